@@ -1,0 +1,7 @@
+#!/bin/sh
+# Installs what is needed, builds the editor and starts it (arguments go to the editor).
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+./scripts/build.sh -DORVIK_BUILD_TESTS=OFF -DORVIK_BUILD_BENCH=OFF
+exec "./${ORVIK_BUILD_DIR:-build}/src/orvik" "$@"
