@@ -1,0 +1,35 @@
+#pragma once
+// Where the program's files live. One place decides, so every subsystem agrees:
+// - "beside the program": the program's folder when it is writable (portable use), otherwise
+//   $XDG_CONFIG_HOME/Orvik (default ~/.config/Orvik);
+// - per-user data: $XDG_DATA_HOME/Orvik (default ~/.local/share/Orvik);
+// - the private temporary folder: $XDG_CACHE_HOME/Orvik (default ~/.cache/Orvik), mode 0700;
+// - resources: the program's folder and up to five parents, then the installed data folder,
+//   never the current folder.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+std::filesystem::path ProgramFilePath();
+std::filesystem::path ProgramFolder();
+// The program file's name without folder and extension ("orvik").
+std::string ProgramBaseName();
+// Tests point the program at a folder of their own; an empty optional restores the real one.
+void SetProgramFilePathOverride(const std::optional<std::filesystem::path>& path);
+
+std::filesystem::path BesideProgramFolder();
+// A file named like the program with the given suffix, e.g. ".ini" -> orvik.ini.
+std::filesystem::path BesideProgramFile(std::string_view suffix);
+
+std::filesystem::path UserDataFolder();
+// Created (with mode 0700) when missing; raises EInOutError when that fails.
+std::filesystem::path UserCacheFolder();
+std::filesystem::path InstalledDataFolder();
+
+// The first existing file or folder with this relative name in the resource search order.
+std::optional<std::filesystem::path> FindResourcePath(std::string_view relativeName);
+
+} // namespace orvik
