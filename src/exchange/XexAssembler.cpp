@@ -1,0 +1,324 @@
+#include "exchange/XexAssembler.h"
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace orvik {
+namespace {
+
+constexpr std::string_view LineBreak = "\r\n";
+
+enum class TOperandKind { None, Byte, Word };
+
+struct TOpcodeText {
+    std::uint8_t Opcode;
+    std::string_view Text;
+    TOperandKind Operand;
+};
+
+// Exactly what the code generator emits.
+constexpr TOpcodeText OpcodeTexts[] = {
+    {0x40, "    rti", TOperandKind::None},    {0x58, "    cli", TOperandKind::None},
+    {0x78, "    sei", TOperandKind::None},    {0xA9, "    lda #", TOperandKind::Byte},
+    {0xA2, "    ldx #", TOperandKind::Byte},  {0xA0, "    ldy #", TOperandKind::Byte},
+    {0xA5, "    lda ", TOperandKind::Byte},   {0xA6, "    ldx ", TOperandKind::Byte},
+    {0xA4, "    ldy ", TOperandKind::Byte},   {0x85, "    sta ", TOperandKind::Byte},
+    {0x86, "    stx ", TOperandKind::Byte},   {0x84, "    sty ", TOperandKind::Byte},
+    {0x8D, "    sta ", TOperandKind::Word},   {0x8E, "    stx ", TOperandKind::Word},
+    {0x8C, "    sty ", TOperandKind::Word},   {0x4C, "    jmp ", TOperandKind::Word},
+};
+
+const TOpcodeText* FindOpcode(std::uint8_t opcode)
+{
+    for (const TOpcodeText& entry : OpcodeTexts)
+        if (entry.Opcode == opcode)
+            return &entry;
+    return nullptr;
+}
+
+std::string ByteText(unsigned value) { return Format("$%.2x", {value}); }
+std::string WordText(unsigned value) { return Format("$%4.4x", {value}); }
+
+void AppendLine(std::string& text, std::string_view line)
+{
+    text += line;
+    text += LineBreak;
+}
+
+void RenderDataBody(std::string& text, const std::vector<std::uint8_t>& data)
+{
+    constexpr std::size_t BytesPerRow = 16;
+    for (std::size_t row = 0; row < data.size(); row += BytesPerRow) {
+        std::string line = "    .byte ";
+        const std::size_t end = std::min(data.size(), row + BytesPerRow);
+        for (std::size_t i = row; i < end; ++i) {
+            if (i > row)
+                line += ',';
+            line += ByteText(data[i]);
+        }
+        AppendLine(text, line);
+    }
+}
+
+void RenderCodeBody(std::string& text, const TXexSegment& segment)
+{
+    const std::vector<std::uint8_t>& data = segment.Data;
+    std::size_t offset = 0;
+    while (offset < data.size()) {
+        const unsigned address = segment.StartAddress + static_cast<unsigned>(offset);
+        const TOpcodeText* entry = FindOpcode(data[offset]);
+        if (entry == nullptr)
+            throw Exception(Format("Renderer ASM nie obsluguje kodu operacji %s pod adresem %s.",
+                                   {ByteText(data[offset]), WordText(address)}));
+        const std::size_t operandSize =
+            entry->Operand == TOperandKind::None ? 0 : (entry->Operand == TOperandKind::Byte ? 1 : 2);
+        if (offset + operandSize >= data.size())
+            throw Exception(Format("Niepelna instrukcja pod adresem %s.", {WordText(address)}));
+        std::string line(entry->Text);
+        if (entry->Operand == TOperandKind::Byte)
+            line += ByteText(data[offset + 1]);
+        else if (entry->Operand == TOperandKind::Word)
+            line += WordText(data[offset + 1] | (data[offset + 2] << 8));
+        AppendLine(text, line);
+        offset += 1 + operandSize;
+    }
+}
+
+// Blanks are every control character and the space, as in the program's other text readers.
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerText(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), LowerAscii);
+    return result;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && LowerText(text.substr(0, prefix.size())) == prefix;
+}
+
+// CR LF, LF and a lone CR all end a line.
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::optional<unsigned> ParseDigits(std::string_view digits, unsigned base)
+{
+    if (digits.empty())
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f')
+            digit = static_cast<unsigned>(LowerAscii(c) - 'a' + 10);
+        else
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > 0xFFFF)
+            return std::nullopt; // stop early so that long texts cannot overflow
+    }
+    return value;
+}
+
+class TXexAssembler {
+public:
+    TXexSegments Assemble(std::string_view text)
+    {
+        const std::vector<std::string_view> lines = SplitLines(text);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            AssembleLine(lines[i], static_cast<int>(i) + 1);
+        Flush();
+        ValidateXexSegments(FSegments);
+        return std::move(FSegments);
+    }
+
+private:
+    void AssembleLine(std::string_view rawLine, int lineNumber)
+    {
+        std::string_view line = rawLine.substr(0, rawLine.find(';'));
+        line = TrimBlanks(line);
+        if (line.empty() || line.back() == ':')
+            return;
+        if (StartsWithNoCase(line, "org ")) {
+            Flush();
+            FOrigin = ParseXexNumber(line.substr(4), lineNumber);
+            return;
+        }
+        if (StartsWithNoCase(line, ".byte ")) {
+            if (!FOrigin)
+                throw Exception(Format("Dyrektywa .byte przed org w linii %d.", {lineNumber}));
+            AssembleBytes(TrimBlanks(line.substr(6)), lineNumber);
+            return;
+        }
+        if (!FOrigin)
+            throw Exception(Format("Instrukcja przed org w linii %d.", {lineNumber}));
+        AssembleInstruction(line, lineNumber);
+    }
+
+    void AssembleBytes(std::string_view list, int lineNumber)
+    {
+        if (list.empty())
+            throw Exception(Format("Pusta dyrektywa .byte w linii %d.", {lineNumber}));
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t comma = list.find(',', start);
+            const std::uint16_t value = ParseXexNumber(list.substr(start, comma - start), lineNumber);
+            if (value > 0xFF)
+                throw Exception(Format("Wartosc .byte poza zakresem w linii %d.", {lineNumber}));
+            FPending.push_back(static_cast<std::uint8_t>(value));
+            if (comma == std::string_view::npos)
+                break;
+            start = comma + 1;
+        }
+    }
+
+    void AssembleInstruction(std::string_view line, int lineNumber)
+    {
+        const std::size_t space = line.find(' ');
+        const std::string mnemonic = LowerText(TrimBlanks(line.substr(0, space)));
+        const std::string_view operandText =
+            space == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(space + 1));
+
+        if (mnemonic == "sei")
+            return Emit({0x78});
+        if (mnemonic == "cli")
+            return Emit({0x58});
+        if (mnemonic == "rti")
+            return Emit({0x40});
+
+        // The operand is read before the mnemonic is judged, so a missing operand is what gets reported.
+        const bool immediate = !operandText.empty() && operandText.front() == '#';
+        const std::uint16_t operand = ParseXexNumber(immediate ? operandText.substr(1) : operandText, lineNumber);
+        const auto low = static_cast<std::uint8_t>(operand & 0xFF);
+        const auto high = static_cast<std::uint8_t>(operand >> 8);
+
+        if (mnemonic == "jmp")
+            return Emit({0x4C, low, high});
+
+        if (immediate) {
+            if (operand > 0xFF)
+                throw Exception(Format("Wartosc immediate poza zakresem w linii %d.", {lineNumber}));
+            if (mnemonic == "lda")
+                return Emit({0xA9, low});
+            if (mnemonic == "ldx")
+                return Emit({0xA2, low});
+            if (mnemonic == "ldy")
+                return Emit({0xA0, low});
+            throw Exception(Format("Nieobslugiwany tryb immediate w linii %d: %s", {lineNumber, line}));
+        }
+
+        struct TMemoryForm {
+            std::string_view Mnemonic;
+            std::string_view Name; // as the message writes it
+            std::uint8_t ZeroPage;
+            std::optional<std::uint8_t> Absolute; // loads have no absolute form here
+        };
+        static constexpr TMemoryForm Forms[] = {
+            {"lda", "LDA", 0xA5, std::nullopt}, {"ldx", "LDX", 0xA6, std::nullopt},
+            {"ldy", "LDY", 0xA4, std::nullopt}, {"sta", "STA", 0x85, 0x8D},
+            {"stx", "STX", 0x86, 0x8E},         {"sty", "STY", 0x84, 0x8C},
+        };
+        for (const TMemoryForm& form : Forms) {
+            if (form.Mnemonic != mnemonic)
+                continue;
+            if (operand <= 0xFF)
+                return Emit({form.ZeroPage, low});
+            if (!form.Absolute)
+                throw Exception(Format("ORV generuje %s pamieci tylko dla strony zerowej, linia %d.",
+                                       {form.Name, lineNumber}));
+            return Emit({*form.Absolute, low, high});
+        }
+        throw Exception(Format("Nieznana instrukcja w linii %d: %s", {lineNumber, line}));
+    }
+
+    void Emit(std::initializer_list<std::uint8_t> bytes) { FPending.insert(FPending.end(), bytes); }
+
+    void Flush()
+    {
+        if (FPending.empty())
+            return;
+        if (!FOrigin)
+            throw Exception("Dane ASM wystepuja przed pierwsza dyrektywa org.");
+        AddXexSegment(FSegments, *FOrigin, FPending);
+        FPending.clear();
+    }
+
+    TXexSegments FSegments;
+    std::vector<std::uint8_t> FPending;
+    std::optional<std::uint16_t> FOrigin;
+};
+
+} // namespace
+
+std::string RenderXexSegmentsSource(const TXexSegments& segments, std::span<const std::uint16_t> codeSegmentStarts)
+{
+    ValidateXexSegments(segments);
+    std::string text;
+    AppendLine(text, "; Orvik - pelny program XEX");
+    AppendLine(text, "; Ten sam kod zrodlowy jest skladany przez wewnetrzny mini-assembler ORV.");
+    AppendLine(text, "; Plik jest zgodny ze skladnia MADS.");
+    for (const TXexSegment& segment : segments) {
+        const std::string address = Format("%4.4x", {segment.StartAddress});
+        AppendLine(text, "");
+        AppendLine(text, "    org $" + address);
+        AppendLine(text, "xex_segment_" + address + ":");
+        const bool isCode = std::find(codeSegmentStarts.begin(), codeSegmentStarts.end(), segment.StartAddress) !=
+                            codeSegmentStarts.end();
+        if (isCode)
+            RenderCodeBody(text, segment);
+        else
+            RenderDataBody(text, segment.Data);
+    }
+    return text;
+}
+
+TXexSegments AssembleXexSource(std::string_view text) { return TXexAssembler().Assemble(text); }
+
+std::uint16_t ParseXexNumber(std::string_view text, int lineNumber)
+{
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty())
+        throw Exception(Format("Brak liczby w linii %d.", {lineNumber}));
+    std::optional<unsigned> value;
+    if (trimmed.front() == '$')
+        value = ParseDigits(trimmed.substr(1), 16);
+    else if (trimmed.size() >= 2 && trimmed[0] == '0' && LowerAscii(trimmed[1]) == 'x')
+        value = ParseDigits(trimmed.substr(2), 16);
+    else
+        value = ParseDigits(trimmed, 10);
+    if (!value)
+        throw Exception(Format("Nieprawidlowa liczba \"%s\" w linii %d.", {trimmed, lineNumber}));
+    return static_cast<std::uint16_t>(*value);
+}
+
+} // namespace orvik
