@@ -8,6 +8,10 @@
 #include <string>
 #include <system_error>
 
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
 namespace orvik {
 namespace {
 
@@ -71,7 +75,11 @@ void WriteExchangeFile(const std::filesystem::path& fileName, std::span<const st
         throw EFCreateError(Format("Nie mozna utworzyc pliku \"%s\".", {DisplayName(fileName)}));
     const bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), temporary.File()) == bytes.size();
-    const bool flushed = std::fflush(temporary.File()) == 0;
+    bool flushed = std::fflush(temporary.File()) == 0;
+#if __has_include(<unistd.h>)
+    // The data must be on disk before the rename makes it the file.
+    flushed = flushed && ::fsync(::fileno(temporary.File())) == 0;
+#endif
     if (!temporary.Close() || !written || !flushed)
         throw EWriteError(Format("Blad zapisu pliku \"%s\".", {DisplayName(fileName)}));
 
