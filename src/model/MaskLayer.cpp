@@ -1,0 +1,80 @@
+#include "model/MaskLayer.h"
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace {
+
+// The same ceiling as for pixel images, so a mask always fits its image.
+constexpr std::int64_t MaxPixelCount = std::int64_t(1) << 28;
+
+void CheckMaskSize(std::int32_t w, std::int32_t h)
+{
+    if (w <= 0 || h <= 0) throw Exception("Rozmiar maski musi byc wiekszy od zera.");
+    if (std::int64_t(w) * h > MaxPixelCount) throw Exception(Format("Maska jest za duza: %dx%d.", {w, h}));
+}
+
+} // namespace
+
+namespace detail {
+
+void RaiseMaskPixelOutside(std::int32_t x, std::int32_t y)
+{
+    throw Exception(Format("Piksel maski poza obrazem: %d,%d.", {x, y}));
+}
+
+void RaiseMaskIndexOutside(std::int32_t index)
+{
+    throw Exception(Format("Indeks maski poza obrazem: %d.", {index}));
+}
+
+} // namespace detail
+
+TMaskLayer::TMaskLayer(std::int32_t AWidth, std::int32_t AHeight)
+{
+    Resize(AWidth, AHeight, true);
+}
+
+void TMaskLayer::Resize(std::int32_t AWidth, std::int32_t AHeight, bool AClear)
+{
+    CheckMaskSize(AWidth, AHeight);
+    FBits.resize(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight), 0);
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (AClear) std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
+}
+
+void TMaskLayer::Clear(bool AValue)
+{
+    std::fill(FBits.begin(), FBits.end(), std::uint8_t(AValue ? 1 : 0));
+}
+
+std::vector<std::uint8_t> TMaskLayer::PackBits() const
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(RequiredPackedSize()), 0);
+    const std::size_t n = FBits.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (FBits[i] != 0) out[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+    return out;
+}
+
+void TMaskLayer::UnpackBits(std::span<const std::uint8_t> AData)
+{
+    std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
+    const std::size_t n = std::min(FBits.size(), AData.size() * 8);
+    for (std::size_t i = 0; i < n; ++i) FBits[i] = static_cast<std::uint8_t>((AData[i / 8] >> (7 - i % 8)) & 1);
+}
+
+void TMaskLayer::RestoreBitSnapshot(std::span<const std::uint8_t> AData)
+{
+    if (AData.size() != FBits.size()) std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
+    // Any non-zero byte is a set bit; stored as 1 so the layer stays 0/1.
+    const std::size_t n = std::min(AData.size(), FBits.size());
+    for (std::size_t i = 0; i < n; ++i) FBits[i] = AData[i] != 0 ? 1 : 0;
+}
+
+} // namespace orvik

@@ -1,0 +1,91 @@
+#include "model/PixelImage.h"
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace {
+
+// Far above any screen, tile set or export picture, and it keeps every pixel index in 32 bits.
+constexpr std::int64_t MaxPixelCount = std::int64_t(1) << 28;
+
+void CheckImageSize(std::int32_t w, std::int32_t h)
+{
+    if (w <= 0 || h <= 0) throw Exception("Rozmiar obrazu musi byc wiekszy od zera.");
+    if (std::int64_t(w) * h > MaxPixelCount) throw Exception(Format("Obraz jest za duzy: %dx%d.", {w, h}));
+}
+
+} // namespace
+
+namespace detail {
+
+void RaisePixelOutsideImage(std::int32_t x, std::int32_t y)
+{
+    throw Exception(Format("Piksel poza obrazem: %d,%d.", {x, y}));
+}
+
+void RaisePixelIndexOutsideImage(std::int32_t index)
+{
+    throw Exception(Format("Indeks piksela poza obrazem: %d.", {index}));
+}
+
+} // namespace detail
+
+TPixelImage::TPixelImage(std::int32_t AWidth, std::int32_t AHeight)
+{
+    Resize(AWidth, AHeight, true);
+}
+
+void TPixelImage::SetMaxPixelValue(int Value)
+{
+    if (Value < 0 || Value > 15) throw Exception("Maksymalny indeks piksela nie moze byc wiekszy niz 15.");
+    FMaxPixelValue = static_cast<std::uint8_t>(Value);
+    for (auto& p : FPixels)
+        if (p > FMaxPixelValue) p = FMaxPixelValue;
+}
+
+void TPixelImage::Resize(std::int32_t AWidth, std::int32_t AHeight, bool AClear)
+{
+    CheckImageSize(AWidth, AHeight);
+    FPixels.resize(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight), 0);
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (AClear) std::fill(FPixels.begin(), FPixels.end(), std::uint8_t(0));
+}
+
+void TPixelImage::Clear(std::uint8_t AColorIndex)
+{
+    std::fill(FPixels.begin(), FPixels.end(), std::min(AColorIndex, FMaxPixelValue));
+}
+
+std::vector<std::uint8_t> TPixelImage::PackPixels() const
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(RequiredPackedSize()), 0);
+    const std::size_t n = FPixels.size();
+    const std::uint8_t* p = FPixels.data();
+    std::size_t i = 0, b = 0;
+    for (; i + 4 <= n; i += 4, ++b)
+        out[b] = static_cast<std::uint8_t>(((p[i] & 3) << 6) | ((p[i + 1] & 3) << 4) | ((p[i + 2] & 3) << 2) |
+                                           (p[i + 3] & 3));
+    for (int shift = 6; i < n; ++i, shift -= 2) out[b] |= static_cast<std::uint8_t>((p[i] & 3) << shift);
+    return out;
+}
+
+void TPixelImage::UnpackPixels(std::span<const std::uint8_t> AData)
+{
+    std::fill(FPixels.begin(), FPixels.end(), std::uint8_t(0));
+    const std::size_t n = std::min(FPixels.size(), AData.size() * 4);
+    for (std::size_t i = 0; i < n; ++i)
+        FPixels[i] = static_cast<std::uint8_t>((AData[i / 4] >> (6 - 2 * (i % 4))) & 3);
+}
+
+void TPixelImage::RestorePixelSnapshot(std::span<const std::uint8_t> AData)
+{
+    if (AData.size() != FPixels.size()) std::fill(FPixels.begin(), FPixels.end(), std::uint8_t(0));
+    std::copy_n(AData.begin(), std::min(AData.size(), FPixels.size()), FPixels.begin());
+}
+
+} // namespace orvik
