@@ -1,0 +1,676 @@
+#include "model/TileGraphics.h"
+
+#include "model/AtariGraphicsModes.h"
+#include "model/CharacterGraphics.h"
+#include "model/Revision.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace {
+
+std::size_t CellIndex(int AX, int AY, int AWidth)
+{
+    return static_cast<std::size_t>(AY) * static_cast<std::size_t>(AWidth) + static_cast<std::size_t>(AX);
+}
+
+// Lets a constructor refuse id 0 before its grid is built.
+int RequireNonZeroId(std::uint32_t AId, const char* AMessage, int AWidthChars)
+{
+    if (AId == 0) throw ETileGraphicsError(AMessage);
+    return AWidthChars;
+}
+
+// Ids are handed out from a counter that starts at 1; 0 means the id space is used up.
+std::uint32_t PeekNextId(std::uint32_t ANext, const char* AWhat)
+{
+    if (ANext == 0) throw ETileGraphicsError(Format("Brak wolnych identyfikatorow dla: %s.", {AWhat}));
+    return ANext;
+}
+
+// Keeps the counter above every explicitly added id. An exhausted counter stays exhausted:
+// reopening it below ids in use would hand out duplicates.
+void RaiseNextId(std::uint32_t& ANext, std::uint32_t AId)
+{
+    if (ANext != 0 && AId >= ANext) ANext = AId + 1; // $FFFFFFFF wraps to 0
+}
+
+template <typename T>
+T* FindById(const std::vector<std::unique_ptr<T>>& AList, std::uint32_t AId)
+{
+    for (const auto& item : AList)
+        if (item->Id() == AId) return item.get();
+    return nullptr;
+}
+
+template <typename T>
+bool DeleteById(std::vector<std::unique_ptr<T>>& AList, std::uint32_t AId)
+{
+    auto it = std::find_if(AList.begin(), AList.end(), [AId](const auto& item) { return item->Id() == AId; });
+    if (it == AList.end()) return false;
+    AList.erase(it);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TCharacterCellGrid::TCharacterCellGrid(int AWidthChars, int AHeightChars, const TCharacterCellRef& AFillCell)
+{
+    Resize(AWidthChars, AHeightChars, TTileResizeAnchor::traTopLeft, AFillCell);
+    FRevision = 1;
+}
+
+void TCharacterCellGrid::CheckSize(int AWidthChars, int AHeightChars)
+{
+    if (AWidthChars <= 0 || AHeightChars <= 0) throw ETileGraphicsError("Rozmiar tilesa lub mapy musi byc dodatni.");
+    // A side beyond 16 bits cannot be stored, so it counts as over the limit as well.
+    if (AWidthChars > 0xFFFF || AHeightChars > 0xFFFF ||
+        static_cast<std::int64_t>(AWidthChars) * AHeightChars > CharacterCellGridMaxCells)
+        throw ETileGraphicsError(
+            Format("Rozmiar tilesa lub mapy przekracza limit %d komorek.", {CharacterCellGridMaxCells}));
+}
+
+void TCharacterCellGrid::CheckPosition(int AX, int AY) const
+{
+    if (AX < 0 || AY < 0 || AX >= FWidthChars || AY >= FHeightChars)
+        throw ETileGraphicsError(Format("Komorka poza zakresem: %d,%d dla rozmiaru %dx%d.",
+                                        {AX, AY, static_cast<int>(FWidthChars), static_cast<int>(FHeightChars)}));
+}
+
+TCharacterCellRef TCharacterCellGrid::GetCell(int AX, int AY) const
+{
+    CheckPosition(AX, AY);
+    return FCells[CellIndex(AX, AY, FWidthChars)];
+}
+
+void TCharacterCellGrid::SetCell(int AX, int AY, const TCharacterCellRef& AValue)
+{
+    CheckPosition(AX, AY);
+    auto& cell = FCells[CellIndex(AX, AY, FWidthChars)];
+    if (cell.Equals(AValue)) return;
+    cell = AValue;
+    IncrementRevision(FRevision);
+}
+
+void TCharacterCellGrid::Clear(const TCharacterCellRef& AFillCell)
+{
+    bool changed = false;
+    for (auto& cell : FCells) {
+        if (!cell.Equals(AFillCell)) {
+            cell = AFillCell;
+            changed = true;
+        }
+    }
+    if (changed) IncrementRevision(FRevision);
+}
+
+void TCharacterCellGrid::Resize(int AWidthChars, int AHeightChars, TTileResizeAnchor AAnchor,
+                                const TCharacterCellRef& AFillCell)
+{
+    CheckSize(AWidthChars, AHeightChars);
+    if (AWidthChars == FWidthChars && AHeightChars == FHeightChars) return;
+    TCharacterCellRefArray cells(static_cast<std::size_t>(AWidthChars) * static_cast<std::size_t>(AHeightChars),
+                                 AFillCell);
+    // Offsets along one axis from the old size o and the new size n.
+    auto offsets = [AAnchor](int o, int n, int& src, int& dst) {
+        src = 0;
+        dst = 0;
+        if (AAnchor == TTileResizeAnchor::traCenter) {
+            if (o > n)
+                src = (o - n) / 2;
+            else
+                dst = (n - o) / 2;
+        } else if (AAnchor == TTileResizeAnchor::traBottomRight) {
+            if (o > n)
+                src = o - n;
+            else
+                dst = n - o;
+        }
+    };
+    int srcX, dstX, srcY, dstY;
+    offsets(FWidthChars, AWidthChars, srcX, dstX);
+    offsets(FHeightChars, AHeightChars, srcY, dstY);
+    const int copyW = std::min<int>(FWidthChars, AWidthChars);
+    const int copyH = std::min<int>(FHeightChars, AHeightChars);
+    for (int r = 0; r < copyH; ++r)
+        for (int c = 0; c < copyW; ++c)
+            cells[CellIndex(dstX + c, dstY + r, AWidthChars)] = FCells[CellIndex(srcX + c, srcY + r, FWidthChars)];
+    FWidthChars = static_cast<std::uint16_t>(AWidthChars);
+    FHeightChars = static_cast<std::uint16_t>(AHeightChars);
+    FCells = std::move(cells);
+    IncrementRevision(FRevision);
+}
+
+void TCharacterCellGrid::AssignGrid(const TCharacterCellGrid* ASource)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowej siatki znakowej.");
+    if (ASource == this) return;
+    CheckSize(ASource->FWidthChars, ASource->FHeightChars);
+    FCells = ASource->FCells;
+    FWidthChars = ASource->FWidthChars;
+    FHeightChars = ASource->FHeightChars;
+    FRevision = ASource->FRevision;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMapTileDefinition::TMapTileDefinition(std::uint32_t AId, const std::string& AName, int AWidthChars,
+                                       int AHeightChars, const TCharacterCellRef& AFillCell)
+    : TCharacterCellGrid(RequireNonZeroId(AId, "Id tilesa nie moze byc zerowe.", AWidthChars), AHeightChars,
+                         AFillCell),
+      FId(AId), FName(AName)
+{
+}
+
+void TMapTileDefinition::Assign(const TMapTileDefinition* ASource)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowego tilesa.");
+    AssignGrid(ASource);
+    FId = ASource->FId;
+    FName = ASource->FName;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TTileSet::TTileSet(std::uint32_t AId, const std::string& AName) : FId(AId), FName(AName)
+{
+    if (AId == 0) throw ETileGraphicsError("Id tilesetu nie moze byc zerowe.");
+}
+
+void TTileSet::Assign(const TTileSet* ASource)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowego tilesetu.");
+    if (ASource == this) return;
+    std::vector<std::unique_ptr<TMapTileDefinition>> tiles;
+    tiles.reserve(ASource->FTiles.size());
+    for (const auto& tile : ASource->FTiles) tiles.push_back(std::make_unique<TMapTileDefinition>(*tile));
+    FTiles = std::move(tiles);
+    FId = ASource->FId;
+    FName = ASource->FName;
+    FNextTileId = ASource->FNextTileId;
+}
+
+TMapTileDefinition& TTileSet::AddTile(const std::string& AName, int AWidthChars, int AHeightChars,
+                                      const TCharacterCellRef& AFillCell)
+{
+    const std::uint32_t id = PeekNextId(FNextTileId, "tile");
+    auto tile = std::make_unique<TMapTileDefinition>(id, AName, AWidthChars, AHeightChars, AFillCell);
+    FTiles.push_back(std::move(tile));
+    FNextTileId = id + 1;
+    return *FTiles.back();
+}
+
+TMapTileDefinition& TTileSet::AddTileWithId(std::uint32_t AId, const std::string& AName, int AWidthChars,
+                                            int AHeightChars, const TCharacterCellRef& AFillCell)
+{
+    if (AId != 0 && FindTileById(AId) != nullptr)
+        throw ETileGraphicsError(Format("Powtorzony identyfikator tilesa: %d.", {AId}));
+    auto tile = std::make_unique<TMapTileDefinition>(AId, AName, AWidthChars, AHeightChars, AFillCell);
+    FTiles.push_back(std::move(tile));
+    RaiseNextId(FNextTileId, AId);
+    return *FTiles.back();
+}
+
+TMapTileDefinition& TTileSet::DuplicateTile(const TMapTileDefinition* ASource, const std::string& AName)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak tilesa do zduplikowania.");
+    auto& tile = AddTile(AName, ASource->WidthChars(), ASource->HeightChars(), TCharacterCellRef::Background());
+    for (int y = 0; y < ASource->HeightChars(); ++y)
+        for (int x = 0; x < ASource->WidthChars(); ++x) tile.SetCell(x, y, ASource->GetCell(x, y));
+    return tile;
+}
+
+void TTileSet::CheckIndex(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= Count()) throw ETileGraphicsError(Format("Indeks tilesa poza zakresem: %d.", {AIndex}));
+}
+
+TMapTileDefinition& TTileSet::GetTile(int AIndex)
+{
+    CheckIndex(AIndex);
+    return *FTiles[static_cast<std::size_t>(AIndex)];
+}
+
+const TMapTileDefinition& TTileSet::GetTile(int AIndex) const
+{
+    CheckIndex(AIndex);
+    return *FTiles[static_cast<std::size_t>(AIndex)];
+}
+
+void TTileSet::DeleteTile(int AIndex)
+{
+    CheckIndex(AIndex);
+    FTiles.erase(FTiles.begin() + AIndex);
+}
+
+bool TTileSet::DeleteTileById(std::uint32_t AId) { return DeleteById(FTiles, AId); }
+
+TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) { return FindById(FTiles, AId); }
+
+const TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) const { return FindById(FTiles, AId); }
+
+void TTileSet::MoveTile(int AFromIndex, int AToIndex)
+{
+    CheckIndex(AFromIndex);
+    CheckIndex(AToIndex);
+    auto tile = std::move(FTiles[static_cast<std::size_t>(AFromIndex)]);
+    FTiles.erase(FTiles.begin() + AFromIndex);
+    FTiles.insert(FTiles.begin() + AToIndex, std::move(tile));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCharacterMap::TCharacterMap(std::uint32_t AId, const std::string& AName, TCharacterMapKind AKind, int AWidthChars,
+                             int AHeightChars, const TCharacterCellRef& AFillCell)
+    : TCharacterCellGrid(RequireNonZeroId(AId, "Id mapy nie moze byc zerowe.", AWidthChars), AHeightChars,
+                         AFillCell),
+      FId(AId), FName(AName), FKind(AKind)
+{
+}
+
+void TCharacterMap::Assign(const TCharacterMap* ASource)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowej mapy.");
+    AssignGrid(ASource);
+    FId = ASource->FId;
+    FName = ASource->FName;
+    FKind = ASource->FKind;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TTileProject::TTileProject() { Clear(); }
+
+TTileProject::~TTileProject()
+{
+    FMaps.clear();
+    FTileSets.clear();
+}
+
+void TTileProject::Clear()
+{
+    FMaps.clear();
+    FTileSets.clear();
+    FModelVersion = 1;
+    FNextTileSetId = 1;
+    FNextMapId = 1;
+    FBackgroundCell = TCharacterCellRef::Background();
+}
+
+void TTileProject::Assign(const TTileProject* ASource)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowego projektu tilesow.");
+    if (ASource == this) return;
+    std::vector<std::unique_ptr<TTileSet>> sets;
+    sets.reserve(ASource->FTileSets.size());
+    for (const auto& set : ASource->FTileSets) {
+        auto copy = std::make_unique<TTileSet>(set->Id(), set->Name());
+        copy->Assign(set.get());
+        sets.push_back(std::move(copy));
+    }
+    std::vector<std::unique_ptr<TCharacterMap>> maps;
+    maps.reserve(ASource->FMaps.size());
+    for (const auto& map : ASource->FMaps) maps.push_back(std::make_unique<TCharacterMap>(*map));
+    FMaps = std::move(maps);
+    FTileSets = std::move(sets);
+    FModelVersion = ASource->FModelVersion;
+    FNextTileSetId = ASource->FNextTileSetId;
+    FNextMapId = ASource->FNextMapId;
+    FBackgroundCell = ASource->FBackgroundCell;
+}
+
+TTileSet& TTileProject::AddTileSet(const std::string& AName)
+{
+    const std::uint32_t id = PeekNextId(FNextTileSetId, "tileset");
+    FTileSets.push_back(std::make_unique<TTileSet>(id, AName));
+    FNextTileSetId = id + 1;
+    return *FTileSets.back();
+}
+
+TTileSet& TTileProject::AddTileSetWithId(std::uint32_t AId, const std::string& AName)
+{
+    if (AId != 0 && FindTileSetById(AId) != nullptr)
+        throw ETileGraphicsError(Format("Powtorzony identyfikator tilesetu: %d.", {AId}));
+    FTileSets.push_back(std::make_unique<TTileSet>(AId, AName));
+    RaiseNextId(FNextTileSetId, AId);
+    return *FTileSets.back();
+}
+
+TCharacterMap& TTileProject::AddMap(const std::string& AName, TCharacterMapKind AKind, int AWidthChars,
+                                    int AHeightChars)
+{
+    const std::uint32_t id = PeekNextId(FNextMapId, "mapa");
+    FMaps.push_back(std::make_unique<TCharacterMap>(id, AName, AKind, AWidthChars, AHeightChars, FBackgroundCell));
+    FNextMapId = id + 1;
+    return *FMaps.back();
+}
+
+TCharacterMap& TTileProject::AddMapWithId(std::uint32_t AId, const std::string& AName, TCharacterMapKind AKind,
+                                          int AWidthChars, int AHeightChars)
+{
+    if (AId != 0 && FindMapById(AId) != nullptr)
+        throw ETileGraphicsError(Format("Powtorzony identyfikator mapy: %d.", {AId}));
+    FMaps.push_back(std::make_unique<TCharacterMap>(AId, AName, AKind, AWidthChars, AHeightChars, FBackgroundCell));
+    RaiseNextId(FNextMapId, AId);
+    return *FMaps.back();
+}
+
+TTileSet& TTileProject::DuplicateTileSet(const TTileSet* ASource, const std::string& AName)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak tilesetu do zduplikowania.");
+    // Built aside and added whole, so a failure leaves the project as it was.
+    const std::uint32_t id = PeekNextId(FNextTileSetId, "tileset");
+    auto set = std::make_unique<TTileSet>(id, AName);
+    for (int i = 0; i < ASource->Count(); ++i) {
+        const auto& source = ASource->GetTile(i);
+        auto& tile = set->AddTile(source.Name(), source.WidthChars(), source.HeightChars(), FBackgroundCell);
+        for (int y = 0; y < source.HeightChars(); ++y)
+            for (int x = 0; x < source.WidthChars(); ++x) tile.SetCell(x, y, source.GetCell(x, y));
+    }
+    FTileSets.push_back(std::move(set));
+    FNextTileSetId = id + 1;
+    return *FTileSets.back();
+}
+
+TCharacterMap& TTileProject::DuplicateMap(const TCharacterMap* ASource, const std::string& AName)
+{
+    if (ASource == nullptr) throw ETileGraphicsError("Brak mapy do zduplikowania.");
+    const std::uint32_t id = PeekNextId(FNextMapId, "mapa");
+    auto map = std::make_unique<TCharacterMap>(id, AName, ASource->Kind(), ASource->WidthChars(),
+                                               ASource->HeightChars(), FBackgroundCell);
+    for (int y = 0; y < ASource->HeightChars(); ++y)
+        for (int x = 0; x < ASource->WidthChars(); ++x) map->SetCell(x, y, ASource->GetCell(x, y));
+    FMaps.push_back(std::move(map));
+    FNextMapId = id + 1;
+    return *FMaps.back();
+}
+
+void TTileProject::CheckTileSetIndex(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= TileSetCount())
+        throw ETileGraphicsError(Format("Indeks tilesetu poza zakresem: %d.", {AIndex}));
+}
+
+void TTileProject::CheckMapIndex(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= MapCount()) throw ETileGraphicsError(Format("Indeks mapy poza zakresem: %d.", {AIndex}));
+}
+
+TTileSet& TTileProject::GetTileSet(int AIndex)
+{
+    CheckTileSetIndex(AIndex);
+    return *FTileSets[static_cast<std::size_t>(AIndex)];
+}
+
+const TTileSet& TTileProject::GetTileSet(int AIndex) const
+{
+    CheckTileSetIndex(AIndex);
+    return *FTileSets[static_cast<std::size_t>(AIndex)];
+}
+
+TCharacterMap& TTileProject::GetMap(int AIndex)
+{
+    CheckMapIndex(AIndex);
+    return *FMaps[static_cast<std::size_t>(AIndex)];
+}
+
+const TCharacterMap& TTileProject::GetMap(int AIndex) const
+{
+    CheckMapIndex(AIndex);
+    return *FMaps[static_cast<std::size_t>(AIndex)];
+}
+
+void TTileProject::DeleteTileSet(int AIndex)
+{
+    CheckTileSetIndex(AIndex);
+    FTileSets.erase(FTileSets.begin() + AIndex);
+}
+
+void TTileProject::DeleteMap(int AIndex)
+{
+    CheckMapIndex(AIndex);
+    FMaps.erase(FMaps.begin() + AIndex);
+}
+
+bool TTileProject::DeleteTileSetById(std::uint32_t AId) { return DeleteById(FTileSets, AId); }
+bool TTileProject::DeleteMapById(std::uint32_t AId) { return DeleteById(FMaps, AId); }
+TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) { return FindById(FTileSets, AId); }
+const TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) const { return FindById(FTileSets, AId); }
+TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) { return FindById(FMaps, AId); }
+const TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) const { return FindById(FMaps, AId); }
+
+void TTileProject::StampTile(const TMapTileDefinition* ATile, TCharacterMap* AMap, int ADestX, int ADestY, bool AClip)
+{
+    if (ATile == nullptr || AMap == nullptr) throw ETileGraphicsError("Brak tilesa albo mapy do stemplowania.");
+    const int tw = ATile->WidthChars();
+    const int th = ATile->HeightChars();
+    const int mw = AMap->WidthChars();
+    const int mh = AMap->HeightChars();
+    if (!AClip && (ADestX < 0 || ADestY < 0 || static_cast<std::int64_t>(ADestX) + tw > mw ||
+                   static_cast<std::int64_t>(ADestY) + th > mh))
+        throw ETileGraphicsError("Tile nie miesci sie w obszarze mapy.");
+    for (int y = 0; y < th; ++y) {
+        const std::int64_t my = static_cast<std::int64_t>(ADestY) + y;
+        if (my < 0 || my >= mh) continue;
+        for (int x = 0; x < tw; ++x) {
+            const std::int64_t mx = static_cast<std::int64_t>(ADestX) + x;
+            if (mx < 0 || mx >= mw) continue;
+            const TCharacterCellRef cell = ATile->GetCell(x, y);
+            if (cell.IsTransparent()) continue;
+            AMap->SetCell(static_cast<int>(mx), static_cast<int>(my), cell);
+        }
+    }
+}
+
+template <typename Match>
+void TTileProject::CollectUsages(Match AMatch, std::vector<TCharacterUsage>& AUsages, bool AFirstOnly) const
+{
+    for (const auto& set : FTileSets) {
+        for (int i = 0; i < set->Count(); ++i) {
+            const auto& tile = set->GetTile(i);
+            for (int y = 0; y < tile.HeightChars(); ++y) {
+                for (int x = 0; x < tile.WidthChars(); ++x) {
+                    const TCharacterCellRef cell = tile.GetCell(x, y);
+                    if (cell.IsTransparent() || !AMatch(cell)) continue;
+                    AUsages.push_back({TCharacterUsageKind::cukTile, set->Id(), tile.Id(), 0,
+                                       static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)});
+                    if (AFirstOnly) return;
+                }
+            }
+        }
+    }
+    // Map cells count whether transparent or not.
+    for (const auto& map : FMaps) {
+        for (int y = 0; y < map->HeightChars(); ++y) {
+            for (int x = 0; x < map->WidthChars(); ++x) {
+                if (!AMatch(map->GetCell(x, y))) continue;
+                AUsages.push_back({TCharacterUsageKind::cukMap, 0, 0, map->Id(), static_cast<std::uint16_t>(x),
+                                   static_cast<std::uint16_t>(y)});
+                if (AFirstOnly) return;
+            }
+        }
+    }
+}
+
+void TTileProject::FindCharacterUsages(int ACharacterSetIndex, int ACharacterIndex,
+                                       std::vector<TCharacterUsage>* AUsages) const
+{
+    if (AUsages == nullptr) throw ETileGraphicsError("Brak listy wynikowej uzyc znaku.");
+    AUsages->clear();
+    CollectUsages(
+        [=](const TCharacterCellRef& c) {
+            return c.CharacterSetIndex == ACharacterSetIndex && c.CharacterIndex == ACharacterIndex;
+        },
+        *AUsages, false);
+}
+
+void TTileProject::FindCharacterSetUsages(int ACharacterSetIndex, std::vector<TCharacterUsage>* AUsages) const
+{
+    if (AUsages == nullptr) throw ETileGraphicsError("Brak listy wynikowej uzyc charsetu.");
+    AUsages->clear();
+    CollectUsages([=](const TCharacterCellRef& c) { return c.CharacterSetIndex == ACharacterSetIndex; }, *AUsages,
+                  false);
+}
+
+bool TTileProject::UsesCharacter(int ACharacterSetIndex, int ACharacterIndex) const
+{
+    std::vector<TCharacterUsage> found;
+    CollectUsages(
+        [=](const TCharacterCellRef& c) {
+            return c.CharacterSetIndex == ACharacterSetIndex && c.CharacterIndex == ACharacterIndex;
+        },
+        found, true);
+    return !found.empty();
+}
+
+bool TTileProject::UsesCharacterSet(int ACharacterSetIndex) const
+{
+    std::vector<TCharacterUsage> found;
+    CollectUsages([=](const TCharacterCellRef& c) { return c.CharacterSetIndex == ACharacterSetIndex; }, found, true);
+    return !found.empty();
+}
+
+void TTileProject::ReconcileCharacterReferences(const TCharacterDocument* AOldDocument,
+                                                TCharacterDocument* ANewDocument)
+{
+    if (AOldDocument == nullptr || ANewDocument == nullptr)
+        throw ETileGraphicsError("Brak dokumentu charsetu do uzgodnienia odwolan.");
+    const TCharacterDocument& oldDoc = *AOldDocument;
+    TCharacterDocument& newDoc = *ANewDocument;
+
+    auto map = [&](TCharacterCellRef cell) -> TCharacterCellRef {
+        const int setIndex = cell.CharacterSetIndex;
+        const int charIndex = cell.CharacterIndex;
+        if (setIndex >= oldDoc.CharacterSetCount()) return cell;
+        const TCharacterSet& oldSet = oldDoc.GetCharacterSet(setIndex);
+        if (charIndex >= oldSet.Count()) return cell;
+        const bool newHasSet = setIndex < newDoc.CharacterSetCount();
+        if (oldSet.PreserveOnOptimization() && newHasSet) {
+            const TCharacterSet& sameSet = newDoc.GetCharacterSet(setIndex);
+            if (sameSet.PreserveOnOptimization() && charIndex < sameSet.Count()) return cell;
+        }
+        const TCharacterTile glyph = oldSet.TileAt(charIndex);
+        if (newHasSet) {
+            const TCharacterSet& sameSet = newDoc.GetCharacterSet(setIndex);
+            if (charIndex < sameSet.Count() && sameSet.TileAt(charIndex).Equals(glyph)) return cell;
+        }
+        for (int s = 0; s < newDoc.CharacterSetCount(); ++s) {
+            int found;
+            if (newDoc.GetCharacterSet(s).FindTile(glyph, found)) {
+                cell.CharacterSetIndex = static_cast<std::uint16_t>(s);
+                cell.CharacterIndex = static_cast<std::uint8_t>(found);
+                return cell;
+            }
+        }
+        int target = -1;
+        for (int s = 0; s < newDoc.CharacterSetCount(); ++s) {
+            const TCharacterSet& set = newDoc.GetCharacterSet(s);
+            if (!set.PreserveOnOptimization() && set.Count() < CharacterSetCapacity) {
+                target = s;
+                break;
+            }
+        }
+        if (target < 0) {
+            newDoc.AddCharacterSet();
+            target = newDoc.CharacterSetCount() - 1;
+        }
+        cell.CharacterSetIndex = static_cast<std::uint16_t>(target);
+        cell.CharacterIndex = static_cast<std::uint8_t>(newDoc.GetCharacterSet(target).AddTile(glyph));
+        return cell;
+    };
+
+    FBackgroundCell = map(FBackgroundCell);
+    auto remapGrid = [&](TCharacterCellGrid& grid) {
+        for (int y = 0; y < grid.HeightChars(); ++y)
+            for (int x = 0; x < grid.WidthChars(); ++x) grid.SetCell(x, y, map(grid.GetCell(x, y)));
+    };
+    for (auto& set : FTileSets)
+        for (int i = 0; i < set->Count(); ++i) remapGrid(set->GetTile(i));
+    for (auto& m : FMaps) remapGrid(*m);
+}
+
+bool TTileProject::Validate(const TCharacterDocument* ACharacterDocument,
+                            std::vector<TTileValidationIssue>* AIssues) const
+{
+    if (AIssues == nullptr) throw ETileGraphicsError("Brak listy wynikowej walidacji.");
+    auto& issues = *AIssues;
+    issues.clear();
+    const TCharacterDocument* doc = ACharacterDocument;
+
+    auto add = [&](const char* code, const char* text, std::uint32_t setId, std::uint32_t tileId, std::uint32_t mapId,
+                   int x, int y) {
+        issues.push_back({TTileValidationSeverity::tvsError, code, text, setId, tileId, mapId, x, y});
+    };
+    auto checkCell = [&](const TCharacterCellRef& cell, bool allowTransparent, std::uint32_t setId,
+                         std::uint32_t tileId, std::uint32_t mapId, int x, int y) {
+        if ((cell.Flags & ~CharacterCellFlagTransparent) != 0)
+            add("cell.unsupported_flags", "Komorka korzysta z nieobslugiwanych flag.", setId, tileId, mapId, x, y);
+        else if (cell.IsTransparent() && !allowTransparent)
+            add("cell.transparent_not_allowed", "Przezroczysta komorka jest dozwolona tylko w kafelku.", setId, tileId,
+                mapId, x, y);
+        else if (cell.IsTransparent())
+            return;
+        else if (cell.CharacterIndex > 127)
+            add("cell.character_out_of_range", "Indeks znaku przekracza 127.", setId, tileId, mapId, x, y);
+        else if (doc == nullptr || cell.CharacterSetIndex >= doc->CharacterSetCount())
+            add("cell.missing_charset", "Komorka odwoluje sie do brakujacego charsetu.", setId, tileId, mapId, x, y);
+        else if (cell.CharacterIndex >= doc->GetCharacterSet(cell.CharacterSetIndex).Count())
+            add("cell.missing_character", "Komorka odwoluje sie do brakujacego znaku.", setId, tileId, mapId, x, y);
+    };
+
+    if (doc == nullptr || !GetAtariGraphicsModeInfo(doc->GraphicsMode()).CharacterMode)
+        add("document.character_mode_required", "Podglad tilesow i map wymaga znakowego trybu grafiki.", 0, 0, 0, -1,
+            -1);
+
+    std::vector<std::uint32_t> seenSets;
+    for (const auto& set : FTileSets) {
+        if (std::find(seenSets.begin(), seenSets.end(), set->Id()) != seenSets.end())
+            add("tileset.duplicate_id", "Powtorzony identyfikator tilesetu.", set->Id(), 0, 0, -1, -1);
+        seenSets.push_back(set->Id());
+        std::vector<std::uint32_t> seenTiles;
+        for (int i = 0; i < set->Count(); ++i) {
+            const auto& tile = set->GetTile(i);
+            if (std::find(seenTiles.begin(), seenTiles.end(), tile.Id()) != seenTiles.end())
+                add("tile.duplicate_id", "Powtorzony identyfikator tilesa w tilesecie.", set->Id(), tile.Id(), 0, -1,
+                    -1);
+            seenTiles.push_back(tile.Id());
+            for (int y = 0; y < tile.HeightChars(); ++y)
+                for (int x = 0; x < tile.WidthChars(); ++x)
+                    checkCell(tile.GetCell(x, y), true, set->Id(), tile.Id(), 0, x, y);
+        }
+    }
+
+    std::vector<std::uint32_t> seenMaps;
+    for (const auto& map : FMaps) {
+        if (std::find(seenMaps.begin(), seenMaps.end(), map->Id()) != seenMaps.end())
+            add("map.duplicate_id", "Powtorzony identyfikator mapy.", 0, 0, map->Id(), -1, -1);
+        seenMaps.push_back(map->Id());
+        const bool atariScreen = map->Kind() == TCharacterMapKind::cmkAtariScreen;
+        for (int y = 0; y < map->HeightChars(); ++y) {
+            int rowSet = -1;
+            bool conflictReported = false;
+            for (int x = 0; x < map->WidthChars(); ++x) {
+                const TCharacterCellRef cell = map->GetCell(x, y);
+                checkCell(cell, false, 0, 0, map->Id(), x, y);
+                if (!atariScreen) continue;
+                if (x == 0) {
+                    rowSet = cell.CharacterSetIndex;
+                } else if (!conflictReported && cell.CharacterSetIndex != rowSet) {
+                    add("map.row_charset_conflict",
+                        "Wiersz ekranu Atari korzysta z kilku charsetow i wymaga rozwiazania CHBASE.", 0, 0, map->Id(),
+                        x, y);
+                    conflictReported = true;
+                }
+            }
+        }
+    }
+
+    return std::none_of(issues.begin(), issues.end(),
+                        [](const auto& issue) { return issue.Severity == TTileValidationSeverity::tvsError; });
+}
+
+} // namespace orvik
