@@ -1,0 +1,143 @@
+#include "model/DliColorProgram.h"
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+namespace orvik {
+
+void TDliColorEntry::Assign(const TDliColorEntry* source)
+{
+    if (source == nullptr) throw Exception("Brak zrodlowego wpisu DLI.");
+    *this = *source;
+}
+
+TDliColorEntry& TDliColorProgram::GetEntry(int index)
+{
+    if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException(Format("Wpis DLI poza zakresem: %d.", {index}));
+    return *FItems[static_cast<std::size_t>(index)];
+}
+
+const TDliColorEntry& TDliColorProgram::GetEntry(int index) const
+{
+    return const_cast<TDliColorProgram*>(this)->GetEntry(index);
+}
+
+void TDliColorProgram::Clear() { FItems.clear(); }
+
+void TDliColorProgram::Assign(const TDliColorProgram* source)
+{
+    if (source == this) return;
+    Clear();
+    if (source == nullptr) return;
+    FItems.reserve(source->FItems.size());
+    for (const auto& e : source->FItems) FItems.push_back(std::make_unique<TDliColorEntry>(*e));
+}
+
+TDliColorEntry& TDliColorProgram::Add()
+{
+    FItems.push_back(std::make_unique<TDliColorEntry>());
+    return *FItems.back();
+}
+
+void TDliColorProgram::Delete(int index)
+{
+    GetEntry(index);
+    FItems.erase(FItems.begin() + index);
+}
+
+void TDliColorProgram::SortByLine()
+{
+    DliExchangeSort(FItems, [](const std::unique_ptr<TDliColorEntry>& e) { return e->Line; });
+}
+
+std::vector<int> DliSortedEntryIndices(const TDliColorProgram& program)
+{
+    std::vector<int> order(static_cast<std::size_t>(program.Count()));
+    for (int i = 0; i < program.Count(); ++i) order[static_cast<std::size_t>(i)] = i;
+    DliExchangeSort(order, [&program](int i) { return program.GetEntry(i).Line; });
+    return order;
+}
+
+TAtariColorRegisterSet ColorRegisterSetFromWord(std::uint16_t mask) { return TAtariColorRegisterSet::FromBits(mask); }
+std::uint16_t ColorRegisterSetToWord(TAtariColorRegisterSet set) { return set.Bits(); }
+TDliPmgRegisterSet DliPmgRegisterSetFromWord(std::uint16_t mask) { return TDliPmgRegisterSet::FromBits(mask); }
+std::uint16_t DliPmgRegisterSetToWord(TDliPmgRegisterSet set) { return set.Bits(); }
+
+std::string DliPmgRegisterName(TDliPmgRegister reg)
+{
+    static const char* const names[] = {"HPOSP0", "HPOSP1", "HPOSP2", "HPOSP3", "HPOSM0", "HPOSM1", "HPOSM2",
+                                        "HPOSM3", "SIZEP0", "SIZEP1", "SIZEP2", "SIZEP3", "SIZEM"};
+    auto i = static_cast<std::size_t>(reg);
+    return i <= 12 ? names[i] : "PRIOR";
+}
+
+std::uint16_t DliPmgRegisterAddress(TDliPmgRegister reg)
+{
+    auto i = static_cast<unsigned>(reg);
+    return static_cast<std::uint16_t>(i <= 12 ? 0xD000 + i : 0xD01B);
+}
+
+TDliPmgRegisters ClearDliPmgRegisters() { return TDliPmgRegisters{}; }
+
+namespace {
+
+// One sweep down the lines in exchange-sort order: an entry's values hold from its line until a
+// later entry in that order sets the same register again.
+template <typename Regs, typename Mask, typename Values>
+void BuildCache(const Regs& base, const TDliColorProgram* program, int lineCount, std::vector<Regs>& cache,
+                Mask maskOf, Values valuesOf, std::size_t registerCount)
+{
+    cache.clear();
+    if (lineCount <= 0) return;
+    cache.assign(static_cast<std::size_t>(lineCount), base);
+    if (program == nullptr) return;
+    const std::vector<int> order = DliSortedEntryIndices(*program);
+    Regs current = base;
+    std::size_t next = 0;
+    for (int line = 0; line < lineCount; ++line) {
+        while (next < order.size() && program->GetEntry(order[next]).Line <= line) {
+            const TDliColorEntry& e = program->GetEntry(order[next++]);
+            if (!e.Enabled) continue;
+            const auto mask = maskOf(e);
+            const auto& values = valuesOf(e);
+            for (std::size_t r = 0; r < registerCount; ++r)
+                if ((mask.Bits() >> r) & 1u) current[r] = values[r];
+        }
+        cache[static_cast<std::size_t>(line)] = current;
+    }
+}
+
+} // namespace
+
+void BuildDliLineRegisterCache(const TAtariColorRegisters& baseRegisters, const TDliColorProgram* program,
+                               int lineCount, TDliLineRegisterCache& cache)
+{
+    BuildCache(
+        baseRegisters, program, lineCount, cache, [](const TDliColorEntry& e) { return e.RegisterMask; },
+        [](const TDliColorEntry& e) -> const TAtariColorRegisters& { return e.RegisterValues; },
+        AtariColorRegisterCount);
+}
+
+TAtariColorRegisters DliLineRegistersAt(const TAtariColorRegisters& baseRegisters, const TDliLineRegisterCache& cache,
+                                        int line)
+{
+    if (line >= 0 && static_cast<std::size_t>(line) < cache.size()) return cache[static_cast<std::size_t>(line)];
+    return baseRegisters;
+}
+
+void BuildDliLinePmgRegisterCache(const TDliPmgRegisters& basePmgRegisters, const TDliColorProgram* program,
+                                  int lineCount, TDliLinePmgRegisterCache& cache)
+{
+    BuildCache(
+        basePmgRegisters, program, lineCount, cache, [](const TDliColorEntry& e) { return e.PmgRegisterMask; },
+        [](const TDliColorEntry& e) -> const TDliPmgRegisters& { return e.PmgRegisterValues; }, DliPmgRegisterCount);
+}
+
+TDliPmgRegisters DliLinePmgRegistersAt(const TDliPmgRegisters& basePmgRegisters, const TDliLinePmgRegisterCache& cache,
+                                       int line)
+{
+    if (line >= 0 && static_cast<std::size_t>(line) < cache.size()) return cache[static_cast<std::size_t>(line)];
+    return basePmgRegisters;
+}
+
+} // namespace orvik
