@@ -1,0 +1,103 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orvik {
+
+namespace {
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// A name unlikely to clash; O_EXCL decides in the end.
+std::string TemporarySuffix()
+{
+    static std::atomic<unsigned> counter{0};
+    auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return Format(".%x%x%x.tmp", {static_cast<unsigned>(::getpid()), static_cast<unsigned>(ticks & 0xFFFFFFFF),
+                                  counter.fetch_add(1)});
+}
+
+// Removes the temporary unless it was renamed; closes the descriptor either way.
+class TTemporaryFile {
+public:
+    ~TTemporaryFile()
+    {
+        if (Fd >= 0) ::close(Fd);
+        if (!Path.empty()) ::unlink(Path.c_str());
+    }
+    int Fd = -1;
+    fs::path Path;
+};
+
+} // namespace
+
+void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    const std::string name = path.string();
+    if (path.filename().empty()) throw EFCreateError(Format("Nieprawidlowa nazwa pliku: \"%s\".", {name}));
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+
+    TTemporaryFile temp;
+    int createError = 0;
+    for (int attempt = 0; attempt < 16 && temp.Fd < 0; ++attempt) {
+        fs::path candidate = folder / ("." + path.filename().string() + TemporarySuffix());
+        temp.Fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        createError = errno;
+        if (temp.Fd >= 0) temp.Path = candidate;
+        else if (createError != EEXIST) break;
+    }
+    if (temp.Fd < 0)
+        throw EFCreateError(Format("Nie mozna utworzyc pliku \"%s\": %s", {name, ErrnoText(createError)}));
+
+    auto fail = [&](int error) {
+        throw EWriteError(Format("Nie mozna zapisac pliku \"%s\": %s", {name, ErrnoText(error)}));
+    };
+
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        if (::fchmod(temp.Fd, old.st_mode & 07777) != 0) fail(errno);
+    }
+
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(temp.Fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(temp.Fd) != 0) fail(errno);
+    int fd = temp.Fd;
+    temp.Fd = -1;
+    if (::close(fd) != 0) fail(errno);
+    if (::rename(temp.Path.c_str(), path.c_str()) != 0) fail(errno);
+    temp.Path.clear();
+
+    // Make the rename itself durable; the new file is in place either way.
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes)
+{
+    WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+} // namespace orvik

@@ -1,0 +1,112 @@
+#pragma once
+// Little-endian binary reading and writing with the exact-read rule: a read that would pass the
+// end of the data reads nothing and raises an error naming what is missing. Each file format
+// chooses the exception class and wording through the reader's error raiser.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+// What a read past the end was after. What is the text passed to the read (may be empty).
+struct TBinaryShortRead {
+    std::string_view What;
+    std::size_t Position = 0;
+    std::size_t Needed = 0;
+    std::size_t Available = 0;
+};
+
+// Must throw; the reader throws EReadError itself should a raiser return.
+using TBinaryReadErrorRaiser = std::function<void(const TBinaryShortRead&)>;
+
+// "Nieoczekiwany koniec danych: brakuje <What>." or, without What, the byte counts.
+std::string DefaultShortReadMessage(const TBinaryShortRead& shortRead);
+
+// A raiser throwing E with the read's What as the whole message (the default message when empty),
+// for formats whose every field carries its own text.
+template <class E>
+TBinaryReadErrorRaiser RaiseShortReadAs()
+{
+    return [](const TBinaryShortRead& s) {
+        throw E(s.What.empty() ? DefaultShortReadMessage(s) : std::string(s.What));
+    };
+}
+
+// A raiser throwing E with a message of the caller's making.
+template <class E>
+TBinaryReadErrorRaiser RaiseShortReadAs(std::function<std::string(const TBinaryShortRead&)> makeMessage)
+{
+    return [makeMessage = std::move(makeMessage)](const TBinaryShortRead& s) { throw E(makeMessage(s)); };
+}
+
+class TBinaryReader {
+public:
+    // The data must outlive the reader. Without a raiser, EReadError with DefaultShortReadMessage.
+    explicit TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErrorRaiser raiser = {});
+
+    std::size_t Position() const { return FPosition; }
+    std::size_t Size() const { return FData.size(); }
+    std::size_t Remaining() const { return FData.size() - FPosition; }
+    bool AtEnd() const { return FPosition == FData.size(); }
+    // Moving past the end is a short read.
+    void Seek(std::size_t position, std::string_view what = {});
+    void Skip(std::size_t count, std::string_view what = {});
+
+    std::uint8_t ReadU8(std::string_view what = {});
+    std::uint16_t ReadU16(std::string_view what = {});
+    std::uint32_t ReadU32(std::string_view what = {});
+    std::uint64_t ReadU64(std::string_view what = {});
+    std::int16_t ReadI16(std::string_view what = {});
+    std::int32_t ReadI32(std::string_view what = {});
+    // A view into the data, valid while the data lives.
+    std::span<const std::uint8_t> ReadSpan(std::size_t count, std::string_view what = {});
+    std::vector<std::uint8_t> ReadBytes(std::size_t count, std::string_view what = {});
+    // Exactly count bytes as a string (tags, magics).
+    std::string ReadString(std::size_t count, std::string_view what = {});
+    // The program's name form: u16 byte count, then that many UTF-8 bytes.
+    std::string ReadName(std::string_view countWhat = {}, std::string_view bytesWhat = {});
+
+private:
+    void Require(std::size_t count, std::string_view what);
+
+    std::span<const std::uint8_t> FData;
+    std::size_t FPosition = 0;
+    TBinaryReadErrorRaiser FRaiser;
+};
+
+class TBinaryWriter {
+public:
+    // Appends to the given buffer, which must outlive the writer.
+    explicit TBinaryWriter(std::vector<std::uint8_t>& target) : FTarget(target) {}
+
+    std::size_t Size() const { return FTarget.size(); }
+
+    void WriteU8(std::uint8_t value);
+    void WriteU16(std::uint16_t value);
+    void WriteU32(std::uint32_t value);
+    void WriteU64(std::uint64_t value);
+    void WriteI16(std::int16_t value) { WriteU16(static_cast<std::uint16_t>(value)); }
+    void WriteI32(std::int32_t value) { WriteU32(static_cast<std::uint32_t>(value)); }
+    void WriteBytes(std::span<const std::uint8_t> bytes);
+    void WriteString(std::string_view bytes);
+    // Raises EArgumentException with tooLongMessage when the name is longer than 65,535 bytes.
+    void WriteName(std::string_view name,
+                   std::string_view tooLongMessage = "Nazwa jest za dluga (ponad 65535 bajtow).");
+    // Overwrites four bytes written earlier (a size known only later); EArgumentOutOfRangeException
+    // when they are not all inside the buffer.
+    void PatchU32(std::size_t offset, std::uint32_t value);
+
+private:
+    std::vector<std::uint8_t>& FTarget;
+};
+
+// Reads a whole regular file after checking its size against maxBytes.
+// EFOpenError when it cannot be opened or is not a file, EReadError when it is larger or the read fails.
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes);
+
+} // namespace orvik

@@ -1,0 +1,55 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Errors.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t EntryCount(const fs::path& folder)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(AtomicFile, ReplacesTheTargetAndKeepsItsPermissions)
+{
+    test::TTestFolder folder;
+    const fs::path target = folder / "orvik.ini";
+    WriteFileAtomic(target, std::string_view("first"));
+    EXPECT_EQ(test::ReadFile(target), "first");
+
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                    fs::perm_options::replace);
+    WriteFileAtomic(target, std::string_view("second, longer"));
+    EXPECT_EQ(test::ReadFile(target), "second, longer");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    WriteFileAtomic(target, std::string_view(""));
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_EQ(EntryCount(folder.Path()), 1u); // no temporary left behind
+}
+
+TEST(AtomicFile, AFailedSaveLeavesTheOldFileAndNoTemporary)
+{
+    test::TTestFolder folder;
+    // A folder in the target's place cannot be replaced by a file: the rename fails.
+    const fs::path blocked = folder / "blocked";
+    test::WriteFile(blocked / "inside.txt", "old");
+
+    EXPECT_THROW(WriteFileAtomic(blocked, std::string_view("new")), EWriteError);
+    EXPECT_EQ(test::ReadFile(blocked / "inside.txt"), "old");
+    EXPECT_EQ(EntryCount(folder.Path()), 1u);
+
+    EXPECT_THROW(WriteFileAtomic(folder / "no-such-folder" / "x.ini", std::string_view("new")), EFCreateError);
+    EXPECT_EQ(EntryCount(folder.Path()), 1u);
+}
+
+} // namespace
+} // namespace orvik

@@ -1,0 +1,130 @@
+#include "platform/BinaryIO.h"
+
+#include "platform/Errors.h"
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace orvik {
+namespace {
+
+class EMyFormatError : public Exception { public: using Exception::Exception; };
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values)
+{
+    std::vector<std::uint8_t> out;
+    for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+TEST(BinaryIO, WriterAndReaderAgreeOnLittleEndianFields)
+{
+    std::vector<std::uint8_t> buffer;
+    TBinaryWriter w(buffer);
+    w.WriteString("ORV2");
+    w.WriteU8(0xAB);
+    w.WriteU16(0x1234);
+    w.WriteU32(0); // patched below
+    w.WriteI16(-2);
+    w.WriteI32(-100000);
+    w.WriteU64(0x0102030405060708ull);
+    w.WriteName("Zo\xC5\x82w");
+    w.WriteName("");
+    w.PatchU32(7, 0xDEADBEEF);
+
+    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 4, buffer.begin() + 11),
+              Bytes({0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE}));
+
+    TBinaryReader r(buffer);
+    EXPECT_EQ(r.ReadString(4), "ORV2");
+    EXPECT_EQ(r.ReadU8(), 0xAB);
+    EXPECT_EQ(r.ReadU16(), 0x1234);
+    EXPECT_EQ(r.ReadU32(), 0xDEADBEEFu);
+    EXPECT_EQ(r.ReadI16(), -2);
+    EXPECT_EQ(r.ReadI32(), -100000);
+    EXPECT_EQ(r.ReadU64(), 0x0102030405060708ull);
+    EXPECT_EQ(r.ReadName(), "Zo\xC5\x82w");
+    EXPECT_EQ(r.ReadName(), "");
+    EXPECT_TRUE(r.AtEnd());
+
+    r.Seek(4);
+    EXPECT_EQ(r.Remaining(), buffer.size() - 4);
+    r.Skip(1);
+    EXPECT_EQ(r.ReadU16(), 0x1234);
+}
+
+TEST(BinaryIO, ReadPastTheEndReadsNothingAndNamesWhatIsMissing)
+{
+    const auto data = Bytes({1, 2, 3});
+    struct Case {
+        const char* Name;
+        std::function<void(TBinaryReader&)> Read;
+    };
+    const Case cases[] = {
+        {"u32", [](TBinaryReader& r) { r.ReadU32("naglowka"); }},
+        {"u64", [](TBinaryReader& r) { r.ReadU64("naglowka"); }},
+        {"bytes", [](TBinaryReader& r) { r.ReadBytes(4, "naglowka"); }},
+        {"skip", [](TBinaryReader& r) { r.Skip(4, "naglowka"); }},
+        {"seek", [](TBinaryReader& r) { r.Seek(4, "naglowka"); }},
+        {"name bytes", [](TBinaryReader& r) { r.ReadName("dlugosci", "naglowka"); }}, // count 0x0201
+    };
+    for (const auto& c : cases) {
+        TBinaryReader r(data);
+        EXPECT_EQ(test::MessageOf<EReadError>([&] { c.Read(r); }), "Nieoczekiwany koniec danych: brakuje naglowka.")
+            << c.Name;
+        EXPECT_EQ(r.Position(), c.Name == std::string("name bytes") ? 2u : 0u) << c.Name;
+    }
+
+    TBinaryReader plain(data);
+    plain.ReadU16();
+    EXPECT_EQ(test::MessageOf<EReadError>([&] { plain.ReadU16(); }),
+              "Nieoczekiwany koniec danych: brakuje 1 bajtow na pozycji 2.");
+}
+
+TEST(BinaryIO, EachFormatRaisesItsOwnClassAndText)
+{
+    const auto data = Bytes({5, 0, 'a'});
+    TBinaryReader verbatim(data, RaiseShortReadAs<EMyFormatError>());
+    EXPECT_EQ(test::MessageOf<EMyFormatError>(
+                  [&] { verbatim.ReadName("Brakuje dlugosci nazwy tilesetu.", "Brakuje danych nazwy tilesetu."); }),
+              "Brakuje danych nazwy tilesetu.");
+
+    TBinaryReader made(data, RaiseShortReadAs<EMyFormatError>([](const TBinaryShortRead& s) {
+                           return "Plik urwany: " + std::string(s.What) + " " + std::to_string(s.Needed) + "/" +
+                                  std::to_string(s.Available);
+                       }));
+    made.ReadU16();
+    EXPECT_EQ(test::MessageOf<EMyFormatError>([&] { made.ReadU32("kolory"); }), "Plik urwany: kolory 4/1");
+}
+
+TEST(BinaryIO, WriterRefusesLongNamesAndPatchesOutsideTheBuffer)
+{
+    std::vector<std::uint8_t> buffer;
+    TBinaryWriter w(buffer);
+    w.WriteName(std::string(0xFFFF, 'x'));
+    EXPECT_EQ(buffer.size(), 0x10001u);
+    EXPECT_THROW(w.WriteName(std::string(0x10000, 'x'), "Nazwa za dluga."), EArgumentException);
+    EXPECT_EQ(buffer.size(), 0x10001u);
+    EXPECT_THROW(w.PatchU32(buffer.size() - 3, 1), EArgumentOutOfRangeException);
+    EXPECT_THROW(w.PatchU32(buffer.size() + 10, 1), EArgumentOutOfRangeException);
+    EXPECT_NO_THROW(w.PatchU32(buffer.size() - 4, 1));
+}
+
+TEST(BinaryIO, ReadFileBytesChecksTheSizeFirst)
+{
+    test::TTestFolder folder;
+    test::WriteFile(folder / "ten.bin", "0123456789");
+    test::WriteFile(folder / "empty.bin", "");
+    std::filesystem::create_directories(folder / "sub");
+
+    EXPECT_EQ(ReadFileBytes(folder / "ten.bin", 10).size(), 10u);
+    EXPECT_TRUE(ReadFileBytes(folder / "empty.bin", 0).empty());
+    EXPECT_THROW(ReadFileBytes(folder / "ten.bin", 9), EReadError);
+    EXPECT_THROW(ReadFileBytes(folder / "missing.bin", 100), EFOpenError);
+    EXPECT_THROW(ReadFileBytes(folder / "sub", 100), EFOpenError);
+    EXPECT_NE(test::MessageOf<EFOpenError>([&] { ReadFileBytes(folder / "missing.bin", 100); }).find("missing.bin"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace orvik

@@ -1,0 +1,109 @@
+#include "platform/Paths.h"
+
+#include "TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <unistd.h>
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TTestFolder;
+using test::WriteFile;
+
+// Sets an environment variable for the test's lifetime.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const char* value) : FName(name)
+    {
+        if (const char* old = std::getenv(name)) FOld = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~TScopedEnv()
+    {
+        if (FOld) ::setenv(FName, FOld->c_str(), 1);
+        else ::unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+class PathsTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetProgramFilePathOverride(std::nullopt); }
+    TTestFolder Folder;
+};
+
+TEST_F(PathsTest, BesideProgramUsesAWritableProgramFolderElseTheConfigFolder)
+{
+    const fs::path config = Folder / "config";
+    const fs::path home = Folder / "home";
+    TScopedEnv homeEnv("HOME", home.c_str());
+
+    struct Case {
+        const char* Name;
+        fs::path ProgramFolder;
+        bool MakeReadOnly;
+        const char* XdgConfig; // nullptr: unset
+        fs::path Expected;
+    };
+    const Case cases[] = {
+        {"writable", Folder / "portable", false, config.c_str(), Folder / "portable"},
+        {"read-only", Folder / "readonly", true, config.c_str(), config / "Orvik"},
+        {"missing", Folder / "missing", false, config.c_str(), config / "Orvik"},
+        {"unset", Folder / "missing", false, nullptr, home / ".config" / "Orvik"},
+        {"relative", Folder / "missing", false, "relative/config", home / ".config" / "Orvik"},
+    };
+    for (const auto& c : cases) {
+        if (c.ProgramFolder.filename() != "missing") fs::create_directories(c.ProgramFolder);
+        if (c.MakeReadOnly) {
+            fs::permissions(c.ProgramFolder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+            // The superuser may write anywhere, so the folder really is writable then.
+            if (::access(c.ProgramFolder.c_str(), W_OK) == 0) continue;
+        }
+        TScopedEnv xdg("XDG_CONFIG_HOME", c.XdgConfig);
+        SetProgramFilePathOverride(c.ProgramFolder / "orvik");
+        EXPECT_EQ(BesideProgramFolder(), c.Expected) << c.Name;
+        EXPECT_EQ(BesideProgramFile(".text-overrides.json"), c.Expected / "orvik.text-overrides.json") << c.Name;
+    }
+}
+
+TEST_F(PathsTest, ResourcesAreSearchedInTheProgramFolderAndFiveParentsNeverTheCurrentFolder)
+{
+    // root/p5/p4/p3/p2/p1/bin/orvik: p5 is the fifth parent of bin, root the sixth.
+    const fs::path root = Folder / "root";
+    fs::path bin = root / "p5" / "p4" / "p3" / "p2" / "p1" / "bin";
+    fs::create_directories(bin);
+    SetProgramFilePathOverride(bin / "orvik");
+
+    WriteFile(bin / "both.txt", "bin");
+    WriteFile(root / "p5" / "p4" / "p3" / "p2" / "p1" / "both.txt", "p1");
+    WriteFile(root / "p5" / "fifth.txt", "5");
+    WriteFile(root / "sixth.txt", "6");
+    fs::create_directories(root / "p5" / "p4" / "palettes");
+    const fs::path cwd = Folder / "cwd";
+    WriteFile(cwd / "cwd-only.txt", "c");
+
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(cwd);
+    struct Case { const char* Name; std::optional<fs::path> Expected; };
+    const Case cases[] = {
+        {"both.txt", bin / "both.txt"},
+        {"fifth.txt", root / "p5" / "fifth.txt"},
+        {"palettes", root / "p5" / "p4" / "palettes"},
+        {"sixth.txt", std::nullopt},
+        {"cwd-only.txt", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindResourcePath(c.Name), c.Expected) << c.Name;
+    fs::current_path(oldCwd);
+}
+
+} // namespace
+} // namespace orvik

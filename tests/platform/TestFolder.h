@@ -1,0 +1,64 @@
+#pragma once
+// A fresh folder per test, removed afterwards, and small file helpers.
+#include "platform/Errors.h"
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace orvik::test {
+
+class TTestFolder {
+public:
+    TTestFolder()
+    {
+        std::random_device rd;
+        FPath = std::filesystem::temp_directory_path() / ("orvik-test-" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(FPath);
+    }
+    ~TTestFolder()
+    {
+        std::error_code ec;
+        std::filesystem::permissions(FPath, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(FPath, ec);
+    }
+    TTestFolder(const TTestFolder&) = delete;
+    TTestFolder& operator=(const TTestFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    std::filesystem::path operator/(std::string_view name) const { return FPath / name; }
+
+private:
+    std::filesystem::path FPath;
+};
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The message of the E that action raises; "<no error>" when it raises none.
+template <class E = Exception>
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return "<no error>";
+}
+
+} // namespace orvik::test
