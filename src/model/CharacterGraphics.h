@@ -3,6 +3,7 @@
 // with the cell geometry and the bit layout of a pixel inside a character row byte.
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
+#include "platform/Errors.h"
 
 #include <array>
 #include <cstdint>
