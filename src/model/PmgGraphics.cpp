@@ -263,7 +263,7 @@ int GeometryTotalHeight(int imageHeight, const TAtariScreenGeometry& geometry)
     return std::max(1, imageHeight + geometry.OverscanTop + geometry.OverscanBottom);
 }
 
-TPmgCanvasPoint GeometryScreenOrigin(const TAtariScreenGeometry& geometry)
+TPoint GeometryScreenOrigin(const TAtariScreenGeometry& geometry)
 {
     return {geometry.OverscanLeft, geometry.OverscanTop};
 }

@@ -2,6 +2,7 @@
 // Player/missile graphics of a screen (shapes, registers, editor state), the screen's width mode
 // and overscan, and the arithmetic that places PMG objects on the editor canvas.
 #include "model/AtariColorRegisters.h"
+#include "model/Geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -146,12 +147,6 @@ struct TAtariScreenGeometry {
     bool operator==(const TAtariScreenGeometry&) const = default;
 };
 
-struct TPmgCanvasPoint {
-    int X = 0;
-    int Y = 0;
-    bool operator==(const TPmgCanvasPoint&) const = default;
-};
-
 std::uint8_t SwapMissileBitPairs(std::uint8_t b);
 std::uint8_t PmgResolutionToByte(TPmgResolution r);
 std::uint8_t PmgScreenWidthModeToByte(TPmgScreenWidthMode m);
@@ -172,7 +167,7 @@ TPmgScreenWidthMode ScreenWidthModeForImage(int width, int pixelAspectX);
 TAtariScreenGeometry DefaultScreenGeometry(int width, int pixelAspectX);
 int GeometryTotalWidth(int imageWidth, const TAtariScreenGeometry& geometry);
 int GeometryTotalHeight(int imageHeight, const TAtariScreenGeometry& geometry);
-TPmgCanvasPoint GeometryScreenOrigin(const TAtariScreenGeometry& geometry);
+TPoint GeometryScreenOrigin(const TAtariScreenGeometry& geometry);
 int ColorClocksToHiresPixels(int n);
 int HposToPlayfieldHiresX(int hpos, TPmgScreenWidthMode widthMode);
 int PmgHposToHiresX(int hpos, const TAtariScreenGeometry& geometry, int pixelAspectX);

@@ -13,14 +13,7 @@ namespace orvik {
 // A 4-connected shape of one object: Bounds in object pixels (x 0-7 player, 0-1 missile; y the
 // PMG row; right and bottom exclusive) and one byte per bounds pixel, row by row, 1 = in the shape.
 struct TPmgConnectedRegion {
-    struct TBounds {
-        int Left = 0;
-        int Top = 0;
-        int Right = 0;
-        int Bottom = 0;
-        bool operator==(const TBounds&) const = default;
-    };
-    TBounds Bounds;
+    TRect Bounds;
     std::vector<std::uint8_t> Bits;
 
     int Width() const { return std::max(0, Bounds.Right - Bounds.Left); }

@@ -18,6 +18,7 @@ private:
 // General-purpose classes the model and file code raise.
 class EArgumentException : public Exception { public: using Exception::Exception; };
 class EArgumentOutOfRangeException : public EArgumentException { public: using EArgumentException::EArgumentException; };
+class EArgumentNilException : public EArgumentException { public: using EArgumentException::EArgumentException; };
 class EConvertError : public Exception { public: using Exception::Exception; };
 class EInvalidOperation : public Exception { public: using Exception::Exception; };
 class ENotSupportedException : public Exception { public: using Exception::Exception; };

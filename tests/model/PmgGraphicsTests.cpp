@@ -191,7 +191,7 @@ TEST(PmgGeometry, WidthModesAndHpos)
     EXPECT_EQ(GeometryTotalWidth(160, g), 170);
     EXPECT_EQ(GeometryTotalHeight(192, g), 202);
     EXPECT_EQ(GeometryTotalWidth(0, TAtariScreenGeometry{}), 1);
-    EXPECT_EQ(GeometryScreenOrigin(g), (TPmgCanvasPoint{8, 4}));
+    EXPECT_EQ(GeometryScreenOrigin(g), (TPoint{8, 4}));
     EXPECT_EQ(ColorClocksToHiresPixels(0), 1);
     EXPECT_EQ(ColorClocksToHiresPixels(3), 6);
     EXPECT_EQ(HposToPlayfieldHiresX(40, pswNormal), -16);
@@ -223,7 +223,7 @@ TEST(PmgMoveTools, ConnectedRegions)
     d.SetPlayerByte(0, 5, 0x81); // x 0 and x 7: not connected
     TPmgConnectedRegion region;
     ASSERT_TRUE(FindPmgConnectedRegion(&d, pokPlayer, 0, region, 5, 7));
-    EXPECT_EQ(region.Bounds, (TPmgConnectedRegion::TBounds{7, 5, 8, 6}));
+    EXPECT_EQ(region.Bounds, (TRect{7, 5, 8, 6}));
     EXPECT_EQ(region.Bits, std::vector<std::uint8_t>{1});
 
     // An L shape plus a pixel touching it only diagonally.
@@ -231,7 +231,7 @@ TEST(PmgMoveTools, ConnectedRegions)
     d.SetPlayerByte(2, 21, 0x60); // x 1, 2
     d.SetPlayerByte(2, 22, 0x10); // x 3: diagonal to (2, 21)
     ASSERT_TRUE(FindPmgConnectedRegion(&d, pokPlayer, 2, region, 20, 1));
-    EXPECT_EQ(region.Bounds, (TPmgConnectedRegion::TBounds{1, 20, 3, 22}));
+    EXPECT_EQ(region.Bounds, (TRect{1, 20, 3, 22}));
     EXPECT_EQ(region.Width(), 2);
     EXPECT_EQ(region.Height(), 2);
     EXPECT_EQ(region.Bits, (std::vector<std::uint8_t>{1, 0, 1, 1}));
@@ -241,7 +241,7 @@ TEST(PmgMoveTools, ConnectedRegions)
     d.SetMissileLineByte(60, 0x03); // missile 0, both pixels
     d.SetMissileLineByte(61, 0x02); // missile 0, right pixel
     ASSERT_TRUE(FindPmgConnectedRegion(&d, pokMissile, 0, region, 61, 1));
-    EXPECT_EQ(region.Bounds, (TPmgConnectedRegion::TBounds{0, 60, 2, 62}));
+    EXPECT_EQ(region.Bounds, (TRect{0, 60, 2, 62}));
     EXPECT_EQ(region.Bits, (std::vector<std::uint8_t>{1, 1, 0, 1}));
 
     // Misses leave the region empty.
