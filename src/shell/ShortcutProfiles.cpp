@@ -7,10 +7,10 @@
 #include "shell/ShellText.h"
 
 #include <algorithm>
-#include <clocale>
-#include <cwctype>
+#include <cctype>
 #include <locale.h>
 #include <system_error>
+#include <wctype.h>
 
 namespace orvik {
 namespace {
@@ -112,7 +112,7 @@ bool EnsureFolder(const std::filesystem::path& folder)
 // "*.json" in any case: the folder may come from a file system that ignores case.
 bool IsProfileFileName(const std::filesystem::path& path)
 {
-    return EndsWithText(path.filename().string(), ".json") && path.filename().string().size() > 5;
+    return EndsWithText(path.filename().string(), ".json");
 }
 
 std::string ProfileFileText(const TShortcutProfile& profile, const std::array<std::vector<std::string>, ShortcutActionCount>& texts)
