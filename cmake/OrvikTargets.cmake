@@ -54,3 +54,16 @@ function(orvik_tests name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
+
+# Compiles a text resource into a library as `namespace orvik { const char symbol[]; }`.
+function(orvik_embed_text target symbol input)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedText.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedText.cmake
+    COMMENT "Embedding ${input}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

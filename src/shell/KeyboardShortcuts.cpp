@@ -1,6 +1,7 @@
 #include "shell/KeyboardShortcuts.h"
 
 #include "platform/Format.h"
+#include "shell/ShellText.h"
 
 #include <cctype>
 #include <charconv>
@@ -421,33 +422,6 @@ const std::array<TShortcutActionInfo, ShortcutActionCount>& ActionTable()
 {
     static const std::array<TShortcutActionInfo, ShortcutActionCount> table = BuildActionTable();
     return table;
-}
-
-// Delphi's Trim: every character up to the blank counts as white space.
-std::string_view TrimText(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-bool StartsWithText(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
 // A plain decimal number; signs, blanks and hexadecimal forms are not numbers here.
