@@ -269,7 +269,7 @@ std::unique_ptr<TBrushDefinition> TBrushDefinition::Clone() const
 
 void TBrushDefinition::SetSize(std::int32_t value)
 {
-    if (value <= 0) value = 1;
+    value = std::clamp(value, 1, MaxBrushSize);
     if (value == FSize) return;
     FSize = value;
     InvalidateShapeOffsets();
@@ -542,6 +542,9 @@ bool TBrushDefinition::Validate()
     bool ok = true;
     if (FSize <= 0) {
         FSize = 3;
+        ok = false;
+    } else if (FSize > MaxBrushSize) {
+        FSize = MaxBrushSize;
         ok = false;
     }
     if (Ord(FShapeKind) > Ord(TBrushShapeKind::bskCustom)) {

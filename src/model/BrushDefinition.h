@@ -17,6 +17,9 @@ inline constexpr std::uint8_t BrushCellOff = 255;
 
 bool IsAllowedBrushCell(std::uint8_t value);
 
+// Largest stamp size: keeps a stamp from a foreign text form to at most 65,536 pixels.
+inline constexpr std::int32_t MaxBrushSize = 256;
+
 enum class TBrushShapeKind : std::uint8_t {
     bskCircle, bskSquare, bskDiamond, bskHorizontalLine, bskVerticalLine, bskCustom
 };
@@ -101,6 +104,7 @@ public:
     std::unique_ptr<TBrushDefinition> Clone() const;
 
     std::int32_t Size() const { return FSize; }
+    // Clamps to 1..MaxBrushSize.
     void SetSize(std::int32_t value);
     TBrushShapeKind ShapeKind() const { return FShapeKind; }
     void SetShapeKind(TBrushShapeKind value);

@@ -169,6 +169,8 @@ TEST(BrushDefinition, CustomShapesFollowTheirAnchorAndTheCacheFollowsEdits)
     brush.SetSize(0);
     EXPECT_EQ(brush.Size(), 1);
     EXPECT_EQ(brush.StampBounds(5, 5), (TRect{5, 5, 6, 6}));
+    brush.SetSize(100000);
+    EXPECT_EQ(brush.Size(), MaxBrushSize);
 }
 
 TEST(BrushDefinition, BuiltInPatternsUnderBothAnchors)
@@ -360,6 +362,8 @@ TEST(BrushDefinition, ReadTextIsRepaired)
         {"2|3|9|0|0|0|0|0|0|0", "2|3|0|0|0|0|-1|-1|0|0"},
         // Custom kinds with empty lists fall back; size 0 and odd enumerations get their defaults.
         {"2|0|5|6|7|2|-1|-1|0|0", "2|3|1|0|0|0|-1|-1|0|0"},
+        // A huge stamp from a foreign file is cut down to the largest size.
+        {"2|2147483647|1|0|0|0|-1|-1|0|0", "2|256|1|0|0|0|-1|-1|0|0"},
         // Selections are clamped to the lists; a bad anchor keeps the centre.
         {"2|3|0|0|0|0|9|-4|1|QQ==,3,3,x,7,////////////|1|,1,1,0,0,/g==",
          "2|3|0|0|0|0|0|0|1|QQ==,3,3,1,2,////////////|1|Q3VzdG9t,1,1,0,0,/g=="},
