@@ -1,0 +1,102 @@
+#include "platform/AppText.h"
+
+#include "platform/Hash.h"
+
+#include <memory>
+#include <mutex>
+
+namespace orvik {
+
+namespace {
+
+// The hooks are swapped rarely and read by every lookup, possibly from worker threads: readers
+// take a counted copy, so a lookup in progress survives an unregistration.
+template <class F>
+class THook {
+public:
+    void Set(F function)
+    {
+        auto next = function ? std::make_shared<const F>(std::move(function)) : nullptr;
+        std::lock_guard lock(FMutex);
+        FFunction = std::move(next);
+    }
+    std::shared_ptr<const F> Get() const
+    {
+        std::lock_guard lock(FMutex);
+        return FFunction;
+    }
+
+private:
+    mutable std::mutex FMutex;
+    std::shared_ptr<const F> FFunction;
+};
+
+THook<TAppTextLookup>& LookupHook()
+{
+    static THook<TAppTextLookup> hook;
+    return hook;
+}
+
+THook<TAppMessageBoxHandler>& MessageBoxHook()
+{
+    static THook<TAppMessageBoxHandler> hook;
+    return hook;
+}
+
+TModalResult ShowMessageBox(std::string text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext)
+{
+    auto handler = MessageBoxHook().Get();
+    if (!handler) return mrNone;
+    return (*handler)(TAppMessageBox{std::move(text), dialogType, buttons, helpContext});
+}
+
+} // namespace
+
+std::string NormalizeAppTextKey(std::string_view key)
+{
+    std::size_t b = 0, e = key.size();
+    while (b < e && static_cast<unsigned char>(key[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(key[e - 1]) <= ' ') --e;
+    std::string out(key.substr(b, e - b));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string HashedTextKey(std::string_view prefix, std::string_view text)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::uint32_t hash = Fnv1a32Utf16Units(Utf8ToUtf16(text));
+    std::string key = NormalizeAppTextKey(prefix) + ".";
+    for (int shift = 28; shift >= 0; shift -= 4) key += digits[(hash >> shift) & 15];
+    return key;
+}
+
+void SetAppTextLookup(TAppTextLookup lookup) { LookupHook().Set(std::move(lookup)); }
+
+void SetAppMessageBoxHandler(TAppMessageBoxHandler handler) { MessageBoxHook().Set(std::move(handler)); }
+
+std::string AppText(std::string_view key, std::string_view defaultText)
+{
+    auto lookup = LookupHook().Get();
+    if (!lookup) return std::string(defaultText);
+    return (*lookup)(key, defaultText);
+}
+
+std::string AppTextFmt(std::string_view key, std::string_view defaultFormat, std::span<const FormatArg> args)
+{
+    return Format(AppText(key, defaultFormat), args);
+}
+
+TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext)
+{
+    return ShowMessageBox(AppText(HashedTextKey("message", text), text), dialogType, buttons, helpContext);
+}
+
+TModalResult AppMessageDlgFmt(std::string_view key, std::string_view defaultFormat, std::span<const FormatArg> args,
+                              TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext)
+{
+    return ShowMessageBox(AppTextFmt(key, defaultFormat, args), dialogType, buttons, helpContext);
+}
+
+} // namespace orvik

@@ -1,0 +1,36 @@
+#pragma once
+// Shows the program's message boxes (AppMessageDlg) with QMessageBox: kinds become icons and
+// captions, buttons become Qt buttons, the clicked button becomes the modal result.
+#include "platform/AppText.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace orvik {
+
+QMessageBox::Icon AppMessageBoxIcon(TMsgDlgType dialogType);
+// "Warning", "Error", "Information", "Confirm"; the application's name for a custom box.
+QString AppMessageBoxCaption(TMsgDlgType dialogType);
+
+// A message box built but not shown, with the result of each of its buttons.
+struct TQtAppMessageBox {
+    std::unique_ptr<QMessageBox> Box;
+    std::vector<std::pair<QAbstractButton*, TModalResult>> Results;
+
+    // The result of the button that closed the box; mrCancel when none did.
+    TModalResult Result() const;
+};
+
+// The text is shown as plain text (never as markup); OK, else Yes, is the default button.
+TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* parent = nullptr);
+// Shows the box modally over the active window. Off the user-interface thread nothing is shown
+// and the result is mrNone.
+TModalResult ShowAppMessageBox(const TAppMessageBox& message);
+// Makes AppMessageDlg show its boxes through ShowAppMessageBox.
+void InstallAppMessageBoxAdapter();
+
+} // namespace orvik

@@ -1,0 +1,75 @@
+#include "platform/AppText.h"
+
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace orvik {
+namespace {
+
+class AppTextTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        SetAppTextLookup({});
+        SetAppMessageBoxHandler({});
+    }
+};
+
+TEST_F(AppTextTest, KeysAreTrimmedAndLowerCasedAndMessagesHashedOverUtf16Units)
+{
+    struct Case { const char* Input; const char* Expected; };
+    const Case keys[] = {
+        {" Update.Check_Failed\t", "update.check_failed"}, {"file_dialog.open.title", "file_dialog.open.title"}, {"  ", ""},
+    };
+    for (const auto& c : keys) EXPECT_EQ(NormalizeAppTextKey(c.Input), c.Expected);
+
+    const Case hashed[] = {
+        {"abc", "message.1a47e90b"},
+        {"", "message.811c9dc5"},
+        {"\xC4\x85", "message.000ac240"}, // U+0105 as one unit; leading zeros kept
+        {"Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "message.228d7e9a"},
+    };
+    for (const auto& c : hashed) EXPECT_EQ(HashedTextKey("message", c.Input), c.Expected) << c.Input;
+    EXPECT_EQ(HashedTextKey(" Message ", "abc"), "message.1a47e90b");
+    // Line breaks are part of the text.
+    EXPECT_NE(HashedTextKey("message", "a\r\nb"), HashedTextKey("message", "a\nb"));
+}
+
+TEST_F(AppTextTest, WithoutACatalogueTheDefaultsAreShown)
+{
+    EXPECT_EQ(AppText("update.check_failed", "Nie udalo sie"), "Nie udalo sie");
+    EXPECT_EQ(AppTextFmt("x.y", "Piksel %d,%d", {3, 4}), "Piksel 3,4");
+    EXPECT_THROW(AppTextFmt("x.y", "Piksel %d", {"tekst"}), EConvertError);
+    EXPECT_EQ(AppMessageDlg("abc", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}), mrNone);
+}
+
+TEST_F(AppTextTest, MessageBoxesShowTheTextStoredUnderTheHashedKey)
+{
+    std::map<std::string, std::string> texts = {{"message.1a47e90b", "ABC!"}, {"msg.count", "Jest %d"}};
+    SetAppTextLookup([&](std::string_view key, std::string_view def) {
+        auto it = texts.find(std::string(key));
+        return it == texts.end() ? std::string(def) : it->second;
+    });
+    std::vector<TAppMessageBox> shown;
+    SetAppMessageBoxHandler([&](const TAppMessageBox& box) {
+        shown.push_back(box);
+        return mrYes;
+    });
+
+    EXPECT_EQ(AppMessageDlg("abc", TMsgDlgType::mtConfirmation, mbYesNo, 7), mrYes);
+    EXPECT_EQ(AppMessageDlg("abcd", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}), mrYes);
+    EXPECT_EQ(AppMessageDlgFmt("msg.count", "Liczba %d", {5}, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}), mrYes);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].Text, "ABC!");
+    EXPECT_EQ(shown[0].DialogType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(shown[0].Buttons, mbYesNo);
+    EXPECT_EQ(shown[0].HelpContext, 7);
+    EXPECT_EQ(shown[1].Text, "abcd");
+    EXPECT_EQ(shown[2].Text, "Jest 5");
+}
+
+} // namespace
+} // namespace orvik
