@@ -42,7 +42,7 @@ bool IsGtiaSixteen(TAtariGraphicsMode mode)
 void CheckTargetSize(std::int32_t width, std::int32_t height)
 {
     if (width < 1 || height < 1) throw Exception("Docelowy rozmiar importu musi byc wiekszy od zera.");
-    if (std::int64_t(width) * height > PcImportMaxTargetPixels)
+    if (width > PcImportMaxTargetSide || height > PcImportMaxTargetSide)
         throw Exception(Format("Obraz jest za duzy: %dx%d.", {width, height}));
 }
 

@@ -38,8 +38,8 @@ struct TPcImageImportResult {
     std::int32_t TransparentPixelCount = 0;
 };
 
-// The target raster is limited like a pixel image; checked before the picture is read.
-inline constexpr std::int64_t PcImportMaxTargetPixels = std::int64_t(1) << 28;
+// The target raster is limited like a screen of the editor; checked before the picture is read.
+inline constexpr std::int32_t PcImportMaxTargetSide = 2048;
 
 // Converts the picture into Image (resized to Width x Height) and Mask (same size). Image and Mask
 // change only when the whole conversion succeeds. PanX and PanY count in -100..100 (clamped).

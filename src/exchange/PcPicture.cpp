@@ -178,7 +178,7 @@ int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int length)
     auto* source = static_cast<TGifSource*>(gif->UserData);
     const std::size_t count =
         std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)), source->Data.size() - source->Position);
-    std::memcpy(buffer, source->Data.data() + source->Position, count);
+    if (count > 0) std::memcpy(buffer, source->Data.data() + source->Position, count);
     source->Position += count;
     return static_cast<int>(count);
 }

@@ -464,6 +464,7 @@ TEST_F(PcImageImport, FailuresLeaveImageAndMaskAlone)
         {"zero width", FFolder.Path() / "missing.png", 0, 2, true, "Docelowy rozmiar importu musi byc wiekszy od zera."},
         {"negative height", good, 2, -1, true, "Docelowy rozmiar importu musi byc wiekszy od zera."},
         {"huge target", good, 100000, 100000, true, "Obraz jest za duzy: 100000x100000."},
+        {"one side too long", good, 2049, 1, true, "Obraz jest za duzy: 2049x1."},
         {"missing file", FFolder.Path() / "missing.png", 2, 2, true,
          "Nie mozna otworzyc pliku \"" + (FFolder.Path() / "missing.png").string() + "\": "},
         {"no picture", empty, 2, 2, true, "Plik nie zawiera poprawnego obrazu."},

@@ -253,13 +253,21 @@ TEST(PcPicture, DamagedFilesRaiseInsteadOfReadingPastTheData)
         {EncodeGif(3, 2, ReferenceColours, {0, 1, 2, 3, 4, 5}), ppfGif},
     };
     for (const TBmpCase& bmp : ReferenceBmps()) files.emplace_back(bmp.File, ppfBmp);
+    // Every shortened file and every file with one byte spoiled: a picture or a raised error.
+    auto decodes = [](const Bytes& data, TPcPictureFormat format) {
+        try {
+            const TPcPicture picture = DecodePcPicture(data, format);
+            EXPECT_EQ(picture.Pixels.size(), static_cast<std::size_t>(picture.Width) * picture.Height * 4);
+        } catch (const Exception&) {
+        }
+    };
     for (const auto& [file, format] : files)
-        for (std::size_t length = 0; length < file.size(); ++length) {
-            Bytes prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(length));
-            try {
-                const TPcPicture picture = DecodePcPicture(prefix, format);
-                EXPECT_EQ(picture.Pixels.size(), static_cast<std::size_t>(picture.Width) * picture.Height * 4);
-            } catch (const Exception&) {
+        for (std::size_t i = 0; i < file.size(); ++i) {
+            decodes(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(i)), format);
+            for (std::uint8_t spoilt : {0x00, 0x7F, 0xFF}) {
+                Bytes changed = file;
+                changed[i] = spoilt;
+                decodes(changed, format);
             }
         }
 
