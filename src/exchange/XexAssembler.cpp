@@ -103,7 +103,7 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 std::string LowerText(std::string_view text)
 {
     std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), LowerAscii);
+    for (char& c : result) c = LowerAscii(c);
     return result;
 }
 

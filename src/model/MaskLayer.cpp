@@ -1,4 +1,5 @@
 #include "model/MaskLayer.h"
+#include "model/PixelImage.h"
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -9,13 +10,10 @@ namespace orvik {
 
 namespace {
 
-// The same ceiling as for pixel images, so a mask always fits its image.
-constexpr std::int64_t MaxPixelCount = std::int64_t(1) << 28;
-
 void CheckMaskSize(std::int32_t w, std::int32_t h)
 {
     if (w <= 0 || h <= 0) throw Exception("Rozmiar maski musi byc wiekszy od zera.");
-    if (std::int64_t(w) * h > MaxPixelCount) throw Exception(Format("Maska jest za duza: %dx%d.", {w, h}));
+    if (std::int64_t(w) * h > MaxImagePixelCount) throw Exception(Format("Maska jest za duza: %dx%d.", {w, h}));
 }
 
 } // namespace

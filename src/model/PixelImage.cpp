@@ -9,13 +9,10 @@ namespace orvik {
 
 namespace {
 
-// Far above any screen, tile set or export picture, and it keeps every pixel index in 32 bits.
-constexpr std::int64_t MaxPixelCount = std::int64_t(1) << 28;
-
 void CheckImageSize(std::int32_t w, std::int32_t h)
 {
     if (w <= 0 || h <= 0) throw Exception("Rozmiar obrazu musi byc wiekszy od zera.");
-    if (std::int64_t(w) * h > MaxPixelCount) throw Exception(Format("Obraz jest za duzy: %dx%d.", {w, h}));
+    if (std::int64_t(w) * h > MaxImagePixelCount) throw Exception(Format("Obraz jest za duzy: %dx%d.", {w, h}));
 }
 
 } // namespace

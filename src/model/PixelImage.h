@@ -13,6 +13,10 @@ namespace detail {
 [[noreturn]] void RaisePixelIndexOutsideImage(std::int32_t index);
 } // namespace detail
 
+// Ceiling on pixels of an image or mask, so indexes fit 32 bits and a hostile size cannot
+// make us allocate gigabytes.
+inline constexpr std::int64_t MaxImagePixelCount = std::int64_t(1) << 28;
+
 class TPixelImage {
 public:
     // Raises Exception for a size of 0 or less, or one too large to hold.

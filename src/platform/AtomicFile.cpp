@@ -18,7 +18,6 @@ namespace orvik {
 
 namespace {
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 // A name unlikely to clash; O_EXCL decides in the end.
 std::string TemporarySuffix()
@@ -60,10 +59,10 @@ void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
         else if (createError != EEXIST) break;
     }
     if (temp.Fd < 0)
-        throw EFCreateError(Format("Nie mozna utworzyc pliku \"%s\": %s", {name, ErrnoText(createError)}));
+        throw EFCreateError(Format("Nie mozna utworzyc pliku \"%s\": %s", {name, SystemErrorText(createError)}));
 
     auto fail = [&](int error) {
-        throw EWriteError(Format("Nie mozna zapisac pliku \"%s\": %s", {name, ErrnoText(error)}));
+        throw EWriteError(Format("Nie mozna zapisac pliku \"%s\": %s", {name, SystemErrorText(error)}));
     };
 
     struct stat old {};

@@ -155,7 +155,6 @@ void TBinaryWriter::PatchU32(std::size_t offset, std::uint32_t value)
 
 namespace {
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 class TFileHandle {
 public:
@@ -179,10 +178,10 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
     const std::string name = path.string();
     TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {name, ErrnoText(errno)}));
+        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {name, ErrnoText(errno)}));
+        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
     if (!S_ISREG(info.st_mode)) throw EFOpenError(Format("\"%s\" nie jest plikiem.", {name}));
     auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes)
@@ -199,7 +198,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
         ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EReadError(Format("Blad odczytu pliku \"%s\": %s", {name, ErrnoText(errno)}));
+            throw EReadError(Format("Blad odczytu pliku \"%s\": %s", {name, SystemErrorText(errno)}));
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);

@@ -29,4 +29,7 @@ class EWriteError : public EStreamError { public: using EStreamError::EStreamErr
 class EFOpenError : public EStreamError { public: using EStreamError::EStreamError; };
 class EFCreateError : public EStreamError { public: using EStreamError::EStreamError; };
 
+// The operating system's text for an errno value.
+std::string SystemErrorText(int error);
+
 } // namespace orvik

@@ -14,12 +14,6 @@ namespace {
 using namespace test;
 using enum TPcPictureFormat;
 
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
-{
-    std::ofstream stream(path, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Red, green, blue over white, black, yellow: exact in every BMP packing.
 TRgbaPicture Reference()
 {
@@ -285,15 +279,15 @@ TEST(PcPicture, LoaderPicksTheDecoderByExtension)
 {
     TScratchFolder folder;
     const Bytes png = EncodePng(Reference());
-    WriteBytes(folder.Path() / "a.PNG", png);
+    test::WriteFileBytes(folder.Path() / "a.PNG", png);
     EXPECT_EQ(LoadPcPicture(folder.Path() / "a.PNG").Pixels, Reference().Pixels);
 
     // The extension decides, not the content.
-    WriteBytes(folder.Path() / "a.jpeg", png);
+    test::WriteFileBytes(folder.Path() / "a.jpeg", png);
     EXPECT_EQ(MessageOf([&] { LoadPcPicture(folder.Path() / "a.jpeg"); }), "Uszkodzony plik JPEG.");
 
     const auto tga = folder.Path() / "a.tga";
-    WriteBytes(tga, png);
+    test::WriteFileBytes(tga, png);
     EXPECT_EQ(MessageOf([&] { LoadPcPicture(tga); }), "Nieobslugiwany format obrazu: \"" + tga.string() + "\".");
     EXPECT_THROW(LoadPcPicture(folder.Path() / "missing.png"), EFOpenError);
 

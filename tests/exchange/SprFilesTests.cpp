@@ -17,13 +17,7 @@ using enum TAtariGraphicsMode;
 using enum TSpriteExportContent;
 using enum TSpriteExportMaskPacking;
 
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text) { test::WriteFileBytes(path, text); }
+void WriteText(const std::filesystem::path& path, const std::string& text) { test::WriteFile(path, text); }
 
 std::string Join(const TSpriteLayoutCells& cells)
 {
@@ -256,7 +250,7 @@ TEST(SprFiles, LayoutFileSearchOrder)
     };
     for (const Case& c : cases) {
         TScratchFolder folder;
-        WriteBytes(folder.Path() / "a.spr", Bytes(32, 0));
+        test::WriteFileBytes(folder.Path() / "a.spr", Bytes(32, 0));
         for (const std::string& name : c.Present) WriteText(folder.Path() / name, "0\r\n");
         const auto found = FindSpriteLayoutFile(folder.Path() / "a.spr");
         EXPECT_EQ(found.empty() ? std::string() : found.filename().string(), c.Found);
@@ -286,7 +280,7 @@ TEST(SprFiles, ImportWithoutLayoutFile)
 {
     TScratchFolder folder;
     const auto file = folder.Path() / "five.spr";
-    WriteBytes(file, FiveTiles());
+    test::WriteFileBytes(file, FiveTiles());
     TPixelImage image(1, 1);
     TMaskLayer mask(1, 1);
     TAtariGraphicsMode mode = agmMonoHires;
@@ -309,7 +303,7 @@ TEST(SprFiles, ImportFailuresLeaveTheTargetAlone)
 {
     TScratchFolder folder;
     auto write = [&](const std::string& name, const Bytes& data) {
-        WriteBytes(folder.Path() / name, data);
+        test::WriteFileBytes(folder.Path() / name, data);
         return folder.Path() / name;
     };
     const auto five = write("five.spr", FiveTiles());
@@ -376,7 +370,7 @@ TEST(SprFiles, ImportWithAGivenLayout)
     TScratchFolder folder;
     // 4 x 2 tiles: two 2 bpp image rows, then two mask rows.
     const auto file = folder.Path() / "given.spr";
-    WriteBytes(file, {0x1B, 0xE4, 0xC0, 0x00, /**/ 0x55, 0x55, 0x00, 0x03, /**/ 0xFF, 0x00, 0xFF, 0xFF});
+    test::WriteFileBytes(file, {0x1B, 0xE4, 0xC0, 0x00, /**/ 0x55, 0x55, 0x00, 0x03, /**/ 0xFF, 0x00, 0xFF, 0xFF});
     TPixelImage image(1, 1);
     TMaskLayer mask(1, 1);
     std::int32_t tileHeight = 2, tileWidth = 4;

@@ -73,7 +73,7 @@ TEST(XexContainer, WritesTheFileOrLeavesTheOldOneAlone)
 {
     test::TScratchFolder folder;
     const auto target = folder.Path() / "picture.xex";
-    test::WriteFileBytes(target, "old");
+    test::WriteFile(target, "old");
 
     const TXexSegments overlapping = {{0x2000, {1, 2}}, {0x2001, {3}}};
     EXPECT_THROW(WriteXexFile(target, overlapping), Exception);

@@ -21,7 +21,7 @@ Bytes AssembleWithDasm(const test::TScratchFolder& folder, const std::string& so
 {
     const auto sourcePath = folder.Path() / "program.asm";
     const auto outputPath = folder.Path() / "program.bin";
-    test::WriteFileBytes(sourcePath, "    processor 6502\r\n" + source);
+    test::WriteFile(sourcePath, "    processor 6502\r\n" + source);
     const std::string command =
         "dasm '" + sourcePath.string() + "' -f3 '-o" + outputPath.string() + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << source;

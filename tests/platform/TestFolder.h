@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 namespace orvik::test {
 
@@ -31,6 +33,8 @@ public:
 
     const std::filesystem::path& Path() const { return FPath; }
     std::filesystem::path operator/(std::string_view name) const { return FPath / name; }
+    // Writes a file below the folder (creating subfolders) and returns its path.
+    std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
 
 private:
     std::filesystem::path FPath;
@@ -41,6 +45,24 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::filesystem::path TTestFolder::Write(const std::filesystem::path& relative, std::string_view bytes) const
+{
+    std::filesystem::path file = FPath / relative;
+    WriteFile(file, bytes);
+    return file;
+}
+
+inline void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    WriteFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+inline std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::string ReadFile(const std::filesystem::path& path)

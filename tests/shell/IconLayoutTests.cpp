@@ -3,6 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/TextFiles.h"
 
+#include "platform/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,26 +17,6 @@ namespace {
 
 using enum TIconButtonId;
 using enum TIconGroup;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        FPath = std::filesystem::temp_directory_path() / ("orvik-icons-" + std::to_string(random()));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    std::filesystem::path Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(FPath / name, std::ios::binary) << text;
-        return FPath / name;
-    }
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
 
 struct TLayout {
     TIconIndexMap Index{};
@@ -118,7 +100,7 @@ TEST(IconButtons, IdentifiersKeysAndDefaults)
 
 TEST(IconLayout, EmbeddedDefaultLoadsUnchangedAndWritesBackByteForByte)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     TLayout layout;
     layout.Load(folder.Path() / "missing.ini");
     EXPECT_TRUE(std::ranges::all_of(layout.HasPos, [](bool placed) { return placed; }));
@@ -140,7 +122,7 @@ TEST(IconLayout, EmbeddedDefaultLoadsUnchangedAndWritesBackByteForByte)
 
 TEST(IconLayout, LineReadingRules)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     const auto file = folder.Write("layout.ini", EditedDefault({
                                                      {"new", "7"},
                                                      {"open", "x"},
@@ -165,7 +147,7 @@ TEST(IconLayout, LineReadingRules)
 
 TEST(IconLayout, MigrationOfOlderVersions)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     struct Case {
         const char* Name;
         std::vector<std::pair<std::string, std::string>> Edits;
@@ -230,7 +212,7 @@ TEST(IconLayout, MigrationOfOlderVersions)
 
 TEST(IconLayout, ScalpelGoesBelowTheBlockColumnOfVersion14)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     std::string text = "[Icons]\nlayout_version=14\n";
     const std::tuple<const char*, int, int> blockColumn[] = {
         {"undo", 10, 198},      {"redo", 58, 198},      {"tool_select", 10, 234}, {"tool_move", 58, 234},
@@ -249,7 +231,7 @@ TEST(IconLayout, ScalpelGoesBelowTheBlockColumnOfVersion14)
 
 TEST(IconLayout, AnEmptyFileRunsEveryStep)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     TLayout layout;
     layout.Load(folder.Write("empty.ini", "[Icons]\n"));
     EXPECT_EQ(layout.Index, [] {
@@ -275,7 +257,7 @@ TEST(IconLayout, AnEmptyFileRunsEveryStep)
 
 TEST(IconLayout, SaveReplacesTheFileAndReportsFailures)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     TLayout layout;
     layout.Load(folder.Path() / "missing.ini");
     layout.Index[static_cast<std::size_t>(ibNew)] = 3;
@@ -304,7 +286,7 @@ TEST(IconLayout, SaveReplacesTheFileAndReportsFailures)
 
 TEST(IconLayout, ReadKeyValueLinesSources)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     const auto first = folder.Write("first.ini", "a=1\r\nb=2");
     const auto second = folder.Write("second.ini", "c=3\n");
     const auto missing = folder.Path() / "missing.ini";

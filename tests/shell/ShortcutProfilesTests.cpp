@@ -2,6 +2,8 @@
 
 #include "platform/TextFiles.h"
 
+#include "platform/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,26 +19,6 @@ using enum TShortcutModifier;
 using enum TShiftStateItem;
 
 const TShortcutContexts Editing{scWorkspace, scCharacter, scTile, scWorldMap, scPmg, scCharacterStudio};
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        FPath = std::filesystem::temp_directory_path() / ("orvik-profiles-" + std::to_string(random()));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    const std::filesystem::path& Path() const { return FPath; }
-    std::filesystem::path Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(FPath / name, std::ios::binary) << text;
-        return FPath / name;
-    }
-
-private:
-    std::filesystem::path FPath;
-};
 
 std::vector<std::string> FileNames(const std::filesystem::path& folder)
 {
@@ -237,7 +219,7 @@ TEST(ShortcutProfileManager, CreateSelectAndDeleteProfiles)
 
 TEST(ShortcutProfileFile, SavedTextLoadsBack)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     TShortcutProfile profile("moj", "Mój profil", true);
     profile.SetSingleBinding(saToolBrush, {'K', {smCtrl, smAlt}});
     profile.AddBinding(saToolBrush, {vk::F1 + 4, {}});
@@ -278,7 +260,7 @@ TEST(ShortcutProfileFile, SavedTextLoadsBack)
 
 TEST(ShortcutProfileFile, ReadingRulesAndErrors)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     struct Case {
         const char* Name;
         std::string Text;
@@ -324,7 +306,7 @@ TEST(ShortcutProfileFile, ReadingRulesAndErrors)
 
 TEST(ShortcutProfileManager, LoadSkipsBadFilesWithOneWarningEach)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     folder.Write("a.json", ProfileJson("Moj-Profil", ""));
     folder.Write("b.json", ProfileJson("default", ""));
     folder.Write("c.json", ProfileJson("zeta", R"("tool.brush": ["Ctrl+Q"])"));
@@ -368,7 +350,7 @@ TEST(ShortcutProfileManager, LoadSkipsBadFilesWithOneWarningEach)
 
 TEST(ShortcutProfileManager, SaveWritesProfilesAndDeletesRemovedOnes)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     const auto root = folder.Path() / "profiles";
     TShortcutProfileManager manager(root.string());
     manager.CreateProfile("Jeden", nullptr)->SetSingleBinding(saToolBrush, {'J', {}});
@@ -394,7 +376,7 @@ TEST(ShortcutProfileManager, SaveWritesProfilesAndDeletesRemovedOnes)
 
 TEST(ShortcutProfileManager, SaveFailuresAreReported)
 {
-    TempFolder folder;
+    test::TTestFolder folder;
     const auto blocker = folder.Write("blocker", "a file, not a folder");
     TShortcutProfileManager manager((blocker / "profiles").string());
     manager.CreateProfile("Jeden", nullptr);
