@@ -54,15 +54,17 @@ void CheckMaskRect(const TMaskLayer& AMask, const TRect& r)
 // Selected cells of a region relative to its bounds, read without per-call dispatch.
 struct TLocalCoverage {
     explicit TLocalCoverage(const TSelectionRegion& ARegion)
-        : Bounds(ARegion.Bounds()), W(ARegion.IsEmpty() ? 0 : Bounds.Width()),
-          H(ARegion.IsEmpty() ? 0 : Bounds.Height()), Bits(ARegion.CoverageBits()), All(!ARegion.IsMask())
+        : Bounds(ARegion.Bounds()), W(ARegion.IsEmpty() ? 0 : std::int64_t(Bounds.Right) - Bounds.Left),
+          H(ARegion.IsEmpty() ? 0 : std::int64_t(Bounds.Bottom) - Bounds.Top), Bits(ARegion.CoverageBits()),
+          All(!ARegion.IsMask())
     {
     }
-    bool At(std::int32_t x, std::int32_t y) const { return All || Bits[Index(x, y, W)] != 0; }
+    bool At(std::int64_t x, std::int64_t y) const { return All || Bits[Index(x, y, W)] != 0; }
 
     TRect Bounds;
-    std::int32_t W;
-    std::int32_t H;
+    // 64 bits: a rectangle region is not limited to the picture until it has been checked.
+    std::int64_t W;
+    std::int64_t H;
     std::span<const std::uint8_t> Bits;
     bool All;
 };
@@ -72,6 +74,8 @@ bool FirstSelectedOutside(const TLocalCoverage& c, std::int32_t w, std::int32_t 
 {
     const TRect& b = c.Bounds;
     if (c.W <= 0 || (b.Left >= 0 && b.Top >= 0 && b.Right <= w && b.Bottom <= h)) return false;
+    // Every pixel of a rectangle is selected; only a mask needs the scan, and it is no larger than its coverage.
+    if (c.All) return FirstOutside(b, w, h, p);
     for (std::int32_t ly = 0; ly < c.H; ++ly) {
         const std::int32_t y = b.Top + ly;
         const bool rowOutside = y < 0 || y >= h;
@@ -250,8 +254,8 @@ std::unique_ptr<TClipboardBlock> CopySelectionBlock(const TPixelImage& AImage, c
     CheckMaskRegion(AMask, c);
     auto block = std::make_unique<TClipboardBlock>();
     const std::size_t n = static_cast<std::size_t>(c.W) * static_cast<std::size_t>(c.H);
-    block->Width = c.W;
-    block->Height = c.H;
+    block->Width = static_cast<std::int32_t>(c.W);
+    block->Height = static_cast<std::int32_t>(c.H);
     block->Pixels.assign(n, 0);
     block->MaskBits.assign(n, 0);
     block->CoverageBits.assign(n, 0);
@@ -523,7 +527,8 @@ void AutoMaskSelection(const TPixelImage& AImage, TMaskLayer& AMask, const TSele
         for (std::int32_t x = 0; x < c.W; ++x)
             source[Index(x, y, c.W)] =
                 c.At(x, y) && AImage.GetPixel(c.Bounds.Left + x, c.Bounds.Top + y) != 0 ? 1 : 0;
-    const auto marked = DilateSquare(source, c.W, c.H, margin);
+    const auto marked =
+        DilateSquare(source, static_cast<std::int32_t>(c.W), static_cast<std::int32_t>(c.H), margin);
     for (std::int32_t y = 0; y < c.H; ++y)
         for (std::int32_t x = 0; x < c.W; ++x)
             if (c.At(x, y)) AMask.SetBit(c.Bounds.Left + x, c.Bounds.Top + y, marked[Index(x, y, c.W)] != 0);

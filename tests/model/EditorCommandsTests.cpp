@@ -394,6 +394,11 @@ TEST(BlockEdits, OutsideThePictureRaisesAndChangesNothing)
         {"clear mask", [](auto&, auto& m) { ClearMaskRect(m, TRect{0, 0, 5, 1}); }, "Piksel maski poza obrazem: 4,0."},
         {"invert mask selection", [&](auto&, auto& m) { InvertMaskSelection(m, outsideRect); },
          "Piksel maski poza obrazem: 4,1."},
+        {"huge rectangle selection",
+         [](auto&, auto& m) {
+             ClearMaskSelection(m, TSelectionRegion::Rectangle(TRect{-2000000000, 0, 2000000000, 1}));
+         },
+         "Piksel maski poza obrazem: -2000000000,0."},
         {"clear selection", [&](auto& i, auto& m) { ClearImageSelection(i, m, outsideMask); },
          "Piksel poza obrazem: 4,2."},
         {"roll selection", [&](auto& i, auto& m) { RollSelection(i, m, outsideMask, 1, 1); },
