@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::int32_t MaxAutoMaskMargin = 32;
 
-bool IsEmptyRect(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
 std::size_t Index(std::int64_t x, std::int64_t y, std::int64_t w) { return static_cast<std::size_t>(x + y * w); }
 
@@ -22,7 +21,7 @@ std::int64_t PositiveMod(std::int64_t v, std::int64_t n)
 // The first position of the rectangle, in row order, outside a w x h area.
 bool FirstOutside(const TRect& r, std::int32_t w, std::int32_t h, TPoint& p)
 {
-    if (IsEmptyRect(r)) return false;
+    if (r.IsEmpty()) return false;
     if (r.Top < 0 || r.Top >= h || r.Left < 0) {
         p = {r.Left, r.Top};
         return true;
@@ -230,7 +229,7 @@ std::unique_ptr<TClipboardBlock> CopyImageBlock(const TPixelImage& AImage, const
     CheckImageRect(AImage, ARect);
     CheckMaskRect(AMask, ARect);
     auto block = std::make_unique<TClipboardBlock>();
-    if (IsEmptyRect(ARect)) return block;
+    if (ARect.IsEmpty()) return block;
     const std::int32_t w = ARect.Width(), h = ARect.Height();
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     block->Width = w;
@@ -350,7 +349,7 @@ void MirrorImageRect(TPixelImage& AImage, TMaskLayer& AMask, const TRect& ARect,
 {
     CheckImageRect(AImage, ARect);
     CheckMaskRect(AMask, ARect);
-    if (IsEmptyRect(ARect)) return;
+    if (ARect.IsEmpty()) return;
     auto swap = [&](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
         const std::uint8_t p = AImage.GetPixel(x0, y0);
         const bool m = AMask.GetBit(x0, y0);
@@ -373,7 +372,7 @@ void RollImageRect(TPixelImage& AImage, TMaskLayer& AMask, const TRect& ARect, s
 {
     CheckImageRect(AImage, ARect);
     CheckMaskRect(AMask, ARect);
-    if (IsEmptyRect(ARect)) return;
+    if (ARect.IsEmpty()) return;
     const std::int32_t w = ARect.Width(), h = ARect.Height();
     const auto block = CopyImageBlock(AImage, AMask, ARect);
     for (std::int32_t y = 0; y < h; ++y) {
@@ -497,7 +496,7 @@ void InvertMaskSelection(TMaskLayer& AMask, const TSelectionRegion& ARegion)
 void AutoMaskRect(const TPixelImage& AImage, TMaskLayer& AMask, const TRect& ARect, std::int32_t AMargin)
 {
     const std::int32_t margin = ClampMargin(AMargin);
-    if (IsEmptyRect(ARect)) return;
+    if (ARect.IsEmpty()) return;
     CheckImageRect(AImage, ARect);
     CheckMaskRect(AMask, ARect);
     const std::int32_t w = ARect.Width(), h = ARect.Height();

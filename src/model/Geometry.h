@@ -17,6 +17,7 @@ struct TRect {
     std::int32_t Bottom = 0;
     std::int32_t Width() const { return Right - Left; }
     std::int32_t Height() const { return Bottom - Top; }
+    bool IsEmpty() const { return Left >= Right || Top >= Bottom; }
     bool operator==(const TRect&) const = default;
 };
 

@@ -11,7 +11,6 @@ using enum TSelectionRegionKind;
 
 namespace {
 
-bool IsEmptyRect(const TRect& r) { return r.Left >= r.Right || r.Top >= r.Bottom; }
 
 } // namespace
 
@@ -40,7 +39,7 @@ void TSelectionRegion::Clear()
 void TSelectionRegion::SetRectangle(const TRect& ABounds)
 {
     Clear();
-    if (IsEmptyRect(ABounds)) return;
+    if (ABounds.IsEmpty()) return;
     FKind = srkRectangle;
     FBounds = ABounds;
     // A rectangle far outside any picture could hold more pixels than the count can say.
@@ -51,7 +50,7 @@ void TSelectionRegion::SetRectangle(const TRect& ABounds)
 void TSelectionRegion::SetMask(const TRect& ABounds, std::span<const std::uint8_t> ACoverageBits)
 {
     Clear();
-    if (IsEmptyRect(ABounds)) return;
+    if (ABounds.IsEmpty()) return;
     const std::int64_t w = std::int64_t(ABounds.Right) - ABounds.Left;
     const std::int64_t h = std::int64_t(ABounds.Bottom) - ABounds.Top;
     if (static_cast<std::int64_t>(ACoverageBits.size()) != w * h)
@@ -99,7 +98,7 @@ TSelectionRegion TSelectionRegion::Intersected(const TRect& ABounds) const
     if (IsEmpty()) return result;
     const TRect r{std::max(FBounds.Left, ABounds.Left), std::max(FBounds.Top, ABounds.Top),
                   std::min(FBounds.Right, ABounds.Right), std::min(FBounds.Bottom, ABounds.Bottom)};
-    if (IsEmptyRect(r)) return result;
+    if (r.IsEmpty()) return result;
     if (FKind == srkRectangle) {
         result.SetRectangle(r);
         return result;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvik {
+namespace orvik::character_grid_clipboard_tests {
 namespace {
 
 using enum TCharacterCellPasteMode;
@@ -376,4 +376,4 @@ TEST(CharacterGridCrossPaste, FailuresChangeNothing)
 }
 
 } // namespace
-} // namespace orvik
+} // namespace orvik::character_grid_clipboard_tests
