@@ -52,6 +52,8 @@ public:
     const TCanvasGuide& Items(int index) const;
     bool Visible() const { return FVisible; }
     void SetVisible(bool value);
+    // The next id to try; copied by Assign, so snapshots compare it.
+    std::uint32_t NextGuideId() const { return FNextId; }
     const TChangedEvent& OnChanged() const { return FOnChanged; }
     void SetOnChanged(TChangedEvent handler) { FOnChanged = std::move(handler); }
 

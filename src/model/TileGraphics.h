@@ -144,6 +144,8 @@ public:
     const std::string& Name() const { return FName; }
     void SetName(const std::string& AValue) { FName = AValue; }
     int Count() const { return static_cast<int>(FTiles.size()); }
+    // The id counters are copied by Assign, so snapshots compare them.
+    std::uint32_t NextTileId() const { return FNextTileId; }
 
 private:
     void CheckIndex(int AIndex) const;
@@ -222,6 +224,8 @@ public:
     void SetBackgroundCell(const TCharacterCellRef& AValue) { FBackgroundCell = AValue; }
     int TileSetCount() const { return static_cast<int>(FTileSets.size()); }
     int MapCount() const { return static_cast<int>(FMaps.size()); }
+    std::uint32_t NextTileSetId() const { return FNextTileSetId; }
+    std::uint32_t NextMapId() const { return FNextMapId; }
 
 private:
     void CheckTileSetIndex(int AIndex) const;

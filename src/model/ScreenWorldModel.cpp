@@ -1,0 +1,477 @@
+#include "model/ScreenWorldModel.h"
+
+#include "model/CanvasGuides.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/Revision.h"
+#include "model/TileGraphics.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace {
+
+using enum TCharacterMapKind;
+
+const char* const LayoutKindMessage = "Uklad znakowy ekranu musi miec typ Ekran Atari.";
+const char* const NoLayoutDocumentMessage = "Brak ekranu lub dokumentu znakowego.";
+
+std::uint16_t NonZeroTileSide(std::uint16_t AValue) { return AValue == 0 ? 1 : AValue; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TScreenDocument
+
+TScreenDocument::TScreenDocument(std::uint32_t AId, const std::string& AName, int AWidth, int AHeight)
+    : FId(AId), FName(AName), FGraphicsMode(DefaultGraphicsMode()), FColorRegisters(DefaultColorRegisters())
+{
+    if (AId == 0) throw EScreenWorldError("Id ekranu nie moze byc zerowe.");
+    if (AWidth <= 0 || AHeight <= 0) throw EScreenWorldError("Rozmiar ekranu musi byc wiekszy od zera.");
+    FPaletteSlots = GetFourColorSlots(FColorRegisters);
+    FScreenGeometry = DefaultScreenGeometry(AWidth, GetAtariGraphicsModeInfo(FGraphicsMode).PixelAspectX);
+    FImage = std::make_unique<TPixelImage>(AWidth, AHeight);
+    FImage->SetMaxPixelValue(MaxPixelValueForMode(FGraphicsMode));
+    FMask = std::make_unique<TMaskLayer>(AWidth, AHeight);
+    FCharacterDocument = std::make_unique<TCharacterDocument>();
+    FDliProgram = std::make_unique<TDliColorProgram>();
+    FDliAutomations = std::make_unique<TDliAutomationCollection>();
+    FPmgDocument = std::make_unique<TPmgDocument>();
+    FGuides = std::make_unique<TCanvasGuideCollection>();
+    ConnectGuides();
+    ApplyDefaultPmgDisplayLineOffset(FPmgDocument.get(), AHeight);
+}
+
+TScreenDocument::~TScreenDocument() = default;
+
+void TScreenDocument::ConnectGuides()
+{
+    FGuides->SetOnChanged([this](TCanvasGuideCollection&) { GuidesChanged(); });
+}
+
+void TScreenDocument::GuidesChanged() { MarkChanged(); }
+
+void TScreenDocument::MarkChanged() { IncrementRevision(FRevision); }
+
+void TScreenDocument::SetName(const std::string& AValue)
+{
+    if (FName == AValue) return;
+    FName = AValue;
+    MarkChanged();
+}
+
+void TScreenDocument::SetDescription(const std::string& AValue)
+{
+    if (FDescription == AValue) return;
+    FDescription = AValue;
+    MarkChanged();
+}
+
+void TScreenDocument::SetPaletteSlots(const TFourColorSlots& AValue)
+{
+    if (FPaletteSlots == AValue) return;
+    FPaletteSlots = AValue;
+    MarkChanged();
+}
+
+void TScreenDocument::SetGraphicsMode(TAtariGraphicsMode AValue)
+{
+    if (FGraphicsMode == AValue) return;
+    FGraphicsMode = AValue;
+    FImage->SetMaxPixelValue(MaxPixelValueForMode(AValue));
+    MarkChanged();
+}
+
+void TScreenDocument::SetColorRegisters(const TAtariColorRegisters& AValue)
+{
+    if (FColorRegisters == AValue) return;
+    FColorRegisters = AValue;
+    MarkChanged();
+}
+
+void TScreenDocument::SetProportionalPixels(bool AValue)
+{
+    if (FProportionalPixels == AValue) return;
+    FProportionalPixels = AValue;
+    MarkChanged();
+}
+
+void TScreenDocument::SetScreenGeometry(const TAtariScreenGeometry& AValue)
+{
+    if (FScreenGeometry == AValue) return;
+    FScreenGeometry = AValue;
+    // Moved guides raise the revision through their notice.
+    if (!NormalizeGuides()) MarkChanged();
+}
+
+void TScreenDocument::SetTileWidth(std::uint16_t AValue)
+{
+    const std::uint16_t value = NonZeroTileSide(AValue);
+    if (FTileWidth == value) return;
+    FTileWidth = value;
+    MarkChanged();
+}
+
+void TScreenDocument::SetTileHeight(std::uint16_t AValue)
+{
+    const std::uint16_t value = NonZeroTileSide(AValue);
+    if (FTileHeight == value) return;
+    FTileHeight = value;
+    MarkChanged();
+}
+
+bool TScreenDocument::NormalizeGuides()
+{
+    const TAtariScreenGeometry& g = FScreenGeometry;
+    return FGuides->NormalizeToBounds(-static_cast<std::int32_t>(g.OverscanLeft),
+                                      FImage->Width() + g.OverscanRight - 1,
+                                      -static_cast<std::int32_t>(g.OverscanTop),
+                                      FImage->Height() + g.OverscanBottom - 1);
+}
+
+void TScreenDocument::ReplaceCharacterLayout(const TCharacterMap* ASource)
+{
+    if (ASource == nullptr) {
+        FCharacterLayout.reset();
+        return;
+    }
+    // The kind is checked and the copy built before the old layout goes, so a refused or failed
+    // call loses nothing.
+    if (ASource->Kind() != cmkAtariScreen) throw EScreenWorldError(LayoutKindMessage);
+    auto layout = std::make_unique<TCharacterMap>(ASource->Id(), ASource->Name(), cmkAtariScreen,
+                                                  ASource->WidthChars(), ASource->HeightChars(),
+                                                  TCharacterCellRef::Background());
+    layout->Assign(ASource);
+    FCharacterLayout = std::move(layout);
+}
+
+void TScreenDocument::SetCharacterLayout(const TCharacterMap* ASource)
+{
+    ReplaceCharacterLayout(ASource);
+    MarkChanged();
+}
+
+void TScreenDocument::Assign(const TScreenDocument* ASource)
+{
+    if (ASource == nullptr) throw EScreenWorldError("Brak zrodlowego ekranu.");
+    if (ASource == this) return;
+    auto image = std::make_unique<TPixelImage>(*ASource->FImage);
+    auto mask = std::make_unique<TMaskLayer>(*ASource->FMask);
+    auto characters = std::make_unique<TCharacterDocument>();
+    characters->Assign(ASource->FCharacterDocument.get());
+    std::unique_ptr<TCharacterMap> layout;
+    if (ASource->FCharacterLayout) layout = std::make_unique<TCharacterMap>(*ASource->FCharacterLayout);
+    auto dli = std::make_unique<TDliColorProgram>();
+    dli->Assign(ASource->FDliProgram.get());
+    auto automations = std::make_unique<TDliAutomationCollection>();
+    automations->Assign(ASource->FDliAutomations.get());
+    auto pmg = std::make_unique<TPmgDocument>(*ASource->FPmgDocument);
+    auto guides = std::make_unique<TCanvasGuideCollection>();
+    guides->Assign(ASource->FGuides.get());
+    std::string name = ASource->FName;
+    std::string description = ASource->FDescription;
+
+    FId = ASource->FId;
+    FName = std::move(name);
+    FDescription = std::move(description);
+    FImage = std::move(image);
+    FMask = std::move(mask);
+    FCharacterDocument = std::move(characters);
+    FCharacterLayout = std::move(layout);
+    FDliProgram = std::move(dli);
+    FDliAutomations = std::move(automations);
+    FPmgDocument = std::move(pmg);
+    FPaletteSlots = ASource->FPaletteSlots;
+    FGraphicsMode = ASource->FGraphicsMode;
+    FColorRegisters = ASource->FColorRegisters;
+    FProportionalPixels = ASource->FProportionalPixels;
+    FScreenGeometry = ASource->FScreenGeometry;
+    FTileWidth = ASource->FTileWidth;
+    FTileHeight = ASource->FTileHeight;
+    FGuides = std::move(guides);
+    ConnectGuides();
+    FRevision = ASource->FRevision;
+}
+
+void TScreenDocument::Capture(const TPixelImage* AImage, const TMaskLayer* AMask,
+                              const TCharacterDocument* ACharacterDocument, const TCharacterMap* ACharacterLayout,
+                              const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
+                              const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
+                              const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
+                              const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
+                              std::uint16_t ATileHeight)
+{
+    if (AImage == nullptr || AMask == nullptr) throw EScreenWorldError("Brak obrazu lub maski ekranu.");
+    if (AImage->Width() != AMask->Width() || AImage->Height() != AMask->Height())
+        throw EScreenWorldError("Obraz i maska ekranu maja rozne rozmiary.");
+    if (ACharacterLayout != nullptr && ACharacterLayout->Kind() != cmkAtariScreen)
+        throw EScreenWorldError(LayoutKindMessage);
+
+    // Copies first: the live objects may be this screen's own, and a failed copy changes nothing.
+    auto image = std::make_unique<TPixelImage>(*AImage);
+    auto mask = std::make_unique<TMaskLayer>(*AMask);
+    auto characters = std::make_unique<TCharacterDocument>();
+    if (ACharacterDocument != nullptr) characters->Assign(ACharacterDocument);
+    std::unique_ptr<TCharacterMap> layout;
+    if (ACharacterLayout != nullptr) layout = std::make_unique<TCharacterMap>(*ACharacterLayout);
+    auto dli = std::make_unique<TDliColorProgram>();
+    dli->Assign(ADliProgram);
+    auto pmg = std::make_unique<TPmgDocument>();
+    pmg->Assign(APmgDocument);
+
+    FImage = std::move(image);
+    FMask = std::move(mask);
+    FCharacterDocument = std::move(characters);
+    if (layout) FCharacterLayout = std::move(layout);
+    FDliProgram = std::move(dli);
+    FPmgDocument = std::move(pmg);
+    FPaletteSlots = APaletteSlots;
+    FGraphicsMode = AGraphicsMode;
+    FColorRegisters = AColorRegisters;
+    FProportionalPixels = AProportionalPixels;
+    FScreenGeometry = AScreenGeometry;
+    FTileWidth = NonZeroTileSide(ATileWidth);
+    FTileHeight = NonZeroTileSide(ATileHeight);
+    if (!NormalizeGuides()) MarkChanged();
+}
+
+void TScreenDocument::Restore(TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument,
+                              TCharacterMap* ACharacterLayout, TDliColorProgram* ADliProgram,
+                              TPmgDocument* APmgDocument, TFourColorSlots& APaletteSlots,
+                              TAtariGraphicsMode& AGraphicsMode, TAtariColorRegisters& AColorRegisters,
+                              bool& AProportionalPixels, TAtariScreenGeometry& AScreenGeometry,
+                              std::uint16_t& ATileWidth, std::uint16_t& ATileHeight) const
+{
+    if (AImage == nullptr || AMask == nullptr || ACharacterDocument == nullptr || ADliProgram == nullptr ||
+        APmgDocument == nullptr)
+        throw EScreenWorldError("Brak docelowych elementow dokumentu ekranu.");
+    *AImage = *FImage;
+    *AMask = *FMask;
+    ACharacterDocument->Assign(FCharacterDocument.get());
+    if (ACharacterLayout != nullptr && FCharacterLayout) ACharacterLayout->Assign(FCharacterLayout.get());
+    ADliProgram->Assign(FDliProgram.get());
+    APmgDocument->Assign(FPmgDocument.get());
+    APaletteSlots = FPaletteSlots;
+    AGraphicsMode = FGraphicsMode;
+    AColorRegisters = FColorRegisters;
+    AProportionalPixels = FProportionalPixels;
+    AScreenGeometry = FScreenGeometry;
+    ATileWidth = FTileWidth;
+    ATileHeight = FTileHeight;
+}
+
+TScreenOutputSize TScreenDocument::OutputSize() const
+{
+    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(FGraphicsMode);
+    TScreenOutputSize size;
+    size.WidthPixels = GeometryTotalWidth(FImage->Width(), FScreenGeometry) * (FProportionalPixels ? 1 : info.PixelAspectX);
+    size.HeightPixels = GeometryTotalHeight(FImage->Height(), FScreenGeometry) * info.PixelAspectY;
+    if (FCharacterLayout) {
+        size.WidthChars = FCharacterLayout->WidthChars();
+        size.HeightChars = FCharacterLayout->HeightChars();
+    } else if (info.CharacterMode) {
+        size.WidthChars = FCharacterDocument->Screen().Width();
+        size.HeightChars = FCharacterDocument->Screen().Height();
+    }
+    return size;
+}
+
+void TScreenDocument::CaptureCharacterLayout(const TCharacterDocument* ADocument)
+{
+    if (ADocument == nullptr) throw EScreenWorldError(NoLayoutDocumentMessage);
+    const TCharacterScreen& screen = ADocument->Screen();
+    bool installed = false;
+    if (!FCharacterLayout || FCharacterLayout->WidthChars() != screen.Width() ||
+        FCharacterLayout->HeightChars() != screen.Height()) {
+        const TCharacterMap fresh(FId, FName, cmkAtariScreen, screen.Width(), screen.Height(),
+                                  TCharacterCellRef::Background());
+        SetCharacterLayout(&fresh);
+        installed = true;
+    }
+    TCharacterMap& layout = *FCharacterLayout;
+    bool changed = false;
+    for (int y = 0; y < screen.Height(); ++y) {
+        const std::uint16_t set = screen.GetLineCharacterSet(y);
+        for (int x = 0; x < screen.Width(); ++x) {
+            const std::uint8_t b = screen.GetCell(x, y);
+            const TCharacterCellRef cell = TCharacterCellRef::Create(set, b & 0x7F, (b & 0x80) != 0);
+            if (!layout.GetCell(x, y).Equals(cell)) {
+                layout.SetCell(x, y, cell);
+                changed = true;
+            }
+        }
+    }
+    if (layout.Name() != FName) {
+        layout.SetName(FName);
+        changed = true;
+    }
+    if (changed || installed) MarkChanged();
+}
+
+void TScreenDocument::ApplyCharacterLayout(TCharacterDocument* ADocument) const
+{
+    if (ADocument == nullptr) throw EScreenWorldError(NoLayoutDocumentMessage);
+    if (!FCharacterLayout) throw EScreenWorldError("Ekran nie ma ukladu znakowego.");
+    const TCharacterMap& layout = *FCharacterLayout;
+    TCharacterScreen& screen = ADocument->Screen();
+    screen.Resize(layout.WidthChars(), layout.HeightChars());
+    for (int y = 0; y < layout.HeightChars(); ++y) {
+        screen.SetLineCharacterSet(y, layout.GetCell(0, y).CharacterSetIndex);
+        for (int x = 0; x < layout.WidthChars(); ++x) screen.SetCell(x, y, layout.GetCell(x, y).ScreenByte());
+    }
+}
+
+bool TScreenDocument::ReconcileCharacterLayout()
+{
+    if (!FCharacterLayout) return false;
+    const TCharacterDocument& document = *FCharacterDocument;
+    const int setCount = document.CharacterSetCount();
+    const TCharacterScreen& screen = document.Screen();
+    const TCharacterMap& layout = *FCharacterLayout;
+    if (setCount == 0 || layout.WidthChars() != screen.Width() || layout.HeightChars() != screen.Height()) return false;
+    for (int y = 0; y < screen.Height(); ++y)
+        if (screen.GetLineCharacterSet(y) >= setCount) return false;
+    bool stale = false;
+    for (int y = 0; y < layout.HeightChars() && !stale; ++y)
+        for (int x = 0; x < layout.WidthChars() && !stale; ++x)
+            stale = layout.GetCell(x, y).CharacterSetIndex >= setCount;
+    if (!stale) return false;
+    CaptureCharacterLayout(&document);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWorldMap
+
+TWorldMap::TWorldMap(std::uint32_t AId, const std::string& AName, int AWidthScreens, int AHeightScreens)
+    : FId(AId), FName(AName)
+{
+    if (AId == 0) throw EScreenWorldError("Id mapy nie moze byc zerowe.");
+    CheckSize(AWidthScreens, AHeightScreens);
+    FScreenIds.assign(static_cast<std::size_t>(AWidthScreens) * static_cast<std::size_t>(AHeightScreens), 0);
+    FWidthScreens = static_cast<std::uint16_t>(AWidthScreens);
+    FHeightScreens = static_cast<std::uint16_t>(AHeightScreens);
+}
+
+void TWorldMap::CheckSize(int AWidthScreens, int AHeightScreens)
+{
+    // Each side is stored in 16 bits, so a side above 65535 is refused rather than truncated.
+    if (AWidthScreens < 1 || AHeightScreens < 1 || AWidthScreens > 0xFFFF || AHeightScreens > 0xFFFF ||
+        std::int64_t(AWidthScreens) * AHeightScreens > WorldMapMaxCells)
+        throw EScreenWorldError(Format("Nieprawidlowy rozmiar mapy swiata: %dx%d.", {AWidthScreens, AHeightScreens}));
+}
+
+std::size_t TWorldMap::CellIndex(int AX, int AY) const
+{
+    if (AX < 0 || AY < 0 || AX >= FWidthScreens || AY >= FHeightScreens)
+        throw EScreenWorldError(Format("Komorka mapy swiata poza zakresem: %d,%d.", {AX, AY}));
+    return static_cast<std::size_t>(AX) + static_cast<std::size_t>(AY) * FWidthScreens;
+}
+
+void TWorldMap::SetName(const std::string& AValue)
+{
+    if (FName == AValue) return;
+    FName = AValue;
+    MarkChanged();
+}
+
+void TWorldMap::SetDescription(const std::string& AValue)
+{
+    if (FDescription == AValue) return;
+    FDescription = AValue;
+    MarkChanged();
+}
+
+std::uint32_t TWorldMap::GetScreenId(int AX, int AY) const { return FScreenIds[CellIndex(AX, AY)]; }
+
+void TWorldMap::SetScreenId(int AX, int AY, std::uint32_t AValue)
+{
+    std::uint32_t& cell = FScreenIds[CellIndex(AX, AY)];
+    if (cell == AValue) return;
+    cell = AValue;
+    MarkChanged();
+}
+
+void TWorldMap::MarkChanged() { IncrementRevision(FRevision); }
+
+void TWorldMap::Clear()
+{
+    bool changed = false;
+    for (std::uint32_t& id : FScreenIds) {
+        changed = changed || id != 0;
+        id = 0;
+    }
+    if (changed) MarkChanged();
+}
+
+void TWorldMap::Assign(const TWorldMap* ASource)
+{
+    if (ASource == nullptr) throw EScreenWorldError("Brak zrodlowej mapy swiata.");
+    if (ASource == this) return;
+    std::vector<std::uint32_t> cells = ASource->FScreenIds;
+    std::string name = ASource->FName;
+    std::string description = ASource->FDescription;
+    FId = ASource->FId;
+    FName = std::move(name);
+    FDescription = std::move(description);
+    FWidthScreens = ASource->FWidthScreens;
+    FHeightScreens = ASource->FHeightScreens;
+    FScreenIds = std::move(cells);
+    FRevision = ASource->FRevision;
+}
+
+void TWorldMap::Resize(int AWidthScreens, int AHeightScreens, TWorldMapResizeAnchor AAnchor)
+{
+    CheckSize(AWidthScreens, AHeightScreens);
+    if (AWidthScreens == FWidthScreens && AHeightScreens == FHeightScreens) return;
+    std::vector<std::uint32_t> cells(static_cast<std::size_t>(AWidthScreens) * static_cast<std::size_t>(AHeightScreens),
+                                     0);
+    // Source and destination offsets along one axis from the old size o and the new size n.
+    auto offsets = [AAnchor](int o, int n, int& src, int& dst) {
+        src = 0;
+        dst = 0;
+        if (AAnchor == TWorldMapResizeAnchor::wmraTopLeft) return;
+        const int d = o > n ? o - n : n - o;
+        const int shift = AAnchor == TWorldMapResizeAnchor::wmraCenter ? d / 2 : d;
+        (o > n ? src : dst) = shift;
+    };
+    int srcX, dstX, srcY, dstY;
+    offsets(FWidthScreens, AWidthScreens, srcX, dstX);
+    offsets(FHeightScreens, AHeightScreens, srcY, dstY);
+    const int columns = std::min<int>(FWidthScreens, AWidthScreens);
+    const int rows = std::min<int>(FHeightScreens, AHeightScreens);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j)
+            cells[static_cast<std::size_t>(dstX + j) + static_cast<std::size_t>(dstY + i) * AWidthScreens] =
+                FScreenIds[static_cast<std::size_t>(srcX + j) + static_cast<std::size_t>(srcY + i) * FWidthScreens];
+    FScreenIds = std::move(cells);
+    FWidthScreens = static_cast<std::uint16_t>(AWidthScreens);
+    FHeightScreens = static_cast<std::uint16_t>(AHeightScreens);
+    MarkChanged();
+}
+
+int TWorldMap::CountScreenUsages(std::uint32_t AScreenId) const
+{
+    if (AScreenId == 0) return 0;
+    return static_cast<int>(std::count(FScreenIds.begin(), FScreenIds.end(), AScreenId));
+}
+
+int TWorldMap::ClearScreenReferences(std::uint32_t AScreenId)
+{
+    if (AScreenId == 0) return 0;
+    int count = 0;
+    for (std::uint32_t& id : FScreenIds)
+        if (id == AScreenId) {
+            id = 0;
+            ++count;
+        }
+    if (count > 0) MarkChanged();
+    return count;
+}
+
+} // namespace orvik

@@ -1,0 +1,760 @@
+#include "model/ScreenWorldModel.h"
+
+#include "model/CharacterConverter.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/TileGraphics.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace orvik {
+
+namespace {
+
+const char* const NoActiveScreenMessage = "Brak aktywnego ekranu.";
+const char* const UnboundMessage = "Brak powiazanego dokumentu ekranu.";
+
+// A counter of 0 has handed out every id; $FFFFFFFF is never handed out, so 0 never is either.
+std::uint32_t PeekNextId(std::uint32_t ACounter, const char* AExhaustedMessage)
+{
+    if (ACounter == 0 || ACounter == 0xFFFFFFFFu) throw EScreenWorldError(AExhaustedMessage);
+    return ACounter;
+}
+
+// Raises the counter above an id added explicitly; an exhausted counter stays exhausted.
+void RaiseCounterAbove(std::uint32_t& ACounter, std::uint32_t AId)
+{
+    if (ACounter != 0 && AId >= ACounter) ACounter = AId + 1;
+}
+
+template <typename List, typename T>
+T* FindById(const List& AList, std::uint32_t AId)
+{
+    if (AId == 0) return nullptr;
+    for (const auto& item : AList)
+        if (item->Id() == AId) return item.get();
+    return nullptr;
+}
+
+std::uint16_t ClampTileSide(std::int32_t AValue) { return static_cast<std::uint16_t>(std::clamp(AValue, 1, 0xFFFF)); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TScreenWorldProject
+
+TScreenWorldProject::TScreenWorldProject() { Clear(); }
+
+TScreenWorldProject::~TScreenWorldProject()
+{
+    FMaps.clear();
+    FScreens.clear();
+}
+
+void TScreenWorldProject::Clear()
+{
+    FMaps.clear();
+    FScreens.clear();
+    FNextScreenId = 1;
+    FNextMapId = 1;
+    FNextSharedCharacterSetId = 1;
+}
+
+void TScreenWorldProject::Swap(TScreenWorldProject& AOther) noexcept
+{
+    FScreens.swap(AOther.FScreens);
+    FMaps.swap(AOther.FMaps);
+    std::swap(FNextScreenId, AOther.FNextScreenId);
+    std::swap(FNextMapId, AOther.FNextMapId);
+    std::swap(FNextSharedCharacterSetId, AOther.FNextSharedCharacterSetId);
+}
+
+void TScreenWorldProject::Assign(const TScreenWorldProject* ASource)
+{
+    if (ASource == nullptr) throw EScreenWorldError("Brak zrodlowego projektu ekranow i map.");
+    if (ASource == this) return;
+    TScreenWorldProject copy;
+    for (const auto& screen : ASource->FScreens)
+        copy.AddScreenWithId(screen->Id(), screen->Name(), screen->Image().Width(), screen->Image().Height())
+            .Assign(screen.get());
+    for (const auto& map : ASource->FMaps)
+        copy.AddMapWithId(map->Id(), map->Name(), map->WidthScreens(), map->HeightScreens()).Assign(map.get());
+    copy.FNextScreenId = ASource->FNextScreenId;
+    copy.FNextMapId = ASource->FNextMapId;
+    copy.FNextSharedCharacterSetId = ASource->FNextSharedCharacterSetId;
+    Swap(copy);
+}
+
+TScreenDocument& TScreenWorldProject::GetScreen(int AIndex)
+{
+    return const_cast<TScreenDocument&>(std::as_const(*this).GetScreen(AIndex));
+}
+
+const TScreenDocument& TScreenWorldProject::GetScreen(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= ScreenCount()) throw EScreenWorldError(Format("Ekran poza zakresem: %d.", {AIndex}));
+    return *FScreens[static_cast<std::size_t>(AIndex)];
+}
+
+TWorldMap& TScreenWorldProject::GetMap(int AIndex)
+{
+    return const_cast<TWorldMap&>(std::as_const(*this).GetMap(AIndex));
+}
+
+const TWorldMap& TScreenWorldProject::GetMap(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= MapCount()) throw EScreenWorldError(Format("Mapa poza zakresem: %d.", {AIndex}));
+    return *FMaps[static_cast<std::size_t>(AIndex)];
+}
+
+TScreenDocument* TScreenWorldProject::FindScreenById(std::uint32_t AId)
+{
+    return FindById<decltype(FScreens), TScreenDocument>(FScreens, AId);
+}
+
+const TScreenDocument* TScreenWorldProject::FindScreenById(std::uint32_t AId) const
+{
+    return FindById<decltype(FScreens), TScreenDocument>(FScreens, AId);
+}
+
+TWorldMap* TScreenWorldProject::FindMapById(std::uint32_t AId)
+{
+    return FindById<decltype(FMaps), TWorldMap>(FMaps, AId);
+}
+
+const TWorldMap* TScreenWorldProject::FindMapById(std::uint32_t AId) const
+{
+    return FindById<decltype(FMaps), TWorldMap>(FMaps, AId);
+}
+
+TScreenDocument& TScreenWorldProject::AddScreen(const std::string& AName, int AWidth, int AHeight)
+{
+    // The counter moves only when the screen was added.
+    return AddScreenWithId(PeekNextId(FNextScreenId, "Wyczerpano identyfikatory ekranow."), AName, AWidth, AHeight);
+}
+
+TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const std::string& AName, int AWidth,
+                                                      int AHeight)
+{
+    if (AId == 0 || FindScreenById(AId) != nullptr)
+        throw EScreenWorldError(Format("Nieprawidlowy lub powtorzony Id ekranu: %d.", {AId}));
+    auto screen = std::make_shared<TScreenDocument>(AId, AName, AWidth, AHeight);
+    FScreens.push_back(screen);
+    RaiseCounterAbove(FNextScreenId, AId);
+    return *screen;
+}
+
+TScreenDocument& TScreenWorldProject::DuplicateScreen(const TScreenDocument* ASource, const std::string& AName)
+{
+    if (ASource == nullptr) throw EScreenWorldError("Brak ekranu do zduplikowania.");
+    const std::uint32_t id = PeekNextId(FNextScreenId, "Wyczerpano identyfikatory ekranow.");
+    auto screen = std::make_shared<TScreenDocument>(id, AName, ASource->Image().Width(), ASource->Image().Height());
+    screen->Assign(ASource);
+    screen->FId = id;
+    screen->SetName(AName);
+    DetachScreenCharacterSets(screen.get());
+    screen->MarkChanged();
+    FScreens.push_back(screen);
+    RaiseCounterAbove(FNextScreenId, id);
+    return *screen;
+}
+
+TWorldMap& TScreenWorldProject::AddMap(const std::string& AName, int AWidthScreens, int AHeightScreens)
+{
+    return AddMapWithId(PeekNextId(FNextMapId, "Wyczerpano identyfikatory map."), AName, AWidthScreens,
+                        AHeightScreens);
+}
+
+TWorldMap& TScreenWorldProject::AddMapWithId(std::uint32_t AId, const std::string& AName, int AWidthScreens,
+                                             int AHeightScreens)
+{
+    if (AId == 0 || FindMapById(AId) != nullptr)
+        throw EScreenWorldError(Format("Nieprawidlowy lub powtorzony Id mapy: %d.", {AId}));
+    auto map = std::make_shared<TWorldMap>(AId, AName, AWidthScreens, AHeightScreens);
+    FMaps.push_back(map);
+    RaiseCounterAbove(FNextMapId, AId);
+    return *map;
+}
+
+TWorldMap& TScreenWorldProject::DuplicateMap(const TWorldMap* ASource, const std::string& AName)
+{
+    if (ASource == nullptr) throw EScreenWorldError("Brak mapy do zduplikowania.");
+    const std::uint32_t id = PeekNextId(FNextMapId, "Wyczerpano identyfikatory map.");
+    auto map = std::make_shared<TWorldMap>(id, AName, ASource->WidthScreens(), ASource->HeightScreens());
+    map->FScreenIds = ASource->FScreenIds;
+    map->MarkChanged();
+    FMaps.push_back(map);
+    RaiseCounterAbove(FNextMapId, id);
+    return *map;
+}
+
+int TScreenWorldProject::ScreenUsageCount(std::uint32_t AScreenId) const
+{
+    int count = 0;
+    for (const auto& map : FMaps) count += map->CountScreenUsages(AScreenId);
+    return count;
+}
+
+bool TScreenWorldProject::DeleteScreenById(std::uint32_t AScreenId)
+{
+    const auto it = std::find_if(FScreens.begin(), FScreens.end(),
+                                 [AScreenId](const auto& s) { return AScreenId != 0 && s->Id() == AScreenId; });
+    if (it == FScreens.end()) return false;
+    for (const auto& map : FMaps) map->ClearScreenReferences(AScreenId);
+    FScreens.erase(it);
+    return true;
+}
+
+bool TScreenWorldProject::DeleteMapById(std::uint32_t AMapId)
+{
+    const auto it =
+        std::find_if(FMaps.begin(), FMaps.end(), [AMapId](const auto& m) { return AMapId != 0 && m->Id() == AMapId; });
+    if (it == FMaps.end()) return false;
+    FMaps.erase(it);
+    return true;
+}
+
+TScreenDocument& TScreenWorldProject::RequireScreen(std::uint32_t AScreenId)
+{
+    TScreenDocument* screen = FindScreenById(AScreenId);
+    if (screen == nullptr) throw EScreenWorldError(Format("Nie istnieje ekran o Id %d.", {AScreenId}));
+    return *screen;
+}
+
+void TScreenWorldProject::RequireCharacterSet(const TScreenDocument& AScreen, int ACharacterSetIndex) const
+{
+    if (ACharacterSetIndex < 0 || ACharacterSetIndex >= AScreen.CharacterDocument().CharacterSetCount())
+        throw EScreenWorldError(Format("Charset poza zakresem: %d.", {ACharacterSetIndex}));
+}
+
+std::uint32_t TScreenWorldProject::AllocateSharedCharacterSetId()
+{
+    const std::uint32_t id =
+        PeekNextId(FNextSharedCharacterSetId, "Wyczerpano identyfikatory wspoldzielonych charsetow.");
+    FNextSharedCharacterSetId = id + 1;
+    return id;
+}
+
+std::uint32_t TScreenWorldProject::CreateSharedCharacterSet(std::uint32_t AScreenId, int ACharacterSetIndex)
+{
+    TScreenDocument& screen = RequireScreen(AScreenId);
+    RequireCharacterSet(screen, ACharacterSetIndex);
+    TCharacterSet& set = screen.CharacterDocument().GetCharacterSet(ACharacterSetIndex);
+    if (set.SharedGroupId() != 0) return set.SharedGroupId();
+    set.SetSharedGroupId(AllocateSharedCharacterSetId());
+    screen.MarkChanged();
+    return set.SharedGroupId();
+}
+
+void TScreenWorldProject::LinkCharacterSet(std::uint32_t AScreenId, int ACharacterSetIndex,
+                                           std::uint32_t ASharedGroupId)
+{
+    if (ASharedGroupId == 0) {
+        UnlinkCharacterSet(AScreenId, ACharacterSetIndex);
+        return;
+    }
+    TScreenDocument& screen = RequireScreen(AScreenId);
+    RequireCharacterSet(screen, ACharacterSetIndex);
+    const TCharacterSet* reference = nullptr;
+    for (const auto& other : FScreens) {
+        const TCharacterDocument& document = other->CharacterDocument();
+        for (int i = 0; i < document.CharacterSetCount() && reference == nullptr; ++i)
+            if (document.GetCharacterSet(i).SharedGroupId() == ASharedGroupId) reference = &document.GetCharacterSet(i);
+        if (reference != nullptr) break;
+    }
+    if (reference == nullptr)
+        throw EScreenWorldError(Format("Nie istnieje wspoldzielony charset #%d.", {ASharedGroupId}));
+    TCharacterSet& target = screen.CharacterDocument().GetCharacterSet(ACharacterSetIndex);
+    if (reference != &target) target.Assign(reference);
+    target.SetSharedGroupId(ASharedGroupId);
+    RaiseCounterAbove(FNextSharedCharacterSetId, ASharedGroupId);
+    screen.MarkChanged();
+    PropagateSharedCharacterSets(&screen, nullptr);
+}
+
+void TScreenWorldProject::UnlinkCharacterSet(std::uint32_t AScreenId, int ACharacterSetIndex)
+{
+    TScreenDocument& screen = RequireScreen(AScreenId);
+    RequireCharacterSet(screen, ACharacterSetIndex);
+    TCharacterSet& set = screen.CharacterDocument().GetCharacterSet(ACharacterSetIndex);
+    if (set.SharedGroupId() == 0) return;
+    set.SetSharedGroupId(0);
+    screen.MarkChanged();
+}
+
+void TScreenWorldProject::DetachScreenCharacterSets(TScreenDocument* AScreen)
+{
+    if (AScreen == nullptr) return;
+    TCharacterDocument& document = AScreen->CharacterDocument();
+    bool detached = false;
+    for (int i = 0; i < document.CharacterSetCount(); ++i) {
+        TCharacterSet& set = document.GetCharacterSet(i);
+        if (set.SharedGroupId() == 0) continue;
+        set.SetSharedGroupId(0);
+        detached = true;
+    }
+    if (detached) AScreen->MarkChanged();
+}
+
+void TScreenWorldProject::NormalizeSharedCharacterSets()
+{
+    // The highest group is checked first so that a refused project is left as it was.
+    std::uint32_t highest = 0;
+    for (const auto& screen : FScreens) {
+        const TCharacterDocument& document = screen->CharacterDocument();
+        for (int i = 0; i < document.CharacterSetCount(); ++i)
+            highest = std::max(highest, document.GetCharacterSet(i).SharedGroupId());
+    }
+    if (highest == 0xFFFFFFFFu) throw EScreenWorldError("Wyczerpano identyfikatory wspoldzielonych charsetow.");
+    std::unordered_map<std::uint32_t, const TCharacterSet*> references;
+    for (const auto& screen : FScreens) {
+        TCharacterDocument& document = screen->CharacterDocument();
+        for (int i = 0; i < document.CharacterSetCount(); ++i) {
+            TCharacterSet& set = document.GetCharacterSet(i);
+            const std::uint32_t group = set.SharedGroupId();
+            if (group == 0) continue;
+            const auto [it, first] = references.try_emplace(group, &set);
+            if (first || set.SameContent(it->second)) continue;
+            set.Assign(it->second);
+            set.SetSharedGroupId(group);
+            screen->MarkChanged();
+        }
+    }
+    FNextSharedCharacterSetId = highest + 1;
+}
+
+void TScreenWorldProject::PropagateSharedCharacterSets(TScreenDocument* ASourceScreen,
+                                                       std::vector<std::uint32_t>* AChangedScreenIds)
+{
+    if (ASourceScreen == nullptr ||
+        std::none_of(FScreens.begin(), FScreens.end(), [ASourceScreen](const auto& s) { return s.get() == ASourceScreen; }))
+        return;
+    std::vector<TScreenDocument*> changed;
+    const TCharacterDocument& source = ASourceScreen->CharacterDocument();
+    for (int si = 0; si < source.CharacterSetCount(); ++si) {
+        const TCharacterSet& s = source.GetCharacterSet(si);
+        const std::uint32_t group = s.SharedGroupId();
+        if (group == 0) continue;
+        for (const auto& screen : FScreens) {
+            TCharacterDocument& document = screen->CharacterDocument();
+            for (int ti = 0; ti < document.CharacterSetCount(); ++ti) {
+                TCharacterSet& t = document.GetCharacterSet(ti);
+                if (&t == &s || t.SharedGroupId() != group || t.SameContent(&s)) continue;
+                t.Assign(&s);
+                if (std::find(changed.begin(), changed.end(), screen.get()) == changed.end())
+                    changed.push_back(screen.get());
+            }
+        }
+    }
+    for (TScreenDocument* screen : changed) {
+        const TAtariGraphicsMode mode = screen->GraphicsMode();
+        if (GetAtariGraphicsModeInfo(mode).CharacterMode) {
+            TPixelImage& image = screen->Image();
+            screen->CharacterDocument().SetGraphicsMode(mode);
+            CharacterDocumentToImage(&screen->CharacterDocument(), &image);
+            image.SetMaxPixelValue(MaxPixelValueForMode(mode));
+            // A render of another size must not leave the mask behind: the screen could not be saved.
+            if (screen->Mask().Width() != image.Width() || screen->Mask().Height() != image.Height())
+                screen->Mask().Resize(image.Width(), image.Height(), true);
+        }
+        screen->MarkChanged();
+        if (AChangedScreenIds != nullptr &&
+            std::find(AChangedScreenIds->begin(), AChangedScreenIds->end(), screen->Id()) == AChangedScreenIds->end())
+            AChangedScreenIds->push_back(screen->Id());
+    }
+}
+
+void TScreenWorldProject::PlaceScreen(TWorldMap* AMap, int AX, int AY, std::uint32_t AScreenId)
+{
+    if (AMap == nullptr ||
+        std::none_of(FMaps.begin(), FMaps.end(), [AMap](const auto& m) { return m.get() == AMap; }))
+        throw EScreenWorldError("Mapa nie nalezy do projektu.");
+    if (AScreenId == 0) {
+        AMap->SetScreenId(AX, AY, 0);
+        return;
+    }
+    const TScreenOutputSize size = RequireScreen(AScreenId).OutputSize();
+    std::unordered_set<std::uint32_t> checked{AScreenId};
+    for (const std::uint32_t id : AMap->ScreenIds()) {
+        if (id == 0 || !checked.insert(id).second) continue;
+        const TScreenDocument* other = FindScreenById(id);
+        if (other != nullptr && !other->OutputSize().Equals(size))
+            throw EScreenWorldError("Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy.");
+    }
+    AMap->SetScreenId(AX, AY, AScreenId);
+}
+
+bool TScreenWorldProject::Validate(std::vector<std::string>* AIssues) const
+{
+    if (AIssues != nullptr) AIssues->clear();
+    std::unordered_map<std::uint32_t, const TScreenDocument*> screens;
+    for (const auto& screen : FScreens) screens.emplace(screen->Id(), screen.get());
+    bool valid = true;
+    auto issue = [&](std::string AText) {
+        valid = false;
+        if (AIssues != nullptr) AIssues->push_back(std::move(AText));
+    };
+    for (const auto& map : FMaps) {
+        bool hasReference = false;
+        TScreenOutputSize reference;
+        for (int y = 0; y < map->HeightScreens(); ++y)
+            for (int x = 0; x < map->WidthScreens(); ++x) {
+                const std::uint32_t id = map->ScreenIds()[static_cast<std::size_t>(x) +
+                                                          static_cast<std::size_t>(y) * map->WidthScreens()];
+                if (id == 0) continue;
+                const auto found = screens.find(id);
+                if (found == screens.end()) {
+                    issue(Format("Mapa %s: brak ekranu %d w komorce %d,%d.", {map->Name(), id, x, y}));
+                    continue;
+                }
+                const TScreenOutputSize size = found->second->OutputSize();
+                if (!hasReference) {
+                    reference = size;
+                    hasReference = true;
+                } else if (!size.Equals(reference)) {
+                    issue(Format("Mapa %s: ekran %s ma niezgodny rozmiar wynikowy.", {map->Name(), found->second->Name()}));
+                }
+            }
+    }
+    return valid;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TActiveScreenContext
+
+TActiveScreenContext::TActiveScreenContext() : FProject(std::make_unique<TScreenWorldProject>()) {}
+
+TActiveScreenContext::~TActiveScreenContext() { UnbindLiveDocument(); }
+
+TScreenDocument* TActiveScreenContext::ActiveScreen() { return FProject->FindScreenById(FActiveScreenId); }
+
+const TScreenDocument* TActiveScreenContext::ActiveScreen() const
+{
+    return FProject->FindScreenById(FActiveScreenId);
+}
+
+void TActiveScreenContext::BindLiveDocument(TPixelImage* AImage, TMaskLayer* AMask,
+                                            TCharacterDocument* ACharacterDocument, TCharacterMap* ACharacterLayout,
+                                            TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument,
+                                            TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
+                                            TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
+                                            TAtariScreenGeometry& AScreenGeometry, std::int32_t& ATileWidth,
+                                            std::int32_t& ATileHeight)
+{
+    if (AImage == nullptr || AMask == nullptr || ACharacterDocument == nullptr || ADliProgram == nullptr ||
+        APmgDocument == nullptr)
+        throw EScreenWorldError("Nie mozna powiazac niepelnego dokumentu ekranu.");
+    FLiveImage = AImage;
+    FLiveMask = AMask;
+    FLiveCharacterDocument = ACharacterDocument;
+    FLiveCharacterLayout = ACharacterLayout;
+    FLiveDliProgram = ADliProgram;
+    FLivePmgDocument = APmgDocument;
+    FLivePaletteSlots = &APaletteSlots;
+    FLiveGraphicsMode = &AGraphicsMode;
+    FLiveColorRegisters = &AColorRegisters;
+    FLiveProportionalPixels = &AProportionalPixels;
+    FLiveScreenGeometry = &AScreenGeometry;
+    FLiveTileWidth = &ATileWidth;
+    FLiveTileHeight = &ATileHeight;
+}
+
+void TActiveScreenContext::UnbindLiveDocument()
+{
+    FLiveImage = nullptr;
+    FLiveMask = nullptr;
+    FLiveCharacterDocument = nullptr;
+    FLiveCharacterLayout = nullptr;
+    FLiveDliProgram = nullptr;
+    FLivePmgDocument = nullptr;
+    FLivePaletteSlots = nullptr;
+    FLiveGraphicsMode = nullptr;
+    FLiveColorRegisters = nullptr;
+    FLiveProportionalPixels = nullptr;
+    FLiveScreenGeometry = nullptr;
+    FLiveTileWidth = nullptr;
+    FLiveTileHeight = nullptr;
+}
+
+bool TActiveScreenContext::LiveDocumentBound() const
+{
+    return FLiveImage != nullptr && FLiveMask != nullptr && FLiveCharacterDocument != nullptr &&
+           FLiveDliProgram != nullptr && FLivePmgDocument != nullptr && FLivePaletteSlots != nullptr &&
+           FLiveGraphicsMode != nullptr && FLiveColorRegisters != nullptr && FLiveProportionalPixels != nullptr &&
+           FLiveScreenGeometry != nullptr && FLiveTileWidth != nullptr && FLiveTileHeight != nullptr;
+}
+
+void TActiveScreenContext::RequireBound() const
+{
+    if (!LiveDocumentBound()) throw EScreenWorldError(UnboundMessage);
+}
+
+void TActiveScreenContext::NotifyActiveScreenChanged()
+{
+    if (FOnActiveScreenChanged) FOnActiveScreenChanged(*this);
+}
+
+// Each current getter looks only at its own live reference, then at the active screen.
+TPixelImage* TActiveScreenContext::CurrentImage()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return FLiveImage != nullptr ? FLiveImage : screen != nullptr ? &screen->Image() : nullptr;
+}
+
+TMaskLayer* TActiveScreenContext::CurrentMask()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return FLiveMask != nullptr ? FLiveMask : screen != nullptr ? &screen->Mask() : nullptr;
+}
+
+TCharacterDocument* TActiveScreenContext::CurrentCharacterDocument()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return FLiveCharacterDocument != nullptr ? FLiveCharacterDocument
+           : screen != nullptr               ? &screen->CharacterDocument()
+                                             : nullptr;
+}
+
+TCharacterMap* TActiveScreenContext::CurrentCharacterLayout()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return FLiveCharacterLayout != nullptr ? FLiveCharacterLayout
+           : screen != nullptr             ? screen->CharacterLayout()
+                                           : nullptr;
+}
+
+TDliColorProgram* TActiveScreenContext::CurrentDliProgram()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return FLiveDliProgram != nullptr ? FLiveDliProgram : screen != nullptr ? &screen->DliProgram() : nullptr;
+}
+
+TPmgDocument* TActiveScreenContext::CurrentPmgDocument()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return FLivePmgDocument != nullptr ? FLivePmgDocument : screen != nullptr ? &screen->PmgDocument() : nullptr;
+}
+
+// Automations live only in the screens.
+TDliAutomationCollection* TActiveScreenContext::CurrentDliAutomations()
+{
+    TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? &screen->DliAutomations() : nullptr;
+}
+
+const TPixelImage* TActiveScreenContext::CurrentImage() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentImage();
+}
+
+const TMaskLayer* TActiveScreenContext::CurrentMask() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentMask();
+}
+
+const TCharacterDocument* TActiveScreenContext::CurrentCharacterDocument() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentCharacterDocument();
+}
+
+const TCharacterMap* TActiveScreenContext::CurrentCharacterLayout() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentCharacterLayout();
+}
+
+const TDliColorProgram* TActiveScreenContext::CurrentDliProgram() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentDliProgram();
+}
+
+const TPmgDocument* TActiveScreenContext::CurrentPmgDocument() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentPmgDocument();
+}
+
+const TDliAutomationCollection* TActiveScreenContext::CurrentDliAutomations() const
+{
+    return const_cast<TActiveScreenContext*>(this)->CurrentDliAutomations();
+}
+
+TFourColorSlots TActiveScreenContext::CurrentPaletteSlots() const
+{
+    if (FLivePaletteSlots != nullptr) return *FLivePaletteSlots;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? screen->PaletteSlots() : TFourColorSlots{};
+}
+
+TAtariGraphicsMode TActiveScreenContext::CurrentGraphicsMode() const
+{
+    if (FLiveGraphicsMode != nullptr) return *FLiveGraphicsMode;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? screen->GraphicsMode() : DefaultGraphicsMode();
+}
+
+TAtariColorRegisters TActiveScreenContext::CurrentColorRegisters() const
+{
+    if (FLiveColorRegisters != nullptr) return *FLiveColorRegisters;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? screen->ColorRegisters() : DefaultColorRegisters();
+}
+
+bool TActiveScreenContext::CurrentProportionalPixels() const
+{
+    if (FLiveProportionalPixels != nullptr) return *FLiveProportionalPixels;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr && screen->ProportionalPixels();
+}
+
+TAtariScreenGeometry TActiveScreenContext::CurrentScreenGeometry() const
+{
+    if (FLiveScreenGeometry != nullptr) return *FLiveScreenGeometry;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? screen->ScreenGeometry() : DefaultScreenGeometry(160, 2);
+}
+
+int TActiveScreenContext::CurrentTileWidth() const
+{
+    if (FLiveTileWidth != nullptr) return *FLiveTileWidth;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? screen->TileWidth() : 8;
+}
+
+int TActiveScreenContext::CurrentTileHeight() const
+{
+    if (FLiveTileHeight != nullptr) return *FLiveTileHeight;
+    const TScreenDocument* screen = ActiveScreen();
+    return screen != nullptr ? screen->TileHeight() : 8;
+}
+
+void TActiveScreenContext::ResetDefaultScreen(const std::string& AName, const TPixelImage* AImage,
+                                              const TMaskLayer* AMask, const TCharacterDocument* ACharacterDocument,
+                                              const TCharacterMap* ACharacterLayout,
+                                              const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
+                                              const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
+                                              const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
+                                              const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
+                                              std::uint16_t ATileHeight)
+{
+    if (AImage == nullptr || AMask == nullptr) throw EScreenWorldError("Brak dokumentu dla domyslnego ekranu.");
+    // Built aside so that a refused capture leaves the project as it was.
+    TScreenWorldProject fresh;
+    TScreenDocument& screen = fresh.AddScreen(AName, AImage->Width(), AImage->Height());
+    screen.Capture(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
+                   AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight);
+    const std::uint32_t id = screen.Id();
+    FProject->Assign(&fresh);
+    FActiveScreenId = id;
+}
+
+void TActiveScreenContext::ResetDefaultBoundScreen(const std::string& AName)
+{
+    RequireBound();
+    ResetDefaultScreen(AName, FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout, FLiveDliProgram,
+                       FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode, *FLiveColorRegisters,
+                       *FLiveProportionalPixels, *FLiveScreenGeometry, ClampTileSide(*FLiveTileWidth),
+                       ClampTileSide(*FLiveTileHeight));
+}
+
+void TActiveScreenContext::CaptureActiveScreen(const TPixelImage* AImage, const TMaskLayer* AMask,
+                                               const TCharacterDocument* ACharacterDocument,
+                                               const TCharacterMap* ACharacterLayout,
+                                               const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
+                                               const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
+                                               const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
+                                               const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
+                                               std::uint16_t ATileHeight,
+                                               std::vector<std::uint32_t>* AChangedSharedScreenIds)
+{
+    TScreenDocument* screen = ActiveScreen();
+    if (screen == nullptr) throw EScreenWorldError(NoActiveScreenMessage);
+    screen->Capture(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
+                    AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight);
+    FProject->PropagateSharedCharacterSets(screen, AChangedSharedScreenIds);
+}
+
+void TActiveScreenContext::CaptureBoundScreen(std::vector<std::uint32_t>* AChangedSharedScreenIds)
+{
+    RequireBound();
+    CaptureActiveScreen(FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout, FLiveDliProgram,
+                        FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode, *FLiveColorRegisters,
+                        *FLiveProportionalPixels, *FLiveScreenGeometry, ClampTileSide(*FLiveTileWidth),
+                        ClampTileSide(*FLiveTileHeight), AChangedSharedScreenIds);
+}
+
+bool TActiveScreenContext::ActivateScreen(std::uint32_t AScreenId, TPixelImage* AImage, TMaskLayer* AMask,
+                                          TCharacterDocument* ACharacterDocument, TCharacterMap* ACharacterLayout,
+                                          TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument,
+                                          TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
+                                          TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
+                                          TAtariScreenGeometry& AScreenGeometry, std::uint16_t& ATileWidth,
+                                          std::uint16_t& ATileHeight)
+{
+    if (AScreenId == FActiveScreenId) return false;
+    TScreenDocument* target = FProject->FindScreenById(AScreenId);
+    if (target == nullptr) throw EScreenWorldError(Format("Nie istnieje ekran o Id %d.", {AScreenId}));
+    CaptureActiveScreen(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
+                        AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight,
+                        nullptr);
+    target->Restore(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
+                    AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight);
+    FActiveScreenId = AScreenId;
+    NotifyActiveScreenChanged();
+    return true;
+}
+
+bool TActiveScreenContext::ActivateBoundScreen(std::uint32_t AScreenId)
+{
+    RequireBound();
+    std::uint16_t tileWidth = ClampTileSide(*FLiveTileWidth);
+    std::uint16_t tileHeight = ClampTileSide(*FLiveTileHeight);
+    const bool switched = ActivateScreen(AScreenId, FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout,
+                                         FLiveDliProgram, FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode,
+                                         *FLiveColorRegisters, *FLiveProportionalPixels, *FLiveScreenGeometry,
+                                         tileWidth, tileHeight);
+    if (switched) {
+        *FLiveTileWidth = tileWidth;
+        *FLiveTileHeight = tileHeight;
+    }
+    return switched;
+}
+
+TScreenDocument& TActiveScreenContext::AddScreenFromCurrent(
+    const std::string& AName, const TPixelImage* AImage, const TMaskLayer* AMask,
+    const TCharacterDocument* ACharacterDocument, const TCharacterMap* ACharacterLayout,
+    const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument, const TFourColorSlots& APaletteSlots,
+    TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
+    const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth, std::uint16_t ATileHeight)
+{
+    CaptureActiveScreen(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
+                        AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight,
+                        nullptr);
+    TScreenDocument& copy = FProject->DuplicateScreen(ActiveScreen(), AName);
+    FActiveScreenId = copy.Id();
+    NotifyActiveScreenChanged();
+    return copy;
+}
+
+void TActiveScreenContext::AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument)
+{
+    const TScreenDocument* screen = FProject->FindScreenById(AActiveScreenId);
+    if (screen == nullptr) throw EScreenWorldError(Format("Nie istnieje aktywny ekran o Id %d.", {AActiveScreenId}));
+    if (ARestoreBoundDocument) RequireBound();
+    FActiveScreenId = AActiveScreenId;
+    if (!ARestoreBoundDocument) return;
+    std::uint16_t tileWidth = 0;
+    std::uint16_t tileHeight = 0;
+    screen->Restore(FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout, FLiveDliProgram,
+                    FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode, *FLiveColorRegisters,
+                    *FLiveProportionalPixels, *FLiveScreenGeometry, tileWidth, tileHeight);
+    *FLiveTileWidth = tileWidth;
+    *FLiveTileHeight = tileHeight;
+}
+
+} // namespace orvik

@@ -1,0 +1,151 @@
+#pragma once
+// Snapshot undo: before an edit the caller pushes a state holding the picture, its settings, the
+// selection and copies of the documents the edit may touch; undoing pops the newest state and
+// writes it back. The copies in a state are immutable and shared with other states while their
+// content is the same, so a long history of a large project keeps one copy of each unchanged
+// screen and document instead of one per state.
+#include "model/AtariColorRegisters.h"
+#include "model/AtariGraphicsModes.h"
+#include "model/Geometry.h"
+#include "model/SelectionRegion.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orvik {
+
+class TCharacterDocument;
+class TDliColorProgram;
+class TMaskLayer;
+class TPixelImage;
+class TPmgDocument;
+class TScreenDocument;
+class TScreenWorldProject;
+class TTileProject;
+class TWorldMap;
+
+using TUndoBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+class TUndoState {
+public:
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t ActiveSlot = 0;
+    TFourColorSlots PaletteSlots{};
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    TAtariColorRegisters ColorRegisters;
+    bool ProportionalPixels = false;
+    // The image's pixel bytes and the mask's bytes, never null in a pushed state.
+    TUndoBytes ImageData;
+    TUndoBytes MaskData;
+    bool HasSelection = false;
+    TRect SelectionRect;
+    TSelectionRegion SelectionRegion;
+    // Null when not taken.
+    std::shared_ptr<const TCharacterDocument> CharacterDocument;
+    std::shared_ptr<const TDliColorProgram> DliProgram;
+    std::shared_ptr<const TPmgDocument> PmgDocument;
+    std::shared_ptr<const TTileProject> TileProject;
+    std::shared_ptr<const TScreenWorldProject> ScreenWorldProject;
+    // Meaningful only with a screen project copy.
+    std::uint32_t ActiveScreenId = 0;
+    std::uint32_t SelectedWorldMapId = 0;
+    std::uint32_t SelectedWorldScreenId = 0;
+    std::string Description;
+};
+
+// Hands out immutable copies for undo states and remembers them weakly, so that a later push
+// (onto either stack of a session) reuses a copy whose content equals the live object instead of
+// copying it again. A copy lives as long as a state holds it.
+class TUndoSnapshotCache {
+public:
+    TUndoSnapshotCache() = default;
+    TUndoSnapshotCache(const TUndoSnapshotCache&) = delete;
+    TUndoSnapshotCache& operator=(const TUndoSnapshotCache&) = delete;
+
+    TUndoBytes ShareImageData(const TPixelImage& AImage);
+    TUndoBytes ShareMaskData(const TMaskLayer& AMask);
+    std::shared_ptr<const TCharacterDocument> ShareCharacterDocument(const TCharacterDocument& ADocument);
+    std::shared_ptr<const TDliColorProgram> ShareDliProgram(const TDliColorProgram& AProgram);
+    std::shared_ptr<const TPmgDocument> SharePmgDocument(const TPmgDocument& ADocument);
+    std::shared_ptr<const TTileProject> ShareTileProject(const TTileProject& AProject);
+    // Screens and world maps are shared one by one.
+    std::shared_ptr<const TScreenWorldProject> ShareScreenWorldProject(const TScreenWorldProject& AProject);
+
+private:
+    template <typename T>
+    using TRecent = std::vector<std::weak_ptr<const T>>;
+
+    std::shared_ptr<TScreenDocument> ShareScreen(const TScreenDocument& AScreen);
+    std::shared_ptr<TWorldMap> ShareMap(const TWorldMap& AMap);
+    void DropExpired();
+
+    TRecent<std::vector<std::uint8_t>> FImageData;
+    TRecent<std::vector<std::uint8_t>> FMaskData;
+    TRecent<TCharacterDocument> FCharacterDocuments;
+    TRecent<TDliColorProgram> FDliPrograms;
+    TRecent<TPmgDocument> FPmgDocuments;
+    TRecent<TTileProject> FTileProjects;
+    TRecent<TScreenWorldProject> FProjects;
+    // Every live copy of a screen or map, by id.
+    std::unordered_map<std::uint32_t, std::vector<std::weak_ptr<TScreenDocument>>> FScreens;
+    std::unordered_map<std::uint32_t, std::vector<std::weak_ptr<TWorldMap>>> FMaps;
+};
+
+// A bounded stack of undo states, oldest first; a limit of 0 or less means no limit.
+class TUndoManager {
+public:
+    // Managers that share a cache share unchanged copies between their states.
+    explicit TUndoManager(int ALimit, std::shared_ptr<TUndoSnapshotCache> ACache = nullptr);
+    ~TUndoManager();
+    TUndoManager(const TUndoManager&) = delete;
+    TUndoManager& operator=(const TUndoManager&) = delete;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    int Limit() const { return FLimit; }
+    void Clear();
+
+    // Takes a snapshot and pushes it, dropping the oldest states above the limit. The character
+    // document is copied only when it holds a set, the DLI program only when it holds an entry,
+    // the other documents whenever given. A blank description becomes "Operacja %d".
+    void PushWithRegion(const TPixelImage& AImage, const TMaskLayer& AMask, const TFourColorSlots& APaletteSlots,
+                        TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters,
+                        bool AProportionalPixels, std::int32_t AActiveSlot, const TSelectionRegion& ASelectionRegion,
+                        const TCharacterDocument* ACharacterDocument, const TDliColorProgram* ADliProgram,
+                        const TPmgDocument* APmgDocument, const TTileProject* ATileProject,
+                        const std::string& ADescription, const TScreenWorldProject* AScreenWorldProject,
+                        std::uint32_t AActiveScreenId, std::uint32_t ASelectedWorldMapId,
+                        std::uint32_t ASelectedWorldScreenId);
+    // The same with a rectangle selection (or none).
+    void Push(const TPixelImage& AImage, const TMaskLayer& AMask, const TFourColorSlots& APaletteSlots,
+              TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
+              std::int32_t AActiveSlot, bool AHasSelection, const TRect& ASelectionRect,
+              const TCharacterDocument* ACharacterDocument, const TDliColorProgram* ADliProgram,
+              const TPmgDocument* APmgDocument, const TTileProject* ATileProject, const std::string& ADescription,
+              const TScreenWorldProject* AScreenWorldProject, std::uint32_t AActiveScreenId,
+              std::uint32_t ASelectedWorldMapId, std::uint32_t ASelectedWorldScreenId);
+    // The newest state, now owned by the caller; null when empty.
+    std::unique_ptr<TUndoState> Pop();
+    // One line per state, newest first: "1. description (160x192, calosc)".
+    void DescribeItems(std::vector<std::string>* AItems) const;
+
+    // Writes a state back into the live objects; documents only where a target is given. The
+    // screen project is not touched: the caller assigns it from the state's copy.
+    static void RestoreUndoState(const TUndoState& AState, TPixelImage& AImage, TMaskLayer& AMask,
+                                 TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
+                                 TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
+                                 std::int32_t& AActiveSlot, TSelectionRegion& ASelectionRegion,
+                                 TCharacterDocument* ACharacterDocument, TDliColorProgram* ADliProgram,
+                                 TPmgDocument* APmgDocument, TTileProject* ATileProject);
+
+private:
+    std::deque<std::unique_ptr<TUndoState>> FItems;
+    int FLimit;
+    std::shared_ptr<TUndoSnapshotCache> FCache;
+};
+
+} // namespace orvik

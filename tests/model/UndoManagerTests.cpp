@@ -1,0 +1,316 @@
+#include "model/UndoManager.h"
+
+#include "model/CanvasGuides.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/PmgGraphics.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+
+#include <functional>
+#include <set>
+
+namespace orvik {
+namespace {
+
+using enum TAtariGraphicsMode;
+
+// What the main window hands to a push: the live picture, documents and project.
+struct TLive {
+    TPixelImage Image{16, 8};
+    TMaskLayer Mask{16, 8};
+    TCharacterDocument Characters;
+    TDliColorProgram Dli;
+    TPmgDocument Pmg;
+    TTileProject Tiles;
+    TScreenWorldProject Project;
+    TSelectionRegion Selection;
+    std::uint32_t ActiveScreenId = 0;
+
+    void Push(TUndoManager& AManager, const std::string& ADescription = "", bool AWithProject = true)
+    {
+        AManager.PushWithRegion(Image, Mask, {0, 40, 202, 148}, agmFourColorWide, DefaultColorRegisters(), false, 1,
+                                Selection, &Characters, &Dli, &Pmg, &Tiles, ADescription,
+                                AWithProject ? &Project : nullptr, ActiveScreenId, 3, 4);
+    }
+};
+
+std::vector<std::string> Describe(const TUndoManager& AManager)
+{
+    std::vector<std::string> lines{"stale"};
+    AManager.DescribeItems(&lines);
+    return lines;
+}
+
+TEST(UndoManager, LimitDropsTheOldest)
+{
+    struct Case { int Limit, Pushes, Kept; };
+    const Case cases[] = {{64, 65, 64}, {64, 64, 64}, {0, 70, 70}, {-1, 3, 3}, {1, 2, 1}};
+    for (const auto& c : cases) {
+        TUndoManager manager(c.Limit);
+        TLive live;
+        for (int i = 1; i <= c.Pushes; ++i) live.Push(manager, "s" + std::to_string(i), false);
+        ASSERT_EQ(manager.Count(), c.Kept) << c.Limit;
+        std::unique_ptr<TUndoState> oldest;
+        while (auto state = manager.Pop()) oldest = std::move(state);
+        EXPECT_EQ(oldest->Description, "s" + std::to_string(c.Pushes - c.Kept + 1)) << c.Limit;
+    }
+    TUndoManager empty(64);
+    EXPECT_EQ(empty.Pop(), nullptr);
+}
+
+TEST(UndoManager, DescriptionsAndHistoryText)
+{
+    TUndoManager manager(64);
+    TLive live;
+    live.Push(manager, "Olowek");
+    live.Push(manager, " \t ");
+    live.Selection = TSelectionRegion::Rectangle({2, 1, 12, 6});
+    live.Push(manager, "");
+    live.Push(manager, " Wklej ");
+    manager.Push(live.Image, live.Mask, {}, agmMonoHires, {}, false, 0, true, {0, 0, 3, 2}, nullptr, nullptr, nullptr,
+                 nullptr, "prostokat", nullptr, 0, 0, 0);
+    EXPECT_EQ(Describe(manager), (std::vector<std::string>{
+                                     "1. prostokat (16x8, zazn. 3x2)",
+                                     "2.  Wklej  (16x8, zazn. 10x5)",
+                                     "3. Operacja 3 (16x8, zazn. 10x5)",
+                                     "4. Operacja 2 (16x8, calosc)",
+                                     "5. Olowek (16x8, calosc)",
+                                 }));
+    manager.DescribeItems(nullptr);
+    manager.Clear();
+    EXPECT_TRUE(Describe(manager).empty());
+}
+
+TEST(UndoManager, RestoreWritesTheStateBack)
+{
+    TUndoManager manager(64);
+    TLive live;
+    live.Image.SetPixel(15, 7, 3);
+    live.Mask.SetBit(0, 0, true);
+    live.Selection = TSelectionRegion::Mask({1, 1, 3, 2}, std::vector<std::uint8_t>{1, 0});
+    live.Tiles.AddTileSet("t");
+    live.Pmg.SetPlayerByte(0, 5, 0x81);
+    // An empty character document and DLI program are not copied.
+    manager.PushWithRegion(live.Image, live.Mask, {1, 2, 3, 4}, agmGtiaNineColor, DefaultColorRegisters(), true, 2,
+                           live.Selection, &live.Characters, &live.Dli, &live.Pmg, &live.Tiles, "x", nullptr, 0, 0, 0);
+
+    TPixelImage image(4, 4);
+    image.SetMaxPixelValue(15);
+    image.Clear(9);
+    TMaskLayer mask(4, 4);
+    TFourColorSlots slots{};
+    TAtariGraphicsMode mode = agmMonoHires;
+    TAtariColorRegisters registers;
+    bool proportional = false;
+    std::int32_t slot = 0;
+    TSelectionRegion selection;
+    TCharacterDocument characters;
+    characters.AddCharacterSet();
+    TDliColorProgram dli;
+    dli.Add();
+    TPmgDocument pmg;
+    TTileProject tiles;
+    tiles.AddTileSet("a");
+    tiles.AddTileSet("b");
+
+    const auto state = manager.Pop();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->CharacterDocument, nullptr);
+    EXPECT_EQ(state->DliProgram, nullptr);
+    TUndoManager::RestoreUndoState(*state, image, mask, slots, mode, registers, proportional, slot, selection,
+                                   &characters, &dli, &pmg, &tiles);
+    EXPECT_EQ(image.Width(), 16);
+    EXPECT_EQ(image.GetPixel(15, 7), 3);
+    EXPECT_EQ(image.GetPixel(0, 0), 0);
+    EXPECT_EQ(image.MaxPixelValue(), 15); // the image keeps its own maximum
+    EXPECT_TRUE(mask.GetBit(0, 0));
+    EXPECT_EQ(mask.Height(), 8);
+    EXPECT_EQ(slots, (TFourColorSlots{1, 2, 3, 4}));
+    EXPECT_EQ(mode, agmGtiaNineColor);
+    EXPECT_TRUE(proportional);
+    EXPECT_EQ(slot, 2);
+    EXPECT_TRUE(selection.IsMask());
+    EXPECT_TRUE(selection.Contains(1, 1));
+    EXPECT_FALSE(selection.Contains(2, 1));
+    EXPECT_EQ(state->SelectionRect, (TRect{1, 1, 2, 2}));
+    EXPECT_EQ(characters.CharacterSetCount(), 0);
+    EXPECT_EQ(dli.Count(), 0);
+    EXPECT_EQ(pmg.GetPlayerByte(0, 5), 0x81);
+    EXPECT_EQ(tiles.TileSetCount(), 1);
+
+    // Without a PMG or tile copy the targets go back to their defaults.
+    TUndoManager bare(64);
+    bare.Push(live.Image, live.Mask, {}, agmMonoHires, {}, false, 0, false, {}, nullptr, nullptr, nullptr, nullptr, "",
+              nullptr, 0, 0, 0);
+    TUndoManager::RestoreUndoState(*bare.Pop(), image, mask, slots, mode, registers, proportional, slot, selection,
+                                   nullptr, nullptr, &pmg, &tiles);
+    EXPECT_TRUE(pmg == TPmgDocument());
+    EXPECT_EQ(tiles.TileSetCount(), 0);
+    EXPECT_TRUE(selection.IsEmpty());
+}
+
+TEST(UndoManager, StatesAreIsolatedFromLaterEdits)
+{
+    TUndoManager manager(64);
+    TLive live;
+    live.Characters.AddCharacterSet().SetByte(0, 1);
+    live.Dli.Add().Line = 7;
+    TScreenDocument& screen = live.Project.AddScreen("s", 16, 8);
+    live.Push(manager);
+
+    live.Image.SetPixel(0, 0, 2);
+    live.Characters.GetCharacterSet(0).SetByte(0, 2);
+    live.Dli.GetEntry(0).Line = 8;
+    screen.Image().SetPixel(1, 1, 3);
+    live.Project.AddScreen("t", 16, 8);
+
+    const auto state = manager.Pop();
+    EXPECT_EQ((*state->ImageData)[0], 0);
+    EXPECT_EQ(state->CharacterDocument->GetCharacterSet(0).GetByte(0), 1);
+    EXPECT_EQ(state->DliProgram->GetEntry(0).Line, 7);
+    ASSERT_EQ(state->ScreenWorldProject->ScreenCount(), 1);
+    EXPECT_EQ(state->ScreenWorldProject->GetScreen(0).Image().GetPixel(1, 1), 0);
+}
+
+TEST(UndoManager, ProjectCopyKeepsAValidActiveScreen)
+{
+    struct Case { int Screens; std::uint32_t Active; std::uint32_t Recorded; };
+    const Case cases[] = {{3, 2, 2}, {3, 9, 1}, {0, 9, 0}, {2, 0, 1}};
+    for (const auto& c : cases) {
+        TUndoManager manager(64);
+        TLive live;
+        for (int i = 0; i < c.Screens; ++i) live.Project.AddScreen("s", 4, 4);
+        live.ActiveScreenId = c.Active;
+        live.Push(manager);
+        const auto state = manager.Pop();
+        EXPECT_EQ(state->ActiveScreenId, c.Recorded) << c.Active;
+        EXPECT_EQ(state->SelectedWorldMapId, 3u);
+        EXPECT_EQ(state->SelectedWorldScreenId, 4u);
+    }
+    TUndoManager manager(64);
+    TLive live;
+    live.Push(manager, "", false);
+    const auto state = manager.Pop();
+    EXPECT_EQ(state->ScreenWorldProject, nullptr);
+    EXPECT_EQ(state->ActiveScreenId, 0u);
+}
+
+// A history of a project with many screens keeps one copy of each unchanged screen.
+TEST(UndoManager, UnchangedScreensAreSharedBetweenStates)
+{
+    auto cache = std::make_shared<TUndoSnapshotCache>();
+    TUndoManager undo(64, cache);
+    TUndoManager redo(64, cache);
+    TLive live;
+    for (int i = 0; i < 20; ++i) live.Project.AddScreen("s" + std::to_string(i), 160, 192);
+    live.Project.AddMap("m", 4, 4);
+    TScreenDocument& edited = live.Project.GetScreen(5);
+    for (int step = 0; step < 64; ++step) {
+        edited.Image().SetPixel(step, 0, 1);
+        live.Push(undo);
+    }
+    live.Push(redo); // the other stack of the session reuses the same copies
+
+    std::vector<std::unique_ptr<TUndoState>> states;
+    while (auto state = undo.Pop()) states.push_back(std::move(state));
+    states.push_back(redo.Pop());
+    std::set<const TScreenDocument*> screens;
+    std::set<const TWorldMap*> maps;
+    for (const auto& state : states) {
+        for (int i = 0; i < state->ScreenWorldProject->ScreenCount(); ++i)
+            screens.insert(&state->ScreenWorldProject->GetScreen(i));
+        maps.insert(&state->ScreenWorldProject->GetMap(0));
+    }
+    EXPECT_EQ(screens.size(), 19u + 64u);
+    EXPECT_EQ(maps.size(), 1u);
+    EXPECT_EQ(states.front()->ScreenWorldProject, states.back()->ScreenWorldProject);
+    EXPECT_EQ(states.front()->MaskData, states.back()->MaskData);
+    EXPECT_EQ(states[1]->ScreenWorldProject->GetScreen(5).Image().GetPixel(62, 0), 1);
+    EXPECT_EQ(states[1]->ScreenWorldProject->GetScreen(5).Image().GetPixel(63, 0), 0);
+
+    // Restoring from shared copies still gives independent live objects.
+    TScreenWorldProject restored;
+    restored.Assign(states[1]->ScreenWorldProject.get());
+    restored.GetScreen(0).Image().SetPixel(0, 0, 2);
+    EXPECT_EQ(states[0]->ScreenWorldProject->GetScreen(0).Image().GetPixel(0, 0), 0);
+}
+
+// Any change of what an Assign copies must give a state its own copy, also when the change
+// does not raise a revision.
+TEST(UndoManager, ChangedContentIsNeverShared)
+{
+    using TEdit = std::function<void(TLive&)>;
+    const std::pair<const char*, TEdit> edits[] = {
+        {"screen pixel", [](TLive& l) { l.Project.GetScreen(0).Image().SetPixel(1, 1, 1); }},
+        {"screen pixel maximum", [](TLive& l) { l.Project.GetScreen(0).Image().SetMaxPixelValue(15); }},
+        {"screen mask", [](TLive& l) { l.Project.GetScreen(0).Mask().SetBit(1, 1, true); }},
+        {"screen character byte", [](TLive& l) { l.Project.GetScreen(0).CharacterDocument().GetCharacterSet(0).SetByte(3, 1); }},
+        {"screen set group", [](TLive& l) { l.Project.GetScreen(0).CharacterDocument().GetCharacterSet(0).SetSharedGroupId(9); }},
+        {"screen set preserve", [](TLive& l) { l.Project.GetScreen(0).CharacterDocument().GetCharacterSet(0).SetPreserveOnOptimization(true); }},
+        {"screen cell", [](TLive& l) { l.Project.GetScreen(0).CharacterDocument().Screen().SetCell(0, 0, 5); }},
+        {"screen line set", [](TLive& l) { l.Project.GetScreen(0).CharacterDocument().Screen().SetLineCharacterSet(0, 1); }},
+        {"screen character mode", [](TLive& l) { l.Project.GetScreen(0).CharacterDocument().SetGraphicsMode(agmHiresChar); }},
+        {"screen DLI line", [](TLive& l) { l.Project.GetScreen(0).DliProgram().GetEntry(0).Line = 99; }},
+        {"screen DLI register", [](TLive& l) { l.Project.GetScreen(0).DliProgram().GetEntry(0).RegisterValues[std::size_t(2)] = 7; }},
+        {"screen automation", [](TLive& l) { l.Project.GetScreen(0).DliAutomations().GetItem(0).SetStep(3); }},
+        {"screen automation point", [](TLive& l) { l.Project.GetScreen(0).DliAutomations().GetItem(0).GetTrack(0).AddPoint(50, 1); }},
+        {"screen PMG", [](TLive& l) { l.Project.GetScreen(0).PmgDocument().SetPriority(4); }},
+        {"screen layout name", [](TLive& l) { l.Project.GetScreen(0).CharacterLayout()->SetName("zmiana"); }},
+        {"map cell", [](TLive& l) { l.Project.GetMap(0).SetScreenId(0, 0, 1); }},
+        {"screen order", [](TLive& l) { l.Project.DeleteScreenById(1); }},
+        {"project counter", [](TLive& l) { l.Project.AddScreenWithId(50, "x", 1, 1); l.Project.DeleteScreenById(50); }},
+        {"image", [](TLive& l) { l.Image.SetPixel(2, 2, 1); }},
+        {"mask", [](TLive& l) { l.Mask.SetBit(2, 2, true); }},
+        {"character set source", [](TLive& l) { l.Characters.GetCharacterSet(0).SetSourceFileName("a.fnt"); }},
+        {"DLI enabled", [](TLive& l) { l.Dli.GetEntry(0).Enabled = false; }},
+        {"PMG byte", [](TLive& l) { l.Pmg.SetMissileLineByte(3, 1); }},
+        {"tile cell", [](TLive& l) { l.Tiles.GetTileSet(0).GetTile(0).SetCell(0, 0, TCharacterCellRef::Create(0, 1, false)); }},
+        {"tile counter", [](TLive& l) { l.Tiles.GetTileSet(0).AddTile("x", 1, 1, {}); l.Tiles.GetTileSet(0).DeleteTile(1); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        TUndoManager manager(64);
+        TLive live;
+        live.Characters.AddCharacterSet();
+        live.Dli.Add();
+        live.Tiles.AddTileSet("t").AddTile("a", 2, 2, TCharacterCellRef::Background());
+        for (int i = 0; i < 2; ++i) {
+            TScreenDocument& screen = live.Project.AddScreen("s", 8, 8);
+            screen.CharacterDocument().AddCharacterSet();
+            screen.CharacterDocument().AddCharacterSet();
+            screen.DliProgram().Add();
+            screen.DliAutomations().Add(TDliAutomationKind::dakColorGradient, "g").AddTrack({});
+            const TCharacterMap layout(1, "l", TCharacterMapKind::cmkAtariScreen, 1, 1, {});
+            screen.SetCharacterLayout(&layout);
+        }
+        live.Project.AddMap("m", 1, 1);
+        live.Push(manager);
+        live.Push(manager);
+        edit(live);
+        live.Push(manager);
+        const auto after = manager.Pop();
+        const auto unchanged = manager.Pop();
+        const auto before = manager.Pop();
+        // Nothing changed between the first two pushes: everything is shared.
+        EXPECT_EQ(before->ScreenWorldProject, unchanged->ScreenWorldProject) << what;
+        EXPECT_EQ(before->ImageData, unchanged->ImageData) << what;
+        EXPECT_EQ(before->TileProject, unchanged->TileProject) << what;
+        EXPECT_EQ(before->CharacterDocument, unchanged->CharacterDocument) << what;
+
+        const bool same = after->ScreenWorldProject == before->ScreenWorldProject &&
+                          after->ImageData == before->ImageData && after->MaskData == before->MaskData &&
+                          after->CharacterDocument == before->CharacterDocument &&
+                          after->DliProgram == before->DliProgram && after->PmgDocument == before->PmgDocument &&
+                          after->TileProject == before->TileProject;
+        EXPECT_FALSE(same) << what;
+        if (after->ScreenWorldProject->ScreenCount() == 2) {
+            EXPECT_EQ(&after->ScreenWorldProject->GetScreen(1), &before->ScreenWorldProject->GetScreen(1)) << what;
+        }
+    }
+}
+
+} // namespace
+} // namespace orvik
