@@ -69,6 +69,12 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
 
 void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject)
 {
+    std::unique_ptr<TTileProject> project = ReadTileSectionProject(AStream);
+    if (ATileProject != nullptr) ATileProject->Assign(project.get());
+}
+
+std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream)
+{
     auto scratch = std::make_unique<TTileProject>();
     const std::uint8_t flag = AStream.ReadU8("Brakuje flagi sekcji tilesow i map.");
     if (flag > 1) throw Exception(Format("Niepoprawna flaga sekcji tilesow i map: %d.", {flag}));
@@ -114,7 +120,7 @@ void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject)
             ReadCellGridCells(AStream, map);
         }
     }
-    if (ATileProject != nullptr) ATileProject->Assign(scratch.get());
+    return scratch;
 }
 
 } // namespace orvik

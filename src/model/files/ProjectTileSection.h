@@ -4,6 +4,8 @@
 // scratch project and replaces the target only when the whole section was read and checked.
 #include "platform/BinaryIO.h"
 
+#include <memory>
+
 namespace orvik {
 
 class TTileProject;
@@ -17,5 +19,7 @@ inline constexpr int ProjectMaxTileMaps = 4096;
 void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject);
 // An absent section clears the target. A null target is read and checked only.
 void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject);
+// The same, giving the project read (empty for an absent section) instead of assigning it.
+std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream);
 
 } // namespace orvik
