@@ -1,0 +1,38 @@
+#pragma once
+// The character file set of a character document: a ".chrmeta" manifest of key=value lines
+// naming the screen codes (".scr"), the character sets (".fnt") and the line map (".charmap").
+// Errors are raised as Exception with Polish messages; file errors come from the platform.
+#include <filesystem>
+#include <string>
+
+namespace orvik {
+
+class TCharacterDocument;
+
+inline constexpr char CharacterManifestFormat[] = "OrvikChar";
+
+// AFileName with the extension ".chrmeta", unless it already has it (in any case).
+std::filesystem::path ChrmetaFileName(const std::filesystem::path& AFileName);
+
+// The manifest text as written (CR LF lines); the data file names are taken without folder.
+std::string FormatCharacterManifest(const TCharacterDocument* ADocument, const std::string& AScreenFileName,
+                                    const std::string& ACharsetFileName, const std::string& ACharmapFileName);
+
+// Every file's content is built before the first one is written; each file is replaced atomically.
+void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
+// All or nothing: the files are read into a scratch document that replaces ADocument only when
+// everything was read and checked. Only bare file names from the manifest are accepted, taken
+// from the manifest's folder.
+void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacterDocument* ADocument);
+
+void SaveCharacterScreenCodes(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
+// The document's screen must already be AWidth x AHeight.
+void LoadCharacterScreenCodes(const std::filesystem::path& AFileName, int AWidth, int AHeight,
+                              TCharacterDocument* ADocument);
+void SaveCharacterSetsFile(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
+// Appends the file's sets (protected, the file's name as source); AExpectedCount <= 0 accepts any count.
+void LoadCharacterSetsFile(const std::filesystem::path& AFileName, int AExpectedCount, TCharacterDocument* ADocument);
+void SaveCharacterLineMap(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
+void LoadCharacterLineMap(const std::filesystem::path& AFileName, TCharacterDocument* ADocument);
+
+} // namespace orvik

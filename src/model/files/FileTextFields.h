@@ -1,0 +1,29 @@
+#pragma once
+// Small text helpers of the document file readers: trimming, ASCII case-insensitive compare,
+// integers in the program's notation and the rule for file names read from files.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik::file_text {
+
+// Removes spaces and control characters at both ends.
+std::string_view Trim(std::string_view text);
+bool SameTextAscii(std::string_view a, std::string_view b);
+std::string LowerAscii(std::string_view text);
+
+// Decimal with an optional sign, or hexadecimal after "$" or "0x" (sign before the prefix);
+// no blanks. False on overflow of 64 bits.
+bool TryParseInteger(std::string_view text, std::int64_t& value);
+// The same, limited to signed 32 bits.
+bool TryParseInt32(std::string_view text, std::int32_t& value);
+
+// Splits at any of the separators; empty pieces are dropped.
+std::vector<std::string_view> SplitAny(std::string_view text, std::string_view separators);
+
+// A name that names a file in the folder at hand: not empty, no folder part under either
+// separator, no drive or root, not "." or "..", no NUL.
+bool IsBareFileName(std::string_view name);
+
+} // namespace orvik::file_text

@@ -1,0 +1,455 @@
+#include "model/files/ProjectDocumentSections.h"
+
+#include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/files/ProjectFileFormat.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <string>
+
+namespace orvik {
+
+namespace {
+
+constexpr int MaxCharacterSets = 65535;
+constexpr int MaxDliEntries = 65535;
+constexpr int MaxAutomations = 4096;
+constexpr int MaxAutomationTracks = 64;
+constexpr int MaxTrackPoints = 4096;
+constexpr int MaxSectionPoints = 65535;
+
+// The file-name part under either separator: files may come from another system.
+std::string BareFileName(const std::string& AName)
+{
+    const std::size_t slash = AName.find_last_of("/\\");
+    return slash == std::string::npos ? AName : AName.substr(slash + 1);
+}
+
+void WriteBools(TBinaryWriter& AStream, const TPmgObjectVisibility& AValues)
+{
+    for (bool b : AValues) AStream.WriteU8(b ? 1 : 0);
+}
+
+TPmgObjectVisibility ReadBools(TBinaryReader& AStream, const char* AWhat)
+{
+    const auto bytes = AStream.ReadSpan(4, AWhat);
+    TPmgObjectVisibility values{};
+    for (std::size_t i = 0; i < 4; ++i) values[i] = bytes[i] != 0;
+    return values;
+}
+
+TPmgRegisterBytes ReadQuad(TBinaryReader& AStream, const char* AWhat)
+{
+    const auto bytes = AStream.ReadSpan(4, AWhat);
+    TPmgRegisterBytes values{};
+    std::copy(bytes.begin(), bytes.end(), values.begin());
+    return values;
+}
+
+void WriteQuad(TBinaryWriter& AStream, const TPmgRegisterBytes& AValues) { AStream.WriteBytes(AValues); }
+
+} // namespace
+
+// --- characters ---------------------------------------------------------------------------------
+
+bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument)
+{
+    return GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode && ADocument != nullptr &&
+           ADocument->CharacterSetCount() > 0 && ADocument->Screen().Width() > 0 && ADocument->Screen().Height() > 0;
+}
+
+void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
+                           const TCharacterDocument* ADocument)
+{
+    if (!HasCharacterSection(AGraphicsMode, ADocument)) {
+        AStream.WriteU8(0);
+        return;
+    }
+    const TCharacterScreen& screen = ADocument->Screen();
+    const int setCount = ADocument->CharacterSetCount();
+    if (screen.Width() > ProjectMaxCharacterScreenSide || screen.Height() > ProjectMaxCharacterScreenSide)
+        throw Exception("Ekran znakowy jest za duzy do zapisania w projekcie.");
+    if (setCount < 1 || setCount > MaxCharacterSets) throw Exception("Niepoprawna liczba zestawow znakow w projekcie.");
+    for (int y = 0; y < screen.Height(); ++y)
+        if (screen.GetLineCharacterSet(y) >= setCount)
+            throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
+                                   {y, screen.GetLineCharacterSet(y)}));
+
+    AStream.WriteU8(1);
+    AStream.WriteU16(static_cast<std::uint16_t>(screen.Width()));
+    AStream.WriteU16(static_cast<std::uint16_t>(screen.Height()));
+    AStream.WriteU16(static_cast<std::uint16_t>(setCount));
+    for (int i = 0; i < setCount; ++i) {
+        const TCharacterSet& set = ADocument->GetCharacterSet(i);
+        AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
+        AStream.WriteU8(set.PreserveOnOptimization() ? 1 : 0);
+        WriteProjectName(AStream, BareFileName(set.SourceFileName()));
+        AStream.WriteU32(set.SharedGroupId());
+        AStream.WriteBytes(set.ToBytes());
+    }
+    for (int y = 0; y < screen.Height(); ++y) AStream.WriteU16(screen.GetLineCharacterSet(y));
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x) AStream.WriteU8(screen.GetCell(x, y));
+}
+
+void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument, int AVersion)
+{
+    TCharacterDocument document;
+    if (AStream.ReadU8("Brakuje flagi danych znakowych w projekcie.") != 0) {
+        const int width = AStream.ReadU16("Brakuje szerokosci ekranu znakowego w projekcie.");
+        const int height = AStream.ReadU16("Brakuje wysokosci ekranu znakowego w projekcie.");
+        const int setCount = AStream.ReadU16("Brakuje liczby zestawow znakow w projekcie.");
+        if (width == 0 || height == 0 || width > ProjectMaxCharacterScreenSide || height > ProjectMaxCharacterScreenSide)
+            throw Exception(Format("Niepoprawny rozmiar ekranu znakowego: %dx%d.", {width, height}));
+        if (setCount == 0) throw Exception("Projekt znakowy nie zawiera zestawow znakow.");
+        TCharacterScreen& screen = document.Screen();
+        screen.Resize(width, height);
+        for (int i = 0; i < setCount; ++i) {
+            const int used = AStream.ReadU16("Brakuje liczby uzytych znakow w zestawie.");
+            if (used > CharacterSetCapacity)
+                throw Exception(Format("Niepoprawna liczba uzytych znakow w zestawie: %d.", {used}));
+            bool preserve = false;
+            if (AVersion >= 13) preserve = AStream.ReadU8("Brakuje flagi ochrony zestawu znakow w projekcie.") != 0;
+            std::string sourceName;
+            if (AVersion >= 16) sourceName = ReadProjectName(AStream, "pliku charsetu");
+            std::uint32_t groupId = 0;
+            if (AVersion >= 17) groupId = AStream.ReadU32("Brakuje identyfikatora wspoldzielonego charsetu w projekcie.");
+            const auto data = AStream.ReadSpan(CharacterSetDataSize, "Brakuje danych zestawu znakow w projekcie.");
+            TCharacterSet& set = document.AddCharacterSet();
+            set.LoadBytes(data);
+            set.SetUsedCount(used);
+            set.SetPreserveOnOptimization(preserve);
+            set.SetSourceFileName(sourceName);
+            set.SetSharedGroupId(groupId);
+        }
+        for (int y = 0; y < height; ++y) {
+            const std::uint16_t index = AStream.ReadU16("Brakuje mapy linii znakowych w projekcie.");
+            if (index >= setCount)
+                throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {y, index}));
+            screen.SetLineCharacterSet(y, index);
+        }
+        const auto cells =
+            AStream.ReadSpan(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                             "Brakuje mapy ekranu znakowego w projekcie.");
+        std::size_t i = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) screen.SetCell(x, y, cells[i++]);
+    }
+    if (ADocument != nullptr) ADocument->Assign(&document);
+}
+
+// --- DLI program --------------------------------------------------------------------------------
+
+void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram)
+{
+    const int count = AProgram == nullptr ? 0 : AProgram->Count();
+    // The count is 16 bits wide; more entries would leave a file that cannot be read back.
+    if (count > MaxDliEntries) throw Exception(Format("Projekt zawiera zbyt wiele wpisow DLI: %d.", {count}));
+    AStream.WriteU16(static_cast<std::uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TDliColorEntry& entry = AProgram->GetEntry(i);
+        if (entry.Line > ProjectMaxDliLine)
+            throw Exception(Format("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
+        AStream.WriteU16(entry.Line);
+        AStream.WriteU8(entry.Enabled ? 1 : 0);
+        AStream.WriteU16(ColorRegisterSetToWord(entry.RegisterMask));
+        AStream.WriteBytes(entry.RegisterValues.Values);
+        AStream.WriteU16(DliPmgRegisterSetToWord(entry.PmgRegisterMask));
+        AStream.WriteBytes(entry.PmgRegisterValues.Values);
+    }
+}
+
+void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, int AVersion)
+{
+    TDliColorProgram program;
+    const int count = AStream.ReadU16("Brakuje liczby wpisow DLI w projekcie.");
+    for (int i = 0; i < count; ++i) {
+        TDliColorEntry entry;
+        entry.Line = AStream.ReadU16("Brakuje linii wpisu DLI w projekcie.");
+        entry.Enabled = AStream.ReadU8("Brakuje flagi wpisu DLI w projekcie.") != 0;
+        entry.RegisterMask = ColorRegisterSetFromWord(AStream.ReadU16("Brakuje maski rejestrow DLI w projekcie."));
+        const auto values = AStream.ReadSpan(AtariColorRegisterCount, "Brakuje wartosci rejestrow DLI w projekcie.");
+        std::copy(values.begin(), values.end(), entry.RegisterValues.Values.begin());
+        if (AVersion >= 11) {
+            entry.PmgRegisterMask =
+                DliPmgRegisterSetFromWord(AStream.ReadU16("Brakuje maski rejestrow PMG DLI w projekcie."));
+            const auto pmg = AStream.ReadSpan(DliPmgRegisterCount, "Brakuje wartosci rejestrow PMG DLI w projekcie.");
+            std::copy(pmg.begin(), pmg.end(), entry.PmgRegisterValues.Values.begin());
+        } else {
+            entry.PmgRegisterMask = {};
+            entry.PmgRegisterValues = ClearDliPmgRegisters();
+        }
+        if (entry.Line > ProjectMaxDliLine) throw Exception(Format("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
+        program.Add().Assign(&entry);
+    }
+    if (AProgram != nullptr) *AProgram = std::move(program);
+}
+
+// --- DLI automations ----------------------------------------------------------------------------
+
+void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection)
+{
+    const int count = ACollection == nullptr ? 0 : ACollection->Count();
+    if (count > MaxAutomations) throw Exception(Format("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
+    AStream.WriteU16(static_cast<std::uint16_t>(count));
+    int totalPoints = 0;
+    for (int i = 0; i < count; ++i) {
+        const TDliAutomation& automation = ACollection->GetItem(i);
+        const std::string& name = automation.Name();
+        std::string error;
+        if (!automation.Validate(error))
+            throw Exception(Format("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error}));
+        if (automation.EndLine() > ProjectMaxDliLine)
+            throw Exception(Format("Automatyzacja DLI \"%s\" wykracza poza zakres projektu.", {name}));
+        if (automation.TrackCount() > MaxAutomationTracks)
+            throw Exception(
+                Format("Automatyzacja DLI \"%s\" zawiera zbyt wiele sciezek: %d.", {name, automation.TrackCount()}));
+
+        AStream.WriteU8(static_cast<std::uint8_t>(automation.Kind()));
+        WriteProjectName(AStream, name);
+        AStream.WriteU8(automation.Enabled() ? 1 : 0);
+        AStream.WriteU16(automation.StartLine());
+        AStream.WriteU16(automation.EndLine());
+        AStream.WriteU16(automation.Step());
+        AStream.WriteU8(static_cast<std::uint8_t>(automation.Interpolation()));
+        AStream.WriteU8(static_cast<std::uint8_t>(automation.ColorInterpolation()));
+        AStream.WriteU8(automation.DitherStrength());
+        AStream.WriteU8(static_cast<std::uint8_t>(automation.MergePolicy()));
+        AStream.WriteU8(static_cast<std::uint8_t>(automation.RepeatMode()));
+        AStream.WriteU16(automation.RepeatCount());
+        AStream.WriteU8(automation.PhasePercent());
+        AStream.WriteU16(static_cast<std::uint16_t>(automation.TrackCount()));
+        for (int t = 0; t < automation.TrackCount(); ++t) {
+            const TDliAutomationTrack& track = automation.GetTrack(t);
+            if (track.Count() > MaxTrackPoints)
+                throw Exception(Format("Sciezka automatyzacji DLI \"%s\" zawiera zbyt wiele punktow: %d.",
+                                       {name, track.Count()}));
+            totalPoints += track.Count();
+            if (totalPoints > MaxSectionPoints) throw Exception("Projekt zawiera zbyt wiele punktow automatyzacji DLI.");
+            const TDliAutomationTarget& target = track.Target();
+            AStream.WriteU8(static_cast<std::uint8_t>(target.Kind));
+            AStream.WriteU8(static_cast<std::uint8_t>(target.ColorRegister));
+            AStream.WriteU8(static_cast<std::uint8_t>(target.PmgRegister));
+            AStream.WriteU16(static_cast<std::uint16_t>(track.Count()));
+            for (int p = 0; p < track.Count(); ++p) {
+                const TDliAutomationKeyPoint& point = track.GetPoint(p);
+                if (point.Line < automation.StartLine() || point.Line > automation.EndLine())
+                    throw Exception(Format("Punkt automatyzacji DLI \"%s\" jest poza jej zakresem.", {name}));
+                AStream.WriteU16(point.Line);
+                AStream.WriteU8(point.Value);
+            }
+        }
+    }
+}
+
+namespace {
+
+std::uint8_t ReadLimited(TBinaryReader& AStream, const char* AWhat, int AMax, const char* AMessage)
+{
+    const std::uint8_t value = AStream.ReadU8(AWhat);
+    if (value > AMax) throw Exception(Format(AMessage, {value}));
+    return value;
+}
+
+} // namespace
+
+void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* ACollection, int AVersion)
+{
+    TDliAutomationCollection collection;
+    if (AVersion >= 19) {
+        const int count = AStream.ReadU16("Brakuje liczby automatyzacji DLI w projekcie.");
+        if (count > MaxAutomations)
+            throw Exception(Format("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
+        int totalPoints = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::uint8_t kind = AStream.ReadU8("Brakuje rodzaju automatyzacji DLI w projekcie.");
+            const std::string name = ReadProjectName(AStream, "automatyzacji DLI");
+            const std::uint8_t enabled = AStream.ReadU8("Brakuje flagi automatyzacji DLI w projekcie.");
+            const std::uint16_t startLine = AStream.ReadU16("Brakuje poczatkowej linii automatyzacji DLI.");
+            const std::uint16_t endLine = AStream.ReadU16("Brakuje koncowej linii automatyzacji DLI.");
+            const std::uint16_t step = AStream.ReadU16("Brakuje kroku automatyzacji DLI.");
+            if (kind > 1) throw Exception(Format("Niepoprawny rodzaj automatyzacji DLI: %d.", {kind}));
+            if (enabled > 1) throw Exception(Format("Niepoprawna flaga automatyzacji DLI: %d.", {enabled}));
+            if (startLine > endLine || endLine > ProjectMaxDliLine)
+                throw Exception(Format("Niepoprawny zakres automatyzacji DLI: %d-%d.", {startLine, endLine}));
+            if (step == 0) throw Exception("Krok automatyzacji DLI nie moze wynosic zero.");
+
+            const std::uint8_t interpolation = ReadLimited(AStream, "Brakuje interpolacji automatyzacji DLI.", 3,
+                                                           "Niepoprawna interpolacja automatyzacji DLI: %d.");
+            const std::uint8_t colorInterpolation =
+                ReadLimited(AStream, "Brakuje interpretacji koloru automatyzacji DLI.", 3,
+                            "Niepoprawna interpretacja koloru automatyzacji DLI: %d.");
+            const std::uint8_t dither = ReadLimited(AStream, "Brakuje sily ditheringu automatyzacji DLI.", 100,
+                                                    "Niepoprawna sila ditheringu automatyzacji DLI: %d.");
+            const std::uint8_t merge = ReadLimited(AStream, "Brakuje sposobu laczenia automatyzacji DLI.", 2,
+                                                   "Niepoprawny sposob laczenia automatyzacji DLI: %d.");
+            std::uint8_t repeatMode = 0;
+            std::uint16_t repeatCount = 1;
+            std::uint8_t phase = 0;
+            if (AVersion >= 20) {
+                repeatMode = ReadLimited(AStream, "Brakuje trybu powtarzania automatyzacji DLI.", 2,
+                                         "Niepoprawny tryb powtarzania automatyzacji DLI: %d.");
+                repeatCount = AStream.ReadU16("Brakuje liczby powtorzen automatyzacji DLI.");
+                if (repeatCount < 1 || repeatCount > 64)
+                    throw Exception(Format("Niepoprawna liczba powtorzen automatyzacji DLI: %d.", {repeatCount}));
+                phase = ReadLimited(AStream, "Brakuje fazy automatyzacji DLI.", 99,
+                                    "Niepoprawna faza automatyzacji DLI: %d.");
+            }
+            const int trackCount = AStream.ReadU16("Brakuje liczby sciezek automatyzacji DLI.");
+            if (trackCount < 1 || trackCount > MaxAutomationTracks)
+                throw Exception(Format("Niepoprawna liczba sciezek automatyzacji DLI: %d.", {trackCount}));
+
+            TDliAutomation& automation = collection.Add(static_cast<TDliAutomationKind>(kind), name);
+            automation.SetEnabled(enabled != 0);
+            automation.SetStartLine(startLine);
+            automation.SetEndLine(endLine);
+            automation.SetStep(step);
+            automation.SetInterpolation(static_cast<TDliAutomationInterpolation>(interpolation));
+            automation.SetColorInterpolation(static_cast<TDliAutomationColorInterpolation>(colorInterpolation));
+            automation.SetDitherStrength(dither);
+            automation.SetMergePolicy(static_cast<TDliAutomationMergePolicy>(merge));
+            automation.SetRepeatMode(static_cast<TDliAutomationRepeatMode>(repeatMode));
+            automation.SetRepeatCount(repeatCount);
+            automation.SetPhasePercent(phase);
+
+            for (int t = 0; t < trackCount; ++t) {
+                const std::uint8_t targetKind = ReadLimited(AStream, "Brakuje rodzaju celu automatyzacji DLI.", 1,
+                                                            "Niepoprawny rodzaj celu automatyzacji DLI: %d.");
+                const std::uint8_t colorRegister = ReadLimited(AStream, "Brakuje rejestru koloru automatyzacji DLI.", 8,
+                                                               "Niepoprawny rejestr koloru automatyzacji DLI: %d.");
+                const std::uint8_t pmgRegister = ReadLimited(AStream, "Brakuje rejestru P/M automatyzacji DLI.", 13,
+                                                             "Niepoprawny rejestr P/M automatyzacji DLI: %d.");
+                const int pointCount = AStream.ReadU16("Brakuje liczby punktow automatyzacji DLI.");
+                if (pointCount < 1 || pointCount > MaxTrackPoints)
+                    throw Exception(Format("Niepoprawna liczba punktow automatyzacji DLI: %d.", {pointCount}));
+                totalPoints += pointCount;
+                if (totalPoints > MaxSectionPoints) throw Exception("Projekt zawiera zbyt wiele punktow automatyzacji DLI.");
+
+                const TDliAutomationTarget target =
+                    targetKind == 1 ? TDliAutomationTarget::ForPmg(static_cast<TDliPmgRegister>(pmgRegister))
+                                    : TDliAutomationTarget::ForColor(static_cast<TAtariColorRegister>(colorRegister));
+                const int before = automation.TrackCount();
+                TDliAutomationTrack& track = automation.AddTrack(target);
+                if (automation.TrackCount() == before)
+                    throw Exception(Format("Automatyzacja DLI \"%s\" zawiera powtorzony cel.", {name}));
+                int previousLine = -1;
+                for (int p = 0; p < pointCount; ++p) {
+                    const std::uint16_t line = AStream.ReadU16("Brakuje linii punktu automatyzacji DLI.");
+                    if (line < startLine || line > endLine)
+                        throw Exception(
+                            Format("Punkt automatyzacji DLI jest poza zakresem %d-%d.", {startLine, endLine}));
+                    const std::uint8_t value = AStream.ReadU8("Brakuje wartosci punktu automatyzacji DLI.");
+                    if (line <= previousLine)
+                        throw Exception("Punkty automatyzacji DLI nie sa uporzadkowane lub sie powtarzaja.");
+                    previousLine = line;
+                    track.AddPoint(line, value);
+                }
+            }
+            std::string error;
+            if (!automation.Validate(error))
+                throw Exception(Format("Niepoprawna automatyzacja DLI \"%s\": %s", {name, error}));
+        }
+    }
+    if (ACollection != nullptr) ACollection->Assign(&collection);
+}
+
+// --- player/missile graphics --------------------------------------------------------------------
+
+void WritePmgSection(TBinaryWriter& AStream, const TPmgDocument* ADocument)
+{
+    if (ADocument == nullptr) {
+        AStream.WriteU8(0);
+        return;
+    }
+    const TPmgDocument& d = *ADocument;
+    AStream.WriteU8(1);
+    AStream.WriteU8(d.Enabled() ? 1 : 0);
+    AStream.WriteU8(d.CanvasEditEnabled() ? 1 : 0);
+    AStream.WriteU8(PmgResolutionToByte(d.Resolution()));
+    AStream.WriteU8(d.DisplayLineOffset());
+    AStream.WriteU8(d.ActiveObjectKind() == TPmgObjectKind::pokMissile ? 1 : 0);
+    AStream.WriteU8(static_cast<std::uint8_t>(std::clamp(d.ActiveObjectIndex(), 0, 3)));
+    AStream.WriteU8(d.BasePage());
+    AStream.WriteU8(d.Priority());
+    AStream.WriteU8(d.Gractl());
+    AStream.WriteU8(d.Sdmctl());
+    WriteQuad(AStream, d.PlayerColors());
+    WriteQuad(AStream, d.PlayerHPos());
+    WriteQuad(AStream, d.MissileHPos());
+    WriteQuad(AStream, d.PlayerSize());
+    AStream.WriteU8(d.MissileSize());
+    WriteBools(AStream, d.PlayerVisible());
+    WriteBools(AStream, d.MissileVisible());
+    WriteBools(AStream, d.PlayerLocked());
+    WriteBools(AStream, d.MissileLocked());
+    for (const auto& player : d.Players()) AStream.WriteBytes(player);
+    AStream.WriteBytes(d.Missiles());
+}
+
+void ReadPmgSection(TBinaryReader& AStream, TPmgDocument* ADocument, int AVersion)
+{
+    TPmgDocument d;
+    if (AStream.ReadU8("Brakuje flagi danych PMG w projekcie.") != 0) {
+        d.SetEnabled(AStream.ReadU8("Brakuje flagi wlaczenia PMG w projekcie.") != 0);
+        if (AVersion >= 10) d.SetCanvasEditEnabled(AStream.ReadU8("Brakuje flagi edycji PMG w projekcie.") != 0);
+        const std::uint8_t resolutionByte = AStream.ReadU8("Brakuje rozdzielczosci PMG w projekcie.");
+        TPmgResolution resolution;
+        if (!PmgResolutionFromByte(resolutionByte, resolution))
+            throw Exception(Format("Niepoprawna rozdzielczosc PMG w projekcie: %d.", {resolutionByte}));
+        d.SetResolution(resolution);
+        if (AVersion >= 18)
+            d.SetDisplayLineOffset(AStream.ReadU8("Brakuje pionowego polozenia pamieci PMG w projekcie."));
+        if (AVersion >= 10) {
+            const std::uint8_t kind = AStream.ReadU8("Brakuje aktywnego rodzaju obiektu PMG w projekcie.");
+            d.SetActiveObjectKind(kind == 1 ? TPmgObjectKind::pokMissile : TPmgObjectKind::pokPlayer);
+            d.SetActiveObjectIndex(std::min<int>(AStream.ReadU8("Brakuje aktywnego obiektu PMG w projekcie."), 3));
+        }
+        d.SetBasePage(AStream.ReadU8("Brakuje PMBASE w projekcie."));
+        d.SetPriority(AStream.ReadU8("Brakuje PRIOR PMG w projekcie."));
+        d.SetGractl(AStream.ReadU8("Brakuje GRACTL PMG w projekcie."));
+        d.SetSdmctl(AStream.ReadU8("Brakuje SDMCTL PMG w projekcie."));
+        d.SetPlayerColors(ReadQuad(AStream, "Brakuje kolorow PMG w projekcie."));
+        d.SetPlayerHPos(ReadQuad(AStream, "Brakuje pozycji playerow PMG w projekcie."));
+        d.SetMissileHPos(ReadQuad(AStream, "Brakuje pozycji missiles PMG w projekcie."));
+        d.SetPlayerSize(ReadQuad(AStream, "Brakuje szerokosci playerow PMG w projekcie."));
+        d.SetMissileSize(AStream.ReadU8("Brakuje szerokosci missiles PMG w projekcie."));
+        d.SetPlayerVisible(ReadBools(AStream, "Brakuje widocznosci playerow PMG w projekcie."));
+        d.SetMissileVisible(ReadBools(AStream, "Brakuje widocznosci missiles PMG w projekcie."));
+        d.SetPlayerLocked(ReadBools(AStream, "Brakuje blokad playerow PMG w projekcie."));
+        d.SetMissileLocked(ReadBools(AStream, "Brakuje blokad missiles PMG w projekcie."));
+        const auto players = AStream.ReadSpan(4 * PmgRowCount, "Brakuje danych playera PMG w projekcie.");
+        for (std::size_t p = 0; p < 4; ++p)
+            std::copy_n(players.begin() + static_cast<std::ptrdiff_t>(p * PmgRowCount), PmgRowCount,
+                        d.Players()[p].begin());
+        const auto missiles = AStream.ReadSpan(PmgRowCount, "Brakuje danych missiles PMG w projekcie.");
+        std::copy(missiles.begin(), missiles.end(), d.Missiles().begin());
+    }
+    if (ADocument != nullptr) *ADocument = d;
+}
+
+// --- geometry -----------------------------------------------------------------------------------
+
+void WriteScreenGeometry(TBinaryWriter& AStream, const TAtariScreenGeometry& AGeometry)
+{
+    AStream.WriteU8(PmgScreenWidthModeToByte(AGeometry.WidthMode));
+    AStream.WriteU16(AGeometry.OverscanLeft);
+    AStream.WriteU16(AGeometry.OverscanTop);
+    AStream.WriteU16(AGeometry.OverscanRight);
+    AStream.WriteU16(AGeometry.OverscanBottom);
+}
+
+TAtariScreenGeometry ReadScreenGeometry(TBinaryReader& AStream)
+{
+    TAtariScreenGeometry g;
+    PmgScreenWidthModeFromByte(AStream.ReadU8("Brakuje trybu szerokosci ekranu w projekcie."), g.WidthMode);
+    g.OverscanLeft = AStream.ReadU16("Brakuje lewego overscanu w projekcie.");
+    g.OverscanTop = AStream.ReadU16("Brakuje gornego overscanu w projekcie.");
+    g.OverscanRight = AStream.ReadU16("Brakuje prawego overscanu w projekcie.");
+    g.OverscanBottom = AStream.ReadU16("Brakuje dolnego overscanu w projekcie.");
+    return g;
+}
+
+} // namespace orvik

@@ -1,0 +1,40 @@
+#pragma once
+// The sections of the project file that hold one picture's documents: characters, DLI program,
+// DLI automations, player/missile graphics and screen geometry. Readers take the file's format
+// version and fill in what older versions lack. A null target is read and checked, not stored;
+// a failed read leaves the target as it was. Readers expect a MakeProjectReader reader.
+#include "model/AtariGraphicsModes.h"
+#include "model/PmgGraphics.h"
+#include "platform/BinaryIO.h"
+
+namespace orvik {
+
+class TCharacterDocument;
+class TDliAutomationCollection;
+class TDliColorProgram;
+
+inline constexpr int ProjectMaxDliLine = 2048;
+inline constexpr int ProjectMaxCharacterScreenSide = 2048;
+inline constexpr int ProjectPmgSectionSize = 1324;
+
+// A character mode and a document with at least one set and a screen.
+bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument);
+void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
+                           const TCharacterDocument* ADocument);
+// The document is cleared when the section is absent. Mode and registers are left to the caller.
+void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument, int AVersion);
+
+void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram);
+void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, int AVersion);
+
+// Before version 19 nothing is read and the collection is cleared.
+void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection);
+void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* ACollection, int AVersion);
+
+void WritePmgSection(TBinaryWriter& AStream, const TPmgDocument* ADocument);
+void ReadPmgSection(TBinaryReader& AStream, TPmgDocument* ADocument, int AVersion);
+
+void WriteScreenGeometry(TBinaryWriter& AStream, const TAtariScreenGeometry& AGeometry);
+TAtariScreenGeometry ReadScreenGeometry(TBinaryReader& AStream);
+
+} // namespace orvik

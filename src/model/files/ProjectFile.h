@@ -1,0 +1,85 @@
+#pragma once
+// The project file (".orv", magic "ORV2"): header, picture and mask, then the character, DLI,
+// PMG and geometry sections, the tile section and the screens-and-world-maps section. Version 21
+// is written; versions 1 to 21 are read with their migrations. Format errors are Exception with
+// the field's Polish message. Reading is all or nothing and keeps no state between calls.
+#include "model/AtariColorRegisters.h"
+#include "model/AtariGraphicsModes.h"
+#include "model/PmgGraphics.h"
+#include "platform/BinaryIO.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace orvik {
+
+class TCharacterDocument;
+class TDliColorProgram;
+class TMaskLayer;
+class TPixelImage;
+class TScreenWorldProject;
+class TTileProject;
+
+// The header values and the active screen id that travel beside the documents.
+struct TProjectFileSettings {
+    TFourColorSlots PaletteSlots{};
+    std::uint16_t TileWidth = 8;
+    std::uint16_t TileHeight = 8;
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    TAtariColorRegisters ColorRegisters;
+    bool ProportionalPixels = false;
+    TAtariScreenGeometry ScreenGeometry;
+    std::uint32_t ActiveScreenId = 0;
+
+    // What a reader starts from: tile size 8 x 8, the default mode and registers, the default
+    // geometry of a 160-pixel picture, no active screen.
+    static TProjectFileSettings Defaults();
+};
+
+// What a project is written from. Image and mask are required; a null document writes its
+// section as absent (character data and DLI program as empty).
+struct TProjectFileSource {
+    const TPixelImage* Image = nullptr;
+    const TMaskLayer* Mask = nullptr;
+    const TCharacterDocument* CharacterDocument = nullptr;
+    const TDliColorProgram* DliProgram = nullptr;
+    const TPmgDocument* PmgDocument = nullptr;
+    const TTileProject* TileProject = nullptr;
+    const TScreenWorldProject* ScreenWorldProject = nullptr;
+};
+
+// Where a project is read to. Every member may be null: its data is then read and checked only.
+struct TProjectFileTargets {
+    TPixelImage* Image = nullptr;
+    TMaskLayer* Mask = nullptr;
+    TCharacterDocument* CharacterDocument = nullptr;
+    TDliColorProgram* DliProgram = nullptr;
+    TPmgDocument* PmgDocument = nullptr;
+    TTileProject* TileProject = nullptr;
+    TScreenWorldProject* ScreenWorldProject = nullptr;
+};
+
+// The whole version 21 file. Refuses a picture outside 1..2048 per side (what the reader accepts)
+// and a mask of another size. All checks run before anything is written anywhere.
+std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
+// Builds the file, then replaces AFileName atomically: a failed save leaves the old file as it was.
+void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
+                     const TProjectFileSettings& ASettings);
+
+// Reads a whole project from the reader's position to the end of its data. Targets and settings
+// change only when everything was read and checked.
+void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& ATargets, TProjectFileSettings& ASettings);
+void ReadProjectFile(std::span<const std::uint8_t> AData, const TProjectFileTargets& ATargets,
+                     TProjectFileSettings& ASettings);
+void LoadProjectFile(const std::filesystem::path& AFileName, const TProjectFileTargets& ATargets,
+                     TProjectFileSettings& ASettings);
+
+// Picture-only forms (the icon sheet): the complete file is parsed and checked all the same.
+void LoadProjectImageStream(std::span<const std::uint8_t> AData, TPixelImage* AImage, TMaskLayer* AMask,
+                            TProjectFileSettings& ASettings);
+void LoadProjectImageFile(const std::filesystem::path& AFileName, TPixelImage* AImage, TMaskLayer* AMask,
+                          TProjectFileSettings& ASettings);
+
+} // namespace orvik

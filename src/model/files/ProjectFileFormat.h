@@ -1,0 +1,55 @@
+#pragma once
+// Primitive encodings shared by every section of the project file: the reader with the
+// project's short-read messages, names, cells and cell grids, picture and mask bytes.
+// Format errors are raised as Exception; errors of the model classes pass through.
+#include "platform/BinaryIO.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+class TCharacterCellGrid;
+class TMaskLayer;
+class TPixelImage;
+struct TCharacterCellRef;
+
+inline constexpr char ProjectFileMagic[] = "ORV2";
+inline constexpr std::uint8_t ProjectFileVersion = 21;
+inline constexpr int ProjectMaxPictureSide = 2048;
+inline constexpr std::int64_t ProjectMaxGridCells = 1048576;
+inline constexpr std::int64_t ProjectMaxTotalCells = 16777216;
+// Far above anything the section limits allow in practice; keeps a foreign file from
+// demanding an absurd read.
+inline constexpr std::size_t ProjectFileMaxBytes = std::size_t{1} << 30;
+
+// A reader over project bytes: a short read raises Exception with the field's own message
+// (a read without one raises EReadError with the platform's text).
+TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data);
+
+void WriteProjectName(TBinaryWriter& AStream, std::string_view AName);
+// AWhat is the Polish description of the name ("tilesetu", "ekranu", ...).
+std::string ReadProjectName(TBinaryReader& AStream, std::string_view AWhat);
+
+void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell);
+TCharacterCellRef ReadProjectCell(TBinaryReader& AStream);
+// The writer's cell rules (character 0..127, flags 0..1); raises the project's messages.
+void CheckProjectCell(const TCharacterCellRef& ACell);
+
+void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid);
+// Reads and checks the two sizes, then adds their product to the caller's running total.
+void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,
+                      std::int64_t& ATotalCells);
+void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid);
+
+// One byte per pixel in linear order.
+std::vector<std::uint8_t> ImageToPixelBytes(const TPixelImage& AImage);
+// Through the clamping setter: values above the image's maximum are lowered to it.
+void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage);
+std::int64_t PackedMaskSize(std::int64_t AWidth, std::int64_t AHeight);
+
+} // namespace orvik

@@ -1,0 +1,126 @@
+#include "model/files/ProjectTileSection.h"
+
+#include "model/TileGraphics.h"
+#include "model/files/ProjectFileFormat.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <memory>
+#include <string>
+
+namespace orvik {
+
+namespace {
+
+constexpr std::uint16_t TileModelVersion = 1;
+
+void AddCells(std::int64_t& ATotal, const TCharacterCellGrid& AGrid)
+{
+    ATotal += AGrid.CellCount();
+    if (ATotal > ProjectMaxTotalCells)
+        throw Exception(Format("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+}
+
+} // namespace
+
+void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
+{
+    if (ATileProject == nullptr) {
+        AStream.WriteU8(0);
+        return;
+    }
+    const TTileProject& project = *ATileProject;
+    if (project.TileSetCount() > ProjectMaxTileSets)
+        throw Exception(Format("Projekt zawiera zbyt wiele tilesetow: %d.", {project.TileSetCount()}));
+    if (project.MapCount() > ProjectMaxTileMaps)
+        throw Exception(Format("Projekt zawiera zbyt wiele map: %d.", {project.MapCount()}));
+
+    AStream.WriteU8(1);
+    AStream.WriteString(ProjectTileSectionTag);
+    AStream.WriteU16(project.ModelVersion());
+    WriteProjectCell(AStream, project.BackgroundCell());
+    std::int64_t totalCells = 0;
+    AStream.WriteU16(static_cast<std::uint16_t>(project.TileSetCount()));
+    for (int s = 0; s < project.TileSetCount(); ++s) {
+        const TTileSet& set = project.GetTileSet(s);
+        if (set.Count() > ProjectMaxTilesPerSet)
+            throw Exception(Format("Tileset %d zawiera zbyt wiele tilesow: %d.", {set.Id(), set.Count()}));
+        AStream.WriteU32(set.Id());
+        WriteProjectName(AStream, set.Name());
+        AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
+        for (int t = 0; t < set.Count(); ++t) {
+            const TMapTileDefinition& tile = set.GetTile(t);
+            AddCells(totalCells, tile);
+            AStream.WriteU32(tile.Id());
+            WriteProjectName(AStream, tile.Name());
+            WriteCellGrid(AStream, tile);
+        }
+    }
+    AStream.WriteU16(static_cast<std::uint16_t>(project.MapCount()));
+    for (int m = 0; m < project.MapCount(); ++m) {
+        const TCharacterMap& map = project.GetMap(m);
+        AddCells(totalCells, map);
+        AStream.WriteU32(map.Id());
+        WriteProjectName(AStream, map.Name());
+        AStream.WriteU8(static_cast<std::uint8_t>(map.Kind()));
+        WriteCellGrid(AStream, map);
+    }
+}
+
+void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject)
+{
+    std::unique_ptr<TTileProject> project = ReadTileSectionProject(AStream);
+    if (ATileProject != nullptr) ATileProject->Assign(project.get());
+}
+
+std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream)
+{
+    auto scratch = std::make_unique<TTileProject>();
+    const std::uint8_t flag = AStream.ReadU8("Brakuje flagi sekcji tilesow i map.");
+    if (flag > 1) throw Exception(Format("Niepoprawna flaga sekcji tilesow i map: %d.", {flag}));
+    if (flag == 1) {
+        if (AStream.ReadString(4, "Brakuje znacznika sekcji tilesow i map.") != ProjectTileSectionTag)
+            throw Exception("Niepoprawny znacznik sekcji tilesow i map.");
+        const std::uint16_t model = AStream.ReadU16("Brakuje wersji modelu tilesow i map.");
+        if (model != TileModelVersion)
+            throw Exception(Format("Nieobslugiwana wersja modelu tilesow i map: %d.", {model}));
+        TTileProject& project = *scratch;
+        project.SetBackgroundCell(ReadProjectCell(AStream));
+        std::int64_t totalCells = 0;
+        const int setCount = AStream.ReadU16("Brakuje liczby tilesetow w projekcie.");
+        if (setCount > ProjectMaxTileSets)
+            throw Exception(Format("Projekt zawiera zbyt wiele tilesetow: %d.", {setCount}));
+        for (int s = 0; s < setCount; ++s) {
+            const std::uint32_t setId = AStream.ReadU32("Brakuje identyfikatora tilesetu.");
+            const std::string setName = ReadProjectName(AStream, "tilesetu");
+            TTileSet& set = project.AddTileSetWithId(setId, setName);
+            const int tileCount = AStream.ReadU16("Brakuje liczby tilesow w tilesecie.");
+            if (tileCount > ProjectMaxTilesPerSet)
+                throw Exception(Format("Tileset %d zawiera zbyt wiele tilesow: %d.", {setId, tileCount}));
+            for (int t = 0; t < tileCount; ++t) {
+                const std::uint32_t tileId = AStream.ReadU32("Brakuje identyfikatora tilesa.");
+                const std::string tileName = ReadProjectName(AStream, "tilesa");
+                int width = 0, height = 0;
+                ReadCellGridSize(AStream, width, height, "tilesa", totalCells);
+                TMapTileDefinition& tile = set.AddTileWithId(tileId, tileName, width, height, project.BackgroundCell());
+                ReadCellGridCells(AStream, tile);
+            }
+        }
+        const int mapCount = AStream.ReadU16("Brakuje liczby map w projekcie.");
+        if (mapCount > ProjectMaxTileMaps) throw Exception(Format("Projekt zawiera zbyt wiele map: %d.", {mapCount}));
+        for (int m = 0; m < mapCount; ++m) {
+            const std::uint32_t mapId = AStream.ReadU32("Brakuje identyfikatora mapy.");
+            const std::string mapName = ReadProjectName(AStream, "mapy");
+            const std::uint8_t kind = AStream.ReadU8("Brakuje rodzaju mapy.");
+            if (kind > 1) throw Exception(Format("Niepoprawny rodzaj mapy: %d.", {kind}));
+            int width = 0, height = 0;
+            ReadCellGridSize(AStream, width, height, "mapy", totalCells);
+            TCharacterMap& map =
+                project.AddMapWithId(mapId, mapName, static_cast<TCharacterMapKind>(kind), width, height);
+            ReadCellGridCells(AStream, map);
+        }
+    }
+    return scratch;
+}
+
+} // namespace orvik

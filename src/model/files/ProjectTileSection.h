@@ -1,0 +1,25 @@
+#pragma once
+// The tile section of the project file (tag "TMAP"): tile sets with their tiles, character maps
+// and the background cell. The writer checks everything before the tag; the reader builds a
+// scratch project and replaces the target only when the whole section was read and checked.
+#include "platform/BinaryIO.h"
+
+#include <memory>
+
+namespace orvik {
+
+class TTileProject;
+
+inline constexpr char ProjectTileSectionTag[] = "TMAP";
+inline constexpr int ProjectMaxTileSets = 4096;
+inline constexpr int ProjectMaxTilesPerSet = 4096;
+inline constexpr int ProjectMaxTileMaps = 4096;
+
+// A null project writes the flag 0 alone; any project (even an empty one) writes the section.
+void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject);
+// An absent section clears the target. A null target is read and checked only.
+void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject);
+// The same, giving the project read (empty for an absent section) instead of assigning it.
+std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream);
+
+} // namespace orvik
