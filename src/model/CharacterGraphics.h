@@ -16,6 +16,8 @@ namespace orvik {
 
 inline constexpr int CharacterSetCapacity = 128;
 inline constexpr int CharacterSetDataSize = 1024;
+// Character sets one document can hold: the count is stored in 16 bits.
+inline constexpr int MaxDocumentCharacterSets = 65535;
 
 int CharacterCellWidth(TAtariGraphicsMode mode);
 int CharacterCellHeight(TAtariGraphicsMode mode);

@@ -1,4 +1,5 @@
 #include "model/ScreenWorldModel.h"
+#include "model/IdCounter.h"
 
 #include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
@@ -22,25 +23,10 @@ const char* const NoActiveScreenMessage = "Brak aktywnego ekranu.";
 const char* const UnboundMessage = "Brak powiazanego dokumentu ekranu.";
 
 // A counter of 0 has handed out every id; $FFFFFFFF is never handed out, so 0 never is either.
-std::uint32_t PeekNextId(std::uint32_t ACounter, const char* AExhaustedMessage)
+std::uint32_t PeekNextScreenWorldId(std::uint32_t ACounter, const char* AExhaustedMessage)
 {
     if (ACounter == 0 || ACounter == 0xFFFFFFFFu) throw EScreenWorldError(AExhaustedMessage);
     return ACounter;
-}
-
-// Raises the counter above an id added explicitly; an exhausted counter stays exhausted.
-void RaiseCounterAbove(std::uint32_t& ACounter, std::uint32_t AId)
-{
-    if (ACounter != 0 && AId >= ACounter) ACounter = AId + 1;
-}
-
-template <typename List, typename T>
-T* FindById(const List& AList, std::uint32_t AId)
-{
-    if (AId == 0) return nullptr;
-    for (const auto& item : AList)
-        if (item->Id() == AId) return item.get();
-    return nullptr;
 }
 
 std::uint16_t ClampTileSide(std::int32_t AValue) { return static_cast<std::uint16_t>(std::clamp(AValue, 1, 0xFFFF)); }
@@ -116,28 +102,28 @@ const TWorldMap& TScreenWorldProject::GetMap(int AIndex) const
 
 TScreenDocument* TScreenWorldProject::FindScreenById(std::uint32_t AId)
 {
-    return FindById<decltype(FScreens), TScreenDocument>(FScreens, AId);
+    return FindItemById(FScreens, AId);
 }
 
 const TScreenDocument* TScreenWorldProject::FindScreenById(std::uint32_t AId) const
 {
-    return FindById<decltype(FScreens), TScreenDocument>(FScreens, AId);
+    return FindItemById(FScreens, AId);
 }
 
 TWorldMap* TScreenWorldProject::FindMapById(std::uint32_t AId)
 {
-    return FindById<decltype(FMaps), TWorldMap>(FMaps, AId);
+    return FindItemById(FMaps, AId);
 }
 
 const TWorldMap* TScreenWorldProject::FindMapById(std::uint32_t AId) const
 {
-    return FindById<decltype(FMaps), TWorldMap>(FMaps, AId);
+    return FindItemById(FMaps, AId);
 }
 
 TScreenDocument& TScreenWorldProject::AddScreen(const std::string& AName, int AWidth, int AHeight)
 {
     // The counter moves only when the screen was added.
-    return AddScreenWithId(PeekNextId(FNextScreenId, "Wyczerpano identyfikatory ekranow."), AName, AWidth, AHeight);
+    return AddScreenWithId(PeekNextScreenWorldId(FNextScreenId, "Wyczerpano identyfikatory ekranow."), AName, AWidth, AHeight);
 }
 
 TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const std::string& AName, int AWidth,
@@ -147,14 +133,14 @@ TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const s
         throw EScreenWorldError(Format("Nieprawidlowy lub powtorzony Id ekranu: %d.", {AId}));
     auto screen = std::make_shared<TScreenDocument>(AId, AName, AWidth, AHeight);
     FScreens.push_back(screen);
-    RaiseCounterAbove(FNextScreenId, AId);
+    RaiseIdCounterAbove(FNextScreenId, AId);
     return *screen;
 }
 
 TScreenDocument& TScreenWorldProject::DuplicateScreen(const TScreenDocument* ASource, const std::string& AName)
 {
     if (ASource == nullptr) throw EScreenWorldError("Brak ekranu do zduplikowania.");
-    const std::uint32_t id = PeekNextId(FNextScreenId, "Wyczerpano identyfikatory ekranow.");
+    const std::uint32_t id = PeekNextScreenWorldId(FNextScreenId, "Wyczerpano identyfikatory ekranow.");
     auto screen = std::make_shared<TScreenDocument>(id, AName, ASource->Image().Width(), ASource->Image().Height());
     screen->Assign(ASource);
     screen->FId = id;
@@ -162,13 +148,13 @@ TScreenDocument& TScreenWorldProject::DuplicateScreen(const TScreenDocument* ASo
     DetachScreenCharacterSets(screen.get());
     screen->MarkChanged();
     FScreens.push_back(screen);
-    RaiseCounterAbove(FNextScreenId, id);
+    RaiseIdCounterAbove(FNextScreenId, id);
     return *screen;
 }
 
 TWorldMap& TScreenWorldProject::AddMap(const std::string& AName, int AWidthScreens, int AHeightScreens)
 {
-    return AddMapWithId(PeekNextId(FNextMapId, "Wyczerpano identyfikatory map."), AName, AWidthScreens,
+    return AddMapWithId(PeekNextScreenWorldId(FNextMapId, "Wyczerpano identyfikatory map."), AName, AWidthScreens,
                         AHeightScreens);
 }
 
@@ -179,19 +165,19 @@ TWorldMap& TScreenWorldProject::AddMapWithId(std::uint32_t AId, const std::strin
         throw EScreenWorldError(Format("Nieprawidlowy lub powtorzony Id mapy: %d.", {AId}));
     auto map = std::make_shared<TWorldMap>(AId, AName, AWidthScreens, AHeightScreens);
     FMaps.push_back(map);
-    RaiseCounterAbove(FNextMapId, AId);
+    RaiseIdCounterAbove(FNextMapId, AId);
     return *map;
 }
 
 TWorldMap& TScreenWorldProject::DuplicateMap(const TWorldMap* ASource, const std::string& AName)
 {
     if (ASource == nullptr) throw EScreenWorldError("Brak mapy do zduplikowania.");
-    const std::uint32_t id = PeekNextId(FNextMapId, "Wyczerpano identyfikatory map.");
+    const std::uint32_t id = PeekNextScreenWorldId(FNextMapId, "Wyczerpano identyfikatory map.");
     auto map = std::make_shared<TWorldMap>(id, AName, ASource->WidthScreens(), ASource->HeightScreens());
     map->FScreenIds = ASource->FScreenIds;
     map->MarkChanged();
     FMaps.push_back(map);
-    RaiseCounterAbove(FNextMapId, id);
+    RaiseIdCounterAbove(FNextMapId, id);
     return *map;
 }
 
@@ -237,7 +223,7 @@ void TScreenWorldProject::RequireCharacterSet(const TScreenDocument& AScreen, in
 std::uint32_t TScreenWorldProject::AllocateSharedCharacterSetId()
 {
     const std::uint32_t id =
-        PeekNextId(FNextSharedCharacterSetId, "Wyczerpano identyfikatory wspoldzielonych charsetow.");
+        PeekNextScreenWorldId(FNextSharedCharacterSetId, "Wyczerpano identyfikatory wspoldzielonych charsetow.");
     FNextSharedCharacterSetId = id + 1;
     return id;
 }
@@ -274,7 +260,7 @@ void TScreenWorldProject::LinkCharacterSet(std::uint32_t AScreenId, int ACharact
     TCharacterSet& target = screen.CharacterDocument().GetCharacterSet(ACharacterSetIndex);
     if (reference != &target) target.Assign(reference);
     target.SetSharedGroupId(ASharedGroupId);
-    RaiseCounterAbove(FNextSharedCharacterSetId, ASharedGroupId);
+    RaiseIdCounterAbove(FNextSharedCharacterSetId, ASharedGroupId);
     screen.MarkChanged();
     PropagateSharedCharacterSets(&screen, nullptr);
 }

@@ -1,4 +1,5 @@
 #include "model/TileGraphics.h"
+#include "model/IdCounter.h"
 
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
@@ -24,34 +25,10 @@ int RequireNonZeroId(std::uint32_t AId, const char* AMessage, int AWidthChars)
 }
 
 // Ids are handed out from a counter that starts at 1; 0 means the id space is used up.
-std::uint32_t PeekNextId(std::uint32_t ANext, const char* AWhat)
+std::uint32_t PeekNextTileGraphicsId(std::uint32_t ANext, const char* AWhat)
 {
     if (ANext == 0) throw ETileGraphicsError(Format("Brak wolnych identyfikatorow dla: %s.", {AWhat}));
     return ANext;
-}
-
-// Keeps the counter above every explicitly added id. An exhausted counter stays exhausted:
-// reopening it below ids in use would hand out duplicates.
-void RaiseNextId(std::uint32_t& ANext, std::uint32_t AId)
-{
-    if (ANext != 0 && AId >= ANext) ANext = AId + 1; // $FFFFFFFF wraps to 0
-}
-
-template <typename T>
-T* FindById(const std::vector<std::unique_ptr<T>>& AList, std::uint32_t AId)
-{
-    for (const auto& item : AList)
-        if (item->Id() == AId) return item.get();
-    return nullptr;
-}
-
-template <typename T>
-bool DeleteById(std::vector<std::unique_ptr<T>>& AList, std::uint32_t AId)
-{
-    auto it = std::find_if(AList.begin(), AList.end(), [AId](const auto& item) { return item->Id() == AId; });
-    if (it == AList.end()) return false;
-    AList.erase(it);
-    return true;
 }
 
 } // namespace
@@ -197,7 +174,7 @@ void TTileSet::Assign(const TTileSet* ASource)
 TMapTileDefinition& TTileSet::AddTile(const std::string& AName, int AWidthChars, int AHeightChars,
                                       const TCharacterCellRef& AFillCell)
 {
-    const std::uint32_t id = PeekNextId(FNextTileId, "tile");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileId, "tile");
     auto tile = std::make_unique<TMapTileDefinition>(id, AName, AWidthChars, AHeightChars, AFillCell);
     FTiles.push_back(std::move(tile));
     FNextTileId = id + 1;
@@ -211,7 +188,7 @@ TMapTileDefinition& TTileSet::AddTileWithId(std::uint32_t AId, const std::string
         throw ETileGraphicsError(Format("Powtorzony identyfikator tilesa: %d.", {AId}));
     auto tile = std::make_unique<TMapTileDefinition>(AId, AName, AWidthChars, AHeightChars, AFillCell);
     FTiles.push_back(std::move(tile));
-    RaiseNextId(FNextTileId, AId);
+    RaiseIdCounterAbove(FNextTileId, AId);
     return *FTiles.back();
 }
 
@@ -247,11 +224,11 @@ void TTileSet::DeleteTile(int AIndex)
     FTiles.erase(FTiles.begin() + AIndex);
 }
 
-bool TTileSet::DeleteTileById(std::uint32_t AId) { return DeleteById(FTiles, AId); }
+bool TTileSet::DeleteTileById(std::uint32_t AId) { return EraseItemById(FTiles, AId); }
 
-TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) { return FindById(FTiles, AId); }
+TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) { return FindItemById(FTiles, AId); }
 
-const TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) const { return FindById(FTiles, AId); }
+const TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) const { return FindItemById(FTiles, AId); }
 
 void TTileSet::MoveTile(int AFromIndex, int AToIndex)
 {
@@ -325,7 +302,7 @@ void TTileProject::Assign(const TTileProject* ASource)
 
 TTileSet& TTileProject::AddTileSet(const std::string& AName)
 {
-    const std::uint32_t id = PeekNextId(FNextTileSetId, "tileset");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileSetId, "tileset");
     FTileSets.push_back(std::make_unique<TTileSet>(id, AName));
     FNextTileSetId = id + 1;
     return *FTileSets.back();
@@ -336,14 +313,14 @@ TTileSet& TTileProject::AddTileSetWithId(std::uint32_t AId, const std::string& A
     if (AId != 0 && FindTileSetById(AId) != nullptr)
         throw ETileGraphicsError(Format("Powtorzony identyfikator tilesetu: %d.", {AId}));
     FTileSets.push_back(std::make_unique<TTileSet>(AId, AName));
-    RaiseNextId(FNextTileSetId, AId);
+    RaiseIdCounterAbove(FNextTileSetId, AId);
     return *FTileSets.back();
 }
 
 TCharacterMap& TTileProject::AddMap(const std::string& AName, TCharacterMapKind AKind, int AWidthChars,
                                     int AHeightChars)
 {
-    const std::uint32_t id = PeekNextId(FNextMapId, "mapa");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextMapId, "mapa");
     FMaps.push_back(std::make_unique<TCharacterMap>(id, AName, AKind, AWidthChars, AHeightChars, FBackgroundCell));
     FNextMapId = id + 1;
     return *FMaps.back();
@@ -355,7 +332,7 @@ TCharacterMap& TTileProject::AddMapWithId(std::uint32_t AId, const std::string& 
     if (AId != 0 && FindMapById(AId) != nullptr)
         throw ETileGraphicsError(Format("Powtorzony identyfikator mapy: %d.", {AId}));
     FMaps.push_back(std::make_unique<TCharacterMap>(AId, AName, AKind, AWidthChars, AHeightChars, FBackgroundCell));
-    RaiseNextId(FNextMapId, AId);
+    RaiseIdCounterAbove(FNextMapId, AId);
     return *FMaps.back();
 }
 
@@ -363,7 +340,7 @@ TTileSet& TTileProject::DuplicateTileSet(const TTileSet* ASource, const std::str
 {
     if (ASource == nullptr) throw ETileGraphicsError("Brak tilesetu do zduplikowania.");
     // Built aside and added whole, so a failure leaves the project as it was.
-    const std::uint32_t id = PeekNextId(FNextTileSetId, "tileset");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileSetId, "tileset");
     auto set = std::make_unique<TTileSet>(id, AName);
     for (int i = 0; i < ASource->Count(); ++i) {
         const auto& source = ASource->GetTile(i);
@@ -379,7 +356,7 @@ TTileSet& TTileProject::DuplicateTileSet(const TTileSet* ASource, const std::str
 TCharacterMap& TTileProject::DuplicateMap(const TCharacterMap* ASource, const std::string& AName)
 {
     if (ASource == nullptr) throw ETileGraphicsError("Brak mapy do zduplikowania.");
-    const std::uint32_t id = PeekNextId(FNextMapId, "mapa");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextMapId, "mapa");
     auto map = std::make_unique<TCharacterMap>(id, AName, ASource->Kind(), ASource->WidthChars(),
                                                ASource->HeightChars(), FBackgroundCell);
     for (int y = 0; y < ASource->HeightChars(); ++y)
@@ -436,12 +413,12 @@ void TTileProject::DeleteMap(int AIndex)
     FMaps.erase(FMaps.begin() + AIndex);
 }
 
-bool TTileProject::DeleteTileSetById(std::uint32_t AId) { return DeleteById(FTileSets, AId); }
-bool TTileProject::DeleteMapById(std::uint32_t AId) { return DeleteById(FMaps, AId); }
-TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) { return FindById(FTileSets, AId); }
-const TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) const { return FindById(FTileSets, AId); }
-TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) { return FindById(FMaps, AId); }
-const TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) const { return FindById(FMaps, AId); }
+bool TTileProject::DeleteTileSetById(std::uint32_t AId) { return EraseItemById(FTileSets, AId); }
+bool TTileProject::DeleteMapById(std::uint32_t AId) { return EraseItemById(FMaps, AId); }
+TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) { return FindItemById(FTileSets, AId); }
+const TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) const { return FindItemById(FTileSets, AId); }
+TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) { return FindItemById(FMaps, AId); }
+const TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) const { return FindItemById(FMaps, AId); }
 
 void TTileProject::StampTile(const TMapTileDefinition* ATile, TCharacterMap* AMap, int ADestX, int ADestY, bool AClip)
 {

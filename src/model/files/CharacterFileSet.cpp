@@ -23,11 +23,10 @@ using enum TAtariGraphicsMode;
 
 namespace {
 
-constexpr char LineEnd[] = "\r\n";
+constexpr char CharMetaLineEnd[] = "\r\n";
 constexpr char ListSeparators[] = "\t ,;";
 constexpr int MaxScreenSide = 2048;
 // The project file cannot hold more sets than this, so a loaded document can always be saved.
-constexpr int MaxCharacterSets = 65535;
 constexpr std::size_t MaxManifestBytes = 1024 * 1024;
 
 const TCharacterDocument& RequireExportDocument(const TCharacterDocument* ADocument)
@@ -70,11 +69,11 @@ std::vector<std::uint8_t> CharacterSetBytes(const TCharacterDocument& ADocument)
 std::string LineMapText(const TCharacterDocument& ADocument)
 {
     std::string text = "# charset index per character row";
-    text += LineEnd;
+    text += CharMetaLineEnd;
     const TCharacterScreen& screen = ADocument.Screen();
     for (int y = 0; y < screen.Height(); ++y) {
         text += std::to_string(screen.GetLineCharacterSet(y));
-        text += LineEnd;
+        text += CharMetaLineEnd;
     }
     return text;
 }
@@ -163,12 +162,12 @@ void ReadCharacterSets(const std::filesystem::path& AFileName, int AExpectedCoun
         if (size == 0 || size % CharacterSetDataSize != 0)
             throw Exception(Format("Plik charsetow musi miec rozmiar bedacy wielokrotnoscia %d bajtow.",
                                    {CharacterSetDataSize}));
-        if (size / CharacterSetDataSize > MaxCharacterSets)
+        if (size / CharacterSetDataSize > MaxDocumentCharacterSets)
             throw Exception(Format("Plik charsetow zawiera zbyt wiele zestawow: %d.", {size / CharacterSetDataSize}));
     };
     // Asked first so that an oversized file is refused before it is read.
     if (const auto size = FileSizeOf(AFileName)) checkSize(*size);
-    const std::size_t limit = std::size_t{MaxCharacterSets} * CharacterSetDataSize;
+    const std::size_t limit = std::size_t{MaxDocumentCharacterSets} * CharacterSetDataSize;
     const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, limit);
     checkSize(bytes.size());
     const int count = static_cast<int>(bytes.size() / CharacterSetDataSize);
@@ -250,7 +249,7 @@ std::string FormatCharacterManifest(const TCharacterDocument* ADocument, const s
         {"color_registers", registers},
     };
     std::string text;
-    for (const auto& [key, value] : lines) text += key + "=" + value + LineEnd;
+    for (const auto& [key, value] : lines) text += key + "=" + value + CharMetaLineEnd;
     return text;
 }
 

@@ -14,7 +14,6 @@ namespace orvik {
 
 namespace {
 
-constexpr int MaxCharacterSets = 65535;
 constexpr int MaxDliEntries = 65535;
 constexpr int MaxAutomations = 4096;
 constexpr int MaxAutomationTracks = 64;
@@ -72,7 +71,7 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
     const int setCount = ADocument->CharacterSetCount();
     if (screen.Width() > ProjectMaxCharacterScreenSide || screen.Height() > ProjectMaxCharacterScreenSide)
         throw Exception("Ekran znakowy jest za duzy do zapisania w projekcie.");
-    if (setCount < 1 || setCount > MaxCharacterSets) throw Exception("Niepoprawna liczba zestawow znakow w projekcie.");
+    if (setCount < 1 || setCount > MaxDocumentCharacterSets) throw Exception("Niepoprawna liczba zestawow znakow w projekcie.");
     for (int y = 0; y < screen.Height(); ++y)
         if (screen.GetLineCharacterSet(y) >= setCount)
             throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
