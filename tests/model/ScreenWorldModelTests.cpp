@@ -8,6 +8,7 @@
 #include "model/PixelImage.h"
 #include "model/ThrowsMessage.h"
 #include "model/TileGraphics.h"
+#include "platform/Format.h"
 
 #include <functional>
 
@@ -428,8 +429,7 @@ TEST(WorldMap, SizeLimits)
         {4097, 4097, false}, {0, 5, false}, {5, -1, false}, {65536, 1, false}, {65535, 257, false},
     };
     for (const auto& c : cases) {
-        const std::string message = "Nieprawidlowy rozmiar mapy swiata: " + std::to_string(c.W) + "x" +
-                                    std::to_string(c.H) + ".";
+        const std::string message = Format("Nieprawidlowy rozmiar mapy swiata: %dx%d.", {c.W, c.H});
         TWorldMap map(1, "m", 2, 2);
         map.SetScreenId(1, 1, 7);
         if (c.Valid) {
@@ -450,8 +450,7 @@ TEST(WorldMap, CellAccess)
     TWorldMap map(1, "m", 3, 2);
     const std::pair<int, int> outside[] = {{-1, 0}, {3, 0}, {0, 2}, {0, -1}};
     for (const auto& [x, y] : outside) {
-        const std::string message =
-            "Komorka mapy swiata poza zakresem: " + std::to_string(x) + "," + std::to_string(y) + ".";
+        const std::string message = Format("Komorka mapy swiata poza zakresem: %d,%d.", {x, y});
         EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { map.SetScreenId(x, y, 1); }, message));
         EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { (void)map.GetScreenId(x, y); }, message));
     }

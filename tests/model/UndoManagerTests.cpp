@@ -9,6 +9,7 @@
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "platform/Format.h"
 
 #include <functional>
 #include <set>
@@ -52,11 +53,11 @@ TEST(UndoManager, LimitDropsTheOldest)
     for (const auto& c : cases) {
         TUndoManager manager(c.Limit);
         TLive live;
-        for (int i = 1; i <= c.Pushes; ++i) live.Push(manager, "s" + std::to_string(i), false);
+        for (int i = 1; i <= c.Pushes; ++i) live.Push(manager, Format("s%d", {i}), false);
         ASSERT_EQ(manager.Count(), c.Kept) << c.Limit;
         std::unique_ptr<TUndoState> oldest;
         while (auto state = manager.Pop()) oldest = std::move(state);
-        EXPECT_EQ(oldest->Description, "s" + std::to_string(c.Pushes - c.Kept + 1)) << c.Limit;
+        EXPECT_EQ(oldest->Description, Format("s%d", {c.Pushes - c.Kept + 1})) << c.Limit;
     }
     TUndoManager empty(64);
     EXPECT_EQ(empty.Pop(), nullptr);
@@ -206,7 +207,7 @@ TEST(UndoManager, UnchangedScreensAreSharedBetweenStates)
     TUndoManager undo(64, cache);
     TUndoManager redo(64, cache);
     TLive live;
-    for (int i = 0; i < 20; ++i) live.Project.AddScreen("s" + std::to_string(i), 160, 192);
+    for (int i = 0; i < 20; ++i) live.Project.AddScreen(Format("s%d", {i}), 160, 192);
     live.Project.AddMap("m", 4, 4);
     TScreenDocument& edited = live.Project.GetScreen(5);
     for (int step = 0; step < 64; ++step) {
