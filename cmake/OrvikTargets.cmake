@@ -1,5 +1,10 @@
 # One library per source folder; the sources are the folder's own files (not its subfolders).
 set(ORVIK_WARNINGS -Wall -Wextra)
+# GCC 12 reports false positives inside libstdc++'s string code at -O2 (bogus memcpy bounds,
+# "may be used uninitialized" on moved-from strings); they say nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ORVIK_WARNINGS -Wno-stringop-overflow -Wno-maybe-uninitialized)
+endif()
 
 function(orvik_library name)
   cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
