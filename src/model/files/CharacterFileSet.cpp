@@ -18,14 +18,13 @@
 
 namespace orvik {
 
-using namespace file_text;
 using enum TAtariGraphicsMode;
 
 namespace {
 
 constexpr char CharMetaLineEnd[] = "\r\n";
 constexpr char ListSeparators[] = "\t ,;";
-constexpr int MaxScreenSide = 2048;
+constexpr int ManifestMaxScreenSide = 2048;
 // The project file cannot hold more sets than this, so a loaded document can always be saved.
 constexpr std::size_t MaxManifestBytes = 1024 * 1024;
 
@@ -95,8 +94,8 @@ public:
         for (const std::string& line : SplitLines(AText)) {
             const std::size_t eq = line.find('=');
             if (eq == std::string::npos) continue;
-            const std::string key = LowerAscii(Trim(std::string_view(line).substr(0, eq)));
-            FValues.emplace(key, std::string(Trim(std::string_view(line).substr(eq + 1))));
+            const std::string key = file_text::LowerAscii(file_text::Trim(std::string_view(line).substr(0, eq)));
+            FValues.emplace(key, std::string(file_text::Trim(std::string_view(line).substr(eq + 1))));
         }
     }
 
@@ -110,7 +109,7 @@ public:
     std::int32_t Integer(std::string_view AKey, std::int32_t ADefault) const
     {
         std::int32_t v = 0;
-        return TryParseInt32(Value(AKey), v) ? v : ADefault;
+        return file_text::TryParseInt32(Value(AKey), v) ? v : ADefault;
     }
 
 private:
@@ -119,7 +118,7 @@ private:
 
 std::filesystem::path DataFilePath(const std::filesystem::path& AFolder, const std::string& AName)
 {
-    if (!IsBareFileName(AName))
+    if (!file_text::IsBareFileName(AName))
         throw Exception(Format("Manifest wskazuje niedozwolona nazwe pliku: \"%s\".", {AName}));
     return AFolder / AName;
 }
@@ -128,7 +127,7 @@ TAtariGraphicsMode ManifestGraphicsMode(const std::string& AKey)
 {
     for (int i = 0; i < AtariGraphicsModeCount; ++i) {
         const auto mode = static_cast<TAtariGraphicsMode>(i);
-        if (SameTextAscii(GetAtariGraphicsModeInfo(mode).Key, AKey)) return mode;
+        if (file_text::SameTextAscii(GetAtariGraphicsModeInfo(mode).Key, AKey)) return mode;
     }
     return agmFiveColorChar;
 }
@@ -191,12 +190,12 @@ void ReadLineMap(const std::filesystem::path& AFileName, TCharacterDocument& ADo
     const std::string text = ReadTextFile(AFileName).Text;
     std::vector<std::uint16_t> rows;
     for (const std::string& line : SplitLines(text)) {
-        const std::string_view value = Trim(line);
+        const std::string_view value = file_text::Trim(line);
         if (value.empty() || value.front() == '#') continue;
         const int row = static_cast<int>(rows.size());
         if (row >= screen.Height()) throw Exception("Mapa linii znakowych ma za duzo wierszy.");
         std::int32_t index = -1;
-        if (!TryParseInt32(value, index)) index = -1;
+        if (!file_text::TryParseInt32(value, index)) index = -1;
         if (index < 0 || index >= ADocument.CharacterSetCount())
             throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {row, index}));
         rows.push_back(static_cast<std::uint16_t>(index));
@@ -210,7 +209,7 @@ void ReadLineMap(const std::filesystem::path& AFileName, TCharacterDocument& ADo
 
 std::filesystem::path ChrmetaFileName(const std::filesystem::path& AFileName)
 {
-    if (SameTextAscii(AFileName.extension().string(), ".chrmeta")) return AFileName;
+    if (file_text::SameTextAscii(AFileName.extension().string(), ".chrmeta")) return AFileName;
     std::filesystem::path result = AFileName;
     result.replace_extension(".chrmeta");
     return result;
@@ -281,12 +280,12 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
     const std::filesystem::path manifestFile = ChrmetaFileName(AFileName);
     const TManifest manifest(ReadTextFile(manifestFile, MaxManifestBytes).Text);
 
-    if (!SameTextAscii(manifest.Value("format"), CharacterManifestFormat))
+    if (!file_text::SameTextAscii(manifest.Value("format"), CharacterManifestFormat))
         throw Exception("To nie jest manifest trybu znakowego Orvik.");
     const int width = manifest.Integer("width", 0);
     const int height = manifest.Integer("height", 0);
     // Checked before anything of that size is allocated.
-    if (width <= 0 || height <= 0 || width > MaxScreenSide || height > MaxScreenSide)
+    if (width <= 0 || height <= 0 || width > ManifestMaxScreenSide || height > ManifestMaxScreenSide)
         throw Exception("Manifest zawiera niepoprawny rozmiar ekranu znakowego.");
     const int charsetCount = manifest.Integer("charset_count", 0);
     if (charsetCount <= 0) throw Exception("Manifest nie zawiera liczby zestawow znakow.");
@@ -305,8 +304,8 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
                    "Manifest wskazuje wysokosc znaku %d, ale tryb %s wymaga %d.", info.DisplayName);
     CheckModeValue(manifest, "bits_per_pixel", CharacterBitsPerPixel(mode),
                    "Manifest wskazuje %d bpp, ale tryb %s wymaga %d bpp.", info.DisplayName);
-    const std::string attribute(Trim(manifest.Value("attribute")));
-    if (!attribute.empty() && !SameTextAscii(attribute, AttributeMeaning(mode)))
+    const std::string attribute(file_text::Trim(manifest.Value("attribute")));
+    if (!attribute.empty() && !file_text::SameTextAscii(attribute, AttributeMeaning(mode)))
         throw Exception(Format("Manifest wskazuje znaczenie atrybutu \"%s\", ale tryb %s wymaga \"%s\".",
                                {attribute, info.DisplayName, AttributeMeaning(mode)}));
 
@@ -314,20 +313,20 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
     scratch.SetGraphicsMode(mode);
     TAtariColorRegisters registers = DefaultColorRegisters();
     const std::string registerText = manifest.Value("color_registers");
-    const std::vector<std::string_view> registerValues = SplitAny(registerText, ListSeparators);
+    const std::vector<std::string_view> registerValues = file_text::SplitAny(registerText, ListSeparators);
     for (std::size_t i = 0; i < registerValues.size() && i < AtariColorRegisterCount; ++i) {
         std::int64_t v = 0;
-        if (TryParseInteger(registerValues[i], v)) registers[i] = static_cast<std::uint8_t>(v & 0xFF);
+        if (file_text::TryParseInteger(registerValues[i], v)) registers[i] = static_cast<std::uint8_t>(v & 0xFF);
     }
     scratch.SetColorRegisters(registers);
 
     scratch.Screen().Resize(width, height);
     ReadCharacterSets(charsetFile, charsetCount, scratch);
     const std::string usedText = manifest.Value("charset_used_counts");
-    const std::vector<std::string_view> usedCounts = SplitAny(usedText, ListSeparators);
+    const std::vector<std::string_view> usedCounts = file_text::SplitAny(usedText, ListSeparators);
     for (std::size_t i = 0; i < usedCounts.size() && static_cast<int>(i) < scratch.CharacterSetCount(); ++i) {
         std::int32_t v = 0;
-        if (TryParseInt32(usedCounts[i], v)) scratch.GetCharacterSet(static_cast<int>(i)).SetUsedCount(v);
+        if (file_text::TryParseInt32(usedCounts[i], v)) scratch.GetCharacterSet(static_cast<int>(i)).SetUsedCount(v);
     }
     ReadLineMap(charmapFile, scratch);
     ReadScreenCodes(screenFile, width, height, scratch.Screen());
