@@ -1,0 +1,221 @@
+#include "model/files/ProjectFile.h"
+
+#include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/ProjectDocumentSections.h"
+#include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectTileSection.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <memory>
+#include <string_view>
+
+namespace orvik {
+
+using enum TAtariGraphicsMode;
+
+namespace {
+
+constexpr std::size_t MinimumFileSize = 13;
+
+void RequireLeft(const TBinaryReader& AStream, std::size_t ACount, const char* AMessage)
+{
+    if (AStream.Remaining() < ACount) throw Exception(AMessage);
+}
+
+} // namespace
+
+TProjectFileSettings TProjectFileSettings::Defaults()
+{
+    TProjectFileSettings s;
+    s.GraphicsMode = DefaultGraphicsMode();
+    s.ColorRegisters = DefaultColorRegisters();
+    s.ScreenGeometry = DefaultScreenGeometry(160, GetAtariGraphicsModeInfo(DefaultGraphicsMode()).PixelAspectX);
+    return s;
+}
+
+std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings)
+{
+    if (ASource.Image == nullptr || ASource.Mask == nullptr)
+        throw Exception("Brak obrazu lub maski projektu do zapisania.");
+    const TPixelImage& image = *ASource.Image;
+    const TMaskLayer& mask = *ASource.Mask;
+    const int w = image.Width();
+    const int h = image.Height();
+    // The reader accepts no larger picture: such a file could never be opened again.
+    if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
+        throw Exception(Format("Nie mozna zapisac obrazu %dx%d: projekt przyjmuje od 1 do %d pikseli na bok.",
+                               {w, h, ProjectMaxPictureSide}));
+    if (mask.Width() != w || mask.Height() != h) throw Exception("Obraz i maska projektu maja rozne rozmiary.");
+
+    // The two project sections are checked first, as they hold the most rules.
+    std::vector<std::uint8_t> tileSection;
+    TBinaryWriter tileWriter(tileSection);
+    WriteTileSection(tileWriter, ASource.TileProject);
+    std::vector<std::uint8_t> screensSection;
+    TBinaryWriter screensWriter(screensSection);
+    WriteScreensSection(screensWriter, ASource.ScreenWorldProject, ASettings.ActiveScreenId);
+
+    std::vector<std::uint8_t> bytes;
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    bytes.reserve(28 + pixels + pixels / 8 + 64 + tileSection.size() + screensSection.size());
+    TBinaryWriter writer(bytes);
+    writer.WriteString(std::string_view(ProjectFileMagic, 4));
+    writer.WriteU8(ProjectFileVersion);
+    writer.WriteU16(static_cast<std::uint16_t>(w));
+    writer.WriteU16(static_cast<std::uint16_t>(h));
+    writer.WriteU16(ASettings.TileWidth);
+    writer.WriteU16(ASettings.TileHeight);
+    writer.WriteU8(static_cast<std::uint8_t>(ASettings.GraphicsMode));
+    writer.WriteBytes(ASettings.ColorRegisters.Values);
+    writer.WriteU8(ASettings.ProportionalPixels ? 1 : 0);
+    writer.WriteBytes(ASettings.PaletteSlots);
+    writer.WriteBytes(image.PixelData());
+    writer.WriteBytes(mask.PackBits());
+    WriteCharacterSection(writer, ASettings.GraphicsMode, ASource.CharacterDocument);
+    WriteDliProgramSection(writer, ASource.DliProgram);
+    WritePmgSection(writer, ASource.PmgDocument);
+    WriteScreenGeometry(writer, ASettings.ScreenGeometry);
+    writer.WriteBytes(tileSection);
+    writer.WriteBytes(screensSection);
+    return bytes;
+}
+
+void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
+                     const TProjectFileSettings& ASettings)
+{
+    WriteFileAtomic(AFileName, BuildProjectFile(ASource, ASettings));
+}
+
+void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& ATargets, TProjectFileSettings& ASettings)
+{
+    TProjectFileSettings s = TProjectFileSettings::Defaults();
+
+    RequireLeft(AStream, MinimumFileSize, "Plik projektu jest za krotki.");
+    if (AStream.ReadString(4) != std::string_view(ProjectFileMagic, 4))
+        throw Exception("To nie jest plik projektu Orvik.");
+    const int version = AStream.ReadU8();
+    if (version < 1 || version > ProjectFileVersion)
+        throw Exception(Format("Nieobslugiwana wersja projektu: %d.", {version}));
+    const int w = AStream.ReadU16();
+    const int h = AStream.ReadU16();
+    if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
+        throw Exception(Format("Niepoprawny rozmiar obrazu w projekcie: %dx%d.", {w, h}));
+
+    if (version >= 3) {
+        RequireLeft(AStream, 4, "Brakuje danych rozmiaru kafelka w projekcie.");
+        for (std::uint16_t* side : {&s.TileWidth, &s.TileHeight}) {
+            const std::uint16_t value = AStream.ReadU16();
+            *side = value == 0 || value > 2048 ? 8 : value;
+        }
+    }
+    if (version >= 4) {
+        RequireLeft(AStream, 10, "Brakuje danych trybu graficznego Atari w projekcie.");
+        GraphicsModeFromByte(AStream.ReadU8(), s.GraphicsMode);
+        const auto registers = AStream.ReadSpan(AtariColorRegisterCount);
+        std::copy(registers.begin(), registers.end(), s.ColorRegisters.Values.begin());
+    }
+    if (version >= 6) {
+        RequireLeft(AStream, 1, "Brakuje danych proporcji piksela w projekcie.");
+        s.ProportionalPixels = AStream.ReadU8() != 0;
+    }
+    // Before version 7 the compatible four-colour mode stood for wide pixels drawn square.
+    if (version <= 6 && s.GraphicsMode == agmFourColorCompat) {
+        s.GraphicsMode = agmFourColorWide;
+        s.ProportionalPixels = true;
+    }
+    const auto slots = AStream.ReadSpan(4);
+    std::copy(slots.begin(), slots.end(), s.PaletteSlots.begin());
+    if (version <= 3) SetFourColorSlots(s.ColorRegisters, s.PaletteSlots);
+
+    TPixelImage image(w, h);
+    image.SetMaxPixelValue(MaxPixelValueForMode(s.GraphicsMode));
+    const std::int64_t pixelCount = std::int64_t{w} * h;
+    const std::int64_t pictureSize = version <= 4 ? (pixelCount + 3) / 4 : pixelCount;
+    if (static_cast<std::int64_t>(AStream.Remaining()) < pictureSize)
+        throw Exception(Format("Brakuje danych obrazu. Oczekiwano %d bajtow.", {pictureSize}));
+    const auto picture = AStream.ReadSpan(static_cast<std::size_t>(pictureSize));
+    if (version <= 4) image.UnpackPixels(picture);
+    else PixelBytesToImage(picture, image);
+
+    TMaskLayer mask(w, h);
+    if (version >= 2) {
+        const std::int64_t maskSize = PackedMaskSize(w, h);
+        if (static_cast<std::int64_t>(AStream.Remaining()) < maskSize)
+            throw Exception(Format("Brakuje danych maski. Oczekiwano %d bajtow 1bpp.", {maskSize}));
+        mask.UnpackBits(AStream.ReadSpan(static_cast<std::size_t>(maskSize)));
+    }
+
+    TCharacterDocument characters;
+    if (version >= 7) {
+        ReadCharacterSection(AStream, &characters, version);
+        if (characters.CharacterSetCount() > 0) {
+            characters.SetGraphicsMode(s.GraphicsMode);
+            characters.SetColorRegisters(s.ColorRegisters);
+        }
+    }
+    TDliColorProgram dli;
+    if (version >= 8) ReadDliProgramSection(AStream, &dli, version);
+    TPmgDocument pmg;
+    if (version >= 9) ReadPmgSection(AStream, &pmg, version);
+    if (version >= 12) s.ScreenGeometry = ReadScreenGeometry(AStream);
+    else s.ScreenGeometry = DefaultScreenGeometry(w, GetAtariGraphicsModeInfo(s.GraphicsMode).PixelAspectX);
+    std::unique_ptr<TTileProject> tiles =
+        version >= 14 ? ReadTileSectionProject(AStream) : std::make_unique<TTileProject>();
+    std::unique_ptr<TScreenWorldProject> screens =
+        version >= 15 ? ReadScreensSectionProject(AStream, s.ActiveScreenId, version)
+                      : std::make_unique<TScreenWorldProject>();
+    if (!AStream.AtEnd())
+        throw Exception(Format("Plik projektu zawiera %d nadmiarowych bajtow.", {AStream.Remaining()}));
+
+    // Everything was read and checked: only now do the targets change.
+    if (ATargets.Image != nullptr) *ATargets.Image = std::move(image);
+    if (ATargets.Mask != nullptr) *ATargets.Mask = std::move(mask);
+    if (ATargets.CharacterDocument != nullptr) ATargets.CharacterDocument->Assign(&characters);
+    if (ATargets.DliProgram != nullptr) *ATargets.DliProgram = std::move(dli);
+    if (ATargets.PmgDocument != nullptr) *ATargets.PmgDocument = pmg;
+    if (ATargets.TileProject != nullptr) ATargets.TileProject->Assign(tiles.get());
+    if (ATargets.ScreenWorldProject != nullptr) ATargets.ScreenWorldProject->Assign(screens.get());
+    ASettings = s;
+}
+
+void ReadProjectFile(std::span<const std::uint8_t> AData, const TProjectFileTargets& ATargets,
+                     TProjectFileSettings& ASettings)
+{
+    TBinaryReader reader = MakeProjectReader(AData);
+    ProjectFileReadStream(reader, ATargets, ASettings);
+}
+
+void LoadProjectFile(const std::filesystem::path& AFileName, const TProjectFileTargets& ATargets,
+                     TProjectFileSettings& ASettings)
+{
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, ProjectFileMaxBytes);
+    ReadProjectFile(bytes, ATargets, ASettings);
+}
+
+void LoadProjectImageStream(std::span<const std::uint8_t> AData, TPixelImage* AImage, TMaskLayer* AMask,
+                            TProjectFileSettings& ASettings)
+{
+    TProjectFileTargets targets;
+    targets.Image = AImage;
+    targets.Mask = AMask;
+    ReadProjectFile(AData, targets, ASettings);
+}
+
+void LoadProjectImageFile(const std::filesystem::path& AFileName, TPixelImage* AImage, TMaskLayer* AMask,
+                          TProjectFileSettings& ASettings)
+{
+    TProjectFileTargets targets;
+    targets.Image = AImage;
+    targets.Mask = AMask;
+    LoadProjectFile(AFileName, targets, ASettings);
+}
+
+} // namespace orvik

@@ -1,0 +1,339 @@
+#include "model/files/ProjectScreensSection.h"
+
+#include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/FileTextFields.h"
+#include "model/files/ProjectDocumentSections.h"
+#include "model/files/ProjectFileFormat.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+namespace {
+
+// The issue lines joined by line breaks, without blanks at either end.
+std::string IssueText(const std::vector<std::string>& AIssues)
+{
+    std::string text;
+    for (std::size_t i = 0; i < AIssues.size(); ++i) {
+        if (i > 0) text += "\n";
+        text += AIssues[i];
+    }
+    return std::string(file_text::Trim(text));
+}
+
+void AddScreenPixels(std::int64_t& ATotal, std::int64_t APixels)
+{
+    ATotal += APixels;
+    if (ATotal > ProjectMaxScreenPixels)
+        throw Exception(Format("Projekt ekranow przekracza limit %d pikseli.", {ProjectMaxScreenPixels}));
+}
+
+void AddWorldMapCells(std::int64_t& ATotal, std::int64_t ACells)
+{
+    ATotal += ACells;
+    if (ATotal > ProjectMaxWorldMapCells)
+        throw Exception(Format("Projekt map swiata przekracza limit %d komorek.", {ProjectMaxWorldMapCells}));
+}
+
+void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::int64_t& APixelTotal,
+                 std::int64_t& ALayoutCells)
+{
+    const TPixelImage& image = AScreen.Image();
+    const TMaskLayer& mask = AScreen.Mask();
+    const int w = image.Width();
+    const int h = image.Height();
+    if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
+        throw Exception(Format("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
+    if (mask.Width() != w || mask.Height() != h)
+        throw Exception(Format("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
+    AddScreenPixels(APixelTotal, std::int64_t{w} * h);
+
+    AStream.WriteU32(AScreen.Id());
+    WriteProjectName(AStream, AScreen.Name());
+    WriteProjectName(AStream, AScreen.Description());
+    AStream.WriteU16(static_cast<std::uint16_t>(w));
+    AStream.WriteU16(static_cast<std::uint16_t>(h));
+    AStream.WriteU16(AScreen.TileWidth());
+    AStream.WriteU16(AScreen.TileHeight());
+    AStream.WriteU8(static_cast<std::uint8_t>(AScreen.GraphicsMode()));
+    AStream.WriteBytes(AScreen.ColorRegisters().Values);
+    AStream.WriteU8(AScreen.ProportionalPixels() ? 1 : 0);
+    AStream.WriteBytes(AScreen.PaletteSlots());
+    AStream.WriteBytes(image.PixelData());
+    AStream.WriteBytes(mask.PackBits());
+    WriteCharacterSection(AStream, AScreen.GraphicsMode(), &AScreen.CharacterDocument());
+    WriteDliProgramSection(AStream, &AScreen.DliProgram());
+    WriteDliAutomationSection(AStream, &AScreen.DliAutomations());
+    WritePmgSection(AStream, &AScreen.PmgDocument());
+    WriteScreenGeometry(AStream, AScreen.ScreenGeometry());
+    const TCharacterMap* layout = AScreen.CharacterLayout();
+    AStream.WriteU8(layout != nullptr ? 1 : 0);
+    if (layout != nullptr) {
+        // The reader's limit on all layouts together; a file beyond it could not be opened again.
+        ALayoutCells += layout->CellCount();
+        if (ALayoutCells > ProjectMaxTotalCells)
+            throw Exception(Format("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+        AStream.WriteU32(layout->Id());
+        WriteProjectName(AStream, layout->Name());
+        WriteCellGrid(AStream, *layout);
+    }
+}
+
+void ReadScreen(TBinaryReader& AStream, TScreenWorldProject& AProject, int AVersion, std::int64_t& APixelTotal,
+                std::int64_t& ALayoutCells)
+{
+    const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora ekranu.");
+    const std::string name = ReadProjectName(AStream, "ekranu");
+    const std::string description = ReadProjectName(AStream, "opisu ekranu");
+    const int w = AStream.ReadU16("Brakuje szerokosci ekranu.");
+    const int h = AStream.ReadU16("Brakuje wysokosci ekranu.");
+    if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
+        throw Exception(Format("Niepoprawny rozmiar ekranu: %dx%d.", {w, h}));
+    AddScreenPixels(APixelTotal, std::int64_t{w} * h);
+    const std::uint16_t tileWidth = AStream.ReadU16("Brakuje szerokosci kafelka ekranu.");
+    const std::uint16_t tileHeight = AStream.ReadU16("Brakuje wysokosci kafelka ekranu.");
+    if (tileWidth == 0 || tileHeight == 0) throw Exception("Niepoprawny rozmiar kafelka ekranu.");
+    const std::uint8_t modeByte = AStream.ReadU8("Brakuje trybu graficznego ekranu.");
+    TAtariGraphicsMode mode;
+    if (!GraphicsModeFromByte(modeByte, mode)) throw Exception(Format("Niepoprawny tryb graficzny ekranu: %d.", {modeByte}));
+    TAtariColorRegisters registers;
+    const auto registerBytes = AStream.ReadSpan(AtariColorRegisterCount, "Brakuje rejestrow kolorow ekranu.");
+    std::copy(registerBytes.begin(), registerBytes.end(), registers.Values.begin());
+    const std::uint8_t proportional = AStream.ReadU8("Brakuje flagi proporcji piksela ekranu.");
+    if (proportional > 1) throw Exception(Format("Niepoprawna flaga proporcji piksela: %d.", {proportional}));
+    TFourColorSlots slots{};
+    const auto slotBytes = AStream.ReadSpan(4, "Brakuje indeksow kolorow ekranu.");
+    std::copy(slotBytes.begin(), slotBytes.end(), slots.begin());
+
+    TScreenDocument& screen = AProject.AddScreenWithId(id, name, w, h);
+    screen.SetDescription(description);
+    screen.SetGraphicsMode(mode);
+    screen.SetColorRegisters(registers);
+    screen.SetProportionalPixels(proportional != 0);
+    screen.SetPaletteSlots(slots);
+    screen.SetTileWidth(tileWidth);
+    screen.SetTileHeight(tileHeight);
+
+    const std::int64_t pixels = std::int64_t{w} * h;
+    PixelBytesToImage(AStream.ReadSpan(static_cast<std::size_t>(pixels), "Brakuje danych obrazu ekranu."), screen.Image());
+    screen.Mask().UnpackBits(
+        AStream.ReadSpan(static_cast<std::size_t>(PackedMaskSize(w, h)), "Brakuje danych maski ekranu."));
+
+    TCharacterDocument& characters = screen.CharacterDocument();
+    ReadCharacterSection(AStream, &characters, AVersion);
+    if (characters.CharacterSetCount() > 0) {
+        characters.SetGraphicsMode(mode);
+        characters.SetColorRegisters(registers);
+    }
+    ReadDliProgramSection(AStream, &screen.DliProgram(), AVersion);
+    ReadDliAutomationSection(AStream, &screen.DliAutomations(), AVersion);
+    ReadPmgSection(AStream, &screen.PmgDocument(), AVersion);
+    screen.SetScreenGeometry(ReadScreenGeometry(AStream));
+
+    const std::uint8_t hasLayout = AStream.ReadU8("Brakuje flagi ukladu znakowego ekranu.");
+    if (hasLayout > 1) throw Exception(Format("Niepoprawna flaga ukladu znakowego: %d.", {hasLayout}));
+    if (hasLayout == 1) {
+        const std::uint32_t layoutId = AStream.ReadU32("Brakuje identyfikatora ukladu znakowego.");
+        const std::string layoutName = ReadProjectName(AStream, "ukladu znakowego");
+        int lw = 0, lh = 0;
+        ReadCellGridSize(AStream, lw, lh, "ukladu znakowego ekranu", ALayoutCells);
+        TCharacterMap layout(layoutId, layoutName, TCharacterMapKind::cmkAtariScreen, lw, lh,
+                             TCharacterCellRef::Background());
+        ReadCellGridCells(AStream, layout);
+        screen.SetCharacterLayout(&layout);
+        screen.ReconcileCharacterLayout();
+    }
+}
+
+void ReadWorldMap(TBinaryReader& AStream, TScreenWorldProject& AProject, std::int64_t& ACellTotal)
+{
+    const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora mapy swiata.");
+    const std::string name = ReadProjectName(AStream, "mapy swiata");
+    const std::string description = ReadProjectName(AStream, "opisu mapy swiata");
+    const int w = AStream.ReadU16("Brakuje szerokosci mapy swiata.");
+    const int h = AStream.ReadU16("Brakuje wysokosci mapy swiata.");
+    if (w == 0 || h == 0) throw Exception(Format("Niepoprawny rozmiar mapy swiata: %dx%d.", {w, h}));
+    const std::int64_t cells = std::int64_t{w} * h;
+    AddWorldMapCells(ACellTotal, cells);
+    const char* missingCell = "Brakuje identyfikatora ekranu w komorce mapy swiata.";
+    // Asked before the map is built, so a short file cannot make us allocate its claimed size.
+    if (static_cast<std::int64_t>(AStream.Remaining()) < cells * 4) throw Exception(missingCell);
+    TWorldMap& map = AProject.AddMapWithId(id, name, w, h);
+    map.SetDescription(description);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) map.SetScreenId(x, y, AStream.ReadU32(missingCell));
+}
+
+} // namespace
+
+// --- guides -------------------------------------------------------------------------------------
+
+void CheckGuidePosition(const TScreenDocument& AScreen, TCanvasGuideOrientation AOrientation, std::int32_t APosition)
+{
+    const TAtariScreenGeometry& g = AScreen.ScreenGeometry();
+    const bool vertical = AOrientation == TCanvasGuideOrientation::cgoVertical;
+    const std::int64_t lower = vertical ? -std::int64_t{g.OverscanLeft} : -std::int64_t{g.OverscanTop};
+    const std::int64_t upper = vertical ? std::int64_t{AScreen.Image().Width()} + g.OverscanRight - 1
+                                        : std::int64_t{AScreen.Image().Height()} + g.OverscanBottom - 1;
+    if (APosition < lower || APosition > upper)
+        throw Exception(Format("Linia pomocnicza ekranu %s ma pozycje %d poza zakresem %d..%d.",
+                               {AScreen.Name(), APosition, lower, upper}));
+}
+
+void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
+{
+    const TCanvasGuideCollection& guides = AScreen.Guides();
+    if (guides.Count() > MaxCanvasGuides)
+        throw Exception(
+            Format("Ekran %s zawiera zbyt wiele linii pomocniczych: %d.", {AScreen.Name(), guides.Count()}));
+    AStream.WriteU8(guides.Visible() ? 1 : 0);
+    AStream.WriteU16(static_cast<std::uint16_t>(guides.Count()));
+    for (int i = 0; i < guides.Count(); ++i) {
+        const TCanvasGuide& guide = guides.Items(i);
+        CheckGuidePosition(AScreen, guide.Orientation(), guide.Position());
+        AStream.WriteU32(guide.Id());
+        AStream.WriteU8(static_cast<std::uint8_t>(guide.Orientation()));
+        AStream.WriteI32(guide.Position());
+    }
+}
+
+void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
+{
+    const std::uint8_t visible = AStream.ReadU8("Brakuje flagi widocznosci linii pomocniczych.");
+    if (visible > 1) throw Exception(Format("Niepoprawna flaga widocznosci linii pomocniczych: %d.", {visible}));
+    const int count = AStream.ReadU16("Brakuje liczby linii pomocniczych ekranu.");
+    if (count > MaxCanvasGuides) throw Exception(Format("Ekran zawiera zbyt wiele linii pomocniczych: %d.", {count}));
+    TCanvasGuideCollection guides;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora linii pomocniczej.");
+        const std::uint8_t kind = AStream.ReadU8("Brakuje rodzaju linii pomocniczej.");
+        if (kind > 1) throw Exception(Format("Niepoprawny rodzaj linii pomocniczej: %d.", {kind}));
+        const std::int32_t position = AStream.ReadI32("Brakuje pozycji linii pomocniczej.");
+        const auto orientation = static_cast<TCanvasGuideOrientation>(kind);
+        CheckGuidePosition(AScreen, orientation, position);
+        if (guides.FindAt(orientation, position) != nullptr)
+            throw Exception(Format("Powtorzona linia pomocnicza ekranu %s w pozycji %d.", {AScreen.Name(), position}));
+        guides.AddWithId(id, orientation, position);
+    }
+    guides.SetVisible(visible != 0);
+    AScreen.Guides().Assign(&guides);
+}
+
+// --- the section --------------------------------------------------------------------------------
+
+void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId)
+{
+    if (AProject == nullptr || AProject->ScreenCount() == 0) {
+        AStream.WriteU8(0);
+        return;
+    }
+    const TScreenWorldProject& project = *AProject;
+    if (project.ScreenCount() > ProjectMaxScreens)
+        throw Exception(Format("Projekt zawiera zbyt wiele ekranow: %d.", {project.ScreenCount()}));
+    if (project.MapCount() > ProjectMaxWorldMaps)
+        throw Exception(Format("Projekt zawiera zbyt wiele map swiata: %d.", {project.MapCount()}));
+    if (project.FindScreenById(AActiveScreenId) == nullptr)
+        throw Exception(Format("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
+    std::vector<std::string> issues;
+    if (!project.Validate(&issues))
+        throw Exception("Nie mozna zapisac projektu ekranow i map: " + IssueText(issues));
+
+    AStream.WriteU8(1);
+    AStream.WriteString(ProjectScreensSectionTag);
+    AStream.WriteU16(ProjectScreensModelVersion);
+    AStream.WriteU32(AActiveScreenId);
+    AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
+    std::int64_t pixelTotal = 0;
+    std::int64_t layoutCells = 0;
+    for (int i = 0; i < project.ScreenCount(); ++i) WriteScreen(AStream, project.GetScreen(i), pixelTotal, layoutCells);
+
+    AStream.WriteU16(static_cast<std::uint16_t>(project.MapCount()));
+    std::int64_t cellTotal = 0;
+    for (int i = 0; i < project.MapCount(); ++i) {
+        const TWorldMap& map = project.GetMap(i);
+        AddWorldMapCells(cellTotal, map.CellCount());
+        AStream.WriteU32(map.Id());
+        WriteProjectName(AStream, map.Name());
+        WriteProjectName(AStream, map.Description());
+        AStream.WriteU16(map.WidthScreens());
+        AStream.WriteU16(map.HeightScreens());
+        for (std::uint32_t screenId : map.ScreenIds()) AStream.WriteU32(screenId);
+    }
+
+    AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
+    for (int i = 0; i < project.ScreenCount(); ++i) {
+        const TScreenDocument& screen = project.GetScreen(i);
+        AStream.WriteU32(screen.Id());
+        WriteScreenGuides(AStream, screen);
+    }
+}
+
+std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AStream, std::uint32_t& AActiveScreenId,
+                                                               int AVersion)
+{
+    auto project = std::make_unique<TScreenWorldProject>();
+    std::uint32_t activeId = 0;
+    const std::uint8_t flag = AStream.ReadU8("Brakuje flagi sekcji ekranow i map swiata.");
+    if (flag > 1) throw Exception(Format("Niepoprawna flaga sekcji ekranow i map swiata: %d.", {flag}));
+    if (flag == 1) {
+        if (AStream.ReadString(4, "Brakuje znacznika sekcji ekranow i map swiata.") != ProjectScreensSectionTag)
+            throw Exception("Niepoprawny znacznik sekcji ekranow i map swiata.");
+        const std::uint16_t model = AStream.ReadU16("Brakuje wersji modelu ekranow i map swiata.");
+        if (model < 1 || model > ProjectScreensModelVersion)
+            throw Exception(Format("Nieobslugiwana wersja modelu ekranow i map swiata: %d.", {model}));
+        activeId = AStream.ReadU32("Brakuje identyfikatora aktywnego ekranu.");
+        const int screenCount = AStream.ReadU16("Brakuje liczby ekranow w projekcie.");
+        if (screenCount == 0 || screenCount > ProjectMaxScreens)
+            throw Exception(Format("Niepoprawna liczba ekranow w projekcie: %d.", {screenCount}));
+        std::int64_t pixelTotal = 0;
+        std::int64_t layoutCells = 0;
+        for (int i = 0; i < screenCount; ++i) ReadScreen(AStream, *project, AVersion, pixelTotal, layoutCells);
+
+        const int mapCount = AStream.ReadU16("Brakuje liczby map swiata w projekcie.");
+        if (mapCount > ProjectMaxWorldMaps)
+            throw Exception(Format("Projekt zawiera zbyt wiele map swiata: %d.", {mapCount}));
+        std::int64_t cellTotal = 0;
+        for (int i = 0; i < mapCount; ++i) ReadWorldMap(AStream, *project, cellTotal);
+
+        if (model >= 2) {
+            const int guideScreens = AStream.ReadU16("Brakuje liczby ekranow w sekcji linii pomocniczych.");
+            if (guideScreens != screenCount)
+                throw Exception(Format("Sekcja linii pomocniczych ma niepoprawna liczbe ekranow: %d.", {guideScreens}));
+            for (int i = 0; i < screenCount; ++i) {
+                TScreenDocument& screen = project->GetScreen(i);
+                const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora ekranu linii pomocniczych.");
+                if (id != screen.Id())
+                    throw Exception(Format("Sekcja linii pomocniczych wskazuje niepoprawny ekran: %d.", {id}));
+                ReadScreenGuides(AStream, screen);
+            }
+        }
+        if (project->FindScreenById(activeId) == nullptr)
+            throw Exception(Format("Aktywny ekran %d nie istnieje w projekcie.", {activeId}));
+        project->NormalizeSharedCharacterSets();
+        std::vector<std::string> issues;
+        if (!project->Validate(&issues)) throw Exception("Niepoprawny projekt ekranow i map: " + IssueText(issues));
+    }
+    AActiveScreenId = activeId;
+    return project;
+}
+
+void ReadScreensSection(TBinaryReader& AStream, TScreenWorldProject* AProject, std::uint32_t& AActiveScreenId,
+                        int AVersion)
+{
+    std::uint32_t activeId = 0;
+    std::unique_ptr<TScreenWorldProject> project = ReadScreensSectionProject(AStream, activeId, AVersion);
+    if (AProject != nullptr) AProject->Assign(project.get());
+    AActiveScreenId = activeId;
+}
+
+} // namespace orvik

@@ -1,0 +1,289 @@
+#include "model/files/ProjectFile.h"
+
+#include "model/CanvasGuides.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/ByteBuilder.h"
+#include "platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvik {
+namespace {
+
+using test::AsBytes;
+using test::AsString;
+using test::MessageOf;
+using test::TBytes;
+using test::TTestFolder;
+using enum TAtariGraphicsMode;
+
+TBytes DefaultRegisterBytes() { return TBytes().Bytes({0, 0, 0, 0, 0x28, 0xCA, 0x94, 0x48, 0}); }
+
+// Header of a version 21 file up to the palette slots.
+TBytes Header(int w, int h, int version = 21, std::uint8_t mode = 2)
+{
+    TBytes b;
+    b.Text("ORV2").U8(version).U16(w).U16(h).U16(8).U16(8).U8(mode);
+    b.Raw(DefaultRegisterBytes().Str()).U8(0).Bytes({0, 0x28, 0xCA, 0x94});
+    return b;
+}
+
+// Sections after the mask of a project with nothing but its picture.
+TBytes EmptySections(std::uint8_t widthMode = 1)
+{
+    return TBytes().U8(0).U16(0).U8(0).U8(widthMode).U16(0).U16(0).U16(0).U16(0).U8(0).U8(0);
+}
+
+struct TProject {
+    TPixelImage Image{160, 192};
+    TMaskLayer Mask{160, 192};
+    TCharacterDocument Characters;
+    TDliColorProgram Dli;
+    TPmgDocument Pmg;
+    TTileProject Tiles;
+    TScreenWorldProject Screens;
+    TProjectFileSettings Settings = TProjectFileSettings::Defaults();
+
+    TProjectFileTargets Targets()
+    {
+        return {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens};
+    }
+    TProjectFileSource Source(bool withPmg = true, bool withTiles = true, bool withScreens = true) const
+    {
+        return {&Image, &Mask, &Characters, &Dli, withPmg ? &Pmg : nullptr, withTiles ? &Tiles : nullptr,
+                withScreens ? &Screens : nullptr};
+    }
+};
+
+TEST(ProjectFile, NewPictureSavesToTheDocumentedBytes)
+{
+    TProject p;
+    p.Settings.PaletteSlots = GetFourColorSlots(DefaultColorRegisters());
+    const std::string expected = Header(160, 192).Str() + std::string(30720 + 3840, '\0') + EmptySections().Str();
+    ASSERT_EQ(expected.size(), 34603u);
+    EXPECT_EQ(AsString(BuildProjectFile(p.Source(false, false, false), p.Settings)), expected);
+    EXPECT_EQ(BuildProjectFile(p.Source(true, false, false), p.Settings).size(), 34603u + 1323u);
+}
+
+TEST(ProjectFile, OldVersionsLoadWithTheirDefaultsAndMigrations)
+{
+    // Version 1, 4 x 1: 13 header bytes and one byte of 2-bit pixels.
+    const std::string v1 = TBytes().Text("ORV2").U8(1).U16(4).U16(1).Bytes({0x02, 0x14, 0x26, 0x38}).U8(0x1B).Str();
+    TProject p;
+    p.Mask.SetBit(0, 0, true);
+    p.Characters.AddCharacterSet();
+    ReadProjectFile(AsBytes(v1), p.Targets(), p.Settings);
+    EXPECT_EQ(p.Image.Width(), 4);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(p.Image.GetPixel(x, 0), x);
+    EXPECT_FALSE(p.Mask.GetBit(0, 0));
+    EXPECT_EQ(p.Settings.TileWidth, 8);
+    EXPECT_EQ(p.Settings.GraphicsMode, agmFourColorWide);
+    TAtariColorRegisters registers = DefaultColorRegisters();
+    SetFourColorSlots(registers, {0x02, 0x14, 0x26, 0x38});
+    EXPECT_EQ(p.Settings.ColorRegisters, registers);
+    EXPECT_EQ(p.Characters.CharacterSetCount(), 0);
+    EXPECT_EQ(p.Settings.ScreenGeometry, DefaultScreenGeometry(4, 2));
+
+    // Version 3: tile sizes of 0 and 4000 read as 8; a mask follows the packed pixels.
+    const std::string v3 =
+        TBytes().Text("ORV2").U8(3).U16(8).U16(1).U16(0).U16(4000).Fill(4, 0).U16(0).U8(0x80).Str();
+    ReadProjectFile(AsBytes(v3), p.Targets(), p.Settings);
+    EXPECT_EQ(p.Settings.TileWidth, 8);
+    EXPECT_EQ(p.Settings.TileHeight, 8);
+    EXPECT_TRUE(p.Mask.GetBit(0, 0));
+    EXPECT_FALSE(p.Mask.GetBit(1, 0));
+
+    // Versions 5 and 7 in the compatible mode: one byte per pixel, clamped to the mode.
+    for (int version : {5, 7}) {
+        SCOPED_TRACE(version);
+        TBytes b;
+        b.Text("ORV2").U8(version).U16(2).U16(1).U16(8).U16(8).U8(0).Raw(DefaultRegisterBytes().Str());
+        if (version >= 6) b.U8(0);
+        b.Fill(4, 0).Bytes({1, 9}).U8(0);
+        if (version >= 7) b.U8(0);
+        ReadProjectFile(AsBytes(b.Str()), p.Targets(), p.Settings);
+        EXPECT_EQ(p.Settings.GraphicsMode, version == 5 ? agmFourColorWide : agmFourColorCompat);
+        EXPECT_EQ(p.Settings.ProportionalPixels, version == 5);
+        EXPECT_EQ(p.Image.GetPixel(1, 0), 3);
+    }
+}
+
+TEST(ProjectFile, HeaderErrorsHaveTheirMessagesAndChangeNothing)
+{
+    TProject saved;
+    saved.Image.SetPixel(3, 3, 2);
+    const std::string valid = AsString(BuildProjectFile(saved.Source(), saved.Settings));
+    std::string v22 = valid;
+    v22[4] = 22;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Message;
+    } cases[] = {
+        {"12 bytes", std::string(12, 'x'), "Plik projektu jest za krotki."},
+        {"magic", "ORV3" + valid.substr(4), "To nie jest plik projektu Orvik."},
+        {"version 22", v22, "Nieobslugiwana wersja projektu: 22."},
+        {"version 0", TBytes().Text("ORV2").U8(0).Fill(8, 1).Str(), "Nieobslugiwana wersja projektu: 0."},
+        {"width 0", TBytes().Text("ORV2").U8(1).U16(0).U16(5).Fill(4, 0).Str(),
+         "Niepoprawny rozmiar obrazu w projekcie: 0x5."},
+        {"height 2049", TBytes().Text("ORV2").U8(1).U16(1).U16(2049).Fill(4, 0).Str(),
+         "Niepoprawny rozmiar obrazu w projekcie: 1x2049."},
+        {"no pixels", TBytes().Text("ORV2").U8(1).U16(1).U16(1).Fill(4, 0).Str(),
+         "Brakuje danych obrazu. Oczekiwano 1 bajtow."},
+        {"no mode", TBytes().Text("ORV2").U8(4).U16(1).U16(1).U16(8).U16(8).Fill(9, 0).Str(),
+         "Brakuje danych trybu graficznego Atari w projekcie."},
+        {"no proportion", TBytes().Text("ORV2").U8(6).U16(1).U16(1).U16(8).U16(8).Fill(10, 0).Str(),
+         "Brakuje danych proporcji piksela w projekcie."},
+        {"no mask", TBytes().Text("ORV2").U8(2).U16(9).U16(1).Fill(4, 0).Fill(3, 0).Str(),
+         "Brakuje danych maski. Oczekiwano 2 bajtow 1bpp."},
+        {"trailing byte", valid + "x", "Plik projektu zawiera 1 nadmiarowych bajtow."},
+        {"cut section", valid.substr(0, valid.size() - 1), "Brakuje flagi sekcji ekranow i map swiata."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProject p;
+        p.Image.SetPixel(0, 0, 1);
+        p.Characters.AddCharacterSet();
+        p.Dli.Add();
+        p.Tiles.AddTileSet("kept");
+        p.Settings.TileWidth = 3;
+        EXPECT_EQ(MessageOf([&] { ReadProjectFile(AsBytes(c.Bytes), p.Targets(), p.Settings); }), c.Message);
+        EXPECT_EQ(p.Image.Width(), 160);
+        EXPECT_EQ(p.Image.GetPixel(0, 0), 1);
+        EXPECT_EQ(p.Characters.CharacterSetCount(), 1);
+        EXPECT_EQ(p.Dli.Count(), 1);
+        EXPECT_EQ(p.Tiles.TileSetCount(), 1);
+        EXPECT_EQ(p.Settings.TileWidth, 3);
+    }
+    TProject p;
+    EXPECT_THROW(ReadProjectFile(AsBytes(TBytes().Text("ORV2").U8(3).U16(1).U16(1).U16(8).U16(8).Str()), p.Targets(),
+                                 p.Settings),
+                 EReadError);
+}
+
+// A project that uses every section: a character-mode picture with sets, DLI entries, PMG data,
+// tiles and maps, and two screens on a world map with layouts, automations and guides.
+void FillProject(TProject& p)
+{
+    p.Settings.GraphicsMode = agmFiveColorChar;
+    p.Settings.TileWidth = 4;
+    p.Settings.TileHeight = 16;
+    p.Settings.ProportionalPixels = true;
+    p.Settings.PaletteSlots = {1, 2, 3, 4};
+    p.Settings.ScreenGeometry = {TPmgScreenWidthMode::pswWide, 1, 2, 3, 4};
+    p.Image.SetMaxPixelValue(MaxPixelValueForMode(agmFiveColorChar));
+    for (int i = 0; i < p.Image.PixelCount(); i += 7) p.Image.SetPixelByIndex(i, static_cast<std::uint8_t>(i % 5));
+    for (int i = 0; i < p.Mask.PixelCount(); i += 3) p.Mask.SetBitByIndex(i, true);
+    p.Characters.Screen().Resize(40, 24);
+    p.Characters.AddCharacterSet().SetByte(17, 0x5A);
+    p.Characters.AddCharacterSet().SetUsedCount(12);
+    p.Characters.Screen().SetLineCharacterSet(23, 1);
+    p.Characters.Screen().SetCell(39, 23, 0xFF);
+    p.Characters.SetGraphicsMode(agmFiveColorChar);
+    p.Characters.SetColorRegisters(p.Settings.ColorRegisters);
+    TDliColorEntry& entry = p.Dli.Add();
+    entry.Line = 100;
+    entry.RegisterMask = {TAtariColorRegister::acrCOLBK};
+    entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x34;
+    p.Pmg.SetEnabled(true);
+    p.Pmg.SetPlayerByte(1, 50, 0x3C);
+    p.Tiles.AddTileSet("zestaw").AddTile("kafel", 2, 2, {}).SetCell(1, 0, {1, 9, true, 1});
+    p.Tiles.AddMap("mapa", TCharacterMapKind::cmkMap, 3, 3);
+
+    TScreenDocument& a = p.Screens.AddScreen("A", 160, 192);
+    a.SetDescription("pierwszy");
+    a.Image().SetPixel(5, 5, 3);
+    a.Guides().Add(TCanvasGuideOrientation::cgoVertical, 80);
+    a.DliAutomations().Add(TDliAutomationKind::dakColorGradient, "g")
+        .AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK))
+        .AddPoint(0, 0x10);
+    TScreenDocument& b = p.Screens.AddScreen("B", 160, 192);
+    b.SetGraphicsMode(agmHiresChar);
+    b.CharacterDocument().Screen().Resize(2, 2);
+    b.CharacterDocument().AddCharacterSet().SetByte(0, 0x81);
+    b.CaptureCharacterLayout(&b.CharacterDocument());
+    TWorldMap& map = p.Screens.AddMap("swiat", 2, 1);
+    p.Screens.PlaceScreen(&map, 0, 0, a.Id());
+    p.Screens.PlaceScreen(&map, 1, 0, a.Id());
+    p.Settings.ActiveScreenId = b.Id();
+}
+
+TEST(ProjectFile, RoundTripKeepsEverySection)
+{
+    TProject saved;
+    FillProject(saved);
+    const std::vector<std::uint8_t> bytes = BuildProjectFile(saved.Source(), saved.Settings);
+
+    TProject loaded;
+    ReadProjectFile(bytes, loaded.Targets(), loaded.Settings);
+    EXPECT_EQ(BuildProjectFile(loaded.Source(), loaded.Settings), bytes);
+    EXPECT_EQ(loaded.Settings.ActiveScreenId, saved.Settings.ActiveScreenId);
+    EXPECT_EQ(loaded.Settings.ScreenGeometry, saved.Settings.ScreenGeometry);
+    EXPECT_EQ(loaded.Image.SnapshotPixels(), saved.Image.SnapshotPixels());
+    EXPECT_EQ(loaded.Mask.SnapshotBits(), saved.Mask.SnapshotBits());
+    EXPECT_EQ(loaded.Characters.GraphicsMode(), agmFiveColorChar);
+    EXPECT_TRUE(loaded.Pmg == saved.Pmg);
+    ASSERT_EQ(loaded.Screens.ScreenCount(), 2);
+    EXPECT_EQ(loaded.Screens.GetScreen(0).Description(), "pierwszy");
+    EXPECT_EQ(loaded.Screens.GetScreen(0).Guides().Count(), 1);
+    ASSERT_NE(loaded.Screens.GetScreen(1).CharacterLayout(), nullptr);
+    EXPECT_EQ(loaded.Screens.GetMap(0).GetScreenId(1, 0), saved.Screens.GetScreen(0).Id());
+
+    // The picture-only form checks the whole file all the same.
+    TPixelImage image(1, 1);
+    TMaskLayer mask(1, 1);
+    TProjectFileSettings settings;
+    LoadProjectImageStream(bytes, &image, &mask, settings);
+    EXPECT_EQ(image.SnapshotPixels(), saved.Image.SnapshotPixels());
+    std::vector<std::uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_EQ(MessageOf([&] { LoadProjectImageStream(longer, &image, &mask, settings); }),
+              "Plik projektu zawiera 1 nadmiarowych bajtow.");
+}
+
+TEST(ProjectFile, WriterRefusesWhatCouldNotBeReadAndKeepsTheOldFile)
+{
+    TTestFolder folder;
+    const auto file = folder / "a.orv";
+    TProject p;
+    SaveProjectFile(file, p.Source(), p.Settings);
+    const std::string before = test::ReadFile(file);
+
+    TProject wide;
+    wide.Image = TPixelImage(2049, 1);
+    wide.Mask = TMaskLayer(2049, 1);
+    EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, wide.Source(), wide.Settings); }),
+              "Nie mozna zapisac obrazu 2049x1: projekt przyjmuje od 1 do 2048 pikseli na bok.");
+    TProject odd;
+    odd.Mask = TMaskLayer(10, 10);
+    EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, odd.Source(), odd.Settings); }),
+              "Obraz i maska projektu maja rozne rozmiary.");
+    TProject late;
+    late.Dli.Add().Line = 3000;
+    EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, late.Source(), late.Settings); }),
+              "Linia DLI poza zakresem projektu: 3000.");
+    TProject inactive;
+    inactive.Screens.AddScreen("A", 8, 8);
+    inactive.Settings.ActiveScreenId = 5;
+    EXPECT_EQ(MessageOf([&] { SaveProjectFile(file, inactive.Source(), inactive.Settings); }),
+              "Aktywny ekran 5 nie istnieje w projekcie.");
+
+    EXPECT_EQ(test::ReadFile(file), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+    EXPECT_THROW(SaveProjectFile(folder / "missing" / "a.orv", p.Source(), p.Settings), EInOutError);
+
+    TProject loaded;
+    LoadProjectFile(file, loaded.Targets(), loaded.Settings);
+    EXPECT_EQ(loaded.Image.Width(), 160);
+}
+
+} // namespace
+} // namespace orvik
