@@ -30,6 +30,48 @@ void RequireLeft(const TBinaryReader& AStream, std::size_t ACount, const char* A
     if (AStream.Remaining() < ACount) throw Exception(AMessage);
 }
 
+std::size_t EstimatedDocumentsSize(const TCharacterDocument* ACharacters, const TDliColorProgram* AProgram)
+{
+    std::size_t size = 64 + ProjectPmgSectionSize;
+    if (ACharacters != nullptr)
+        size += 1040u * ACharacters->CharacterSetCount() +
+                3u * static_cast<std::size_t>(ACharacters->Screen().Width() * ACharacters->Screen().Height());
+    if (AProgram != nullptr) size += 32u * AProgram->Count();
+    return size;
+}
+
+// Room for the whole file up front: growing a buffer of many megabytes step by step costs more
+// than writing it.
+std::size_t EstimatedTileSectionSize(const TTileProject* AProject)
+{
+    if (AProject == nullptr) return 1;
+    std::size_t size = 64;
+    for (int s = 0; s < AProject->TileSetCount(); ++s) {
+        const TTileSet& set = AProject->GetTileSet(s);
+        for (int t = 0; t < set.Count(); ++t) size += 32 + set.GetTile(t).Name().size() + 5u * set.GetTile(t).CellCount();
+    }
+    for (int m = 0; m < AProject->MapCount(); ++m)
+        size += 32 + AProject->GetMap(m).Name().size() + 5u * AProject->GetMap(m).CellCount();
+    return size;
+}
+
+std::size_t EstimatedScreensSectionSize(const TScreenWorldProject* AProject)
+{
+    if (AProject == nullptr) return 1;
+    std::size_t size = 64;
+    for (int i = 0; i < AProject->ScreenCount(); ++i) {
+        const TScreenDocument& screen = AProject->GetScreen(i);
+        const std::size_t pixels = static_cast<std::size_t>(screen.Image().PixelCount());
+        const TCharacterDocument& characters = screen.CharacterDocument();
+        size += 4096 + pixels + pixels / 8 + 1040u * characters.CharacterSetCount() +
+                3u * static_cast<std::size_t>(characters.Screen().Width() * characters.Screen().Height()) +
+                16u * screen.DliProgram().Count();
+        if (screen.CharacterLayout() != nullptr) size += 5u * screen.CharacterLayout()->CellCount();
+    }
+    for (int m = 0; m < AProject->MapCount(); ++m) size += 64 + 4u * AProject->GetMap(m).CellCount();
+    return size;
+}
+
 } // namespace
 
 TProjectFileSettings TProjectFileSettings::Defaults()
@@ -55,17 +97,11 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
                                {w, h, ProjectMaxPictureSide}));
     if (mask.Width() != w || mask.Height() != h) throw Exception("Obraz i maska projektu maja rozne rozmiary.");
 
-    // The two project sections are checked first, as they hold the most rules.
-    std::vector<std::uint8_t> tileSection;
-    TBinaryWriter tileWriter(tileSection);
-    WriteTileSection(tileWriter, ASource.TileProject);
-    std::vector<std::uint8_t> screensSection;
-    TBinaryWriter screensWriter(screensSection);
-    WriteScreensSection(screensWriter, ASource.ScreenWorldProject, ASettings.ActiveScreenId);
-
     std::vector<std::uint8_t> bytes;
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    bytes.reserve(28 + pixels + pixels / 8 + 64 + tileSection.size() + screensSection.size());
+    bytes.reserve(28 + pixels + pixels / 8 + EstimatedDocumentsSize(ASource.CharacterDocument, ASource.DliProgram) +
+                  EstimatedTileSectionSize(ASource.TileProject) +
+                  EstimatedScreensSectionSize(ASource.ScreenWorldProject));
     TBinaryWriter writer(bytes);
     writer.WriteString(std::string_view(ProjectFileMagic, 4));
     writer.WriteU8(ProjectFileVersion);
@@ -83,8 +119,8 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
     WriteDliProgramSection(writer, ASource.DliProgram);
     WritePmgSection(writer, ASource.PmgDocument);
     WriteScreenGeometry(writer, ASettings.ScreenGeometry);
-    writer.WriteBytes(tileSection);
-    writer.WriteBytes(screensSection);
+    WriteTileSection(writer, ASource.TileProject);
+    WriteScreensSection(writer, ASource.ScreenWorldProject, ASettings.ActiveScreenId);
     return bytes;
 }
 
