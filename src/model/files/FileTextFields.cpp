@@ -97,8 +97,6 @@ bool IsBareFileName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) return false;
-    // "C:name" is relative to a drive's current folder on the system the file may come from.
-    if (name.size() >= 2 && name[1] == ':') return false;
     return true;
 }
 

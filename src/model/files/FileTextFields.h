@@ -22,8 +22,8 @@ bool TryParseInt32(std::string_view text, std::int32_t& value);
 // Splits at any of the separators; empty pieces are dropped.
 std::vector<std::string_view> SplitAny(std::string_view text, std::string_view separators);
 
-// A name that names a file in the folder at hand: not empty, no folder part under either
-// separator, no drive or root, not "." or "..", no NUL.
+// A name that names a file in the folder at hand: not empty, no folder part or root under either
+// separator, not "." or "..", no NUL.
 bool IsBareFileName(std::string_view name);
 
 } // namespace orvik::file_text

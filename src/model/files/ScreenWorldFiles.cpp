@@ -184,7 +184,7 @@ void SaveWorldMapFile(const std::filesystem::path& AFileName, const TWorldMap* A
     std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> files;
     for (std::uint32_t id : CollectWorldMapScreenIds(*AMap)) {
         const TScreenDocument* screen = AProject->FindScreenById(id);
-        files.emplace_back(WorldMapSiblingPath(AFileName, WorldMapScreenFileName(AFileName, id, screen->Name())),
+        files.emplace_back(AFileName.parent_path() / WorldMapScreenFileName(AFileName, id, screen->Name()),
                            BuildScreenFile(screen));
     }
     for (const auto& [path, bytes] : files) WriteFileAtomic(path, bytes);

@@ -171,7 +171,7 @@ TEST(CharacterFileSet, BadSetsFailWithTheirMessageAndLeaveTheDocumentAlone)
         {"sub folder", With({{"charset", "sub\\a.fnt"}}), "Manifest wskazuje niedozwolona nazwe pliku: \"sub\\a.fnt\"."},
         {"root", With({{"charmap", "/etc/a.charmap"}}), "Manifest wskazuje niedozwolona nazwe pliku: \"/etc/a.charmap\"."},
         {"dots", With({{"screen", ".."}}), "Manifest wskazuje niedozwolona nazwe pliku: \"..\"."},
-        {"drive", With({{"screen", "C:a.scr"}}), "Manifest wskazuje niedozwolona nazwe pliku: \"C:a.scr\"."},
+        {"empty", With({{"screen", ""}}), "Manifest wskazuje niedozwolona nazwe pliku: \"\"."},
         {"set count", WithData(screen, std::string(2048, '\0'), "0\r\n0\r\n"),
          "Plik charsetow zawiera 2 zestawow, manifest oczekuje 1."},
         {"font size", WithData(screen, std::string(1000, '\0'), "0\r\n0\r\n"),
