@@ -1,0 +1,157 @@
+#pragma once
+// Runs a drawing tool on the pixels or on the mask of the edited screen: the point tools (point,
+// fill, brush, spray) at one pixel and the shape tools (line, rectangle, ellipse) between two.
+// Every write is clipped to the selection region and the picture. The result says what changed
+// and, in five-colour character mode, which cells must get or lose bit 7. Undo, repainting and
+// the modified flag belong to the caller.
+#include "model/AtariGraphicsModes.h"
+#include "model/BrushDefinition.h"
+#include "model/CharacterAttributeTools.h"
+#include "model/CharacterGraphics.h"
+#include "model/DrawingToolPatterns.h"
+#include "model/DrawingTools.h"
+#include "model/FloodFill.h"
+#include "model/Geometry.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/SelectionRegion.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orvik {
+
+enum class TToolEditTarget : std::uint8_t { tetPixels, tetMask };
+
+struct TToolPointPlan {
+    TToolEditTarget EditTarget = TToolEditTarget::tetPixels;
+    bool CharacterStamp = false;
+    bool BrushStroke = false;
+    bool FiveColorFill = false;
+    bool FiveColorAttributePossible = false;
+};
+
+// Kept by the caller across the points of one brush stroke; cleared when the stroke ends.
+struct TToolPointStrokeState {
+    bool Active = false;
+    bool FromKeyboard = false;
+    TPoint Origin;   // first point of the stroke
+    TPoint Previous; // last stamped point
+};
+
+struct TToolPointExecutionResult {
+    TToolPointPlan Plan;
+    bool ImageChanged = false;
+    bool NeedsCharacterSync = false;
+    bool ApplyFiveColorAttribute = false;
+    bool FiveColorAttributeConflict = false;
+    std::vector<TFiveColorCellAttributeIntent> FiveColorCellIntents;
+    TRect AttributeRect;
+    TRect BrushChangedRect;
+};
+
+// The target of one operation. Image and mask are not owned; either may be absent, and then
+// nothing is written to it.
+class TToolDrawContext {
+public:
+    TToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
+                     TToolEditTarget AEditTarget, std::uint8_t AActiveSlot, bool AMaskValue,
+                     TAtariGraphicsMode AGraphicsMode);
+
+    // The active slot; slot 4 in five-colour mode is pixel value 3 in an inverse cell.
+    void DrawPixel(std::int32_t X, std::int32_t Y);
+    // Cell: 254 the active slot, 0..15 that slot; slots the picture cannot hold are skipped.
+    void DrawBrushCell(std::int32_t X, std::int32_t Y, std::uint8_t Cell);
+    // Writes one value (the mask value on the mask target) to a selected pixel of the picture;
+    // true when the stored byte or bit changed.
+    bool ApplyToolPixel(std::int32_t X, std::int32_t Y, std::uint8_t Value);
+    // One intent per cell drawn with slot 3 or 4, row by row; the last slot drawn in a cell wins.
+    std::vector<TFiveColorCellAttributeIntent> FiveColorIntents() const;
+
+    bool Changed() const { return FChanged; }
+    bool AttributeConflict() const { return FAttributeConflict; }
+    const TRect& ActiveRect() const { return FActiveRect; }
+
+protected:
+    void DrawSlot(std::int32_t X, std::int32_t Y, std::uint8_t ASlot);
+    void RecordAttributeIntent(std::int32_t X, std::int32_t Y, std::uint8_t ASlot);
+
+    TPixelImage* FImage;
+    TMaskLayer* FMask;
+    TRect FActiveRect;
+    TSelectionRegion FSelectionRegion;
+    TToolEditTarget FEditTarget;
+    std::uint8_t FActiveSlot;
+    bool FMaskValue;
+    bool FChanged = false;
+    TAtariGraphicsMode FGraphicsMode;
+    std::int32_t FAttributeCellColumns = 0;
+    std::int32_t FAttributeCellRows = 0;
+    std::vector<std::uint8_t> FAttributeStates; // per cell: 0 untouched, 1 clear, 2 set
+    bool FAttributeConflict = false;
+};
+
+// Stamps a brush along a stroke; the first stamp of a continued segment was already made.
+class TBrushStrokeDrawContext : public TToolDrawContext {
+public:
+    TBrushStrokeDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
+                            TToolEditTarget AEditTarget, std::uint8_t AActiveSlot, bool AMaskValue,
+                            TBrushDefinition* ABrushDefinition, TPoint AStrokeOrigin, bool AIncludeFirstStamp,
+                            TAtariGraphicsMode AGraphicsMode);
+
+    void StampAt(std::int32_t X, std::int32_t Y);
+
+private:
+    TBrushDefinition* FBrushDefinition;
+    bool FIncludeNextStamp;
+    TPoint FStrokeOrigin;
+};
+
+// Draws each point in the colour the drawing pattern gives it there.
+class TPatternToolDrawContext : public TToolDrawContext {
+public:
+    TPatternToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
+                            TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
+                            bool AMaskValue, const TBrushDefinition* ABrushDefinition,
+                            TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor,
+                            TPoint AOperationOrigin);
+
+    void DrawPatternPixel(std::int32_t X, std::int32_t Y);
+
+private:
+    const TBrushDefinition* FBrushDefinition;
+    TPoint FOperationOrigin;
+    TBrushPatternAnchor FPatternAnchor;
+    TDrawingPatternSource FPatternSource;
+};
+
+TToolPointPlan PlanToolPoint(TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode,
+                             std::uint8_t AActiveSlot);
+
+// The pixels a tool at APoint may change, clamped into AActiveRect.
+TRect ToolAffectedRect(TDrawTool ATool, TPoint APoint, const TRect& AActiveRect, std::int32_t ASprayRadius,
+                       const TBrushDefinition* ABrushDefinition);
+
+// The area a fill from ASeed covers: pixels of the seed's value (pixel target), of the seed's
+// mask bit (mask target), or with AShiftFill on the mask target of the seed's image value.
+TFloodFillArea CollectFloodFillPoints(const TPixelImage* AImage, const TMaskLayer* AMask,
+                                      const TSelectionRegion& ARegion, TPoint ASeed, bool AShiftFill,
+                                      TToolEditTarget AEditTarget);
+
+// ARandom draws the spray points; empty uses the program's generator.
+TToolPointExecutionResult ExecutePointToolOnImage(
+    TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument, const TSelectionRegion& ARegion,
+    TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
+    bool AMaskValue, TBrushDefinition* ABrushDefinition, TDrawingPatternSource APatternSource,
+    TBrushPatternAnchor APatternAnchor, std::int32_t ASprayRadius, std::int32_t ASprayDensity, TPoint APoint,
+    bool AShiftFill, bool AFromKeyboard, TToolPointStrokeState& AStrokeState, const TRandomIntSource& ARandom = {});
+
+// dtLine, dtRectangle or dtEllipse from AStartPoint to AEndPoint; any other tool draws nothing.
+bool ExecuteShapeToolOnImage(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ARegion, TDrawTool ATool,
+                             TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
+                             bool AMaskValue, const TBrushDefinition* ABrushDefinition,
+                             TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor, bool AFilled,
+                             TPoint AStartPoint, TPoint AEndPoint,
+                             std::vector<TFiveColorCellAttributeIntent>& AIntents, bool& AConflict);
+
+} // namespace orvik

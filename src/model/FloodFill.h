@@ -1,0 +1,103 @@
+#pragma once
+// A 4-connected flood fill over a picture, limited to a selection region. Spans are filled row by
+// row from an explicit stack, so a fill of a whole large picture needs neither recursion nor more
+// memory than a byte per pixel plus at most one stack entry per pixel.
+#include "model/Geometry.h"
+#include "model/SelectionRegion.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace orvik {
+
+// The pixels a fill joined, one byte per pixel of Bounds (1 joined), and how many.
+struct TFloodFillArea {
+    TRect Bounds;
+    std::vector<std::uint8_t> Joined;
+    std::int64_t Count = 0;
+
+    bool IsEmpty() const noexcept { return Count == 0; }
+    bool Contains(std::int32_t X, std::int32_t Y) const noexcept
+    {
+        if (X < Bounds.Left || X >= Bounds.Right || Y < Bounds.Top || Y >= Bounds.Bottom) return false;
+        return Joined[static_cast<std::size_t>(X - Bounds.Left) +
+                      static_cast<std::size_t>(Y - Bounds.Top) * static_cast<std::size_t>(Bounds.Width())] == 1;
+    }
+    // Every joined pixel in row order.
+    template <typename TVisit>
+    void ForEach(TVisit&& AVisit) const
+    {
+        if (Count == 0) return;
+        std::size_t i = 0;
+        for (std::int32_t y = Bounds.Top; y < Bounds.Bottom; ++y)
+            for (std::int32_t x = Bounds.Left; x < Bounds.Right; ++x, ++i)
+                if (Joined[i] == 1) AVisit(x, y);
+    }
+};
+
+// Joins the seed and every pixel reachable from it through right, left, lower and upper
+// neighbours that lies in the AWidth x AHeight picture, is selected in ARegion and satisfies
+// AMatches(x, y). Nothing is joined when the seed itself fails. AMatches is asked about the
+// picture as it is: the caller changes pixels only after the fill.
+template <typename TMatch>
+TFloodFillArea ScanlineFloodFill(std::int32_t AWidth, std::int32_t AHeight, const TSelectionRegion& ARegion,
+                                 TPoint ASeed, TMatch&& AMatches)
+{
+    TFloodFillArea area;
+    const TRect& rb = ARegion.Bounds();
+    const TRect b{std::max(0, rb.Left), std::max(0, rb.Top), std::min(AWidth, rb.Right), std::min(AHeight, rb.Bottom)};
+    if (ARegion.IsEmpty() || b.IsEmpty()) return area;
+    if (ASeed.X < b.Left || ASeed.X >= b.Right || ASeed.Y < b.Top || ASeed.Y >= b.Bottom) return area;
+    if (!ARegion.Contains(ASeed.X, ASeed.Y) || !AMatches(ASeed.X, ASeed.Y)) return area;
+
+    area.Bounds = b;
+    const std::size_t bw = static_cast<std::size_t>(b.Width());
+    area.Joined.assign(bw * static_cast<std::size_t>(b.Height()), 0);
+    // 0 not seen, 1 joined, 2 waiting on the stack: a pixel is pushed at most once.
+    std::uint8_t* state = area.Joined.data();
+    auto at = [&](std::int32_t x, std::int32_t y) -> std::uint8_t& {
+        return state[static_cast<std::size_t>(x - b.Left) + static_cast<std::size_t>(y - b.Top) * bw];
+    };
+    auto joinable = [&](std::int32_t x, std::int32_t y) {
+        return at(x, y) != 1 && ARegion.Contains(x, y) && AMatches(x, y);
+    };
+
+    std::vector<TPoint> stack;
+    stack.push_back(ASeed);
+    at(ASeed.X, ASeed.Y) = 2;
+    while (!stack.empty()) {
+        const TPoint p = stack.back();
+        stack.pop_back();
+        if (at(p.X, p.Y) == 1) continue;
+        std::int32_t left = p.X;
+        while (left > b.Left && joinable(left - 1, p.Y)) --left;
+        std::int32_t right = p.X;
+        while (right + 1 < b.Right && joinable(right + 1, p.Y)) ++right;
+        for (std::int32_t x = left; x <= right; ++x) at(x, p.Y) = 1;
+        area.Count += right - left + 1;
+        for (const std::int32_t y : {p.Y + 1, p.Y - 1}) {
+            if (y < b.Top || y >= b.Bottom) continue;
+            bool inRun = false;
+            for (std::int32_t x = left; x <= right; ++x) {
+                std::uint8_t& s = at(x, y);
+                if (s == 1) {
+                    inRun = false;
+                } else if (s == 2) {
+                    inRun = true;
+                } else if (ARegion.Contains(x, y) && AMatches(x, y)) {
+                    if (!inRun) {
+                        s = 2;
+                        stack.push_back({x, y});
+                    }
+                    inRun = true;
+                } else {
+                    inRun = false;
+                }
+            }
+        }
+    }
+    return area;
+}
+
+} // namespace orvik
