@@ -1,0 +1,124 @@
+#pragma once
+// The one drawing surface the renderer paints on: solid rectangles, whole-pixel enlargement of an
+// RGB picture and text, in device pixels. Pens, dash patterns, origins and clipping are TCanvas's
+// (canvas/Canvas.h); a surface only fills what it is told. Header-only, so that the platform's
+// adapter (platform/qt/QtCanvasSurface.h) implements it without linking the canvas library.
+#include "platform/Color.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace orvik {
+
+// A 32-bit screen pixel as RGB scan lines hold it: 0xFFRRGGBB.
+using TRgbPixel = std::uint32_t;
+
+constexpr TRgbPixel ColorToRgbPixel(TColor c)
+{
+    return 0xFF000000u | (TRgbPixel(ColorRed(c)) << 16) | (TRgbPixel(ColorGreen(c)) << 8) | ColorBlue(c);
+}
+constexpr TColor RgbPixelToColor(TRgbPixel p)
+{
+    return RGBToColor(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                      static_cast<std::uint8_t>(p));
+}
+
+// A picture of RGB pixels, row by row, pixel (x, y) at x + y * Width.
+struct TRgbImage {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<TRgbPixel> Pixels;
+
+    TRgbImage() = default;
+    TRgbImage(std::int32_t AWidth, std::int32_t AHeight, TRgbPixel AFill = 0xFF000000u)
+        : Width(std::max(0, AWidth)), Height(std::max(0, AHeight)),
+          Pixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height), AFill)
+    {
+    }
+    TRgbPixel* Row(std::int32_t y) { return Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width); }
+    const TRgbPixel* Row(std::int32_t y) const
+    {
+        return Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
+    }
+    TColor ColorAt(std::int32_t x, std::int32_t y) const { return RgbPixelToColor(Row(y)[x]); }
+};
+
+// A device rectangle, half-open.
+struct TDeviceRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool IsEmpty() const { return Left >= Right || Top >= Bottom; }
+    TDeviceRect Intersected(const TDeviceRect& o) const
+    {
+        return {std::max(Left, o.Left), std::max(Top, o.Top), std::min(Right, o.Right), std::min(Bottom, o.Bottom)};
+    }
+    bool operator==(const TDeviceRect&) const = default;
+};
+
+class ICanvasSurface {
+public:
+    virtual ~ICanvasSurface() = default;
+
+    virtual std::int32_t Width() const = 0;
+    virtual std::int32_t Height() const = 0;
+    // The rectangle lies inside the surface and is not empty.
+    virtual void FillRect(const TDeviceRect& ARect, TColor AColor) = 0;
+    // Source pixel (i, j) covers [ALeft + i*AScaleX, ALeft + (i+1)*AScaleX) x [ATop + j*AScaleY, ...);
+    // only the part inside AClip (which lies inside the surface) is written. Scales are >= 1.
+    virtual void DrawPixels(const TRgbImage& ASource, std::int32_t ALeft, std::int32_t ATop, std::int32_t AScaleX,
+                            std::int32_t AScaleY, const TDeviceRect& AClip) = 0;
+    // Text with its top left corner at (AX, AY), on a box of ABackground unless ATransparent.
+    virtual void TextOut(std::int32_t AX, std::int32_t AY, std::string_view AText, TColor AColor, bool ATransparent,
+                         TColor ABackground, const TDeviceRect& AClip) = 0;
+    virtual void TextExtent(std::string_view AText, std::int32_t& AWidth, std::int32_t& AHeight) const = 0;
+};
+
+// The two raster operations every memory surface shares; ABits points at row 0, AStride counts
+// pixels per row.
+inline void FillRgbRect(TRgbPixel* ABits, std::ptrdiff_t AStride, const TDeviceRect& ARect, TRgbPixel APixel)
+{
+    const std::size_t n = static_cast<std::size_t>(ARect.Right - ARect.Left);
+    for (std::int32_t y = ARect.Top; y < ARect.Bottom; ++y)
+        std::fill_n(ABits + y * AStride + ARect.Left, n, APixel);
+}
+
+// Whole-pixel enlargement: each clipped target row is built once and copied to the rows that
+// repeat it, so the cost is one write per target pixel.
+inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbImage& ASource, std::int32_t ALeft,
+                          std::int32_t ATop, std::int32_t AScaleX, std::int32_t AScaleY, const TDeviceRect& AClip)
+{
+    if (ASource.Width <= 0 || ASource.Height <= 0 || AScaleX < 1 || AScaleY < 1) return;
+    const std::int64_t right = ALeft + std::int64_t(ASource.Width) * AScaleX;
+    const std::int64_t bottom = ATop + std::int64_t(ASource.Height) * AScaleY;
+    const std::int32_t x0 = std::max(AClip.Left, ALeft);
+    const std::int32_t y0 = std::max(AClip.Top, ATop);
+    const std::int32_t x1 = static_cast<std::int32_t>(std::min<std::int64_t>(AClip.Right, right));
+    const std::int32_t y1 = static_cast<std::int32_t>(std::min<std::int64_t>(AClip.Bottom, bottom));
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * sizeof(TRgbPixel);
+    std::int32_t y = y0;
+    while (y < y1) {
+        const std::int32_t j = static_cast<std::int32_t>((std::int64_t(y) - ATop) / AScaleY);
+        const auto repeatEnd = static_cast<std::int32_t>(std::min<std::int64_t>(y1, ATop + std::int64_t(j + 1) * AScaleY));
+        const TRgbPixel* src = ASource.Row(j);
+        TRgbPixel* first = ABits + y * AStride;
+        std::int32_t x = x0;
+        auto i = static_cast<std::int32_t>((std::int64_t(x0) - ALeft) / AScaleX);
+        while (x < x1) {
+            const auto runEnd = static_cast<std::int32_t>(std::min<std::int64_t>(x1, ALeft + std::int64_t(i + 1) * AScaleX));
+            std::fill(first + x, first + runEnd, src[i]);
+            x = runEnd;
+            ++i;
+        }
+        for (std::int32_t r = y + 1; r < repeatEnd; ++r) std::memcpy(ABits + r * AStride + x0, first + x0, rowBytes);
+        y = repeatEnd;
+    }
+}
+
+} // namespace orvik

@@ -1,0 +1,70 @@
+// Whole-screen pictures for thumbnails, screen lists, previews and dialogs.
+#include "canvas/EditorRenderer.h"
+
+#include "canvas/RendererSupport.h"
+#include "model/PixelImage.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
+{
+    if (Input.Image == nullptr || Input.Palette == nullptr || Input.Scale <= 0) return {};
+    const std::int32_t width = Input.Image->Width(), height = Input.Image->Height();
+    const std::int64_t totalWidth = GeometryTotalWidth(width, Input.Geometry);
+    const std::int64_t totalHeight = GeometryTotalHeight(height, Input.Geometry);
+    const std::int64_t outputWidth = std::max(Input.OutputWidth, 1), outputHeight = std::max(Input.OutputHeight, 1);
+    if (totalWidth * totalHeight > MaxImagePixelCount || outputWidth * outputHeight > MaxImagePixelCount) return {};
+    const std::int64_t scaleX = std::int64_t(Input.Scale) * std::max(Input.AspectX, 1);
+    const std::int64_t scaleY = std::int64_t(Input.Scale) * std::max(Input.AspectY, 1);
+    if (scaleX > (1 << 20) || scaleY > (1 << 20)) return {};
+    const auto sx = static_cast<std::int32_t>(scaleX), sy = static_cast<std::int32_t>(scaleY);
+
+    // The bordered picture, one canvas pixel per image pixel.
+    TRgbImage bordered(static_cast<std::int32_t>(totalWidth), static_cast<std::int32_t>(totalHeight));
+    {
+        TRgbCanvasSurface surface(bordered);
+        TCanvas canvas(surface);
+        PaintOverscanBorder(canvas, Input.Palette, Input.ColorRegisters, Input.DliProgram, width, height, 1, 1,
+                            Input.Geometry);
+        canvas.MoveOrigin(Input.Geometry.OverscanLeft, Input.Geometry.OverscanTop);
+        RenderImageClip(canvas, Input.Image, Input.Mask, Input.Palette, Input.GraphicsMode, Input.ColorRegisters, 1, 1,
+                        Input.ViewMode, Input.MaskOverlayColor, Input.MaskOpacity, Input.CharacterDocument,
+                        Input.DliProgram);
+    }
+
+    TRgbImage output(static_cast<std::int32_t>(outputWidth), static_cast<std::int32_t>(outputHeight),
+                     ColorToRgbPixel(RGBToColor(0x10, 0x10, 0x10)));
+    TRgbCanvasSurface surface(output);
+    TCanvas canvas(surface);
+    canvas.DrawPixels(bordered, 0, 0, sx, sy);
+    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled())
+        PaintPmgOverlay(canvas, Input.Image, Input.PmgDocument, Input.Palette, Input.GraphicsMode,
+                        PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument),
+                        PmgPictureRegisters(*Input.PmgDocument), Input.DliProgram, Input.CharacterDocument, sx, sy,
+                        Input.ProportionalPixels, Input.Geometry, Input.SoloActiveObject, false);
+    {
+        TCanvasStateGuard guard(canvas);
+        canvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
+                          renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
+        PaintTileGrid(canvas, width, height, sx, sy, 1, Input.TileGridVisible, Input.TileWidth, Input.TileHeight,
+                      Input.TileGridColor);
+    }
+    if (!Input.ViewRect.IsEmpty()) {
+        canvas.Pen = {Input.ViewRectColor, 2, TPenStyle::psSolid};
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        auto scaled = [](std::int64_t v, std::int64_t s) { return renderer_support::Coord(v * s); };
+        canvas.Rectangle({scaled(Input.ViewRect.Left, sx), scaled(Input.ViewRect.Top, sy),
+                          scaled(Input.ViewRect.Right, sx), scaled(Input.ViewRect.Bottom, sy)});
+    }
+    return output;
+}
+
+void RenderScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
+{
+    const TRgbImage picture = RenderScreenPictureImage(Input);
+    if (picture.Width > 0) Canvas.DrawPixels(picture, 0, 0);
+}
+
+} // namespace orvik

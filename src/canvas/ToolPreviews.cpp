@@ -1,0 +1,266 @@
+#include "canvas/ToolPreviews.h"
+
+#include "canvas/EditorRenderer.h"
+#include "canvas/RendererSupport.h"
+#include "model/AtariPalette.h"
+#include "model/EditorCommands.h"
+#include "model/SelectionRegion.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace orvik::tool_previews_cpp {
+namespace {
+
+using renderer_support::Coord;
+
+bool InsideImage(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+TRect CellRect(std::int32_t x, std::int32_t y, std::int32_t zoomX, std::int32_t zoomY)
+{
+    return {Coord(std::int64_t(x) * zoomX), Coord(std::int64_t(y) * zoomY), Coord((std::int64_t(x) + 1) * zoomX),
+            Coord((std::int64_t(y) + 1) * zoomY)};
+}
+
+// Runs the tool's rasteriser from start to current.
+template <typename Drawer>
+void RasterizeShape(TDrawTool tool, TPoint start, TPoint current, bool filled, Drawer& drawer)
+{
+    const TPlotProc plot = [&drawer](std::int32_t x, std::int32_t y) { drawer.DrawPixel(x, y); };
+    switch (tool) {
+    case TDrawTool::dtSelect: RasterizeRectangle(start.X, start.Y, current.X, current.Y, plot, false); break;
+    case TDrawTool::dtLine: RasterizeLine(start.X, start.Y, current.X, current.Y, plot); break;
+    case TDrawTool::dtRectangle: RasterizeRectangle(start.X, start.Y, current.X, current.Y, plot, filled); break;
+    case TDrawTool::dtEllipse: RasterizeEllipse(start.X, start.Y, current.X, current.Y, plot, filled); break;
+    default: break;
+    }
+}
+
+// The white cross of a masked cell, in the canvas's pen width.
+void MaskCross(TCanvas& canvas, const TRect& cell)
+{
+    canvas.Pen.Color = RendererWhite;
+    canvas.Pen.Style = TPenStyle::psSolid;
+    canvas.Line(cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2);
+    canvas.Line(cell.Right - 3, cell.Top + 2, cell.Left + 1, cell.Bottom - 2);
+}
+
+} // namespace
+} // namespace orvik::tool_previews_cpp
+
+namespace orvik {
+
+TPreviewPixelDrawer::TPreviewPixelDrawer(TCanvas& ACanvas, std::int32_t AImageWidth, std::int32_t AImageHeight,
+                                         std::int32_t AZoomX, std::int32_t AZoomY)
+    : FCanvas(ACanvas), FImageWidth(AImageWidth), FImageHeight(AImageHeight), FZoomX(AZoomX), FZoomY(AZoomY)
+{
+}
+
+void TPreviewPixelDrawer::DrawPixel(std::int32_t X, std::int32_t Y)
+{
+    if (!tool_previews_cpp::InsideImage(X, Y, FImageWidth, FImageHeight)) return;
+    const TRect cell = tool_previews_cpp::CellRect(X, Y, FZoomX, FZoomY);
+    if (FZoomX > 3 && FZoomY > 3) {
+        const TCanvasBrush brush = FCanvas.Brush;
+        FCanvas.Brush.Style = TBrushStyle::bsClear;
+        FCanvas.Rectangle({cell.Left + 1, cell.Top + 1, cell.Right - 1, cell.Bottom - 1});
+        FCanvas.Brush = brush;
+        return;
+    }
+    const TCanvasBrush brush = FCanvas.Brush;
+    FCanvas.Brush = {FCanvas.Pen.Color, TBrushStyle::bsSolid};
+    FCanvas.FillRect(cell);
+    FCanvas.Brush = brush;
+}
+
+TPatternPreviewPixelDrawer::TPatternPreviewPixelDrawer(
+    TCanvas& ACanvas, std::int32_t AImageWidth, std::int32_t AImageHeight, std::int32_t AZoomX, std::int32_t AZoomY,
+    const TBrushDefinition* ADefinition, TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor,
+    TPoint AOperationOrigin, const TBrushPreviewPalette& ADefaultPalette, std::int32_t APaletteFirstLine,
+    std::span<const TBrushPreviewPalette> APalettesByLine)
+    : FCanvas(ACanvas), FImageWidth(AImageWidth), FImageHeight(AImageHeight), FZoomX(AZoomX), FZoomY(AZoomY),
+      FDefinition(ADefinition), FPatternSource(APatternSource), FPatternAnchor(APatternAnchor),
+      FOperationOrigin(AOperationOrigin), FDefaultPalette(ADefaultPalette), FPaletteFirstLine(APaletteFirstLine),
+      FPalettesByLine(APalettesByLine)
+{
+}
+
+void TPatternPreviewPixelDrawer::DrawPixel(std::int32_t X, std::int32_t Y)
+{
+    if (!tool_previews_cpp::InsideImage(X, Y, FImageWidth, FImageHeight)) return;
+    const std::uint8_t cell = DrawingPatternCell(FDefinition, FPatternSource == TDrawingPatternSource::dpsPattern,
+                                                 {X, Y}, FOperationOrigin, FPatternAnchor);
+    if (cell == 255) return;
+    const std::int64_t line = std::int64_t(Y) - FPaletteFirstLine;
+    const TBrushPreviewPalette& palette = line >= 0 && line < static_cast<std::int64_t>(FPalettesByLine.size())
+                                              ? FPalettesByLine[static_cast<std::size_t>(line)]
+                                              : FDefaultPalette;
+    if (!BrushPreviewColorAvailable(palette, cell)) return;
+    const TCanvasBrush brush = FCanvas.Brush;
+    FCanvas.Brush = {BrushPreviewColor(palette, cell, FCanvas.Pen.Color), TBrushStyle::bsSolid};
+    FCanvas.FillRect(tool_previews_cpp::CellRect(X, Y, FZoomX, FZoomY));
+    FCanvas.Brush = brush;
+}
+
+void PaintShapePreview(TCanvas& Canvas, TDrawTool DrawTool, TPoint DragStart, TPoint DragCurrent,
+                       std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
+                       std::int32_t PixelHeight, bool FillShape)
+{
+    using enum TDrawTool;
+    if (DrawTool != dtSelect && DrawTool != dtLine && DrawTool != dtRectangle && DrawTool != dtEllipse) return;
+    if (PixelWidth <= 0 || PixelHeight <= 0) return;
+    TCanvasStateGuard guard(Canvas);
+    Canvas.Pen = {RendererYellow, 2, TPenStyle::psSolid};
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    TPreviewPixelDrawer drawer(Canvas, ImageWidth, ImageHeight, PixelWidth, PixelHeight);
+    tool_previews_cpp::RasterizeShape(DrawTool, DragStart, DragCurrent, FillShape, drawer);
+}
+
+void PaintPatternShapePreview(TCanvas& Canvas, TDrawTool DrawTool, TPoint DragStart, TPoint DragCurrent,
+                              std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
+                              std::int32_t PixelHeight, bool FillShape, const TBrushDefinition* Definition,
+                              TDrawingPatternSource PatternSource, TBrushPatternAnchor PatternAnchor,
+                              const TBrushPreviewPalette& DefaultPalette, std::int32_t PaletteFirstLine,
+                              std::span<const TBrushPreviewPalette> PalettesByLine)
+{
+    using enum TDrawTool;
+    if (PatternSource != TDrawingPatternSource::dpsPattern || !ToolUsesDrawingPattern(DrawTool) || Definition == nullptr)
+        return;
+    if (DrawTool != dtLine && DrawTool != dtRectangle && DrawTool != dtEllipse) return;
+    if (PixelWidth <= 0 || PixelHeight <= 0) return;
+    TCanvasStateGuard guard(Canvas);
+    Canvas.Pen = {RendererYellow, 2, TPenStyle::psSolid};
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    TPatternPreviewPixelDrawer drawer(Canvas, ImageWidth, ImageHeight, PixelWidth, PixelHeight, Definition,
+                                      PatternSource, PatternAnchor, DragStart, DefaultPalette, PaletteFirstLine,
+                                      PalettesByLine);
+    tool_previews_cpp::RasterizeShape(DrawTool, DragStart, DragCurrent, FillShape, drawer);
+}
+
+void PaintDashedPixelRect(TCanvas& Canvas, const TRect& Rect, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                          TColor Color)
+{
+    using renderer_support::Coord;
+    if (PixelWidth <= 0 || PixelHeight <= 0) return;
+    TCanvasStateGuard guard(Canvas);
+    Canvas.Pen = {Color, 2, TPenStyle::psDash};
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.Rectangle({Coord(std::int64_t(Rect.Left) * PixelWidth), Coord(std::int64_t(Rect.Top) * PixelHeight),
+                      Coord(std::int64_t(Rect.Right) * PixelWidth), Coord(std::int64_t(Rect.Bottom) * PixelHeight)});
+}
+
+void PaintSelectionRegionOutline(TCanvas& Canvas, const TSelectionRegion& Region, std::int32_t PixelWidth,
+                                 std::int32_t PixelHeight, TColor Color)
+{
+    using renderer_support::Coord;
+    if (Region.IsEmpty() || PixelWidth <= 0 || PixelHeight <= 0) return;
+    if (!Region.IsMask()) {
+        PaintDashedPixelRect(Canvas, Region.Bounds(), PixelWidth, PixelHeight, Color);
+        return;
+    }
+    const TRect bounds = Region.Bounds();
+    // Only the pixels near the clip are looked at.
+    const TRect clip = Canvas.ClipRect();
+    const std::int64_t x0 = std::max<std::int64_t>(bounds.Left, FloorDiv(clip.Left, PixelWidth) - 1);
+    const std::int64_t x1 = std::min<std::int64_t>(bounds.Right, FloorDiv(clip.Right, PixelWidth) + 2);
+    const std::int64_t y0 = std::max<std::int64_t>(bounds.Top, FloorDiv(clip.Top, PixelHeight) - 1);
+    const std::int64_t y1 = std::min<std::int64_t>(bounds.Bottom, FloorDiv(clip.Bottom, PixelHeight) + 2);
+    TCanvasStateGuard guard(Canvas);
+    Canvas.Pen = {Color, 2, TPenStyle::psSolid};
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    for (std::int64_t y = y0; y < y1; ++y)
+        for (std::int64_t x = x0; x < x1; ++x) {
+            const auto xi = static_cast<std::int32_t>(x), yi = static_cast<std::int32_t>(y);
+            if (!Region.Contains(xi, yi)) continue;
+            const std::int32_t l = Coord(x * PixelWidth), t = Coord(y * PixelHeight);
+            const std::int32_t r = Coord((x + 1) * PixelWidth), b = Coord((y + 1) * PixelHeight);
+            if (!Region.Contains(xi - 1, yi)) Canvas.Line(l, t, l, b);
+            if (!Region.Contains(xi + 1, yi)) Canvas.Line(r, t, r, b);
+            if (!Region.Contains(xi, yi - 1)) Canvas.Line(l, t, r, t);
+            if (!Region.Contains(xi, yi + 1)) Canvas.Line(l, b, r, b);
+        }
+}
+
+void PaintScalpelContour(TCanvas& Canvas, std::span<const TPoint> Contour, std::int32_t PixelWidth,
+                         std::int32_t PixelHeight, TColor Color, int NodeCount, int ActiveNodeIndex)
+{
+    using renderer_support::Coord;
+    if (Contour.empty() || PixelWidth <= 0 || PixelHeight <= 0) return;
+    TCanvasStateGuard guard(Canvas);
+    std::vector<TPoint> centres;
+    centres.reserve(Contour.size() + 1);
+    for (const TPoint& p : Contour)
+        centres.push_back({Coord(std::int64_t(p.X) * PixelWidth + PixelWidth / 2),
+                           Coord(std::int64_t(p.Y) * PixelHeight + PixelHeight / 2)});
+    if (centres.size() > 2) centres.push_back(centres.front());
+    Canvas.Pen = {Color, 2, TPenStyle::psSolid};
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.Polyline(centres);
+
+    const TColor contrast =
+        int(ColorRed(Color)) + ColorGreen(Color) + ColorBlue(Color) < 384 ? RendererWhite : RendererBlack;
+    const std::int32_t half = std::clamp(std::min(PixelWidth, PixelHeight) / 3, 2, 5);
+    const int nodes = std::min(static_cast<int>(Contour.size()), NodeCount);
+    Canvas.Pen = {Color, 1, TPenStyle::psSolid};
+    for (int i = 0; i < nodes; ++i) {
+        const TPoint c = centres[static_cast<std::size_t>(i)];
+        const bool active = i == ActiveNodeIndex;
+        const std::int32_t u = active ? 1 : 0;
+        Canvas.Brush = {active ? contrast : Color, TBrushStyle::bsSolid};
+        Canvas.Pen.Color = active ? Color : contrast;
+        Canvas.Rectangle({c.X - half - u, c.Y - half - u, c.X + half + u + 1, c.Y + half + u + 1});
+    }
+}
+
+void PaintBlockPreview(TCanvas& Canvas, const TClipboardBlock* Block, const TAtariPalette* Palette,
+                       TAtariGraphicsMode GraphicsMode, const TAtariColorRegisters& BaseRegisters,
+                       std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
+                       std::int32_t PixelHeight, TPoint Position, TColor FrameColor, int TransparentPixel)
+{
+    using renderer_support::Coord;
+    if (Block == nullptr || Palette == nullptr || Block->Width <= 0 || Block->Height <= 0 || PixelWidth <= 0 ||
+        PixelHeight <= 0)
+        return;
+    const std::size_t cells = static_cast<std::size_t>(Block->Width) * static_cast<std::size_t>(Block->Height);
+    const bool maskOnly = Block->Content == TClipboardBlockContent::cbcMaskOnly;
+    if ((!maskOnly && Block->Pixels.size() != cells) || (!Block->MaskBits.empty() && Block->MaskBits.size() != cells))
+        return;
+    std::array<TColor, 16> colors{};
+    for (int v = 0; v < 16; ++v)
+        colors[static_cast<std::size_t>(v)] =
+            Palette->Color(PixelAtariColor(GraphicsMode, BaseRegisters, static_cast<std::uint8_t>(v)));
+
+    TCanvasStateGuard guard(Canvas);
+    // Only the block cells that lie in the image and near the clip.
+    const TRect clip = Canvas.ClipRect();
+    const std::int64_t fromX = std::max<std::int64_t>({0, -std::int64_t(Position.X), FloorDiv(clip.Left, PixelWidth) - Position.X});
+    const std::int64_t fromY = std::max<std::int64_t>({0, -std::int64_t(Position.Y), FloorDiv(clip.Top, PixelHeight) - Position.Y});
+    const std::int64_t toX = std::min<std::int64_t>(
+        {Block->Width, std::int64_t(ImageWidth) - Position.X, FloorDiv(clip.Right, PixelWidth) + 1 - Position.X});
+    const std::int64_t toY = std::min<std::int64_t>(
+        {Block->Height, std::int64_t(ImageHeight) - Position.Y, FloorDiv(clip.Bottom, PixelHeight) + 1 - Position.Y});
+    for (std::int64_t y = fromY; y < toY; ++y)
+        for (std::int64_t x = fromX; x < toX; ++x) {
+            const auto xi = static_cast<std::int32_t>(x), yi = static_cast<std::int32_t>(y);
+            if (!Block->Covers(xi, yi)) continue;
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(Block->Width) + static_cast<std::size_t>(x);
+            const std::uint8_t value = maskOnly ? 0 : Block->Pixels[i];
+            if (!maskOnly && TransparentPixel >= 0 && value == TransparentPixel) continue;
+            const TRect cell = {Coord((Position.X + x) * PixelWidth), Coord((Position.Y + y) * PixelHeight),
+                                Coord((Position.X + x + 1) * PixelWidth), Coord((Position.Y + y + 1) * PixelHeight)};
+            Canvas.Brush = {maskOnly ? RendererBlack : colors[value & 0x0F], TBrushStyle::bsSolid};
+            Canvas.FillRect(cell);
+            if (!Block->MaskBits.empty() && Block->MaskBits[i] != 0) tool_previews_cpp::MaskCross(Canvas, cell);
+        }
+    Canvas.Pen = {FrameColor, 2, TPenStyle::psDash};
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.Rectangle({Coord(std::int64_t(Position.X) * PixelWidth), Coord(std::int64_t(Position.Y) * PixelHeight),
+                      Coord((std::int64_t(Position.X) + Block->Width) * PixelWidth),
+                      Coord((std::int64_t(Position.Y) + Block->Height) * PixelHeight)});
+}
+
+} // namespace orvik
