@@ -1,6 +1,6 @@
 #include "exchange/XexContainer.h"
 
-#include "exchange/ExchangeFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -74,7 +74,7 @@ std::vector<std::uint8_t> XexFileBytes(const TXexSegments& segments)
 void WriteXexFile(const std::filesystem::path& fileName, const TXexSegments& segments)
 {
     const std::vector<std::uint8_t> bytes = XexFileBytes(segments);
-    WriteExchangeFile(fileName, bytes);
+    WriteFileAtomic(fileName, bytes);
 }
 
 } // namespace orvik

@@ -22,7 +22,10 @@ void WriteText(const std::filesystem::path& path, const std::string& text) { tes
 std::string Join(const TSpriteLayoutCells& cells)
 {
     std::string out;
-    for (std::int32_t c : cells) out += (out.empty() ? "" : " ") + std::to_string(c);
+    for (std::int32_t c : cells) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(c);
+    }
     return out;
 }
 
