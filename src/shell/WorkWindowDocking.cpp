@@ -297,6 +297,7 @@ void TWorkspaceDockingModel::SetSiteState(TDockEdge edge, const TDockSiteState& 
     TDockSiteState& site = Site(edge);
     site = state;
     site.HasActiveWindow = false;
+    site.ActiveWindowId = TWorkWindowId::wwThumbnail;
     SetDockExtent(edge, state.Extent, 0);
     if (state.HasActiveWindow)
         SetActiveWindow(edge, state.ActiveWindowId);
@@ -432,6 +433,7 @@ void TWorkspaceDockingModel::PickActiveWindow(TDockEdge edge)
 {
     TDockSiteState& site = Site(edge);
     site.HasActiveWindow = false;
+    site.ActiveWindowId = TWorkWindowId::wwThumbnail; // no stale id behind "none"
     for (int i = 0; i < WorkWindowCount; ++i) {
         const TWorkWindowId id = work_window_docking_cpp::IdAt(i);
         if (!IsDockedAt(id, edge))

@@ -117,7 +117,7 @@ struct TDockSiteState {
     std::int32_t Extent = 320;
     TDockSiteLayout Layout = TDockSiteLayout::dslTabs;
     bool HasActiveWindow = false;
-    TWorkWindowId ActiveWindowId = TWorkWindowId::wwThumbnail;
+    TWorkWindowId ActiveWindowId = TWorkWindowId::wwThumbnail; // wwThumbnail while there is none
     bool operator==(const TDockSiteState&) const = default;
 };
 
