@@ -1,0 +1,67 @@
+#pragma once
+// Text as pixels: a rectangle in image pixels with a colour index and a coverage bit per pixel,
+// the rendering of a glyph run from Atari character-set glyphs (fixed pitch or proportional) and
+// the scale, rotation and flip transform.
+#include "model/Geometry.h"
+#include "texttool/TextGlyphRun.h"
+#include "texttool/TextPlacementOptions.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace orvik {
+
+struct TTextRaster {
+    TRect FBounds;          // covers Left..Right-1 by Top..Bottom-1
+    std::int32_t FHeight = 0;
+    std::vector<std::uint8_t> FMask;   // 1 where the pixel belongs to the text
+    std::vector<std::uint8_t> FPixels; // colour index, meaningful where the mask is 1
+    std::int32_t FWidth = 0;
+
+    void Clear();
+    // An empty rectangle leaves the raster empty; otherwise both arrays are zeroed to its size.
+    void Initialize(const TRect& ARect);
+    void SetPixel(std::int32_t AX, std::int32_t AY, bool AMask, std::uint8_t AValue);
+    bool IsEmpty() const { return FWidth < 1 || FHeight < 1; }
+    bool MaskAt(std::int32_t AX, std::int32_t AY) const;
+    std::uint8_t PixelAt(std::int32_t AX, std::int32_t AY) const;
+
+    // Unchecked access for loops that stay inside the raster.
+    std::size_t IndexOf(std::int32_t AX, std::int32_t AY) const
+    {
+        return static_cast<std::size_t>(AY) * static_cast<std::size_t>(FWidth) + static_cast<std::size_t>(AX);
+    }
+    bool Contains(std::int32_t AX, std::int32_t AY) const { return AX >= 0 && AY >= 0 && AX < FWidth && AY < FHeight; }
+    bool operator==(const TTextRaster&) const = default;
+};
+
+// Raster bounds in zoomed screen coordinates; a scale of 0 or less raises.
+TRect TextRasterScreenRect(const TTextRaster& ARaster, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY);
+
+// One source per line of the run; lines beyond the array use the last source.
+void RenderTextGlyphRunWithSources(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
+                                   TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor);
+void RenderTextGlyphRun(const TTextGlyphRun* ARun, const TTextGlyphSource* ASource, TPoint AAnchor,
+                        TTextRaster& ARaster, const TTextPlacementOptions& AOptions);
+// Proportional charset text: each glyph as wide as its drawn columns, a space CharsetSpaceWidth.
+void RenderAutomaticMetricsCharsetText(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
+                                       TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor);
+
+// Cell offsets, line widths and alignment shifts of proportional charset text, shared by the
+// renderer and the editing layout.
+struct TTextAutomaticMetrics {
+    std::vector<std::vector<std::int32_t>> CellOffsets; // per line, per cell
+    std::vector<std::int32_t> LineWidths;               // pixels
+    std::vector<std::int32_t> CellShifts;               // the run's own alignment shift per line, in cells
+};
+TTextAutomaticMetrics BuildTextAutomaticMetrics(const TTextGlyphRun& ARun,
+                                                std::span<const TTextGlyphSource* const> ASources,
+                                                const TTextPlacementOptions& AOptions);
+
+std::int32_t ScalePermille(std::int32_t AValue, std::int32_t AFactorPermille);
+TTextSize TransformedTextSize(std::int32_t AWidth, std::int32_t AHeight, const TTextPlacementOptions& AOptions);
+void TransformTextRaster(const TTextRaster& ASource, TPoint AAnchor, const TTextPlacementOptions& AOptions,
+                         TTextRaster& ATarget);
+
+} // namespace orvik
