@@ -1,0 +1,89 @@
+#pragma once
+// Gesture state of the map editor and the screen-layout view: the tile editor's state plus shape
+// drags, block moves and a cached check of screen layouts against their character sets.
+#include "workspaces/TileWorkspaceController.h"
+
+#include <cstdint>
+#include <string>
+
+namespace orvik {
+
+class TCharacterDocument;
+
+enum class TMapPointerDownAction : std::uint8_t {
+    mpdaNone, mpdaCancelPaste, mpdaBeginPan, mpdaCommitPaste, mpdaPickCell, mpdaBeginSelection,
+    mpdaBeginMoveOrPan, mpdaBeginShape, mpdaFill, mpdaBeginPainting
+};
+
+enum class TMapPointerMoveAction : std::uint8_t {
+    mpmaNone, mpmaPan, mpmaClearCursor, mpmaMovePastePreview, mpmaUpdateSelection, mpmaUpdateMove,
+    mpmaUpdateShape, mpmaPaint, mpmaUpdateCursor
+};
+
+class TMapWorkspaceController : public TTileWorkspaceController {
+public:
+    TMapWorkspaceController();
+
+    void Reset();
+    void Activate(const TCharacterCellGrid* AGrid);
+
+    void BeginShape(TPoint ACell);
+    void UpdateShape(TPoint ACell);
+    void EndShape() { FDraggingShape = false; }
+
+    // An empty source rectangle starts no move.
+    void BeginMove(const TRect& ASourceRect, TPoint ACell);
+    void UpdateMove(TPoint ACell);
+    void EndMove();
+    TPoint MoveDestination() const;
+    TRect MovePreviewRect() const;
+
+    // Ends every gesture; the selection itself stays.
+    void CancelGestures();
+
+    // Rows that mix character sets and cells without a defined character, for screen layouts
+    // only. The result is cached per map, grid revision and set signature, and kept during a
+    // paint gesture so the status does not flicker while the user paints.
+    void ValidationStatus(const TCharacterMap* AMap, const TCharacterDocument* ADocument, int& AConflictRows,
+                          int& AInvalidCells);
+
+    static TMapPointerDownAction PlanPointerDown(TGridPointerButton AButton, bool ACellValid,
+                                                 bool APastePreviewActive, TDrawTool ATool);
+    static TMapPointerMoveAction PlanPointerMove(bool APanActive, bool ACellValid, bool APastePreviewActive,
+                                                 bool APasteCellChanged, bool ALeftPressed, bool ASelecting,
+                                                 bool AMovingSelection, bool ADraggingShape, bool AShouldPaint,
+                                                 bool ACursorChanged);
+    // Adds a 40 x 24 screen-layout map to a project without maps and clamps the selected index.
+    static bool EnsureDefaultMap(TTileProject* AProject, int& ASelectedMapIndex, const std::string& ADefaultName,
+                                 const TBeforeChangeProc& ABeforeChange);
+
+    bool DraggingShape() const { return FDraggingShape; }
+    TPoint ShapeStartCell() const { return FShapeStartCell; }
+    TPoint ShapeCurrentCell() const { return FShapeCurrentCell; }
+    bool MovingSelection() const { return FMovingSelection; }
+    TPoint MoveStartCell() const { return FMoveStartCell; }
+    TPoint MoveCurrentCell() const { return FMoveCurrentCell; }
+    const TRect& MoveSourceRect() const { return FMoveSourceRect; }
+
+private:
+    void ResetGestureState();
+    void ResetValidationCache();
+    // Changes when a set is added or removed or its used count changes; glyph edits do not.
+    static std::uint64_t CharacterSetSignature(const TCharacterDocument* ADocument);
+
+    bool FDraggingShape = false;
+    TPoint FShapeStartCell;
+    TPoint FShapeCurrentCell;
+    bool FMovingSelection = false;
+    TPoint FMoveStartCell;
+    TPoint FMoveCurrentCell;
+    TRect FMoveSourceRect;
+    const TCharacterMap* FValidationMap = nullptr; // compared by identity, not owned
+    std::uint32_t FValidationRevision = 0;
+    std::uint64_t FValidationCharacterSignature = 0;
+    int FValidationConflictRows = 0;
+    int FValidationInvalidCells = 0;
+    bool FValidationValid = false;
+};
+
+} // namespace orvik

@@ -1,0 +1,250 @@
+#include "workspaces/ScreenWorldMigration.h"
+
+#include "model/BrushTextFields.h"
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace orvik {
+
+namespace screen_world_migration_cpp {
+namespace {
+
+std::string Trimmed(const std::string& AText)
+{
+    return std::string(brush_text::Trim(AText));
+}
+
+std::int64_t CeilDiv(std::int64_t A, std::int64_t B)
+{
+    return (A + B - 1) / B;
+}
+
+void ShowMessage(const std::string& AText, TMsgDlgType AType)
+{
+    AppMessageDlg(AText, AType, {TMsgDlgBtn::mbOK});
+}
+
+} // namespace
+} // namespace screen_world_migration_cpp
+
+void ValidateScreenWorldMigration(const TCharacterMap* AMap, const TCharacterDocument* ACharacterDocument,
+                                  const TScreenDocument* ATemplateScreen, const TScreenWorldMigrationOptions& AOptions,
+                                  const TScreenWorldProject* ATargetProject, const TScreenWorldProject* ASourceProject,
+                                  int& ACellHeight, int& ACellWidth, int& AScreensDown, int& AScreensAcross)
+{
+    using namespace screen_world_migration_cpp;
+    if (AMap == nullptr) throw EScreenWorldError("Brak mapy znakowej do konwersji.");
+    if (ACharacterDocument == nullptr || ACharacterDocument->CharacterSetCount() == 0)
+        throw EScreenWorldError("Brak charsetu potrzebnego do konwersji mapy.");
+    if (ATemplateScreen == nullptr) throw EScreenWorldError("Brak ekranu wzorcowego dla konwersji.");
+    if (ATargetProject == nullptr || ASourceProject == nullptr)
+        throw EScreenWorldError("Brak projektu docelowego dla konwersji.");
+    const TAtariGraphicsMode mode = ATemplateScreen->GraphicsMode();
+    if (!GetAtariGraphicsModeInfo(mode).CharacterMode)
+        throw EScreenWorldError("Ekran wzorcowy musi korzystac z trybu znakowego.");
+    if (AOptions.ScreenWidthChars == 0 || AOptions.ScreenHeightChars == 0)
+        throw EScreenWorldError("Rozmiar fragmentu ekranowego musi byc dodatni.");
+    if (Trimmed(AOptions.ScreenNamePrefix).empty()) throw EScreenWorldError("Nazwa ekranow nie moze byc pusta.");
+    if (Trimmed(AOptions.WorldMapName).empty()) throw EScreenWorldError("Nazwa mapy swiata nie moze byc pusta.");
+    ACellWidth = CharacterCellWidth(mode);
+    ACellHeight = CharacterCellHeight(mode);
+    if (AOptions.ScreenWidthChars * ACellWidth > ScreenWorldMigrationMaxFragmentPixels)
+        throw EScreenWorldError(
+            Format("Szerokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
+    if (AOptions.ScreenHeightChars * ACellHeight > ScreenWorldMigrationMaxFragmentPixels)
+        throw EScreenWorldError(
+            Format("Wysokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
+    const std::int64_t across = CeilDiv(AMap->WidthChars(), AOptions.ScreenWidthChars);
+    const std::int64_t down = CeilDiv(AMap->HeightChars(), AOptions.ScreenHeightChars);
+    const std::int64_t screens = across * down;
+    if (screens > ScreenWorldMigrationMaxScreens)
+        throw EScreenWorldError(Format("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));
+    // Each new screen holds a picture and a mask of a byte per pixel; keep the whole split
+    // within what one picture may hold.
+    const std::int64_t pixels = screens * AOptions.ScreenWidthChars * ACellWidth * AOptions.ScreenHeightChars *
+                                ACellHeight;
+    if (pixels > MaxImagePixelCount)
+        throw EScreenWorldError(Format("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
+    AScreensAcross = static_cast<int>(across);
+    AScreensDown = static_cast<int>(down);
+}
+
+bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument)
+{
+    return ACell.Flags == 0 && ACell.CharacterSetIndex < ADocument.CharacterSetCount() &&
+           ACell.CharacterIndex < ADocument.GetCharacterSet(ACell.CharacterSetIndex).Count();
+}
+
+void DrawMapCellIntoScreen(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument,
+                           TScreenDocument& AScreen, int AX, int AY, int ACellWidth, int ACellHeight)
+{
+    if (!IsDrawableMapCell(ACell, ADocument)) return;
+    const TCharacterTile glyph = ADocument.GetCharacterSet(ACell.CharacterSetIndex).TileAt(ACell.CharacterIndex);
+    const TAtariGraphicsMode mode = AScreen.GraphicsMode();
+    TPixelImage& image = AScreen.Image();
+    // The inverse bit lives only in the screen byte, not in the pixels.
+    for (int gy = 0; gy < ACellHeight; ++gy)
+        for (int gx = 0; gx < ACellWidth; ++gx)
+            image.SetPixel(AX * ACellWidth + gx, AY * ACellHeight + gy,
+                           CharacterPixelFromByte(mode, glyph.Data[static_cast<std::size_t>(gy)], gx));
+}
+
+void FillScreenFromMapFragment(const TCharacterMap& AMap, const TCharacterDocument& ASourceDocument,
+                               TScreenDocument& AScreen, int ACellHeight, int ACellWidth,
+                               const TScreenWorldMigrationOptions& AOptions, const TCharacterCellRef& ABackgroundCell,
+                               int AFirstRow, int AFirstColumn, std::uint32_t& ABackgroundCellCount)
+{
+    const int w = AOptions.ScreenWidthChars;
+    const int h = AOptions.ScreenHeightChars;
+    AScreen.Image().Resize(ACellWidth * w, ACellHeight * h, true);
+    AScreen.Image().SetMaxPixelValue(MaxPixelValueForMode(AScreen.GraphicsMode()));
+    AScreen.Image().Clear(0);
+    AScreen.Mask().Resize(ACellWidth * w, ACellHeight * h, true);
+
+    TCharacterDocument& document = AScreen.CharacterDocument();
+    document.Assign(&ASourceDocument);
+    document.SetGraphicsMode(AScreen.GraphicsMode());
+    document.SetColorRegisters(AScreen.ColorRegisters());
+    document.Screen().Resize(w, h);
+
+    TCharacterMap layout(AScreen.Id(), AScreen.Name(), TCharacterMapKind::cmkAtariScreen, w, h, ABackgroundCell);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int column = AFirstColumn + x;
+            const int row = AFirstRow + y;
+            TCharacterCellRef cell;
+            if (column < AMap.WidthChars() && row < AMap.HeightChars())
+                cell = AMap.GetCell(column, row);
+            else {
+                cell = ABackgroundCell;
+                ++ABackgroundCellCount;
+            }
+            layout.SetCell(x, y, cell);
+            document.Screen().SetCell(x, y, cell.ScreenByte());
+            // The first cell of a row decides the row's character set.
+            if (x == 0) document.Screen().SetLineCharacterSet(y, cell.CharacterSetIndex);
+            DrawMapCellIntoScreen(cell, ASourceDocument, AScreen, x, y, ACellWidth, ACellHeight);
+        }
+    AScreen.SetCharacterLayout(&layout);
+    AScreen.MarkChanged();
+}
+
+void SplitMapIntoScreens(const TCharacterMap* AMap, const TCharacterDocument* ACharacterDocument,
+                         const TScreenDocument* ATemplateScreen, TScreenWorldMigrationReport& AReport,
+                         const TScreenWorldMigrationOptions& AOptions, const TCharacterCellRef& ABackgroundCell,
+                         TScreenWorldProject* ATargetProject, const TScreenWorldProject* ASourceProject)
+{
+    using namespace screen_world_migration_cpp;
+    AReport = {};
+    int cellHeight = 0, cellWidth = 0, down = 0, across = 0;
+    ValidateScreenWorldMigration(AMap, ACharacterDocument, ATemplateScreen, AOptions, ATargetProject, ASourceProject,
+                                 cellHeight, cellWidth, down, across);
+
+    auto work = std::make_unique<TScreenWorldProject>();
+    work->Assign(ASourceProject);
+    const TScreenDocument* templateScreen = work->FindScreenById(ATemplateScreen->Id());
+    if (templateScreen == nullptr) throw EScreenWorldError("Ekran wzorcowy nie nalezy do projektu bazowego.");
+
+    TScreenWorldMigrationReport report;
+    TWorldMap& worldMap = work->AddMap(Trimmed(AOptions.WorldMapName), across, down);
+    worldMap.SetDescription("Utworzona z mapy znakowej \"" + AMap->Name() + "\".");
+    const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
+    for (int r = 0; r < down; ++r)
+        for (int c = 0; c < across; ++c) {
+            TScreenDocument& screen = work->DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
+            screen.SetDescription(Format("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, AMap->Name()}));
+            FillScreenFromMapFragment(*AMap, *ACharacterDocument, screen, cellHeight, cellWidth, AOptions,
+                                      ABackgroundCell, r * AOptions.ScreenHeightChars, c * AOptions.ScreenWidthChars,
+                                      report.BackgroundCellCount);
+            work->PlaceScreen(&worldMap, c, r, screen.Id());
+            if (report.FirstScreenId == 0) report.FirstScreenId = screen.Id();
+        }
+    report.SourceWidthChars = AMap->WidthChars();
+    report.SourceHeightChars = AMap->HeightChars();
+    report.ScreenWidthChars = AOptions.ScreenWidthChars;
+    report.ScreenHeightChars = AOptions.ScreenHeightChars;
+    report.WorldWidthScreens = static_cast<std::uint32_t>(across);
+    report.WorldHeightScreens = static_cast<std::uint32_t>(down);
+    report.NewScreenCount = static_cast<std::uint32_t>(across * down);
+    report.NewWorldMapId = worldMap.Id();
+    ATargetProject->Assign(work.get());
+    AReport = report;
+}
+
+std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport& AReport)
+{
+    return Format("Mapa zrodlowa: %dx%d znakow\r\nRozmiar ekranu: %dx%d znakow\r\nUklad mapy swiata: %dx%d "
+                  "ekranow\r\nNowe ekrany: %d\r\nKomorki uzupelnione tlem: %d",
+                  {AReport.SourceWidthChars, AReport.SourceHeightChars, AReport.ScreenWidthChars,
+                   AReport.ScreenHeightChars, AReport.WorldWidthScreens, AReport.WorldHeightScreens,
+                   AReport.NewScreenCount, AReport.BackgroundCellCount});
+}
+
+bool ConfirmScreenWorldMigration(const TScreenWorldMigrationReport& AReport)
+{
+    const std::string question = FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
+                                 "Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane." + "\r\n" +
+                                 "Dodac nowe ekrany i mape swiata do projektu?";
+    return AppMessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+}
+
+bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* AMap,
+                                 const TScreenWorldMigrationPort& APort)
+{
+    using namespace screen_world_migration_cpp;
+    if (AMap == nullptr || AMap->Kind() != TCharacterMapKind::cmkMap) return false;
+    if (!GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode ||
+        ASession.CharacterDocument().CharacterSetCount() == 0) {
+        ShowMessage("Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.",
+                    TMsgDlgType::mtInformation);
+        return false;
+    }
+
+    TScreenWorldMigrationOptions defaults;
+    defaults.ScreenWidthChars = std::min<std::uint16_t>(AMap->WidthChars(), 40);
+    defaults.ScreenHeightChars = std::min<std::uint16_t>(AMap->HeightChars(), 24);
+    defaults.ScreenNamePrefix = AMap->Name() + " ekran";
+    defaults.WorldMapName = AMap->Name();
+    TScreenWorldMigrationOptions options = defaults;
+    if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, options)) return false;
+
+    TActiveScreenContext& context = ASession.ActiveScreenContext();
+    TScreenWorldMigrationReport report;
+    auto target = std::make_unique<TScreenWorldProject>();
+    std::uint32_t activeScreenId = 0;
+    try {
+        if (APort.CaptureActiveScreen) APort.CaptureActiveScreen();
+        activeScreenId = context.ActiveScreenId();
+        SplitMapIntoScreens(AMap, &ASession.CharacterDocument(), context.ActiveScreen(), report, options,
+                            ASession.TileProject().BackgroundCell(), target.get(), &context.Project());
+    } catch (const Exception& e) {
+        ShowMessage(e.what(), TMsgDlgType::mtError);
+        return false;
+    }
+
+    if (!ConfirmScreenWorldMigration(report)) return false;
+
+    if (APort.PushProjectUndo) APort.PushProjectUndo("Podzial mapy na ekrany");
+    context.Project().Assign(target.get());
+    context.AdoptLoadedProject(activeScreenId, false);
+    if (APort.RefreshScreenList) APort.RefreshScreenList();
+    if (APort.RefreshWorldMapList) APort.RefreshWorldMapList();
+    ASession.SetModified(true);
+    if (APort.UpdateCaption) APort.UpdateCaption();
+    if (APort.UpdateStatus) APort.UpdateStatus();
+    const std::string doneFormat = "Dodano %d ekranow oraz mape swiata %dx%d.";
+    AppMessageDlgFmt(HashedTextKey("message", doneFormat), doneFormat,
+                     {report.NewScreenCount, report.WorldWidthScreens, report.WorldHeightScreens},
+                     TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    return true;
+}
+
+} // namespace orvik
