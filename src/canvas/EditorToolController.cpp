@@ -83,24 +83,6 @@ TToolDrawContext::TToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const
     }
 }
 
-bool TToolDrawContext::ApplyToolPixel(std::int32_t X, std::int32_t Y, std::uint8_t Value)
-{
-    if (!FSelectionRegion.Contains(X, Y)) return false;
-    std::int32_t index;
-    if (FEditTarget == TToolEditTarget::tetMask) {
-        if (FMask == nullptr || !FMask->PixelIndexAt(X, Y, index)) return false;
-        if (FMask->GetBitByIndex(index) == FMaskValue) return false;
-        FMask->SetBitByIndex(index, FMaskValue);
-        return true;
-    }
-    if (FImage == nullptr || !FImage->PixelIndexAt(X, Y, index)) return false;
-    // Compared as stored, so a slot the picture clamps is no change when the clamped value is there.
-    const std::uint8_t stored = std::min(Value, FImage->MaxPixelValue());
-    if (FImage->GetPixelByIndex(index) == stored) return false;
-    FImage->SetPixelByIndex(index, stored);
-    return true;
-}
-
 void TToolDrawContext::RecordAttributeIntent(std::int32_t X, std::int32_t Y, std::uint8_t ASlot)
 {
     if (FEditTarget != TToolEditTarget::tetPixels || FGraphicsMode != TAtariGraphicsMode::agmFiveColorChar) return;

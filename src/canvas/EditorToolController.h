@@ -64,7 +64,23 @@ public:
     void DrawBrushCell(std::int32_t X, std::int32_t Y, std::uint8_t Cell);
     // Writes one value (the mask value on the mask target) to a selected pixel of the picture;
     // true when the stored byte or bit changed.
-    bool ApplyToolPixel(std::int32_t X, std::int32_t Y, std::uint8_t Value);
+    bool ApplyToolPixel(std::int32_t X, std::int32_t Y, std::uint8_t Value)
+    {
+        if (!FSelectionRegion.Contains(X, Y)) return false;
+        std::int32_t index;
+        if (FEditTarget == TToolEditTarget::tetMask) {
+            if (FMask == nullptr || !FMask->PixelIndexAt(X, Y, index)) return false;
+            if (FMask->GetBitByIndex(index) == FMaskValue) return false;
+            FMask->SetBitByIndex(index, FMaskValue);
+            return true;
+        }
+        if (FImage == nullptr || !FImage->PixelIndexAt(X, Y, index)) return false;
+        // Compared as stored, so a slot the picture clamps is no change when the clamped value is there.
+        const std::uint8_t stored = Value < FImage->MaxPixelValue() ? Value : FImage->MaxPixelValue();
+        if (FImage->GetPixelByIndex(index) == stored) return false;
+        FImage->SetPixelByIndex(index, stored);
+        return true;
+    }
     // One intent per cell drawn with slot 3 or 4, row by row; the last slot drawn in a cell wins.
     std::vector<TFiveColorCellAttributeIntent> FiveColorIntents() const;
 

@@ -55,37 +55,41 @@ TFloodFillArea ScanlineFloodFill(std::int32_t AWidth, std::int32_t AHeight, cons
     const std::size_t bw = static_cast<std::size_t>(b.Width());
     area.Joined.assign(bw * static_cast<std::size_t>(b.Height()), 0);
     // 0 not seen, 1 joined, 2 waiting on the stack: a pixel is pushed at most once.
-    std::uint8_t* state = area.Joined.data();
-    auto at = [&](std::int32_t x, std::int32_t y) -> std::uint8_t& {
-        return state[static_cast<std::size_t>(x - b.Left) + static_cast<std::size_t>(y - b.Top) * bw];
-    };
-    auto joinable = [&](std::int32_t x, std::int32_t y) {
-        return at(x, y) != 1 && ARegion.Contains(x, y) && AMatches(x, y);
-    };
+    std::uint8_t* const state = area.Joined.data();
+    // rowOf(y)[x - b.Left] is pixel (x, y).
+    auto rowOf = [&](std::int32_t y) { return state + static_cast<std::size_t>(y - b.Top) * bw; };
+    // Inside the clipped bounds a rectangle region selects everything.
+    const bool everySelected = !ARegion.IsMask();
+    auto selected = [&](std::int32_t x, std::int32_t y) { return everySelected || ARegion.Contains(x, y); };
 
     std::vector<TPoint> stack;
     stack.push_back(ASeed);
-    at(ASeed.X, ASeed.Y) = 2;
+    rowOf(ASeed.Y)[ASeed.X - b.Left] = 2;
     while (!stack.empty()) {
         const TPoint p = stack.back();
         stack.pop_back();
-        if (at(p.X, p.Y) == 1) continue;
+        std::uint8_t* const row = rowOf(p.Y);
+        if (row[p.X - b.Left] == 1) continue;
         std::int32_t left = p.X;
-        while (left > b.Left && joinable(left - 1, p.Y)) --left;
+        while (left > b.Left && row[left - 1 - b.Left] != 1 && selected(left - 1, p.Y) && AMatches(left - 1, p.Y))
+            --left;
         std::int32_t right = p.X;
-        while (right + 1 < b.Right && joinable(right + 1, p.Y)) ++right;
-        for (std::int32_t x = left; x <= right; ++x) at(x, p.Y) = 1;
+        while (right + 1 < b.Right && row[right + 1 - b.Left] != 1 && selected(right + 1, p.Y) &&
+               AMatches(right + 1, p.Y))
+            ++right;
+        std::fill(row + (left - b.Left), row + (right + 1 - b.Left), std::uint8_t{1});
         area.Count += right - left + 1;
         for (const std::int32_t y : {p.Y + 1, p.Y - 1}) {
             if (y < b.Top || y >= b.Bottom) continue;
+            std::uint8_t* const next = rowOf(y);
             bool inRun = false;
             for (std::int32_t x = left; x <= right; ++x) {
-                std::uint8_t& s = at(x, y);
+                std::uint8_t& s = next[x - b.Left];
                 if (s == 1) {
                     inRun = false;
                 } else if (s == 2) {
                     inRun = true;
-                } else if (ARegion.Contains(x, y) && AMatches(x, y)) {
+                } else if (selected(x, y) && AMatches(x, y)) {
                     if (!inRun) {
                         s = 2;
                         stack.push_back({x, y});

@@ -1,0 +1,72 @@
+#include "canvas/EditorToolController.h"
+
+#include <benchmark/benchmark.h>
+
+namespace orvik::tool_execution_bench {
+namespace {
+
+constexpr std::int32_t FillSide = 2048;
+
+// Arg 0: an empty picture; arg 1: a corridor snaking through every row, the longest path a fill can take.
+TPixelImage FillPicture(std::int64_t AKind)
+{
+    TPixelImage image(FillSide, FillSide);
+    if (AKind == 1) {
+        for (std::int32_t y = 1; y < FillSide; y += 2) {
+            const std::int32_t gap = (y / 2) % 2 == 0 ? FillSide - 1 : 0;
+            for (std::int32_t x = 0; x < FillSide; ++x)
+                if (x != gap) image.SetPixel(x, y, 3);
+        }
+    }
+    return image;
+}
+
+void BM_FloodFill(benchmark::State& state)
+{
+    TPixelImage image = FillPicture(state.range(0));
+    TMaskLayer mask(FillSide, FillSide);
+    const TSelectionRegion region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide});
+    std::uint8_t slot = 1;
+    std::int64_t filled = 0;
+    for (auto _ : state) {
+        TToolPointStrokeState stroke;
+        const auto result = ExecutePointToolOnImage(
+            &image, &mask, nullptr, region, TDrawTool::dtFill, TToolEditTarget::tetPixels,
+            TAtariGraphicsMode::agmFourColorWide, slot, true, nullptr, TDrawingPatternSource::dpsColor,
+            TBrushPatternAnchor::bpaCanvas, 1, 1, {0, 0}, false, false, stroke);
+        benchmark::DoNotOptimize(result.ImageChanged);
+        slot = slot == 1 ? 2 : 1; // every round repaints the whole area
+        filled += state.range(0) == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
+    }
+    state.SetItemsProcessed(filled);
+}
+BENCHMARK(BM_FloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One stroke of 256 points across a 2048 x 2048 picture with a round brush of the given size.
+void BM_BrushStroke(benchmark::State& state)
+{
+    TPixelImage image(FillSide, FillSide);
+    TMaskLayer mask(FillSide, FillSide);
+    const TSelectionRegion region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide});
+    TBrushDefinition brush;
+    brush.SetSize(static_cast<std::int32_t>(state.range(0)));
+    constexpr std::int32_t Points = 256;
+    std::uint8_t slot = 1;
+    for (auto _ : state) {
+        TToolPointStrokeState stroke;
+        for (std::int32_t i = 0; i < Points; ++i) {
+            const TPoint p{64 + i * 7, 64 + (i * 13) % 1900};
+            const auto result = ExecutePointToolOnImage(
+                &image, &mask, nullptr, region, TDrawTool::dtBrush, TToolEditTarget::tetPixels,
+                TAtariGraphicsMode::agmFourColorWide, slot, true, &brush, TDrawingPatternSource::dpsColor,
+                TBrushPatternAnchor::bpaCanvas, 1, 1, p, false, false, stroke);
+            benchmark::DoNotOptimize(result.BrushChangedRect);
+        }
+        slot = slot == 1 ? 2 : 1;
+    }
+    state.SetItemsProcessed(state.iterations() * Points);
+}
+BENCHMARK(BM_BrushStroke)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace orvik::tool_execution_bench
