@@ -108,14 +108,23 @@ inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbIm
         const auto repeatEnd = static_cast<std::int32_t>(std::min<std::int64_t>(y1, ATop + std::int64_t(j + 1) * AScaleY));
         const TRgbPixel* src = ASource.Row(j);
         TRgbPixel* first = ABits + y * AStride;
-        std::int32_t x = x0;
+        // A partly clipped first source pixel, whole ones, then a partly clipped last one.
+        TRgbPixel* d = first + x0;
+        std::int64_t remaining = x1 - x0;
         auto i = static_cast<std::int32_t>((std::int64_t(x0) - ALeft) / AScaleX);
-        while (x < x1) {
-            const auto runEnd = static_cast<std::int32_t>(std::min<std::int64_t>(x1, ALeft + std::int64_t(i + 1) * AScaleX));
-            std::fill(first + x, first + runEnd, src[i]);
-            x = runEnd;
-            ++i;
+        const auto offset = static_cast<std::int32_t>((std::int64_t(x0) - ALeft) % AScaleX);
+        const std::int64_t head = std::min<std::int64_t>(AScaleX - offset, remaining);
+        std::fill_n(d, head, src[i]);
+        d += head;
+        remaining -= head;
+        ++i;
+        if (AScaleX == 1) {
+            std::memcpy(d, src + i, static_cast<std::size_t>(remaining) * sizeof(TRgbPixel));
+            remaining = 0;
         }
+        for (; remaining >= AScaleX; remaining -= AScaleX, ++i, d += AScaleX)
+            for (std::int32_t k = 0; k < AScaleX; ++k) d[k] = src[i];
+        if (remaining > 0) std::fill_n(d, remaining, src[i]);
         for (std::int32_t r = y + 1; r < repeatEnd; ++r) std::memcpy(ABits + r * AStride + x0, first + x0, rowBytes);
         y = repeatEnd;
     }

@@ -6,6 +6,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/TileGraphics.h"
+#include "platform/Rounding.h"
 
 #include <algorithm>
 #include <array>
@@ -172,7 +173,7 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
     if (range.IsEmpty()) return;
 
     TCanvasStateGuard guard(Canvas);
-    TRgbImage bitmap(range.X1 - range.X0, range.Y1 - range.Y0);
+    TRgbImage& bitmap = ScratchRgbImage(range.X1 - range.X0, range.Y1 - range.Y0);
     TDliLineRegisterCache cache;
     BuildDliLineRegisterCache(BaseRegisters, DliProgram, height, cache);
     const TPaletteRgb paletteRgb = PaletteRgb(*Palette);
@@ -185,18 +186,28 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
     const std::int32_t maskHeight = Mask != nullptr ? Mask->Height() : 0;
     std::vector<std::uint8_t> attributes(static_cast<std::size_t>(bitmap.Width), 0);
 
+    // Every colour of a line, [attribute * 16 + pixel value]; rebuilt only where the DLI
+    // program changes the registers.
+    std::array<TRgbPixel, 32> colors{};
+    std::array<TRgbPixel, 32> blended{};
+    TAtariColorRegisters colorsFor;
+    bool haveColors = false;
+    const std::vector<std::uint8_t> noAttributes(attributes.size(), 0);
+    const std::int32_t count = range.X1 - range.X0;
     for (std::int32_t y = range.Y0; y < range.Y1; ++y) {
-        // Every colour of this line, looked up once: [attribute][pixel value].
         const TAtariColorRegisters registers = DliLineRegistersAt(BaseRegisters, cache, y);
-        std::array<std::array<TRgbPixel, 16>, 2> colors{};
-        std::array<std::array<TRgbPixel, 16>, 2> blended{};
-        for (int a = 0; a < 2; ++a)
-            for (int v = 0; v < 16; ++v) {
-                const std::uint8_t code = CellPixelAtariColor(GraphicsMode, registers, static_cast<std::uint8_t>(v), a != 0);
-                colors[a][v] = paletteRgb[code];
+        if (!haveColors || registers != colorsFor) {
+            for (int i = 0; i < 32; ++i) {
+                const std::uint8_t code =
+                    CellPixelAtariColor(GraphicsMode, registers, static_cast<std::uint8_t>(i & 15), i >= 16);
+                colors[static_cast<std::size_t>(i)] = paletteRgb[code];
                 if (ViewMode == TMaskViewMode::vmImageMask)
-                    blended[a][v] = ColorToRgbPixel(BlendMaskOverlay(Palette->Color(code), MaskOverlayColor, MaskOpacity));
+                    blended[static_cast<std::size_t>(i)] =
+                        ColorToRgbPixel(BlendMaskOverlay(Palette->Color(code), MaskOverlayColor, MaskOpacity));
             }
+            colorsFor = registers;
+            haveColors = true;
+        }
         const int row = y / cellHeight;
         const bool rowHasCells = screen != nullptr && row < screen->Height();
         if (rowHasCells)
@@ -205,22 +216,34 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
                 attributes[static_cast<std::size_t>(x - range.X0)] =
                     column < screen->Width() ? static_cast<std::uint8_t>(screen->GetCell(column, row) >> 7) : 0;
             }
-        const std::uint8_t* source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        const std::uint8_t* maskRow =
-            y < maskHeight ? maskBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(maskWidth) : nullptr;
+        const std::uint8_t* attrs = rowHasCells ? attributes.data() : noAttributes.data();
+        const std::uint8_t* source =
+            pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + range.X0;
+        const std::uint8_t* maskRow = y < maskHeight ? maskBits + static_cast<std::size_t>(y) * static_cast<std::size_t>(maskWidth) : nullptr;
+        auto masked = [&](std::int32_t i) {
+            const std::int32_t x = range.X0 + i;
+            return maskRow != nullptr && x < maskWidth && maskRow[x] != 0;
+        };
+        auto color = [&](std::int32_t i) { return colors[static_cast<std::size_t>((attrs[i] << 4) | (source[i] & 15))]; };
         TRgbPixel* out = bitmap.Row(y - range.Y0);
-        for (std::int32_t x = range.X0; x < range.X1; ++x) {
-            const int a = rowHasCells ? attributes[static_cast<std::size_t>(x - range.X0)] : 0;
-            const std::uint8_t v = source[x] & 0x0F;
-            const bool masked = maskRow != nullptr && x < maskWidth && maskRow[x] != 0;
-            TRgbPixel p;
-            switch (ViewMode) {
-            case TMaskViewMode::vmMaskOnly: p = masked ? WhitePixel : BlackPixel; break;
-            case TMaskViewMode::vmCutoutPreview: p = masked ? colors[a][v] : ColorToRgbPixel(CutoutCheckerColor(x, y)); break;
-            case TMaskViewMode::vmImageMask: p = masked ? blended[a][v] : colors[a][v]; break;
-            default: p = colors[a][v]; break;
-            }
-            *out++ = p;
+        switch (ViewMode) {
+        case TMaskViewMode::vmMaskOnly:
+            for (std::int32_t i = 0; i < count; ++i) out[i] = masked(i) ? WhitePixel : BlackPixel;
+            break;
+        case TMaskViewMode::vmCutoutPreview:
+            for (std::int32_t i = 0; i < count; ++i)
+                out[i] = masked(i) ? color(i) : ColorToRgbPixel(CutoutCheckerColor(range.X0 + i, y));
+            break;
+        case TMaskViewMode::vmImageMask:
+            for (std::int32_t i = 0; i < count; ++i)
+                out[i] = masked(i) ? blended[static_cast<std::size_t>((attrs[i] << 4) | (source[i] & 15))] : color(i);
+            break;
+        default:
+            if (rowHasCells)
+                for (std::int32_t i = 0; i < count; ++i) out[i] = color(i);
+            else
+                for (std::int32_t i = 0; i < count; ++i) out[i] = colors[source[i] & 15];
+            break;
         }
     }
     Canvas.DrawPixels(bitmap, range.X0 * PixelWidth, range.Y0 * PixelHeight, PixelWidth, PixelHeight);

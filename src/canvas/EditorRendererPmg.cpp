@@ -7,6 +7,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
 #include "model/PmgMoveTools.h"
+#include "platform/Rounding.h"
 
 #include <algorithm>
 #include <string>
@@ -108,6 +109,22 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
     std::vector<std::uint8_t> players(static_cast<std::size_t>(totalWidth * aspect), 0);
     std::vector<std::uint8_t> missiles(players.size(), 0);
     const std::uint8_t* pixels = Image->PixelData().data();
+    // Per hires column: its canvas span and its image column, worked out once instead of
+    // dividing on every line.
+    std::vector<std::int64_t> columnLeft(players.size()), columnRight(players.size()), imageColumn(players.size());
+    for (std::size_t x = 0; x < players.size(); ++x) {
+        const auto hx = static_cast<std::int64_t>(x);
+        columnLeft[x] = std::max<std::int64_t>(0, PixelWidth * hx / aspect);
+        columnRight[x] = std::max(columnLeft[x] + 1, std::min(canvasRight, CeilDiv(PixelWidth * (hx + 1), aspect)));
+        imageColumn[x] = hx / aspect - overscanLeft;
+    }
+
+    // The colour decision depends on few inputs: answers are kept per (players, missiles, pixel
+    // value, inverse, inside) until the registers or PRIOR change.
+    std::vector<std::uint32_t> answers(1u << 14, 0);
+    std::uint32_t generation = 0;
+    TAtariColorRegisters answeredRegisters;
+    std::uint8_t answeredPrior = 0;
 
     for (int n = 0; n < PmgDocument->ActiveLineCount(); ++n)
         for (int s = 0; s < rowScanlines; ++s) {
@@ -156,6 +173,11 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
             }
             if (dirtyFrom >= dirtyTo) continue;
 
+            if (generation == 0 || registers != answeredRegisters || pmg[dprPRIOR] != answeredPrior) {
+                ++generation;
+                answeredRegisters = registers;
+                answeredPrior = pmg[dprPRIOR];
+            }
             const std::int64_t imageY = l - overscanTop;
             const bool rowInside = imageY >= 0 && imageY < height;
             {
@@ -164,24 +186,28 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
                     const auto xi = static_cast<std::size_t>(x);
                     const std::uint8_t pm = players[xi], mm = missiles[xi];
                     if (pm == 0 && mm == 0) continue;
-                    const std::int64_t imageX = x / aspect - overscanLeft;
+                    const std::int64_t imageX = imageColumn[xi];
                     const bool inside = rowInside && imageX >= 0 && imageX < width;
                     std::uint8_t value = 0;
                     bool inverse = false;
                     if (inside) {
                         value = pixels[static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) +
                                        static_cast<std::size_t>(imageX)];
-                        inverse = CellAttributeAt(CharacterDocument, static_cast<std::int32_t>(imageX),
+                        inverse = CharacterDocument != nullptr &&
+                                  CellAttributeAt(CharacterDocument, static_cast<std::int32_t>(imageX),
                                                   static_cast<std::int32_t>(imageY)) != 0;
                     }
-                    std::uint8_t code;
-                    if (!PmgOverlayColumnColor(GraphicsMode, pm, mm, pmg[dprPRIOR], registers, ImageHidden, inside,
-                                               value, inverse, code))
-                        continue;
-                    const std::int64_t left = std::max<std::int64_t>(0, PixelWidth * x / aspect);
-                    std::int64_t right = std::min(canvasRight, CeilDiv(PixelWidth * (x + 1), aspect));
-                    if (right <= left) right = left + 1;
-                    filler.Add(left, right, code);
+                    const std::size_t key = (pm & 15u) | ((mm & 15u) << 4) | ((value & 15u) << 8) |
+                                            (std::size_t(inverse) << 12) | (std::size_t(inside) << 13);
+                    std::uint32_t& answer = answers[key];
+                    if ((answer >> 16) != generation) {
+                        std::uint8_t code = 0;
+                        const bool painted = PmgOverlayColumnColor(GraphicsMode, pm, mm, pmg[dprPRIOR], registers,
+                                                                   ImageHidden, inside, value, inverse, code);
+                        answer = (generation << 16) | (painted ? 0x100u : 0u) | code;
+                    }
+                    if ((answer & 0x100u) == 0) continue;
+                    filler.Add(columnLeft[xi], columnRight[xi], static_cast<std::uint8_t>(answer));
                 }
             }
             std::fill(players.begin() + dirtyFrom, players.begin() + dirtyTo, 0);

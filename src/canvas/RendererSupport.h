@@ -66,6 +66,17 @@ inline std::int32_t Coord(std::int64_t AValue)
     return static_cast<std::int32_t>(std::clamp(AValue, -limit, limit));
 }
 
+// A picture reused from call to call on this thread, so that repaints do not pay for fresh
+// pages of memory each time. Its content is undefined.
+inline TRgbImage& ScratchRgbImage(std::int32_t AWidth, std::int32_t AHeight)
+{
+    thread_local TRgbImage scratch;
+    scratch.Width = AWidth;
+    scratch.Height = AHeight;
+    scratch.Pixels.resize(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight));
+    return scratch;
+}
+
 using TPaletteRgb = std::array<TRgbPixel, 256>;
 
 inline TPaletteRgb PaletteRgb(const TAtariPalette& APalette)

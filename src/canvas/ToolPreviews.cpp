@@ -5,6 +5,7 @@
 #include "model/AtariPalette.h"
 #include "model/EditorCommands.h"
 #include "model/SelectionRegion.h"
+#include "platform/Rounding.h"
 
 #include <algorithm>
 #include <array>

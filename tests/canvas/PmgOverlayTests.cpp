@@ -1,0 +1,260 @@
+#include "canvas/CanvasTestSupport.h"
+#include "canvas/EditorRenderer.h"
+#include "canvas/PmgPriority.h"
+#include "model/CharacterGraphics.h"
+#include "model/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+namespace orvik::pmg_overlay_tests {
+namespace {
+
+using enum TAtariGraphicsMode;
+using enum TAtariColorRegister;
+using test::TTestCanvas;
+
+// COLPM0..3 = $12 $24 $36 $48, COLPF0..3 = $5A $6C $74 $86, COLBK = $92.
+TAtariColorRegisters Registers()
+{
+    TAtariColorRegisters r;
+    const std::uint8_t values[9] = {0x12, 0x24, 0x36, 0x48, 0x5A, 0x6C, 0x74, 0x86, 0x92};
+    for (std::size_t i = 0; i < 9; ++i) r[i] = values[i];
+    return r;
+}
+
+constexpr int None = -1; // not painted
+
+TEST(PmgPriority, RanksFollowThePriorityClass)
+{
+    struct Case { std::uint8_t Prior; int Class; int Players[4]; int Playfields[4]; };
+    const Case cases[] = {
+        {0x00, 0, {0, 1, 2, 3}, {4, 5, 6, 7}}, {0x01, 0, {0, 1, 2, 3}, {4, 5, 6, 7}},
+        {0x02, 1, {0, 1, 6, 7}, {2, 3, 4, 5}}, {0x04, 2, {4, 5, 6, 7}, {0, 1, 2, 3}},
+        {0x08, 3, {2, 3, 4, 5}, {0, 1, 6, 7}}, {0x0C, 2, {4, 5, 6, 7}, {0, 1, 2, 3}},
+        {0x30, 0, {0, 1, 2, 3}, {4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PmgPriorityClass(c.Prior), c.Class) << int(c.Prior);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(PmgPlayerRank(c.Prior, i), c.Players[i]) << int(c.Prior) << " player " << i;
+            EXPECT_EQ(PmgPlayfieldRank(c.Prior, i), c.Playfields[i]) << int(c.Prior) << " playfield " << i;
+        }
+    }
+}
+
+TEST(PmgPriority, GtiaEquationsDecideWhatShowsOverThePlayfield)
+{
+    struct Case { const char* Name; std::uint8_t Players, Missiles; int Playfield; std::uint8_t Prior; int Code; };
+    const Case cases[] = {
+        {"player over playfield", 0x01, 0, 0, 0x01, 0x12},
+        {"playfield over player", 0x01, 0, 0, 0x04, None},
+        {"player over background", 0x01, 0, PmgNoPlayfield, 0x04, 0x12},
+        {"player 0 over player 1", 0x03, 0, PmgNoPlayfield, 0x01, 0x12},
+        {"multicolour players mix", 0x03, 0, PmgNoPlayfield, 0x21, 0x36},
+        {"PRI1 puts player 2 under COLPF0", 0x04, 0, 0, 0x02, None},
+        {"PRI1 keeps player 0 over COLPF2", 0x01, 0, 2, 0x02, 0x12},
+        {"PRI3 puts players under COLPF0", 0x01, 0, 0, 0x08, None},
+        {"PRI3 keeps players over COLPF3", 0x01, 0, 3, 0x08, 0x12},
+        {"missile paints as its player", 0, 0x02, PmgNoPlayfield, 0x01, 0x24},
+        {"fifth player missile paints COLPF3", 0, 0x02, PmgNoPlayfield, 0x11, 0x86},
+        {"fifth player missile under player 0", 0x01, 0x02, PmgNoPlayfield, 0x11, 0x12},
+        {"contradictory priority shows black", 0x01, 0, 0, 0x05, 0x00},
+        {"no objects", 0, 0, 0, 0x01, None},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t code = 0xFF;
+        const bool painted = ResolveGtiaPriority(c.Players, c.Missiles, c.Playfield, c.Prior, Registers(), code);
+        EXPECT_EQ(painted ? int(code) : None, c.Code) << c.Name;
+    }
+}
+
+TEST(PmgPriority, RankRulePicksTheBestCandidate)
+{
+    struct Case { const char* Name; std::uint8_t Players, Missiles, Prior; int Code, Rank; };
+    const Case cases[] = {
+        {"lowest player wins", 0x06, 0, 0x00, 0x24, 1},
+        {"PRI1 ranks players 2 and 3 low", 0x0C, 0, 0x02, 0x36, 6},
+        {"multicolour pair", 0x03, 0, 0x20, 0x36, 0},
+        {"pair keeps the tie against missile 0", 0x03, 0x01, 0x20, 0x36, 0},
+        {"missile takes its player's colour", 0x08, 0x04, 0x00, 0x36, 2},
+        {"fifth player at player 0's rank", 0x08, 0x04, 0x10, 0x86, 0},
+        {"nothing", 0, 0, 0x00, None, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t code = 0xFF;
+        int rank = -1;
+        const bool found = ResolvePmgRankColor(c.Players, c.Missiles, c.Prior, Registers(), code, rank);
+        EXPECT_EQ(found ? int(code) : None, c.Code) << c.Name;
+        if (found) {
+            EXPECT_EQ(rank, c.Rank) << c.Name;
+        }
+    }
+}
+
+TEST(PmgPriority, EachModeAppliesItsOwnRule)
+{
+    struct Case {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        std::uint8_t Prior;
+        bool Hidden, Inside;
+        std::uint8_t Value;
+        bool Inverse;
+        int Code;
+    };
+    const Case cases[] = {
+        {"four colours: playfield over player", agmFourColorWide, 0x04, false, true, 1, false, None},
+        {"four colours: background under player", agmFourColorWide, 0x04, false, true, 0, false, 0x12},
+        {"border has no playfield", agmFourColorWide, 0x04, false, false, 1, false, 0x12},
+        {"five colours: inverse 3 is COLPF3", agmFiveColorChar, 0x08, false, true, 3, true, 0x12},
+        {"five colours: 1 is COLPF0", agmFiveColorChar, 0x08, false, true, 1, false, None},
+        {"hires: set pixel takes COLPF1's luminance", agmMonoHires, 0x01, false, true, 1, false, 0x1C},
+        {"hires: clear pixel", agmMonoHires, 0x01, false, true, 0, false, 0x12},
+        {"hires: COLPF2 over player", agmMonoHires, 0x04, false, true, 1, false, None},
+        {"hires characters: inverse sets the pixel", agmHiresChar, 0x01, false, true, 0, true, 0x1C},
+        {"nine colours: COLPF0 pixel ranks first", agmGtiaNineColor, 0x04, false, true, 4, false, None},
+        {"nine colours: player pixel is no playfield", agmGtiaNineColor, 0x04, false, true, 2, false, 0x12},
+        {"sixteen shades: player over COLPF0", agmGtiaSixteenShades, 0x01, false, true, 9, false, 0x12},
+        {"sixteen colours: COLPF0 over player", agmGtiaSixteenColors, 0x04, false, true, 9, false, None},
+        {"image hidden: rank rule alone", agmFourColorWide, 0x04, true, true, 1, false, 0x12},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t code = 0xFF;
+        const bool painted =
+            PmgOverlayColumnColor(c.Mode, 0x01, 0, c.Prior, Registers(), c.Hidden, c.Inside, c.Value, c.Inverse, code);
+        EXPECT_EQ(painted ? int(code) : None, c.Code) << c.Name;
+    }
+}
+
+// Player 0 on single-line rows with no display offset: PMG row n is image line n.
+TPmgDocument SingleLinePlayer(std::uint8_t hpos, std::uint8_t size, std::uint8_t prior)
+{
+    TPmgDocument document;
+    document.SetEnabled(true);
+    document.SetResolution(TPmgResolution::pmrSingleLine);
+    document.SetDisplayLineOffset(0);
+    document.PlayerVisible()[0] = true;
+    document.PlayerHPos()[0] = hpos;
+    document.PlayerSize()[0] = size;
+    document.SetPriority(prior);
+    return document;
+}
+
+struct TOverlayScene {
+    TPixelImage Image{8, 4};
+    TAtariPalette Palette;
+    TAtariScreenGeometry Geometry;
+
+    void Paint(TTestCanvas& t, const TPmgDocument& document, TAtariGraphicsMode mode, std::int32_t pixelWidth,
+               const TDliColorProgram* program = nullptr, bool solo = false, bool hidden = false)
+    {
+        PaintPmgOverlay(t.Canvas, &Image, &document, &Palette, mode, Registers(), PmgPictureRegisters(document),
+                        program, nullptr, pixelWidth, 1, false, Geometry, solo, hidden);
+    }
+};
+
+constexpr TColor Untouched = RGBToColor(1, 2, 3);
+
+TEST(PmgOverlay, PlayerIsCutAtTheCanvasEdgeAndWideBitsCoverFourHiresPixels)
+{
+    TOverlayScene scene;
+    TPmgDocument document = SingleLinePlayer(47, 1, 0x01); // x = -2, double width
+    document.SetPlayerByte(0, 0, 0xC0);
+    TTestCanvas t(8, 4, Untouched);
+    scene.Paint(t, document, agmMonoHires, 1);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(t.At(x, 0), x < 6 ? test::Grey(0x12) : Untouched) << x;
+    EXPECT_EQ(t.Count(Untouched), 32 - 6);
+}
+
+TEST(PmgOverlay, PriorityDecidesOverPlayfieldAndBackgroundPixels)
+{
+    TOverlayScene scene;
+    scene.Image.SetPixel(0, 0, 1);                         // COLPF0 under hires pixels 0-1
+    TPmgDocument document = SingleLinePlayer(48, 0, 0x04); // bits 0-1 cover hires 0..3
+    document.SetPlayerByte(0, 0, 0xC0);
+    TTestCanvas t(16, 4, Untouched);
+    scene.Paint(t, document, agmFourColorWide, 2);
+    EXPECT_EQ(t.At(0, 0), Untouched);
+    EXPECT_EQ(t.At(1, 0), Untouched);
+    EXPECT_EQ(t.At(2, 0), test::Grey(0x12));
+    EXPECT_EQ(t.At(3, 0), test::Grey(0x12));
+    EXPECT_EQ(t.At(4, 0), Untouched);
+
+    // With the image hidden nothing of the picture counts.
+    TTestCanvas hidden(16, 4, Untouched);
+    scene.Paint(hidden, document, agmFourColorWide, 2, nullptr, false, true);
+    EXPECT_EQ(hidden.At(0, 0), test::Grey(0x12));
+}
+
+TEST(PmgOverlay, OverlappingPlayersMixUnderMulticolourAndSoloShowsTheActiveOne)
+{
+    TOverlayScene scene;
+    TPmgDocument document = SingleLinePlayer(48, 0, 0x21);
+    document.PlayerVisible()[1] = true;
+    document.PlayerHPos()[1] = 49; // hires 2..
+    document.SetPlayerByte(0, 0, 0xC0);
+    document.SetPlayerByte(1, 0, 0x80);
+    TTestCanvas t(8, 4, Untouched);
+    scene.Paint(t, document, agmMonoHires, 1);
+    EXPECT_EQ(t.At(1, 0), test::Grey(0x12));
+    EXPECT_EQ(t.At(2, 0), test::Grey(0x36));
+    EXPECT_EQ(t.At(3, 0), test::Grey(0x36));
+
+    document.SetActiveObjectKind(TPmgObjectKind::pokPlayer);
+    document.SetActiveObjectIndex(1);
+    TTestCanvas solo(8, 4, Untouched);
+    scene.Paint(solo, document, agmMonoHires, 1, nullptr, true);
+    EXPECT_EQ(solo.At(1, 0), Untouched);
+    EXPECT_EQ(solo.At(2, 0), test::Grey(0x24));
+}
+
+TEST(PmgOverlay, DliChangesMoveObjectsFromTheirLineAndDoubleLineRowsCoverTwoLines)
+{
+    TOverlayScene scene;
+    TPmgDocument document = SingleLinePlayer(48, 0, 0x01);
+    document.SetResolution(TPmgResolution::pmrDoubleLine);
+    document.SetDisplayLineOffset(0);
+    document.SetPlayerByte(0, 0, 0x80); // lines 0-1
+    document.SetPlayerByte(0, 1, 0x80); // lines 2-3
+    TDliColorProgram program;
+    TDliColorEntry& entry = program.Add();
+    entry.Line = 1;
+    entry.PmgRegisterMask.Include(TDliPmgRegister::dprHPOSP0);
+    entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0] = 50; // hires 4
+    TTestCanvas t(8, 4, Untouched);
+    scene.Paint(t, document, agmMonoHires, 1, &program);
+    const std::vector<std::string> expected = {"XX......", "....XX..", "....XX..", "....XX.."};
+    EXPECT_EQ(t.Rows(test::Grey(0x12)), expected);
+}
+
+TEST(PmgOverlay, ActiveObjectFramesFollowRunsAndTheirRegisterSource)
+{
+    TPmgDocument document = SingleLinePlayer(50, 0, 0x01);
+    document.SetCanvasEditEnabled(true);
+    TDliColorProgram program;
+    TDliColorEntry& entry = program.Add();
+    entry.Line = 2;
+    entry.PmgRegisterMask.Include(TDliPmgRegister::dprHPOSP0);
+    entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0] = 52;
+    std::vector<TDliPmgRegisterSource> sources(4);
+    sources[2].Kind = sources[3].Kind = TDliPmgRegisterSourceKind::dprsAutomation;
+    sources[2].AutomationIndex = sources[3].AutomationIndex = 0;
+    TAtariScreenGeometry geometry;
+    // Mono hires at 4 x 4: lines 0-1 at hires 4 (canvas 16..80), lines 2-3 at hires 8 (32..96).
+    TTestCanvas t(112, 16);
+    PaintPmgActiveObjectFrames(t.Canvas, &document, PmgPictureRegisters(document), &program, 16, 4, 4, 4,
+                               agmMonoHires, geometry, RendererLime, sources);
+    EXPECT_EQ(t.At(16, 4), RendererLime);
+    EXPECT_EQ(t.At(79, 4), RendererLime);
+    EXPECT_GT(t.Count(RendererAqua), 0);
+    for (int y = 9; y < 16; ++y) EXPECT_NE(t.At(32, y), RendererLime) << y;
+
+    document.SetCanvasEditEnabled(false);
+    TTestCanvas off(112, 16);
+    PaintPmgActiveObjectFrames(off.Canvas, &document, PmgPictureRegisters(document), &program, 16, 4, 4, 4,
+                               agmMonoHires, geometry, RendererLime, sources);
+    EXPECT_EQ(off.Count(RendererLime) + off.Count(RendererAqua), 0);
+}
+
+} // namespace
+} // namespace orvik::pmg_overlay_tests
