@@ -56,6 +56,14 @@ void TTextEffectLayer::Normalize()
     AtLeast(CustomPatternIndex, -1);
 }
 
+std::vector<TTextEffectLayer> TTextPlacementOptions::DefaultEffectDefinitions()
+{
+    std::vector<TTextEffectLayer> layers{TTextEffectLayer::DefaultForKind(TTextEffectLayerKind::telkShadow),
+                                         TTextEffectLayer::DefaultForKind(TTextEffectLayerKind::telkOutline)};
+    for (auto& layer : layers) layer.Normalize();
+    return layers;
+}
+
 void TTextPlacementOptions::Normalize()
 {
     using namespace text_placement_options_cpp;

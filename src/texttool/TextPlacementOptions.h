@@ -110,11 +110,11 @@ struct TTextPlacementOptions {
     std::int32_t ShadowCustomPatternIndex = -1;
     TTextEffectLayerOrder EffectLayerOrder{TTextEffectLayerKind::telkShadow, TTextEffectLayerKind::telkOutline};
     // The source of truth for effects.
-    std::vector<TTextEffectLayer> EffectDefinitions{
-        TTextEffectLayer::DefaultForKind(TTextEffectLayerKind::telkShadow),
-        TTextEffectLayer::DefaultForKind(TTextEffectLayerKind::telkOutline)};
+    std::vector<TTextEffectLayer> EffectDefinitions = DefaultEffectDefinitions();
 
     static TTextPlacementOptions Defaults() { return {}; }
+    // A default shadow and a default outline, normalised (so that the defaults are normal).
+    static std::vector<TTextEffectLayer> DefaultEffectDefinitions();
     void Normalize();
     // The enabled definitions in list order, then the glyph layer.
     std::vector<TTextEffectLayer> EffectLayers() const;

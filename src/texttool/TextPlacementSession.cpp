@@ -1,0 +1,143 @@
+#include "texttool/TextPlacementSession.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace text_placement_session_cpp {
+namespace {
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+} // namespace
+} // namespace text_placement_session_cpp
+
+void TTextPlacementSession::BumpRevisions(bool ARunChanged)
+{
+    ++FPreviewRevision; // both counters wrap around
+    if (ARunChanged) ++FRunRevision;
+}
+
+void TTextPlacementSession::BeginSession(TPoint AAnchor, const TTextPlacementOptions& AOptions,
+                                         std::u16string_view AText)
+{
+    FActive = true;
+    FAnchor = AAnchor;
+    FOptions = AOptions;
+    FOptions.Normalize();
+    FText = AText;
+    FCaretOffset = TextLength();
+    FSelectionAnchor = FCaretOffset;
+    BumpRevisions(true);
+}
+
+void TTextPlacementSession::Cancel()
+{
+    if (!FActive) return;
+    FActive = false;
+    FText.clear();
+    FCaretOffset = 0;
+    FSelectionAnchor = 0;
+    BumpRevisions(true);
+}
+
+bool TTextPlacementSession::SetAnchor(TPoint AAnchor)
+{
+    if (AAnchor == FAnchor) return false;
+    FAnchor = AAnchor;
+    BumpRevisions(false);
+    return true;
+}
+
+bool TTextPlacementSession::SetOptions(const TTextPlacementOptions& AOptions)
+{
+    TTextPlacementOptions options = AOptions;
+    options.Normalize();
+    if (options == FOptions) return false;
+    FOptions = std::move(options);
+    BumpRevisions(true);
+    return true;
+}
+
+bool TTextPlacementSession::SetText(std::u16string_view AText)
+{
+    if (AText == FText) return false;
+    FText = AText;
+    FCaretOffset = TextLength();
+    FSelectionAnchor = FCaretOffset;
+    BumpRevisions(true);
+    return true;
+}
+
+bool TTextPlacementSession::SetSelection(std::int32_t AAnchorOffset, std::int32_t ACaretOffset)
+{
+    const std::int32_t anchor = std::clamp(AAnchorOffset, 0, TextLength());
+    const std::int32_t caret = std::clamp(ACaretOffset, 0, TextLength());
+    if (anchor == FSelectionAnchor && caret == FCaretOffset) return false;
+    FSelectionAnchor = anchor;
+    FCaretOffset = caret;
+    BumpRevisions(false);
+    return true;
+}
+
+bool TTextPlacementSession::SelectAll() { return SetSelection(0, TextLength()); }
+
+bool TTextPlacementSession::ReplaceSelection(std::u16string_view AText)
+{
+    const auto start = static_cast<std::size_t>(SelectionStart());
+    const auto length = static_cast<std::size_t>(SelectionLength());
+    std::u16string text = FText.substr(0, start);
+    text += AText;
+    text += FText.substr(start + length);
+    const auto caret = static_cast<std::int32_t>(start + AText.size());
+    const bool textChanged = text != FText;
+    if (!textChanged && caret == FCaretOffset && caret == FSelectionAnchor) return false;
+    FText = std::move(text);
+    FCaretOffset = caret;
+    FSelectionAnchor = caret;
+    BumpRevisions(textChanged);
+    return true;
+}
+
+bool TTextPlacementSession::DeleteBackward()
+{
+    using namespace text_placement_session_cpp;
+    if (SelectionLength() > 0) return ReplaceSelection({});
+    if (FCaretOffset <= 0) return false;
+    std::int32_t from = FCaretOffset - 1;
+    if (from > 0 && IsLowSurrogate(FText[static_cast<std::size_t>(from)]) &&
+        IsHighSurrogate(FText[static_cast<std::size_t>(from - 1)]))
+        --from;
+    FSelectionAnchor = from;
+    return ReplaceSelection({});
+}
+
+bool TTextPlacementSession::DeleteForward()
+{
+    using namespace text_placement_session_cpp;
+    if (SelectionLength() > 0) return ReplaceSelection({});
+    if (FCaretOffset >= TextLength()) return false;
+    std::int32_t to = FCaretOffset + 1;
+    if (to < TextLength() && IsHighSurrogate(FText[static_cast<std::size_t>(FCaretOffset)]) &&
+        IsLowSurrogate(FText[static_cast<std::size_t>(to)]))
+        ++to;
+    FSelectionAnchor = to;
+    return ReplaceSelection({});
+}
+
+std::unique_ptr<TTextGlyphRun> TTextPlacementSession::BuildGlyphRun() const
+{
+    TTextCharacterMap map(FOptions.MapKind);
+    return BuildTextGlyphRun(FText, FOptions, &map);
+}
+
+bool TTextPlacementSession::CanApply() const
+{
+    if (!FActive || FText.empty()) return false;
+    if (FOptions.GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) return true;
+    const auto run = BuildGlyphRun();
+    return run->GlyphCount() > 0 && !run->HasBlockingMissingGlyphs();
+}
+
+} // namespace orvik

@@ -1,0 +1,92 @@
+#pragma once
+// What applying text changes, computed before anything is written: character cells and row
+// character sets, or image pixels, with old and new values, the changed rectangle and counts of
+// what fell outside the picture or the selection.
+#include "model/CharacterGraphics.h"
+#include "model/Geometry.h"
+#include "model/PixelImage.h"
+#include "model/SelectionRegion.h"
+#include "texttool/TextGlyphRun.h"
+#include "texttool/TextPlacementOptions.h"
+#include "texttool/TextRaster.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace orvik {
+
+struct TTextCharacterCellChange {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::uint8_t OldValue = 0; // screen byte: character in bits 0-6, attribute in bit 7
+    std::uint8_t NewValue = 0;
+};
+
+struct TTextCharacterRowChange {
+    std::int32_t Row = 0;
+    std::uint16_t OldCharsetIndex = 0;
+    std::uint16_t NewCharsetIndex = 0;
+};
+
+class TTextCharacterWritePlan {
+public:
+    const std::vector<TTextCharacterCellChange>& CellChanges() const { return FCellChanges; }
+    std::int32_t CellChangeCount() const { return static_cast<std::int32_t>(FCellChanges.size()); }
+    const TRect& ChangedBounds() const { return FChangedBounds; }
+    const std::vector<TTextCharacterRowChange>& RowChanges() const { return FRowChanges; }
+    std::int32_t RowChangeCount() const { return static_cast<std::int32_t>(FRowChanges.size()); }
+    std::int32_t SkippedBySelection() const { return FSkippedBySelection; }
+    bool HasChanges() const { return !FCellChanges.empty() || !FRowChanges.empty(); }
+    // Row character sets first, then the cells, in list order.
+    void Apply(TCharacterDocument* ADocument) const;
+
+private:
+    friend std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
+        const TCharacterDocument*, const TTextGlyphRun*, TPoint, const TTextPlacementOptions&, std::int32_t,
+        std::int32_t, bool, const TSelectionRegion&, std::int32_t, bool);
+
+    std::vector<TTextCharacterCellChange> FCellChanges;
+    std::vector<TTextCharacterRowChange> FRowChanges;
+    TRect FChangedBounds;
+    std::int32_t FSkippedBySelection = 0;
+};
+
+struct TTextRasterPixelChange {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::uint8_t OldValue = 0;
+    std::uint8_t NewValue = 0;
+};
+
+class TTextRasterWritePlan {
+public:
+    const std::vector<TTextRasterPixelChange>& Changes() const { return FChanges; }
+    std::int32_t ChangeCount() const { return static_cast<std::int32_t>(FChanges.size()); }
+    const TRect& ChangedBounds() const { return FChangedBounds; }
+    std::int32_t SkippedByBounds() const { return FSkippedByBounds; }
+    std::int32_t SkippedBySelection() const { return FSkippedBySelection; }
+    bool HasChanges() const { return !FChanges.empty(); }
+    void Apply(TPixelImage* AImage) const;
+
+private:
+    friend std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage*, const TTextRaster&, bool,
+                                                                          const TSelectionRegion&);
+
+    std::vector<TTextRasterPixelChange> FChanges;
+    TRect FChangedBounds;
+    std::int32_t FSkippedByBounds = 0;
+    std::int32_t FSkippedBySelection = 0;
+};
+
+// AAllowNextCharsetIndex lets rows take a character set appended just before the plan is applied.
+std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
+    const TCharacterDocument* ADocument, const TTextGlyphRun* ARun, TPoint AAnchor,
+    const TTextPlacementOptions& AOptions, std::int32_t ACellWidth, std::int32_t ACellHeight,
+    bool ARestrictToSelection, const TSelectionRegion& ASelection, std::int32_t ACharsetIndex,
+    bool AAllowNextCharsetIndex);
+std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage* AImage, const TTextRaster& ARaster,
+                                                               bool ARestrictToSelection,
+                                                               const TSelectionRegion& ASelection);
+
+} // namespace orvik

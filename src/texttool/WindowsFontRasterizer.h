@@ -1,0 +1,62 @@
+#pragma once
+// Text in an installed font turned into Atari pixels: drawn through the font backend, squeezed to
+// the mode's pixel aspect when asked and thresholded into the foreground colour (any coverage, a
+// fixed threshold or a 4 x 4 ordered dither). Left-to-right text is drawn in one piece, the other
+// directions glyph by glyph. Also the carets of such text.
+#include "model/Geometry.h"
+#include "texttool/TextEditingLayout.h"
+#include "texttool/TextFontBackend.h"
+#include "texttool/TextPlacementOptions.h"
+#include "texttool/TextRaster.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+struct TDirectionalGlyphCacheItem {
+    std::u16string Text; // one code point
+    TTextRaster Raster;  // drawn left to right at (0, 0)
+};
+
+struct TDirectionalGlyphPlacement {
+    std::int32_t CacheIndex = 0;
+    std::int32_t LineIndex = 0;
+    std::int32_t MajorOffset = 0;
+};
+
+struct TDirectionalTextLine {
+    std::int32_t CrossExtent = 0; // thickness across the text direction
+    std::int32_t Extent = 0;      // length along it
+    std::int32_t GlyphCount = 0;
+    std::int32_t NextMajor = 0;
+};
+
+struct TWindowsEditingLine {
+    std::int32_t BreakLength = 0; // 0 at the end of the text, 1 for CR or LF, 2 for CR LF
+    std::int32_t EndOffset = 0;
+    std::int32_t StartOffset = 0;
+    std::int32_t Width = 0;
+};
+
+// AAspectX, AAspectY: the mode's pixel aspect (1, 1 for square pixels); AMaxColorIndex: the
+// highest colour of the active mode.
+void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
+                              const TTextPlacementOptions& AOptions, TTextRaster& ARaster, std::int32_t AAspectX,
+                              std::int32_t AAspectY, std::string& AResolvedFace, std::uint8_t AMaxColorIndex);
+// Carets only for plain left-to-right text without wrap, path or transform.
+void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
+                                   const TTextPlacementOptions& AOptions, TTextEditingLayout& ALayout,
+                                   std::int32_t AAspectX, std::int32_t AAspectY);
+
+std::u16string ExpandTextTabs(std::u16string_view AText, std::int32_t ATabWidth);
+// The trimmed name when installed; else "Arial" when installed; else the first installed font;
+// else "System".
+std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view AName);
+std::int32_t LongestTextLineLength(std::u16string_view AText);
+bool FontCoveragePixelOn(std::uint8_t ACoverage, std::int32_t AX, std::int32_t AY,
+                         const TTextPlacementOptions& AOptions);
+std::int32_t AspectAdjustedWidth(std::int32_t AWidth, std::int32_t AAspectX, std::int32_t AAspectY);
+
+} // namespace orvik

@@ -1,0 +1,78 @@
+#include "texttool/ui/QtTextFontBackend.h"
+
+#include "texttool/WindowsFontRasterizer.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace orvik::qt_text_font_backend_tests {
+namespace {
+
+std::int32_t MaskedCount(const TTextRaster& raster, std::int32_t fromRow, std::int32_t toRow)
+{
+    std::int32_t count = 0;
+    for (std::int32_t y = fromRow; y < toRow; ++y)
+        for (std::int32_t x = 0; x < raster.FWidth; ++x) count += raster.MaskAt(x, y) ? 1 : 0;
+    return count;
+}
+
+TEST(QtTextFontBackend, RendersAnInstalledFont)
+{
+    TQtTextFontBackend backend;
+    const auto faces = backend.InstalledFontFaces();
+    ASSERT_NE(std::find(faces.begin(), faces.end(), "DejaVu Sans"), faces.end());
+    EXPECT_EQ(ResolveWindowsFontFace(backend, " DejaVu Sans "), "DejaVu Sans");
+    const bool arial = std::find(faces.begin(), faces.end(), "Arial") != faces.end();
+    EXPECT_EQ(ResolveWindowsFontFace(backend, "Consolas"), arial ? "Arial" : faces.front());
+
+    TTextPlacementOptions o;
+    o.GlyphSourceKind = TTextGlyphSourceKind::tgskWindowsFont;
+    o.PlacementMode = TTextPlacementMode::tpmRaster;
+    o.WindowsFontName = "DejaVu Sans";
+    o.WindowsFontSize = 16;
+    o.PreserveFontAspect = false;
+    o.ForegroundColorIndex = 2;
+    const TTextFontSpec font{"DejaVu Sans", 16, {}, TTextFontQuality::tfqNonAntialiased, 0};
+    const TTextSize line = backend.TextExtent(font, u"M");
+    ASSERT_GT(line.Height, 10);
+
+    TTextRaster raster;
+    std::string face;
+    RasterizeWindowsFontText(backend, u"H\nH", {5, 7}, o, raster, 1, 1, face, 3);
+    EXPECT_EQ(face, "DejaVu Sans");
+    ASSERT_FALSE(raster.IsEmpty());
+    EXPECT_EQ(raster.FBounds.Left, 5);
+    EXPECT_EQ(raster.FBounds.Top, 7);
+    EXPECT_EQ(raster.FHeight, 2 * line.Height);
+    EXPECT_EQ(raster.FWidth, backend.TextExtent(font, u"H").Width);
+    EXPECT_GT(MaskedCount(raster, 0, line.Height), 20);
+    EXPECT_EQ(MaskedCount(raster, 0, line.Height), MaskedCount(raster, line.Height, 2 * line.Height));
+    for (std::size_t i = 0; i < raster.FMask.size(); ++i)
+        if (raster.FMask[i] != 0) {
+            EXPECT_EQ(raster.FPixels[i], 2);
+        }
+
+    // Wide pixels halve the width; antialiased coverage through a threshold still draws the letter.
+    o.PreserveFontAspect = true;
+    o.FontRasterMode = TTextFontRasterMode::tfrmThreshold;
+    TTextRaster wide;
+    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, wide, 2, 1, face, 3);
+    EXPECT_EQ(wide.FWidth, (raster.FWidth + 1) / 2);
+    EXPECT_GT(MaskedCount(wide, 0, wide.FHeight), 10);
+
+    TTextEditingLayout layout;
+    o.PreserveFontAspect = false;
+    BuildWindowsFontEditingLayout(backend, u"Hi", {5, 7}, o, layout, 1, 1);
+    ASSERT_EQ(layout.CaretCount(), 3);
+    EXPECT_EQ(layout.FCaretBounds[0].Left, 5);
+    EXPECT_LT(layout.FCaretBounds[1].Left, layout.FCaretBounds[2].Left);
+    EXPECT_EQ(layout.FCaretBounds[2].Left, 5 + backend.TextExtent(font, u"Hi").Width);
+
+    o.Direction = TTextDirection::tdTopToBottom;
+    TTextRaster down;
+    RasterizeWindowsFontText(backend, u"HH", {0, 0}, o, down, 1, 1, face, 3);
+    EXPECT_EQ(down.FHeight, 2 * line.Height);
+}
+
+} // namespace
+} // namespace orvik::qt_text_font_backend_tests
