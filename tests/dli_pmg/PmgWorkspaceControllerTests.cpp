@@ -383,6 +383,7 @@ TEST(PmgWorkspaceController, HposSegmentsAreGrabbedByTheirOutline)
         {29, 20, true, {0, 0, 32, 28}, 48, false},   // near the right edge
         {16, 27, true, {0, 0, 32, 28}, 48, false},   // near the bottom edge
         {36, 40, true, {32, 28, 64, 48}, 56, true},  // the run the manual entry sets
+        {37, 40, false, {}, 0, false},               // 5 points from its left edge
         {100, 40, false, {}, 0, false},
         {2, 48, false, {}, 0, false},                // below the display
     };
