@@ -1,0 +1,210 @@
+#include "dli_pmg/DliTableImport.h"
+#include "model/ThrowsMessage.h"
+#include "platform/TestFolder.h"
+
+#include <string>
+#include <vector>
+
+namespace orvik::dli_table_import_tests {
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+TEST(AssemblerByteTable, AcceptedForms)
+{
+    struct Case { const char* Text; TBytes Values; };
+    const Case cases[] = {
+        {"COLTAB: .byte $00,$02,%00000100,6,0x08,0Ah ; colours", {0, 2, 4, 6, 8, 10}},
+        {"table dta b(1,2,3)", {1, 2, 3}},
+        {"; header\nCOUNT = 5\n5 = COUNT\nDB\ndbx 1\n  DC.B #<$12, >$34 // bytes\n$10 $20\n", {0x12, 0x34, 16, 32}},
+        {"lbl: dta a(7) b[8]\r\n\tbyte\t9\r.BYTE x1F,+5,0FFH", {7, 8, 9, 31, 5, 255}},
+        {"label\tdb 1\nlabel: \nword 5\n", {1}},
+    };
+    for (const Case& c : cases) {
+        TBytes values{99};
+        std::string error = "old";
+        EXPECT_TRUE(ParseAssemblerByteTable(c.Text, values, error)) << c.Text << ": " << error;
+        EXPECT_EQ(values, c.Values) << c.Text;
+        EXPECT_EQ(error, "");
+    }
+}
+
+TEST(AssemblerByteTable, RefusedForms)
+{
+    struct Case { const char* Text; TBytes Before; const char* Error; };
+    const Case cases[] = {
+        {".byte 1, 256", {1}, "Nieprawidlowa wartosc \"256\" w linii 1."},
+        {".byte 1\n.byte -1", {1}, "Nieprawidlowa wartosc \"-1\" w linii 2."},
+        {".byte 1\r.byte 2\r\n.byte %100000000", {1, 2}, "Nieprawidlowa wartosc \"%100000000\" w linii 3."},
+        {"dta \"A\"", {}, "Nieprawidlowa wartosc \"A\" w linii 1."},
+        {"db <$1234", {}, "Nieprawidlowa wartosc \"<$1234\" w linii 1."},
+        {".byte 7 lo", {7}, "Nieprawidlowa wartosc \"lo\" w linii 1."},
+        {"", {}, "Nie znaleziono zadnych wartosci bajtowych."},
+        {"; only a comment\nDB\nX = 1", {}, "Nie znaleziono zadnych wartosci bajtowych."},
+    };
+    for (const Case& c : cases) {
+        TBytes values;
+        std::string error;
+        EXPECT_FALSE(ParseAssemblerByteTable(c.Text, values, error)) << c.Text;
+        EXPECT_EQ(error, c.Error) << c.Text;
+        EXPECT_EQ(values, c.Before) << c.Text;
+    }
+}
+
+TEST(AssemblerByteTable, Helpers)
+{
+    struct ByteCase { const char* Token; bool Ok; int Value; };
+    const ByteCase bytes[] = {
+        {"$FF", true, 255}, {"0xff", true, 255}, {"0FFh", true, 255}, {"#$10", true, 16}, {"<>#5", true, 5},
+        {"x1F", true, 31},  {"%1", true, 1},     {"-0", true, 0},     {"h", false, 0},    {"%", false, 0},
+        {"%102", false, 0}, {"256", false, 0},   {"", false, 0},      {"12a", false, 0},  {"$", false, 0},
+        {"0x", false, 0},   {"99999999999", false, 0},
+    };
+    for (const ByteCase& c : bytes) {
+        std::uint8_t value = 0;
+        EXPECT_EQ(TryParseTableByte(c.Token, value), c.Ok) << c.Token;
+        if (c.Ok) {
+            EXPECT_EQ(value, c.Value) << c.Token;
+        }
+    }
+    struct DirectiveCase { const char* Line; bool Ok; const char* Operands; };
+    const DirectiveCase directives[] = {
+        {" .BYTE 1 ", true, "1"}, {"byte(1)", true, "(1)"}, {"dc.b\t5", true, "5"}, {"dta", true, ""},
+        {"db[2]", true, "[2]"},   {"dbx 1", false, ""},     {"bytes 1", false, ""},
+    };
+    for (const DirectiveCase& c : directives) {
+        std::string operands;
+        EXPECT_EQ(TryStripByteDirective(c.Line, operands), c.Ok) << c.Line;
+        if (c.Ok) {
+            EXPECT_EQ(operands, c.Operands) << c.Line;
+        }
+    }
+    EXPECT_EQ(StripAssemblerComment(" a // b ; c"), "a");
+    EXPECT_EQ(StripAssemblerComment("\ta ; b // c "), "a");
+    EXPECT_TRUE(LooksLikeTableData("#1"));
+    EXPECT_TRUE(LooksLikeTableData("7"));
+    EXPECT_FALSE(LooksLikeTableData("-1"));
+    EXPECT_FALSE(LooksLikeTableData(""));
+}
+
+TEST(AssemblerByteTable, StepAutomationFromBytes)
+{
+    TDliAutomationCollection collection;
+    const TDliAutomationTarget target = TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLPF2);
+    TDliAutomation& a =
+        CreateStepAutomationFromBytes(&collection, TDliAutomationKind::dakColorGradient, "tab", target, {1, 2, 3}, 10, 2);
+    EXPECT_EQ(a.Name(), "tab");
+    EXPECT_EQ(a.StartLine(), 10);
+    EXPECT_EQ(a.EndLine(), 14);
+    EXPECT_EQ(a.Step(), 2);
+    EXPECT_EQ(a.Interpolation(), TDliAutomationInterpolation::daiStep);
+    ASSERT_EQ(a.TrackCount(), 1);
+    ASSERT_EQ(a.GetTrack(0).Count(), 3);
+    EXPECT_TRUE(a.GetTrack(0).Target().Equals(target));
+    EXPECT_EQ(a.GetTrack(0).GetPoint(2).Line, 14);
+    EXPECT_EQ(a.GetTrack(0).GetPoint(2).Value, 3);
+    EXPECT_EQ(CreateStepAutomationFromBytes(&collection, TDliAutomationKind::dakPmgPath, "x", target, {7}, 65535, 1)
+                  .EndLine(),
+              65535);
+
+    struct Case { TDliAutomationCollection* Collection; TBytes Values; int Start, Step; std::string Message; };
+    const Case cases[] = {
+        {nullptr, {1}, 0, 1, "ACollection"},     {&collection, {}, 0, 1, "AValues"},
+        {&collection, {1}, -1, 1, "AStartLine/AStep"}, {&collection, {1}, 0, 0, "AStartLine/AStep"},
+        {&collection, {1}, 0, 65536, "AStartLine/AStep"}, {&collection, {1, 2}, 65535, 1, "AValues"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(ThrowsMessage<EArgumentException>(
+            [&] {
+                CreateStepAutomationFromBytes(c.Collection, TDliAutomationKind::dakColorGradient, "n", target, c.Values,
+                                              c.Start, c.Step);
+            },
+            c.Message))
+            << c.Message << " " << c.Start;
+    EXPECT_EQ(collection.Count(), 2);
+}
+
+std::string Bytes(int ACount)
+{
+    std::string text = ".byte 0";
+    for (int i = 1; i < ACount; ++i) text += ",1";
+    return text;
+}
+
+TEST(DliTableImportState, CapacityOfTheChosenLines)
+{
+    TDliTableImportState state(191);
+    EXPECT_EQ(state.Status().Text, "Wklej albo wczytaj tabele bajtow.");
+    EXPECT_FALSE(state.Status().Ready);
+
+    EXPECT_TRUE(state.RefreshStatus(Bytes(46), " 100 ", "2").Ready);
+    EXPECT_EQ(state.Status().Text, "Gotowe: 46 bajtow, linie 100-190.");
+    EXPECT_EQ(state.ParsedValues().size(), 46u);
+
+    EXPECT_FALSE(state.RefreshStatus(Bytes(47), "100", "2").Ready);
+    EXPECT_EQ(state.Status().Text, "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46.");
+    EXPECT_TRUE(state.ParsedValues().empty());
+
+    EXPECT_FALSE(state.RefreshStatus(".byte 300", "0", "1").Ready);
+    EXPECT_EQ(state.Status().Text, "Nieprawidlowa wartosc \"300\" w linii 1.");
+
+    struct Case { const char* Start; const char* Step; int StartOut, StepOut; };
+    const Case fields[] = {{"200", "1", 191, 1}, {"abc", "", 0, 1}, {"-5", "500", 0, 192}, {"$10", "0", 16, 1}};
+    for (const Case& c : fields) {
+        EXPECT_EQ(state.ReadStartLine(c.Start), c.StartOut) << c.Start;
+        EXPECT_EQ(state.ReadStep(c.Step), c.StepOut) << c.Step;
+    }
+    EXPECT_EQ(state.InitialStartLine(300), 191);
+    EXPECT_EQ(state.InitialStep(0), 1);
+    EXPECT_EQ(state.InitialStep(999), 192);
+    EXPECT_EQ(TDliTableImportState(-7).MaxLine(), 0);
+}
+
+TEST(DliTableImportState, ATableThatNoLongerFitsIsReportedNotImportedAsNothing)
+{
+    TDliTableImportState state(191);
+    const std::string table = Bytes(46);
+    ASSERT_TRUE(state.RefreshStatus(table, "100", "2").Ready);
+    // The start line changed after the check: Import must refuse with the reason, not close empty.
+    TBytes values{1};
+    int start = -1, step = -1;
+    std::string name = "old";
+    EXPECT_FALSE(state.ReadResult(table, "150", "2", values, start, step, name));
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(name, "");
+    EXPECT_FALSE(state.Status().Ready);
+    EXPECT_EQ(state.Status().Text, "Tabela zawiera 46 bajtow, a w wybranym zakresie miesci sie 21.");
+
+    EXPECT_TRUE(state.ReadResult(table, "100", "2", values, start, step, name));
+    EXPECT_EQ(values.size(), 46u);
+    EXPECT_EQ(start, 100);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(name, "Importowana tabela");
+}
+
+TEST(DliTableImportState, LoadingAFile)
+{
+    test::TTestFolder folder;
+    const auto file = folder.Write("colours.asm", "\xEF\xBB\xBF" "tab .byte 1,2\n");
+    TDliTableImportState state(191);
+    EXPECT_EQ(state.SourceCaption(), "Wybierz plik albo wklej kod assemblera ponizej.");
+
+    std::string text = "pasted", error;
+    EXPECT_FALSE(state.LoadFile(folder / "missing.asm", text, error));
+    EXPECT_EQ(error.rfind("Nie mozna wczytac tabeli: ", 0), 0u) << error;
+    EXPECT_EQ(text, "pasted");
+    EXPECT_EQ(state.FileName(), "");
+
+    ASSERT_TRUE(state.LoadFile(file, text, error));
+    EXPECT_EQ(text, "tab .byte 1,2\n");
+    EXPECT_EQ(state.SourceCaption(), "colours.asm");
+    TBytes values;
+    int start = 0, step = 0;
+    std::string name;
+    ASSERT_TRUE(state.ReadResult(text, "0", "1", values, start, step, name));
+    EXPECT_EQ(values, (TBytes{1, 2}));
+    EXPECT_EQ(name, "colours");
+}
+
+} // namespace
+} // namespace orvik::dli_table_import_tests
