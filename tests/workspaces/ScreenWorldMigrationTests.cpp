@@ -1,0 +1,376 @@
+#include "workspaces/ScreenWorldMigration.h"
+
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/ThrowsMessage.h"
+#include "platform/AppText.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvik::screen_world_migration_tests {
+namespace {
+
+using enum TAtariGraphicsMode;
+
+TCharacterCellRef Cell(int ASet, int AChar, bool AAttribute = false)
+{
+    return TCharacterCellRef::Create(static_cast<std::uint16_t>(ASet), static_cast<std::uint8_t>(AChar), AAttribute);
+}
+
+TScreenWorldMigrationOptions Options(int AWidth, int AHeight, std::string APrefix = "Las ekran",
+                                     std::string AMapName = "Las")
+{
+    return {static_cast<std::uint16_t>(AWidth), static_cast<std::uint16_t>(AHeight), std::move(APrefix),
+            std::move(AMapName)};
+}
+
+// Set 0: character 1 has a full first row, character 2 a single bit pair; set 1: two blank characters.
+void FillDocument(TCharacterDocument& ADocument, TAtariGraphicsMode AMode)
+{
+    ADocument.SetGraphicsMode(AMode);
+    TCharacterSet& first = ADocument.AddCharacterSet();
+    first.SetUsedCount(3);
+    first.SetByte(1 * 8 + 0, 0xFF);
+    first.SetByte(2 * 8 + 7, 0x40);
+    ADocument.AddCharacterSet().SetUsedCount(2);
+}
+
+class MigrationFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FillDocument(Document, agmFiveColorChar);
+        TScreenDocument& screen = Source.AddScreen("Wzor", 160, 96);
+        screen.SetGraphicsMode(agmFiveColorChar);
+        screen.SetDescription("wzorzec");
+        Template = &screen;
+    }
+    void Split(const TCharacterMap& AMap, const TScreenWorldMigrationOptions& AOptions)
+    {
+        SplitMapIntoScreens(&AMap, &Document, Template, Report, AOptions, Cell(1, 1), &Target, &Source);
+    }
+    void Validate(const TCharacterMap* AMap, const TCharacterDocument* ADocument, const TScreenDocument* ATemplate,
+                  const TScreenWorldMigrationOptions& AOptions, const TScreenWorldProject* ATarget)
+    {
+        ValidateScreenWorldMigration(AMap, ADocument, ATemplate, AOptions, ATarget, &Source, CellHeight, CellWidth,
+                                     Down, Across);
+    }
+
+    TCharacterDocument Document;
+    TScreenWorldProject Source;
+    TScreenWorldProject Target;
+    TScreenDocument* Template = nullptr;
+    TScreenWorldMigrationReport Report;
+    int CellHeight = 0, CellWidth = 0, Down = 0, Across = 0;
+};
+
+TEST_F(MigrationFixture, ValidationRules)
+{
+    const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
+    const TCharacterMap tall(2, "T", TCharacterMapKind::cmkMap, 1, 300, {});
+    const TCharacterMap grid64(3, "G", TCharacterMapKind::cmkMap, 64, 64, {});
+    const TCharacterMap row4097(4, "R", TCharacterMapKind::cmkMap, 4097, 1, {});
+    const TCharacterMap strip(5, "S", TCharacterMapKind::cmkMap, 65535, 16, {});
+    TCharacterDocument noSets;
+    TScreenDocument& pixels = Source.AddScreen("Piksele", 160, 96);
+    TScreenDocument& hires = Source.AddScreen("Hires", 320, 96);
+    hires.SetGraphicsMode(agmHiresChar);
+
+    struct TCase {
+        const char* Name;
+        std::function<void()> Call;
+        std::string Message; // empty: accepted
+    };
+    const TCase cases[] = {
+        {"no map", [&] { Validate(nullptr, &Document, Template, Options(40, 24), &Target); },
+         "Brak mapy znakowej do konwersji."},
+        {"no sets", [&] { Validate(&map, &noSets, Template, Options(40, 24), &Target); },
+         "Brak charsetu potrzebnego do konwersji mapy."},
+        {"no template", [&] { Validate(&map, &Document, nullptr, Options(40, 24), &Target); },
+         "Brak ekranu wzorcowego dla konwersji."},
+        {"no target", [&] { Validate(&map, &Document, Template, Options(40, 24), nullptr); },
+         "Brak projektu docelowego dla konwersji."},
+        {"pixel mode", [&] { Validate(&map, &Document, &pixels, Options(40, 24), &Target); },
+         "Ekran wzorcowy musi korzystac z trybu znakowego."},
+        {"zero width", [&] { Validate(&map, &Document, Template, Options(0, 24), &Target); },
+         "Rozmiar fragmentu ekranowego musi byc dodatni."},
+        {"blank prefix", [&] { Validate(&map, &Document, Template, Options(40, 24, " \t"), &Target); },
+         "Nazwa ekranow nie moze byc pusta."},
+        {"blank map name", [&] { Validate(&map, &Document, Template, Options(40, 24, "E", "  "), &Target); },
+         "Nazwa mapy swiata nie moze byc pusta."},
+        {"512 wide, 4-pixel cells", [&] { Validate(&map, &Document, Template, Options(512, 1), &Target); }, ""},
+        {"512 wide, hires cells", [&] { Validate(&map, &Document, &hires, Options(512, 1), &Target); },
+         "Szerokosc fragmentu przekracza limit 2048 pikseli."},
+        {"256 high", [&] { Validate(&tall, &Document, Template, Options(1, 256), &Target); }, ""},
+        {"257 high", [&] { Validate(&tall, &Document, Template, Options(1, 257), &Target); },
+         "Wysokosc fragmentu przekracza limit 2048 pikseli."},
+        {"4096 screens", [&] { Validate(&grid64, &Document, Template, Options(1, 1), &Target); }, ""},
+        {"4097 screens", [&] { Validate(&row4097, &Document, Template, Options(1, 1), &Target); },
+         "Konwersja utworzylaby zbyt wiele ekranow: 4097."},
+        // 128 screens of 2048 x 2048 pixels, nearly all background.
+        {"too many pixels", [&] { Validate(&strip, &Document, Template, Options(512, 256), &Target); },
+         "Ekrany z konwersji bylyby za duze: 536870912 pikseli."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Message.empty())
+            EXPECT_NO_THROW(c.Call());
+        else
+            EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(c.Call, c.Message));
+    }
+
+    Validate(&map, &Document, &hires, Options(40, 24), &Target);
+    EXPECT_EQ(CellWidth, 8);
+    EXPECT_EQ(CellHeight, 8);
+    EXPECT_EQ(Across, 3);
+    EXPECT_EQ(Down, 2);
+}
+
+TEST_F(MigrationFixture, SplitNamesCountsAndLayout)
+{
+    TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, Cell(0, 1));
+    Split(map, Options(40, 24, "  Las ekran ", " Swiat "));
+
+    EXPECT_EQ(Report.SourceWidthChars, 100u);
+    EXPECT_EQ(Report.SourceHeightChars, 30u);
+    EXPECT_EQ(Report.ScreenWidthChars, 40u);
+    EXPECT_EQ(Report.ScreenHeightChars, 24u);
+    EXPECT_EQ(Report.WorldWidthScreens, 3u);
+    EXPECT_EQ(Report.WorldHeightScreens, 2u);
+    EXPECT_EQ(Report.NewScreenCount, 6u);
+    EXPECT_EQ(Report.BackgroundCellCount, 6u * 960u - 3000u);
+    EXPECT_EQ(Report.FirstScreenId, 2u);
+
+    // The source project is untouched; the target holds it plus the new screens and map.
+    EXPECT_EQ(Source.ScreenCount(), 1);
+    EXPECT_EQ(Source.MapCount(), 0);
+    ASSERT_EQ(Target.ScreenCount(), 7);
+    EXPECT_EQ(Target.GetScreen(0).Name(), "Wzor");
+    const std::vector<std::string> names = {"Las ekran 1,1", "Las ekran 2,1", "Las ekran 3,1",
+                                            "Las ekran 1,2", "Las ekran 2,2", "Las ekran 3,2"};
+    for (int i = 0; i < 6; ++i) {
+        const TScreenDocument& screen = Target.GetScreen(i + 1);
+        EXPECT_EQ(screen.Name(), names[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(screen.Id(), static_cast<std::uint32_t>(i + 2));
+        EXPECT_EQ(screen.Image().Width(), 160);
+        EXPECT_EQ(screen.Image().Height(), 192);
+        ASSERT_NE(screen.CharacterLayout(), nullptr);
+        EXPECT_EQ(screen.CharacterLayout()->WidthChars(), 40);
+        EXPECT_EQ(screen.CharacterDocument().Screen().Width(), 40);
+        EXPECT_EQ(screen.CharacterDocument().CharacterSetCount(), 2);
+    }
+    EXPECT_EQ(Target.GetScreen(5).Description(), "Fragment 2,2 mapy znakowej \"Las\".");
+
+    ASSERT_EQ(Target.MapCount(), 1);
+    const TWorldMap& world = Target.GetMap(0);
+    EXPECT_EQ(world.Id(), Report.NewWorldMapId);
+    EXPECT_EQ(world.Name(), "Swiat");
+    EXPECT_EQ(world.Description(), "Utworzona z mapy znakowej \"Las\".");
+    EXPECT_EQ(std::vector<std::uint32_t>(world.ScreenIds().begin(), world.ScreenIds().end()),
+              (std::vector<std::uint32_t>{2, 3, 4, 5, 6, 7}));
+
+    // The last fragment: 20 x 6 map cells, the rest background.
+    const TScreenDocument& last = Target.GetScreen(6);
+    EXPECT_EQ(last.CharacterLayout()->GetCell(19, 5), Cell(0, 1));
+    EXPECT_EQ(last.CharacterLayout()->GetCell(20, 5), Cell(1, 1));
+    EXPECT_EQ(last.CharacterLayout()->GetCell(0, 6), Cell(1, 1));
+}
+
+TEST_F(MigrationFixture, SplitOfAnExactlyDivisibleMapNeedsNoBackground)
+{
+    const TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, 80, 48, {});
+    Split(map, Options(40, 24));
+    EXPECT_EQ(Report.NewScreenCount, 4u);
+    EXPECT_EQ(Report.BackgroundCellCount, 0u);
+}
+
+TEST_F(MigrationFixture, FragmentContent)
+{
+    TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, 4, 2, Cell(1, 0));
+    map.SetCell(0, 0, Cell(0, 1, true)); // full first glyph row; the inverse bit stays out of the pixels
+    map.SetCell(1, 0, Cell(1, 1));       // another set later in the row
+    map.SetCell(2, 0, Cell(0, 2));
+    TCharacterCellRef flagged = Cell(0, 1);
+    flagged.Flags = CharacterCellFlagTransparent;
+    map.SetCell(3, 0, flagged);
+    map.SetCell(0, 1, Cell(0, 9)); // beyond the used characters
+    Split(map, Options(4, 2));
+
+    const TScreenDocument& screen = Target.GetScreen(1);
+    const TCharacterScreen& cells = screen.CharacterDocument().Screen();
+    EXPECT_EQ(cells.GetLineCharacterSet(0), 0);
+    EXPECT_EQ(cells.GetLineCharacterSet(1), 0);
+    EXPECT_EQ(cells.GetCell(0, 0), 0x81);
+    EXPECT_EQ(cells.GetCell(3, 0), 1);
+    EXPECT_EQ(cells.GetCell(0, 1), 9);
+    EXPECT_EQ(screen.CharacterLayout()->GetCell(3, 0), flagged);
+
+    const TPixelImage& image = screen.Image();
+    ASSERT_EQ(image.Width(), 16);
+    ASSERT_EQ(image.Height(), 16);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(image.GetPixel(x, 0), 3) << x;
+    EXPECT_EQ(image.GetPixel(0, 1), 0);
+    // Character 2: its last row $40 has pixel 0 = 1 in the top bit pair.
+    EXPECT_EQ(image.GetPixel(8, 7), 1);
+    EXPECT_EQ(image.GetPixel(9, 7), 0);
+    // The flagged cell and the dangling reference draw nothing.
+    EXPECT_EQ(image.GetPixel(12, 0), 0);
+    EXPECT_EQ(image.GetPixel(0, 8), 0);
+}
+
+TEST_F(MigrationFixture, TemplateOutsideTheSourceProjectIsRefused)
+{
+    TScreenWorldProject elsewhere;
+    TScreenDocument& stranger = elsewhere.AddScreenWithId(5, "Obcy", 160, 96);
+    stranger.SetGraphicsMode(agmFiveColorChar);
+    const TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, 4, 2, {});
+    Target.AddScreen("Stary", 8, 8);
+    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
+        [&] { SplitMapIntoScreens(&map, &Document, &stranger, Report, Options(4, 2), {}, &Target, &Source); },
+        "Ekran wzorcowy nie nalezy do projektu bazowego."));
+    EXPECT_EQ(Target.ScreenCount(), 1);
+    EXPECT_EQ(Report, TScreenWorldMigrationReport{});
+}
+
+TEST(ScreenWorldMigration, SummaryText)
+{
+    TScreenWorldMigrationReport report;
+    report.SourceWidthChars = 100;
+    report.SourceHeightChars = 30;
+    report.ScreenWidthChars = 40;
+    report.ScreenHeightChars = 24;
+    report.WorldWidthScreens = 3;
+    report.WorldHeightScreens = 2;
+    report.NewScreenCount = 6;
+    report.BackgroundCellCount = 2760;
+    EXPECT_EQ(FormatScreenWorldMigrationSummary(report),
+              "Mapa zrodlowa: 100x30 znakow\r\nRozmiar ekranu: 40x24 znakow\r\nUklad mapy swiata: 3x2 ekranow\r\n"
+              "Nowe ekrany: 6\r\nKomorki uzupelnione tlem: 2760");
+}
+
+// The command on a session in a character mode, with message boxes answered by the test.
+class MigrationCommandFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Session.SetGraphicsMode(agmFiveColorChar);
+        FillDocument(Session.CharacterDocument(), agmFiveColorChar);
+        Session.BindLiveDocument();
+        Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran");
+        Session.ActiveScreenContext().Project().AddScreen("Drugi", 160, 192);
+        SetAppMessageBoxHandler([this](const TAppMessageBox& box) {
+            Boxes.push_back(box);
+            return box.DialogType == TMsgDlgType::mtConfirmation ? Answer : mrOk;
+        });
+        Port.CaptureActiveScreen = [this] { Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
+        Port.PushProjectUndo = [this](const std::string& description) {
+            UndoTexts.push_back(description);
+            ScreensWhenUndoPushed = Session.ActiveScreenContext().Project().ScreenCount();
+        };
+    }
+    void TearDown() override { SetAppMessageBoxHandler({}); }
+
+    TEditorSession Session{160, 192};
+    TScreenWorldMigrationPort Port;
+    std::vector<TAppMessageBox> Boxes;
+    std::vector<std::string> UndoTexts;
+    int ScreensWhenUndoPushed = -1;
+    TModalResult Answer = mrYes;
+};
+
+TEST_F(MigrationCommandFixture, AcceptedSplitIsOneUndoStep)
+{
+    const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
+    TScreenWorldMigrationOptions defaults;
+    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
+        defaults = ADefaults;
+        AOut = ADefaults;
+        return true;
+    };
+    EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+
+    EXPECT_EQ(defaults.ScreenWidthChars, 40);
+    EXPECT_EQ(defaults.ScreenHeightChars, 24);
+    EXPECT_EQ(defaults.ScreenNamePrefix, "Las ekran");
+    EXPECT_EQ(defaults.WorldMapName, "Las");
+    EXPECT_EQ(UndoTexts, std::vector<std::string>{"Podzial mapy na ekrany"});
+    EXPECT_EQ(ScreensWhenUndoPushed, 2);
+    const TScreenWorldProject& project = Session.ActiveScreenContext().Project();
+    EXPECT_EQ(project.ScreenCount(), 8);
+    EXPECT_EQ(project.MapCount(), 1);
+    EXPECT_EQ(project.GetScreen(2).Name(), "Las ekran 1,1");
+    EXPECT_EQ(Session.ActiveScreenContext().ActiveScreenId(), 1u);
+    EXPECT_TRUE(Session.Modified());
+
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Text,
+              "Mapa zrodlowa: 100x30 znakow\r\nRozmiar ekranu: 40x24 znakow\r\nUklad mapy swiata: 3x2 ekranow\r\n"
+              "Nowe ekrany: 6\r\nKomorki uzupelnione tlem: 2760\r\n\r\nDotychczasowa mapa znakowa i istniejace "
+              "ekrany zostana zachowane.\r\nDodac nowe ekrany i mape swiata do projektu?");
+    EXPECT_EQ(Boxes[1].Text, "Dodano 6 ekranow oraz mape swiata 3x2.");
+}
+
+TEST_F(MigrationCommandFixture, DeclinedOrFailedSplitChangesNothing)
+{
+    const TCharacterMap map(1, "Maly", TCharacterMapKind::cmkMap, 10, 5, {});
+    const TCharacterMap layout(2, "Ekran", TCharacterMapKind::cmkAtariScreen, 10, 5, {});
+    struct TCase {
+        const char* Name;
+        const TCharacterMap* Map;
+        TModalResult Answer;
+        std::function<bool(const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&)> Dialog;
+        std::vector<std::string> Messages;
+    };
+    auto blankPrefix = [](const TScreenWorldMigrationOptions& d, TScreenWorldMigrationOptions& o) {
+        o = d;
+        o.ScreenNamePrefix = " ";
+        return true;
+    };
+    auto cancel = [](const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&) { return false; };
+    const TCase cases[] = {
+        {"answered no", &map, mrNo, {}, {"summary"}},
+        {"cancelled dialog", &map, mrYes, cancel, {}},
+        {"screen layout", &layout, mrYes, {}, {}},
+        {"invalid options", &map, mrYes, blankPrefix, {"Nazwa ekranow nie moze byc pusta."}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        Answer = c.Answer;
+        Port.ShowOptionsDialog = c.Dialog;
+        EXPECT_FALSE(ExecuteScreenWorldMigration(Session, c.Map, Port));
+        ASSERT_EQ(Boxes.size(), c.Messages.size());
+        if (!c.Messages.empty() && c.Messages[0] != "summary") {
+            EXPECT_EQ(Boxes[0].Text, c.Messages[0]);
+        }
+        EXPECT_TRUE(UndoTexts.empty());
+        EXPECT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), 2);
+        EXPECT_FALSE(Session.Modified());
+    }
+}
+
+TEST_F(MigrationCommandFixture, NeedsACharacterModeWithSets)
+{
+    const TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, 10, 5, {});
+    bool dialogShown = false;
+    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&) {
+        dialogShown = true;
+        return true;
+    };
+    Session.SetGraphicsMode(agmFourColorWide);
+    EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.");
+    EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtInformation);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(UndoTexts.empty());
+}
+
+} // namespace
+} // namespace orvik::screen_world_migration_tests
