@@ -3,7 +3,7 @@ set(ORVIK_WARNINGS -Wall -Wextra)
 # GCC 12 reports false positives inside libstdc++'s string code at -O2 (bogus memcpy bounds,
 # "may be used uninitialized" on moved-from strings); they say nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND ORVIK_WARNINGS -Wno-stringop-overflow -Wno-maybe-uninitialized)
+  list(APPEND ORVIK_WARNINGS -Wno-stringop-overflow -Wno-maybe-uninitialized -Wno-array-bounds -Wno-restrict)
 endif()
 
 function(orvik_library name)
