@@ -1,0 +1,76 @@
+#pragma once
+// A plain window that shows one screen through the renderer, with zoom; it stands in until the
+// main window exists.
+#include "canvas/EditorRenderer.h"
+#include "model/AtariPalette.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
+#include "model/PixelImage.h"
+#include "model/PmgGraphics.h"
+#include "model/files/ProjectFile.h"
+
+#include <QScrollArea>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace orvik {
+
+struct TScreenViewDocument {
+    std::unique_ptr<TPixelImage> Image;
+    std::unique_ptr<TMaskLayer> Mask;
+    std::unique_ptr<TCharacterDocument> CharacterDocument;
+    std::unique_ptr<TDliColorProgram> DliProgram;
+    std::unique_ptr<TPmgDocument> PmgDocument;
+    TProjectFileSettings Settings = TProjectFileSettings::Defaults();
+    TAtariPalette Palette;
+    std::filesystem::path FileName;
+};
+
+// A new 160 x 192 picture with the default mode, registers and geometry; the first palette of the
+// "palettes" folder when there is one, else the grey ramp.
+TScreenViewDocument NewScreenViewDocument();
+// Reads a project file into the document. Raises on any error; the document is then unchanged.
+void LoadScreenViewProject(const std::filesystem::path& AFileName, TScreenViewDocument& ADocument);
+
+// Paints the bordered screen (border, picture, players and missiles) at the zoom.
+class TScreenView : public QWidget {
+public:
+    explicit TScreenView(const TScreenViewDocument& ADocument, QWidget* AParent = nullptr);
+
+    int Zoom() const { return FZoom; }
+    // Clamped to 1..MaxZoom; resizes the view.
+    void SetZoom(int AZoom);
+    static constexpr int MaxZoom = 16;
+    // Canvas pixels per image pixel at the current zoom.
+    std::int32_t PixelWidth() const;
+    std::int32_t PixelHeight() const { return FZoom; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+
+private:
+    const TScreenViewDocument& FDocument;
+    int FZoom = 2;
+};
+
+// Scrolls the view; "+" and "-" or the wheel zoom.
+class TScreenViewWindow : public QScrollArea {
+public:
+    explicit TScreenViewWindow(const TScreenViewDocument& ADocument, QWidget* AParent = nullptr);
+    TScreenView* View() const { return FView; }
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+
+private:
+    TScreenView* FView;
+    int FWheelDelta = 0;
+};
+
+} // namespace orvik
