@@ -197,7 +197,10 @@ private:
     // True when a pass changed nothing, so every handler's size matches the addresses it uses.
     bool Relax()
     {
-        long address = FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), 0xFFFF, true, true, false});
+        // Without handlers the routine sets no vector, so it is measured without one.
+        const std::optional<std::uint16_t> guess =
+            FEvents.empty() ? std::nullopt : std::optional<std::uint16_t>(0xFFFF);
+        long address = FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), guess, true, true, false});
         CheckInsideMemory(address);
         for (TDliXexEvent& event : FEvents) {
             event.HandlerAddress = static_cast<std::uint16_t>(address);
