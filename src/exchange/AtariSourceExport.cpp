@@ -57,7 +57,8 @@ void RenderMads(std::string& text, const TAtariSourceDocument& document, TAtariS
     for (const TAtariSourceSection& section : document.Sections) {
         Line(text, "");
         Line(text, section.Name);
-        for (const std::string& run : ValueRuns(section.Data, bytesPerLine, format, ",")) Line(text, "    .byte " + run);
+        for (const std::string& run : ValueRuns(section.Data, bytesPerLine, format, ","))
+            Line(text, "    .byte " + run);
         Line(text, section.Name + "_end");
         Line(text, section.Name + "_size = " + section.Name + "_end-" + section.Name);
     }

@@ -77,7 +77,8 @@ std::vector<TDliExportEvent> BuildHandlers(const std::vector<TDliColorEntry>& en
                     step.Actions.push_back({DliPmgRegisterName(reg), ByteValue(change.Entry->PmgRegisterValues[reg])});
             }
         }
-        if (change.CharacterSetIndex >= 0) step.Actions.push_back({"CHBASE", CharsetPageName(change.CharacterSetIndex)});
+        if (change.CharacterSetIndex >= 0)
+            step.Actions.push_back({"CHBASE", CharsetPageName(change.CharacterSetIndex)});
         const int key = change.Line / rowLines * rowLines;
         if (handlers.empty() || handlers.back().Line != key) handlers.push_back({key, {}});
         handlers.back().Steps.push_back(std::move(step));
@@ -122,11 +123,18 @@ void WriteHeader(TSourceText& out, const TCharacterDocument* characters)
                "; Starszy bajt VDSLST jest zapisywany tylko po zmianie strony procedury."});
     out.Lines({".MACRO DLINEV", "    lda #<:1", "    sta VDSLST", "    ift [>?old_dli]<>[>:1]", "    lda #>:1",
                "    sta VDSLST+1", "    eif", "    .def ?old_dli = *", ".ENDM", ""});
-    out.Lines({".MACRO DLINEW", "    lda #<:1", "    sta VDSLST", "    ift [>?old_dli]<>[>:1]", "    lda #>:1",
-               "    sta VDSLST+1", "    eif", "    ift :2", "    lda *AReg", "    eif", "    ift :3", "    ldx *XReg",
-               "    eif", "    ift :4", "    ldy *YReg", "    eif", "    rti", "    .def ?old_dli = *", ".ENDM", ""});
-    out.Lines({"; Strony zestawow znakow. Zestaw 128 znakow zajmuje 1024 bajty, czyli 4 strony.",
-               "CharsetBasePage = $E0"});
+    out.Lines({".MACRO DLINEW",  "    lda #<:1",
+               "    sta VDSLST", "    ift [>?old_dli]<>[>:1]",
+               "    lda #>:1",   "    sta VDSLST+1",
+               "    eif",        "    ift :2",
+               "    lda *AReg",  "    eif",
+               "    ift :3",     "    ldx *XReg",
+               "    eif",        "    ift :4",
+               "    ldy *YReg",  "    eif",
+               "    rti",        "    .def ?old_dli = *",
+               ".ENDM",          ""});
+    out.Lines(
+        {"; Strony zestawow znakow. Zestaw 128 znakow zajmuje 1024 bajty, czyli 4 strony.", "CharsetBasePage = $E0"});
     const int sets = characters == nullptr ? 0 : characters->CharacterSetCount();
     for (int i = 0; i < sets; ++i) out.Line(Format("CharsetPage%3.3d = CharsetBasePage + %d", {i, i * 4}));
     out.Line("");
@@ -149,7 +157,8 @@ void WriteVerticalBlankInit(TSourceText& out, const TAtariColorRegisters& colors
         out.Line("    lda #" + CharsetPageName(characters->Screen().GetLineCharacterSet(0)));
         out.Line("    sta CHBASE");
     }
-    out.Lines({"    lda #<" + firstHandler, "    sta VDSLST", "    lda #>" + firstHandler, "    sta VDSLST+1", "    rts", ""});
+    out.Lines({"    lda #<" + firstHandler, "    sta VDSLST", "    lda #>" + firstHandler, "    sta VDSLST+1",
+               "    rts", ""});
 }
 
 void WriteHandler(TSourceText& out, const TDliExportEvent& handler, const std::string& name, const std::string* next,

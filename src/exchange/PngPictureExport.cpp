@@ -49,8 +49,7 @@ TRgbImage RenderImagePixels(const TPixelImage& image, const TAtariPalette& palet
 
 void CheckPictureSize(std::int64_t width, std::int64_t height)
 {
-    if (width * height > MaxImagePixelCount)
-        throw Exception(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
+    if (width * height > MaxImagePixelCount) throw Exception(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
 }
 
 } // namespace
@@ -66,7 +65,8 @@ TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TAtariPalette* 
     namespace impl = png_picture_export_cpp;
     impl::CheckInputs(AImage, APalette);
     const impl::TPixelScale scale = impl::PictureScale(AMode, AProportionalPixels);
-    const std::int64_t width = std::int64_t(AImage->Width()) * scale.X, height = std::int64_t(AImage->Height()) * scale.Y;
+    const std::int64_t width = std::int64_t(AImage->Width()) * scale.X,
+                       height = std::int64_t(AImage->Height()) * scale.Y;
     impl::CheckPictureSize(width, height);
     const TRgbImage pixels =
         impl::RenderImagePixels(*AImage, *APalette, AMode, ADliProgram, ACharacterDocument, ABaseColorRegisters);
@@ -132,26 +132,24 @@ std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture)
     return file;
 }
 
-void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
-                      const TAtariPalette* APalette, TAtariGraphicsMode AMode, bool AProportionalPixels,
-                      const TDliColorProgram* ADliProgram, const TCharacterDocument* ACharacterDocument,
-                      const TAtariColorRegisters& ABaseColorRegisters)
-{
-    WriteFileAtomic(AFileName, EncodePngPicture(RenderPlayfieldBitmap(AImage, APalette, AMode, AProportionalPixels,
-                                                                      ADliProgram, ACharacterDocument,
-                                                                      ABaseColorRegisters)));
-}
-
-void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
-                       const TAtariPalette* APalette, TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry,
-                       bool AProportionalPixels, const TPmgDocument* APmgDocument,
-                       const TDliColorProgram* ADliProgram, const TCharacterDocument* ACharacterDocument,
-                       const TDliPmgRegisters& ABasePmgRegisters, const TAtariColorRegisters& ABaseColorRegisters)
+void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
+                      TAtariGraphicsMode AMode, bool AProportionalPixels, const TDliColorProgram* ADliProgram,
+                      const TCharacterDocument* ACharacterDocument, const TAtariColorRegisters& ABaseColorRegisters)
 {
     WriteFileAtomic(AFileName,
-                    EncodePngPicture(RenderFullScreenBitmap(AImage, APalette, AMode, AGeometry, AProportionalPixels,
-                                                            APmgDocument, ADliProgram, ACharacterDocument,
-                                                            ABasePmgRegisters, ABaseColorRegisters)));
+                    EncodePngPicture(RenderPlayfieldBitmap(AImage, APalette, AMode, AProportionalPixels, ADliProgram,
+                                                           ACharacterDocument, ABaseColorRegisters)));
+}
+
+void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
+                       TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
+                       const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
+                       const TCharacterDocument* ACharacterDocument, const TDliPmgRegisters& ABasePmgRegisters,
+                       const TAtariColorRegisters& ABaseColorRegisters)
+{
+    WriteFileAtomic(AFileName, EncodePngPicture(RenderFullScreenBitmap(
+                                   AImage, APalette, AMode, AGeometry, AProportionalPixels, APmgDocument, ADliProgram,
+                                   ACharacterDocument, ABasePmgRegisters, ABaseColorRegisters)));
 }
 
 } // namespace orvik

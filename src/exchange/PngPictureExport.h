@@ -37,14 +37,13 @@ TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TAtariPalette*
 std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture);
 
 // Render, encode and replace the file; the old file survives a failed write.
-void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
-                      const TAtariPalette* APalette, TAtariGraphicsMode AMode, bool AProportionalPixels,
-                      const TDliColorProgram* ADliProgram, const TCharacterDocument* ACharacterDocument,
-                      const TAtariColorRegisters& ABaseColorRegisters);
-void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
-                       const TAtariPalette* APalette, TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry,
-                       bool AProportionalPixels, const TPmgDocument* APmgDocument,
-                       const TDliColorProgram* ADliProgram, const TCharacterDocument* ACharacterDocument,
-                       const TDliPmgRegisters& ABasePmgRegisters, const TAtariColorRegisters& ABaseColorRegisters);
+void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
+                      TAtariGraphicsMode AMode, bool AProportionalPixels, const TDliColorProgram* ADliProgram,
+                      const TCharacterDocument* ACharacterDocument, const TAtariColorRegisters& ABaseColorRegisters);
+void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
+                       TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
+                       const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
+                       const TCharacterDocument* ACharacterDocument, const TDliPmgRegisters& ABasePmgRegisters,
+                       const TAtariColorRegisters& ABaseColorRegisters);
 
 } // namespace orvik

@@ -41,7 +41,8 @@ TDliXexEvent& FindOrAddEvent(TDliXexEvents& events, int line)
 // set changes as early in the horizontal blank as possible.
 void MergeIntoStep(TDliXexEvent& event, int line, const TDliXexActions& actions)
 {
-    auto step = std::find_if(event.Steps.begin(), event.Steps.end(), [line](const TDliXexStep& s) { return s.Line == line; });
+    auto step =
+        std::find_if(event.Steps.begin(), event.Steps.end(), [line](const TDliXexStep& s) { return s.Line == line; });
     if (step == event.Steps.end()) {
         event.Steps.push_back({line, {}});
         step = event.Steps.end() - 1;
@@ -65,8 +66,8 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
         for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
             const auto reg = static_cast<TDliPmgRegister>(r);
             if (entry.PmgRegisterMask.Contains(reg))
-                actions.push_back({DliPmgRegisterAddress(reg),
-                                   XexDliPmgValue(reg, entry.PmgRegisterValues[reg], mode, sourceWidthMode, targetWidthMode)});
+                actions.push_back({DliPmgRegisterAddress(reg), XexDliPmgValue(reg, entry.PmgRegisterValues[reg], mode,
+                                                                              sourceWidthMode, targetWidthMode)});
         }
     }
     if (event.CharacterSetIndex >= 0)
@@ -159,8 +160,8 @@ class TDliCodeLayout {
 public:
     TDliCodeLayout(std::uint16_t dliCodeAddress, const TDliXexEvent& verticalBlank, TDliXexEvents& events,
                    int scanlinesPerSourceLine, int rowScale)
-        : FAddress(dliCodeAddress), FVerticalBlank(verticalBlank), FEvents(events),
-          FScanlines(scanlinesPerSourceLine), FRowScale(rowScale)
+        : FAddress(dliCodeAddress), FVerticalBlank(verticalBlank), FEvents(events), FScanlines(scanlinesPerSourceLine),
+          FRowScale(rowScale)
     {
     }
 
@@ -200,7 +201,8 @@ private:
         // Without handlers the routine sets no vector, so it is measured without one.
         const std::optional<std::uint16_t> guess =
             FEvents.empty() ? std::nullopt : std::optional<std::uint16_t>(0xFFFF);
-        long address = FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), guess, true, true, false});
+        long address =
+            FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), guess, true, true, false});
         CheckInsideMemory(address);
         for (TDliXexEvent& event : FEvents) {
             event.HandlerAddress = static_cast<std::uint16_t>(address);
@@ -210,7 +212,8 @@ private:
         if (FEvents.empty()) return true;
         for (int pass = 0; pass < RelaxationPasses; ++pass) {
             bool changed = false;
-            address = FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, false});
+            address = FAddress +
+                      Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, false});
             CheckInsideMemory(address);
             for (std::size_t j = 0; j < FEvents.size(); ++j) {
                 if (FEvents[j].HandlerAddress != address) {
@@ -227,7 +230,8 @@ private:
 
     void LayOutFixed()
     {
-        long address = FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, true});
+        long address =
+            FAddress + Size(FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, true});
         CheckInsideMemory(address);
         for (std::size_t j = 0; j < FEvents.size(); ++j) {
             FEvents[j].HandlerAddress = static_cast<std::uint16_t>(address);
@@ -239,7 +243,8 @@ private:
     // False when a handler does not start at the address the others point to.
     bool Emit(std::vector<std::uint8_t>& code, bool fixedSize) const
     {
-        EmitHandler(code, FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, fixedSize}, FScanlines, FRowScale);
+        EmitHandler(code, FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, fixedSize},
+                    FScanlines, FRowScale);
         for (std::size_t j = 0; j < FEvents.size(); ++j) {
             if (FAddress + static_cast<long>(code.size()) != FEvents[j].HandlerAddress) return false;
             EmitHandler(code, FEvents[j], {FEvents[j].HandlerAddress, NextOf(j), false, false, fixedSize}, FScanlines,
@@ -323,7 +328,8 @@ TDliXexEvents BuildXexDliEvents(const TDliColorProgram* program, int imageHeight
 {
     TDliXexEvents events;
     for (const TDliColorEntry& entry : MergedDliLineEntries(program))
-        if (entry.Line != 0 && entry.Line < imageHeight) xex_dli_code_cpp::FindOrAddEvent(events, entry.Line).Entry = entry;
+        if (entry.Line != 0 && entry.Line < imageHeight)
+            xex_dli_code_cpp::FindOrAddEvent(events, entry.Line).Entry = entry;
     if (xex_dli_code_cpp::HasRowsAndSets(characterDocument)) {
         const TCharacterScreen& screen = characterDocument->Screen();
         for (int row = 1; row < screen.Height(); ++row)
@@ -336,8 +342,8 @@ TDliXexEvents BuildXexDliEvents(const TDliColorProgram* program, int imageHeight
     const int rowLines = std::max(1, scanlinesPerSourceLine);
     TDliXexEvents grouped;
     for (const TDliXexEvent& event : events) {
-        const TDliXexActions actions =
-            xex_dli_code_cpp::EventActions(event, characterSetBaseAddress, mode, pmgSourceWidthMode, pmgTargetWidthMode);
+        const TDliXexActions actions = xex_dli_code_cpp::EventActions(event, characterSetBaseAddress, mode,
+                                                                      pmgSourceWidthMode, pmgTargetWidthMode);
         if (actions.empty()) continue;
         TDliXexEvent& group = xex_dli_code_cpp::FindOrAddEvent(grouped, event.Line / rowLines * rowLines);
         xex_dli_code_cpp::MergeIntoStep(group, event.Line, actions);
@@ -348,8 +354,8 @@ TDliXexEvents BuildXexDliEvents(const TDliColorProgram* program, int imageHeight
 
 TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegisters,
                                     const TDliPmgRegisters& basePmgRegisters, const TDliColorProgram* program,
-                                    const TCharacterDocument* characterDocument,
-                                    std::uint16_t characterSetBaseAddress, int imageHeight)
+                                    const TCharacterDocument* characterDocument, std::uint16_t characterSetBaseAddress,
+                                    int imageHeight)
 {
     TAtariColorRegisterSet colors;
     TDliPmgRegisterSet pmg;
@@ -375,7 +381,8 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
         const std::uint16_t first = screen.GetLineCharacterSet(0);
         for (int row = 1; row < screen.Height(); ++row)
             if (screen.GetLineCharacterSet(row) != first) {
-                actions.push_back({XexChbaseAddress, xex_dli_code_cpp::CharacterSetPage(characterSetBaseAddress, first)});
+                actions.push_back(
+                    {XexChbaseAddress, xex_dli_code_cpp::CharacterSetPage(characterSetBaseAddress, first)});
                 break;
             }
     }
@@ -391,12 +398,15 @@ TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& 
     if (!resetActions.empty()) verticalBlank.Steps.push_back({0, resetActions});
     const auto top = std::find_if(events.begin(), events.end(), [](const TDliXexEvent& e) { return e.Line == 0; });
     if (top != events.end()) {
-        for (const TDliXexStep& step : top->Steps) xex_dli_code_cpp::MergeIntoStep(verticalBlank, step.Line, step.Actions);
+        for (const TDliXexStep& step : top->Steps)
+            xex_dli_code_cpp::MergeIntoStep(verticalBlank, step.Line, step.Actions);
         events.erase(top);
     }
 
     TXexDliCode result;
-    result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, events, scanlinesPerSourceLine, characterRowScale).Build();
+    result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, events, scanlinesPerSourceLine,
+                                                   characterRowScale)
+                      .Build();
     result.FirstHandlerAddress = events.empty() ? dliCodeAddress : events.front().HandlerAddress;
     return result;
 }

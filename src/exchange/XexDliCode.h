@@ -88,8 +88,8 @@ TDliXexEvents BuildXexDliEvents(const TDliColorProgram* program, int imageHeight
 // height changes, with its base value, then CHBASE when the rows use more than one character set.
 TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegisters,
                                     const TDliPmgRegisters& basePmgRegisters, const TDliColorProgram* program,
-                                    const TCharacterDocument* characterDocument,
-                                    std::uint16_t characterSetBaseAddress, int imageHeight);
+                                    const TCharacterDocument* characterDocument, std::uint16_t characterSetBaseAddress,
+                                    int imageHeight);
 
 // Moves the line-0 event into the vertical-blank routine, lays out and emits the code; the events
 // left are those the display list marks, each with its handler's address. Raises Exception when the

@@ -30,7 +30,7 @@ constexpr std::uint16_t PMBASE = 0xD407, GRACTL = 0xD01D;
 constexpr std::uint16_t SDLSTL = 0x0230, DLISTL = 0xD402;
 constexpr std::uint16_t VVBLKD = 0x0224, VDSLST = 0x0200;
 
-constexpr long ScreenBlockSize = 4096;    // ANTIC's screen fetch cannot cross this boundary
+constexpr long ScreenBlockSize = 4096;      // ANTIC's screen fetch cannot cross this boundary
 constexpr long DisplayListBlockSize = 1024; // nor can its display-list counter
 constexpr int MaxTotalScanlines = 240;
 constexpr int BlankLinesLimit = 192;
@@ -165,12 +165,12 @@ private:
                                    {cells.Width()}));
         FRowBytes = cells.Width();
         FRows = cells.Height();
-        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
-                                  {FRowBytes, FRows,
-                                   [&cells](int row, TBytes& out) {
-                                       for (int x = 0; x < cells.Width(); ++x) out.push_back(cells.GetCell(x, row));
-                                   },
-                                   "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."});
+        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress, {FRowBytes, FRows,
+                                                             [&cells](int row, TBytes& out) {
+                                                                 for (int x = 0; x < cells.Width(); ++x)
+                                                                     out.push_back(cells.GetCell(x, row));
+                                                             },
+                                                             "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."});
         for (int set = 0; set < setCount; ++set) {
             const TBytes bytes = document->GetCharacterSet(set).ToBytes();
             FCharacterSets.insert(FCharacterSets.end(), bytes.begin(), bytes.end());
@@ -249,9 +249,10 @@ private:
             FBasePmg[i] = pmg->PlayerVisible()[i]
                               ? ConvertHposForWidthMode(pmg->PlayerHPos()[i], FIn.PmgSourceWidthMode, FTargetWidthMode)
                               : 0;
-            FBasePmg[4 + i] = pmg->MissileVisible()[i] ? ConvertHposForWidthMode(pmg->MissileHPos()[i],
-                                                                                 FIn.PmgSourceWidthMode, FTargetWidthMode)
-                                                       : 0;
+            FBasePmg[4 + i] =
+                pmg->MissileVisible()[i]
+                    ? ConvertHposForWidthMode(pmg->MissileHPos()[i], FIn.PmgSourceWidthMode, FTargetWidthMode)
+                    : 0;
             FBasePmg[8 + i] = pmg->PlayerSize()[i] & 3;
         }
         FBasePmg[TDliPmgRegister::dprSIZEM] = pmg->MissileSize();
@@ -268,9 +269,9 @@ private:
     {
         const int height = FIn.Image->Height();
         const TCharacterDocument* characters = FInfo.CharacterMode ? FIn.CharacterDocument : nullptr;
-        TDliXexEvents events = BuildXexDliEvents(FIn.DliProgram, height, characters, FIn.Layout.CharacterSetAddress,
-                                                 FIn.GraphicsMode, FIn.PmgSourceWidthMode, FTargetWidthMode,
-                                                 FGeometry.ScanlinesPerSourceLine);
+        TDliXexEvents events =
+            BuildXexDliEvents(FIn.DliProgram, height, characters, FIn.Layout.CharacterSetAddress, FIn.GraphicsMode,
+                              FIn.PmgSourceWidthMode, FTargetWidthMode, FGeometry.ScanlinesPerSourceLine);
         FHasDliCode = HasXexDliEntries(FIn.DliProgram, height) || !events.empty();
         if (!FHasDliCode) return;
         // Line-0 changes are the picture's top state: they become base values.
@@ -371,7 +372,8 @@ private:
                 std::uint8_t instruction = g.AnticMode;
                 if (interrupt[modeLine++]) instruction |= 0x80;
                 if (loadScan) {
-                    list.insert(list.end(), {static_cast<std::uint8_t>(instruction | 0x40), LowByte(address), HighByte(address)});
+                    list.insert(list.end(),
+                                {static_cast<std::uint8_t>(instruction | 0x40), LowByte(address), HighByte(address)});
                 } else {
                     list.push_back(instruction);
                 }

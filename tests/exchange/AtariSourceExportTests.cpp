@@ -55,12 +55,8 @@ TAtariExportPayload FullPayload()
 TEST(AtariSourceExport, IdentifiersKeepLettersAndDigitsJoinedBySingleUnderscores)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"!!!", "orv_screen"},
-        {"", "orv_screen"},
-        {"  My Screen #2!", "my_screen_2"},
-        {"3D view", "orv_3d_view"},
-        {"__a--b__", "a_b"},
-        {"Ekran \xC5\xBC\xC3\xB3\xC5\x82w", "ekran_w"},
+        {"!!!", "orv_screen"},      {"", "orv_screen"},  {"  My Screen #2!", "my_screen_2"},
+        {"3D view", "orv_3d_view"}, {"__a--b__", "a_b"}, {"Ekran \xC5\xBC\xC3\xB3\xC5\x82w", "ekran_w"},
     };
     for (const auto& [text, identifier] : cases) EXPECT_EQ(AtariSourceIdentifier(text), identifier) << text;
 }
@@ -68,25 +64,46 @@ TEST(AtariSourceExport, IdentifiersKeepLettersAndDigitsJoinedBySingleUnderscores
 TEST(AtariSourceExport, DocumentHoldsTheChosenContentsInTheirOrder)
 {
     const TAtariExportPayload payload = FullPayload();
-    const TAtariSourceDocument all = BuildAtariSourceDocument(payload, "Title Screen", AvailableAtariSourceContents(payload));
+    const TAtariSourceDocument all =
+        BuildAtariSourceDocument(payload, "Title Screen", AvailableAtariSourceContents(payload));
     EXPECT_EQ(all.BaseIdentifier, "title_screen");
     const std::vector<TAtariSourceConstant> constants = {
-        {"title_screen_orv_mode", 3}, {"title_screen_pixel_aspect_x", 2}, {"title_screen_proportional", 1},
-        {"title_screen_width", 16}, {"title_screen_height", 2}, {"title_screen_row_bytes", 4},
-        {"title_screen_data_size", 8}, {"title_screen_character_width", 2}, {"title_screen_character_height", 1},
-        {"title_screen_character_row_set_size", 2}, {"title_screen_charset_count", 2},
-        {"title_screen_charset_size", 1024}, {"title_screen_dli_entry_count", 1}, {"title_screen_dli_entry_size", 29},
-        {"title_screen_dli_line_offset", 0}, {"title_screen_dli_color_mask_offset", 2},
-        {"title_screen_dli_pmg_mask_offset", 4}, {"title_screen_dli_color_values_offset", 6},
-        {"title_screen_dli_pmg_values_offset", 15}, {"title_screen_pmg_base_page", 0x30},
-        {"title_screen_pmg_resolution", 0}, {"title_screen_pmg_resolution_offset", 0},
-        {"title_screen_pmg_base_page_offset", 1}, {"title_screen_pmg_prior_offset", 2},
-        {"title_screen_pmg_gractl_offset", 3}, {"title_screen_pmg_sdmctl_offset", 4},
-        {"title_screen_pmg_sizem_offset", 5}, {"title_screen_pmg_colpm_offset", 6},
-        {"title_screen_pmg_hposp_offset", 10}, {"title_screen_pmg_hposm_offset", 14},
-        {"title_screen_pmg_sizep_offset", 18}, {"title_screen_pmg_missiles_offset", 384},
-        {"title_screen_pmg_player0_offset", 512}, {"title_screen_pmg_player1_offset", 640},
-        {"title_screen_pmg_player2_offset", 768}, {"title_screen_pmg_player3_offset", 896},
+        {"title_screen_orv_mode", 3},
+        {"title_screen_pixel_aspect_x", 2},
+        {"title_screen_proportional", 1},
+        {"title_screen_width", 16},
+        {"title_screen_height", 2},
+        {"title_screen_row_bytes", 4},
+        {"title_screen_data_size", 8},
+        {"title_screen_character_width", 2},
+        {"title_screen_character_height", 1},
+        {"title_screen_character_row_set_size", 2},
+        {"title_screen_charset_count", 2},
+        {"title_screen_charset_size", 1024},
+        {"title_screen_dli_entry_count", 1},
+        {"title_screen_dli_entry_size", 29},
+        {"title_screen_dli_line_offset", 0},
+        {"title_screen_dli_color_mask_offset", 2},
+        {"title_screen_dli_pmg_mask_offset", 4},
+        {"title_screen_dli_color_values_offset", 6},
+        {"title_screen_dli_pmg_values_offset", 15},
+        {"title_screen_pmg_base_page", 0x30},
+        {"title_screen_pmg_resolution", 0},
+        {"title_screen_pmg_resolution_offset", 0},
+        {"title_screen_pmg_base_page_offset", 1},
+        {"title_screen_pmg_prior_offset", 2},
+        {"title_screen_pmg_gractl_offset", 3},
+        {"title_screen_pmg_sdmctl_offset", 4},
+        {"title_screen_pmg_sizem_offset", 5},
+        {"title_screen_pmg_colpm_offset", 6},
+        {"title_screen_pmg_hposp_offset", 10},
+        {"title_screen_pmg_hposm_offset", 14},
+        {"title_screen_pmg_sizep_offset", 18},
+        {"title_screen_pmg_missiles_offset", 384},
+        {"title_screen_pmg_player0_offset", 512},
+        {"title_screen_pmg_player1_offset", 640},
+        {"title_screen_pmg_player2_offset", 768},
+        {"title_screen_pmg_player3_offset", 896},
     };
     EXPECT_EQ(all.Constants, constants);
     std::vector<std::string> sections;
@@ -113,7 +130,8 @@ TEST(AtariSourceExport, DocumentHoldsTheChosenContentsInTheirOrder)
                                                                        {"font_charset_size", 16}}));
     ASSERT_EQ(characters.Sections.size(), 1u);
     EXPECT_EQ(characters.Sections[0].Name, "font_charset_0");
-    const TAtariSourceDocument empty = BuildAtariSourceDocument(studio, "?", {ascGraphicsData, ascTextData, ascDliData});
+    const TAtariSourceDocument empty =
+        BuildAtariSourceDocument(studio, "?", {ascGraphicsData, ascTextData, ascDliData});
     EXPECT_EQ(empty.Constants.size(), 7u) << "the graphics constants come even without pixels";
     EXPECT_TRUE(empty.Sections.empty());
     EXPECT_EQ(empty.Constants.front().Name, "orv_screen_orv_mode");
@@ -167,7 +185,8 @@ TEST(AtariSourceExport, EachLanguageWritesItsOwnForm)
 TEST(AtariSourceExport, MadsTextAssemblesToTheDataItDescribes)
 {
     const TAtariExportPayload payload = FullPayload();
-    const TAtariSourceDocument document = BuildAtariSourceDocument(payload, "Title Screen", AtariSourceContentsFromMask(0x3F));
+    const TAtariSourceDocument document =
+        BuildAtariSourceDocument(payload, "Title Screen", AtariSourceContentsFromMask(0x3F));
     TAtariSourceExportOptions options = DefaultAtariSourceExportOptions(aslMads);
     EXPECT_EQ(options.NumberFormat, asnfHexadecimal);
     EXPECT_EQ(options.BytesPerLine, 16);

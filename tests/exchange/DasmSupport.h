@@ -38,8 +38,9 @@ inline TDasmResult AssembleWithDasm(const std::string& source)
     for (std::size_t i = 0; i + 4 <= bytes.size();) {
         const auto start = static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8));
         const std::size_t length = bytes[i + 2] | (bytes[i + 3] << 8);
-        result.Segments.push_back({start, {bytes.begin() + static_cast<std::ptrdiff_t>(i + 4),
-                                           bytes.begin() + static_cast<std::ptrdiff_t>(i + 4 + length)}});
+        result.Segments.push_back({start,
+                                   {bytes.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(i + 4 + length)}});
         i += 4 + length;
     }
     std::istringstream symbols(ReadFile(symbolPath));
@@ -47,8 +48,7 @@ inline TDasmResult AssembleWithDasm(const std::string& source)
     while (std::getline(symbols, line)) {
         std::istringstream fields(line);
         std::string name, value;
-        if (fields >> name >> value && name != "---")
-            result.Symbols[name] = std::strtol(value.c_str(), nullptr, 16);
+        if (fields >> name >> value && name != "---") result.Symbols[name] = std::strtol(value.c_str(), nullptr, 16);
     }
     return result;
 }

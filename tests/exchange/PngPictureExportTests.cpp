@@ -32,8 +32,8 @@ TEST(PngPictureExport, PlayfieldPixelsAreAsWideAsTheModeShowsThem)
                                            {agmGtiaSixteenShades, 80, false, 320},
                                            {agmMonoHires, 320, false, 320}}) {
         const TPixelImage image(c.Width, 192);
-        const TRgbImage picture = RenderPlayfieldBitmap(&image, &palette, c.Mode, c.Proportional, nullptr, nullptr,
-                                                        DefaultColorRegisters());
+        const TRgbImage picture =
+            RenderPlayfieldBitmap(&image, &palette, c.Mode, c.Proportional, nullptr, nullptr, DefaultColorRegisters());
         EXPECT_EQ(picture.Width, c.PictureWidth) << static_cast<int>(c.Mode) << " " << c.Proportional;
         EXPECT_EQ(picture.Height, 192);
     }
@@ -129,7 +129,8 @@ TEST(PngPictureExport, FilesHoldTheRenderedPicture)
         const TPcPicture read = DecodePcPicture(test::ReadFileBytes(file), TPcPictureFormat::ppfPng);
         TRgbImage rgb(read.Width, read.Height);
         for (std::size_t i = 0; i < rgb.Pixels.size(); ++i)
-            rgb.Pixels[i] = ColorToRgbPixel(RGBToColor(read.Pixels[i * 4], read.Pixels[i * 4 + 1], read.Pixels[i * 4 + 2]));
+            rgb.Pixels[i] =
+                ColorToRgbPixel(RGBToColor(read.Pixels[i * 4], read.Pixels[i * 4 + 1], read.Pixels[i * 4 + 2]));
         return rgb;
     };
     EXPECT_TRUE(decoded().Pixels == expected.Pixels);
@@ -141,12 +142,12 @@ TEST(PngPictureExport, FilesHoldTheRenderedPicture)
 
     // Nothing to render: an error, and the file stays as it was.
     const auto before = test::ReadFileBytes(file);
+    EXPECT_EQ(
+        MessageOf([&] { SavePlayfieldPng(file, nullptr, &palette, agmFourColorWide, false, nullptr, nullptr, {}); }),
+        "Brak obrazu do eksportu PNG.");
     EXPECT_EQ(MessageOf([&] {
-                  SavePlayfieldPng(file, nullptr, &palette, agmFourColorWide, false, nullptr, nullptr, {});
-              }),
-              "Brak obrazu do eksportu PNG.");
-    EXPECT_EQ(MessageOf([&] {
-                  SaveFullScreenPng(file, &image, nullptr, agmFourColorWide, {}, false, nullptr, nullptr, nullptr, {}, {});
+                  SaveFullScreenPng(file, &image, nullptr, agmFourColorWide, {}, false, nullptr, nullptr, nullptr, {},
+                                    {});
               }),
               "Brak palety do eksportu PNG.");
     EXPECT_EQ(test::ReadFileBytes(file), before);

@@ -65,15 +65,16 @@ TEST(XexDliCode, HandlerBytesFollowThePageOfTheirSuccessor)
         EXPECT_EQ(events[1].HandlerAddress, c.SecondHandler);
         EXPECT_EQ(code.FirstHandlerAddress, c.FirstHandler);
 
-        TBytes first = {0x85, 0xFD, 0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D, 0x0A, 0xD4,
-                        0x8D, 0x18, 0xD0, 0x8E, 0x1A, 0xD0};
+        TBytes first = {0x85, 0xFD, 0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D,
+                        0x0A, 0xD4, 0x8D, 0x18, 0xD0, 0x8E, 0x1A, 0xD0};
         first.insert(first.end(), c.VectorStores.begin(), c.VectorStores.end());
         first.insert(first.end(), {0xA5, 0xFD, 0xA6, 0xFE, 0x40});
         EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.FirstHandler, c.SecondHandler), first);
 
         // The vertical-blank routine: no reset, the forced vector to the first handler, the exit.
         const TBytes vblank = {0x85, 0xFD, 0x8D, 0x0A, 0xD4, 0xA9, static_cast<std::uint8_t>(c.FirstHandler & 0xFF),
-                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01, 0x02, 0xA5, 0xFD, 0x4C, 0x62, 0xE4};
+                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01,
+                               0x02, 0xA5, 0xFD, 0x4C, 0x62, 0xE4};
         EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.DliAddress, c.FirstHandler), vblank);
         // The last handler sets no vector.
         const TBytes last = {0x85, 0xFD, 0xA9, 0x0F, 0x8D, 0x0A, 0xD4, 0x8D, 0x17, 0xD0, 0xA5, 0xFD, 0x40};
@@ -97,8 +98,8 @@ TEST(XexDliCode, UpToThreeValuesWaitInRegistersAndLaterStoresReuseThem)
           0xD0}},
         {"fourth value loaded fresh",
          {{0xD012, 0x10}, {0xD013, 0x20}, {0xD014, 0x30}, {0xD015, 0x40}},
-         {0xA9, 0x10, 0xA2, 0x20, 0xA0, 0x30, 0x8D, 0x0A, 0xD4, 0x8D, 0x12, 0xD0, 0x8E, 0x13, 0xD0, 0x8C, 0x14, 0xD0,
-          0xA9, 0x40, 0x8D, 0x15, 0xD0}},
+         {0xA9, 0x10, 0xA2, 0x20, 0xA0, 0x30, 0x8D, 0x0A, 0xD4, 0x8D, 0x12, 0xD0,
+          0x8E, 0x13, 0xD0, 0x8C, 0x14, 0xD0, 0xA9, 0x40, 0x8D, 0x15, 0xD0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -178,8 +179,8 @@ TEST(XexDliCode, ChangesInsideACharacterRowShareOneHandler)
     EXPECT_EQ(events[1].Steps,
               (TDliXexSteps{{8, {{0xD409, 0x54}, {COLBK, 0x40}}}, {9, {{COLBK, 0x50}}}, {13, {{0xD018, 0x30}}}}));
 
-    const TDliXexActions reset = BuildXexResetActions(DefaultColorRegisters(), TDliPmgRegisters{}, &program,
-                                                      &characters, 0x5000, 24);
+    const TDliXexActions reset =
+        BuildXexResetActions(DefaultColorRegisters(), TDliPmgRegisters{}, &program, &characters, 0x5000, 24);
     EXPECT_EQ(reset, (TDliXexActions{{0xD016, 0x28}, {0xD017, 0xCA}, {0xD018, 0x94}, {COLBK, 0x00}, {0xD409, 0x50}}));
 
     // The first row's changes join the vertical-blank routine; the handler of row 1 waits one
@@ -210,8 +211,7 @@ TEST(XexDliCode, LayoutThatNeverSettlesFallsBackToFixedSizes)
     const TXexDliCode code = BuildXexDliCode(0x2600, {{COLBK, 0x19}}, events, 1, 1);
     test::TXexTestMachine machine;
     machine.Load({{0x2600, code.Code}});
-    const std::vector<std::uint16_t> starts =
-        machine.RoutineStarts(0x2600, code.Code.size());
+    const std::vector<std::uint16_t> starts = machine.RoutineStarts(0x2600, code.Code.size());
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(events[0].HandlerAddress, starts[1]);
     EXPECT_EQ(code.FirstHandlerAddress, starts[1]);
@@ -251,8 +251,7 @@ TEST(XexDliCode, VectorsPointAtTheFirstByteOfEveryHandler)
 TEST(XexDliCode, CodeThatDoesNotFitBelowTheTopOfMemoryIsRefused)
 {
     TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}}), Event(20, {{20, {{COLBK, 0x41}}}})};
-    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, 1, 1); }),
-              "Kod DLI XEX wychodzi poza pamiec Atari.");
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, 1, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
     // A lone routine is six bytes (WSYNC, exit): it may end on $FFFF, not past it.
     TDliXexEvents none;
     EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, 1, 1).Code.size(), 6u);
@@ -277,7 +276,7 @@ TEST(XexDliCode, RiskReportListsOnlyEntriesThatMayMissTheBlank)
     EstimateDliEntryTiming(&heavy, timing);
     ASSERT_NE(timing.Risk, TDliHardwareRisk::dhrNone);
     EXPECT_EQ(XexDliRiskReport(&program, 100), "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 40: " +
-                                                    timing.Summary + "\r\n" + timing.Details + "\r\n\r\n");
+                                                   timing.Summary + "\r\n" + timing.Details + "\r\n\r\n");
     EXPECT_EQ(XexDliRiskReport(&program, 30), "");
     EXPECT_EQ(XexDliRiskReport(nullptr, 100), "");
 }

@@ -42,9 +42,22 @@ public:
     static int InstructionSize(std::uint8_t opcode)
     {
         switch (opcode) {
-        case 0x40: case 0x58: case 0x78: return 1;
-        case 0xA9: case 0xA2: case 0xA0: case 0xA5: case 0xA6: case 0xA4: case 0x85: case 0x86: case 0x84: return 2;
-        case 0x8D: case 0x8E: case 0x8C: case 0x4C: return 3;
+        case 0x40:
+        case 0x58:
+        case 0x78: return 1;
+        case 0xA9:
+        case 0xA2:
+        case 0xA0:
+        case 0xA5:
+        case 0xA6:
+        case 0xA4:
+        case 0x85:
+        case 0x86:
+        case 0x84: return 2;
+        case 0x8D:
+        case 0x8E:
+        case 0x8C:
+        case 0x4C: return 3;
         default: return 0;
         }
     }
@@ -71,7 +84,8 @@ public:
             };
             switch (op) {
             case 0x40: return TStop::Rti;
-            case 0x58: case 0x78: break;
+            case 0x58:
+            case 0x78: break;
             case 0xA9: A = b; break;
             case 0xA2: X = b; break;
             case 0xA0: Y = b; break;
@@ -106,7 +120,8 @@ public:
             const std::uint16_t at = static_cast<std::uint16_t>(start + offset);
             const int n = InstructionSize(Memory[at]);
             if (n == 0) throw std::runtime_error("unexpected opcode in the DLI code");
-            const bool ends = Memory[at] == 0x40 || (Memory[at] == 0x4C && Word(static_cast<std::uint16_t>(at + 1)) == 0xE462);
+            const bool ends =
+                Memory[at] == 0x40 || (Memory[at] == 0x4C && Word(static_cast<std::uint16_t>(at + 1)) == 0xE462);
             offset += static_cast<std::size_t>(n);
             if (ends && offset < size) starts.push_back(static_cast<std::uint16_t>(start + offset));
         }

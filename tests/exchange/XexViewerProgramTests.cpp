@@ -27,7 +27,8 @@ std::unique_ptr<TPixelImage> Picture(int width, int height, int maxValue)
     auto image = std::make_unique<TPixelImage>(width, height);
     image->SetMaxPixelValue(maxValue);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image->SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % (maxValue + 1)));
+        for (int x = 0; x < width; ++x)
+            image->SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % (maxValue + 1)));
     return image;
 }
 
@@ -129,7 +130,11 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
     std::uint16_t scan = 0;
     for (int guard = 0; guard < 1000; ++guard) {
         const std::uint8_t instruction = m[pc];
-        if (instruction == 0x41) return frame;
+        if (instruction == 0x41) {
+            EXPECT_EQ(machine.Word(static_cast<std::uint16_t>(pc + 1)), machine.Word(0xD402))
+                << "the list jumps back to its start";
+            return frame;
+        }
         const int mode = instruction & 0x0F;
         if (mode == 0) {
             frame.BlankLines += ((instruction >> 4) & 7) + 1;
@@ -184,12 +189,13 @@ TEST(XexViewerProgram, PlainBitmapPictureIsExactlyTheSmallestProgram)
     ASSERT_EQ(segments.size(), 4u);
 
     TBytes code = {0x78, 0xA9, 0x00, 0x8D, 0x0E, 0xD4, 0x8D, 0x00, 0xD4, 0x8D, 0x2F, 0x02};
-    for (int r = 0; r < 9; ++r) code.insert(code.end(), {0x8D, static_cast<std::uint8_t>(0x12 + r), 0xD0, 0x8D,
-                                                         static_cast<std::uint8_t>(0xC0 + r), 0x02});
-    code.insert(code.end(), {0x8D, 0x1B, 0xD0, 0x8D, 0x6F, 0x02, 0x8D, 0x1D, 0xD0, 0x8D, 0x30, 0x02, // PRIOR .. SDLSTL
-                             0xA9, 0x24, 0x8D, 0x31, 0x02, 0xA9, 0x00, 0x8D, 0x02, 0xD4, 0xA9, 0x24, 0x8D, 0x03, 0xD4,
-                             0xA9, 0x22, 0x8D, 0x2F, 0x02, 0x8D, 0x00, 0xD4, 0xA9, 0x40, 0x8D, 0x0E, 0xD4, 0x58,
-                             0x4C, 0x6B, 0x20});
+    for (int r = 0; r < 9; ++r)
+        code.insert(code.end(),
+                    {0x8D, static_cast<std::uint8_t>(0x12 + r), 0xD0, 0x8D, static_cast<std::uint8_t>(0xC0 + r), 0x02});
+    code.insert(code.end(),
+                {0x8D, 0x1B, 0xD0, 0x8D, 0x6F, 0x02, 0x8D, 0x1D, 0xD0, 0x8D, 0x30, 0x02, // PRIOR .. SDLSTL
+                 0xA9, 0x24, 0x8D, 0x31, 0x02, 0xA9, 0x00, 0x8D, 0x02, 0xD4, 0xA9, 0x24, 0x8D, 0x03, 0xD4, 0xA9,
+                 0x22, 0x8D, 0x2F, 0x02, 0x8D, 0x00, 0xD4, 0xA9, 0x40, 0x8D, 0x0E, 0xD4, 0x58, 0x4C, 0x6B, 0x20});
     ASSERT_EQ(code.size(), 110u);
     EXPECT_EQ(segments[0], (TXexSegment{0x2000, code}));
 
@@ -204,7 +210,8 @@ TEST(XexViewerProgram, PlainBitmapPictureIsExactlyTheSmallestProgram)
 
     TBytes screen(16, 0);
     for (int y = 0; y < 192; ++y)
-        for (int x = 0; x < 40; ++x) screen.push_back(PackPixelByte(image.get(), x * 4, y, TAtariPixelPacking::app2bpp));
+        for (int x = 0; x < 40; ++x)
+            screen.push_back(PackPixelByte(image.get(), x * 4, y, TAtariPixelPacking::app2bpp));
     EXPECT_EQ(segments[2], (TXexSegment{0x4000, screen}));
     EXPECT_EQ(segments[3], (TXexSegment{XexRunAddressVector, {0x00, 0x20}}));
 
@@ -256,16 +263,19 @@ TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
          "Brak danych znakowych do eksportu XEX."},
         {"no character sets", chars(noSets, same),
          "Eksport XEX trybu znakowego wymaga przynajmniej jednego zestawu znakow."},
-        {"other character mode", chars(hires, same), "Tryb dokumentu znakowego nie zgadza sie z aktywnym trybem Atari."},
+        {"other character mode", chars(hires, same),
+         "Tryb dokumentu znakowego nie zgadza sie z aktywnym trybem Atari."},
         {"sets not on 1 KB", chars(characters, [](TXexProgramInputs& in) { in.Layout.CharacterSetAddress = 0x5100; }),
          "Adres charsetow XEX musi byc wyrownany do 1 KB. Aktualny adres: $5100."},
         {"sets past memory", chars(characters, [](TXexProgramInputs& in) { in.Layout.CharacterSetAddress = 0xFC00; }),
          "Charsety XEX wychodza poza pamiec Atari."},
         {"row uses a missing set", chars(badRow, same), "Linia znakowa 1 wskazuje nieistniejacy charset 2."},
         {"character width", chars(skinny, same),
-         "Eksport XEX trybu znakowego wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 znakow na linie. "
+         "Eksport XEX trybu znakowego wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 znakow na "
+         "linie. "
          "Aktualnie: 20."},
-        {"character map past memory", chars(characters, [](TXexProgramInputs& in) { in.Layout.ScreenAddress = 0xFD00; }),
+        {"character map past memory",
+         chars(characters, [](TXexProgramInputs& in) { in.Layout.ScreenAddress = 0xFD00; }),
          "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."},
         {"width off the packing", BitmapInputs(*odd, agmFourColorWide),
          "Szerokosc obrazu 161 nie pasuje do pakowania 4 pikseli na bajt."},
@@ -355,8 +365,15 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
     for (int y = 0; y < 192; ++y) {
         const TAtariColorRegisters expected = DliLineRegistersAt(in.ColorRegisters, cache, y);
         for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
-            ASSERT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x12 + r], expected[r]) << "line " << y << " register " << r;
+            ASSERT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x12 + r], expected[r])
+                << "line " << y << " register " << r;
     }
+    // Every line fetches its own row of the picture.
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(machine.Memory[static_cast<std::size_t>(frame.LineAddresses[static_cast<std::size_t>(y)] + x)],
+                      PackPixelByte(image.get(), x * 4, y, TAtariPixelPacking::app2bpp))
+                << "line " << y;
     // Each handler the vectors lead to starts a routine of the DLI code, one per marked line.
     const TXexSegment& dli = SegmentAt(segments, in.Layout.DliAddress);
     const std::vector<std::uint16_t> starts = machine.RoutineStarts(dli.StartAddress, dli.Data.size());
@@ -394,7 +411,8 @@ TEST(XexViewerProgram, CharacterRowsGetTheirSetsAndChangesLandOnTheirScanline)
         ASSERT_EQ(frame.Chbase[static_cast<std::size_t>(y)], 0x60 + set * 4) << "line " << y;
         const TAtariColorRegisters expected = DliLineRegistersAt(in.ColorRegisters, cache, y);
         for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
-            ASSERT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x12 + r], expected[r]) << "line " << y << " register " << r;
+            ASSERT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x12 + r], expected[r])
+                << "line " << y << " register " << r;
     }
     // Every row reads its own cells.
     for (int row = 0; row < 24; ++row)
@@ -488,7 +506,8 @@ TEST(XexViewerProgram, SourceAssemblesBackToTheSameProgramAndFilesHoldIt)
     const TXexSegments segments = BuildXexProgramSegments(in);
     const std::string source = BuildXexSourceText(in);
     EXPECT_EQ(AssembleXexSource(source), segments);
-    EXPECT_NE(source.find("xex_segment_2600:\r\n    sta $FD\r\n"), std::string::npos) << "the DLI code is written as code";
+    EXPECT_NE(source.find("xex_segment_2600:\r\n    sta $FD\r\n"), std::string::npos)
+        << "the DLI code is written as code";
     EXPECT_NE(source.find("xex_segment_5000:\r\n    .byte "), std::string::npos) << "character sets as data";
     EXPECT_NO_THROW(CheckXexBuild(in));
 
