@@ -1,0 +1,155 @@
+#include "exchange/PngPictureExport.h"
+
+#include "canvas/Canvas.h"
+#include "canvas/DocumentPreviews.h"
+#include "canvas/EditorRenderer.h"
+#include "model/AtariPalette.h"
+#include "model/PixelImage.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <png.h>
+
+namespace orvik::png_picture_export_cpp {
+namespace {
+
+void CheckInputs(const TPixelImage* image, const TAtariPalette* palette)
+{
+    if (image == nullptr) throw Exception("Brak obrazu do eksportu PNG.");
+    if (palette == nullptr) throw Exception("Brak palety do eksportu PNG.");
+}
+
+// Horizontal and vertical size of one image pixel in the picture.
+struct TPixelScale {
+    std::int32_t X = 1;
+    std::int32_t Y = 1;
+};
+
+TPixelScale PictureScale(TAtariGraphicsMode mode, bool proportional)
+{
+    return {PreviewPixelAspectX(mode, proportional), std::max(1, GetAtariGraphicsModeInfo(mode).PixelAspectY)};
+}
+
+// One picture pixel per image pixel.
+TRgbImage RenderImagePixels(const TPixelImage& image, const TAtariPalette& palette, TAtariGraphicsMode mode,
+                            const TDliColorProgram* program, const TCharacterDocument* characters,
+                            const TAtariColorRegisters& base)
+{
+    TDliLineRegisterCache lines;
+    BuildDliLineRegisterCache(base, program, image.Height(), lines);
+    TRgbImage pixels(image.Width(), image.Height());
+    for (std::int32_t y = 0; y < image.Height(); ++y) {
+        TRgbPixel* row = pixels.Row(y);
+        for (std::int32_t x = 0; x < image.Width(); ++x)
+            row[x] = ColorToRgbPixel(ScreenPixelColor(image, palette, mode, lines, characters, base, x, y));
+    }
+    return pixels;
+}
+
+void CheckPictureSize(std::int64_t width, std::int64_t height)
+{
+    if (width * height > MaxImagePixelCount) throw Exception(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
+}
+
+} // namespace
+} // namespace orvik::png_picture_export_cpp
+
+namespace orvik {
+
+TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TAtariPalette* APalette, TAtariGraphicsMode AMode,
+                                bool AProportionalPixels, const TDliColorProgram* ADliProgram,
+                                const TCharacterDocument* ACharacterDocument,
+                                const TAtariColorRegisters& ABaseColorRegisters)
+{
+    namespace impl = png_picture_export_cpp;
+    impl::CheckInputs(AImage, APalette);
+    const impl::TPixelScale scale = impl::PictureScale(AMode, AProportionalPixels);
+    const std::int64_t width = std::int64_t(AImage->Width()) * scale.X,
+                       height = std::int64_t(AImage->Height()) * scale.Y;
+    impl::CheckPictureSize(width, height);
+    const TRgbImage pixels =
+        impl::RenderImagePixels(*AImage, *APalette, AMode, ADliProgram, ACharacterDocument, ABaseColorRegisters);
+    TRgbImage picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    TRgbCanvasSurface surface(picture);
+    TCanvas(surface).DrawPixels(pixels, 0, 0, scale.X, scale.Y);
+    return picture;
+}
+
+TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TAtariPalette* APalette, TAtariGraphicsMode AMode,
+                                 const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
+                                 const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
+                                 const TCharacterDocument* ACharacterDocument,
+                                 const TDliPmgRegisters& ABasePmgRegisters,
+                                 const TAtariColorRegisters& ABaseColorRegisters)
+{
+    namespace impl = png_picture_export_cpp;
+    impl::CheckInputs(AImage, APalette);
+    const impl::TPixelScale scale = impl::PictureScale(AMode, AProportionalPixels);
+    const std::int32_t imageWidth = AImage->Width(), imageHeight = AImage->Height();
+    const std::int64_t width = std::int64_t(GeometryTotalWidth(imageWidth, AGeometry)) * scale.X;
+    const std::int64_t height = std::int64_t(GeometryTotalHeight(imageHeight, AGeometry)) * scale.Y;
+    impl::CheckPictureSize(width, height);
+
+    TRgbImage picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    TRgbCanvasSurface surface(picture);
+    TCanvas canvas(surface);
+    PaintOverscanBorder(canvas, APalette, ABaseColorRegisters, ADliProgram, imageWidth, imageHeight, scale.X, scale.Y,
+                        AGeometry);
+    const TRgbImage pixels =
+        impl::RenderImagePixels(*AImage, *APalette, AMode, ADliProgram, ACharacterDocument, ABaseColorRegisters);
+    const TPoint origin = GeometryScreenOrigin(AGeometry);
+    canvas.DrawPixels(pixels, origin.X * scale.X, origin.Y * scale.Y, scale.X, scale.Y);
+    PaintPmgOverlay(canvas, AImage, APmgDocument, APalette, AMode, ABaseColorRegisters, ABasePmgRegisters, ADliProgram,
+                    ACharacterDocument, scale.X, scale.Y, AProportionalPixels, AGeometry, false, false);
+    return picture;
+}
+
+std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture)
+{
+    if (APicture.Width <= 0 || APicture.Height <= 0) throw Exception("Pusty obraz nie moze byc zapisany jako PNG.");
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(APicture.Pixels.size() * 3);
+    for (const TRgbPixel pixel : APicture.Pixels) {
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(pixel));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(APicture.Width);
+    image.height = static_cast<png_uint_32>(APicture.Height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
+        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
+    std::vector<std::uint8_t> file(size);
+    if (!png_image_write_to_memory(&image, file.data(), &size, 0, rgb.data(), 0, nullptr))
+        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
+    file.resize(size);
+    png_image_free(&image);
+    return file;
+}
+
+void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
+                      TAtariGraphicsMode AMode, bool AProportionalPixels, const TDliColorProgram* ADliProgram,
+                      const TCharacterDocument* ACharacterDocument, const TAtariColorRegisters& ABaseColorRegisters)
+{
+    WriteFileAtomic(AFileName,
+                    EncodePngPicture(RenderPlayfieldBitmap(AImage, APalette, AMode, AProportionalPixels, ADliProgram,
+                                                           ACharacterDocument, ABaseColorRegisters)));
+}
+
+void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
+                       TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
+                       const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
+                       const TCharacterDocument* ACharacterDocument, const TDliPmgRegisters& ABasePmgRegisters,
+                       const TAtariColorRegisters& ABaseColorRegisters)
+{
+    WriteFileAtomic(AFileName, EncodePngPicture(RenderFullScreenBitmap(
+                                   AImage, APalette, AMode, AGeometry, AProportionalPixels, APmgDocument, ADliProgram,
+                                   ACharacterDocument, ABasePmgRegisters, ABaseColorRegisters)));
+}
+
+} // namespace orvik

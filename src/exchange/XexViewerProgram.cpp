@@ -1,0 +1,459 @@
+#include "exchange/XexViewerProgram.h"
+
+#include "exchange/RawExchangeFiles.h"
+#include "exchange/XexAssembler.h"
+#include "exchange/XexCodeEmitter.h"
+#include "exchange/XexDliCode.h"
+#include "model/AtariPixelPacking.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
+#include "model/PixelImage.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace orvik::xex_viewer_program_cpp {
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+// Hardware registers and their operating-system shadows that the start-up code writes.
+constexpr std::uint16_t NMIEN = 0xD40E, DMACTL = 0xD400, SDMCTL = 0x022F;
+constexpr std::uint16_t HardwareColorBase = 0xD012, ShadowColorBase = 0x02C0;
+constexpr std::uint16_t PRIOR = 0xD01B, GPRIOR = 0x026F;
+constexpr std::uint16_t CHBAS = 0x02F4, CHBASE = 0xD409;
+constexpr std::uint16_t PMBASE = 0xD407, GRACTL = 0xD01D;
+constexpr std::uint16_t SDLSTL = 0x0230, DLISTL = 0xD402;
+constexpr std::uint16_t VVBLKD = 0x0224, VDSLST = 0x0200;
+
+constexpr long ScreenBlockSize = 4096;      // ANTIC's screen fetch cannot cross this boundary
+constexpr long DisplayListBlockSize = 1024; // nor can its display-list counter
+constexpr int MaxTotalScanlines = 240;
+constexpr int BlankLinesLimit = 192;
+
+std::uint8_t LowByte(long value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint8_t HighByte(long value) { return static_cast<std::uint8_t>((value >> 8) & 0xFF); }
+
+struct TXexScreenData {
+    TBytes Data;
+    std::vector<std::uint16_t> LineAddresses;
+};
+
+struct TXexDisplayGeometry {
+    std::uint8_t AnticMode = 0x0E;
+    int TotalScanlines = 0;
+    int ScanlinesPerSourceLine = 1;
+    int CharacterRowScale = 1;
+    int LineRepeat = 1;
+    bool RepeatLines = false;
+};
+
+// The screen content: row bytes, source rows, and a writer of one row's bytes.
+struct TScreenSource {
+    int RowBytes = 0;
+    int Rows = 0;
+    std::function<void(int row, TBytes& out)> AppendRow;
+    const char* OutOfMemoryText = "";
+};
+
+// No row crosses a 4 KB boundary: the first row is placed so that rows end on one, and a row that
+// would still cross starts on the next boundary, the gap filled with zeros.
+TXexScreenData PlaceScreenData(std::uint16_t screenAddress, const TScreenSource& source)
+{
+    TXexScreenData screen;
+    const long rowBytes = source.RowBytes;
+    long first = (screenAddress & 0xF000) + ScreenBlockSize % rowBytes;
+    if (first < screenAddress) first += ScreenBlockSize;
+    long current = first;
+    screen.Data.assign(static_cast<std::size_t>(first - screenAddress), 0);
+    for (int row = 0; row < source.Rows; ++row) {
+        if (current / ScreenBlockSize != (current + rowBytes - 1) / ScreenBlockSize) {
+            const long boundary = (current / ScreenBlockSize + 1) * ScreenBlockSize;
+            screen.Data.resize(screen.Data.size() + static_cast<std::size_t>(boundary - current), 0);
+            current = boundary;
+        }
+        if (current + rowBytes - 1 > 0xFFFF) throw Exception(source.OutOfMemoryText);
+        screen.LineAddresses.push_back(static_cast<std::uint16_t>(current));
+        source.AppendRow(row, screen.Data);
+        current += rowBytes;
+    }
+    return screen;
+}
+
+std::uint8_t AnticModeFor(TAtariGraphicsMode mode, bool proportional)
+{
+    switch (mode) {
+    case TAtariGraphicsMode::agmFourColorWide: return proportional ? 0x0D : 0x0E;
+    case TAtariGraphicsMode::agmFiveColorChar: return proportional ? 0x05 : 0x04;
+    case TAtariGraphicsMode::agmHiresChar: return 0x02;
+    case TAtariGraphicsMode::agmFourColorCompat: return 0x0E;
+    default: return 0x0F; // mono hires and the three GTIA modes
+    }
+}
+
+bool IsAtariRowWidth(int bytes) { return bytes == 32 || bytes == 40 || bytes == 48; }
+
+// Everything the segments are made of, worked out before any byte is emitted.
+class TXexProgramBuilder {
+public:
+    explicit TXexProgramBuilder(const TXexProgramInputs& inputs)
+        : FIn(inputs), FInfo(GetAtariGraphicsModeInfo(inputs.GraphicsMode))
+    {
+    }
+
+    TXexSegments Build(bool& hasDliCode)
+    {
+        CheckImage();
+        if (FInfo.CharacterMode)
+            PrepareCharacterScreen();
+        else
+            PrepareBitmapScreen();
+        PrepareGeometry();
+        PreparePmg();
+        PrepareDli();
+
+        TXexSegments segments;
+        AddXexSegment(segments, FIn.Layout.CodeAddress, StartupCode());
+        AddXexSegment(segments, FIn.Layout.DisplayListAddress, DisplayList());
+        if (FHasDliCode) AddXexSegment(segments, FIn.Layout.DliAddress, FDliCode.Code);
+        if (FInfo.CharacterMode) AddXexSegment(segments, FIn.Layout.CharacterSetAddress, FCharacterSets);
+        AddXexSegment(segments, FIn.Layout.ScreenAddress, FScreen.Data);
+        if (FPmgExported)
+            AddXexSegment(segments, static_cast<std::uint16_t>(FIn.PmgDocument->BasePage() * 256),
+                          BuildPmgMemoryImage(FIn.PmgDocument, PmgShift()));
+        const TBytes run = {LowByte(FIn.Layout.CodeAddress), HighByte(FIn.Layout.CodeAddress)};
+        AddXexSegment(segments, XexRunAddressVector, run);
+        ValidateXexSegments(segments);
+        hasDliCode = FHasDliCode;
+        return segments;
+    }
+
+private:
+    void CheckImage() const
+    {
+        if (FIn.Image == nullptr) throw Exception("Brak obrazu do eksportu XEX.");
+        if (FIn.Image->Height() <= 0) throw Exception("Obraz do eksportu XEX jest pusty.");
+    }
+
+    void PrepareCharacterScreen()
+    {
+        const TCharacterDocument* document = FIn.CharacterDocument;
+        if (document == nullptr) throw Exception("Brak danych znakowych do eksportu XEX.");
+        if (document->CharacterSetCount() == 0)
+            throw Exception("Eksport XEX trybu znakowego wymaga przynajmniej jednego zestawu znakow.");
+        if (document->GraphicsMode() != FIn.GraphicsMode)
+            throw Exception("Tryb dokumentu znakowego nie zgadza sie z aktywnym trybem Atari.");
+        const long setAddress = FIn.Layout.CharacterSetAddress;
+        if (setAddress % CharacterSetDataSize != 0)
+            throw Exception(Format("Adres charsetow XEX musi byc wyrownany do 1 KB. Aktualny adres: $%4.4x.",
+                                   {FIn.Layout.CharacterSetAddress}));
+        const int setCount = document->CharacterSetCount();
+        if (setAddress + long(setCount) * CharacterSetDataSize > 0x10000)
+            throw Exception("Charsety XEX wychodza poza pamiec Atari.");
+        const TCharacterScreen& cells = document->Screen();
+        for (int row = 0; row < cells.Height(); ++row)
+            if (cells.GetLineCharacterSet(row) >= setCount)
+                throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy charset %d.",
+                                       {row, static_cast<int>(cells.GetLineCharacterSet(row))}));
+        if (!IsAtariRowWidth(cells.Width()))
+            throw Exception(Format("Eksport XEX trybu znakowego wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, "
+                                   "40 albo 48 znakow na linie. Aktualnie: %d.",
+                                   {cells.Width()}));
+        FRowBytes = cells.Width();
+        FRows = cells.Height();
+        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress, {FRowBytes, FRows,
+                                                             [&cells](int row, TBytes& out) {
+                                                                 for (int x = 0; x < cells.Width(); ++x)
+                                                                     out.push_back(cells.GetCell(x, row));
+                                                             },
+                                                             "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."});
+        for (int set = 0; set < setCount; ++set) {
+            const TBytes bytes = document->GetCharacterSet(set).ToBytes();
+            FCharacterSets.insert(FCharacterSets.end(), bytes.begin(), bytes.end());
+        }
+        FInitialCharacterPage = HighByte(setAddress + long(cells.GetLineCharacterSet(0)) * CharacterSetDataSize);
+    }
+
+    void PrepareBitmapScreen()
+    {
+        if (FInfo.Packing == TAtariPixelPacking::appCharacter)
+            throw Exception("Ta sciezka eksportu XEX obsluguje tylko tryby bitmapowe.");
+        const int pixelsPerByte = PixelsPerPackedByte(FInfo.Packing);
+        const TPixelImage& image = *FIn.Image;
+        if (image.Width() % pixelsPerByte != 0)
+            throw Exception(Format("Szerokosc obrazu %d nie pasuje do pakowania %d pikseli na bajt.",
+                                   {image.Width(), pixelsPerByte}));
+        FRowBytes = image.Width() / pixelsPerByte;
+        if (!IsAtariRowWidth(FRowBytes))
+            throw Exception(Format("Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 "
+                                   "bajtow na linie. Aktualnie: %d bajtow.",
+                                   {FRowBytes}));
+        FRows = image.Height();
+        const TAtariPixelPacking packing = FInfo.Packing;
+        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
+                                  {FRowBytes, FRows,
+                                   [&image, packing, pixelsPerByte, this](int row, TBytes& out) {
+                                       for (int x = 0; x < FRowBytes; ++x)
+                                           out.push_back(PackPixelByte(&image, x * pixelsPerByte, row, packing));
+                                   },
+                                   "Dane ekranu XEX wychodza poza pamiec Atari."});
+    }
+
+    void PrepareGeometry()
+    {
+        FGeometry.AnticMode = AnticModeFor(FIn.GraphicsMode, FIn.ProportionalPixels);
+        const long aspect = FIn.ProportionalPixels ? std::max(1, FInfo.PixelAspectX) : 1;
+        long total;
+        if (FInfo.CharacterMode) {
+            total = aspect * FRows * 8;
+            FGeometry.ScanlinesPerSourceLine = 8;
+            FGeometry.CharacterRowScale = static_cast<int>(aspect);
+        } else {
+            total = aspect * FIn.Image->Height();
+        }
+        if (FIn.ProportionalPixels && FInfo.Packing == TAtariPixelPacking::app4bpp) {
+            FGeometry.LineRepeat = static_cast<int>(aspect);
+            FGeometry.RepeatLines = true;
+        }
+        if (total > MaxTotalScanlines)
+            throw Exception("Eksport XEX w pierwszej wersji obsluguje maksymalnie 240 linii obrazu.");
+        FGeometry.TotalScanlines = static_cast<int>(total);
+    }
+
+    void PreparePmg()
+    {
+        const TPmgDocument* pmg = FIn.PmgDocument;
+        FPmgExported = pmg != nullptr && pmg->Enabled() && pmg->HasData();
+        if (FPmgExported) {
+            const int pmbase = pmg->BasePage() * 256;
+            if (pmg->Resolution() == TPmgResolution::pmrSingleLine && pmbase % 2048 != 0)
+                throw Exception(
+                    Format("PMG single-line wymaga PMBASE wyrownanego do 2 KB. Aktualny adres: $%4.4x.", {pmbase}));
+            if (pmg->Resolution() == TPmgResolution::pmrDoubleLine && pmbase % 1024 != 0)
+                throw Exception(
+                    Format("PMG double-line wymaga PMBASE wyrownanego do 1 KB. Aktualny adres: $%4.4x.", {pmbase}));
+        }
+        FTargetWidthMode = ScreenWidthModeForImage(FIn.Image->Width(), FInfo.PixelAspectX);
+
+        FBaseColors = FIn.ColorRegisters;
+        ApplyPlayerColors();
+        const std::uint8_t gtia = XexGtiaPriorBits(FIn.GraphicsMode);
+        FBasePmg = ClearDliPmgRegisters();
+        FBasePmg[TDliPmgRegister::dprPRIOR] = gtia;
+        if (!FPmgExported) return;
+        for (std::size_t i = 0; i < 4; ++i) {
+            FBasePmg[i] = pmg->PlayerVisible()[i]
+                              ? ConvertHposForWidthMode(pmg->PlayerHPos()[i], FIn.PmgSourceWidthMode, FTargetWidthMode)
+                              : 0;
+            FBasePmg[4 + i] =
+                pmg->MissileVisible()[i]
+                    ? ConvertHposForWidthMode(pmg->MissileHPos()[i], FIn.PmgSourceWidthMode, FTargetWidthMode)
+                    : 0;
+            FBasePmg[8 + i] = pmg->PlayerSize()[i] & 3;
+        }
+        FBasePmg[TDliPmgRegister::dprSIZEM] = pmg->MissileSize();
+        FBasePmg[TDliPmgRegister::dprPRIOR] = static_cast<std::uint8_t>((pmg->Priority() & 0x3F) | gtia);
+    }
+
+    void ApplyPlayerColors()
+    {
+        if (!FPmgExported) return;
+        for (std::size_t i = 0; i < 4; ++i) FBaseColors[i] = FIn.PmgDocument->PlayerColors()[i];
+    }
+
+    void PrepareDli()
+    {
+        const int height = FIn.Image->Height();
+        const TCharacterDocument* characters = FInfo.CharacterMode ? FIn.CharacterDocument : nullptr;
+        TDliXexEvents events =
+            BuildXexDliEvents(FIn.DliProgram, height, characters, FIn.Layout.CharacterSetAddress, FIn.GraphicsMode,
+                              FIn.PmgSourceWidthMode, FTargetWidthMode, FGeometry.ScanlinesPerSourceLine);
+        FHasDliCode = HasXexDliEntries(FIn.DliProgram, height) || !events.empty();
+        if (!FHasDliCode) return;
+        // Line-0 changes are the picture's top state: they become base values.
+        for (const TDliColorEntry& entry : MergedDliLineEntries(FIn.DliProgram)) {
+            if (entry.Line != 0) continue;
+            for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+                if (entry.RegisterMask.Contains(static_cast<TAtariColorRegister>(r)))
+                    FBaseColors[r] = entry.RegisterValues[r];
+            for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+                const auto reg = static_cast<TDliPmgRegister>(r);
+                if (entry.PmgRegisterMask.Contains(reg))
+                    FBasePmg[reg] = XexDliPmgValue(reg, entry.PmgRegisterValues[reg], FIn.GraphicsMode,
+                                                   FIn.PmgSourceWidthMode, FTargetWidthMode);
+            }
+        }
+        ApplyPlayerColors();
+        const TDliXexActions reset = BuildXexResetActions(FBaseColors, FBasePmg, FIn.DliProgram, characters,
+                                                          FIn.Layout.CharacterSetAddress, height);
+        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, FGeometry.CharacterRowScale,
+                                   FGeometry.ScanlinesPerSourceLine);
+        FEvents = std::move(events);
+    }
+
+    TBytes StartupCode() const
+    {
+        TBytes bytes;
+        TXexCodeEmitter code(bytes);
+        // Every store goes through A, so consecutive stores of one value share one load.
+        auto store = [&code](std::uint16_t address, std::uint8_t value) { code.Store(address, value, false); };
+        code.Sei();
+        store(NMIEN, 0);
+        store(DMACTL, 0);
+        store(SDMCTL, 0);
+        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
+            store(static_cast<std::uint16_t>(HardwareColorBase + r), FBaseColors[r]);
+            store(static_cast<std::uint16_t>(ShadowColorBase + r), FBaseColors[r]);
+        }
+        store(PRIOR, FBasePmg[TDliPmgRegister::dprPRIOR]);
+        store(GPRIOR, FBasePmg[TDliPmgRegister::dprPRIOR]);
+        if (FInfo.CharacterMode) {
+            store(CHBAS, FInitialCharacterPage);
+            store(CHBASE, FInitialCharacterPage);
+        }
+        if (FPmgExported) {
+            store(PMBASE, FIn.PmgDocument->BasePage());
+            store(GRACTL, FIn.PmgDocument->Gractl());
+            for (std::size_t r = 0; r <= static_cast<std::size_t>(TDliPmgRegister::dprSIZEM); ++r)
+                store(DliPmgRegisterAddress(static_cast<TDliPmgRegister>(r)), FBasePmg[r]);
+        } else {
+            store(GRACTL, 0);
+        }
+        const std::uint16_t list = FIn.Layout.DisplayListAddress;
+        store(SDLSTL, LowByte(list));
+        store(SDLSTL + 1, HighByte(list));
+        store(DLISTL, LowByte(list));
+        store(DLISTL + 1, HighByte(list));
+        std::uint8_t dma = FRowBytes == 32 ? 0x21 : (FRowBytes == 48 ? 0x23 : 0x22);
+        if (FPmgExported) dma |= FIn.PmgDocument->Resolution() == TPmgResolution::pmrSingleLine ? 0x1C : 0x0C;
+        store(SDMCTL, dma);
+        store(DMACTL, dma);
+        std::uint8_t interrupts = 0x40;
+        if (FHasDliCode) {
+            store(VVBLKD, LowByte(FIn.Layout.DliAddress));
+            store(VVBLKD + 1, HighByte(FIn.Layout.DliAddress));
+            store(VDSLST, LowByte(FDliCode.FirstHandlerAddress));
+            store(VDSLST + 1, HighByte(FDliCode.FirstHandlerAddress));
+            interrupts = 0xC0;
+        }
+        store(NMIEN, interrupts);
+        code.Cli();
+        // The program idles on a jump to itself while the interrupts do the work.
+        code.Jump(static_cast<std::uint16_t>(FIn.Layout.CodeAddress + code.Size()));
+        return bytes;
+    }
+
+    TBytes DisplayList() const
+    {
+        const TXexDisplayGeometry& g = FGeometry;
+        const int modeLines = g.RepeatLines ? FRows * g.LineRepeat : FRows;
+        std::vector<bool> interrupt(static_cast<std::size_t>(modeLines), false);
+        for (const TDliXexEvent& event : FEvents) {
+            // The interrupt fires at the end of the line before the event's line.
+            const int index = g.RepeatLines ? event.Line * g.LineRepeat - 1 : event.Line / g.ScanlinesPerSourceLine - 1;
+            interrupt[static_cast<std::size_t>(std::clamp(index, 0, modeLines - 1))] = true;
+        }
+        if (FScreen.LineAddresses.size() != static_cast<std::size_t>(FRows) || FRows == 0)
+            throw Exception("Niepoprawna liczba adresow linii ekranu XEX.");
+
+        TBytes list;
+        if (g.TotalScanlines <= BlankLinesLimit) list.insert(list.end(), {0x70, 0x70, 0x70});
+        std::size_t modeLine = 0;
+        long previous = -1;
+        for (int row = 0; row < FRows; ++row) {
+            const long address = FScreen.LineAddresses[static_cast<std::size_t>(row)];
+            const bool loadScan = g.RepeatLines || row == 0 || address != previous + FRowBytes ||
+                                  address / ScreenBlockSize != previous / ScreenBlockSize;
+            for (int repeat = 0; repeat < (g.RepeatLines ? g.LineRepeat : 1); ++repeat) {
+                std::uint8_t instruction = g.AnticMode;
+                if (interrupt[modeLine++]) instruction |= 0x80;
+                if (loadScan) {
+                    list.insert(list.end(),
+                                {static_cast<std::uint8_t>(instruction | 0x40), LowByte(address), HighByte(address)});
+                } else {
+                    list.push_back(instruction);
+                }
+            }
+            previous = address;
+        }
+        const long start = FIn.Layout.DisplayListAddress;
+        list.insert(list.end(), {0x41, LowByte(start), HighByte(start)});
+        const long end = start + static_cast<long>(list.size()) - 1;
+        if (start / DisplayListBlockSize != end / DisplayListBlockSize)
+            throw Exception(Format("Display List XEX ($%4.4x-$%4.4x) nie moze przekraczac granicy 1 KB.",
+                                   {start, std::min<long>(end, 0xFFFF)}));
+        return list;
+    }
+
+    // Without blank lines at the top the picture starts higher than the document's PMG offset
+    // assumes; the shapes move up with it.
+    int PmgShift() const
+    {
+        const TPmgDocument& pmg = *FIn.PmgDocument;
+        int shift = FIn.PmgVerticalShift;
+        const int standard = DefaultPmgDisplayLineOffset(pmg.Resolution(), FGeometry.TotalScanlines);
+        if (FGeometry.TotalScanlines > BlankLinesLimit && pmg.DisplayLineOffset() > standard)
+            shift += (pmg.DisplayLineOffset() - standard) * PmgScanlinesPerRow(&pmg);
+        return shift;
+    }
+
+    const TXexProgramInputs& FIn;
+    const TAtariGraphicsModeInfo& FInfo;
+    int FRowBytes = 0;
+    int FRows = 0;
+    TXexScreenData FScreen;
+    TBytes FCharacterSets;
+    std::uint8_t FInitialCharacterPage = 0;
+    TXexDisplayGeometry FGeometry;
+    bool FPmgExported = false;
+    TPmgScreenWidthMode FTargetWidthMode = TPmgScreenWidthMode::pswNormal;
+    TAtariColorRegisters FBaseColors;
+    TDliPmgRegisters FBasePmg;
+    bool FHasDliCode = false;
+    TXexDliCode FDliCode;
+    TDliXexEvents FEvents;
+};
+
+std::string SourceText(const TXexProgramInputs& inputs)
+{
+    bool hasDliCode = false;
+    const TXexSegments segments = TXexProgramBuilder(inputs).Build(hasDliCode);
+    std::vector<std::uint16_t> codeStarts = {inputs.Layout.CodeAddress};
+    if (hasDliCode) codeStarts.push_back(inputs.Layout.DliAddress);
+    return RenderXexSegmentsSource(segments, codeStarts);
+}
+
+} // namespace
+} // namespace orvik::xex_viewer_program_cpp
+
+namespace orvik {
+
+TXexMemoryLayout DefaultXexMemoryLayout() { return {}; }
+
+TXexSegments BuildXexProgramSegments(const TXexProgramInputs& AInputs)
+{
+    bool hasDliCode = false;
+    return xex_viewer_program_cpp::TXexProgramBuilder(AInputs).Build(hasDliCode);
+}
+
+std::string BuildXexSourceText(const TXexProgramInputs& AInputs) { return xex_viewer_program_cpp::SourceText(AInputs); }
+
+void CheckXexBuild(const TXexProgramInputs& AInputs) { AssembleXexSource(BuildXexSourceText(AInputs)); }
+
+void ExportXexFile(const std::filesystem::path& AFileName, const TXexProgramInputs& AInputs)
+{
+    WriteXexFile(AFileName, AssembleXexSource(BuildXexSourceText(AInputs)));
+}
+
+void ExportXexAssemblyFile(const std::filesystem::path& AFileName, const TXexProgramInputs& AInputs)
+{
+    const std::string text = BuildXexSourceText(AInputs);
+    AssembleXexSource(text);
+    WriteFileAtomic(AFileName, text);
+}
+
+} // namespace orvik

@@ -1,0 +1,157 @@
+#include "exchange/PngPictureExport.h"
+
+#include "canvas/EditorRenderer.h"
+#include "exchange/ExchangeTestSupport.h"
+#include "exchange/PcPicture.h"
+#include "model/AtariPalette.h"
+#include "model/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+namespace orvik::png_picture_export_tests {
+namespace {
+
+using test::MessageOf;
+using enum TAtariColorRegister;
+using enum TAtariGraphicsMode;
+
+// The default palette is the grey ramp: code c shows as (c, c, c).
+std::uint8_t Code(const TRgbImage& picture, int x, int y) { return ColorRed(picture.ColorAt(x, y)); }
+
+TEST(PngPictureExport, PlayfieldPixelsAreAsWideAsTheModeShowsThem)
+{
+    const TAtariPalette palette;
+    struct Case {
+        TAtariGraphicsMode Mode;
+        int Width;
+        bool Proportional;
+        int PictureWidth;
+    };
+    for (const Case& c : std::vector<Case>{{agmFourColorWide, 160, false, 320},
+                                           {agmFourColorWide, 160, true, 160},
+                                           {agmGtiaSixteenShades, 80, false, 320},
+                                           {agmMonoHires, 320, false, 320}}) {
+        const TPixelImage image(c.Width, 192);
+        const TRgbImage picture =
+            RenderPlayfieldBitmap(&image, &palette, c.Mode, c.Proportional, nullptr, nullptr, DefaultColorRegisters());
+        EXPECT_EQ(picture.Width, c.PictureWidth) << static_cast<int>(c.Mode) << " " << c.Proportional;
+        EXPECT_EQ(picture.Height, 192);
+    }
+}
+
+TEST(PngPictureExport, EachLineTakesTheColoursItsDliProgramGivesIt)
+{
+    const TAtariPalette palette;
+    TPixelImage image(4, 6);
+    image.SetPixel(1, 0, 1);
+    image.SetPixel(1, 4, 1);
+    TDliColorProgram program;
+    TDliColorEntry& entry = program.Add();
+    entry.Line = 3;
+    entry.RegisterMask = {acrCOLBK, acrCOLPF0};
+    entry.RegisterValues[acrCOLBK] = 0x42;
+    entry.RegisterValues[acrCOLPF0] = 0x64;
+    TAtariColorRegisters base = DefaultColorRegisters();
+
+    const TRgbImage picture = RenderPlayfieldBitmap(&image, &palette, agmFourColorWide, false, &program, nullptr, base);
+    ASSERT_EQ(picture.Width, 8);
+    EXPECT_EQ(Code(picture, 0, 2), 0x00) << "background above the change";
+    EXPECT_EQ(Code(picture, 2, 0), 0x28) << "COLPF0 above the change";
+    EXPECT_EQ(Code(picture, 3, 0), 0x28) << "a pixel is two columns wide";
+    EXPECT_EQ(Code(picture, 0, 3), 0x42);
+    EXPECT_EQ(Code(picture, 2, 4), 0x64);
+}
+
+TEST(PngPictureExport, FullScreenIsWhatTheScreenRendererShows)
+{
+    const TAtariPalette palette;
+    TPixelImage image(160, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) image.SetPixel(x, y, static_cast<std::uint8_t>((x / 8 + y) % 4));
+    TDliColorProgram program;
+    TDliColorEntry& entry = program.Add();
+    entry.Line = 20;
+    entry.RegisterMask = {acrCOLBK};
+    entry.RegisterValues[acrCOLBK] = 0x36;
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetPlayerVisible({true, true, false, false});
+    pmg.SetPlayerHPos({60, 100, 0, 0});
+    pmg.SetPlayerColors({0xF8, 0xB6, 0, 0});
+    for (int row = 18; row < 30; ++row) {
+        pmg.SetPlayerByte(0, row, 0xF0);
+        pmg.SetPlayerByte(1, row, 0x3C);
+    }
+    TAtariScreenGeometry geometry;
+    geometry.OverscanLeft = 6;
+    geometry.OverscanTop = 3;
+    geometry.OverscanRight = 2;
+    geometry.OverscanBottom = 5;
+    const TAtariColorRegisters colors = PmgPictureColorRegisters(DefaultColorRegisters(), pmg);
+
+    const TRgbImage picture = RenderFullScreenBitmap(&image, &palette, agmFourColorWide, geometry, false, &pmg,
+                                                     &program, nullptr, PmgPictureRegisters(pmg), colors);
+    ASSERT_EQ(picture.Width, (160 + 8) * 2);
+    ASSERT_EQ(picture.Height, 40 + 8);
+    EXPECT_EQ(Code(picture, 0, 0), 0x00) << "border above the change";
+    EXPECT_EQ(Code(picture, 0, 3 + 25), 0x36) << "border beside a changed line";
+
+    TScreenPictureInput input;
+    input.OutputWidth = picture.Width;
+    input.OutputHeight = picture.Height;
+    input.Image = &image;
+    input.Palette = &palette;
+    input.GraphicsMode = agmFourColorWide;
+    input.ColorRegisters = DefaultColorRegisters();
+    input.AspectX = 2;
+    input.Geometry = geometry;
+    input.DliProgram = &program;
+    input.PmgDocument = &pmg;
+    const TRgbImage shown = RenderScreenPictureImage(input);
+    ASSERT_EQ(shown.Pixels.size(), picture.Pixels.size());
+    EXPECT_TRUE(shown.Pixels == picture.Pixels);
+    std::size_t playerPixels = 0;
+    for (const TRgbPixel p : picture.Pixels) playerPixels += ColorRed(RgbPixelToColor(p)) == 0xF8;
+    EXPECT_GT(playerPixels, 0u) << "the players are drawn";
+}
+
+TEST(PngPictureExport, FilesHoldTheRenderedPicture)
+{
+    const TAtariPalette palette;
+    TPixelImage image(8, 3);
+    image.SetPixel(2, 1, 2);
+    test::TTestFolder folder;
+    const auto file = folder / "picture.png";
+    SavePlayfieldPng(file, &image, &palette, agmFourColorWide, false, nullptr, nullptr, DefaultColorRegisters());
+    const TRgbImage expected =
+        RenderPlayfieldBitmap(&image, &palette, agmFourColorWide, false, nullptr, nullptr, DefaultColorRegisters());
+    auto decoded = [&] {
+        const TPcPicture read = DecodePcPicture(test::ReadFileBytes(file), TPcPictureFormat::ppfPng);
+        TRgbImage rgb(read.Width, read.Height);
+        for (std::size_t i = 0; i < rgb.Pixels.size(); ++i)
+            rgb.Pixels[i] =
+                ColorToRgbPixel(RGBToColor(read.Pixels[i * 4], read.Pixels[i * 4 + 1], read.Pixels[i * 4 + 2]));
+        return rgb;
+    };
+    EXPECT_TRUE(decoded().Pixels == expected.Pixels);
+    EXPECT_EQ(decoded().Width, 16);
+
+    SaveFullScreenPng(file, &image, &palette, agmFourColorWide, {}, true, nullptr, nullptr, nullptr, {},
+                      DefaultColorRegisters());
+    EXPECT_EQ(decoded().Width, 8);
+
+    // Nothing to render: an error, and the file stays as it was.
+    const auto before = test::ReadFileBytes(file);
+    EXPECT_EQ(
+        MessageOf([&] { SavePlayfieldPng(file, nullptr, &palette, agmFourColorWide, false, nullptr, nullptr, {}); }),
+        "Brak obrazu do eksportu PNG.");
+    EXPECT_EQ(MessageOf([&] {
+                  SaveFullScreenPng(file, &image, nullptr, agmFourColorWide, {}, false, nullptr, nullptr, nullptr, {},
+                                    {});
+              }),
+              "Brak palety do eksportu PNG.");
+    EXPECT_EQ(test::ReadFileBytes(file), before);
+}
+
+} // namespace
+} // namespace orvik::png_picture_export_tests

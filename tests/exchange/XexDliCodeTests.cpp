@@ -1,0 +1,285 @@
+#include "exchange/XexDliCode.h"
+
+#include "exchange/ExchangeTestSupport.h"
+#include "exchange/XexTestMachine.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliHardwareLimits.h"
+
+#include <gtest/gtest.h>
+
+namespace orvik::xex_dli_code_tests {
+namespace {
+
+using test::MessageOf;
+using TBytes = std::vector<std::uint8_t>;
+using enum TAtariColorRegister;
+using enum TDliPmgRegister;
+
+constexpr std::uint16_t COLPF1 = 0xD017, COLPF2 = 0xD018, COLBK = 0xD01A;
+
+TDliColorEntry& AddColor(TDliColorProgram& program, int line, TAtariColorRegister reg, std::uint8_t value)
+{
+    TDliColorEntry& entry = program.Add();
+    entry.Line = static_cast<std::uint16_t>(line);
+    entry.RegisterMask.Include(reg);
+    entry.RegisterValues[reg] = value;
+    return entry;
+}
+
+TDliXexEvent Event(int line, TDliXexSteps steps)
+{
+    TDliXexEvent event;
+    event.Line = line;
+    event.Steps = std::move(steps);
+    return event;
+}
+
+// The code of the routine that starts at AStart inside ACode (placed at ABase).
+TBytes RoutineBytes(const TBytes& code, std::uint16_t base, std::uint16_t start, std::uint16_t end)
+{
+    return TBytes(code.begin() + (start - base), code.begin() + (end - base));
+}
+
+TEST(XexDliCode, HandlerBytesFollowThePageOfTheirSuccessor)
+{
+    struct Case {
+        const char* Name;
+        std::uint16_t DliAddress;
+        std::uint16_t FirstHandler;
+        std::uint16_t SecondHandler;
+        TBytes VectorStores;
+    };
+    const std::vector<Case> cases = {
+        // The second handler lies in the next page: both vector bytes are stored.
+        {"other page", 0x26DC, 0x26F0, 0x2710, {0xA9, 0x10, 0x8D, 0x00, 0x02, 0xA9, 0x27, 0x8D, 0x01, 0x02}},
+        // Same page: the high byte of VDSLST already holds it.
+        {"same page", 0x2600, 0x2614, 0x262F, {0xA9, 0x2F, 0x8D, 0x00, 0x02}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDliXexEvents events = {Event(10, {{10, {{COLPF2, 0x34}, {COLBK, 0x00}}}}),
+                                Event(20, {{20, {{COLPF1, 0x0F}}}})};
+        const TXexDliCode code = BuildXexDliCode(c.DliAddress, {}, events, 1, 1);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].HandlerAddress, c.FirstHandler);
+        EXPECT_EQ(events[1].HandlerAddress, c.SecondHandler);
+        EXPECT_EQ(code.FirstHandlerAddress, c.FirstHandler);
+
+        TBytes first = {0x85, 0xFD, 0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D,
+                        0x0A, 0xD4, 0x8D, 0x18, 0xD0, 0x8E, 0x1A, 0xD0};
+        first.insert(first.end(), c.VectorStores.begin(), c.VectorStores.end());
+        first.insert(first.end(), {0xA5, 0xFD, 0xA6, 0xFE, 0x40});
+        EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.FirstHandler, c.SecondHandler), first);
+
+        // The vertical-blank routine: no reset, the forced vector to the first handler, the exit.
+        const TBytes vblank = {0x85, 0xFD, 0x8D, 0x0A, 0xD4, 0xA9, static_cast<std::uint8_t>(c.FirstHandler & 0xFF),
+                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01,
+                               0x02, 0xA5, 0xFD, 0x4C, 0x62, 0xE4};
+        EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.DliAddress, c.FirstHandler), vblank);
+        // The last handler sets no vector.
+        const TBytes last = {0x85, 0xFD, 0xA9, 0x0F, 0x8D, 0x0A, 0xD4, 0x8D, 0x17, 0xD0, 0xA5, 0xFD, 0x40};
+        EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.SecondHandler,
+                               static_cast<std::uint16_t>(c.DliAddress + code.Code.size())),
+                  last);
+    }
+}
+
+TEST(XexDliCode, UpToThreeValuesWaitInRegistersAndLaterStoresReuseThem)
+{
+    struct Case {
+        const char* Name;
+        TDliXexActions Actions;
+        TBytes Expected; // between the saves and the restores
+    };
+    const std::vector<Case> cases = {
+        {"fourth value already held",
+         {{0xD012, 0x10}, {0xD013, 0x20}, {0xD014, 0x10}, {0xD015, 0x20}},
+         {0xA9, 0x10, 0xA2, 0x20, 0x8D, 0x0A, 0xD4, 0x8D, 0x12, 0xD0, 0x8E, 0x13, 0xD0, 0x8D, 0x14, 0xD0, 0x8E, 0x15,
+          0xD0}},
+        {"fourth value loaded fresh",
+         {{0xD012, 0x10}, {0xD013, 0x20}, {0xD014, 0x30}, {0xD015, 0x40}},
+         {0xA9, 0x10, 0xA2, 0x20, 0xA0, 0x30, 0x8D, 0x0A, 0xD4, 0x8D, 0x12, 0xD0,
+          0x8E, 0x13, 0xD0, 0x8C, 0x14, 0xD0, 0xA9, 0x40, 0x8D, 0x15, 0xD0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDliXexEvents events = {Event(8, {{8, c.Actions}})};
+        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, 1, 1);
+        const TBytes handler = RoutineBytes(code.Code, 0x3000, events[0].HandlerAddress,
+                                            static_cast<std::uint16_t>(0x3000 + code.Code.size()));
+        TBytes expected = {0x85, 0xFD, 0x86, 0xFE, 0x84, 0xFF};
+        expected.insert(expected.end(), c.Expected.begin(), c.Expected.end());
+        expected.insert(expected.end(), {0xA5, 0xFD, 0xA6, 0xFE, 0xA4, 0xFF, 0x40});
+        EXPECT_EQ(handler, expected);
+    }
+}
+
+TEST(XexDliCode, EventsComeFromEnabledChangesBelowTheImageHeight)
+{
+    TDliColorProgram program;
+    AddColor(program, 0, acrCOLBK, 0x11);                   // line 0: the caller's base values
+    AddColor(program, 30, acrCOLPF0, 0x22).Enabled = false; // disabled
+    program.Add().Line = 40;                                // changes nothing
+    AddColor(program, 192, acrCOLBK, 0x33);                 // below the picture
+    AddColor(program, 50, acrCOLBK, 0x44);
+    AddColor(program, 20, acrCOLPF0, 0x55);
+    // Two entries on one line act together; where both change a register the later one wins.
+    AddColor(program, 50, acrCOLPF1, 0x66);
+    AddColor(program, 50, acrCOLBK, 0x77);
+    TDliColorEntry& pmg = program.Add();
+    pmg.Line = 60;
+    pmg.PmgRegisterMask = {dprHPOSP0, dprSIZEP0, dprPRIOR};
+    pmg.PmgRegisterValues[dprHPOSP0] = 100;
+    pmg.PmgRegisterValues[dprSIZEP0] = 3;
+    pmg.PmgRegisterValues[dprPRIOR] = 0xF1;
+
+    EXPECT_TRUE(HasXexDliEntries(&program, 192));
+    const TDliXexEvents events =
+        BuildXexDliEvents(&program, 192, nullptr, 0x5000, TAtariGraphicsMode::agmGtiaSixteenShades,
+                          TPmgScreenWidthMode::pswNormal, TPmgScreenWidthMode::pswWide, 1);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].Line, 20);
+    EXPECT_EQ(events[0].Steps, (TDliXexSteps{{20, {{0xD016, 0x55}}}}));
+    EXPECT_EQ(events[1].Steps, (TDliXexSteps{{50, {{0xD017, 0x66}, {COLBK, 0x77}}}}));
+    // Positions move to the wide playfield's edge (16 colour clocks left), PRIOR keeps the GTIA bits.
+    EXPECT_EQ(events[2].Steps, (TDliXexSteps{{60, {{0xD000, 84}, {0xD008, 3}, {0xD01B, 0x71}}}}));
+
+    TDliColorProgram quiet;
+    AddColor(quiet, 30, acrCOLBK, 1).Enabled = false;
+    quiet.Add().Line = 10;
+    AddColor(quiet, 100, acrCOLBK, 1);
+    EXPECT_FALSE(HasXexDliEntries(&quiet, 100));
+    EXPECT_TRUE(HasXexDliEntries(&quiet, 101));
+    EXPECT_FALSE(HasXexDliEntries(nullptr, 192));
+    EXPECT_FALSE(HasXexDliEntries(&program, 0));
+}
+
+TEST(XexDliCode, ChangesInsideACharacterRowShareOneHandler)
+{
+    TCharacterDocument characters;
+    characters.AddCharacterSet();
+    characters.AddCharacterSet();
+    characters.Screen().Resize(40, 3);
+    characters.Screen().SetLineCharacterSet(1, 1);
+    characters.Screen().SetLineCharacterSet(2, 1);
+    TDliColorProgram program;
+    AddColor(program, 3, acrCOLPF0, 0x10);
+    AddColor(program, 5, acrCOLPF1, 0x20);
+    AddColor(program, 13, acrCOLPF2, 0x30);
+    AddColor(program, 8, acrCOLBK, 0x40);
+    AddColor(program, 9, acrCOLBK, 0x50);
+
+    TDliXexEvents events = BuildXexDliEvents(&program, 24, &characters, 0x5000, TAtariGraphicsMode::agmFiveColorChar,
+                                             TPmgScreenWidthMode::pswNormal, TPmgScreenWidthMode::pswNormal, 8);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].Line, 0);
+    EXPECT_EQ(events[0].Steps, (TDliXexSteps{{3, {{0xD016, 0x10}}}, {5, {{0xD017, 0x20}}}}));
+    EXPECT_EQ(events[1].Line, 8);
+    // The character set changes first, ahead of the colour stored on the same line.
+    EXPECT_EQ(events[1].Steps,
+              (TDliXexSteps{{8, {{0xD409, 0x54}, {COLBK, 0x40}}}, {9, {{COLBK, 0x50}}}, {13, {{0xD018, 0x30}}}}));
+
+    const TDliXexActions reset =
+        BuildXexResetActions(DefaultColorRegisters(), TDliPmgRegisters{}, &program, &characters, 0x5000, 24);
+    EXPECT_EQ(reset, (TDliXexActions{{0xD016, 0x28}, {0xD017, 0xCA}, {0xD018, 0x94}, {COLBK, 0x00}, {0xD409, 0x50}}));
+
+    // The first row's changes join the vertical-blank routine; the handler of row 1 waits one
+    // scanline for line 8, once more for line 9 and four more for line 13.
+    const TXexDliCode code = BuildXexDliCode(0x2600, reset, events, 1, 8);
+    ASSERT_EQ(events.size(), 1u);
+    test::TXexTestMachine machine;
+    machine.Load({{0x2600, code.Code}});
+    ASSERT_EQ(machine.Run(0x2600), test::TXexTestMachine::TStop::VblankExit);
+    std::vector<std::pair<std::uint16_t, int>> timed;
+    for (const auto& w : machine.Writes)
+        if (w.Address >= 0xD000) timed.emplace_back(w.Address, w.Wsyncs);
+    EXPECT_EQ(timed, (std::vector<std::pair<std::uint16_t, int>>{
+                         {0xD016, 1}, {0xD017, 1}, {0xD018, 1}, {COLBK, 1}, {0xD409, 1}, {0xD016, 4}, {0xD017, 6}}));
+    ASSERT_EQ(machine.Run(events[0].HandlerAddress), test::TXexTestMachine::TStop::Rti);
+    timed.clear();
+    for (const auto& w : machine.Writes)
+        if (w.Address >= 0xD000) timed.emplace_back(w.Address, w.Wsyncs);
+    EXPECT_EQ(timed, (std::vector<std::pair<std::uint16_t, int>>{{0xD409, 1}, {COLBK, 1}, {COLBK, 2}, {0xD018, 6}}));
+}
+
+TEST(XexDliCode, LayoutThatNeverSettlesFallsBackToFixedSizes)
+{
+    // The vertical-blank routine ends up storing $19 in COLBK; when the first handler starts at
+    // $2619 the routine can skip reloading that low byte, which moves the handler to $2617, which
+    // needs the load again: the relaxation flips between the two for ever.
+    TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}})};
+    const TXexDliCode code = BuildXexDliCode(0x2600, {{COLBK, 0x19}}, events, 1, 1);
+    test::TXexTestMachine machine;
+    machine.Load({{0x2600, code.Code}});
+    const std::vector<std::uint16_t> starts = machine.RoutineStarts(0x2600, code.Code.size());
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(events[0].HandlerAddress, starts[1]);
+    EXPECT_EQ(code.FirstHandlerAddress, starts[1]);
+    machine.Memory[0x0201] = 0x26;
+    ASSERT_EQ(machine.Run(0x2600), test::TXexTestMachine::TStop::VblankExit);
+    EXPECT_EQ(machine.Word(0x0200), starts[1]);
+}
+
+TEST(XexDliCode, VectorsPointAtTheFirstByteOfEveryHandler)
+{
+    // Many handlers of different sizes cross several pages.
+    TDliXexEvents events;
+    for (int line = 1; line < 120; line += 3) {
+        TDliXexActions actions;
+        for (int i = 0; i <= line % 5; ++i)
+            actions.push_back({static_cast<std::uint16_t>(0xD012 + i), static_cast<std::uint8_t>(line + i * 7)});
+        events.push_back(Event(line, {{line, actions}}));
+    }
+    for (const std::uint16_t base : {0x2600, 0x26F3, 0x3FC1}) {
+        SCOPED_TRACE(base);
+        TDliXexEvents laid = events;
+        const TXexDliCode code = BuildXexDliCode(base, {{COLBK, 0x12}}, laid, 1, 1);
+        test::TXexTestMachine machine;
+        machine.Load({{base, code.Code}});
+        const std::vector<std::uint16_t> starts = machine.RoutineStarts(base, code.Code.size());
+        ASSERT_EQ(starts.size(), laid.size() + 1);
+        machine.Memory[0x0201] = static_cast<std::uint8_t>(base >> 8);
+        ASSERT_EQ(machine.Run(base), test::TXexTestMachine::TStop::VblankExit);
+        for (std::size_t j = 0; j < laid.size(); ++j) {
+            EXPECT_EQ(laid[j].HandlerAddress, starts[j + 1]);
+            ASSERT_EQ(machine.Word(0x0200), starts[j + 1]) << "vector into handler " << j;
+            ASSERT_EQ(machine.Run(machine.Word(0x0200)), test::TXexTestMachine::TStop::Rti);
+        }
+    }
+}
+
+TEST(XexDliCode, CodeThatDoesNotFitBelowTheTopOfMemoryIsRefused)
+{
+    TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}}), Event(20, {{20, {{COLBK, 0x41}}}})};
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, 1, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+    // A lone routine is six bytes (WSYNC, exit): it may end on $FFFF, not past it.
+    TDliXexEvents none;
+    EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, 1, 1).Code.size(), 6u);
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFFB, {}, none, 1, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+}
+
+TEST(XexDliCode, RiskReportListsOnlyEntriesThatMayMissTheBlank)
+{
+    TDliColorProgram program;
+    AddColor(program, 5, acrCOLBK, 1); // cheap
+    TDliColorEntry& heavy = program.Add();
+    heavy.Line = 40;
+    heavy.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
+    TDliColorEntry& disabled = program.Add();
+    disabled.Assign(&heavy);
+    disabled.Enabled = false;
+    TDliColorEntry& below = program.Add();
+    below.Assign(&heavy);
+    below.Line = 100;
+
+    TDliHardwareTiming timing;
+    EstimateDliEntryTiming(&heavy, timing);
+    ASSERT_NE(timing.Risk, TDliHardwareRisk::dhrNone);
+    EXPECT_EQ(XexDliRiskReport(&program, 100), "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 40: " +
+                                                   timing.Summary + "\r\n" + timing.Details + "\r\n\r\n");
+    EXPECT_EQ(XexDliRiskReport(&program, 30), "");
+    EXPECT_EQ(XexDliRiskReport(nullptr, 100), "");
+}
+
+} // namespace
+} // namespace orvik::xex_dli_code_tests

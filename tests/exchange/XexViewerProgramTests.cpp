@@ -1,0 +1,536 @@
+#include "exchange/XexViewerProgram.h"
+
+#include "exchange/DasmSupport.h"
+#include "exchange/ExchangeTestSupport.h"
+#include "exchange/RawExchangeFiles.h"
+#include "exchange/XexAssembler.h"
+#include "exchange/XexTestMachine.h"
+#include "model/AtariPixelPacking.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
+#include "model/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvik::xex_viewer_program_tests {
+namespace {
+
+using test::MessageOf;
+using TBytes = std::vector<std::uint8_t>;
+using enum TAtariColorRegister;
+using enum TAtariGraphicsMode;
+
+std::unique_ptr<TPixelImage> Picture(int width, int height, int maxValue)
+{
+    auto image = std::make_unique<TPixelImage>(width, height);
+    image->SetMaxPixelValue(maxValue);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % (maxValue + 1)));
+    return image;
+}
+
+// A five-colour character screen of 40 x ARows cells over the given row sets.
+struct TCharacterScreenFixture {
+    std::unique_ptr<TPixelImage> Image;
+    TCharacterDocument Characters;
+
+    TCharacterScreenFixture(int rows, int sets, const std::vector<int>& rowSets)
+        : Image(std::make_unique<TPixelImage>(160, rows * 8))
+    {
+        for (int s = 0; s < sets; ++s) {
+            TCharacterSet& set = Characters.AddCharacterSet();
+            for (int i = 0; i < CharacterSetDataSize; ++i) set.SetByte(i, static_cast<std::uint8_t>(i * 3 + s));
+        }
+        Characters.SetGraphicsMode(agmFiveColorChar);
+        Characters.Screen().Resize(40, rows);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < 40; ++x) Characters.Screen().SetCell(x, y, static_cast<std::uint8_t>(x + y * 5));
+        for (std::size_t r = 0; r < rowSets.size(); ++r)
+            Characters.Screen().SetLineCharacterSet(static_cast<int>(r), static_cast<std::uint16_t>(rowSets[r]));
+    }
+
+    TXexProgramInputs Inputs() const
+    {
+        TXexProgramInputs in;
+        in.Image = Image.get();
+        in.GraphicsMode = agmFiveColorChar;
+        in.ColorRegisters = DefaultColorRegisters();
+        in.CharacterDocument = &Characters;
+        return in;
+    }
+};
+
+TDliColorEntry& AddColor(TDliColorProgram& program, int line, TAtariColorRegister reg, std::uint8_t value)
+{
+    TDliColorEntry& entry = program.Add();
+    entry.Line = static_cast<std::uint16_t>(line);
+    entry.RegisterMask.Include(reg);
+    entry.RegisterValues[reg] = value;
+    return entry;
+}
+
+TXexProgramInputs BitmapInputs(const TPixelImage& image, TAtariGraphicsMode mode)
+{
+    TXexProgramInputs in;
+    in.Image = &image;
+    in.GraphicsMode = mode;
+    in.ColorRegisters = DefaultColorRegisters();
+    return in;
+}
+
+const TXexSegment& SegmentAt(const TXexSegments& segments, std::uint16_t start)
+{
+    for (const TXexSegment& s : segments)
+        if (s.StartAddress == start) return s;
+    throw std::runtime_error("no segment at " + std::to_string(start));
+}
+
+// What one frame of the program shows: the loader places the segments, the start-up code runs,
+// the operating system's vertical blank copies the shadows and calls the deferred routine, then
+// ANTIC walks the display list and every marked line runs the handler VDSLST points at.
+struct TFrame {
+    // Per picture scanline (blank lines left out): $D000-$D01F and CHBASE as they stand when the
+    // line is drawn.
+    std::vector<std::array<std::uint8_t, 0x20>> Gtia;
+    std::vector<std::uint8_t> Chbase;
+    // Per mode line: the address of its first byte of screen data.
+    std::vector<std::uint16_t> LineAddresses;
+    std::vector<std::uint16_t> HandlersRun;
+    int BlankLines = 0;
+};
+
+TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
+{
+    machine.Load(segments);
+    EXPECT_EQ(machine.Run(machine.Word(XexRunAddressVector)), test::TXexTestMachine::TStop::Idle);
+    auto& m = machine.Memory;
+    for (int i = 0; i < 9; ++i) m[0xD012 + i] = m[0x02C0 + i];
+    m[0xD01B] = m[0x026F];
+    m[0xD409] = m[0x02F4];
+    m[0xD402] = m[0x0230];
+    m[0xD403] = m[0x0231];
+    TFrame frame;
+    if (m[0xD40E] & 0x80) {
+        EXPECT_EQ(machine.Run(machine.Word(0x0224)), test::TXexTestMachine::TStop::VblankExit);
+    }
+
+    std::array<std::uint8_t, 0x20> gtia{};
+    std::copy(m.begin() + 0xD000, m.begin() + 0xD020, gtia.begin());
+    std::uint8_t chbase = m[0xD409];
+    struct TPending {
+        int Scanline;
+        std::uint16_t Address;
+        std::uint8_t Value;
+    };
+    std::vector<TPending> pending;
+    std::uint16_t pc = machine.Word(0xD402);
+    std::uint16_t scan = 0;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const std::uint8_t instruction = m[pc];
+        if (instruction == 0x41) {
+            EXPECT_EQ(machine.Word(static_cast<std::uint16_t>(pc + 1)), machine.Word(0xD402))
+                << "the list jumps back to its start";
+            return frame;
+        }
+        const int mode = instruction & 0x0F;
+        if (mode == 0) {
+            frame.BlankLines += ((instruction >> 4) & 7) + 1;
+            ++pc;
+            continue;
+        }
+        if (instruction & 0x40) {
+            scan = machine.Word(static_cast<std::uint16_t>(pc + 1));
+            pc = static_cast<std::uint16_t>(pc + 3);
+        } else {
+            ++pc;
+        }
+        frame.LineAddresses.push_back(scan);
+        const int width = m[0xD400] & 3;
+        const int lines = mode == 5 ? 16 : (mode == 2 || mode == 4 ? 8 : (mode == 0x0D ? 2 : 1));
+        for (int l = 0; l < lines; ++l) {
+            const int now = static_cast<int>(frame.Gtia.size());
+            for (const TPending& p : pending)
+                if (p.Scanline == now) {
+                    if (p.Address == 0xD409)
+                        chbase = p.Value;
+                    else
+                        gtia[p.Address - 0xD000] = p.Value;
+                }
+            frame.Gtia.push_back(gtia);
+            frame.Chbase.push_back(chbase);
+        }
+        // The memory scan counter moves on by the bytes the line fetched.
+        scan = static_cast<std::uint16_t>(scan + (width == 1 ? 32 : (width == 3 ? 48 : 40)));
+        if (instruction & 0x80) {
+            // The interrupt comes on the mode line's last scanline; each WSYNC waits for the next.
+            const int last = static_cast<int>(frame.Gtia.size()) - 1;
+            frame.HandlersRun.push_back(machine.Word(0x0200));
+            EXPECT_EQ(machine.Run(machine.Word(0x0200)), test::TXexTestMachine::TStop::Rti);
+            for (const auto& w : machine.Writes)
+                if ((w.Address >= 0xD000 && w.Address < 0xD020) || w.Address == 0xD409) {
+                    EXPECT_GE(w.Wsyncs, 1) << "a register changed before the line ended";
+                    pending.push_back({last + w.Wsyncs, w.Address, w.Value});
+                }
+        }
+    }
+    ADD_FAILURE() << "the display list does not end";
+    return frame;
+}
+
+TEST(XexViewerProgram, PlainBitmapPictureIsExactlyTheSmallestProgram)
+{
+    auto image = Picture(160, 192, 3);
+    TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
+    in.ColorRegisters = TAtariColorRegisters{};
+    const TXexSegments segments = BuildXexProgramSegments(in);
+    ASSERT_EQ(segments.size(), 4u);
+
+    TBytes code = {0x78, 0xA9, 0x00, 0x8D, 0x0E, 0xD4, 0x8D, 0x00, 0xD4, 0x8D, 0x2F, 0x02};
+    for (int r = 0; r < 9; ++r)
+        code.insert(code.end(),
+                    {0x8D, static_cast<std::uint8_t>(0x12 + r), 0xD0, 0x8D, static_cast<std::uint8_t>(0xC0 + r), 0x02});
+    code.insert(code.end(),
+                {0x8D, 0x1B, 0xD0, 0x8D, 0x6F, 0x02, 0x8D, 0x1D, 0xD0, 0x8D, 0x30, 0x02, // PRIOR .. SDLSTL
+                 0xA9, 0x24, 0x8D, 0x31, 0x02, 0xA9, 0x00, 0x8D, 0x02, 0xD4, 0xA9, 0x24, 0x8D, 0x03, 0xD4, 0xA9,
+                 0x22, 0x8D, 0x2F, 0x02, 0x8D, 0x00, 0xD4, 0xA9, 0x40, 0x8D, 0x0E, 0xD4, 0x58, 0x4C, 0x6B, 0x20});
+    ASSERT_EQ(code.size(), 110u);
+    EXPECT_EQ(segments[0], (TXexSegment{0x2000, code}));
+
+    // 16 zero bytes, rows 0-101 up to $4FFF, rows 102-191 from $5000: only rows 0 and 102 load
+    // their address.
+    TBytes list = {0x70, 0x70, 0x70, 0x4E, 0x10, 0x40};
+    list.insert(list.end(), 101, 0x0E);
+    list.insert(list.end(), {0x4E, 0x00, 0x50});
+    list.insert(list.end(), 89, 0x0E);
+    list.insert(list.end(), {0x41, 0x00, 0x24});
+    EXPECT_EQ(segments[1], (TXexSegment{0x2400, list}));
+
+    TBytes screen(16, 0);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 40; ++x)
+            screen.push_back(PackPixelByte(image.get(), x * 4, y, TAtariPixelPacking::app2bpp));
+    EXPECT_EQ(segments[2], (TXexSegment{0x4000, screen}));
+    EXPECT_EQ(segments[3], (TXexSegment{XexRunAddressVector, {0x00, 0x20}}));
+
+    const TBytes file = XexFileBytes(segments);
+    EXPECT_EQ(TBytes(file.begin(), file.begin() + 6), (TBytes{0xFF, 0xFF, 0x00, 0x20, 0x6D, 0x20}));
+}
+
+TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
+{
+    auto wide = Picture(160, 192, 3);
+    auto odd = Picture(161, 10, 3);
+    auto narrowRows = Picture(80, 10, 3);
+    TCharacterScreenFixture characters(24, 2, {0, 1});
+    TCharacterScreenFixture badRow(24, 2, {0, 2});
+    TCharacterScreenFixture noSets(24, 0, {});
+    TCharacterScreenFixture skinny(24, 1, {});
+    skinny.Characters.Screen().Resize(20, 24);
+    TCharacterScreenFixture hires(24, 1, {});
+    hires.Characters.SetGraphicsMode(agmHiresChar);
+    TPmgDocument doubleLine;
+    doubleLine.SetEnabled(true);
+    doubleLine.SetPlayerByte(0, 20, 0xFF);
+    doubleLine.SetBasePage(0x31);
+    TPmgDocument singleLine;
+    singleLine.SetEnabled(true);
+    singleLine.SetResolution(TPmgResolution::pmrSingleLine);
+    singleLine.SetMissileLineByte(20, 0x03);
+    singleLine.SetBasePage(0x84);
+
+    struct Case {
+        const char* Name;
+        TXexProgramInputs Inputs;
+        std::string Message;
+    };
+    auto bitmap = [&](auto change) {
+        TXexProgramInputs in = BitmapInputs(*wide, agmFourColorWide);
+        change(in);
+        return in;
+    };
+    auto chars = [](const TCharacterScreenFixture& f, auto change) {
+        TXexProgramInputs in = f.Inputs();
+        change(in);
+        return in;
+    };
+    auto same = [](TXexProgramInputs&) {};
+    const std::vector<Case> cases = {
+        {"no image", bitmap([](TXexProgramInputs& in) { in.Image = nullptr; }), "Brak obrazu do eksportu XEX."},
+        {"no characters", chars(characters, [](TXexProgramInputs& in) { in.CharacterDocument = nullptr; }),
+         "Brak danych znakowych do eksportu XEX."},
+        {"no character sets", chars(noSets, same),
+         "Eksport XEX trybu znakowego wymaga przynajmniej jednego zestawu znakow."},
+        {"other character mode", chars(hires, same),
+         "Tryb dokumentu znakowego nie zgadza sie z aktywnym trybem Atari."},
+        {"sets not on 1 KB", chars(characters, [](TXexProgramInputs& in) { in.Layout.CharacterSetAddress = 0x5100; }),
+         "Adres charsetow XEX musi byc wyrownany do 1 KB. Aktualny adres: $5100."},
+        {"sets past memory", chars(characters, [](TXexProgramInputs& in) { in.Layout.CharacterSetAddress = 0xFC00; }),
+         "Charsety XEX wychodza poza pamiec Atari."},
+        {"row uses a missing set", chars(badRow, same), "Linia znakowa 1 wskazuje nieistniejacy charset 2."},
+        {"character width", chars(skinny, same),
+         "Eksport XEX trybu znakowego wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 znakow na "
+         "linie. "
+         "Aktualnie: 20."},
+        {"character map past memory",
+         chars(characters, [](TXexProgramInputs& in) { in.Layout.ScreenAddress = 0xFD00; }),
+         "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."},
+        {"width off the packing", BitmapInputs(*odd, agmFourColorWide),
+         "Szerokosc obrazu 161 nie pasuje do pakowania 4 pikseli na bajt."},
+        {"row bytes", BitmapInputs(*narrowRows, agmFourColorWide),
+         "Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 bajtow na linie. Aktualnie: 20 "
+         "bajtow."},
+        {"screen past memory", bitmap([](TXexProgramInputs& in) { in.Layout.ScreenAddress = 0xF800; }),
+         "Dane ekranu XEX wychodza poza pamiec Atari."},
+        {"too many scanlines", bitmap([](TXexProgramInputs& in) { in.ProportionalPixels = true; }),
+         "Eksport XEX w pierwszej wersji obsluguje maksymalnie 240 linii obrazu."},
+        {"double-line PMG off 1 KB", bitmap([&](TXexProgramInputs& in) { in.PmgDocument = &doubleLine; }),
+         "PMG double-line wymaga PMBASE wyrownanego do 1 KB. Aktualny adres: $3100."},
+        {"single-line PMG off 2 KB", bitmap([&](TXexProgramInputs& in) { in.PmgDocument = &singleLine; }),
+         "PMG single-line wymaga PMBASE wyrownanego do 2 KB. Aktualny adres: $8400."},
+        {"code on the screen", bitmap([](TXexProgramInputs& in) { in.Layout.CodeAddress = 0x4000; }),
+         "Segmenty XEX nachodza na siebie: $4000-$4077 i $4000-$5E0F."},
+        {"display list across 1 KB", bitmap([](TXexProgramInputs& in) { in.Layout.DisplayListAddress = 0x27F0; }),
+         "Display List XEX ($27F0-$28B9) nie moze przekraczac granicy 1 KB."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MessageOf([&] { BuildXexProgramSegments(c.Inputs); }), c.Message);
+    }
+}
+
+TEST(XexViewerProgram, DisplayGeometryFollowsTheModeAndProportionalPixels)
+{
+    struct Case {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        int Width, Height, MaxValue;
+        TBytes ListStart;
+        std::size_t ListSize;
+    };
+    const std::vector<Case> cases = {
+        // 2 x 120 = 240 scanlines leave no room for the blank lines on top.
+        {"wide pixels doubled by ANTIC", agmFourColorWide, 160, 120, 3, {0x4D, 0x10, 0x40, 0x0D}, 3 + 101 + 3 + 17 + 3},
+        // Every row is shown four times, each time loading its own address again.
+        {"GTIA rows repeated", agmGtiaSixteenShades, 80, 60, 15, {0x4F, 0x10, 0x40, 0x4F, 0x10, 0x40}, 60 * 4 * 3 + 3},
+        {"mono hires", agmMonoHires, 320, 192, 1, {0x70, 0x70, 0x70, 0x4F, 0x10, 0x40, 0x0F}, 3 + 3 + 101 + 3 + 89 + 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto image = Picture(c.Width, c.Height, c.MaxValue);
+        TXexProgramInputs in = BitmapInputs(*image, c.Mode);
+        in.ProportionalPixels = true;
+        const TXexSegments segments = BuildXexProgramSegments(in);
+        const TBytes& list = SegmentAt(segments, 0x2400).Data;
+        EXPECT_EQ(TBytes(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(c.ListStart.size())), c.ListStart);
+        EXPECT_EQ(list.size(), c.ListSize);
+    }
+
+    TCharacterScreenFixture characters(15, 1, {});
+    TXexProgramInputs in = characters.Inputs();
+    in.ProportionalPixels = true;
+    test::TXexTestMachine machine;
+    const TFrame frame = RunFrame(machine, BuildXexProgramSegments(in));
+    EXPECT_EQ(frame.BlankLines, 0);
+    EXPECT_EQ(frame.Gtia.size(), 240u) << "ANTIC mode 5 shows each row on 16 scanlines";
+}
+
+TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
+{
+    auto image = Picture(160, 192, 3);
+    TDliColorProgram program;
+    AddColor(program, 0, acrCOLPF2, 0x84); // the top of the picture
+    AddColor(program, 1, acrCOLBK, 0x12);
+    AddColor(program, 50, acrCOLBK, 0x34);
+    AddColor(program, 50, acrCOLPF0, 0x56); // shares the line
+    AddColor(program, 120, acrCOLPF1, 0x0E).RegisterMask.Include(acrCOLPF3);
+    AddColor(program, 121, acrCOLBK, 0x00);
+    AddColor(program, 191, acrCOLPF0, 0xEE);
+    AddColor(program, 80, acrCOLBK, 0x99).Enabled = false;
+    // Many lines in a row cross the handlers over several pages.
+    for (int line = 130; line < 180; ++line) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
+    TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
+    in.DliProgram = &program;
+
+    const TXexSegments segments = BuildXexProgramSegments(in);
+    test::TXexTestMachine machine;
+    const TFrame frame = RunFrame(machine, segments);
+    ASSERT_EQ(frame.Gtia.size(), 192u);
+    EXPECT_EQ(frame.BlankLines, 24);
+
+    TDliLineRegisterCache cache;
+    BuildDliLineRegisterCache(in.ColorRegisters, &program, 192, cache);
+    for (int y = 0; y < 192; ++y) {
+        const TAtariColorRegisters expected = DliLineRegistersAt(in.ColorRegisters, cache, y);
+        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+            ASSERT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x12 + r], expected[r])
+                << "line " << y << " register " << r;
+    }
+    // Every line fetches its own row of the picture.
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(machine.Memory[static_cast<std::size_t>(frame.LineAddresses[static_cast<std::size_t>(y)] + x)],
+                      PackPixelByte(image.get(), x * 4, y, TAtariPixelPacking::app2bpp))
+                << "line " << y;
+    // Each handler the vectors lead to starts a routine of the DLI code, one per marked line.
+    const TXexSegment& dli = SegmentAt(segments, in.Layout.DliAddress);
+    const std::vector<std::uint16_t> starts = machine.RoutineStarts(dli.StartAddress, dli.Data.size());
+    EXPECT_EQ(frame.HandlersRun, std::vector<std::uint16_t>(starts.begin() + 1, starts.end()));
+    EXPECT_EQ(machine.Word(0x0224), in.Layout.DliAddress);
+}
+
+TEST(XexViewerProgram, CharacterRowsGetTheirSetsAndChangesLandOnTheirScanline)
+{
+    TCharacterScreenFixture fixture(24, 3, {0, 0, 1, 1, 2, 0, 0, 2});
+    TDliColorProgram program;
+    AddColor(program, 17, acrCOLPF0, 0x44);
+    AddColor(program, 20, acrCOLBK, 0x66);
+    AddColor(program, 40, acrCOLPF1, 0x0A);
+    TXexProgramInputs in = fixture.Inputs();
+    in.DliProgram = &program;
+    in.Layout.CharacterSetAddress = 0x6000;
+
+    const TXexSegments segments = BuildXexProgramSegments(in);
+    TBytes sets;
+    for (int s = 0; s < 3; ++s) {
+        const TBytes bytes = fixture.Characters.GetCharacterSet(s).ToBytes();
+        sets.insert(sets.end(), bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(SegmentAt(segments, 0x6000).Data, sets);
+
+    test::TXexTestMachine machine;
+    const TFrame frame = RunFrame(machine, segments);
+    ASSERT_EQ(frame.Gtia.size(), 192u);
+    TDliLineRegisterCache cache;
+    BuildDliLineRegisterCache(in.ColorRegisters, &program, 192, cache);
+    for (int y = 0; y < 192; ++y) {
+        const int row = y / 8;
+        const int set = fixture.Characters.Screen().GetLineCharacterSet(row);
+        ASSERT_EQ(frame.Chbase[static_cast<std::size_t>(y)], 0x60 + set * 4) << "line " << y;
+        const TAtariColorRegisters expected = DliLineRegistersAt(in.ColorRegisters, cache, y);
+        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+            ASSERT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x12 + r], expected[r])
+                << "line " << y << " register " << r;
+    }
+    // Every row reads its own cells.
+    for (int row = 0; row < 24; ++row)
+        EXPECT_EQ(machine.Memory[frame.LineAddresses[static_cast<std::size_t>(row)] + 3],
+                  fixture.Characters.Screen().GetCell(3, row));
+}
+
+TEST(XexViewerProgram, PlayersAndMissilesStartWithTheDocumentsRegisters)
+{
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetResolution(TPmgResolution::pmrSingleLine);
+    pmg.SetBasePage(0x80);
+    pmg.SetPlayerColors({0x46, 0x88, 0xCA, 0x1C});
+    pmg.SetPlayerHPos({100, 120, 60, 200});
+    pmg.SetPlayerVisible({true, false, true, true});
+    pmg.SetMissileHPos({70, 0, 0, 0});
+    pmg.SetMissileVisible({true, false, false, false});
+    pmg.SetPlayerSize({5, 0, 3, 2});
+    pmg.SetMissileSize(0x0C);
+    pmg.SetPriority(0xE4);
+    for (int line = 40; line < 60; ++line) pmg.SetPlayerByte(0, line, 0x3C);
+    pmg.SetMissileLineByte(50, 0x01);
+
+    auto gtia = Picture(80, 192, 15);
+    TXexProgramInputs in = BitmapInputs(*gtia, agmGtiaSixteenColors);
+    in.PmgDocument = &pmg;
+    in.PmgSourceWidthMode = TPmgScreenWidthMode::pswWide;
+    const TXexSegments segments = BuildXexProgramSegments(in);
+    EXPECT_EQ(SegmentAt(segments, 0x8000).Data, BuildPmgMemoryImage(&pmg, 0));
+
+    test::TXexTestMachine machine;
+    const TFrame frame = RunFrame(machine, segments);
+    const auto& top = frame.Gtia.front();
+    // Positions move from the wide to the normal playfield's edge; hidden objects stay off screen.
+    EXPECT_EQ((TBytes{top[0], top[1], top[2], top[3], top[4]}), (TBytes{116, 0, 76, 216, 86}));
+    EXPECT_EQ((TBytes{top[8], top[9], top[10], top[11], top[12]}), (TBytes{1, 0, 3, 2, 0x0C}));
+    EXPECT_EQ((TBytes{top[0x12], top[0x13], top[0x14], top[0x15]}), (TBytes{0x46, 0x88, 0xCA, 0x1C}));
+    EXPECT_EQ(top[0x1B], 0x24 | 0xC0) << "priority bits and the GTIA mode's";
+    EXPECT_EQ(machine.Memory[0xD407], 0x80);
+    EXPECT_EQ(machine.Memory[0xD01D], pmg.Gractl());
+    EXPECT_EQ(machine.Memory[0x022F], 0x3E) << "normal playfield, display list, players and missiles, single line";
+}
+
+TEST(XexViewerProgram, PlayersMoveUpWhenThePictureHasNoBlankLinesAbove)
+{
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetBasePage(0x80);
+    for (int line = 0; line < 128; ++line) pmg.SetPlayerByte(1, line, static_cast<std::uint8_t>(line));
+    struct Case {
+        const char* Name;
+        TPmgResolution Resolution;
+        int Height;
+        int Offset;
+        int GivenShift;
+        int ExpectedShift;
+    };
+    const std::vector<Case> cases = {
+        {"blank lines on top", TPmgResolution::pmrDoubleLine, 192, 16, 0, 0},
+        {"given shift only", TPmgResolution::pmrDoubleLine, 192, 16, 6, 6},
+        {"no blank lines, double line", TPmgResolution::pmrDoubleLine, 200, 16, 0, 24},
+        {"no blank lines, single line, plus given", TPmgResolution::pmrSingleLine, 200, 32, 2, 26},
+        {"offset already at the top", TPmgResolution::pmrSingleLine, 200, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        pmg.SetResolution(c.Resolution);
+        pmg.SetDisplayLineOffset(static_cast<std::uint8_t>(c.Offset));
+        auto image = Picture(160, c.Height, 3);
+        TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
+        in.PmgDocument = &pmg;
+        in.PmgVerticalShift = c.GivenShift;
+        EXPECT_EQ(SegmentAt(BuildXexProgramSegments(in), 0x8000).Data, BuildPmgMemoryImage(&pmg, c.ExpectedShift));
+    }
+}
+
+TEST(XexViewerProgram, SourceAssemblesBackToTheSameProgramAndFilesHoldIt)
+{
+    TCharacterScreenFixture fixture(24, 2, {0, 0, 1});
+    TDliColorProgram program;
+    AddColor(program, 3, acrCOLPF0, 0x44);
+    AddColor(program, 30, acrCOLBK, 0x66);
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetPlayerByte(2, 30, 0x81);
+    TXexProgramInputs in = fixture.Inputs();
+    in.DliProgram = &program;
+    in.PmgDocument = &pmg;
+
+    const TXexSegments segments = BuildXexProgramSegments(in);
+    const std::string source = BuildXexSourceText(in);
+    EXPECT_EQ(AssembleXexSource(source), segments);
+    EXPECT_NE(source.find("xex_segment_2600:\r\n    sta $FD\r\n"), std::string::npos)
+        << "the DLI code is written as code";
+    EXPECT_NE(source.find("xex_segment_5000:\r\n    .byte "), std::string::npos) << "character sets as data";
+    EXPECT_NO_THROW(CheckXexBuild(in));
+
+    if (test::DasmInstalled()) {
+        const test::TDasmResult dasm = test::AssembleWithDasm(source);
+        ASSERT_TRUE(dasm.Succeeded);
+        EXPECT_EQ(dasm.Segments, segments);
+    }
+
+    test::TTestFolder folder;
+    ExportXexFile(folder / "show.xex", in);
+    EXPECT_EQ(test::ReadFileBytes(folder / "show.xex"), XexFileBytes(segments));
+    ExportXexAssemblyFile(folder / "show.asm", in);
+    EXPECT_EQ(test::ReadFile(folder / "show.asm"), source);
+
+    // A program that cannot be built leaves the old files as they were.
+    in.Layout.CharacterSetAddress = 0x5100;
+    EXPECT_THROW(ExportXexFile(folder / "show.xex", in), Exception);
+    EXPECT_THROW(ExportXexAssemblyFile(folder / "show.asm", in), Exception);
+    EXPECT_THROW(CheckXexBuild(in), Exception);
+    EXPECT_EQ(test::ReadFileBytes(folder / "show.xex"), XexFileBytes(segments));
+    EXPECT_EQ(test::ReadFile(folder / "show.asm"), source);
+}
+
+} // namespace
+} // namespace orvik::xex_viewer_program_tests
