@@ -1,0 +1,149 @@
+#include "filedialog/OrvFilePreviewRegistry.h"
+
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Rounding.h"
+#include "shell/ShellText.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace orvik::orv_file_preview_registry_cpp {
+namespace {
+
+constexpr double MillisecondsPerDay = 86400000.0;
+
+std::string FullLowerPath(const std::string& AFileName)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(AFileName), ec);
+    std::string result = ec ? AFileName : full.lexically_normal().string();
+    std::transform(result.begin(), result.end(), result.begin(), LowerAscii);
+    return result;
+}
+
+// A directory is not a file to preview; links are followed.
+bool PreviewFileExists(const std::string& AFileName)
+{
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(AFileName, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+} // namespace
+} // namespace orvik::orv_file_preview_registry_cpp
+
+namespace orvik {
+
+namespace ofpr_cpp = orv_file_preview_registry_cpp;
+
+std::string BuildPreviewCacheKey(const TOrvFilePreviewRequest& ARequest)
+{
+    const TOrvRawPreviewParameters& raw = ARequest.RawPreview;
+    const std::int64_t fields[] = {
+        RoundHalfEven(ARequest.Modified * ofpr_cpp::MillisecondsPerDay),
+        static_cast<int>(ARequest.FormatId),
+        ARequest.MaxTextBytes,
+        ARequest.MaxTextCharacters,
+        raw.Enabled ? 1 : 0,
+        static_cast<int>(raw.Interpretation),
+        raw.WidthPixels,
+        raw.HeightPixels,
+        raw.BitsPerPixel,
+        raw.RowBytes,
+        raw.DataOffset,
+        raw.ContinuousBits ? 1 : 0,
+        raw.PixelAspectX,
+        raw.PixelAspectY,
+    };
+    std::string key = ofpr_cpp::FullLowerPath(ARequest.FileName) + '|' + std::to_string(ARequest.FileSize);
+    for (const std::int64_t field : fields)
+        key += '|' + std::to_string(field);
+    return key;
+}
+
+void TOrvFilePreviewRegistry::RegisterProvider(TOrvFilePreviewProviderRef AProvider)
+{
+    if (!AProvider)
+        return;
+    std::lock_guard lock(FLock);
+    FProviders.push_back(std::move(AProvider));
+}
+
+void TOrvFilePreviewRegistry::ClearCache()
+{
+    std::lock_guard lock(FLock);
+    FCache.clear();
+    FCacheOrder.clear();
+}
+
+std::unique_ptr<TOrvFilePreviewModel> TOrvFilePreviewRegistry::LoadPreview(const TOrvFilePreviewRequest& ARequest)
+{
+    auto model = std::make_unique<TOrvFilePreviewModel>();
+    model->SetFormatId(ARequest.FormatId);
+    if (TrimText(ARequest.FileName).empty())
+        return model;
+    if (!ofpr_cpp::PreviewFileExists(ARequest.FileName)) {
+        model->SetState(TOrvFilePreviewState::ofpsError);
+        // Not a catalogue text: it names a fault, not a user choice.
+        model->SetWarning(Format("File does not exist: %s", {ARequest.FileName}));
+        return model;
+    }
+
+    const std::string key = BuildPreviewCacheKey(ARequest);
+    std::vector<TOrvFilePreviewProviderRef> providers;
+    {
+        std::lock_guard lock(FLock);
+        const auto cached = FCache.find(key);
+        if (cached != FCache.end()) {
+            TouchCacheKey(key);
+            return cached->second->Clone();
+        }
+        providers = FProviders;
+    }
+
+    const auto provider = std::find_if(providers.begin(), providers.end(),
+                                       [&](const TOrvFilePreviewProviderRef& p) { return p->CanPreview(ARequest); });
+    if (provider == providers.end()) {
+        model->SetState(TOrvFilePreviewState::ofpsUnsupported);
+    } else {
+        try {
+            (*provider)->LoadPreview(ARequest, *model);
+        } catch (const Exception& e) {
+            model->SetState(TOrvFilePreviewState::ofpsError);
+            model->SetWarning(e.Message());
+        }
+    }
+    if (model->State() == TOrvFilePreviewState::ofpsReady || model->State() == TOrvFilePreviewState::ofpsUnsupported) {
+        std::lock_guard lock(FLock);
+        StoreInCache(key, *model);
+    }
+    return model;
+}
+
+void TOrvFilePreviewRegistry::TouchCacheKey(const std::string& AKey)
+{
+    const auto found = std::find(FCacheOrder.begin(), FCacheOrder.end(), AKey);
+    if (found != FCacheOrder.end())
+        FCacheOrder.erase(found);
+    FCacheOrder.push_back(AKey);
+}
+
+void TOrvFilePreviewRegistry::StoreInCache(const std::string& AKey, const TOrvFilePreviewModel& AModel)
+{
+    const auto existing = FCache.find(AKey);
+    if (existing != FCache.end()) {
+        existing->second = AModel.Clone();
+        TouchCacheKey(AKey);
+        return;
+    }
+    while (FCache.size() >= CacheCapacity && !FCacheOrder.empty()) {
+        FCache.erase(FCacheOrder.front());
+        FCacheOrder.pop_front();
+    }
+    FCache.emplace(AKey, AModel.Clone());
+    FCacheOrder.push_back(AKey);
+}
+
+} // namespace orvik
