@@ -2,7 +2,7 @@
 // The renderer's canvas: pen, brush and font colour, a movable origin and a clip rectangle over
 // an ICanvasSurface. Lines, dash patterns and outlines become solid rectangles here, so every
 // surface draws the same pixels. Coordinates are logical (device = logical + origin).
-#include "canvas/CanvasSurface.h"
+#include "platform/CanvasSurface.h"
 #include "model/Geometry.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Stand-alone pictures of documents that are not pixel images: a character document as its
 // screen or as a sheet of its character sets, and a player/missile document as a strip of its
 // bytes. Each returns a new picture, or nothing when there is nothing to show.
-#include "canvas/CanvasSurface.h"
+#include "platform/CanvasSurface.h"
 #include "model/AtariGraphicsModes.h"
 #include "platform/Color.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the Atari shows, as a true-colour PNG: the playfield alone, or the full screen with the
 // overscan border and the players and missiles, every line in the colours its DLI program gives it.
-#include "canvas/CanvasSurface.h"
+#include "platform/CanvasSurface.h"
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/DliColorProgram.h"

@@ -3,7 +3,7 @@
 // and a warning, plus the request that says what to preview and the small operations every
 // provider shares. Page images are 24-bit: blue, green, red per pixel, rows top to bottom,
 // width x 3 bytes per row without padding.
-#include "canvas/CanvasSurface.h"
+#include "platform/CanvasSurface.h"
 #include "filedialog/OrvFileDialogModel.h"
 #include "model/AtariGraphicsModes.h"
 

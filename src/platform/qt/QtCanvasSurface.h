@@ -2,7 +2,7 @@
 // The renderer's drawing surface on a QImage: rectangles and whole-pixel enlargements are written
 // straight into the image's 32-bit scan lines (exact integer rectangles, no smoothing); text goes
 // through QPainter. The image must stay alive and unshared while the surface draws on it.
-#include "canvas/CanvasSurface.h"
+#include "platform/CanvasSurface.h"
 
 #include <QFont>
 #include <QImage>
