@@ -350,6 +350,8 @@ private:
     TBytes DisplayList() const
     {
         const TXexDisplayGeometry& g = FGeometry;
+        if (FScreen.LineAddresses.size() != static_cast<std::size_t>(FRows) || FRows == 0)
+            throw Exception("Niepoprawna liczba adresow linii ekranu XEX.");
         const int modeLines = g.RepeatLines ? FRows * g.LineRepeat : FRows;
         std::vector<bool> interrupt(static_cast<std::size_t>(modeLines), false);
         for (const TDliXexEvent& event : FEvents) {
@@ -357,8 +359,6 @@ private:
             const int index = g.RepeatLines ? event.Line * g.LineRepeat - 1 : event.Line / g.ScanlinesPerSourceLine - 1;
             interrupt[static_cast<std::size_t>(std::clamp(index, 0, modeLines - 1))] = true;
         }
-        if (FScreen.LineAddresses.size() != static_cast<std::size_t>(FRows) || FRows == 0)
-            throw Exception("Niepoprawna liczba adresow linii ekranu XEX.");
 
         TBytes list;
         if (g.TotalScanlines <= BlankLinesLimit) list.insert(list.end(), {0x70, 0x70, 0x70});
