@@ -86,7 +86,7 @@ std::unique_ptr<TOrvFilePreviewModel> TOrvFilePreviewRegistry::LoadPreview(const
         return model;
     if (!ofpr_cpp::PreviewFileExists(ARequest.FileName)) {
         model->SetState(TOrvFilePreviewState::ofpsError);
-        // Not a catalogue text: it names a fault, not a user choice.
+        // Deliberately not looked up by key.
         model->SetWarning(Format("File does not exist: %s", {ARequest.FileName}));
         return model;
     }
