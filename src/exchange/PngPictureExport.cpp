@@ -52,6 +52,35 @@ void CheckPictureSize(std::int64_t width, std::int64_t height)
     if (width * height > MaxImagePixelCount) throw Exception(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
 }
 
+// 8 bits per channel; with alpha the pixel's top byte is the alpha.
+std::vector<std::uint8_t> EncodePng(const TRgbImage& picture, bool withAlpha)
+{
+    if (picture.Width <= 0 || picture.Height <= 0) throw Exception("Pusty obraz nie moze byc zapisany jako PNG.");
+    std::vector<std::uint8_t> samples;
+    samples.reserve(picture.Pixels.size() * (withAlpha ? 4 : 3));
+    for (const TRgbPixel pixel : picture.Pixels) {
+        samples.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        samples.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        samples.push_back(static_cast<std::uint8_t>(pixel));
+        if (withAlpha) samples.push_back(static_cast<std::uint8_t>(pixel >> 24));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.Width);
+    image.height = static_cast<png_uint_32>(picture.Height);
+    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr))
+        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
+    std::vector<std::uint8_t> file(size);
+    if (!png_image_write_to_memory(&image, file.data(), &size, 0, samples.data(), 0, nullptr))
+        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
+    file.resize(size);
+    png_image_free(&image);
+    return file;
+}
+
 } // namespace
 } // namespace orvik::png_picture_export_cpp
 
@@ -107,29 +136,12 @@ TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TAtariPalette*
 
 std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture)
 {
-    if (APicture.Width <= 0 || APicture.Height <= 0) throw Exception("Pusty obraz nie moze byc zapisany jako PNG.");
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(APicture.Pixels.size() * 3);
-    for (const TRgbPixel pixel : APicture.Pixels) {
-        rgb.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        rgb.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        rgb.push_back(static_cast<std::uint8_t>(pixel));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(APicture.Width);
-    image.height = static_cast<png_uint_32>(APicture.Height);
-    image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
-        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
-    std::vector<std::uint8_t> file(size);
-    if (!png_image_write_to_memory(&image, file.data(), &size, 0, rgb.data(), 0, nullptr))
-        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
-    file.resize(size);
-    png_image_free(&image);
-    return file;
+    return png_picture_export_cpp::EncodePng(APicture, false);
+}
+
+std::vector<std::uint8_t> EncodePngPictureWithAlpha(const TRgbImage& APicture)
+{
+    return png_picture_export_cpp::EncodePng(APicture, true);
 }
 
 void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,

@@ -35,6 +35,8 @@ TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TAtariPalette*
 
 // 8-bit RGB PNG file bytes. Raises Exception for an empty picture.
 std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture);
+// 8-bit RGBA: the top byte of each pixel is its alpha (255 opaque).
+std::vector<std::uint8_t> EncodePngPictureWithAlpha(const TRgbImage& APicture);
 
 // Render, encode and replace the file; the old file survives a failed write.
 void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,

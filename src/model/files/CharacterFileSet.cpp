@@ -334,6 +334,21 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
     target.Assign(&scratch);
 }
 
+std::vector<std::uint8_t> BuildCharacterScreenCodes(const TCharacterDocument* ADocument)
+{
+    return ScreenCodeBytes(RequireExportDocument(ADocument));
+}
+
+std::vector<std::uint8_t> BuildCharacterSetsFile(const TCharacterDocument* ADocument)
+{
+    return CharacterSetBytes(RequireExportDocument(ADocument));
+}
+
+std::string BuildCharacterLineMap(const TCharacterDocument* ADocument)
+{
+    return LineMapText(RequireExportDocument(ADocument));
+}
+
 void SaveCharacterScreenCodes(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument)
 {
     WriteFileAtomic(AFileName, ScreenCodeBytes(RequireExportDocument(ADocument)));

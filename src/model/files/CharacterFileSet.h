@@ -2,8 +2,10 @@
 // The character file set of a character document: a ".chrmeta" manifest of key=value lines
 // naming the screen codes (".scr"), the character sets (".fnt") and the line map (".charmap").
 // Errors are raised as Exception with Polish messages; file errors come from the platform.
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -24,6 +26,11 @@ void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCha
 // everything was read and checked. Only bare file names from the manifest are accepted, taken
 // from the manifest's folder.
 void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacterDocument* ADocument);
+
+// The content the Save functions below write, for callers that build several files before writing.
+std::vector<std::uint8_t> BuildCharacterScreenCodes(const TCharacterDocument* ADocument);
+std::vector<std::uint8_t> BuildCharacterSetsFile(const TCharacterDocument* ADocument);
+std::string BuildCharacterLineMap(const TCharacterDocument* ADocument);
 
 void SaveCharacterScreenCodes(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
 // The document's screen must already be AWidth x AHeight.

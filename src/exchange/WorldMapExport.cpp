@@ -1,0 +1,435 @@
+#include "exchange/WorldMapExport.h"
+
+#include "canvas/DocumentPreviews.h"
+#include "canvas/EditorRenderer.h"
+#include "exchange/DliAssemblySource.h"
+#include "exchange/PngPictureExport.h"
+#include "exchange/RawExchangeFiles.h"
+#include "model/AtariPixelPacking.h"
+#include "model/CharacterGraphics.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/CharacterFileSet.h"
+#include "model/files/FileTextFields.h"
+#include "model/files/ScreenWorldFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Json.h"
+#include "platform/TextFiles.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <system_error>
+#include <vector>
+
+namespace orvik::world_map_export_cpp {
+namespace {
+
+constexpr std::string_view WorldMapSuffix = ".worldmap";
+
+std::vector<std::uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+// The files of one export, built in full before any is written.
+class TExportFiles {
+public:
+    explicit TExportFiles(std::filesystem::path AFolder) : FFolder(std::move(AFolder)) {}
+
+    // Returns the name, for the manifest.
+    std::string Add(const std::string& AName, std::vector<std::uint8_t> ABytes)
+    {
+        FFiles.push_back({FFolder / AName, std::move(ABytes)});
+        return AName;
+    }
+
+    void WriteAll() const
+    {
+        // A manifest named like one of the set's own files would replace it.
+        std::set<std::filesystem::path> seen;
+        for (const TFile& file : FFiles)
+            if (!seen.insert(file.Path.lexically_normal()).second)
+                throw EScreenWorldError(
+                    Format("Plik \"%s\" wystepuje w eksporcie dwa razy.", {file.Path.filename().string()}));
+        std::error_code ec;
+        if (!FFolder.empty() && !std::filesystem::is_directory(FFolder, ec)) {
+            std::filesystem::create_directories(FFolder, ec);
+            if (ec)
+                throw EFCreateError(Format("Nie mozna utworzyc katalogu \"%s\": %s", {FFolder.string(), ec.message()}));
+        }
+        for (const TFile& file : FFiles) WriteFileAtomic(file.Path, file.Bytes);
+    }
+
+private:
+    struct TFile {
+        std::filesystem::path Path;
+        std::vector<std::uint8_t> Bytes;
+    };
+    std::filesystem::path FFolder;
+    std::vector<TFile> FFiles;
+};
+
+bool IsCharacterMode(TAtariGraphicsMode mode) { return GetAtariGraphicsModeInfo(mode).CharacterMode; }
+
+bool LayoutNamesMissingSet(const TCharacterMap& layout, const TCharacterDocument& document)
+{
+    for (int y = 0; y < layout.HeightChars(); ++y)
+        for (int x = 0; x < layout.WidthChars(); ++x)
+            if (layout.GetCell(x, y).CharacterSetIndex >= document.CharacterSetCount()) return true;
+    return false;
+}
+
+bool DocumentScreenUsable(const TCharacterDocument& document)
+{
+    const TCharacterScreen& screen = document.Screen();
+    if (document.CharacterSetCount() == 0 || screen.Width() <= 0 || screen.Height() <= 0) return false;
+    for (int y = 0; y < screen.Height(); ++y)
+        if (screen.GetLineCharacterSet(y) >= document.CharacterSetCount()) return false;
+    return true;
+}
+
+// The layout map, unless it has gone stale against a document that still holds a good screen of
+// the same size; null: the document's own screen.
+const TCharacterMap* CharacterDataSource(const TScreenDocument& screen)
+{
+    const TCharacterMap* layout = screen.CharacterLayout();
+    if (layout == nullptr) return nullptr;
+    const TCharacterDocument& document = screen.CharacterDocument();
+    const bool sameSize = document.Screen().Width() == layout->WidthChars() &&
+                          document.Screen().Height() == layout->HeightChars();
+    if (sameSize && LayoutNamesMissingSet(*layout, document) && DocumentScreenUsable(document)) return nullptr;
+    return layout;
+}
+
+// A copy of the screen's character document whose screen holds what the Atari would show.
+std::unique_ptr<TCharacterDocument> RawAtariScreen(const TScreenDocument& screen)
+{
+    const TCharacterDocument& document = screen.CharacterDocument();
+    const std::uint32_t id = screen.Id();
+    auto copy = std::make_unique<TCharacterDocument>();
+    copy->Assign(&document);
+    const TCharacterMap* layout = CharacterDataSource(screen);
+    if (layout == nullptr) {
+        const TCharacterScreen& source = document.Screen();
+        if (source.Width() <= 0 || source.Height() <= 0)
+            throw EScreenWorldError(Format("Ekran #%d nie zawiera danych znakowych.", {id}));
+        for (int y = 0; y < source.Height(); ++y)
+            if (source.GetLineCharacterSet(y) >= document.CharacterSetCount())
+                throw EScreenWorldError(Format("Wiersz %d ekranu #%d wskazuje nieistniejacy charset %d.",
+                                               {y, id, source.GetLineCharacterSet(y)}));
+        return copy;
+    }
+    if (layout->CellCount() == 0)
+        throw EScreenWorldError(Format("Ekran #%d nie zawiera komorek znakowych.", {id}));
+    TCharacterScreen& target = copy->Screen();
+    target.Resize(layout->WidthChars(), layout->HeightChars());
+    for (int y = 0; y < layout->HeightChars(); ++y) {
+        const int rowSet = layout->GetCell(0, y).CharacterSetIndex;
+        if (rowSet >= document.CharacterSetCount())
+            throw EScreenWorldError(Format("Wiersz %d ekranu #%d wskazuje nieistniejacy charset %d.", {y, id, rowSet}));
+        target.SetLineCharacterSet(y, static_cast<std::uint16_t>(rowSet));
+        for (int x = 0; x < layout->WidthChars(); ++x) {
+            const TCharacterCellRef cell = layout->GetCell(x, y);
+            if (cell.CharacterSetIndex >= document.CharacterSetCount())
+                throw EScreenWorldError(
+                    Format("Komorka %d,%d wskazuje nieistniejacy charset %d.", {x, y, cell.CharacterSetIndex}));
+            if (cell.CharacterSetIndex != rowSet)
+                throw EScreenWorldError(Format("Wiersz %d ekranu #%d korzysta z kilku charsetow i nie moze byc "
+                                               "zapisany jako surowy ekran Atari.",
+                                               {y, id}));
+            target.SetCell(x, y, cell.ScreenByte());
+        }
+    }
+    return copy;
+}
+
+struct TCellsData {
+    std::vector<std::uint8_t> Bytes;
+    std::string Encoding;
+};
+
+TCellsData CellsData(const TScreenDocument& screen)
+{
+    TCellsData result;
+    if (const TCharacterMap* layout = CharacterDataSource(screen)) {
+        result.Encoding = "charset-word+screen-byte";
+        result.Bytes.reserve(static_cast<std::size_t>(layout->CellCount()) * 3);
+        for (int y = 0; y < layout->HeightChars(); ++y)
+            for (int x = 0; x < layout->WidthChars(); ++x) {
+                const TCharacterCellRef cell = layout->GetCell(x, y);
+                result.Bytes.push_back(static_cast<std::uint8_t>(cell.CharacterSetIndex & 0xFF));
+                result.Bytes.push_back(static_cast<std::uint8_t>(cell.CharacterSetIndex >> 8));
+                result.Bytes.push_back(cell.ScreenByte());
+            }
+        return result;
+    }
+    result.Encoding = "screen-byte";
+    result.Bytes = BuildCharacterScreenCodes(&screen.CharacterDocument());
+    return result;
+}
+
+class TWorldMapExporter {
+public:
+    TWorldMapExporter(const std::filesystem::path& AManifestFileName, const TWorldMap& AMap,
+                      const TScreenWorldProject& AProject, const TWorldMapExportOptions& AOptions,
+                      const TAtariPalette& APalette)
+        : FManifestFileName(AManifestFileName), FMap(AMap), FProject(AProject), FOptions(AOptions),
+          FPalette(APalette), FBase(WorldMapExportBaseName(AManifestFileName)), FFiles(AManifestFileName.parent_path())
+    {
+    }
+
+    void Run()
+    {
+        const std::string idFile = FFiles.Add(FBase + ".screenids", ScreenIdBytes());
+        TJson screens = TJson::array();
+        for (std::uint32_t id : CollectWorldMapScreenIds(FMap)) {
+            const TScreenDocument* screen = FProject.FindScreenById(id);
+            if (screen == nullptr) throw EScreenWorldError(Format("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
+            screens.push_back(ScreenFiles(*screen));
+        }
+        std::string flatPng;
+        if (FOptions.FlatPng) flatPng = FFiles.Add(FBase + ".png", EncodePngPictureWithAlpha(FlatPicture()));
+
+        TJson root = TJson::object();
+        root["format"] = "OrvikWorldMapExport";
+        root["version"] = 2;
+        root["screen_id_encoding"] = "uint32-le-row-major";
+        root["screen_id_file"] = idFile;
+        root["map"] = MapObject();
+        root["screens"] = std::move(screens);
+        if (FOptions.FlatPng) root["flat_png_file"] = flatPng;
+        TJsonWriteOptions options;
+        options.Indent = 2;
+        FFiles.Add(FManifestFileName.filename().string(),
+                   TextBytes(std::string(Utf8Bom) + WriteJson(root, options)));
+        FFiles.WriteAll();
+    }
+
+private:
+    std::vector<std::uint8_t> ScreenIdBytes() const
+    {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(FMap.ScreenIds().size() * 4);
+        for (std::uint32_t id : FMap.ScreenIds())
+            for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(id >> shift));
+        return bytes;
+    }
+
+    TJson MapObject() const
+    {
+        TJson map = TJson::object();
+        map["id"] = FMap.Id();
+        map["name"] = FMap.Name();
+        map["width_screens"] = FMap.WidthScreens();
+        map["height_screens"] = FMap.HeightScreens();
+        map["empty_screen_id"] = 0;
+        if (FOptions.Metadata) map["description"] = FMap.Description();
+        return map;
+    }
+
+    // Adds the screen's files and returns its manifest object.
+    TJson ScreenFiles(const TScreenDocument& screen)
+    {
+        const std::string prefix = WorldMapExportScreenPrefix(FBase, screen.Id(), screen.Name());
+        const TAtariGraphicsMode mode = screen.GraphicsMode();
+        const bool characterMode = IsCharacterMode(mode);
+        const TCharacterDocument& characters = screen.CharacterDocument();
+        const TPmgDocument& pmg = screen.PmgDocument();
+        const TAtariColorRegisters baseColors = PmgPictureColorRegisters(screen.ColorRegisters(), pmg);
+        const TDliPmgRegisters basePmg = PmgPictureRegisters(pmg);
+
+        TJson entry = TJson::object();
+        entry["id"] = screen.Id();
+        entry["name"] = screen.Name();
+        if (FOptions.Metadata) {
+            const TScreenOutputSize size = screen.OutputSize();
+            entry["description"] = screen.Description();
+            entry["graphics_mode"] = GetAtariGraphicsModeInfo(mode).Key;
+            entry["width_pixels"] = size.WidthPixels;
+            entry["height_pixels"] = size.HeightPixels;
+        }
+        // Collected in the order the files are made, added to the object in the manifest's order.
+        TJson later = TJson::object();
+        if (FOptions.SplitScreenFiles) later["asset_file"] = FFiles.Add(prefix + ".orvscreen", BuildScreenFile(&screen));
+        if (FOptions.ScreenData) AddScreenData(screen, prefix, later);
+        if (FOptions.CharacterSets && characterMode && characters.CharacterSetCount() > 0)
+            entry["charset_files"] = CharacterSetFiles(characters, prefix, later);
+        if (FOptions.DliPrograms)
+            later["dli_file"] = FFiles.Add(
+                prefix + ".dli.asm",
+                TextBytes(BuildDliAssemblySource(baseColors, basePmg, &screen.DliProgram(), &characters)));
+        if (FOptions.PmgData && pmg.Enabled())
+            later["pmg_file"] = FFiles.Add(prefix + ".pmg", BuildPmgMemoryImage(&pmg, 0));
+        entry["png_file"] = FFiles.Add(
+            prefix + ".png",
+            EncodePngPicture(RenderFullScreenBitmap(&screen.Image(), &FPalette, mode, screen.ScreenGeometry(),
+                                                    screen.ProportionalPixels(), &pmg, &screen.DliProgram(),
+                                                    &characters, basePmg, baseColors)));
+        for (const char* key : {"asset_file", "data_file", "data_encoding", "charset_map_file", "charset_file",
+                                "dli_file", "pmg_file"})
+            if (later.contains(key)) entry[key] = later[key];
+        return entry;
+    }
+
+    void AddScreenData(const TScreenDocument& screen, const std::string& prefix, TJson& later)
+    {
+        const TAtariGraphicsMode mode = screen.GraphicsMode();
+        if (!IsCharacterMode(mode)) {
+            later["data_file"] = FFiles.Add(prefix + ".gfx", PackImagePixels(&screen.Image(), mode));
+            later["data_encoding"] = GetAtariGraphicsModeInfo(mode).Key + "-packed";
+        } else if (FOptions.CharacterDataFormat == 1) {
+            const std::unique_ptr<TCharacterDocument> raw = RawAtariScreen(screen);
+            later["data_file"] = FFiles.Add(prefix + ".scr", BuildCharacterScreenCodes(raw.get()));
+            later["data_encoding"] = "screen-byte-row-major";
+            later["charset_map_file"] = FFiles.Add(prefix + ".charmap", TextBytes(BuildCharacterLineMap(raw.get())));
+        } else {
+            TCellsData cells = CellsData(screen);
+            later["data_file"] = FFiles.Add(prefix + ".cells", std::move(cells.Bytes));
+            later["data_encoding"] = cells.Encoding;
+        }
+    }
+
+    TJson CharacterSetFiles(const TCharacterDocument& characters, const std::string& prefix, TJson& later)
+    {
+        const int count = characters.CharacterSetCount();
+        TJson list = TJson::array();
+        bool anyShared = false;
+        for (int i = 0; i < count; ++i) anyShared = anyShared || characters.GetCharacterSet(i).SharedGroupId() != 0;
+        if (!anyShared) {
+            const std::string file = FFiles.Add(prefix + ".fnt", BuildCharacterSetsFile(&characters));
+            later["charset_file"] = file;
+            for (int i = 0; i < count; ++i) list.push_back({{"set_index", i}, {"file", file}, {"file_set_index", i}});
+            return list;
+        }
+        for (int i = 0; i < count; ++i) {
+            const TCharacterSet& set = characters.GetCharacterSet(i);
+            const std::uint32_t group = set.SharedGroupId();
+            TJson item = TJson::object();
+            item["set_index"] = i;
+            if (group == 0) {
+                item["file"] = FFiles.Add(Format("%s_charset_%d.fnt", {prefix, i}), set.ToBytes());
+            } else {
+                const std::string file = Format("%s_charset_shared_%d.fnt", {FBase, group});
+                if (FWrittenSharedGroups.insert(group).second) FFiles.Add(file, set.ToBytes());
+                item["file"] = file;
+            }
+            item["file_set_index"] = 0;
+            if (group != 0) item["shared_group_id"] = group;
+            list.push_back(std::move(item));
+        }
+        return list;
+    }
+
+    // Every screen drawn at its cell as the editor draws it; empty cells stay transparent.
+    TRgbImage FlatPicture()
+    {
+        const int columns = FMap.WidthScreens(), rows = FMap.HeightScreens();
+        const TScreenDocument* sizeScreen = nullptr;
+        for (int y = 0; y < rows && sizeScreen == nullptr; ++y)
+            for (int x = 0; x < columns; ++x)
+                if (const std::uint32_t id = FMap.GetScreenId(x, y); id != 0) {
+                    sizeScreen = FProject.FindScreenById(id);
+                    break;
+                }
+        if (sizeScreen == nullptr) throw EScreenWorldError("Nie mozna utworzyc PNG pustej mapy swiata.");
+        const TScreenOutputSize cellSize = sizeScreen->OutputSize();
+        const std::int64_t width = std::int64_t(columns) * cellSize.WidthPixels;
+        const std::int64_t height = std::int64_t(rows) * cellSize.HeightPixels;
+        if (width * height > MaxImagePixelCount)
+            throw EScreenWorldError(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
+
+        TRgbImage flat(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
+        std::map<std::uint32_t, TRgbImage> pictures;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x) {
+                const std::uint32_t id = FMap.GetScreenId(x, y);
+                if (id == 0) continue;
+                const TScreenDocument* screen = FProject.FindScreenById(id);
+                if (screen == nullptr) throw EScreenWorldError(Format("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
+                if (!screen->OutputSize().Equals(cellSize))
+                    throw EScreenWorldError(Format("Ekran #%d ma inny rozmiar wyjsciowy niz mapa.", {id}));
+                auto it = pictures.find(id);
+                if (it == pictures.end()) it = pictures.emplace(id, ScreenPicture(*screen, cellSize)).first;
+                DrawAt(flat, it->second, x * cellSize.WidthPixels, y * cellSize.HeightPixels);
+            }
+        return flat;
+    }
+
+    TRgbImage ScreenPicture(const TScreenDocument& screen, const TScreenOutputSize& size) const
+    {
+        TScreenPictureInput input;
+        input.OutputWidth = size.WidthPixels;
+        input.OutputHeight = size.HeightPixels;
+        input.Image = &screen.Image();
+        input.Mask = &screen.Mask();
+        input.Palette = &FPalette;
+        input.GraphicsMode = screen.GraphicsMode();
+        input.ColorRegisters = screen.ColorRegisters();
+        input.Scale = 1;
+        input.AspectX = PreviewPixelAspectX(screen.GraphicsMode(), screen.ProportionalPixels());
+        input.AspectY = 1;
+        input.Geometry = screen.ScreenGeometry();
+        input.CharacterDocument = &screen.CharacterDocument();
+        input.DliProgram = &screen.DliProgram();
+        input.PmgDocument = &screen.PmgDocument();
+        input.ProportionalPixels = screen.ProportionalPixels();
+        return RenderScreenPictureImage(input);
+    }
+
+    static void DrawAt(TRgbImage& target, const TRgbImage& picture, std::int32_t left, std::int32_t top)
+    {
+        for (std::int32_t y = 0; y < picture.Height && top + y < target.Height; ++y) {
+            const TRgbPixel* source = picture.Row(y);
+            TRgbPixel* row = target.Row(top + y) + left;
+            for (std::int32_t x = 0; x < picture.Width && left + x < target.Width; ++x)
+                row[x] = source[x] | 0xFF000000u;
+        }
+    }
+
+    const std::filesystem::path& FManifestFileName;
+    const TWorldMap& FMap;
+    const TScreenWorldProject& FProject;
+    const TWorldMapExportOptions& FOptions;
+    const TAtariPalette& FPalette;
+    std::string FBase;
+    TExportFiles FFiles;
+    std::set<std::uint32_t> FWrittenSharedGroups;
+};
+
+} // namespace
+} // namespace orvik::world_map_export_cpp
+
+namespace orvik {
+
+TWorldMapExportOptions DefaultWorldMapExportOptions() { return {}; }
+
+std::string WorldMapExportBaseName(const std::filesystem::path& AManifestFileName)
+{
+    std::string base = AManifestFileName.stem().string();
+    const std::string_view suffix = world_map_export_cpp::WorldMapSuffix;
+    if (base.size() >= suffix.size() &&
+        file_text::SameTextAscii(std::string_view(base).substr(base.size() - suffix.size()), suffix))
+        base.resize(base.size() - suffix.size());
+    return base;
+}
+
+std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t AScreenId,
+                                       std::string_view AScreenName)
+{
+    // The sanitised name is plain ASCII, so cutting it cannot split a character.
+    std::string name = SanitizeScreenFileName(AScreenName);
+    if (name.size() > WorldMapExportNameMaxLength) name.resize(WorldMapExportNameMaxLength);
+    return Format("%s_screen_%d_%s", {ABaseName, AScreenId, name});
+}
+
+void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
+                    const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
+                    const TAtariPalette* APalette)
+{
+    if (AMap == nullptr || AProject == nullptr || APalette == nullptr)
+        throw EScreenWorldError("Brak danych potrzebnych do eksportu mapy.");
+    world_map_export_cpp::TWorldMapExporter(AManifestFileName, *AMap, *AProject, AOptions, *APalette).Run();
+}
+
+} // namespace orvik

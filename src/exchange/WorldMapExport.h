@@ -1,0 +1,47 @@
+#pragma once
+// A world map with everything a game needs to load it: the grid of screen ids, per used screen its
+// asset, picture or character data, character sets, DLI source, PMG memory and PNG, a flat PNG of
+// the whole map, and the ".worldmap.json" manifest naming them all. Every file lies in the
+// manifest's folder.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+class TAtariPalette;
+class TScreenWorldProject;
+class TWorldMap;
+
+struct TWorldMapExportOptions {
+    bool SplitScreenFiles = true;
+    bool ScreenData = true;
+    std::int32_t CharacterDataFormat = 0; // 0: cells (".cells"), 1: raw Atari screen (".scr")
+    bool CharacterSets = true;
+    bool DliPrograms = true;
+    bool PmgData = true;
+    bool Metadata = true;
+    bool FlatPng = true;
+};
+
+TWorldMapExportOptions DefaultWorldMapExportOptions();
+
+// The screen's name part in file names is cut to this many characters.
+inline constexpr std::size_t WorldMapExportNameMaxLength = 64;
+
+// The manifest's file name without folder and extension, and without a remaining ".worldmap" (any
+// case): level.worldmap.json gives level.
+std::string WorldMapExportBaseName(const std::filesystem::path& AManifestFileName);
+// "<base>_screen_<id>_<name>", the name made safe for file names and cut to the limit above.
+std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t AScreenId,
+                                       std::string_view AScreenName);
+
+// Every file is built before the first is written, so an error (EScreenWorldError for the map's
+// own faults) leaves the folder as it was; each file is replaced atomically, the manifest last.
+void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
+                    const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
+                    const TAtariPalette* APalette);
+
+} // namespace orvik
