@@ -43,9 +43,7 @@ void ValidateXexSegments(const TXexSegments& segments)
                                    {first.StartAddress, firstEnd}));
         for (std::size_t j = i + 1; j < segments.size(); ++j) {
             const TXexSegment& second = segments[j];
-            // An empty segment is reported as empty when its turn comes, not as a strange range.
-            if (second.Data.empty())
-                continue;
+            // A later segment is judged only for overlap here; its own faults wait for its turn.
             const int secondEnd = SegmentEnd(second);
             if (secondEnd >= first.StartAddress && firstEnd >= second.StartAddress)
                 throw Exception(Format("Segmenty XEX nachodza na siebie: $%4.4x-$%4.4x i $%4.4x-$%4.4x.",

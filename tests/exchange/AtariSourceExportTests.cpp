@@ -182,7 +182,7 @@ TEST(AtariSourceExport, EachLanguageWritesItsOwnForm)
     }
 }
 
-TEST(AtariSourceExport, MadsTextAssemblesToTheDataItDescribes)
+TEST(AtariSourceExport, DefaultsAndTheWrittenFile)
 {
     const TAtariExportPayload payload = FullPayload();
     const TAtariSourceDocument document =
@@ -193,15 +193,29 @@ TEST(AtariSourceExport, MadsTextAssemblesToTheDataItDescribes)
     EXPECT_EQ(AtariSourceContentsToMask(options.Contents), 0x3F);
 
     test::TTestFolder folder;
-    for (const TAtariSourceNumberFormat format : {asnfHexadecimal, asnfDecimal}) {
-        options.NumberFormat = format;
-        const std::string text = RenderAtariSourceText(document, options);
-        WriteAtariSourceFile(folder / "title.asm", document, options);
-        EXPECT_EQ(test::ReadFile(folder / "title.asm"), text);
-        if (!test::DasmInstalled()) continue;
+    const auto file = folder / "title.asm";
+    test::WriteFile(file, "an older and much longer file that the export replaces whole");
+    WriteAtariSourceFile(file, document, options);
+    const std::string text = RenderAtariSourceText(document, options);
+    EXPECT_EQ(test::ReadFile(file), text);
+    EXPECT_NE(text.substr(0, 3), "\xEF\xBB\xBF") << "no byte-order mark";
+}
 
-        const test::TDasmResult dasm = test::AssembleWithDasm("    org $2000\r\n" + text);
-        ASSERT_TRUE(dasm.Succeeded);
+// dasm reads the MADS form's labels, equates and .byte rows alike, so the text can be checked
+// against the data it describes.
+TEST(AtariSourceExport, MadsTextAssemblesToTheDataItDescribes)
+{
+    if (!test::DasmInstalled()) GTEST_SKIP() << test::DasmMissingMessage;
+    const TAtariExportPayload payload = FullPayload();
+    const TAtariSourceDocument document =
+        BuildAtariSourceDocument(payload, "Title Screen", AtariSourceContentsFromMask(0x3F));
+    TAtariSourceExportOptions options = DefaultAtariSourceExportOptions(aslMads);
+    for (const TAtariSourceNumberFormat format : {asnfHexadecimal, asnfDecimal}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        options.NumberFormat = format;
+        const test::TDasmResult dasm =
+            test::AssembleWithDasm("    org $2000\r\n" + RenderAtariSourceText(document, options));
+        ASSERT_TRUE(dasm.Succeeded) << dasm.Output;
         for (const TAtariSourceConstant& c : document.Constants) EXPECT_EQ(dasm.Symbols.at(c.Name), c.Value) << c.Name;
         TBytes all;
         for (const TAtariSourceSection& s : document.Sections) {

@@ -135,6 +135,10 @@ TEST(PngPictureExport, FilesHoldTheRenderedPicture)
     };
     EXPECT_TRUE(decoded().Pixels == expected.Pixels);
     EXPECT_EQ(decoded().Width, 16);
+    const auto header = test::ReadFileBytes(file);
+    ASSERT_GT(header.size(), 25u);
+    EXPECT_EQ(header[24], 8) << "8 bits per sample";
+    EXPECT_EQ(header[25], 2) << "true colour without alpha";
 
     SaveFullScreenPng(file, &image, &palette, agmFourColorWide, {}, true, nullptr, nullptr, nullptr, {},
                       DefaultColorRegisters());

@@ -63,6 +63,13 @@ TEST(XexContainer, ValidationReportsTheFirstFault)
         {"same start", {{0x4000, {1}}, {0x5000, {2}}, {0x4000, {3}}},
          "Segmenty XEX nachodza na siebie: $4000-$4000 i $4000-$4000."},
         {"empty", {{0x2000, {1}}, {0x2000, {}}}, "Pusty segment XEX."},
+        // Segment by segment: an earlier segment's overlaps come before a later one's own fault.
+        {"empty inside an earlier one",
+         {{0x2000, Bytes(0x100, 0)}, {0x2050, {}}},
+         "Segmenty XEX nachodza na siebie: $2000-$20FF i $2050-$204F."},
+        {"overlap before a later segment past $FFFF",
+         {{0xFF00, Bytes(0x10, 0)}, {0xFF08, Bytes(0x200, 0)}},
+         "Segmenty XEX nachodza na siebie: $FF00-$FF0F i $FF08-$10107."},
         {"past $FFFF", {{0xFFFF, {1, 2}}}, "Segment XEX $FFFF-$10000 wychodzi poza pamiec 6502."},
     };
     for (const Case& c : cases)

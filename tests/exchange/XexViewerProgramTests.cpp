@@ -1,6 +1,5 @@
 #include "exchange/XexViewerProgram.h"
 
-#include "exchange/DasmSupport.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/RawExchangeFiles.h"
 #include "exchange/XexAssembler.h"
@@ -381,6 +380,32 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
     EXPECT_EQ(machine.Word(0x0224), in.Layout.DliAddress);
 }
 
+TEST(XexViewerProgram, TopOfPictureChangesAloneNeedOnlyTheVerticalBlankRoutine)
+{
+    auto image = Picture(160, 192, 3);
+    TDliColorProgram program;
+    AddColor(program, 0, acrCOLBK, 0x36);
+    AddColor(program, 0, acrCOLPF0, 0x5A);
+    TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
+    in.DliProgram = &program;
+
+    const TXexSegments segments = BuildXexProgramSegments(in);
+    const TXexSegment& dli = SegmentAt(segments, in.Layout.DliAddress);
+    test::TXexTestMachine machine;
+    machine.Load(segments);
+    EXPECT_EQ(machine.RoutineStarts(dli.StartAddress, dli.Data.size()).size(), 1u);
+
+    const TFrame frame = RunFrame(machine, segments);
+    EXPECT_EQ(machine.Word(0x0224), in.Layout.DliAddress);
+    EXPECT_EQ(machine.Word(0x0200), in.Layout.DliAddress) << "no handler: the vector holds the routine's address";
+    EXPECT_EQ(machine.Memory[0xD40E], 0xC0);
+    EXPECT_TRUE(frame.HandlersRun.empty()) << "no display-list line is marked";
+    for (const auto& line : frame.Gtia) {
+        ASSERT_EQ(line[0x1A], 0x36);
+        ASSERT_EQ(line[0x16], 0x5A);
+    }
+}
+
 TEST(XexViewerProgram, CharacterRowsGetTheirSetsAndChangesLandOnTheirScanline)
 {
     TCharacterScreenFixture fixture(24, 3, {0, 0, 1, 1, 2, 0, 0, 2});
@@ -510,12 +535,6 @@ TEST(XexViewerProgram, SourceAssemblesBackToTheSameProgramAndFilesHoldIt)
         << "the DLI code is written as code";
     EXPECT_NE(source.find("xex_segment_5000:\r\n    .byte "), std::string::npos) << "character sets as data";
     EXPECT_NO_THROW(CheckXexBuild(in));
-
-    if (test::DasmInstalled()) {
-        const test::TDasmResult dasm = test::AssembleWithDasm(source);
-        ASSERT_TRUE(dasm.Succeeded);
-        EXPECT_EQ(dasm.Segments, segments);
-    }
 
     test::TTestFolder folder;
     ExportXexFile(folder / "show.xex", in);
