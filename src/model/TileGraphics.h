@@ -99,7 +99,7 @@ private:
     std::uint16_t FWidthChars = 0;
     std::uint16_t FHeightChars = 0;
     TCharacterCellRefArray FCells;
-    std::uint32_t FRevision = 1;
+    std::uint32_t FRevision = 1; // like every revision of the model: starts at 1, never 0
 };
 
 class TMapTileDefinition : public TCharacterCellGrid {
