@@ -245,7 +245,7 @@ public:
     std::uint32_t NextMapId() const { return FNextMapId; }
     std::uint32_t NextSharedCharacterSetId() const { return FNextSharedCharacterSetId; }
 
-    // A failed add leaves the project and its counters unchanged.
+    // The id is taken from the counter first and stays used when the add fails.
     TScreenDocument& AddScreen(const std::string& AName, int AWidth, int AHeight);
     TScreenDocument& AddScreenWithId(std::uint32_t AId, const std::string& AName, int AWidth, int AHeight);
     // A copy under a new id and name whose character sets leave their shared groups.
@@ -281,6 +281,9 @@ private:
     // Undo snapshots share unchanged screens and maps between frozen copies of a project.
     friend class TUndoSnapshotCache;
 
+    // Raise the exhausted-ids message once the counter has wrapped to 0.
+    std::uint32_t AllocateScreenId();
+    std::uint32_t AllocateMapId();
     std::uint32_t AllocateSharedCharacterSetId();
     TScreenDocument& RequireScreen(std::uint32_t AScreenId);
     void RequireCharacterSet(const TScreenDocument& AScreen, int ACharacterSetIndex) const;

@@ -22,12 +22,20 @@ namespace {
 const char* const NoActiveScreenMessage = "Brak aktywnego ekranu.";
 const char* const UnboundMessage = "Brak powiazanego dokumentu ekranu.";
 
-// A counter of 0 has handed out every id; $FFFFFFFF is never handed out, so 0 never is either.
-std::uint32_t PeekNextScreenWorldId(std::uint32_t ACounter, const char* AExhaustedMessage)
+// Hands out the counter and advances it; the id stays used even when what it was taken for
+// fails. A counter that wrapped to 0 has handed out every id and stays so: reopening it at 1
+// would hand out ids still in use.
+std::uint32_t AllocateScreenWorldId(std::uint32_t& ACounter, const char* AExhaustedMessage)
 {
-    if (ACounter == 0 || ACounter == 0xFFFFFFFFu) throw EScreenWorldError(AExhaustedMessage);
-    return ACounter;
+    if (ACounter == 0) throw EScreenWorldError(AExhaustedMessage);
+    const std::uint32_t id = ACounter++;
+    if (ACounter == 0) throw EScreenWorldError(AExhaustedMessage);
+    return id;
 }
+
+const char* const ScreenIdsExhaustedMessage = "Wyczerpano identyfikatory ekranow.";
+const char* const MapIdsExhaustedMessage = "Wyczerpano identyfikatory map.";
+const char* const SharedSetIdsExhaustedMessage = "Wyczerpano identyfikatory wspoldzielonych charsetow.";
 
 std::uint16_t ClampTileSide(std::int32_t AValue) { return static_cast<std::uint16_t>(std::clamp(AValue, 1, 0xFFFF)); }
 
@@ -120,10 +128,22 @@ const TWorldMap* TScreenWorldProject::FindMapById(std::uint32_t AId) const
     return FindItemById(FMaps, AId);
 }
 
+std::uint32_t TScreenWorldProject::AllocateScreenId()
+{
+    return AllocateScreenWorldId(FNextScreenId, ScreenIdsExhaustedMessage);
+}
+
+std::uint32_t TScreenWorldProject::AllocateMapId() { return AllocateScreenWorldId(FNextMapId, MapIdsExhaustedMessage); }
+
+std::uint32_t TScreenWorldProject::AllocateSharedCharacterSetId()
+{
+    return AllocateScreenWorldId(FNextSharedCharacterSetId, SharedSetIdsExhaustedMessage);
+}
+
 TScreenDocument& TScreenWorldProject::AddScreen(const std::string& AName, int AWidth, int AHeight)
 {
-    // The counter moves only when the screen was added.
-    return AddScreenWithId(PeekNextScreenWorldId(FNextScreenId, "Wyczerpano identyfikatory ekranow."), AName, AWidth, AHeight);
+    const std::uint32_t id = AllocateScreenId();
+    return AddScreenWithId(id, AName, AWidth, AHeight);
 }
 
 TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const std::string& AName, int AWidth,
@@ -140,7 +160,7 @@ TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const s
 TScreenDocument& TScreenWorldProject::DuplicateScreen(const TScreenDocument* ASource, const std::string& AName)
 {
     if (ASource == nullptr) throw EScreenWorldError("Brak ekranu do zduplikowania.");
-    const std::uint32_t id = PeekNextScreenWorldId(FNextScreenId, "Wyczerpano identyfikatory ekranow.");
+    const std::uint32_t id = AllocateScreenId();
     auto screen = std::make_shared<TScreenDocument>(id, AName, ASource->Image().Width(), ASource->Image().Height());
     screen->Assign(ASource);
     screen->FId = id;
@@ -148,14 +168,13 @@ TScreenDocument& TScreenWorldProject::DuplicateScreen(const TScreenDocument* ASo
     DetachScreenCharacterSets(screen.get());
     screen->MarkChanged();
     FScreens.push_back(screen);
-    RaiseIdCounterAbove(FNextScreenId, id);
     return *screen;
 }
 
 TWorldMap& TScreenWorldProject::AddMap(const std::string& AName, int AWidthScreens, int AHeightScreens)
 {
-    return AddMapWithId(PeekNextScreenWorldId(FNextMapId, "Wyczerpano identyfikatory map."), AName, AWidthScreens,
-                        AHeightScreens);
+    const std::uint32_t id = AllocateMapId();
+    return AddMapWithId(id, AName, AWidthScreens, AHeightScreens);
 }
 
 TWorldMap& TScreenWorldProject::AddMapWithId(std::uint32_t AId, const std::string& AName, int AWidthScreens,
@@ -172,12 +191,11 @@ TWorldMap& TScreenWorldProject::AddMapWithId(std::uint32_t AId, const std::strin
 TWorldMap& TScreenWorldProject::DuplicateMap(const TWorldMap* ASource, const std::string& AName)
 {
     if (ASource == nullptr) throw EScreenWorldError("Brak mapy do zduplikowania.");
-    const std::uint32_t id = PeekNextScreenWorldId(FNextMapId, "Wyczerpano identyfikatory map.");
+    const std::uint32_t id = AllocateMapId();
     auto map = std::make_shared<TWorldMap>(id, AName, ASource->WidthScreens(), ASource->HeightScreens());
     map->FScreenIds = ASource->FScreenIds;
     map->MarkChanged();
     FMaps.push_back(map);
-    RaiseIdCounterAbove(FNextMapId, id);
     return *map;
 }
 
@@ -218,14 +236,6 @@ void TScreenWorldProject::RequireCharacterSet(const TScreenDocument& AScreen, in
 {
     if (ACharacterSetIndex < 0 || ACharacterSetIndex >= AScreen.CharacterDocument().CharacterSetCount())
         throw EScreenWorldError(Format("Charset poza zakresem: %d.", {ACharacterSetIndex}));
-}
-
-std::uint32_t TScreenWorldProject::AllocateSharedCharacterSetId()
-{
-    const std::uint32_t id =
-        PeekNextScreenWorldId(FNextSharedCharacterSetId, "Wyczerpano identyfikatory wspoldzielonych charsetow.");
-    FNextSharedCharacterSetId = id + 1;
-    return id;
 }
 
 std::uint32_t TScreenWorldProject::CreateSharedCharacterSet(std::uint32_t AScreenId, int ACharacterSetIndex)
@@ -298,7 +308,7 @@ void TScreenWorldProject::NormalizeSharedCharacterSets()
         for (int i = 0; i < document.CharacterSetCount(); ++i)
             highest = std::max(highest, document.GetCharacterSet(i).SharedGroupId());
     }
-    if (highest == 0xFFFFFFFFu) throw EScreenWorldError("Wyczerpano identyfikatory wspoldzielonych charsetow.");
+    if (highest == 0xFFFFFFFFu) throw EScreenWorldError(SharedSetIdsExhaustedMessage);
     std::unordered_map<std::uint32_t, const TCharacterSet*> references;
     for (const auto& screen : FScreens) {
         TCharacterDocument& document = screen->CharacterDocument();

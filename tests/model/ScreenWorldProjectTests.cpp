@@ -29,11 +29,11 @@ TEST(ScreenWorldProject, IdsAndCounters)
         {0, "Nieprawidlowy lub powtorzony Id ekranu: 0."}, {10, "Nieprawidlowy lub powtorzony Id ekranu: 10."}};
     for (const auto& [id, message] : refused)
         EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.AddScreenWithId(id, "x", 8, 8); }, message));
-    // A screen that cannot be made uses up no id.
+    // The id is taken before the screen is made and stays used when making it fails.
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.AddScreen("x", 0, 8); },
                                                  "Rozmiar ekranu musi byc wiekszy od zera."));
     EXPECT_EQ(project.ScreenCount(), 5);
-    EXPECT_EQ(project.NextScreenId(), 12u);
+    EXPECT_EQ(project.NextScreenId(), 13u);
 
     EXPECT_EQ(project.AddMap("m", 2, 2).Id(), 1u);
     project.AddMapWithId(7, "n", 1, 1);
@@ -42,7 +42,7 @@ TEST(ScreenWorldProject, IdsAndCounters)
                                                  "Nieprawidlowy lub powtorzony Id mapy: 7."));
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.AddMap("x", 0, 1); },
                                                  "Nieprawidlowy rozmiar mapy swiata: 0x1."));
-    EXPECT_EQ(project.NextMapId(), 9u);
+    EXPECT_EQ(project.NextMapId(), 10u);
 
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.GetScreen(5); }, "Ekran poza zakresem: 5."));
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.GetMap(-1); }, "Mapa poza zakresem: -1."));
@@ -56,7 +56,10 @@ TEST(ScreenWorldProject, IdsAndCounters)
 TEST(ScreenWorldProject, ExhaustedCountersHandOutNothing)
 {
     TScreenWorldProject project;
-    project.AddScreenWithId(0xFFFFFFFFu, "last", 8, 8);
+    // The last id below $FFFFFFFF is handed out; taking $FFFFFFFF wraps the counter and is refused.
+    project.AddScreenWithId(0xFFFFFFFDu, "x", 8, 8);
+    EXPECT_EQ(project.AddScreen("last", 8, 8).Id(), 0xFFFFFFFEu);
+    project.DeleteScreenById(0xFFFFFFFDu);
     project.AddMapWithId(0xFFFFFFFFu, "last", 1, 1);
     const std::pair<std::function<void()>, std::string> calls[] = {
         {[&] { project.AddScreen("x", 8, 8); }, "Wyczerpano identyfikatory ekranow."},
@@ -64,6 +67,7 @@ TEST(ScreenWorldProject, ExhaustedCountersHandOutNothing)
         {[&] { project.AddMap("x", 1, 1); }, "Wyczerpano identyfikatory map."},
     };
     for (const auto& [call, message] : calls) EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(call, message));
+    EXPECT_EQ(project.NextScreenId(), 0u);
     // An explicit id below the end does not revive the counter.
     project.AddScreenWithId(3, "three", 8, 8);
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.AddScreen("x", 8, 8); },
@@ -158,7 +162,8 @@ TEST(ScreenWorldProject, AssignMakesAnIndependentCopy)
     EXPECT_EQ(copy.ScreenCount(), 1);
 }
 
-// Screen A's set 1 and screen B's set 0 share a group; B is in a character mode.
+// Screen A's set 1 and screen B's set 0 share a group; B is in a character mode, its one cell
+// narrower than its picture.
 struct TSharedFixture {
     TScreenWorldProject Project;
     TScreenDocument* A;
@@ -168,7 +173,7 @@ struct TSharedFixture {
     TSharedFixture()
     {
         A = &Project.AddScreen("A", 4, 8);
-        B = &Project.AddScreen("B", 4, 8);
+        B = &Project.AddScreen("B", 8, 8);
         A->CharacterDocument().AddCharacterSet();
         A->CharacterDocument().AddCharacterSet().SetByte(0, 0xC0); // character 0, top row, pixel 0 = 3
         B->CharacterDocument().AddCharacterSet();
@@ -199,6 +204,10 @@ TEST(ScreenWorldProject, LinkedSetsFollowTheirGroup)
     EXPECT_EQ(linked.GetByte(0), 0x40);
     EXPECT_EQ(f.B->Image().GetPixel(0, 0), 1);
     EXPECT_EQ(f.B->Image().MaxPixelValue(), MaxPixelValueForMode(agmFiveColorChar));
+    // The picture is drawn at the character screen's size and the mask follows it.
+    EXPECT_EQ(f.B->Image().Width(), 4);
+    EXPECT_EQ(f.B->Mask().Width(), 4);
+    EXPECT_EQ(f.B->Mask().Height(), 8);
     EXPECT_EQ(f.B->Revision(), revisionB + 1);
 
     f.Project.PropagateSharedCharacterSets(f.A, &changed);
