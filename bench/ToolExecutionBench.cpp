@@ -42,6 +42,32 @@ void BM_FloodFill(benchmark::State& state)
 }
 BENCHMARK(BM_FloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same fills through the checkerboard pattern: the area is drawn in breadth-first queue order.
+void BM_PatternFloodFill(benchmark::State& state)
+{
+    TPixelImage image = FillPicture(state.range(0));
+    TMaskLayer mask(FillSide, FillSide);
+    const TSelectionRegion region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide});
+    TBrushDefinition brush;
+    brush.SetPatternKind(TBrushPatternKind::bpkChecker50);
+    std::int64_t filled = 0;
+    for (auto _ : state) {
+        // Clearing first gives every round the same area to fill.
+        state.PauseTiming();
+        image = FillPicture(state.range(0));
+        state.ResumeTiming();
+        TToolPointStrokeState stroke;
+        const auto result = ExecutePointToolOnImage(
+            &image, &mask, nullptr, region, TDrawTool::dtFill, TToolEditTarget::tetPixels,
+            TAtariGraphicsMode::agmFourColorWide, 1, true, &brush, TDrawingPatternSource::dpsPattern,
+            TBrushPatternAnchor::bpaCanvas, 1, 1, {0, 0}, false, false, stroke);
+        benchmark::DoNotOptimize(result.ImageChanged);
+        filled += state.range(0) == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
+    }
+    state.SetItemsProcessed(filled);
+}
+BENCHMARK(BM_PatternFloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One stroke of 256 points across a 2048 x 2048 picture with a round brush of the given size.
 void BM_BrushStroke(benchmark::State& state)
 {

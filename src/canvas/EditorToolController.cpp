@@ -260,7 +260,8 @@ TToolPointExecutionResult ExecutePointToolOnImage(
         const TFloodFillArea area = CollectFloodFillPoints(AImage, AMask, ARegion, APoint, AShiftFill, AEditTarget);
         TPatternToolDrawContext context(AImage, AMask, ARegion, AEditTarget, AGraphicsMode, AActiveSlot, AMaskValue,
                                         ABrushDefinition, APatternSource, APatternAnchor, APoint);
-        area.ForEach([&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); });
+        // Queue order: in a cell drawn with both slot 3 and slot 4 the pixel drawn last decides.
+        area.ForEachInQueueOrder(APoint, [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); });
         outcome = tool_cpp::OutcomeOf(context);
     } else if (plan.BrushStroke) {
         if (strokeStart) {

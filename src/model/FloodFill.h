@@ -34,6 +34,36 @@ struct TFloodFillArea {
             for (std::int32_t x = Bounds.Left; x < Bounds.Right; ++x, ++i)
                 if (Joined[i] == 1) AVisit(x, y);
     }
+    // Every joined pixel in the order a breadth-first fill from ASeed queues it, looking at the
+    // right, left, lower and upper neighbour in turn. Needed where the order shows: when a later
+    // pixel of a character cell overrides what an earlier one asked of that cell.
+    template <typename TVisit>
+    void ForEachInQueueOrder(TPoint ASeed, TVisit&& AVisit) const
+    {
+        if (Count == 0 || !Contains(ASeed.X, ASeed.Y)) return;
+        const std::int32_t bw = Bounds.Width();
+        const std::int32_t bh = Bounds.Height();
+        std::vector<std::uint8_t> queued(Joined.size(), 0);
+        // Indexes into Bounds; every joined pixel is queued once, so Count entries suffice.
+        std::vector<std::uint32_t> queue;
+        queue.reserve(static_cast<std::size_t>(Count));
+        auto push = [&](std::int32_t x, std::int32_t y) {
+            const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(bw);
+            if (Joined[i] != 1 || queued[i] != 0) return;
+            queued[i] = 1;
+            queue.push_back(static_cast<std::uint32_t>(i));
+        };
+        push(ASeed.X - Bounds.Left, ASeed.Y - Bounds.Top);
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const auto x = static_cast<std::int32_t>(queue[head] % static_cast<std::uint32_t>(bw));
+            const auto y = static_cast<std::int32_t>(queue[head] / static_cast<std::uint32_t>(bw));
+            AVisit(Bounds.Left + x, Bounds.Top + y);
+            if (x + 1 < bw) push(x + 1, y);
+            if (x > 0) push(x - 1, y);
+            if (y + 1 < bh) push(x, y + 1);
+            if (y > 0) push(x, y - 1);
+        }
+    }
 };
 
 // Joins the seed and every pixel reachable from it through right, left, lower and upper

@@ -353,9 +353,17 @@ TEST(EditorToolController, PatternFillInOneCellWithSlotsThreeAndFourConflicts)
     const TPointOutcome mixed = RunPoint(run);
     EXPECT_EQ(mixed.Pixels, TPictureRows(8, "33333333"));
     EXPECT_TRUE(mixed.Result.FiveColorAttributeConflict);
-    // Row by row, the last pixel of each cell is a slot 4 pixel.
+    // The fill queues pixels outwards from the seed: the last one of each cell, farthest from
+    // (0, 0), is (3, 7) or (7, 7), a slot 4 pixel.
     EXPECT_EQ(mixed.Result.FiveColorCellIntents,
               (std::vector<TFiveColorCellAttributeIntent>{{0, 0, true}, {1, 0, true}}));
+    // From (7, 7) the last pixels are (0, 0) and (4, 0), slot 3 pixels, though each cell's last
+    // pixel in row order would ask for slot 4.
+    run.Point = {7, 7};
+    const TPointOutcome fromCorner = RunPoint(run);
+    EXPECT_TRUE(fromCorner.Result.FiveColorAttributeConflict);
+    EXPECT_EQ(fromCorner.Result.FiveColorCellIntents,
+              (std::vector<TFiveColorCellAttributeIntent>{{0, 0, false}, {1, 0, false}}));
 }
 
 TEST(EditorToolController, ShapesDrawInsideTheSelection)

@@ -149,6 +149,43 @@ TEST(BrushDefinition, ShapeCoverageBySizeAndKind)
     }
 }
 
+TEST(BrushDefinition, CircleAndDiamondStampsOfSizesOneToSeven)
+{
+    // Each picture is the S x S stamp box; the point stamped is cell ((S - 1) div 2, (S - 1) div 2).
+    struct TCase {
+        TBrushShapeKind Kind;
+        std::vector<std::string> Rows;
+    };
+    const std::vector<TCase> cases = {
+        {bskCircle, {"#"}},
+        {bskCircle, {"##", "##"}},
+        {bskCircle, {".#.", "###", ".#."}},
+        {bskCircle, {".##.", "####", "####", ".##."}},
+        {bskCircle, {"..#..", ".###.", "#####", ".###.", "..#.."}},
+        {bskCircle, {".####.", "######", "######", "######", "######", ".####."}},
+        {bskCircle, {"...#...", ".#####.", ".#####.", "#######", ".#####.", ".#####.", "...#..."}},
+        {bskDiamond, {"#"}},
+        {bskDiamond, {"##", "##"}},
+        {bskDiamond, {".#.", "###", ".#."}},
+        {bskDiamond, {".##.", "####", "####", ".##."}},
+        {bskDiamond, {"..#..", ".###.", "#####", ".###.", "..#.."}},
+        {bskDiamond, {"..##..", ".####.", "######", "######", ".####.", "..##.."}},
+        {bskDiamond, {"...#...", "..###..", ".#####.", "#######", ".#####.", "..###..", "...#..."}},
+    };
+    TBrushDefinition brush;
+    for (const auto& c : cases) {
+        const int size = static_cast<int>(c.Rows.size());
+        const int shift = (size - 1) / 2;
+        std::vector<std::pair<int, int>> expected; // row by row, left to right
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (c.Rows[y][x] == '#') expected.emplace_back(x - shift, y - shift);
+        brush.SetShapeKind(c.Kind);
+        brush.SetSize(size);
+        EXPECT_EQ(Offsets(brush), expected) << static_cast<int>(c.Kind) << " size " << size;
+    }
+}
+
 TEST(BrushDefinition, CustomShapesFollowTheirAnchorAndTheCacheFollowsEdits)
 {
     TBrushDefinition brush;

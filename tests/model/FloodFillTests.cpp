@@ -81,17 +81,20 @@ TEST(FloodFill, JoinsFourConnectedPixelsInsideTheRegion)
     }
 }
 
-// A plain breadth-first fill to compare the scanline fill with on noisy pictures.
+// A plain breadth-first fill to compare the scanline fill with on noisy pictures; AOrder gets
+// the pixels in the order they were queued.
 std::vector<std::uint8_t> ReferenceFill(const std::vector<std::uint8_t>& APixels, std::int32_t w, std::int32_t h,
-                                        TPoint ASeed)
+                                        TPoint ASeed, std::vector<TPoint>& AOrder)
 {
     std::vector<std::uint8_t> joined(APixels.size(), 0);
     const std::uint8_t seed = APixels[static_cast<std::size_t>(ASeed.X + ASeed.Y * w)];
     std::deque<TPoint> queue{ASeed};
     joined[static_cast<std::size_t>(ASeed.X + ASeed.Y * w)] = 1;
+    AOrder.clear();
     while (!queue.empty()) {
         const TPoint p = queue.front();
         queue.pop_front();
+        AOrder.push_back(p);
         for (const TPoint n : {TPoint{p.X + 1, p.Y}, TPoint{p.X - 1, p.Y}, TPoint{p.X, p.Y + 1}, TPoint{p.X, p.Y - 1}}) {
             if (n.X < 0 || n.Y < 0 || n.X >= w || n.Y >= h) continue;
             const auto i = static_cast<std::size_t>(n.X + n.Y * w);
@@ -116,8 +119,26 @@ TEST(FloodFill, AgreesWithABreadthFirstFillOnNoisyPictures)
             ScanlineFloodFill(w, h, TSelectionRegion::Rectangle({0, 0, w, h}), seed, [&](std::int32_t x, std::int32_t y) {
                 return pixels[static_cast<std::size_t>(x + y * w)] == pixels[static_cast<std::size_t>(seed.X + seed.Y * w)];
             });
-        EXPECT_EQ(area.Joined, ReferenceFill(pixels, w, h, seed)) << "round " << round;
+        std::vector<TPoint> order;
+        EXPECT_EQ(area.Joined, ReferenceFill(pixels, w, h, seed, order)) << "round " << round;
+        std::vector<TPoint> queued;
+        area.ForEachInQueueOrder(seed, [&](std::int32_t x, std::int32_t y) { queued.push_back({x, y}); });
+        EXPECT_EQ(queued, order) << "round " << round;
     }
+}
+
+TEST(FloodFill, QueueOrderLooksRightLeftDownUp)
+{
+    // Seed (1, 1) of a 3 x 3 block whose region leaves out the top left corner, bounds from (0, 0).
+    const TSelectionRegion region = test::RegionFromRows({"011", "111", "111"});
+    const TFloodFillArea area = ScanlineFloodFill(3, 3, region, {1, 1}, [](std::int32_t, std::int32_t) { return true; });
+    std::vector<TPoint> queued;
+    area.ForEachInQueueOrder({1, 1}, [&](std::int32_t x, std::int32_t y) { queued.push_back({x, y}); });
+    EXPECT_EQ(queued, (std::vector<TPoint>{{1, 1}, {2, 1}, {0, 1}, {1, 2}, {1, 0}, {2, 2}, {2, 0}, {0, 2}}));
+    // A seed the fill did not join visits nothing.
+    queued.clear();
+    area.ForEachInQueueOrder({0, 0}, [&](std::int32_t x, std::int32_t y) { queued.push_back({x, y}); });
+    EXPECT_TRUE(queued.empty());
 }
 
 } // namespace
