@@ -116,6 +116,144 @@ TEST(ProjectFile, OldVersionsLoadWithTheirDefaultsAndMigrations)
     }
 }
 
+// A 2 x 1 picture as format version v lays it out, field by field: pixels 1 and 2, the first one
+// masked, then (where the version has them) a character set, one DLI entry, a player/missile
+// document, the geometry, one tile set and one screen. The header's mode is the compatible
+// four-colour mode that versions before 7 migrate.
+std::string VersionedProjectBytes(int v)
+{
+    TBytes b;
+    b.Text("ORV2").U8(v).U16(2).U16(1);
+    if (v >= 3) b.U16(4).U16(16);
+    if (v >= 4) b.U8(0).Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    if (v >= 6) b.U8(0);
+    b.Bytes({0x10, 0x20, 0x30, 0x40});
+    if (v <= 4) b.U8(0x60);
+    else b.Bytes({1, 2});
+    if (v >= 2) b.U8(0x80);
+    if (v >= 7) {
+        b.U8(1).U16(1).U16(1).U16(1).U16(2);
+        if (v >= 13) b.U8(1);
+        if (v >= 16) b.U16(1).Text("f");
+        if (v >= 17) b.U32(4);
+        b.Fill(1024, 0x11).U16(0).U8(0x41);
+    }
+    if (v >= 8) {
+        b.U16(1).U16(7).U8(1).U16(0x0100).Fill(9, 0x22);
+        if (v >= 11) b.U16(0x0001).Fill(14, 0x33);
+    }
+    if (v >= 9) {
+        b.U8(1).U8(1);
+        if (v >= 10) b.U8(1);
+        b.U8(1);
+        if (v >= 18) b.U8(40);
+        if (v >= 10) b.U8(1).U8(2);
+        b.U8(0x30).U8(0x11).U8(2).U8(0x3E).Fill(16, 0x44).U8(0x55).Fill(16, 1).Fill(1024, 0x66).Fill(256, 0x77);
+    }
+    if (v >= 12) b.U8(2).U16(1).U16(2).U16(3).U16(4);
+    if (v >= 14) b.U8(1).Text("TMAP").U16(1).Fill(5, 0).U16(1).U32(5).U16(1).Text("t").U16(0).U16(0);
+    if (v >= 15) {
+        b.U8(1).Text("SWMP").U16(2).U32(3).U16(1);
+        b.U32(3).U16(1).Text("s").U16(0).U16(1).U16(1).U16(8).U16(8).U8(2).Fill(9, 0).U8(0).Fill(4, 0).U8(1).U8(0);
+        b.U8(0).U16(0);
+        if (v >= 19) b.U16(0);
+        b.U8(0).U8(1).Fill(8, 0).U8(0);
+        b.U16(0).U16(1).U32(3).U8(1).U16(0);
+    }
+    return b.Str();
+}
+
+TEST(ProjectFile, EveryVersionLoadsWithItsDefaultsAndMigrations)
+{
+    for (int v = 1; v <= 21; ++v) {
+        SCOPED_TRACE(v);
+        TProject p;
+        p.Characters.AddCharacterSet();
+        p.Dli.Add();
+        p.Pmg.SetEnabled(true);
+        p.Tiles.AddTileSet("old");
+        p.Screens.AddScreen("old", 4, 4);
+        ReadProjectFile(AsBytes(VersionedProjectBytes(v)), p.Targets(), p.Settings);
+        const TProjectFileSettings& s = p.Settings;
+
+        EXPECT_EQ(p.Image.Width(), 2);
+        EXPECT_EQ(p.Image.GetPixel(0, 0), 1);
+        EXPECT_EQ(p.Image.GetPixel(1, 0), 2);
+        EXPECT_EQ(p.Mask.GetBit(0, 0), v >= 2);
+        EXPECT_FALSE(p.Mask.GetBit(1, 0));
+        EXPECT_EQ(s.TileWidth, v >= 3 ? 4 : 8);
+        EXPECT_EQ(s.TileHeight, v >= 3 ? 16 : 8);
+        EXPECT_EQ(s.GraphicsMode, v >= 7 ? agmFourColorCompat : agmFourColorWide);
+        EXPECT_EQ(s.ProportionalPixels, v >= 4 && v <= 6);
+        TAtariColorRegisters registers = DefaultColorRegisters();
+        if (v <= 3) SetFourColorSlots(registers, {0x10, 0x20, 0x30, 0x40});
+        else registers = TAtariColorRegisters{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
+        EXPECT_EQ(s.ColorRegisters, registers);
+        EXPECT_EQ(s.PaletteSlots, (TFourColorSlots{0x10, 0x20, 0x30, 0x40}));
+
+        ASSERT_EQ(p.Characters.CharacterSetCount(), v >= 7 ? 1 : 0);
+        if (v >= 7) {
+            const TCharacterSet& set = p.Characters.GetCharacterSet(0);
+            EXPECT_EQ(set.Count(), 2);
+            EXPECT_EQ(set.GetByte(1023), 0x11);
+            EXPECT_EQ(set.PreserveOnOptimization(), v >= 13);
+            EXPECT_EQ(set.SourceFileName(), v >= 16 ? "f" : "");
+            EXPECT_EQ(set.SharedGroupId(), v >= 17 ? 4u : 0u);
+            EXPECT_EQ(p.Characters.Screen().GetCell(0, 0), 0x41);
+            EXPECT_EQ(p.Characters.GraphicsMode(), s.GraphicsMode);
+            EXPECT_EQ(p.Characters.ColorRegisters(), s.ColorRegisters);
+        }
+
+        ASSERT_EQ(p.Dli.Count(), v >= 8 ? 1 : 0);
+        if (v >= 8) {
+            const TDliColorEntry& entry = p.Dli.GetEntry(0);
+            EXPECT_EQ(entry.Line, 7);
+            EXPECT_EQ(entry.RegisterMask, TAtariColorRegisterSet{TAtariColorRegister::acrCOLBK});
+            EXPECT_EQ(entry.RegisterValues[TAtariColorRegister::acrCOLPM0], 0x22);
+            EXPECT_EQ(entry.PmgRegisterMask.Empty(), v < 11);
+            EXPECT_EQ(entry.PmgRegisterValues[std::size_t{13}], v >= 11 ? 0x33 : 0);
+        }
+
+        if (v >= 9) {
+            EXPECT_TRUE(p.Pmg.Enabled());
+            EXPECT_EQ(p.Pmg.CanvasEditEnabled(), v >= 10);
+            EXPECT_EQ(p.Pmg.Resolution(), TPmgResolution::pmrSingleLine);
+            EXPECT_EQ(p.Pmg.DisplayLineOffset(), v >= 18 ? 40 : InitialPmgDisplayLineOffset(TPmgResolution::pmrSingleLine));
+            EXPECT_EQ(p.Pmg.ActiveObjectKind(), v >= 10 ? TPmgObjectKind::pokMissile : TPmgObjectKind::pokPlayer);
+            EXPECT_EQ(p.Pmg.ActiveObjectIndex(), v >= 10 ? 2 : TPmgDocument().ActiveObjectIndex());
+            EXPECT_EQ(p.Pmg.BasePage(), 0x30);
+            EXPECT_EQ(p.Pmg.Sdmctl(), 0x3E);
+            EXPECT_EQ(p.Pmg.MissileSize(), 0x55);
+            EXPECT_TRUE(p.Pmg.MissileLocked()[3]);
+            EXPECT_EQ(p.Pmg.Players()[3][255], 0x66);
+            EXPECT_EQ(p.Pmg.Missiles()[255], 0x77);
+        } else {
+            EXPECT_TRUE(p.Pmg == TPmgDocument());
+        }
+
+        const TAtariScreenGeometry geometry =
+            v >= 12 ? TAtariScreenGeometry{TPmgScreenWidthMode::pswWide, 1, 2, 3, 4}
+                    : DefaultScreenGeometry(2, GetAtariGraphicsModeInfo(s.GraphicsMode).PixelAspectX);
+        EXPECT_EQ(s.ScreenGeometry, geometry);
+
+        ASSERT_EQ(p.Tiles.TileSetCount(), v >= 14 ? 1 : 0);
+        if (v >= 14) {
+            EXPECT_EQ(p.Tiles.GetTileSet(0).Id(), 5u);
+        }
+        ASSERT_EQ(p.Screens.ScreenCount(), v >= 15 ? 1 : 0);
+        EXPECT_EQ(s.ActiveScreenId, v >= 15 ? 3u : 0u);
+        if (v >= 15) {
+            EXPECT_EQ(p.Screens.GetScreen(0).Name(), "s");
+        }
+
+        // What an old file turned into is saved as version 21 and reads back to the same bytes.
+        const std::vector<std::uint8_t> saved = BuildProjectFile(p.Source(), s);
+        TProject again;
+        ReadProjectFile(saved, again.Targets(), again.Settings);
+        EXPECT_EQ(BuildProjectFile(again.Source(), again.Settings), saved);
+    }
+}
+
 TEST(ProjectFile, HeaderErrorsHaveTheirMessagesAndChangeNothing)
 {
     TProject saved;
