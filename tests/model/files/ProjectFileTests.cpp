@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace orvik {
 namespace {
@@ -352,6 +357,211 @@ void FillProject(TProject& p)
     p.Screens.PlaceScreen(&map, 0, 0, a.Id());
     p.Screens.PlaceScreen(&map, 1, 0, a.Id());
     p.Settings.ActiveScreenId = b.Id();
+}
+
+// A small project with every section and every named thing present, for cutting files short.
+void FillSmallProject(TProject& p)
+{
+    p.Image = TPixelImage(4, 2);
+    p.Mask = TMaskLayer(4, 2);
+    p.Settings.GraphicsMode = agmFiveColorChar;
+    p.Characters.Screen().Resize(2, 1);
+    p.Characters.AddCharacterSet().SetSourceFileName("f.fnt");
+    p.Dli.Add().Line = 3;
+    p.Pmg.SetEnabled(true);
+    p.Tiles.AddTileSet("zestaw").AddTile("kafel", 1, 1, {});
+    p.Tiles.AddMap("mapa", TCharacterMapKind::cmkMap, 1, 1);
+    TScreenDocument& screen = p.Screens.AddScreen("A", 8, 8);
+    screen.SetDescription("opis");
+    screen.SetGraphicsMode(agmFiveColorChar);
+    screen.CharacterDocument().Screen().Resize(1, 1);
+    screen.CharacterDocument().AddCharacterSet();
+    screen.CaptureCharacterLayout(&screen.CharacterDocument());
+    screen.DliAutomations().Add(TDliAutomationKind::dakColorGradient, "g")
+        .AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK))
+        .AddPoint(0, 0x10);
+    screen.Guides().Add(TCanvasGuideOrientation::cgoVertical, 2);
+    TWorldMap& map = p.Screens.AddMap("swiat", 1, 1);
+    map.SetDescription("opis mapy");
+    p.Screens.PlaceScreen(&map, 0, 0, screen.Id());
+    p.Settings.ActiveScreenId = screen.Id();
+}
+
+TEST(ProjectFile, EveryCutNamesTheFieldItCutsAndChangesNothing)
+{
+    TProject saved;
+    FillSmallProject(saved);
+    const std::vector<std::uint8_t> bytes = BuildProjectFile(saved.Source(), saved.Settings);
+    std::set<std::string> seen;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        TProject p;
+        p.Tiles.AddTileSet("kept");
+        const std::span<const std::uint8_t> cut(bytes.data(), size);
+        try {
+            ReadProjectFile(cut, p.Targets(), p.Settings);
+            ADD_FAILURE() << "a file cut to " << size << " bytes was read";
+        } catch (const EReadError&) {
+            // The palette slots have no message of their own.
+            seen.insert("<read error>");
+        } catch (const Exception& e) {
+            seen.insert(e.Message());
+        }
+        ASSERT_EQ(p.Tiles.TileSetCount(), 1) << size;
+        ASSERT_EQ(p.Image.Width(), 160) << size;
+    }
+    const std::set<std::string> expected = {
+        "Plik projektu jest za krotki.",
+        "Brakuje danych trybu graficznego Atari w projekcie.",
+        "Brakuje danych proporcji piksela w projekcie.",
+        "<read error>",
+        "Brakuje danych obrazu. Oczekiwano 8 bajtow.",
+        "Brakuje danych maski. Oczekiwano 1 bajtow 1bpp.",
+        // Characters (top level and screen).
+        "Brakuje flagi danych znakowych w projekcie.",
+        "Brakuje szerokosci ekranu znakowego w projekcie.",
+        "Brakuje wysokosci ekranu znakowego w projekcie.",
+        "Brakuje liczby zestawow znakow w projekcie.",
+        "Brakuje liczby uzytych znakow w zestawie.",
+        "Brakuje flagi ochrony zestawu znakow w projekcie.",
+        "Brakuje dlugosci nazwy pliku charsetu.",
+        "Brakuje danych nazwy pliku charsetu.",
+        "Brakuje identyfikatora wspoldzielonego charsetu w projekcie.",
+        "Brakuje danych zestawu znakow w projekcie.",
+        "Brakuje mapy linii znakowych w projekcie.",
+        "Brakuje mapy ekranu znakowego w projekcie.",
+        // DLI program.
+        "Brakuje liczby wpisow DLI w projekcie.",
+        "Brakuje linii wpisu DLI w projekcie.",
+        "Brakuje flagi wpisu DLI w projekcie.",
+        "Brakuje maski rejestrow DLI w projekcie.",
+        "Brakuje wartosci rejestrow DLI w projekcie.",
+        "Brakuje maski rejestrow PMG DLI w projekcie.",
+        "Brakuje wartosci rejestrow PMG DLI w projekcie.",
+        // Player/missile graphics.
+        "Brakuje flagi danych PMG w projekcie.",
+        "Brakuje flagi wlaczenia PMG w projekcie.",
+        "Brakuje flagi edycji PMG w projekcie.",
+        "Brakuje rozdzielczosci PMG w projekcie.",
+        "Brakuje pionowego polozenia pamieci PMG w projekcie.",
+        "Brakuje aktywnego rodzaju obiektu PMG w projekcie.",
+        "Brakuje aktywnego obiektu PMG w projekcie.",
+        "Brakuje PMBASE w projekcie.",
+        "Brakuje PRIOR PMG w projekcie.",
+        "Brakuje GRACTL PMG w projekcie.",
+        "Brakuje SDMCTL PMG w projekcie.",
+        "Brakuje kolorow PMG w projekcie.",
+        "Brakuje pozycji playerow PMG w projekcie.",
+        "Brakuje pozycji missiles PMG w projekcie.",
+        "Brakuje szerokosci playerow PMG w projekcie.",
+        "Brakuje szerokosci missiles PMG w projekcie.",
+        "Brakuje widocznosci playerow PMG w projekcie.",
+        "Brakuje widocznosci missiles PMG w projekcie.",
+        "Brakuje blokad playerow PMG w projekcie.",
+        "Brakuje blokad missiles PMG w projekcie.",
+        "Brakuje danych playera PMG w projekcie.",
+        "Brakuje danych missiles PMG w projekcie.",
+        // Geometry.
+        "Brakuje trybu szerokosci ekranu w projekcie.",
+        "Brakuje lewego overscanu w projekcie.",
+        "Brakuje gornego overscanu w projekcie.",
+        "Brakuje prawego overscanu w projekcie.",
+        "Brakuje dolnego overscanu w projekcie.",
+        // Tiles and maps.
+        "Brakuje flagi sekcji tilesow i map.",
+        "Brakuje znacznika sekcji tilesow i map.",
+        "Brakuje wersji modelu tilesow i map.",
+        "Brakuje indeksu charsetu komorki tilesa lub mapy.",
+        "Brakuje indeksu znaku komorki tilesa lub mapy.",
+        "Brakuje atrybutu komorki tilesa lub mapy.",
+        "Brakuje flag komorki tilesa lub mapy.",
+        "Brakuje liczby tilesetow w projekcie.",
+        "Brakuje identyfikatora tilesetu.",
+        "Brakuje dlugosci nazwy tilesetu.",
+        "Brakuje danych nazwy tilesetu.",
+        "Brakuje liczby tilesow w tilesecie.",
+        "Brakuje identyfikatora tilesa.",
+        "Brakuje dlugosci nazwy tilesa.",
+        "Brakuje danych nazwy tilesa.",
+        "Brakuje szerokosci tilesa.",
+        "Brakuje wysokosci tilesa.",
+        "Brakuje liczby map w projekcie.",
+        "Brakuje identyfikatora mapy.",
+        "Brakuje dlugosci nazwy mapy.",
+        "Brakuje danych nazwy mapy.",
+        "Brakuje rodzaju mapy.",
+        "Brakuje szerokosci mapy.",
+        "Brakuje wysokosci mapy.",
+        // Screens.
+        "Brakuje flagi sekcji ekranow i map swiata.",
+        "Brakuje znacznika sekcji ekranow i map swiata.",
+        "Brakuje wersji modelu ekranow i map swiata.",
+        "Brakuje identyfikatora aktywnego ekranu.",
+        "Brakuje liczby ekranow w projekcie.",
+        "Brakuje identyfikatora ekranu.",
+        "Brakuje dlugosci nazwy ekranu.",
+        "Brakuje danych nazwy ekranu.",
+        "Brakuje dlugosci nazwy opisu ekranu.",
+        "Brakuje danych nazwy opisu ekranu.",
+        "Brakuje szerokosci ekranu.",
+        "Brakuje wysokosci ekranu.",
+        "Brakuje szerokosci kafelka ekranu.",
+        "Brakuje wysokosci kafelka ekranu.",
+        "Brakuje trybu graficznego ekranu.",
+        "Brakuje rejestrow kolorow ekranu.",
+        "Brakuje flagi proporcji piksela ekranu.",
+        "Brakuje indeksow kolorow ekranu.",
+        "Brakuje danych obrazu ekranu.",
+        "Brakuje danych maski ekranu.",
+        "Brakuje liczby automatyzacji DLI w projekcie.",
+        "Brakuje rodzaju automatyzacji DLI w projekcie.",
+        "Brakuje dlugosci nazwy automatyzacji DLI.",
+        "Brakuje danych nazwy automatyzacji DLI.",
+        "Brakuje flagi automatyzacji DLI w projekcie.",
+        "Brakuje poczatkowej linii automatyzacji DLI.",
+        "Brakuje koncowej linii automatyzacji DLI.",
+        "Brakuje kroku automatyzacji DLI.",
+        "Brakuje interpolacji automatyzacji DLI.",
+        "Brakuje interpretacji koloru automatyzacji DLI.",
+        "Brakuje sily ditheringu automatyzacji DLI.",
+        "Brakuje sposobu laczenia automatyzacji DLI.",
+        "Brakuje trybu powtarzania automatyzacji DLI.",
+        "Brakuje liczby powtorzen automatyzacji DLI.",
+        "Brakuje fazy automatyzacji DLI.",
+        "Brakuje liczby sciezek automatyzacji DLI.",
+        "Brakuje rodzaju celu automatyzacji DLI.",
+        "Brakuje rejestru koloru automatyzacji DLI.",
+        "Brakuje rejestru P/M automatyzacji DLI.",
+        "Brakuje liczby punktow automatyzacji DLI.",
+        "Brakuje linii punktu automatyzacji DLI.",
+        "Brakuje wartosci punktu automatyzacji DLI.",
+        "Brakuje flagi ukladu znakowego ekranu.",
+        "Brakuje identyfikatora ukladu znakowego.",
+        "Brakuje dlugosci nazwy ukladu znakowego.",
+        "Brakuje danych nazwy ukladu znakowego.",
+        "Brakuje szerokosci ukladu znakowego ekranu.",
+        "Brakuje wysokosci ukladu znakowego ekranu.",
+        "Brakuje liczby map swiata w projekcie.",
+        "Brakuje identyfikatora mapy swiata.",
+        "Brakuje dlugosci nazwy mapy swiata.",
+        "Brakuje danych nazwy mapy swiata.",
+        "Brakuje dlugosci nazwy opisu mapy swiata.",
+        "Brakuje danych nazwy opisu mapy swiata.",
+        "Brakuje szerokosci mapy swiata.",
+        "Brakuje wysokosci mapy swiata.",
+        "Brakuje identyfikatora ekranu w komorce mapy swiata.",
+        "Brakuje liczby ekranow w sekcji linii pomocniczych.",
+        "Brakuje identyfikatora ekranu linii pomocniczych.",
+        "Brakuje flagi widocznosci linii pomocniczych.",
+        "Brakuje liczby linii pomocniczych ekranu.",
+        "Brakuje identyfikatora linii pomocniczej.",
+        "Brakuje rodzaju linii pomocniczej.",
+        "Brakuje pozycji linii pomocniczej.",
+    };
+    std::vector<std::string> unexpected, missing;
+    std::ranges::set_difference(seen, expected, std::back_inserter(unexpected));
+    std::ranges::set_difference(expected, seen, std::back_inserter(missing));
+    EXPECT_TRUE(unexpected.empty()) << testing::PrintToString(unexpected);
+    EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
 }
 
 TEST(ProjectFile, RoundTripKeepsEverySection)
