@@ -240,6 +240,9 @@ TEST(WorldMapFile, BadFilesFailAndLeaveTheProjectAlone)
     EXPECT_EQ(MessageOf([&] { LoadWorldMapFile(folder / "m.orvworld", nullptr); }), "Brak projektu docelowego dla mapy.");
     WriteFile(folder / "m.orvworld", json(small, "5, \"5\""));
     EXPECT_EQ(LoadWorldMapFile(folder / "m.orvworld", &target).GetScreenId(1, 0), 1u);
+    // Ids are unsigned 32-bit: one above the signed range, as a saving project may have, still reads.
+    WriteFile(folder / "m.orvworld", json(R"({"id": 4000000000, "file": "s.orvscreen"})", "0, 4000000000"));
+    EXPECT_EQ(LoadWorldMapFile(folder / "m.orvworld", &target).GetScreenId(1, 0), 2u);
 }
 
 } // namespace
