@@ -103,7 +103,7 @@ void BM_ProjectFileBuild(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
 }
-BENCHMARK(BM_ProjectFileBuild)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectFileBuild)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectFileRead(benchmark::State& state)
 {
@@ -116,7 +116,7 @@ void BM_ProjectFileRead(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_ProjectFileRead)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectFileRead)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // Through the file system: atomic replace (with its flush to disk) and a whole-file read.
 void BM_ProjectFileSaveAndLoad(benchmark::State& state)

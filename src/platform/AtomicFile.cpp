@@ -40,9 +40,13 @@ public:
     fs::path Path;
 };
 
-} // namespace
+[[noreturn]] void RaiseWriteError(const fs::path& path, int error)
+{
+    throw EWriteError(Format("Nie mozna zapisac pliku \"%s\": %s", {path.string(), SystemErrorText(error)}));
+}
 
-void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
+// Writes the bytes to a new temporary beside the target and flushes them; returns its path.
+fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
     const std::string name = path.string();
     if (path.filename().empty()) throw EFCreateError(Format("Nieprawidlowa nazwa pliku: \"%s\".", {name}));
@@ -61,9 +65,7 @@ void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
     if (temp.Fd < 0)
         throw EFCreateError(Format("Nie mozna utworzyc pliku \"%s\": %s", {name, SystemErrorText(createError)}));
 
-    auto fail = [&](int error) {
-        throw EWriteError(Format("Nie mozna zapisac pliku \"%s\": %s", {name, SystemErrorText(error)}));
-    };
+    auto fail = [&](int error) { RaiseWriteError(path, error); };
 
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
@@ -83,10 +85,22 @@ void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
     int fd = temp.Fd;
     temp.Fd = -1;
     if (::close(fd) != 0) fail(errno);
-    if (::rename(temp.Path.c_str(), path.c_str()) != 0) fail(errno);
+    fs::path written = temp.Path;
     temp.Path.clear();
+    return written;
+}
 
-    // Make the rename itself durable; the new file is in place either way.
+// Renames the temporary over the target (removing it on failure) and makes the rename durable.
+void RenameOver(const fs::path& temporary, const fs::path& path)
+{
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        RaiseWriteError(path, error);
+    }
+    // The new file is in place either way.
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
     int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -94,9 +108,41 @@ void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
     }
 }
 
+} // namespace
+
+void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    RenameOver(WriteTemporaryBeside(path, bytes), path);
+}
+
 void WriteFileAtomic(const fs::path& path, std::string_view bytes)
 {
     WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+TAtomicFileGroup::~TAtomicFileGroup()
+{
+    for (const TStagedFile& file : FStaged) ::unlink(file.Temporary.c_str());
+}
+
+void TAtomicFileGroup::Stage(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    FStaged.reserve(FStaged.size() + 1);
+    FStaged.push_back({path, WriteTemporaryBeside(path, bytes)});
+}
+
+void TAtomicFileGroup::Stage(const fs::path& path, std::string_view bytes)
+{
+    Stage(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void TAtomicFileGroup::Commit()
+{
+    while (!FStaged.empty()) {
+        const TStagedFile file = FStaged.front();
+        FStaged.erase(FStaged.begin());
+        RenameOver(file.Temporary, file.Target);
+    }
 }
 
 } // namespace orvik

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -13,5 +14,28 @@ namespace orvik {
 // An existing target's permission bits are kept; a new file gets the usual ones (umask applies).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Several files that belong together (a map and its screen files, a manifest and its data files).
+// Stage writes and flushes each file to a temporary beside its target; Commit then renames them
+// over their targets in the order staged. A failure while staging leaves every target as it was;
+// the temporaries of a group that is not committed are removed when it goes away. Errors as above.
+class TAtomicFileGroup {
+public:
+    TAtomicFileGroup() = default;
+    TAtomicFileGroup(const TAtomicFileGroup&) = delete;
+    TAtomicFileGroup& operator=(const TAtomicFileGroup&) = delete;
+    ~TAtomicFileGroup();
+
+    void Stage(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+    void Stage(const std::filesystem::path& path, std::string_view bytes);
+    void Commit();
+
+private:
+    struct TStagedFile {
+        std::filesystem::path Target;
+        std::filesystem::path Temporary;
+    };
+    std::vector<TStagedFile> FStaged;
+};
 
 } // namespace orvik

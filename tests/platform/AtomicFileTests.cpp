@@ -51,5 +51,42 @@ TEST(AtomicFile, AFailedSaveLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(EntryCount(folder.Path()), 1u);
 }
 
+TEST(AtomicFileGroup, FilesChangeOnlyOnCommitAndAFailedStageChangesNone)
+{
+    test::TTestFolder folder;
+    test::WriteFile(folder / "a.map", "old a");
+    test::WriteFile(folder / "b.map", "old b");
+    {
+        TAtomicFileGroup group;
+        group.Stage(folder / "a.map", std::string_view("new a"));
+        group.Stage(folder / "b.map", std::string_view("new b"));
+        EXPECT_EQ(test::ReadFile(folder / "a.map"), "old a");
+        group.Commit();
+    }
+    EXPECT_EQ(test::ReadFile(folder / "a.map"), "new a");
+    EXPECT_EQ(test::ReadFile(folder / "b.map"), "new b");
+    EXPECT_EQ(EntryCount(folder.Path()), 2u);
+
+    // The second file cannot be written: the first keeps its old content and no temporary stays.
+    {
+        TAtomicFileGroup group;
+        group.Stage(folder / "a.map", std::string_view("newer a"));
+        EXPECT_THROW(group.Stage(folder / "no-such-folder" / "b.map", std::string_view("x")), EFCreateError);
+    }
+    EXPECT_EQ(test::ReadFile(folder / "a.map"), "new a");
+    EXPECT_EQ(EntryCount(folder.Path()), 2u);
+
+    // A rename that fails ends the commit there; what it did not reach stays old.
+    test::WriteFile(folder / "blocked" / "inside.txt", "old");
+    {
+        TAtomicFileGroup group;
+        group.Stage(folder / "blocked", std::string_view("x"));
+        group.Stage(folder / "b.map", std::string_view("newer b"));
+        EXPECT_THROW(group.Commit(), EWriteError);
+    }
+    EXPECT_EQ(test::ReadFile(folder / "b.map"), "new b");
+    EXPECT_EQ(EntryCount(folder.Path()), 3u);
+}
+
 } // namespace
 } // namespace orvik

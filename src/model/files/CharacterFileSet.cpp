@@ -268,10 +268,13 @@ void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCha
     const std::string manifestText =
         FormatCharacterManifest(&document, FileNamePart(screenFile), FileNamePart(charsetFile), FileNamePart(charmapFile));
 
-    WriteFileAtomic(screenFile, screenBytes);
-    WriteFileAtomic(charsetFile, charsetBytes);
-    WriteFileAtomic(charmapFile, lineMap);
-    WriteFileAtomic(manifest, manifestText);
+    // All four files are on disk beside their targets before the first target changes.
+    TAtomicFileGroup group;
+    group.Stage(screenFile, screenBytes);
+    group.Stage(charsetFile, charsetBytes);
+    group.Stage(charmapFile, lineMap);
+    group.Stage(manifest, manifestText);
+    group.Commit();
 }
 
 void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacterDocument* ADocument)

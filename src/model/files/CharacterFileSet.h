@@ -20,7 +20,8 @@ std::filesystem::path ChrmetaFileName(const std::filesystem::path& AFileName);
 std::string FormatCharacterManifest(const TCharacterDocument* ADocument, const std::string& AScreenFileName,
                                     const std::string& ACharsetFileName, const std::string& ACharmapFileName);
 
-// Every file's content is built before the first one is written; each file is replaced atomically.
+// Every file is built and written beside its target before the first target is replaced (the
+// manifest last), so a failed export leaves the old files as they were.
 void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
 // All or nothing: the files are read into a scratch document that replaces ADocument only when
 // everything was read and checked. Only bare file names from the manifest are accepted, taken

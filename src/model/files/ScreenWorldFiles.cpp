@@ -187,8 +187,13 @@ void SaveWorldMapFile(const std::filesystem::path& AFileName, const TWorldMap* A
         files.emplace_back(AFileName.parent_path() / WorldMapScreenFileName(AFileName, id, screen->Name()),
                            BuildScreenFile(screen));
     }
-    for (const auto& [path, bytes] : files) WriteFileAtomic(path, bytes);
-    WriteTextFile(AFileName, json, true);
+    // Every file is on disk beside its target before the first target changes; the map text last.
+    TAtomicFileGroup group;
+    for (const auto& [path, bytes] : files) group.Stage(path, bytes);
+    std::string text(Utf8Bom);
+    text += json;
+    group.Stage(AFileName, text);
+    group.Commit();
 }
 
 const TJson& RequireJsonField(const TJson& AObject, std::string_view AName)

@@ -27,8 +27,8 @@ void SaveScreenFile(const std::filesystem::path& AFileName, const TScreenDocumen
 // picture and named after the file) to ATargetProject under a new id and returns it.
 TScreenDocument& LoadScreenFile(const std::filesystem::path& AFileName, TScreenWorldProject* ATargetProject);
 
-// The screen files are all built before any file is written; each file, the JSON text last,
-// is replaced atomically.
+// The screen files and the JSON text are all built and written beside their targets before the
+// first target is replaced (the JSON text last), so a failed save leaves the old files as they were.
 void SaveWorldMapFile(const std::filesystem::path& AFileName, const TWorldMap* AMap, const TScreenWorldProject* AProject);
 // Returns the target project's new map.
 TWorldMap& LoadWorldMapFile(const std::filesystem::path& AFileName, TScreenWorldProject* ATargetProject);

@@ -84,6 +84,25 @@ TEST(CharacterFileSet, ExportWritesTheDocumentedFilesAndImportRestoresTheDocumen
     EXPECT_EQ(imported.GetCharacterSet(1).SourceFileName(), "scene.fnt");
 }
 
+TEST(CharacterFileSet, AFailedExportReplacesNoneOfTheFiles)
+{
+    TTestFolder folder;
+    TCharacterDocument document;
+    FillDocument(document);
+    ExportCharacterModeFiles(folder / "scene.chrmeta", &document);
+    const std::string manifest = ReadFile(folder / "scene.chrmeta");
+    const std::string lineMap = ReadFile(folder / "scene.charmap");
+
+    // The screen codes go first and cannot be replaced: the other three files stay as they were.
+    std::filesystem::remove(folder / "scene.scr");
+    std::filesystem::create_directory(folder / "scene.scr");
+    document.Screen().Resize(5, 2);
+    EXPECT_THROW(ExportCharacterModeFiles(folder / "scene.chrmeta", &document), EWriteError);
+    EXPECT_EQ(ReadFile(folder / "scene.chrmeta"), manifest);
+    EXPECT_EQ(ReadFile(folder / "scene.charmap"), lineMap);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 4);
+}
+
 // A valid five-colour set of 2x2 cells with one set, written with the given manifest changes.
 struct TFileSet {
     std::vector<std::pair<std::string, std::string>> Manifest = {

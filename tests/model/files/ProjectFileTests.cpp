@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace orvik {
 namespace {
@@ -116,6 +121,144 @@ TEST(ProjectFile, OldVersionsLoadWithTheirDefaultsAndMigrations)
     }
 }
 
+// A 2 x 1 picture as format version v lays it out, field by field: pixels 1 and 2, the first one
+// masked, then (where the version has them) a character set, one DLI entry, a player/missile
+// document, the geometry, one tile set and one screen. The header's mode is the compatible
+// four-colour mode that versions before 7 migrate.
+std::string VersionedProjectBytes(int v)
+{
+    TBytes b;
+    b.Text("ORV2").U8(v).U16(2).U16(1);
+    if (v >= 3) b.U16(4).U16(16);
+    if (v >= 4) b.U8(0).Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    if (v >= 6) b.U8(0);
+    b.Bytes({0x10, 0x20, 0x30, 0x40});
+    if (v <= 4) b.U8(0x60);
+    else b.Bytes({1, 2});
+    if (v >= 2) b.U8(0x80);
+    if (v >= 7) {
+        b.U8(1).U16(1).U16(1).U16(1).U16(2);
+        if (v >= 13) b.U8(1);
+        if (v >= 16) b.U16(1).Text("f");
+        if (v >= 17) b.U32(4);
+        b.Fill(1024, 0x11).U16(0).U8(0x41);
+    }
+    if (v >= 8) {
+        b.U16(1).U16(7).U8(1).U16(0x0100).Fill(9, 0x22);
+        if (v >= 11) b.U16(0x0001).Fill(14, 0x33);
+    }
+    if (v >= 9) {
+        b.U8(1).U8(1);
+        if (v >= 10) b.U8(1);
+        b.U8(1);
+        if (v >= 18) b.U8(40);
+        if (v >= 10) b.U8(1).U8(2);
+        b.U8(0x30).U8(0x11).U8(2).U8(0x3E).Fill(16, 0x44).U8(0x55).Fill(16, 1).Fill(1024, 0x66).Fill(256, 0x77);
+    }
+    if (v >= 12) b.U8(2).U16(1).U16(2).U16(3).U16(4);
+    if (v >= 14) b.U8(1).Text("TMAP").U16(1).Fill(5, 0).U16(1).U32(5).U16(1).Text("t").U16(0).U16(0);
+    if (v >= 15) {
+        b.U8(1).Text("SWMP").U16(2).U32(3).U16(1);
+        b.U32(3).U16(1).Text("s").U16(0).U16(1).U16(1).U16(8).U16(8).U8(2).Fill(9, 0).U8(0).Fill(4, 0).U8(1).U8(0);
+        b.U8(0).U16(0);
+        if (v >= 19) b.U16(0);
+        b.U8(0).U8(1).Fill(8, 0).U8(0);
+        b.U16(0).U16(1).U32(3).U8(1).U16(0);
+    }
+    return b.Str();
+}
+
+TEST(ProjectFile, EveryVersionLoadsWithItsDefaultsAndMigrations)
+{
+    for (int v = 1; v <= 21; ++v) {
+        SCOPED_TRACE(v);
+        TProject p;
+        p.Characters.AddCharacterSet();
+        p.Dli.Add();
+        p.Pmg.SetEnabled(true);
+        p.Tiles.AddTileSet("old");
+        p.Screens.AddScreen("old", 4, 4);
+        ReadProjectFile(AsBytes(VersionedProjectBytes(v)), p.Targets(), p.Settings);
+        const TProjectFileSettings& s = p.Settings;
+
+        EXPECT_EQ(p.Image.Width(), 2);
+        EXPECT_EQ(p.Image.GetPixel(0, 0), 1);
+        EXPECT_EQ(p.Image.GetPixel(1, 0), 2);
+        EXPECT_EQ(p.Mask.GetBit(0, 0), v >= 2);
+        EXPECT_FALSE(p.Mask.GetBit(1, 0));
+        EXPECT_EQ(s.TileWidth, v >= 3 ? 4 : 8);
+        EXPECT_EQ(s.TileHeight, v >= 3 ? 16 : 8);
+        EXPECT_EQ(s.GraphicsMode, v >= 7 ? agmFourColorCompat : agmFourColorWide);
+        EXPECT_EQ(s.ProportionalPixels, v >= 4 && v <= 6);
+        TAtariColorRegisters registers = DefaultColorRegisters();
+        if (v <= 3) SetFourColorSlots(registers, {0x10, 0x20, 0x30, 0x40});
+        else registers = TAtariColorRegisters{{1, 2, 3, 4, 5, 6, 7, 8, 9}};
+        EXPECT_EQ(s.ColorRegisters, registers);
+        EXPECT_EQ(s.PaletteSlots, (TFourColorSlots{0x10, 0x20, 0x30, 0x40}));
+
+        ASSERT_EQ(p.Characters.CharacterSetCount(), v >= 7 ? 1 : 0);
+        if (v >= 7) {
+            const TCharacterSet& set = p.Characters.GetCharacterSet(0);
+            EXPECT_EQ(set.Count(), 2);
+            EXPECT_EQ(set.GetByte(1023), 0x11);
+            EXPECT_EQ(set.PreserveOnOptimization(), v >= 13);
+            EXPECT_EQ(set.SourceFileName(), v >= 16 ? "f" : "");
+            EXPECT_EQ(set.SharedGroupId(), v >= 17 ? 4u : 0u);
+            EXPECT_EQ(p.Characters.Screen().GetCell(0, 0), 0x41);
+            EXPECT_EQ(p.Characters.GraphicsMode(), s.GraphicsMode);
+            EXPECT_EQ(p.Characters.ColorRegisters(), s.ColorRegisters);
+        }
+
+        ASSERT_EQ(p.Dli.Count(), v >= 8 ? 1 : 0);
+        if (v >= 8) {
+            const TDliColorEntry& entry = p.Dli.GetEntry(0);
+            EXPECT_EQ(entry.Line, 7);
+            EXPECT_EQ(entry.RegisterMask, TAtariColorRegisterSet{TAtariColorRegister::acrCOLBK});
+            EXPECT_EQ(entry.RegisterValues[TAtariColorRegister::acrCOLPM0], 0x22);
+            EXPECT_EQ(entry.PmgRegisterMask.Empty(), v < 11);
+            EXPECT_EQ(entry.PmgRegisterValues[std::size_t{13}], v >= 11 ? 0x33 : 0);
+        }
+
+        if (v >= 9) {
+            EXPECT_TRUE(p.Pmg.Enabled());
+            EXPECT_EQ(p.Pmg.CanvasEditEnabled(), v >= 10);
+            EXPECT_EQ(p.Pmg.Resolution(), TPmgResolution::pmrSingleLine);
+            EXPECT_EQ(p.Pmg.DisplayLineOffset(), v >= 18 ? 40 : InitialPmgDisplayLineOffset(TPmgResolution::pmrSingleLine));
+            EXPECT_EQ(p.Pmg.ActiveObjectKind(), v >= 10 ? TPmgObjectKind::pokMissile : TPmgObjectKind::pokPlayer);
+            EXPECT_EQ(p.Pmg.ActiveObjectIndex(), v >= 10 ? 2 : TPmgDocument().ActiveObjectIndex());
+            EXPECT_EQ(p.Pmg.BasePage(), 0x30);
+            EXPECT_EQ(p.Pmg.Sdmctl(), 0x3E);
+            EXPECT_EQ(p.Pmg.MissileSize(), 0x55);
+            EXPECT_TRUE(p.Pmg.MissileLocked()[3]);
+            EXPECT_EQ(p.Pmg.Players()[3][255], 0x66);
+            EXPECT_EQ(p.Pmg.Missiles()[255], 0x77);
+        } else {
+            EXPECT_TRUE(p.Pmg == TPmgDocument());
+        }
+
+        const TAtariScreenGeometry geometry =
+            v >= 12 ? TAtariScreenGeometry{TPmgScreenWidthMode::pswWide, 1, 2, 3, 4}
+                    : DefaultScreenGeometry(2, GetAtariGraphicsModeInfo(s.GraphicsMode).PixelAspectX);
+        EXPECT_EQ(s.ScreenGeometry, geometry);
+
+        ASSERT_EQ(p.Tiles.TileSetCount(), v >= 14 ? 1 : 0);
+        if (v >= 14) {
+            EXPECT_EQ(p.Tiles.GetTileSet(0).Id(), 5u);
+        }
+        ASSERT_EQ(p.Screens.ScreenCount(), v >= 15 ? 1 : 0);
+        EXPECT_EQ(s.ActiveScreenId, v >= 15 ? 3u : 0u);
+        if (v >= 15) {
+            EXPECT_EQ(p.Screens.GetScreen(0).Name(), "s");
+        }
+
+        // What an old file turned into is saved as version 21 and reads back to the same bytes.
+        const std::vector<std::uint8_t> saved = BuildProjectFile(p.Source(), s);
+        TProject again;
+        ReadProjectFile(saved, again.Targets(), again.Settings);
+        EXPECT_EQ(BuildProjectFile(again.Source(), again.Settings), saved);
+    }
+}
+
 TEST(ProjectFile, HeaderErrorsHaveTheirMessagesAndChangeNothing)
 {
     TProject saved;
@@ -214,6 +357,211 @@ void FillProject(TProject& p)
     p.Screens.PlaceScreen(&map, 0, 0, a.Id());
     p.Screens.PlaceScreen(&map, 1, 0, a.Id());
     p.Settings.ActiveScreenId = b.Id();
+}
+
+// A small project with every section and every named thing present, for cutting files short.
+void FillSmallProject(TProject& p)
+{
+    p.Image = TPixelImage(4, 2);
+    p.Mask = TMaskLayer(4, 2);
+    p.Settings.GraphicsMode = agmFiveColorChar;
+    p.Characters.Screen().Resize(2, 1);
+    p.Characters.AddCharacterSet().SetSourceFileName("f.fnt");
+    p.Dli.Add().Line = 3;
+    p.Pmg.SetEnabled(true);
+    p.Tiles.AddTileSet("zestaw").AddTile("kafel", 1, 1, {});
+    p.Tiles.AddMap("mapa", TCharacterMapKind::cmkMap, 1, 1);
+    TScreenDocument& screen = p.Screens.AddScreen("A", 8, 8);
+    screen.SetDescription("opis");
+    screen.SetGraphicsMode(agmFiveColorChar);
+    screen.CharacterDocument().Screen().Resize(1, 1);
+    screen.CharacterDocument().AddCharacterSet();
+    screen.CaptureCharacterLayout(&screen.CharacterDocument());
+    screen.DliAutomations().Add(TDliAutomationKind::dakColorGradient, "g")
+        .AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK))
+        .AddPoint(0, 0x10);
+    screen.Guides().Add(TCanvasGuideOrientation::cgoVertical, 2);
+    TWorldMap& map = p.Screens.AddMap("swiat", 1, 1);
+    map.SetDescription("opis mapy");
+    p.Screens.PlaceScreen(&map, 0, 0, screen.Id());
+    p.Settings.ActiveScreenId = screen.Id();
+}
+
+TEST(ProjectFile, EveryCutNamesTheFieldItCutsAndChangesNothing)
+{
+    TProject saved;
+    FillSmallProject(saved);
+    const std::vector<std::uint8_t> bytes = BuildProjectFile(saved.Source(), saved.Settings);
+    std::set<std::string> seen;
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+        TProject p;
+        p.Tiles.AddTileSet("kept");
+        const std::span<const std::uint8_t> cut(bytes.data(), size);
+        try {
+            ReadProjectFile(cut, p.Targets(), p.Settings);
+            ADD_FAILURE() << "a file cut to " << size << " bytes was read";
+        } catch (const EReadError&) {
+            // The palette slots have no message of their own.
+            seen.insert("<read error>");
+        } catch (const Exception& e) {
+            seen.insert(e.Message());
+        }
+        ASSERT_EQ(p.Tiles.TileSetCount(), 1) << size;
+        ASSERT_EQ(p.Image.Width(), 160) << size;
+    }
+    const std::set<std::string> expected = {
+        "Plik projektu jest za krotki.",
+        "Brakuje danych trybu graficznego Atari w projekcie.",
+        "Brakuje danych proporcji piksela w projekcie.",
+        "<read error>",
+        "Brakuje danych obrazu. Oczekiwano 8 bajtow.",
+        "Brakuje danych maski. Oczekiwano 1 bajtow 1bpp.",
+        // Characters (top level and screen).
+        "Brakuje flagi danych znakowych w projekcie.",
+        "Brakuje szerokosci ekranu znakowego w projekcie.",
+        "Brakuje wysokosci ekranu znakowego w projekcie.",
+        "Brakuje liczby zestawow znakow w projekcie.",
+        "Brakuje liczby uzytych znakow w zestawie.",
+        "Brakuje flagi ochrony zestawu znakow w projekcie.",
+        "Brakuje dlugosci nazwy pliku charsetu.",
+        "Brakuje danych nazwy pliku charsetu.",
+        "Brakuje identyfikatora wspoldzielonego charsetu w projekcie.",
+        "Brakuje danych zestawu znakow w projekcie.",
+        "Brakuje mapy linii znakowych w projekcie.",
+        "Brakuje mapy ekranu znakowego w projekcie.",
+        // DLI program.
+        "Brakuje liczby wpisow DLI w projekcie.",
+        "Brakuje linii wpisu DLI w projekcie.",
+        "Brakuje flagi wpisu DLI w projekcie.",
+        "Brakuje maski rejestrow DLI w projekcie.",
+        "Brakuje wartosci rejestrow DLI w projekcie.",
+        "Brakuje maski rejestrow PMG DLI w projekcie.",
+        "Brakuje wartosci rejestrow PMG DLI w projekcie.",
+        // Player/missile graphics.
+        "Brakuje flagi danych PMG w projekcie.",
+        "Brakuje flagi wlaczenia PMG w projekcie.",
+        "Brakuje flagi edycji PMG w projekcie.",
+        "Brakuje rozdzielczosci PMG w projekcie.",
+        "Brakuje pionowego polozenia pamieci PMG w projekcie.",
+        "Brakuje aktywnego rodzaju obiektu PMG w projekcie.",
+        "Brakuje aktywnego obiektu PMG w projekcie.",
+        "Brakuje PMBASE w projekcie.",
+        "Brakuje PRIOR PMG w projekcie.",
+        "Brakuje GRACTL PMG w projekcie.",
+        "Brakuje SDMCTL PMG w projekcie.",
+        "Brakuje kolorow PMG w projekcie.",
+        "Brakuje pozycji playerow PMG w projekcie.",
+        "Brakuje pozycji missiles PMG w projekcie.",
+        "Brakuje szerokosci playerow PMG w projekcie.",
+        "Brakuje szerokosci missiles PMG w projekcie.",
+        "Brakuje widocznosci playerow PMG w projekcie.",
+        "Brakuje widocznosci missiles PMG w projekcie.",
+        "Brakuje blokad playerow PMG w projekcie.",
+        "Brakuje blokad missiles PMG w projekcie.",
+        "Brakuje danych playera PMG w projekcie.",
+        "Brakuje danych missiles PMG w projekcie.",
+        // Geometry.
+        "Brakuje trybu szerokosci ekranu w projekcie.",
+        "Brakuje lewego overscanu w projekcie.",
+        "Brakuje gornego overscanu w projekcie.",
+        "Brakuje prawego overscanu w projekcie.",
+        "Brakuje dolnego overscanu w projekcie.",
+        // Tiles and maps.
+        "Brakuje flagi sekcji tilesow i map.",
+        "Brakuje znacznika sekcji tilesow i map.",
+        "Brakuje wersji modelu tilesow i map.",
+        "Brakuje indeksu charsetu komorki tilesa lub mapy.",
+        "Brakuje indeksu znaku komorki tilesa lub mapy.",
+        "Brakuje atrybutu komorki tilesa lub mapy.",
+        "Brakuje flag komorki tilesa lub mapy.",
+        "Brakuje liczby tilesetow w projekcie.",
+        "Brakuje identyfikatora tilesetu.",
+        "Brakuje dlugosci nazwy tilesetu.",
+        "Brakuje danych nazwy tilesetu.",
+        "Brakuje liczby tilesow w tilesecie.",
+        "Brakuje identyfikatora tilesa.",
+        "Brakuje dlugosci nazwy tilesa.",
+        "Brakuje danych nazwy tilesa.",
+        "Brakuje szerokosci tilesa.",
+        "Brakuje wysokosci tilesa.",
+        "Brakuje liczby map w projekcie.",
+        "Brakuje identyfikatora mapy.",
+        "Brakuje dlugosci nazwy mapy.",
+        "Brakuje danych nazwy mapy.",
+        "Brakuje rodzaju mapy.",
+        "Brakuje szerokosci mapy.",
+        "Brakuje wysokosci mapy.",
+        // Screens.
+        "Brakuje flagi sekcji ekranow i map swiata.",
+        "Brakuje znacznika sekcji ekranow i map swiata.",
+        "Brakuje wersji modelu ekranow i map swiata.",
+        "Brakuje identyfikatora aktywnego ekranu.",
+        "Brakuje liczby ekranow w projekcie.",
+        "Brakuje identyfikatora ekranu.",
+        "Brakuje dlugosci nazwy ekranu.",
+        "Brakuje danych nazwy ekranu.",
+        "Brakuje dlugosci nazwy opisu ekranu.",
+        "Brakuje danych nazwy opisu ekranu.",
+        "Brakuje szerokosci ekranu.",
+        "Brakuje wysokosci ekranu.",
+        "Brakuje szerokosci kafelka ekranu.",
+        "Brakuje wysokosci kafelka ekranu.",
+        "Brakuje trybu graficznego ekranu.",
+        "Brakuje rejestrow kolorow ekranu.",
+        "Brakuje flagi proporcji piksela ekranu.",
+        "Brakuje indeksow kolorow ekranu.",
+        "Brakuje danych obrazu ekranu.",
+        "Brakuje danych maski ekranu.",
+        "Brakuje liczby automatyzacji DLI w projekcie.",
+        "Brakuje rodzaju automatyzacji DLI w projekcie.",
+        "Brakuje dlugosci nazwy automatyzacji DLI.",
+        "Brakuje danych nazwy automatyzacji DLI.",
+        "Brakuje flagi automatyzacji DLI w projekcie.",
+        "Brakuje poczatkowej linii automatyzacji DLI.",
+        "Brakuje koncowej linii automatyzacji DLI.",
+        "Brakuje kroku automatyzacji DLI.",
+        "Brakuje interpolacji automatyzacji DLI.",
+        "Brakuje interpretacji koloru automatyzacji DLI.",
+        "Brakuje sily ditheringu automatyzacji DLI.",
+        "Brakuje sposobu laczenia automatyzacji DLI.",
+        "Brakuje trybu powtarzania automatyzacji DLI.",
+        "Brakuje liczby powtorzen automatyzacji DLI.",
+        "Brakuje fazy automatyzacji DLI.",
+        "Brakuje liczby sciezek automatyzacji DLI.",
+        "Brakuje rodzaju celu automatyzacji DLI.",
+        "Brakuje rejestru koloru automatyzacji DLI.",
+        "Brakuje rejestru P/M automatyzacji DLI.",
+        "Brakuje liczby punktow automatyzacji DLI.",
+        "Brakuje linii punktu automatyzacji DLI.",
+        "Brakuje wartosci punktu automatyzacji DLI.",
+        "Brakuje flagi ukladu znakowego ekranu.",
+        "Brakuje identyfikatora ukladu znakowego.",
+        "Brakuje dlugosci nazwy ukladu znakowego.",
+        "Brakuje danych nazwy ukladu znakowego.",
+        "Brakuje szerokosci ukladu znakowego ekranu.",
+        "Brakuje wysokosci ukladu znakowego ekranu.",
+        "Brakuje liczby map swiata w projekcie.",
+        "Brakuje identyfikatora mapy swiata.",
+        "Brakuje dlugosci nazwy mapy swiata.",
+        "Brakuje danych nazwy mapy swiata.",
+        "Brakuje dlugosci nazwy opisu mapy swiata.",
+        "Brakuje danych nazwy opisu mapy swiata.",
+        "Brakuje szerokosci mapy swiata.",
+        "Brakuje wysokosci mapy swiata.",
+        "Brakuje identyfikatora ekranu w komorce mapy swiata.",
+        "Brakuje liczby ekranow w sekcji linii pomocniczych.",
+        "Brakuje identyfikatora ekranu linii pomocniczych.",
+        "Brakuje flagi widocznosci linii pomocniczych.",
+        "Brakuje liczby linii pomocniczych ekranu.",
+        "Brakuje identyfikatora linii pomocniczej.",
+        "Brakuje rodzaju linii pomocniczej.",
+        "Brakuje pozycji linii pomocniczej.",
+    };
+    std::vector<std::string> unexpected, missing;
+    std::ranges::set_difference(seen, expected, std::back_inserter(unexpected));
+    std::ranges::set_difference(expected, seen, std::back_inserter(missing));
+    EXPECT_TRUE(unexpected.empty()) << testing::PrintToString(unexpected);
+    EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
 }
 
 TEST(ProjectFile, RoundTripKeepsEverySection)

@@ -165,6 +165,30 @@ TEST(WorldMapFile, SavesScreenFilesBesideTheJsonAndLoadsThemUnderNewIds)
               "Brak mapy albo projektu do zapisania.");
 }
 
+TEST(WorldMapFile, AFailedSaveKeepsTheOldFilesAndLeavesNoTemporaries)
+{
+    TTestFolder folder;
+    TScreenWorldProject project;
+    project.AddScreen("a", 8, 8);
+    project.AddScreen("b", 8, 8);
+    TWorldMap& map = project.AddMap("Swiat", 2, 1);
+    project.PlaceScreen(&map, 0, 0, 1);
+    project.PlaceScreen(&map, 1, 0, 2);
+    SaveWorldMapFile(folder / "w.orvworld", &map, &project);
+    const std::string json = ReadFile(folder / "w.orvworld");
+    const std::string first = ReadFile(folder / "w_screen_1_a.orvscreen");
+
+    // The second screen file cannot be replaced: nothing after it is, the map text included.
+    std::filesystem::remove(folder / "w_screen_2_b.orvscreen");
+    std::filesystem::create_directory(folder / "w_screen_2_b.orvscreen");
+    map.SetDescription("nowy");
+    project.GetScreen(0).Image().SetPixel(0, 0, 3);
+    EXPECT_THROW(SaveWorldMapFile(folder / "w.orvworld", &map, &project), EWriteError);
+    EXPECT_EQ(ReadFile(folder / "w.orvworld"), json);
+    EXPECT_NE(ReadFile(folder / "w_screen_1_a.orvscreen"), first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+}
+
 TEST(WorldMapFile, BadFilesFailAndLeaveTheProjectAlone)
 {
     TTestFolder folder;
@@ -216,6 +240,9 @@ TEST(WorldMapFile, BadFilesFailAndLeaveTheProjectAlone)
     EXPECT_EQ(MessageOf([&] { LoadWorldMapFile(folder / "m.orvworld", nullptr); }), "Brak projektu docelowego dla mapy.");
     WriteFile(folder / "m.orvworld", json(small, "5, \"5\""));
     EXPECT_EQ(LoadWorldMapFile(folder / "m.orvworld", &target).GetScreenId(1, 0), 1u);
+    // Ids are unsigned 32-bit: one above the signed range, as a saving project may have, still reads.
+    WriteFile(folder / "m.orvworld", json(R"({"id": 4000000000, "file": "s.orvscreen"})", "0, 4000000000"));
+    EXPECT_EQ(LoadWorldMapFile(folder / "m.orvworld", &target).GetScreenId(1, 0), 2u);
 }
 
 } // namespace
