@@ -224,7 +224,9 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
             const std::int32_t x = range.X0 + i;
             return maskRow != nullptr && x < maskWidth && maskRow[x] != 0;
         };
-        auto color = [&](std::int32_t i) { return colors[static_cast<std::size_t>((attrs[i] << 4) | (source[i] & 15))]; };
+        // A byte above 15 (restored as it came) reads as 15, as the mode's clamp would have it.
+        auto value = [&](std::int32_t i) { return std::min<unsigned>(source[i], 15u); };
+        auto color = [&](std::int32_t i) { return colors[(std::size_t(attrs[i]) << 4) | value(i)]; };
         TRgbPixel* out = bitmap.Row(y - range.Y0);
         switch (ViewMode) {
         case TMaskViewMode::vmMaskOnly:
@@ -236,13 +238,13 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
             break;
         case TMaskViewMode::vmImageMask:
             for (std::int32_t i = 0; i < count; ++i)
-                out[i] = masked(i) ? blended[static_cast<std::size_t>((attrs[i] << 4) | (source[i] & 15))] : color(i);
+                out[i] = masked(i) ? blended[(std::size_t(attrs[i]) << 4) | value(i)] : color(i);
             break;
         default:
             if (rowHasCells)
                 for (std::int32_t i = 0; i < count; ++i) out[i] = color(i);
             else
-                for (std::int32_t i = 0; i < count; ++i) out[i] = colors[source[i] & 15];
+                for (std::int32_t i = 0; i < count; ++i) out[i] = colors[value(i)];
             break;
         }
     }

@@ -191,8 +191,10 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
                     std::uint8_t value = 0;
                     bool inverse = false;
                     if (inside) {
-                        value = pixels[static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) +
-                                       static_cast<std::size_t>(imageX)];
+                        value = std::min<std::uint8_t>(
+                            pixels[static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(imageX)],
+                            15);
                         inverse = CharacterDocument != nullptr &&
                                   CellAttributeAt(CharacterDocument, static_cast<std::int32_t>(imageX),
                                                   static_cast<std::int32_t>(imageY)) != 0;

@@ -75,9 +75,9 @@ void TAtariPalette::LoadFromActFile(const std::string& AFileName)
 
 std::string TAtariPalette::FindPaletteDirectory()
 {
-    const auto found = FindResourcePath("palettes");
+    const auto found = FindResourceFolder("palettes");
+    if (!found) return {};
     std::error_code ec;
-    if (!found || !fs::is_directory(*found, ec)) return {};
     std::string result = fs::absolute(*found, ec).lexically_normal().string();
     if (result.empty() || result.back() != fs::path::preferred_separator) result += fs::path::preferred_separator;
     return result;

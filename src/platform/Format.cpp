@@ -2,8 +2,11 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace orvik {
@@ -74,6 +77,55 @@ std::string ZeroPad(std::string digits, int precision)
     return digits;
 }
 
+// Fixed-point text the way the program's format function writes it: the value's 17 significant
+// decimal digits are rounded at the precision half away from zero (1.25 -> "1.3", 0.125 ->
+// "0.13"), unlike printf, which rounds exact binary ties to even; a result of only zeros has no
+// minus sign.
+std::string FormatFixed(double value, int precision)
+{
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    char buf[64];
+    // The printf template below is ours; only the number reaches it.
+    std::snprintf(buf, sizeof buf, "%.16e", std::fabs(value));
+    std::string digits(1, buf[0]);
+    digits.append(buf + 2, 16);
+    const char* e = std::strchr(buf, 'e');
+    int point = (e != nullptr ? std::atoi(e + 1) : 0) + 1; // digits before the decimal point
+
+    const int keep = point + precision;
+    std::string kept;
+    bool roundUp = false;
+    if (keep >= static_cast<int>(digits.size())) {
+        kept = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+    } else if (keep >= 0) {
+        kept = digits.substr(0, static_cast<std::size_t>(keep));
+        roundUp = digits[static_cast<std::size_t>(keep)] >= '5';
+    }
+    if (roundUp) {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) {
+            kept.insert(0, "1");
+            ++point;
+        } else {
+            ++kept[i - 1];
+        }
+    }
+    const int intLength = std::max(point, 1);
+    const std::size_t wanted = static_cast<std::size_t>(intLength + precision);
+    if (kept.size() < wanted) kept.insert(0, wanted - kept.size(), '0');
+
+    std::string out;
+    if (value < 0 && kept.find_first_not_of('0') != std::string::npos) out += '-';
+    out.append(kept, 0, static_cast<std::size_t>(intLength));
+    if (precision > 0) {
+        out += '.';
+        out.append(kept, static_cast<std::size_t>(intLength), std::string::npos);
+    }
+    return out;
+}
+
 std::string FormatFloat(char type, double value, int precision)
 {
     char buf[512];
@@ -96,8 +148,8 @@ std::string FormatFloat(char type, double value, int precision)
         std::snprintf(buf, sizeof buf, "%.*G", precision < 0 ? 15 : std::max(precision, 1), value);
         return buf;
     case 'n': {
-        std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, value);
-        std::string s(buf);
+        std::string s = FormatFixed(value, precision < 0 ? 2 : precision);
+        if (!std::isfinite(value)) return s;
         std::size_t start = (s[0] == '-') ? 1 : 0;
         std::size_t dot = s.find('.');
         std::size_t intEnd = dot == std::string::npos ? s.size() : dot;
@@ -105,8 +157,7 @@ std::string FormatFloat(char type, double value, int precision)
         return s;
     }
     default: // 'f', 'm'
-        std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, value);
-        return buf;
+        return FormatFixed(value, precision < 0 ? 2 : precision);
     }
 }
 

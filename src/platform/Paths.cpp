@@ -100,20 +100,39 @@ fs::path UserCacheFolder()
 
 fs::path InstalledDataFolder() { return fs::path(ORVIK_INSTALL_DATADIR); }
 
-std::optional<fs::path> FindResourcePath(std::string_view relativeName)
+namespace paths_cpp {
+namespace {
+
+template <class Accept>
+std::optional<fs::path> SearchResources(std::string_view relativeName, Accept accept)
 {
     std::error_code ec;
     fs::path folder = ProgramFolder();
     for (int level = 0; level < 6; ++level) {
         fs::path candidate = folder / relativeName;
-        if (fs::exists(candidate, ec)) return candidate;
+        if (accept(candidate, ec)) return candidate;
         fs::path parent = folder.parent_path();
         if (parent == folder) break;
         folder = parent;
     }
     fs::path installed = InstalledDataFolder() / relativeName;
-    if (fs::exists(installed, ec)) return installed;
+    if (accept(installed, ec)) return installed;
     return std::nullopt;
+}
+
+} // namespace
+} // namespace paths_cpp
+
+std::optional<fs::path> FindResourcePath(std::string_view relativeName)
+{
+    return paths_cpp::SearchResources(relativeName,
+                                      [](const fs::path& p, std::error_code& ec) { return fs::exists(p, ec); });
+}
+
+std::optional<fs::path> FindResourceFolder(std::string_view relativeName)
+{
+    return paths_cpp::SearchResources(relativeName,
+                                      [](const fs::path& p, std::error_code& ec) { return fs::is_directory(p, ec); });
 }
 
 } // namespace orvik

@@ -31,5 +31,7 @@ std::filesystem::path InstalledDataFolder();
 
 // The first existing file or folder with this relative name in the resource search order.
 std::optional<std::filesystem::path> FindResourcePath(std::string_view relativeName);
+// The same for folders only: a plain file of that name does not end the search.
+std::optional<std::filesystem::path> FindResourceFolder(std::string_view relativeName);
 
 } // namespace orvik

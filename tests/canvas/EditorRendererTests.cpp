@@ -163,11 +163,14 @@ TEST(EditorRenderer, ClipRenderingAgreesWithThePixelRuleEverywhere)
         TPixelImage image(13, 11);
         image.SetMaxPixelValue(15);
         TMaskLayer mask(13, 11);
+        // Restored snapshots keep their bytes as they are, so values above 15 reach the renderer.
+        std::vector<std::uint8_t> pixels(13 * 11);
         for (int y = 0; y < 11; ++y)
             for (int x = 0; x < 13; ++x) {
-                image.SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % 16));
+                pixels[static_cast<std::size_t>(x + y * 13)] = static_cast<std::uint8_t>((x * 7 + y * 3) % 23);
                 mask.SetBit(x, y, (x + 2 * y) % 3 == 0);
             }
+        image.RestorePixelSnapshot(pixels);
         TCharacterDocument document;
         FillCharacterDocument(document, mode, 3, 1, {0x80, 0x01, 0x82});
         TDliLineRegisterCache cache;

@@ -152,8 +152,14 @@ TEST(AtariPalette, PaletteFolderSearch)
         fs::remove_all(palettes);
     }
 
-    // A plain file named "palettes" is no folder; a folder in the current directory is not looked at.
+    // A plain file named "palettes" is no folder and does not end the search.
     folder.Write("l6/l5/l4/l3/l2/l1/bin/palettes", "");
+    const fs::path above = folder.Path() / "l6/l5/l4/l3/l2/palettes";
+    fs::create_directories(above);
+    EXPECT_EQ(TAtariPalette::FindPaletteDirectory(), (above.lexically_normal() / "").string());
+    fs::remove_all(above);
+
+    // A folder in the current directory is not looked at.
     fs::create_directories(folder.Path() / "cwd/palettes");
     const fs::path previous = fs::current_path();
     fs::current_path(folder.Path() / "cwd");

@@ -102,6 +102,12 @@ TEST_F(PathsTest, ResourcesAreSearchedInTheProgramFolderAndFiveParentsNeverTheCu
         {"cwd-only.txt", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(FindResourcePath(c.Name), c.Expected) << c.Name;
+
+    // A plain file of the name stops the search for any path, not the one for a folder.
+    WriteFile(bin / "palettes", "not a folder");
+    EXPECT_EQ(FindResourcePath("palettes"), bin / "palettes");
+    EXPECT_EQ(FindResourceFolder("palettes"), root / "p5" / "p4" / "palettes");
+    EXPECT_EQ(FindResourceFolder("both.txt"), std::nullopt);
     fs::current_path(oldCwd);
 }
 

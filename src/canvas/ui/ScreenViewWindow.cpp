@@ -92,12 +92,12 @@ QSize TScreenView::sizeHint() const
 
 void TScreenView::paintEvent(QPaintEvent* AEvent)
 {
-    // Only the exposed rectangle is rendered, into a buffer of its size.
+    // Only the exposed rectangle is rendered, into a buffer of its size kept from paint to paint.
     const QRect area = AEvent->rect();
     if (area.isEmpty()) return;
-    QImage buffer(area.size(), QImage::Format_RGB32);
+    if (FBuffer.size() != area.size()) FBuffer = QImage(area.size(), QImage::Format_RGB32);
     {
-        TQtCanvasSurface surface(buffer, font());
+        TQtCanvasSurface surface(FBuffer, font());
         TCanvas canvas(surface);
         canvas.SetOrigin({-area.x(), -area.y()});
         const TScreenViewDocument& d = FDocument;
@@ -119,7 +119,7 @@ void TScreenView::paintEvent(QPaintEvent* AEvent)
                             ph, s.ProportionalPixels, geometry, false, false);
     }
     QPainter painter(this);
-    painter.drawImage(area.topLeft(), buffer);
+    painter.drawImage(area.topLeft(), FBuffer);
 }
 
 TScreenViewWindow::TScreenViewWindow(const TScreenViewDocument& ADocument, QWidget* AParent)

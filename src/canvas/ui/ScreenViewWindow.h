@@ -10,6 +10,7 @@
 #include "model/PmgGraphics.h"
 #include "model/files/ProjectFile.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -56,6 +57,7 @@ protected:
 private:
     const TScreenViewDocument& FDocument;
     int FZoom = 2;
+    QImage FBuffer;
 };
 
 // Scrolls the view; "+" and "-" or the wheel zoom.

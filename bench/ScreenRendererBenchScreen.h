@@ -1,0 +1,66 @@
+#pragma once
+// A 320 x 240 screen for the renderer benchmarks: a busy picture, a colour change every 8 lines,
+// four players and four missiles on every line; Repaint draws border, picture and overlay.
+#include "canvas/Canvas.h"
+#include "canvas/EditorRenderer.h"
+#include "model/AtariPalette.h"
+#include "model/PixelImage.h"
+
+namespace orvik::screen_renderer_bench {
+
+struct TBenchScreen {
+    TAtariGraphicsMode Mode;
+    TPixelImage Image;
+    TAtariPalette Palette;
+    TAtariColorRegisters Registers = DefaultColorRegisters();
+    TDliColorProgram Program;
+    TPmgDocument Pmg;
+    TAtariScreenGeometry Geometry;
+
+    explicit TBenchScreen(TAtariGraphicsMode mode)
+        : Mode(mode), Image(320 / GetAtariGraphicsModeInfo(mode).PixelAspectX, 240),
+          Geometry(DefaultScreenGeometry(Image.Width(), GetAtariGraphicsModeInfo(mode).PixelAspectX))
+    {
+        Image.SetMaxPixelValue(MaxPixelValueForMode(mode));
+        for (std::int32_t y = 0; y < Image.Height(); ++y)
+            for (std::int32_t x = 0; x < Image.Width(); ++x)
+                Image.SetPixel(x, y, static_cast<std::uint8_t>((x / 3 + y / 5) % 4));
+        // A colour change every 8 lines.
+        for (int line = 0; line < 240; line += 8) {
+            TDliColorEntry& entry = Program.Add();
+            entry.Line = static_cast<std::uint16_t>(line);
+            entry.RegisterMask = {TAtariColorRegister::acrCOLBK, TAtariColorRegister::acrCOLPF0,
+                                  TAtariColorRegister::acrCOLPF1, TAtariColorRegister::acrCOLPF2};
+            for (int r = 4; r < 9; ++r) entry.RegisterValues[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(line + r * 16);
+        }
+        Pmg.SetEnabled(true);
+        Pmg.SetResolution(TPmgResolution::pmrSingleLine);
+        Pmg.SetPriority(0x01);
+        for (int p = 0; p < 4; ++p) {
+            Pmg.PlayerVisible()[static_cast<std::size_t>(p)] = true;
+            Pmg.MissileVisible()[static_cast<std::size_t>(p)] = true;
+            Pmg.PlayerHPos()[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(60 + 40 * p);
+            Pmg.MissileHPos()[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(80 + 40 * p);
+            Pmg.PlayerSize()[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(p & 3);
+            for (int row = 0; row < 256; ++row) Pmg.SetPlayerByte(p, row, static_cast<std::uint8_t>(0x5A ^ row));
+        }
+        for (int row = 0; row < 256; ++row) Pmg.SetMissileLineByte(row, static_cast<std::uint8_t>(row));
+    }
+
+    void Repaint(TCanvas& canvas, std::int32_t pixelWidth, std::int32_t pixelHeight)
+    {
+        PaintOverscanBorder(canvas, &Palette, Registers, &Program, Image.Width(), Image.Height(), pixelWidth,
+                            pixelHeight, Geometry);
+        {
+            TCanvasStateGuard guard(canvas);
+            canvas.MoveOrigin(Geometry.OverscanLeft * pixelWidth, Geometry.OverscanTop * pixelHeight);
+            RenderImageClip(canvas, &Image, nullptr, &Palette, Mode, Registers, pixelWidth, pixelHeight,
+                            TMaskViewMode::vmImage, 0, 0, nullptr, &Program);
+        }
+        PaintPmgOverlay(canvas, &Image, &Pmg, &Palette, Mode, PmgPictureColorRegisters(Registers, Pmg),
+                        PmgPictureRegisters(Pmg), &Program, nullptr, pixelWidth, pixelHeight, false, Geometry, false,
+                        false);
+    }
+};
+
+} // namespace orvik::screen_renderer_bench
