@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace orvik::workspace_state_controller_tests {
 namespace {
@@ -46,26 +47,48 @@ TEST(WorkspaceStateController, StartsInGraphics)
 
 TEST(WorkspaceStateController, TransitionRecords)
 {
+    // Every pair of workspaces, grouped by the state left.
     const TTransitionCase cases[] = {
-        {ewsMap, ewsMap, {}},
         {ewsGraphics, ewsGraphics, {}},
         {ewsGraphics, ewsScreenLayout, {"Changed", "EnteredCharacterGrid", "CancelPmg"}},
-        {ewsScreenLayout, ewsMap, {"Changed", "LeftScreen", "CancelMap"}},
-        {ewsMap, ewsScreenLayout, {"Changed", "EnteredScreen", "CancelMap"}},
-        {ewsTile, ewsWorldMap, {"Changed", "LeftCharacterGrid", "CancelTile"}},
-        {ewsWorldMap, ewsGraphics, {"Changed", "EnteredScreen", "CancelWorldMap"}},
-        {ewsWorldMap, ewsTile, {"Changed", "EnteredCharacterGrid", "CancelWorldMap"}},
+        {ewsGraphics, ewsTile, {"Changed", "LeftScreen", "EnteredCharacterGrid", "CancelPmg"}},
+        {ewsGraphics, ewsMap, {"Changed", "LeftScreen", "EnteredCharacterGrid", "CancelPmg"}},
         {ewsGraphics, ewsWorldMap, {"Changed", "LeftScreen", "CancelPmg"}},
+
         {ewsScreenLayout, ewsGraphics, {"Changed", "LeftCharacterGrid", "CancelMap"}},
+        {ewsScreenLayout, ewsScreenLayout, {}},
+        {ewsScreenLayout, ewsTile, {"Changed", "LeftScreen", "CancelMap"}},
+        {ewsScreenLayout, ewsMap, {"Changed", "LeftScreen", "CancelMap"}},
+        {ewsScreenLayout, ewsWorldMap, {"Changed", "LeftScreen", "LeftCharacterGrid", "CancelMap"}},
+
+        {ewsTile, ewsGraphics, {"Changed", "EnteredScreen", "LeftCharacterGrid", "CancelTile"}},
+        {ewsTile, ewsScreenLayout, {"Changed", "EnteredScreen", "CancelTile"}},
+        {ewsTile, ewsTile, {}},
         {ewsTile, ewsMap, {"Changed", "CancelTile"}},
+        {ewsTile, ewsWorldMap, {"Changed", "LeftCharacterGrid", "CancelTile"}},
+
+        {ewsMap, ewsGraphics, {"Changed", "EnteredScreen", "LeftCharacterGrid", "CancelMap"}},
+        {ewsMap, ewsScreenLayout, {"Changed", "EnteredScreen", "CancelMap"}},
+        {ewsMap, ewsTile, {"Changed", "CancelMap"}},
+        {ewsMap, ewsMap, {}},
+        {ewsMap, ewsWorldMap, {"Changed", "LeftCharacterGrid", "CancelMap"}},
+
+        {ewsWorldMap, ewsGraphics, {"Changed", "EnteredScreen", "CancelWorldMap"}},
+        {ewsWorldMap, ewsScreenLayout, {"Changed", "EnteredScreen", "EnteredCharacterGrid", "CancelWorldMap"}},
+        {ewsWorldMap, ewsTile, {"Changed", "EnteredCharacterGrid", "CancelWorldMap"}},
+        {ewsWorldMap, ewsMap, {"Changed", "EnteredCharacterGrid", "CancelWorldMap"}},
+        {ewsWorldMap, ewsWorldMap, {}},
     };
+    std::set<std::pair<int, int>> covered;
     for (const TTransitionCase& c : cases) {
+        covered.insert({int(c.From), int(c.To)});
         SCOPED_TRACE(std::to_string(int(c.From)) + " -> " + std::to_string(int(c.To)));
         TWorkspaceStateController controller;
         controller.TransitionTo(c.From);
         EXPECT_EQ(controller.TransitionTo(c.To), Expected(c.From, c.To, c.Flags));
         EXPECT_EQ(controller.State(), c.To);
     }
+    EXPECT_EQ(covered.size(), 25u);
 }
 
 TEST(WorkspaceStateController, Predicates)

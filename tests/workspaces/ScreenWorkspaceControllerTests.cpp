@@ -195,6 +195,17 @@ TEST(ScreenWorkspaceController, AddConfiguredScreen)
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
         [&] { TScreenWorkspaceController::AddConfiguredScreen(nullptr, &source, options); },
         "Brak projektu ekranow."));
+
+    // A character screen narrower or lower than one cell still gets a whole cell, so the new
+    // screen is never left half made in the project.
+    options.GraphicsMode = TAtariGraphicsMode::agmHiresChar;
+    options.Width = 6;
+    options.Height = 4;
+    TScreenDocument& tiny = TScreenWorkspaceController::AddConfiguredScreen(&project, &source, options);
+    EXPECT_EQ(project.ScreenCount(), 3);
+    EXPECT_EQ(tiny.CharacterDocument().Screen().Width(), 1);
+    EXPECT_EQ(tiny.CharacterDocument().Screen().Height(), 1);
+    EXPECT_EQ(tiny.CharacterDocument().GraphicsMode(), TAtariGraphicsMode::agmHiresChar);
 }
 
 TEST(ScreenWorkspaceController, PreviewTargets)

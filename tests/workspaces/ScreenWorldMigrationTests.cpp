@@ -316,6 +316,29 @@ TEST_F(MigrationCommandFixture, AcceptedSplitIsOneUndoStep)
     EXPECT_EQ(Boxes[1].Text, "Dodano 6 ekranow oraz mape swiata 3x2.");
 }
 
+TEST_F(MigrationCommandFixture, SmallMapBecomesOneScreenOfItsOwnSize)
+{
+    const TCharacterMap map(1, "Maly", TCharacterMapKind::cmkMap, 10, 5, {});
+    TScreenWorldMigrationOptions defaults;
+    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
+        defaults = ADefaults;
+        AOut = ADefaults;
+        return true;
+    };
+    EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    EXPECT_EQ(defaults.ScreenWidthChars, 10);
+    EXPECT_EQ(defaults.ScreenHeightChars, 5);
+    EXPECT_EQ(UndoTexts.size(), 1u);
+    const TScreenWorldProject& project = Session.ActiveScreenContext().Project();
+    ASSERT_EQ(project.ScreenCount(), 3);
+    EXPECT_EQ(project.GetScreen(2).Name(), "Maly ekran 1,1");
+    ASSERT_EQ(project.MapCount(), 1);
+    EXPECT_EQ(project.GetMap(0).WidthScreens(), 1);
+    EXPECT_EQ(project.GetMap(0).HeightScreens(), 1);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[1].Text, "Dodano 1 ekranow oraz mape swiata 1x1.");
+}
+
 TEST_F(MigrationCommandFixture, DeclinedOrFailedSplitChangesNothing)
 {
     const TCharacterMap map(1, "Maly", TCharacterMapKind::cmkMap, 10, 5, {});

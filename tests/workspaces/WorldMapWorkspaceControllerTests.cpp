@@ -235,19 +235,51 @@ TEST_F(WorldMapFixture, BlockMoveLandsInsideTheMap)
 
 TEST_F(WorldMapFixture, RefusedMovePutsTheMapBack)
 {
-    // Screen 9 no longer exists: the paste stops at it after writing the cell before it.
-    Lay({1, 9, 0, 0,  //
-         0, 0, 0, 3});
+    struct TCase {
+        const char* Name;
+        std::initializer_list<std::uint32_t> Layout;
+        TRect Source;
+        TPoint Dest;
+        const char* Message;
+    };
+    // Screen 9 no longer exists and screen 4 has another output size: the paste stops there after
+    // writing the cells before it. Restoring writes the cells back without the placement checks,
+    // which would refuse screen 9 again.
+    const TCase cases[] = {
+        {"apart", {1, 9, 0, 0, 0, 0, 0, 3}, {0, 0, 2, 1}, {2, 1}, "Nie istnieje ekran o Id 9."},
+        {"overlapping", {1, 9, 2, 0, 0, 0, 0, 3}, {0, 0, 2, 1}, {1, 0}, "Nie istnieje ekran o Id 9."},
+        {"other size", {4, 0, 0, 0, 0, 0, 0, 1}, {0, 0, 1, 1}, {1, 0},
+         "Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Lay(c.Layout);
+        const std::vector<std::uint32_t> before = Cells();
+        BeforeChangeCalls = 0;
+        ASSERT_TRUE(Controller.BeginMove(Map, c.Source));
+        TRect moved;
+        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
+            [&] { Controller.CommitMove(&Project, Map, c.Source, c.Dest, moved, Counter()); }, c.Message));
+        EXPECT_EQ(BeforeChangeCalls, 1);
+        EXPECT_EQ(Cells(), before);
+        EXPECT_EQ(moved, c.Source);
+        Controller.CancelMove();
+    }
+}
+
+TEST_F(WorldMapFixture, RefusedCurrentMoveKeepsTheSelection)
+{
+    Lay({1, 9, 0, 0});
     const std::vector<std::uint32_t> before = Cells();
     Controller.SetSelection({0, 0, 2, 1});
-    ASSERT_TRUE(Controller.BeginMove(Map, Controller.SelectionRect()));
+    ASSERT_TRUE(Controller.BeginMoveAt(Map, {0, 0}));
+    Controller.UpdateMove({1, 2});
     TRect moved;
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
-        [&] { Controller.CommitMove(&Project, Map, {0, 0, 2, 1}, {2, 1}, moved, Counter()); },
-        "Nie istnieje ekran o Id 9."));
-    EXPECT_EQ(BeforeChangeCalls, 1);
+        [&] { Controller.CommitCurrentMove(&Project, Map, moved, Counter()); }, "Nie istnieje ekran o Id 9."));
     EXPECT_EQ(Cells(), before);
-    EXPECT_EQ(moved, (TRect{0, 0, 2, 1}));
+    EXPECT_EQ(Controller.SelectionRect(), (TRect{0, 0, 2, 1}));
+    EXPECT_TRUE(Controller.MovingSelection());
 }
 
 TEST_F(WorldMapFixture, NormalizeRepairsIds)
