@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace orvik::atr_view_file_cpp {
@@ -117,15 +118,35 @@ std::string EncodeHex(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-// What the root offers to pages that do not say it themselves.
+// What the root offers to pages that do not say it themselves. The root's texts are decoded once,
+// when the first page needs them: many pages may lean on one long text.
 struct TPageDefaults {
     std::int32_t Width = 40;
     std::int32_t Height = 26;
     std::string Chars;
     std::string Lines;
+    std::optional<std::vector<std::uint8_t>> CharsBytes;
+    std::optional<std::vector<std::uint8_t>> LinesBytes;
 };
 
-TAtrViewPage ReadPage(const TJson& object, const TPageDefaults& defaults, int number)
+// The page's own text under the first key that holds a string, else null.
+const std::string* OwnText(const TJson& object, const char* first, const char* second)
+{
+    for (const char* key : {first, second}) {
+        const TJson* value = Member(object, key);
+        if (value != nullptr && value->is_string()) return &value->get_ref<const std::string&>();
+    }
+    return nullptr;
+}
+
+const std::vector<std::uint8_t>& DecodedOnce(std::optional<std::vector<std::uint8_t>>& cache, const std::string& text,
+                                             const char* field)
+{
+    if (!cache) cache = DecodeHex(text, field);
+    return *cache;
+}
+
+TAtrViewPage ReadPage(const TJson& object, TPageDefaults& defaults, int number)
 {
     TAtrViewPage page;
     page.Name = StringOf(Member(object, "Name"), "Page " + std::to_string(number));
@@ -135,23 +156,25 @@ TAtrViewPage ReadPage(const TJson& object, const TPageDefaults& defaults, int nu
         throw EAtrViewFormatError(
             Format("Nieprawidlowy rozmiar strony ATRVIEW: %dx%d znakow.", {page.Width, page.Height}));
 
-    auto text = [&object](const char* first, const char* second, const std::string& fallback) -> std::string {
-        for (const char* key : {first, second}) {
-            const TJson* value = Member(object, key);
-            if (value != nullptr && value->is_string()) return value->get<std::string>();
-        }
-        return fallback;
-    };
-    page.Characters = DecodeHex(text("View", "Chars", defaults.Chars), "Chars/View");
+    const std::string* ownChars = OwnText(object, "View", "Chars");
+    page.Characters = ownChars != nullptr ? DecodeHex(*ownChars, "Chars/View")
+                                          : DecodedOnce(defaults.CharsBytes, defaults.Chars, "Chars/View");
     const std::size_t cells = static_cast<std::size_t>(page.Width) * static_cast<std::size_t>(page.Height);
     if (page.Characters.size() != cells)
         throw EAtrViewFormatError(Format("Strona ATRVIEW ma %d bajtow znakow zamiast %d.",
                                          {static_cast<std::uint64_t>(page.Characters.size()), cells}));
-    std::vector<std::uint8_t> sets = DecodeHex(text("SelectedFont", "Lines", defaults.Lines), "Lines/SelectedFont");
-    if (sets.size() < static_cast<std::size_t>(page.Height))
+
+    const std::string* ownLines = OwnText(object, "SelectedFont", "Lines");
+    std::vector<std::uint8_t> ownSets;
+    if (ownLines != nullptr) ownSets = DecodeHex(*ownLines, "Lines/SelectedFont");
+    const std::vector<std::uint8_t>& allSets =
+        ownLines != nullptr ? ownSets : DecodedOnce(defaults.LinesBytes, defaults.Lines, "Lines/SelectedFont");
+    const std::size_t rows = static_cast<std::size_t>(page.Height);
+    if (allSets.size() < rows)
         throw EAtrViewFormatError(Format("Strona ATRVIEW ma %d wpisow charsetow zamiast %d.",
-                                         {static_cast<std::uint64_t>(sets.size()), page.Height}));
-    sets.resize(static_cast<std::size_t>(page.Height));
+                                         {static_cast<std::uint64_t>(allSets.size()), page.Height}));
+    // Only the page's own rows are kept, not the whole text.
+    std::vector<std::uint8_t> sets(allSets.begin(), allSets.begin() + static_cast<std::ptrdiff_t>(rows));
     for (std::size_t row = 0; row < sets.size(); ++row) {
         const int value = sets[row] == 0 ? 1 : sets[row];
         if (value > AtrViewMaxCharacterSets)

@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
@@ -9,6 +10,8 @@
 #include "model/ThrowsMessage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvik::atari_export_payload_tests {
 namespace {
@@ -116,6 +119,46 @@ TEST(AtariExportPayload, PacksOnlyEnabledDliEntriesThatChangeSomething)
     EXPECT_EQ(payload.DliData[6 + 4], 0x14);
     EXPECT_EQ(payload.DliData[6 + 8], 0x18);
     EXPECT_EQ(payload.DliData[15 + 13], 0x4D);
+}
+
+TEST(AtariExportPayload, AutomationsJoinTheManualEntriesWithinTheImageHeight)
+{
+    TScreenDocument screen(1, "s", 160, 20);
+    TDliColorEntry& manual = screen.DliProgram().Add();
+    manual.Line = 4;
+    manual.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+    manual.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x34;
+    TDliAutomation& path = screen.DliAutomations().Add(TDliAutomationKind::dakPmgPath, "path");
+    path.SetStartLine(2);
+    path.SetEndLine(30); // past the image: only lines 2 to 19 count
+    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+    track.AddPoint(2, 50);
+    track.AddPoint(6, 90);
+
+    const TAtariExportPayload payload = BuildScreenExportPayload(&screen, nullptr);
+    ASSERT_TRUE(payload.HasDli);
+    ASSERT_EQ(payload.DliData.size(), static_cast<std::size_t>(payload.DliEntryCount) * 29u);
+    int previousLine = -1;
+    bool manualSeen = false;
+    std::vector<int> pathLines;
+    for (int i = 0; i < payload.DliEntryCount; ++i) {
+        const std::uint8_t* e = payload.DliData.data() + 29 * i;
+        const int line = e[0] | (e[1] << 8);
+        EXPECT_GE(line, previousLine) << "sorted by line";
+        EXPECT_LT(line, 20);
+        previousLine = line;
+        if ((e[2] | (e[3] << 8)) == 0x0100 && e[6 + 8] == 0x34 && line == 4) manualSeen = true;
+        if ((e[4] | (e[5] << 8)) & 0x0001) {
+            pathLines.push_back(line);
+            if (line == 4) {
+                EXPECT_EQ(e[15], 70) << "halfway between the two keys";
+            }
+        }
+    }
+    EXPECT_TRUE(manualSeen);
+    ASSERT_FALSE(pathLines.empty());
+    EXPECT_EQ(pathLines.front(), 2);
+    EXPECT_NE(std::find(pathLines.begin(), pathLines.end(), 4), pathLines.end());
 }
 
 TEST(AtariExportPayload, PmgMemoryAndRegisterBlock)

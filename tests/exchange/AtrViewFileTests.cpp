@@ -158,6 +158,33 @@ TEST(AtrViewFile, ReadingErrors)
                                                    "Plik ATRVIEW ma 1025 stron; obslugiwane jest najwyzej 1024."));
 }
 
+TEST(AtrViewFile, PagesKeepOnlyTheirOwnRowsOfALongRootText)
+{
+    // Every page leans on a root row-set text far longer than its one row; what the pages keep
+    // must not grow with that text times the number of pages.
+    std::string pages = "[";
+    for (int i = 0; i < AtrViewMaxPages; ++i) pages += i == 0 ? "{}" : ",{}";
+    const TAtrViewDocument document = Read(Document({{"Width", "1"},
+                                                     {"Height", "1"},
+                                                     {"Chars", "\"07\""},
+                                                     {"Lines", "\"" + Hex(256 * 1024, "02") + "\""},
+                                                     {"Pages", pages + "]"}}));
+    ASSERT_EQ(document.Pages.size(), static_cast<std::size_t>(AtrViewMaxPages));
+    std::size_t kept = 0;
+    for (const TAtrViewPage& page : document.Pages) {
+        EXPECT_EQ(page.LineCharacterSets, Bytes{1});
+        kept += page.LineCharacterSets.capacity() + page.Characters.capacity();
+    }
+    EXPECT_LE(kept, 64u * static_cast<std::size_t>(AtrViewMaxPages));
+
+    // A bad digit far past the rows a page uses is still an error.
+    std::string lines = Hex(1000, "01");
+    lines[1500] = 'x';
+    EXPECT_TRUE(ThrowsMessage<EAtrViewFormatError>(
+        [&] { Read(Document({{"Lines", "\"" + lines + "\""}, {"Pages", pages + "]"}})); },
+        "Pole Lines/SelectedFont zawiera nieprawidlowa wartosc przy bajcie 750."));
+}
+
 TEST(AtrViewFile, RendersPagesPerMode)
 {
     TAtrViewDocument document;
