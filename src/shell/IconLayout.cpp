@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "shell/ShellFiles.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
@@ -601,6 +602,7 @@ std::string IconLayoutText(const TIconIndexMap& index, const TIconPositionMap& l
 void SaveIconLayout(const std::filesystem::path& file, const TIconIndexMap& index, const TIconPositionMap& left,
                     const TIconPositionMap& top, const TIconGroupMap& group)
 {
+    CreateFolderOfFile(file);
     WriteTextFile(file, IconLayoutText(index, left, top, group), false);
 }
 
