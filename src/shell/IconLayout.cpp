@@ -2,11 +2,11 @@
 
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "shell/SettingsFile.h"
 #include "shell/ShellFiles.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <system_error>
 
@@ -173,17 +173,11 @@ bool ValidId(TIconButtonId id) { return static_cast<int>(id) < IconButtonCount; 
 
 std::size_t IconAt(TIconButtonId id) { return static_cast<std::size_t>(id); }
 
-// A decimal integer as the layout file stores it; anything else is no number.
+// An integer as every settings reader takes it (decimal, or "$"/"0x" hexadecimal); else none.
 std::optional<std::int32_t> ParseInteger(std::string_view text)
 {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+')
-        return std::nullopt;
     std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc{} || end != digits.data() + digits.size())
+    if (!TryStrToInt(text, value))
         return std::nullopt;
     return value;
 }

@@ -273,7 +273,9 @@ TEST(IconLayout, LineReadingRules)
                                                      "=3\n"
                                                      "unknown_icon=5\n"
                                                      "unknown_icon.left=5\n"
-                                                     "  Tool_Line.Group = BLOCK\n");
+                                                     "  Tool_Line.Group = BLOCK\n"
+                                                     "export_png=$10\n"
+                                                     "export_png.top=+12\n");
     TLayout layout;
     layout.Load(file);
     EXPECT_EQ(layout.Index[static_cast<std::size_t>(ibNew)], 9);
@@ -282,6 +284,8 @@ TEST(IconLayout, LineReadingRules)
     EXPECT_EQ(layout.Place(ibSave), std::make_pair(0, 8));
     EXPECT_EQ(layout.GroupOf(ibToolFill), igDrawing);
     EXPECT_EQ(layout.GroupOf(ibToolLine), igBlock);
+    EXPECT_EQ(layout.Index[static_cast<std::size_t>(ibExportPng)], 16);
+    EXPECT_EQ(layout.Place(ibExportPng), std::make_pair(232, 12));
 }
 
 TEST(IconLayout, MigrationOfOlderVersions)
