@@ -442,7 +442,7 @@ void ReadKeyValueLines(const std::filesystem::path& file, const std::filesystem:
         std::error_code ec;
         if (candidate.empty() || !std::filesystem::is_regular_file(candidate, ec))
             continue;
-        lines = SplitLines(ReadTextFile(candidate, 1024 * 1024).Text);
+        lines = SplitLines(ReadTextFile(candidate).Text);
         return;
     }
     if (useResource)
