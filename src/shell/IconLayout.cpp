@@ -2,10 +2,11 @@
 
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
+#include "shell/SettingsFile.h"
+#include "shell/ShellFiles.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <system_error>
 
@@ -172,17 +173,11 @@ bool ValidId(TIconButtonId id) { return static_cast<int>(id) < IconButtonCount; 
 
 std::size_t IconAt(TIconButtonId id) { return static_cast<std::size_t>(id); }
 
-// A decimal integer as the layout file stores it; anything else is no number.
+// An integer as every settings reader takes it (decimal, or "$"/"0x" hexadecimal); else none.
 std::optional<std::int32_t> ParseInteger(std::string_view text)
 {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+')
-        return std::nullopt;
     std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc{} || end != digits.data() + digits.size())
+    if (!TryStrToInt(text, value))
         return std::nullopt;
     return value;
 }
@@ -447,7 +442,7 @@ void ReadKeyValueLines(const std::filesystem::path& file, const std::filesystem:
         std::error_code ec;
         if (candidate.empty() || !std::filesystem::is_regular_file(candidate, ec))
             continue;
-        lines = SplitLines(ReadTextFile(candidate, 1024 * 1024).Text);
+        lines = SplitLines(ReadTextFile(candidate).Text);
         return;
     }
     if (useResource)
@@ -601,6 +596,7 @@ std::string IconLayoutText(const TIconIndexMap& index, const TIconPositionMap& l
 void SaveIconLayout(const std::filesystem::path& file, const TIconIndexMap& index, const TIconPositionMap& left,
                     const TIconPositionMap& top, const TIconGroupMap& group)
 {
+    CreateFolderOfFile(file);
     WriteTextFile(file, IconLayoutText(index, left, top, group), false);
 }
 

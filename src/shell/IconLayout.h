@@ -87,7 +87,8 @@ void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIc
 // The file text of a layout, always of the current version.
 std::string IconLayoutText(const TIconIndexMap& index, const TIconPositionMap& left, const TIconPositionMap& top,
                            const TIconGroupMap& group);
-// Replaces the file; a failure raises (EFCreateError, EWriteError) and keeps the old file.
+// Replaces the file, creating its folder when missing; a failure raises (EFCreateError,
+// EWriteError) and keeps the old file.
 void SaveIconLayout(const std::filesystem::path& file, const TIconIndexMap& index, const TIconPositionMap& left,
                     const TIconPositionMap& top, const TIconGroupMap& group);
 

@@ -4,9 +4,12 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shell/IconLayout.h"
+#include "shell/ShellFiles.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -228,6 +231,19 @@ void ReadText(const TSettingLines& lines, std::string_view key, std::string& fie
         field = std::move(value);
 }
 
+// A finite decimal number with an optional sign, fraction and exponent ("0.5", "-2", "1e3").
+bool TryDecimalNumber(std::string_view text, double& value)
+{
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    double number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 } // namespace
@@ -305,12 +321,15 @@ bool ReadSettingBool(const TSettingLines& lines, std::string_view key, bool defa
     std::string text;
     if (!ReadSettingText(lines, key, text))
         return defaultValue;
+    // An integer in any of its forms ("$10" too) decides when the text is no word and no decimal number.
+    std::int32_t integer = 0;
+    const bool fallback = TryStrToInt(text, integer) ? integer != 0 : defaultValue;
     if (SameText(text, "true"))
         return true;
     if (SameText(text, "false"))
         return false;
-    std::int32_t number = 0;
-    return TryStrToInt(text, number) ? number != 0 : defaultValue;
+    double number = 0;
+    return settings_file_cpp::TryDecimalNumber(text, number) ? number != 0 : fallback;
 }
 
 std::int32_t ReadSettingInt(const TSettingLines& lines, std::string_view key, std::int32_t defaultValue)
@@ -475,6 +494,7 @@ void WriteSettingsSection(const std::filesystem::path& file, const TSettingLines
     }
     TIniLines ini = TIniLines::LoadFromFile(file);
     ini.ReplaceSection("Settings", values);
+    CreateFolderOfFile(file);
     ini.SaveToFile(file);
 }
 

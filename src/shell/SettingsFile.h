@@ -42,7 +42,8 @@ bool ReadSettingText(const TSettingLines& lines, std::string_view key, std::stri
 void SetSettingText(TSettingLines& lines, std::string_view key, std::string_view value);
 // Removes the first line of that key.
 void DeleteSetting(TSettingLines& lines, std::string_view key);
-// An integer (non-zero is true) or "True"/"False" in any case; anything else gives defaultValue.
+// "True"/"False" in any case, or a number (non-zero is true; decimal with a fraction or exponent, or
+// an integer in any form the integer reader takes); anything else gives defaultValue.
 bool ReadSettingBool(const TSettingLines& lines, std::string_view key, bool defaultValue);
 std::int32_t ReadSettingInt(const TSettingLines& lines, std::string_view key, std::int32_t defaultValue);
 // Taken only when the text is an integer in 0..4294967295.
@@ -125,8 +126,8 @@ void WriteWorkspaceSettings(TSettingLines& lines, const TAppWorkspaceSettings& s
 
 // Section [Settings] of the file becomes exactly the keys of the list (a repeated key keeps its later
 // value); every other line of the file stays byte for byte. Header lines, blank lines, lines without
-// a key and values holding a line break are not written. The file is replaced atomically; a failure
-// raises (EFOpenError, EReadError, EFCreateError, EWriteError) and leaves the old file as it was.
+// a key and values holding a line break are not written. The file is replaced atomically (its folder
+// created when missing); a failure raises (EFOpenError, EReadError, EFCreateError, EWriteError) and leaves the old file as it was.
 void WriteSettingsSection(const std::filesystem::path& file, const TSettingLines& lines);
 
 } // namespace orvik

@@ -2,11 +2,16 @@
 
 #include "platform/Paths.h"
 #include "shell/CommandLine.h"
+#include "shell/IconLayout.h"
 #include "shell/SettingsFile.h"
+#include "shell/ShortcutProfiles.h"
 
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace orvik::app_font_tests {
 namespace {
@@ -135,12 +140,65 @@ TEST(CommandLine, DeveloperModeSwitch)
         EXPECT_EQ(HasDeveloperModeSwitch(c.Arguments), c.Expected) << c.Arguments.back();
 }
 
-TEST(SettingsPath, NamedLikeTheProgramBesideIt)
+// Points the program and the per-user configuration folder at a test folder for the test's lifetime.
+class FilesBesideTheProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            FOldConfig = old;
+        ::setenv("XDG_CONFIG_HOME", (FFolder / "config").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        SetProgramFilePathOverride(std::nullopt);
+        if (FOldConfig)
+            ::setenv("XDG_CONFIG_HOME", FOldConfig->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    test::TTestFolder FFolder;
+    std::optional<std::string> FOldConfig;
+};
+
+TEST_F(FilesBesideTheProgram, NamedLikeTheProgramInItsFolder)
 {
-    test::TTestFolder folder;
-    SetProgramFilePathOverride(folder / "orvik");
-    EXPECT_EQ(SettingsFilePath(), folder / "orvik.ini");
-    SetProgramFilePathOverride(std::nullopt);
+    std::filesystem::create_directories(FFolder / "bin");
+    SetProgramFilePathOverride(FFolder / "bin" / "orvik");
+    EXPECT_EQ(SettingsFilePath(), FFolder / "bin" / "orvik.ini");
+    EXPECT_EQ(IconLayoutFilePath(), FFolder / "bin" / "Orvik.icons.ini");
+    EXPECT_EQ(DefaultShortcutProfileDirectory(), FFolder / "bin" / "keyboard-profiles");
+}
+
+TEST_F(FilesBesideTheProgram, AProgramFolderThatCannotBeWrittenSendsThemToTheConfigFolder)
+{
+    // A program folder that does not exist cannot be written, as an installed one cannot.
+    SetProgramFilePathOverride(FFolder / "usr" / "bin" / "orvik");
+    const auto config = FFolder / "config" / "Orvik";
+    EXPECT_EQ(SettingsFilePath(), config / "orvik.ini");
+    EXPECT_EQ(IconLayoutFilePath(), config / "Orvik.icons.ini");
+    EXPECT_EQ(DefaultShortcutProfileDirectory(), config / "keyboard-profiles");
+
+    // The first save of each makes the folder.
+    WriteSettingsSection(SettingsFilePath(), {"mask_opacity=7"});
+    TIconIndexMap index{};
+    TIconCustomPositionMap hasPos{};
+    TIconPositionMap left{};
+    TIconPositionMap top{};
+    TIconGroupMap group{};
+    LoadIconLayout(IconLayoutFilePath(), index, hasPos, left, top, group);
+    SaveIconLayout(IconLayoutFilePath(), index, left, top, group);
+    TShortcutProfileManager profiles;
+    profiles.CreateProfile("Moje", nullptr);
+    std::string error;
+    EXPECT_TRUE(profiles.Save(error)) << error;
+
+    TEditorViewSettings view;
+    ReadEditorSettings(SettingsFilePath(), IconLayoutFilePath(), SettingsSizeLimit, view);
+    EXPECT_EQ(view.MaskOpacity, 7);
+    EXPECT_TRUE(std::filesystem::exists(config / "Orvik.icons.ini"));
+    EXPECT_TRUE(std::filesystem::exists(config / "keyboard-profiles" / "moje.json"));
 }
 
 } // namespace

@@ -92,11 +92,14 @@ TEST(SettingLines, LookupByUntrimmedNameAndReplaceOrAppend)
 TEST(SettingLines, BooleanIntegerAndCardinalReaders)
 {
     const TSettingLines lines = {"a=1", "b=true", "c=TRUE", "d=yes", "e=0", "f=False", "g=-3",
-                                 "h=4294967295", "i=4294967296", "j=-1", "k=$10"};
+                                 "h=4294967295", "i=4294967296", "j=-1", "k=$10", "l=0.0", "m=2.5", "n=-1e-3",
+                                 "o=inf", "p=0x0"};
     struct Case { const char* Key; bool Default; bool Expected; };
     const Case bools[] = {{"a", false, true}, {"b", false, true}, {"c", false, true}, {"d", true, true},
                           {"d", false, false}, {"e", true, false}, {"f", true, false}, {"g", false, true},
-                          {"missing", true, true}};
+                          {"missing", true, true}, {"k", false, true}, {"l", true, false}, {"m", false, true},
+                          {"n", false, true}, {"o", true, true}, {"o", false, false}, {"p", true, false},
+                          {"i", false, true}};
     for (const auto& c : bools)
         EXPECT_EQ(ReadSettingBool(lines, c.Key, c.Default), c.Expected) << c.Key << c.Default;
 
