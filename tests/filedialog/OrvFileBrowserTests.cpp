@@ -1,12 +1,13 @@
 #include "filedialog/OrvFileBrowser.h"
 
 #include "model/ThrowsMessage.h"
+#include "filedialog/UnprivilegedCheck.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <unistd.h>
 
 namespace orvik::orv_file_browser_tests {
 namespace {
@@ -226,6 +227,20 @@ TEST(OrvFileBrowser, HistoryOfVisitedFolders)
     EXPECT_EQ(browser.Count(), 1);
 }
 
+TEST(OrvFileBrowser, FoldersThatDifferOnlyByCaseAreTwoPlaces)
+{
+    test::TTestFolder folder;
+    folder.Write("data/lower.png", "x");
+    folder.Write("DATA/upper.png", "x");
+    std::string error;
+    TOrvFileBrowser browser((folder / "data").string());
+    ASSERT_TRUE(browser.TryNavigate((folder / "DATA").string(), error));
+    EXPECT_EQ(Names(browser), std::vector<std::string>{"upper.png"});
+    ASSERT_TRUE(browser.CanGoBack());
+    ASSERT_TRUE(browser.TryGoBack(error));
+    EXPECT_EQ(Names(browser), std::vector<std::string>{"lower.png"});
+}
+
 TEST(OrvFileBrowser, GoingUpStopsAtTheRoot)
 {
     test::TTestFolder folder;
@@ -287,17 +302,25 @@ TEST(OrvFileBrowser, SymbolicLinksAreShownAsLinks)
 
 TEST(OrvFileBrowser, AnUnreadableFolderGivesTheSystemReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not stop the superuser";
     test::TTestFolder folder;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.Path(), open);
+    folder.Write("seen.png", "x");
     fs::create_directories(folder / "locked");
     fs::permissions(folder / "locked", fs::perms::none);
-    TOrvFileBrowser browser(folder.Path().string());
-    std::string error;
-    EXPECT_FALSE(browser.TryNavigate((folder / "locked").string(), error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(browser.CurrentDirectory(), folder.Path().string());
+    const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
+        TOrvFileBrowser browser(folder.Path().string());
+        std::string error;
+        const bool entered = browser.TryNavigate((folder / "locked").string(), error);
+        return !entered && error == SystemErrorText(EACCES) &&
+               browser.CurrentDirectory() == folder.Path().string() && browser.Count() == 2 &&
+               !browser.CanGoBack();
+    });
     fs::permissions(folder / "locked", fs::perms::owner_all);
+    if (result.Outcome == test::TUnprivilegedOutcome::Unavailable)
+        GTEST_SKIP() << result.Reason;
+    EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed);
 }
 
 } // namespace
