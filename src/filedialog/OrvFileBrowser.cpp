@@ -94,7 +94,11 @@ namespace ofb_cpp = orv_file_browser_cpp;
 
 std::string NormalizeBrowserDirectory(std::string_view ADirectory)
 {
-    const std::filesystem::path given{std::string(TrimText(ADirectory))};
+    // A blank name is no folder, not the process's current one.
+    const std::string_view trimmed = TrimText(ADirectory);
+    if (trimmed.empty())
+        return std::string();
+    const std::filesystem::path given{std::string(trimmed)};
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(given, ec);
     if (ec)

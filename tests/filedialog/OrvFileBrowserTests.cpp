@@ -70,6 +70,7 @@ TEST(OrvFileBrowser, NormalisesFolders)
     EXPECT_EQ(NormalizeBrowserDirectory("//"), "/");
     EXPECT_EQ(NormalizeBrowserDirectory("."), current);
     EXPECT_EQ(NormalizeBrowserDirectory("sub/"), (fs::path(current) / "sub").string());
+    EXPECT_EQ(NormalizeBrowserDirectory(" \t"), "");
 }
 
 TEST(OrvFileBrowser, ListsFoldersAlwaysAndFilesThroughTheFilter)
@@ -204,9 +205,11 @@ TEST(OrvFileBrowser, HistoryOfVisitedFolders)
     ASSERT_TRUE(browser.TryGoForward(error));
     EXPECT_EQ(browser.CurrentDirectory(), path("D"));
 
-    // A folder that is gone: nothing changes, the reason is given.
+    // A folder that is gone, or a blank name: nothing changes, the reason is given.
     folder.Write("D/file.png", "x");
     ASSERT_TRUE(browser.Refresh(error));
+    EXPECT_FALSE(browser.TryNavigate("  ", error));
+    EXPECT_EQ(error, "Katalog nie istnieje: ");
     EXPECT_FALSE(browser.TryNavigate(path("missing"), error));
     EXPECT_EQ(error, "Katalog nie istnieje: " + path("missing"));
     EXPECT_FALSE(browser.TryNavigate(path("D/file.png"), error));
