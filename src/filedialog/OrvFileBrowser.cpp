@@ -284,6 +284,10 @@ void TOrvFileBrowser::SortEntries()
         }
         if (result == 0)
             result = CompareFileNameText(a.Name, b.Name);
+        // Names that differ only by case (possible here) would otherwise keep the folder's
+        // arbitrary enumeration order.
+        if (result == 0)
+            result = a.Name.compare(b.Name) < 0 ? -1 : (a.Name == b.Name ? 0 : 1);
         return ascending ? result : -result;
     };
     std::stable_sort(FEntries.begin(), FEntries.end(),

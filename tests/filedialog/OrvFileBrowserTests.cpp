@@ -167,9 +167,19 @@ TEST(OrvFileBrowser, SortsFoldersFirstInBothDirections)
         EXPECT_EQ(browser.SortAscending(), c.Ascending);
         EXPECT_EQ(Names(browser), c.Expected) << static_cast<int>(c.Column) << " " << c.Ascending;
     }
-    // A fresh listing keeps the chosen order.
-    folder.Write("e", "123456789");
+    // Names that differ only by case come in a fixed order.
+    folder.Write("b.TXT", "12345");
     std::string error;
+    ASSERT_TRUE(browser.Refresh(error));
+    browser.SetSort(ofscName, true);
+    EXPECT_EQ(Names(browser), (std::vector<std::string>{"attic", "Yard", "A.bin", "b.TXT", "b.txt", "c.asm", "d"}));
+    browser.SetSort(ofscName, false);
+    EXPECT_EQ(Names(browser), (std::vector<std::string>{"Yard", "attic", "d", "c.asm", "b.txt", "b.TXT", "A.bin"}));
+    fs::remove(folder / "b.TXT");
+
+    // A fresh listing keeps the chosen order.
+    browser.SetSort(ofscSize, false);
+    folder.Write("e", "123456789");
     ASSERT_TRUE(browser.Refresh(error));
     EXPECT_EQ(Names(browser).at(2), "e");
 }
