@@ -1,5 +1,6 @@
 #include "filedialog/OrvFileBrowser.h"
 
+#include "filedialog/OrvFileNameText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "shell/ShellText.h"
@@ -17,21 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr double UnixEpochAsDateTime = 25569.0;
 constexpr double SecondsPerDay = 86400.0;
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Case-insensitive ordinal comparison, a-z folded to A-Z as the listing always sorted.
-int CompareText(std::string_view a, std::string_view b)
-{
-    const std::size_t length = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 std::string_view NameExtension(std::string_view AName)
 {
@@ -108,7 +94,11 @@ namespace ofb_cpp = orv_file_browser_cpp;
 
 std::string NormalizeBrowserDirectory(std::string_view ADirectory)
 {
-    const std::filesystem::path given{std::string(TrimText(ADirectory))};
+    // A blank name is no folder, not the process's current one.
+    const std::string_view trimmed = TrimText(ADirectory);
+    if (trimmed.empty())
+        return std::string();
+    const std::filesystem::path given{std::string(trimmed)};
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(given, ec);
     if (ec)
@@ -131,9 +121,9 @@ bool MatchesOrvFileMask(std::string_view AName, std::string_view APattern)
         if (mask == "*" || mask == "*.*")
             return true;
         if (mask.size() >= 2 && mask.front() == '*') {
-            if (EndsWithText(AName, mask.substr(1)))
+            if (EndsWithFileNameText(AName, mask.substr(1)))
                 return true;
-        } else if (!mask.empty() && SameText(AName, mask)) {
+        } else if (!mask.empty() && SameFileNameText(AName, mask)) {
             return true;
         }
     }
@@ -287,13 +277,17 @@ void TOrvFileBrowser::SortEntries()
         switch (column) {
         case TOrvFileSortColumn::ofscName: break;
         case TOrvFileSortColumn::ofscType:
-            result = ofb_cpp::CompareText(ofb_cpp::NameExtension(a.Name), ofb_cpp::NameExtension(b.Name));
+            result = CompareFileNameText(ofb_cpp::NameExtension(a.Name), ofb_cpp::NameExtension(b.Name));
             break;
         case TOrvFileSortColumn::ofscSize: result = ofb_cpp::CompareNumbers(a.Size, b.Size); break;
         case TOrvFileSortColumn::ofscModified: result = ofb_cpp::CompareNumbers(a.Modified, b.Modified); break;
         }
         if (result == 0)
-            result = ofb_cpp::CompareText(a.Name, b.Name);
+            result = CompareFileNameText(a.Name, b.Name);
+        // Names that differ only by case (possible here) would otherwise keep the folder's
+        // arbitrary enumeration order.
+        if (result == 0)
+            result = a.Name.compare(b.Name) < 0 ? -1 : (a.Name == b.Name ? 0 : 1);
         return ascending ? result : -result;
     };
     std::stable_sort(FEntries.begin(), FEntries.end(),

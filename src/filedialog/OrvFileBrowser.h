@@ -32,7 +32,8 @@ using TOrvFileEntries = std::vector<TOrvFileEntry>;
 
 enum class TOrvFileSortColumn : std::uint8_t { ofscName, ofscType, ofscSize, ofscModified };
 
-// Full path against the current folder, without a trailing separator except for the root.
+// Full path against the current folder, without a trailing separator except for the root; empty
+// for a blank name.
 std::string NormalizeBrowserDirectory(std::string_view ADirectory);
 // ";"-separated masks: "*" and "*.*" match all, "*rest" a name ending in rest, anything else the
 // whole name; letter case ignored; "?" and inner "*" are plain characters.

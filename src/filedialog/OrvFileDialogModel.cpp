@@ -1,5 +1,6 @@
 #include "filedialog/OrvFileDialogModel.h"
 
+#include "filedialog/OrvFileNameText.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
@@ -93,13 +94,6 @@ const TFormatRow& RowOf(TOrvFileFormatId AFormatId)
     return ordinal < FormatRows.size() ? FormatRows[ordinal] : FormatRows[0];
 }
 
-std::string LowerText(std::string_view AText)
-{
-    std::string result(AText);
-    std::transform(result.begin(), result.end(), result.begin(), LowerAscii);
-    return result;
-}
-
 bool IsPathDelimiter(char c) { return c == '/' || c == '\\'; }
 
 template <typename Fn>
@@ -118,7 +112,7 @@ bool ExtensionInList(std::string_view AExtension, std::string_view AList)
     if (AExtension.empty())
         return false;
     bool found = false;
-    ForEachListItem(AList, [&](std::string_view item) { found = found || SameText(item, AExtension); });
+    ForEachListItem(AList, [&](std::string_view item) { found = found || SameFileNameText(item, AExtension); });
     return found;
 }
 
@@ -176,8 +170,8 @@ TOrvFileFormatDescriptor OrvFileFormatInfo(TOrvFileFormatId AFormatId)
     result.Id = row.Id;
     result.TextId = *row.Key != 0 ? std::string(fdm_cpp::TextIdPrefix) + row.Key : std::string();
     result.DefaultDisplayName = row.DisplayName;
-    result.Extensions = fdm_cpp::LowerText(row.Extensions);
-    result.DefaultExtension = fdm_cpp::LowerText(row.DefaultExtension);
+    result.Extensions = LowerFileNameText(row.Extensions);
+    result.DefaultExtension = LowerFileNameText(row.DefaultExtension);
     result.Capabilities = row.Capabilities;
     result.AmbiguousExtension = row.Ambiguous;
     return result;
@@ -185,7 +179,7 @@ TOrvFileFormatDescriptor OrvFileFormatInfo(TOrvFileFormatId AFormatId)
 
 std::string OrvFileFormatDefaultExtension(TOrvFileFormatId AFormatId)
 {
-    return fdm_cpp::LowerText(fdm_cpp::RowOf(AFormatId).DefaultExtension);
+    return LowerFileNameText(fdm_cpp::RowOf(AFormatId).DefaultExtension);
 }
 
 std::string OrvFileFormatMask(TOrvFileFormatId AFormatId)
@@ -193,7 +187,7 @@ std::string OrvFileFormatMask(TOrvFileFormatId AFormatId)
     if (AFormatId == TOrvFileFormatId::offAllFiles)
         return "*.*";
     std::string result;
-    fdm_cpp::ForEachListItem(fdm_cpp::LowerText(fdm_cpp::RowOf(AFormatId).Extensions), [&](std::string_view item) {
+    fdm_cpp::ForEachListItem(LowerFileNameText(fdm_cpp::RowOf(AFormatId).Extensions), [&](std::string_view item) {
         if (item.empty())
             return;
         if (!result.empty())
@@ -240,7 +234,7 @@ std::string OrvFileExtensionOf(std::string_view AFileName)
     }
     if (extension.empty() && !name.empty() && name.front() == '.')
         extension = name;
-    return fdm_cpp::LowerText(extension);
+    return LowerFileNameText(extension);
 }
 
 bool OrvFileMatchesFormat(TOrvFileFormatId AFormatId, std::string_view AFileName)
@@ -251,10 +245,10 @@ bool OrvFileMatchesFormat(TOrvFileFormatId AFormatId, std::string_view AFileName
     if (fdm_cpp::ExtensionInList(OrvFileExtensionOf(AFileName), row.Extensions))
         return true;
     // A two-dot extension: the plain extension of such a name is only its last part.
-    if (SameText(row.DefaultExtension, fdm_cpp::WorldMapManifestExtension)) {
+    if (SameFileNameText(row.DefaultExtension, fdm_cpp::WorldMapManifestExtension)) {
         const std::size_t length = fdm_cpp::WorldMapManifestExtension.size();
         const std::string_view tail = AFileName.size() > length ? AFileName.substr(AFileName.size() - length) : AFileName;
-        return SameText(tail, fdm_cpp::WorldMapManifestExtension);
+        return SameFileNameText(tail, fdm_cpp::WorldMapManifestExtension);
     }
     return false;
 }

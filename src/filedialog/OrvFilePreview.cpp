@@ -1,5 +1,6 @@
 #include "filedialog/OrvFilePreview.h"
 
+#include "filedialog/OrvFileNameText.h"
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -153,17 +154,20 @@ void FitPreviewSize(std::int64_t AWidth, std::int64_t AHeight, std::int32_t& AOu
 
 void LoadPreviewPalette(const std::string& AFileName, TAtariPalette& APalette)
 {
-    std::filesystem::path beside{AFileName};
-    beside.replace_extension(".act");
-    if (!AFileName.empty() && ofp_cpp::FileExists(beside)) {
-        APalette.LoadFromActFile(beside.string());
-        return;
+    // Names are case-sensitive here: the upper-case spelling of old Atari file sets is tried too.
+    for (const char* extension : {".act", ".ACT"}) {
+        std::filesystem::path beside{AFileName};
+        beside.replace_extension(extension);
+        if (!AFileName.empty() && ofp_cpp::FileExists(beside)) {
+            APalette.LoadFromActFile(beside.string());
+            return;
+        }
     }
     const std::vector<std::string> files = TAtariPalette::FindPaletteFiles();
     if (files.empty())
         return;
     const auto altirra = std::find_if(files.begin(), files.end(), [](const std::string& file) {
-        return SameText(std::filesystem::path(file).filename().string(), "altirra.act");
+        return SameFileNameText(std::filesystem::path(file).filename().string(), "altirra.act");
     });
     APalette.LoadFromActFile(altirra != files.end() ? *altirra : files.front());
 }

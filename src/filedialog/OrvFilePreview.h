@@ -136,7 +136,7 @@ void CopyBitmapToPage(const TRgbImage& ABitmap, TOrvFilePreviewPage* APage);
 void AppendPreviewWarning(TOrvFilePreviewModel& AModel, const std::string& AText);
 // Fits 1024 x 768 without enlarging; both 1 when a side is 0 or less.
 void FitPreviewSize(std::int64_t AWidth, std::int64_t AHeight, std::int32_t& AOutWidth, std::int32_t& AOutHeight);
-// The palette of a previewed file: an ".act" of the same name beside it, else "altirra.act"
+// The palette of a previewed file: an ".act" (or ".ACT") of the same name beside it, else "altirra.act"
 // among the program's palettes, else the first of them, else the palette as it is.
 void LoadPreviewPalette(const std::string& AFileName, TAtariPalette& APalette);
 // The mode's name in the interface language.

@@ -14,13 +14,13 @@ namespace {
 
 constexpr double MillisecondsPerDay = 86400000.0;
 
-std::string FullLowerPath(const std::string& AFileName)
+// The letter case is kept: here names that differ only by case are different files, and one
+// could be shown the other's preview when both have the same size and time.
+std::string FullPath(const std::string& AFileName)
 {
     std::error_code ec;
     const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(AFileName), ec);
-    std::string result = ec ? AFileName : full.lexically_normal().string();
-    std::transform(result.begin(), result.end(), result.begin(), LowerAscii);
-    return result;
+    return ec ? AFileName : full.lexically_normal().string();
 }
 
 // A directory is not a file to preview; links are followed.
@@ -57,7 +57,7 @@ std::string BuildPreviewCacheKey(const TOrvFilePreviewRequest& ARequest)
         raw.PixelAspectX,
         raw.PixelAspectY,
     };
-    std::string key = ofpr_cpp::FullLowerPath(ARequest.FileName) + '|' + std::to_string(ARequest.FileSize);
+    std::string key = ofpr_cpp::FullPath(ARequest.FileName) + '|' + std::to_string(ARequest.FileSize);
     for (const std::int64_t field : fields)
         key += '|' + std::to_string(field);
     return key;

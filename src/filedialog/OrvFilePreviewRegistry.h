@@ -25,8 +25,8 @@ public:
 };
 using TOrvFilePreviewProviderRef = std::shared_ptr<const IOrvFilePreviewProvider>;
 
-// Sixteen decimal fields joined by "|": the full lower-case path, size, time in milliseconds,
-// format, text limits and every raw-data parameter.
+// Sixteen fields joined by "|": the full path (letter case kept), then in decimals the size, the
+// time in milliseconds, the format, the text limits and every raw-data parameter.
 std::string BuildPreviewCacheKey(const TOrvFilePreviewRequest& ARequest);
 
 class TOrvFilePreviewRegistry {

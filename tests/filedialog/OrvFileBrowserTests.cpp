@@ -1,12 +1,13 @@
 #include "filedialog/OrvFileBrowser.h"
 
 #include "model/ThrowsMessage.h"
+#include "filedialog/UnprivilegedCheck.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <unistd.h>
 
 namespace orvik::orv_file_browser_tests {
 namespace {
@@ -69,6 +70,7 @@ TEST(OrvFileBrowser, NormalisesFolders)
     EXPECT_EQ(NormalizeBrowserDirectory("//"), "/");
     EXPECT_EQ(NormalizeBrowserDirectory("."), current);
     EXPECT_EQ(NormalizeBrowserDirectory("sub/"), (fs::path(current) / "sub").string());
+    EXPECT_EQ(NormalizeBrowserDirectory(" \t"), "");
 }
 
 TEST(OrvFileBrowser, ListsFoldersAlwaysAndFilesThroughTheFilter)
@@ -165,9 +167,19 @@ TEST(OrvFileBrowser, SortsFoldersFirstInBothDirections)
         EXPECT_EQ(browser.SortAscending(), c.Ascending);
         EXPECT_EQ(Names(browser), c.Expected) << static_cast<int>(c.Column) << " " << c.Ascending;
     }
-    // A fresh listing keeps the chosen order.
-    folder.Write("e", "123456789");
+    // Names that differ only by case come in a fixed order.
+    folder.Write("b.TXT", "12345");
     std::string error;
+    ASSERT_TRUE(browser.Refresh(error));
+    browser.SetSort(ofscName, true);
+    EXPECT_EQ(Names(browser), (std::vector<std::string>{"attic", "Yard", "A.bin", "b.TXT", "b.txt", "c.asm", "d"}));
+    browser.SetSort(ofscName, false);
+    EXPECT_EQ(Names(browser), (std::vector<std::string>{"Yard", "attic", "d", "c.asm", "b.txt", "b.TXT", "A.bin"}));
+    fs::remove(folder / "b.TXT");
+
+    // A fresh listing keeps the chosen order.
+    browser.SetSort(ofscSize, false);
+    folder.Write("e", "123456789");
     ASSERT_TRUE(browser.Refresh(error));
     EXPECT_EQ(Names(browser).at(2), "e");
 }
@@ -203,9 +215,11 @@ TEST(OrvFileBrowser, HistoryOfVisitedFolders)
     ASSERT_TRUE(browser.TryGoForward(error));
     EXPECT_EQ(browser.CurrentDirectory(), path("D"));
 
-    // A folder that is gone: nothing changes, the reason is given.
+    // A folder that is gone, or a blank name: nothing changes, the reason is given.
     folder.Write("D/file.png", "x");
     ASSERT_TRUE(browser.Refresh(error));
+    EXPECT_FALSE(browser.TryNavigate("  ", error));
+    EXPECT_EQ(error, "Katalog nie istnieje: ");
     EXPECT_FALSE(browser.TryNavigate(path("missing"), error));
     EXPECT_EQ(error, "Katalog nie istnieje: " + path("missing"));
     EXPECT_FALSE(browser.TryNavigate(path("D/file.png"), error));
@@ -224,6 +238,20 @@ TEST(OrvFileBrowser, HistoryOfVisitedFolders)
     EXPECT_FALSE(browser.Refresh(error));
     EXPECT_EQ(error, "Katalog nie istnieje: " + path("D"));
     EXPECT_EQ(browser.Count(), 1);
+}
+
+TEST(OrvFileBrowser, FoldersThatDifferOnlyByCaseAreTwoPlaces)
+{
+    test::TTestFolder folder;
+    folder.Write("data/lower.png", "x");
+    folder.Write("DATA/upper.png", "x");
+    std::string error;
+    TOrvFileBrowser browser((folder / "data").string());
+    ASSERT_TRUE(browser.TryNavigate((folder / "DATA").string(), error));
+    EXPECT_EQ(Names(browser), std::vector<std::string>{"upper.png"});
+    ASSERT_TRUE(browser.CanGoBack());
+    ASSERT_TRUE(browser.TryGoBack(error));
+    EXPECT_EQ(Names(browser), std::vector<std::string>{"lower.png"});
 }
 
 TEST(OrvFileBrowser, GoingUpStopsAtTheRoot)
@@ -287,17 +315,25 @@ TEST(OrvFileBrowser, SymbolicLinksAreShownAsLinks)
 
 TEST(OrvFileBrowser, AnUnreadableFolderGivesTheSystemReason)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not stop the superuser";
     test::TTestFolder folder;
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder.Path(), open);
+    folder.Write("seen.png", "x");
     fs::create_directories(folder / "locked");
     fs::permissions(folder / "locked", fs::perms::none);
-    TOrvFileBrowser browser(folder.Path().string());
-    std::string error;
-    EXPECT_FALSE(browser.TryNavigate((folder / "locked").string(), error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(browser.CurrentDirectory(), folder.Path().string());
+    const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
+        TOrvFileBrowser browser(folder.Path().string());
+        std::string error;
+        const bool entered = browser.TryNavigate((folder / "locked").string(), error);
+        return !entered && error == SystemErrorText(EACCES) &&
+               browser.CurrentDirectory() == folder.Path().string() && browser.Count() == 2 &&
+               !browser.CanGoBack();
+    });
     fs::permissions(folder / "locked", fs::perms::owner_all);
+    if (result.Outcome == test::TUnprivilegedOutcome::Unavailable)
+        GTEST_SKIP() << result.Reason;
+    EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed);
 }
 
 } // namespace

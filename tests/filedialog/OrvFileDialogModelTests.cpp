@@ -1,11 +1,13 @@
 #include "filedialog/OrvFileDialogModel.h"
 
+#include "filedialog/OrvFileBrowser.h"
+#include "filedialog/UnprivilegedCheck.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
-#include <unistd.h>
 
 namespace orvik::orv_file_dialog_model_tests {
 namespace {
@@ -207,6 +209,21 @@ TEST(OrvFileDetection, ByExtension)
     EXPECT_FALSE(OrvFileMatchesFormat(offUnknown, "x.png"));
 }
 
+// Under a Turkish locale the C library leaves 'I' as it is when lower-casing.
+TEST(OrvFileDetection, LetterCaseIgnoresTheLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr && std::setlocale(LC_ALL, "tr_TR.utf8") == nullptr)
+        GTEST_SKIP() << "no Turkish locale installed";
+    EXPECT_EQ(OrvFileExtensionOf("TITLE.GIF"), ".gif");
+    EXPECT_EQ(DetectOrvFileFormatByExtension("TITLE.GIF", offAllFiles), offPcImage);
+    EXPECT_EQ(DetectOrvFileFormatByExtension("LEVEL.WORLDMAP.JSON", offAllFiles), offWorldMapManifest);
+    EXPECT_EQ(DetectOrvFileFormatByExtension("PIC.MIC", offMic), offMic);
+    EXPECT_TRUE(MatchesOrvFileMask("TITLE.GIF", "*.gif"));
+    EXPECT_TRUE(MatchesOrvFileMask("title.gif", "TITLE.GIF"));
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
 TEST(OrvFileDetection, ByContentOfExistingFiles)
 {
     test::TTestFolder folder;
@@ -253,12 +270,21 @@ TEST(OrvFileDetection, ByContentOfExistingFiles)
 
 TEST(OrvFileDetection, AnUnreadableFileFallsBackToItsExtension)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not stop the superuser";
+    namespace fs = std::filesystem;
     test::TTestFolder folder;
-    const auto path = folder.Write("locked.png", "ORV2");
-    std::filesystem::permissions(path, std::filesystem::perms::none);
-    EXPECT_EQ(DetectOrvFileFormat(path.string(), offAllFiles), offPcImage);
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    const std::string readable = folder.Write("open.png", "ORV2").string();
+    const std::string locked = folder.Write("locked.png", "ORV2").string();
+    fs::permissions(readable, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(locked, fs::perms::none);
+    const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
+        return DetectOrvFileFormat(readable, offAllFiles) == offProject &&
+               DetectOrvFileFormat(locked, offAllFiles) == offPcImage;
+    });
+    if (result.Outcome == test::TUnprivilegedOutcome::Unavailable)
+        GTEST_SKIP() << result.Reason;
+    EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "filedialog/OrvFilePreviewRegistry.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "shell/AppTextCatalog.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -177,6 +180,26 @@ TEST(OrvFilePreviewRegistry, EveryKeyFieldMakesItsOwnEntry)
     EXPECT_EQ(f.Provider->Loaded, static_cast<int>(changes.size()));
 }
 
+TEST(OrvFilePreviewRegistry, NamesThatDifferOnlyByCaseAreTwoFiles)
+{
+    TRegistryFixture f;
+    const std::string upper = f.Folder.Write("PICTURE.GR8", "DATA").string();
+    auto named = std::make_shared<TFakeProvider>(
+        std::set<TOrvFileFormatId>{offGr9}, [](const TOrvFilePreviewRequest& r, TOrvFilePreviewModel& m) {
+            m.AddMetadata(std::filesystem::path(r.FileName).filename().string());
+            m.SetState(ofpsReady);
+        });
+    f.Registry.RegisterProvider(named);
+    const TOrvFilePreviewRequest lower = f.Request(4, offGr9);
+    TOrvFilePreviewRequest other = lower;
+    other.FileName = upper;
+    // Same size, time and format: only the letter case tells them apart.
+    EXPECT_EQ(f.Registry.LoadPreview(lower)->Metadata(), std::vector<std::string>{"picture.gr8"});
+    EXPECT_EQ(f.Registry.LoadPreview(other)->Metadata(), std::vector<std::string>{"PICTURE.GR8"});
+    EXPECT_EQ(f.Registry.LoadPreview(lower)->Metadata(), std::vector<std::string>{"picture.gr8"});
+    EXPECT_EQ(named->Loaded, 2);
+}
+
 TEST(OrvFilePreviewRegistry, CacheKeyFields)
 {
     TOrvFilePreviewRequest request;
@@ -187,7 +210,7 @@ TEST(OrvFilePreviewRegistry, CacheKeyFields)
     request.MaxTextBytes = 65536;
     request.MaxTextCharacters = 12000;
     request.RawPreview = {true, TOrvRawPreviewInterpretation::orpiPmgMissiles, 160, 96, 2, 40, 16, true, 2, 1};
-    EXPECT_EQ(BuildPreviewCacheKey(request), "/data/pic.gr8|7680|129600000|19|65536|12000|1|3|160|96|2|40|16|1|2|1");
+    EXPECT_EQ(BuildPreviewCacheKey(request), "/Data/Pic.GR8|7680|129600000|19|65536|12000|1|3|160|96|2|40|16|1|2|1");
 }
 
 TEST(OrvFilePreviewRegistry, KeepsTheLast128Used)
@@ -290,6 +313,54 @@ TEST(OrvFilePreviewRegistry, WorkerThreadsShareOneRegistry)
         });
     for (std::thread& worker : workers)
         worker.join();
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(OrvFilePreviewRegistry, WorkersLookUpTextsWhileTheLanguageChanges)
+{
+    TRegistryFixture f;
+    CreateAppTexts(f.Folder / "texts.text-overrides.json", TAppTextCatalogSources{});
+    const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
+    auto texts = std::make_shared<TFakeProvider>(
+        std::set<TOrvFileFormatId>{offMic}, [](const TOrvFilePreviewRequest& r, TOrvFilePreviewModel& m) {
+            m.AddMetadata(AppTextFmt("file_dialog.preview.pending.data_size", "Przewidywany rozmiar danych: %d B",
+                                     {r.FileSize}));
+            m.AddMetadata(PreviewGraphicsModeName(TAtariGraphicsMode::agmGtiaNineColor));
+            m.SetState(ofpsReady);
+        });
+    f.Registry.RegisterProvider(texts);
+    const std::string modeName = GetAtariGraphicsModeInfo(TAtariGraphicsMode::agmGtiaNineColor).DisplayName;
+
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 300; ++i) {
+                const int size = (i * 11 + t * 5) % 400 + 1;
+                const auto model = f.Registry.LoadPreview(f.Request(size, offMic));
+                // Each line in either language: the language may change between two lookups.
+                const std::string number = std::to_string(size);
+                const std::vector<std::string>& lines = model->Metadata();
+                if (lines.size() != 2 ||
+                    (lines[0] != "Przewidywany rozmiar danych: " + number + " B" &&
+                     lines[0] != "Predicted data size: " + number + " B") ||
+                    (lines[1] != modeName && lines[1] != "GTIA nine"))
+                    ++wrong;
+            }
+        });
+    std::thread language([&] {
+        while (!done) {
+            catalog->LoadLanguageFromJsonText(R"({"file_dialog.preview.pending.data_size": "Predicted data size: %d B",)"
+                                              R"( "graphics_mode.gtia_9_color": "GTIA nine"})");
+            catalog->ClearLanguage();
+        }
+    });
+    for (std::thread& worker : workers)
+        worker.join();
+    done = true;
+    language.join();
+    FreeAppTexts();
     EXPECT_EQ(wrong, 0);
 }
 

@@ -164,6 +164,13 @@ TEST(OrvFilePreviewModel, PaletteBesideTheFileWins)
     LoadPreviewPalette(picture.string(), palette);
     EXPECT_EQ(palette.Color(0x0F), RGBToColor(0x12, 0x34, 0x56));
     EXPECT_EQ(palette.DisplayName(), "picture");
+
+    // Old file sets come in upper case.
+    act[3 * 0x0F + 0] = '\x65';
+    folder.Write("TITLE.ACT", act);
+    TAtariPalette upper;
+    LoadPreviewPalette(folder.Write("TITLE.GR8", std::string(7680, '\0')).string(), upper);
+    EXPECT_EQ(upper.Color(0x0F), RGBToColor(0x65, 0x34, 0x56));
 }
 
 TEST(OrvFilePreviewModel, ModeNamesComeFromTheTextCatalogue)
