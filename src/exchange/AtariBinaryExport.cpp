@@ -3,6 +3,7 @@
 #include "exchange/AtrViewFile.h"
 #include "exchange/Graph2FontMch.h"
 #include "model/AtariPixelPacking.h"
+#include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 
@@ -350,8 +351,7 @@ TAtariExportIssues ValidateAtariBinaryExport(const TAtariExportPayload& APayload
         add(aeisWarning, "mic_gtia_colors_limited",
             "MIC zapisuje tylko rejestry 712, 708, 709 i 710; nie zachowuje pelnej palety GTIA 9 kolorow.");
     if (colors && (o.Format == abfGr9 || o.Format == abfG11 || o.Format == abfMchBitmap)) {
-        std::string key = descriptor.Key;
-        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string key = UpperAsciiText(descriptor.Key);
         add(aeisError, "color_profile_not_confirmed",
             Format("Kolejnosc dodatkowych rejestrow kolorow w plikach %s nie zostala jeszcze potwierdzona.", {key}));
     }

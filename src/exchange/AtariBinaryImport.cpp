@@ -7,6 +7,7 @@
 #include "exchange/Graph2FontMch.h"
 #include "model/AtariPixelPacking.h"
 #include "model/DliColorProgram.h"
+#include "platform/AsciiCase.h"
 #include "platform/BinaryIO.h"
 #include "platform/Format.h"
 
@@ -76,9 +77,7 @@ bool PlausibleNineColor(std::span<const std::uint8_t> raster)
 
 std::string LowerExtension(const std::filesystem::path& fileName)
 {
-    std::string extension = fileName.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
+    return LowerAsciiText(fileName.extension().string());
 }
 
 TAtariBinaryImportCandidate Candidate(TAtariBinaryImportFormat format, TAtariBinaryImportProfile profile,

@@ -1,5 +1,6 @@
 #include "exchange/AtrViewFile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/TextFiles.h"
@@ -18,20 +19,11 @@ using enum TAtariGraphicsMode;
 constexpr std::size_t SetSize = 1024;
 constexpr std::uint8_t ColorTail[4] = {0x16, 0x1A, 0xB4, 0xBA};
 
-bool SameKey(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // The first member whose name matches without regard to letter case.
 const TJson* Member(const TJson& object, std::string_view key)
 {
     for (auto it = object.begin(); it != object.end(); ++it)
-        if (SameKey(it.key(), key)) return &it.value();
+        if (SameAsciiText(it.key(), key)) return &it.value();
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "model/AtariPalette.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 namespace orvik {
 
 namespace {
-
-char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool LessNoCase(const std::string& a, const std::string& b)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Small text rules shared by the shell's file readers: trimming as the program always did (every
 // character up to the blank is white space) and ASCII case-insensitive comparison of names.
+#include "platform/AsciiCase.h"
+
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -17,8 +19,6 @@ inline std::string_view TrimText(std::string_view text)
         --last;
     return text.substr(first, last - first);
 }
-
-inline char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 inline bool SameText(std::string_view a, std::string_view b)
 {
