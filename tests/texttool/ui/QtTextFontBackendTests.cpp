@@ -52,6 +52,20 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
             EXPECT_EQ(raster.FPixels[i], 2);
         }
 
+    // Letter spacing, tight or loose, never cuts a letter off, whatever the alignment.
+    TTextRaster one;
+    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, one, 1, 1, face, 3);
+    for (const std::int32_t spacing : {-2, 3})
+        for (const auto alignment : {TTextHorizontalAlignment::thaLeft, TTextHorizontalAlignment::thaRight}) {
+            TTextPlacementOptions spaced = o;
+            spaced.SpacingX = spacing;
+            spaced.HorizontalAlignment = alignment;
+            TTextRaster two;
+            RasterizeWindowsFontText(backend, u"HH", {40, 0}, spaced, two, 1, 1, face, 3);
+            EXPECT_EQ(MaskedCount(two, 0, two.FHeight), 2 * MaskedCount(one, 0, one.FHeight)) << spacing;
+            EXPECT_EQ(two.FWidth, 2 * one.FWidth + spacing) << spacing;
+        }
+
     // Wide pixels halve the width; antialiased coverage through a threshold still draws the letter.
     o.PreserveFontAspect = true;
     o.FontRasterMode = TTextFontRasterMode::tfrmThreshold;
