@@ -183,6 +183,8 @@ TEST(TextToolProfile, LoadErrors)
         {"not JSON", "{\"format\":", "Plik nie zawiera profilu tekstu ORV."},
         {"not an object", "[1]", "Plik nie zawiera profilu tekstu ORV."},
         {"nested too deep", ProfileText(R"("x":[[[[[[[[1]]]]]]]])"), "Plik nie zawiera profilu tekstu ORV."},
+        {"over a mebibyte", ProfileText("") + std::string(MaxTextToolProfileBytes, ' '),
+         "Plik nie zawiera profilu tekstu ORV."},
         {"format in other letter case", R"({"format":"ORV-text-profile","version":2,)" + valid + "}",
          "Nieprawidlowy format profilu tekstu."},
         {"format checked first", R"({"version":"x",)" + valid + "}", "Nieprawidlowy format profilu tekstu."},
@@ -268,6 +270,15 @@ TEST(TextToolProfile, FilesOverTheLimitAreRefusedUnread)
     const auto small = folder.Write("small.orvtextprofile", "\xEF\xBB\xBF" + text);
     EXPECT_EQ(LoadTextToolProfile(small)->Name(), "n");
     EXPECT_THROW((void)LoadTextToolProfile(folder / "missing.orvtextprofile"), EFOpenError);
+
+    // A UTF-16 byte-order mark selects that encoding.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : ProfileText(R"("windowsFontName":"Zo\u0142ty")")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const auto wide = folder.Write("wide.orvtextprofile", utf16);
+    EXPECT_EQ(LoadTextToolProfile(wide)->Options().WindowsFontName, "Zo\xC5\x82ty");
 }
 
 TEST(TextToolProfile, EmbeddingAndImportingCharacterSets)
