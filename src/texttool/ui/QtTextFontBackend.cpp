@@ -122,6 +122,7 @@ TTextCoverageImage TQtTextFontBackend::DrawTextBlock(const TTextFontSpec& AFont,
     const QFont font = MakeFont(AFont);
     const QFontMetrics metrics(font);
     QImage image(ASize.Width, ASize.Height, QImage::Format_RGB32);
+    if (image.isNull()) return result; // too large to allocate: nothing drawn
     image.fill(Qt::black);
     {
         QPainter painter(&image);

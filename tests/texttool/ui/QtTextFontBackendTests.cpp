@@ -35,6 +35,8 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
     const TTextFontSpec font{"DejaVu Sans", 16, {}, TTextFontQuality::tfqNonAntialiased, 0};
     const TTextSize line = backend.TextExtent(font, u"M");
     ASSERT_GT(line.Height, 10);
+    // A picture too large to allocate draws nothing rather than failing.
+    EXPECT_EQ(backend.DrawTextBlock(font, u"H", {}, {1 << 30, 1 << 30}).Width, 0);
 
     TTextRaster raster;
     std::string face;
