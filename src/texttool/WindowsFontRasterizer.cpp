@@ -362,9 +362,10 @@ void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_vi
                                    : 1;
         // The line as the raster holds it: without the extra after its last character, so that
         // aligned carets stand over aligned text.
-        const std::u16string_view text = AText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-        const std::int32_t raw =
-            text.empty() ? 0 : std::max(ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width - options.SpacingX, 0);
+        const std::u16string_view text =
+            AText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        const std::int32_t advance = ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
+        const std::int32_t raw = text.empty() ? 0 : std::max(advance - options.SpacingX, 0);
         line.Width = options.PreserveFontAspect ? AspectAdjustedWidth(raw, AAspectX, AAspectY) : raw;
         lines.push_back(line);
         if (line.BreakLength == 0) break;
