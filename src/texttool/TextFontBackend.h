@@ -38,12 +38,15 @@ public:
     virtual ~ITextFontBackend() = default;
     // The installed screen fonts in the platform's order.
     virtual std::vector<std::string> InstalledFontFaces() = 0;
-    // One line of text: its advance width (character extra included) and the font's line height.
+    // One line of text: its advance width, the character extra counted after every character (so
+    // that it ends where a next character would start), and the font's line height.
     virtual TTextSize TextExtent(const TTextFontSpec& AFont, std::u16string_view AText) = 0;
-    // The block that multi-line text needs: the widest line, and one line height per line.
+    // The block that multi-line text covers when drawn: the widest line without the extra after
+    // its last character, and one line height per line.
     virtual TTextSize MeasureTextBlock(const TTextFontSpec& AFont, std::u16string_view AText,
                                        const TTextBlockFormat& AFormat) = 0;
-    // The text laid out as MeasureTextBlock lays it out, drawn white on black into ASize.
+    // The text laid out as MeasureTextBlock lays it out, each line aligned by its width as measured
+    // there, drawn white on black into ASize.
     virtual TTextCoverageImage DrawTextBlock(const TTextFontSpec& AFont, std::u16string_view AText,
                                              const TTextBlockFormat& AFormat, TTextSize ASize) = 0;
 };

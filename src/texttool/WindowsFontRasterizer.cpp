@@ -281,16 +281,24 @@ void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AT
         FontFor(AResolvedFace, options,
                 options.FontRasterMode == TTextFontRasterMode::tfrmMonochrome ? TTextFontQuality::tfqNonAntialiased
                                                                               : TTextFontQuality::tfqAntialiased);
-    const TTextSize m = ABackend.TextExtent(font, u"M");
-    const std::int32_t lh = std::max(m.Height, 1);
+    // The widths that the formulas below widen by SpacingX themselves are taken without the
+    // character extra, so that it is counted once per gap.
+    TTextFontSpec plainFont = font;
+    plainFont.CharacterExtra = 0;
+    const std::int32_t lh = std::max(ABackend.TextExtent(font, u"M").Height, 1);
 
     TTextBlockFormat format;
     format.Alignment = options.HorizontalAlignment;
     if (options.WrapColumns >= 1)
-        format.WrapWidth = std::max(std::max(m.Width, 1) + options.SpacingX, 1) * options.WrapColumns;
-    TTextSize size = ABackend.MeasureTextBlock(font, t, format);
-    if (format.WrapWidth == 0 && options.SpacingX != 0)
+        format.WrapWidth = std::max(std::max(ABackend.TextExtent(plainFont, u"M").Width, 1) + options.SpacingX, 1) *
+                           options.WrapColumns;
+    TTextSize size;
+    if (format.WrapWidth == 0 && options.SpacingX != 0) {
+        size = ABackend.MeasureTextBlock(plainFont, t, format);
         size.Width = std::max(std::max(LongestTextLineLength(t) - 1, 0) * options.SpacingX + size.Width, 1);
+    } else {
+        size = ABackend.MeasureTextBlock(font, t, format);
+    }
     if (size.Width <= 0 || size.Height <= 0) return;
     const TTextCoverageImage image = ABackend.DrawTextBlock(font, t, format, size);
     if (image.Width <= 0 || image.Height <= 0 ||
@@ -352,10 +360,12 @@ void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_vi
                                        AText[static_cast<std::size_t>(end + 1)] == 10
                                    ? 2
                                    : 1;
-        const std::int32_t raw = ABackend.TextExtent(font, ExpandTextTabs(AText.substr(static_cast<std::size_t>(start),
-                                                                                      static_cast<std::size_t>(end - start)),
-                                                                          options.TabWidth))
-                                     .Width;
+        // The line as the raster holds it: without the extra after its last character, so that
+        // aligned carets stand over aligned text.
+        const std::u16string_view text =
+            AText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+        const std::int32_t advance = ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
+        const std::int32_t raw = text.empty() ? 0 : std::max(advance - options.SpacingX, 0);
         line.Width = options.PreserveFontAspect ? AspectAdjustedWidth(raw, AAspectX, AAspectY) : raw;
         lines.push_back(line);
         if (line.BreakLength == 0) break;

@@ -122,6 +122,21 @@ TEST(TextRaster, ProportionalCharsetText)
     // Vertical text keeps the fixed pitch.
     o.Direction = TTextDirection::tdTopToBottom;
     EXPECT_EQ(Render(u"!!", o, source).FWidth, 4);
+
+    // A wide glyph before a narrow last one, pulled together by negative spacing, reaches past
+    // the line's width: what lies beyond is cut off instead of failing.
+    TCharacterSet hires;
+    hires.SetTile(1, text_test::TileFromRows(agmHiresChar, {"11111111"}));
+    hires.SetTile(2, text_test::TileFromRows(agmHiresChar, {"1"}));
+    const TAtariCharsetGlyphSource narrow(&hires, agmHiresChar);
+    TTextPlacementOptions p = o;
+    p.Direction = TTextDirection::tdLeftToRight;
+    p.HorizontalAlignment = TTextHorizontalAlignment::thaLeft;
+    p.TransparentBackground = true;
+    p.SpacingX = -7;
+    raster = Render(u"!\"", p, narrow);
+    ASSERT_EQ(raster.FWidth, 2);
+    EXPECT_EQ(text_test::RasterRows(raster)[0], "11");
 }
 
 TEST(TextRaster, EachLineTakesItsOwnSourceAndTheLastOneRepeats)

@@ -183,6 +183,8 @@ TEST(TextToolProfile, LoadErrors)
         {"not JSON", "{\"format\":", "Plik nie zawiera profilu tekstu ORV."},
         {"not an object", "[1]", "Plik nie zawiera profilu tekstu ORV."},
         {"nested too deep", ProfileText(R"("x":[[[[[[[[1]]]]]]]])"), "Plik nie zawiera profilu tekstu ORV."},
+        {"over a mebibyte", ProfileText("") + std::string(MaxTextToolProfileBytes, ' '),
+         "Plik nie zawiera profilu tekstu ORV."},
         {"format in other letter case", R"({"format":"ORV-text-profile","version":2,)" + valid + "}",
          "Nieprawidlowy format profilu tekstu."},
         {"format checked first", R"({"version":"x",)" + valid + "}", "Nieprawidlowy format profilu tekstu."},
@@ -196,7 +198,8 @@ TEST(TextToolProfile, LoadErrors)
         {"name not a string", R"({"format":"orv-text-profile","version":1,"name":7,"options":{}})", "Profil nie ma nazwy."},
         {"options not an object", R"({"format":"orv-text-profile","version":1,"name":"n","options":[]})",
          "Profil nie zawiera ustawien."},
-        {"effect not an object", ProfileText(R"("effects":[{},1])"), "Nieprawidlowa definicja efektu #2."},
+        {"effect not an object", ProfileText(R"("effects":[1])"), "Nieprawidlowa definicja efektu #1."},
+        {"numbered from 1", ProfileText(R"("effects":[{},1])"), "Nieprawidlowa definicja efektu #2."},
         {"charset in a bitmap mode", ProfileText("", R"(,"charset":{"graphicsMode":2})"),
          "Osadzony charset nie ma znakowego trybu Atari."},
         {"charset mode out of range", ProfileText("", R"(,"charset":{"graphicsMode":8})"),
@@ -268,6 +271,15 @@ TEST(TextToolProfile, FilesOverTheLimitAreRefusedUnread)
     const auto small = folder.Write("small.orvtextprofile", "\xEF\xBB\xBF" + text);
     EXPECT_EQ(LoadTextToolProfile(small)->Name(), "n");
     EXPECT_THROW((void)LoadTextToolProfile(folder / "missing.orvtextprofile"), EFOpenError);
+
+    // A UTF-16 byte-order mark selects that encoding.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : ProfileText(R"("windowsFontName":"Zo\u0142ty")")) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const auto wide = folder.Write("wide.orvtextprofile", utf16);
+    EXPECT_EQ(LoadTextToolProfile(wide)->Options().WindowsFontName, "Zo\xC5\x82ty");
 }
 
 TEST(TextToolProfile, EmbeddingAndImportingCharacterSets)

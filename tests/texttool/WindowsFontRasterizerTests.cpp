@@ -14,7 +14,8 @@ using Rows = std::vector<std::string>;
 class TFakeFontBackend : public ITextFontBackend {
 public:
     std::vector<std::string> Faces{"Fake Sans", "Arial"};
-    std::vector<TTextFontSpec> Fonts; // every font asked for
+    std::vector<TTextFontSpec> Fonts;      // every font measured
+    std::vector<TTextFontSpec> DrawnFonts; // every font drawn with
     int DrawCount = 0;
 
     static std::vector<std::uint8_t> Columns(char16_t c)
@@ -57,11 +58,17 @@ public:
         return lines;
     }
 
+    // As drawn: without the extra after the last character.
+    std::int32_t DrawnWidth(const TTextFontSpec& font, std::u16string_view line)
+    {
+        return line.empty() ? 0 : TextExtent(font, line).Width - font.CharacterExtra;
+    }
+
     TTextSize MeasureTextBlock(const TTextFontSpec& font, std::u16string_view text, const TTextBlockFormat& format) override
     {
         const auto lines = Lines(font, text, format);
         std::int32_t width = 0;
-        for (const auto& line : lines) width = std::max(width, TextExtent(font, line).Width);
+        for (const auto& line : lines) width = std::max(width, DrawnWidth(font, line));
         return {width, font.PixelHeight * static_cast<std::int32_t>(lines.size())};
     }
 
@@ -69,11 +76,12 @@ public:
                                      TTextSize size) override
     {
         ++DrawCount;
+        DrawnFonts.push_back(font);
         TTextCoverageImage image{size.Width, size.Height,
                                  std::vector<std::uint8_t>(static_cast<std::size_t>(size.Width * size.Height), 0)};
         const auto lines = Lines(font, text, format);
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            std::int32_t x = AlignmentOffset(size.Width, TextExtent(font, lines[k]).Width, format.Alignment);
+            std::int32_t x = AlignmentOffset(size.Width, DrawnWidth(font, lines[k]), format.Alignment);
             for (char16_t c : lines[k]) {
                 const auto columns = Columns(c);
                 for (std::size_t j = 0; j < columns.size(); ++j)
@@ -244,11 +252,30 @@ TEST(WindowsFontRasterizer, TabsLinesAndSpacing)
     const Rows rows = text_test::RasterRows(Rasterize(backend, u"A\nB", o));
     EXPECT_EQ(rows, (Rows{"1.", "1.", "1.", "..", "..", ".1", ".1", ".1"}));
 
-    // The character extra reaches the font, and the width grows by it once per gap.
+    // The character extra reaches the font, and the width grows by it once per gap: the text
+    // fits whatever the spacing and the alignment.
     o.SpacingY = 0;
-    o.SpacingX = 1;
-    EXPECT_EQ(Rasterize(backend, u"AB", o).FWidth, 7);
-    EXPECT_EQ(backend.Fonts.back().CharacterExtra, 1);
+    struct Case { std::int32_t Spacing; TTextHorizontalAlignment Alignment; std::string Row; };
+    const Case cases[] = {
+        {1, TTextHorizontalAlignment::thaLeft, "1...1"},
+        {1, TTextHorizontalAlignment::thaRight, "1...1"},
+        {-1, TTextHorizontalAlignment::thaLeft, "1.1"},
+        {-1, TTextHorizontalAlignment::thaRight, "1.1"},
+        {-1, TTextHorizontalAlignment::thaCenter, "1.1"},
+    };
+    for (const auto& c : cases) {
+        o.SpacingX = c.Spacing;
+        o.HorizontalAlignment = c.Alignment;
+        const TTextRaster raster = Rasterize(backend, u"AB", o);
+        EXPECT_EQ(text_test::RasterRows(raster)[0], c.Row) << c.Spacing;
+        EXPECT_EQ(backend.DrawnFonts.back().CharacterExtra, c.Spacing);
+    }
+    // Lines of different lengths: the longest one sets the width.
+    o.SpacingX = 2;
+    o.HorizontalAlignment = TTextHorizontalAlignment::thaLeft;
+    const Rows two = text_test::RasterRows(Rasterize(backend, u"A\nAB", o));
+    EXPECT_EQ(two[0], "1.....");
+    EXPECT_EQ(two[4], "1....1");
 }
 
 TEST(WindowsFontRasterizer, OtherDirectionsAreBuiltGlyphByGlyph)
@@ -290,6 +317,16 @@ TEST(WindowsFontRasterizer, EditingLayoutForPlainText)
     EXPECT_EQ(corners, (std::vector<TPoint>{{10, 20}, {12, 20}, {14, 20}, {14, 20}, {10, 25}, {11, 25}}));
     EXPECT_EQ(layout.FCaretBounds[0].Bottom, 24);
 
+    // Carets of aligned text with spacing stand over the text as the raster holds it.
+    o.SpacingY = 0;
+    o.SpacingX = 1;
+    o.HorizontalAlignment = TTextHorizontalAlignment::thaRight;
+    BuildWindowsFontEditingLayout(backend, u"AB", {10, 0}, o, layout, 1, 1);
+    EXPECT_EQ(layout.FCaretBounds[0].Left, Rasterize(backend, u"AB", o, {10, 0}).FBounds.Left);
+    EXPECT_EQ(layout.FCaretBounds[1].Left, layout.FCaretBounds[0].Left + 3);
+
+    o.SpacingX = 0;
+    o.HorizontalAlignment = TTextHorizontalAlignment::thaLeft;
     o.PreserveFontAspect = true;
     BuildWindowsFontEditingLayout(backend, u"AB", {0, 0}, o, layout, 2, 1);
     EXPECT_EQ(layout.FCaretBounds[1].Left, 1);

@@ -30,21 +30,28 @@ QFont MakeFont(const TTextFontSpec& spec)
     font.setItalic(spec.Styles.Contains(TTextFontStyleFlag::tfsItalic));
     font.setUnderline(spec.Styles.Contains(TTextFontStyleFlag::tfsUnderline));
     font.setStrikeOut(spec.Styles.Contains(TTextFontStyleFlag::tfsStrikeOut));
+    // Coverage is read from one colour channel: antialiasing must be grey, never per subpixel.
     if (spec.Quality == TTextFontQuality::tfqNonAntialiased) font.setStyleStrategy(QFont::NoAntialias);
-    else if (spec.Quality == TTextFontQuality::tfqAntialiased) font.setStyleStrategy(QFont::PreferAntialias);
+    else if (spec.Quality == TTextFontQuality::tfqAntialiased)
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    else font.setStyleStrategy(QFont::NoSubpixelAntialias);
     font.setLetterSpacing(QFont::AbsoluteSpacing, spec.CharacterExtra);
     return font;
 }
 
 struct TBlockLine {
     QString Text;
-    int Width = 0;
+    int Width = 0; // as drawn: without the letter spacing after the last character
 };
 
 // Lines end at CR, LF and CR LF; with a wrap width, words move to the next line.
 std::vector<TBlockLine> LayoutBlock(const QFont& font, const QString& text, const TTextBlockFormat& format)
 {
     const QFontMetrics metrics(font);
+    const int extra = qRound(font.letterSpacing());
+    auto drawnWidth = [&](const QString& line) {
+        return line.isEmpty() ? 0 : std::max(metrics.horizontalAdvance(line) - extra, 0);
+    };
     std::vector<TBlockLine> lines;
     qsizetype start = 0;
     while (true) {
@@ -52,7 +59,7 @@ std::vector<TBlockLine> LayoutBlock(const QFont& font, const QString& text, cons
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
         const QString paragraph = text.mid(start, end - start);
         if (format.WrapWidth <= 0 || paragraph.isEmpty()) {
-            lines.push_back({paragraph, metrics.horizontalAdvance(paragraph)});
+            lines.push_back({paragraph, drawnWidth(paragraph)});
         } else {
             QTextLayout layout(paragraph, font);
             QTextOption option;
@@ -64,7 +71,7 @@ std::vector<TBlockLine> LayoutBlock(const QFont& font, const QString& text, cons
                 // The blanks a line breaks at take no room.
                 QString part = paragraph.mid(line.textStart(), line.textLength());
                 while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
-                lines.push_back({part, metrics.horizontalAdvance(part)});
+                lines.push_back({part, drawnWidth(part)});
             }
             layout.endLayout();
         }
@@ -115,6 +122,7 @@ TTextCoverageImage TQtTextFontBackend::DrawTextBlock(const TTextFontSpec& AFont,
     const QFont font = MakeFont(AFont);
     const QFontMetrics metrics(font);
     QImage image(ASize.Width, ASize.Height, QImage::Format_RGB32);
+    if (image.isNull()) return result; // too large to allocate: nothing drawn
     image.fill(Qt::black);
     {
         QPainter painter(&image);

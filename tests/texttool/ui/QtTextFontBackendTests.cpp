@@ -35,6 +35,8 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
     const TTextFontSpec font{"DejaVu Sans", 16, {}, TTextFontQuality::tfqNonAntialiased, 0};
     const TTextSize line = backend.TextExtent(font, u"M");
     ASSERT_GT(line.Height, 10);
+    // A picture too large to allocate draws nothing rather than failing.
+    EXPECT_EQ(backend.DrawTextBlock(font, u"H", {}, {1 << 30, 1 << 30}).Width, 0);
 
     TTextRaster raster;
     std::string face;
@@ -50,6 +52,20 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
     for (std::size_t i = 0; i < raster.FMask.size(); ++i)
         if (raster.FMask[i] != 0) {
             EXPECT_EQ(raster.FPixels[i], 2);
+        }
+
+    // Letter spacing, tight or loose, never cuts a letter off, whatever the alignment.
+    TTextRaster one;
+    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, one, 1, 1, face, 3);
+    for (const std::int32_t spacing : {-2, 3})
+        for (const auto alignment : {TTextHorizontalAlignment::thaLeft, TTextHorizontalAlignment::thaRight}) {
+            TTextPlacementOptions spaced = o;
+            spaced.SpacingX = spacing;
+            spaced.HorizontalAlignment = alignment;
+            TTextRaster two;
+            RasterizeWindowsFontText(backend, u"HH", {40, 0}, spaced, two, 1, 1, face, 3);
+            EXPECT_EQ(MaskedCount(two, 0, two.FHeight), 2 * MaskedCount(one, 0, one.FHeight)) << spacing;
+            EXPECT_EQ(two.FWidth, 2 * one.FWidth + spacing) << spacing;
         }
 
     // Wide pixels halve the width; antialiased coverage through a threshold still draws the letter.
