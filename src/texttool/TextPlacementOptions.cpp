@@ -67,8 +67,10 @@ std::vector<TTextEffectLayer> TTextPlacementOptions::DefaultEffectDefinitions()
 void TTextPlacementOptions::Normalize()
 {
     using namespace text_placement_options_cpp;
-    AtLeast(TabWidth, 1);
-    AtLeast(WrapColumns, 0);
+    // Upper bounds keep raster sizes in range: no picture is wider than 2048 pixels, so wider tabs
+    // or wrap widths change nothing on screen but would overflow the layout arithmetic.
+    ClampInPlace(TabWidth, 1, MaxTextTabWidth);
+    ClampInPlace(WrapColumns, 0, MaxTextWrapColumns);
     ClampInPlace(SequenceStartIndex, 0, 127);
     AtLeast(CharsetIndex, -1);
 

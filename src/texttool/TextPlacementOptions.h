@@ -53,6 +53,10 @@ struct TTextEffectLayer {
     bool operator==(const TTextEffectLayer&) const = default;
 };
 
+// Largest tab width and wrap width that Normalize keeps, in columns.
+constexpr std::int32_t MaxTextTabWidth = 256;
+constexpr std::int32_t MaxTextWrapColumns = 2048;
+
 struct TTextPlacementOptions {
     TTextGlyphSourceKind GlyphSourceKind = TTextGlyphSourceKind::tgskAtariCharset;
     std::uint32_t CharsetScreenId = 0;  // 0: the current screen
@@ -65,7 +69,7 @@ struct TTextPlacementOptions {
     std::uint32_t SequenceFirstCodePoint = 32;
     std::int32_t SequenceStartIndex = 0;
     TTextCharacterAttributeMode CharacterAttributeMode = TTextCharacterAttributeMode::tcamPreserve;
-    std::int32_t TabWidth = 4;
+    std::int32_t TabWidth = 4; // 1..MaxTextTabWidth
     std::int32_t WrapColumns = 0; // 0: no wrap
     TTextHorizontalAlignment HorizontalAlignment = TTextHorizontalAlignment::thaLeft;
     TTextDirection Direction = TTextDirection::tdLeftToRight;

@@ -40,6 +40,10 @@ TEST(TextPlacementOptions, NormalizePullsValuesToTheNearestBound)
     };
     const Case cases[] = {
         {"tab width", [](auto& o) { o.TabWidth = 0; }, [](const auto& o) { return o.TabWidth == 1; }},
+        {"huge tab width", [](auto& o) { o.TabWidth = 100000000; }, [](const auto& o) { return o.TabWidth == 256; }},
+        {"wrap columns", [](auto& o) { o.WrapColumns = -3; }, [](const auto& o) { return o.WrapColumns == 0; }},
+        {"huge wrap columns", [](auto& o) { o.WrapColumns = 100000000; },
+         [](const auto& o) { return o.WrapColumns == 2048; }},
         {"sequence start", [](auto& o) { o.SequenceStartIndex = 300; }, [](const auto& o) { return o.SequenceStartIndex == 127; }},
         {"charset index", [](auto& o) { o.CharsetIndex = -7; }, [](const auto& o) { return o.CharsetIndex == -1; }},
         {"spacing", [](auto& o) { o.SpacingX = -40; o.SpacingY = 40; },
