@@ -387,6 +387,158 @@ TEST_F(PcImageImport, FloydSteinbergSpreadsTheShownColoursError)
     }
 }
 
+// A colourful palette (code c: hue c >> 4 tints the channels apart, luminance c & 15 lifts them all)
+// and a busy picture given per render pixel, so the weighted distance and every rule of matching and
+// dithering decide the result. The expected values were worked out apart from this code.
+TColor BusyPaletteColour(int c)
+{
+    const int hue = c >> 4, luminance = c & 15;
+    return RGBToColor(std::min(255, luminance * 16 + (hue % 4) * 20), std::min(255, luminance * 16 + (hue / 4 % 4) * 20),
+                      std::min(255, luminance * 16 + hue * 7 % 32));
+}
+
+TRgbaPicture BusyPicture(int width, int height)
+{
+    TRgbaPicture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.Set(x, y, RGBToColor((x * 37 + y * 11) % 256, (x * 13 + y * 59 + 40) % 256, (x * x + 7 * x * y) % 256));
+    return picture;
+}
+
+TAtariColorRegisters BusyRegisters()
+{
+    TAtariColorRegisters r;
+    const std::uint8_t values[9] = {0x34, 0x58, 0x7A, 0x9C, 0x2E, 0xC8, 0x96, 0x4A, 0x12};
+    for (std::size_t i = 0; i < 9; ++i) r[static_cast<TAtariColorRegister>(i)] = values[i];
+    return r;
+}
+
+std::string HexRows(const TPixelImage& image)
+{
+    std::string out;
+    for (int y = 0; y < image.Height(); ++y) {
+        if (y > 0) out += '/';
+        for (int x = 0; x < image.Width(); ++x) out += "0123456789ABCDEF"[image.GetPixel(x, y) & 15];
+    }
+    return out;
+}
+
+TEST_F(PcImageImport, EveryModeAndDitherMatchesExactly)
+{
+    // 8 x 4 Atari pixels from a picture exactly as large as the render, so each sample is one
+    // picture pixel whatever the stretch filter.
+    struct Case {
+        TAtariGraphicsMode Mode;
+        TPcImageDitherMode Dither;
+        const char* Expected;
+    };
+    const std::vector<Case> cases = {
+        {agmFourColorCompat, pdmNone, "00003333/03333222/33222212/22200030"},
+        {agmFourColorCompat, pdmBayer, "00030303/30232313/02023132/22203030"},
+        {agmFourColorCompat, pdmFloydSteinberg, "00030333/03333223/32222112/22200030"},
+        {agmMonoHires, pdmNone, "00000000/00000111/00111111/11100000"},
+        {agmMonoHires, pdmBayer, "00000000/00101010/01010101/11100000"},
+        {agmMonoHires, pdmFloydSteinberg, "00000000/00000001/00000111/11100000"},
+        {agmFourColorWide, pdmNone, "00333212/33222200/32220033/20000333"},
+        {agmFourColorWide, pdmBayer, "00030232/30132230/02320303/20302323"},
+        {agmFourColorWide, pdmFloydSteinberg, "00333212/33222200/32220333/20303303"},
+        {agmFiveColorChar, pdmNone, "00333212/33422400/32420033/20000333"},
+        {agmFiveColorChar, pdmBayer, "00030232/30132230/02320303/20304323"},
+        {agmFiveColorChar, pdmFloydSteinberg, "00333212/33422200/32220333/20300333"},
+        {agmGtiaNineColor, pdmNone, "81550015/62580625/53081530/50067506"},
+        {agmGtiaNineColor, pdmBayer, "81858005/51382845/64860510/30264520"},
+        {agmGtiaNineColor, pdmFloydSteinberg, "81150876/62580675/53087550/50057501"},
+        {agmGtiaSixteenShades, pdmNone, "38994599/6BC176BB/8E5488D3/B767CB77"},
+        {agmGtiaSixteenShades, pdmBayer, "084B154A/98F0A3F9/5F255A84/D6A5FBA5"},
+        {agmGtiaSixteenShades, pdmFloydSteinberg, "38994499/6BB376BA/9D5488B4/B767CA77"},
+        {agmGtiaSixteenColors, pdmNone, "AFFC39FF/FFF0BDFF/FF38FEF3/F3FDFD3F"},
+        {agmGtiaSixteenColors, pdmBayer, "0FCD197F/FFF0F8FE/CF2DBFF7/F3FCFDF9"},
+        {agmGtiaSixteenColors, pdmFloydSteinberg, "AFFDF9FF/FFFDFFFF/FFFFFFFF/FFFFFFFF"},
+        {agmHiresChar, pdmNone, "00000000/00000111/00111111/11100000"},
+        {agmHiresChar, pdmBayer, "00000000/00101010/01010101/11100000"},
+        {agmHiresChar, pdmFloydSteinberg, "00000000/00000001/00000111/11100000"},
+    };
+    const TAtariPalette palette = PaletteOf(BusyPaletteColour);
+    for (const Case& c : cases) {
+        const int aspect = GetAtariGraphicsModeInfo(c.Mode).PixelAspectX;
+        TRun run;
+        run.Mode = c.Mode;
+        run.Palette = palette;
+        run.Registers = BusyRegisters();
+        run.Width = 8;
+        run.Height = 4;
+        run.Dither = c.Dither;
+        run.Convert(Write("busy.png", EncodePng(BusyPicture(8 * aspect, 4))));
+        EXPECT_EQ(HexRows(run.Image), c.Expected) << GetAtariGraphicsModeInfo(c.Mode).Key << " " << int(c.Dither);
+    }
+
+    // A register map of its own (index 0 shows COLBK, index 3 COLPF3) with index 5 switched off, and
+    // the mask of the non-zero pixels.
+    TRun mapped;
+    mapped.Mode = agmGtiaNineColor;
+    mapped.Palette = palette;
+    mapped.Registers = BusyRegisters();
+    mapped.Map = DefaultPcImportRegisterMap(agmGtiaNineColor);
+    (*mapped.Map)[0] = acrCOLBK;
+    (*mapped.Map)[3] = acrCOLPF3;
+    mapped.Enabled[5] = false;
+    mapped.Width = 8;
+    mapped.Height = 4;
+    mapped.Dither = pdmFloydSteinberg;
+    mapped.MaskMode = pimmConvertedNonZero;
+    mapped.Convert(Write("busy.png", EncodePng(BusyPicture(32, 4))));
+    EXPECT_EQ(HexRows(mapped.Image), "81178616/62786617/62681628/71867716");
+    EXPECT_EQ(Rows(mapped.Mask), "11111111/11111111/11111111/11111111");
+
+    // Square pixels in the wide mode sample every picture column; the mask marks colour 0.
+    TRun square;
+    square.Mode = agmFourColorWide;
+    square.Palette = palette;
+    square.Registers = BusyRegisters();
+    square.Proportional = true;
+    square.Width = 8;
+    square.Height = 4;
+    square.Dither = pdmFloydSteinberg;
+    square.MaskMode = pimmConvertedColor0;
+    square.Convert(Write("busy.png", EncodePng(BusyPicture(8, 4))));
+    EXPECT_EQ(HexRows(square.Image), "00030333/03333223/32222112/22200030");
+    EXPECT_EQ(Rows(square.Mask), "11101000/10000000/00000000/00011101");
+}
+
+TEST_F(PcImageImport, AutomaticColoursInEveryMode)
+{
+    // 64 x 80 Atari pixels over a picture as large as the render: one, or in the wider modes
+    // every second, render row and column is sampled.
+    struct Case {
+        TAtariGraphicsMode Mode;
+        std::array<std::uint8_t, 9> Expected; // COLPM0..COLPM3, COLPF0..COLPF3, COLBK
+    };
+    const std::vector<Case> cases = {
+        {agmFourColorCompat, {0x34, 0x58, 0x7A, 0x9C, 0xC4, 0x37, 0xC8, 0x4A, 0x34}},
+        {agmMonoHires, {0x34, 0x58, 0x7A, 0x9C, 0x2E, 0xC8, 0x34, 0x4A, 0x12}},
+        {agmFourColorWide, {0x34, 0x58, 0x7A, 0x9C, 0xC4, 0x37, 0xC8, 0x4A, 0x34}},
+        {agmFiveColorChar, {0x34, 0x58, 0x7A, 0x9C, 0x34, 0xC4, 0x37, 0xC8, 0x42}},
+        {agmGtiaNineColor, {0x42, 0x33, 0x44, 0x35, 0xC4, 0xC6, 0x38, 0xC9, 0xEB}},
+        {agmGtiaSixteenShades, {0x34, 0x58, 0x7A, 0x9C, 0x2E, 0xC8, 0x96, 0x4A, 0x52}},
+        {agmGtiaSixteenColors, {0x34, 0x58, 0x7A, 0x9C, 0x2E, 0xC8, 0x96, 0x4A, 0x16}},
+        {agmHiresChar, {0x34, 0x58, 0x7A, 0x9C, 0x2E, 0xC8, 0x34, 0x4A, 0x12}},
+    };
+    for (const Case& c : cases) {
+        TRun run;
+        run.Mode = c.Mode;
+        run.Palette = PaletteOf(BusyPaletteColour);
+        run.Registers = BusyRegisters();
+        run.Width = 64;
+        run.Height = 80;
+        const TAtariColorRegisters chosen =
+            run.Automatic(Write("busy.png", EncodePng(BusyPicture(64 * GetAtariGraphicsModeInfo(c.Mode).PixelAspectX, 80))));
+        std::array<std::uint8_t, 9> got{};
+        for (std::size_t i = 0; i < 9; ++i) got[i] = chosen[static_cast<TAtariColorRegister>(i)];
+        EXPECT_EQ(got, c.Expected) << GetAtariGraphicsModeInfo(c.Mode).Key;
+    }
+}
+
 TEST_F(PcImageImport, AutomaticColours)
 {
     // One flat colour: its nearest code first, then k * 255 / (N - 1), darkest to index 0.

@@ -441,6 +441,22 @@ TEST(WorldMapExport, FaultsLeaveTheFolderAsItWas)
         EXPECT_TRUE(FilesIn(folder.Path()).empty()) << c.Message;
     }
 
+    // One large screen in a corner of a mostly empty map: the flat picture would need more pixels
+    // than any picture of ours may have, which is found before anything of its size is reserved.
+    {
+        TScreenWorldProject large;
+        large.AddScreenWithId(1, "duzy", 2048, 256).SetGraphicsMode(agmMonoHires);
+        TWorldMap& wide = large.AddMapWithId(2, "szeroka", 9, 64);
+        wide.SetScreenId(0, 0, 1);
+        TWorldMapExportOptions flatOnly = Only();
+        flatOnly.FlatPng = true;
+        test::TTestFolder folder;
+        EXPECT_EQ(MessageOf<EScreenWorldError>(
+                      [&] { ExportWorldMap(folder / "w.worldmap.json", &wide, &large, flatOnly, &palette); }),
+                  "Obraz PNG jest za duzy: 18432x16384.");
+        EXPECT_TRUE(FilesIn(folder.Path()).empty());
+    }
+
     // Without the flat picture an empty map exports its ids and manifest, into a new folder.
     test::TTestFolder folder;
     TWorldMapExportOptions options = DefaultWorldMapExportOptions();
