@@ -27,13 +27,6 @@ const TJson* Member(const TJson& object, std::string_view key)
     return nullptr;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
-
 std::int32_t Clamp32(double value)
 {
     return static_cast<std::int32_t>(std::clamp(value, double(std::numeric_limits<std::int32_t>::min()),
@@ -51,7 +44,7 @@ std::int32_t IntegerOf(const TJson* value, std::int32_t fallback)
         return std::isfinite(d) ? Clamp32(std::trunc(d)) : fallback;
     }
     if (!value->is_string()) return fallback;
-    std::string_view text = Trimmed(value->get_ref<const std::string&>());
+    std::string_view text = TrimBlanks(value->get_ref<const std::string&>());
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -182,7 +175,7 @@ void ReadColors(const TJson& root, TAtrViewDocument& document)
 {
     document.ColorRegisters = DefaultColorRegisters();
     const std::string text = StringOf(Member(root, "Colors"), "");
-    if (Trimmed(text).empty()) return;
+    if (TrimBlanks(text).empty()) return;
     document.HasColorRegisters = true;
     std::vector<std::uint8_t> bytes = DecodeHex(text, "Colors");
     if (bytes.size() < 2) throw EAtrViewFormatError("Pole Colors musi zawierac co najmniej dwa kolory.");

@@ -31,14 +31,6 @@ std::string LowerAscii(std::string_view text)
     return out;
 }
 
-// Blanks and control characters off both ends.
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
-
 bool TryParseInt(std::string_view text, std::int32_t& value)
 {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -321,14 +313,14 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
     bool haveRows = false;
 
     for (const std::string& raw : Lines) {
-        const std::string_view line = Trim(raw);
+        const std::string_view line = TrimBlanks(raw);
         if (line.empty() || line.front() == '#' || LowerAscii(line) == "map:") continue;
 
         // "key=value" with the key in any case and no blank before "=".
         auto valueOf = [&](std::string_view key, std::string_view& value) {
             if (line.size() <= key.size() || line[key.size()] != '=' || LowerAscii(line.substr(0, key.size())) != key)
                 return false;
-            value = Trim(line.substr(key.size() + 1));
+            value = TrimBlanks(line.substr(key.size() + 1));
             return true;
         };
         std::string_view value;

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <optional>
@@ -86,16 +87,6 @@ void RenderCodeBody(std::string& text, const TXexSegment& segment)
         AppendLine(text, line);
         offset += 1 + operandSize;
     }
-}
-
-// Blanks are every control character and the space, as in the program's other text readers.
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -3,7 +3,7 @@
 #include "filedialog/OrvFileNameText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
-#include "shell/ShellText.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,7 +95,7 @@ namespace ofb_cpp = orv_file_browser_cpp;
 std::string NormalizeBrowserDirectory(std::string_view ADirectory)
 {
     // A blank name is no folder, not the process's current one.
-    const std::string_view trimmed = TrimText(ADirectory);
+    const std::string_view trimmed = TrimBlanks(ADirectory);
     if (trimmed.empty())
         return std::string();
     const std::filesystem::path given{std::string(trimmed)};
@@ -112,11 +112,11 @@ std::string NormalizeBrowserDirectory(std::string_view ADirectory)
 
 bool MatchesOrvFileMask(std::string_view AName, std::string_view APattern)
 {
-    const std::string_view pattern = TrimText(APattern);
+    const std::string_view pattern = TrimBlanks(APattern);
     std::size_t start = 0;
     while (start <= pattern.size()) {
         const std::size_t end = std::min(pattern.find(';', start), pattern.size());
-        const std::string_view mask = TrimText(pattern.substr(start, end - start));
+        const std::string_view mask = TrimBlanks(pattern.substr(start, end - start));
         start = end + 1;
         if (mask == "*" || mask == "*.*")
             return true;
@@ -133,7 +133,7 @@ bool MatchesOrvFileMask(std::string_view AName, std::string_view APattern)
 TOrvFileBrowser::TOrvFileBrowser(std::string_view AInitialDirectory)
 {
     std::string error;
-    std::string initial{TrimText(AInitialDirectory)};
+    std::string initial{TrimBlanks(AInitialDirectory)};
     std::error_code ec;
     const std::string current = std::filesystem::current_path(ec).string();
     if (initial.empty())

@@ -1,7 +1,7 @@
 #include "filedialog/OrvFileDialogModel.h"
 
 #include "filedialog/OrvFileNameText.h"
-#include "shell/ShellText.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <array>
@@ -102,7 +102,7 @@ void ForEachListItem(std::string_view AList, Fn AFn)
     std::size_t start = 0;
     while (start <= AList.size()) {
         const std::size_t end = std::min(AList.find(';', start), AList.size());
-        AFn(TrimText(AList.substr(start, end - start)));
+        AFn(TrimBlanks(AList.substr(start, end - start)));
         start = end + 1;
     }
 }
@@ -221,7 +221,7 @@ int OrvFilterIndexOf(const TOrvFileFilters& AFilters, TOrvFileFormatId AFormatId
 
 std::string OrvFileExtensionOf(std::string_view AFileName)
 {
-    const std::string_view name = TrimText(AFileName);
+    const std::string_view name = TrimBlanks(AFileName);
     std::string_view extension;
     for (std::size_t i = name.size(); i > 0; --i) {
         const char c = name[i - 1];

@@ -6,7 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
-#include "shell/ShellText.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -73,7 +73,7 @@ void TOrvFilePreviewModel::SetImagePixels(TPreviewPixels AValue) { PrimaryPage()
 
 void TOrvFilePreviewModel::AddMetadata(const std::string& AText)
 {
-    if (TrimText(AText).empty())
+    if (TrimBlanks(AText).empty())
         return;
     FMetadata.push_back(AText);
 }
@@ -129,7 +129,7 @@ void CopyBitmapToPage(const TRgbImage& ABitmap, TOrvFilePreviewPage* APage)
 
 void AppendPreviewWarning(TOrvFilePreviewModel& AModel, const std::string& AText)
 {
-    if (TrimText(AText).empty())
+    if (TrimBlanks(AText).empty())
         return;
     std::string warning = AModel.Warning();
     if (!warning.empty())

@@ -3,7 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
-#include "shell/ShellText.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -82,7 +82,7 @@ std::unique_ptr<TOrvFilePreviewModel> TOrvFilePreviewRegistry::LoadPreview(const
 {
     auto model = std::make_unique<TOrvFilePreviewModel>();
     model->SetFormatId(ARequest.FormatId);
-    if (TrimText(ARequest.FileName).empty())
+    if (TrimBlanks(ARequest.FileName).empty())
         return model;
     if (!ofpr_cpp::PreviewFileExists(ARequest.FileName)) {
         model->SetState(TOrvFilePreviewState::ofpsError);

@@ -5,6 +5,7 @@
 #include "platform/Base64.h"
 #include "platform/Errors.h"
 #include "platform/Hash.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <limits>
@@ -201,7 +202,7 @@ TBrushBitmapEntry::TBrushBitmapEntry(std::string_view name, const TBrushBitmap* 
 
 void TBrushBitmapEntry::SetName(std::string_view value)
 {
-    std::string_view trimmed = brush_text::Trim(value);
+    std::string_view trimmed = TrimBlanks(value);
     FName = trimmed.empty() ? std::string("Custom") : std::string(trimmed);
 }
 
@@ -617,7 +618,7 @@ bool TBrushDefinition::Deserialize(std::string_view text)
 
 bool TBrushDefinition::ReadText(std::string_view text)
 {
-    if (brush_text::Trim(text).empty()) return false;
+    if (TrimBlanks(text).empty()) return false;
     TFieldReader reader(brush_text::Split(text, '|'));
     const std::int32_t version = reader.NextInt();
     if (version != 1 && version != 2) return false;

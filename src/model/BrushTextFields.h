@@ -7,14 +7,6 @@
 
 namespace orvik::brush_text {
 
-// Removes spaces and control characters at both ends.
-inline std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
-}
-
 // Plain decimal with an optional leading "-"; no spaces, no other prefixes.
 inline bool TryParseInt(std::string_view text, std::int32_t& value)
 {

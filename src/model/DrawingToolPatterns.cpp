@@ -1,6 +1,7 @@
 #include "model/DrawingToolPatterns.h"
 
 #include "model/BrushTextFields.h"
+#include "platform/TextFiles.h"
 
 namespace orvik {
 
@@ -34,7 +35,7 @@ std::string TDrawingToolPatternState::Serialize() const
 
 bool TDrawingToolPatternState::Deserialize(std::string_view text)
 {
-    const std::vector<std::string_view> parts = brush_text::Split(brush_text::Trim(text), ',');
+    const std::vector<std::string_view> parts = brush_text::Split(TrimBlanks(text), ',');
 
     std::int32_t anchor = 0;
     std::int32_t flag = 0;

@@ -1,6 +1,7 @@
 #include "platform/AppText.h"
 
 #include "platform/Hash.h"
+#include "platform/TextFiles.h"
 
 #include <memory>
 #include <mutex>
@@ -54,10 +55,7 @@ TModalResult ShowMessageBox(std::string text, TMsgDlgType dialogType, TMsgDlgBut
 
 std::string NormalizeAppTextKey(std::string_view key)
 {
-    std::size_t b = 0, e = key.size();
-    while (b < e && static_cast<unsigned char>(key[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(key[e - 1]) <= ' ') --e;
-    std::string out(key.substr(b, e - b));
+    std::string out(TrimBlanks(key));
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;

@@ -6,14 +6,6 @@
 
 namespace orvik {
 
-std::string_view TrimIniText(std::string_view text)
-{
-    std::size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return text.substr(b, e - b);
-}
-
 bool SameIniName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -28,9 +20,9 @@ bool SameIniName(std::string_view a, std::string_view b)
 
 std::optional<std::string> IniSectionName(std::string_view line)
 {
-    std::string_view t = TrimIniText(line);
+    std::string_view t = TrimBlanks(line);
     if (t.size() < 2 || t.front() != '[' || t.back() != ']') return std::nullopt;
-    return std::string(TrimIniText(t.substr(1, t.size() - 2)));
+    return std::string(TrimBlanks(t.substr(1, t.size() - 2)));
 }
 
 std::optional<TIniKeyValue> IniKeyValue(std::string_view line)
@@ -142,7 +134,7 @@ void TIniLines::ReplaceSection(std::string_view section, const std::vector<TIniK
         while (bodyEnd < FLines.size() && !IniSectionName(FLines[bodyEnd].Text)) ++bodyEnd;
         if (!replaced) {
             std::size_t blankStart = bodyEnd;
-            while (blankStart > bodyStart && TrimIniText(FLines[blankStart - 1].Text).empty()) --blankStart;
+            while (blankStart > bodyStart && TrimBlanks(FLines[blankStart - 1].Text).empty()) --blankStart;
             TIniLine header = FLines[i];
             if (header.LineEnd.empty() && !body.empty()) header.LineEnd = lineEnd;
             out.push_back(std::move(header));
@@ -164,7 +156,7 @@ void TIniLines::ReplaceSection(std::string_view section, const std::vector<TIniK
 std::optional<std::string> FirstIniValue(const std::vector<TIniKeyValue>& values, std::string_view key)
 {
     for (const auto& kv : values)
-        if (SameIniName(kv.Key, key)) return std::string(TrimIniText(kv.Value));
+        if (SameIniName(kv.Key, key)) return std::string(TrimBlanks(kv.Value));
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // INI files as a list of lines kept byte for byte, so that replacing one section leaves every other
 // line (comments, blank lines, line ends, odd spellings) exactly as it was.
+#include "platform/TextFiles.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -68,7 +70,6 @@ std::optional<T> LastValidIniValue(const std::vector<TIniKeyValue>& values, std:
                                    const std::function<std::optional<T>(std::string_view)>& parse);
 
 // Helpers shared with the template.
-std::string_view TrimIniText(std::string_view text);
 bool SameIniName(std::string_view a, std::string_view b);
 
 template <class T>
@@ -77,8 +78,8 @@ std::optional<T> LastValidIniValue(const std::vector<TIniKeyValue>& values, std:
 {
     std::optional<T> result;
     for (const auto& kv : values) {
-        if (!SameIniName(TrimIniText(kv.Key), key)) continue;
-        if (auto v = parse(TrimIniText(kv.Value))) result = std::move(v);
+        if (!SameIniName(TrimBlanks(kv.Key), key)) continue;
+        if (auto v = parse(TrimBlanks(kv.Value))) result = std::move(v);
     }
     return result;
 }

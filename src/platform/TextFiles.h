@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 text files with or without a byte-order mark, and splitting text into lines.
+// UTF-8 text files with or without a byte-order mark, splitting text into lines and trimming it.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -29,5 +29,14 @@ void WriteTextFile(const std::filesystem::path& path, std::string_view text, boo
 std::vector<std::string> SplitLines(std::string_view text);
 // Lines joined by lineEnd, with one more after the last line when finalLineEnd is set.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd, bool finalLineEnd = true);
+
+// The text without blanks at either end. Every control character and the space count as blank, as
+// in all the program's text readers, whatever the locale.
+inline std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "shell/AppFont.h"
 
 #include "platform/IniFile.h"
+#include "platform/TextFiles.h"
 #include "shell/ShellText.h"
 
 #include <mutex>
@@ -23,7 +24,7 @@ TAppFontState& State()
 
 bool IsInstalled(std::string_view name, const std::vector<std::string>& fonts)
 {
-    const std::string_view trimmed = TrimText(name);
+    const std::string_view trimmed = TrimBlanks(name);
     if (trimmed.empty())
         return false;
     for (const std::string& font : fonts)
@@ -49,7 +50,7 @@ std::string ResolveAppFontName(std::string_view name, const TAppFontPort& port)
     using app_font_cpp::IsInstalled;
     const std::vector<std::string> fonts = port.ScreenFontNames ? port.ScreenFontNames() : std::vector<std::string>{};
     if (IsInstalled(name, fonts))
-        return std::string(TrimText(name));
+        return std::string(TrimBlanks(name));
     if (IsInstalled(InitialAppFontName, fonts))
         return std::string(InitialAppFontName);
     const std::string defaultName = port.DefaultFontName ? port.DefaultFontName() : std::string();
@@ -95,8 +96,8 @@ void LoadAppFontSetting(const std::filesystem::path& iniFile)
     if (std::filesystem::exists(iniFile, ec)) {
         // The key inside that section, as an INI reader finds it: the first one, name trimmed.
         for (const TIniKeyValue& kv : TIniLines::LoadFromFile(iniFile).ReadSection("Settings"))
-            if (SameText(TrimText(kv.Key), "app_font")) {
-                name = std::string(TrimText(kv.Value));
+            if (SameText(TrimBlanks(kv.Key), "app_font")) {
+                name = std::string(TrimBlanks(kv.Value));
                 break;
             }
     }

@@ -1,5 +1,6 @@
 #include "shell/CommandLine.h"
 
+#include "platform/TextFiles.h"
 #include "shell/ShellText.h"
 
 #include <filesystem>
@@ -10,7 +11,7 @@ namespace {
 
 std::string_view Unquoted(std::string_view text)
 {
-    text = TrimText(text);
+    text = TrimBlanks(text);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
         text = text.substr(1, text.size() - 2);
     return text;

@@ -542,8 +542,8 @@ void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIc
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || equals == 0)
             continue;
-        const std::string_view key = TrimText(std::string_view(line).substr(0, equals));
-        const std::string_view value = TrimText(std::string_view(line).substr(equals + 1));
+        const std::string_view key = TrimBlanks(std::string_view(line).substr(0, equals));
+        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
         if (SameText(key, "layout_version")) {
             if (const auto number = ParseInteger(value))
                 version = *number;

@@ -1,6 +1,7 @@
 #include "shell/KeyboardShortcuts.h"
 
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 #include "shell/ShellText.h"
 
 #include <cctype>
@@ -547,7 +548,7 @@ std::string ShortcutBindingToText(const TShortcutBinding& binding)
 
 bool ParseShortcutKeyName(std::string_view text, std::uint16_t& key)
 {
-    const std::string_view name = TrimText(text);
+    const std::string_view name = TrimBlanks(text);
     std::uint16_t code = 0;
     if (SingleCharacterCode(name, code)) {
         if (code >= 'a' && code <= 'z')
@@ -610,7 +611,7 @@ bool ParseShortcutKeyName(std::string_view text, std::uint16_t& key)
 bool ParseShortcutBinding(std::string_view text, TShortcutBinding& binding)
 {
     binding = TShortcutBinding{};
-    const std::string_view trimmed = TrimText(text);
+    const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty())
         return false;
     std::vector<std::string_view> parts;
@@ -624,7 +625,7 @@ bool ParseShortcutBinding(std::string_view text, TShortcutBinding& binding)
     }
     TShortcutModifiers modifiers;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        const std::string_view part = TrimText(parts[i]);
+        const std::string_view part = TrimBlanks(parts[i]);
         if (SameText(part, "Ctrl") || SameText(part, "Control"))
             modifiers.Include(smCtrl);
         else if (SameText(part, "Shift"))

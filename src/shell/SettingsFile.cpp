@@ -275,7 +275,7 @@ std::string ColorToSettingsText(TColor color)
 
 bool ParseColorText(std::string_view text, TColor& color)
 {
-    std::string value(TrimText(text));
+    std::string value(TrimBlanks(text));
     if (value.empty())
         return false;
     if (StartsWithText(value, "0x"))
@@ -295,7 +295,7 @@ bool ReadSettingText(const TSettingLines& lines, std::string_view key, std::stri
     if (index < 0)
         return false;
     const std::string& line = lines[static_cast<std::size_t>(index)];
-    value = std::string(TrimText(std::string_view(line).substr(line.find('=') + 1)));
+    value = std::string(TrimBlanks(std::string_view(line).substr(line.find('=') + 1)));
     return true;
 }
 
@@ -358,8 +358,8 @@ void ReadEditorSettings(const std::filesystem::path& settingsFile, const std::fi
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || equals == 0)
             continue;
-        const std::string_view key = TrimText(std::string_view(line).substr(0, equals));
-        const std::string_view value = TrimText(std::string_view(line).substr(equals + 1));
+        const std::string_view key = TrimBlanks(std::string_view(line).substr(0, equals));
+        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
         if (SameText(key, "pmg_only_view")) {
             result.PmgViewVisible = true;
             continue;
@@ -475,14 +475,14 @@ void WriteSettingsSection(const std::filesystem::path& file, const TSettingLines
 {
     std::vector<TIniKeyValue> values;
     for (const std::string& raw : lines) {
-        const std::string_view line = TrimText(raw);
+        const std::string_view line = TrimBlanks(raw);
         // A line break inside a value would turn into lines of their own, even sections.
         if (line.empty() || line.front() == '[' || settings_file_cpp::HasLineBreak(line))
             continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos || equals == 0)
             continue;
-        TIniKeyValue kv{std::string(TrimText(line.substr(0, equals))), std::string(line.substr(equals + 1))};
+        TIniKeyValue kv{std::string(TrimBlanks(line.substr(0, equals))), std::string(line.substr(equals + 1))};
         if (kv.Key.empty())
             continue;
         const auto same = std::find_if(values.begin(), values.end(),

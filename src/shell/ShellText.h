@@ -1,6 +1,5 @@
 #pragma once
-// Small text rules shared by the shell's file readers: trimming as the program always did (every
-// character up to the blank is white space) and ASCII case-insensitive comparison of names.
+// Small text rules shared by the shell's file readers: ASCII case-insensitive comparison of names.
 #include "platform/AsciiCase.h"
 
 #include <cctype>
@@ -8,17 +7,6 @@
 #include <string_view>
 
 namespace orvik {
-
-inline std::string_view TrimText(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 inline bool SameText(std::string_view a, std::string_view b)
 {

@@ -318,7 +318,7 @@ std::string NormalizeShortcutProfileId(std::string_view text)
 {
     std::string result;
     bool separatorPending = false;
-    for (char32_t c : DecodeUtf8(TrimText(text))) {
+    for (char32_t c : DecodeUtf8(TrimBlanks(text))) {
         c = LowerCharacter(c);
         if (!IsLetterOrDigit(c)) {
             separatorPending = true;
@@ -342,7 +342,7 @@ bool TShortcutProfileManager::TCaseInsensitiveLess::operator()(const std::string
 
 TShortcutProfileManager::TShortcutProfileManager(std::string_view folder)
 {
-    const std::string_view trimmed = TrimText(folder);
+    const std::string_view trimmed = TrimBlanks(folder);
     FDirectory = trimmed.empty() ? DefaultShortcutProfileDirectory() : std::filesystem::absolute(trimmed);
     AddBuiltInProfile();
     FActiveProfileId = DefaultProfileId;
@@ -411,7 +411,7 @@ TShortcutProfile* TShortcutProfileManager::CreateProfile(std::string_view name, 
     if (source == nullptr)
         source = FindProfile(DefaultProfileId);
     auto profile = source != nullptr ? source->Clone() : std::make_unique<TShortcutProfile>("", "", true);
-    const std::string_view trimmedName = TrimText(name);
+    const std::string_view trimmedName = TrimBlanks(name);
     profile->SetId(candidate);
     profile->SetName(trimmedName.empty() ? candidate : std::string(trimmedName));
     profile->SetReadOnly(false);

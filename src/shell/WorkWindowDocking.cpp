@@ -49,7 +49,7 @@ void SetTrimmedKey(std::vector<std::string>& lines, const std::string& key, cons
 {
     for (std::string& line : lines) {
         const std::size_t equals = line.find('=');
-        if (equals != std::string::npos && SameText(TrimText(std::string_view(line).substr(0, equals)), key)) {
+        if (equals != std::string::npos && SameText(TrimBlanks(std::string_view(line).substr(0, equals)), key)) {
             line = key + "=" + value;
             return;
         }
@@ -70,7 +70,7 @@ std::string WorkWindowStorageName(TWorkWindowId id)
 
 bool ParseWorkWindowStorageName(std::string_view text, TWorkWindowId& id)
 {
-    const std::string_view name = TrimText(text);
+    const std::string_view name = TrimBlanks(text);
     for (int i = 0; i < WorkWindowCount; ++i)
         if (SameText(name, work_window_docking_cpp::StorageNames[i])) {
             id = work_window_docking_cpp::IdAt(i);
@@ -190,8 +190,8 @@ void TWorkWindowPositionStore::LoadFromStrings(const std::vector<std::string>& l
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos || equals == 0)
             continue;
-        const std::string_view key = TrimText(std::string_view(line).substr(0, equals));
-        const std::string_view value = TrimText(std::string_view(line).substr(equals + 1));
+        const std::string_view key = TrimBlanks(std::string_view(line).substr(0, equals));
+        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
         if (!StartsWithText(key, "window."))
             continue;
         for (int i = 0; i < WorkWindowCount; ++i)

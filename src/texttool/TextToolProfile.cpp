@@ -19,13 +19,6 @@ constexpr std::string_view FormatName = "orv-text-profile";
 constexpr std::int64_t FormatVersion = 2;
 constexpr std::string_view LineEnd = "\r\n";
 
-std::string Trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 [[noreturn]] void Fail(std::string message) { throw ETextToolProfileError(std::move(message)); }
 
 template <typename E>
@@ -369,7 +362,7 @@ TTextToolEmbeddedCharset ReadCharset(const TJson& j)
 } // namespace text_tool_profile_cpp
 
 TTextToolProfile::TTextToolProfile(std::string_view AName, const TTextPlacementOptions& AOptions)
-    : FName(text_tool_profile_cpp::Trimmed(AName))
+    : FName(std::string(TrimBlanks(AName)))
 {
     SetOptions(AOptions);
 }
@@ -384,7 +377,7 @@ std::string FormatTextToolProfile(std::string_view AName, const TTextPlacementOp
                                   const TTextToolEmbeddedCharset& AEmbeddedCharset)
 {
     using namespace text_tool_profile_cpp;
-    const std::string name = Trimmed(AName);
+    const std::string name(TrimBlanks(AName));
     if (name.empty()) Fail("Profil musi miec nazwe.");
     TTextPlacementOptions options = AOptions;
     options.Normalize();
@@ -433,7 +426,7 @@ std::unique_ptr<TTextToolProfile> ReadTextToolProfile(std::string_view AText)
     if (version > FormatVersion) Fail("Profil zostal zapisany przez nowsza wersje ORV.");
     std::string name;
     ReadString(root, "name", name);
-    name = Trimmed(name);
+    name = std::string(TrimBlanks(name));
     if (name.empty()) Fail("Profil nie ma nazwy.");
     const TJson* options = Member(root, "options");
     if (options == nullptr || !options->is_object()) Fail("Profil nie zawiera ustawien.");

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 #include "texttool/TextGlyphRun.h"
 
 #include <algorithm>
@@ -25,13 +26,6 @@ bool SameFaceName(std::string_view a, std::string_view b)
         if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
     }
     return true;
-}
-
-std::string_view TrimFaceName(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-    return text;
 }
 
 void CheckColors(const TTextPlacementOptions& options, std::uint8_t maxColor)
@@ -207,7 +201,7 @@ std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view 
 {
     using namespace windows_font_rasterizer_cpp;
     const std::vector<std::string> faces = ABackend.InstalledFontFaces();
-    const std::string_view name = TrimFaceName(AName);
+    const std::string_view name = TrimBlanks(AName);
     auto installed = [&](std::string_view face) {
         return std::any_of(faces.begin(), faces.end(), [&](const std::string& f) { return SameFaceName(f, face); });
     };

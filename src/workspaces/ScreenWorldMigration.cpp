@@ -1,6 +1,5 @@
 #include "workspaces/ScreenWorldMigration.h"
 
-#include "model/BrushTextFields.h"
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
 #include "model/MaskLayer.h"
@@ -8,6 +7,7 @@
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,7 +19,7 @@ namespace {
 
 std::string Trimmed(const std::string& AText)
 {
-    return std::string(brush_text::Trim(AText));
+    return std::string(TrimBlanks(AText));
 }
 
 std::int64_t CeilDiv(std::int64_t A, std::int64_t B)

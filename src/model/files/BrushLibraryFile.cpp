@@ -32,9 +32,9 @@ bool ParseBrushLibrary(std::string_view text, TBrushDefinition* definition)
     if (definition == nullptr) return false;
     const std::vector<std::string> lines = SplitLines(text);
     if (lines.size() < 3) return false;
-    if (brush_text::Trim(lines[0]) != BrushLibraryMagic) return false;
+    if (TrimBlanks(lines[0]) != BrushLibraryMagic) return false;
     std::int32_t version = 0;
-    if (!brush_text::TryParseInt(brush_text::Trim(lines[1]), version) || version != LibraryVersion) return false;
+    if (!brush_text::TryParseInt(TrimBlanks(lines[1]), version) || version != LibraryVersion) return false;
     TBrushDefinition temp;
     if (!temp.Deserialize(lines[2])) return false;
     definition->Assign(&temp);

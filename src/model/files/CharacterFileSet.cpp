@@ -94,8 +94,8 @@ public:
         for (const std::string& line : SplitLines(AText)) {
             const std::size_t eq = line.find('=');
             if (eq == std::string::npos) continue;
-            const std::string key = file_text::LowerAscii(file_text::Trim(std::string_view(line).substr(0, eq)));
-            FValues.emplace(key, std::string(file_text::Trim(std::string_view(line).substr(eq + 1))));
+            const std::string key = file_text::LowerAscii(TrimBlanks(std::string_view(line).substr(0, eq)));
+            FValues.emplace(key, std::string(TrimBlanks(std::string_view(line).substr(eq + 1))));
         }
     }
 
@@ -190,7 +190,7 @@ void ReadLineMap(const std::filesystem::path& AFileName, TCharacterDocument& ADo
     const std::string text = ReadTextFile(AFileName).Text;
     std::vector<std::uint16_t> rows;
     for (const std::string& line : SplitLines(text)) {
-        const std::string_view value = file_text::Trim(line);
+        const std::string_view value = TrimBlanks(line);
         if (value.empty() || value.front() == '#') continue;
         const int row = static_cast<int>(rows.size());
         if (row >= screen.Height()) throw Exception("Mapa linii znakowych ma za duzo wierszy.");
@@ -307,7 +307,7 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
                    "Manifest wskazuje wysokosc znaku %d, ale tryb %s wymaga %d.", info.DisplayName);
     CheckModeValue(manifest, "bits_per_pixel", CharacterBitsPerPixel(mode),
                    "Manifest wskazuje %d bpp, ale tryb %s wymaga %d bpp.", info.DisplayName);
-    const std::string attribute(file_text::Trim(manifest.Value("attribute")));
+    const std::string attribute(TrimBlanks(manifest.Value("attribute")));
     if (!attribute.empty() && !file_text::SameTextAscii(attribute, AttributeMeaning(mode)))
         throw Exception(Format("Manifest wskazuje znaczenie atrybutu \"%s\", ale tryb %s wymaga \"%s\".",
                                {attribute, info.DisplayName, AttributeMeaning(mode)}));

@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers of the document file readers: trimming, ASCII case-insensitive compare,
+// Small text helpers of the document file readers: ASCII case-insensitive compare,
 // integers in the program's notation and the rule for file names read from files.
 #include <cstdint>
 #include <string>
@@ -8,8 +8,6 @@
 
 namespace orvik::file_text {
 
-// Removes spaces and control characters at both ends.
-std::string_view Trim(std::string_view text);
 bool SameTextAscii(std::string_view a, std::string_view b);
 std::string LowerAscii(std::string_view text);
 

@@ -12,6 +12,7 @@
 #include "model/files/ProjectFileFormat.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ std::string IssueText(const std::vector<std::string>& AIssues)
         if (i > 0) text += "\n";
         text += AIssues[i];
     }
-    return std::string(file_text::Trim(text));
+    return std::string(TrimBlanks(text));
 }
 
 void AddScreenPixels(std::int64_t& ATotal, std::int64_t APixels)

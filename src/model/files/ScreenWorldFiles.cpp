@@ -116,7 +116,7 @@ TScreenDocument& LoadScreenFile(const std::filesystem::path& AFileName, TScreenW
 std::string SanitizeScreenFileName(std::string_view AName)
 {
     std::string result;
-    for (char c : file_text::Trim(AName)) {
+    for (char c : TrimBlanks(AName)) {
         if (IsFileNameCharacter(c)) result += c;
         else if (result.empty() || result.back() != '_') result += '_';
     }
