@@ -1,5 +1,6 @@
 #include "exchange/AtariSourceExport.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 
@@ -133,7 +134,7 @@ std::string AtariSourceIdentifier(std::string_view AText)
         }
         if (separatorPending) result += '_';
         separatorPending = false;
-        result += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        result += LowerAscii(c);
     }
     if (result.empty()) return "orv_screen";
     if (result[0] >= '0' && result[0] <= '9') return "orv_" + result;

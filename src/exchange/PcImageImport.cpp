@@ -1,6 +1,7 @@
 #include "exchange/PcImageImport.h"
 
 #include "exchange/PcPicture.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
@@ -50,9 +51,7 @@ void CheckTargetSize(std::int32_t width, std::int32_t height)
 bool TransparencyDetectionOn(const std::filesystem::path& fileName, TPcImageMaskMode maskMode)
 {
     if (maskMode != TPcImageMaskMode::pimmTransparency) return false;
-    std::string extension = fileName.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string extension = LowerAsciiText(fileName.extension().string());
     return extension == ".png" || extension == ".gif";
 }
 

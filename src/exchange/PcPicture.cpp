@@ -1,6 +1,7 @@
 #include "exchange/PcPicture.h"
 
 #include "platform/BinaryIO.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -475,10 +476,7 @@ TPcPicture DecodeBmp(std::span<const std::uint8_t> data)
 
 std::string LowerExtension(const std::filesystem::path& fileName)
 {
-    std::string extension = fileName.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return extension;
+    return LowerAsciiText(fileName.extension().string());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "exchange/SprFiles.h"
 
 #include "model/AtariPixelPacking.h"
+#include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Errors.h"
@@ -22,14 +23,6 @@ namespace {
 
 // Files of 2 GB and more are not read in one piece.
 constexpr std::uint64_t SprMaxFileSize = std::uint64_t(1) << 31;
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return out;
-}
 
 bool TryParseInt(std::string_view text, std::int32_t& value)
 {
@@ -187,10 +180,10 @@ std::filesystem::path FindFileIgnoringCase(const std::filesystem::path& candidat
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) return candidate;
     const std::filesystem::path folder = candidate.has_parent_path() ? candidate.parent_path() : ".";
-    const std::string wanted = LowerAscii(candidate.filename().string());
+    const std::string wanted = LowerAsciiText(candidate.filename().string());
     std::filesystem::path found;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (LowerAscii(it->path().filename().string()) != wanted || !it->is_regular_file(error)) continue;
+        if (LowerAsciiText(it->path().filename().string()) != wanted || !it->is_regular_file(error)) continue;
         // Several spellings: the same choice every time.
         if (found.empty() || it->path().filename() < found.filename()) found = it->path();
     }
@@ -314,11 +307,11 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
 
     for (const std::string& raw : Lines) {
         const std::string_view line = TrimBlanks(raw);
-        if (line.empty() || line.front() == '#' || LowerAscii(line) == "map:") continue;
+        if (line.empty() || line.front() == '#' || LowerAsciiText(line) == "map:") continue;
 
         // "key=value" with the key in any case and no blank before "=".
         auto valueOf = [&](std::string_view key, std::string_view& value) {
-            if (line.size() <= key.size() || line[key.size()] != '=' || LowerAscii(line.substr(0, key.size())) != key)
+            if (line.size() <= key.size() || line[key.size()] != '=' || LowerAsciiText(line.substr(0, key.size())) != key)
                 return false;
             value = TrimBlanks(line.substr(key.size() + 1));
             return true;
@@ -342,7 +335,7 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             continue;
         }
         if (valueOf("graphics_mode", value)) {
-            const std::string word = LowerAscii(value);
+            const std::string word = LowerAsciiText(value);
             bool known = false;
             for (int m = 0; m < AtariGraphicsModeCount && !known; ++m) {
                 const auto mode = static_cast<TAtariGraphicsMode>(m);
@@ -356,7 +349,7 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             continue;
         }
         if (valueOf("pixel_packing", value)) {
-            const std::string word = LowerAscii(value);
+            const std::string word = LowerAsciiText(value);
             if (word == "1bpp") layout.Settings.PixelPacking = app1bpp;
             else if (word == "2bpp") layout.Settings.PixelPacking = app2bpp;
             else if (word == "4bpp") layout.Settings.PixelPacking = app4bpp;
@@ -364,7 +357,7 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             continue;
         }
         if (valueOf("spr_content", value)) {
-            const std::string word = LowerAscii(value);
+            const std::string word = LowerAsciiText(value);
             if (word == "image") layout.Settings.Content = secImageOnly;
             else if (word == "mask") layout.Settings.Content = secMaskOnly;
             else if (word == "image_mask") layout.Settings.Content = secImageAndMask;
@@ -372,7 +365,7 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             continue;
         }
         if (valueOf("mask_packing", value)) {
-            const std::string word = LowerAscii(value);
+            const std::string word = LowerAsciiText(value);
             if (word == "1bpp") layout.Settings.MaskPacking = semp1bpp;
             else if (word == "graphics_mode_full_bits") layout.Settings.MaskPacking = sempGraphicsMode;
             else throw Exception(Format("Mapa SPR wskazuje nieznane pakowanie maski \"%s\".", {value}));

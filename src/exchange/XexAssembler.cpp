@@ -1,5 +1,6 @@
 #include "exchange/XexAssembler.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -89,18 +90,9 @@ void RenderCodeBody(std::string& text, const TXexSegment& segment)
     }
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerText(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) c = LowerAscii(c);
-    return result;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && LowerText(text.substr(0, prefix.size())) == prefix;
+    return text.size() >= prefix.size() && LowerAsciiText(text.substr(0, prefix.size())) == prefix;
 }
 
 // CR LF, LF and a lone CR all end a line.
@@ -196,7 +188,7 @@ private:
     void AssembleInstruction(std::string_view line, int lineNumber)
     {
         const std::size_t space = line.find(' ');
-        const std::string mnemonic = LowerText(TrimBlanks(line.substr(0, space)));
+        const std::string mnemonic = LowerAsciiText(TrimBlanks(line.substr(0, space)));
         const std::string_view operandText =
             space == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(space + 1));
 

@@ -1,5 +1,6 @@
 #include "platform/AppText.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Hash.h"
 #include "platform/TextFiles.h"
 
@@ -55,10 +56,7 @@ TModalResult ShowMessageBox(std::string text, TMsgDlgType dialogType, TMsgDlgBut
 
 std::string NormalizeAppTextKey(std::string_view key)
 {
-    std::string out(TrimBlanks(key));
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return LowerAsciiText(TrimBlanks(key));
 }
 
 std::string HashedTextKey(std::string_view prefix, std::string_view text)

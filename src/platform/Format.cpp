@@ -1,5 +1,6 @@
 #include "platform/Format.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -199,8 +200,7 @@ std::vector<TFormatSpec> ParseFormatSpecs(std::string_view f)
             if (spec.Precision == -1) RaiseInvalid(f);
         }
         if (pos >= f.size()) RaiseInvalid(f);
-        char t = f[pos];
-        if (t >= 'A' && t <= 'Z') t = static_cast<char>(t - 'A' + 'a');
+        const char t = LowerAscii(f[pos]);
         switch (t) {
         case 'd': case 'u': case 'x': case 's': case 'f': case 'e': case 'g': case 'n': case 'm': case 'p':
             break;

@@ -6,18 +6,6 @@
 
 namespace orvik {
 
-bool SameIniName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 std::optional<std::string> IniSectionName(std::string_view line)
 {
     std::string_view t = TrimBlanks(line);
@@ -89,7 +77,7 @@ std::vector<TIniKeyValue> TIniLines::ReadSection(std::string_view section) const
     bool inside = false;
     for (const auto& line : FLines) {
         if (auto name = IniSectionName(line.Text)) {
-            inside = SameIniName(*name, section);
+            inside = SameAsciiText(*name, section);
             continue;
         }
         if (!inside) continue;
@@ -101,7 +89,7 @@ std::vector<TIniKeyValue> TIniLines::ReadSection(std::string_view section) const
 bool TIniLines::HasSection(std::string_view section) const
 {
     for (const auto& line : FLines)
-        if (auto name = IniSectionName(line.Text); name && SameIniName(*name, section)) return true;
+        if (auto name = IniSectionName(line.Text); name && SameAsciiText(*name, section)) return true;
     return false;
 }
 
@@ -125,7 +113,7 @@ void TIniLines::ReplaceSection(std::string_view section, const std::vector<TIniK
     std::size_t i = 0;
     while (i < FLines.size()) {
         auto name = IniSectionName(FLines[i].Text);
-        if (!name || !SameIniName(*name, section)) {
+        if (!name || !SameAsciiText(*name, section)) {
             out.push_back(FLines[i++]);
             continue;
         }
@@ -156,7 +144,7 @@ void TIniLines::ReplaceSection(std::string_view section, const std::vector<TIniK
 std::optional<std::string> FirstIniValue(const std::vector<TIniKeyValue>& values, std::string_view key)
 {
     for (const auto& kv : values)
-        if (SameIniName(kv.Key, key)) return std::string(TrimBlanks(kv.Value));
+        if (SameAsciiText(kv.Key, key)) return std::string(TrimBlanks(kv.Value));
     return std::nullopt;
 }
 

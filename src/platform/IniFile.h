@@ -1,6 +1,7 @@
 #pragma once
 // INI files as a list of lines kept byte for byte, so that replacing one section leaves every other
 // line (comments, blank lines, line ends, odd spellings) exactly as it was.
+#include "platform/AsciiCase.h"
 #include "platform/TextFiles.h"
 
 #include <filesystem>
@@ -69,16 +70,13 @@ template <class T>
 std::optional<T> LastValidIniValue(const std::vector<TIniKeyValue>& values, std::string_view key,
                                    const std::function<std::optional<T>(std::string_view)>& parse);
 
-// Helpers shared with the template.
-bool SameIniName(std::string_view a, std::string_view b);
-
 template <class T>
 std::optional<T> LastValidIniValue(const std::vector<TIniKeyValue>& values, std::string_view key,
                                    const std::function<std::optional<T>(std::string_view)>& parse)
 {
     std::optional<T> result;
     for (const auto& kv : values) {
-        if (!SameIniName(TrimBlanks(kv.Key), key)) continue;
+        if (!SameAsciiText(TrimBlanks(kv.Key), key)) continue;
         if (auto v = parse(TrimBlanks(kv.Value))) result = std::move(v);
     }
     return result;

@@ -1,6 +1,7 @@
 #include "shell/AppTextCatalog.h"
 
 #include "platform/AppText.h"
+#include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -114,8 +115,7 @@ std::string FormatPlaceholderSignature(std::string_view text)
         }
         std::size_t k = i + 1;
         while (k < text.size()) {
-            char c = text[k];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            const char c = LowerAscii(text[k]);
             if (letters.find(c) != std::string_view::npos) {
                 signature += c;
                 break;

@@ -8,15 +8,7 @@
 
 namespace orvik {
 
-inline bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
+inline bool SameText(std::string_view a, std::string_view b) { return SameAsciiText(a, b); }
 
 inline bool StartsWithText(std::string_view text, std::string_view prefix)
 {

@@ -1,5 +1,6 @@
 #include "texttool/TextToolProfile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Base64.h"
 #include "platform/Format.h"
 #include "platform/Hash.h"
@@ -234,9 +235,7 @@ void ReadBool(const TJson& object, std::string_view key, bool& field)
         return;
     }
     if (!m->is_string()) return;
-    std::string text = m->get<std::string>();
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string text = LowerAsciiText(m->get<std::string>());
     if (text == "true") field = true;
     else if (text == "false") field = false;
 }
@@ -462,10 +461,7 @@ bool EmbeddedCharsetMatches(const TTextToolEmbeddedCharset& AEmbedded, const TCh
     if (!AEmbedded.HasData() || ASet == nullptr || ASet->Count() != AEmbedded.UsedCount) return false;
     const std::string& a = AEmbedded.SourceFileName;
     const std::string& b = ASet->SourceFileName();
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
+    if (!SameAsciiText(a, b)) return false;
     return ASet->ToBytes() == AEmbedded.Data;
 }
 

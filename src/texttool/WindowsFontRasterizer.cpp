@@ -1,5 +1,6 @@
 #include "texttool/WindowsFontRasterizer.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -17,16 +18,6 @@ constexpr std::array<std::array<int, 4>, 4> DitherMatrix{{{0, 8, 2, 10}, {12, 4,
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-bool SameFaceName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-        if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-}
 
 void CheckColors(const TTextPlacementOptions& options, std::uint8_t maxColor)
 {
@@ -203,7 +194,7 @@ std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view 
     const std::vector<std::string> faces = ABackend.InstalledFontFaces();
     const std::string_view name = TrimBlanks(AName);
     auto installed = [&](std::string_view face) {
-        return std::any_of(faces.begin(), faces.end(), [&](const std::string& f) { return SameFaceName(f, face); });
+        return std::any_of(faces.begin(), faces.end(), [&](const std::string& f) { return SameAsciiText(f, face); });
     };
     if (!name.empty() && installed(name)) return std::string(name);
     if (installed("Arial")) return "Arial";

@@ -94,7 +94,7 @@ public:
         for (const std::string& line : SplitLines(AText)) {
             const std::size_t eq = line.find('=');
             if (eq == std::string::npos) continue;
-            const std::string key = file_text::LowerAscii(TrimBlanks(std::string_view(line).substr(0, eq)));
+            const std::string key = LowerAsciiText(TrimBlanks(std::string_view(line).substr(0, eq)));
             FValues.emplace(key, std::string(TrimBlanks(std::string_view(line).substr(eq + 1))));
         }
     }

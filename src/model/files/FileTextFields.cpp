@@ -6,8 +6,6 @@ namespace orvik::file_text {
 
 namespace {
 
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int DigitValue(char c, int base)
 {
     int v = -1;
@@ -18,21 +16,6 @@ int DigitValue(char c, int base)
 }
 
 } // namespace
-
-bool SameTextAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-    return true;
-}
-
-std::string LowerAscii(std::string_view text)
-{
-    std::string s(text);
-    for (char& c : s) c = LowerChar(c);
-    return s;
-}
 
 bool TryParseInteger(std::string_view text, std::int64_t& value)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Small text helpers of the document file readers: ASCII case-insensitive compare,
 // integers in the program's notation and the rule for file names read from files.
+#include "platform/AsciiCase.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,8 +10,8 @@
 
 namespace orvik::file_text {
 
-bool SameTextAscii(std::string_view a, std::string_view b);
-std::string LowerAscii(std::string_view text);
+// Case-insensitive for A-Z only, whatever the locale.
+inline bool SameTextAscii(std::string_view a, std::string_view b) { return SameAsciiText(a, b); }
 
 // Decimal with an optional sign, or hexadecimal after "$" or "0x" (sign before the prefix);
 // no blanks. False on overflow of 64 bits.
