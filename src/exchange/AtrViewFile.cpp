@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Format.h"
+#include "platform/IntegerText.h"
 #include "platform/Json.h"
 #include "platform/TextFiles.h"
 
@@ -67,22 +68,14 @@ std::string StringOf(const TJson* value, const std::string& fallback)
     return value != nullptr && value->is_string() ? value->get<std::string>() : fallback;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::vector<std::uint8_t> DecodeHex(std::string_view text, const char* field)
 {
     if (text.size() % 2 != 0)
         throw EAtrViewFormatError(Format("Pole %s ma nieparzysta liczbe cyfr szesnastkowych.", {field}));
     std::vector<std::uint8_t> bytes(text.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const int high = HexDigit(text[2 * i]);
-        const int low = HexDigit(text[2 * i + 1]);
+        const int high = IntegerDigitValue(text[2 * i], 16);
+        const int low = IntegerDigitValue(text[2 * i + 1], 16);
         if (high < 0 || low < 0)
             throw EAtrViewFormatError(
                 Format("Pole %s zawiera nieprawidlowa wartosc przy bajcie %d.", {field, static_cast<std::uint64_t>(i)}));

@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/IntegerText.h"
 #include "platform/TextFiles.h"
 
 #include <algorithm>
@@ -113,24 +114,12 @@ std::vector<std::string_view> SplitLines(std::string_view text)
     return lines;
 }
 
-std::optional<unsigned> ParseDigits(std::string_view digits, unsigned base)
+std::optional<unsigned> ParseDigits(std::string_view digits, int base)
 {
-    if (digits.empty())
+    std::uint64_t value = 0;
+    if (!ReadIntegerDigits(digits, base, 0xFFFF, value))
         return std::nullopt;
-    unsigned value = 0;
-    for (char c : digits) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && LowerAscii(c) >= 'a' && LowerAscii(c) <= 'f')
-            digit = static_cast<unsigned>(LowerAscii(c) - 'a' + 10);
-        else
-            return std::nullopt;
-        value = value * base + digit;
-        if (value > 0xFFFF)
-            return std::nullopt; // stop early so that long texts cannot overflow
-    }
-    return value;
+    return static_cast<unsigned>(value);
 }
 
 class TXexAssembler {

@@ -1,6 +1,7 @@
 #include "shell/KeyboardShortcuts.h"
 
 #include "platform/Format.h"
+#include "platform/IntegerText.h"
 #include "platform/TextFiles.h"
 #include "shell/ShellText.h"
 
@@ -585,22 +586,8 @@ bool ParseShortcutKeyName(std::string_view text, std::uint16_t& key)
         return false;
     }
     if (StartsWithText(name, "VK_")) {
-        const std::string_view digits = name.substr(3);
-        std::uint32_t value = 0;
-        if (digits.empty())
-            return false;
-        for (char c : digits) {
-            const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                              : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
-                                                                         : -1;
-            if (digit < 0)
-                return false;
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-            if (value > 0xFFFF)
-                return false;
-        }
-        if (value == 0)
+        std::uint64_t value = 0;
+        if (!ReadIntegerDigits(name.substr(3), 16, 0xFFFF, value) || value == 0)
             return false;
         key = static_cast<std::uint16_t>(value);
         return true;

@@ -1,6 +1,7 @@
 #include "shell/SettingsFile.h"
 
 #include "platform/IniFile.h"
+#include "platform/IntegerText.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shell/IconLayout.h"
@@ -17,50 +18,18 @@
 namespace orvik::settings_file_cpp {
 namespace {
 
-int DigitValue(char c, int base)
-{
-    int d = -1;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-    return d < base ? d : -1;
-}
-
 // Sign, "$"/"0x" prefix and digits into a value of `bits` bits, as the platform's conversion reads
 // integer text: decimal must fit the signed range, hexadecimal may fill every bit.
 bool ParseIntegerBits(std::string_view text, int bits, std::int64_t& value)
 {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty())
-        return false;
+    const TIntegerText parts = SplitIntegerText(text);
     const std::uint64_t signedMax = (std::uint64_t{1} << (bits - 1)) - 1;
-    const std::uint64_t limit = base == 16 ? (bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1)
-                                           : signedMax + (negative ? 1 : 0);
+    const std::uint64_t limit = parts.Base == 16 ? (bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1)
+                                                 : signedMax + (parts.Negative ? 1 : 0);
     std::uint64_t magnitude = 0;
-    for (char c : text) {
-        const int d = DigitValue(c, base);
-        if (d < 0)
-            return false;
-        if (magnitude > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-            return false;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-    }
-    if (negative)
+    if (!ReadIntegerDigits(parts.Digits, parts.Base, limit, magnitude))
+        return false;
+    if (parts.Negative)
         magnitude = 0 - magnitude;
     // Back to the signed range of the type: hexadecimal wraps into the sign bit.
     if (bits < 64) {

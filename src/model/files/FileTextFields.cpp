@@ -1,47 +1,19 @@
 #include "model/files/FileTextFields.h"
 
+#include "platform/IntegerText.h"
+
 #include <limits>
 
 namespace orvik::file_text {
 
-namespace {
-
-int DigitValue(char c, int base)
-{
-    int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    return v < base ? v : -1;
-}
-
-} // namespace
-
 bool TryParseInteger(std::string_view text, std::int64_t& value)
 {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    int base = 10;
-    if (!text.empty() && text.front() == '$') {
-        base = 16;
-        text.remove_prefix(1);
-    } else if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty()) return false;
-    // Accumulated as a magnitude so that the most negative value still fits.
-    std::uint64_t magnitude = 0;
+    const TIntegerText parts = SplitIntegerText(text);
+    const bool negative = parts.Negative;
+    // Read as a magnitude so that the most negative value still fits.
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
-    for (char c : text) {
-        const int d = DigitValue(c, base);
-        if (d < 0) return false;
-        if (magnitude > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) return false;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-    }
+    std::uint64_t magnitude = 0;
+    if (!ReadIntegerDigits(parts.Digits, parts.Base, limit, magnitude)) return false;
     value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     return true;
 }
