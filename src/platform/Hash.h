@@ -22,5 +22,7 @@ std::uint32_t Fnv1a32Utf16Units(std::u16string_view units, std::uint32_t hash = 
 std::u16string Utf8ToUtf16(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+// The code point in one to four bytes; values are not checked.
+void AppendUtf8(std::string& out, char32_t c);
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "shell/ShortcutProfiles.h"
 
 #include "platform/Errors.h"
+#include "platform/Hash.h"
 #include "platform/Json.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
@@ -55,25 +56,6 @@ std::u32string DecodeUtf8(std::string_view text)
         i += length;
     }
     return result;
-}
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 char32_t LowerCharacter(char32_t c)
