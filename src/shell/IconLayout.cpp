@@ -1,5 +1,6 @@
 #include "shell/IconLayout.h"
 
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
@@ -539,11 +540,11 @@ void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIc
     int version = 0;
     bool groupsRead = false;
     for (const std::string& line : lines) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos || equals == 0)
+        const std::optional<TIniKeyValue> pair = IniKeyValue(line);
+        if (!pair)
             continue;
-        const std::string_view key = TrimBlanks(std::string_view(line).substr(0, equals));
-        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
+        const std::string_view key = TrimBlanks(pair->Key);
+        const std::string_view value = TrimBlanks(pair->Value);
         if (SameText(key, "layout_version")) {
             if (const auto number = ParseInteger(value))
                 version = *number;

@@ -324,11 +324,11 @@ void ReadEditorSettings(const std::filesystem::path& settingsFile, const std::fi
     ReadKeyValueLines(settingsFile, iconLayoutFile, true, lines);
     TEditorViewSettings result = settings;
     for (const std::string& line : lines) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos || equals == 0)
+        const std::optional<TIniKeyValue> pair = IniKeyValue(line);
+        if (!pair)
             continue;
-        const std::string_view key = TrimBlanks(std::string_view(line).substr(0, equals));
-        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
+        const std::string_view key = TrimBlanks(pair->Key);
+        const std::string_view value = TrimBlanks(pair->Value);
         if (SameText(key, "pmg_only_view")) {
             result.PmgViewVisible = true;
             continue;
@@ -448,10 +448,10 @@ void WriteSettingsSection(const std::filesystem::path& file, const TSettingLines
         // A line break inside a value would turn into lines of their own, even sections.
         if (line.empty() || line.front() == '[' || settings_file_cpp::HasLineBreak(line))
             continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || equals == 0)
+        std::optional<TIniKeyValue> pair = IniKeyValue(line);
+        if (!pair)
             continue;
-        TIniKeyValue kv{std::string(TrimBlanks(line.substr(0, equals))), std::string(line.substr(equals + 1))};
+        TIniKeyValue kv{std::string(TrimBlanks(pair->Key)), std::move(pair->Value)};
         if (kv.Key.empty())
             continue;
         const auto same = std::find_if(values.begin(), values.end(),

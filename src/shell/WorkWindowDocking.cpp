@@ -1,10 +1,12 @@
 #include "shell/WorkWindowDocking.h"
 
+#include "platform/IniFile.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 namespace orvik::work_window_docking_cpp {
@@ -187,11 +189,11 @@ void TWorkWindowPositionStore::LoadFromStrings(const std::vector<std::string>& l
     using namespace work_window_docking_cpp;
     Clear();
     for (const std::string& line : lines) {
-        const std::size_t equals = line.find('=');
-        if (equals == std::string::npos || equals == 0)
+        const std::optional<TIniKeyValue> pair = IniKeyValue(line);
+        if (!pair)
             continue;
-        const std::string_view key = TrimBlanks(std::string_view(line).substr(0, equals));
-        const std::string_view value = TrimBlanks(std::string_view(line).substr(equals + 1));
+        const std::string_view key = TrimBlanks(pair->Key);
+        const std::string_view value = TrimBlanks(pair->Value);
         if (!StartsWithText(key, "window."))
             continue;
         for (int i = 0; i < WorkWindowCount; ++i)
