@@ -2,6 +2,7 @@
 
 #include "model/CanvasGuides.h"
 #include "model/CharacterGraphics.h"
+#include "model/GridResize.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/MaskLayer.h"
@@ -429,27 +430,11 @@ void TWorldMap::Resize(int AWidthScreens, int AHeightScreens, TWorldMapResizeAnc
 {
     CheckSize(AWidthScreens, AHeightScreens);
     if (AWidthScreens == FWidthScreens && AHeightScreens == FHeightScreens) return;
-    std::vector<std::uint32_t> cells(static_cast<std::size_t>(AWidthScreens) * static_cast<std::size_t>(AHeightScreens),
-                                     0);
-    // Source and destination offsets along one axis from the old size o and the new size n.
-    auto offsets = [AAnchor](int o, int n, int& src, int& dst) {
-        src = 0;
-        dst = 0;
-        if (AAnchor == TWorldMapResizeAnchor::wmraTopLeft) return;
-        const int d = o > n ? o - n : n - o;
-        const int shift = AAnchor == TWorldMapResizeAnchor::wmraCenter ? d / 2 : d;
-        (o > n ? src : dst) = shift;
-    };
-    int srcX, dstX, srcY, dstY;
-    offsets(FWidthScreens, AWidthScreens, srcX, dstX);
-    offsets(FHeightScreens, AHeightScreens, srcY, dstY);
-    const int columns = std::min<int>(FWidthScreens, AWidthScreens);
-    const int rows = std::min<int>(FHeightScreens, AHeightScreens);
-    for (int i = 0; i < rows; ++i)
-        for (int j = 0; j < columns; ++j)
-            cells[static_cast<std::size_t>(dstX + j) + static_cast<std::size_t>(dstY + i) * AWidthScreens] =
-                FScreenIds[static_cast<std::size_t>(srcX + j) + static_cast<std::size_t>(srcY + i) * FWidthScreens];
-    FScreenIds = std::move(cells);
+    const TGridResizeAnchor anchor = AAnchor == TWorldMapResizeAnchor::wmraTopLeft  ? TGridResizeAnchor::graStart
+                                     : AAnchor == TWorldMapResizeAnchor::wmraCenter ? TGridResizeAnchor::graCenter
+                                                                                    : TGridResizeAnchor::graEnd;
+    FScreenIds = ResizedGridCells<std::uint32_t>(FScreenIds, FWidthScreens, FHeightScreens, AWidthScreens,
+                                                 AHeightScreens, anchor, 0);
     FWidthScreens = static_cast<std::uint16_t>(AWidthScreens);
     FHeightScreens = static_cast<std::uint16_t>(AHeightScreens);
     MarkChanged();

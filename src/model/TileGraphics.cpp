@@ -3,6 +3,7 @@
 
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
+#include "model/GridResize.h"
 #include "model/Revision.h"
 #include "platform/Format.h"
 
@@ -90,32 +91,11 @@ void TCharacterCellGrid::Resize(int AWidthChars, int AHeightChars, TTileResizeAn
 {
     CheckSize(AWidthChars, AHeightChars);
     if (AWidthChars == FWidthChars && AHeightChars == FHeightChars) return;
-    TCharacterCellRefArray cells(static_cast<std::size_t>(AWidthChars) * static_cast<std::size_t>(AHeightChars),
-                                 AFillCell);
-    // Offsets along one axis from the old size o and the new size n.
-    auto offsets = [AAnchor](int o, int n, int& src, int& dst) {
-        src = 0;
-        dst = 0;
-        if (AAnchor == TTileResizeAnchor::traCenter) {
-            if (o > n)
-                src = (o - n) / 2;
-            else
-                dst = (n - o) / 2;
-        } else if (AAnchor == TTileResizeAnchor::traBottomRight) {
-            if (o > n)
-                src = o - n;
-            else
-                dst = n - o;
-        }
-    };
-    int srcX, dstX, srcY, dstY;
-    offsets(FWidthChars, AWidthChars, srcX, dstX);
-    offsets(FHeightChars, AHeightChars, srcY, dstY);
-    const int copyW = std::min<int>(FWidthChars, AWidthChars);
-    const int copyH = std::min<int>(FHeightChars, AHeightChars);
-    for (int r = 0; r < copyH; ++r)
-        for (int c = 0; c < copyW; ++c)
-            cells[CellIndex(dstX + c, dstY + r, AWidthChars)] = FCells[CellIndex(srcX + c, srcY + r, FWidthChars)];
+    const TGridResizeAnchor anchor = AAnchor == TTileResizeAnchor::traCenter        ? TGridResizeAnchor::graCenter
+                                     : AAnchor == TTileResizeAnchor::traBottomRight ? TGridResizeAnchor::graEnd
+                                                                                    : TGridResizeAnchor::graStart;
+    TCharacterCellRefArray cells =
+        ResizedGridCells(FCells, FWidthChars, FHeightChars, AWidthChars, AHeightChars, anchor, AFillCell);
     FWidthChars = static_cast<std::uint16_t>(AWidthChars);
     FHeightChars = static_cast<std::uint16_t>(AHeightChars);
     FCells = std::move(cells);
