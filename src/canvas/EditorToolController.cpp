@@ -332,14 +332,7 @@ bool ExecuteShapeToolOnImage(TPixelImage* AImage, TMaskLayer* AMask, const TSele
     TPatternToolDrawContext context(AImage, AMask, ARegion, AEditTarget, AGraphicsMode, AActiveSlot, AMaskValue,
                                     ABrushDefinition, APatternSource, APatternAnchor, AStartPoint);
     const TPlotProc plot = [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); };
-    const TPoint s = AStartPoint;
-    const TPoint e = AEndPoint;
-    if (ATool == TDrawTool::dtLine)
-        RasterizeLine(s.X, s.Y, e.X, e.Y, plot);
-    else if (ATool == TDrawTool::dtRectangle)
-        RasterizeRectangle(s.X, s.Y, e.X, e.Y, plot, AFilled);
-    else
-        RasterizeEllipse(s.X, s.Y, e.X, e.Y, plot, AFilled);
+    RasterizeShapeTool(ATool, AStartPoint, AEndPoint, plot, AFilled);
     AIntents = context.FiveColorIntents();
     AConflict = context.AttributeConflict();
     return context.Changed();

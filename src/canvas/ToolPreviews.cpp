@@ -32,13 +32,10 @@ template <typename Drawer>
 void RasterizeShape(TDrawTool tool, TPoint start, TPoint current, bool filled, Drawer& drawer)
 {
     const TPlotProc plot = [&drawer](std::int32_t x, std::int32_t y) { drawer.DrawPixel(x, y); };
-    switch (tool) {
-    case TDrawTool::dtSelect: RasterizeRectangle(start.X, start.Y, current.X, current.Y, plot, false); break;
-    case TDrawTool::dtLine: RasterizeLine(start.X, start.Y, current.X, current.Y, plot); break;
-    case TDrawTool::dtRectangle: RasterizeRectangle(start.X, start.Y, current.X, current.Y, plot, filled); break;
-    case TDrawTool::dtEllipse: RasterizeEllipse(start.X, start.Y, current.X, current.Y, plot, filled); break;
-    default: break;
-    }
+    if (tool == TDrawTool::dtSelect)
+        RasterizeRectangle(start.X, start.Y, current.X, current.Y, plot, false);
+    else
+        RasterizeShapeTool(tool, start, current, plot, filled);
 }
 
 // The white cross of a masked cell, in the canvas's pen width.

@@ -247,12 +247,7 @@ bool ApplyFiveColorShapeAttribute(TCharacterDocument* ADocument, const TRect& AA
     attr_cpp::CheckDocument(ADocument);
     TCharacterDragCoverage coverage(ADocument, AActiveRect);
     const TPlotProc plot = coverage.PlotProc();
-    if (ATool == TDrawTool::dtLine)
-        RasterizeLine(AStart.X, AStart.Y, AEnd.X, AEnd.Y, plot);
-    else if (ATool == TDrawTool::dtRectangle)
-        RasterizeRectangle(AStart.X, AStart.Y, AEnd.X, AEnd.Y, plot, AFilled);
-    else
-        RasterizeEllipse(AStart.X, AStart.Y, AEnd.X, AEnd.Y, plot, AFilled);
+    RasterizeShapeTool(ATool, AStart, AEnd, plot, AFilled);
     return coverage.Apply(ASlot == 4 ? TCharacterAttributeAction::caaSet : TCharacterAttributeAction::caaClear);
 }
 

@@ -126,6 +126,16 @@ void RasterizeEllipse(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::in
     }
 }
 
+void RasterizeShapeTool(TDrawTool tool, TPoint start, TPoint end, const TPlotProc& plot, bool filled)
+{
+    switch (tool) {
+    case TDrawTool::dtLine: RasterizeLine(start.X, start.Y, end.X, end.Y, plot); break;
+    case TDrawTool::dtRectangle: RasterizeRectangle(start.X, start.Y, end.X, end.Y, plot, filled); break;
+    case TDrawTool::dtEllipse: RasterizeEllipse(start.X, start.Y, end.X, end.Y, plot, filled); break;
+    default: break;
+    }
+}
+
 void StampBrush(std::int32_t x, std::int32_t y, TBrushDefinition* definition, const TBrushPlotProc& plot,
                 TPoint strokeOrigin)
 {

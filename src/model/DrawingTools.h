@@ -30,6 +30,8 @@ void RasterizeRectangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
                         bool filled);
 void RasterizeEllipse(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const TPlotProc& plot,
                       bool filled);
+// The line, rectangle or ellipse of a shape tool from start to end; any other tool plots nothing.
+void RasterizeShapeTool(TDrawTool tool, TPoint start, TPoint end, const TPlotProc& plot, bool filled);
 // A null definition plots (x, y) with the active colour alone.
 void StampBrush(std::int32_t x, std::int32_t y, TBrushDefinition* definition, const TBrushPlotProc& plot,
                 TPoint strokeOrigin);
