@@ -115,6 +115,32 @@ TEST(DrawingTools, EllipsesPlotRowPassThenColumnPass)
     }
 }
 
+TEST(DrawingTools, ShapeToolsPlotTheirOwnShapeAndOtherToolsNothing)
+{
+    const TPoint start{1, 1}, end{4, 3};
+    for (const bool filled : {false, true}) {
+        TPoints expected, points;
+        RasterizeLine(1, 1, 4, 3, Recorder(expected));
+        RasterizeShapeTool(TDrawTool::dtLine, start, end, Recorder(points), filled);
+        EXPECT_EQ(points, expected);
+        expected.clear();
+        points.clear();
+        RasterizeRectangle(1, 1, 4, 3, Recorder(expected), filled);
+        RasterizeShapeTool(TDrawTool::dtRectangle, start, end, Recorder(points), filled);
+        EXPECT_EQ(points, expected) << filled;
+        expected.clear();
+        points.clear();
+        RasterizeEllipse(1, 1, 4, 3, Recorder(expected), filled);
+        RasterizeShapeTool(TDrawTool::dtEllipse, start, end, Recorder(points), filled);
+        EXPECT_EQ(points, expected) << filled;
+    }
+    for (const TDrawTool tool : {TDrawTool::dtSelect, TDrawTool::dtPoint, TDrawTool::dtFill, TDrawTool::dtText}) {
+        TPoints points;
+        RasterizeShapeTool(tool, start, end, Recorder(points), true);
+        EXPECT_TRUE(points.empty()) << static_cast<int>(tool);
+    }
+}
+
 TEST(DrawingTools, RoundingOfTheEllipseHelpers)
 {
     const std::vector<std::pair<double, std::int64_t>> cases = {
