@@ -453,16 +453,8 @@ void ImportMch(std::span<const std::uint8_t> data, const TAtariBinaryImportCandi
         const int line = repeat * f;
         const TAtariColorRegisters colors = colorsAt(line);
         const TDliPmgRegisters values = pmg ? pmgAt(line) : pmg0;
-        TAtariColorRegisterSet colorMask;
-        TDliPmgRegisterSet pmgMask;
-        for (std::size_t i = 0; i < AtariColorRegisterCount; ++i)
-            if (colors[i] != previousColors[i]) colorMask.Include(static_cast<TAtariColorRegister>(i));
-        for (std::size_t i = 0; i < DliPmgRegisterCount; ++i)
-            if (values[i] != previousPmg[i]) pmgMask.Include(static_cast<TDliPmgRegister>(i));
-        if (!colorMask.Empty() || !pmgMask.Empty()) {
-            AppendPackedDliEntry(p.DliData, static_cast<std::uint16_t>(f), colorMask, pmgMask, colors, values);
-            ++p.DliEntryCount;
-        }
+        const auto entryLine = static_cast<std::uint16_t>(f);
+        if (AppendChangedDliEntry(p.DliData, entryLine, previousColors, previousPmg, colors, values)) ++p.DliEntryCount;
         previousColors = colors;
         previousPmg = values;
     }

@@ -27,6 +27,21 @@ void AppendPackedDliEntry(std::vector<std::uint8_t>& AData, std::uint16_t ALine,
     AData.insert(AData.end(), APmgValues.Values.begin(), APmgValues.Values.end());
 }
 
+bool AppendChangedDliEntry(std::vector<std::uint8_t>& AData, std::uint16_t ALine,
+                           const TAtariColorRegisters& APreviousColors, const TDliPmgRegisters& APreviousPmg,
+                           const TAtariColorRegisters& AColors, const TDliPmgRegisters& APmg)
+{
+    TAtariColorRegisterSet colorMask;
+    TDliPmgRegisterSet pmgMask;
+    for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+        if (AColors[r] != APreviousColors[r]) colorMask.Include(static_cast<TAtariColorRegister>(r));
+    for (std::size_t r = 0; r < DliPmgRegisterCount; ++r)
+        if (APmg[r] != APreviousPmg[r]) pmgMask.Include(static_cast<TDliPmgRegister>(r));
+    if (colorMask.Empty() && pmgMask.Empty()) return false;
+    AppendPackedDliEntry(AData, ALine, colorMask, pmgMask, AColors, APmg);
+    return true;
+}
+
 std::vector<std::uint8_t> BuildPmgRegisterBlock(const TPmgDocument& ADocument)
 {
     std::vector<std::uint8_t> block;

@@ -68,6 +68,11 @@ struct TAtariExportPayload {
 void AppendPackedDliEntry(std::vector<std::uint8_t>& AData, std::uint16_t ALine, TAtariColorRegisterSet AColorMask,
                           TDliPmgRegisterSet APmgMask, const TAtariColorRegisters& AColorValues,
                           const TDliPmgRegisters& APmgValues);
+// Appends an entry for ALine holding every colour and PMG register whose value differs from the
+// line before; appends nothing and answers false when none does.
+bool AppendChangedDliEntry(std::vector<std::uint8_t>& AData, std::uint16_t ALine,
+                           const TAtariColorRegisters& APreviousColors, const TDliPmgRegisters& APreviousPmg,
+                           const TAtariColorRegisters& AColors, const TDliPmgRegisters& APmg);
 
 // The 22-byte register block of a PMG document; hidden objects get position 0.
 std::vector<std::uint8_t> BuildPmgRegisterBlock(const TPmgDocument& ADocument);

@@ -515,18 +515,9 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
         pmg[TDliPmgRegister::dprPRIOR] = static_cast<std::uint8_t>((pmg[TDliPmgRegister::dprPRIOR] & 0x3F) |
                                                                    (previousPmg[TDliPmgRegister::dprPRIOR] & 0xC0));
         if (i % 8 == 0) pmg[TDliPmgRegister::dprPRIOR] = c.AdjustForRow(pmg[TDliPmgRegister::dprPRIOR], i / 8);
-        if (i > 0) {
-            TAtariColorRegisterSet colorMask;
-            TDliPmgRegisterSet pmgMask;
-            for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
-                if (colors[r] != previousColors[r]) colorMask.Include(static_cast<TAtariColorRegister>(r));
-            for (std::size_t r = 0; r < DliPmgRegisterCount; ++r)
-                if (pmg[r] != previousPmg[r]) pmgMask.Include(static_cast<TDliPmgRegister>(r));
-            if (!colorMask.Empty() || !pmgMask.Empty()) {
-                AppendPackedDliEntry(p.DliData, static_cast<std::uint16_t>(i), colorMask, pmgMask, colors, pmg);
-                ++p.DliEntryCount;
-            }
-        }
+        if (i > 0 &&
+            AppendChangedDliEntry(p.DliData, static_cast<std::uint16_t>(i), previousColors, previousPmg, colors, pmg))
+            ++p.DliEntryCount;
         previousColors = colors;
         previousPmg = pmg;
     }
