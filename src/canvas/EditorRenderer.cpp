@@ -34,11 +34,16 @@ bool MaskBitAt(const TMaskLayer* mask, std::int32_t x, std::int32_t y)
 }
 
 // Canvas size of one character cell: the document's cell width and 8 lines.
-void CharacterCellSize(const TCharacterDocument& document, std::int32_t pixelWidth, std::int32_t pixelHeight,
-                       std::int64_t& cellWidth, std::int64_t& cellHeight)
+// The screen cells the clip shows, each cellWidth x cellHeight canvas pixels; none when a cell is
+// too small to be marked (under 4 pixels a side).
+TCellRange VisibleScreenCells(const TCanvas& canvas, const TCharacterDocument& document, std::int32_t pixelWidth,
+                              std::int32_t pixelHeight, std::int64_t& cellWidth, std::int64_t& cellHeight)
 {
     cellWidth = std::int64_t(CharacterCellWidth(document.GraphicsMode())) * pixelWidth;
     cellHeight = std::int64_t(CharacterCellHeight(document.GraphicsMode())) * pixelHeight;
+    if (cellWidth < 4 || cellHeight < 4) return {};
+    const TCharacterScreen& screen = document.Screen();
+    return VisibleCells(canvas, cellWidth, cellHeight, screen.Width(), screen.Height());
 }
 
 void DottedPen(TCanvas& canvas, TColor color)
@@ -365,11 +370,10 @@ void PaintCharacterOccurrences(TCanvas& Canvas, const TCharacterDocument* Charac
     if (CharacterSetIndex < 0 || CharacterSetIndex >= CharacterDocument->CharacterSetCount()) return;
     if (CharacterIndex < 0 || CharacterIndex >= CharacterDocument->GetCharacterSet(CharacterSetIndex).Count()) return;
     std::int64_t cellWidth, cellHeight;
-    editor_renderer_cpp::CharacterCellSize(*CharacterDocument, PixelWidth, PixelHeight, cellWidth, cellHeight);
-    if (cellWidth < 4 || cellHeight < 4) return;
-    const TCharacterScreen& screen = CharacterDocument->Screen();
-    const TCellRange range = VisibleCells(Canvas, cellWidth, cellHeight, screen.Width(), screen.Height());
+    const TCellRange range = editor_renderer_cpp::VisibleScreenCells(Canvas, *CharacterDocument, PixelWidth,
+                                                                     PixelHeight, cellWidth, cellHeight);
     if (range.IsEmpty()) return;
+    const TCharacterScreen& screen = CharacterDocument->Screen();
     TCanvasStateGuard guard(Canvas);
     editor_renderer_cpp::DottedPen(Canvas, Color);
     for (std::int32_t row = range.Y0; row < range.Y1; ++row) {
@@ -422,11 +426,10 @@ void PaintInverseCellMarks(TCanvas& Canvas, const TCharacterDocument* CharacterD
     using namespace renderer_support;
     if (CharacterDocument == nullptr || PixelWidth <= 0 || PixelHeight <= 0) return;
     std::int64_t cellWidth, cellHeight;
-    editor_renderer_cpp::CharacterCellSize(*CharacterDocument, PixelWidth, PixelHeight, cellWidth, cellHeight);
-    if (cellWidth < 4 || cellHeight < 4) return;
-    const TCharacterScreen& screen = CharacterDocument->Screen();
-    const TCellRange range = VisibleCells(Canvas, cellWidth, cellHeight, screen.Width(), screen.Height());
+    const TCellRange range = editor_renderer_cpp::VisibleScreenCells(Canvas, *CharacterDocument, PixelWidth,
+                                                                     PixelHeight, cellWidth, cellHeight);
     if (range.IsEmpty()) return;
+    const TCharacterScreen& screen = CharacterDocument->Screen();
     TCanvasStateGuard guard(Canvas);
     Canvas.Pen = {Color, 2, TPenStyle::psSolid};
     Canvas.Brush.Style = TBrushStyle::bsClear;
