@@ -96,24 +96,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && LowerAsciiText(text.substr(0, prefix.size())) == prefix;
 }
 
-// CR LF, LF and a lone CR all end a line.
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
-
 std::optional<unsigned> ParseDigits(std::string_view digits, int base)
 {
     std::uint64_t value = 0;
@@ -126,7 +108,8 @@ class TXexAssembler {
 public:
     TXexSegments Assemble(std::string_view text)
     {
-        const std::vector<std::string_view> lines = SplitLines(text);
+        // CR LF, LF and a lone CR all end a line.
+        const std::vector<std::string> lines = SplitLines(text);
         for (std::size_t i = 0; i < lines.size(); ++i)
             AssembleLine(lines[i], static_cast<int>(i) + 1);
         Flush();
