@@ -5,6 +5,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/CharacterFileSet.h"
 #include "platform/Json.h"
+#include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 namespace orvik::tile_map_export_tests {
 namespace {
 
+using test::Cell;
 using test::MessageOf;
 using test::ReadFile;
 using test::ReadFileBytes;
@@ -23,11 +25,6 @@ using Bytes = std::vector<std::uint8_t>;
 void AddSets(TCharacterDocument& document, int ACount, int AUsed = 128)
 {
     for (int i = 0; i < ACount; ++i) document.AddCharacterSet().SetUsedCount(AUsed);
-}
-
-TCharacterCellRef Cell(int set, int character, bool attribute = false)
-{
-    return TCharacterCellRef::Create(static_cast<std::uint16_t>(set), static_cast<std::uint8_t>(character), attribute);
 }
 
 // Cell (x, y) of a map holds character x + 16 y of set 0.

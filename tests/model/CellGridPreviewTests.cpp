@@ -2,6 +2,7 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/ThrowsMessage.h"
+#include "support/CharacterCells.h"
 
 #include <functional>
 #include <string>
@@ -9,14 +10,9 @@
 namespace orvik {
 namespace {
 
+using test::Cell;
 using enum TAtariGraphicsMode;
 using enum TCharacterMapKind;
-
-TCharacterCellRef Cell(int set, int character, bool attribute = false, int flags = 0)
-{
-    return {static_cast<std::uint16_t>(set), static_cast<std::uint8_t>(character), attribute,
-            static_cast<std::uint8_t>(flags)};
-}
 
 // One set: character 0 has rows 1..8, character 1 rows $1B (pixels 0 1 2 3 in the 2-bit modes),
 // character 2 rows $A5.

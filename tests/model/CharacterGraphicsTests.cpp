@@ -1,20 +1,15 @@
 #include "model/CharacterGraphics.h"
 #include "model/Revision.h"
 #include "model/ThrowsMessage.h"
+#include "support/CharacterCells.h"
 
 #include <functional>
 
 namespace orvik {
 namespace {
 
+using test::Glyph;
 using enum TAtariGraphicsMode;
-
-TCharacterTile Glyph(std::uint8_t fill)
-{
-    TCharacterTile t;
-    t.Data.fill(fill);
-    return t;
-}
 
 TEST(CharacterTile, HashIsFnv1aOverTheRows)
 {

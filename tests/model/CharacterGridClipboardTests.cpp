@@ -1,6 +1,7 @@
 #include "model/CharacterGridClipboard.h"
 
 #include "model/ThrowsMessage.h"
+#include "support/CharacterCells.h"
 
 #include <functional>
 #include <initializer_list>
@@ -10,29 +11,12 @@
 namespace orvik::character_grid_clipboard_tests {
 namespace {
 
+using test::Cell;
+using test::Glyph;
+using test::NumberCells;
 using enum TCharacterCellPasteMode;
 using enum TCharacterMapKind;
 using enum TAtariGraphicsMode;
-
-TCharacterCellRef Cell(int set, int character, bool attribute = false, int flags = 0)
-{
-    return {static_cast<std::uint16_t>(set), static_cast<std::uint8_t>(character), attribute,
-            static_cast<std::uint8_t>(flags)};
-}
-
-TCharacterTile Glyph(std::uint8_t fill)
-{
-    TCharacterTile t;
-    t.Data.fill(fill);
-    return t;
-}
-
-// Each cell names its own position: set = x, character = y.
-void NumberCells(TCharacterCellGrid& grid)
-{
-    for (int y = 0; y < grid.HeightChars(); ++y)
-        for (int x = 0; x < grid.WidthChars(); ++x) grid.SetCell(x, y, Cell(x, y));
-}
 
 // The grid as rows of "x.y" names (set.character), '-' for the fill cell (99, 99).
 std::vector<std::string> Names(const TCharacterCellGrid& grid)

@@ -2,27 +2,18 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/ThrowsMessage.h"
+#include "support/CharacterCells.h"
 
 #include <functional>
 
 namespace orvik {
 namespace {
 
+using test::Cell;
+using test::Glyph;
+using test::NumberCells;
 using enum TTileResizeAnchor;
 using enum TCharacterMapKind;
-
-TCharacterCellRef Cell(int set, int character, bool attribute = false, int flags = 0)
-{
-    return {static_cast<std::uint16_t>(set), static_cast<std::uint8_t>(character), attribute,
-            static_cast<std::uint8_t>(flags)};
-}
-
-// Each cell names its own position: set = x, character = y.
-void NumberCells(TCharacterCellGrid& grid)
-{
-    for (int y = 0; y < grid.HeightChars(); ++y)
-        for (int x = 0; x < grid.WidthChars(); ++x) grid.SetCell(x, y, Cell(x, y));
-}
 
 TEST(CharacterCellRef, ScreenByteAndTransparency)
 {
@@ -337,13 +328,6 @@ TEST(TileProject, CharacterUsages)
     EXPECT_FALSE(project.UsesCharacter(2, 6));
     EXPECT_TRUE(project.UsesCharacterSet(3));
     EXPECT_FALSE(project.UsesCharacterSet(1));
-}
-
-TCharacterTile Glyph(std::uint8_t fill)
-{
-    TCharacterTile t;
-    t.Data.fill(fill);
-    return t;
 }
 
 TCharacterSet& AddSet(TCharacterDocument& doc, std::initializer_list<std::uint8_t> glyphs, bool preserved)

@@ -6,6 +6,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
 #include "platform/AppText.h"
+#include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,8 @@
 namespace orvik::screen_world_migration_tests {
 namespace {
 
+using test::Cell;
 using enum TAtariGraphicsMode;
-
-TCharacterCellRef Cell(int ASet, int AChar, bool AAttribute = false)
-{
-    return TCharacterCellRef::Create(static_cast<std::uint16_t>(ASet), static_cast<std::uint8_t>(AChar), AAttribute);
-}
 
 TScreenWorldMigrationOptions Options(int AWidth, int AHeight, std::string APrefix = "Las ekran",
                                      std::string AMapName = "Las")

@@ -2,6 +2,7 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/SelectionRegion.h"
+#include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,8 @@
 namespace orvik::stamp_workspace_controller_tests {
 namespace {
 
+using test::Cell;
 using enum TAtariGraphicsMode;
-
-TCharacterCellRef Cell(int ASet, int AChar, bool AAttribute = false)
-{
-    return TCharacterCellRef::Create(static_cast<std::uint16_t>(ASet), static_cast<std::uint8_t>(AChar), AAttribute);
-}
 
 TCharacterCellRef Transparent()
 {

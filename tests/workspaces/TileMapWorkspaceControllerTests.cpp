@@ -1,19 +1,16 @@
 #include "workspaces/MapWorkspaceController.h"
 
 #include "model/CharacterGraphics.h"
+#include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
 namespace orvik::tile_map_workspace_controller_tests {
 namespace {
 
+using test::Cell;
 using enum TGridPointerButton;
 using enum TDrawTool;
-
-TCharacterCellRef Cell(int ASet, int AChar)
-{
-    return TCharacterCellRef::Create(static_cast<std::uint16_t>(ASet), static_cast<std::uint8_t>(AChar), false);
-}
 
 // Two sets with 4 and 2 used characters.
 void FillDocument(TCharacterDocument& ADocument)

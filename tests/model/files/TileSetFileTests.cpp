@@ -2,6 +2,7 @@
 
 #include "model/files/ByteBuilder.h"
 #include "platform/TestFolder.h"
+#include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,10 @@ namespace {
 
 using test::AsBytes;
 using test::AsString;
+using test::Cell;
 using test::MessageOf;
 using test::TBytes;
 using test::TTestFolder;
-
-TCharacterCellRef Cell(std::uint16_t set, std::uint8_t character, bool attribute, std::uint8_t flags = 0)
-{
-    return {set, character, attribute, flags};
-}
 
 // Set "AB" with tile "t" of 2x1 cells (1, 65, inverse) and (0, 3, transparent).
 TBytes TileSetBytes()
