@@ -2,8 +2,8 @@
 // A memory canvas for renderer tests, and pictures read back as text or colour codes.
 #include "canvas/Canvas.h"
 #include "model/AtariPalette.h"
+#include "support/Palettes.h"
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,18 +46,11 @@ struct TTestCanvas {
 // Colour code c shows as RGB(c, 255 - c, c xor $5A), so every channel tells the code.
 inline TAtariPalette ColourfulPalette()
 {
-    std::string bytes;
-    for (int c = 0; c < 256; ++c) {
-        bytes += static_cast<char>(c);
-        bytes += static_cast<char>(255 - c);
-        bytes += static_cast<char>(c ^ 0x5A);
-    }
-    std::istringstream stream(bytes);
-    TAtariPalette palette;
-    palette.LoadFromActStream(stream, "test");
-    return palette;
+    return PaletteOf([](int c) {
+        return RGBToColor(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(255 - c),
+                          static_cast<std::uint8_t>(c ^ 0x5A));
+    });
 }
 
-inline TColor Grey(int code) { return RGBToColor(static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code)); }
 
 } // namespace orvik::test

@@ -3,13 +3,12 @@
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/PcPictureFixtures.h"
 #include "platform/Format.h"
+#include "support/Palettes.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <optional>
-#include <sstream>
 
 namespace orvik {
 namespace {
@@ -22,7 +21,6 @@ using enum TPcImageDitherMode;
 using enum TPcImageMaskMode;
 
 constexpr TColor Black = 0x000000, White = 0xFFFFFF;
-constexpr TColor Grey(int level) { return RGBToColor(level, level, level); }
 
 // With the default palette code c is grey level c, so register values read as grey levels.
 TAtariColorRegisters GreyRegisters()
@@ -38,19 +36,6 @@ TAtariColorRegisters GreyRegisters()
     r[acrCOLPF3] = 0x60;
     r[acrCOLBK] = 0x00;
     return r;
-}
-
-TAtariPalette PaletteOf(const std::function<TColor(int)>& colourOf)
-{
-    std::string act;
-    for (int code = 0; code < 256; ++code) {
-        const TColor c = colourOf(code);
-        act += {static_cast<char>(ColorRed(c)), static_cast<char>(ColorGreen(c)), static_cast<char>(ColorBlue(c))};
-    }
-    std::istringstream stream(act);
-    TAtariPalette palette;
-    palette.LoadFromActStream(stream, "test");
-    return palette;
 }
 
 TRgbaPicture Row(const std::vector<TColor>& colours, int height = 1)

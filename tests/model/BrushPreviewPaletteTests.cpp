@@ -1,10 +1,8 @@
 #include "model/AtariPalette.h"
 #include "model/BrushPreviewPalette.h"
+#include "support/Palettes.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
 
 namespace orvik {
 namespace {
@@ -12,21 +10,9 @@ namespace {
 using enum TAtariColorRegister;
 
 // Colour code c shows as RGB (c, 255 - c, 7), so every slot colour reveals its code.
-TAtariPalette CodePalette()
-{
-    std::string act;
-    for (int c = 0; c < 256; ++c) {
-        act += static_cast<char>(c);
-        act += static_cast<char>(255 - c);
-        act += static_cast<char>(7);
-    }
-    std::istringstream stream(act);
-    TAtariPalette palette;
-    palette.LoadFromActStream(stream, "codes");
-    return palette;
-}
-
 TColor CodeColor(int code) { return RGBToColor(code, 255 - code, 7); }
+
+TAtariPalette CodePalette() { return test::PaletteOf(CodeColor); }
 
 TEST(BrushPreviewPalette, BuiltForAModeShowsItsColoursAndSlots)
 {

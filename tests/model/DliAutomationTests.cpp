@@ -2,35 +2,24 @@
 
 #include "model/AtariPalette.h"
 #include "platform/Errors.h"
+#include "support/Palettes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
-#include <sstream>
 
 namespace orvik {
 namespace {
 
+using test::Grey;
+using test::PaletteOf;
 using enum TDliAutomationInterpolation;
 using enum TDliAutomationColorInterpolation;
 using enum TDliAutomationKind;
 using enum TDliAutomationRepeatMode;
 using enum TAtariColorRegister;
 using enum TDliPmgRegister;
-
-using TRgb = std::array<std::uint8_t, 3>;
-
-TAtariPalette PaletteOf(const std::function<TRgb(int)>& colourOf)
-{
-    std::string bytes;
-    for (int i = 0; i < 256; ++i)
-        for (std::uint8_t c : colourOf(i)) bytes.push_back(static_cast<char>(c));
-    std::istringstream in(bytes);
-    TAtariPalette palette;
-    palette.LoadFromActStream(in, "test");
-    return palette;
-}
 
 std::unique_ptr<TDliAutomationTrack> TrackOf(std::initializer_list<std::pair<int, int>> points)
 {
@@ -198,7 +187,7 @@ TEST(DliAutomationTrack, HueAndLuminance)
 
 TEST(DliAutomationTrack, ColourInterpolationMethods)
 {
-    const TAtariPalette grey = PaletteOf([](int i) { return TRgb{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)}; });
+    const TAtariPalette grey = PaletteOf([](int i) { return Grey(i); });
     struct Case {
         const char* Name; TDliAutomationColorInterpolation Method; int From; int To; int Span; int Line; int Strength;
         bool WithPalette; int Expected;
@@ -257,9 +246,9 @@ TEST(DliAutomationTrack, ColourInterpolationMethods)
 TEST(DliAutomation, NearestAtariColours)
 {
     const TAtariPalette p = PaletteOf([](int i) {
-        if (i <= 3) return TRgb{0, 0, 0};
-        if (i == 4) return TRgb{10, 10, 10};
-        return TRgb{255, 255, 255};
+        if (i <= 3) return Grey(0);
+        if (i == 4) return Grey(10);
+        return Grey(255);
     });
     std::uint8_t best = 0, second = 0;
     std::int64_t bestD = 0, secondD = 0;
@@ -269,14 +258,14 @@ TEST(DliAutomation, NearestAtariColours)
     EXPECT_EQ(second, 4); // code 2 shows the same black and is skipped
     EXPECT_EQ(secondD, 243);
 
-    const TAtariPalette flat = PaletteOf([](int) { return TRgb{7, 7, 7}; });
+    const TAtariPalette flat = PaletteOf([](int) { return Grey(7); });
     FindNearestAtariColors(flat, 0, 0, 0, best, bestD, second, secondD);
     EXPECT_EQ(best, 0);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(secondD, std::numeric_limits<std::int64_t>::max());
 
     // Odd codes are never candidates.
-    const TAtariPalette odd = PaletteOf([](int i) { return i == 9 ? TRgb{50, 50, 50} : TRgb{0, 0, 0}; });
+    const TAtariPalette odd = PaletteOf([](int i) { return i == 9 ? Grey(50) : Grey(0); });
     FindNearestAtariColors(odd, 50, 50, 50, best, bestD, second, secondD);
     EXPECT_EQ(best, 0);
 }
