@@ -8,16 +8,8 @@
 namespace orvik::dli_assembly_source_tests {
 namespace {
 
+using test::AddColor;
 using enum TAtariColorRegister;
-
-TDliColorEntry& AddColor(TDliColorProgram& program, int line, TAtariColorRegister reg, std::uint8_t value)
-{
-    TDliColorEntry& entry = program.Add();
-    entry.Line = static_cast<std::uint16_t>(line);
-    entry.RegisterMask.Include(reg);
-    entry.RegisterValues[reg] = value;
-    return entry;
-}
 
 std::string Lines(std::initializer_list<std::string_view> lines)
 {

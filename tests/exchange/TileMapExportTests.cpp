@@ -15,6 +15,7 @@ namespace orvik::tile_map_export_tests {
 namespace {
 
 using test::Cell;
+using test::MemberNames;
 using test::MessageOf;
 using test::ReadFile;
 using test::ReadFileBytes;
@@ -41,13 +42,6 @@ TJson ReadSidecar(const std::filesystem::path& dataFile)
     const std::string text = ReadFile(dataFile.string() + ".json");
     EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF")) << "the sidecar starts with a byte-order mark";
     return ParseJson(text);
-}
-
-std::vector<std::string> MemberNames(const TJson& object)
-{
-    std::vector<std::string> names;
-    for (const auto& [key, value] : object.items()) names.push_back(key);
-    return names;
 }
 
 TEST(TileMapExport, FormatsHaveTheirKeysAndCellSizes)

@@ -23,6 +23,7 @@
 namespace orvik::world_map_export_tests {
 namespace {
 
+using test::MemberNames;
 using test::MessageOf;
 using test::ReadFile;
 using test::ReadFileBytes;
@@ -92,13 +93,6 @@ std::set<std::string> FilesIn(const fs::path& folder)
     std::set<std::string> names;
     if (!fs::exists(folder)) return names;
     for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::vector<std::string> MemberNames(const TJson& object)
-{
-    std::vector<std::string> names;
-    for (const auto& [key, value] : object.items()) names.push_back(key);
     return names;
 }
 

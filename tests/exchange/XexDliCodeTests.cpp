@@ -10,21 +10,13 @@
 namespace orvik::xex_dli_code_tests {
 namespace {
 
+using test::AddColor;
 using test::MessageOf;
 using TBytes = std::vector<std::uint8_t>;
 using enum TAtariColorRegister;
 using enum TDliPmgRegister;
 
 constexpr std::uint16_t COLPF1 = 0xD017, COLPF2 = 0xD018, COLBK = 0xD01A;
-
-TDliColorEntry& AddColor(TDliColorProgram& program, int line, TAtariColorRegister reg, std::uint8_t value)
-{
-    TDliColorEntry& entry = program.Add();
-    entry.Line = static_cast<std::uint16_t>(line);
-    entry.RegisterMask.Include(reg);
-    entry.RegisterValues[reg] = value;
-    return entry;
-}
 
 TDliXexEvent Event(int line, TDliXexSteps steps)
 {

@@ -16,6 +16,7 @@
 namespace orvik::xex_viewer_program_tests {
 namespace {
 
+using test::AddColor;
 using test::MessageOf;
 using TBytes = std::vector<std::uint8_t>;
 using enum TAtariColorRegister;
@@ -61,15 +62,6 @@ struct TCharacterScreenFixture {
         return in;
     }
 };
-
-TDliColorEntry& AddColor(TDliColorProgram& program, int line, TAtariColorRegister reg, std::uint8_t value)
-{
-    TDliColorEntry& entry = program.Add();
-    entry.Line = static_cast<std::uint16_t>(line);
-    entry.RegisterMask.Include(reg);
-    entry.RegisterValues[reg] = value;
-    return entry;
-}
 
 TXexProgramInputs BitmapInputs(const TPixelImage& image, TAtariGraphicsMode mode)
 {
