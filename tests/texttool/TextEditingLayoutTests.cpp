@@ -7,11 +7,7 @@
 namespace orvik::text_editing_layout_tests {
 namespace {
 
-std::unique_ptr<TTextGlyphRun> MakeRun(std::u16string_view text, const TTextPlacementOptions& o)
-{
-    TTextCharacterMap map(o.MapKind);
-    return BuildTextGlyphRun(text, o, &map);
-}
+using text_test::MakeRun;
 
 TTextEditingLayout FixedLayout(std::u16string_view text, const TTextPlacementOptions& o = {})
 {

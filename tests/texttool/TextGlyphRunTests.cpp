@@ -1,5 +1,6 @@
 #include "texttool/TextGlyphRun.h"
 
+#include "TextTestSupport.h"
 #include "model/ThrowsMessage.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 namespace orvik::text_glyph_run_tests {
 namespace {
 
+using text_test::MakeRun;
 using enum TTextDirection;
 using enum TTextHorizontalAlignment;
 
@@ -15,12 +17,6 @@ struct TCell {
     bool operator==(const TCell&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const TCell& c) { return os << "(" << c.Column << "," << c.Row << ")"; }
-
-std::unique_ptr<TTextGlyphRun> MakeRun(std::u16string_view text, const TTextPlacementOptions& options = {})
-{
-    TTextCharacterMap map(TTextCharacterMapKind::tcmAsciiIndex); // the options decide the kind
-    return BuildTextGlyphRun(text, options, &map);
-}
 
 std::vector<TCell> Carets(const TTextGlyphRun& run)
 {

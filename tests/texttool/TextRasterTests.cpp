@@ -11,6 +11,7 @@ namespace {
 using enum TAtariGraphicsMode;
 using enum TTextPlacementMode;
 using Rows = std::vector<std::string>;
+using text_test::MakeRun;
 
 // Sequential mapping from 'a': "abc" are characters 0, 1, 2 of the set.
 TTextPlacementOptions Letters(TTextPlacementMode mode)
@@ -20,12 +21,6 @@ TTextPlacementOptions Letters(TTextPlacementMode mode)
     o.SequenceFirstCodePoint = 'a';
     o.PlacementMode = mode;
     return o;
-}
-
-std::unique_ptr<TTextGlyphRun> MakeRun(std::u16string_view text, const TTextPlacementOptions& o)
-{
-    TTextCharacterMap map(o.MapKind);
-    return BuildTextGlyphRun(text, o, &map);
 }
 
 TCharacterSet FiveColorLetters()

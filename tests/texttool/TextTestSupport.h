@@ -1,13 +1,23 @@
 #pragma once
-// Pictures of rasters as rows of characters ('.' outside the mask, else the colour as a hex digit),
-// and small character sets drawn from such rows.
+// Glyph runs of a text, pictures of rasters as rows of characters ('.' outside the mask, else the
+// colour as a hex digit), and small character sets drawn from such rows.
 #include "model/CharacterGraphics.h"
+#include "texttool/TextGlyphRun.h"
 #include "texttool/TextRaster.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik::text_test {
+
+// The glyph run of the text; the options decide the character map's kind.
+inline std::unique_ptr<TTextGlyphRun> MakeRun(std::u16string_view text, const TTextPlacementOptions& options = {})
+{
+    TTextCharacterMap map(options.MapKind);
+    return BuildTextGlyphRun(text, options, &map);
+}
 
 inline std::vector<std::string> RasterRows(const TTextRaster& raster)
 {
