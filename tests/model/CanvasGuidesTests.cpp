@@ -1,5 +1,7 @@
 #include "model/CanvasGuides.h"
 
+#include "platform/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,15 +20,8 @@ struct Counted {
     }
 };
 
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ECanvasGuideError& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
+// The message of the ECanvasGuideError an action raises.
+constexpr auto MessageOf = &test::MessageOf<ECanvasGuideError>;
 
 TEST(CanvasGuides, AddHandsOutIdsAndKeepsPlacesUnique)
 {
