@@ -273,6 +273,17 @@ protected:
     }
     void TearDown() override { SetAppMessageBoxHandler({}); }
 
+    // The options dialog accepts what it offers; shown receives the offered defaults.
+    void AcceptDialogDefaults(TScreenWorldMigrationOptions& shown)
+    {
+        Port.ShowOptionsDialog = [&shown](const TScreenWorldMigrationOptions& ADefaults,
+                                          TScreenWorldMigrationOptions& AOut) {
+            shown = ADefaults;
+            AOut = ADefaults;
+            return true;
+        };
+    }
+
     TEditorSession Session{160, 192};
     TScreenWorldMigrationPort Port;
     std::vector<TAppMessageBox> Boxes;
@@ -285,11 +296,7 @@ TEST_F(MigrationCommandFixture, AcceptedSplitIsOneUndoStep)
 {
     const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
     TScreenWorldMigrationOptions defaults;
-    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
-        defaults = ADefaults;
-        AOut = ADefaults;
-        return true;
-    };
+    AcceptDialogDefaults(defaults);
     EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
 
     EXPECT_EQ(defaults.ScreenWidthChars, 40);
@@ -317,11 +324,7 @@ TEST_F(MigrationCommandFixture, SmallMapBecomesOneScreenOfItsOwnSize)
 {
     const TCharacterMap map(1, "Maly", TCharacterMapKind::cmkMap, 10, 5, {});
     TScreenWorldMigrationOptions defaults;
-    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
-        defaults = ADefaults;
-        AOut = ADefaults;
-        return true;
-    };
+    AcceptDialogDefaults(defaults);
     EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
     EXPECT_EQ(defaults.ScreenWidthChars, 10);
     EXPECT_EQ(defaults.ScreenHeightChars, 5);
