@@ -23,16 +23,7 @@ std::uint8_t LineByte(int line, int column) { return static_cast<std::uint8_t>(l
 // A whole packed raster whose byte (line, column) is LineByte, with distinct colour registers.
 TAtariExportPayload Bitmap(TAtariGraphicsMode mode, int rowBytes, int height, bool proportional = false)
 {
-    TAtariExportPayload p;
-    p.GraphicsMode = mode;
-    p.ProportionalPixels = proportional;
-    p.RowBytes = rowBytes;
-    p.Height = height;
-    p.Width = rowBytes * PixelsPerPackedByte(PixelPackingForMode(mode));
-    for (int l = 0; l < height; ++l)
-        for (int c = 0; c < rowBytes; ++c) p.PackedPixels.push_back(LineByte(l, c));
-    for (std::size_t r = 0; r < 9; ++r) p.ColorRegisters[r] = static_cast<std::uint8_t>(0x13 + 0x11 * r);
-    return p;
+    return test::BitmapPayload(mode, rowBytes, height, proportional, LineByte);
 }
 
 TAtariBinaryExportOptions Options(TAtariBinaryExportFormat format, TAtariBinaryExportProfile profile)

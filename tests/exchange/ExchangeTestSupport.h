@@ -1,11 +1,14 @@
 #pragma once
-// The exchange tests use the shared test folder and file helpers, and build DLI programs and read
-// JSON manifests the same way.
+// The exchange tests use the shared test folder and file helpers, and build payloads and DLI
+// programs and read JSON manifests the same way.
+#include "exchange/AtariExportPayload.h"
+#include "model/AtariPixelPacking.h"
 #include "model/DliColorProgram.h"
 #include "platform/Json.h"
 #include "platform/TestFolder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,23 @@ inline TDliColorEntry& AddColor(TDliColorProgram& program, int line, TAtariColor
     entry.RegisterMask.Include(reg);
     entry.RegisterValues[reg] = value;
     return entry;
+}
+
+// A payload holding a whole packed raster of rowBytes x height bytes, byte (line, column) as
+// byteAt gives it, with nine distinct colour registers.
+inline TAtariExportPayload BitmapPayload(TAtariGraphicsMode mode, int rowBytes, int height, bool proportional,
+                                         const std::function<std::uint8_t(int line, int column)>& byteAt)
+{
+    TAtariExportPayload p;
+    p.GraphicsMode = mode;
+    p.ProportionalPixels = proportional;
+    p.RowBytes = rowBytes;
+    p.Height = height;
+    p.Width = rowBytes * PixelsPerPackedByte(PixelPackingForMode(mode));
+    for (int l = 0; l < height; ++l)
+        for (int c = 0; c < rowBytes; ++c) p.PackedPixels.push_back(byteAt(l, c));
+    for (std::size_t r = 0; r < 9; ++r) p.ColorRegisters[r] = static_cast<std::uint8_t>(0x13 + 0x11 * r);
+    return p;
 }
 
 // The keys of a JSON object in their stored order.

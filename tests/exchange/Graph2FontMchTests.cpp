@@ -1,5 +1,6 @@
 #include "exchange/Graph2FontMch.h"
 
+#include "exchange/ExchangeTestSupport.h"
 #include "model/AtariPixelPacking.h"
 #include "model/ThrowsMessage.h"
 
@@ -12,16 +13,12 @@ using Bytes = std::vector<std::uint8_t>;
 using enum TAtariGraphicsMode;
 using enum TGraph2FontMchVariant;
 
+// Byte i of the raster (row after row) is i * 7 + 1.
 TAtariExportPayload Bitmap(TAtariGraphicsMode mode, int rowBytes, int height, bool proportional = false)
 {
-    TAtariExportPayload p;
-    p.GraphicsMode = mode;
-    p.ProportionalPixels = proportional;
-    p.RowBytes = rowBytes;
-    p.Height = height;
-    p.Width = rowBytes * PixelsPerPackedByte(PixelPackingForMode(mode));
-    for (int i = 0; i < rowBytes * height; ++i) p.PackedPixels.push_back(static_cast<std::uint8_t>(i * 7 + 1));
-    for (std::size_t r = 0; r < 9; ++r) p.ColorRegisters[r] = static_cast<std::uint8_t>(0x13 + 0x11 * r);
+    TAtariExportPayload p = test::BitmapPayload(mode, rowBytes, height, proportional, [rowBytes](int l, int c) {
+        return static_cast<std::uint8_t>((l * rowBytes + c) * 7 + 1);
+    });
     p.DliEntrySize = AtariDliEntrySize;
     return p;
 }
