@@ -109,15 +109,16 @@ int DetachCharacterSetCopy(TCharacterDocument* ADocument, int ACharacterSetIndex
     if (ADocument == nullptr) throw EArgumentNilException("Brak dokumentu znakowego.");
     character_studio_safety_cpp::CheckSetIndex(*ADocument, ACharacterSetIndex);
     ValidateScreenRowCharacterSets(ADocument);
+    const int newIndex = ADocument->CharacterSetCount();
+    // A document holds at most this many sets (files store the count in 16 bits, and row indices
+    // past it would wrap to set 0); refused before the whole document is copied for the rollback.
+    if (newIndex >= MaxDocumentCharacterSets)
+        throw EArgumentException(
+            Format("Dokument ma juz najwieksza mozliwa liczbe zestawow znakow: %d.", {MaxDocumentCharacterSets}));
 
     TCharacterDocument backup;
     backup.Assign(ADocument);
-    const int newIndex = ADocument->CharacterSetCount();
     try {
-        // Rows store the set index in 16 bits: one more set would wrap to set 0.
-        if (newIndex >= MaxDocumentCharacterSets)
-            throw EArgumentException(
-                Format("Dokument ma juz najwieksza mozliwa liczbe zestawow znakow: %d.", {MaxDocumentCharacterSets}));
         TCharacterSet& copy = ADocument->AddCharacterSet();
         copy.Assign(&ADocument->GetCharacterSet(ACharacterSetIndex));
         copy.SetSharedGroupId(0);

@@ -203,7 +203,8 @@ TDliAutomation& CreatePathPresetAutomation(TDliAutomationCollection* ACollection
         track.AddPoint(static_cast<std::uint16_t>(PresetKeyLine(start, end, ANumerator, ADenominator)), AValue);
     };
     const std::uint8_t minimum = AOptions.MinimumHPos, maximum = AOptions.MaximumHPos;
-    // The preset page offers 1..16 cycles; more would only pile points onto the same lines.
+    // The preset page offers 1..16 cycles; a larger count from elsewhere is held there rather than
+    // overflowing the fractions or running for ever.
     const int cycles = std::clamp(AOptions.Cycles, 1, DliPathPresetMaxCycles);
     switch (AKind) {
     case 0:

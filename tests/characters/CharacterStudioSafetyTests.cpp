@@ -1,11 +1,13 @@
 #include "characters/CharacterStudioContext.h"
 #include "characters/CharacterStudioSafety.h"
+#include "characters/FailingAllocation.h"
 #include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
 #include "model/TileGraphics.h"
 
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace orvik::character_studio_safety_tests {
@@ -161,6 +163,63 @@ TEST(CharacterStudioSafety, DetachFailureLeavesTheDocumentAsItWas)
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { DetachCharacterSetCopy(&doc, 3); },
                                                              "Indeks zestawu znakow jest poza zakresem."));
     EXPECT_THROW(DetachCharacterSetCopy(nullptr, 0), EArgumentNilException);
+}
+
+bool SameDocument(const TCharacterDocument& A, const TCharacterDocument& B)
+{
+    if (A.GraphicsMode() != B.GraphicsMode() || A.ColorRegisters() != B.ColorRegisters() ||
+        A.CharacterSetCount() != B.CharacterSetCount() || A.Screen().Width() != B.Screen().Width() ||
+        A.Screen().Height() != B.Screen().Height())
+        return false;
+    for (int i = 0; i < A.CharacterSetCount(); ++i)
+        if (!A.GetCharacterSet(i).SameContent(&B.GetCharacterSet(i)) ||
+            A.GetCharacterSet(i).SharedGroupId() != B.GetCharacterSet(i).SharedGroupId())
+            return false;
+    for (int y = 0; y < A.Screen().Height(); ++y) {
+        if (A.Screen().GetLineCharacterSet(y) != B.Screen().GetLineCharacterSet(y)) return false;
+        for (int x = 0; x < A.Screen().Width(); ++x)
+            if (A.Screen().GetCell(x, y) != B.Screen().GetCell(x, y)) return false;
+    }
+    return true;
+}
+
+TEST(CharacterStudioSafety, DetachInterruptedAnywhereLeavesTheDocumentAsItWas)
+{
+    // Every allocation of the detach fails once in turn, until it goes through. A source name too
+    // long to be stored in place makes copying the set allocate after the new set is appended and
+    // before the rows point at it, so some failures come half-way.
+    int failures = 0;
+    for (long failAt = 0;; ++failAt) {
+        TCharacterDocument doc;
+        Layout(doc, 2, {1, 0, 1}, {{1, 2}, {3, 4}, {5, 6}});
+        doc.SetGraphicsMode(agmHiresChar);
+        TCharacterSet& set = doc.GetCharacterSet(1);
+        set.SetTile(2, TCharacterTile{{9, 8, 7, 6, 5, 4, 3, 2}});
+        set.SetSharedGroupId(7);
+        set.SetSourceFileName("a rather long name of the font it came from.fnt");
+        TCharacterDocument before;
+        before.Assign(&doc);
+
+        bool failed = false;
+        int result = -1;
+        {
+            test::TFailingAllocationScope failing(failAt);
+            try {
+                result = DetachCharacterSetCopy(&doc, 1);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+        if (!failed) {
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(doc.Screen().GetLineCharacterSet(2), 2);
+            break;
+        }
+        ++failures;
+        EXPECT_TRUE(SameDocument(doc, before)) << "allocation " << failAt;
+        ASSERT_LT(failAt, 1000);
+    }
+    EXPECT_GT(failures, 2);
 }
 
 TEST(CharacterStudioAtariContext, RegistersFromTheDliLine)
