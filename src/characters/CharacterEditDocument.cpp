@@ -1,6 +1,7 @@
 #include "characters/CharacterEditDocument.h"
 
 #include "platform/Format.h"
+#include "platform/Rounding.h"
 
 #include <algorithm>
 
@@ -43,12 +44,6 @@ TRect Union(const TRect& A, const TRect& B)
 {
     return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
             std::max(A.Bottom, B.Bottom)};
-}
-
-int PositiveMod(std::int64_t A, int B)
-{
-    const auto r = static_cast<int>(A % B);
-    return r < 0 ? r + B : r;
 }
 
 } // namespace
@@ -308,7 +303,7 @@ void TCharacterEditDocument::RollRect(const TRect& ARect, int ADx, int ADy, TCha
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 dst[static_cast<std::size_t>(y * w + x)] =
-                    src[static_cast<std::size_t>(cedoc::PositiveMod(std::int64_t{y} - ADy, h) * w + cedoc::PositiveMod(std::int64_t{x} - ADx, w))];
+                    src[static_cast<std::size_t>(PositiveModulo(std::int64_t{y} - ADy, h) * w + PositiveModulo(std::int64_t{x} - ADx, w))];
         WriteBuffer(r, dst);
     }
 }

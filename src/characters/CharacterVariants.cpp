@@ -1,17 +1,12 @@
 #include "characters/CharacterVariants.h"
 
 #include "platform/Errors.h"
+#include "platform/Rounding.h"
 
 #include <vector>
 
 namespace orvik::character_variants_cpp {
 namespace {
-
-int PositiveMod(std::int64_t A, int B)
-{
-    const auto r = static_cast<int>(A % B);
-    return r < 0 ? r + B : r;
-}
 
 TCharacterTile PackGrid(TAtariGraphicsMode AMode, const std::vector<std::uint8_t>& AGrid)
 {
@@ -62,8 +57,8 @@ TCharacterTileArray GenerateCharacterVariants(const TCharacterTile& ATile, TAtar
                     sx = x - std::int64_t{AOptions.StepX} * d;
                     sy = y - std::int64_t{AOptions.StepY} * d;
                     if (AOptions.Wrap) {
-                        sx = character_variants_cpp::PositiveMod(sx, w);
-                        sy = character_variants_cpp::PositiveMod(sy, h);
+                        sx = PositiveModulo(sx, w);
+                        sy = PositiveModulo(sy, h);
                     }
                     break;
                 }

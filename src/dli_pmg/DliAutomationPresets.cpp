@@ -1,9 +1,11 @@
 #include "dli_pmg/DliAutomationPresets.h"
 
 #include "platform/AppText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 
@@ -29,22 +31,6 @@ constexpr TCaption PathCaptions[DliPathPresetCount] = {
     {"dli.preset.path.bounce", "Odbicie"},
     {"dli.preset.path.wave", "Fala"},
 };
-
-std::string Trimmed(const std::string& AText)
-{
-    std::size_t first = 0, last = AText.size();
-    while (first < last && static_cast<unsigned char>(AText[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(AText[last - 1]) <= ' ') --last;
-    return AText.substr(first, last - first);
-}
-
-bool SameTextAscii(const std::string& A, const std::string& B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 std::uint16_t LineValue(int ALine)
 {
@@ -89,12 +75,12 @@ std::string DliPathPresetCaption(int AKind)
 std::string UniqueAutomationName(const TDliAutomationCollection* ACollection, const std::string& AName)
 {
     namespace local = dli_automation_presets_cpp;
-    std::string base = local::Trimmed(AName);
+    std::string base(TrimBlanks(AName));
     if (base.empty()) base = "Preset";
     const auto taken = [&](const std::string& ACandidate) {
         if (ACollection == nullptr) return false;
         for (int i = 0; i < ACollection->Count(); ++i)
-            if (local::SameTextAscii(ACollection->GetItem(i).Name(), ACandidate)) return true;
+            if (SameAsciiText(ACollection->GetItem(i).Name(), ACandidate)) return true;
         return false;
     };
     std::string candidate = base;

@@ -1,8 +1,10 @@
 #include "dli_pmg/DliTableImport.h"
 
 #include "platform/AppText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/IntegerText.h"
 #include "platform/TextFiles.h"
 
 #include <algorithm>
@@ -16,32 +18,7 @@ bool IsBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-std::string_view Trim(std::string_view AText)
-{
-    while (!AText.empty() && IsBlankOrControl(AText.front())) AText.remove_prefix(1);
-    while (!AText.empty() && IsBlankOrControl(AText.back())) AText.remove_suffix(1);
-    return AText;
-}
-
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string Lower(std::string_view AText)
-{
-    std::string s(AText);
-    std::transform(s.begin(), s.end(), s.begin(), LowerAscii);
-    return s;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    c = LowerAscii(c);
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+int HexDigit(char c) { return IntegerDigitValue(c, 16); }
 
 // A 32-bit integer: an optional sign, then decimal digits or hexadecimal digits after "$" or "x".
 bool TryParseInt32(std::string_view AText, std::int64_t& AValue)
@@ -121,21 +98,21 @@ std::string StripAssemblerComment(std::string_view ALine)
 {
     const std::size_t cut = std::min(ALine.find(';'), ALine.find("//"));
     if (cut != std::string_view::npos) ALine = ALine.substr(0, cut);
-    return std::string(dli_table_import_cpp::Trim(ALine));
+    return std::string(TrimBlanks(ALine));
 }
 
 bool TryStripByteDirective(std::string_view ALine, std::string& AOperands)
 {
     namespace local = dli_table_import_cpp;
-    const std::string_view t = local::Trim(ALine);
-    const std::string lower = local::Lower(t);
+    const std::string_view t = TrimBlanks(ALine);
+    const std::string lower = LowerAsciiText(t);
     for (std::string_view directive : {".byte", "byte", "dc.b", "dta", "db"}) {
         if (lower.compare(0, directive.size(), directive) != 0) continue;
         if (lower.size() > directive.size()) {
             const char next = lower[directive.size()];
             if (next != '\t' && next != ' ' && next != '(' && next != '[') continue;
         }
-        AOperands = std::string(local::Trim(t.substr(directive.size())));
+        AOperands = std::string(TrimBlanks(t.substr(directive.size())));
         return true;
     }
     return false;
@@ -157,7 +134,7 @@ bool TryParseBinaryByte(std::string_view AText, std::uint8_t& AValue)
 bool TryParseTableByte(std::string_view AToken, std::uint8_t& AByte)
 {
     namespace local = dli_table_import_cpp;
-    std::string_view s = local::Trim(AToken);
+    std::string_view s = TrimBlanks(AToken);
     while (!s.empty() && (s.front() == '#' || s.front() == '<' || s.front() == '>')) s.remove_prefix(1);
     if (s.empty()) return false;
     std::string text(s);
@@ -196,7 +173,7 @@ bool ParseAssemblerByteTable(std::string_view AText, std::vector<std::uint8_t>& 
         std::string line = StripAssemblerComment(lines[n]);
         if (line.empty()) continue;
         if (const std::size_t colon = line.find(':'); colon != std::string::npos) {
-            line = std::string(local::Trim(std::string_view(line).substr(colon + 1)));
+            line = std::string(TrimBlanks(std::string_view(line).substr(colon + 1)));
             if (line.empty()) continue;
         }
         std::string operands;
@@ -213,10 +190,10 @@ bool ParseAssemblerByteTable(std::string_view AText, std::vector<std::uint8_t>& 
         for (char& c : operands)
             if (c == ',' || c == '(' || c == ')' || c == '[' || c == ']') c = ' ';
         for (const local::TToken& token : local::SplitTokens(operands)) {
-            const std::string text(local::Trim(token.Text));
+            const std::string text(TrimBlanks(token.Text));
             if (text.empty()) continue;
             // Size markers of dta b(...) and dta a(...); a quoted letter is data, not a marker.
-            if (!token.Quoted && (local::Lower(text) == "b" || local::Lower(text) == "a")) continue;
+            if (!token.Quoted && (LowerAsciiText(text) == "b" || LowerAsciiText(text) == "a")) continue;
             std::uint8_t value = 0;
             if (!TryParseTableByte(text, value)) {
                 AError = Format("Nieprawidlowa wartosc \"%s\" w linii %d.", {text, static_cast<int>(n + 1)});
@@ -271,14 +248,14 @@ int TDliTableImportState::InitialStep(int AStep) const
 int TDliTableImportState::ReadStartLine(std::string_view AText) const
 {
     std::int64_t value = 0;
-    if (!dli_table_import_cpp::TryParseInt32(dli_table_import_cpp::Trim(AText), value)) value = 0;
+    if (!dli_table_import_cpp::TryParseInt32(TrimBlanks(AText), value)) value = 0;
     return dli_table_import_cpp::ClampInt(value, 0, FMaxLine);
 }
 
 int TDliTableImportState::ReadStep(std::string_view AText) const
 {
     std::int64_t value = 0;
-    if (!dli_table_import_cpp::TryParseInt32(dli_table_import_cpp::Trim(AText), value)) value = 1;
+    if (!dli_table_import_cpp::TryParseInt32(TrimBlanks(AText), value)) value = 1;
     return dli_table_import_cpp::ClampInt(value, 1, FMaxLine + 1);
 }
 

@@ -24,12 +24,6 @@ bool InsideObject(const TPmgDocument& ADocument, int ABit, int ALine)
     return ABit >= 0 && ABit < ActiveObjectBitCount(&ADocument) && ALine >= 0 && ALine < ADocument.ActiveLineCount();
 }
 
-int PositiveMod(std::int64_t A, int B)
-{
-    const auto r = static_cast<int>(A % B);
-    return r < 0 ? r + B : r;
-}
-
 std::uint8_t Cell(const TPmgClipboardBlock& ABlock, int AColumn, int ARow)
 {
     return ABlock.Bits[static_cast<std::size_t>(ARow) * static_cast<std::size_t>(ABlock.Width) +
@@ -314,8 +308,8 @@ void TPmgWorkspaceController::RollBlock(TPmgClipboardBlock* ABlock, int ADx, int
     for (int row = 0; row < old.Height; ++row)
         for (int column = 0; column < old.Width; ++column)
             ABlock->Bits[static_cast<std::size_t>(row * old.Width + column)] =
-                pwc::Cell(old, pwc::PositiveMod(std::int64_t{column} - ADx, old.Width),
-                          pwc::PositiveMod(std::int64_t{row} - ADy, old.Height));
+                pwc::Cell(old, PositiveModulo(std::int64_t{column} - ADx, old.Width),
+                          PositiveModulo(std::int64_t{row} - ADy, old.Height));
 }
 
 void TPmgWorkspaceController::RotateBlock(TPmgClipboardBlock* ABlock, bool AClockwise)

@@ -74,14 +74,6 @@ bool IsAllowedBrushCell(std::uint8_t value)
     return value <= 15 || value == BrushCellOn || value == BrushCellOff;
 }
 
-std::int32_t PositiveModulo(std::int64_t a, std::int32_t b)
-{
-    if (b <= 0) return 0;
-    std::int64_t r = a % b;
-    if (r < 0) r += b;
-    return static_cast<std::int32_t>(r);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TBrushBitmap
 

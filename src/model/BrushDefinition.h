@@ -2,6 +2,7 @@
 // The drawing brush: which pixels a stamp covers (shape) and how each covered pixel is painted
 // (pattern), with the user's custom shape and pattern bitmaps and the brush's one-line text form.
 #include "model/Geometry.h"
+#include "platform/Rounding.h"
 
 #include <cstdint>
 #include <memory>
@@ -183,9 +184,6 @@ private:
     std::vector<TPoint> FShapeOffsets;
     bool FShapeOffsetsValid = false;
 };
-
-// 0 for b <= 0, else a mod b in 0..b - 1.
-std::int32_t PositiveModulo(std::int64_t a, std::int32_t b);
 
 // One entry of the text form (version 1: cells as "0"/"1"; version 2: cell bytes in Base64).
 std::string FormatBrushBitmapEntry(const TBrushBitmapEntry& entry, int version);

@@ -1,5 +1,7 @@
 #include "model/EditorCommands.h"
 
+#include "platform/Rounding.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -11,12 +13,6 @@ constexpr std::int32_t MaxAutoMaskMargin = 32;
 
 
 std::size_t Index(std::int64_t x, std::int64_t y, std::int64_t w) { return static_cast<std::size_t>(x + y * w); }
-
-std::int64_t PositiveMod(std::int64_t v, std::int64_t n)
-{
-    const std::int64_t r = v % n;
-    return r < 0 ? r + n : r;
-}
 
 // The first position of the rectangle, in row order, outside a w x h area.
 bool FirstOutside(const TRect& r, std::int32_t w, std::int32_t h, TPoint& p)
@@ -154,7 +150,7 @@ void RollRing(std::span<const std::int32_t> APositions, std::int32_t ADelta, Get
     old.reserve(APositions.size());
     for (const std::int32_t p : APositions) old.push_back(AGet(p));
     for (std::int64_t l = 0; l < n; ++l) {
-        const auto& v = old[static_cast<std::size_t>(PositiveMod(l - ADelta, n))];
+        const auto& v = old[static_cast<std::size_t>(PositiveModulo(l - ADelta, n))];
         ASet(APositions[static_cast<std::size_t>(l)], v.first, v.second);
     }
 }
@@ -376,9 +372,9 @@ void RollImageRect(TPixelImage& AImage, TMaskLayer& AMask, const TRect& ARect, s
     const std::int32_t w = ARect.Width(), h = ARect.Height();
     const auto block = CopyImageBlock(AImage, AMask, ARect);
     for (std::int32_t y = 0; y < h; ++y) {
-        const auto sy = static_cast<std::int32_t>(PositiveMod(std::int64_t(y) - ADeltaY, h));
+        const auto sy = static_cast<std::int32_t>(PositiveModulo(std::int64_t(y) - ADeltaY, h));
         for (std::int32_t x = 0; x < w; ++x) {
-            const auto sx = static_cast<std::int32_t>(PositiveMod(std::int64_t(x) - ADeltaX, w));
+            const auto sx = static_cast<std::int32_t>(PositiveModulo(std::int64_t(x) - ADeltaX, w));
             AImage.SetPixel(ARect.Left + x, ARect.Top + y, block->Pixels[Index(sx, sy, w)]);
             AMask.SetBit(ARect.Left + x, ARect.Top + y, block->MaskBits[Index(sx, sy, w)] != 0);
         }

@@ -20,4 +20,12 @@ inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
     return q;
 }
 
+// a mod b in 0..b - 1 (wrapping rolls and patterns); 0 for b <= 0.
+inline std::int64_t PositiveModulo(std::int64_t a, std::int64_t b)
+{
+    if (b <= 0) return 0;
+    const std::int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
 } // namespace orvik
