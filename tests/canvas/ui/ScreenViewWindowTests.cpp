@@ -1,4 +1,6 @@
 #include "canvas/ui/ScreenViewWindow.h"
+#include "model/AtariColorModel.h"
+#include "platform/Paths.h"
 #include "platform/TestFolder.h"
 
 #include <QApplication>
@@ -103,6 +105,38 @@ TEST(ScreenViewWindow, KeysAndWheelZoomWithinLimits)
     EXPECT_EQ(view->Zoom(), 2);
     view->SetZoom(100);
     EXPECT_EQ(view->Zoom(), TScreenView::MaxZoom);
+}
+
+// The program as built: the palettes computed beside it are found, PAL first, and a new picture
+// opens in it.
+TEST(ScreenViewWindow, ANewPictureShowsTheBuiltPalPalette)
+{
+    const std::filesystem::path program(ORVIK_BUILT_PROGRAM);
+    SetProgramFilePathOverride(program);
+    const std::vector<std::string> files = TAtariPalette::FindPaletteFiles();
+    TScreenViewDocument document = NewScreenViewDocument();
+    SetProgramFilePathOverride(std::nullopt);
+
+    ASSERT_EQ(files.size(), std::size(AtariVideoStandards));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TAtariVideoStandard standard = AtariVideoStandards[i];
+        EXPECT_EQ(std::filesystem::path(files[i]).lexically_normal(),
+                  (program.parent_path() / "palettes" / AtariPaletteFileName(standard)).lexically_normal());
+        const TActPaletteData computed = ComputeAtariPalette(standard);
+        EXPECT_EQ(test::ReadFile(files[i]), std::string(computed.begin(), computed.end())) << files[i];
+    }
+    EXPECT_EQ(AtariVideoStandards[0], TAtariVideoStandard::avsPAL);
+    EXPECT_EQ(document.Palette.FileName(), files[0]);
+
+    document.Image->SetPixel(0, 0, 1); // COLPF0, $28 in a new picture
+    TScreenView view(document);
+    view.SetZoom(1);
+    const TAtariScreenGeometry& geometry = document.Settings.ScreenGeometry;
+    const QImage shown = view.grab().toImage();
+    const TActPaletteData pal = ComputeAtariPalette(TAtariVideoStandard::avsPAL);
+    const std::size_t at = 3 * 0x28;
+    EXPECT_EQ(shown.pixel(geometry.OverscanLeft * view.PixelWidth(), geometry.OverscanTop * view.PixelHeight()),
+              qRgb(pal[at], pal[at + 1], pal[at + 2]));
 }
 
 } // namespace
