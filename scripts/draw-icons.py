@@ -492,13 +492,14 @@ def brush():
 
 def fill_bucket():
     ic = Icon()
-    ic.paste(layer(lambda l: l.poly(rotate([(8, 10), (22, 10), (20, 27), (10, 27)], -35, 15, 18), W)))
-    mouth = rotate([(8, 10), (22, 10)], -35, 15, 18)
-    ic.path(mouth, B, 1.2)
-    ic.arc(15, 17, 9, 0, 110, K, 1.6)
-    # Paint pouring out of the mouth.
-    ic.paste(layer(lambda l: l.poly([(mouth[1][0] - 1, mouth[1][1] - 1), (mouth[1][0] + 5, mouth[1][1]),
-                                     (29, 20), (29, 26), (26, 26), (26, 20)], B)))
+    cx, cy, tilt = 12, 16, 35
+    ic.arc(cx, cy, 12, 95, 215, K, 1.6)
+    ic.paste(layer(lambda l: l.poly(rotate([(5, 8), (21, 8), (19, 26), (7, 26)], tilt, cx, cy), W)))
+    ic.poly(rotate([(5, 8), (21, 8), (20.7, 11), (5.3, 11)], tilt, cx, cy), B)
+    # Paint pouring over the lip into a puddle.
+    x, y = rotate([(21, 9.5)], tilt, cx, cy)[0]
+    ic.paste(layer(lambda l: l.poly([(x - 2, y - 1.5), (x + 2, y - 0.5), (x + 3, 22), (x + 2, 27), (x - 1, 27),
+                                     (x - 0.5, 22)], B).ellipse(x + 1, 28.5, 6, 2.5, B)))
     return ic
 
 
@@ -530,18 +531,16 @@ def ellipse(filled=False):
 
 
 def character_cell():
-    ic = Icon()
-    ic.fill_rect(3, 3, 28, 28, W)
+    ic = Icon().fill_rect(3, 3, 28, 28, W)
     ic.bitmap(4, 4, CHAR_A, {'#': K}, scale=3)
-    for i in range(4, 28, 3):
-        for j in range(4, 28, 3):
-            if ic.get(i, j) == W:
-                ic.set(i, j, B)
-    return ic.rect(2, 2, 29, 29, K)
+    return ic.rect(2, 2, 29, 29, B).rect(1, 1, 30, 30, K)
 
 
 def plain_text():
-    return Icon().text(0, 8, "AB", K, scale=2).text(22, 16, "C", K).fill_rect(0, 25, 31, 25, B)
+    """Text set without a path."""
+    ic = Icon().bitmap(2, 3, BIG['A'], {'#': K}, scale=2)
+    ic.paste(Icon().ellipse(23, 23, 7.5, 7.5, O, w=2.2).thick(18, 28, 28, 18, O, 1.1).outline())
+    return ic
 
 
 def line_tool():
@@ -560,9 +559,14 @@ def polyline():
 
 
 def ellipse_path():
-    ic = Icon().ellipse(16, 19, 13.5, 9.5, B, w=2)
-    ic.paste(layer(lambda l: l.fill_rect(11, 3, 20, 11, W), K))
-    return ic.text(13, 4, "A", K)
+    """Letters riding on an ellipse."""
+    ic = Icon().ellipse(16, 18, 13.5, 10.5, B, w=2)
+    letters = Icon()
+    for ch, angle in (('A', 150), ('B', 90), ('C', 30)):
+        x = 16 + 13 * math.cos(math.radians(angle))
+        y = 18 - 10 * math.sin(math.radians(angle))
+        letters.text(int(round(x - 2.5)), int(round(y - 6)), ch, K)
+    return ic.paste(letters.outline(W)).paste(letters)
 
 
 def text_tool():
@@ -704,11 +708,11 @@ def circle_letter(ch):
 
 
 def undo(flip=False):
-    ic = Icon()
-    curved_arrow(ic, 17, 19, 9, 0, 165, B, w=5, head=6)
-    ic.fill_rect(24, 19, 28, 25, '.')
-    ic.paste(layer(lambda l: l.fill_rect(24, 19, 28, 26, B)))
-    return ic.flipped_h() if flip else ic
+    lay = Icon().arc(19, 17, 8, 270, 90, B, 5)
+    lay.fill_rect(10, 7, 19, 11, B).fill_rect(12, 23, 19, 27, B)
+    lay.poly([(1.5, 9.5), (11, 0.5), (11, 18.5)], B)
+    lay.outline()
+    return lay.flipped_h() if flip else lay
 
 
 def rename():
@@ -745,7 +749,7 @@ def new_page():
 
 def thumbnail():
     ic = landscape(Icon(), 2, 4, 29, 27)
-    return ic.rect(13, 10, 24, 19, O, 2)
+    return ic.rect(5, 12, 17, 23, W).rect(4, 11, 18, 24, K).rect(6, 13, 16, 22, K)
 
 
 def resize():
@@ -772,12 +776,10 @@ def invert():
 
 
 def eraser():
-    ic = Icon()
-    block = rotate([(6, 12), (27, 12), (27, 22), (6, 22)], -35, 16, 15)
+    block = rotate([(3, 11), (29, 11), (29, 22), (3, 22)], -35, 16, 15)
     lay = Icon().poly(block, W)
-    lay.where(lambda px, py: inside(px, py, block) and (px - 16) * 0.82 + (py - 15) * 0.57 > 2, O)
-    ic.paste(lay.outline())
-    return ic.fill_rect(3, 29, 28, 29, K)
+    lay.where(lambda px, py: inside(px, py, block) and (px - 16) * 0.82 + (py - 15) * 0.57 > 1, O)
+    return lay.outline().fill_rect(2, 30, 29, 30, K)
 
 
 def zoom():
@@ -940,10 +942,10 @@ def overscan():
 
 
 def pmg():
-    ship = ["...##...", "...##...", "..####..", "..#..#..", ".######.", "########", "##.##.##", "#..##..#"]
-    ic = Icon().bitmap(1, 3, ship, {'#': B}, scale=3)
+    player = ["...##...", "...##...", ".######.", "#.####.#", "#.####.#", "..#..#..", "..#..#..", ".##..##."]
+    ic = Icon().bitmap(1, 4, player, {'#': B}, scale=3)
     ic.outline()
-    return ic.fill_rect(28, 3, 29, 12, O).fill_rect(28, 16, 29, 21, O)
+    return ic.fill_rect(28, 3, 29, 12, O).fill_rect(28, 17, 29, 23, O)
 
 
 def dli():

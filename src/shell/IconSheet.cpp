@@ -18,6 +18,9 @@ extern const std::size_t RETRO_ICONS_ORV_SIZE;
 extern const unsigned char RETRO_ICONS_ACT[];
 extern const std::size_t RETRO_ICONS_ACT_SIZE;
 
+} // namespace orvik
+
+namespace orvik::icon_sheet_cpp {
 namespace {
 
 constexpr TColor White = RGBToColor(255, 255, 255);
@@ -89,6 +92,9 @@ void FillCornerTriangle(TRgbImage& ABitmap, std::int32_t ASum, std::int32_t AMax
 }
 
 } // namespace
+} // namespace orvik::icon_sheet_cpp
+
+namespace orvik {
 
 std::span<const std::uint8_t> RetroIconsOrvResource() { return {RETRO_ICONS_ORV, RETRO_ICONS_ORV_SIZE}; }
 
@@ -129,21 +135,21 @@ void LoadRetroIconSheet(TIconBitmap& ABitmap, const TIconBitmapFileReader& ARead
     const std::string file = FindRetroIconSheetFile();
     if (!file.empty()) {
         try {
-            ABitmap = SheetFromFile(file, AReadBitmapFile);
+            ABitmap = icon_sheet_cpp::SheetFromFile(file, AReadBitmapFile);
             return;
         } catch (const std::exception& e) {
             // A broken sheet beside the program must not keep it from starting.
             std::cerr << "Retro-Icons: " << file << ": " << e.what() << " The built-in icon sheet is used.\n";
         }
     }
-    ABitmap = BuiltInSheet();
+    ABitmap = icon_sheet_cpp::BuiltInSheet();
 }
 
 TIconBitmap ExtractIconCell(const TIconBitmap& ASheet, std::int32_t AIndex)
 {
     TIconBitmap cell;
     cell.TransparentColor = ASheet.Transparent ? ASheet.TransparentColor : IconTransparentColor;
-    const TRgbPixel key = RgbPixelOf(cell.TransparentColor);
+    const TRgbPixel key = icon_sheet_cpp::RgbPixelOf(cell.TransparentColor);
     cell.Picture = TRgbImage(IconCellSize, IconCellSize, key);
     if (!ASheet.Empty()) {
         // Truncating division and remainder, so a negative index lies outside the sheet.
@@ -158,10 +164,11 @@ TIconBitmap ExtractIconCell(const TIconBitmap& ASheet, std::int32_t AIndex)
             }
         }
     }
-    const auto& pixels = cell.Picture.Pixels;
+    using icon_sheet_cpp::SameRgb;
+    auto& pixels = cell.Picture.Pixels;
     if (std::none_of(pixels.begin(), pixels.end(), [key](TRgbPixel p) { return SameRgb(p, key); })) {
         const TRgbPixel background = pixels.front();
-        for (TRgbPixel& pixel : cell.Picture.Pixels)
+        for (TRgbPixel& pixel : pixels)
             if (SameRgb(pixel, background)) pixel = key;
     }
     cell.Transparent = true;
@@ -170,8 +177,9 @@ TIconBitmap ExtractIconCell(const TIconBitmap& ASheet, std::int32_t AIndex)
 
 void DrawOptionsMarker(TRgbImage& ABitmap)
 {
-    FillCornerTriangle(ABitmap, 54, 31, Black);
-    FillCornerTriangle(ABitmap, 56, 30, MarkerLight);
+    using icon_sheet_cpp::Black;
+    icon_sheet_cpp::FillCornerTriangle(ABitmap, 54, 31, Black);
+    icon_sheet_cpp::FillCornerTriangle(ABitmap, 56, 30, icon_sheet_cpp::MarkerLight);
     // The line from (25,31) towards (31,25), its last point left out.
     for (std::int32_t x = 25; x < 31; ++x)
         if (x < ABitmap.Width && 56 - x < ABitmap.Height) ABitmap.Row(56 - x)[x] = ColorToRgbPixel(Black);
@@ -190,15 +198,16 @@ TColor DivideColor(TColor AColor, std::int32_t ADivisor)
 TIconBitmap IconButtonGlyph(const TIconBitmap& ASheet, TIconButtonId AId, bool AShowOptionsMarker, bool AEnabled,
                             bool ADown, TColor AIconColor, TIconColorMode AColorMode, std::int32_t ASheetIndex)
 {
+    using icon_sheet_cpp::ForEachOpaquePixel;
     TIconBitmap glyph = ExtractIconCell(ASheet, ASheetIndex);
-    const TColor paint = AColorMode == TIconColorMode::icmLight ? White : RgbOf(AIconColor);
+    const TColor paint = AColorMode == TIconColorMode::icmLight ? icon_sheet_cpp::White : RgbOf(AIconColor);
     if (AColorMode != TIconColorMode::icmOriginal)
         ForEachOpaquePixel(glyph, [&](TRgbPixel) { return ColorToRgbPixel(paint); });
     else if (ADown)
         ForEachOpaquePixel(glyph, [](TRgbPixel p) { return 0xFF000000u | (~p & 0xFFFFFFu); });
     if (AShowOptionsMarker && IconButtonHasOptions(AId)) DrawOptionsMarker(glyph.Picture);
     if (!AEnabled) ForEachOpaquePixel(glyph, [&](TRgbPixel) { return ColorToRgbPixel(DivideColor(paint, 2)); });
-    glyph.Picture.Row(IconCellSize - 1)[0] = RgbPixelOf(glyph.TransparentColor);
+    glyph.Picture.Row(IconCellSize - 1)[0] = icon_sheet_cpp::RgbPixelOf(glyph.TransparentColor);
     return glyph;
 }
 

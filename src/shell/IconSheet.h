@@ -45,8 +45,9 @@ using TIconBitmapFileReader = std::function<TRgbImage(const std::filesystem::pat
 std::span<const std::uint8_t> RetroIconsOrvResource();
 std::span<const std::uint8_t> RetroIconsActResource();
 
-// "Retro-Icons.orv", else "Retro-Icons.bmp", among the program's resources (both names in each
-// folder before the next); empty when there is neither.
+// "Retro-Icons.orv", else "Retro-Icons.bmp", in the program's folder and up to five parents (both
+// names in each folder before the next), then the installed data folder; never the current folder,
+// which on Linux is wherever the program was started from. Empty when there is neither.
 std::string FindRetroIconSheetFile();
 
 // Each pixel in the palette's colour of the code its logical colour selects through the slots, or
