@@ -385,7 +385,7 @@ def tiles(ic, x0, y0, size):
             left, top = x0 + tx * size, y0 + ty * size
             if (tx + ty) % 2 == 0:
                 ic.fill_rect(left, top, left + size - 1, top + size - 1, O)
-                for j, y in enumerate(range(top + 3, top + size, 4)):
+                for y in range(top + 3, top + size, 4):
                     ic.fill_rect(left, y, left + size - 1, y, K)
                 for j, y in enumerate(range(top, top + size, 4)):
                     for x in range(left + (2 if j % 2 else 0), left + size, 5):

@@ -56,7 +56,8 @@ TIconBitmap IconSheetFromPicture(const TPixelImage& AImage, const TMaskLayer& AM
                                  const TAtariPalette& APalette);
 
 // The sheet file found near the program (a ".bmp" one through the reader, white as its key), else
-// the built-in sheet. A file that cannot be read is reported on stderr and the built-in sheet used.
+// the built-in sheet. A file (or the ".act" palette beside it) that cannot be read is reported on
+// stderr and the built-in sheet used.
 void LoadRetroIconSheet(TIconBitmap& ABitmap, const TIconBitmapFileReader& AReadBitmapFile);
 
 // The 32 x 32 cell of a sheet index, transparent with the sheet's key colour (magenta for an opaque
