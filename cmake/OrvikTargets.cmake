@@ -72,3 +72,17 @@ function(orvik_embed_text target symbol input)
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# Compiles a binary resource into a library as
+# `namespace orvik { const unsigned char symbol[]; const std::size_t symbol_SIZE; }`.
+function(orvik_embed_binary target symbol input)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedBinary.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedBinary.cmake
+    COMMENT "Embedding ${input}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -104,19 +104,23 @@ namespace paths_cpp {
 namespace {
 
 template <class Accept>
-std::optional<fs::path> SearchResources(std::string_view relativeName, Accept accept)
+std::optional<fs::path> SearchResources(std::initializer_list<std::string_view> relativeNames, Accept accept)
 {
     std::error_code ec;
     fs::path folder = ProgramFolder();
     for (int level = 0; level < 6; ++level) {
-        fs::path candidate = folder / relativeName;
-        if (accept(candidate, ec)) return candidate;
+        for (std::string_view name : relativeNames) {
+            fs::path candidate = folder / name;
+            if (accept(candidate, ec)) return candidate;
+        }
         fs::path parent = folder.parent_path();
         if (parent == folder) break;
         folder = parent;
     }
-    fs::path installed = InstalledDataFolder() / relativeName;
-    if (accept(installed, ec)) return installed;
+    for (std::string_view name : relativeNames) {
+        fs::path installed = InstalledDataFolder() / name;
+        if (accept(installed, ec)) return installed;
+    }
     return std::nullopt;
 }
 
@@ -125,13 +129,18 @@ std::optional<fs::path> SearchResources(std::string_view relativeName, Accept ac
 
 std::optional<fs::path> FindResourcePath(std::string_view relativeName)
 {
-    return paths_cpp::SearchResources(relativeName,
+    return FindFirstResourcePath({relativeName});
+}
+
+std::optional<fs::path> FindFirstResourcePath(std::initializer_list<std::string_view> relativeNames)
+{
+    return paths_cpp::SearchResources(relativeNames,
                                       [](const fs::path& p, std::error_code& ec) { return fs::exists(p, ec); });
 }
 
 std::optional<fs::path> FindResourceFolder(std::string_view relativeName)
 {
-    return paths_cpp::SearchResources(relativeName,
+    return paths_cpp::SearchResources({relativeName},
                                       [](const fs::path& p, std::error_code& ec) { return fs::is_directory(p, ec); });
 }
 

@@ -7,6 +7,7 @@
 // - resources: the program's folder and up to five parents, then the installed data folder,
 //   never the current folder.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ std::filesystem::path InstalledDataFolder();
 
 // The first existing file or folder with this relative name in the resource search order.
 std::optional<std::filesystem::path> FindResourcePath(std::string_view relativeName);
+// The same for several names: all of them in one folder before the next folder.
+std::optional<std::filesystem::path> FindFirstResourcePath(std::initializer_list<std::string_view> relativeNames);
 // The same for folders only: a plain file of that name does not end the search.
 std::optional<std::filesystem::path> FindResourceFolder(std::string_view relativeName);
 
