@@ -1,5 +1,7 @@
 #include "platform/qt/AppMessageBox.h"
 
+#include "platform/qt/AppEvents.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPushButton>
@@ -101,7 +103,7 @@ TModalResult ShowAppMessageBox(const TAppMessageBox& message)
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
     TQtAppMessageBox box = CreateAppMessageBox(message, parent);
-    box.Box->exec();
+    ExecModal(*box.Box);
     return box.Result();
 }
 

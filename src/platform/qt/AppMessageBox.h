@@ -27,7 +27,7 @@ struct TQtAppMessageBox {
 
 // The text is shown as plain text (never as markup); OK, else Yes, is the default button.
 TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* parent = nullptr);
-// Shows the box modally over the active window. Off the user-interface thread nothing is shown
+// Shows the box modally over the active window, through the modal runner. Off the user-interface thread nothing is shown
 // and the result is mrNone.
 TModalResult ShowAppMessageBox(const TAppMessageBox& message);
 // Makes AppMessageDlg show its boxes through ShowAppMessageBox.

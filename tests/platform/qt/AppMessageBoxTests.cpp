@@ -1,5 +1,7 @@
 #include "platform/qt/AppMessageBox.h"
 
+#include "support/ModalAnswer.h"
+
 #include <QAbstractButton>
 #include <QPushButton>
 
@@ -81,6 +83,30 @@ TEST(AppMessageBox, AppMessageDlgOffTheInterfaceThreadShowsNothing)
     std::thread worker([&] { result = AppMessageDlg("abc", TMsgDlgType::mtError, {mbOK}); });
     worker.join();
     EXPECT_EQ(result, mrNone);
+    SetAppMessageBoxHandler({});
+}
+
+TEST(AppMessageBox, ShownThroughTheModalRunnerWhoseHookAnswersIt)
+{
+    InstallAppMessageBoxAdapter();
+    int begins = 0;
+    const auto connection = QObject::connect(&TAppEvents::Instance(), &TAppEvents::ModalBegin, [&] { ++begins; });
+    std::vector<std::string> texts;
+    {
+        TModalAnswer answer([&](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(box, nullptr);
+            texts.push_back(box->text().toStdString());
+            QAbstractButton* no = box->button(QMessageBox::No);
+            ASSERT_NE(no, nullptr);
+            no->click();
+        });
+        EXPECT_EQ(AppMessageDlg("Zapisac zmiany?", TMsgDlgType::mtConfirmation, mbYesNoCancel), mrNo);
+    }
+    EXPECT_EQ(texts, std::vector<std::string>{"Zapisac zmiany?"});
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(TAppEvents::Instance().ModalLevel(), 0);
+    QObject::disconnect(connection);
     SetAppMessageBoxHandler({});
 }
 

@@ -1,0 +1,66 @@
+#include "platform/qt/KeyPreview.h"
+
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/VirtualKeys.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace orvik {
+
+namespace {
+
+const QString KeyPreviewName = QStringLiteral("OrvKeyPreview");
+
+} // namespace
+
+TKeyPreview::TKeyPreview(QWidget& AWindow) : QObject(&AWindow)
+{
+    setObjectName(KeyPreviewName);
+    // Keys released while another window had the focus never reach this one.
+    AWindow.installEventFilter(this);
+}
+
+TKeyPreview& TKeyPreview::Of(QWidget& AWindow)
+{
+    TAppEvents::Instance();
+    if (TKeyPreview* preview = Find(AWindow)) return *preview;
+    return *new TKeyPreview(AWindow);
+}
+
+TKeyPreview* TKeyPreview::Find(const QWidget& AWindow)
+{
+    for (QObject* child : AWindow.children())
+        if (child->objectName() == KeyPreviewName)
+            if (auto* preview = dynamic_cast<TKeyPreview*>(child)) return preview;
+    return nullptr;
+}
+
+bool TKeyPreview::IsPressed(std::uint16_t AKey) const { return AKey < FPressed.size() && FPressed.test(AKey); }
+
+bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
+{
+    TKeyInput input{VirtualKeyFromKeyEvent(AEvent), ShiftStateFromKeyEvent(AEvent), false, &AEvent};
+    const bool tracked = input.Key != 0 && input.Key < FPressed.size();
+    if (AEvent.type() == QEvent::KeyPress) {
+        if (tracked) {
+            input.Repeat = FPressed.test(input.Key);
+            FPressed.set(input.Key);
+        }
+        const THandler handler = OnKeyDown; // the handler may replace itself or close the window
+        return handler && handler(input);
+    }
+    // Auto-repeat on X11 and Wayland arrives as release and press pairs: the key stays down.
+    if (AEvent.isAutoRepeat()) return false;
+    if (tracked) FPressed.reset(input.Key);
+    const THandler handler = OnKeyUp;
+    return handler && handler(input);
+}
+
+bool TKeyPreview::eventFilter(QObject*, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::WindowDeactivate) ResetPressed();
+    return false;
+}
+
+} // namespace orvik

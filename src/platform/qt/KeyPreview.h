@@ -1,0 +1,55 @@
+#pragma once
+// A window's key preview: the window sees a key-down (and key-up) before the focused control inside
+// it and may consume it. The application-events hub hands it the key events of the window's
+// widgets, innermost window first. Whether a key-down repeats is decided by the window's own table
+// of keys that are down, not by the platform's auto-repeat flag.
+#include "shell/ShiftState.h"
+
+#include <QObject>
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace orvik {
+
+struct TKeyInput {
+    std::uint16_t Key = 0; // virtual-key number; 0 for a key without one
+    TShiftState Shift;
+    bool Repeat = false;   // a key-down of a key that is already down
+    const QKeyEvent* Event = nullptr;
+};
+
+class TKeyPreview final : public QObject {
+public:
+    // True consumes the key: neither the focused control nor an outer window sees it.
+    using THandler = std::function<bool(const TKeyInput& AKey)>;
+
+    // The preview of AWindow (any widget that stands for a window, docked or not), created on
+    // first use and owned by it.
+    static TKeyPreview& Of(QWidget& AWindow);
+    static TKeyPreview* Find(const QWidget& AWindow);
+
+    // Replaceable like a form's key handlers; a handler that wraps another calls it itself.
+    THandler OnKeyDown;
+    THandler OnKeyUp;
+
+    bool IsPressed(std::uint16_t AKey) const;
+    void ResetPressed() { FPressed.reset(); }
+
+    // For the hub: runs the handler of a key event aimed at the window; true when consumed.
+    bool Dispatch(const QKeyEvent& AEvent);
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    explicit TKeyPreview(QWidget& AWindow);
+
+    std::bitset<256> FPressed;
+};
+
+} // namespace orvik

@@ -1,0 +1,106 @@
+#pragma once
+// Option popups: a small frameless window that opens next to the control that asked for it, runs
+// its own event loop until the user picks something, and closes with mrCancel on a click outside
+// it, when it loses activation, on the close-window shortcut or by its close box. Builders create
+// the form, give it the look with PreparePopupForm, run it with RunPopupModal and free it after
+// the run returned.
+#include "platform/ModalResult.h"
+#include "shell/ShiftState.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QFont;
+class QPainter;
+
+namespace orvik {
+
+// What the popups need of the shell, filled by its owner; an empty member falls back to the
+// plain behaviour given with it.
+struct TPopupFormServices {
+    // Empty: the retro look is off.
+    std::function<bool()> IsRetroStyleActive;
+    // Whether a key-down is the close-window shortcut of tool windows. Empty: no key closes.
+    std::function<bool(std::uint16_t AKey, TShiftState AShift)> IsCloseShortcut;
+    // Localises the form and runs the form-shown hooks; the caller shows it. Empty: nothing.
+    std::function<void(QWidget& AForm)> PrepareShow;
+    // Paints a retro caption bar. Empty: a plain bar in the palette's highlight colours.
+    std::function<void(QPainter& APainter, const QRect& ABar, const QRect& ARightArea, const QRect& ALeftArea,
+                       const QString& ACaption, const QFont& AFont, bool AActive)>
+        PaintCaption;
+};
+TPopupFormServices& PopupFormServices();
+
+class TRetroPopupForm : public QWidget {
+    Q_OBJECT
+public:
+    // A top-level tool window owned by AOwner (freed with it unless the builder frees it first).
+    explicit TRetroPopupForm(QWidget* AOwner);
+
+    // 0 while open. Setting a result other than 0 during a run ends the run.
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult AResult);
+
+    // The list-popup run: placed above the control, the form itself focused; the modal result is
+    // not reset first.
+    TModalResult RunAboveControl(QWidget* AAnchorControl);
+    void PositionAboveControl(QWidget* AControl);
+
+    // Empty without a strip.
+    static QRect GemTitleCloseRect(const QWidget* ATitleBar);
+    void GemTitleMouseDown(Qt::MouseButton AButton, const QPoint& APosition, const QWidget* ATitleBar);
+    void PaintGemTitle(QPainter& APainter, const QWidget& ATitleBar);
+    void PopupDeactivate();
+    // True when consumed.
+    bool PopupKeyDown(std::uint16_t AKey, TShiftState AShift);
+    bool HasDroppedDownCombo() const;
+
+    // Set by PreparePopupForm.
+    std::function<void()> OnDeactivate;
+
+protected:
+    bool event(QEvent* AEvent) override;
+
+private:
+    friend TModalResult RunPopupModal(TRetroPopupForm& AForm, QWidget* AAnchorControl);
+    TModalResult RunLoop(QWidget* AAnchorControl, bool AAbove);
+
+    TModalResult FModalResult = mrNone;
+    bool FRunning = false;
+};
+
+// Gives any form the popup look: frameless with the retro look, else a tool-window frame with the
+// caption; the client size, colour $303030 and a 9-point fixed-pitch font. With the retro look a
+// form that asks for a title strip gets one PopupTitleBarHeight high across its top (builders place
+// their controls below it). Only a TRetroPopupForm also gets the key and deactivation handling.
+void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth, int AClientHeight,
+                      bool AWithTitleBar);
+inline constexpr int PopupTitleBarHeight = 22;
+
+// Places the form next to the anchor, shows it and runs it until it has a modal result, is hidden
+// or the application quits; then hides it and returns the result (0 when nothing was chosen). The
+// caller frees the form.
+TModalResult RunPopupModal(TRetroPopupForm& AForm, QWidget* AAnchorControl);
+
+// Which side of its control a popup opens on: 0 below (bar at the top), 1 above (bar at the
+// bottom), 2 right (bar at the left), 3 left (bar at the right).
+int PopupSideOfControl(const QWidget* AControl);
+void PositionPopupNearControl(QWidget* AForm, QWidget* AControl);
+// The placement rules, in screen coordinates.
+QPoint PopupPositionNearRect(const QRect& AControl, const QRect& AWorkArea, const QSize& APopup, int ASide);
+QPoint PopupPositionAboveRect(const QRect& AControl, const QRect& AWorkArea, const QSize& APopup);
+
+// How a bar is aligned in its window; popups of its buttons open away from that edge.
+enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+void SetControlAlign(QWidget& AControl, TAlign AAlign);
+TAlign ControlAlign(const QWidget& AControl);
+
+// Ends a modal window's run with a result: a dialog is done with it, a popup takes it as its
+// modal result. Other windows are left alone.
+void SetFormModalResult(QWidget& AForm, TModalResult AResult);
+
+} // namespace orvik

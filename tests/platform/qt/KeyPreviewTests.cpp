@@ -1,0 +1,146 @@
+#include "platform/qt/KeyPreview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvik::key_preview_tests {
+namespace {
+
+// Records the keys that reach it and ignores them, so they go on to its parent.
+class KeyRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<int> Keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override
+    {
+        Keys.push_back(AEvent->key());
+        AEvent->ignore();
+    }
+};
+
+TEST(KeyPreview, TheWindowSeesAKeyBeforeItsControlAndMayConsumeIt)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    std::vector<std::uint16_t> seen;
+    std::vector<std::string> textWhenSeen;
+    TKeyPreview::Of(window).OnKeyDown = [&](const TKeyInput& AKey) {
+        seen.push_back(AKey.Key);
+        textWhenSeen.push_back(edit->text().toStdString());
+        return AKey.Key == 'A';
+    };
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::keyClick(edit, Qt::Key_B);
+    QTest::keyClick(edit, Qt::Key_C);
+    EXPECT_EQ(edit->text().toStdString(), "bc");
+    EXPECT_EQ(seen, (std::vector<std::uint16_t>{'A', 'B', 'C'}));
+    EXPECT_EQ(textWhenSeen, (std::vector<std::string>{"", "", "b"}));
+    EXPECT_EQ(&TKeyPreview::Of(window), TKeyPreview::Find(window));
+}
+
+TEST(KeyPreview, AKeyPassedUpToTheParentsIsPreviewedOnce)
+{
+    QWidget window;
+    auto* inner = new KeyRecorder(&window);
+    auto* innermost = new KeyRecorder(inner);
+    int previews = 0;
+    TKeyPreview::Of(window).OnKeyDown = [&](const TKeyInput&) { return ++previews, false; };
+    QTest::keyClick(innermost, Qt::Key_Q);
+    QTest::keyClick(innermost, Qt::Key_Q);
+    EXPECT_EQ(previews, 2);
+    EXPECT_EQ(innermost->Keys.size(), 2u);
+    EXPECT_EQ(inner->Keys.size(), 2u); // the keys still went up to the parents
+}
+
+TEST(KeyPreview, AnInnerWindowPreviewsFirstAndCanKeepTheKeyFromTheOuterOne)
+{
+    QWidget outer;
+    auto* docked = new QWidget(&outer);
+    auto* control = new KeyRecorder(docked);
+    std::vector<std::string> order;
+    TKeyPreview::Of(outer).OnKeyDown = [&](const TKeyInput&) { return order.push_back("outer"), false; };
+    TKeyPreview::Of(*docked).OnKeyDown = [&](const TKeyInput& AKey) {
+        order.push_back("docked");
+        return AKey.Key == 'D';
+    };
+    QTest::keyClick(control, Qt::Key_E);
+    QTest::keyClick(control, Qt::Key_D);
+    EXPECT_EQ(order, (std::vector<std::string>{"docked", "outer", "docked"}));
+    EXPECT_EQ(control->Keys, (std::vector<int>{Qt::Key_E}));
+}
+
+TEST(KeyPreview, RepeatComesFromTheKeysThatAreDownNotFromTheEventFlag)
+{
+    QWidget window;
+    TKeyPreview& preview = TKeyPreview::Of(window);
+    std::vector<bool> repeats;
+    std::vector<std::uint16_t> ups;
+    preview.OnKeyDown = [&](const TKeyInput& AKey) { return repeats.push_back(AKey.Repeat), false; };
+    preview.OnKeyUp = [&](const TKeyInput& AKey) { return ups.push_back(AKey.Key), false; };
+
+    struct Step {
+        QEvent::Type Type;
+        int Key;
+        bool AutoRepeat;
+    };
+    const Step steps[] = {
+        {QEvent::KeyPress, Qt::Key_A, false},   // fresh
+        {QEvent::KeyPress, Qt::Key_A, false},   // down already: a repeat, though not flagged
+        {QEvent::KeyRelease, Qt::Key_A, true},  // the release half of an X11 repeat pair
+        {QEvent::KeyPress, Qt::Key_A, true},    // still down
+        {QEvent::KeyPress, Qt::Key_B, true},    // flagged, but B was never down
+        {QEvent::KeyRelease, Qt::Key_A, false},
+        {QEvent::KeyPress, Qt::Key_A, true},    // released in between: fresh
+    };
+    for (const Step& step : steps) {
+        QKeyEvent event(step.Type, step.Key, Qt::NoModifier, QString(), step.AutoRepeat);
+        QApplication::sendEvent(&window, &event);
+    }
+    EXPECT_EQ(repeats, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_EQ(ups, (std::vector<std::uint16_t>{'A'}));
+    EXPECT_TRUE(preview.IsPressed('A'));
+    EXPECT_TRUE(preview.IsPressed('B'));
+
+    // Keys let go while another window was active are forgotten with the activation.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    EXPECT_FALSE(preview.IsPressed('A'));
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    QApplication::sendEvent(&window, &again);
+    EXPECT_FALSE(repeats.back());
+}
+
+TEST(KeyPreview, TheHandlerGetsTheNumberAndTheShiftStateOfTheKey)
+{
+    QWidget window;
+    auto* control = new KeyRecorder(&window);
+    std::vector<TKeyInput> seen;
+    TKeyPreview::Of(window).OnKeyDown = [&](const TKeyInput& AKey) { return seen.push_back(AKey), false; };
+    QTest::keyClick(control, Qt::Key_BracketLeft, Qt::ControlModifier); // QTest presses Ctrl first
+    QTest::keyClick(control, Qt::Key_5, Qt::KeypadModifier);
+    QTest::keyPress(control, Qt::Key_Shift);
+    struct Expected {
+        std::uint16_t Key;
+        TShiftState Shift;
+    };
+    const Expected expected[] = {
+        {17, {TShiftStateItem::ssCtrl}}, {219, {TShiftStateItem::ssCtrl}}, {101, {}}, {16, {TShiftStateItem::ssShift}}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].Key, expected[i].Key) << i;
+        EXPECT_EQ(seen[i].Shift, expected[i].Shift) << i;
+    }
+}
+
+} // namespace
+} // namespace orvik::key_preview_tests
