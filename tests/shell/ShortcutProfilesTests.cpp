@@ -274,6 +274,9 @@ TEST(ShortcutProfileFile, ReadingRulesAndErrors)
         {"listnotarray", ProfileJson("a", R"("tool.brush": "B")"), "Nieprawidlowa lista dla tool.brush."},
         {"nokey", ProfileJson("a", R"("app.help": ["F1", "Ctrl+"])"), "Nieprawidlowy skrot dla app.help."},
         {"notstring", ProfileJson("a", R"("app.help": [112])"), "Nieprawidlowy skrot dla app.help."},
+        {"hugeformat", ProfileJson("a", "", "1e999"), "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 16)."},
+        {"hugeinlist", ProfileJson("a", R"("app.help": [-1e400])"),
+         "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 73)."},
         {"ok", "\xEF\xBB\xBF" + ProfileJson("a", R"("app.help": [], "no.such.action": [1], "TOOL.BRUSH": ["ctrl+b", "Ctrl+B"])"),
          nullptr},
     };

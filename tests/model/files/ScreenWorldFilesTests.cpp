@@ -211,6 +211,8 @@ TEST(WorldMapFile, BadFilesFailAndLeaveTheProjectAlone)
     } cases[] = {
         {"not json", "[1, 2", "Plik mapy nie zawiera obiektu JSON."},
         {"array", "[1, 2]", "Plik mapy nie zawiera obiektu JSON."},
+        {"number beyond a double", R"({"format": "OrvikWorldMap", "version": 1e999})", "Plik mapy nie zawiera obiektu JSON."},
+        {"nested number beyond a double", json(small, "5, -1e400"), "Plik mapy nie zawiera obiektu JSON."},
         {"format", R"({"format": "Other"})", "Nieznany format pliku mapy swiata."},
         {"no version", R"({"format": "OrvikWorldMap"})", "Brak pola \"version\" w pliku mapy."},
         {"newer", R"({"format": "OrvikWorldMap", "version": 2})", "Plik mapy pochodzi z nowszej wersji programu."},
