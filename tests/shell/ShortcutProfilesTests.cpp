@@ -377,6 +377,31 @@ TEST(ShortcutProfileManager, SaveWritesProfilesAndDeletesRemovedOnes)
     EXPECT_EQ(TShortcutProfile::GetBindingsText(reread.ActiveProfile(), saToolBrush), "B");
 }
 
+TEST(ShortcutProfileManager, SaveReplacesEveryProfileFileOrNone)
+{
+    test::TTestFolder folder;
+    TShortcutProfileManager manager(folder.Path().string());
+    manager.CreateProfile("Jeden", nullptr);
+    manager.CreateProfile("Dwa", nullptr);
+    manager.CreateProfile("Trzy", nullptr);
+    std::string error;
+    ASSERT_TRUE(manager.Save(error)) << error;
+
+    // The last profile's file cannot be replaced: the two before it keep their old bytes.
+    std::filesystem::remove(folder.Path() / "trzy.json");
+    folder.Write("trzy.json/inside", "kept");
+    const auto before = test::FolderContents(folder.Path());
+    for (const char* id : {"jeden", "dwa", "trzy"}) manager.FindProfile(id)->SetSingleBinding(saToolBrush, {'N', {}});
+    EXPECT_FALSE(manager.Save(error));
+    EXPECT_EQ(error.substr(0, 6), "Trzy: ");
+    EXPECT_EQ(test::FolderContents(folder.Path()), before);
+
+    // Deletions wait for the files to be written: a failed save deletes nothing.
+    EXPECT_TRUE(manager.DeleteProfile("dwa"));
+    EXPECT_FALSE(manager.Save(error));
+    EXPECT_EQ(test::FolderContents(folder.Path()), before);
+}
+
 TEST(ShortcutProfileManager, SaveFailuresAreReported)
 {
     test::TTestFolder folder;
