@@ -128,19 +128,21 @@ void WritePmgObjectFiles(const std::filesystem::path& AFileName, const TPmgDocum
     const TPmgDocument& document = raw_exchange_files_cpp::RequirePmg(ADocument);
     const int lines = document.ActiveLineCount();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(lines));
+    TAtomicFileGroup files;
     for (int p = 0; p < 4; ++p) {
         for (int i = 0; i < lines; ++i) bytes[static_cast<std::size_t>(i)] = document.GetPlayerByte(p, i);
-        WriteFileAtomic(raw_exchange_files_cpp::ObjectFileName(AFileName, Format("p%d", {p})), bytes);
+        files.Stage(raw_exchange_files_cpp::ObjectFileName(AFileName, Format("p%d", {p})), bytes);
     }
     for (int i = 0; i < lines; ++i)
         bytes[static_cast<std::size_t>(i)] = SwapMissileBitPairs(document.GetMissileLineByte(i));
-    WriteFileAtomic(raw_exchange_files_cpp::ObjectFileName(AFileName, "missiles"), bytes);
+    files.Stage(raw_exchange_files_cpp::ObjectFileName(AFileName, "missiles"), bytes);
     for (int m = 0; m < 4; ++m) {
         for (int i = 0; i < lines; ++i)
             bytes[static_cast<std::size_t>(i)] =
                 SwapMissileBitPairs(static_cast<std::uint8_t>((document.GetMissileLineByte(i) >> (2 * m)) & 3));
-        WriteFileAtomic(raw_exchange_files_cpp::ObjectFileName(AFileName, Format("m%d", {m})), bytes);
+        files.Stage(raw_exchange_files_cpp::ObjectFileName(AFileName, Format("m%d", {m})), bytes);
     }
+    files.Commit();
 }
 
 std::string BuildPmgAssemblySource(const TPmgDocument* ADocument)

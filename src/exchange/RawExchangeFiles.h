@@ -35,7 +35,8 @@ void WriteRawMaskFile(const std::filesystem::path& AFileName, const TMaskLayer* 
 // shift moves the picture up by that many scanlines.
 std::vector<std::uint8_t> BuildPmgMemoryImage(const TPmgDocument* ADocument, int AVerticalShift);
 void WritePmgMemoryFile(const std::filesystem::path& AFileName, const TPmgDocument* ADocument);
-// NAME_p0.pmg .. NAME_p3.pmg, NAME_missiles.pmg, NAME_m0.pmg .. NAME_m3.pmg beside AFileName.
+// NAME_p0.pmg .. NAME_p3.pmg, NAME_missiles.pmg, NAME_m0.pmg .. NAME_m3.pmg beside AFileName, as
+// one set: a failure leaves all nine as they were.
 void WritePmgObjectFiles(const std::filesystem::path& AFileName, const TPmgDocument* ADocument);
 // Lines joined by CR LF, without a line end after the last.
 std::string BuildPmgAssemblySource(const TPmgDocument* ADocument);

@@ -271,10 +271,13 @@ void ExportSprFile(const std::filesystem::path& FileName, const TPixelImage& Ima
                 }
         }
 
-    WriteFileAtomic(FileName, data);
+    // Tiles read through another export's layout would come in wrong without an error.
     std::filesystem::path mapName = FileName;
     mapName.replace_extension(".sprmap");
-    WriteFileAtomic(mapName, SpriteLayoutText(TileWidth, TileHeight, columns, rows, GraphicsMode, Content, MaskPacking));
+    TAtomicFileGroup files;
+    files.Stage(FileName, data);
+    files.Stage(mapName, SpriteLayoutText(TileWidth, TileHeight, columns, rows, GraphicsMode, Content, MaskPacking));
+    files.Commit();
 }
 
 std::filesystem::path FindSpriteLayoutFile(const std::filesystem::path& FileName)

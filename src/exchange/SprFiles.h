@@ -48,7 +48,8 @@ std::int64_t SprExportDataSize(std::int32_t ImageWidth, std::int32_t ImageHeight
                                TSpriteExportMaskPacking MaskPacking, TSpriteExportContent Content,
                                TAtariGraphicsMode GraphicsMode, std::int32_t TileHeight);
 
-// Writes the tiles row-major, then the SPRMAP (the SPR name with the extension ".sprmap").
+// Writes the tiles row-major and the SPRMAP (the SPR name with the extension ".sprmap") as one set:
+// a failure leaves both files as they were.
 void ExportSprFile(const std::filesystem::path& FileName, const TPixelImage& Image, const TMaskLayer& Mask,
                    TSpriteExportMaskPacking MaskPacking, TSpriteExportContent Content,
                    TAtariGraphicsMode GraphicsMode, std::int32_t TileHeight, std::int32_t TileWidth);

@@ -70,8 +70,10 @@ std::filesystem::path SidecarFileName(const std::filesystem::path& dataFile)
 void WriteDataAndSidecar(const std::filesystem::path& dataFile, const std::vector<std::uint8_t>& data,
                          const std::string& sidecar)
 {
-    WriteFileAtomic(dataFile, data);
-    WriteTextFile(SidecarFileName(dataFile), sidecar, true);
+    TAtomicFileGroup files;
+    files.Stage(dataFile, data);
+    files.Stage(SidecarFileName(dataFile), std::string(Utf8Bom) + sidecar);
+    files.Commit();
 }
 
 // The map's cells in the area, row by row, checked for the format and for what one CHBASE per row

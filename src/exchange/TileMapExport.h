@@ -34,7 +34,8 @@ std::int64_t TileSetExportDataSize(const TTileSet* ATileSet, TCharacterCellExpor
 // ACharacterSetIndex (0 for a set without tiles, and whenever the result is false).
 bool TileSetSharedCharset(const TTileSet* ATileSet, const TCharacterDocument* ADocument, int& ACharacterSetIndex);
 
-// Both files are built before either is written; each is replaced atomically, the sidecar last.
+// Both files are built before either is written and replaced as one set: a failure leaves both as
+// they were.
 void ExportTileSetData(const std::filesystem::path& AFileName, const TTileSet* ATileSet,
                        const TCharacterDocument* ADocument, TCharacterCellExportFormat AFormat);
 void ExportTileMapData(const std::filesystem::path& AFileName, const TCharacterMap* AMap,

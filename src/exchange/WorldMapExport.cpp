@@ -58,7 +58,9 @@ public:
             if (ec)
                 throw EFCreateError(Format("Nie mozna utworzyc katalogu \"%s\": %s", {FFolder.string(), ec.message()}));
         }
-        for (const TFile& file : FFiles) WriteFileAtomic(file.Path, file.Bytes);
+        TAtomicFileGroup group;
+        for (const TFile& file : FFiles) group.Stage(file.Path, file.Bytes);
+        group.Commit();
     }
 
 private:

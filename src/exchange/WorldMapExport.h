@@ -38,8 +38,8 @@ std::string WorldMapExportBaseName(const std::filesystem::path& AManifestFileNam
 std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t AScreenId,
                                        std::string_view AScreenName);
 
-// Every file is built before the first is written, so an error (EScreenWorldError for the map's
-// own faults) leaves the folder as it was; each file is replaced atomically, the manifest last.
+// Every file is built before the first is written and the files are replaced as one set, the
+// manifest last, so an error (EScreenWorldError for the map's own faults) leaves the folder as it was.
 void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
                     const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
                     const TAtariPalette* APalette);

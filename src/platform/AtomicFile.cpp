@@ -90,6 +90,17 @@ fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t
     return written;
 }
 
+void SyncFolderOf(const fs::path& path)
+{
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 // Renames the temporary over the target (removing it on failure) and makes the rename durable.
 void RenameOver(const fs::path& temporary, const fs::path& path)
 {
@@ -99,13 +110,54 @@ void RenameOver(const fs::path& temporary, const fs::path& path)
         RaiseWriteError(path, error);
     }
     // The new file is in place either way.
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    SyncFolderOf(path);
+}
+
+fs::path AsideName(const fs::path& target)
+{
+    return target.parent_path() / ("." + target.filename().string() + TemporarySuffix() + ".old");
+}
+
+struct TKeptAside {
+    fs::path Path; // empty: nothing to keep
+    bool Moved = false;
+};
+
+// Keeps what the target holds now under a free name beside it, so a failed commit can put it back.
+// A second link keeps the target in place meanwhile; a file system without links gets the file
+// itself moved aside, the target missing until the rename.
+TKeptAside KeepAside(const fs::path& target)
+{
+    struct stat old {};
+    if (::lstat(target.c_str(), &old) != 0) {
+        if (errno == ENOENT) return {};
+        RaiseWriteError(target, errno);
     }
+    // A folder cannot be replaced by a file: the rename fails and there is nothing to undo.
+    if (S_ISDIR(old.st_mode)) return {};
+    int error = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path aside = AsideName(target);
+        if (::link(target.c_str(), aside.c_str()) == 0) return {aside, false};
+        error = errno;
+        if (error != EEXIST) break;
+    }
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // The name is taken first, so the rename cannot replace someone else's file.
+        fs::path aside = AsideName(target);
+        int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = errno;
+            if (error == EEXIST) continue;
+            break;
+        }
+        ::close(fd);
+        if (::rename(target.c_str(), aside.c_str()) == 0) return {aside, true};
+        error = errno;
+        ::unlink(aside.c_str());
+        break;
+    }
+    RaiseWriteError(target, error);
 }
 
 } // namespace
@@ -138,11 +190,44 @@ void TAtomicFileGroup::Stage(const fs::path& path, std::string_view bytes)
 
 void TAtomicFileGroup::Commit()
 {
-    while (!FStaged.empty()) {
-        const TStagedFile file = FStaged.front();
-        FStaged.erase(FStaged.begin());
-        RenameOver(file.Temporary, file.Target);
+    struct TReplaced {
+        fs::path Target;
+        fs::path Aside; // empty: the target did not exist
+    };
+    std::vector<TReplaced> replaced;
+    replaced.reserve(FStaged.size());
+    FFailedTarget.clear();
+    std::size_t next = 0;
+    try {
+        for (; next < FStaged.size(); ++next) {
+            const TStagedFile& file = FStaged[next];
+            const TKeptAside aside = KeepAside(file.Target);
+            if (::rename(file.Temporary.c_str(), file.Target.c_str()) != 0) {
+                const int error = errno;
+                // A link is a spare; a moved file is the target itself.
+                if (aside.Moved) ::rename(aside.Path.c_str(), file.Target.c_str());
+                else if (!aside.Path.empty()) ::unlink(aside.Path.c_str());
+                RaiseWriteError(file.Target, error);
+            }
+            replaced.push_back({file.Target, aside.Path});
+        }
+    } catch (...) {
+        FFailedTarget = FStaged[next].Target;
+        // Newest first, so a target staged twice ends with what it held before the commit. A copy
+        // that cannot be put back stays under its own name rather than be lost.
+        for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
+            if (it->Aside.empty()) ::unlink(it->Target.c_str());
+            else ::rename(it->Aside.c_str(), it->Target.c_str());
+            SyncFolderOf(it->Target);
+        }
+        for (std::size_t i = next; i < FStaged.size(); ++i) ::unlink(FStaged[i].Temporary.c_str());
+        FStaged.clear();
+        throw;
     }
+    FStaged.clear();
+    for (const TReplaced& file : replaced) SyncFolderOf(file.Target);
+    for (const TReplaced& file : replaced)
+        if (!file.Aside.empty()) ::unlink(file.Aside.c_str());
 }
 
 } // namespace orvik

@@ -16,9 +16,15 @@ void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uin
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Several files that belong together (a map and its screen files, a manifest and its data files).
-// Stage writes and flushes each file to a temporary beside its target; Commit then renames them
-// over their targets in the order staged. A failure while staging leaves every target as it was;
-// the temporaries of a group that is not committed are removed when it goes away. Errors as above.
+// Stage writes and flushes each file to a temporary beside its target; nothing is replaced yet. A
+// failure while staging leaves every target as it was; the temporaries of a group that is not
+// committed are removed when it goes away. Commit renames the temporaries over their targets in the
+// order staged, keeping each replaced file aside (a hidden name in its folder) until the last
+// rename has succeeded; then the kept copies are removed. When any step fails, the targets already
+// replaced get their kept files back and those that did not exist before are removed again, the
+// remaining temporaries are removed and the error is raised: the set is all old or all new, and no
+// other file is left behind (only a kept file that could not be put back stays, under its hidden
+// name). A target that is a folder is never replaced. Errors as above.
 class TAtomicFileGroup {
 public:
     TAtomicFileGroup() = default;
@@ -29,6 +35,8 @@ public:
     void Stage(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
     void Stage(const std::filesystem::path& path, std::string_view bytes);
     void Commit();
+    // After a failed Commit, the target it could not replace.
+    const std::filesystem::path& FailedTarget() const { return FFailedTarget; }
 
 private:
     struct TStagedFile {
@@ -36,6 +44,7 @@ private:
         std::filesystem::path Temporary;
     };
     std::vector<TStagedFile> FStaged;
+    std::filesystem::path FFailedTarget;
 };
 
 } // namespace orvik

@@ -36,16 +36,58 @@ std::string_view CheckLimits(std::string_view text, const TJsonLimits& limits)
     return text;
 }
 
-[[noreturn]] void RaiseParseError(std::string_view text, const nlohmann::json::parse_error& e)
+// Notes where a pass that builds nothing stops: of the library's errors only a parse error
+// carries its place.
+class TErrorLocator {
+public:
+    std::size_t Position = 0;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(TJson::number_integer_t) { return true; }
+    bool number_unsigned(TJson::number_unsigned_t) { return true; }
+    bool number_float(TJson::number_float_t, const TJson::string_t&) { return true; }
+    bool string(TJson::string_t&) { return true; }
+    bool binary(TJson::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(TJson::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&)
+    {
+        Position = position;
+        return false;
+    }
+};
+
+// The byte after which a pass over the text stops with an error; 0 when it does not.
+std::size_t LocateError(std::string_view text)
 {
-    std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    TErrorLocator locator;
+    try {
+        TJson::sax_parse(text.begin(), text.end(), &locator);
+    } catch (const nlohmann::json::exception&) {
+    }
+    return locator.Position;
+}
+
+// Every error of the library becomes ours, placed by line and column where the text shows it.
+[[noreturn]] void RaiseJsonError(std::string_view text, const nlohmann::json::exception& e)
+{
+    const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e);
+    const std::size_t position = parse != nullptr ? parse->byte : LocateError(text);
+    const std::string what = dynamic_cast<const nlohmann::json::out_of_range*>(&e) != nullptr
+                                 ? "Liczba w tekscie JSON jest poza zakresem"
+                                 : "Nieprawidlowy tekst JSON";
+    if (parse == nullptr && position == 0) throw EConvertError(what + ".");
+    std::size_t end = std::min<std::size_t>(position == 0 ? 0 : position - 1, text.size());
     std::size_t line = 1, lineStart = 0;
     for (std::size_t i = 0; i < end; ++i)
         if (text[i] == '\n') {
             ++line;
             lineStart = i + 1;
         }
-    throw EConvertError(Format("Nieprawidlowy tekst JSON (wiersz %u, kolumna %u).", {line, end - lineStart + 1}));
+    throw EConvertError(Format("%s (wiersz %u, kolumna %u).", {what, line, end - lineStart + 1}));
 }
 
 void AppendHex4(std::string& out, unsigned value)
@@ -136,8 +178,8 @@ TJson ParseJson(std::string_view text, const TJsonLimits& limits)
     text = CheckLimits(text, limits);
     try {
         return TJson::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        RaiseParseError(text, e);
+    } catch (const nlohmann::json::exception& e) {
+        RaiseJsonError(text, e);
     }
 }
 
@@ -156,8 +198,8 @@ std::optional<std::vector<TJsonMember>> ParseJsonObjectMembers(std::string_view 
                 members.back().Value = std::move(parsed);
             return true;
         });
-    } catch (const nlohmann::json::parse_error& e) {
-        RaiseParseError(text, e);
+    } catch (const nlohmann::json::exception& e) {
+        RaiseJsonError(text, e);
     }
     if (!document.is_object()) return std::nullopt;
     return members;

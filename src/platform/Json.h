@@ -18,8 +18,9 @@ struct TJsonLimits {
     int MaxDepth = 64; // a top-level object or array is depth 1
 };
 
-// EConvertError for text over the limits or not valid JSON (with line and column).
-// A leading UTF-8 byte-order mark is skipped.
+// EConvertError for text over the limits, not valid JSON or holding a number beyond a double (with
+// line and column); the library's own errors never leave here. A leading UTF-8 byte-order mark is
+// skipped.
 TJson ParseJson(std::string_view text, const TJsonLimits& limits = {});
 
 // One member of an object as written; duplicates are all kept (a parsed object keeps one).

@@ -1,5 +1,6 @@
 #include "shell/ShortcutProfiles.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Hash.h"
 #include "platform/Json.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <locale.h>
+#include <map>
 #include <system_error>
 #include <wctype.h>
 
@@ -97,11 +99,17 @@ bool IsProfileFileName(const std::filesystem::path& path)
     return EndsWithText(path.filename().string(), ".json");
 }
 
-std::string ProfileFileText(const TShortcutProfile& profile, const std::array<std::vector<std::string>, ShortcutActionCount>& texts)
+// The file's bytes, with the byte-order mark.
+std::string ProfileFileBytes(const TShortcutProfile& profile)
 {
     TJson bindings = TJson::object();
-    for (int i = 0; i < ShortcutActionCount; ++i)
-        bindings[GetShortcutActionInfo(static_cast<TShortcutAction>(i)).Id] = texts[i];
+    for (int i = 0; i < ShortcutActionCount; ++i) {
+        const auto action = static_cast<TShortcutAction>(i);
+        std::vector<std::string> texts;
+        for (int k = 0; k < profile.GetBindingCount(action); ++k)
+            texts.push_back(ShortcutBindingToText(profile.BindingAt(action, k)));
+        bindings[GetShortcutActionInfo(action).Id] = texts;
+    }
     TJson root = TJson::object();
     root["format"] = 1;
     root["id"] = profile.Id();
@@ -109,7 +117,7 @@ std::string ProfileFileText(const TShortcutProfile& profile, const std::array<st
     root["bindings"] = std::move(bindings);
     TJsonWriteOptions options;
     options.Indent = 2;
-    return WriteJson(root, options);
+    return std::string(Utf8Bom) + WriteJson(root, options);
 }
 
 } // namespace
@@ -279,16 +287,12 @@ bool TShortcutProfile::SaveToFile(const std::filesystem::path& fileName, std::st
 {
     errorText.clear();
     try {
-        std::array<std::vector<std::string>, ShortcutActionCount> texts;
-        for (int i = 0; i < ShortcutActionCount; ++i)
-            for (const TShortcutBinding& binding : FBindings[static_cast<std::size_t>(i)])
-                texts[static_cast<std::size_t>(i)].push_back(ShortcutBindingToText(binding));
-        const std::string text = ProfileFileText(*this, texts);
+        const std::string bytes = ProfileFileBytes(*this);
         const std::filesystem::path folder = fileName.parent_path();
         if (!folder.empty() && !EnsureFolder(folder))
             throw EInOutError("Nie mozna utworzyc katalogu profilu.");
         // Written beside the target and renamed over it, so a failed save keeps the old file.
-        WriteTextFile(fileName, text, true);
+        WriteFileAtomic(fileName, bytes);
         return true;
     } catch (const std::exception& error) {
         errorText = ErrorMessage(error);
@@ -477,14 +481,29 @@ bool TShortcutProfileManager::Save(std::string& error)
         error = "Nie mozna utworzyc katalogu profili.";
         return false;
     }
+    // All profiles are replaced as one set: a failure leaves every file as it was. The failing
+    // profile's name leads the message.
+    TAtomicFileGroup files;
+    std::map<std::filesystem::path, std::string> names;
+    auto fail = [&error](const std::string& name, const std::exception& failure) {
+        error = name + ": " + ErrorMessage(failure);
+        return false;
+    };
     for (const auto& profile : FProfiles) {
         if (profile->ReadOnly())
             continue;
-        std::string profileError;
-        if (!profile->SaveToFile(FDirectory / (profile->Id() + ".json"), profileError)) {
-            error = profile->Name() + ": " + profileError;
-            return false;
+        const std::filesystem::path file = FDirectory / (profile->Id() + ".json");
+        try {
+            files.Stage(file, ProfileFileBytes(*profile));
+        } catch (const std::exception& failure) {
+            return fail(profile->Name(), failure);
         }
+        names[file] = profile->Name();
+    }
+    try {
+        files.Commit();
+    } catch (const std::exception& failure) {
+        return fail(names[files.FailedTarget()], failure);
     }
     for (const std::string& id : FDeletedProfileIds) {
         std::error_code ec;

@@ -100,7 +100,8 @@ public:
 
     // Rereads the folder. Files that fail are skipped with one warning line each (result false).
     bool Load(std::string_view activeId, std::string& warning);
-    // Writes every user profile, then deletes the files of deleted profiles.
+    // Writes every user profile as one set (a failure leaves every file as it was and names the
+    // profile), then deletes the files of deleted profiles.
     bool Save(std::string& error);
 
 private:

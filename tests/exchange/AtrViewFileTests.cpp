@@ -114,6 +114,8 @@ TEST(AtrViewFile, ReadingErrors)
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "Plik ATRVIEW jest pusty."},
         {"[1]", "Plik ATRVIEW nie zawiera obiektu JSON."},
+        {Document({{"Version", "1e999"}}), "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 16)."},
+        {"{\"Pages\":\n[{\"Width\":-1e400}]}", "Liczba w tekscie JSON jest poza zakresem (wiersz 2, kolumna 16)."},
         {Document({{"Version", "1910"}}), "Nieobslugiwana wersja ATRVIEW: 1910."},
         {Document({{"Version", "\"20x3\""}}), "Nieobslugiwana wersja ATRVIEW: 0."},
         {Document({{"ColoredGfx", ""}}), "Nieobslugiwany tryb ColoredGfx w ATRVIEW: -1."},

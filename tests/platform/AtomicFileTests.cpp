@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace orvik {
 namespace {
 
@@ -86,6 +90,43 @@ TEST(AtomicFileGroup, FilesChangeOnlyOnCommitAndAFailedStageChangesNone)
     }
     EXPECT_EQ(test::ReadFile(folder / "b.map"), "new b");
     EXPECT_EQ(EntryCount(folder.Path()), 3u);
+}
+
+TEST(AtomicFileGroup, ACommitFailingPartWayPutsBackEveryFileItReplaced)
+{
+    // "blocked" becomes a non-empty folder after staging, so only the commit can fail on it.
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Staged;
+    };
+    const Case cases[] = {
+        {"last", {"a.map", "new.map", "b.map", "blocked"}},
+        {"between", {"a.map", "blocked", "b.map", "new.map"}},
+        {"a target staged twice", {"a.map", "new.map", "a.map", "new.map", "blocked"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TTestFolder folder;
+        test::WriteFile(folder / "a.map", "old a");
+        test::WriteFile(folder / "b.map", "old b");
+        fs::permissions(folder / "a.map", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                        fs::perm_options::replace);
+        {
+            TAtomicFileGroup group;
+            for (std::size_t i = 0; i < c.Staged.size(); ++i)
+                group.Stage(folder / c.Staged[i], "new " + std::to_string(i));
+            test::WriteFile(folder / "blocked" / "inside.txt", "kept");
+            EXPECT_THROW(group.Commit(), EWriteError);
+            EXPECT_EQ(group.FailedTarget(), folder / "blocked");
+        }
+        EXPECT_EQ(test::FolderContents(folder.Path()),
+                  (std::map<std::string, std::string>{{"a.map", "old a"},
+                                                      {"b.map", "old b"},
+                                                      {"blocked", "<folder>"},
+                                                      {"blocked/inside.txt", "kept"}}));
+        EXPECT_EQ(fs::status(folder / "a.map").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
 }
 
 } // namespace

@@ -26,6 +26,27 @@ TEST(Json, ParsesKeepingOrderAndReportsWhereItFailed)
     for (const auto& c : cases) EXPECT_EQ(test::MessageOf<EConvertError>([&] { (void)ParseJson(c.Text); }), c.Message);
 }
 
+TEST(Json, NumbersBeyondADoubleAreRefusedWithTheirPlace)
+{
+    struct Case { bool Members; const char* Text; const char* Message; };
+    const Case cases[] = {
+        {false, "{\"k\":1e999}", "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 10)."},
+        {false, "[1,\n -1e400]", "Liczba w tekscie JSON jest poza zakresem (wiersz 2, kolumna 7)."},
+        {true, "{\"k\":1e999}", "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 10)."},
+        {true, "{\"a\":{\"b\":[2e308]}}", "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 16)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(test::MessageOf<EConvertError>([&] {
+                      if (c.Members) (void)ParseJsonObjectMembers(c.Text);
+                      else (void)ParseJson(c.Text);
+                  }),
+                  c.Message);
+    }
+    // Small and very long numbers still read: only what a double cannot hold is refused.
+    EXPECT_EQ(ParseJson("[1e-999, 1.7976931348623157e308]")[0], 0.0);
+}
+
 TEST(Json, RefusesTooBigOrTooDeepBeforeParsing)
 {
     const TJsonLimits limits{10, 3};

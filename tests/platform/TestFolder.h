@@ -6,6 +6,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
@@ -69,6 +70,17 @@ inline std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every entry below the folder by relative path, hidden ones included: a file with its bytes, a
+// folder as "<folder>". Shows both what changed and what was left behind.
+inline std::map<std::string, std::string> FolderContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries[std::filesystem::relative(entry.path(), folder).generic_string()] =
+            entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+    return entries;
 }
 
 // The message of the E that action raises; "<no error>" when it raises none.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace orvik {
@@ -120,6 +122,8 @@ TEST_F(AppTextCatalogTest, LanguageTextsLoadWholeOrNotAtAll)
         {R"({"a.two":"Zwei","x.y":"z","a.one":"Eins %s"})", "a.one: Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x)."},
         {R"(["a.one"])", "Plik tekstow musi zawierac obiekt JSON."},
         {R"({"a.two":{"nested":1}})", "a.two: Wartosc musi byc tekstem."},
+        {R"({"a.two":1e999})", "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 14)."},
+        {R"({"a.two":"Zwei","x":[-1e400]})", "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 27)."},
     };
     for (const auto& c : bad) EXPECT_EQ(MessageOf<EConvertError>([&] { catalog.LoadLanguageFromJsonText(c.Json); }), c.Message);
     EXPECT_THROW(catalog.LoadLanguageFromJsonText("{\"a\":"), EConvertError);
@@ -209,6 +213,49 @@ TEST_F(AppTextCatalogTest, ABrokenOverridesFileFallsBackToTheEmbeddedOverridesAn
     mismatched.Save();
     EXPECT_EQ(mismatched.LoadError(), "");
     EXPECT_EQ(test::ReadFile(OverridesFile()), std::string(Bom) + R"({"a.b":"Wbudowany"})");
+}
+
+TEST_F(AppTextCatalogTest, ANumberBeyondADoubleInAnySourceIsALoadErrorNotAFailedStart)
+{
+    const std::string bad = R"({"k":1e999})";
+    const std::string message = "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 10).";
+    const fs::path defaultsFile = Folder / "orv-pl.json";
+    struct Case {
+        const char* Name;
+        std::function<void(TAppTextCatalogSources&)> Place;
+    };
+    const Case cases[] = {
+        {"overrides file", [&](TAppTextCatalogSources&) { test::WriteFile(OverridesFile(), bad); }},
+        {"embedded defaults", [&](TAppTextCatalogSources& s) { s.EmbeddedDefaults = bad; }},
+        {"embedded overrides", [&](TAppTextCatalogSources& s) { s.EmbeddedOverrides = bad; }},
+        {"defaults file",
+         [&](TAppTextCatalogSources& s) {
+             test::WriteFile(defaultsFile, bad);
+             s.DefaultsFiles = {defaultsFile};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(OverridesFile());
+        fs::remove(defaultsFile);
+        TAppTextCatalogSources sources;
+        c.Place(sources);
+        std::unique_ptr<TAppTextCatalog> catalog;
+        ASSERT_NO_THROW(catalog = std::make_unique<TAppTextCatalog>(OverridesFile(), sources));
+        EXPECT_EQ(catalog->LoadError(), message);
+        EXPECT_EQ(catalog->Text("k", "Tekst"), "Tekst");
+    }
+    EXPECT_EQ(test::ReadFile(defaultsFile), bad); // read, never rewritten
+
+    // Importing such a file fails the same way and keeps the overrides and their file.
+    fs::remove(OverridesFile());
+    auto catalog = Make();
+    catalog.SetOverride("k", "Moj");
+    catalog.Save();
+    const std::string saved = test::ReadFile(OverridesFile());
+    EXPECT_EQ(MessageOf<EConvertError>([&] { catalog.ImportOverrides(defaultsFile); }), message);
+    EXPECT_EQ(catalog.GetOverrideText("k"), "Moj");
+    EXPECT_EQ(test::ReadFile(OverridesFile()), saved);
 }
 
 TEST_F(AppTextCatalogTest, DefaultsComeFromTheEmbeddedTextsElseTheFirstDefaultsFile)

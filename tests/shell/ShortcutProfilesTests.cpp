@@ -274,6 +274,9 @@ TEST(ShortcutProfileFile, ReadingRulesAndErrors)
         {"listnotarray", ProfileJson("a", R"("tool.brush": "B")"), "Nieprawidlowa lista dla tool.brush."},
         {"nokey", ProfileJson("a", R"("app.help": ["F1", "Ctrl+"])"), "Nieprawidlowy skrot dla app.help."},
         {"notstring", ProfileJson("a", R"("app.help": [112])"), "Nieprawidlowy skrot dla app.help."},
+        {"hugeformat", ProfileJson("a", "", "1e999"), "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 16)."},
+        {"hugeinlist", ProfileJson("a", R"("app.help": [-1e400])"),
+         "Liczba w tekscie JSON jest poza zakresem (wiersz 1, kolumna 73)."},
         {"ok", "\xEF\xBB\xBF" + ProfileJson("a", R"("app.help": [], "no.such.action": [1], "TOOL.BRUSH": ["ctrl+b", "Ctrl+B"])"),
          nullptr},
     };
@@ -372,6 +375,31 @@ TEST(ShortcutProfileManager, SaveWritesProfilesAndDeletesRemovedOnes)
     ASSERT_TRUE(reread.Load("jeden", warning)) << warning;
     ASSERT_EQ(reread.ProfileCount(), 2);
     EXPECT_EQ(TShortcutProfile::GetBindingsText(reread.ActiveProfile(), saToolBrush), "B");
+}
+
+TEST(ShortcutProfileManager, SaveReplacesEveryProfileFileOrNone)
+{
+    test::TTestFolder folder;
+    TShortcutProfileManager manager(folder.Path().string());
+    manager.CreateProfile("Jeden", nullptr);
+    manager.CreateProfile("Dwa", nullptr);
+    manager.CreateProfile("Trzy", nullptr);
+    std::string error;
+    ASSERT_TRUE(manager.Save(error)) << error;
+
+    // The last profile's file cannot be replaced: the two before it keep their old bytes.
+    std::filesystem::remove(folder.Path() / "trzy.json");
+    folder.Write("trzy.json/inside", "kept");
+    const auto before = test::FolderContents(folder.Path());
+    for (const char* id : {"jeden", "dwa", "trzy"}) manager.FindProfile(id)->SetSingleBinding(saToolBrush, {'N', {}});
+    EXPECT_FALSE(manager.Save(error));
+    EXPECT_EQ(error.substr(0, 6), "Trzy: ");
+    EXPECT_EQ(test::FolderContents(folder.Path()), before);
+
+    // Deletions wait for the files to be written: a failed save deletes nothing.
+    EXPECT_TRUE(manager.DeleteProfile("dwa"));
+    EXPECT_FALSE(manager.Save(error));
+    EXPECT_EQ(test::FolderContents(folder.Path()), before);
 }
 
 TEST(ShortcutProfileManager, SaveFailuresAreReported)

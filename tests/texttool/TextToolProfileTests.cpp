@@ -182,6 +182,9 @@ TEST(TextToolProfile, LoadErrors)
     const Case cases[] = {
         {"not JSON", "{\"format\":", "Plik nie zawiera profilu tekstu ORV."},
         {"not an object", "[1]", "Plik nie zawiera profilu tekstu ORV."},
+        {"version beyond a double", R"({"format":"orv-text-profile","version":1e999,)" + valid + "}",
+         "Plik nie zawiera profilu tekstu ORV."},
+        {"option beyond a double", ProfileText(R"("tabWidth":-1e400)"), "Plik nie zawiera profilu tekstu ORV."},
         {"nested too deep", ProfileText(R"("x":[[[[[[[[1]]]]]]]])"), "Plik nie zawiera profilu tekstu ORV."},
         {"over a mebibyte", ProfileText("") + std::string(MaxTextToolProfileBytes, ' '),
          "Plik nie zawiera profilu tekstu ORV."},

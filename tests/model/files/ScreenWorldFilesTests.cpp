@@ -178,14 +178,14 @@ TEST(WorldMapFile, AFailedSaveKeepsTheOldFilesAndLeavesNoTemporaries)
     const std::string json = ReadFile(folder / "w.orvworld");
     const std::string first = ReadFile(folder / "w_screen_1_a.orvscreen");
 
-    // The second screen file cannot be replaced: nothing after it is, the map text included.
+    // The second screen file cannot be replaced: the first is put back and the map text is never reached.
     std::filesystem::remove(folder / "w_screen_2_b.orvscreen");
     std::filesystem::create_directory(folder / "w_screen_2_b.orvscreen");
     map.SetDescription("nowy");
     project.GetScreen(0).Image().SetPixel(0, 0, 3);
     EXPECT_THROW(SaveWorldMapFile(folder / "w.orvworld", &map, &project), EWriteError);
     EXPECT_EQ(ReadFile(folder / "w.orvworld"), json);
-    EXPECT_NE(ReadFile(folder / "w_screen_1_a.orvscreen"), first);
+    EXPECT_EQ(ReadFile(folder / "w_screen_1_a.orvscreen"), first);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
 }
 
@@ -211,6 +211,8 @@ TEST(WorldMapFile, BadFilesFailAndLeaveTheProjectAlone)
     } cases[] = {
         {"not json", "[1, 2", "Plik mapy nie zawiera obiektu JSON."},
         {"array", "[1, 2]", "Plik mapy nie zawiera obiektu JSON."},
+        {"number beyond a double", R"({"format": "OrvikWorldMap", "version": 1e999})", "Plik mapy nie zawiera obiektu JSON."},
+        {"nested number beyond a double", json(small, "5, -1e400"), "Plik mapy nie zawiera obiektu JSON."},
         {"format", R"({"format": "Other"})", "Nieznany format pliku mapy swiata."},
         {"no version", R"({"format": "OrvikWorldMap"})", "Brak pola \"version\" w pliku mapy."},
         {"newer", R"({"format": "OrvikWorldMap", "version": 2})", "Plik mapy pochodzi z nowszej wersji programu."},
