@@ -91,12 +91,8 @@ TEST(EditorSession, LoadedDocumentAndHistory)
     EXPECT_EQ(session.CurrentFileName(), "obraz.orv");
     EXPECT_FALSE(session.Modified());
 
-    session.UndoManager().Push(session.Image(), session.Mask(), session.PaletteSlots(), session.GraphicsMode(),
-                               session.ColorRegisters(), false, 1, false, {}, nullptr, nullptr, nullptr, nullptr, "",
-                               nullptr, 0, 0, 0);
-    session.RedoManager().Push(session.Image(), session.Mask(), session.PaletteSlots(), session.GraphicsMode(),
-                               session.ColorRegisters(), false, 1, false, {}, nullptr, nullptr, nullptr, nullptr, "",
-                               nullptr, 0, 0, 0);
+    session.UndoManager().Push(session.LiveDocument(), false, {}, TUndoDocuments{});
+    session.RedoManager().Push(session.LiveDocument(), false, {}, TUndoDocuments{});
     EXPECT_EQ(session.ClearHistory().Parts(), TEditorSessionChangeParts{escHistory});
     EXPECT_EQ(session.UndoManager().Count() + session.RedoManager().Count(), 0);
 }
@@ -106,8 +102,8 @@ TEST(EditorSession, BoundContextSeesTheLiveFields)
     TEditorSession session(160, 192);
     EXPECT_EQ(session.BindLiveDocument().Parts(), TEditorSessionChangeParts{escScreenContext});
     TActiveScreenContext& context = session.ActiveScreenContext();
-    *session.TileWidthRef() = 24;
-    *session.GraphicsModeRef() = agmGtiaSixteenColors;
+    session.SetTileWidth(24);
+    session.SetGraphicsMode(agmGtiaSixteenColors);
     EXPECT_EQ(context.CurrentTileWidth(), 24);
     EXPECT_EQ(context.CurrentGraphicsMode(), agmGtiaSixteenColors);
     EXPECT_EQ(context.CurrentImage(), &session.Image());
@@ -127,21 +123,9 @@ TEST(EditorSession, UndoOfAProjectStateRestoresTheActiveScreen)
 
     auto push = [&](TUndoManager& AManager) {
         context.CaptureBoundScreen(nullptr);
-        AManager.PushWithRegion(session.Image(), session.Mask(), session.PaletteSlots(), session.GraphicsMode(),
-                                session.ColorRegisters(), session.ProportionalPixels(), session.ActiveSlot(), {},
-                                &session.CharacterDocument(), &session.DliProgram(), &session.PmgDocument(),
-                                &session.TileProject(), "", &context.Project(), context.ActiveScreenId(), 0, 0);
+        AManager.PushWithRegion(session.LiveDocument(), UndoProjectDocuments);
     };
-    auto restore = [&](const TUndoState& AState) {
-        TSelectionRegion selection;
-        TUndoManager::RestoreUndoState(AState, session.Image(), session.Mask(), *session.PaletteSlotsRef(),
-                                       *session.GraphicsModeRef(), *session.ColorRegistersRef(),
-                                       *session.ProportionalPixelsRef(), *session.ActiveSlotRef(), selection,
-                                       &session.CharacterDocument(), &session.DliProgram(), &session.PmgDocument(),
-                                       &session.TileProject());
-        context.Project().Assign(AState.ScreenWorldProject.get());
-        context.AdoptLoadedProject(AState.ActiveScreenId, true);
-    };
+    auto restore = [&](const TUndoState& AState) { session.RestoreUndoState(AState); };
 
     push(session.UndoManager());
     context.ActivateBoundScreen(2);

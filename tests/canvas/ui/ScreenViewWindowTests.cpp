@@ -1,4 +1,5 @@
 #include "canvas/ui/ScreenViewWindow.h"
+#include "model/files/ProjectFile.h"
 #include "platform/TestFolder.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ TEST(ScreenViewWindow, ShowsALoadedProjectThroughTheRenderer)
     TScreenViewDocument document = NewScreenViewDocument();
     LoadScreenViewProject(WriteProject(folder), document);
     document.Palette = TAtariPalette();
-    ASSERT_EQ(document.Image->Width(), 4);
+    ASSERT_EQ(document.Document->Image.Width(), 4);
     EXPECT_EQ(document.FileName.filename(), "picture.orv");
 
     TScreenView view(document);
@@ -67,13 +68,13 @@ TEST(ScreenViewWindow, AFailedLoadLeavesTheDocumentAsItWas)
 {
     test::TTestFolder folder;
     TScreenViewDocument document = NewScreenViewDocument();
-    const TPixelImage* before = document.Image.get();
+    const TPixelImage* before = &document.Document->Image;
     const auto broken = folder.Write("broken.orv", "ORV2 but nothing more");
     EXPECT_THROW(LoadScreenViewProject(broken, document), std::exception);
     EXPECT_THROW(LoadScreenViewProject(folder / "missing.orv", document), std::exception);
-    EXPECT_EQ(document.Image.get(), before);
-    EXPECT_EQ(document.Image->Width(), 160);
-    EXPECT_EQ(document.Image->Height(), 192);
+    EXPECT_EQ(&document.Document->Image, before);
+    EXPECT_EQ(document.Document->Image.Width(), 160);
+    EXPECT_EQ(document.Document->Image.Height(), 192);
     EXPECT_TRUE(document.FileName.empty());
 }
 
