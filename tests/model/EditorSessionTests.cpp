@@ -110,6 +110,50 @@ TEST(EditorSession, BoundContextSeesTheLiveFields)
     EXPECT_EQ(context.CurrentCharacterLayout(), nullptr);
 }
 
+// A state goes back whole: the picture, the slot and selection always, the documents it was
+// pushed with, and with a project copy the screens and the world-map selection too.
+TEST(EditorSession, RestoringAStateReportsWhatItWrote)
+{
+    using enum TUndoDocument;
+    struct Case { const char* What; TUndoDocuments Documents; bool Dli; bool Project; };
+    const Case cases[] = {
+        {"picture alone", {}, false, false},
+        {"picture documents", UndoPictureDocuments, true, false},
+        {"project", UndoProjectDocuments, true, true},
+    };
+    for (const auto& c : cases) {
+        TEditorSession session(16, 8);
+        session.BindLiveDocument();
+        TActiveScreenContext& context = session.ActiveScreenContext();
+        context.ResetDefaultBoundScreen("pierwszy");
+        session.DliProgram().Add();
+        session.SetActiveSlot(2);
+        session.SetSelection(TSelectionRegion::Rectangle({1, 1, 3, 3}));
+        session.SetSelectedWorldMapId(5);
+        context.CaptureBoundScreen(nullptr);
+        session.UndoManager().PushWithRegion(session.LiveDocument(), c.Documents);
+
+        session.Image().SetPixel(0, 0, 3);
+        session.DliProgram().Add();
+        session.SetActiveSlot(3);
+        session.SetSelection(TSelectionRegion::Empty());
+        session.SetSelectedWorldMapId(6);
+        context.Project().AddScreen("drugi", 8, 8);
+
+        const TEditorSessionChange change = session.RestoreUndoState(*session.UndoManager().Pop());
+        EXPECT_EQ(session.Image().GetPixel(0, 0), 0) << c.What;
+        EXPECT_EQ(session.ActiveSlot(), 2) << c.What;
+        EXPECT_TRUE(session.Selection().Contains(1, 1)) << c.What;
+        EXPECT_EQ(session.DliProgram().Count(), c.Dli ? 1 : 2) << c.What;
+        EXPECT_EQ(context.Project().ScreenCount(), c.Project ? 1 : 2) << c.What;
+        EXPECT_EQ(session.SelectedWorldMapId(), c.Project ? 5u : 6u) << c.What;
+        EXPECT_TRUE(change.Affects({escImage})) << c.What;
+        EXPECT_EQ(change.Affects({escDli}), c.Dli) << c.What;
+        EXPECT_EQ(change.Affects({escScreenContext}), c.Project) << c.What;
+        EXPECT_FALSE(change.Affects({escHistory, escMetadata})) << c.What;
+    }
+}
+
 // The way the main window steps back over a screen switch: a project state is pushed, the user
 // moves to another screen and edits it, and undo brings back the first screen as it was.
 TEST(EditorSession, UndoOfAProjectStateRestoresTheActiveScreen)

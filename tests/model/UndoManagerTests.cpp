@@ -175,6 +175,50 @@ TEST(UndoManager, RestoreWritesTheStateBack)
     EXPECT_TRUE(selection.IsEmpty());
 }
 
+// Undoing with the state's own documents brings back exactly what its push took: a document that
+// was not taken keeps its later edits, and the screen project is never the restore's business.
+TEST(UndoManager, RestoreTouchesOnlyTheDocumentsItIsGiven)
+{
+    // One mark per document: 0 character byte, 1 DLI line, 2 PMG byte, 3 tile set name, 4 screen name.
+    auto mark = [](TLive& ALive, int AValue) {
+        const auto v = static_cast<std::uint8_t>(AValue);
+        ALive.Characters.GetCharacterSet(0).SetByte(0, v);
+        ALive.Dli.GetEntry(0).Line = v;
+        ALive.Pmg.SetPlayerByte(0, 0, v);
+        ALive.Tiles.GetTileSet(0).SetName(std::to_string(AValue));
+        ALive.Project.GetScreen(0).SetName(std::to_string(AValue));
+    };
+    auto marks = [](const TLive& ALive) {
+        return std::vector<int>{ALive.Characters.GetCharacterSet(0).GetByte(0), ALive.Dli.GetEntry(0).Line,
+                                ALive.Pmg.GetPlayerByte(0, 0), std::stoi(ALive.Tiles.GetTileSet(0).Name()),
+                                std::stoi(ALive.Project.GetScreen(0).Name())};
+    };
+    struct Case { const char* What; TUndoDocuments Documents; std::vector<int> Expected; };
+    const Case cases[] = {
+        {"none", {}, {2, 2, 2, 2, 2}},
+        {"characters", {udCharacterDocument}, {1, 2, 2, 2, 2}},
+        {"DLI", {udDliProgram}, {2, 1, 2, 2, 2}},
+        {"PMG", {udPmgDocument}, {2, 2, 1, 2, 2}},
+        {"tiles", {udTileProject}, {2, 2, 2, 1, 2}},
+        {"project", UndoProjectDocuments, {1, 1, 1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        TUndoManager manager(64);
+        TLive live;
+        live.Characters.AddCharacterSet();
+        live.Dli.Add();
+        live.Tiles.AddTileSet("0");
+        live.Project.AddScreen("0", 4, 4);
+        mark(live, 1);
+        manager.PushWithRegion(live.Document, c.Documents);
+        mark(live, 2);
+        const auto state = manager.Pop();
+        EXPECT_EQ(state->Documents, c.Documents) << c.What;
+        TUndoManager::RestoreUndoState(*state, live.Document, state->Documents);
+        EXPECT_EQ(marks(live), c.Expected) << c.What;
+    }
+}
+
 TEST(UndoManager, StatesAreIsolatedFromLaterEdits)
 {
     TUndoManager manager(64);
