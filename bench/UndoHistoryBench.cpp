@@ -64,11 +64,7 @@ void PushProjectState(TEditorSession& ASession)
 {
     TActiveScreenContext& context = ASession.ActiveScreenContext();
     context.CaptureBoundScreen(nullptr);
-    ASession.UndoManager().PushWithRegion(
-        ASession.Image(), ASession.Mask(), ASession.PaletteSlots(), ASession.GraphicsMode(),
-        ASession.ColorRegisters(), ASession.ProportionalPixels(), ASession.ActiveSlot(), TSelectionRegion::Empty(),
-        &ASession.CharacterDocument(), &ASession.DliProgram(), &ASession.PmgDocument(), &ASession.TileProject(), "",
-        &context.Project(), context.ActiveScreenId(), 0, 0);
+    ASession.UndoManager().PushWithRegion(ASession.LiveDocument(), UndoProjectDocuments);
 }
 
 void BM_UndoHistoryOfTwentyScreens(benchmark::State& state)

@@ -51,37 +51,24 @@ void TEditorSessionChange::Merge(const TEditorSessionChange& AChange)
 // ---------------------------------------------------------------------------------------------
 
 TEditorSession::TEditorSession(int AWidth, int AHeight)
-    : FImage(RequireSessionSide(AWidth, AHeight), AHeight),
-      FMask(AWidth, AHeight),
+    : FLive(RequireSessionSide(AWidth, AHeight), AHeight),
       FSnapshotCache(std::make_shared<TUndoSnapshotCache>()),
       FUndoManager(HistoryLimit, FSnapshotCache),
-      FRedoManager(HistoryLimit, FSnapshotCache),
-      FPaletteSlots(GetFourColorSlots(DefaultColorRegisters())),
-      FGraphicsMode(DefaultGraphicsMode()),
-      FColorRegisters(DefaultColorRegisters()),
-      FScreenGeometry(DefaultScreenGeometry(AWidth, GetAtariGraphicsModeInfo(DefaultGraphicsMode()).PixelAspectX))
+      FRedoManager(HistoryLimit, FSnapshotCache)
 {
 }
 
-TEditorSession::~TEditorSession() { FActiveScreenContext.UnbindLiveDocument(); }
+TEditorSession::~TEditorSession() = default;
 
 TEditorSessionChange TEditorSession::BindLiveDocument()
 {
-    FActiveScreenContext.BindLiveDocument(&FImage, &FMask, &FCharacterDocument, nullptr, &FDliProgram, &FPmgDocument,
-                                          FPaletteSlots, FGraphicsMode, FColorRegisters, FProportionalPixels,
-                                          FScreenGeometry, FTileWidth, FTileHeight);
+    FLive.ActiveScreenContext.BindLiveDocument(&FLive);
     return TEditorSessionChange::Create({escScreenContext});
 }
 
 TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocumentSettings& ASettings)
 {
-    FPaletteSlots = ASettings.PaletteSlots;
-    FGraphicsMode = ASettings.GraphicsMode;
-    FColorRegisters = ASettings.ColorRegisters;
-    FProportionalPixels = ASettings.ProportionalPixels;
-    FScreenGeometry = ASettings.ScreenGeometry;
-    FTileWidth = ASettings.TileWidth;
-    FTileHeight = ASettings.TileHeight;
+    FLive.Settings = ASettings;
     return TEditorSessionChange::Create({escPalette, escMode, escGeometry});
 }
 
@@ -107,6 +94,27 @@ TEditorSessionChange TEditorSession::SetDocumentMetadata(const std::string& AFil
     FCurrentFileName = AFileName;
     FModified = AModified;
     return TEditorSessionChange::Create({escMetadata});
+}
+
+TEditorSessionChange TEditorSession::RestoreUndoState(const TUndoState& AState)
+{
+    using enum TUndoDocument;
+    TUndoManager::RestoreUndoState(AState, FLive, AState.Documents);
+    TEditorSessionChangeParts parts{escImage, escMask, escPalette, escMode};
+    if (AState.Documents.Contains(udCharacterDocument)) parts.Include(escCharacterData);
+    if (AState.Documents.Contains(udDliProgram)) parts.Include(escDli);
+    if (AState.Documents.Contains(udPmgDocument)) parts.Include(escPmg);
+    if (AState.Documents.Contains(udTileProject)) parts.Include(escTileData);
+    if (AState.ScreenWorldProject) {
+        TActiveScreenContext& context = FLive.ActiveScreenContext;
+        context.Project().Assign(AState.ScreenWorldProject.get());
+        // The restored screen brings its own documents, geometry and tile size.
+        context.AdoptLoadedProject(AState.ActiveScreenId, true);
+        FLive.SelectedWorldMapId = AState.SelectedWorldMapId;
+        FLive.SelectedWorldScreenId = AState.SelectedWorldScreenId;
+        parts = parts | TEditorSessionChangeParts{escCharacterData, escDli, escPmg, escGeometry, escScreenContext};
+    }
+    return TEditorSessionChange::Create(parts);
 }
 
 } // namespace orvik

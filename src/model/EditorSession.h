@@ -1,18 +1,11 @@
 #pragma once
-// The live editing state: the one owner of the documents the tools work on, the active screen
-// context with the project of screens, the undo and redo stacks, the file name, the modified flag
-// and the picture settings. It renders nothing and notifies nobody: its operations return a
-// change record that tells the caller which views to refresh.
-#include "model/AtariColorRegisters.h"
-#include "model/AtariGraphicsModes.h"
-#include "model/CharacterGraphics.h"
+// The live editing state: the one owner of the live document (the documents the tools work on,
+// the active screen context with the project of screens, the picture settings and selection),
+// the undo and redo stacks, the file name and the modified flag. It renders nothing and notifies
+// nobody: its operations return a change record that tells the caller which views to refresh.
 #include "model/DliColorProgram.h"
 #include "model/Geometry.h"
-#include "model/MaskLayer.h"
-#include "model/PixelImage.h"
-#include "model/PmgGraphics.h"
-#include "model/ScreenWorldModel.h"
-#include "model/TileGraphics.h"
+#include "model/LiveDocument.h"
 #include "model/UndoManager.h"
 
 #include <cstdint>
@@ -54,17 +47,6 @@ private:
     bool FHasRegion = false;
 };
 
-// The settings read from a loaded file.
-struct TEditorDocumentSettings {
-    TFourColorSlots PaletteSlots{};
-    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
-    TAtariColorRegisters ColorRegisters;
-    bool ProportionalPixels = false;
-    TAtariScreenGeometry ScreenGeometry;
-    std::int32_t TileWidth = 8;
-    std::int32_t TileHeight = 8;
-};
-
 class TEditorSession {
 public:
     inline static constexpr int HistoryLimit = 64;
@@ -75,21 +57,23 @@ public:
     TEditorSession(const TEditorSession&) = delete;
     TEditorSession& operator=(const TEditorSession&) = delete;
 
+    // The whole live state, read-only: settings change through the setters below.
+    const TLiveDocument& LiveDocument() const { return FLive; }
     // The documents are created with the session and never replaced.
-    TPixelImage& Image() { return FImage; }
-    const TPixelImage& Image() const { return FImage; }
-    TMaskLayer& Mask() { return FMask; }
-    const TMaskLayer& Mask() const { return FMask; }
-    TCharacterDocument& CharacterDocument() { return FCharacterDocument; }
-    const TCharacterDocument& CharacterDocument() const { return FCharacterDocument; }
-    TTileProject& TileProject() { return FTileProject; }
-    const TTileProject& TileProject() const { return FTileProject; }
-    TDliColorProgram& DliProgram() { return FDliProgram; }
-    const TDliColorProgram& DliProgram() const { return FDliProgram; }
-    TPmgDocument& PmgDocument() { return FPmgDocument; }
-    const TPmgDocument& PmgDocument() const { return FPmgDocument; }
-    TActiveScreenContext& ActiveScreenContext() { return FActiveScreenContext; }
-    const TActiveScreenContext& ActiveScreenContext() const { return FActiveScreenContext; }
+    TPixelImage& Image() { return FLive.Image; }
+    const TPixelImage& Image() const { return FLive.Image; }
+    TMaskLayer& Mask() { return FLive.Mask; }
+    const TMaskLayer& Mask() const { return FLive.Mask; }
+    TCharacterDocument& CharacterDocument() { return FLive.CharacterDocument; }
+    const TCharacterDocument& CharacterDocument() const { return FLive.CharacterDocument; }
+    TTileProject& TileProject() { return FLive.TileProject; }
+    const TTileProject& TileProject() const { return FLive.TileProject; }
+    TDliColorProgram& DliProgram() { return FLive.DliProgram; }
+    const TDliColorProgram& DliProgram() const { return FLive.DliProgram; }
+    TPmgDocument& PmgDocument() { return FLive.PmgDocument; }
+    const TPmgDocument& PmgDocument() const { return FLive.PmgDocument; }
+    TActiveScreenContext& ActiveScreenContext() { return FLive.ActiveScreenContext; }
+    const TActiveScreenContext& ActiveScreenContext() const { return FLive.ActiveScreenContext; }
     TUndoManager& UndoManager() { return FUndoManager; }
     const TUndoManager& UndoManager() const { return FUndoManager; }
     TUndoManager& RedoManager() { return FRedoManager; }
@@ -100,65 +84,51 @@ public:
     void SetModified(bool AValue) { FModified = AValue; }
     const std::string& CurrentFileName() const { return FCurrentFileName; }
     void SetCurrentFileName(const std::string& AValue) { FCurrentFileName = AValue; }
-    const TFourColorSlots& PaletteSlots() const { return FPaletteSlots; }
-    void SetPaletteSlots(const TFourColorSlots& AValue) { FPaletteSlots = AValue; }
-    TAtariGraphicsMode GraphicsMode() const { return FGraphicsMode; }
-    void SetGraphicsMode(TAtariGraphicsMode AValue) { FGraphicsMode = AValue; }
-    const TAtariColorRegisters& ColorRegisters() const { return FColorRegisters; }
-    void SetColorRegisters(const TAtariColorRegisters& AValue) { FColorRegisters = AValue; }
-    bool ProportionalPixels() const { return FProportionalPixels; }
-    void SetProportionalPixels(bool AValue) { FProportionalPixels = AValue; }
-    const TAtariScreenGeometry& ScreenGeometry() const { return FScreenGeometry; }
-    void SetScreenGeometry(const TAtariScreenGeometry& AValue) { FScreenGeometry = AValue; }
-    std::int32_t TileWidth() const { return FTileWidth; }
-    void SetTileWidth(std::int32_t AValue) { FTileWidth = AValue; }
-    std::int32_t TileHeight() const { return FTileHeight; }
-    void SetTileHeight(std::int32_t AValue) { FTileHeight = AValue; }
-    std::int32_t ActiveSlot() const { return FActiveSlot; }
-    void SetActiveSlot(std::int32_t AValue) { FActiveSlot = AValue; }
+    const TFourColorSlots& PaletteSlots() const { return FLive.Settings.PaletteSlots; }
+    void SetPaletteSlots(const TFourColorSlots& AValue) { FLive.Settings.PaletteSlots = AValue; }
+    TAtariGraphicsMode GraphicsMode() const { return FLive.Settings.GraphicsMode; }
+    void SetGraphicsMode(TAtariGraphicsMode AValue) { FLive.Settings.GraphicsMode = AValue; }
+    const TAtariColorRegisters& ColorRegisters() const { return FLive.Settings.ColorRegisters; }
+    void SetColorRegisters(const TAtariColorRegisters& AValue) { FLive.Settings.ColorRegisters = AValue; }
+    bool ProportionalPixels() const { return FLive.Settings.ProportionalPixels; }
+    void SetProportionalPixels(bool AValue) { FLive.Settings.ProportionalPixels = AValue; }
+    const TAtariScreenGeometry& ScreenGeometry() const { return FLive.Settings.ScreenGeometry; }
+    void SetScreenGeometry(const TAtariScreenGeometry& AValue) { FLive.Settings.ScreenGeometry = AValue; }
+    std::int32_t TileWidth() const { return FLive.Settings.TileWidth; }
+    void SetTileWidth(std::int32_t AValue) { FLive.Settings.TileWidth = AValue; }
+    std::int32_t TileHeight() const { return FLive.Settings.TileHeight; }
+    void SetTileHeight(std::int32_t AValue) { FLive.Settings.TileHeight = AValue; }
+    std::int32_t ActiveSlot() const { return FLive.ActiveSlot; }
+    void SetActiveSlot(std::int32_t AValue) { FLive.ActiveSlot = AValue; }
+    const TSelectionRegion& Selection() const { return FLive.Selection; }
+    void SetSelection(const TSelectionRegion& AValue) { FLive.Selection = AValue.Clone(); }
+    std::uint32_t SelectedWorldMapId() const { return FLive.SelectedWorldMapId; }
+    void SetSelectedWorldMapId(std::uint32_t AValue) { FLive.SelectedWorldMapId = AValue; }
+    std::uint32_t SelectedWorldScreenId() const { return FLive.SelectedWorldScreenId; }
+    void SetSelectedWorldScreenId(std::uint32_t AValue) { FLive.SelectedWorldScreenId = AValue; }
 
-    // Addresses of the fields for code that changes a setting in place; valid for the session's life.
-    bool* ModifiedRef() { return &FModified; }
-    TFourColorSlots* PaletteSlotsRef() { return &FPaletteSlots; }
-    TAtariGraphicsMode* GraphicsModeRef() { return &FGraphicsMode; }
-    TAtariColorRegisters* ColorRegistersRef() { return &FColorRegisters; }
-    bool* ProportionalPixelsRef() { return &FProportionalPixels; }
-    TAtariScreenGeometry* ScreenGeometryRef() { return &FScreenGeometry; }
-    std::int32_t* TileWidthRef() { return &FTileWidth; }
-    std::int32_t* TileHeightRef() { return &FTileHeight; }
-    std::int32_t* ActiveSlotRef() { return &FActiveSlot; }
-
-    // Binds the screen context to the live documents and setting fields (no character layout:
-    // the active screen keeps its own).
+    // Binds the screen context to the live document (which has no character layout: the active
+    // screen keeps its own).
     TEditorSessionChange BindLiveDocument();
     TEditorSessionChange ApplyDocumentSettings(const TEditorDocumentSettings& ASettings);
     // Settings and file name of a loaded document; reports every part but the history.
     TEditorSessionChange AdoptLoadedDocument(const TEditorDocumentSettings& ASettings, const std::string& AFileName);
     TEditorSessionChange ClearHistory();
     TEditorSessionChange SetDocumentMetadata(const std::string& AFileName, bool AModified);
+    // Writes an undo or redo state back: the picture, settings, selection and the documents the
+    // state was pushed with. A state with a project copy also replaces the project, restores its
+    // recorded active screen into the bound live document (unbound raises) and takes its
+    // world-map selection. The history stays as it is; a failure may leave a partial restore.
+    TEditorSessionChange RestoreUndoState(const TUndoState& AState);
 
 private:
-    TPixelImage FImage;
-    TMaskLayer FMask;
-    TCharacterDocument FCharacterDocument;
-    TTileProject FTileProject;
-    TDliColorProgram FDliProgram;
-    TPmgDocument FPmgDocument;
-    TActiveScreenContext FActiveScreenContext;
+    TLiveDocument FLive;
     // Undo and redo states share unchanged copies.
     std::shared_ptr<TUndoSnapshotCache> FSnapshotCache;
     TUndoManager FUndoManager;
     TUndoManager FRedoManager;
     bool FModified = false;
     std::string FCurrentFileName;
-    TFourColorSlots FPaletteSlots{};
-    TAtariGraphicsMode FGraphicsMode;
-    TAtariColorRegisters FColorRegisters;
-    bool FProportionalPixels = false;
-    TAtariScreenGeometry FScreenGeometry;
-    std::int32_t FTileWidth = 8;
-    std::int32_t FTileHeight = 8;
-    std::int32_t FActiveSlot = 1;
 };
 
 } // namespace orvik

@@ -3,6 +3,7 @@
 #include "model/CanvasGuides.h"
 #include "model/CharacterGraphics.h"
 #include "model/GridResize.h"
+#include "model/LiveDocument.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/MaskLayer.h"
@@ -23,6 +24,8 @@ const char* const LayoutKindMessage = "Uklad znakowy ekranu musi miec typ Ekran 
 const char* const NoLayoutDocumentMessage = "Brak ekranu lub dokumentu znakowego.";
 
 std::uint16_t NonZeroTileSide(std::uint16_t AValue) { return AValue == 0 ? 1 : AValue; }
+
+std::uint16_t ClampTileSide(std::int32_t AValue) { return static_cast<std::uint16_t>(std::clamp(AValue, 1, 0xFFFF)); }
 
 } // namespace
 
@@ -199,71 +202,62 @@ void TScreenDocument::Assign(const TScreenDocument* ASource)
     FRevision = ASource->FRevision;
 }
 
-void TScreenDocument::Capture(const TPixelImage* AImage, const TMaskLayer* AMask,
-                              const TCharacterDocument* ACharacterDocument, const TCharacterMap* ACharacterLayout,
-                              const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
-                              const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
-                              const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                              const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
-                              std::uint16_t ATileHeight)
+void TScreenDocument::Capture(const TLiveDocument* ALive)
 {
-    if (AImage == nullptr || AMask == nullptr) throw EScreenWorldError("Brak obrazu lub maski ekranu.");
-    if (AImage->Width() != AMask->Width() || AImage->Height() != AMask->Height())
+    if (ALive == nullptr) throw EScreenWorldError("Brak obrazu lub maski ekranu.");
+    const TLiveDocument& live = *ALive;
+    if (live.Image.Width() != live.Mask.Width() || live.Image.Height() != live.Mask.Height())
         throw EScreenWorldError("Obraz i maska ekranu maja rozne rozmiary.");
-    if (ACharacterLayout != nullptr && ACharacterLayout->Kind() != cmkAtariScreen)
+    if (live.CharacterLayout && live.CharacterLayout->Kind() != cmkAtariScreen)
         throw EScreenWorldError(LayoutKindMessage);
 
-    // Copies first: the live objects may be this screen's own, and a failed copy changes nothing.
-    auto image = std::make_unique<TPixelImage>(*AImage);
-    auto mask = std::make_unique<TMaskLayer>(*AMask);
+    // Copies first, so that a failed copy changes nothing.
+    auto image = std::make_unique<TPixelImage>(live.Image);
+    auto mask = std::make_unique<TMaskLayer>(live.Mask);
     auto characters = std::make_unique<TCharacterDocument>();
-    if (ACharacterDocument != nullptr) characters->Assign(ACharacterDocument);
+    characters->Assign(&live.CharacterDocument);
     std::unique_ptr<TCharacterMap> layout;
-    if (ACharacterLayout != nullptr) layout = std::make_unique<TCharacterMap>(*ACharacterLayout);
+    if (live.CharacterLayout) layout = std::make_unique<TCharacterMap>(*live.CharacterLayout);
     auto dli = std::make_unique<TDliColorProgram>();
-    dli->Assign(ADliProgram);
+    dli->Assign(&live.DliProgram);
     auto pmg = std::make_unique<TPmgDocument>();
-    pmg->Assign(APmgDocument);
+    pmg->Assign(&live.PmgDocument);
 
+    const TEditorDocumentSettings& settings = live.Settings;
     FImage = std::move(image);
     FMask = std::move(mask);
     FCharacterDocument = std::move(characters);
     if (layout) FCharacterLayout = std::move(layout);
     FDliProgram = std::move(dli);
     FPmgDocument = std::move(pmg);
-    FPaletteSlots = APaletteSlots;
-    FGraphicsMode = AGraphicsMode;
-    FColorRegisters = AColorRegisters;
-    FProportionalPixels = AProportionalPixels;
-    FScreenGeometry = AScreenGeometry;
-    FTileWidth = NonZeroTileSide(ATileWidth);
-    FTileHeight = NonZeroTileSide(ATileHeight);
+    FPaletteSlots = settings.PaletteSlots;
+    FGraphicsMode = settings.GraphicsMode;
+    FColorRegisters = settings.ColorRegisters;
+    FProportionalPixels = settings.ProportionalPixels;
+    FScreenGeometry = settings.ScreenGeometry;
+    FTileWidth = ClampTileSide(settings.TileWidth);
+    FTileHeight = ClampTileSide(settings.TileHeight);
     if (!NormalizeGuides()) MarkChanged();
 }
 
-void TScreenDocument::Restore(TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument,
-                              TCharacterMap* ACharacterLayout, TDliColorProgram* ADliProgram,
-                              TPmgDocument* APmgDocument, TFourColorSlots& APaletteSlots,
-                              TAtariGraphicsMode& AGraphicsMode, TAtariColorRegisters& AColorRegisters,
-                              bool& AProportionalPixels, TAtariScreenGeometry& AScreenGeometry,
-                              std::uint16_t& ATileWidth, std::uint16_t& ATileHeight) const
+void TScreenDocument::Restore(TLiveDocument* ALive) const
 {
-    if (AImage == nullptr || AMask == nullptr || ACharacterDocument == nullptr || ADliProgram == nullptr ||
-        APmgDocument == nullptr)
-        throw EScreenWorldError("Brak docelowych elementow dokumentu ekranu.");
-    *AImage = *FImage;
-    *AMask = *FMask;
-    ACharacterDocument->Assign(FCharacterDocument.get());
-    if (ACharacterLayout != nullptr && FCharacterLayout) ACharacterLayout->Assign(FCharacterLayout.get());
-    ADliProgram->Assign(FDliProgram.get());
-    APmgDocument->Assign(FPmgDocument.get());
-    APaletteSlots = FPaletteSlots;
-    AGraphicsMode = FGraphicsMode;
-    AColorRegisters = FColorRegisters;
-    AProportionalPixels = FProportionalPixels;
-    AScreenGeometry = FScreenGeometry;
-    ATileWidth = FTileWidth;
-    ATileHeight = FTileHeight;
+    if (ALive == nullptr) throw EScreenWorldError("Brak docelowych elementow dokumentu ekranu.");
+    TLiveDocument& live = *ALive;
+    live.Image = *FImage;
+    live.Mask = *FMask;
+    live.CharacterDocument.Assign(FCharacterDocument.get());
+    if (live.CharacterLayout && FCharacterLayout) live.CharacterLayout->Assign(FCharacterLayout.get());
+    live.DliProgram.Assign(FDliProgram.get());
+    live.PmgDocument.Assign(FPmgDocument.get());
+    TEditorDocumentSettings& settings = live.Settings;
+    settings.PaletteSlots = FPaletteSlots;
+    settings.GraphicsMode = FGraphicsMode;
+    settings.ColorRegisters = FColorRegisters;
+    settings.ProportionalPixels = FProportionalPixels;
+    settings.ScreenGeometry = FScreenGeometry;
+    settings.TileWidth = FTileWidth;
+    settings.TileHeight = FTileHeight;
 }
 
 TScreenOutputSize TScreenDocument::OutputSize() const

@@ -21,6 +21,7 @@ class TCharacterDocument;
 class TCharacterMap;
 class TDliAutomationCollection;
 class TDliColorProgram;
+class TLiveDocument;
 class TMaskLayer;
 class TPixelImage;
 class TUndoSnapshotCache;
@@ -111,21 +112,16 @@ public:
     // Copies everything including id and revision; all or nothing.
     void Assign(const TScreenDocument* ASource);
 
-    // Copies the live editor state into the screen (automations, name, description and id stay).
-    // A null layout keeps the screen's own; a null DLI program or PMG document empties the
-    // screen's. All checks come before any change.
-    void Capture(const TPixelImage* AImage, const TMaskLayer* AMask, const TCharacterDocument* ACharacterDocument,
-                 const TCharacterMap* ACharacterLayout, const TDliColorProgram* ADliProgram,
-                 const TPmgDocument* APmgDocument, const TFourColorSlots& APaletteSlots,
-                 TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters,
-                 bool AProportionalPixels, const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
-                 std::uint16_t ATileHeight);
-    // The reverse copy into live objects; the layout is copied only when both exist.
-    void Restore(TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument,
-                 TCharacterMap* ACharacterLayout, TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument,
-                 TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
-                 TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
-                 TAtariScreenGeometry& AScreenGeometry, std::uint16_t& ATileWidth, std::uint16_t& ATileHeight) const;
+    // Copies the picture part of a live document into the screen: image and mask (each with its
+    // size and maximum pixel value), character document, DLI program, PMG document, the
+    // settings with the tile size clamped to 1..65535, and the live layout when there is one
+    // (else the screen keeps its own). Automations, name, description and id stay. Null, an
+    // image and mask of different sizes, or a layout that is not of kind cmkAtariScreen raise
+    // EScreenWorldError before anything changes. The revision rises once.
+    void Capture(const TLiveDocument* ALive);
+    // The reverse copy into the live document's picture part and settings; its layout is filled
+    // only when both have one. Null raises EScreenWorldError. The screen does not change.
+    void Restore(TLiveDocument* ALive) const;
 
     TScreenOutputSize OutputSize() const;
     // Rebuilds the layout from the character screen of ADocument (one cell per screen byte).
@@ -315,15 +311,11 @@ public:
     const TNotifyEvent& OnActiveScreenChanged() const { return FOnActiveScreenChanged; }
     void SetOnActiveScreenChanged(TNotifyEvent AValue) { FOnActiveScreenChanged = std::move(AValue); }
 
-    // The layout may be null; the other objects are required. The referenced fields must outlive
-    // the binding.
-    void BindLiveDocument(TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument,
-                          TCharacterMap* ACharacterLayout, TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument,
-                          TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
-                          TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
-                          TAtariScreenGeometry& AScreenGeometry, std::int32_t& ATileWidth, std::int32_t& ATileHeight);
+    // From now on the current values are ADocument's and the bound operations work on it. Null
+    // raises EScreenWorldError and changes nothing. ADocument must outlive the binding.
+    void BindLiveDocument(TLiveDocument* ADocument);
     void UnbindLiveDocument();
-    bool LiveDocumentBound() const;
+    bool LiveDocumentBound() const { return FLive != nullptr; }
 
     // The live value when bound, else the active screen's, else a default.
     TPixelImage* CurrentImage();
@@ -348,41 +340,19 @@ public:
     int CurrentTileWidth() const;
     int CurrentTileHeight() const;
 
-    // Replaces the project by one screen (id 1) holding the given state and makes it active.
-    void ResetDefaultScreen(const std::string& AName, const TPixelImage* AImage, const TMaskLayer* AMask,
-                            const TCharacterDocument* ACharacterDocument, const TCharacterMap* ACharacterLayout,
-                            const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
-                            const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
-                            const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                            const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
-                            std::uint16_t ATileHeight);
+    // Replaces the project by one screen (id 1, named AName, of the picture's size) captured from
+    // ALive and makes it active. Null raises; a refused capture leaves the project as it was.
+    void ResetDefaultScreen(const std::string& AName, const TLiveDocument* ALive);
     void ResetDefaultBoundScreen(const std::string& AName);
-    // Captures into the active screen, then spreads its shared character sets.
-    void CaptureActiveScreen(const TPixelImage* AImage, const TMaskLayer* AMask,
-                             const TCharacterDocument* ACharacterDocument, const TCharacterMap* ACharacterLayout,
-                             const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
-                             const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
-                             const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                             const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
-                             std::uint16_t ATileHeight, std::vector<std::uint32_t>* AChangedSharedScreenIds);
+    // Captures ALive into the active screen, then spreads its shared character sets.
+    void CaptureActiveScreen(const TLiveDocument* ALive, std::vector<std::uint32_t>* AChangedSharedScreenIds);
     void CaptureBoundScreen(std::vector<std::uint32_t>* AChangedSharedScreenIds);
-    // Captures the given state into the active screen and restores AScreenId into it; false when
-    // AScreenId is already active.
-    bool ActivateScreen(std::uint32_t AScreenId, TPixelImage* AImage, TMaskLayer* AMask,
-                        TCharacterDocument* ACharacterDocument, TCharacterMap* ACharacterLayout,
-                        TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument, TFourColorSlots& APaletteSlots,
-                        TAtariGraphicsMode& AGraphicsMode, TAtariColorRegisters& AColorRegisters,
-                        bool& AProportionalPixels, TAtariScreenGeometry& AScreenGeometry, std::uint16_t& ATileWidth,
-                        std::uint16_t& ATileHeight);
+    // Captures ALive into the active screen and restores screen AScreenId into it; false, with
+    // nothing changed, when AScreenId is already active. An unknown id raises before the capture.
+    bool ActivateScreen(std::uint32_t AScreenId, TLiveDocument* ALive);
     bool ActivateBoundScreen(std::uint32_t AScreenId);
-    // Captures the active screen, duplicates it under AName and makes the copy active.
-    TScreenDocument& AddScreenFromCurrent(const std::string& AName, const TPixelImage* AImage,
-                                          const TMaskLayer* AMask, const TCharacterDocument* ACharacterDocument,
-                                          const TCharacterMap* ACharacterLayout, const TDliColorProgram* ADliProgram,
-                                          const TPmgDocument* APmgDocument, const TFourColorSlots& APaletteSlots,
-                                          TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters,
-                                          bool AProportionalPixels, const TAtariScreenGeometry& AScreenGeometry,
-                                          std::uint16_t ATileWidth, std::uint16_t ATileHeight);
+    // Captures ALive into the active screen, duplicates it under AName and makes the copy active.
+    TScreenDocument& AddScreenFromCurrent(const std::string& AName, const TLiveDocument* ALive);
     // After the project was filled by a reader or an undo step; no notification.
     void AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument);
 
@@ -393,19 +363,7 @@ private:
     std::unique_ptr<TScreenWorldProject> FProject;
     std::uint32_t FActiveScreenId = 0;
     TNotifyEvent FOnActiveScreenChanged;
-    TPixelImage* FLiveImage = nullptr;
-    TMaskLayer* FLiveMask = nullptr;
-    TCharacterDocument* FLiveCharacterDocument = nullptr;
-    TCharacterMap* FLiveCharacterLayout = nullptr;
-    TDliColorProgram* FLiveDliProgram = nullptr;
-    TPmgDocument* FLivePmgDocument = nullptr;
-    TFourColorSlots* FLivePaletteSlots = nullptr;
-    TAtariGraphicsMode* FLiveGraphicsMode = nullptr;
-    TAtariColorRegisters* FLiveColorRegisters = nullptr;
-    bool* FLiveProportionalPixels = nullptr;
-    TAtariScreenGeometry* FLiveScreenGeometry = nullptr;
-    std::int32_t* FLiveTileWidth = nullptr;
-    std::int32_t* FLiveTileHeight = nullptr;
+    TLiveDocument* FLive = nullptr;
 };
 
 } // namespace orvik

@@ -5,6 +5,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/TileGraphics.h"
@@ -36,8 +37,6 @@ std::uint32_t AllocateScreenWorldId(std::uint32_t& ACounter, const char* AExhaus
 const char* const ScreenIdsExhaustedMessage = "Wyczerpano identyfikatory ekranow.";
 const char* const MapIdsExhaustedMessage = "Wyczerpano identyfikatory map.";
 const char* const SharedSetIdsExhaustedMessage = "Wyczerpano identyfikatory wspoldzielonych charsetow.";
-
-std::uint16_t ClampTileSide(std::int32_t AValue) { return static_cast<std::uint16_t>(std::clamp(AValue, 1, 0xFFFF)); }
 
 } // namespace
 
@@ -436,56 +435,13 @@ const TScreenDocument* TActiveScreenContext::ActiveScreen() const
     return FProject->FindScreenById(FActiveScreenId);
 }
 
-void TActiveScreenContext::BindLiveDocument(TPixelImage* AImage, TMaskLayer* AMask,
-                                            TCharacterDocument* ACharacterDocument, TCharacterMap* ACharacterLayout,
-                                            TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument,
-                                            TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
-                                            TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
-                                            TAtariScreenGeometry& AScreenGeometry, std::int32_t& ATileWidth,
-                                            std::int32_t& ATileHeight)
+void TActiveScreenContext::BindLiveDocument(TLiveDocument* ADocument)
 {
-    if (AImage == nullptr || AMask == nullptr || ACharacterDocument == nullptr || ADliProgram == nullptr ||
-        APmgDocument == nullptr)
-        throw EScreenWorldError("Nie mozna powiazac niepelnego dokumentu ekranu.");
-    FLiveImage = AImage;
-    FLiveMask = AMask;
-    FLiveCharacterDocument = ACharacterDocument;
-    FLiveCharacterLayout = ACharacterLayout;
-    FLiveDliProgram = ADliProgram;
-    FLivePmgDocument = APmgDocument;
-    FLivePaletteSlots = &APaletteSlots;
-    FLiveGraphicsMode = &AGraphicsMode;
-    FLiveColorRegisters = &AColorRegisters;
-    FLiveProportionalPixels = &AProportionalPixels;
-    FLiveScreenGeometry = &AScreenGeometry;
-    FLiveTileWidth = &ATileWidth;
-    FLiveTileHeight = &ATileHeight;
+    if (ADocument == nullptr) throw EScreenWorldError("Nie mozna powiazac niepelnego dokumentu ekranu.");
+    FLive = ADocument;
 }
 
-void TActiveScreenContext::UnbindLiveDocument()
-{
-    FLiveImage = nullptr;
-    FLiveMask = nullptr;
-    FLiveCharacterDocument = nullptr;
-    FLiveCharacterLayout = nullptr;
-    FLiveDliProgram = nullptr;
-    FLivePmgDocument = nullptr;
-    FLivePaletteSlots = nullptr;
-    FLiveGraphicsMode = nullptr;
-    FLiveColorRegisters = nullptr;
-    FLiveProportionalPixels = nullptr;
-    FLiveScreenGeometry = nullptr;
-    FLiveTileWidth = nullptr;
-    FLiveTileHeight = nullptr;
-}
-
-bool TActiveScreenContext::LiveDocumentBound() const
-{
-    return FLiveImage != nullptr && FLiveMask != nullptr && FLiveCharacterDocument != nullptr &&
-           FLiveDliProgram != nullptr && FLivePmgDocument != nullptr && FLivePaletteSlots != nullptr &&
-           FLiveGraphicsMode != nullptr && FLiveColorRegisters != nullptr && FLiveProportionalPixels != nullptr &&
-           FLiveScreenGeometry != nullptr && FLiveTileWidth != nullptr && FLiveTileHeight != nullptr;
-}
+void TActiveScreenContext::UnbindLiveDocument() { FLive = nullptr; }
 
 void TActiveScreenContext::RequireBound() const
 {
@@ -497,45 +453,43 @@ void TActiveScreenContext::NotifyActiveScreenChanged()
     if (FOnActiveScreenChanged) FOnActiveScreenChanged(*this);
 }
 
-// Each current getter looks only at its own live reference, then at the active screen.
+// The bound document's value, then the active screen's.
 TPixelImage* TActiveScreenContext::CurrentImage()
 {
     TScreenDocument* screen = ActiveScreen();
-    return FLiveImage != nullptr ? FLiveImage : screen != nullptr ? &screen->Image() : nullptr;
+    return FLive != nullptr ? &FLive->Image : screen != nullptr ? &screen->Image() : nullptr;
 }
 
 TMaskLayer* TActiveScreenContext::CurrentMask()
 {
     TScreenDocument* screen = ActiveScreen();
-    return FLiveMask != nullptr ? FLiveMask : screen != nullptr ? &screen->Mask() : nullptr;
+    return FLive != nullptr ? &FLive->Mask : screen != nullptr ? &screen->Mask() : nullptr;
 }
 
 TCharacterDocument* TActiveScreenContext::CurrentCharacterDocument()
 {
     TScreenDocument* screen = ActiveScreen();
-    return FLiveCharacterDocument != nullptr ? FLiveCharacterDocument
-           : screen != nullptr               ? &screen->CharacterDocument()
-                                             : nullptr;
+    return FLive != nullptr ? &FLive->CharacterDocument : screen != nullptr ? &screen->CharacterDocument() : nullptr;
 }
 
 TCharacterMap* TActiveScreenContext::CurrentCharacterLayout()
 {
     TScreenDocument* screen = ActiveScreen();
-    return FLiveCharacterLayout != nullptr ? FLiveCharacterLayout
-           : screen != nullptr             ? screen->CharacterLayout()
-                                           : nullptr;
+    // A bound document without a layout still shows the active screen's.
+    if (FLive != nullptr && FLive->CharacterLayout) return FLive->CharacterLayout.get();
+    return screen != nullptr ? screen->CharacterLayout() : nullptr;
 }
 
 TDliColorProgram* TActiveScreenContext::CurrentDliProgram()
 {
     TScreenDocument* screen = ActiveScreen();
-    return FLiveDliProgram != nullptr ? FLiveDliProgram : screen != nullptr ? &screen->DliProgram() : nullptr;
+    return FLive != nullptr ? &FLive->DliProgram : screen != nullptr ? &screen->DliProgram() : nullptr;
 }
 
 TPmgDocument* TActiveScreenContext::CurrentPmgDocument()
 {
     TScreenDocument* screen = ActiveScreen();
-    return FLivePmgDocument != nullptr ? FLivePmgDocument : screen != nullptr ? &screen->PmgDocument() : nullptr;
+    return FLive != nullptr ? &FLive->PmgDocument : screen != nullptr ? &screen->PmgDocument() : nullptr;
 }
 
 // Automations live only in the screens.
@@ -582,68 +536,60 @@ const TDliAutomationCollection* TActiveScreenContext::CurrentDliAutomations() co
 
 TFourColorSlots TActiveScreenContext::CurrentPaletteSlots() const
 {
-    if (FLivePaletteSlots != nullptr) return *FLivePaletteSlots;
+    if (FLive != nullptr) return FLive->Settings.PaletteSlots;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr ? screen->PaletteSlots() : TFourColorSlots{};
 }
 
 TAtariGraphicsMode TActiveScreenContext::CurrentGraphicsMode() const
 {
-    if (FLiveGraphicsMode != nullptr) return *FLiveGraphicsMode;
+    if (FLive != nullptr) return FLive->Settings.GraphicsMode;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr ? screen->GraphicsMode() : DefaultGraphicsMode();
 }
 
 TAtariColorRegisters TActiveScreenContext::CurrentColorRegisters() const
 {
-    if (FLiveColorRegisters != nullptr) return *FLiveColorRegisters;
+    if (FLive != nullptr) return FLive->Settings.ColorRegisters;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr ? screen->ColorRegisters() : DefaultColorRegisters();
 }
 
 bool TActiveScreenContext::CurrentProportionalPixels() const
 {
-    if (FLiveProportionalPixels != nullptr) return *FLiveProportionalPixels;
+    if (FLive != nullptr) return FLive->Settings.ProportionalPixels;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr && screen->ProportionalPixels();
 }
 
 TAtariScreenGeometry TActiveScreenContext::CurrentScreenGeometry() const
 {
-    if (FLiveScreenGeometry != nullptr) return *FLiveScreenGeometry;
+    if (FLive != nullptr) return FLive->Settings.ScreenGeometry;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr ? screen->ScreenGeometry() : DefaultScreenGeometry(160, 2);
 }
 
 int TActiveScreenContext::CurrentTileWidth() const
 {
-    if (FLiveTileWidth != nullptr) return *FLiveTileWidth;
+    if (FLive != nullptr) return FLive->Settings.TileWidth;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr ? screen->TileWidth() : 8;
 }
 
 int TActiveScreenContext::CurrentTileHeight() const
 {
-    if (FLiveTileHeight != nullptr) return *FLiveTileHeight;
+    if (FLive != nullptr) return FLive->Settings.TileHeight;
     const TScreenDocument* screen = ActiveScreen();
     return screen != nullptr ? screen->TileHeight() : 8;
 }
 
-void TActiveScreenContext::ResetDefaultScreen(const std::string& AName, const TPixelImage* AImage,
-                                              const TMaskLayer* AMask, const TCharacterDocument* ACharacterDocument,
-                                              const TCharacterMap* ACharacterLayout,
-                                              const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
-                                              const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
-                                              const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                                              const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
-                                              std::uint16_t ATileHeight)
+void TActiveScreenContext::ResetDefaultScreen(const std::string& AName, const TLiveDocument* ALive)
 {
-    if (AImage == nullptr || AMask == nullptr) throw EScreenWorldError("Brak dokumentu dla domyslnego ekranu.");
+    if (ALive == nullptr) throw EScreenWorldError("Brak dokumentu dla domyslnego ekranu.");
     // Built aside so that a refused capture leaves the project as it was.
     TScreenWorldProject fresh;
-    TScreenDocument& screen = fresh.AddScreen(AName, AImage->Width(), AImage->Height());
-    screen.Capture(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
-                   AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight);
+    TScreenDocument& screen = fresh.AddScreen(AName, ALive->Image.Width(), ALive->Image.Height());
+    screen.Capture(ALive);
     const std::uint32_t id = screen.Id();
     FProject->Assign(&fresh);
     FActiveScreenId = id;
@@ -652,54 +598,31 @@ void TActiveScreenContext::ResetDefaultScreen(const std::string& AName, const TP
 void TActiveScreenContext::ResetDefaultBoundScreen(const std::string& AName)
 {
     RequireBound();
-    ResetDefaultScreen(AName, FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout, FLiveDliProgram,
-                       FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode, *FLiveColorRegisters,
-                       *FLiveProportionalPixels, *FLiveScreenGeometry, ClampTileSide(*FLiveTileWidth),
-                       ClampTileSide(*FLiveTileHeight));
+    ResetDefaultScreen(AName, FLive);
 }
 
-void TActiveScreenContext::CaptureActiveScreen(const TPixelImage* AImage, const TMaskLayer* AMask,
-                                               const TCharacterDocument* ACharacterDocument,
-                                               const TCharacterMap* ACharacterLayout,
-                                               const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
-                                               const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
-                                               const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                                               const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth,
-                                               std::uint16_t ATileHeight,
+void TActiveScreenContext::CaptureActiveScreen(const TLiveDocument* ALive,
                                                std::vector<std::uint32_t>* AChangedSharedScreenIds)
 {
     TScreenDocument* screen = ActiveScreen();
     if (screen == nullptr) throw EScreenWorldError(NoActiveScreenMessage);
-    screen->Capture(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
-                    AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight);
+    screen->Capture(ALive);
     FProject->PropagateSharedCharacterSets(screen, AChangedSharedScreenIds);
 }
 
 void TActiveScreenContext::CaptureBoundScreen(std::vector<std::uint32_t>* AChangedSharedScreenIds)
 {
     RequireBound();
-    CaptureActiveScreen(FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout, FLiveDliProgram,
-                        FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode, *FLiveColorRegisters,
-                        *FLiveProportionalPixels, *FLiveScreenGeometry, ClampTileSide(*FLiveTileWidth),
-                        ClampTileSide(*FLiveTileHeight), AChangedSharedScreenIds);
+    CaptureActiveScreen(FLive, AChangedSharedScreenIds);
 }
 
-bool TActiveScreenContext::ActivateScreen(std::uint32_t AScreenId, TPixelImage* AImage, TMaskLayer* AMask,
-                                          TCharacterDocument* ACharacterDocument, TCharacterMap* ACharacterLayout,
-                                          TDliColorProgram* ADliProgram, TPmgDocument* APmgDocument,
-                                          TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
-                                          TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
-                                          TAtariScreenGeometry& AScreenGeometry, std::uint16_t& ATileWidth,
-                                          std::uint16_t& ATileHeight)
+bool TActiveScreenContext::ActivateScreen(std::uint32_t AScreenId, TLiveDocument* ALive)
 {
     if (AScreenId == FActiveScreenId) return false;
     TScreenDocument* target = FProject->FindScreenById(AScreenId);
     if (target == nullptr) throw EScreenWorldError(Format("Nie istnieje ekran o Id %d.", {AScreenId}));
-    CaptureActiveScreen(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
-                        AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight,
-                        nullptr);
-    target->Restore(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
-                    AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight);
+    CaptureActiveScreen(ALive, nullptr);
+    target->Restore(ALive);
     FActiveScreenId = AScreenId;
     NotifyActiveScreenChanged();
     return true;
@@ -708,29 +631,12 @@ bool TActiveScreenContext::ActivateScreen(std::uint32_t AScreenId, TPixelImage* 
 bool TActiveScreenContext::ActivateBoundScreen(std::uint32_t AScreenId)
 {
     RequireBound();
-    std::uint16_t tileWidth = ClampTileSide(*FLiveTileWidth);
-    std::uint16_t tileHeight = ClampTileSide(*FLiveTileHeight);
-    const bool switched = ActivateScreen(AScreenId, FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout,
-                                         FLiveDliProgram, FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode,
-                                         *FLiveColorRegisters, *FLiveProportionalPixels, *FLiveScreenGeometry,
-                                         tileWidth, tileHeight);
-    if (switched) {
-        *FLiveTileWidth = tileWidth;
-        *FLiveTileHeight = tileHeight;
-    }
-    return switched;
+    return ActivateScreen(AScreenId, FLive);
 }
 
-TScreenDocument& TActiveScreenContext::AddScreenFromCurrent(
-    const std::string& AName, const TPixelImage* AImage, const TMaskLayer* AMask,
-    const TCharacterDocument* ACharacterDocument, const TCharacterMap* ACharacterLayout,
-    const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument, const TFourColorSlots& APaletteSlots,
-    TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-    const TAtariScreenGeometry& AScreenGeometry, std::uint16_t ATileWidth, std::uint16_t ATileHeight)
+TScreenDocument& TActiveScreenContext::AddScreenFromCurrent(const std::string& AName, const TLiveDocument* ALive)
 {
-    CaptureActiveScreen(AImage, AMask, ACharacterDocument, ACharacterLayout, ADliProgram, APmgDocument, APaletteSlots,
-                        AGraphicsMode, AColorRegisters, AProportionalPixels, AScreenGeometry, ATileWidth, ATileHeight,
-                        nullptr);
+    CaptureActiveScreen(ALive, nullptr);
     TScreenDocument& copy = FProject->DuplicateScreen(ActiveScreen(), AName);
     FActiveScreenId = copy.Id();
     NotifyActiveScreenChanged();
@@ -743,14 +649,7 @@ void TActiveScreenContext::AdoptLoadedProject(std::uint32_t AActiveScreenId, boo
     if (screen == nullptr) throw EScreenWorldError(Format("Nie istnieje aktywny ekran o Id %d.", {AActiveScreenId}));
     if (ARestoreBoundDocument) RequireBound();
     FActiveScreenId = AActiveScreenId;
-    if (!ARestoreBoundDocument) return;
-    std::uint16_t tileWidth = 0;
-    std::uint16_t tileHeight = 0;
-    screen->Restore(FLiveImage, FLiveMask, FLiveCharacterDocument, FLiveCharacterLayout, FLiveDliProgram,
-                    FLivePmgDocument, *FLivePaletteSlots, *FLiveGraphicsMode, *FLiveColorRegisters,
-                    *FLiveProportionalPixels, *FLiveScreenGeometry, tileWidth, tileHeight);
-    *FLiveTileWidth = tileWidth;
-    *FLiveTileHeight = tileHeight;
+    if (ARestoreBoundDocument) screen->Restore(FLive);
 }
 
 } // namespace orvik

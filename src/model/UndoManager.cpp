@@ -2,6 +2,7 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
@@ -32,63 +33,60 @@ TUndoManager::~TUndoManager() { Clear(); }
 
 void TUndoManager::Clear() { FItems.clear(); }
 
-void TUndoManager::PushWithRegion(const TPixelImage& AImage, const TMaskLayer& AMask,
-                                  const TFourColorSlots& APaletteSlots, TAtariGraphicsMode AGraphicsMode,
-                                  const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                                  std::int32_t AActiveSlot, const TSelectionRegion& ASelectionRegion,
-                                  const TCharacterDocument* ACharacterDocument, const TDliColorProgram* ADliProgram,
-                                  const TPmgDocument* APmgDocument, const TTileProject* ATileProject,
-                                  const std::string& ADescription, const TScreenWorldProject* AScreenWorldProject,
-                                  std::uint32_t AActiveScreenId, std::uint32_t ASelectedWorldMapId,
-                                  std::uint32_t ASelectedWorldScreenId)
+void TUndoManager::PushWithRegion(const TLiveDocument& ALive, const TUndoPushOptions& AOptions)
 {
-    auto state = std::make_unique<TUndoState>();
-    state->Width = AImage.Width();
-    state->Height = AImage.Height();
-    state->ActiveSlot = AActiveSlot;
-    state->PaletteSlots = APaletteSlots;
-    state->GraphicsMode = AGraphicsMode;
-    state->ColorRegisters = AColorRegisters;
-    state->ProportionalPixels = AProportionalPixels;
-    state->ImageData = FCache->ShareImageData(AImage);
-    state->MaskData = FCache->ShareMaskData(AMask);
-    state->SelectionRegion = ASelectionRegion.Clone();
-    state->HasSelection = !state->SelectionRegion.IsEmpty();
-    state->SelectionRect = state->SelectionRegion.Bounds();
-    // Empty character documents and DLI programs are not worth a copy.
-    if (ACharacterDocument != nullptr && ACharacterDocument->CharacterSetCount() > 0)
-        state->CharacterDocument = FCache->ShareCharacterDocument(*ACharacterDocument);
-    if (ADliProgram != nullptr && ADliProgram->Count() > 0) state->DliProgram = FCache->ShareDliProgram(*ADliProgram);
-    if (APmgDocument != nullptr) state->PmgDocument = FCache->SharePmgDocument(*APmgDocument);
-    if (ATileProject != nullptr) state->TileProject = FCache->ShareTileProject(*ATileProject);
-    if (AScreenWorldProject != nullptr) {
-        state->ScreenWorldProject = FCache->ShareScreenWorldProject(*AScreenWorldProject);
-        state->ActiveScreenId = AActiveScreenId;
-        state->SelectedWorldMapId = ASelectedWorldMapId;
-        state->SelectedWorldScreenId = ASelectedWorldScreenId;
-        const TScreenWorldProject& project = *state->ScreenWorldProject;
-        if (project.FindScreenById(AActiveScreenId) == nullptr)
-            state->ActiveScreenId = project.ScreenCount() > 0 ? project.GetScreen(0).Id() : 0;
-    }
-    state->Description = IsBlank(ADescription) ? Format("Operacja %d", {Count() + 1}) : ADescription;
-    FItems.push_back(std::move(state));
-    while (FLimit > 0 && Count() > FLimit) FItems.pop_front();
+    PushState(ALive, ALive.Selection, AOptions);
 }
 
-void TUndoManager::Push(const TPixelImage& AImage, const TMaskLayer& AMask, const TFourColorSlots& APaletteSlots,
-                        TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters,
-                        bool AProportionalPixels, std::int32_t AActiveSlot, bool AHasSelection,
-                        const TRect& ASelectionRect, const TCharacterDocument* ACharacterDocument,
-                        const TDliColorProgram* ADliProgram, const TPmgDocument* APmgDocument,
-                        const TTileProject* ATileProject, const std::string& ADescription,
-                        const TScreenWorldProject* AScreenWorldProject, std::uint32_t AActiveScreenId,
-                        std::uint32_t ASelectedWorldMapId, std::uint32_t ASelectedWorldScreenId)
+void TUndoManager::Push(const TLiveDocument& ALive, bool AHasSelection, const TRect& ASelectionRect,
+                        const TUndoPushOptions& AOptions)
 {
     const TSelectionRegion region =
         AHasSelection ? TSelectionRegion::Rectangle(ASelectionRect) : TSelectionRegion::Empty();
-    PushWithRegion(AImage, AMask, APaletteSlots, AGraphicsMode, AColorRegisters, AProportionalPixels, AActiveSlot,
-                   region, ACharacterDocument, ADliProgram, APmgDocument, ATileProject, ADescription,
-                   AScreenWorldProject, AActiveScreenId, ASelectedWorldMapId, ASelectedWorldScreenId);
+    PushState(ALive, region, AOptions);
+}
+
+void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion& ASelection,
+                             const TUndoPushOptions& AOptions)
+{
+    using enum TUndoDocument;
+    const TEditorDocumentSettings& settings = ALive.Settings;
+    const TUndoDocuments documents = AOptions.Documents;
+    auto state = std::make_unique<TUndoState>();
+    state->Width = ALive.Image.Width();
+    state->Height = ALive.Image.Height();
+    state->ActiveSlot = ALive.ActiveSlot;
+    state->PaletteSlots = settings.PaletteSlots;
+    state->GraphicsMode = settings.GraphicsMode;
+    state->ColorRegisters = settings.ColorRegisters;
+    state->ProportionalPixels = settings.ProportionalPixels;
+    state->ImageData = FCache->ShareImageData(ALive.Image);
+    state->MaskData = FCache->ShareMaskData(ALive.Mask);
+    state->SelectionRegion = ASelection.Clone();
+    state->HasSelection = !state->SelectionRegion.IsEmpty();
+    state->SelectionRect = state->SelectionRegion.Bounds();
+    state->Documents = documents;
+    // Empty character documents and DLI programs are not worth a copy.
+    if (documents.Contains(udCharacterDocument) && ALive.CharacterDocument.CharacterSetCount() > 0)
+        state->CharacterDocument = FCache->ShareCharacterDocument(ALive.CharacterDocument);
+    if (documents.Contains(udDliProgram) && ALive.DliProgram.Count() > 0)
+        state->DliProgram = FCache->ShareDliProgram(ALive.DliProgram);
+    if (documents.Contains(udPmgDocument)) state->PmgDocument = FCache->SharePmgDocument(ALive.PmgDocument);
+    if (documents.Contains(udTileProject)) state->TileProject = FCache->ShareTileProject(ALive.TileProject);
+    if (documents.Contains(udScreenWorldProject)) {
+        const TActiveScreenContext& context = ALive.ActiveScreenContext;
+        state->ScreenWorldProject = FCache->ShareScreenWorldProject(context.Project());
+        state->ActiveScreenId = context.ActiveScreenId();
+        state->SelectedWorldMapId = ALive.SelectedWorldMapId;
+        state->SelectedWorldScreenId = ALive.SelectedWorldScreenId;
+        const TScreenWorldProject& project = *state->ScreenWorldProject;
+        if (project.FindScreenById(state->ActiveScreenId) == nullptr)
+            state->ActiveScreenId = project.ScreenCount() > 0 ? project.GetScreen(0).Id() : 0;
+    }
+    state->Description =
+        IsBlank(AOptions.Description) ? Format("Operacja %d", {Count() + 1}) : AOptions.Description;
+    FItems.push_back(std::move(state));
+    while (FLimit > 0 && Count() > FLimit) FItems.pop_front();
 }
 
 std::unique_ptr<TUndoState> TUndoManager::Pop()
@@ -115,38 +113,35 @@ void TUndoManager::DescribeItems(std::vector<std::string>* AItems) const
     *AItems = std::move(lines);
 }
 
-void TUndoManager::RestoreUndoState(const TUndoState& AState, TPixelImage& AImage, TMaskLayer& AMask,
-                                    TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
-                                    TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
-                                    std::int32_t& AActiveSlot, TSelectionRegion& ASelectionRegion,
-                                    TCharacterDocument* ACharacterDocument, TDliColorProgram* ADliProgram,
-                                    TPmgDocument* APmgDocument, TTileProject* ATileProject)
+void TUndoManager::RestoreUndoState(const TUndoState& AState, TLiveDocument& ALive, TUndoDocuments ADocuments)
 {
+    using enum TUndoDocument;
     static const std::vector<std::uint8_t> none;
-    AImage.Resize(AState.Width, AState.Height, false);
-    AImage.RestorePixelSnapshot(AState.ImageData ? *AState.ImageData : none);
-    AMask.Resize(AState.Width, AState.Height, false);
-    AMask.RestoreBitSnapshot(AState.MaskData ? *AState.MaskData : none);
-    APaletteSlots = AState.PaletteSlots;
-    AGraphicsMode = AState.GraphicsMode;
-    AColorRegisters = AState.ColorRegisters;
-    AProportionalPixels = AState.ProportionalPixels;
-    AActiveSlot = AState.ActiveSlot;
-    ASelectionRegion = AState.SelectionRegion.Clone();
-    if (ACharacterDocument != nullptr) {
+    ALive.Image.Resize(AState.Width, AState.Height, false);
+    ALive.Image.RestorePixelSnapshot(AState.ImageData ? *AState.ImageData : none);
+    ALive.Mask.Resize(AState.Width, AState.Height, false);
+    ALive.Mask.RestoreBitSnapshot(AState.MaskData ? *AState.MaskData : none);
+    TEditorDocumentSettings& settings = ALive.Settings;
+    settings.PaletteSlots = AState.PaletteSlots;
+    settings.GraphicsMode = AState.GraphicsMode;
+    settings.ColorRegisters = AState.ColorRegisters;
+    settings.ProportionalPixels = AState.ProportionalPixels;
+    ALive.ActiveSlot = AState.ActiveSlot;
+    ALive.Selection = AState.SelectionRegion.Clone();
+    if (ADocuments.Contains(udCharacterDocument)) {
         if (AState.CharacterDocument)
-            ACharacterDocument->Assign(AState.CharacterDocument.get());
+            ALive.CharacterDocument.Assign(AState.CharacterDocument.get());
         else
-            ACharacterDocument->Clear();
+            ALive.CharacterDocument.Clear();
     }
     // A missing copy empties the program and resets the PMG document to its defaults.
-    if (ADliProgram != nullptr) ADliProgram->Assign(AState.DliProgram.get());
-    if (APmgDocument != nullptr) APmgDocument->Assign(AState.PmgDocument.get());
-    if (ATileProject != nullptr) {
+    if (ADocuments.Contains(udDliProgram)) ALive.DliProgram.Assign(AState.DliProgram.get());
+    if (ADocuments.Contains(udPmgDocument)) ALive.PmgDocument.Assign(AState.PmgDocument.get());
+    if (ADocuments.Contains(udTileProject)) {
         if (AState.TileProject)
-            ATileProject->Assign(AState.TileProject.get());
+            ALive.TileProject.Assign(AState.TileProject.get());
         else
-            ATileProject->Clear();
+            ALive.TileProject.Clear();
     }
 }
 

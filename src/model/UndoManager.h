@@ -6,6 +6,7 @@
 // screen and document instead of one per state.
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
+#include "model/DliColorProgram.h"
 #include "model/Geometry.h"
 #include "model/SelectionRegion.h"
 
@@ -14,12 +15,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orvik {
 
 class TCharacterDocument;
 class TDliColorProgram;
+class TLiveDocument;
 class TMaskLayer;
 class TPixelImage;
 class TPmgDocument;
@@ -29,6 +32,32 @@ class TTileProject;
 class TWorldMap;
 
 using TUndoBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The documents of a live document that an undo state may copy beside the picture.
+enum class TUndoDocument : std::uint8_t {
+    udCharacterDocument, udDliProgram, udPmgDocument, udTileProject, udScreenWorldProject
+};
+
+using TUndoDocuments = TRegisterSet<TUndoDocument, 5>;
+
+// What a picture edit can touch; a project edit adds the screen project.
+inline constexpr TUndoDocuments UndoPictureDocuments{TUndoDocument::udCharacterDocument, TUndoDocument::udDliProgram,
+                                                     TUndoDocument::udPmgDocument, TUndoDocument::udTileProject};
+inline constexpr TUndoDocuments UndoProjectDocuments =
+    UndoPictureDocuments | TUndoDocuments{TUndoDocument::udScreenWorldProject};
+
+// Which documents a push takes and how the history names it.
+struct TUndoPushOptions {
+    TUndoPushOptions(TUndoDocuments ADocuments = UndoPictureDocuments, std::string ADescription = {})
+        : Documents(ADocuments), Description(std::move(ADescription))
+    {
+    }
+
+    // The documents copied into the state.
+    TUndoDocuments Documents;
+    // Shown in the history; blank text becomes "Operacja %d".
+    std::string Description;
+};
 
 class TUndoState {
 public:
@@ -56,6 +85,9 @@ public:
     std::uint32_t SelectedWorldMapId = 0;
     std::uint32_t SelectedWorldScreenId = 0;
     std::string Description;
+    // The documents the push was asked for; an empty character document or DLI program among
+    // them still has a null copy.
+    TUndoDocuments Documents;
 };
 
 // Hands out immutable copies for undo states and remembers them weakly, so that a later push
@@ -109,40 +141,35 @@ public:
     int Limit() const { return FLimit; }
     void Clear();
 
-    // Takes a snapshot and pushes it, dropping the oldest states above the limit. The character
-    // document is copied only when it holds a set, the DLI program only when it holds an entry,
-    // the other documents whenever given. A blank description becomes "Operacja %d".
-    void PushWithRegion(const TPixelImage& AImage, const TMaskLayer& AMask, const TFourColorSlots& APaletteSlots,
-                        TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters,
-                        bool AProportionalPixels, std::int32_t AActiveSlot, const TSelectionRegion& ASelectionRegion,
-                        const TCharacterDocument* ACharacterDocument, const TDliColorProgram* ADliProgram,
-                        const TPmgDocument* APmgDocument, const TTileProject* ATileProject,
-                        const std::string& ADescription, const TScreenWorldProject* AScreenWorldProject,
-                        std::uint32_t AActiveScreenId, std::uint32_t ASelectedWorldMapId,
-                        std::uint32_t ASelectedWorldScreenId);
-    // The same with a rectangle selection (or none).
-    void Push(const TPixelImage& AImage, const TMaskLayer& AMask, const TFourColorSlots& APaletteSlots,
-              TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-              std::int32_t AActiveSlot, bool AHasSelection, const TRect& ASelectionRect,
-              const TCharacterDocument* ACharacterDocument, const TDliColorProgram* ADliProgram,
-              const TPmgDocument* APmgDocument, const TTileProject* ATileProject, const std::string& ADescription,
-              const TScreenWorldProject* AScreenWorldProject, std::uint32_t AActiveScreenId,
-              std::uint32_t ASelectedWorldMapId, std::uint32_t ASelectedWorldScreenId);
+    // Takes a snapshot of ALive and pushes it, dropping the oldest states above the limit. The
+    // state always holds the picture size, pixel and mask bytes, the palette slots, mode,
+    // registers, proportional flag, active slot and a copy of the selection. Of the documents
+    // named in the options, the character document is copied only when it holds a set and the
+    // DLI program only when it holds an entry; the PMG document and tile project always. The
+    // screen project (of ALive's screen context) comes with the context's active screen id,
+    // replaced by the first screen's (or 0) when the copy has no such screen, and with ALive's
+    // two world-map selection ids.
+    void PushWithRegion(const TLiveDocument& ALive, const TUndoPushOptions& AOptions);
+    // The same with a rectangle selection (or none) in place of the live selection.
+    void Push(const TLiveDocument& ALive, bool AHasSelection, const TRect& ASelectionRect,
+              const TUndoPushOptions& AOptions);
     // The newest state, now owned by the caller; null when empty.
     std::unique_ptr<TUndoState> Pop();
     // One line per state, newest first: "1. description (160x192, calosc)".
     void DescribeItems(std::vector<std::string>* AItems) const;
 
-    // Writes a state back into the live objects; documents only where a target is given. The
-    // screen project is not touched: the caller assigns it from the state's copy.
-    static void RestoreUndoState(const TUndoState& AState, TPixelImage& AImage, TMaskLayer& AMask,
-                                 TFourColorSlots& APaletteSlots, TAtariGraphicsMode& AGraphicsMode,
-                                 TAtariColorRegisters& AColorRegisters, bool& AProportionalPixels,
-                                 std::int32_t& AActiveSlot, TSelectionRegion& ASelectionRegion,
-                                 TCharacterDocument* ACharacterDocument, TDliColorProgram* ADliProgram,
-                                 TPmgDocument* APmgDocument, TTileProject* ATileProject);
+    // Writes a state back into ALive: the image and mask are resized to the state's size and take
+    // its bytes (each keeps its maximum pixel value); the palette slots, mode, registers,
+    // proportional flag, active slot and selection are replaced. Each document named in
+    // ADocuments takes the state's copy, or is emptied when the state has none (the PMG document
+    // reset to its defaults); documents not named stay as they are, and so do the geometry, the
+    // tile size and the screen project (the caller assigns that from the state's copy and adopts
+    // its active screen). Pass the state's Documents to undo exactly what its push took.
+    static void RestoreUndoState(const TUndoState& AState, TLiveDocument& ALive, TUndoDocuments ADocuments);
 
 private:
+    void PushState(const TLiveDocument& ALive, const TSelectionRegion& ASelection, const TUndoPushOptions& AOptions);
+
     std::deque<std::unique_ptr<TUndoState>> FItems;
     int FLimit;
     std::shared_ptr<TUndoSnapshotCache> FCache;

@@ -161,27 +161,26 @@ bool ExecuteClearPlanSelection(const TClearImagePlan& APlan, TPixelImage* AImage
                                   [&ARegion](std::int32_t x, std::int32_t y) { return ARegion.Contains(x, y); });
 }
 
-TCharacterAttributePlan PlanCharacterAttribute(const TCharacterAttributeOption& AOption, bool ACharacterMode,
-                                               bool AGridWorkspace, bool AGridPresent, bool AHasSelection,
-                                               const TRect& ASelectionRect, bool ACursorValid, TPoint ACursorCell,
-                                               std::int32_t AImageWidth, std::int32_t AImageHeight)
+TCharacterAttributePlan PlanCharacterAttribute(const TCharacterAttributeOption& AOption,
+                                               const TCharacterAttributeContext& AContext)
 {
     using enum TCharacterAttributePlanStatus;
-    TCharacterAttributePlan plan{capsReady, AGridWorkspace, {0, 0, AImageWidth, AImageHeight}};
+    const TCharacterAttributeContext& c = AContext;
+    TCharacterAttributePlan plan{capsReady, c.GridWorkspace, {0, 0, c.ImageWidth, c.ImageHeight}};
     if (AOption.Action == TCharacterAttributeAction::caaNone) {
         plan.Status = capsNone;
-    } else if (!ACharacterMode) {
+    } else if (!c.CharacterMode) {
         plan.Status = capsNotCharacterMode;
-    } else if (AGridWorkspace && !AGridPresent) {
+    } else if (c.GridWorkspace && !c.GridPresent) {
         plan.Status = capsNoGrid;
     } else if (AOption.SelectionOnly) {
-        if (AHasSelection)
-            plan.Rect = ASelectionRect;
+        if (c.HasSelection)
+            plan.Rect = c.SelectionRect;
         else
             plan.Status = capsNoSelection;
-    } else if (AGridWorkspace) {
-        if (ACursorValid)
-            plan.Rect = {ACursorCell.X, ACursorCell.Y, ACursorCell.X + 1, ACursorCell.Y + 1};
+    } else if (c.GridWorkspace) {
+        if (c.CursorValid)
+            plan.Rect = {c.CursorCell.X, c.CursorCell.Y, c.CursorCell.X + 1, c.CursorCell.Y + 1};
         else
             plan.Status = capsNoCursorCell;
     }

@@ -119,10 +119,22 @@ bool ExecuteClearPlanRect(const TClearImagePlan& APlan, TPixelImage* AImage, TMa
 bool ExecuteClearPlanSelection(const TClearImagePlan& APlan, TPixelImage* AImage, TMaskLayer* AMask,
                                const TSelectionRegion& ARegion);
 
-TCharacterAttributePlan PlanCharacterAttribute(const TCharacterAttributeOption& AOption, bool ACharacterMode,
-                                               bool AGridWorkspace, bool AGridPresent, bool AHasSelection,
-                                               const TRect& ASelectionRect, bool ACursorValid, TPoint ACursorCell,
-                                               std::int32_t AImageWidth, std::int32_t AImageHeight);
+// What the attribute command looks at besides its option.
+struct TCharacterAttributeContext {
+    bool CharacterMode = false;
+    // A tile or screen-layout workspace is current, and whether it has a grid.
+    bool GridWorkspace = false;
+    bool GridPresent = false;
+    bool HasSelection = false;
+    TRect SelectionRect;
+    bool CursorValid = false;
+    TPoint CursorCell;
+    std::int32_t ImageWidth = 0;
+    std::int32_t ImageHeight = 0;
+};
+
+TCharacterAttributePlan PlanCharacterAttribute(const TCharacterAttributeOption& AOption,
+                                               const TCharacterAttributeContext& AContext);
 TCharacterAttributeMessage CharacterAttributePlanMessage(const TCharacterAttributePlan& APlan);
 bool ExecuteCharacterAttributePlan(const TCharacterAttributePlan& APlan, TCharacterAttributeAction AAction,
                                    TCharacterDocument* ADocument, TCharacterCellGrid* AGrid);

@@ -91,12 +91,8 @@ TEST(EditorSession, LoadedDocumentAndHistory)
     EXPECT_EQ(session.CurrentFileName(), "obraz.orv");
     EXPECT_FALSE(session.Modified());
 
-    session.UndoManager().Push(session.Image(), session.Mask(), session.PaletteSlots(), session.GraphicsMode(),
-                               session.ColorRegisters(), false, 1, false, {}, nullptr, nullptr, nullptr, nullptr, "",
-                               nullptr, 0, 0, 0);
-    session.RedoManager().Push(session.Image(), session.Mask(), session.PaletteSlots(), session.GraphicsMode(),
-                               session.ColorRegisters(), false, 1, false, {}, nullptr, nullptr, nullptr, nullptr, "",
-                               nullptr, 0, 0, 0);
+    session.UndoManager().Push(session.LiveDocument(), false, {}, TUndoDocuments{});
+    session.RedoManager().Push(session.LiveDocument(), false, {}, TUndoDocuments{});
     EXPECT_EQ(session.ClearHistory().Parts(), TEditorSessionChangeParts{escHistory});
     EXPECT_EQ(session.UndoManager().Count() + session.RedoManager().Count(), 0);
 }
@@ -106,12 +102,56 @@ TEST(EditorSession, BoundContextSeesTheLiveFields)
     TEditorSession session(160, 192);
     EXPECT_EQ(session.BindLiveDocument().Parts(), TEditorSessionChangeParts{escScreenContext});
     TActiveScreenContext& context = session.ActiveScreenContext();
-    *session.TileWidthRef() = 24;
-    *session.GraphicsModeRef() = agmGtiaSixteenColors;
+    session.SetTileWidth(24);
+    session.SetGraphicsMode(agmGtiaSixteenColors);
     EXPECT_EQ(context.CurrentTileWidth(), 24);
     EXPECT_EQ(context.CurrentGraphicsMode(), agmGtiaSixteenColors);
     EXPECT_EQ(context.CurrentImage(), &session.Image());
     EXPECT_EQ(context.CurrentCharacterLayout(), nullptr);
+}
+
+// A state goes back whole: the picture, the slot and selection always, the documents it was
+// pushed with, and with a project copy the screens and the world-map selection too.
+TEST(EditorSession, RestoringAStateReportsWhatItWrote)
+{
+    using enum TUndoDocument;
+    struct Case { const char* What; TUndoDocuments Documents; bool Dli; bool Project; };
+    const Case cases[] = {
+        {"picture alone", {}, false, false},
+        {"picture documents", UndoPictureDocuments, true, false},
+        {"project", UndoProjectDocuments, true, true},
+    };
+    for (const auto& c : cases) {
+        TEditorSession session(16, 8);
+        session.BindLiveDocument();
+        TActiveScreenContext& context = session.ActiveScreenContext();
+        context.ResetDefaultBoundScreen("pierwszy");
+        session.DliProgram().Add();
+        session.SetActiveSlot(2);
+        session.SetSelection(TSelectionRegion::Rectangle({1, 1, 3, 3}));
+        session.SetSelectedWorldMapId(5);
+        context.CaptureBoundScreen(nullptr);
+        session.UndoManager().PushWithRegion(session.LiveDocument(), c.Documents);
+
+        session.Image().SetPixel(0, 0, 3);
+        session.DliProgram().Add();
+        session.SetActiveSlot(3);
+        session.SetSelection(TSelectionRegion::Empty());
+        session.SetSelectedWorldMapId(6);
+        context.Project().AddScreen("drugi", 8, 8);
+
+        const TEditorSessionChange change = session.RestoreUndoState(*session.UndoManager().Pop());
+        EXPECT_EQ(session.Image().GetPixel(0, 0), 0) << c.What;
+        EXPECT_EQ(session.ActiveSlot(), 2) << c.What;
+        EXPECT_TRUE(session.Selection().Contains(1, 1)) << c.What;
+        EXPECT_EQ(session.DliProgram().Count(), c.Dli ? 1 : 2) << c.What;
+        EXPECT_EQ(context.Project().ScreenCount(), c.Project ? 1 : 2) << c.What;
+        EXPECT_EQ(session.SelectedWorldMapId(), c.Project ? 5u : 6u) << c.What;
+        EXPECT_TRUE(change.Affects({escImage})) << c.What;
+        EXPECT_EQ(change.Affects({escDli}), c.Dli) << c.What;
+        EXPECT_EQ(change.Affects({escScreenContext}), c.Project) << c.What;
+        EXPECT_FALSE(change.Affects({escHistory, escMetadata})) << c.What;
+    }
 }
 
 // The way the main window steps back over a screen switch: a project state is pushed, the user
@@ -127,21 +167,9 @@ TEST(EditorSession, UndoOfAProjectStateRestoresTheActiveScreen)
 
     auto push = [&](TUndoManager& AManager) {
         context.CaptureBoundScreen(nullptr);
-        AManager.PushWithRegion(session.Image(), session.Mask(), session.PaletteSlots(), session.GraphicsMode(),
-                                session.ColorRegisters(), session.ProportionalPixels(), session.ActiveSlot(), {},
-                                &session.CharacterDocument(), &session.DliProgram(), &session.PmgDocument(),
-                                &session.TileProject(), "", &context.Project(), context.ActiveScreenId(), 0, 0);
+        AManager.PushWithRegion(session.LiveDocument(), UndoProjectDocuments);
     };
-    auto restore = [&](const TUndoState& AState) {
-        TSelectionRegion selection;
-        TUndoManager::RestoreUndoState(AState, session.Image(), session.Mask(), *session.PaletteSlotsRef(),
-                                       *session.GraphicsModeRef(), *session.ColorRegistersRef(),
-                                       *session.ProportionalPixelsRef(), *session.ActiveSlotRef(), selection,
-                                       &session.CharacterDocument(), &session.DliProgram(), &session.PmgDocument(),
-                                       &session.TileProject());
-        context.Project().Assign(AState.ScreenWorldProject.get());
-        context.AdoptLoadedProject(AState.ActiveScreenId, true);
-    };
+    auto restore = [&](const TUndoState& AState) { session.RestoreUndoState(AState); };
 
     push(session.UndoManager());
     context.ActivateBoundScreen(2);

@@ -4,6 +4,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ThrowsMessage.h"
@@ -22,22 +23,30 @@ using enum TWorldMapResizeAnchor;
 
 // The live side of a screen, as the editor session holds it.
 struct TLiveState {
-    TPixelImage Image{8, 4};
-    TMaskLayer Mask{8, 4};
-    TCharacterDocument Characters;
-    std::unique_ptr<TCharacterMap> Layout;
-    TDliColorProgram Dli;
-    TPmgDocument Pmg;
-    TFourColorSlots Slots{1, 2, 3, 4};
-    TAtariGraphicsMode Mode = agmFiveColorChar;
-    TAtariColorRegisters Registers = DefaultColorRegisters();
-    bool Proportional = true;
-    TAtariScreenGeometry Geometry;
-    std::uint16_t TileWidth = 0;
-    std::uint16_t TileHeight = 16;
+    TLiveDocument Document{8, 4};
+    TPixelImage& Image = Document.Image;
+    TMaskLayer& Mask = Document.Mask;
+    TCharacterDocument& Characters = Document.CharacterDocument;
+    std::unique_ptr<TCharacterMap>& Layout = Document.CharacterLayout;
+    TDliColorProgram& Dli = Document.DliProgram;
+    TPmgDocument& Pmg = Document.PmgDocument;
+    TFourColorSlots& Slots = Document.Settings.PaletteSlots;
+    TAtariGraphicsMode& Mode = Document.Settings.GraphicsMode;
+    TAtariColorRegisters& Registers = Document.Settings.ColorRegisters;
+    bool& Proportional = Document.Settings.ProportionalPixels;
+    TAtariScreenGeometry& Geometry = Document.Settings.ScreenGeometry;
+    std::int32_t& TileWidth = Document.Settings.TileWidth;
+    std::int32_t& TileHeight = Document.Settings.TileHeight;
 
     TLiveState()
     {
+        Slots = {1, 2, 3, 4};
+        Mode = agmFiveColorChar;
+        Registers = DefaultColorRegisters();
+        Proportional = true;
+        Geometry = {};
+        TileWidth = 0;
+        TileHeight = 16;
         Image.SetMaxPixelValue(4);
         Image.SetPixel(7, 3, 4);
         Mask.SetBit(1, 2, true);
@@ -51,11 +60,7 @@ struct TLiveState {
         Geometry.OverscanLeft = 4;
     }
 
-    void CaptureInto(TScreenDocument& AScreen, bool AWithLayout = true) const
-    {
-        AScreen.Capture(&Image, &Mask, &Characters, AWithLayout ? Layout.get() : nullptr, &Dli, &Pmg, Slots, Mode,
-                        Registers, Proportional, Geometry, TileWidth, TileHeight);
-    }
+    void CaptureInto(TScreenDocument& AScreen) const { AScreen.Capture(&Document); }
 };
 
 TEST(ScreenDocument, NewScreenDefaults)
@@ -179,9 +184,7 @@ TEST(ScreenDocument, CaptureCopiesTheLiveStateAndRestoreGivesItBack)
     target.Layout->SetCell(1, 0, TCharacterCellRef::Background());
     target.Dli.Add();
     target.Dli.Add();
-    screen.Restore(&target.Image, &target.Mask, &target.Characters, target.Layout.get(), &target.Dli, &target.Pmg,
-                   target.Slots, target.Mode, target.Registers, target.Proportional, target.Geometry,
-                   target.TileWidth, target.TileHeight);
+    screen.Restore(&target.Document);
     EXPECT_EQ(target.Image.GetPixel(7, 3), 4);
     EXPECT_TRUE(target.Mask.GetBit(1, 2));
     EXPECT_EQ(target.Characters.GetCharacterSet(0).GetByte(9), 0x5A);
@@ -199,10 +202,12 @@ TEST(ScreenDocument, CaptureWithoutOptionalDocuments)
     TScreenDocument screen(1, "s", 8, 4);
     TLiveState live;
     live.CaptureInto(screen);
-    const TAtariScreenGeometry geometry;
-    // No layout keeps the screen's own; no DLI program or PMG document empties the screen's.
-    screen.Capture(&live.Image, &live.Mask, nullptr, nullptr, nullptr, nullptr, live.Slots, agmFourColorWide,
-                   live.Registers, false, geometry, 8, 8);
+    // No layout keeps the screen's own; an empty DLI program or PMG document empties the screen's.
+    TLiveDocument bare(8, 4);
+    bare.Settings.PaletteSlots = live.Slots;
+    bare.Settings.ColorRegisters = live.Registers;
+    bare.Settings.ScreenGeometry = {};
+    screen.Capture(&bare);
     ASSERT_NE(screen.CharacterLayout(), nullptr);
     EXPECT_EQ(screen.CharacterLayout()->Id(), 77u);
     EXPECT_EQ(screen.DliProgram().Count(), 0);
@@ -212,26 +217,27 @@ TEST(ScreenDocument, CaptureWithoutOptionalDocuments)
 
 TEST(ScreenDocument, RefusedCaptureChangesNothing)
 {
-    TPixelImage image(320, 200);
-    TMaskLayer mask(320, 199);
-    TMaskLayer goodMask(320, 200);
-    const TCharacterMap mapLayout(1, "m", cmkMap, 2, 2, TCharacterCellRef::Background());
-    struct Case { const TPixelImage* Image; const TMaskLayer* Mask; const TCharacterMap* Layout; std::string Message; };
+    // Each would change the mode, the size and the DLI program if it were taken.
+    auto refusable = [](TLiveDocument& ALive) -> TLiveDocument& {
+        ALive.Settings.GraphicsMode = agmMonoHires;
+        ALive.Settings.ProportionalPixels = true;
+        return ALive;
+    };
+    TLiveDocument mismatched(320, 200);
+    refusable(mismatched).Mask.Resize(320, 199, true);
+    TLiveDocument mapLayout(320, 200);
+    refusable(mapLayout).CharacterLayout =
+        std::make_unique<TCharacterMap>(1, "m", cmkMap, 2, 2, TCharacterCellRef::Background());
+    struct Case { const TLiveDocument* Live; std::string Message; };
     const Case cases[] = {
-        {nullptr, &goodMask, nullptr, "Brak obrazu lub maski ekranu."},
-        {&image, nullptr, nullptr, "Brak obrazu lub maski ekranu."},
-        {&image, &mask, nullptr, "Obraz i maska ekranu maja rozne rozmiary."},
-        {&image, &goodMask, &mapLayout, "Uklad znakowy ekranu musi miec typ Ekran Atari."},
+        {nullptr, "Brak obrazu lub maski ekranu."},
+        {&mismatched, "Obraz i maska ekranu maja rozne rozmiary."},
+        {&mapLayout, "Uklad znakowy ekranu musi miec typ Ekran Atari."},
     };
     for (const auto& c : cases) {
         TScreenDocument screen(1, "s", 160, 192);
         screen.DliProgram().Add();
-        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
-            [&] {
-                screen.Capture(c.Image, c.Mask, nullptr, c.Layout, nullptr, nullptr, {}, agmMonoHires, {}, true, {},
-                               1, 1);
-            },
-            c.Message));
+        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { screen.Capture(c.Live); }, c.Message));
         EXPECT_EQ(screen.Image().Width(), 160);
         EXPECT_EQ(screen.DliProgram().Count(), 1);
         EXPECT_EQ(screen.GraphicsMode(), agmFourColorWide);
@@ -244,18 +250,10 @@ TEST(ScreenDocument, RestoreNeedsEveryTarget)
     TScreenDocument screen(1, "s", 8, 4);
     screen.Image().SetPixel(0, 0, 2);
     TLiveState t;
-    const std::function<void()> calls[] = {
-        [&] { screen.Restore(nullptr, &t.Mask, &t.Characters, nullptr, &t.Dli, &t.Pmg, t.Slots, t.Mode, t.Registers, t.Proportional, t.Geometry, t.TileWidth, t.TileHeight); },
-        [&] { screen.Restore(&t.Image, nullptr, &t.Characters, nullptr, &t.Dli, &t.Pmg, t.Slots, t.Mode, t.Registers, t.Proportional, t.Geometry, t.TileWidth, t.TileHeight); },
-        [&] { screen.Restore(&t.Image, &t.Mask, nullptr, nullptr, &t.Dli, &t.Pmg, t.Slots, t.Mode, t.Registers, t.Proportional, t.Geometry, t.TileWidth, t.TileHeight); },
-        [&] { screen.Restore(&t.Image, &t.Mask, &t.Characters, nullptr, nullptr, &t.Pmg, t.Slots, t.Mode, t.Registers, t.Proportional, t.Geometry, t.TileWidth, t.TileHeight); },
-        [&] { screen.Restore(&t.Image, &t.Mask, &t.Characters, nullptr, &t.Dli, nullptr, t.Slots, t.Mode, t.Registers, t.Proportional, t.Geometry, t.TileWidth, t.TileHeight); },
-    };
-    for (const auto& call : calls) {
-        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(call, "Brak docelowych elementow dokumentu ekranu."));
-        EXPECT_EQ(t.Image.GetPixel(0, 0), 0);
-        EXPECT_EQ(t.Mode, agmFiveColorChar);
-    }
+    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { screen.Restore(nullptr); },
+                                                 "Brak docelowych elementow dokumentu ekranu."));
+    EXPECT_EQ(t.Image.GetPixel(0, 0), 0);
+    EXPECT_EQ(t.Mode, agmFiveColorChar);
 }
 
 TEST(ScreenDocument, RefusedLayoutKeepsTheOldOne)

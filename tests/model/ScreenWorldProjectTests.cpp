@@ -3,6 +3,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ThrowsMessage.h"
@@ -192,11 +193,13 @@ TEST(ScreenWorldProject, LinkedSetsFollowTheirGroup)
     EXPECT_EQ(linked.GetByte(0), 0xC0);
 
     // A later change of A's set reaches B through a capture of A, and B's image is drawn again.
-    TCharacterDocument live;
-    live.Assign(&f.A->CharacterDocument());
-    live.GetCharacterSet(1).SetByte(0, 0x40);
-    f.A->Capture(&f.A->Image(), &f.A->Mask(), &live, nullptr, nullptr, nullptr, {}, agmFourColorWide, {}, false, {},
-                 8, 8);
+    TLiveDocument live(4, 8);
+    live.Image = f.A->Image();
+    live.Mask = f.A->Mask();
+    live.Settings = {};
+    live.CharacterDocument.Assign(&f.A->CharacterDocument());
+    live.CharacterDocument.GetCharacterSet(1).SetByte(0, 0x40);
+    f.A->Capture(&live);
     const std::uint32_t revisionB = f.B->Revision();
     std::vector<std::uint32_t> changed{7};
     f.Project.PropagateSharedCharacterSets(f.A, &changed);
@@ -308,25 +311,18 @@ TEST(ScreenWorldProject, ValidateReportsEachProblemPerMap)
 
 // Stands in for the session's live documents and settings.
 struct TBoundContext {
-    TPixelImage Image{8, 8};
-    TMaskLayer Mask{8, 8};
-    TCharacterDocument Characters;
-    TDliColorProgram Dli;
-    TPmgDocument Pmg;
-    TFourColorSlots Slots{0, 40, 202, 148};
-    TAtariGraphicsMode Mode = agmFourColorWide;
-    TAtariColorRegisters Registers = DefaultColorRegisters();
-    bool Proportional = false;
-    TAtariScreenGeometry Geometry;
-    std::int32_t TileWidth = 8;
-    std::int32_t TileHeight = 8;
-    TActiveScreenContext Context;
+    TLiveDocument Live{8, 8};
+    TPixelImage& Image = Live.Image;
+    std::int32_t& TileWidth = Live.Settings.TileWidth;
+    std::int32_t& TileHeight = Live.Settings.TileHeight;
+    TAtariGraphicsMode& Mode = Live.Settings.GraphicsMode;
+    TActiveScreenContext& Context = Live.ActiveScreenContext;
     int Notifications = 0;
 
     TBoundContext()
     {
-        Context.BindLiveDocument(&Image, &Mask, &Characters, nullptr, &Dli, &Pmg, Slots, Mode, Registers, Proportional,
-                                 Geometry, TileWidth, TileHeight);
+        Live.Settings.ScreenGeometry = {};
+        Context.BindLiveDocument(&Live);
         Context.SetOnActiveScreenChanged([this](TActiveScreenContext&) { ++Notifications; });
     }
 };
@@ -344,10 +340,9 @@ TEST(ActiveScreenContext, UnboundDefaultsAndScreenValues)
     EXPECT_EQ(context.CurrentDliAutomations(), nullptr);
     EXPECT_EQ(context.ActiveScreen(), nullptr);
 
-    TPixelImage image(16, 4);
-    TMaskLayer mask(16, 4);
-    context.ResetDefaultScreen("start", &image, &mask, nullptr, nullptr, nullptr, nullptr, {1, 2, 3, 4},
-                               agmGtiaNineColor, DefaultColorRegisters(), true, {}, 4, 0);
+    TLiveDocument live(16, 4);
+    live.Settings = {{1, 2, 3, 4}, agmGtiaNineColor, DefaultColorRegisters(), true, {}, 4, 0};
+    context.ResetDefaultScreen("start", &live);
     EXPECT_EQ(context.ActiveScreenId(), 1u);
     EXPECT_EQ(context.CurrentImage(), &context.ActiveScreen()->Image());
     EXPECT_EQ(context.CurrentDliAutomations(), &context.ActiveScreen()->DliAutomations());
@@ -355,19 +350,11 @@ TEST(ActiveScreenContext, UnboundDefaultsAndScreenValues)
     EXPECT_EQ(context.CurrentTileHeight(), 1);
     EXPECT_TRUE(context.CurrentProportionalPixels());
 
-    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
-        [&] {
-            context.ResetDefaultScreen("x", nullptr, &mask, nullptr, nullptr, nullptr, nullptr, {}, agmMonoHires, {},
-                                       false, {}, 8, 8);
-        },
-        "Brak dokumentu dla domyslnego ekranu."));
-    TMaskLayer otherMask(16, 5);
-    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
-        [&] {
-            context.ResetDefaultScreen("x", &image, &otherMask, nullptr, nullptr, nullptr, nullptr, {}, agmMonoHires,
-                                       {}, false, {}, 8, 8);
-        },
-        "Obraz i maska ekranu maja rozne rozmiary."));
+    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { context.ResetDefaultScreen("x", nullptr); },
+                                                 "Brak dokumentu dla domyslnego ekranu."));
+    live.Mask.Resize(16, 5, true);
+    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { context.ResetDefaultScreen("x", &live); },
+                                                 "Obraz i maska ekranu maja rozne rozmiary."));
     EXPECT_EQ(context.ActiveScreen()->Name(), "start");
 
     const std::string unbound = "Brak powiazanego dokumentu ekranu.";
@@ -378,17 +365,8 @@ TEST(ActiveScreenContext, UnboundDefaultsAndScreenValues)
         [&] { context.AdoptLoadedProject(1, true); },
     };
     for (const auto& call : boundOnly) EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(call, unbound));
-    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
-        [&] {
-            TFourColorSlots s{};
-            TAtariGraphicsMode m = agmMonoHires;
-            TAtariColorRegisters r;
-            bool p = false;
-            TAtariScreenGeometry g;
-            std::int32_t w = 0, h = 0;
-            context.BindLiveDocument(&image, &mask, nullptr, nullptr, nullptr, nullptr, s, m, r, p, g, w, h);
-        },
-        "Nie mozna powiazac niepelnego dokumentu ekranu."));
+    EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { context.BindLiveDocument(nullptr); },
+                                                 "Nie mozna powiazac niepelnego dokumentu ekranu."));
     EXPECT_FALSE(context.LiveDocumentBound());
 }
 
@@ -452,9 +430,7 @@ TEST(ActiveScreenContext, AddFromCurrentAndAdoptLoadedProject)
     TBoundContext b;
     b.Context.ResetDefaultBoundScreen("first");
     b.Image.SetPixel(2, 2, 2);
-    TScreenDocument& copy = b.Context.AddScreenFromCurrent("copy", &b.Image, &b.Mask, &b.Characters, nullptr, &b.Dli,
-                                                           &b.Pmg, b.Slots, b.Mode, b.Registers, b.Proportional,
-                                                           b.Geometry, 8, 8);
+    TScreenDocument& copy = b.Context.AddScreenFromCurrent("copy", &b.Live);
     EXPECT_EQ(b.Context.ActiveScreenId(), copy.Id());
     EXPECT_EQ(copy.Name(), "copy");
     EXPECT_EQ(copy.Image().GetPixel(2, 2), 2);

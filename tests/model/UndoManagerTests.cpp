@@ -4,6 +4,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
@@ -19,23 +20,40 @@ namespace {
 
 using enum TAtariGraphicsMode;
 
+using enum TUndoDocument;
+
 // What the main window hands to a push: the live picture, documents and project.
 struct TLive {
-    TPixelImage Image{16, 8};
-    TMaskLayer Mask{16, 8};
-    TCharacterDocument Characters;
-    TDliColorProgram Dli;
-    TPmgDocument Pmg;
-    TTileProject Tiles;
-    TScreenWorldProject Project;
-    TSelectionRegion Selection;
-    std::uint32_t ActiveScreenId = 0;
+    TLiveDocument Document{16, 8};
+    TPixelImage& Image = Document.Image;
+    TMaskLayer& Mask = Document.Mask;
+    TCharacterDocument& Characters = Document.CharacterDocument;
+    TDliColorProgram& Dli = Document.DliProgram;
+    TPmgDocument& Pmg = Document.PmgDocument;
+    TTileProject& Tiles = Document.TileProject;
+    TScreenWorldProject& Project = Document.ActiveScreenContext.Project();
+    TSelectionRegion& Selection = Document.Selection;
+
+    TLive()
+    {
+        Document.SelectedWorldMapId = 3;
+        Document.SelectedWorldScreenId = 4;
+    }
+
+    // The context only activates a screen that exists: a missing one is added for the moment.
+    // Id 0 is what a new context starts with.
+    void SetActiveScreenId(std::uint32_t AId)
+    {
+        if (AId == 0) return;
+        const bool present = Project.FindScreenById(AId) != nullptr;
+        if (!present) Project.AddScreenWithId(AId, "chwilowy", 1, 1);
+        Document.ActiveScreenContext.AdoptLoadedProject(AId, false);
+        if (!present) Project.DeleteScreenById(AId);
+    }
 
     void Push(TUndoManager& AManager, const std::string& ADescription = "", bool AWithProject = true)
     {
-        AManager.PushWithRegion(Image, Mask, {0, 40, 202, 148}, agmFourColorWide, DefaultColorRegisters(), false, 1,
-                                Selection, &Characters, &Dli, &Pmg, &Tiles, ADescription,
-                                AWithProject ? &Project : nullptr, ActiveScreenId, 3, 4);
+        AManager.PushWithRegion(Document, {AWithProject ? UndoProjectDocuments : UndoPictureDocuments, ADescription});
     }
 };
 
@@ -72,8 +90,7 @@ TEST(UndoManager, DescriptionsAndHistoryText)
     live.Selection = TSelectionRegion::Rectangle({2, 1, 12, 6});
     live.Push(manager, "");
     live.Push(manager, " Wklej ");
-    manager.Push(live.Image, live.Mask, {}, agmMonoHires, {}, false, 0, true, {0, 0, 3, 2}, nullptr, nullptr, nullptr,
-                 nullptr, "prostokat", nullptr, 0, 0, 0);
+    manager.Push(live.Document, true, {0, 0, 3, 2}, {{}, "prostokat"});
     EXPECT_EQ(Describe(manager), (std::vector<std::string>{
                                      "1. prostokat (16x8, zazn. 3x2)",
                                      "2.  Wklej  (16x8, zazn. 10x5)",
@@ -96,25 +113,32 @@ TEST(UndoManager, RestoreWritesTheStateBack)
     live.Tiles.AddTileSet("t");
     live.Pmg.SetPlayerByte(0, 5, 0x81);
     // An empty character document and DLI program are not copied.
-    manager.PushWithRegion(live.Image, live.Mask, {1, 2, 3, 4}, agmGtiaNineColor, DefaultColorRegisters(), true, 2,
-                           live.Selection, &live.Characters, &live.Dli, &live.Pmg, &live.Tiles, "x", nullptr, 0, 0, 0);
+    TEditorDocumentSettings& pushed = live.Document.Settings;
+    pushed.PaletteSlots = {1, 2, 3, 4};
+    pushed.GraphicsMode = agmGtiaNineColor;
+    pushed.ProportionalPixels = true;
+    live.Document.ActiveSlot = 2;
+    manager.PushWithRegion(live.Document, {UndoPictureDocuments, "x"});
 
-    TPixelImage image(4, 4);
+    TLiveDocument target(4, 4);
+    TPixelImage& image = target.Image;
     image.SetMaxPixelValue(15);
     image.Clear(9);
-    TMaskLayer mask(4, 4);
-    TFourColorSlots slots{};
-    TAtariGraphicsMode mode = agmMonoHires;
-    TAtariColorRegisters registers;
-    bool proportional = false;
-    std::int32_t slot = 0;
-    TSelectionRegion selection;
-    TCharacterDocument characters;
+    TMaskLayer& mask = target.Mask;
+    TFourColorSlots& slots = target.Settings.PaletteSlots;
+    slots = {};
+    TAtariGraphicsMode& mode = target.Settings.GraphicsMode;
+    mode = agmMonoHires;
+    const bool& proportional = target.Settings.ProportionalPixels;
+    const std::int32_t& slot = target.ActiveSlot;
+    target.ActiveSlot = 0;
+    const TSelectionRegion& selection = target.Selection;
+    TCharacterDocument& characters = target.CharacterDocument;
     characters.AddCharacterSet();
-    TDliColorProgram dli;
+    TDliColorProgram& dli = target.DliProgram;
     dli.Add();
-    TPmgDocument pmg;
-    TTileProject tiles;
+    TPmgDocument& pmg = target.PmgDocument;
+    TTileProject& tiles = target.TileProject;
     tiles.AddTileSet("a");
     tiles.AddTileSet("b");
 
@@ -122,8 +146,7 @@ TEST(UndoManager, RestoreWritesTheStateBack)
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->CharacterDocument, nullptr);
     EXPECT_EQ(state->DliProgram, nullptr);
-    TUndoManager::RestoreUndoState(*state, image, mask, slots, mode, registers, proportional, slot, selection,
-                                   &characters, &dli, &pmg, &tiles);
+    TUndoManager::RestoreUndoState(*state, target, UndoPictureDocuments);
     EXPECT_EQ(image.Width(), 16);
     EXPECT_EQ(image.GetPixel(15, 7), 3);
     EXPECT_EQ(image.GetPixel(0, 0), 0);
@@ -145,13 +168,55 @@ TEST(UndoManager, RestoreWritesTheStateBack)
 
     // Without a PMG or tile copy the targets go back to their defaults.
     TUndoManager bare(64);
-    bare.Push(live.Image, live.Mask, {}, agmMonoHires, {}, false, 0, false, {}, nullptr, nullptr, nullptr, nullptr, "",
-              nullptr, 0, 0, 0);
-    TUndoManager::RestoreUndoState(*bare.Pop(), image, mask, slots, mode, registers, proportional, slot, selection,
-                                   nullptr, nullptr, &pmg, &tiles);
+    bare.Push(live.Document, false, {}, TUndoDocuments{});
+    TUndoManager::RestoreUndoState(*bare.Pop(), target, {udPmgDocument, udTileProject});
     EXPECT_TRUE(pmg == TPmgDocument());
     EXPECT_EQ(tiles.TileSetCount(), 0);
     EXPECT_TRUE(selection.IsEmpty());
+}
+
+// Undoing with the state's own documents brings back exactly what its push took: a document that
+// was not taken keeps its later edits, and the screen project is never the restore's business.
+TEST(UndoManager, RestoreTouchesOnlyTheDocumentsItIsGiven)
+{
+    // One mark per document: 0 character byte, 1 DLI line, 2 PMG byte, 3 tile set name, 4 screen name.
+    auto mark = [](TLive& ALive, int AValue) {
+        const auto v = static_cast<std::uint8_t>(AValue);
+        ALive.Characters.GetCharacterSet(0).SetByte(0, v);
+        ALive.Dli.GetEntry(0).Line = v;
+        ALive.Pmg.SetPlayerByte(0, 0, v);
+        ALive.Tiles.GetTileSet(0).SetName(std::to_string(AValue));
+        ALive.Project.GetScreen(0).SetName(std::to_string(AValue));
+    };
+    auto marks = [](const TLive& ALive) {
+        return std::vector<int>{ALive.Characters.GetCharacterSet(0).GetByte(0), ALive.Dli.GetEntry(0).Line,
+                                ALive.Pmg.GetPlayerByte(0, 0), std::stoi(ALive.Tiles.GetTileSet(0).Name()),
+                                std::stoi(ALive.Project.GetScreen(0).Name())};
+    };
+    struct Case { const char* What; TUndoDocuments Documents; std::vector<int> Expected; };
+    const Case cases[] = {
+        {"none", {}, {2, 2, 2, 2, 2}},
+        {"characters", {udCharacterDocument}, {1, 2, 2, 2, 2}},
+        {"DLI", {udDliProgram}, {2, 1, 2, 2, 2}},
+        {"PMG", {udPmgDocument}, {2, 2, 1, 2, 2}},
+        {"tiles", {udTileProject}, {2, 2, 2, 1, 2}},
+        {"project", UndoProjectDocuments, {1, 1, 1, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        TUndoManager manager(64);
+        TLive live;
+        live.Characters.AddCharacterSet();
+        live.Dli.Add();
+        live.Tiles.AddTileSet("0");
+        live.Project.AddScreen("0", 4, 4);
+        mark(live, 1);
+        manager.PushWithRegion(live.Document, c.Documents);
+        mark(live, 2);
+        const auto state = manager.Pop();
+        EXPECT_EQ(state->Documents, c.Documents) << c.What;
+        TUndoManager::RestoreUndoState(*state, live.Document, state->Documents);
+        EXPECT_EQ(marks(live), c.Expected) << c.What;
+    }
 }
 
 TEST(UndoManager, StatesAreIsolatedFromLaterEdits)
@@ -185,7 +250,7 @@ TEST(UndoManager, ProjectCopyKeepsAValidActiveScreen)
         TUndoManager manager(64);
         TLive live;
         for (int i = 0; i < c.Screens; ++i) live.Project.AddScreen("s", 4, 4);
-        live.ActiveScreenId = c.Active;
+        live.SetActiveScreenId(c.Active);
         live.Push(manager);
         const auto state = manager.Pop();
         EXPECT_EQ(state->ActiveScreenId, c.Recorded) << c.Active;

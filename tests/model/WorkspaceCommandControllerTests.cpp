@@ -182,8 +182,9 @@ TEST(WorkspaceCommandController, CharacterAttributePlansAndMessages)
     };
     for (const auto& c : cases) {
         const TCharacterAttributePlan plan = PlanCharacterAttribute(
-            c.Option, c.CharacterMode, c.GridWorkspace, c.GridPresent, c.HasSelection, selection, c.CursorValid, {7, 3},
-            160, 96);
+            c.Option, {.CharacterMode = c.CharacterMode, .GridWorkspace = c.GridWorkspace, .GridPresent = c.GridPresent,
+                       .HasSelection = c.HasSelection, .SelectionRect = selection, .CursorValid = c.CursorValid,
+                       .CursorCell = {7, 3}, .ImageWidth = 160, .ImageHeight = 96});
         EXPECT_EQ(plan.Status, c.Status) << c.Name;
         EXPECT_EQ(plan.OnGrid, c.GridWorkspace) << c.Name;
         EXPECT_EQ(plan.Rect, c.Rect) << c.Name;

@@ -1,6 +1,7 @@
 #include "canvas/ui/ScreenViewWindow.h"
 
 #include "canvas/Canvas.h"
+#include "model/files/ProjectFile.h"
 #include "platform/qt/QtCanvasSurface.h"
 
 #include <QKeyEvent>
@@ -10,30 +11,15 @@
 
 #include <algorithm>
 
-namespace orvik::screen_view_window_cpp {
-namespace {
-
-TScreenViewDocument EmptyDocument(std::int32_t width, std::int32_t height)
-{
-    TScreenViewDocument document;
-    document.Image = std::make_unique<TPixelImage>(width, height);
-    document.Mask = std::make_unique<TMaskLayer>(width, height);
-    document.CharacterDocument = std::make_unique<TCharacterDocument>();
-    document.DliProgram = std::make_unique<TDliColorProgram>();
-    document.PmgDocument = std::make_unique<TPmgDocument>();
-    return document;
-}
-
-} // namespace
-} // namespace orvik::screen_view_window_cpp
-
 namespace orvik {
 
 TScreenViewDocument NewScreenViewDocument()
 {
-    TScreenViewDocument document = screen_view_window_cpp::EmptyDocument(160, 192);
-    document.CharacterDocument->SetGraphicsMode(document.Settings.GraphicsMode);
-    document.CharacterDocument->SetColorRegisters(document.Settings.ColorRegisters);
+    TScreenViewDocument document;
+    document.Document = std::make_unique<TLiveDocument>(160, 192);
+    TLiveDocument& live = *document.Document;
+    live.CharacterDocument.SetGraphicsMode(live.Settings.GraphicsMode);
+    live.CharacterDocument.SetColorRegisters(live.Settings.ColorRegisters);
     const std::vector<std::string> palettes = TAtariPalette::FindPaletteFiles();
     if (!palettes.empty()) {
         try {
@@ -47,20 +33,11 @@ TScreenViewDocument NewScreenViewDocument()
 
 void LoadScreenViewProject(const std::filesystem::path& AFileName, TScreenViewDocument& ADocument)
 {
-    TScreenViewDocument loaded = screen_view_window_cpp::EmptyDocument(1, 1);
-    TProjectFileTargets targets;
-    targets.Image = loaded.Image.get();
-    targets.Mask = loaded.Mask.get();
-    targets.CharacterDocument = loaded.CharacterDocument.get();
-    targets.DliProgram = loaded.DliProgram.get();
-    targets.PmgDocument = loaded.PmgDocument.get();
-    LoadProjectFile(AFileName, targets, loaded.Settings);
-    ADocument.Image = std::move(loaded.Image);
-    ADocument.Mask = std::move(loaded.Mask);
-    ADocument.CharacterDocument = std::move(loaded.CharacterDocument);
-    ADocument.DliProgram = std::move(loaded.DliProgram);
-    ADocument.PmgDocument = std::move(loaded.PmgDocument);
-    ADocument.Settings = loaded.Settings;
+    auto loaded = std::make_unique<TLiveDocument>(1, 1);
+    TProjectFileSettings settings;
+    LoadProjectFile(AFileName, TProjectFileTargets::ForLiveDocument(*loaded), settings);
+    loaded->Settings = settings.DocumentSettings();
+    ADocument.Document = std::move(loaded);
     ADocument.FileName = AFileName;
 }
 
@@ -72,8 +49,9 @@ TScreenView::TScreenView(const TScreenViewDocument& ADocument, QWidget* AParent)
 
 std::int32_t TScreenView::PixelWidth() const
 {
-    if (FDocument.Settings.ProportionalPixels) return FZoom;
-    return FZoom * std::max(1, GetAtariGraphicsModeInfo(FDocument.Settings.GraphicsMode).PixelAspectX);
+    const TEditorDocumentSettings& settings = FDocument.Document->Settings;
+    if (settings.ProportionalPixels) return FZoom;
+    return FZoom * std::max(1, GetAtariGraphicsModeInfo(settings.GraphicsMode).PixelAspectX);
 }
 
 void TScreenView::SetZoom(int AZoom)
@@ -85,9 +63,10 @@ void TScreenView::SetZoom(int AZoom)
 
 QSize TScreenView::sizeHint() const
 {
-    const TAtariScreenGeometry& geometry = FDocument.Settings.ScreenGeometry;
-    return {GeometryTotalWidth(FDocument.Image->Width(), geometry) * PixelWidth(),
-            GeometryTotalHeight(FDocument.Image->Height(), geometry) * PixelHeight()};
+    const TLiveDocument& d = *FDocument.Document;
+    const TAtariScreenGeometry& geometry = d.Settings.ScreenGeometry;
+    return {GeometryTotalWidth(d.Image.Width(), geometry) * PixelWidth(),
+            GeometryTotalHeight(d.Image.Height(), geometry) * PixelHeight()};
 }
 
 void TScreenView::paintEvent(QPaintEvent* AEvent)
@@ -100,23 +79,24 @@ void TScreenView::paintEvent(QPaintEvent* AEvent)
         TQtCanvasSurface surface(FBuffer, font());
         TCanvas canvas(surface);
         canvas.SetOrigin({-area.x(), -area.y()});
-        const TScreenViewDocument& d = FDocument;
-        const TProjectFileSettings& s = d.Settings;
+        const TLiveDocument& d = *FDocument.Document;
+        const TAtariPalette* palette = &FDocument.Palette;
+        const TEditorDocumentSettings& s = d.Settings;
         const TAtariScreenGeometry& geometry = s.ScreenGeometry;
         const std::int32_t pw = PixelWidth(), ph = PixelHeight();
-        PaintOverscanBorder(canvas, &d.Palette, s.ColorRegisters, d.DliProgram.get(), d.Image->Width(),
-                            d.Image->Height(), pw, ph, geometry);
+        PaintOverscanBorder(canvas, palette, s.ColorRegisters, &d.DliProgram, d.Image.Width(), d.Image.Height(), pw,
+                            ph, geometry);
         {
             TCanvasStateGuard guard(canvas);
             canvas.MoveOrigin(geometry.OverscanLeft * pw, geometry.OverscanTop * ph);
-            RenderImageClip(canvas, d.Image.get(), d.Mask.get(), &d.Palette, s.GraphicsMode, s.ColorRegisters, pw, ph,
-                            TMaskViewMode::vmImage, 0, 0, d.CharacterDocument.get(), d.DliProgram.get());
+            RenderImageClip(canvas, &d.Image, &d.Mask, palette, s.GraphicsMode, s.ColorRegisters, pw, ph,
+                            TMaskViewMode::vmImage, 0, 0, &d.CharacterDocument, &d.DliProgram);
         }
-        if (d.PmgDocument->Enabled())
-            PaintPmgOverlay(canvas, d.Image.get(), d.PmgDocument.get(), &d.Palette, s.GraphicsMode,
-                            PmgPictureColorRegisters(s.ColorRegisters, *d.PmgDocument),
-                            PmgPictureRegisters(*d.PmgDocument), d.DliProgram.get(), d.CharacterDocument.get(), pw,
-                            ph, s.ProportionalPixels, geometry, false, false);
+        if (d.PmgDocument.Enabled())
+            PaintPmgOverlay(canvas, &d.Image, &d.PmgDocument, palette, s.GraphicsMode,
+                            PmgPictureColorRegisters(s.ColorRegisters, d.PmgDocument),
+                            PmgPictureRegisters(d.PmgDocument), &d.DliProgram, &d.CharacterDocument, pw, ph,
+                            s.ProportionalPixels, geometry, false, false);
     }
     QPainter painter(this);
     painter.drawImage(area.topLeft(), FBuffer);

@@ -3,12 +3,7 @@
 // main window exists.
 #include "canvas/EditorRenderer.h"
 #include "model/AtariPalette.h"
-#include "model/CharacterGraphics.h"
-#include "model/DliColorProgram.h"
-#include "model/MaskLayer.h"
-#include "model/PixelImage.h"
-#include "model/PmgGraphics.h"
-#include "model/files/ProjectFile.h"
+#include "model/LiveDocument.h"
 
 #include <QImage>
 #include <QScrollArea>
@@ -21,12 +16,8 @@
 namespace orvik {
 
 struct TScreenViewDocument {
-    std::unique_ptr<TPixelImage> Image;
-    std::unique_ptr<TMaskLayer> Mask;
-    std::unique_ptr<TCharacterDocument> CharacterDocument;
-    std::unique_ptr<TDliColorProgram> DliProgram;
-    std::unique_ptr<TPmgDocument> PmgDocument;
-    TProjectFileSettings Settings = TProjectFileSettings::Defaults();
+    // Never null; replaced whole by a load.
+    std::unique_ptr<TLiveDocument> Document;
     TAtariPalette Palette;
     std::filesystem::path FileName;
 };

@@ -2,6 +2,7 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
@@ -81,6 +82,26 @@ TProjectFileSettings TProjectFileSettings::Defaults()
     s.ColorRegisters = DefaultColorRegisters();
     s.ScreenGeometry = DefaultScreenGeometry(160, GetAtariGraphicsModeInfo(DefaultGraphicsMode()).PixelAspectX);
     return s;
+}
+
+TEditorDocumentSettings TProjectFileSettings::DocumentSettings() const
+{
+    TEditorDocumentSettings settings;
+    settings.PaletteSlots = PaletteSlots;
+    settings.GraphicsMode = GraphicsMode;
+    settings.ColorRegisters = ColorRegisters;
+    settings.ProportionalPixels = ProportionalPixels;
+    settings.ScreenGeometry = ScreenGeometry;
+    settings.TileWidth = TileWidth;
+    settings.TileHeight = TileHeight;
+    return settings;
+}
+
+TProjectFileTargets TProjectFileTargets::ForLiveDocument(TLiveDocument& ALive)
+{
+    return {&ALive.Image,       &ALive.Mask,        &ALive.CharacterDocument,
+            &ALive.DliProgram,  &ALive.PmgDocument, &ALive.TileProject,
+            &ALive.ActiveScreenContext.Project()};
 }
 
 std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings)

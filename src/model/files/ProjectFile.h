@@ -17,10 +17,12 @@ namespace orvik {
 
 class TCharacterDocument;
 class TDliColorProgram;
+class TLiveDocument;
 class TMaskLayer;
 class TPixelImage;
 class TScreenWorldProject;
 class TTileProject;
+struct TEditorDocumentSettings;
 
 // The header values and the active screen id that travel beside the documents.
 struct TProjectFileSettings {
@@ -36,6 +38,8 @@ struct TProjectFileSettings {
     // What a reader starts from: tile size 8 x 8, the default mode and registers, the default
     // geometry of a 160-pixel picture, no active screen.
     static TProjectFileSettings Defaults();
+    // The picture settings as a live document holds them (without the active screen id).
+    TEditorDocumentSettings DocumentSettings() const;
 };
 
 // What a project is written from. Image and mask are required; a null document writes its
@@ -59,6 +63,10 @@ struct TProjectFileTargets {
     TPmgDocument* PmgDocument = nullptr;
     TTileProject* TileProject = nullptr;
     TScreenWorldProject* ScreenWorldProject = nullptr;
+
+    // Every document of ALive, its tile project and the project of its screen context. The
+    // settings and the active screen id come back separately; adopting them is the caller's.
+    static TProjectFileTargets ForLiveDocument(TLiveDocument& ALive);
 };
 
 // The whole version 21 file. Refuses a picture outside 1..2048 per side (what the reader accepts)

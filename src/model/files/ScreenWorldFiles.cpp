@@ -2,6 +2,7 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
@@ -84,29 +85,17 @@ void SaveScreenFile(const std::filesystem::path& AFileName, const TScreenDocumen
 TScreenDocument& LoadScreenFile(const std::filesystem::path& AFileName, TScreenWorldProject* ATargetProject)
 {
     if (ATargetProject == nullptr) throw EScreenWorldError("Brak projektu docelowego dla ekranu.");
-    TPixelImage image(1, 1);
-    TMaskLayer mask(1, 1);
-    TCharacterDocument characters;
-    TDliColorProgram dli;
-    TPmgDocument pmg;
-    auto scratch = std::make_unique<TScreenWorldProject>();
-    TProjectFileTargets targets;
-    targets.Image = &image;
-    targets.Mask = &mask;
-    targets.CharacterDocument = &characters;
-    targets.DliProgram = &dli;
-    targets.PmgDocument = &pmg;
-    targets.ScreenWorldProject = scratch.get();
+    TLiveDocument scratch(1, 1);
     TProjectFileSettings settings;
-    LoadProjectFile(AFileName, targets, settings);
+    LoadProjectFile(AFileName, TProjectFileTargets::ForLiveDocument(scratch), settings);
 
-    TScreenDocument* screen = scratch->FindScreenById(settings.ActiveScreenId);
+    TScreenWorldProject& loaded = scratch.ActiveScreenContext.Project();
+    TScreenDocument* screen = loaded.FindScreenById(settings.ActiveScreenId);
     if (screen == nullptr) {
         // A file without screens: its picture becomes the screen, named after the file.
-        screen = &scratch->AddScreen(AFileName.stem().string(), image.Width(), image.Height());
-        screen->Capture(&image, &mask, &characters, nullptr, &dli, &pmg, settings.PaletteSlots, settings.GraphicsMode,
-                        settings.ColorRegisters, settings.ProportionalPixels, settings.ScreenGeometry,
-                        settings.TileWidth, settings.TileHeight);
+        screen = &loaded.AddScreen(AFileName.stem().string(), scratch.Image.Width(), scratch.Image.Height());
+        scratch.Settings = settings.DocumentSettings();
+        screen->Capture(&scratch);
     }
     return ATargetProject->DuplicateScreen(screen, screen->Name());
 }

@@ -1,5 +1,6 @@
 #include "canvas/ui/ScreenViewWindow.h"
 #include "model/AtariColorModel.h"
+#include "model/files/ProjectFile.h"
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
 
@@ -51,7 +52,7 @@ TEST(ScreenViewWindow, ShowsALoadedProjectThroughTheRenderer)
     TScreenViewDocument document = NewScreenViewDocument();
     LoadScreenViewProject(WriteProject(folder), document);
     document.Palette = TAtariPalette();
-    ASSERT_EQ(document.Image->Width(), 4);
+    ASSERT_EQ(document.Document->Image.Width(), 4);
     EXPECT_EQ(document.FileName.filename(), "picture.orv");
 
     TScreenView view(document);
@@ -69,13 +70,13 @@ TEST(ScreenViewWindow, AFailedLoadLeavesTheDocumentAsItWas)
 {
     test::TTestFolder folder;
     TScreenViewDocument document = NewScreenViewDocument();
-    const TPixelImage* before = document.Image.get();
+    const TPixelImage* before = &document.Document->Image;
     const auto broken = folder.Write("broken.orv", "ORV2 but nothing more");
     EXPECT_THROW(LoadScreenViewProject(broken, document), std::exception);
     EXPECT_THROW(LoadScreenViewProject(folder / "missing.orv", document), std::exception);
-    EXPECT_EQ(document.Image.get(), before);
-    EXPECT_EQ(document.Image->Width(), 160);
-    EXPECT_EQ(document.Image->Height(), 192);
+    EXPECT_EQ(&document.Document->Image, before);
+    EXPECT_EQ(document.Document->Image.Width(), 160);
+    EXPECT_EQ(document.Document->Image.Height(), 192);
     EXPECT_TRUE(document.FileName.empty());
 }
 
@@ -128,10 +129,10 @@ TEST(ScreenViewWindow, ANewPictureShowsTheBuiltPalPalette)
     EXPECT_EQ(AtariVideoStandards[0], TAtariVideoStandard::avsPAL);
     EXPECT_EQ(document.Palette.FileName(), files[0]);
 
-    document.Image->SetPixel(0, 0, 1); // COLPF0, $28 in a new picture
+    document.Document->Image.SetPixel(0, 0, 1); // COLPF0, $28 in a new picture
     TScreenView view(document);
     view.SetZoom(1);
-    const TAtariScreenGeometry& geometry = document.Settings.ScreenGeometry;
+    const TAtariScreenGeometry& geometry = document.Document->Settings.ScreenGeometry;
     const QImage shown = view.grab().toImage();
     const TActPaletteData pal = ComputeAtariPalette(TAtariVideoStandard::avsPAL);
     const std::size_t at = 3 * 0x28;

@@ -4,6 +4,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
@@ -595,6 +596,32 @@ TEST(ProjectFile, RoundTripKeepsEverySection)
     longer.push_back(0);
     EXPECT_EQ(MessageOf([&] { LoadProjectImageStream(longer, &image, &mask, settings); }),
               "Plik projektu zawiera 1 nadmiarowych bajtow.");
+}
+
+// Every section lands in its own part of a live document, and the header in its settings.
+TEST(ProjectFile, LoadsIntoALiveDocument)
+{
+    TProject saved;
+    FillProject(saved);
+    saved.Settings.ColorRegisters[TAtariColorRegister::acrCOLPM2] = 0x3C;
+    const std::vector<std::uint8_t> bytes = BuildProjectFile(saved.Source(), saved.Settings);
+
+    TLiveDocument live(1, 1);
+    TProjectFileSettings settings;
+    ReadProjectFile(bytes, TProjectFileTargets::ForLiveDocument(live), settings);
+    const TProjectFileSource source{&live.Image,       &live.Mask,        &live.CharacterDocument,
+                                    &live.DliProgram,  &live.PmgDocument, &live.TileProject,
+                                    &live.ActiveScreenContext.Project()};
+    EXPECT_EQ(BuildProjectFile(source, settings), bytes);
+
+    const TEditorDocumentSettings document = settings.DocumentSettings();
+    EXPECT_EQ(document.PaletteSlots, saved.Settings.PaletteSlots);
+    EXPECT_EQ(document.GraphicsMode, saved.Settings.GraphicsMode);
+    EXPECT_EQ(document.ColorRegisters, saved.Settings.ColorRegisters);
+    EXPECT_EQ(document.ProportionalPixels, saved.Settings.ProportionalPixels);
+    EXPECT_EQ(document.ScreenGeometry, saved.Settings.ScreenGeometry);
+    EXPECT_EQ(document.TileWidth, 4);
+    EXPECT_EQ(document.TileHeight, 16);
 }
 
 TEST(ProjectFile, WriterRefusesWhatCouldNotBeReadAndKeepsTheOldFile)
