@@ -1,8 +1,26 @@
 #include "model/EditorSession.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace orvik {
+
+namespace editor_session_detail {
+
+struct TObserverEntry {
+    std::uint64_t Id = 0;
+    TEditorSessionObserver Observer;
+    bool Subscribed = true;
+};
+
+struct TObserverList {
+    // Shared entries: a notice calls a copy of the list, so an entry stays alive while it runs
+    // even when it unsubscribes itself.
+    std::vector<std::shared_ptr<TObserverEntry>> Entries;
+    std::uint64_t NextId = 1;
+};
+
+} // namespace editor_session_detail
 
 namespace {
 
@@ -50,6 +68,37 @@ void TEditorSessionChange::Merge(const TEditorSessionChange& AChange)
 
 // ---------------------------------------------------------------------------------------------
 
+TEditorSessionSubscription::TEditorSessionSubscription(TEditorSessionSubscription&& AOther) noexcept
+    : FList(std::move(AOther.FList)), FId(AOther.FId)
+{
+    AOther.FList.reset();
+}
+
+TEditorSessionSubscription& TEditorSessionSubscription::operator=(TEditorSessionSubscription&& AOther) noexcept
+{
+    if (this != &AOther) {
+        Unsubscribe();
+        FList = std::move(AOther.FList);
+        FId = AOther.FId;
+        AOther.FList.reset();
+    }
+    return *this;
+}
+
+void TEditorSessionSubscription::Unsubscribe()
+{
+    const auto list = FList.lock();
+    FList.reset();
+    if (!list) return;
+    auto& entries = list->Entries;
+    const auto it = std::find_if(entries.begin(), entries.end(), [this](const auto& e) { return e->Id == FId; });
+    if (it == entries.end()) return;
+    (*it)->Subscribed = false;
+    entries.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TEditorSession::TEditorSession(int AWidth, int AHeight)
     : FImage(RequireSessionSide(AWidth, AHeight), AHeight),
       FMask(AWidth, AHeight),
@@ -59,7 +108,8 @@ TEditorSession::TEditorSession(int AWidth, int AHeight)
       FPaletteSlots(GetFourColorSlots(DefaultColorRegisters())),
       FGraphicsMode(DefaultGraphicsMode()),
       FColorRegisters(DefaultColorRegisters()),
-      FScreenGeometry(DefaultScreenGeometry(AWidth, GetAtariGraphicsModeInfo(DefaultGraphicsMode()).PixelAspectX))
+      FScreenGeometry(DefaultScreenGeometry(AWidth, GetAtariGraphicsModeInfo(DefaultGraphicsMode()).PixelAspectX)),
+      FObservers(std::make_shared<editor_session_detail::TObserverList>())
 {
 }
 
@@ -70,10 +120,12 @@ TEditorSessionChange TEditorSession::BindLiveDocument()
     FActiveScreenContext.BindLiveDocument(&FImage, &FMask, &FCharacterDocument, nullptr, &FDliProgram, &FPmgDocument,
                                           FPaletteSlots, FGraphicsMode, FColorRegisters, FProportionalPixels,
                                           FScreenGeometry, FTileWidth, FTileHeight);
-    return TEditorSessionChange::Create({escScreenContext});
+    const TEditorSessionChange change = TEditorSessionChange::Create({escScreenContext});
+    NotifyChange(change);
+    return change;
 }
 
-TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocumentSettings& ASettings)
+TEditorSessionChange TEditorSession::ApplySettings(const TEditorDocumentSettings& ASettings)
 {
     FPaletteSlots = ASettings.PaletteSlots;
     FGraphicsMode = ASettings.GraphicsMode;
@@ -85,13 +137,28 @@ TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocument
     return TEditorSessionChange::Create({escPalette, escMode, escGeometry});
 }
 
+TEditorSessionChange TEditorSession::StoreMetadata(const std::string& AFileName, bool AModified)
+{
+    FCurrentFileName = AFileName;
+    FModified = AModified;
+    return TEditorSessionChange::Create({escMetadata});
+}
+
+TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocumentSettings& ASettings)
+{
+    const TEditorSessionChange change = ApplySettings(ASettings);
+    NotifyChange(change);
+    return change;
+}
+
 TEditorSessionChange TEditorSession::AdoptLoadedDocument(const TEditorDocumentSettings& ASettings,
                                                          const std::string& AFileName)
 {
-    TEditorSessionChange change = ApplyDocumentSettings(ASettings);
-    change.Merge(SetDocumentMetadata(AFileName, false));
+    TEditorSessionChange change = ApplySettings(ASettings);
+    change.Merge(StoreMetadata(AFileName, false));
     change.Merge(TEditorSessionChange::Create(
         {escImage, escMask, escCharacterData, escTileData, escDli, escPmg, escScreenContext}));
+    NotifyChange(change);
     return change;
 }
 
@@ -99,14 +166,60 @@ TEditorSessionChange TEditorSession::ClearHistory()
 {
     FUndoManager.Clear();
     FRedoManager.Clear();
-    return TEditorSessionChange::Create({escHistory});
+    const TEditorSessionChange change = TEditorSessionChange::Create({escHistory});
+    NotifyChange(change);
+    return change;
 }
 
 TEditorSessionChange TEditorSession::SetDocumentMetadata(const std::string& AFileName, bool AModified)
 {
-    FCurrentFileName = AFileName;
-    FModified = AModified;
-    return TEditorSessionChange::Create({escMetadata});
+    const TEditorSessionChange change = StoreMetadata(AFileName, AModified);
+    NotifyChange(change);
+    return change;
 }
+
+TEditorSessionSubscription TEditorSession::Subscribe(TEditorSessionObserver AObserver)
+{
+    auto entry = std::make_shared<editor_session_detail::TObserverEntry>();
+    entry->Id = FObservers->NextId++;
+    entry->Observer = std::move(AObserver);
+    FObservers->Entries.push_back(entry);
+    return TEditorSessionSubscription(FObservers, entry->Id);
+}
+
+void TEditorSession::NotifyChange(const TEditorSessionChange& AChange)
+{
+    const auto entries = FObservers->Entries;
+    std::exception_ptr first;
+    for (const auto& entry : entries) {
+        if (!entry->Subscribed || !entry->Observer) continue;
+        try {
+            entry->Observer(AChange);
+        } catch (...) {
+            // The change has happened: every view still hears of it before the error goes on.
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+void TEditorSession::PushLiveState(TUndoManager& AManager, const std::string& ADescription,
+                                   const TUndoStepSelection& ASelection)
+{
+    AManager.PushWithRegion(FImage, FMask, FPaletteSlots, FGraphicsMode, FColorRegisters, FProportionalPixels,
+                            FActiveSlot, ASelection.Region, &FCharacterDocument, &FDliProgram, &FPmgDocument,
+                            &FTileProject, ADescription, &FActiveScreenContext.Project(),
+                            FActiveScreenContext.ActiveScreenId(), ASelection.SelectedWorldMapId,
+                            ASelection.SelectedWorldScreenId);
+}
+
+void TEditorSession::PushUndoStep(const std::string& ADescription, const TUndoStepSelection& ASelection)
+{
+    PushLiveState(FUndoManager, ADescription, ASelection);
+}
+
+void TEditorSession::TakeBackUndoStep() { FUndoManager.Pop(); }
+
+void TEditorSession::ClearRedoSteps() { FRedoManager.Clear(); }
 
 } // namespace orvik
