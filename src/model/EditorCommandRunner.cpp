@@ -5,9 +5,9 @@ namespace orvik {
 TEditorCommandResult RunEditorCommand(TEditorSession& ASession, const TEditorCommand& ACommand,
                                       const TEditorCommandConfirm& AConfirm)
 {
+    if (!ACommand.Execute) return TEditorCommandResult::ecrUnchanged;
     if (!ACommand.Question.empty() && !(AConfirm && AConfirm(ACommand.Question)))
         return TEditorCommandResult::ecrDeclined;
-    if (!ACommand.Execute) return TEditorCommandResult::ecrUnchanged;
 
     ASession.PushUndoStep(ACommand.Description, ACommand.Selection);
     TEditorSessionChange change;

@@ -30,7 +30,8 @@ enum class TEditorCommandResult : std::uint8_t { ecrDeclined, ecrUnchanged, ecrD
 
 // The notice of a done command is its change plus the history. An exception from the executor
 // passes on after the undo step was taken back; one from an observer passes on with the command
-// done. A command without executor changes nothing and pushes nothing.
+// done. A command without executor asks, pushes and changes nothing. With the undo stack full,
+// a step taken back has still pushed the oldest one out.
 TEditorCommandResult RunEditorCommand(TEditorSession& ASession, const TEditorCommand& ACommand,
                                       const TEditorCommandConfirm& AConfirm);
 

@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace orvik {
 
@@ -201,7 +200,7 @@ public:
     // Each operation above sends its returned change as one notice.
 
     // Change notice. Observers are called in the order they subscribed; one subscribed during a
-    // notice hears from the next one, one unsubscribed during a notice is not called again. When
+    // notice hears from the next one, one unsubscribed during a notice is not called from then on. When
     // observers throw, the others are still called and the first exception then passes on to
     // whoever made the change, which has already happened.
     TEditorSessionSubscription Subscribe(TEditorSessionObserver AObserver);

@@ -124,7 +124,11 @@ TEST(EditorCommandRunner, CommandWithoutExecutorPushesNothing)
     TRunnerBench bench;
     TEditorCommand command;
     command.Description = "Nic";
-    EXPECT_EQ(RunEditorCommand(bench.Session, command, {}), TEditorCommandResult::ecrUnchanged);
+    command.Question = "Na pewno?";
+    bool asked = false;
+    EXPECT_EQ(RunEditorCommand(bench.Session, command, [&](const std::string&) { return asked = true; }),
+              TEditorCommandResult::ecrUnchanged);
+    EXPECT_FALSE(asked);
     EXPECT_EQ(bench.Session.UndoManager().Count(), 1);
     EXPECT_EQ(bench.Session.RedoManager().Count(), 2);
     EXPECT_TRUE(bench.Notices.empty());

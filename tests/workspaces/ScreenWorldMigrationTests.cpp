@@ -286,15 +286,21 @@ protected:
         Session.BindLiveDocument();
         Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran");
         Session.ActiveScreenContext().Project().AddScreen("Drugi", 160, 192);
-        Port.ShowError = [this](const std::string& text) { Boxes.push_back({text, TMsgDlgType::mtError}); };
-        Port.ShowInformation = [this](const std::string& text) {
-            Boxes.push_back({text, TMsgDlgType::mtInformation});
-        };
+        Port.ShowError = [this](const std::string& text) { Record(text, TMsgDlgType::mtError); };
+        Port.ShowInformation = [this](const std::string& text) { Record(text, TMsgDlgType::mtInformation); };
         Port.Confirm = [this](const std::string& question) {
-            Boxes.push_back({question, TMsgDlgType::mtConfirmation});
+            Record(question, TMsgDlgType::mtConfirmation);
             return Answer == mrYes;
         };
         Port.CaptureActiveScreen = [this] { Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
+    }
+
+    void Record(const std::string& AText, TMsgDlgType AType)
+    {
+        TAppMessageBox box;
+        box.Text = AText;
+        box.DialogType = AType;
+        Boxes.push_back(box);
     }
 
     // The options dialog accepts what it offers; shown receives the offered defaults.
@@ -314,6 +320,7 @@ protected:
         while (auto step = Session.UndoManager().Pop()) {
             UndoTexts.insert(UndoTexts.begin(), step->Description);
             ScreensWhenUndoPushed = step->ScreenWorldProject ? step->ScreenWorldProject->ScreenCount() : -1;
+            WorldMapWhenUndoPushed = step->SelectedWorldMapId;
         }
     }
 
@@ -322,6 +329,7 @@ protected:
     std::vector<TAppMessageBox> Boxes;
     std::vector<std::string> UndoTexts;
     int ScreensWhenUndoPushed = -1;
+    std::uint32_t WorldMapWhenUndoPushed = 0;
     TModalResult Answer = mrYes;
 };
 
@@ -332,8 +340,14 @@ TEST_F(MigrationCommandFixture, AcceptedSplitIsOneUndoStep)
     AcceptDialogDefaults(defaults);
     std::vector<TEditorSessionChange> notices;
     const auto subscription = Session.Subscribe([&](const TEditorSessionChange& c) { notices.push_back(c); });
+    Port.UndoSelection = [] {
+        TUndoStepSelection selection;
+        selection.SelectedWorldMapId = 5;
+        return selection;
+    };
     EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
     TakeUndoSteps();
+    EXPECT_EQ(WorldMapWhenUndoPushed, 5u);
 
     using enum TEditorSessionChangePart;
     ASSERT_EQ(notices.size(), 1u);
