@@ -1,8 +1,26 @@
 #include "model/EditorSession.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace orvik {
+
+namespace editor_session_detail {
+
+struct TObserverEntry {
+    std::uint64_t Id = 0;
+    TEditorSessionObserver Observer;
+    bool Subscribed = true;
+};
+
+struct TObserverList {
+    // Shared entries: a notice calls a copy of the list, so an entry stays alive while it runs
+    // even when it unsubscribes itself.
+    std::vector<std::shared_ptr<TObserverEntry>> Entries;
+    std::uint64_t NextId = 1;
+};
+
+} // namespace editor_session_detail
 
 namespace {
 
@@ -50,11 +68,43 @@ void TEditorSessionChange::Merge(const TEditorSessionChange& AChange)
 
 // ---------------------------------------------------------------------------------------------
 
+TEditorSessionSubscription::TEditorSessionSubscription(TEditorSessionSubscription&& AOther) noexcept
+    : FList(std::move(AOther.FList)), FId(AOther.FId)
+{
+    AOther.FList.reset();
+}
+
+TEditorSessionSubscription& TEditorSessionSubscription::operator=(TEditorSessionSubscription&& AOther) noexcept
+{
+    if (this != &AOther) {
+        Unsubscribe();
+        FList = std::move(AOther.FList);
+        FId = AOther.FId;
+        AOther.FList.reset();
+    }
+    return *this;
+}
+
+void TEditorSessionSubscription::Unsubscribe()
+{
+    const auto list = FList.lock();
+    FList.reset();
+    if (!list) return;
+    auto& entries = list->Entries;
+    const auto it = std::find_if(entries.begin(), entries.end(), [this](const auto& e) { return e->Id == FId; });
+    if (it == entries.end()) return;
+    (*it)->Subscribed = false;
+    entries.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TEditorSession::TEditorSession(int AWidth, int AHeight)
     : FLive(RequireSessionSide(AWidth, AHeight), AHeight),
       FSnapshotCache(std::make_shared<TUndoSnapshotCache>()),
       FUndoManager(HistoryLimit, FSnapshotCache),
-      FRedoManager(HistoryLimit, FSnapshotCache)
+      FRedoManager(HistoryLimit, FSnapshotCache),
+      FObservers(std::make_shared<editor_session_detail::TObserverList>())
 {
 }
 
@@ -63,22 +113,39 @@ TEditorSession::~TEditorSession() = default;
 TEditorSessionChange TEditorSession::BindLiveDocument()
 {
     FLive.ActiveScreenContext.BindLiveDocument(&FLive);
-    return TEditorSessionChange::Create({escScreenContext});
+    const TEditorSessionChange change = TEditorSessionChange::Create({escScreenContext});
+    NotifyChange(change);
+    return change;
 }
 
-TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocumentSettings& ASettings)
+TEditorSessionChange TEditorSession::ApplySettings(const TEditorDocumentSettings& ASettings)
 {
     FLive.Settings = ASettings;
     return TEditorSessionChange::Create({escPalette, escMode, escGeometry});
 }
 
+TEditorSessionChange TEditorSession::StoreMetadata(const std::string& AFileName, bool AModified)
+{
+    FCurrentFileName = AFileName;
+    FModified = AModified;
+    return TEditorSessionChange::Create({escMetadata});
+}
+
+TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocumentSettings& ASettings)
+{
+    const TEditorSessionChange change = ApplySettings(ASettings);
+    NotifyChange(change);
+    return change;
+}
+
 TEditorSessionChange TEditorSession::AdoptLoadedDocument(const TEditorDocumentSettings& ASettings,
                                                          const std::string& AFileName)
 {
-    TEditorSessionChange change = ApplyDocumentSettings(ASettings);
-    change.Merge(SetDocumentMetadata(AFileName, false));
+    TEditorSessionChange change = ApplySettings(ASettings);
+    change.Merge(StoreMetadata(AFileName, false));
     change.Merge(TEditorSessionChange::Create(
         {escImage, escMask, escCharacterData, escTileData, escDli, escPmg, escScreenContext}));
+    NotifyChange(change);
     return change;
 }
 
@@ -86,14 +153,16 @@ TEditorSessionChange TEditorSession::ClearHistory()
 {
     FUndoManager.Clear();
     FRedoManager.Clear();
-    return TEditorSessionChange::Create({escHistory});
+    const TEditorSessionChange change = TEditorSessionChange::Create({escHistory});
+    NotifyChange(change);
+    return change;
 }
 
 TEditorSessionChange TEditorSession::SetDocumentMetadata(const std::string& AFileName, bool AModified)
 {
-    FCurrentFileName = AFileName;
-    FModified = AModified;
-    return TEditorSessionChange::Create({escMetadata});
+    const TEditorSessionChange change = StoreMetadata(AFileName, AModified);
+    NotifyChange(change);
+    return change;
 }
 
 TEditorSessionChange TEditorSession::RestoreUndoState(const TUndoState& AState)
@@ -115,6 +184,63 @@ TEditorSessionChange TEditorSession::RestoreUndoState(const TUndoState& AState)
         parts = parts | TEditorSessionChangeParts{escCharacterData, escDli, escPmg, escGeometry, escScreenContext};
     }
     return TEditorSessionChange::Create(parts);
+}
+
+TEditorSessionSubscription TEditorSession::Subscribe(TEditorSessionObserver AObserver)
+{
+    auto entry = std::make_shared<editor_session_detail::TObserverEntry>();
+    entry->Id = FObservers->NextId++;
+    entry->Observer = std::move(AObserver);
+    FObservers->Entries.push_back(entry);
+    return TEditorSessionSubscription(FObservers, entry->Id);
+}
+
+void TEditorSession::NotifyChange(const TEditorSessionChange& AChange)
+{
+    const auto entries = FObservers->Entries;
+    std::exception_ptr first;
+    for (const auto& entry : entries) {
+        if (!entry->Subscribed || !entry->Observer) continue;
+        try {
+            entry->Observer(AChange);
+        } catch (...) {
+            // The change has happened: every view still hears of it before the error goes on.
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
+}
+
+void TEditorSession::PushUndoStep(const std::string& ADescription)
+{
+    FUndoManager.PushWithRegion(FLive, TUndoPushOptions(UndoProjectDocuments, ADescription));
+}
+
+void TEditorSession::TakeBackUndoStep() { FUndoManager.TakeBack(); }
+
+void TEditorSession::RollBackUndoStep()
+{
+    const TUndoState* state = FUndoManager.Newest();
+    if (state == nullptr) return;
+    try {
+        RestoreUndoState(*state);
+    } catch (...) {
+        FUndoManager.TakeBack();
+        throw;
+    }
+    FUndoManager.TakeBack();
+}
+
+void TEditorSession::CommitUndoStep(const TEditorSessionChange& AChange)
+{
+    FRedoManager.Clear();
+    TEditorSessionChange change = AChange;
+    change.Merge(TEditorSessionChange::Create({escHistory}));
+    if (!FModified) {
+        FModified = true;
+        change.Merge(TEditorSessionChange::Create({escMetadata}));
+    }
+    NotifyChange(change);
 }
 
 } // namespace orvik

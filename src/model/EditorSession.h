@@ -1,14 +1,16 @@
 #pragma once
 // The live editing state: the one owner of the live document (the documents the tools work on,
 // the active screen context with the project of screens, the picture settings and selection),
-// the undo and redo stacks, the file name and the modified flag. It renders nothing and notifies
-// nobody: its operations return a change record that tells the caller which views to refresh.
+// the undo and redo stacks, the file name and the modified flag. It renders nothing; observers
+// learn of every change made through it from a change notice (the same record its operations
+// return).
 #include "model/DliColorProgram.h"
 #include "model/Geometry.h"
 #include "model/LiveDocument.h"
 #include "model/UndoManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +49,36 @@ private:
     bool FHasRegion = false;
 };
 
+using TEditorSessionObserver = std::function<void(const TEditorSessionChange& AChange)>;
+
+namespace editor_session_detail {
+struct TObserverList;
+}
+
+// Keeps an observer subscribed until Unsubscribe or destruction; safe to use after the session is
+// gone and from inside a notice.
+class [[nodiscard]] TEditorSessionSubscription {
+public:
+    TEditorSessionSubscription() = default;
+    ~TEditorSessionSubscription() { Unsubscribe(); }
+    TEditorSessionSubscription(TEditorSessionSubscription&& AOther) noexcept;
+    TEditorSessionSubscription& operator=(TEditorSessionSubscription&& AOther) noexcept;
+    TEditorSessionSubscription(const TEditorSessionSubscription&) = delete;
+    TEditorSessionSubscription& operator=(const TEditorSessionSubscription&) = delete;
+
+    void Unsubscribe();
+
+private:
+    friend class TEditorSession;
+    TEditorSessionSubscription(std::weak_ptr<editor_session_detail::TObserverList> AList, std::uint64_t AId)
+        : FList(std::move(AList)), FId(AId)
+    {
+    }
+
+    std::weak_ptr<editor_session_detail::TObserverList> FList;
+    std::uint64_t FId = 0;
+};
+
 class TEditorSession {
 public:
     inline static constexpr int HistoryLimit = 64;
@@ -79,27 +111,55 @@ public:
     TUndoManager& RedoManager() { return FRedoManager; }
     const TUndoManager& RedoManager() const { return FRedoManager; }
 
-    // Plain fields, written without side effects.
+    // A setter that really changes its field sends a notice with the field's part: metadata for
+    // the modified flag and the file name, palette for the slots, registers and active slot, mode
+    // for the graphics mode, geometry for the pixel aspect, screen geometry and tile size.
     bool Modified() const { return FModified; }
-    void SetModified(bool AValue) { FModified = AValue; }
+    void SetModified(bool AValue) { SetField(FModified, AValue, TEditorSessionChangePart::escMetadata); }
     const std::string& CurrentFileName() const { return FCurrentFileName; }
-    void SetCurrentFileName(const std::string& AValue) { FCurrentFileName = AValue; }
+    void SetCurrentFileName(const std::string& AValue)
+    {
+        SetField(FCurrentFileName, AValue, TEditorSessionChangePart::escMetadata);
+    }
     const TFourColorSlots& PaletteSlots() const { return FLive.Settings.PaletteSlots; }
-    void SetPaletteSlots(const TFourColorSlots& AValue) { FLive.Settings.PaletteSlots = AValue; }
+    void SetPaletteSlots(const TFourColorSlots& AValue)
+    {
+        SetField(FLive.Settings.PaletteSlots, AValue, TEditorSessionChangePart::escPalette);
+    }
     TAtariGraphicsMode GraphicsMode() const { return FLive.Settings.GraphicsMode; }
-    void SetGraphicsMode(TAtariGraphicsMode AValue) { FLive.Settings.GraphicsMode = AValue; }
+    void SetGraphicsMode(TAtariGraphicsMode AValue)
+    {
+        SetField(FLive.Settings.GraphicsMode, AValue, TEditorSessionChangePart::escMode);
+    }
     const TAtariColorRegisters& ColorRegisters() const { return FLive.Settings.ColorRegisters; }
-    void SetColorRegisters(const TAtariColorRegisters& AValue) { FLive.Settings.ColorRegisters = AValue; }
+    void SetColorRegisters(const TAtariColorRegisters& AValue)
+    {
+        SetField(FLive.Settings.ColorRegisters, AValue, TEditorSessionChangePart::escPalette);
+    }
     bool ProportionalPixels() const { return FLive.Settings.ProportionalPixels; }
-    void SetProportionalPixels(bool AValue) { FLive.Settings.ProportionalPixels = AValue; }
+    void SetProportionalPixels(bool AValue)
+    {
+        SetField(FLive.Settings.ProportionalPixels, AValue, TEditorSessionChangePart::escGeometry);
+    }
     const TAtariScreenGeometry& ScreenGeometry() const { return FLive.Settings.ScreenGeometry; }
-    void SetScreenGeometry(const TAtariScreenGeometry& AValue) { FLive.Settings.ScreenGeometry = AValue; }
+    void SetScreenGeometry(const TAtariScreenGeometry& AValue)
+    {
+        SetField(FLive.Settings.ScreenGeometry, AValue, TEditorSessionChangePart::escGeometry);
+    }
     std::int32_t TileWidth() const { return FLive.Settings.TileWidth; }
-    void SetTileWidth(std::int32_t AValue) { FLive.Settings.TileWidth = AValue; }
+    void SetTileWidth(std::int32_t AValue)
+    {
+        SetField(FLive.Settings.TileWidth, AValue, TEditorSessionChangePart::escGeometry);
+    }
     std::int32_t TileHeight() const { return FLive.Settings.TileHeight; }
-    void SetTileHeight(std::int32_t AValue) { FLive.Settings.TileHeight = AValue; }
+    void SetTileHeight(std::int32_t AValue)
+    {
+        SetField(FLive.Settings.TileHeight, AValue, TEditorSessionChangePart::escGeometry);
+    }
     std::int32_t ActiveSlot() const { return FLive.ActiveSlot; }
-    void SetActiveSlot(std::int32_t AValue) { FLive.ActiveSlot = AValue; }
+    void SetActiveSlot(std::int32_t AValue) { SetField(FLive.ActiveSlot, AValue, TEditorSessionChangePart::escPalette); }
+    // The selection and the world-map choice are recorded by undo steps but are no document
+    // content: setting them sends no notice.
     const TSelectionRegion& Selection() const { return FLive.Selection; }
     void SetSelection(const TSelectionRegion& AValue) { FLive.Selection = AValue.Clone(); }
     std::uint32_t SelectedWorldMapId() const { return FLive.SelectedWorldMapId; }
@@ -120,8 +180,41 @@ public:
     // recorded active screen into the bound live document (unbound raises) and takes its
     // world-map selection. The history stays as it is; a failure may leave a partial restore.
     TEditorSessionChange RestoreUndoState(const TUndoState& AState);
+    // Each operation above sends its returned change as one notice.
+
+    // Change notice. Observers are called in the order they subscribed; one subscribed during a
+    // notice hears from the next one, one unsubscribed during a notice is not called from then on.
+    // When observers throw, the others are still called and the first exception then passes on to
+    // whoever made the change, which has already happened.
+    TEditorSessionSubscription Subscribe(TEditorSessionObserver AObserver);
+    void NotifyChange(const TEditorSessionChange& AChange);
+
+    // Undo steps for the command runner; they send no notice of their own.
+    // Snapshot of the whole live state (picture, settings, selection, documents, the screen
+    // project with the active screen and the world-map choice) onto the undo stack; the redo
+    // stack is kept until the step is committed.
+    void PushUndoStep(const std::string& ADescription);
+    // Removes the newest undo step without writing it back and puts back the oldest step its push
+    // dropped at the history limit, so the stack is exactly as before the push.
+    void TakeBackUndoStep();
+    // For a step whose command failed halfway: writes the newest step back into the live state,
+    // then takes it back. No notice: the live state is as before the push.
+    void RollBackUndoStep();
+    // The step is done: clears the redo stack, marks the document modified and sends one notice of
+    // AChange with the history (and the metadata when the modified flag changed).
+    void CommitUndoStep(const TEditorSessionChange& AChange);
 
 private:
+    template <typename T>
+    void SetField(T& AField, const T& AValue, TEditorSessionChangePart APart)
+    {
+        if (AField == AValue) return;
+        AField = AValue;
+        NotifyChange(TEditorSessionChange::Create({APart}));
+    }
+    TEditorSessionChange ApplySettings(const TEditorDocumentSettings& ASettings);
+    TEditorSessionChange StoreMetadata(const std::string& AFileName, bool AModified);
+
     TLiveDocument FLive;
     // Undo and redo states share unchanged copies.
     std::shared_ptr<TUndoSnapshotCache> FSnapshotCache;
@@ -129,6 +222,7 @@ private:
     TUndoManager FRedoManager;
     bool FModified = false;
     std::string FCurrentFileName;
+    std::shared_ptr<editor_session_detail::TObserverList> FObservers;
 };
 
 } // namespace orvik

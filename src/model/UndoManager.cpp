@@ -31,7 +31,11 @@ TUndoManager::TUndoManager(int ALimit, std::shared_ptr<TUndoSnapshotCache> ACach
 
 TUndoManager::~TUndoManager() { Clear(); }
 
-void TUndoManager::Clear() { FItems.clear(); }
+void TUndoManager::Clear()
+{
+    FItems.clear();
+    FDroppedByLastPush.clear();
+}
 
 void TUndoManager::PushWithRegion(const TLiveDocument& ALive, const TUndoPushOptions& AOptions)
 {
@@ -86,11 +90,24 @@ void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion&
     state->Description =
         IsBlank(AOptions.Description) ? Format("Operacja %d", {Count() + 1}) : AOptions.Description;
     FItems.push_back(std::move(state));
-    while (FLimit > 0 && Count() > FLimit) FItems.pop_front();
+    FDroppedByLastPush.clear();
+    while (FLimit > 0 && Count() > FLimit) {
+        FDroppedByLastPush.push_back(std::move(FItems.front()));
+        FItems.pop_front();
+    }
+}
+
+void TUndoManager::TakeBack()
+{
+    if (!FItems.empty()) FItems.pop_back();
+    for (auto it = FDroppedByLastPush.rbegin(); it != FDroppedByLastPush.rend(); ++it)
+        FItems.push_front(std::move(*it));
+    FDroppedByLastPush.clear();
 }
 
 std::unique_ptr<TUndoState> TUndoManager::Pop()
 {
+    FDroppedByLastPush.clear();
     if (FItems.empty()) return nullptr;
     std::unique_ptr<TUndoState> state = std::move(FItems.back());
     FItems.pop_back();

@@ -155,6 +155,11 @@ public:
               const TUndoPushOptions& AOptions);
     // The newest state, now owned by the caller; null when empty.
     std::unique_ptr<TUndoState> Pop();
+    // Undoes the last push: drops the newest state and puts back the oldest states that push
+    // dropped at the limit. Only right after a push; after a Pop or Clear it only drops the newest.
+    void TakeBack();
+    // The newest state, still owned by the stack; null when empty.
+    const TUndoState* Newest() const { return FItems.empty() ? nullptr : FItems.back().get(); }
     // One line per state, newest first: "1. description (160x192, calosc)".
     void DescribeItems(std::vector<std::string>* AItems) const;
 
@@ -171,6 +176,8 @@ private:
     void PushState(const TLiveDocument& ALive, const TSelectionRegion& ASelection, const TUndoPushOptions& AOptions);
 
     std::deque<std::unique_ptr<TUndoState>> FItems;
+    // What the last push dropped at the limit, oldest first, kept for TakeBack.
+    std::vector<std::unique_ptr<TUndoState>> FDroppedByLastPush;
     int FLimit;
     std::shared_ptr<TUndoSnapshotCache> FCache;
 };

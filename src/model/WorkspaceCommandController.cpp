@@ -1,8 +1,10 @@
 #include "model/WorkspaceCommandController.h"
 
 #include "model/CharacterGridClipboard.h"
+#include "platform/AppText.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvik::workspace_command_controller_cpp {
 namespace {
@@ -326,6 +328,61 @@ TSelectionToolTogglePlan PlanSelectionToolToggle(const TSelectionToolToggleState
     }
     }
     return plan;
+}
+
+TEditorCommandExecutor ClearPlanExecutor(const TClearImagePlan& APlan, TEditorSession& ASession,
+                                         const TSelectionRegion* ARegion)
+{
+    std::optional<TSelectionRegion> region;
+    if (ARegion != nullptr) region = *ARegion;
+    return [APlan, &ASession, region]() -> TEditorSessionChange {
+        using enum TEditorSessionChangePart;
+        TPixelImage* image = &ASession.Image();
+        TMaskLayer* mask = &ASession.Mask();
+        const bool changed = region ? ExecuteClearPlanSelection(APlan, image, mask, *region)
+                                    : ExecuteClearPlanRect(APlan, image, mask);
+        if (!changed) return {};
+        const auto what = command_cpp::ClearWhatOf(APlan, image, mask);
+        TEditorSessionChangeParts parts;
+        if (what.Pixels) parts.Include(escImage);
+        if (what.Mask) parts.Include(escMask);
+        return TEditorSessionChange::ForRegion(parts, region && !region->IsEmpty() ? region->Bounds() : APlan.Rect);
+    };
+}
+
+std::string ClearPlanQuestion(const TClearImagePlan& APlan)
+{
+    const TClearOperationMessage message = ClearPlanMessage(APlan);
+    return message.Confirmation ? AppText(message.TextKey, message.DefaultText) : std::string();
+}
+
+TEditorCommandExecutor CharacterAttributePlanExecutor(const TCharacterAttributePlan& APlan,
+                                                      TCharacterAttributeAction AAction, TEditorSession& ASession,
+                                                      TCharacterCellGrid* AGrid, TEditorSessionChangePart AGridPart)
+{
+    return [APlan, AAction, &ASession, AGrid, AGridPart]() -> TEditorSessionChange {
+        if (!ExecuteCharacterAttributePlan(APlan, AAction, &ASession.CharacterDocument(), AGrid)) return {};
+        if (APlan.OnGrid) return TEditorSessionChange::Create({AGridPart});
+        return TEditorSessionChange::ForRegion({TEditorSessionChangePart::escCharacterData}, APlan.Rect);
+    };
+}
+
+TEditorCommandExecutor ImageTransformPlanExecutor(const TImageTransformPlan& APlan, TEditorSession& ASession)
+{
+    return [APlan, &ASession]() -> TEditorSessionChange {
+        using enum TEditorSessionChangePart;
+        if (!ExecuteImageTransformPlan(APlan, &ASession.Image(), &ASession.Mask())) return {};
+        const TEditorSessionChangeParts parts = APlan.Kind == TImageTransformKind::itkInvertMask
+                                                    ? TEditorSessionChangeParts{escMask}
+                                                    : TEditorSessionChangeParts{escImage, escMask};
+        const bool rotation =
+            APlan.Kind == TImageTransformKind::itkRotateLeft || APlan.Kind == TImageTransformKind::itkRotateRight;
+        // A turned whole picture has a new size: every view starts over.
+        if (rotation && APlan.ResizeImage) return TEditorSessionChange::Create(parts);
+        TEditorSessionChange change = TEditorSessionChange::ForRegion(parts, APlan.SourceRect);
+        change.Merge(TEditorSessionChange::ForRegion(parts, APlan.TargetRect));
+        return change;
+    };
 }
 
 } // namespace orvik

@@ -3,11 +3,14 @@
 // inversion, clear, character attribute, the selection-tool toggle) apply to whichever workspace
 // is active. Planners turn a command and a few facts about the current state into a plan: what
 // applies, where, or why not; they touch no document. Executors carry a ready plan out on the
-// model. The caller shows messages, asks for confirmation and pushes undo in between.
+// model. The caller shows messages; the executors that change the session's picture also come as
+// command executors, so that the command runner asks, pushes undo and notifies around them.
 #include "model/CharacterAttributeTools.h"
 #include "model/CharacterGraphics.h"
 #include "model/DrawingTools.h"
+#include "model/EditorCommandRunner.h"
 #include "model/EditorCommands.h"
+#include "model/EditorSession.h"
 #include "model/Geometry.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
@@ -154,5 +157,20 @@ bool CutImageToClipboardBlock(std::unique_ptr<TClipboardBlock>& AHeldBlock, TPix
                               const TRect& ARect);
 
 TSelectionToolTogglePlan PlanSelectionToolToggle(const TSelectionToolToggleState& AState);
+
+// The executors above as command executors on the session's documents. Each reports the parts and
+// the picture region it changed, or nothing; the plan and the selection are copied, the session
+// and the grid must outlive the executor.
+// A region given clears its selected pixels, none clears the plan's rectangle.
+TEditorCommandExecutor ClearPlanExecutor(const TClearImagePlan& APlan, TEditorSession& ASession,
+                                         const TSelectionRegion* ARegion);
+// The confirmation of a ready plan, looked up by its key; empty when the plan asks nothing.
+std::string ClearPlanQuestion(const TClearImagePlan& APlan);
+// A grid change is reported as AGridPart (the tile data or the screen context) without region:
+// its rectangle is in cells.
+TEditorCommandExecutor CharacterAttributePlanExecutor(const TCharacterAttributePlan& APlan,
+                                                      TCharacterAttributeAction AAction, TEditorSession& ASession,
+                                                      TCharacterCellGrid* AGrid, TEditorSessionChangePart AGridPart);
+TEditorCommandExecutor ImageTransformPlanExecutor(const TImageTransformPlan& APlan, TEditorSession& ASession);
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "workspaces/ScreenWorldMigration.h"
 
 #include "model/CharacterGraphics.h"
+#include "model/EditorCommandRunner.h"
 #include "model/EditorSession.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
@@ -27,54 +28,68 @@ std::int64_t CeilDiv(std::int64_t A, std::int64_t B)
     return (A + B - 1) / B;
 }
 
-void ShowMessage(const std::string& AText, TMsgDlgType AType)
+// A message is looked up under the hashed key of its own text.
+std::string MessageText(const std::string& AText)
 {
-    AppMessageDlg(AText, AType, {TMsgDlgBtn::mbOK});
+    return AppText(HashedTextKey("message", AText), AText);
+}
+
+void Show(const std::function<void(const std::string&)>& ASlot, const std::string& AText)
+{
+    if (ASlot) ASlot(MessageText(AText));
+}
+
+std::string MigrationQuestion(const TScreenWorldMigrationReport& AReport)
+{
+    return MessageText(FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
+                       "Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane." + "\r\n" +
+                       "Dodac nowe ekrany i mape swiata do projektu?");
 }
 
 } // namespace
 } // namespace screen_world_migration_cpp
 
-void ValidateScreenWorldMigration(const TCharacterMap* AMap, const TCharacterDocument* ACharacterDocument,
-                                  const TScreenDocument* ATemplateScreen, const TScreenWorldMigrationOptions& AOptions,
-                                  const TScreenWorldProject* ATargetProject, const TScreenWorldProject* ASourceProject,
-                                  int& ACellHeight, int& ACellWidth, int& AScreensDown, int& AScreensAcross)
+TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
+                                                         const TScreenWorldMigrationOptions& AOptions,
+                                                         const TScreenWorldProject* ATargetProject)
 {
     using namespace screen_world_migration_cpp;
-    if (AMap == nullptr) throw EScreenWorldError("Brak mapy znakowej do konwersji.");
-    if (ACharacterDocument == nullptr || ACharacterDocument->CharacterSetCount() == 0)
+    if (ASource.Map == nullptr) throw EScreenWorldError("Brak mapy znakowej do konwersji.");
+    if (ASource.CharacterDocument == nullptr || ASource.CharacterDocument->CharacterSetCount() == 0)
         throw EScreenWorldError("Brak charsetu potrzebnego do konwersji mapy.");
-    if (ATemplateScreen == nullptr) throw EScreenWorldError("Brak ekranu wzorcowego dla konwersji.");
-    if (ATargetProject == nullptr || ASourceProject == nullptr)
+    if (ASource.TemplateScreen == nullptr) throw EScreenWorldError("Brak ekranu wzorcowego dla konwersji.");
+    if (ATargetProject == nullptr || ASource.SourceProject == nullptr)
         throw EScreenWorldError("Brak projektu docelowego dla konwersji.");
-    const TAtariGraphicsMode mode = ATemplateScreen->GraphicsMode();
+    const TAtariGraphicsMode mode = ASource.TemplateScreen->GraphicsMode();
     if (!GetAtariGraphicsModeInfo(mode).CharacterMode)
         throw EScreenWorldError("Ekran wzorcowy musi korzystac z trybu znakowego.");
     if (AOptions.ScreenWidthChars == 0 || AOptions.ScreenHeightChars == 0)
         throw EScreenWorldError("Rozmiar fragmentu ekranowego musi byc dodatni.");
     if (Trimmed(AOptions.ScreenNamePrefix).empty()) throw EScreenWorldError("Nazwa ekranow nie moze byc pusta.");
     if (Trimmed(AOptions.WorldMapName).empty()) throw EScreenWorldError("Nazwa mapy swiata nie moze byc pusta.");
-    ACellWidth = CharacterCellWidth(mode);
-    ACellHeight = CharacterCellHeight(mode);
-    if (AOptions.ScreenWidthChars * ACellWidth > ScreenWorldMigrationMaxFragmentPixels)
+    TScreenWorldMigrationLayout layout;
+    layout.CellWidth = CharacterCellWidth(mode);
+    layout.CellHeight = CharacterCellHeight(mode);
+    if (AOptions.ScreenWidthChars * layout.CellWidth > ScreenWorldMigrationMaxFragmentPixels)
         throw EScreenWorldError(
             Format("Szerokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
-    if (AOptions.ScreenHeightChars * ACellHeight > ScreenWorldMigrationMaxFragmentPixels)
+    if (AOptions.ScreenHeightChars * layout.CellHeight > ScreenWorldMigrationMaxFragmentPixels)
         throw EScreenWorldError(
             Format("Wysokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
-    const std::int64_t across = CeilDiv(AMap->WidthChars(), AOptions.ScreenWidthChars);
-    const std::int64_t down = CeilDiv(AMap->HeightChars(), AOptions.ScreenHeightChars);
+    const std::int64_t across = CeilDiv(ASource.Map->WidthChars(), AOptions.ScreenWidthChars);
+    const std::int64_t down = CeilDiv(ASource.Map->HeightChars(), AOptions.ScreenHeightChars);
     const std::int64_t screens = across * down;
     if (screens > ScreenWorldMigrationMaxScreens)
         throw EScreenWorldError(Format("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));
     // Each new screen holds a picture and a mask of a byte per pixel; keep the whole split
     // within what one picture may hold.
-    const std::int64_t pixels = screens * AOptions.ScreenWidthChars * ACellWidth * AOptions.ScreenHeightChars *
-                                ACellHeight;
+    const std::int64_t pixels = screens * AOptions.ScreenWidthChars * layout.CellWidth * AOptions.ScreenHeightChars *
+                                layout.CellHeight;
     if (pixels > MaxImagePixelCount)
         throw EScreenWorldError(Format("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
-    AScreensAcross = static_cast<int>(across);
-    AScreensDown = static_cast<int>(down);
+    layout.ScreensAcross = static_cast<int>(across);
+    layout.ScreensDown = static_cast<int>(down);
+    return layout;
 }
 
 bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument)
@@ -97,78 +112,79 @@ void DrawMapCellIntoScreen(const TCharacterCellRef& ACell, const TCharacterDocum
                            CharacterPixelFromByte(mode, glyph.Data[static_cast<std::size_t>(gy)], gx));
 }
 
-void FillScreenFromMapFragment(const TCharacterMap& AMap, const TCharacterDocument& ASourceDocument,
-                               TScreenDocument& AScreen, int ACellHeight, int ACellWidth,
-                               const TScreenWorldMigrationOptions& AOptions, const TCharacterCellRef& ABackgroundCell,
-                               int AFirstRow, int AFirstColumn, std::uint32_t& ABackgroundCellCount)
+void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
+                               const TScreenWorldMigrationOptions& AOptions,
+                               const TScreenWorldMigrationLayout& ALayout, TScreenDocument& AScreen, int AFirstRow,
+                               int AFirstColumn, std::uint32_t& ABackgroundCellCount)
 {
+    const TCharacterMap& map = *ASource.Map;
     const int w = AOptions.ScreenWidthChars;
     const int h = AOptions.ScreenHeightChars;
-    AScreen.Image().Resize(ACellWidth * w, ACellHeight * h, true);
+    AScreen.Image().Resize(ALayout.CellWidth * w, ALayout.CellHeight * h, true);
     AScreen.Image().SetMaxPixelValue(MaxPixelValueForMode(AScreen.GraphicsMode()));
     AScreen.Image().Clear(0);
-    AScreen.Mask().Resize(ACellWidth * w, ACellHeight * h, true);
+    AScreen.Mask().Resize(ALayout.CellWidth * w, ALayout.CellHeight * h, true);
 
     TCharacterDocument& document = AScreen.CharacterDocument();
-    document.Assign(&ASourceDocument);
+    document.Assign(ASource.CharacterDocument);
     document.SetGraphicsMode(AScreen.GraphicsMode());
     document.SetColorRegisters(AScreen.ColorRegisters());
     document.Screen().Resize(w, h);
 
-    TCharacterMap layout(AScreen.Id(), AScreen.Name(), TCharacterMapKind::cmkAtariScreen, w, h, ABackgroundCell);
+    TCharacterMap layout(AScreen.Id(), AScreen.Name(), TCharacterMapKind::cmkAtariScreen, w, h,
+                         ASource.BackgroundCell);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int column = AFirstColumn + x;
             const int row = AFirstRow + y;
             TCharacterCellRef cell;
-            if (column < AMap.WidthChars() && row < AMap.HeightChars())
-                cell = AMap.GetCell(column, row);
+            if (column < map.WidthChars() && row < map.HeightChars())
+                cell = map.GetCell(column, row);
             else {
-                cell = ABackgroundCell;
+                cell = ASource.BackgroundCell;
                 ++ABackgroundCellCount;
             }
             layout.SetCell(x, y, cell);
             document.Screen().SetCell(x, y, cell.ScreenByte());
             // The first cell of a row decides the row's character set.
             if (x == 0) document.Screen().SetLineCharacterSet(y, cell.CharacterSetIndex);
-            DrawMapCellIntoScreen(cell, ASourceDocument, AScreen, x, y, ACellWidth, ACellHeight);
+            DrawMapCellIntoScreen(cell, *ASource.CharacterDocument, AScreen, x, y, ALayout.CellWidth,
+                                  ALayout.CellHeight);
         }
     AScreen.SetCharacterLayout(&layout);
     AScreen.MarkChanged();
 }
 
-void SplitMapIntoScreens(const TCharacterMap* AMap, const TCharacterDocument* ACharacterDocument,
-                         const TScreenDocument* ATemplateScreen, TScreenWorldMigrationReport& AReport,
-                         const TScreenWorldMigrationOptions& AOptions, const TCharacterCellRef& ABackgroundCell,
-                         TScreenWorldProject* ATargetProject, const TScreenWorldProject* ASourceProject)
+void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+                         TScreenWorldMigrationReport& AReport, TScreenWorldProject* ATargetProject)
 {
     using namespace screen_world_migration_cpp;
     AReport = {};
-    int cellHeight = 0, cellWidth = 0, down = 0, across = 0;
-    ValidateScreenWorldMigration(AMap, ACharacterDocument, ATemplateScreen, AOptions, ATargetProject, ASourceProject,
-                                 cellHeight, cellWidth, down, across);
+    const TScreenWorldMigrationLayout layout = ValidateScreenWorldMigration(ASource, AOptions, ATargetProject);
+    const TCharacterMap& map = *ASource.Map;
 
     auto work = std::make_unique<TScreenWorldProject>();
-    work->Assign(ASourceProject);
-    const TScreenDocument* templateScreen = work->FindScreenById(ATemplateScreen->Id());
+    work->Assign(ASource.SourceProject);
+    const TScreenDocument* templateScreen = work->FindScreenById(ASource.TemplateScreen->Id());
     if (templateScreen == nullptr) throw EScreenWorldError("Ekran wzorcowy nie nalezy do projektu bazowego.");
 
     TScreenWorldMigrationReport report;
+    const int across = layout.ScreensAcross;
+    const int down = layout.ScreensDown;
     TWorldMap& worldMap = work->AddMap(Trimmed(AOptions.WorldMapName), across, down);
-    worldMap.SetDescription("Utworzona z mapy znakowej \"" + AMap->Name() + "\".");
+    worldMap.SetDescription("Utworzona z mapy znakowej \"" + map.Name() + "\".");
     const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
             TScreenDocument& screen = work->DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
-            screen.SetDescription(Format("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, AMap->Name()}));
-            FillScreenFromMapFragment(*AMap, *ACharacterDocument, screen, cellHeight, cellWidth, AOptions,
-                                      ABackgroundCell, r * AOptions.ScreenHeightChars, c * AOptions.ScreenWidthChars,
-                                      report.BackgroundCellCount);
+            screen.SetDescription(Format("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
+            FillScreenFromMapFragment(ASource, AOptions, layout, screen, r * AOptions.ScreenHeightChars,
+                                      c * AOptions.ScreenWidthChars, report.BackgroundCellCount);
             work->PlaceScreen(&worldMap, c, r, screen.Id());
             if (report.FirstScreenId == 0) report.FirstScreenId = screen.Id();
         }
-    report.SourceWidthChars = AMap->WidthChars();
-    report.SourceHeightChars = AMap->HeightChars();
+    report.SourceWidthChars = map.WidthChars();
+    report.SourceHeightChars = map.HeightChars();
     report.ScreenWidthChars = AOptions.ScreenWidthChars;
     report.ScreenHeightChars = AOptions.ScreenHeightChars;
     report.WorldWidthScreens = static_cast<std::uint32_t>(across);
@@ -188,12 +204,9 @@ std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport&
                    AReport.NewScreenCount, AReport.BackgroundCellCount});
 }
 
-bool ConfirmScreenWorldMigration(const TScreenWorldMigrationReport& AReport)
+bool ConfirmScreenWorldMigration(const TScreenWorldMigrationPort& APort, const TScreenWorldMigrationReport& AReport)
 {
-    const std::string question = FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
-                                 "Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane." + "\r\n" +
-                                 "Dodac nowe ekrany i mape swiata do projektu?";
-    return AppMessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+    return APort.Confirm && APort.Confirm(screen_world_migration_cpp::MigrationQuestion(AReport));
 }
 
 bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* AMap,
@@ -203,8 +216,7 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     if (AMap == nullptr || AMap->Kind() != TCharacterMapKind::cmkMap) return false;
     if (!GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode ||
         ASession.CharacterDocument().CharacterSetCount() == 0) {
-        ShowMessage("Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.",
-                    TMsgDlgType::mtInformation);
+        Show(APort.ShowInformation, "Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.");
         return false;
     }
 
@@ -223,27 +235,33 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     try {
         if (APort.CaptureActiveScreen) APort.CaptureActiveScreen();
         activeScreenId = context.ActiveScreenId();
-        SplitMapIntoScreens(AMap, &ASession.CharacterDocument(), context.ActiveScreen(), report, options,
-                            ASession.TileProject().BackgroundCell(), target.get(), &context.Project());
+        SplitMapIntoScreens({AMap, &ASession.CharacterDocument(), context.ActiveScreen(), &context.Project(),
+                             ASession.TileProject().BackgroundCell()},
+                            options, report, target.get());
     } catch (const Exception& e) {
-        ShowMessage(e.what(), TMsgDlgType::mtError);
+        Show(APort.ShowError, e.what());
         return false;
     }
 
-    if (!ConfirmScreenWorldMigration(report)) return false;
+    TEditorCommand command;
+    command.Description = "Podzial mapy na ekrany";
+    command.Question = MigrationQuestion(report);
+    command.Execute = [&]() -> TEditorSessionChange {
+        context.Project().Assign(target.get());
+        context.AdoptLoadedProject(activeScreenId, false);
+        return TEditorSessionChange::Create({TEditorSessionChangePart::escScreenContext});
+    };
+    if (RunEditorCommand(ASession, command, APort.Confirm) != TEditorCommandResult::ecrDone) return false;
 
-    if (APort.PushProjectUndo) APort.PushProjectUndo("Podzial mapy na ekrany");
-    context.Project().Assign(target.get());
-    context.AdoptLoadedProject(activeScreenId, false);
     if (APort.RefreshScreenList) APort.RefreshScreenList();
     if (APort.RefreshWorldMapList) APort.RefreshWorldMapList();
-    ASession.SetModified(true);
     if (APort.UpdateCaption) APort.UpdateCaption();
     if (APort.UpdateStatus) APort.UpdateStatus();
-    const std::string doneFormat = "Dodano %d ekranow oraz mape swiata %dx%d.";
-    AppMessageDlgFmt(HashedTextKey("message", doneFormat), doneFormat,
-                     {report.NewScreenCount, report.WorldWidthScreens, report.WorldHeightScreens},
-                     TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    if (APort.ShowInformation) {
+        const std::string doneFormat = "Dodano %d ekranow oraz mape swiata %dx%d.";
+        APort.ShowInformation(AppTextFmt(HashedTextKey("message", doneFormat), doneFormat,
+                                         {report.NewScreenCount, report.WorldWidthScreens, report.WorldHeightScreens}));
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Splitting a character map into screens of a chosen size, laid out on a new world map. The
 // split works on a copy of the project; the live project changes only after the user agreed,
-// in one undo step.
+// in one undo step. Messages and questions go to the owner through a port.
+#include "model/EditorSession.h"
 #include "model/TileGraphics.h"
 
 #include <cstdint>
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace orvik {
-
-class TCharacterDocument;
-class TEditorSession;
-class TScreenDocument;
-class TScreenWorldProject;
 
 struct TScreenWorldMigrationOptions {
     std::uint16_t ScreenWidthChars = 0;
@@ -40,45 +36,68 @@ struct TScreenWorldMigrationReport {
 inline constexpr int ScreenWorldMigrationMaxFragmentPixels = 2048;
 inline constexpr std::int64_t ScreenWorldMigrationMaxScreens = 4096;
 
+// What a split reads; none of it is changed.
+struct TScreenWorldMigrationSource {
+    const TCharacterMap* Map = nullptr;
+    const TCharacterDocument* CharacterDocument = nullptr;
+    const TScreenDocument* TemplateScreen = nullptr;
+    const TScreenWorldProject* SourceProject = nullptr;
+    // Fills the fragment cells beyond the map's edge.
+    TCharacterCellRef BackgroundCell;
+};
+
+// The cell size in pixels and the world map size in screens.
+struct TScreenWorldMigrationLayout {
+    int CellWidth = 0;
+    int CellHeight = 0;
+    int ScreensAcross = 0;
+    int ScreensDown = 0;
+};
+
 // Raises EScreenWorldError with the first rule that fails.
-void ValidateScreenWorldMigration(const TCharacterMap* AMap, const TCharacterDocument* ACharacterDocument,
-                                  const TScreenDocument* ATemplateScreen, const TScreenWorldMigrationOptions& AOptions,
-                                  const TScreenWorldProject* ATargetProject, const TScreenWorldProject* ASourceProject,
-                                  int& ACellHeight, int& ACellWidth, int& AScreensDown, int& AScreensAcross);
+TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
+                                                         const TScreenWorldMigrationOptions& AOptions,
+                                                         const TScreenWorldProject* ATargetProject);
 // The source project is never changed; the target receives the source plus the new screens and
 // world map, only on success.
-void SplitMapIntoScreens(const TCharacterMap* AMap, const TCharacterDocument* ACharacterDocument,
-                         const TScreenDocument* ATemplateScreen, TScreenWorldMigrationReport& AReport,
-                         const TScreenWorldMigrationOptions& AOptions, const TCharacterCellRef& ABackgroundCell,
-                         TScreenWorldProject* ATargetProject, const TScreenWorldProject* ASourceProject);
+void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+                         TScreenWorldMigrationReport& AReport, TScreenWorldProject* ATargetProject);
 std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport& AReport);
-// The summary as a Yes/No question; true only for Yes.
-bool ConfirmScreenWorldMigration(const TScreenWorldMigrationReport& AReport);
 
-// Whether a map cell has a glyph to draw.
-bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument);
-void DrawMapCellIntoScreen(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument,
-                           TScreenDocument& AScreen, int AX, int AY, int ACellWidth, int ACellHeight);
-void FillScreenFromMapFragment(const TCharacterMap& AMap, const TCharacterDocument& ASourceDocument,
-                               TScreenDocument& AScreen, int ACellHeight, int ACellWidth,
-                               const TScreenWorldMigrationOptions& AOptions, const TCharacterCellRef& ABackgroundCell,
-                               int AFirstRow, int AFirstColumn, std::uint32_t& ABackgroundCellCount);
-
-// What the map-split command needs of its owner; every slot may be empty. An empty dialog takes
-// the defaults.
+// What the map-split command needs of its owner; every slot may be empty. The texts come looked
+// up, ready to show. An empty dialog takes the defaults; an empty Confirm answers no, so the
+// project stays as it was.
 struct TScreenWorldMigrationPort {
     std::function<bool(const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOptions)>
         ShowOptionsDialog;
     // Stores the live session's edits in the active screen.
     std::function<void()> CaptureActiveScreen;
-    std::function<void(const std::string& ADescription)> PushProjectUndo;
+    std::function<void(const std::string& AText)> ShowError;
+    std::function<void(const std::string& AText)> ShowInformation;
+    // A Yes/No question; true only for Yes.
+    std::function<bool(const std::string& AQuestion)> Confirm;
     std::function<void()> RefreshScreenList;
     std::function<void()> RefreshWorldMapList;
     std::function<void()> UpdateCaption;
     std::function<void()> UpdateStatus;
 };
 
-// The map-split command on the selected map; true when the project took the new screens.
+// The summary as a question through the port; true only for Yes.
+bool ConfirmScreenWorldMigration(const TScreenWorldMigrationPort& APort, const TScreenWorldMigrationReport& AReport);
+
+// Whether a map cell has a glyph to draw.
+bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument);
+void DrawMapCellIntoScreen(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument,
+                           TScreenDocument& AScreen, int AX, int AY, int ACellWidth, int ACellHeight);
+// One screen from the fragment whose top left map cell is (AFirstColumn, AFirstRow); the source
+// must have passed validation.
+void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
+                               const TScreenWorldMigrationOptions& AOptions,
+                               const TScreenWorldMigrationLayout& ALayout, TScreenDocument& AScreen, int AFirstRow,
+                               int AFirstColumn, std::uint32_t& ABackgroundCellCount);
+
+// The map-split command on the selected map, one undoable command of the session; true when the
+// project took the new screens.
 bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* AMap,
                                  const TScreenWorldMigrationPort& APort);
 

@@ -2,6 +2,9 @@
 
 #include "model/ThrowsMessage.h"
 
+#include <functional>
+#include <vector>
+
 namespace orvik {
 namespace {
 
@@ -188,6 +191,135 @@ TEST(EditorSession, UndoOfAProjectStateRestoresTheActiveScreen)
     EXPECT_EQ(session.Image().Width(), 8);
     EXPECT_EQ(session.Image().GetPixel(1, 1), 2);
     EXPECT_EQ(context.Project().FindScreenById(2)->Image().GetPixel(1, 1), 2);
+}
+
+// Records every notice a session sends.
+struct TNoticeLog {
+    explicit TNoticeLog(TEditorSession& ASession)
+        : Subscription(ASession.Subscribe([this](const TEditorSessionChange& c) { Notices.push_back(c); }))
+    {
+    }
+    std::vector<TEditorSessionChange> Notices;
+    TEditorSessionSubscription Subscription;
+};
+
+TEST(EditorSessionNotice, SettersReportARealChangeWithItsPart)
+{
+    struct Case {
+        const char* What;
+        std::function<void(TEditorSession&)> Set;
+        TEditorSessionChangePart Part;
+    };
+    const Case cases[] = {
+        {"modified", [](TEditorSession& s) { s.SetModified(true); }, escMetadata},
+        {"file name", [](TEditorSession& s) { s.SetCurrentFileName("a.orv"); }, escMetadata},
+        {"palette slots", [](TEditorSession& s) { s.SetPaletteSlots({1, 2, 3, 4}); }, escPalette},
+        {"mode", [](TEditorSession& s) { s.SetGraphicsMode(agmHiresChar); }, escMode},
+        {"registers",
+         [](TEditorSession& s) {
+             TAtariColorRegisters registers = DefaultColorRegisters();
+             registers.Values[0] ^= 2;
+             s.SetColorRegisters(registers);
+         },
+         escPalette},
+        {"pixel aspect", [](TEditorSession& s) { s.SetProportionalPixels(true); }, escGeometry},
+        {"screen geometry", [](TEditorSession& s) { s.SetScreenGeometry({TPmgScreenWidthMode::pswWide, 8, 0, 0, 0}); },
+         escGeometry},
+        {"tile width", [](TEditorSession& s) { s.SetTileWidth(16); }, escGeometry},
+        {"tile height", [](TEditorSession& s) { s.SetTileHeight(4); }, escGeometry},
+        {"active slot", [](TEditorSession& s) { s.SetActiveSlot(3); }, escPalette},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEditorSession session(8, 4);
+        TNoticeLog log(session);
+        c.Set(session);
+        c.Set(session); // the same value again changes nothing
+        ASSERT_EQ(log.Notices.size(), 1u);
+        EXPECT_EQ(log.Notices[0].Parts(), TEditorSessionChangeParts{c.Part});
+        EXPECT_FALSE(log.Notices[0].HasRegion());
+    }
+}
+
+TEST(EditorSessionNotice, OperationsSendWhatTheyReturnOnce)
+{
+    TEditorDocumentSettings settings;
+    settings.GraphicsMode = agmHiresChar;
+    const std::function<TEditorSessionChange(TEditorSession&)> operations[] = {
+        [](TEditorSession& s) { return s.BindLiveDocument(); },
+        [&](TEditorSession& s) { return s.ApplyDocumentSettings(settings); },
+        [&](TEditorSession& s) { return s.AdoptLoadedDocument(settings, "b.orv"); },
+        [](TEditorSession& s) { return s.ClearHistory(); },
+        [](TEditorSession& s) { return s.SetDocumentMetadata("c.orv", true); },
+    };
+    for (const auto& operation : operations) {
+        TEditorSession session(8, 4);
+        TNoticeLog log(session);
+        const TEditorSessionChange change = operation(session);
+        ASSERT_EQ(log.Notices.size(), 1u);
+        EXPECT_EQ(log.Notices[0].Parts(), change.Parts());
+        EXPECT_FALSE(change.Parts().Empty());
+    }
+
+    // Undo steps are reported by the command that makes them, not one by one.
+    TEditorSession session(8, 4);
+    TNoticeLog log(session);
+    session.PushUndoStep("krok");
+    session.PushUndoStep("drugi");
+    session.TakeBackUndoStep();
+    EXPECT_TRUE(log.Notices.empty());
+    EXPECT_EQ(session.UndoManager().Count(), 1);
+}
+
+TEST(EditorSessionNotice, SubscribingAndUnsubscribingDuringANotice)
+{
+    TEditorSession session(8, 4);
+    std::vector<std::string> calls;
+    TEditorSessionSubscription self, other, late;
+    bool subscribeLate = true;
+    TEditorSessionSubscription another = session.Subscribe([&](const TEditorSessionChange&) {
+        calls.push_back("B");
+        other.Unsubscribe(); // C, subscribed after B, is not called any more
+        if (subscribeLate) late = session.Subscribe([&](const TEditorSessionChange&) { calls.push_back("D"); });
+        subscribeLate = false;
+    });
+    self = session.Subscribe([&](const TEditorSessionChange&) {
+        calls.push_back("A");
+        self.Unsubscribe();
+    });
+    other = session.Subscribe([&](const TEditorSessionChange&) { calls.push_back("C"); });
+
+    session.SetModified(true);
+    session.SetModified(false);
+    // D joined during the first notice and hears only from the second.
+    EXPECT_EQ(calls, (std::vector<std::string>{"B", "A", "B", "D"}));
+
+    // A moved handle keeps the subscription; a handle may outlive its session.
+    TEditorSessionSubscription moved = std::move(another);
+    another.Unsubscribe();
+    late.Unsubscribe();
+    calls.clear();
+    session.SetModified(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"B"}));
+    {
+        TEditorSession shortLived(8, 4);
+        late = shortLived.Subscribe([&](const TEditorSessionChange&) { calls.push_back("E"); });
+    }
+    late.Unsubscribe();
+}
+
+// A throwing view keeps neither the change nor the other views from happening.
+TEST(EditorSessionNotice, ThrowingObserversDoNotStopTheOthers)
+{
+    TEditorSession session(8, 4);
+    int heard = 0;
+    const auto first = session.Subscribe([](const TEditorSessionChange&) { throw Exception("pierwszy"); });
+    const auto second = session.Subscribe([&](const TEditorSessionChange&) { ++heard; });
+    const auto third = session.Subscribe([](const TEditorSessionChange&) { throw Exception("drugi"); });
+    const auto fourth = session.Subscribe([&](const TEditorSessionChange&) { ++heard; });
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { session.SetTileWidth(16); }, "pierwszy"));
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(session.TileWidth(), 16);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace orvik::workspace_command_controller_tests {
@@ -285,6 +286,98 @@ TEST(WorkspaceCommandController, ImageTransformPlansRunOnPictureAndMask)
     EXPECT_FALSE(ExecuteImageTransformPlan(PlanImageTransform(itkMirrorVertical, {0, 0, 3, 2}, 3, 2, true, {}), &image,
                                            nullptr));
     EXPECT_EQ(RowsOfImage(image), pixels);
+}
+
+// The executors run as undoable commands: one undo step and one notice naming what changed where,
+// or neither when nothing changed.
+TEST(WorkspaceCommandController, PlanExecutorsRunAsCommands)
+{
+    using enum TEditorSessionChangePart;
+    using enum TClearImageAction;
+    using enum TImageTransformKind;
+    const TSelectionRegion diagonal = test::RegionFromRows({"100", "011"});
+    TCharacterCellGrid grid(2, 2, TCharacterCellRef::Background());
+    auto clear = [](TClearImageAction AAction, const TRect& ARect) {
+        TClearImagePlan plan = PlanClearImage({AAction, false}, false, {}, true, 3, 2);
+        plan.Rect = ARect;
+        return plan;
+    };
+    auto transform = [](TImageTransformKind AKind, const TRect& ARect, bool AHasSelection) {
+        return PlanImageTransform(AKind, ARect, 3, 2, AHasSelection, {1, 0});
+    };
+    using TMake = std::function<TEditorCommandExecutor(TEditorSession&)>;
+    struct TCase {
+        const char* Name;
+        TMake Make;
+        TEditorSessionChangeParts Parts; // empty: nothing changed
+        bool HasRegion;
+        TRect Region;
+    };
+    const TCase cases[] = {
+        {"clear the image in a rectangle",
+         [&](TEditorSession& s) { return ClearPlanExecutor(clear(ciaImage, {1, 0, 3, 1}), s, nullptr); },
+         {escImage}, true, {1, 0, 3, 1}},
+        {"clear selected pixels and bits",
+         [&](TEditorSession& s) { return ClearPlanExecutor(clear(ciaAll, {}), s, &diagonal); },
+         {escImage, escMask}, true, {0, 0, 3, 2}},
+        {"no mask bit left to clear",
+         [&](TEditorSession& s) { return ClearPlanExecutor(clear(ciaMask, {1, 0, 2, 1}), s, nullptr); }, {}, false, {}},
+        {"mirror a block",
+         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkMirrorHorizontal, {0, 0, 2, 2}, true), s); },
+         {escImage, escMask}, true, {0, 0, 2, 2}},
+        {"invert the mask",
+         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkInvertMask, {0, 1, 2, 2}, true), s); },
+         {escMask}, true, {0, 1, 2, 2}},
+        {"turn a block: both rectangles",
+         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkRotateLeft, {0, 0, 2, 1}, true), s); },
+         {escImage, escMask}, true, {0, 0, 2, 2}},
+        {"turn the picture: no region",
+         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkRotateRight, {0, 0, 3, 2}, false), s); },
+         {escImage, escMask}, false, {}},
+        {"an empty rectangle",
+         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkRoll, {1, 1, 1, 2}, true), s); }, {},
+         false, {}},
+        {"attribute on the character screen",
+         [&](TEditorSession& s) {
+             return CharacterAttributePlanExecutor({TCharacterAttributePlanStatus::capsReady, false, {0, 0, 3, 2}},
+                                                   TCharacterAttributeAction::caaSet, s, &grid, escTileData);
+         },
+         {escCharacterData}, true, {0, 0, 3, 2}},
+        {"attribute on a grid: cells are no picture region",
+         [&](TEditorSession& s) {
+             return CharacterAttributePlanExecutor({TCharacterAttributePlanStatus::capsReady, true, {1, 1, 2, 2}},
+                                                   TCharacterAttributeAction::caaInvert, s, &grid, escScreenContext);
+         },
+         {escScreenContext}, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditorSession session(3, 2);
+        session.Image() = ImageFromRows({"123", "456"});
+        session.Mask() = MaskFromRows({"1..", ".11"});
+        session.CharacterDocument().Screen().Resize(1, 1);
+        std::vector<TEditorSessionChange> notices;
+        const auto subscription = session.Subscribe([&](const TEditorSessionChange& n) { notices.push_back(n); });
+
+        const bool changes = !c.Parts.Empty();
+        TEditorCommand command;
+        command.Execute = c.Make(session);
+        EXPECT_EQ(RunEditorCommand(session, command, {}),
+                  changes ? TEditorCommandResult::ecrDone : TEditorCommandResult::ecrUnchanged);
+        EXPECT_EQ(session.UndoManager().Count(), changes ? 1 : 0);
+        ASSERT_EQ(notices.size(), changes ? 1u : 0u);
+        if (!changes) continue;
+        EXPECT_EQ(notices[0].Parts(), c.Parts | TEditorSessionChangeParts{escHistory, escMetadata});
+        EXPECT_EQ(notices[0].HasRegion(), c.HasRegion);
+        if (c.HasRegion) {
+            EXPECT_EQ(notices[0].Region(), c.Region);
+        }
+    }
+
+    EXPECT_EQ(ClearPlanQuestion(PlanClearImage({ciaMask, true}, true, {0, 0, 1, 1}, true, 3, 2)),
+              "Wyczyscic maske w zaznaczeniu?");
+    // Refusals are information, not questions.
+    EXPECT_EQ(ClearPlanQuestion(PlanClearImage({ciaMask, true}, false, {}, true, 3, 2)), "");
 }
 
 TEST(WorkspaceCommandController, GridTransformsFollowThePlan)

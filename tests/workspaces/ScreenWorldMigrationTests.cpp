@@ -50,13 +50,17 @@ protected:
     }
     void Split(const TCharacterMap& AMap, const TScreenWorldMigrationOptions& AOptions)
     {
-        SplitMapIntoScreens(&AMap, &Document, Template, Report, AOptions, Cell(1, 1), &Target, &Source);
+        SplitMapIntoScreens({&AMap, &Document, Template, &Source, Cell(1, 1)}, AOptions, Report, &Target);
     }
     void Validate(const TCharacterMap* AMap, const TCharacterDocument* ADocument, const TScreenDocument* ATemplate,
                   const TScreenWorldMigrationOptions& AOptions, const TScreenWorldProject* ATarget)
     {
-        ValidateScreenWorldMigration(AMap, ADocument, ATemplate, AOptions, ATarget, &Source, CellHeight, CellWidth,
-                                     Down, Across);
+        const TScreenWorldMigrationLayout layout =
+            ValidateScreenWorldMigration({AMap, ADocument, ATemplate, &Source, {}}, AOptions, ATarget);
+        CellHeight = layout.CellHeight;
+        CellWidth = layout.CellWidth;
+        Down = layout.ScreensDown;
+        Across = layout.ScreensAcross;
     }
 
     TCharacterDocument Document;
@@ -229,7 +233,7 @@ TEST_F(MigrationFixture, TemplateOutsideTheSourceProjectIsRefused)
     const TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, 4, 2, {});
     Target.AddScreen("Stary", 8, 8);
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>(
-        [&] { SplitMapIntoScreens(&map, &Document, &stranger, Report, Options(4, 2), {}, &Target, &Source); },
+        [&] { SplitMapIntoScreens({&map, &Document, &stranger, &Source, {}}, Options(4, 2), Report, &Target); },
         "Ekran wzorcowy nie nalezy do projektu bazowego."));
     EXPECT_EQ(Target.ScreenCount(), 1);
     EXPECT_EQ(Report, TScreenWorldMigrationReport{});
@@ -251,7 +255,28 @@ TEST(ScreenWorldMigration, SummaryText)
               "Nowe ekrany: 6\r\nKomorki uzupelnione tlem: 2760");
 }
 
-// The command on a session in a character mode, with message boxes answered by the test.
+TEST(ScreenWorldMigration, ConfirmationAsksThroughThePort)
+{
+    TScreenWorldMigrationReport report;
+    report.NewScreenCount = 2;
+    std::vector<std::string> asked;
+    TScreenWorldMigrationPort port;
+    EXPECT_FALSE(ConfirmScreenWorldMigration(port, report)); // nobody to ask: no
+    for (const bool answer : {true, false}) {
+        port.Confirm = [&](const std::string& question) {
+            asked.push_back(question);
+            return answer;
+        };
+        EXPECT_EQ(ConfirmScreenWorldMigration(port, report), answer);
+    }
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], FormatScreenWorldMigrationSummary(report) +
+                            "\r\n\r\nDotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.\r\n"
+                            "Dodac nowe ekrany i mape swiata do projektu?");
+}
+
+// The command on a session in a character mode, with the port's messages and questions answered
+// by the test.
 class MigrationCommandFixture : public testing::Test {
 protected:
     void SetUp() override
@@ -261,17 +286,22 @@ protected:
         Session.BindLiveDocument();
         Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran");
         Session.ActiveScreenContext().Project().AddScreen("Drugi", 160, 192);
-        SetAppMessageBoxHandler([this](const TAppMessageBox& box) {
-            Boxes.push_back(box);
-            return box.DialogType == TMsgDlgType::mtConfirmation ? Answer : mrOk;
-        });
-        Port.CaptureActiveScreen = [this] { Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
-        Port.PushProjectUndo = [this](const std::string& description) {
-            UndoTexts.push_back(description);
-            ScreensWhenUndoPushed = Session.ActiveScreenContext().Project().ScreenCount();
+        Port.ShowError = [this](const std::string& text) { Record(text, TMsgDlgType::mtError); };
+        Port.ShowInformation = [this](const std::string& text) { Record(text, TMsgDlgType::mtInformation); };
+        Port.Confirm = [this](const std::string& question) {
+            Record(question, TMsgDlgType::mtConfirmation);
+            return Answer == mrYes;
         };
+        Port.CaptureActiveScreen = [this] { Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
     }
-    void TearDown() override { SetAppMessageBoxHandler({}); }
+
+    void Record(const std::string& AText, TMsgDlgType AType)
+    {
+        TAppMessageBox box;
+        box.Text = AText;
+        box.DialogType = AType;
+        Boxes.push_back(box);
+    }
 
     // The options dialog accepts what it offers; shown receives the offered defaults.
     void AcceptDialogDefaults(TScreenWorldMigrationOptions& shown)
@@ -284,11 +314,22 @@ protected:
         };
     }
 
+    // Takes every undo step off the session: their descriptions and the screen count each recorded.
+    void TakeUndoSteps()
+    {
+        while (auto step = Session.UndoManager().Pop()) {
+            UndoTexts.insert(UndoTexts.begin(), step->Description);
+            ScreensWhenUndoPushed = step->ScreenWorldProject ? step->ScreenWorldProject->ScreenCount() : -1;
+            WorldMapWhenUndoPushed = step->SelectedWorldMapId;
+        }
+    }
+
     TEditorSession Session{160, 192};
     TScreenWorldMigrationPort Port;
     std::vector<TAppMessageBox> Boxes;
     std::vector<std::string> UndoTexts;
     int ScreensWhenUndoPushed = -1;
+    std::uint32_t WorldMapWhenUndoPushed = 0;
     TModalResult Answer = mrYes;
 };
 
@@ -297,8 +338,16 @@ TEST_F(MigrationCommandFixture, AcceptedSplitIsOneUndoStep)
     const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
     TScreenWorldMigrationOptions defaults;
     AcceptDialogDefaults(defaults);
+    std::vector<TEditorSessionChange> notices;
+    const auto subscription = Session.Subscribe([&](const TEditorSessionChange& c) { notices.push_back(c); });
+    Session.SetSelectedWorldMapId(5);
     EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    TakeUndoSteps();
+    EXPECT_EQ(WorldMapWhenUndoPushed, 5u);
 
+    using enum TEditorSessionChangePart;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Parts(), (TEditorSessionChangeParts{escScreenContext, escMetadata, escHistory}));
     EXPECT_EQ(defaults.ScreenWidthChars, 40);
     EXPECT_EQ(defaults.ScreenHeightChars, 24);
     EXPECT_EQ(defaults.ScreenNamePrefix, "Las ekran");
@@ -326,6 +375,7 @@ TEST_F(MigrationCommandFixture, SmallMapBecomesOneScreenOfItsOwnSize)
     TScreenWorldMigrationOptions defaults;
     AcceptDialogDefaults(defaults);
     EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    TakeUndoSteps();
     EXPECT_EQ(defaults.ScreenWidthChars, 10);
     EXPECT_EQ(defaults.ScreenHeightChars, 5);
     EXPECT_EQ(UndoTexts.size(), 1u);
@@ -349,6 +399,7 @@ TEST_F(MigrationCommandFixture, DeclinedOrFailedSplitChangesNothing)
         TModalResult Answer;
         std::function<bool(const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&)> Dialog;
         std::vector<std::string> Messages;
+        bool ConfirmSlot = true;
     };
     auto blankPrefix = [](const TScreenWorldMigrationOptions& d, TScreenWorldMigrationOptions& o) {
         o = d;
@@ -361,13 +412,17 @@ TEST_F(MigrationCommandFixture, DeclinedOrFailedSplitChangesNothing)
         {"cancelled dialog", &map, mrYes, cancel, {}},
         {"screen layout", &layout, mrYes, {}, {}},
         {"invalid options", &map, mrYes, blankPrefix, {"Nazwa ekranow nie moze byc pusta."}},
+        {"nobody to ask", &map, mrYes, {}, {}, false},
     };
+    const auto confirm = Port.Confirm;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Boxes.clear();
         Answer = c.Answer;
         Port.ShowOptionsDialog = c.Dialog;
+        Port.Confirm = c.ConfirmSlot ? confirm : nullptr;
         EXPECT_FALSE(ExecuteScreenWorldMigration(Session, c.Map, Port));
+        TakeUndoSteps();
         ASSERT_EQ(Boxes.size(), c.Messages.size());
         if (!c.Messages.empty() && c.Messages[0] != "summary") {
             EXPECT_EQ(Boxes[0].Text, c.Messages[0]);
@@ -388,11 +443,52 @@ TEST_F(MigrationCommandFixture, NeedsACharacterModeWithSets)
     };
     Session.SetGraphicsMode(agmFourColorWide);
     EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+    TakeUndoSteps();
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].Text, "Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.");
     EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtInformation);
     EXPECT_FALSE(dialogShown);
     EXPECT_TRUE(UndoTexts.empty());
+}
+
+// Every message reaches the port looked up under the key of its default text (of its format for
+// the closing one).
+TEST_F(MigrationCommandFixture, MessagesComeFromTheTextCatalogue)
+{
+    struct LookupGuard {
+        ~LookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    SetAppTextLookup([](std::string_view key, std::string_view text) { return std::string(key) + "|" + std::string(text); });
+    auto looked = [](const std::string& text) { return HashedTextKey("message", text) + "|" + text; };
+    const TCharacterMap map(1, "Maly", TCharacterMapKind::cmkMap, 10, 5, {});
+    const std::string question = "Mapa zrodlowa: 10x5 znakow\r\nRozmiar ekranu: 10x5 znakow\r\nUklad mapy swiata: 1x1 "
+                                 "ekranow\r\nNowe ekrany: 1\r\nKomorki uzupelnione tlem: 0\r\n\r\nDotychczasowa mapa "
+                                 "znakowa i istniejace ekrany zostana zachowane.\r\nDodac nowe ekrany i mape swiata do "
+                                 "projektu?";
+    const std::string done = "Dodano %d ekranow oraz mape swiata %dx%d.";
+
+    Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& d, TScreenWorldMigrationOptions& o) {
+        o = d;
+        o.WorldMapName = "";
+        return true;
+    };
+    EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+    Port.ShowOptionsDialog = {};
+    EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    Session.SetGraphicsMode(agmFourColorWide);
+    EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+
+    const std::vector<std::pair<TMsgDlgType, std::string>> expected = {
+        {TMsgDlgType::mtError, looked("Nazwa mapy swiata nie moze byc pusta.")},
+        {TMsgDlgType::mtConfirmation, looked(question)},
+        {TMsgDlgType::mtInformation, HashedTextKey("message", done) + "|Dodano 1 ekranow oraz mape swiata 1x1."},
+        {TMsgDlgType::mtInformation, looked("Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.")},
+    };
+    ASSERT_EQ(Boxes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(Boxes[i].DialogType, expected[i].first) << i;
+        EXPECT_EQ(Boxes[i].Text, expected[i].second) << i;
+    }
 }
 
 } // namespace
