@@ -367,7 +367,7 @@ TEST(WorkspaceCommandController, PlanExecutorsRunAsCommands)
         EXPECT_EQ(session.UndoManager().Count(), changes ? 1 : 0);
         ASSERT_EQ(notices.size(), changes ? 1u : 0u);
         if (!changes) continue;
-        EXPECT_EQ(notices[0].Parts(), c.Parts | TEditorSessionChangeParts{escHistory, escMetadata});
+        EXPECT_EQ(notices[0].Parts(), (c.Parts | TEditorSessionChangeParts{escHistory, escMetadata}));
         EXPECT_EQ(notices[0].HasRegion(), c.HasRegion);
         if (c.HasRegion) {
             EXPECT_EQ(notices[0].Region(), c.Region);
