@@ -104,19 +104,26 @@ void TScreenView::paintEvent(QPaintEvent* AEvent)
         const TProjectFileSettings& s = d.Settings;
         const TAtariScreenGeometry& geometry = s.ScreenGeometry;
         const std::int32_t pw = PixelWidth(), ph = PixelHeight();
-        PaintOverscanBorder(canvas, &d.Palette, s.ColorRegisters, d.DliProgram.get(), d.Image->Width(),
-                            d.Image->Height(), pw, ph, geometry);
+        TScreenRenderContext screen;
+        screen.Palette = &d.Palette;
+        screen.GraphicsMode = s.GraphicsMode;
+        screen.ColorRegisters = s.ColorRegisters;
+        screen.DliProgram = d.DliProgram.get();
+        screen.CharacterDocument = d.CharacterDocument.get();
+        screen.Geometry = geometry;
+        screen.ProportionalPixels = s.ProportionalPixels;
+        screen.PmgDocument = d.PmgDocument.get();
+        PaintOverscanBorder(canvas, screen, d.Image->Width(), d.Image->Height(), pw, ph);
         {
             TCanvasStateGuard guard(canvas);
             canvas.MoveOrigin(geometry.OverscanLeft * pw, geometry.OverscanTop * ph);
-            RenderImageClip(canvas, d.Image.get(), d.Mask.get(), &d.Palette, s.GraphicsMode, s.ColorRegisters, pw, ph,
-                            TMaskViewMode::vmImage, 0, 0, d.CharacterDocument.get(), d.DliProgram.get());
+            RenderImageClip(canvas, d.Image.get(), screen, {.Mask = d.Mask.get()}, pw, ph);
         }
-        if (d.PmgDocument->Enabled())
-            PaintPmgOverlay(canvas, d.Image.get(), d.PmgDocument.get(), &d.Palette, s.GraphicsMode,
-                            PmgPictureColorRegisters(s.ColorRegisters, *d.PmgDocument),
-                            PmgPictureRegisters(*d.PmgDocument), d.DliProgram.get(), d.CharacterDocument.get(), pw,
-                            ph, s.ProportionalPixels, geometry, false, false);
+        if (d.PmgDocument->Enabled()) {
+            screen.ColorRegisters = PmgPictureColorRegisters(s.ColorRegisters, *d.PmgDocument);
+            screen.PmgRegisters = PmgPictureRegisters(*d.PmgDocument);
+            PaintPmgOverlay(canvas, d.Image.get(), screen, pw, ph, false, false);
+        }
     }
     QPainter painter(this);
     painter.drawImage(area.topLeft(), FBuffer);
