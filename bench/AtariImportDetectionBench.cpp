@@ -28,7 +28,7 @@ Bytes Exported(TAtariGraphicsMode mode, int width, int height, bool proportional
         for (int x = 0; x < width; ++x)
             image.SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3 + x * y) % (MaxPixelValueForMode(mode) + 1)));
     TAtariExportPayload payload =
-        BuildAtariExportPayload(1, "bench", &image, mode, DefaultColorRegisters(), proportional, false, false, false, false);
+        BuildAtariExportPayload(1, "bench", &image, mode, DefaultColorRegisters(), proportional, {});
     TAtariBinaryExportOptions options = DefaultAtariBinaryExportOptions(format);
     FitAtariBinaryExportOptions(options, payload);
     return BuildAtariBinaryExportData(payload, options);

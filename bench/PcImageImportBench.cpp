@@ -82,11 +82,16 @@ void BM_ConvertPcImage(benchmark::State& state)
     const TAtariPalette palette;
     TPixelImage image(1, 1);
     TMaskLayer mask(1, 1);
+    TPcImageConversionSettings settings;
+    settings.GraphicsMode = mode;
+    settings.ColorRegisters = DefaultColorRegisters();
+    settings.RegisterMap = DefaultPcImportRegisterMap(mode);
+    settings.Width = 320 / info.PixelAspectX;
+    settings.Height = 192;
+    settings.DitherMode = dither;
+    settings.ScaleMode = TPcImageScaleMode::pismFit;
     for (auto _ : state) {
-        const TPcImageImportResult result = ConvertPcImageFile(
-            BenchPicture().Path(), image, mask, palette, mode, DefaultColorRegisters(), DefaultPcImportRegisterMap(mode),
-            EnableAllPcImportColors(), 320 / info.PixelAspectX, 192, false, dither, TPcImageMaskMode::pimmNone,
-            TPcImageScaleMode::pismFit, 0, 0);
+        const TPcImageImportResult result = ConvertPcImageFile(BenchPicture().Path(), image, mask, palette, settings);
         benchmark::DoNotOptimize(result);
     }
     state.SetLabel(info.Key);
@@ -101,11 +106,14 @@ void BM_ChooseAutomaticColorRegisters(benchmark::State& state)
 {
     const auto mode = static_cast<TAtariGraphicsMode>(state.range(0));
     const TAtariPalette palette;
+    TPcImageConversionSettings settings;
+    settings.GraphicsMode = mode;
+    settings.ColorRegisters = DefaultColorRegisters();
+    settings.Width = 160;
+    settings.Height = 192;
+    settings.ScaleMode = TPcImageScaleMode::pismFit;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ChooseAutomaticColorRegisters(BenchPicture().Path(), palette, mode,
-                                                               DefaultColorRegisters(), 160, 192, false,
-                                                               TPcImageMaskMode::pimmNone, TPcImageScaleMode::pismFit,
-                                                               0, 0));
+        benchmark::DoNotOptimize(ChooseAutomaticColorRegisters(BenchPicture().Path(), palette, settings));
     state.SetLabel(GetAtariGraphicsModeInfo(mode).Key);
 }
 BENCHMARK(BM_ChooseAutomaticColorRegisters)->Arg(2)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);

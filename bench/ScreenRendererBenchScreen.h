@@ -49,17 +49,22 @@ struct TBenchScreen {
 
     void Repaint(TCanvas& canvas, std::int32_t pixelWidth, std::int32_t pixelHeight)
     {
-        PaintOverscanBorder(canvas, &Palette, Registers, &Program, Image.Width(), Image.Height(), pixelWidth,
-                            pixelHeight, Geometry);
+        TScreenRenderContext screen;
+        screen.Palette = &Palette;
+        screen.GraphicsMode = Mode;
+        screen.ColorRegisters = Registers;
+        screen.DliProgram = &Program;
+        screen.Geometry = Geometry;
+        screen.PmgDocument = &Pmg;
+        PaintOverscanBorder(canvas, screen, Image.Width(), Image.Height(), pixelWidth, pixelHeight);
         {
             TCanvasStateGuard guard(canvas);
             canvas.MoveOrigin(Geometry.OverscanLeft * pixelWidth, Geometry.OverscanTop * pixelHeight);
-            RenderImageClip(canvas, &Image, nullptr, &Palette, Mode, Registers, pixelWidth, pixelHeight,
-                            TMaskViewMode::vmImage, 0, 0, nullptr, &Program);
+            RenderImageClip(canvas, &Image, screen, {}, pixelWidth, pixelHeight);
         }
-        PaintPmgOverlay(canvas, &Image, &Pmg, &Palette, Mode, PmgPictureColorRegisters(Registers, Pmg),
-                        PmgPictureRegisters(Pmg), &Program, nullptr, pixelWidth, pixelHeight, false, Geometry, false,
-                        false);
+        screen.ColorRegisters = PmgPictureColorRegisters(Registers, Pmg);
+        screen.PmgRegisters = PmgPictureRegisters(Pmg);
+        PaintPmgOverlay(canvas, &Image, screen, pixelWidth, pixelHeight, false, false);
     }
 };
 

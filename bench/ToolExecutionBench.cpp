@@ -25,17 +25,17 @@ void BM_FloodFill(benchmark::State& state)
 {
     TPixelImage image = FillPicture(state.range(0));
     TMaskLayer mask(FillSide, FillSide);
-    const TSelectionRegion region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide});
-    std::uint8_t slot = 1;
+    TToolRunContext run{.Image = &image,
+                        .Mask = &mask,
+                        .Region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide}),
+                        .Tool = TDrawTool::dtFill,
+                        .ActiveSlot = 1};
     std::int64_t filled = 0;
     for (auto _ : state) {
         TToolPointStrokeState stroke;
-        const auto result = ExecutePointToolOnImage(
-            &image, &mask, nullptr, region, TDrawTool::dtFill, TToolEditTarget::tetPixels,
-            TAtariGraphicsMode::agmFourColorWide, slot, true, nullptr, TDrawingPatternSource::dpsColor,
-            TBrushPatternAnchor::bpaCanvas, 1, 1, {0, 0}, false, false, stroke);
+        const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
         benchmark::DoNotOptimize(result.ImageChanged);
-        slot = slot == 1 ? 2 : 1; // every round repaints the whole area
+        run.ActiveSlot = run.ActiveSlot == 1 ? 2 : 1; // every round repaints the whole area
         filled += state.range(0) == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
     }
     state.SetItemsProcessed(filled);
@@ -47,9 +47,15 @@ void BM_PatternFloodFill(benchmark::State& state)
 {
     TPixelImage image = FillPicture(state.range(0));
     TMaskLayer mask(FillSide, FillSide);
-    const TSelectionRegion region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide});
     TBrushDefinition brush;
     brush.SetPatternKind(TBrushPatternKind::bpkChecker50);
+    const TToolRunContext run{.Image = &image,
+                              .Mask = &mask,
+                              .Region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide}),
+                              .Tool = TDrawTool::dtFill,
+                              .ActiveSlot = 1,
+                              .BrushDefinition = &brush,
+                              .PatternSource = TDrawingPatternSource::dpsPattern};
     std::int64_t filled = 0;
     for (auto _ : state) {
         // Clearing first gives every round the same area to fill.
@@ -57,10 +63,7 @@ void BM_PatternFloodFill(benchmark::State& state)
         image = FillPicture(state.range(0));
         state.ResumeTiming();
         TToolPointStrokeState stroke;
-        const auto result = ExecutePointToolOnImage(
-            &image, &mask, nullptr, region, TDrawTool::dtFill, TToolEditTarget::tetPixels,
-            TAtariGraphicsMode::agmFourColorWide, 1, true, &brush, TDrawingPatternSource::dpsPattern,
-            TBrushPatternAnchor::bpaCanvas, 1, 1, {0, 0}, false, false, stroke);
+        const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
         benchmark::DoNotOptimize(result.ImageChanged);
         filled += state.range(0) == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
     }
@@ -73,22 +76,23 @@ void BM_BrushStroke(benchmark::State& state)
 {
     TPixelImage image(FillSide, FillSide);
     TMaskLayer mask(FillSide, FillSide);
-    const TSelectionRegion region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide});
     TBrushDefinition brush;
     brush.SetSize(static_cast<std::int32_t>(state.range(0)));
     constexpr std::int32_t Points = 256;
-    std::uint8_t slot = 1;
+    TToolRunContext run{.Image = &image,
+                        .Mask = &mask,
+                        .Region = TSelectionRegion::Rectangle({0, 0, FillSide, FillSide}),
+                        .Tool = TDrawTool::dtBrush,
+                        .ActiveSlot = 1,
+                        .BrushDefinition = &brush};
     for (auto _ : state) {
         TToolPointStrokeState stroke;
         for (std::int32_t i = 0; i < Points; ++i) {
             const TPoint p{64 + i * 7, 64 + (i * 13) % 1900};
-            const auto result = ExecutePointToolOnImage(
-                &image, &mask, nullptr, region, TDrawTool::dtBrush, TToolEditTarget::tetPixels,
-                TAtariGraphicsMode::agmFourColorWide, slot, true, &brush, TDrawingPatternSource::dpsColor,
-                TBrushPatternAnchor::bpaCanvas, 1, 1, p, false, false, stroke);
+            const auto result = ExecutePointToolOnImage(run, p, false, false, stroke);
             benchmark::DoNotOptimize(result.BrushChangedRect);
         }
-        slot = slot == 1 ? 2 : 1;
+        run.ActiveSlot = run.ActiveSlot == 1 ? 2 : 1;
     }
     state.SetItemsProcessed(state.iterations() * Points);
 }

@@ -104,38 +104,39 @@ TColor ScreenPixelColor(const TPixelImage& Image, const TAtariPalette& Palette, 
     return Palette.Color(CellPixelAtariColor(GraphicsMode, registers, Image.GetPixel(X, Y), attribute));
 }
 
-TColor RenderPixelColor(const TPixelImage& Image, const TMaskLayer* Mask, const TAtariPalette& Palette,
-                        const TDliLineRegisterCache& LineCache, const TCharacterDocument* CharacterDocument,
-                        const TAtariColorRegisters& BaseRegisters, TAtariGraphicsMode GraphicsMode, int MaskOpacity,
-                        TColor MaskOverlayColor, TMaskViewMode ViewMode, std::int32_t X, std::int32_t Y)
+TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Screen, const TMaskView& View,
+                        const TDliLineRegisterCache& LineCache, std::int32_t X, std::int32_t Y)
 {
-    const bool masked = editor_renderer_cpp::MaskBitAt(Mask, X, Y);
+    const bool masked = editor_renderer_cpp::MaskBitAt(View.Mask, X, Y);
     auto pixel = [&] {
-        return ScreenPixelColor(Image, Palette, GraphicsMode, LineCache, CharacterDocument, BaseRegisters, X, Y);
+        if (Screen.Palette == nullptr) return RendererBlack;
+        return ScreenPixelColor(Image, *Screen.Palette, Screen.GraphicsMode, LineCache, Screen.CharacterDocument,
+                                Screen.ColorRegisters, X, Y);
     };
-    switch (ViewMode) {
+    switch (View.ViewMode) {
     case TMaskViewMode::vmMaskOnly: return masked ? RendererWhite : RendererBlack;
     case TMaskViewMode::vmCutoutPreview: return masked ? pixel() : CutoutCheckerColor(X, Y);
-    case TMaskViewMode::vmImageMask: return masked ? BlendMaskOverlay(pixel(), MaskOverlayColor, MaskOpacity) : pixel();
+    case TMaskViewMode::vmImageMask:
+        return masked ? BlendMaskOverlay(pixel(), View.MaskOverlayColor, View.MaskOpacity) : pixel();
     default: return pixel();
     }
 }
 
-void PaintOverscanBorder(TCanvas& Canvas, const TAtariPalette* Palette, const TAtariColorRegisters& BaseRegisters,
-                         const TDliColorProgram* DliProgram, std::int32_t ImageWidth, std::int32_t ImageHeight,
-                         std::int32_t PixelWidth, std::int32_t PixelHeight, const TAtariScreenGeometry& Geometry)
+void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
+                         std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight)
 {
     using namespace renderer_support;
-    if (Palette == nullptr || PixelWidth <= 0 || PixelHeight <= 0) return;
-    const std::int64_t totalWidth = GeometryTotalWidth(ImageWidth, Geometry);
-    const std::int64_t totalHeight = GeometryTotalHeight(ImageHeight, Geometry);
+    const TAtariPalette* palette = Screen.Palette;
+    if (palette == nullptr || PixelWidth <= 0 || PixelHeight <= 0) return;
+    const std::int64_t totalWidth = GeometryTotalWidth(ImageWidth, Screen.Geometry);
+    const std::int64_t totalHeight = GeometryTotalHeight(ImageHeight, Screen.Geometry);
     TCanvasStateGuard guard(Canvas);
     const TRect clip = Canvas.ClipRect();
     if (clip.IsEmpty()) return;
     const std::int64_t right = totalWidth * PixelWidth, bottom = totalHeight * PixelHeight;
 
     // The strips below cover the bordered area, so the base colour goes only around it.
-    Canvas.Brush = {Palette->Color(BaseRegisters[TAtariColorRegister::acrCOLBK]), TBrushStyle::bsSolid};
+    Canvas.Brush = {palette->Color(Screen.ColorRegisters[TAtariColorRegister::acrCOLBK]), TBrushStyle::bsSolid};
     FillRect64(Canvas, clip.Left, clip.Top, clip.Right, std::min<std::int64_t>(clip.Bottom, 0));
     FillRect64(Canvas, clip.Left, std::max<std::int64_t>(clip.Top, bottom), clip.Right, clip.Bottom);
     FillRect64(Canvas, clip.Left, 0, std::min<std::int64_t>(clip.Right, 0), bottom);
@@ -144,7 +145,7 @@ void PaintOverscanBorder(TCanvas& Canvas, const TAtariPalette* Palette, const TA
     const TCellRange lines = VisibleCells(Canvas, right, PixelHeight, 1, totalHeight);
     if (lines.IsEmpty()) return;
     TDliLineRegisterCache cache;
-    BuildDliLineRegisterCache(BaseRegisters, DliProgram, std::max(0, ImageHeight), cache);
+    BuildDliLineRegisterCache(Screen.ColorRegisters, Screen.DliProgram, std::max(0, ImageHeight), cache);
     const std::int32_t lastLine = std::max(0, ImageHeight - 1);
     // Lines of one colour are filled as one strip.
     std::int32_t runStart = lines.Y0;
@@ -152,8 +153,8 @@ void PaintOverscanBorder(TCanvas& Canvas, const TAtariPalette* Palette, const TA
     for (std::int32_t f = lines.Y0; f <= lines.Y1; ++f) {
         TColor color = 0;
         if (f < lines.Y1) {
-            const std::int32_t g = std::clamp<std::int32_t>(f - Geometry.OverscanTop, 0, lastLine);
-            color = Palette->Color(DliLineRegistersAt(BaseRegisters, cache, g)[TAtariColorRegister::acrCOLBK]);
+            const std::int32_t g = std::clamp<std::int32_t>(f - Screen.Geometry.OverscanTop, 0, lastLine);
+            color = palette->Color(DliLineRegistersAt(Screen.ColorRegisters, cache, g)[TAtariColorRegister::acrCOLBK]);
         }
         if (f > lines.Y0 && (f == lines.Y1 || color != runColor)) {
             Canvas.Brush.Color = runColor;
@@ -164,15 +165,14 @@ void PaintOverscanBorder(TCanvas& Canvas, const TAtariPalette* Palette, const TA
     }
 }
 
-void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer* Mask, const TAtariPalette* Palette,
-                     TAtariGraphicsMode GraphicsMode, const TAtariColorRegisters& BaseRegisters,
-                     std::int32_t PixelWidth, std::int32_t PixelHeight, TMaskViewMode ViewMode,
-                     TColor MaskOverlayColor, int MaskOpacity, const TCharacterDocument* CharacterDocument,
-                     const TDliColorProgram* DliProgram)
+void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TScreenRenderContext& Screen,
+                     const TMaskView& View, std::int32_t PixelWidth, std::int32_t PixelHeight)
 {
     using namespace renderer_support;
     using namespace editor_renderer_cpp;
-    if (Image == nullptr || Palette == nullptr || PixelWidth <= 0 || PixelHeight <= 0) return;
+    const TAtariPalette* palette = Screen.Palette;
+    const TMaskLayer* mask = View.Mask;
+    if (Image == nullptr || palette == nullptr || PixelWidth <= 0 || PixelHeight <= 0) return;
     const std::int32_t width = Image->Width(), height = Image->Height();
     const TCellRange range = VisibleCells(Canvas, PixelWidth, PixelHeight, width, height);
     if (range.IsEmpty()) return;
@@ -180,15 +180,15 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
     TCanvasStateGuard guard(Canvas);
     TRgbImage& bitmap = ScratchRgbImage(range.X1 - range.X0, range.Y1 - range.Y0);
     TDliLineRegisterCache cache;
-    BuildDliLineRegisterCache(BaseRegisters, DliProgram, height, cache);
-    const TPaletteRgb paletteRgb = PaletteRgb(*Palette);
-    const TCharacterScreen* screen = AttributeScreen(CharacterDocument);
-    const int cellWidth = screen != nullptr ? CharacterCellWidth(CharacterDocument->GraphicsMode()) : 1;
-    const int cellHeight = screen != nullptr ? CharacterCellHeight(CharacterDocument->GraphicsMode()) : 1;
+    BuildDliLineRegisterCache(Screen.ColorRegisters, Screen.DliProgram, height, cache);
+    const TPaletteRgb paletteRgb = PaletteRgb(*palette);
+    const TCharacterScreen* screen = AttributeScreen(Screen.CharacterDocument);
+    const int cellWidth = screen != nullptr ? CharacterCellWidth(Screen.CharacterDocument->GraphicsMode()) : 1;
+    const int cellHeight = screen != nullptr ? CharacterCellHeight(Screen.CharacterDocument->GraphicsMode()) : 1;
     const std::uint8_t* pixels = Image->PixelData().data();
-    const std::uint8_t* maskBits = Mask != nullptr ? Mask->BitData().data() : nullptr;
-    const std::int32_t maskWidth = Mask != nullptr ? Mask->Width() : 0;
-    const std::int32_t maskHeight = Mask != nullptr ? Mask->Height() : 0;
+    const std::uint8_t* maskBits = mask != nullptr ? mask->BitData().data() : nullptr;
+    const std::int32_t maskWidth = mask != nullptr ? mask->Width() : 0;
+    const std::int32_t maskHeight = mask != nullptr ? mask->Height() : 0;
     std::vector<std::uint8_t> attributes(static_cast<std::size_t>(bitmap.Width), 0);
 
     // Every colour of a line, [attribute * 16 + pixel value]; rebuilt only where the DLI
@@ -200,15 +200,16 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
     const std::vector<std::uint8_t> noAttributes(attributes.size(), 0);
     const std::int32_t count = range.X1 - range.X0;
     for (std::int32_t y = range.Y0; y < range.Y1; ++y) {
-        const TAtariColorRegisters registers = DliLineRegistersAt(BaseRegisters, cache, y);
+        const TAtariColorRegisters registers = DliLineRegistersAt(Screen.ColorRegisters, cache, y);
         if (!haveColors || registers != colorsFor) {
             for (int i = 0; i < 32; ++i) {
                 const std::uint8_t code =
-                    CellPixelAtariColor(GraphicsMode, registers, static_cast<std::uint8_t>(i & 15), i >= 16);
+                    CellPixelAtariColor(Screen.GraphicsMode, registers, static_cast<std::uint8_t>(i & 15), i >= 16);
                 colors[static_cast<std::size_t>(i)] = paletteRgb[code];
-                if (ViewMode == TMaskViewMode::vmImageMask)
+                if (View.ViewMode == TMaskViewMode::vmImageMask)
                     blended[static_cast<std::size_t>(i)] =
-                        ColorToRgbPixel(BlendMaskOverlay(Palette->Color(code), MaskOverlayColor, MaskOpacity));
+                        ColorToRgbPixel(BlendMaskOverlay(palette->Color(code), View.MaskOverlayColor,
+                                                         View.MaskOpacity));
             }
             colorsFor = registers;
             haveColors = true;
@@ -233,7 +234,7 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
         auto value = [&](std::int32_t i) { return std::min<unsigned>(source[i], 15u); };
         auto color = [&](std::int32_t i) { return colors[(std::size_t(attrs[i]) << 4) | value(i)]; };
         TRgbPixel* out = bitmap.Row(y - range.Y0);
-        switch (ViewMode) {
+        switch (View.ViewMode) {
         case TMaskViewMode::vmMaskOnly:
             for (std::int32_t i = 0; i < count; ++i) out[i] = masked(i) ? WhitePixel : BlackPixel;
             break;
@@ -255,12 +256,12 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer
     }
     Canvas.DrawPixels(bitmap, range.X0 * PixelWidth, range.Y0 * PixelHeight, PixelWidth, PixelHeight);
 
-    if (ViewMode != TMaskViewMode::vmImageMask || PixelHeight < 10 || Mask == nullptr) return;
+    if (View.ViewMode != TMaskViewMode::vmImageMask || PixelHeight < 10 || mask == nullptr) return;
     Canvas.Pen.Color = RendererWhite;
     Canvas.Pen.Style = TPenStyle::psSolid;
     for (std::int32_t y = range.Y0; y < range.Y1; ++y)
         for (std::int32_t x = range.X0; x < range.X1; ++x) {
-            if (!MaskBitAt(Mask, x, y)) continue;
+            if (!MaskBitAt(mask, x, y)) continue;
             const std::int32_t l = x * PixelWidth, t = y * PixelHeight, r = l + PixelWidth, b = t + PixelHeight;
             Canvas.Line(l + 2, t + 2, r - 2, b - 2);
             Canvas.Line(r - 3, t + 2, l + 1, b - 2);
@@ -330,16 +331,16 @@ void PaintCharacterGrid(TCanvas& Canvas, std::int32_t ImageWidth, std::int32_t I
 }
 
 void PaintTileGrid(TCanvas& Canvas, std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                   std::int32_t PixelHeight, std::int32_t PenWidth, bool Visible, std::int32_t TileWidth,
-                   std::int32_t TileHeight, TColor Color)
+                   std::int32_t PixelHeight, std::int32_t PenWidth, const TTileGrid& Grid)
 {
-    if (!Visible || TileWidth <= 0 || TileHeight <= 0 || ImageWidth <= 0 || ImageHeight <= 0 || PixelWidth <= 0 ||
-        PixelHeight <= 0)
+    if (!Grid.Visible || Grid.TileWidth <= 0 || Grid.TileHeight <= 0 || ImageWidth <= 0 || ImageHeight <= 0 ||
+        PixelWidth <= 0 || PixelHeight <= 0)
         return;
     TCanvasStateGuard guard(Canvas);
-    Canvas.Pen = {Color, std::max(1, PenWidth), TPenStyle::psSolid};
+    Canvas.Pen = {Grid.Color, std::max(1, PenWidth), TPenStyle::psSolid};
     Canvas.Brush.Style = TBrushStyle::bsClear;
-    editor_renderer_cpp::PaintGridLines(Canvas, ImageWidth, ImageHeight, TileWidth, TileHeight, PixelWidth, PixelHeight);
+    editor_renderer_cpp::PaintGridLines(Canvas, ImageWidth, ImageHeight, Grid.TileWidth, Grid.TileHeight, PixelWidth,
+                                        PixelHeight);
 }
 
 void PaintDliLineMarkers(TCanvas& Canvas, const TDliColorProgram* DliProgram, std::int32_t ImageWidth,

@@ -47,27 +47,52 @@ TColor CutoutCheckerColor(std::int32_t X, std::int32_t Y);
 // Per channel (d*image + c*overlay) div 100 with c the opacity clamped to 0..100, d = 100 - c.
 TColor BlendMaskOverlay(TColor ImageColor, TColor OverlayColor, int Opacity);
 
+// The screen as the renderer shows it: the mode's colour rule, the palette, the registers before
+// the DLI program changes them, the character cells whose inverse bit applies, the overscan
+// border and the players and missiles. Nothing is owned; any pointer may be null.
+struct TScreenRenderContext {
+    const TAtariPalette* Palette = nullptr;
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    TAtariColorRegisters ColorRegisters{};
+    const TDliColorProgram* DliProgram = nullptr;
+    const TCharacterDocument* CharacterDocument = nullptr;
+    TAtariScreenGeometry Geometry{};
+    bool ProportionalPixels = false;
+    const TPmgDocument* PmgDocument = nullptr;
+    TDliPmgRegisters PmgRegisters{};
+};
+
+// How the mask shows over the picture; without a mask every bit reads clear.
+struct TMaskView {
+    const TMaskLayer* Mask = nullptr;
+    TMaskViewMode ViewMode = TMaskViewMode::vmImage;
+    TColor MaskOverlayColor = 0;
+    int MaskOpacity = 0;
+};
+
+struct TTileGrid {
+    bool Visible = false;
+    std::int32_t TileWidth = 8;
+    std::int32_t TileHeight = 8;
+    TColor Color = 0;
+};
+
 // The displayed colour of image pixel (X, Y), the mask ignored.
 TColor ScreenPixelColor(const TPixelImage& Image, const TAtariPalette& Palette, TAtariGraphicsMode GraphicsMode,
                         const TDliLineRegisterCache& LineCache, const TCharacterDocument* CharacterDocument,
                         const TAtariColorRegisters& BaseRegisters, std::int32_t X, std::int32_t Y);
-// The canvas colour of image pixel (X, Y) in a mask view; a missing mask bit counts as clear.
-TColor RenderPixelColor(const TPixelImage& Image, const TMaskLayer* Mask, const TAtariPalette& Palette,
-                        const TDliLineRegisterCache& LineCache, const TCharacterDocument* CharacterDocument,
-                        const TAtariColorRegisters& BaseRegisters, TAtariGraphicsMode GraphicsMode, int MaskOpacity,
-                        TColor MaskOverlayColor, TMaskViewMode ViewMode, std::int32_t X, std::int32_t Y);
+// The canvas colour of image pixel (X, Y) in a mask view. The line cache stands for the DLI
+// program; black without a palette.
+TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Screen, const TMaskView& View,
+                        const TDliLineRegisterCache& LineCache, std::int32_t X, std::int32_t Y);
 
 // Bordered-canvas coordinates: every bordered line in the COLBK of the image line it faces
 // (lines above the image take line 0's, lines below the last line's).
-void PaintOverscanBorder(TCanvas& Canvas, const TAtariPalette* Palette, const TAtariColorRegisters& BaseRegisters,
-                         const TDliColorProgram* DliProgram, std::int32_t ImageWidth, std::int32_t ImageHeight,
-                         std::int32_t PixelWidth, std::int32_t PixelHeight, const TAtariScreenGeometry& Geometry);
+void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
+                         std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight);
 // Renders the image pixels under the clip rectangle only, then enlarges them by whole pixels.
-void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TMaskLayer* Mask, const TAtariPalette* Palette,
-                     TAtariGraphicsMode GraphicsMode, const TAtariColorRegisters& BaseRegisters,
-                     std::int32_t PixelWidth, std::int32_t PixelHeight, TMaskViewMode ViewMode,
-                     TColor MaskOverlayColor, int MaskOpacity, const TCharacterDocument* CharacterDocument,
-                     const TDliColorProgram* DliProgram);
+void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TScreenRenderContext& Screen,
+                     const TMaskView& View, std::int32_t PixelWidth, std::int32_t PixelHeight);
 
 // With the canvas's pen width and style, when a cell is at least 8 pixels in one direction.
 void PaintPixelGrid(TCanvas& Canvas, const TPixelImage* Image, std::int32_t PixelWidth, std::int32_t PixelHeight,
@@ -75,8 +100,7 @@ void PaintPixelGrid(TCanvas& Canvas, const TPixelImage* Image, std::int32_t Pixe
 void PaintCharacterGrid(TCanvas& Canvas, std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
                         std::int32_t PixelHeight, TAtariGraphicsMode GraphicsMode, bool Visible, TColor Color);
 void PaintTileGrid(TCanvas& Canvas, std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                   std::int32_t PixelHeight, std::int32_t PenWidth, bool Visible, std::int32_t TileWidth,
-                   std::int32_t TileHeight, TColor Color);
+                   std::int32_t PixelHeight, std::int32_t PenWidth, const TTileGrid& Grid);
 void PaintDliLineMarkers(TCanvas& Canvas, const TDliColorProgram* DliProgram, std::int32_t ImageWidth,
                          std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight, TColor Color);
 void PaintCharacterOccurrences(TCanvas& Canvas, const TCharacterDocument* CharacterDocument,
@@ -91,21 +115,14 @@ void PaintCharacterOccurrenceFrames(TCanvas& Canvas, const TCharacterCellGrid* G
 void PaintInverseCellMarks(TCanvas& Canvas, const TCharacterDocument* CharacterDocument, std::int32_t PixelWidth,
                            std::int32_t PixelHeight, TColor Color);
 
-// Bordered-canvas coordinates. Drawn only for an enabled document.
-void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocument* PmgDocument,
-                     const TAtariPalette* Palette, TAtariGraphicsMode GraphicsMode,
-                     const TAtariColorRegisters& ColorRegisters, const TDliPmgRegisters& PmgRegisters,
-                     const TDliColorProgram* DliProgram, const TCharacterDocument* CharacterDocument,
-                     std::int32_t PixelWidth, std::int32_t PixelHeight, bool ProportionalPixels,
-                     const TAtariScreenGeometry& Geometry, bool SoloActiveObject, bool ImageHidden);
+// Bordered-canvas coordinates. Drawn only for an enabled document of the screen.
+void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRenderContext& Screen,
+                     std::int32_t PixelWidth, std::int32_t PixelHeight, bool SoloActiveObject, bool ImageHidden);
 // Frames the active object's columns line by line, one frame per run of equal position, width and
 // register source. HposSources holds one source per image line (may be shorter or empty).
-void PaintPmgActiveObjectFrames(TCanvas& Canvas, const TPmgDocument* PmgDocument,
-                                const TDliPmgRegisters& PmgRegisters, const TDliColorProgram* DliProgram,
-                                std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                                std::int32_t PixelHeight, TAtariGraphicsMode GraphicsMode,
-                                const TAtariScreenGeometry& Geometry, TColor Color,
-                                std::span<const TDliPmgRegisterSource> HposSources);
+void PaintPmgActiveObjectFrames(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
+                                std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                                TColor Color, std::span<const TDliPmgRegisterSource> HposSources);
 
 // The registers a whole-screen picture shows the players with: COLPM0..3 from the document's
 // player colours, HPOS of visible objects, sizes and PRIOR from the document (all else 0).

@@ -76,36 +76,36 @@ private:
 
 namespace orvik {
 
-void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocument* PmgDocument,
-                     const TAtariPalette* Palette, TAtariGraphicsMode GraphicsMode,
-                     const TAtariColorRegisters& ColorRegisters, const TDliPmgRegisters& PmgRegisters,
-                     const TDliColorProgram* DliProgram, const TCharacterDocument* CharacterDocument,
-                     std::int32_t PixelWidth, std::int32_t PixelHeight, bool ProportionalPixels,
-                     const TAtariScreenGeometry& Geometry, bool SoloActiveObject, bool ImageHidden)
+void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRenderContext& Screen,
+                     std::int32_t PixelWidth, std::int32_t PixelHeight, bool SoloActiveObject, bool ImageHidden)
 {
     using namespace editor_renderer_pmg_cpp;
     using enum TDliPmgRegister;
-    if (Image == nullptr || PmgDocument == nullptr || !PmgDocument->Enabled() || Palette == nullptr) return;
+    const TPmgDocument* document = Screen.PmgDocument;
+    const TAtariPalette* palette = Screen.Palette;
+    const TAtariScreenGeometry& geometry = Screen.Geometry;
+    const TCharacterDocument* characters = Screen.CharacterDocument;
+    if (Image == nullptr || document == nullptr || !document->Enabled() || palette == nullptr) return;
     const std::int32_t width = Image->Width(), height = Image->Height();
     if (width <= 0 || height <= 0 || PixelWidth <= 0 || PixelHeight <= 0) return;
     const TRect clip = Canvas.ClipRect();
     if (clip.IsEmpty()) return;
 
-    const std::int64_t aspect = std::max(1, GetAtariGraphicsModeInfo(GraphicsMode).PixelAspectX);
-    const std::int64_t lineScale = ProportionalPixels ? aspect : 1;
-    const std::int64_t rowScanlines = PmgScanlinesPerRow(PmgDocument);
-    const std::int64_t totalWidth = GeometryTotalWidth(width, Geometry);
-    const std::int64_t totalHeight = GeometryTotalHeight(height, Geometry);
-    const std::int64_t overscanTop = Geometry.OverscanTop, overscanLeft = Geometry.OverscanLeft;
+    const std::int64_t aspect = std::max(1, GetAtariGraphicsModeInfo(Screen.GraphicsMode).PixelAspectX);
+    const std::int64_t lineScale = Screen.ProportionalPixels ? aspect : 1;
+    const std::int64_t rowScanlines = PmgScanlinesPerRow(document);
+    const std::int64_t totalWidth = GeometryTotalWidth(width, geometry);
+    const std::int64_t totalHeight = GeometryTotalHeight(height, geometry);
+    const std::int64_t overscanTop = geometry.OverscanTop, overscanLeft = geometry.OverscanLeft;
     const std::int64_t canvasRight = PixelWidth * totalWidth, canvasBottom = totalHeight * PixelHeight;
 
     TCanvasStateGuard guard(Canvas);
     Canvas.Pen.Style = TPenStyle::psClear;
     Canvas.Brush.Style = TBrushStyle::bsSolid;
     TDliLineRegisterCache colorCache;
-    BuildDliLineRegisterCache(ColorRegisters, DliProgram, height, colorCache);
+    BuildDliLineRegisterCache(Screen.ColorRegisters, Screen.DliProgram, height, colorCache);
     TDliLinePmgRegisterCache pmgCache;
-    BuildDliLinePmgRegisterCache(PmgRegisters, DliProgram, height, pmgCache);
+    BuildDliLinePmgRegisterCache(Screen.PmgRegisters, Screen.DliProgram, height, pmgCache);
     std::vector<std::uint8_t> players(static_cast<std::size_t>(totalWidth * aspect), 0);
     std::vector<std::uint8_t> missiles(players.size(), 0);
     const std::uint8_t* pixels = Image->PixelData().data();
@@ -126,9 +126,9 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
     TAtariColorRegisters answeredRegisters;
     std::uint8_t answeredPrior = 0;
 
-    for (int n = 0; n < PmgDocument->ActiveLineCount(); ++n)
+    for (int n = 0; n < document->ActiveLineCount(); ++n)
         for (int s = 0; s < rowScanlines; ++s) {
-            const std::int64_t h = (n - std::int64_t(PmgDisplayLineOffset(PmgDocument))) * rowScanlines + s;
+            const std::int64_t h = (n - std::int64_t(PmgDisplayLineOffset(document))) * rowScanlines + s;
             const std::int64_t l = FloorDiv(h, lineScale) + overscanTop;
             if (l < 0 || l >= totalHeight) continue;
             std::int64_t y0 = FloorDiv(PixelHeight * h, lineScale) + overscanTop * PixelHeight;
@@ -138,35 +138,35 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
             if (bottom <= clip.Top || top >= clip.Bottom || top >= bottom) continue;
 
             const auto o = static_cast<std::int32_t>(std::clamp<std::int64_t>(l - overscanTop, 0, height - 1));
-            const TAtariColorRegisters registers = DliLineRegistersAt(ColorRegisters, colorCache, o);
-            const TDliPmgRegisters pmg = DliLinePmgRegistersAt(PmgRegisters, pmgCache, o);
+            const TAtariColorRegisters registers = DliLineRegistersAt(Screen.ColorRegisters, colorCache, o);
+            const TDliPmgRegisters pmg = DliLinePmgRegistersAt(Screen.PmgRegisters, pmgCache, o);
             std::int64_t dirtyFrom = static_cast<std::int64_t>(players.size()), dirtyTo = 0;
             for (int p = 0; p < 4; ++p) {
-                if (!PmgDocument->PlayerVisible()[static_cast<std::size_t>(p)] ||
-                    !SoloAllows(*PmgDocument, SoloActiveObject, TPmgObjectKind::pokPlayer, p))
+                if (!document->PlayerVisible()[static_cast<std::size_t>(p)] ||
+                    !SoloAllows(*document, SoloActiveObject, TPmgObjectKind::pokPlayer, p))
                     continue;
-                const std::uint8_t bits = PmgDocument->GetPlayerByte(p, n);
+                const std::uint8_t bits = document->GetPlayerByte(p, n);
                 if (bits == 0) continue;
                 const std::int64_t w = ColorClocksToHiresPixels(
                     PmgSizeWidthMultiplier(pmg[static_cast<std::size_t>(dprSIZEP0) + static_cast<std::size_t>(p)]));
                 const std::int64_t x =
-                    PmgHposToHiresX(pmg[static_cast<std::size_t>(dprHPOSP0) + static_cast<std::size_t>(p)], Geometry,
+                    PmgHposToHiresX(pmg[static_cast<std::size_t>(dprHPOSP0) + static_cast<std::size_t>(p)], geometry,
                                     static_cast<int>(aspect));
                 for (int i = 0; i < 8; ++i)
                     if (bits & (0x80 >> i))
                         Cover(players, x + i * w, x + (i + 1) * w, static_cast<std::uint8_t>(1 << p), dirtyFrom, dirtyTo);
             }
-            const std::uint8_t missileByte = PmgDocument->GetMissileLineByte(n);
+            const std::uint8_t missileByte = document->GetMissileLineByte(n);
             for (int m = 0; m < 4 && missileByte != 0; ++m) {
-                if (!PmgDocument->MissileVisible()[static_cast<std::size_t>(m)] ||
-                    !SoloAllows(*PmgDocument, SoloActiveObject, TPmgObjectKind::pokMissile, m))
+                if (!document->MissileVisible()[static_cast<std::size_t>(m)] ||
+                    !SoloAllows(*document, SoloActiveObject, TPmgObjectKind::pokMissile, m))
                     continue;
                 const int bits = (missileByte >> (2 * m)) & 3;
                 if (bits == 0) continue;
                 const std::int64_t w = ColorClocksToHiresPixels(
                     PmgSizeWidthMultiplier(static_cast<std::uint8_t>((pmg[dprSIZEM] >> (2 * m)) & 3)));
                 const std::int64_t x = PmgHposToHiresX(pmg[static_cast<std::size_t>(dprHPOSM0) + static_cast<std::size_t>(m)],
-                                                       Geometry, static_cast<int>(aspect));
+                                                       geometry, static_cast<int>(aspect));
                 for (int j = 0; j < 2; ++j)
                     if (bits & (1 << j))
                         Cover(missiles, x + j * w, x + (j + 1) * w, static_cast<std::uint8_t>(1 << m), dirtyFrom, dirtyTo);
@@ -181,31 +181,31 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
             const std::int64_t imageY = l - overscanTop;
             const bool rowInside = imageY >= 0 && imageY < height;
             {
-                TColumnFiller filler(Canvas, *Palette, top, bottom);
+                TColumnFiller filler(Canvas, *palette, top, bottom);
                 for (std::int64_t x = dirtyFrom; x < dirtyTo; ++x) {
                     const auto xi = static_cast<std::size_t>(x);
                     const std::uint8_t pm = players[xi], mm = missiles[xi];
                     if (pm == 0 && mm == 0) continue;
                     const std::int64_t imageX = imageColumn[xi];
                     const bool inside = rowInside && imageX >= 0 && imageX < width;
-                    std::uint8_t value = 0;
-                    bool inverse = false;
+                    TPmgColumnPixel pixel;
+                    pixel.InsideImage = inside;
                     if (inside) {
-                        value = std::min<std::uint8_t>(
+                        pixel.PixelValue = std::min<std::uint8_t>(
                             pixels[static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) +
                                    static_cast<std::size_t>(imageX)],
                             15);
-                        inverse = CharacterDocument != nullptr &&
-                                  CellAttributeAt(CharacterDocument, static_cast<std::int32_t>(imageX),
-                                                  static_cast<std::int32_t>(imageY)) != 0;
+                        pixel.Inverse = characters != nullptr &&
+                                        CellAttributeAt(characters, static_cast<std::int32_t>(imageX),
+                                                        static_cast<std::int32_t>(imageY)) != 0;
                     }
-                    const std::size_t key = (pm & 15u) | ((mm & 15u) << 4) | ((value & 15u) << 8) |
-                                            (std::size_t(inverse) << 12) | (std::size_t(inside) << 13);
+                    const std::size_t key = (pm & 15u) | ((mm & 15u) << 4) | ((pixel.PixelValue & 15u) << 8) |
+                                            (std::size_t(pixel.Inverse) << 12) | (std::size_t(inside) << 13);
                     std::uint32_t& answer = answers[key];
                     if ((answer >> 16) != generation) {
                         std::uint8_t code = 0;
-                        const bool painted = PmgOverlayColumnColor(GraphicsMode, pm, mm, pmg[dprPRIOR], registers,
-                                                                   ImageHidden, inside, value, inverse, code);
+                        const bool painted = PmgOverlayColumnColor(Screen.GraphicsMode, pm, mm, pmg[dprPRIOR],
+                                                                   registers, ImageHidden, pixel, code);
                         answer = (generation << 16) | (painted ? 0x100u : 0u) | code;
                     }
                     if ((answer & 0x100u) == 0) continue;
@@ -217,26 +217,25 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TPmgDocume
         }
 }
 
-void PaintPmgActiveObjectFrames(TCanvas& Canvas, const TPmgDocument* PmgDocument,
-                                const TDliPmgRegisters& PmgRegisters, const TDliColorProgram* DliProgram,
-                                std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                                std::int32_t PixelHeight, TAtariGraphicsMode GraphicsMode,
-                                const TAtariScreenGeometry& Geometry, TColor Color,
-                                std::span<const TDliPmgRegisterSource> HposSources)
+void PaintPmgActiveObjectFrames(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
+                                std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                                TColor Color, std::span<const TDliPmgRegisterSource> HposSources)
 {
     using namespace renderer_support;
     using enum TDliPmgRegister;
-    if (PmgDocument == nullptr || !PmgDocument->Enabled() || !PmgDocument->CanvasEditEnabled()) return;
+    const TPmgDocument* document = Screen.PmgDocument;
+    const TAtariScreenGeometry& geometry = Screen.Geometry;
+    if (document == nullptr || !document->Enabled() || !document->CanvasEditEnabled()) return;
     if (ImageWidth <= 0 || ImageHeight <= 0 || PixelWidth <= 0 || PixelHeight <= 0) return;
-    const int index = std::clamp(PmgDocument->ActiveObjectIndex(), 0, 3);
-    const bool player = PmgDocument->ActiveObjectKind() == TPmgObjectKind::pokPlayer;
+    const int index = std::clamp(document->ActiveObjectIndex(), 0, 3);
+    const bool player = document->ActiveObjectKind() == TPmgObjectKind::pokPlayer;
     const char label[3] = {player ? 'P' : 'M', static_cast<char>('0' + index), 0};
     const auto hposRegister = static_cast<TDliPmgRegister>(static_cast<int>(player ? dprHPOSP0 : dprHPOSM0) + index);
-    const std::int64_t aspect = std::max(1, GetAtariGraphicsModeInfo(GraphicsMode).PixelAspectX);
-    const std::int32_t totalHeight = GeometryTotalHeight(ImageHeight, Geometry);
+    const std::int64_t aspect = std::max(1, GetAtariGraphicsModeInfo(Screen.GraphicsMode).PixelAspectX);
+    const std::int32_t totalHeight = GeometryTotalHeight(ImageHeight, geometry);
 
     TDliLinePmgRegisterCache cache;
-    BuildDliLinePmgRegisterCache(PmgRegisters, DliProgram, ImageHeight, cache);
+    BuildDliLinePmgRegisterCache(Screen.PmgRegisters, Screen.DliProgram, ImageHeight, cache);
 
     struct TRun {
         std::int64_t Left = 0, Width = 0;
@@ -245,17 +244,17 @@ void PaintPmgActiveObjectFrames(TCanvas& Canvas, const TPmgDocument* PmgDocument
     };
     std::vector<TRun> runs;
     for (std::int32_t line = 0; line < totalHeight; ++line) {
-        const int l = std::clamp(line - Geometry.OverscanTop, 0, ImageHeight - 1);
-        const TDliPmgRegisters registers = DliLinePmgRegistersAt(PmgRegisters, cache, l);
+        const int l = std::clamp(line - geometry.OverscanTop, 0, ImageHeight - 1);
+        const TDliPmgRegisters registers = DliLinePmgRegistersAt(Screen.PmgRegisters, cache, l);
         const int multiplier = player ? PmgSizeWidthMultiplier(registers[static_cast<std::size_t>(dprSIZEP0) +
                                                                          static_cast<std::size_t>(index)])
                                       : PmgSizeWidthMultiplier(static_cast<std::uint8_t>((registers[dprSIZEM] >> (2 * index)) & 3));
         TRun run;
-        run.Left = PmgHposToHiresX(registers[hposRegister], Geometry, static_cast<int>(aspect));
+        run.Left = PmgHposToHiresX(registers[hposRegister], geometry, static_cast<int>(aspect));
         run.Width = std::max(1, ColorClocksToHiresPixels(multiplier * (player ? 8 : 2)));
         if (static_cast<std::size_t>(l) < HposSources.size()) {
             run.Source = HposSources[static_cast<std::size_t>(l)];
-        } else if (const TDliColorEntry* entry = FindDliEntryForPmgRegister(DliProgram, hposRegister, l)) {
+        } else if (const TDliColorEntry* entry = FindDliEntryForPmgRegister(Screen.DliProgram, hposRegister, l)) {
             run.Source.Kind = TDliPmgRegisterSourceKind::dprsManual;
             run.Source.ManualEntry = entry;
         }

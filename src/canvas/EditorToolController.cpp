@@ -50,14 +50,11 @@ bool FloodFillPoints(TToolDrawContext& AContext, const TFloodFillArea& AArea, st
     return changed;
 }
 
-TDrawOutcome DrawBrushSegment(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ARegion,
-                              TToolEditTarget AEditTarget, std::uint8_t AActiveSlot, bool AMaskValue,
-                              TBrushDefinition* ABrushDefinition, TAtariGraphicsMode AGraphicsMode, TPoint AFrom,
-                              TPoint ATo, bool AIncludeFirstStamp, TPoint AStrokeOrigin)
+TDrawOutcome DrawBrushSegment(const TToolRunContext& ARun, TPoint AFrom, TPoint ATo, bool AIncludeFirstStamp,
+                              TPoint AStrokeOrigin)
 {
-    if (AImage == nullptr || AMask == nullptr || ABrushDefinition == nullptr) return {};
-    TBrushStrokeDrawContext context(AImage, AMask, ARegion, AEditTarget, AActiveSlot, AMaskValue, ABrushDefinition,
-                                    AStrokeOrigin, AIncludeFirstStamp, AGraphicsMode);
+    if (ARun.Image == nullptr || ARun.Mask == nullptr || ARun.BrushDefinition == nullptr) return {};
+    TBrushStrokeDrawContext context(ARun, AStrokeOrigin, AIncludeFirstStamp);
     RasterizeLine(AFrom.X, AFrom.Y, ATo.X, ATo.Y, [&context](std::int32_t x, std::int32_t y) { context.StampAt(x, y); });
     return OutcomeOf(context);
 }
@@ -69,11 +66,10 @@ namespace orvik {
 
 namespace tool_cpp = editor_tool_controller_cpp;
 
-TToolDrawContext::TToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
-                                   TToolEditTarget AEditTarget, std::uint8_t AActiveSlot, bool AMaskValue,
-                                   TAtariGraphicsMode AGraphicsMode)
-    : FImage(AImage), FMask(AMask), FActiveRect(ASelectionRegion.Bounds()), FSelectionRegion(ASelectionRegion.Clone()),
-      FEditTarget(AEditTarget), FActiveSlot(AActiveSlot), FMaskValue(AMaskValue), FGraphicsMode(AGraphicsMode)
+TToolDrawContext::TToolDrawContext(const TToolRunContext& ARun)
+    : FImage(ARun.Image), FMask(ARun.Mask), FActiveRect(ARun.Region.Bounds()), FSelectionRegion(ARun.Region.Clone()),
+      FEditTarget(ARun.EditTarget), FActiveSlot(ARun.ActiveSlot), FMaskValue(ARun.MaskValue),
+      FGraphicsMode(ARun.GraphicsMode)
 {
     if (FGraphicsMode == TAtariGraphicsMode::agmFiveColorChar && FImage != nullptr) {
         FAttributeCellColumns = tool_cpp::CeilDiv(FImage->Width(), tool_cpp::FiveColorCellWidth);
@@ -134,13 +130,10 @@ std::vector<TFiveColorCellAttributeIntent> TToolDrawContext::FiveColorIntents() 
     return intents;
 }
 
-TBrushStrokeDrawContext::TBrushStrokeDrawContext(TPixelImage* AImage, TMaskLayer* AMask,
-                                                 const TSelectionRegion& ASelectionRegion, TToolEditTarget AEditTarget,
-                                                 std::uint8_t AActiveSlot, bool AMaskValue,
-                                                 TBrushDefinition* ABrushDefinition, TPoint AStrokeOrigin,
-                                                 bool AIncludeFirstStamp, TAtariGraphicsMode AGraphicsMode)
-    : TToolDrawContext(AImage, AMask, ASelectionRegion, AEditTarget, AActiveSlot, AMaskValue, AGraphicsMode),
-      FBrushDefinition(ABrushDefinition), FIncludeNextStamp(AIncludeFirstStamp), FStrokeOrigin(AStrokeOrigin)
+TBrushStrokeDrawContext::TBrushStrokeDrawContext(const TToolRunContext& ARun, TPoint AStrokeOrigin,
+                                                 bool AIncludeFirstStamp)
+    : TToolDrawContext(ARun), FBrushDefinition(ARun.BrushDefinition), FIncludeNextStamp(AIncludeFirstStamp),
+      FStrokeOrigin(AStrokeOrigin)
 {
 }
 
@@ -154,15 +147,9 @@ void TBrushStrokeDrawContext::StampAt(std::int32_t X, std::int32_t Y)
                [this](std::int32_t x, std::int32_t y, std::uint8_t cell) { DrawBrushCell(x, y, cell); }, FStrokeOrigin);
 }
 
-TPatternToolDrawContext::TPatternToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask,
-                                                 const TSelectionRegion& ASelectionRegion, TToolEditTarget AEditTarget,
-                                                 TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
-                                                 bool AMaskValue, const TBrushDefinition* ABrushDefinition,
-                                                 TDrawingPatternSource APatternSource,
-                                                 TBrushPatternAnchor APatternAnchor, TPoint AOperationOrigin)
-    : TToolDrawContext(AImage, AMask, ASelectionRegion, AEditTarget, AActiveSlot, AMaskValue, AGraphicsMode),
-      FBrushDefinition(ABrushDefinition), FOperationOrigin(AOperationOrigin), FPatternAnchor(APatternAnchor),
-      FPatternSource(APatternSource)
+TPatternToolDrawContext::TPatternToolDrawContext(const TToolRunContext& ARun, TPoint AOperationOrigin)
+    : TToolDrawContext(ARun), FBrushDefinition(ARun.BrushDefinition), FOperationOrigin(AOperationOrigin),
+      FPatternAnchor(ARun.PatternAnchor), FPatternSource(ARun.PatternSource)
 {
 }
 
@@ -232,34 +219,36 @@ TFloodFillArea CollectFloodFillPoints(const TPixelImage* AImage, const TMaskLaye
     });
 }
 
-TToolPointExecutionResult ExecutePointToolOnImage(
-    TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument, const TSelectionRegion& ARegion,
-    TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
-    bool AMaskValue, TBrushDefinition* ABrushDefinition, TDrawingPatternSource APatternSource,
-    TBrushPatternAnchor APatternAnchor, std::int32_t ASprayRadius, std::int32_t ASprayDensity, TPoint APoint,
-    bool AShiftFill, bool AFromKeyboard, TToolPointStrokeState& AStrokeState, const TRandomIntSource& ARandom)
+TToolPointExecutionResult ExecutePointToolOnImage(const TToolRunContext& ARun, TPoint APoint, bool AShiftFill,
+                                                  bool AFromKeyboard, TToolPointStrokeState& AStrokeState,
+                                                  const TRandomIntSource& ARandom)
 {
     TToolPointExecutionResult result;
-    if (!ARegion.Contains(APoint.X, APoint.Y)) return result;
+    const TSelectionRegion& region = ARun.Region;
+    if (!region.Contains(APoint.X, APoint.Y)) return result;
 
-    const TToolPointPlan plan = PlanToolPoint(ATool, AEditTarget, AGraphicsMode, AActiveSlot);
+    const TDrawTool tool = ARun.Tool;
+    const TToolPointPlan plan = PlanToolPoint(tool, ARun.EditTarget, ARun.GraphicsMode, ARun.ActiveSlot);
     result.Plan = plan;
     const bool strokeStart = plan.BrushStroke && !AStrokeState.Active;
-    const bool patternFill = ATool == TDrawTool::dtFill && APatternSource == TDrawingPatternSource::dpsPattern;
-    const TRect activeRect = ARegion.Bounds();
+    const bool patternFill = tool == TDrawTool::dtFill && ARun.PatternSource == TDrawingPatternSource::dpsPattern;
+    const TRect activeRect = region.Bounds();
     const TPoint previousBefore = AStrokeState.Previous;
+    auto affected = [&](TDrawTool ATool, TPoint AAt) {
+        return ToolAffectedRect(ATool, AAt, activeRect, ARun.SprayRadius, ARun.BrushDefinition);
+    };
 
     tool_cpp::TDrawOutcome outcome;
     if (plan.FiveColorFill && !patternFill) {
-        result.ImageChanged = FillFiveColorRegion(ACharacterDocument, AImage, ARegion, AActiveSlot, APoint);
+        result.ImageChanged = FillFiveColorRegion(ARun.CharacterDocument, ARun.Image, region, ARun.ActiveSlot, APoint);
         // The fill wrote the attributes itself.
         result.NeedsCharacterSync = result.ImageChanged;
         return result;
     }
     if (patternFill) {
-        const TFloodFillArea area = CollectFloodFillPoints(AImage, AMask, ARegion, APoint, AShiftFill, AEditTarget);
-        TPatternToolDrawContext context(AImage, AMask, ARegion, AEditTarget, AGraphicsMode, AActiveSlot, AMaskValue,
-                                        ABrushDefinition, APatternSource, APatternAnchor, APoint);
+        const TFloodFillArea area =
+            CollectFloodFillPoints(ARun.Image, ARun.Mask, region, APoint, AShiftFill, ARun.EditTarget);
+        TPatternToolDrawContext context(ARun, APoint);
         // Queue order: in a cell drawn with both slot 3 and slot 4 the pixel drawn last decides.
         area.ForEachInQueueOrder(APoint, [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); });
         outcome = tool_cpp::OutcomeOf(context);
@@ -270,23 +259,20 @@ TToolPointExecutionResult ExecutePointToolOnImage(
             AStrokeState.Origin = APoint;
             AStrokeState.Previous = APoint;
         }
-        result.BrushChangedRect =
-            tool_cpp::UnionOf(ToolAffectedRect(TDrawTool::dtBrush, AStrokeState.Previous, activeRect, ASprayRadius,
-                                               ABrushDefinition),
-                              ToolAffectedRect(TDrawTool::dtBrush, APoint, activeRect, ASprayRadius, ABrushDefinition));
-        outcome = tool_cpp::DrawBrushSegment(AImage, AMask, ARegion, AEditTarget, AActiveSlot, AMaskValue,
-                                             ABrushDefinition, AGraphicsMode, AStrokeState.Previous, APoint,
-                                             strokeStart, AStrokeState.Origin);
+        result.BrushChangedRect = tool_cpp::UnionOf(affected(TDrawTool::dtBrush, AStrokeState.Previous),
+                                                    affected(TDrawTool::dtBrush, APoint));
+        outcome = tool_cpp::DrawBrushSegment(ARun, AStrokeState.Previous, APoint, strokeStart, AStrokeState.Origin);
         AStrokeState.Previous = APoint;
     } else {
-        TToolDrawContext context(AImage, AMask, ARegion, AEditTarget, AActiveSlot, AMaskValue, AGraphicsMode);
-        if (ATool == TDrawTool::dtFill) {
-            const TFloodFillArea area = CollectFloodFillPoints(AImage, AMask, ARegion, APoint, AShiftFill, AEditTarget);
-            outcome.Changed = tool_cpp::FloodFillPoints(context, area, AActiveSlot);
-        } else if (ATool == TDrawTool::dtSpray) {
+        TToolDrawContext context(ARun);
+        if (tool == TDrawTool::dtFill) {
+            const TFloodFillArea area =
+                CollectFloodFillPoints(ARun.Image, ARun.Mask, region, APoint, AShiftFill, ARun.EditTarget);
+            outcome.Changed = tool_cpp::FloodFillPoints(context, area, ARun.ActiveSlot);
+        } else if (tool == TDrawTool::dtSpray) {
             SprayPoints(
-                APoint.X, APoint.Y, ASprayRadius, [&context](std::int32_t x, std::int32_t y) { context.DrawPixel(x, y); },
-                ASprayDensity, ARandom);
+                APoint.X, APoint.Y, ARun.SprayRadius,
+                [&context](std::int32_t x, std::int32_t y) { context.DrawPixel(x, y); }, ARun.SprayDensity, ARandom);
             outcome = tool_cpp::OutcomeOf(context);
         } else {
             context.DrawPixel(APoint.X, APoint.Y);
@@ -298,9 +284,9 @@ TToolPointExecutionResult ExecutePointToolOnImage(
     result.FiveColorCellIntents = std::move(outcome.Intents);
 
     const bool fiveColorPixels =
-        AEditTarget == TToolEditTarget::tetPixels && AGraphicsMode == TAtariGraphicsMode::agmFiveColorChar;
+        ARun.EditTarget == TToolEditTarget::tetPixels && ARun.GraphicsMode == TAtariGraphicsMode::agmFiveColorChar;
     if (fiveColorPixels &&
-        ((ARegion.IsMask() && tool_cpp::IsFiveColorSlot(AActiveSlot)) || patternFill || plan.BrushStroke)) {
+        ((region.IsMask() && tool_cpp::IsFiveColorSlot(ARun.ActiveSlot)) || patternFill || plan.BrushStroke)) {
         result.ApplyFiveColorAttribute = !result.FiveColorCellIntents.empty();
         result.NeedsCharacterSync = result.ImageChanged || result.ApplyFiveColorAttribute;
     } else {
@@ -310,29 +296,23 @@ TToolPointExecutionResult ExecutePointToolOnImage(
         result.ApplyFiveColorAttribute = result.NeedsCharacterSync && fiveColorPixels;
     }
     if (result.ApplyFiveColorAttribute) {
-        result.AttributeRect = ToolAffectedRect(ATool, APoint, activeRect, ASprayRadius, ABrushDefinition);
+        result.AttributeRect = affected(tool, APoint);
         if (plan.BrushStroke && !strokeStart)
-            result.AttributeRect = tool_cpp::UnionOf(
-                result.AttributeRect,
-                ToolAffectedRect(ATool, previousBefore, activeRect, ASprayRadius, ABrushDefinition));
+            result.AttributeRect = tool_cpp::UnionOf(result.AttributeRect, affected(tool, previousBefore));
     }
     return result;
 }
 
-bool ExecuteShapeToolOnImage(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ARegion, TDrawTool ATool,
-                             TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
-                             bool AMaskValue, const TBrushDefinition* ABrushDefinition,
-                             TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor, bool AFilled,
-                             TPoint AStartPoint, TPoint AEndPoint,
+bool ExecuteShapeToolOnImage(const TToolRunContext& ARun, bool AFilled, TPoint AStartPoint, TPoint AEndPoint,
                              std::vector<TFiveColorCellAttributeIntent>& AIntents, bool& AConflict)
 {
+    using enum TDrawTool;
     AIntents.clear();
     AConflict = false;
-    if (ATool != TDrawTool::dtLine && ATool != TDrawTool::dtRectangle && ATool != TDrawTool::dtEllipse) return false;
-    TPatternToolDrawContext context(AImage, AMask, ARegion, AEditTarget, AGraphicsMode, AActiveSlot, AMaskValue,
-                                    ABrushDefinition, APatternSource, APatternAnchor, AStartPoint);
+    if (ARun.Tool != dtLine && ARun.Tool != dtRectangle && ARun.Tool != dtEllipse) return false;
+    TPatternToolDrawContext context(ARun, AStartPoint);
     const TPlotProc plot = [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); };
-    RasterizeShapeTool(ATool, AStartPoint, AEndPoint, plot, AFilled);
+    RasterizeShapeTool(ARun.Tool, AStartPoint, AEndPoint, plot, AFilled);
     AIntents = context.FiveColorIntents();
     AConflict = context.AttributeConflict();
     return context.Changed();

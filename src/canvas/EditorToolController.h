@@ -50,13 +50,31 @@ struct TToolPointExecutionResult {
     TRect BrushChangedRect;
 };
 
-// The target of one operation. Image and mask are not owned; either may be absent, and then
-// nothing is written to it.
+// One run of a drawing tool: what it draws on, which tool, and what it draws with. Nothing is
+// owned; image, mask and document may be absent, and then nothing is written to them. Every
+// write is clipped to Region. The shape tools only read the brush definition.
+struct TToolRunContext {
+    TPixelImage* Image = nullptr;
+    TMaskLayer* Mask = nullptr;
+    TCharacterDocument* CharacterDocument = nullptr; // five-colour fills set cell attributes in it
+    TSelectionRegion Region{};
+    TDrawTool Tool = TDrawTool::dtPoint;
+    TToolEditTarget EditTarget = TToolEditTarget::tetPixels;
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    std::uint8_t ActiveSlot = 0;
+    bool MaskValue = true;
+    TBrushDefinition* BrushDefinition = nullptr;
+    TDrawingPatternSource PatternSource = TDrawingPatternSource::dpsColor;
+    TBrushPatternAnchor PatternAnchor = TBrushPatternAnchor::bpaCanvas;
+    std::int32_t SprayRadius = 1;
+    std::int32_t SprayDensity = 1;
+};
+
+// The target of one operation: the run's image, mask and region, written with its slot or mask
+// value.
 class TToolDrawContext {
 public:
-    TToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
-                     TToolEditTarget AEditTarget, std::uint8_t AActiveSlot, bool AMaskValue,
-                     TAtariGraphicsMode AGraphicsMode);
+    explicit TToolDrawContext(const TToolRunContext& ARun);
 
     // The active slot; slot 4 in five-colour mode is pixel value 3 in an inverse cell.
     void DrawPixel(std::int32_t X, std::int32_t Y);
@@ -110,10 +128,7 @@ protected:
 // Stamps a brush along a stroke; the first stamp of a continued segment was already made.
 class TBrushStrokeDrawContext : public TToolDrawContext {
 public:
-    TBrushStrokeDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
-                            TToolEditTarget AEditTarget, std::uint8_t AActiveSlot, bool AMaskValue,
-                            TBrushDefinition* ABrushDefinition, TPoint AStrokeOrigin, bool AIncludeFirstStamp,
-                            TAtariGraphicsMode AGraphicsMode);
+    TBrushStrokeDrawContext(const TToolRunContext& ARun, TPoint AStrokeOrigin, bool AIncludeFirstStamp);
 
     void StampAt(std::int32_t X, std::int32_t Y);
 
@@ -126,11 +141,7 @@ private:
 // Draws each point in the colour the drawing pattern gives it there.
 class TPatternToolDrawContext : public TToolDrawContext {
 public:
-    TPatternToolDrawContext(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ASelectionRegion,
-                            TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
-                            bool AMaskValue, const TBrushDefinition* ABrushDefinition,
-                            TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor,
-                            TPoint AOperationOrigin);
+    TPatternToolDrawContext(const TToolRunContext& ARun, TPoint AOperationOrigin);
 
     void DrawPatternPixel(std::int32_t X, std::int32_t Y);
 
@@ -155,19 +166,12 @@ TFloodFillArea CollectFloodFillPoints(const TPixelImage* AImage, const TMaskLaye
                                       TToolEditTarget AEditTarget);
 
 // ARandom draws the spray points; empty uses the program's generator.
-TToolPointExecutionResult ExecutePointToolOnImage(
-    TPixelImage* AImage, TMaskLayer* AMask, TCharacterDocument* ACharacterDocument, const TSelectionRegion& ARegion,
-    TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
-    bool AMaskValue, TBrushDefinition* ABrushDefinition, TDrawingPatternSource APatternSource,
-    TBrushPatternAnchor APatternAnchor, std::int32_t ASprayRadius, std::int32_t ASprayDensity, TPoint APoint,
-    bool AShiftFill, bool AFromKeyboard, TToolPointStrokeState& AStrokeState, const TRandomIntSource& ARandom = {});
+TToolPointExecutionResult ExecutePointToolOnImage(const TToolRunContext& ARun, TPoint APoint, bool AShiftFill,
+                                                  bool AFromKeyboard, TToolPointStrokeState& AStrokeState,
+                                                  const TRandomIntSource& ARandom = {});
 
 // dtLine, dtRectangle or dtEllipse from AStartPoint to AEndPoint; any other tool draws nothing.
-bool ExecuteShapeToolOnImage(TPixelImage* AImage, TMaskLayer* AMask, const TSelectionRegion& ARegion, TDrawTool ATool,
-                             TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode, std::uint8_t AActiveSlot,
-                             bool AMaskValue, const TBrushDefinition* ABrushDefinition,
-                             TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor, bool AFilled,
-                             TPoint AStartPoint, TPoint AEndPoint,
+bool ExecuteShapeToolOnImage(const TToolRunContext& ARun, bool AFilled, TPoint AStartPoint, TPoint AEndPoint,
                              std::vector<TFiveColorCellAttributeIntent>& AIntents, bool& AConflict);
 
 } // namespace orvik

@@ -144,7 +144,7 @@ bool ResolveGtiaPriority(std::uint8_t PlayerBits, std::uint8_t MissileBits, int 
 
 bool PmgOverlayColumnColor(TAtariGraphicsMode GraphicsMode, std::uint8_t PlayerBits, std::uint8_t MissileBits,
                            std::uint8_t Prior, const TAtariColorRegisters& Registers, bool ImageHidden,
-                           bool InsideImage, std::uint8_t PixelValue, bool Inverse, std::uint8_t& ColorCode)
+                           const TPmgColumnPixel& Pixel, std::uint8_t& ColorCode)
 {
     using enum TAtariGraphicsMode;
     if ((PlayerBits & 0x0F) == 0 && (MissileBits & 0x0F) == 0) return false;
@@ -156,27 +156,28 @@ bool PmgOverlayColumnColor(TAtariGraphicsMode GraphicsMode, std::uint8_t PlayerB
     case agmGtiaSixteenShades:
     case agmGtiaSixteenColors: {
         if (!ResolvePmgRankColor(PlayerBits, MissileBits, Prior, Registers, ColorCode, rank)) return false;
-        if (!InsideImage) return true;
+        if (!Pixel.InsideImage) return true;
         int playfield = PmgNoPlayfield;
         if (GraphicsMode != agmGtiaNineColor) playfield = 0;
-        else if (PixelValue >= 4 && PixelValue <= 7) playfield = PixelValue - 4;
+        else if (Pixel.PixelValue >= 4 && Pixel.PixelValue <= 7) playfield = Pixel.PixelValue - 4;
         return playfield == PmgNoPlayfield || PmgPlayfieldRank(Prior, playfield) >= rank;
     }
     case agmMonoHires:
     case agmHiresChar: {
-        if (!ResolveGtiaPriority(PlayerBits, MissileBits, InsideImage ? 2 : PmgNoPlayfield, Prior, Registers,
+        if (!ResolveGtiaPriority(PlayerBits, MissileBits, Pixel.InsideImage ? 2 : PmgNoPlayfield, Prior, Registers,
                                  ColorCode))
             return false;
-        if (InsideImage) {
-            bool set = (PixelValue & 1) != 0;
-            if (GraphicsMode == agmHiresChar && Inverse) set = !set;
+        if (Pixel.InsideImage) {
+            bool set = (Pixel.PixelValue & 1) != 0;
+            if (GraphicsMode == agmHiresChar && Pixel.Inverse) set = !set;
             ColorCode = HiresPixelColor(ColorCode, Registers, set);
         }
         return true;
     }
     default: {
+        using pmg_priority_cpp::FullPriorityPlayfield;
         const int playfield =
-            InsideImage ? pmg_priority_cpp::FullPriorityPlayfield(GraphicsMode, PixelValue, Inverse) : PmgNoPlayfield;
+            Pixel.InsideImage ? FullPriorityPlayfield(GraphicsMode, Pixel.PixelValue, Pixel.Inverse) : PmgNoPlayfield;
         return ResolveGtiaPriority(PlayerBits, MissileBits, playfield, Prior, Registers, ColorCode);
     }
     }

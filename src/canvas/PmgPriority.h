@@ -27,10 +27,18 @@ bool ResolvePmgRankColor(std::uint8_t PlayerBits, std::uint8_t MissileBits, std:
 bool ResolveGtiaPriority(std::uint8_t PlayerBits, std::uint8_t MissileBits, int Playfield, std::uint8_t Prior,
                          const TAtariColorRegisters& Registers, std::uint8_t& ColorCode);
 
-// What the overlay paints over one image pixel (InsideImage) or over the border, by the mode's
-// rule; PixelValue and Inverse describe the pixel. With ImageHidden the rank rule alone decides.
+// The picture under an overlay column: an image pixel with its value and its cell's inverse
+// bit, or the border.
+struct TPmgColumnPixel {
+    bool InsideImage = false;
+    std::uint8_t PixelValue = 0;
+    bool Inverse = false;
+};
+
+// What the overlay paints over the column's pixel by the mode's rule. With ImageHidden the rank
+// rule alone decides.
 bool PmgOverlayColumnColor(TAtariGraphicsMode GraphicsMode, std::uint8_t PlayerBits, std::uint8_t MissileBits,
                            std::uint8_t Prior, const TAtariColorRegisters& Registers, bool ImageHidden,
-                           bool InsideImage, std::uint8_t PixelValue, bool Inverse, std::uint8_t& ColorCode);
+                           const TPmgColumnPixel& Pixel, std::uint8_t& ColorCode);
 
 } // namespace orvik

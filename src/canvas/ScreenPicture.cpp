@@ -21,17 +21,25 @@ TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
     if (scaleX > (1 << 20) || scaleY > (1 << 20)) return {};
     const auto sx = static_cast<std::int32_t>(scaleX), sy = static_cast<std::int32_t>(scaleY);
 
+    TScreenRenderContext screen;
+    screen.Palette = Input.Palette;
+    screen.GraphicsMode = Input.GraphicsMode;
+    screen.ColorRegisters = Input.ColorRegisters;
+    screen.DliProgram = Input.DliProgram;
+    screen.CharacterDocument = Input.CharacterDocument;
+    screen.Geometry = Input.Geometry;
+    screen.ProportionalPixels = Input.ProportionalPixels;
+    screen.PmgDocument = Input.PmgDocument;
+
     // The bordered picture, one canvas pixel per image pixel.
     TRgbImage bordered(static_cast<std::int32_t>(totalWidth), static_cast<std::int32_t>(totalHeight));
     {
         TRgbCanvasSurface surface(bordered);
         TCanvas canvas(surface);
-        PaintOverscanBorder(canvas, Input.Palette, Input.ColorRegisters, Input.DliProgram, width, height, 1, 1,
-                            Input.Geometry);
+        PaintOverscanBorder(canvas, screen, width, height, 1, 1);
         canvas.MoveOrigin(Input.Geometry.OverscanLeft, Input.Geometry.OverscanTop);
-        RenderImageClip(canvas, Input.Image, Input.Mask, Input.Palette, Input.GraphicsMode, Input.ColorRegisters, 1, 1,
-                        Input.ViewMode, Input.MaskOverlayColor, Input.MaskOpacity, Input.CharacterDocument,
-                        Input.DliProgram);
+        RenderImageClip(canvas, Input.Image, screen,
+                        {Input.Mask, Input.ViewMode, Input.MaskOverlayColor, Input.MaskOpacity}, 1, 1);
     }
 
     TRgbImage output(static_cast<std::int32_t>(outputWidth), static_cast<std::int32_t>(outputHeight),
@@ -39,17 +47,18 @@ TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
     TRgbCanvasSurface surface(output);
     TCanvas canvas(surface);
     canvas.DrawPixels(bordered, 0, 0, sx, sy);
-    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled())
-        PaintPmgOverlay(canvas, Input.Image, Input.PmgDocument, Input.Palette, Input.GraphicsMode,
-                        PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument),
-                        PmgPictureRegisters(*Input.PmgDocument), Input.DliProgram, Input.CharacterDocument, sx, sy,
-                        Input.ProportionalPixels, Input.Geometry, Input.SoloActiveObject, false);
+    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled()) {
+        TScreenRenderContext players = screen;
+        players.ColorRegisters = PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument);
+        players.PmgRegisters = PmgPictureRegisters(*Input.PmgDocument);
+        PaintPmgOverlay(canvas, Input.Image, players, sx, sy, Input.SoloActiveObject, false);
+    }
     {
         TCanvasStateGuard guard(canvas);
         canvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
                           renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
-        PaintTileGrid(canvas, width, height, sx, sy, 1, Input.TileGridVisible, Input.TileWidth, Input.TileHeight,
-                      Input.TileGridColor);
+        PaintTileGrid(canvas, width, height, sx, sy, 1,
+                      {Input.TileGridVisible, Input.TileWidth, Input.TileHeight, Input.TileGridColor});
     }
     if (!Input.ViewRect.IsEmpty()) {
         canvas.Pen = {Input.ViewRectColor, 2, TPenStyle::psSolid};

@@ -75,15 +75,14 @@ void TPreviewPixelDrawer::DrawPixel(std::int32_t X, std::int32_t Y)
     FCanvas.Brush = brush;
 }
 
-TPatternPreviewPixelDrawer::TPatternPreviewPixelDrawer(
-    TCanvas& ACanvas, std::int32_t AImageWidth, std::int32_t AImageHeight, std::int32_t AZoomX, std::int32_t AZoomY,
-    const TBrushDefinition* ADefinition, TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor,
-    TPoint AOperationOrigin, const TBrushPreviewPalette& ADefaultPalette, std::int32_t APaletteFirstLine,
-    std::span<const TBrushPreviewPalette> APalettesByLine)
+TPatternPreviewPixelDrawer::TPatternPreviewPixelDrawer(TCanvas& ACanvas, std::int32_t AImageWidth,
+                                                       std::int32_t AImageHeight, std::int32_t AZoomX,
+                                                       std::int32_t AZoomY, const TPatternPreview& APattern,
+                                                       TPoint AOperationOrigin)
     : FCanvas(ACanvas), FImageWidth(AImageWidth), FImageHeight(AImageHeight), FZoomX(AZoomX), FZoomY(AZoomY),
-      FDefinition(ADefinition), FPatternSource(APatternSource), FPatternAnchor(APatternAnchor),
-      FOperationOrigin(AOperationOrigin), FDefaultPalette(ADefaultPalette), FPaletteFirstLine(APaletteFirstLine),
-      FPalettesByLine(APalettesByLine)
+      FDefinition(APattern.Definition), FPatternSource(APattern.PatternSource), FPatternAnchor(APattern.PatternAnchor),
+      FOperationOrigin(AOperationOrigin), FDefaultPalette(APattern.DefaultPalette),
+      FPaletteFirstLine(APattern.PaletteFirstLine), FPalettesByLine(APattern.PalettesByLine)
 {
 }
 
@@ -104,39 +103,37 @@ void TPatternPreviewPixelDrawer::DrawPixel(std::int32_t X, std::int32_t Y)
     FCanvas.Brush = brush;
 }
 
-void PaintShapePreview(TCanvas& Canvas, TDrawTool DrawTool, TPoint DragStart, TPoint DragCurrent,
-                       std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                       std::int32_t PixelHeight, bool FillShape)
+void PaintShapePreview(TCanvas& Canvas, const TShapeDrag& Shape, std::int32_t ImageWidth, std::int32_t ImageHeight,
+                       std::int32_t PixelWidth, std::int32_t PixelHeight)
 {
     using enum TDrawTool;
-    if (DrawTool != dtSelect && DrawTool != dtLine && DrawTool != dtRectangle && DrawTool != dtEllipse) return;
+    const TDrawTool tool = Shape.DrawTool;
+    if (tool != dtSelect && tool != dtLine && tool != dtRectangle && tool != dtEllipse) return;
     if (PixelWidth <= 0 || PixelHeight <= 0) return;
     TCanvasStateGuard guard(Canvas);
     Canvas.Pen = {RendererYellow, 2, TPenStyle::psSolid};
     Canvas.Brush.Style = TBrushStyle::bsClear;
     TPreviewPixelDrawer drawer(Canvas, ImageWidth, ImageHeight, PixelWidth, PixelHeight);
-    tool_previews_cpp::RasterizeShape(DrawTool, DragStart, DragCurrent, FillShape, drawer);
+    tool_previews_cpp::RasterizeShape(tool, Shape.DragStart, Shape.DragCurrent, Shape.FillShape, drawer);
 }
 
-void PaintPatternShapePreview(TCanvas& Canvas, TDrawTool DrawTool, TPoint DragStart, TPoint DragCurrent,
-                              std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                              std::int32_t PixelHeight, bool FillShape, const TBrushDefinition* Definition,
-                              TDrawingPatternSource PatternSource, TBrushPatternAnchor PatternAnchor,
-                              const TBrushPreviewPalette& DefaultPalette, std::int32_t PaletteFirstLine,
-                              std::span<const TBrushPreviewPalette> PalettesByLine)
+void PaintPatternShapePreview(TCanvas& Canvas, const TShapeDrag& Shape, std::int32_t ImageWidth,
+                              std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                              const TPatternPreview& Pattern)
 {
     using enum TDrawTool;
-    if (PatternSource != TDrawingPatternSource::dpsPattern || !ToolUsesDrawingPattern(DrawTool) || Definition == nullptr)
+    const TDrawTool tool = Shape.DrawTool;
+    if (Pattern.PatternSource != TDrawingPatternSource::dpsPattern || !ToolUsesDrawingPattern(tool) ||
+        Pattern.Definition == nullptr)
         return;
-    if (DrawTool != dtLine && DrawTool != dtRectangle && DrawTool != dtEllipse) return;
+    if (tool != dtLine && tool != dtRectangle && tool != dtEllipse) return;
     if (PixelWidth <= 0 || PixelHeight <= 0) return;
     TCanvasStateGuard guard(Canvas);
     Canvas.Pen = {RendererYellow, 2, TPenStyle::psSolid};
     Canvas.Brush.Style = TBrushStyle::bsClear;
-    TPatternPreviewPixelDrawer drawer(Canvas, ImageWidth, ImageHeight, PixelWidth, PixelHeight, Definition,
-                                      PatternSource, PatternAnchor, DragStart, DefaultPalette, PaletteFirstLine,
-                                      PalettesByLine);
-    tool_previews_cpp::RasterizeShape(DrawTool, DragStart, DragCurrent, FillShape, drawer);
+    TPatternPreviewPixelDrawer drawer(Canvas, ImageWidth, ImageHeight, PixelWidth, PixelHeight, Pattern,
+                                      Shape.DragStart);
+    tool_previews_cpp::RasterizeShape(tool, Shape.DragStart, Shape.DragCurrent, Shape.FillShape, drawer);
 }
 
 void PaintDashedPixelRect(TCanvas& Canvas, const TRect& Rect, std::int32_t PixelWidth, std::int32_t PixelHeight,
@@ -214,51 +211,53 @@ void PaintScalpelContour(TCanvas& Canvas, std::span<const TPoint> Contour, std::
     }
 }
 
-void PaintBlockPreview(TCanvas& Canvas, const TClipboardBlock* Block, const TAtariPalette* Palette,
-                       TAtariGraphicsMode GraphicsMode, const TAtariColorRegisters& BaseRegisters,
+void PaintBlockPreview(TCanvas& Canvas, const TBlockPlacement& Placement, const TScreenRenderContext& Screen,
                        std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                       std::int32_t PixelHeight, TPoint Position, TColor FrameColor, int TransparentPixel)
+                       std::int32_t PixelHeight, TColor FrameColor)
 {
     using renderer_support::Coord;
-    if (Block == nullptr || Palette == nullptr || Block->Width <= 0 || Block->Height <= 0 || PixelWidth <= 0 ||
+    const TClipboardBlock* block = Placement.Block;
+    const TPoint position = Placement.Position;
+    const int transparent = Placement.TransparentPixel;
+    if (block == nullptr || Screen.Palette == nullptr || block->Width <= 0 || block->Height <= 0 || PixelWidth <= 0 ||
         PixelHeight <= 0)
         return;
-    const std::size_t cells = static_cast<std::size_t>(Block->Width) * static_cast<std::size_t>(Block->Height);
-    const bool maskOnly = Block->Content == TClipboardBlockContent::cbcMaskOnly;
-    if ((!maskOnly && Block->Pixels.size() != cells) || (!Block->MaskBits.empty() && Block->MaskBits.size() != cells))
+    const std::size_t cells = static_cast<std::size_t>(block->Width) * static_cast<std::size_t>(block->Height);
+    const bool maskOnly = block->Content == TClipboardBlockContent::cbcMaskOnly;
+    if ((!maskOnly && block->Pixels.size() != cells) || (!block->MaskBits.empty() && block->MaskBits.size() != cells))
         return;
     std::array<TColor, 16> colors{};
     for (int v = 0; v < 16; ++v)
-        colors[static_cast<std::size_t>(v)] =
-            Palette->Color(PixelAtariColor(GraphicsMode, BaseRegisters, static_cast<std::uint8_t>(v)));
+        colors[static_cast<std::size_t>(v)] = Screen.Palette->Color(
+            PixelAtariColor(Screen.GraphicsMode, Screen.ColorRegisters, static_cast<std::uint8_t>(v)));
 
     TCanvasStateGuard guard(Canvas);
     // Only the block cells that lie in the image and near the clip.
     const TRect clip = Canvas.ClipRect();
-    const std::int64_t fromX = std::max<std::int64_t>({0, -std::int64_t(Position.X), FloorDiv(clip.Left, PixelWidth) - Position.X});
-    const std::int64_t fromY = std::max<std::int64_t>({0, -std::int64_t(Position.Y), FloorDiv(clip.Top, PixelHeight) - Position.Y});
+    const std::int64_t fromX = std::max<std::int64_t>({0, -std::int64_t(position.X), FloorDiv(clip.Left, PixelWidth) - position.X});
+    const std::int64_t fromY = std::max<std::int64_t>({0, -std::int64_t(position.Y), FloorDiv(clip.Top, PixelHeight) - position.Y});
     const std::int64_t toX = std::min<std::int64_t>(
-        {Block->Width, std::int64_t(ImageWidth) - Position.X, FloorDiv(clip.Right, PixelWidth) + 1 - Position.X});
+        {block->Width, std::int64_t(ImageWidth) - position.X, FloorDiv(clip.Right, PixelWidth) + 1 - position.X});
     const std::int64_t toY = std::min<std::int64_t>(
-        {Block->Height, std::int64_t(ImageHeight) - Position.Y, FloorDiv(clip.Bottom, PixelHeight) + 1 - Position.Y});
+        {block->Height, std::int64_t(ImageHeight) - position.Y, FloorDiv(clip.Bottom, PixelHeight) + 1 - position.Y});
     for (std::int64_t y = fromY; y < toY; ++y)
         for (std::int64_t x = fromX; x < toX; ++x) {
             const auto xi = static_cast<std::int32_t>(x), yi = static_cast<std::int32_t>(y);
-            if (!Block->Covers(xi, yi)) continue;
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(Block->Width) + static_cast<std::size_t>(x);
-            const std::uint8_t value = maskOnly ? 0 : Block->Pixels[i];
-            if (!maskOnly && TransparentPixel >= 0 && value == TransparentPixel) continue;
-            const TRect cell = {Coord((Position.X + x) * PixelWidth), Coord((Position.Y + y) * PixelHeight),
-                                Coord((Position.X + x + 1) * PixelWidth), Coord((Position.Y + y + 1) * PixelHeight)};
+            if (!block->Covers(xi, yi)) continue;
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(block->Width) + static_cast<std::size_t>(x);
+            const std::uint8_t value = maskOnly ? 0 : block->Pixels[i];
+            if (!maskOnly && transparent >= 0 && value == transparent) continue;
+            const TRect cell = {Coord((position.X + x) * PixelWidth), Coord((position.Y + y) * PixelHeight),
+                                Coord((position.X + x + 1) * PixelWidth), Coord((position.Y + y + 1) * PixelHeight)};
             Canvas.Brush = {maskOnly ? RendererBlack : colors[value & 0x0F], TBrushStyle::bsSolid};
             Canvas.FillRect(cell);
-            if (!Block->MaskBits.empty() && Block->MaskBits[i] != 0) tool_previews_cpp::MaskCross(Canvas, cell);
+            if (!block->MaskBits.empty() && block->MaskBits[i] != 0) tool_previews_cpp::MaskCross(Canvas, cell);
         }
     Canvas.Pen = {FrameColor, 2, TPenStyle::psDash};
     Canvas.Brush.Style = TBrushStyle::bsClear;
-    Canvas.Rectangle({Coord(std::int64_t(Position.X) * PixelWidth), Coord(std::int64_t(Position.Y) * PixelHeight),
-                      Coord((std::int64_t(Position.X) + Block->Width) * PixelWidth),
-                      Coord((std::int64_t(Position.Y) + Block->Height) * PixelHeight)});
+    Canvas.Rectangle({Coord(std::int64_t(position.X) * PixelWidth), Coord(std::int64_t(position.Y) * PixelHeight),
+                      Coord((std::int64_t(position.X) + block->Width) * PixelWidth),
+                      Coord((std::int64_t(position.Y) + block->Height) * PixelHeight)});
 }
 
 } // namespace orvik

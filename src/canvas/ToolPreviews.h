@@ -5,8 +5,7 @@
 // regions, contours without points, missing definitions or blocks outside the image draw nothing
 // and points outside the image are skipped.
 #include "canvas/Canvas.h"
-#include "model/AtariColorRegisters.h"
-#include "model/AtariGraphicsModes.h"
+#include "canvas/EditorRenderer.h"
 #include "model/BrushDefinition.h"
 #include "model/BrushPreviewPalette.h"
 #include "model/DrawingToolPatterns.h"
@@ -19,9 +18,35 @@
 
 namespace orvik {
 
-class TAtariPalette;
 class TClipboardBlock;
 class TSelectionRegion;
+
+// A shape being dragged, in image pixels.
+struct TShapeDrag {
+    TDrawTool DrawTool = TDrawTool::dtLine;
+    TPoint DragStart{};
+    TPoint DragCurrent{};
+    bool FillShape = false;
+};
+
+// The brush pattern a preview is drawn in, and the preview palette of each image line from
+// PaletteFirstLine on (DefaultPalette for the lines the list does not reach).
+struct TPatternPreview {
+    const TBrushDefinition* Definition = nullptr;
+    TDrawingPatternSource PatternSource = TDrawingPatternSource::dpsPattern;
+    TBrushPatternAnchor PatternAnchor = TBrushPatternAnchor::bpaCanvas;
+    TBrushPreviewPalette DefaultPalette;
+    std::int32_t PaletteFirstLine = 0;
+    std::span<const TBrushPreviewPalette> PalettesByLine;
+};
+
+// A block shown at Position over the picture; a TransparentPixel of 0 or more leaves image cells
+// of that value out.
+struct TBlockPlacement {
+    const TClipboardBlock* Block = nullptr;
+    TPoint Position{};
+    int TransparentPixel = -1;
+};
 
 // Plots one image pixel of a shape preview in the canvas's pen: an inset outline when both zoom
 // factors exceed 3, else the whole cell.
@@ -41,10 +66,8 @@ private:
 class TPatternPreviewPixelDrawer {
 public:
     TPatternPreviewPixelDrawer(TCanvas& ACanvas, std::int32_t AImageWidth, std::int32_t AImageHeight,
-                               std::int32_t AZoomX, std::int32_t AZoomY, const TBrushDefinition* ADefinition,
-                               TDrawingPatternSource APatternSource, TBrushPatternAnchor APatternAnchor,
-                               TPoint AOperationOrigin, const TBrushPreviewPalette& ADefaultPalette,
-                               std::int32_t APaletteFirstLine, std::span<const TBrushPreviewPalette> APalettesByLine);
+                               std::int32_t AZoomX, std::int32_t AZoomY, const TPatternPreview& APattern,
+                               TPoint AOperationOrigin);
     void DrawPixel(std::int32_t X, std::int32_t Y);
 
 private:
@@ -60,29 +83,24 @@ private:
 };
 
 // Yellow; only dtSelect (outline rectangle), dtLine, dtRectangle and dtEllipse draw.
-void PaintShapePreview(TCanvas& Canvas, TDrawTool DrawTool, TPoint DragStart, TPoint DragCurrent,
-                       std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                       std::int32_t PixelHeight, bool FillShape);
+void PaintShapePreview(TCanvas& Canvas, const TShapeDrag& Shape, std::int32_t ImageWidth, std::int32_t ImageHeight,
+                       std::int32_t PixelWidth, std::int32_t PixelHeight);
 // In the brush pattern, anchored at the drag start; only for dpsPattern, a pattern tool and a
 // definition, and only line, rectangle and ellipse draw.
-void PaintPatternShapePreview(TCanvas& Canvas, TDrawTool DrawTool, TPoint DragStart, TPoint DragCurrent,
-                              std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                              std::int32_t PixelHeight, bool FillShape, const TBrushDefinition* Definition,
-                              TDrawingPatternSource PatternSource, TBrushPatternAnchor PatternAnchor,
-                              const TBrushPreviewPalette& DefaultPalette, std::int32_t PaletteFirstLine,
-                              std::span<const TBrushPreviewPalette> PalettesByLine);
+void PaintPatternShapePreview(TCanvas& Canvas, const TShapeDrag& Shape, std::int32_t ImageWidth,
+                              std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                              const TPatternPreview& Pattern);
 void PaintDashedPixelRect(TCanvas& Canvas, const TRect& Rect, std::int32_t PixelWidth, std::int32_t PixelHeight,
                           TColor Color);
 void PaintSelectionRegionOutline(TCanvas& Canvas, const TSelectionRegion& Region, std::int32_t PixelWidth,
                                  std::int32_t PixelHeight, TColor Color);
 void PaintScalpelContour(TCanvas& Canvas, std::span<const TPoint> Contour, std::int32_t PixelWidth,
                          std::int32_t PixelHeight, TColor Color, int NodeCount, int ActiveNodeIndex);
-// Cells of the block at Position + (x, y) in the base registers' colours (mask-only blocks black),
-// a white cross on masked cells, then a dashed frame in FrameColor. A TransparentPixel of 0 or
-// more leaves image cells of that value out.
-void PaintBlockPreview(TCanvas& Canvas, const TClipboardBlock* Block, const TAtariPalette* Palette,
-                       TAtariGraphicsMode GraphicsMode, const TAtariColorRegisters& BaseRegisters,
+// Cells of the block at Position + (x, y) in the colours of the screen's mode and registers, the
+// DLI program left out (mask-only blocks black), a white cross on masked cells, then a dashed
+// frame in FrameColor.
+void PaintBlockPreview(TCanvas& Canvas, const TBlockPlacement& Placement, const TScreenRenderContext& Screen,
                        std::int32_t ImageWidth, std::int32_t ImageHeight, std::int32_t PixelWidth,
-                       std::int32_t PixelHeight, TPoint Position, TColor FrameColor, int TransparentPixel);
+                       std::int32_t PixelHeight, TColor FrameColor);
 
 } // namespace orvik

@@ -37,18 +37,19 @@ std::uint16_t LineValue(int ALine)
     return static_cast<std::uint16_t>(std::clamp(ALine, 0, 65535));
 }
 
-// The common start of both builders: the automation with its range, step and one empty track.
-TDliAutomation& StartPreset(TDliAutomationCollection* ACollection, TDliAutomationKind AKind, const std::string& AName,
-                            int AStartLine, int AEndLine, int AStep, const TDliAutomationTarget& ATarget, int& AStart,
-                            int& AEnd)
+// The common start of both builders: the automation with the options' name, range and step and
+// one empty track.
+template <typename TPresetOptions>
+TDliAutomation& StartPreset(TDliAutomationCollection* ACollection, TDliAutomationKind AKind,
+                            const TPresetOptions& AOptions, const TDliAutomationTarget& ATarget, int& AStart, int& AEnd)
 {
     if (ACollection == nullptr) throw EArgumentNilException("ACollection");
-    TDliAutomation& automation = ACollection->Add(AKind, UniqueAutomationName(ACollection, AName));
-    AStart = std::clamp(AStartLine, 0, 65535);
-    AEnd = std::clamp(AEndLine, AStart, 65535);
+    TDliAutomation& automation = ACollection->Add(AKind, UniqueAutomationName(ACollection, AOptions.Name));
+    AStart = std::clamp(AOptions.StartLine, 0, 65535);
+    AEnd = std::clamp(AOptions.EndLine, AStart, 65535);
     automation.SetStartLine(LineValue(AStart));
     automation.SetEndLine(LineValue(AEnd));
-    automation.SetStep(static_cast<std::uint16_t>(AStep > 0 ? std::min(AStep, 65535) : 1));
+    automation.SetStep(static_cast<std::uint16_t>(AOptions.Step > 0 ? std::min(AOptions.Step, 65535) : 1));
     automation.AddTrack(ATarget);
     return automation;
 }
@@ -126,9 +127,9 @@ TDliAutomation& CreateGradientPresetAutomation(TDliAutomationCollection* ACollec
 {
     using enum TDliAutomationInterpolation;
     int start = 0, end = 0;
-    TDliAutomation& automation = dli_automation_presets_cpp::StartPreset(
-        ACollection, TDliAutomationKind::dakColorGradient, AOptions.Name, AOptions.StartLine, AOptions.EndLine,
-        AOptions.Step, TDliAutomationTarget::ForColor(AOptions.TargetRegister), start, end);
+    TDliAutomation& automation =
+        dli_automation_presets_cpp::StartPreset(ACollection, TDliAutomationKind::dakColorGradient, AOptions,
+                                                TDliAutomationTarget::ForColor(AOptions.TargetRegister), start, end);
     automation.SetColorInterpolation(TDliAutomationColorInterpolation::daciHueLuma);
     automation.SetDitherStrength(AOptions.DitherStrength);
     TDliAutomationTrack& track = automation.GetTrack(0);
@@ -181,9 +182,9 @@ TDliAutomation& CreatePathPresetAutomation(TDliAutomationCollection* ACollection
 {
     using enum TDliAutomationInterpolation;
     int start = 0, end = 0;
-    TDliAutomation& automation = dli_automation_presets_cpp::StartPreset(
-        ACollection, TDliAutomationKind::dakPmgPath, AOptions.Name, AOptions.StartLine, AOptions.EndLine,
-        AOptions.Step, TDliAutomationTarget::ForPmg(AOptions.TargetRegister), start, end);
+    TDliAutomation& automation =
+        dli_automation_presets_cpp::StartPreset(ACollection, TDliAutomationKind::dakPmgPath, AOptions,
+                                                TDliAutomationTarget::ForPmg(AOptions.TargetRegister), start, end);
     TDliAutomationTrack& track = automation.GetTrack(0);
     const auto at = [&](int ANumerator, int ADenominator, std::uint8_t AValue) {
         track.AddPoint(static_cast<std::uint16_t>(PresetKeyLine(start, end, ANumerator, ADenominator)), AValue);

@@ -265,25 +265,17 @@ void TDliWorkspaceController::ClearMarkerHint()
     FHintShown = false;
 }
 
-void TDliWorkspaceController::UpdateWindow(const TDliWindowPort* AWindow, const TAtariPalette* APalette,
-                                           const TAtariColorRegisters& ABaseRegisters,
-                                           const TDliPmgRegisters& ABasePmgRegisters, int AImageHeight,
-                                           TDliColorProgram* AProgram, TDliAutomationCollection* AAutomations)
+void TDliWorkspaceController::UpdateWindow(const TDliWindowPort* AWindow, const TDliWindowData& AData)
 {
-    if (AWindow != nullptr && AWindow->UpdateData)
-        AWindow->UpdateData(APalette, ABaseRegisters, ABasePmgRegisters, AImageHeight, AProgram, AAutomations);
+    if (AWindow != nullptr && AWindow->UpdateData) AWindow->UpdateData(AData);
 }
 
 void TDliWorkspaceController::RefreshVisibleWindows(const TDliWindowPort* AColorWindow,
                                                     const TDliWindowPort* AGradientWindow,
-                                                    const TDliWindowPort* APathWindow, const TAtariPalette* APalette,
-                                                    const TAtariColorRegisters& ABaseRegisters,
-                                                    const TDliPmgRegisters& ABasePmgRegisters, int AImageHeight,
-                                                    TDliColorProgram* AProgram, TDliAutomationCollection* AAutomations)
+                                                    const TDliWindowPort* APathWindow, const TDliWindowData& AData)
 {
     for (const TDliWindowPort* window : {AColorWindow, AGradientWindow, APathWindow})
-        if (window != nullptr && window->IsVisible && window->IsVisible())
-            UpdateWindow(window, APalette, ABaseRegisters, ABasePmgRegisters, AImageHeight, AProgram, AAutomations);
+        if (window != nullptr && window->IsVisible && window->IsVisible()) UpdateWindow(window, AData);
 }
 
 } // namespace orvik

@@ -16,14 +16,22 @@ namespace orvik {
 
 class TAtariPalette;
 
+// What a DLI window shows: the screen's registers before the program, its height, the manual
+// program and the automations. Nothing is owned.
+struct TDliWindowData {
+    const TAtariPalette* Palette = nullptr;
+    TAtariColorRegisters BaseRegisters{};
+    TDliPmgRegisters BasePmgRegisters{};
+    int ImageHeight = 0;
+    TDliColorProgram* Program = nullptr;
+    TDliAutomationCollection* Automations = nullptr;
+};
+
 // What the controller needs of one DLI window (colours, gradients or paths). Each callback is
 // optional: an unassigned one counts as "not visible" or "nothing to update".
 struct TDliWindowPort {
     std::function<bool()> IsVisible;
-    std::function<void(const TAtariPalette* APalette, const TAtariColorRegisters& ABaseRegisters,
-                       const TDliPmgRegisters& ABasePmgRegisters, int AImageHeight, TDliColorProgram* AProgram,
-                       TDliAutomationCollection* AAutomations)>
-        UpdateData;
+    std::function<void(const TDliWindowData& AData)> UpdateData;
 };
 
 class TDliWorkspaceController {
@@ -101,15 +109,10 @@ public:
     void CancelPendingHint();
     void ClearMarkerHint();
 
-    static void UpdateWindow(const TDliWindowPort* AWindow, const TAtariPalette* APalette,
-                             const TAtariColorRegisters& ABaseRegisters, const TDliPmgRegisters& ABasePmgRegisters,
-                             int AImageHeight, TDliColorProgram* AProgram, TDliAutomationCollection* AAutomations);
+    static void UpdateWindow(const TDliWindowPort* AWindow, const TDliWindowData& AData);
     // Colours, gradients, paths: each that is given and visible, in this order.
     static void RefreshVisibleWindows(const TDliWindowPort* AColorWindow, const TDliWindowPort* AGradientWindow,
-                                      const TDliWindowPort* APathWindow, const TAtariPalette* APalette,
-                                      const TAtariColorRegisters& ABaseRegisters,
-                                      const TDliPmgRegisters& ABasePmgRegisters, int AImageHeight,
-                                      TDliColorProgram* AProgram, TDliAutomationCollection* AAutomations);
+                                      const TDliWindowPort* APathWindow, const TDliWindowData& AData);
 
 private:
     bool FOverlayVisible = true;

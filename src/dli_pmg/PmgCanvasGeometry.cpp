@@ -141,18 +141,20 @@ bool PmgBitRangeInDisplayRect(const TRect& ARect, int AAspect, const TPmgObjectS
     return ABitLeft < ABitRight;
 }
 
-void PmgBitRangeToDisplayRect(const TPmgObjectSpan& ASpan, int ABitLeft, int ABitRight, TRect& ARect, int AMaxRow,
-                              int AMaxX, int AAspect, int ARowBottom, int ARowTop)
+TRect PmgBitRangeToDisplayRect(const TPmgObjectSpan& ASpan, int ABitLeft, int ABitRight, int AMaxRow, int AMaxX,
+                               int AAspect, int ARowBottom, int ARowTop)
 {
     const std::int64_t aspect = std::max(AAspect, 1);
     const std::int64_t left = (std::int64_t{ASpan.LeftSubX} + std::int64_t{ABitLeft} * ASpan.BitSubWidth) / aspect;
     const std::int64_t right =
         (std::int64_t{ASpan.LeftSubX} + std::int64_t{ABitRight} * ASpan.BitSubWidth + aspect - 1) / aspect;
     const int maxX = std::max(AMaxX, 0), maxRow = std::max(AMaxRow, 0);
-    ARect.Left = static_cast<int>(std::clamp<std::int64_t>(left, 0, maxX));
-    ARect.Right = static_cast<int>(std::clamp<std::int64_t>(right, 0, maxX));
-    ARect.Top = std::clamp(ARowTop, 0, maxRow);
-    ARect.Bottom = std::clamp(ARowBottom, 0, maxRow);
+    TRect rect;
+    rect.Left = static_cast<int>(std::clamp<std::int64_t>(left, 0, maxX));
+    rect.Right = static_cast<int>(std::clamp<std::int64_t>(right, 0, maxX));
+    rect.Top = std::clamp(ARowTop, 0, maxRow);
+    rect.Bottom = std::clamp(ARowBottom, 0, maxRow);
+    return rect;
 }
 
 } // namespace orvik

@@ -39,7 +39,9 @@ bool PmgBitIndexAtSubX(const TPmgDocument* ADocument, int ASubX, const TDliPmgRe
 // The object bits whose sub-pixel runs overlap a display-pixel rectangle (right exclusive).
 bool PmgBitRangeInDisplayRect(const TRect& ARect, int AAspect, const TPmgObjectSpan& ASpan, int& ABitRight,
                               int& ABitLeft);
-void PmgBitRangeToDisplayRect(const TPmgObjectSpan& ASpan, int ABitLeft, int ABitRight, TRect& ARect, int AMaxRow,
-                              int AMaxX, int AAspect, int ARowBottom, int ARowTop);
+// The display pixels of object bits [ABitLeft, ABitRight) on rows [ARowTop, ARowBottom), clamped
+// to 0..AMaxX and 0..AMaxRow.
+TRect PmgBitRangeToDisplayRect(const TPmgObjectSpan& ASpan, int ABitLeft, int ABitRight, int AMaxRow, int AMaxX,
+                               int AAspect, int ARowBottom, int ARowTop);
 
 } // namespace orvik

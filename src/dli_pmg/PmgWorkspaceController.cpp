@@ -479,14 +479,16 @@ bool TPmgWorkspaceController::FindHposSegmentAtPoint(const TPmgDocument* ADocume
                                                      const TDliPmgRegisters& ABaseRegisters,
                                                      const TDliLinePmgRegisterCache& ARegisterCache,
                                                      const std::vector<TDliPmgRegisterSource>& ASourceCache,
-                                                     const TAtariScreenGeometry& AGeometry, int AImageHeight,
-                                                     int APixelScreenWidth, int APixelScreenHeight,
-                                                     int AHardwareAspectX, int AX, int AY, TPmgHposSegment& ASegment)
+                                                     const TPmgCanvasLayout& ALayout, int AX, int AY,
+                                                     TPmgHposSegment& ASegment)
 {
     using enum TDliPmgRegister;
     ASegment = {};
-    if (ADocument == nullptr || AImageHeight <= 0 || APixelScreenWidth <= 0 || APixelScreenHeight <= 0) return false;
-    const std::int64_t aspect = std::max(AHardwareAspectX, 1);
+    const TAtariScreenGeometry& geometry = ALayout.Geometry;
+    const int imageHeight = ALayout.ImageHeight;
+    const std::int64_t pixelWidth = ALayout.PixelScreenWidth, pixelHeight = ALayout.PixelScreenHeight;
+    if (ADocument == nullptr || imageHeight <= 0 || pixelWidth <= 0 || pixelHeight <= 0) return false;
+    const std::int64_t aspect = std::max(ALayout.HardwareAspectX, 1);
     const int i = pwc::ActiveIndex(*ADocument);
     const bool missile = pwc::IsMissile(*ADocument);
     const auto reg = static_cast<TDliPmgRegister>(static_cast<int>(missile ? dprHPOSM0 : dprHPOSP0) + i);
@@ -497,11 +499,11 @@ bool TPmgWorkspaceController::FindHposSegmentAtPoint(const TPmgDocument* ADocume
         std::uint8_t HPos = 0;
     };
     const auto test = [&](const TRun& ARun, int AEndRow) {
-        const std::int64_t left = APixelScreenWidth * std::int64_t{ARun.X} / aspect;
+        const std::int64_t left = pixelWidth * std::int64_t{ARun.X} / aspect;
         const std::int64_t right = std::max<std::int64_t>(
-            ((std::int64_t{ARun.X} + ARun.W) * APixelScreenWidth + aspect - 1) / aspect, left + 1);
-        const std::int64_t top = std::int64_t{ARun.FirstRow} * APixelScreenHeight;
-        const std::int64_t bottom = std::int64_t{AEndRow} * APixelScreenHeight;
+            ((std::int64_t{ARun.X} + ARun.W) * pixelWidth + aspect - 1) / aspect, left + 1);
+        const std::int64_t top = std::int64_t{ARun.FirstRow} * pixelHeight;
+        const std::int64_t bottom = std::int64_t{AEndRow} * pixelHeight;
         if (AY < top || AY >= bottom) return false;
         const bool nearSide = std::abs(AX - left) <= 4 || std::abs(AX - right) <= 4;
         const bool nearEnd = left <= AX && AX <= right && (AY - top <= 3 || bottom - 1 - AY <= 3);
@@ -519,13 +521,13 @@ bool TPmgWorkspaceController::FindHposSegmentAtPoint(const TPmgDocument* ADocume
         return true;
     };
 
-    const int rows = GeometryTotalHeight(AImageHeight, AGeometry);
+    const int rows = GeometryTotalHeight(imageHeight, geometry);
     TRun run;
     for (int y = 0; y < rows; ++y) {
-        const int line = std::clamp(y - static_cast<int>(AGeometry.OverscanTop), 0, AImageHeight - 1);
+        const int line = std::clamp(y - static_cast<int>(geometry.OverscanTop), 0, imageHeight - 1);
         const TDliPmgRegisters regs = DliLinePmgRegistersAt(ABaseRegisters, ARegisterCache, line);
         const TDliPmgRegisterSource source = HposSourceAtLine(ASourceCache, line);
-        const int x = PmgHposToHiresX(regs[reg], AGeometry, static_cast<int>(aspect));
+        const int x = PmgHposToHiresX(regs[reg], geometry, static_cast<int>(aspect));
         const std::uint8_t sizeCode = missile ? static_cast<std::uint8_t>((regs[dprSIZEM] >> (2 * i)) & 3)
                                               : regs[static_cast<std::size_t>(dprSIZEP0) + static_cast<std::size_t>(i)];
         const int w = std::max(ColorClocksToHiresPixels((missile ? 2 : 8) * PmgSizeWidthMultiplier(sizeCode)), 1);

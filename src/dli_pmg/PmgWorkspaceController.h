@@ -36,6 +36,16 @@ struct TPmgHposSegment {
     std::uint8_t HPos = 0;
 };
 
+// How the canvas shows the screen: its overscan border, the image height, canvas points per
+// image pixel, and hires pixels per image pixel.
+struct TPmgCanvasLayout {
+    TAtariScreenGeometry Geometry{};
+    int ImageHeight = 0;
+    int PixelScreenWidth = 0;
+    int PixelScreenHeight = 0;
+    int HardwareAspectX = 1;
+};
+
 enum class TPmgMovePointerDownAction : std::uint8_t {
     pmpdaNone, pmpdaOpenAutomationPath, pmpdaBeginHposDrag, pmpdaBeginBlockMove
 };
@@ -168,9 +178,7 @@ public:
     static bool FindHposSegmentAtPoint(const TPmgDocument* ADocument, const TDliPmgRegisters& ABaseRegisters,
                                        const TDliLinePmgRegisterCache& ARegisterCache,
                                        const std::vector<TDliPmgRegisterSource>& ASourceCache,
-                                       const TAtariScreenGeometry& AGeometry, int AImageHeight,
-                                       int APixelScreenWidth, int APixelScreenHeight, int AHardwareAspectX, int AX,
-                                       int AY, TPmgHposSegment& ASegment);
+                                       const TPmgCanvasLayout& ALayout, int AX, int AY, TPmgHposSegment& ASegment);
 
 private:
     std::int32_t FCursorNativeLine = 0;

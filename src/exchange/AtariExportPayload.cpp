@@ -62,7 +62,7 @@ std::vector<std::uint8_t> BuildPmgRegisterBlock(const TPmgDocument& ADocument)
 TAtariExportPayload BuildAtariExportPayload(std::uint32_t AScreenId, const std::string& AScreenName,
                                             const TPixelImage* AImage, TAtariGraphicsMode AGraphicsMode,
                                             const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                                            bool AHasDli, bool AHasPmg, bool AHasCharacterData, bool AHasOverscan)
+                                            const TAtariExportContent& AContent)
 {
     if (AImage == nullptr) throw Exception("Brak obrazu do eksportu danych Atari.");
     if (AImage->Width() <= 0 || AImage->Height() <= 0) throw Exception("Obraz do eksportu danych Atari jest pusty.");
@@ -78,10 +78,10 @@ TAtariExportPayload BuildAtariExportPayload(std::uint32_t AScreenId, const std::
     payload.RowBytes = payload.Width % perByte == 0 ? payload.Width / perByte : 0;
     payload.PackedPixels = PackImagePixels(AImage, AGraphicsMode);
     payload.ColorRegisters = AColorRegisters;
-    payload.HasDli = AHasDli;
-    payload.HasPmg = AHasPmg;
-    payload.HasCharacterData = AHasCharacterData;
-    payload.HasOverscan = AHasOverscan;
+    payload.HasDli = AContent.HasDli;
+    payload.HasPmg = AContent.HasPmg;
+    payload.HasCharacterData = AContent.HasCharacterData;
+    payload.HasOverscan = AContent.HasOverscan;
     return payload;
 }
 
@@ -102,7 +102,7 @@ TAtariExportPayload BuildScreenExportPayload(const TScreenDocument* AScreen, con
 
     TAtariExportPayload payload = BuildAtariExportPayload(
         AScreen->Id(), AScreen->Name(), &AScreen->Image(), AScreen->GraphicsMode(), AScreen->ColorRegisters(),
-        AScreen->ProportionalPixels(), effective.Count() > 0, pmgPresent, characterMode, overscan);
+        AScreen->ProportionalPixels(), {effective.Count() > 0, pmgPresent, characterMode, overscan});
 
     if (characterMode) {
         const TCharacterDocument& document = AScreen->CharacterDocument();

@@ -77,11 +77,19 @@ bool AppendChangedDliEntry(std::vector<std::uint8_t>& AData, std::uint16_t ALine
 // The 22-byte register block of a PMG document; hidden objects get position 0.
 std::vector<std::uint8_t> BuildPmgRegisterBlock(const TPmgDocument& ADocument);
 
-// The image part of a payload; the flags are stored as passed. Raises Exception without image.
+// What a screen carries besides its image, as the payload's flags tell it.
+struct TAtariExportContent {
+    bool HasDli = false;
+    bool HasPmg = false;
+    bool HasCharacterData = false;
+    bool HasOverscan = false;
+};
+
+// The image part of a payload; the content flags are stored as passed. Raises Exception without image.
 TAtariExportPayload BuildAtariExportPayload(std::uint32_t AScreenId, const std::string& AScreenName,
                                             const TPixelImage* AImage, TAtariGraphicsMode AGraphicsMode,
                                             const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
-                                            bool AHasDli, bool AHasPmg, bool AHasCharacterData, bool AHasOverscan);
+                                            const TAtariExportContent& AContent);
 
 // The whole screen with its effective DLI program (manual entries merged with every automation
 // for the image height). Raises Exception without screen.

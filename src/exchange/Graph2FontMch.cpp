@@ -51,17 +51,24 @@ std::vector<TPackedEntry> SortedEntries(const TAtariExportPayload& payload)
     return entries;
 }
 
+struct TMchGeometry {
+    std::int64_t Factor = 1;
+    std::int64_t SourceWidth = 0;
+    std::int64_t SourceHeight = 0;
+    std::int64_t ByteOffset = 0;
+    std::int64_t LineOffset = 0;
+};
+
 // Applies every entry from its output line to the last line; registerCount values follow the
 // mask at maskOffset, starting at valueOffset inside the entry.
 template <typename TTable, typename TApply>
-void ApplyEntries(const TAtariExportPayload& payload, const std::vector<TPackedEntry>& entries, std::int64_t lineOffset,
-                  std::int64_t sourceHeight, std::int64_t factor, std::size_t maskOffset, std::size_t valueOffset,
-                  int registerCount, TTable& table, TApply apply)
+void ApplyEntries(const TAtariExportPayload& payload, const std::vector<TPackedEntry>& entries, const TMchGeometry& g,
+                  std::size_t maskOffset, std::size_t valueOffset, int registerCount, TTable& table, TApply apply)
 {
     const std::uint8_t* data = payload.DliData.data();
     for (const TPackedEntry& entry : entries) {
-        if (entry.Line >= lineOffset + sourceHeight) continue;
-        std::int64_t start = factor * (entry.Line - lineOffset);
+        if (entry.Line >= g.LineOffset + g.SourceHeight) continue;
+        std::int64_t start = g.Factor * (entry.Line - g.LineOffset);
         if (start > Graph2FontMchLines - 1) continue;
         start = std::max<std::int64_t>(start, 0);
         const unsigned mask = data[entry.Offset + maskOffset] | (data[entry.Offset + maskOffset + 1] << 8);
@@ -73,14 +80,6 @@ void ApplyEntries(const TAtariExportPayload& payload, const std::vector<TPackedE
         }
     }
 }
-
-struct TMchGeometry {
-    std::int64_t Factor = 1;
-    std::int64_t SourceWidth = 0;
-    std::int64_t SourceHeight = 0;
-    std::int64_t ByteOffset = 0;
-    std::int64_t LineOffset = 0;
-};
 
 // The payload's character byte shown at output column c and line t, with its inverse flag.
 bool CharacterByte(const TAtariExportPayload& payload, const TMchGeometry& g, int c, int t, std::uint8_t& value,
@@ -120,8 +119,7 @@ TColorTable BuildColorTable(const TAtariExportPayload& payload, const std::vecto
     TColorTable table;
     table.fill(base);
     if (payload.DliEntrySize > 14 && !payload.DliData.empty())
-        ApplyEntries(payload, entries, g.LineOffset, g.SourceHeight, g.Factor, 2, AtariDliEntryColorOffset,
-                     ColorRegisters, table,
+        ApplyEntries(payload, entries, g, 2, AtariDliEntryColorOffset, ColorRegisters, table,
                      [](TAtariColorRegisters& line, int r, std::uint8_t v) { line[static_cast<std::size_t>(r)] = v; });
     return table;
 }
@@ -254,8 +252,8 @@ std::vector<std::uint8_t> WriteGraph2FontMch(const TAtariExportPayload& APayload
     TPmgTable pmg;
     pmg.fill(base);
     if (APayload.DliEntrySize > 28 && !APayload.DliData.empty())
-        ApplyEntries(APayload, entries, g.LineOffset, g.SourceHeight, g.Factor, 4, AtariDliEntryPmgOffset, PmgRegisters,
-                     pmg, [shift](TDliPmgRegisters& line, int r, std::uint8_t v) {
+        ApplyEntries(APayload, entries, g, 4, AtariDliEntryPmgOffset, PmgRegisters, pmg,
+                     [shift](TDliPmgRegisters& line, int r, std::uint8_t v) {
                          line[static_cast<std::size_t>(r)] = r < 8 ? ShiftPosition(v, shift) : v;
                      });
 

@@ -82,17 +82,16 @@ public:
         std::int64_t To = 0; // exclusive; From == To outside the drawn picture
     };
 
-    TPcRender(const TPcPicture& picture, TAtariGraphicsMode mode, std::int32_t width, std::int32_t height,
-              bool proportionalPixels, TPcImageScaleMode scaleMode, std::int32_t panX, std::int32_t panY,
-              bool transparency)
+    TPcRender(const TPcPicture& picture, const TPcImageConversionSettings& settings, bool transparency)
         : FPicture(picture), FTransparency(transparency)
     {
-        const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(mode);
-        FX = proportionalPixels ? 1 : std::max(1, info.PixelAspectX);
+        const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(settings.GraphicsMode);
+        FX = settings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
         FY = std::max(1, info.PixelAspectY);
-        RW = std::int64_t(width) * FX;
-        RH = std::int64_t(height) * FY;
+        RW = std::int64_t(settings.Width) * FX;
+        RH = std::int64_t(settings.Height) * FY;
         const std::int64_t pw = picture.Width, ph = picture.Height;
+        const TPcImageScaleMode scaleMode = settings.ScaleMode;
         if (scaleMode == TPcImageScaleMode::pismStretch) {
             FDrawnWidth = RW;
             FDrawnHeight = RH;
@@ -102,8 +101,8 @@ public:
             FDrawnWidth = std::max<std::int64_t>(1, RoundHalfEven(double(pw) * s));
             FDrawnHeight = std::max<std::int64_t>(1, RoundHalfEven(double(ph) * s));
         }
-        FLeft = PcImportPanOffset(RW, FDrawnWidth, panX);
-        FTop = PcImportPanOffset(RH, FDrawnHeight, panY);
+        FLeft = PcImportPanOffset(RW, FDrawnWidth, settings.PanX);
+        FTop = PcImportPanOffset(RH, FDrawnHeight, settings.PanY);
     }
 
     std::int64_t FX = 1, FY = 1, RW = 1, RH = 1;
@@ -321,40 +320,37 @@ std::vector<TAtariImportColor> BuildPcImportColors(const TAtariPalette& Palette,
 }
 
 TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, TPixelImage& Image, TMaskLayer& Mask,
-                                        const TAtariPalette& Palette, TAtariGraphicsMode GraphicsMode,
-                                        const TAtariColorRegisters& ColorRegisters,
-                                        const TPcImageColorRegisterMap& RegisterMap,
-                                        const TPcImageEnabledColors& EnabledColors, std::int32_t Width,
-                                        std::int32_t Height, bool ProportionalPixels, TPcImageDitherMode DitherMode,
-                                        TPcImageMaskMode MaskMode, TPcImageScaleMode ScaleMode, std::int32_t PanX,
-                                        std::int32_t PanY)
+                                        const TAtariPalette& Palette, const TPcImageConversionSettings& Settings)
 {
     using enum TPcImageMaskMode;
+    const TAtariGraphicsMode mode = Settings.GraphicsMode;
+    const std::int32_t width = Settings.Width, height = Settings.Height;
+    const TPcImageMaskMode maskMode = Settings.MaskMode;
     TPcImageImportResult result;
-    CheckTargetSize(Width, Height);
+    CheckTargetSize(width, height);
     const TPcPicture picture = LoadValidPicture(FileName);
-    const bool detection = TransparencyDetectionOn(FileName, MaskMode);
-    const TPcRender render(picture, GraphicsMode, Width, Height, ProportionalPixels, ScaleMode, PanX, PanY, detection);
-    const std::vector<TAtariImportColor> candidates =
-        BuildPcImportColors(Palette, GraphicsMode, ColorRegisters, RegisterMap, EnabledColors);
+    const bool detection = TransparencyDetectionOn(FileName, maskMode);
+    const TPcRender render(picture, Settings, detection);
+    const std::vector<TAtariImportColor> candidates = BuildPcImportColors(
+        Palette, mode, Settings.ColorRegisters, Settings.RegisterMap, Settings.EnabledColors);
 
-    result.Width = Width;
-    result.Height = Height;
+    result.Width = width;
+    result.Height = height;
     // Built aside and swapped in at the end, so a failure leaves the caller's image and mask alone.
-    TPixelImage image(Width, Height);
-    image.SetMaxPixelValue(GraphicsMode == agmFiveColorChar ? 4 : MaxPixelValueForMode(GraphicsMode));
-    TMaskLayer mask(Width, Height);
-    const std::size_t w = static_cast<std::size_t>(Width);
-    std::vector<std::uint8_t> pixels(w * static_cast<std::size_t>(Height), 0);
+    TPixelImage image(width, height);
+    image.SetMaxPixelValue(mode == agmFiveColorChar ? 4 : MaxPixelValueForMode(mode));
+    TMaskLayer mask(width, height);
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> pixels(w * static_cast<std::size_t>(height), 0);
     std::vector<std::uint8_t> bits(pixels.size(), 0);
 
     std::vector<TPcRender::TSpan> columns(w);
     for (std::size_t x = 0; x < w; ++x)
         columns[x] = render.ColumnSpan(SamplePosition(std::int64_t(x), render.FX, render.RW));
 
-    const bool floyd = DitherMode == TPcImageDitherMode::pdmFloydSteinberg;
-    const bool bayer = DitherMode == TPcImageDitherMode::pdmBayer;
-    // Indexed directly by x; a share landing at Width stays in the spare entry.
+    const bool floyd = Settings.DitherMode == TPcImageDitherMode::pdmFloydSteinberg;
+    const bool bayer = Settings.DitherMode == TPcImageDitherMode::pdmBayer;
+    // Indexed directly by x; a share landing at width stays in the spare entry.
     std::vector<int> current[3], next[3];
     if (floyd)
         for (int c = 0; c < 3; ++c) {
@@ -362,9 +358,9 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
             next[c].assign(w + 2, 0);
         }
 
-    for (std::int32_t y = 0; y < Height; ++y) {
+    for (std::int32_t y = 0; y < height; ++y) {
         const TPcRender::TSpan rows = render.RowSpan(SamplePosition(y, render.FY, render.RH));
-        for (std::int32_t x = 0; x < Width; ++x) {
+        for (std::int32_t x = 0; x < width; ++x) {
             const std::size_t at = std::size_t(y) * w + std::size_t(x);
             TColor overBlack, overWhite;
             render.Sample(columns[std::size_t(x)], rows, overBlack, overWhite);
@@ -391,7 +387,7 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
             }
             const std::uint8_t index = best->PixelIndex;
             pixels[at] = std::min(index, image.MaxPixelValue());
-            switch (MaskMode) {
+            switch (maskMode) {
             case pimmTransparency: bits[at] = 1; break;
             case pimmConvertedColor0: bits[at] = index == 0 ? 1 : 0; break;
             case pimmConvertedNonZero: bits[at] = index != 0 ? 1 : 0; break;
@@ -400,7 +396,7 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
             if (floyd) {
                 // The error is measured against what the Atari shows for the index, not the
                 // register colour it was matched by (they differ in the hires modes).
-                const TColor shown = Palette.Color(PixelAtariColor(GraphicsMode, ColorRegisters, index));
+                const TColor shown = Palette.Color(PixelAtariColor(mode, Settings.ColorRegisters, index));
                 const int target[3] = {ColorRed(shown), ColorGreen(shown), ColorBlue(shown)};
                 const std::size_t ux = std::size_t(x);
                 for (int c = 0; c < 3; ++c) {
@@ -420,7 +416,7 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
     }
 
     result.HasTransparency = result.TransparentPixelCount > 0;
-    if (MaskMode == pimmNone || (MaskMode == pimmTransparency && !result.HasTransparency))
+    if (maskMode == pimmNone || (maskMode == pimmTransparency && !result.HasTransparency))
         std::fill(bits.begin(), bits.end(), std::uint8_t(0));
     image.RestorePixelSnapshot(pixels);
     mask.RestoreBitSnapshot(bits);
@@ -430,17 +426,14 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
 }
 
 TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& FileName, const TAtariPalette& Palette,
-                                                   TAtariGraphicsMode GraphicsMode,
-                                                   const TAtariColorRegisters& SourceRegisters, std::int32_t Width,
-                                                   std::int32_t Height, bool ProportionalPixels,
-                                                   TPcImageMaskMode MaskMode, TPcImageScaleMode ScaleMode,
-                                                   std::int32_t PanX, std::int32_t PanY)
+                                                   const TPcImageConversionSettings& Settings)
 {
-    TAtariColorRegisters registers = SourceRegisters;
-    CheckTargetSize(Width, Height);
+    const TAtariGraphicsMode mode = Settings.GraphicsMode;
+    TAtariColorRegisters registers = Settings.ColorRegisters;
+    CheckTargetSize(Settings.Width, Settings.Height);
     const TPcPicture picture = LoadValidPicture(FileName);
-    const bool detection = TransparencyDetectionOn(FileName, MaskMode);
-    const TPcRender render(picture, GraphicsMode, Width, Height, ProportionalPixels, ScaleMode, PanX, PanY, detection);
+    const bool detection = TransparencyDetectionOn(FileName, Settings.MaskMode);
+    const TPcRender render(picture, Settings, detection);
 
     // About 4,096 samples, whatever the size.
     const std::int64_t step =
@@ -466,8 +459,8 @@ TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& 
         }
     }
 
-    if (IsGtiaSixteen(GraphicsMode)) {
-        const bool shades = GraphicsMode == agmGtiaSixteenShades;
+    if (IsGtiaSixteen(mode)) {
+        const bool shades = mode == agmGtiaSixteenShades;
         int best = 0;
         std::int64_t bestCost = -1;
         for (int nibble = 0; nibble < 16; ++nibble) {
@@ -483,14 +476,14 @@ TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& 
         return registers;
     }
 
-    const int count = GraphicsMode == agmFiveColorChar ? 5 : MaxPixelValueForMode(GraphicsMode) + 1;
+    const int count = mode == agmFiveColorChar ? 5 : MaxPixelValueForMode(mode) + 1;
     std::vector<std::uint8_t> codes = PickAutomaticColorCodes(histogram, Palette, count);
     // Darkest first, so that index 0 (the background in most modes) gets the darkest colour.
     for (std::size_t i = 0; i + 1 < codes.size(); ++i)
         for (std::size_t j = i + 1; j < codes.size(); ++j)
             if (Luminance(Palette.Color(codes[j])) < Luminance(Palette.Color(codes[i]))) std::swap(codes[i], codes[j]);
     for (std::size_t k = 0; k < codes.size(); ++k)
-        SetPixelAtariColor(GraphicsMode, registers, static_cast<std::uint8_t>(k), codes[k]);
+        SetPixelAtariColor(mode, registers, static_cast<std::uint8_t>(k), codes[k]);
     return registers;
 }
 

@@ -41,27 +41,36 @@ struct TPcImageImportResult {
 // The target raster is limited like a screen of the editor; checked before the picture is read.
 inline constexpr std::int32_t PcImportMaxTargetSide = 2048;
 
-// Converts the picture into Image (resized to Width x Height) and Mask (same size). Image and Mask
-// change only when the whole conversion succeeds. PanX and PanY count in -100..100 (clamped).
-TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, TPixelImage& Image, TMaskLayer& Mask,
-                                        const TAtariPalette& Palette, TAtariGraphicsMode GraphicsMode,
-                                        const TAtariColorRegisters& ColorRegisters,
-                                        const TPcImageColorRegisterMap& RegisterMap,
-                                        const TPcImageEnabledColors& EnabledColors, std::int32_t Width,
-                                        std::int32_t Height, bool ProportionalPixels, TPcImageDitherMode DitherMode,
-                                        TPcImageMaskMode MaskMode, TPcImageScaleMode ScaleMode, std::int32_t PanX,
-                                        std::int32_t PanY);
-
-// SourceRegisters with the registers the mode's pixels show set to colours taken from the picture.
-TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& FileName, const TAtariPalette& Palette,
-                                                   TAtariGraphicsMode GraphicsMode,
-                                                   const TAtariColorRegisters& SourceRegisters, std::int32_t Width,
-                                                   std::int32_t Height, bool ProportionalPixels,
-                                                   TPcImageMaskMode MaskMode, TPcImageScaleMode ScaleMode,
-                                                   std::int32_t PanX, std::int32_t PanY);
-
 TPcImageColorRegisterMap DefaultPcImportRegisterMap(TAtariGraphicsMode GraphicsMode);
 TPcImageEnabledColors EnableAllPcImportColors();
+
+// How a picture becomes an image: the target mode, registers and Width x Height, the colours
+// matching may use (RegisterMap is usually DefaultPcImportRegisterMap of the mode), dithering,
+// the mask, and how the picture is scaled and panned (PanX and PanY count in -100..100, clamped).
+struct TPcImageConversionSettings {
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorCompat;
+    TAtariColorRegisters ColorRegisters{};
+    TPcImageColorRegisterMap RegisterMap{};
+    TPcImageEnabledColors EnabledColors = EnableAllPcImportColors();
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool ProportionalPixels = false;
+    TPcImageDitherMode DitherMode = TPcImageDitherMode::pdmNone;
+    TPcImageMaskMode MaskMode = TPcImageMaskMode::pimmNone;
+    TPcImageScaleMode ScaleMode = TPcImageScaleMode::pismStretch;
+    std::int32_t PanX = 0;
+    std::int32_t PanY = 0;
+};
+
+// Converts the picture into Image (resized to Width x Height) and Mask (same size). Image and Mask
+// change only when the whole conversion succeeds.
+TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, TPixelImage& Image, TMaskLayer& Mask,
+                                        const TAtariPalette& Palette, const TPcImageConversionSettings& Settings);
+
+// The settings' registers with those the mode's pixels show set to colours taken from the picture;
+// the register map, enabled colours and dithering play no part.
+TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& FileName, const TAtariPalette& Palette,
+                                                   const TPcImageConversionSettings& Settings);
 
 // Loads the picture and gives its size in picture pixels; always true (a file without a picture raises).
 bool GetPcImageSize(const std::filesystem::path& FileName, std::int32_t& Width, std::int32_t& Height);

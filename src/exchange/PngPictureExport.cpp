@@ -31,18 +31,19 @@ TPixelScale PictureScale(TAtariGraphicsMode mode, bool proportional)
     return {PreviewPixelAspectX(mode, proportional), std::max(1, GetAtariGraphicsModeInfo(mode).PixelAspectY)};
 }
 
-// One picture pixel per image pixel.
-TRgbImage RenderImagePixels(const TPixelImage& image, const TAtariPalette& palette, TAtariGraphicsMode mode,
-                            const TDliColorProgram* program, const TCharacterDocument* characters,
-                            const TAtariColorRegisters& base)
+// One picture pixel per image pixel; the palette is present.
+TRgbImage RenderImagePixels(const TPixelImage& image, const TScreenRenderContext& screen)
 {
+    const TAtariPalette& palette = *screen.Palette;
+    const TAtariColorRegisters& base = screen.ColorRegisters;
     TDliLineRegisterCache lines;
-    BuildDliLineRegisterCache(base, program, image.Height(), lines);
+    BuildDliLineRegisterCache(base, screen.DliProgram, image.Height(), lines);
     TRgbImage pixels(image.Width(), image.Height());
     for (std::int32_t y = 0; y < image.Height(); ++y) {
         TRgbPixel* row = pixels.Row(y);
         for (std::int32_t x = 0; x < image.Width(); ++x)
-            row[x] = ColorToRgbPixel(ScreenPixelColor(image, palette, mode, lines, characters, base, x, y));
+            row[x] = ColorToRgbPixel(
+                ScreenPixelColor(image, palette, screen.GraphicsMode, lines, screen.CharacterDocument, base, x, y));
     }
     return pixels;
 }
@@ -86,51 +87,39 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& picture, bool withAlpha)
 
 namespace orvik {
 
-TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TAtariPalette* APalette, TAtariGraphicsMode AMode,
-                                bool AProportionalPixels, const TDliColorProgram* ADliProgram,
-                                const TCharacterDocument* ACharacterDocument,
-                                const TAtariColorRegisters& ABaseColorRegisters)
+TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen)
 {
     namespace impl = png_picture_export_cpp;
-    impl::CheckInputs(AImage, APalette);
-    const impl::TPixelScale scale = impl::PictureScale(AMode, AProportionalPixels);
+    impl::CheckInputs(AImage, AScreen.Palette);
+    const impl::TPixelScale scale = impl::PictureScale(AScreen.GraphicsMode, AScreen.ProportionalPixels);
     const std::int64_t width = std::int64_t(AImage->Width()) * scale.X,
                        height = std::int64_t(AImage->Height()) * scale.Y;
     impl::CheckPictureSize(width, height);
-    const TRgbImage pixels =
-        impl::RenderImagePixels(*AImage, *APalette, AMode, ADliProgram, ACharacterDocument, ABaseColorRegisters);
+    const TRgbImage pixels = impl::RenderImagePixels(*AImage, AScreen);
     TRgbImage picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     TRgbCanvasSurface surface(picture);
     TCanvas(surface).DrawPixels(pixels, 0, 0, scale.X, scale.Y);
     return picture;
 }
 
-TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TAtariPalette* APalette, TAtariGraphicsMode AMode,
-                                 const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
-                                 const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
-                                 const TCharacterDocument* ACharacterDocument,
-                                 const TDliPmgRegisters& ABasePmgRegisters,
-                                 const TAtariColorRegisters& ABaseColorRegisters)
+TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen)
 {
     namespace impl = png_picture_export_cpp;
-    impl::CheckInputs(AImage, APalette);
-    const impl::TPixelScale scale = impl::PictureScale(AMode, AProportionalPixels);
+    impl::CheckInputs(AImage, AScreen.Palette);
+    const impl::TPixelScale scale = impl::PictureScale(AScreen.GraphicsMode, AScreen.ProportionalPixels);
     const std::int32_t imageWidth = AImage->Width(), imageHeight = AImage->Height();
-    const std::int64_t width = std::int64_t(GeometryTotalWidth(imageWidth, AGeometry)) * scale.X;
-    const std::int64_t height = std::int64_t(GeometryTotalHeight(imageHeight, AGeometry)) * scale.Y;
+    const std::int64_t width = std::int64_t(GeometryTotalWidth(imageWidth, AScreen.Geometry)) * scale.X;
+    const std::int64_t height = std::int64_t(GeometryTotalHeight(imageHeight, AScreen.Geometry)) * scale.Y;
     impl::CheckPictureSize(width, height);
 
     TRgbImage picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
     TRgbCanvasSurface surface(picture);
     TCanvas canvas(surface);
-    PaintOverscanBorder(canvas, APalette, ABaseColorRegisters, ADliProgram, imageWidth, imageHeight, scale.X, scale.Y,
-                        AGeometry);
-    const TRgbImage pixels =
-        impl::RenderImagePixels(*AImage, *APalette, AMode, ADliProgram, ACharacterDocument, ABaseColorRegisters);
-    const TPoint origin = GeometryScreenOrigin(AGeometry);
+    PaintOverscanBorder(canvas, AScreen, imageWidth, imageHeight, scale.X, scale.Y);
+    const TRgbImage pixels = impl::RenderImagePixels(*AImage, AScreen);
+    const TPoint origin = GeometryScreenOrigin(AScreen.Geometry);
     canvas.DrawPixels(pixels, origin.X * scale.X, origin.Y * scale.Y, scale.X, scale.Y);
-    PaintPmgOverlay(canvas, AImage, APmgDocument, APalette, AMode, ABaseColorRegisters, ABasePmgRegisters, ADliProgram,
-                    ACharacterDocument, scale.X, scale.Y, AProportionalPixels, AGeometry, false, false);
+    PaintPmgOverlay(canvas, AImage, AScreen, scale.X, scale.Y, false, false);
     return picture;
 }
 
@@ -144,24 +133,16 @@ std::vector<std::uint8_t> EncodePngPictureWithAlpha(const TRgbImage& APicture)
     return png_picture_export_cpp::EncodePng(APicture, true);
 }
 
-void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
-                      TAtariGraphicsMode AMode, bool AProportionalPixels, const TDliColorProgram* ADliProgram,
-                      const TCharacterDocument* ACharacterDocument, const TAtariColorRegisters& ABaseColorRegisters)
+void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
+                      const TScreenRenderContext& AScreen)
 {
-    WriteFileAtomic(AFileName,
-                    EncodePngPicture(RenderPlayfieldBitmap(AImage, APalette, AMode, AProportionalPixels, ADliProgram,
-                                                           ACharacterDocument, ABaseColorRegisters)));
+    WriteFileAtomic(AFileName, EncodePngPicture(RenderPlayfieldBitmap(AImage, AScreen)));
 }
 
-void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
-                       TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
-                       const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
-                       const TCharacterDocument* ACharacterDocument, const TDliPmgRegisters& ABasePmgRegisters,
-                       const TAtariColorRegisters& ABaseColorRegisters)
+void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
+                       const TScreenRenderContext& AScreen)
 {
-    WriteFileAtomic(AFileName, EncodePngPicture(RenderFullScreenBitmap(
-                                   AImage, APalette, AMode, AGeometry, AProportionalPixels, APmgDocument, ADliProgram,
-                                   ACharacterDocument, ABasePmgRegisters, ABaseColorRegisters)));
+    WriteFileAtomic(AFileName, EncodePngPicture(RenderFullScreenBitmap(AImage, AScreen)));
 }
 
 } // namespace orvik

@@ -1,11 +1,8 @@
 #pragma once
 // What the Atari shows, as a true-colour PNG: the playfield alone, or the full screen with the
 // overscan border and the players and missiles, every line in the colours its DLI program gives it.
+#include "canvas/EditorRenderer.h"
 #include "platform/CanvasSurface.h"
-#include "model/AtariColorRegisters.h"
-#include "model/AtariGraphicsModes.h"
-#include "model/DliColorProgram.h"
-#include "model/PmgGraphics.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,25 +10,15 @@
 
 namespace orvik {
 
-class TAtariPalette;
-class TCharacterDocument;
 class TPixelImage;
 
 // Each image pixel is a block of the mode's pixel width (1 with proportional pixels) by one line.
 // Raises Exception without image or palette.
-TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TAtariPalette* APalette, TAtariGraphicsMode AMode,
-                                bool AProportionalPixels, const TDliColorProgram* ADliProgram,
-                                const TCharacterDocument* ACharacterDocument,
-                                const TAtariColorRegisters& ABaseColorRegisters);
+TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen);
 
 // The playfield inside its overscan border, players and missiles on top. Raises Exception without
 // image or palette, or for a picture too large to hold.
-TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TAtariPalette* APalette, TAtariGraphicsMode AMode,
-                                 const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
-                                 const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
-                                 const TCharacterDocument* ACharacterDocument,
-                                 const TDliPmgRegisters& ABasePmgRegisters,
-                                 const TAtariColorRegisters& ABaseColorRegisters);
+TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen);
 
 // 8-bit RGB PNG file bytes. Raises Exception for an empty picture.
 std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture);
@@ -39,13 +26,9 @@ std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture);
 std::vector<std::uint8_t> EncodePngPictureWithAlpha(const TRgbImage& APicture);
 
 // Render, encode and replace the file; the old file survives a failed write.
-void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
-                      TAtariGraphicsMode AMode, bool AProportionalPixels, const TDliColorProgram* ADliProgram,
-                      const TCharacterDocument* ACharacterDocument, const TAtariColorRegisters& ABaseColorRegisters);
-void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage, const TAtariPalette* APalette,
-                       TAtariGraphicsMode AMode, const TAtariScreenGeometry& AGeometry, bool AProportionalPixels,
-                       const TPmgDocument* APmgDocument, const TDliColorProgram* ADliProgram,
-                       const TCharacterDocument* ACharacterDocument, const TDliPmgRegisters& ABasePmgRegisters,
-                       const TAtariColorRegisters& ABaseColorRegisters);
+void SavePlayfieldPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
+                      const TScreenRenderContext& AScreen);
+void SaveFullScreenPng(const std::filesystem::path& AFileName, const TPixelImage* AImage,
+                       const TScreenRenderContext& AScreen);
 
 } // namespace orvik

@@ -265,9 +265,9 @@ private:
             later["pmg_file"] = FFiles.Add(prefix + ".pmg", BuildPmgMemoryImage(&pmg, 0));
         entry["png_file"] = FFiles.Add(
             prefix + ".png",
-            EncodePngPicture(RenderFullScreenBitmap(&screen.Image(), &FPalette, mode, screen.ScreenGeometry(),
-                                                    screen.ProportionalPixels(), &pmg, &screen.DliProgram(),
-                                                    &characters, basePmg, baseColors)));
+            EncodePngPicture(RenderFullScreenBitmap(
+                &screen.Image(), {&FPalette, mode, baseColors, &screen.DliProgram(), &characters,
+                                  screen.ScreenGeometry(), screen.ProportionalPixels(), &pmg, basePmg})));
         for (const char* key : {"asset_file", "data_file", "data_encoding", "charset_map_file", "charset_file",
                                 "dli_file", "pmg_file"})
             if (later.contains(key)) entry[key] = later[key];

@@ -71,9 +71,12 @@ bool TAtariBinaryPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormat
     TPixelImage picture(raster.RowBytes * pixelsPerByte, raster.Height);
     if (!raster.Data.empty())
         UnpackImagePixels(&picture, FPayload.GraphicsMode, raster.Data);
-    const TRgbImage bitmap = RenderPlayfieldBitmap(&picture, FPalette, FPayload.GraphicsMode,
-                                                   FPayload.ProportionalPixels, nullptr, nullptr,
-                                                   FPayload.ColorRegisters);
+    TScreenRenderContext screen;
+    screen.Palette = FPalette;
+    screen.GraphicsMode = FPayload.GraphicsMode;
+    screen.ColorRegisters = FPayload.ColorRegisters;
+    screen.ProportionalPixels = FPayload.ProportionalPixels;
+    const TRgbImage bitmap = RenderPlayfieldBitmap(&picture, screen);
     APreview.FormatId = AFormatId;
     APreview.ImageWidth = bitmap.Width;
     APreview.ImageHeight = bitmap.Height;

@@ -244,8 +244,7 @@ void ApplyDrawingPatternToRaster(const TTextRaster& ASource, const TBrushDefinit
 
 void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyphs,
                              const TTextPlacementOptions& AOptions, std::uint8_t AMaxColorIndex,
-                             const TBrushDefinition* AOutlineBrush, const TBrushDefinition* AShadowBrush,
-                             TBrushPatternAnchor APatternAnchor, TPoint APatternOrigin, TTextRaster& ATarget)
+                             const TTextEffectBrushes& ABrushes, TTextRaster& ATarget)
 {
     using namespace text_path_effects_cpp;
     using enum TTextEffectLayerKind;
@@ -274,7 +273,7 @@ void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyp
             ForEachMasked(AGlyphs, [&](TPoint p, std::uint8_t color) { PaintAt(ATarget, p, color); });
             continue;
         }
-        const TBrushDefinition* given = layer.Kind == telkShadow ? AShadowBrush : AOutlineBrush;
+        const TBrushDefinition* given = layer.Kind == telkShadow ? ABrushes.ShadowBrush : ABrushes.OutlineBrush;
         std::unique_ptr<TBrushDefinition> brush;
         if (layer.UsePattern && given != nullptr) {
             brush = given->Clone();
@@ -285,7 +284,8 @@ void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyp
         const std::uint8_t base = std::min(layer.ColorIndex, AMaxColorIndex);
         auto paint = [&](TPoint p) {
             std::uint8_t color;
-            if (PatternColor(brush.get(), p, APatternOrigin, APatternAnchor, base, AMaxColorIndex, color))
+            if (PatternColor(brush.get(), p, ABrushes.PatternOrigin, ABrushes.PatternAnchor, base, AMaxColorIndex,
+                             color))
                 PaintAt(ATarget, p, color);
         };
         if (layer.Kind == telkShadow) {
@@ -304,8 +304,7 @@ void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyp
 void ComposeTextEffects(const TTextRaster& ARaster, const TTextPlacementOptions& AOptions,
                         std::uint8_t AMaxColorIndex, TTextRaster& ATarget)
 {
-    ComposeTextEffectLayers(ARaster, ARaster, AOptions, AMaxColorIndex, nullptr, nullptr,
-                            TBrushPatternAnchor::bpaCanvas, {0, 0}, ATarget);
+    ComposeTextEffectLayers(ARaster, ARaster, AOptions, AMaxColorIndex, {}, ATarget);
 }
 
 } // namespace orvik

@@ -42,11 +42,19 @@ bool MapTextPointOnPath(TTextPathVector APosition, std::int32_t ASourceHeight, s
 void ApplyDrawingPatternToRaster(const TTextRaster& ASource, const TBrushDefinition* ABrush,
                                  TBrushPatternAnchor APatternAnchor, TTextRaster& ATarget,
                                  std::uint8_t AMaxColorIndex, TPoint APatternOrigin);
+// The brushes whose patterns the outline and shadow layers may take (none: plain colour), and
+// where the patterns are anchored. Not owned.
+struct TTextEffectBrushes {
+    const TBrushDefinition* OutlineBrush = nullptr;
+    const TBrushDefinition* ShadowBrush = nullptr;
+    TBrushPatternAnchor PatternAnchor = TBrushPatternAnchor::bpaCanvas;
+    TPoint PatternOrigin{};
+};
+
 // AShape is the uncoloured text, AGlyphs the text as it is finally coloured; both share bounds.
 void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyphs,
                              const TTextPlacementOptions& AOptions, std::uint8_t AMaxColorIndex,
-                             const TBrushDefinition* AOutlineBrush, const TBrushDefinition* AShadowBrush,
-                             TBrushPatternAnchor APatternAnchor, TPoint APatternOrigin, TTextRaster& ATarget);
+                             const TTextEffectBrushes& ABrushes, TTextRaster& ATarget);
 void ComposeTextEffects(const TTextRaster& ARaster, const TTextPlacementOptions& AOptions,
                         std::uint8_t AMaxColorIndex, TTextRaster& ATarget);
 

@@ -25,8 +25,7 @@ void TTextRasterWritePlan::Apply(TPixelImage* AImage) const
 std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     const TCharacterDocument* ADocument, const TTextGlyphRun* ARun, TPoint AAnchor,
     const TTextPlacementOptions& AOptions, std::int32_t ACellWidth, std::int32_t ACellHeight,
-    bool ARestrictToSelection, const TSelectionRegion& ASelection, std::int32_t ACharsetIndex,
-    bool AAllowNextCharsetIndex)
+    const TTextSelectionLimit& ALimit, const TTextRowCharset& ARowCharset)
 {
     if (ADocument == nullptr) throw EArgumentNilException("ADocument");
     if (ARun == nullptr) throw EArgumentNilException("ARun");
@@ -42,7 +41,8 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
         const std::int64_t top = std::int64_t(cy) * ACellHeight;
         for (std::int64_t y = top; y < top + ACellHeight; ++y)
             for (std::int64_t x = left; x < left + ACellWidth; ++x)
-                if (!ASelection.Contains(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))) return false;
+                if (!ALimit.Selection.Contains(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)))
+                    return false;
         return true;
     };
 
@@ -53,7 +53,7 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
         const std::int32_t x = topLeft.X + glyph.Column;
         const std::int32_t y = topLeft.Y + glyph.Row;
         if (x < 0 || y < 0 || x >= screen.Width() || y >= screen.Height()) continue;
-        if (ARestrictToSelection && !cellCovered(x, y)) {
+        if (ALimit.RestrictToSelection && !cellCovered(x, y)) {
             ++plan->FSkippedBySelection;
             continue;
         }
@@ -70,10 +70,10 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     }
 
     const std::int32_t setCount = ADocument->CharacterSetCount();
-    if (AOptions.AssignCharsetToRows && ACharsetIndex >= 0 &&
-        (ACharsetIndex < setCount || (AAllowNextCharsetIndex && ACharsetIndex == setCount)) &&
-        ACharsetIndex <= 0xFFFF) {
-        const auto target = static_cast<std::uint16_t>(ACharsetIndex);
+    const std::int32_t charset = ARowCharset.CharsetIndex;
+    if (AOptions.AssignCharsetToRows && charset >= 0 &&
+        (charset < setCount || (ARowCharset.AllowNextCharsetIndex && charset == setCount)) && charset <= 0xFFFF) {
+        const auto target = static_cast<std::uint16_t>(charset);
         for (std::int32_t row : touchedRows) {
             const std::uint16_t current = screen.GetLineCharacterSet(row);
             if (current != target) plan->FRowChanges.push_back({row, current, target});
@@ -92,8 +92,7 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
 }
 
 std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage* AImage, const TTextRaster& ARaster,
-                                                               bool ARestrictToSelection,
-                                                               const TSelectionRegion& ASelection)
+                                                               const TTextSelectionLimit& ALimit)
 {
     if (AImage == nullptr) throw EArgumentNilException("AImage");
     auto plan = std::make_unique<TTextRasterWritePlan>();
@@ -108,7 +107,7 @@ std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage
                 ++plan->FSkippedByBounds;
                 continue;
             }
-            if (ARestrictToSelection && !ASelection.Contains(px, py)) {
+            if (ALimit.RestrictToSelection && !ALimit.Selection.Contains(px, py)) {
                 ++plan->FSkippedBySelection;
                 continue;
             }

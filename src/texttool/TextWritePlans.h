@@ -16,6 +16,19 @@
 
 namespace orvik {
 
+// Without RestrictToSelection text is written wherever it lands.
+struct TTextSelectionLimit {
+    bool RestrictToSelection = false;
+    TSelectionRegion Selection{};
+};
+
+// The character set given to the rows the text touches; a negative index leaves the rows alone.
+// AllowNextCharsetIndex lets the index name a set appended just before the plan is applied.
+struct TTextRowCharset {
+    std::int32_t CharsetIndex = -1;
+    bool AllowNextCharsetIndex = false;
+};
+
 struct TTextCharacterCellChange {
     std::int32_t X = 0;
     std::int32_t Y = 0;
@@ -44,7 +57,7 @@ public:
 private:
     friend std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
         const TCharacterDocument*, const TTextGlyphRun*, TPoint, const TTextPlacementOptions&, std::int32_t,
-        std::int32_t, bool, const TSelectionRegion&, std::int32_t, bool);
+        std::int32_t, const TTextSelectionLimit&, const TTextRowCharset&);
 
     std::vector<TTextCharacterCellChange> FCellChanges;
     std::vector<TTextCharacterRowChange> FRowChanges;
@@ -70,8 +83,8 @@ public:
     void Apply(TPixelImage* AImage) const;
 
 private:
-    friend std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage*, const TTextRaster&, bool,
-                                                                          const TSelectionRegion&);
+    friend std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage*, const TTextRaster&,
+                                                                          const TTextSelectionLimit&);
 
     std::vector<TTextRasterPixelChange> FChanges;
     TRect FChangedBounds;
@@ -79,14 +92,12 @@ private:
     std::int32_t FSkippedBySelection = 0;
 };
 
-// AAllowNextCharsetIndex lets rows take a character set appended just before the plan is applied.
+// Rows get ARowCharset's set only when the options assign character sets to rows.
 std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     const TCharacterDocument* ADocument, const TTextGlyphRun* ARun, TPoint AAnchor,
     const TTextPlacementOptions& AOptions, std::int32_t ACellWidth, std::int32_t ACellHeight,
-    bool ARestrictToSelection, const TSelectionRegion& ASelection, std::int32_t ACharsetIndex,
-    bool AAllowNextCharsetIndex);
+    const TTextSelectionLimit& ALimit, const TTextRowCharset& ARowCharset);
 std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage* AImage, const TTextRaster& ARaster,
-                                                               bool ARestrictToSelection,
-                                                               const TSelectionRegion& ASelection);
+                                                               const TTextSelectionLimit& ALimit);
 
 } // namespace orvik

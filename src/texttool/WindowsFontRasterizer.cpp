@@ -62,8 +62,8 @@ std::uint8_t CoverageAt(const TTextCoverageImage& image, std::int32_t row, std::
 }
 
 void RasterizeDirectional(ITextFontBackend& backend, std::u16string_view text, TPoint anchor,
-                          const TTextPlacementOptions& options, TTextRaster& raster, std::int32_t aspectX,
-                          std::int32_t aspectY, std::string& resolvedFace, std::uint8_t maxColor)
+                          const TTextPlacementOptions& options, TTextRaster& raster, TTextPixelAspect aspect,
+                          std::string& resolvedFace, std::uint8_t maxColor)
 {
     const std::u16string t = ExpandTextTabs(text, options.TabWidth);
     if (t.empty()) return;
@@ -82,7 +82,7 @@ void RasterizeDirectional(ITextFontBackend& backend, std::u16string_view text, T
             if (cache[i].Text == glyph) return static_cast<std::int32_t>(i);
         TDirectionalGlyphCacheItem item;
         std::string face;
-        RasterizeWindowsFontText(backend, glyph, {0, 0}, glyphOptions, item.Raster, aspectX, aspectY, face, maxColor);
+        RasterizeWindowsFontText(backend, glyph, {0, 0}, glyphOptions, item.Raster, aspect, face, maxColor);
         if (resolvedFace.empty()) resolvedFace = face;
         item.Text = std::move(glyph);
         cache.push_back(std::move(item));
@@ -243,8 +243,8 @@ std::int32_t AspectAdjustedWidth(std::int32_t AWidth, std::int32_t AAspectX, std
 }
 
 void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
-                              const TTextPlacementOptions& AOptions, TTextRaster& ARaster, std::int32_t AAspectX,
-                              std::int32_t AAspectY, std::string& AResolvedFace, std::uint8_t AMaxColorIndex)
+                              const TTextPlacementOptions& AOptions, TTextRaster& ARaster, TTextPixelAspect AAspect,
+                              std::string& AResolvedFace, std::uint8_t AMaxColorIndex)
 {
     using namespace windows_font_rasterizer_cpp;
     AResolvedFace.clear();
@@ -252,10 +252,10 @@ void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AT
     TTextPlacementOptions options = AOptions;
     options.Normalize();
     CheckColors(options, AMaxColorIndex);
-    const std::int32_t ax = std::max(AAspectX, 1);
-    const std::int32_t ay = std::max(AAspectY, 1);
+    const std::int32_t ax = std::max(AAspect.AspectX, 1);
+    const std::int32_t ay = std::max(AAspect.AspectY, 1);
     if (options.Direction != TTextDirection::tdLeftToRight) {
-        RasterizeDirectional(ABackend, AText, AAnchor, options, ARaster, ax, ay, AResolvedFace, AMaxColorIndex);
+        RasterizeDirectional(ABackend, AText, AAnchor, options, ARaster, {ax, ay}, AResolvedFace, AMaxColorIndex);
         return;
     }
 
@@ -309,7 +309,7 @@ void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AT
 
 void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
                                    const TTextPlacementOptions& AOptions, TTextEditingLayout& ALayout,
-                                   std::int32_t AAspectX, std::int32_t AAspectY)
+                                   TTextPixelAspect AAspect)
 {
     using namespace windows_font_rasterizer_cpp;
     ALayout.Clear();
@@ -327,7 +327,7 @@ void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_vi
     // Widths as drawn: tabs expanded, squeezed to the pixel aspect when asked.
     auto measure = [&](std::u16string_view text) {
         const std::int32_t w = ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
-        return options.PreserveFontAspect && w > 0 ? AspectAdjustedWidth(w, AAspectX, AAspectY) : w;
+        return options.PreserveFontAspect && w > 0 ? AspectAdjustedWidth(w, AAspect.AspectX, AAspect.AspectY) : w;
     };
 
     std::vector<TWindowsEditingLine> lines;
@@ -351,7 +351,7 @@ void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_vi
             AText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
         const std::int32_t advance = ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
         const std::int32_t raw = text.empty() ? 0 : std::max(advance - options.SpacingX, 0);
-        line.Width = options.PreserveFontAspect ? AspectAdjustedWidth(raw, AAspectX, AAspectY) : raw;
+        line.Width = options.PreserveFontAspect ? AspectAdjustedWidth(raw, AAspect.AspectX, AAspect.AspectY) : raw;
         lines.push_back(line);
         if (line.BreakLength == 0) break;
         start = end + line.BreakLength;

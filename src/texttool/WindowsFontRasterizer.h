@@ -40,15 +40,20 @@ struct TWindowsEditingLine {
     std::int32_t Width = 0;
 };
 
-// AAspectX, AAspectY: the mode's pixel aspect (1, 1 for square pixels); AMaxColorIndex: the
-// highest colour of the active mode.
+// The mode's pixel aspect, or 1 x 1 for square pixels; values below 1 count as 1.
+struct TTextPixelAspect {
+    std::int32_t AspectX = 1;
+    std::int32_t AspectY = 1;
+};
+
+// AMaxColorIndex: the highest colour of the active mode.
 void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
-                              const TTextPlacementOptions& AOptions, TTextRaster& ARaster, std::int32_t AAspectX,
-                              std::int32_t AAspectY, std::string& AResolvedFace, std::uint8_t AMaxColorIndex);
+                              const TTextPlacementOptions& AOptions, TTextRaster& ARaster, TTextPixelAspect AAspect,
+                              std::string& AResolvedFace, std::uint8_t AMaxColorIndex);
 // Carets only for plain left-to-right text without wrap, path or transform.
 void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
                                    const TTextPlacementOptions& AOptions, TTextEditingLayout& ALayout,
-                                   std::int32_t AAspectX, std::int32_t AAspectY);
+                                   TTextPixelAspect AAspect);
 
 std::u16string ExpandTextTabs(std::u16string_view AText, std::int32_t ATabWidth);
 // The trimmed name when installed; else "Arial" when installed; else the first installed font;

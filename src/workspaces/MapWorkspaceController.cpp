@@ -191,21 +191,17 @@ TMapPointerDownAction TMapWorkspaceController::PlanPointerDown(TGridPointerButto
     }
 }
 
-TMapPointerMoveAction TMapWorkspaceController::PlanPointerMove(bool APanActive, bool ACellValid,
-                                                               bool APastePreviewActive, bool APasteCellChanged,
-                                                               bool ALeftPressed, bool ASelecting,
-                                                               bool AMovingSelection, bool ADraggingShape,
-                                                               bool AShouldPaint, bool ACursorChanged)
+TMapPointerMoveAction TMapWorkspaceController::PlanPointerMove(const TMapPointerMoveState& AState)
 {
     using enum TMapPointerMoveAction;
-    if (APanActive) return mpmaPan;
-    if (!ACellValid) return ACursorChanged ? mpmaClearCursor : mpmaNone;
-    if (APastePreviewActive) return APasteCellChanged ? mpmaMovePastePreview : mpmaNone;
-    if (ALeftPressed && ASelecting) return mpmaUpdateSelection;
-    if (ALeftPressed && AMovingSelection) return mpmaUpdateMove;
-    if (ALeftPressed && ADraggingShape) return mpmaUpdateShape;
-    if (ALeftPressed && AShouldPaint) return mpmaPaint;
-    if (ACursorChanged) return mpmaUpdateCursor;
+    if (AState.PanActive) return mpmaPan;
+    if (!AState.CellValid) return AState.CursorChanged ? mpmaClearCursor : mpmaNone;
+    if (AState.PastePreviewActive) return AState.PasteCellChanged ? mpmaMovePastePreview : mpmaNone;
+    if (AState.LeftPressed && AState.Selecting) return mpmaUpdateSelection;
+    if (AState.LeftPressed && AState.MovingSelection) return mpmaUpdateMove;
+    if (AState.LeftPressed && AState.DraggingShape) return mpmaUpdateShape;
+    if (AState.LeftPressed && AState.ShouldPaint) return mpmaPaint;
+    if (AState.CursorChanged) return mpmaUpdateCursor;
     return mpmaNone;
 }
 

@@ -20,6 +20,20 @@ enum class TMapPointerMoveAction : std::uint8_t {
     mpmaUpdateShape, mpmaPaint, mpmaUpdateCursor
 };
 
+// The pointer and the gestures in progress when the pointer moves over the map.
+struct TMapPointerMoveState {
+    bool PanActive = false;
+    bool CellValid = false;
+    bool PastePreviewActive = false;
+    bool PasteCellChanged = false;
+    bool LeftPressed = false;
+    bool Selecting = false;
+    bool MovingSelection = false;
+    bool DraggingShape = false;
+    bool ShouldPaint = false;
+    bool CursorChanged = false;
+};
+
 class TMapWorkspaceController : public TTileWorkspaceController {
 public:
     TMapWorkspaceController();
@@ -49,10 +63,7 @@ public:
 
     static TMapPointerDownAction PlanPointerDown(TGridPointerButton AButton, bool ACellValid,
                                                  bool APastePreviewActive, TDrawTool ATool);
-    static TMapPointerMoveAction PlanPointerMove(bool APanActive, bool ACellValid, bool APastePreviewActive,
-                                                 bool APasteCellChanged, bool ALeftPressed, bool ASelecting,
-                                                 bool AMovingSelection, bool ADraggingShape, bool AShouldPaint,
-                                                 bool ACursorChanged);
+    static TMapPointerMoveAction PlanPointerMove(const TMapPointerMoveState& AState);
     // Adds a 40 x 24 screen-layout map to a project without maps and clamps the selected index.
     static bool EnsureDefaultMap(TTileProject* AProject, int& ASelectedMapIndex, const std::string& ADefaultName,
                                  const TBeforeChangeProc& ABeforeChange);

@@ -28,6 +28,18 @@ TAtariColorRegisters DistinctRegisters()
     return r;
 }
 
+TScreenRenderContext Screen(const TAtariPalette& palette, TAtariGraphicsMode mode,
+                            const TCharacterDocument* document = nullptr, const TDliColorProgram* program = nullptr)
+{
+    TScreenRenderContext screen;
+    screen.Palette = &palette;
+    screen.GraphicsMode = mode;
+    screen.ColorRegisters = DistinctRegisters();
+    screen.DliProgram = program;
+    screen.CharacterDocument = document;
+    return screen;
+}
+
 // A document of one set whose screen cells carry the given screen codes, row by row.
 void FillCharacterDocument(TCharacterDocument& document, TAtariGraphicsMode mode, int width, int height,
                            const std::vector<std::uint8_t>& cells)
@@ -60,8 +72,7 @@ TEST(EditorRenderer, EveryModeColoursItsPixelValuesAndInverseCells)
         TCharacterDocument document;
         FillCharacterDocument(document, c.Mode, 1, 1, {static_cast<std::uint8_t>(c.Inverse ? 0x81 : 0x01)});
         TTestCanvas t(1, 1);
-        RenderImageClip(t.Canvas, &image, nullptr, &palette, c.Mode, DistinctRegisters(), 1, 1, TMaskViewMode::vmImage,
-                        0, 0, &document, nullptr);
+        RenderImageClip(t.Canvas, &image, Screen(palette, c.Mode, &document), {}, 1, 1);
         EXPECT_EQ(t.CodeAt(0, 0), c.Code) << int(c.Mode) << " value " << int(c.Value) << " inverse " << c.Inverse;
         EXPECT_EQ(ScreenPixelColor(image, palette, c.Mode, {}, &document, DistinctRegisters(), 0, 0), test::Grey(c.Code));
     }
@@ -83,8 +94,7 @@ TEST(EditorRenderer, DliEntriesChangeTheRegistersFromTheirLineOn)
     disabled.RegisterValues[acrCOLPF0] = 0xEE;
     const TAtariPalette palette;
     TTestCanvas t(2, 4);
-    RenderImageClip(t.Canvas, &image, nullptr, &palette, agmFourColorWide, DistinctRegisters(), 1, 1,
-                    TMaskViewMode::vmImage, 0, 0, nullptr, &program);
+    RenderImageClip(t.Canvas, &image, Screen(palette, agmFourColorWide, nullptr, &program), {}, 1, 1);
     EXPECT_EQ(t.CodeAt(1, 0), 0x5A);
     EXPECT_EQ(t.CodeAt(1, 1), 0x5A);
     EXPECT_EQ(t.CodeAt(1, 2), 0x44);
@@ -101,8 +111,7 @@ TEST(EditorRenderer, MaskViewsShowImageMaskCheckerAndBlend)
     const TColor overlay = RGBToColor(200, 0, 100);
     TDliLineRegisterCache cache;
     auto color = [&](TMaskViewMode view, int x, int y, int opacity = 50) {
-        return RenderPixelColor(image, &mask, palette, cache, nullptr, DistinctRegisters(), agmFourColorWide, opacity,
-                                overlay, view, x, y);
+        return RenderPixelColor(image, Screen(palette, agmFourColorWide), {&mask, view, overlay, opacity}, cache, x, y);
     };
     const TColor pixel = test::Grey(0x5A);
     EXPECT_EQ(color(TMaskViewMode::vmImage, 3, 3), pixel);
@@ -121,8 +130,8 @@ TEST(EditorRenderer, MaskViewsShowImageMaskCheckerAndBlend)
     EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 0, 2), dark);
     EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 2, 2), light);
     // No mask counts as an all-clear one.
-    EXPECT_EQ(RenderPixelColor(image, nullptr, palette, cache, nullptr, DistinctRegisters(), agmFourColorWide, 50,
-                               overlay, TMaskViewMode::vmMaskOnly, 3, 3),
+    EXPECT_EQ(RenderPixelColor(image, Screen(palette, agmFourColorWide),
+                               {nullptr, TMaskViewMode::vmMaskOnly, overlay, 50}, cache, 3, 3),
               RendererBlack);
 }
 
@@ -178,12 +187,12 @@ TEST(EditorRenderer, ClipRenderingAgreesWithThePixelRuleEverywhere)
         for (int v = 0; v < 4; ++v) {
             const auto view = static_cast<TMaskViewMode>(v);
             TTestCanvas t(13, 11);
-            RenderImageClip(t.Canvas, &image, &mask, &palette, mode, DistinctRegisters(), 1, 1, view, overlay, 40,
-                            &document, &program);
+            const TScreenRenderContext screen = Screen(palette, mode, &document, &program);
+            const TMaskView maskView{&mask, view, overlay, 40};
+            RenderImageClip(t.Canvas, &image, screen, maskView, 1, 1);
             for (int y = 0; y < 11; ++y)
                 for (int x = 0; x < 13; ++x)
-                    ASSERT_EQ(t.At(x, y), RenderPixelColor(image, &mask, palette, cache, &document, DistinctRegisters(),
-                                                           mode, 40, overlay, view, x, y))
+                    ASSERT_EQ(t.At(x, y), RenderPixelColor(image, screen, maskView, cache, x, y))
                         << "mode " << m << " view " << v << " at " << x << "," << y;
         }
     }
@@ -198,8 +207,7 @@ TEST(EditorRenderer, OnlyTheClipRectangleIsRendered)
     // One canvas pixel inside image pixel (2, 1) at zoom 8.
     TTestCanvas t(32, 24, untouched);
     t.Canvas.IntersectClipRect({17, 9, 18, 10});
-    RenderImageClip(t.Canvas, &image, nullptr, &palette, agmFourColorWide, DistinctRegisters(), 8, 8,
-                    TMaskViewMode::vmImage, 0, 0, nullptr, nullptr);
+    RenderImageClip(t.Canvas, &image, Screen(palette, agmFourColorWide), {}, 8, 8);
     EXPECT_EQ(t.Count(untouched), 32 * 24 - 1);
     EXPECT_EQ(t.CodeAt(17, 9), 0x74);
 
@@ -207,8 +215,7 @@ TEST(EditorRenderer, OnlyTheClipRectangleIsRendered)
     // the image.
     TTestCanvas edge(40, 30, untouched);
     edge.Canvas.IntersectClipRect({28, 4, 40, 12});
-    RenderImageClip(edge.Canvas, &image, nullptr, &palette, agmFourColorWide, DistinctRegisters(), 8, 8,
-                    TMaskViewMode::vmImage, 0, 0, nullptr, nullptr);
+    RenderImageClip(edge.Canvas, &image, Screen(palette, agmFourColorWide), {}, 8, 8);
     EXPECT_EQ(edge.Count(untouched), 40 * 30 - 4 * 8);
     EXPECT_EQ(edge.CodeAt(28, 4), 0x92);
     EXPECT_EQ(edge.CodeAt(31, 11), 0x92);
@@ -223,8 +230,8 @@ TEST(EditorRenderer, MaskedPixelsGetAWhiteCrossFromPixelHeightTen)
     const TAtariPalette palette;
     for (const std::int32_t zoom : {9, 10}) {
         TTestCanvas t(2 * zoom, zoom);
-        RenderImageClip(t.Canvas, &image, &mask, &palette, agmMonoHires, DistinctRegisters(), zoom, zoom,
-                        TMaskViewMode::vmImageMask, RGBToColor(0, 0, 255), 0, nullptr, nullptr);
+        RenderImageClip(t.Canvas, &image, Screen(palette, agmMonoHires),
+                        {&mask, TMaskViewMode::vmImageMask, RGBToColor(0, 0, 255), 0}, zoom, zoom);
         const int whites = t.Count(RendererWhite);
         if (zoom == 9) {
             EXPECT_EQ(whites, 0);
@@ -254,7 +261,9 @@ TEST(EditorRenderer, BorderStripsFollowTheBackgroundOfTheLineTheyFace)
     // Image 4 x 20 at 2 x 2: bordered 6 x 25 lines, 12 x 50 canvas pixels, with 2 more columns of
     // canvas outside the bordered area.
     TTestCanvas t(14, 50);
-    PaintOverscanBorder(t.Canvas, &palette, DistinctRegisters(), &program, 4, 20, 2, 2, geometry);
+    TScreenRenderContext screen = Screen(palette, agmFourColorWide, nullptr, &program);
+    screen.Geometry = geometry;
+    PaintOverscanBorder(t.Canvas, screen, 4, 20, 2, 2);
     for (int line = 0; line < 25; ++line) {
         const int expected = line < 3 + 10 ? 0x92 : 0x26;
         EXPECT_EQ(t.CodeAt(0, 2 * line), expected) << line;

@@ -68,10 +68,21 @@ TPointOutcome RunPoint(const TPointRun& ARun, TToolPointStrokeState& AStroke, TC
         return v;
     };
     TPointOutcome outcome;
-    outcome.Result = ExecutePointToolOnImage(AImage, AMask, ADocument, region, ARun.Tool, ARun.Target, ARun.Mode,
-                                             ARun.Slot, ARun.MaskValue, ARun.Brush, ARun.PatternSource,
-                                             TBrushPatternAnchor::bpaCanvas, ARun.SprayRadius, 100, ARun.Point,
-                                             ARun.ShiftFill, false, AStroke, random);
+    const TToolRunContext run{.Image = AImage,
+                              .Mask = AMask,
+                              .CharacterDocument = ADocument,
+                              .Region = region,
+                              .Tool = ARun.Tool,
+                              .EditTarget = ARun.Target,
+                              .GraphicsMode = ARun.Mode,
+                              .ActiveSlot = ARun.Slot,
+                              .MaskValue = ARun.MaskValue,
+                              .BrushDefinition = ARun.Brush,
+                              .PatternSource = ARun.PatternSource,
+                              .PatternAnchor = TBrushPatternAnchor::bpaCanvas,
+                              .SprayRadius = ARun.SprayRadius,
+                              .SprayDensity = 100};
+    outcome.Result = ExecutePointToolOnImage(run, ARun.Point, ARun.ShiftFill, false, AStroke, random);
     outcome.Pixels = RowsOfImage(*AImage);
     outcome.Bits = RowsOfMask(*AMask);
     return outcome;
@@ -260,7 +271,13 @@ TEST(EditorToolController, BrushCellsTheModeCannotShowAreSkipped)
         TPixelImage image(4, 8);
         image.SetMaxPixelValue(c.MaxPixelValue);
         TMaskLayer mask(4, 8);
-        TToolDrawContext context(&image, &mask, TSelectionRegion::Rectangle({0, 0, 4, 8}), c.Target, 2, true, c.Mode);
+        TToolDrawContext context({.Image = &image,
+                                  .Mask = &mask,
+                                  .Region = TSelectionRegion::Rectangle({0, 0, 4, 8}),
+                                  .EditTarget = c.Target,
+                                  .GraphicsMode = c.Mode,
+                                  .ActiveSlot = 2,
+                                  .MaskValue = true});
         context.DrawBrushCell(1, 1, c.Cell);
         EXPECT_EQ(image.GetPixel(1, 1), c.Pixel) << static_cast<int>(c.Mode) << " cell " << int(c.Cell);
         EXPECT_EQ(mask.GetBit(1, 1), c.Bit) << static_cast<int>(c.Mode) << " cell " << int(c.Cell);
@@ -400,9 +417,18 @@ TEST(EditorToolController, ShapesDrawInsideTheSelection)
         TMaskLayer mask(6, 4);
         std::vector<TFiveColorCellAttributeIntent> intents{{9, 9, true}};
         bool conflict = true;
-        const bool changed = ExecuteShapeToolOnImage(&image, &mask, c.Region, c.Tool, c.Target, agmFourColorWide, 2,
-                                                     true, &checker, c.Source, TBrushPatternAnchor::bpaCanvas, c.Filled,
-                                                     c.Start, c.End, intents, conflict);
+        const TToolRunContext run{.Image = &image,
+                                  .Mask = &mask,
+                                  .Region = c.Region,
+                                  .Tool = c.Tool,
+                                  .EditTarget = c.Target,
+                                  .GraphicsMode = agmFourColorWide,
+                                  .ActiveSlot = 2,
+                                  .MaskValue = true,
+                                  .BrushDefinition = &checker,
+                                  .PatternSource = c.Source,
+                                  .PatternAnchor = TBrushPatternAnchor::bpaCanvas};
+        const bool changed = ExecuteShapeToolOnImage(run, c.Filled, c.Start, c.End, intents, conflict);
         EXPECT_EQ(changed, c.Changed) << c.Name;
         EXPECT_EQ(RowsOfImage(image), c.Pixels) << c.Name;
         EXPECT_EQ(RowsOfMask(mask), c.Bits) << c.Name;
@@ -418,14 +444,24 @@ TEST(EditorToolController, FiveColorShapesReportIntentsAndConflicts)
     const TSelectionRegion all = TSelectionRegion::Rectangle({0, 0, 8, 8});
     std::vector<TFiveColorCellAttributeIntent> intents;
     bool conflict = false;
-    EXPECT_TRUE(ExecuteShapeToolOnImage(&image, &mask, all, dtLine, tetPixels, agmFiveColorChar, 4, true, nullptr,
-                                        TDrawingPatternSource::dpsColor, TBrushPatternAnchor::bpaCanvas, false, {2, 1},
-                                        {5, 1}, intents, conflict));
+    TToolRunContext run{.Image = &image,
+                        .Mask = &mask,
+                        .Region = all,
+                        .Tool = dtLine,
+                        .EditTarget = tetPixels,
+                        .GraphicsMode = agmFiveColorChar,
+                        .ActiveSlot = 4,
+                        .MaskValue = true,
+                        .BrushDefinition = nullptr,
+                        .PatternSource = TDrawingPatternSource::dpsColor,
+                        .PatternAnchor = TBrushPatternAnchor::bpaCanvas};
+    EXPECT_TRUE(ExecuteShapeToolOnImage(run, false, {2, 1}, {5, 1}, intents, conflict));
     EXPECT_EQ(RowsOfImage(image)[1], "..3333..");
     EXPECT_EQ(intents, (std::vector<TFiveColorCellAttributeIntent>{{0, 0, true}, {1, 0, true}}));
     EXPECT_FALSE(conflict);
 
-    TToolDrawContext context(&image, &mask, all, tetPixels, 3, true, agmFiveColorChar);
+    run.ActiveSlot = 3;
+    TToolDrawContext context(run);
     context.DrawBrushCell(0, 0, 4);
     context.DrawBrushCell(1, 0, 3);
     context.DrawBrushCell(4, 0, 3);

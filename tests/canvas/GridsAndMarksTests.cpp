@@ -46,11 +46,11 @@ TEST(GridsAndMarks, CharacterAndTileGridsFollowCellsAndTiles)
     EXPECT_EQ(small.Count(Ink), 0);
 
     TTestCanvas tiles(12, 12);
-    PaintTileGrid(tiles.Canvas, 6, 6, 2, 2, 1, true, 3, 2, Ink);
+    PaintTileGrid(tiles.Canvas, 6, 6, 2, 2, 1, {true, 3, 2, Ink});
     EXPECT_EQ(tiles.Rows(Ink)[1], "X.....X.....");
     EXPECT_EQ(tiles.Rows(Ink)[4], "XXXXXXXXXXXX");
     TTestCanvas noTiles(12, 12);
-    PaintTileGrid(noTiles.Canvas, 6, 6, 2, 2, 1, true, 0, 2, Ink);
+    PaintTileGrid(noTiles.Canvas, 6, 6, 2, 2, 1, {true, 0, 2, Ink});
     EXPECT_EQ(noTiles.Count(Ink), 0);
 }
 

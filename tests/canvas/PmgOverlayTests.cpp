@@ -120,8 +120,8 @@ TEST(PmgPriority, EachModeAppliesItsOwnRule)
     };
     for (const Case& c : cases) {
         std::uint8_t code = 0xFF;
-        const bool painted =
-            PmgOverlayColumnColor(c.Mode, 0x01, 0, c.Prior, Registers(), c.Hidden, c.Inside, c.Value, c.Inverse, code);
+        const bool painted = PmgOverlayColumnColor(c.Mode, 0x01, 0, c.Prior, Registers(), c.Hidden,
+                                                   {c.Inside, c.Value, c.Inverse}, code);
         EXPECT_EQ(painted ? int(code) : None, c.Code) << c.Name;
     }
 }
@@ -148,8 +148,15 @@ struct TOverlayScene {
     void Paint(TTestCanvas& t, const TPmgDocument& document, TAtariGraphicsMode mode, std::int32_t pixelWidth,
                const TDliColorProgram* program = nullptr, bool solo = false, bool hidden = false)
     {
-        PaintPmgOverlay(t.Canvas, &Image, &document, &Palette, mode, Registers(), PmgPictureRegisters(document),
-                        program, nullptr, pixelWidth, 1, false, Geometry, solo, hidden);
+        TScreenRenderContext screen;
+        screen.Palette = &Palette;
+        screen.GraphicsMode = mode;
+        screen.ColorRegisters = Registers();
+        screen.DliProgram = program;
+        screen.Geometry = Geometry;
+        screen.PmgDocument = &document;
+        screen.PmgRegisters = PmgPictureRegisters(document);
+        PaintPmgOverlay(t.Canvas, &Image, screen, pixelWidth, 1, solo, hidden);
     }
 };
 
@@ -239,11 +246,14 @@ TEST(PmgOverlay, ActiveObjectFramesFollowRunsAndTheirRegisterSource)
     std::vector<TDliPmgRegisterSource> sources(4);
     sources[2].Kind = sources[3].Kind = TDliPmgRegisterSourceKind::dprsAutomation;
     sources[2].AutomationIndex = sources[3].AutomationIndex = 0;
-    TAtariScreenGeometry geometry;
+    TScreenRenderContext screen;
+    screen.GraphicsMode = agmMonoHires;
+    screen.DliProgram = &program;
+    screen.PmgDocument = &document;
+    screen.PmgRegisters = PmgPictureRegisters(document);
     // Mono hires at 4 x 4: lines 0-1 at hires 4 (canvas 16..80), lines 2-3 at hires 8 (32..96).
     TTestCanvas t(112, 16);
-    PaintPmgActiveObjectFrames(t.Canvas, &document, PmgPictureRegisters(document), &program, 16, 4, 4, 4,
-                               agmMonoHires, geometry, RendererLime, sources);
+    PaintPmgActiveObjectFrames(t.Canvas, screen, 16, 4, 4, 4, RendererLime, sources);
     EXPECT_EQ(t.At(16, 4), RendererLime);
     EXPECT_EQ(t.At(79, 4), RendererLime);
     EXPECT_GT(t.Count(RendererAqua), 0);
@@ -251,8 +261,7 @@ TEST(PmgOverlay, ActiveObjectFramesFollowRunsAndTheirRegisterSource)
 
     document.SetCanvasEditEnabled(false);
     TTestCanvas off(112, 16);
-    PaintPmgActiveObjectFrames(off.Canvas, &document, PmgPictureRegisters(document), &program, 16, 4, 4, 4,
-                               agmMonoHires, geometry, RendererLime, sources);
+    PaintPmgActiveObjectFrames(off.Canvas, screen, 16, 4, 4, 4, RendererLime, sources);
     EXPECT_EQ(off.Count(RendererLime) + off.Count(RendererAqua), 0);
 }
 

@@ -17,21 +17,21 @@ TEST(ToolPreviews, ShapesDrawOnlyTheirCellsInsideTheImage)
 {
     // At zoom 2 cells are filled; the line runs past the image's right edge.
     TTestCanvas t(24, 8);
-    PaintShapePreview(t.Canvas, dtLine, {0, 0}, {10, 0}, 4, 4, 2, 2, false);
+    PaintShapePreview(t.Canvas, {dtLine, {0, 0}, {10, 0}, false}, 4, 4, 2, 2);
     EXPECT_EQ(t.Rows(RendererYellow)[0], "XXXXXXXX................");
     EXPECT_EQ(t.Rows(RendererYellow)[1], "XXXXXXXX................");
     EXPECT_EQ(t.Count(RendererYellow), 16);
 
     // At zoom 8 a cell is an outline inset by one pixel: cell (1, 1) covers [8, 16).
     TTestCanvas big(32, 32);
-    PaintShapePreview(big.Canvas, dtSelect, {1, 1}, {1, 1}, 4, 4, 8, 8, false);
+    PaintShapePreview(big.Canvas, {dtSelect, {1, 1}, {1, 1}, false}, 4, 4, 8, 8);
     EXPECT_EQ(big.At(9, 12), RendererYellow);
     EXPECT_NE(big.At(12, 12), RendererYellow);
     EXPECT_NE(big.At(15, 12), RendererYellow);
 
     TTestCanvas fill(16, 16);
-    PaintShapePreview(fill.Canvas, dtFill, {0, 0}, {3, 3}, 4, 4, 2, 2, true);
-    PaintShapePreview(fill.Canvas, dtBrush, {0, 0}, {3, 3}, 4, 4, 2, 2, true);
+    PaintShapePreview(fill.Canvas, {dtFill, {0, 0}, {3, 3}, true}, 4, 4, 2, 2);
+    PaintShapePreview(fill.Canvas, {dtBrush, {0, 0}, {3, 3}, true}, 4, 4, 2, 2);
     EXPECT_EQ(fill.Count(RendererYellow), 0);
 }
 
@@ -42,20 +42,23 @@ TEST(ToolPreviews, PatternCellsOf255LeaveThePictureShowing)
     const TColor active = RGBToColor(10, 20, 30);
     const TBrushPreviewPalette palette = ResetBrushPreviewPalette(active);
     TTestCanvas t(8, 2, Ink);
-    PaintPatternShapePreview(t.Canvas, dtLine, {0, 0}, {3, 0}, 4, 1, 2, 2, false, &definition,
-                             TDrawingPatternSource::dpsPattern, TBrushPatternAnchor::bpaCanvas, palette, 0, {});
+    const TShapeDrag line{dtLine, {0, 0}, {3, 0}, false};
+    const TPatternPreview pattern{&definition, TDrawingPatternSource::dpsPattern, TBrushPatternAnchor::bpaCanvas,
+                                  palette, 0, {}};
+    PaintPatternShapePreview(t.Canvas, line, 4, 1, 2, 2, pattern);
     const std::string row = t.Rows(active)[0];
     EXPECT_EQ(t.Count(active), 8);
     EXPECT_TRUE(row == "XX..XX.." || row == "..XX..XX") << row;
 
     // Colour source, no definition or a tool without pattern: nothing.
     TTestCanvas none(8, 2, Ink);
-    PaintPatternShapePreview(none.Canvas, dtLine, {0, 0}, {3, 0}, 4, 1, 2, 2, false, &definition,
-                             TDrawingPatternSource::dpsColor, TBrushPatternAnchor::bpaCanvas, palette, 0, {});
-    PaintPatternShapePreview(none.Canvas, dtLine, {0, 0}, {3, 0}, 4, 1, 2, 2, false, nullptr,
-                             TDrawingPatternSource::dpsPattern, TBrushPatternAnchor::bpaCanvas, palette, 0, {});
-    PaintPatternShapePreview(none.Canvas, dtSelect, {0, 0}, {3, 0}, 4, 1, 2, 2, false, &definition,
-                             TDrawingPatternSource::dpsPattern, TBrushPatternAnchor::bpaCanvas, palette, 0, {});
+    TPatternPreview colourSource = pattern;
+    colourSource.PatternSource = TDrawingPatternSource::dpsColor;
+    TPatternPreview noDefinition = pattern;
+    noDefinition.Definition = nullptr;
+    PaintPatternShapePreview(none.Canvas, line, 4, 1, 2, 2, colourSource);
+    PaintPatternShapePreview(none.Canvas, line, 4, 1, 2, 2, noDefinition);
+    PaintPatternShapePreview(none.Canvas, {dtSelect, {0, 0}, {3, 0}, false}, 4, 1, 2, 2, pattern);
     EXPECT_EQ(none.Count(Ink), 16);
 }
 
@@ -67,8 +70,9 @@ TEST(ToolPreviews, PatternPaletteOfTheLineDecidesTheColour)
     const TBrushPreviewPalette lines[] = {first, second};
     const TBrushPreviewPalette fallback = ResetBrushPreviewPalette(RGBToColor(3, 3, 3));
     TTestCanvas t(1, 4);
-    PaintPatternShapePreview(t.Canvas, dtLine, {0, 0}, {0, 3}, 1, 4, 1, 1, false, &definition,
-                             TDrawingPatternSource::dpsPattern, TBrushPatternAnchor::bpaCanvas, fallback, 1, lines);
+    PaintPatternShapePreview(t.Canvas, {dtLine, {0, 0}, {0, 3}, false}, 1, 4, 1, 1,
+                             {&definition, TDrawingPatternSource::dpsPattern, TBrushPatternAnchor::bpaCanvas, fallback,
+                              1, lines});
     EXPECT_EQ(t.At(0, 0), RGBToColor(3, 3, 3));
     EXPECT_EQ(t.At(0, 1), RGBToColor(1, 1, 1));
     EXPECT_EQ(t.At(0, 2), RGBToColor(2, 2, 2));
@@ -127,9 +131,12 @@ TEST(ToolPreviews, BlockPreviewSkipsTransparentCellsAndCrossesMaskedOnes)
     registers[TAtariColorRegister::acrCOLPF1] = 0x50;
     const TAtariPalette palette;
     // Placed at (2, 0) in a 4-pixel-wide image at 8 x 8: the third cell lies outside.
+    TScreenRenderContext screen;
+    screen.Palette = &palette;
+    screen.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    screen.ColorRegisters = registers;
     TTestCanvas t(48, 10, Ink);
-    PaintBlockPreview(t.Canvas, &block, &palette, TAtariGraphicsMode::agmFourColorWide, registers, 4, 1, 8, 8, {2, 0},
-                      RendererLime, 1);
+    PaintBlockPreview(t.Canvas, {&block, {2, 0}, 1}, screen, 4, 1, 8, 8, RendererLime);
     EXPECT_EQ(t.At(20, 4), Ink);                // value 1 is transparent
     EXPECT_EQ(t.At(31, 4), test::Grey(0x50));   // value 2
     EXPECT_EQ(t.At(26, 2), RendererWhite);      // masked cell's cross
@@ -139,8 +146,7 @@ TEST(ToolPreviews, BlockPreviewSkipsTransparentCellsAndCrossesMaskedOnes)
 
     block.Content = TClipboardBlockContent::cbcMaskOnly;
     TTestCanvas mask(48, 10, Ink);
-    PaintBlockPreview(mask.Canvas, &block, &palette, TAtariGraphicsMode::agmFourColorWide, registers, 4, 1, 8, 8,
-                      {2, 0}, RendererAqua, 1);
+    PaintBlockPreview(mask.Canvas, {&block, {2, 0}, 1}, screen, 4, 1, 8, 8, RendererAqua);
     EXPECT_EQ(mask.At(20, 4), RendererBlack);
 }
 

@@ -246,9 +246,8 @@ TEST(DliWorkspaceController, WindowRefreshReachesVisibleWindowsInOrder)
     const auto window = [&](const std::string& AName, bool AVisible) {
         TDliWindowPort port;
         port.IsVisible = [AVisible] { return AVisible; };
-        port.UpdateData = [&calls, AName](const TAtariPalette*, const TAtariColorRegisters&, const TDliPmgRegisters&,
-                                          int AHeight, TDliColorProgram*, TDliAutomationCollection*) {
-            calls.push_back(AName + ":" + std::to_string(AHeight));
+        port.UpdateData = [&calls, AName](const TDliWindowData& AData) {
+            calls.push_back(AName + ":" + std::to_string(AData.ImageHeight));
         };
         return port;
     };
@@ -260,12 +259,13 @@ TEST(DliWorkspaceController, WindowRefreshReachesVisibleWindowsInOrder)
     const TAtariColorRegisters regs;
     const TDliPmgRegisters pmg;
 
-    TDliWorkspaceController::RefreshVisibleWindows(&colours, &gradients, &paths, nullptr, regs, pmg, 192, nullptr,
-                                                   nullptr);
-    TDliWorkspaceController::RefreshVisibleWindows(nullptr, &blind, &empty, nullptr, regs, pmg, 100, nullptr, nullptr);
-    TDliWorkspaceController::UpdateWindow(&gradients, nullptr, regs, pmg, 50, nullptr, nullptr);
-    TDliWorkspaceController::UpdateWindow(&empty, nullptr, regs, pmg, 50, nullptr, nullptr);
-    TDliWorkspaceController::UpdateWindow(nullptr, nullptr, regs, pmg, 50, nullptr, nullptr);
+    TDliWorkspaceController::RefreshVisibleWindows(&colours, &gradients, &paths,
+                                                   {nullptr, regs, pmg, 192, nullptr, nullptr});
+    TDliWorkspaceController::RefreshVisibleWindows(nullptr, &blind, &empty,
+                                                   {nullptr, regs, pmg, 100, nullptr, nullptr});
+    TDliWorkspaceController::UpdateWindow(&gradients, {nullptr, regs, pmg, 50, nullptr, nullptr});
+    TDliWorkspaceController::UpdateWindow(&empty, {nullptr, regs, pmg, 50, nullptr, nullptr});
+    TDliWorkspaceController::UpdateWindow(nullptr, {nullptr, regs, pmg, 50, nullptr, nullptr});
     EXPECT_EQ(calls, (std::vector<std::string>{"colours:192", "paths:192", "gradients:50"}));
 }
 

@@ -150,13 +150,10 @@ TEST(PmgCanvasGeometry, BitsUnderPositionsAndRectangles)
     int left = 0, right = 0;
     EXPECT_FALSE(PmgBitRangeInDisplayRect({0, 0, 4, 1}, 2, TPmgObjectSpan{}, right, left));
 
-    TRect rect;
-    PmgBitRangeToDisplayRect(span, 1, 3, rect, 100, 100, 2, 9, 4);
-    EXPECT_EQ(rect, (TRect{1, 4, 3, 9}));
-    PmgBitRangeToDisplayRect(TPmgObjectSpan{8, -6, 2}, 0, 8, rect, 5, 6, 2, 20, -3);
-    EXPECT_EQ(rect, (TRect{0, 0, 5, 5}));
-    PmgBitRangeToDisplayRect(TPmgObjectSpan{8, 3, 2}, 0, 1, rect, 10, 10, 2, 1, 0);
-    EXPECT_EQ(rect, (TRect{1, 0, 3, 1})); // a run that ends inside a pixel covers it
+    EXPECT_EQ(PmgBitRangeToDisplayRect(span, 1, 3, 100, 100, 2, 9, 4), (TRect{1, 4, 3, 9}));
+    EXPECT_EQ(PmgBitRangeToDisplayRect(TPmgObjectSpan{8, -6, 2}, 0, 8, 5, 6, 2, 20, -3), (TRect{0, 0, 5, 5}));
+    // A run that ends inside a pixel covers it.
+    EXPECT_EQ(PmgBitRangeToDisplayRect(TPmgObjectSpan{8, 3, 2}, 0, 1, 10, 10, 2, 1, 0), (TRect{1, 0, 3, 1}));
 }
 
 TEST(PmgCanvasGeometry, Divisions)

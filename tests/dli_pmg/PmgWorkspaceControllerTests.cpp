@@ -367,7 +367,7 @@ struct THposFixture {
     }
     bool Find(int AX, int AY, TPmgHposSegment& ASegment) const
     {
-        return TPmgWorkspaceController::FindHposSegmentAtPoint(&Doc, Base, Cache, Sources, Geometry, 10, 4, 4, 2, AX,
+        return TPmgWorkspaceController::FindHposSegmentAtPoint(&Doc, Base, Cache, Sources, {Geometry, 10, 4, 4, 2}, AX,
                                                                AY, ASegment);
     }
 };
@@ -413,10 +413,10 @@ TEST(PmgWorkspaceController, HposSegmentsAreGrabbedByTheirOutline)
     EXPECT_EQ(f.Doc.PlayerHPos()[0], basePosition);
 
     TPmgHposSegment none;
-    EXPECT_FALSE(TPmgWorkspaceController::FindHposSegmentAtPoint(&f.Doc, f.Base, f.Cache, f.Sources, f.Geometry, 0, 4,
-                                                                 4, 2, 2, 10, none));
-    EXPECT_FALSE(TPmgWorkspaceController::FindHposSegmentAtPoint(nullptr, f.Base, f.Cache, f.Sources, f.Geometry, 10,
-                                                                 4, 4, 2, 2, 10, none));
+    EXPECT_FALSE(TPmgWorkspaceController::FindHposSegmentAtPoint(&f.Doc, f.Base, f.Cache, f.Sources,
+                                                                 {f.Geometry, 0, 4, 4, 2}, 2, 10, none));
+    EXPECT_FALSE(TPmgWorkspaceController::FindHposSegmentAtPoint(nullptr, f.Base, f.Cache, f.Sources,
+                                                                 {f.Geometry, 10, 4, 4, 2}, 2, 10, none));
 }
 
 } // namespace

@@ -281,7 +281,7 @@ TEST(AtariBinaryImport, ExportedBitmapsComeBackPixelForPixel)
         SCOPED_TRACE(AtariBinaryFormatInfo(c.Format).Key + " " + std::to_string(c.Width));
         const TPixelImage image = Picture(c.Mode, c.Width, c.Height);
         const TAtariExportPayload payload =
-            BuildAtariExportPayload(1, "s", &image, c.Mode, Colors(), c.Proportional, false, false, false, false);
+            BuildAtariExportPayload(1, "s", &image, c.Mode, Colors(), c.Proportional, {});
         const TAtariImportPayload back = RoundTrip(payload, c.Format, c.Profile, c.Proportional);
         EXPECT_EQ(back.GraphicsMode, c.Mode);
         EXPECT_EQ(back.Width, c.Width);

@@ -38,8 +38,8 @@ TEST(AtariExportPayload, ImageRowBytesAndPackedLength)
         SCOPED_TRACE(c.Width);
         TPixelImage image(c.Width, c.Height);
         const TAtariColorRegisters registers = DefaultColorRegisters();
-        const auto payload =
-            BuildAtariExportPayload(7, "x", &image, c.Mode, registers, true, true, false, true, false);
+        const auto payload = BuildAtariExportPayload(7, "x", &image, c.Mode, registers, true,
+                                                     {.HasDli = true, .HasCharacterData = true});
         EXPECT_EQ(payload.RowBytes, c.RowBytes);
         EXPECT_EQ(payload.PackedPixels.size(), c.Packed);
         EXPECT_EQ(payload.ScreenId, 7u);
@@ -49,7 +49,7 @@ TEST(AtariExportPayload, ImageRowBytesAndPackedLength)
         EXPECT_EQ(payload.DliEntrySize, 0);
     }
     EXPECT_TRUE(ThrowsMessage<Exception>(
-        [] { BuildAtariExportPayload(1, "", nullptr, agmMonoHires, {}, false, false, false, false, false); },
+        [] { BuildAtariExportPayload(1, "", nullptr, agmMonoHires, {}, false, {}); },
         "Brak obrazu do eksportu danych Atari."));
     EXPECT_TRUE(ThrowsMessage<Exception>([] { BuildScreenExportPayload(nullptr, nullptr); },
                                          "Brak aktywnego ekranu do eksportu danych Atari."));

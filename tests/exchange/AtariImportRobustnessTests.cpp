@@ -25,7 +25,7 @@ Bytes Exported(TAtariGraphicsMode mode, int width, int height, bool proportional
         for (int x = 0; x < width; ++x)
             image.SetPixel(x, y, static_cast<std::uint8_t>((x / 3 + y / 2) % (MaxPixelValueForMode(mode) + 1)));
     TAtariExportPayload payload =
-        BuildAtariExportPayload(1, "s", &image, mode, DefaultColorRegisters(), proportional, false, false, false, false);
+        BuildAtariExportPayload(1, "s", &image, mode, DefaultColorRegisters(), proportional, {});
     if (pmg) {
         payload.HasPmg = true;
         payload.PmgResolution = 0;

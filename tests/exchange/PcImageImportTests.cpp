@@ -95,17 +95,29 @@ protected:
         TPixelImage Image{1, 1};
         TMaskLayer Mask{1, 1};
 
+        TPcImageConversionSettings Settings() const
+        {
+            return {.GraphicsMode = Mode,
+                    .ColorRegisters = Registers,
+                    .RegisterMap = Map ? *Map : DefaultPcImportRegisterMap(Mode),
+                    .EnabledColors = Enabled,
+                    .Width = Width,
+                    .Height = Height,
+                    .ProportionalPixels = Proportional,
+                    .DitherMode = Dither,
+                    .MaskMode = MaskMode,
+                    .ScaleMode = Scale,
+                    .PanX = PanX,
+                    .PanY = PanY};
+        }
         TRun& Convert(const std::filesystem::path& file)
         {
-            Result = ConvertPcImageFile(file, Image, Mask, Palette, Mode, Registers,
-                                        Map ? *Map : DefaultPcImportRegisterMap(Mode), Enabled, Width, Height,
-                                        Proportional, Dither, MaskMode, Scale, PanX, PanY);
+            Result = ConvertPcImageFile(file, Image, Mask, Palette, Settings());
             return *this;
         }
         TAtariColorRegisters Automatic(const std::filesystem::path& file)
         {
-            return ChooseAutomaticColorRegisters(file, Palette, Mode, Registers, Width, Height, Proportional, MaskMode,
-                                                 Scale, PanX, PanY);
+            return ChooseAutomaticColorRegisters(file, Palette, Settings());
         }
     };
 

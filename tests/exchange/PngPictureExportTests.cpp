@@ -18,6 +18,17 @@ using enum TAtariGraphicsMode;
 // The default palette is the grey ramp: code c shows as (c, c, c).
 std::uint8_t Code(const TRgbImage& picture, int x, int y) { return ColorRed(picture.ColorAt(x, y)); }
 
+TScreenRenderContext Screen(const TAtariPalette* palette, TAtariGraphicsMode mode, bool proportional = false,
+                            const TAtariColorRegisters& registers = DefaultColorRegisters())
+{
+    TScreenRenderContext screen;
+    screen.Palette = palette;
+    screen.GraphicsMode = mode;
+    screen.ColorRegisters = registers;
+    screen.ProportionalPixels = proportional;
+    return screen;
+}
+
 TEST(PngPictureExport, PlayfieldPixelsAreAsWideAsTheModeShowsThem)
 {
     const TAtariPalette palette;
@@ -32,8 +43,7 @@ TEST(PngPictureExport, PlayfieldPixelsAreAsWideAsTheModeShowsThem)
                                            {agmGtiaSixteenShades, 80, false, 320},
                                            {agmMonoHires, 320, false, 320}}) {
         const TPixelImage image(c.Width, 192);
-        const TRgbImage picture =
-            RenderPlayfieldBitmap(&image, &palette, c.Mode, c.Proportional, nullptr, nullptr, DefaultColorRegisters());
+        const TRgbImage picture = RenderPlayfieldBitmap(&image, Screen(&palette, c.Mode, c.Proportional));
         EXPECT_EQ(picture.Width, c.PictureWidth) << static_cast<int>(c.Mode) << " " << c.Proportional;
         EXPECT_EQ(picture.Height, 192);
     }
@@ -53,7 +63,9 @@ TEST(PngPictureExport, EachLineTakesTheColoursItsDliProgramGivesIt)
     entry.RegisterValues[acrCOLPF0] = 0x64;
     TAtariColorRegisters base = DefaultColorRegisters();
 
-    const TRgbImage picture = RenderPlayfieldBitmap(&image, &palette, agmFourColorWide, false, &program, nullptr, base);
+    TScreenRenderContext screen = Screen(&palette, agmFourColorWide, false, base);
+    screen.DliProgram = &program;
+    const TRgbImage picture = RenderPlayfieldBitmap(&image, screen);
     ASSERT_EQ(picture.Width, 8);
     EXPECT_EQ(Code(picture, 0, 2), 0x00) << "background above the change";
     EXPECT_EQ(Code(picture, 2, 0), 0x28) << "COLPF0 above the change";
@@ -89,8 +101,12 @@ TEST(PngPictureExport, FullScreenIsWhatTheScreenRendererShows)
     geometry.OverscanBottom = 5;
     const TAtariColorRegisters colors = PmgPictureColorRegisters(DefaultColorRegisters(), pmg);
 
-    const TRgbImage picture = RenderFullScreenBitmap(&image, &palette, agmFourColorWide, geometry, false, &pmg,
-                                                     &program, nullptr, PmgPictureRegisters(pmg), colors);
+    TScreenRenderContext screen = Screen(&palette, agmFourColorWide, false, colors);
+    screen.DliProgram = &program;
+    screen.Geometry = geometry;
+    screen.PmgDocument = &pmg;
+    screen.PmgRegisters = PmgPictureRegisters(pmg);
+    const TRgbImage picture = RenderFullScreenBitmap(&image, screen);
     ASSERT_EQ(picture.Width, (160 + 8) * 2);
     ASSERT_EQ(picture.Height, 40 + 8);
     EXPECT_EQ(Code(picture, 0, 0), 0x00) << "border above the change";
@@ -122,9 +138,8 @@ TEST(PngPictureExport, FilesHoldTheRenderedPicture)
     image.SetPixel(2, 1, 2);
     test::TTestFolder folder;
     const auto file = folder / "picture.png";
-    SavePlayfieldPng(file, &image, &palette, agmFourColorWide, false, nullptr, nullptr, DefaultColorRegisters());
-    const TRgbImage expected =
-        RenderPlayfieldBitmap(&image, &palette, agmFourColorWide, false, nullptr, nullptr, DefaultColorRegisters());
+    SavePlayfieldPng(file, &image, Screen(&palette, agmFourColorWide));
+    const TRgbImage expected = RenderPlayfieldBitmap(&image, Screen(&palette, agmFourColorWide));
     auto decoded = [&] {
         const TPcPicture read = DecodePcPicture(test::ReadFileBytes(file), TPcPictureFormat::ppfPng);
         TRgbImage rgb(read.Width, read.Height);
@@ -140,19 +155,14 @@ TEST(PngPictureExport, FilesHoldTheRenderedPicture)
     EXPECT_EQ(header[24], 8) << "8 bits per sample";
     EXPECT_EQ(header[25], 2) << "true colour without alpha";
 
-    SaveFullScreenPng(file, &image, &palette, agmFourColorWide, {}, true, nullptr, nullptr, nullptr, {},
-                      DefaultColorRegisters());
+    SaveFullScreenPng(file, &image, Screen(&palette, agmFourColorWide, true));
     EXPECT_EQ(decoded().Width, 8);
 
     // Nothing to render: an error, and the file stays as it was.
     const auto before = test::ReadFileBytes(file);
-    EXPECT_EQ(
-        MessageOf([&] { SavePlayfieldPng(file, nullptr, &palette, agmFourColorWide, false, nullptr, nullptr, {}); }),
-        "Brak obrazu do eksportu PNG.");
-    EXPECT_EQ(MessageOf([&] {
-                  SaveFullScreenPng(file, &image, nullptr, agmFourColorWide, {}, false, nullptr, nullptr, nullptr, {},
-                                    {});
-              }),
+    EXPECT_EQ(MessageOf([&] { SavePlayfieldPng(file, nullptr, Screen(&palette, agmFourColorWide, false, {})); }),
+              "Brak obrazu do eksportu PNG.");
+    EXPECT_EQ(MessageOf([&] { SaveFullScreenPng(file, &image, Screen(nullptr, agmFourColorWide, false, {})); }),
               "Brak palety do eksportu PNG.");
     EXPECT_EQ(test::ReadFileBytes(file), before);
 }

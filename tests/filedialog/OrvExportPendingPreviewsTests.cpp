@@ -20,7 +20,7 @@ TAtariExportPayload HiresPayload(bool AHasPmg)
     TPixelImage image(320, 192);
     image.SetPixel(0, 0, 1);
     return BuildAtariExportPayload(1, "Ekran", &image, TAtariGraphicsMode::agmMonoHires, DefaultColorRegisters(), false,
-                                   false, AHasPmg, false, false);
+                                   {.HasPmg = AHasPmg});
 }
 
 TAtariPalette ColourPalette()

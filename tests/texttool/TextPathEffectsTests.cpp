@@ -170,8 +170,7 @@ TEST(TextEffects, ShadowsAndOutlines)
 
     // Without effects the glyphs come back as they are, bounds included.
     const TTextRaster glyphs = text_test::RasterFromRows({10, 10}, {"2"});
-    ComposeTextEffectLayers(dot, glyphs, WithEffects({TTextEffectLayer::DefaultForKind(telkOutline)}), 3, nullptr,
-                            nullptr, TBrushPatternAnchor::bpaCanvas, {}, target);
+    ComposeTextEffectLayers(dot, glyphs, WithEffects({TTextEffectLayer::DefaultForKind(telkOutline)}), 3, {}, target);
     EXPECT_EQ(target, glyphs);
 }
 
@@ -190,8 +189,7 @@ TEST(TextEffects, PatternsDecideWhichPointsAPaints)
     outline.UsePattern = true;
     outline.PatternKind = TBrushPatternKind::bpkChecker50;
     TTextRaster target;
-    ComposeTextEffectLayers(dot, dot, WithEffects({outline}), 3, &brush, nullptr, TBrushPatternAnchor::bpaCanvas, {},
-                            target);
+    ComposeTextEffectLayers(dot, dot, WithEffects({outline}), 3, {.OutlineBrush = &brush}, target);
     EXPECT_EQ(text_test::RasterRows(target), (Rows{"3.3", ".1.", "3.3"}));
 
     struct Case { std::int32_t Pattern; std::uint8_t Max; Rows Expected; };
@@ -203,13 +201,11 @@ TEST(TextEffects, PatternsDecideWhichPointsAPaints)
     outline.PatternKind = TBrushPatternKind::bpkCustom;
     for (const auto& c : cases) {
         outline.CustomPatternIndex = c.Pattern;
-        ComposeTextEffectLayers(dot, dot, WithEffects({outline}), c.Max, &brush, nullptr,
-                                TBrushPatternAnchor::bpaCanvas, {}, target);
+        ComposeTextEffectLayers(dot, dot, WithEffects({outline}), c.Max, {.OutlineBrush = &brush}, target);
         EXPECT_EQ(text_test::RasterRows(target), c.Expected) << c.Pattern << " " << int(c.Max);
     }
     // The brush of the other kind is not used.
-    ComposeTextEffectLayers(dot, dot, WithEffects({outline}), 3, nullptr, &brush, TBrushPatternAnchor::bpaCanvas, {},
-                            target);
+    ComposeTextEffectLayers(dot, dot, WithEffects({outline}), 3, {.ShadowBrush = &brush}, target);
     EXPECT_EQ(text_test::RasterRows(target)[0], "333");
 
     const TTextRaster block = text_test::RasterFromRows({0, 0}, {"11", "11"});

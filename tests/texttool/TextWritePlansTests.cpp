@@ -27,8 +27,9 @@ std::unique_ptr<TTextCharacterWritePlan> CellPlan(const TCharacterDocument& docu
 {
     TTextCharacterMap map(o.MapKind);
     const auto run = BuildTextGlyphRun(text, o, &map);
-    return BuildTextCharacterWritePlan(&document, run.get(), anchor, o, 4, 8, selection != nullptr,
-                                       selection ? *selection : TSelectionRegion::Empty(), charsetIndex, allowNext);
+    return BuildTextCharacterWritePlan(&document, run.get(), anchor, o, 4, 8,
+                                       {selection != nullptr, selection ? *selection : TSelectionRegion::Empty()},
+                                       {charsetIndex, allowNext});
 }
 
 TEST(TextCharacterWritePlan, WritesCellsThatChange)
@@ -64,13 +65,13 @@ TEST(TextCharacterWritePlan, WritesCellsThatChange)
     EXPECT_EQ(plan->CellChanges()[1].X, 2);
 
     EXPECT_TRUE(ThrowsMessage<EArgumentNilException>(
-        [&] { (void)BuildTextCharacterWritePlan(nullptr, nullptr, {}, {}, 4, 8, false, {}, -1, false); }, "ADocument"));
+        [&] { (void)BuildTextCharacterWritePlan(nullptr, nullptr, {}, {}, 4, 8, {}, {}); }, "ADocument"));
     EXPECT_TRUE(ThrowsMessage<EArgumentNilException>(
-        [&] { (void)BuildTextCharacterWritePlan(&f.Document, nullptr, {}, {}, 4, 8, false, {}, -1, false); }, "ARun"));
+        [&] { (void)BuildTextCharacterWritePlan(&f.Document, nullptr, {}, {}, 4, 8, {}, {}); }, "ARun"));
     TTextCharacterMap map(TTextCharacterMapKind::tcmAtariScreenCode);
     const auto run = BuildTextGlyphRun(u"A", {}, &map);
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>(
-        [&] { (void)BuildTextCharacterWritePlan(&f.Document, run.get(), {}, {}, 0, 8, false, {}, -1, false); },
+        [&] { (void)BuildTextCharacterWritePlan(&f.Document, run.get(), {}, {}, 0, 8, {}, {}); },
         "Rozmiar komorki tekstu musi byc dodatni."));
     EXPECT_TRUE(ThrowsMessage<EArgumentNilException>([&] { plan->Apply(nullptr); }, "ADocument"));
 }
@@ -114,7 +115,7 @@ TEST(TextRasterWritePlan, PlansPixelsThatChange)
     TPixelImage image(4, 3); // highest value 3
     image.SetPixel(1, 1, 2);
     const TTextRaster raster = text_test::RasterFromRows({-1, 0}, {"2.22", "1221", "...."});
-    auto plan = BuildTextRasterWritePlan(&image, raster, false, {});
+    auto plan = BuildTextRasterWritePlan(&image, raster, {});
     EXPECT_EQ(plan->SkippedByBounds(), 2);
     ASSERT_EQ(plan->ChangeCount(), 4); // (1,1) already holds 2
     EXPECT_EQ(plan->Changes()[0].X, 1);
@@ -122,17 +123,17 @@ TEST(TextRasterWritePlan, PlansPixelsThatChange)
     EXPECT_EQ(plan->ChangedBounds(), (TRect{0, 0, 3, 2}));
     plan->Apply(&image);
     EXPECT_EQ(image.GetPixel(2, 1), 1);
-    EXPECT_FALSE(BuildTextRasterWritePlan(&image, raster, false, {})->HasChanges());
+    EXPECT_FALSE(BuildTextRasterWritePlan(&image, raster, {})->HasChanges());
 
     const TSelectionRegion left = TSelectionRegion::Rectangle({0, 0, 1, 3});
-    plan = BuildTextRasterWritePlan(&image, text_test::RasterFromRows({0, 2}, {"333"}), true, left);
+    plan = BuildTextRasterWritePlan(&image, text_test::RasterFromRows({0, 2}, {"333"}), {true, left});
     EXPECT_EQ(plan->ChangeCount(), 1);
     EXPECT_EQ(plan->SkippedBySelection(), 2);
 
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>(
-        [&] { (void)BuildTextRasterWritePlan(&image, text_test::RasterFromRows({0, 0}, {"4"}), false, {}); },
+        [&] { (void)BuildTextRasterWritePlan(&image, text_test::RasterFromRows({0, 0}, {"4"}), {}); },
         "Indeks koloru tekstu 4 przekracza zakres aktywnego trybu 0..3."));
-    EXPECT_TRUE(ThrowsMessage<EArgumentNilException>([&] { (void)BuildTextRasterWritePlan(nullptr, raster, false, {}); },
+    EXPECT_TRUE(ThrowsMessage<EArgumentNilException>([&] { (void)BuildTextRasterWritePlan(nullptr, raster, {}); },
                                                      "AImage"));
     EXPECT_TRUE(ThrowsMessage<EArgumentNilException>([&] { plan->Apply(nullptr); }, "AImage"));
 }

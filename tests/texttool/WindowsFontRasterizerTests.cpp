@@ -114,7 +114,7 @@ TTextRaster Rasterize(TFakeFontBackend& backend, std::u16string_view text, const
 {
     TTextRaster raster;
     std::string face;
-    RasterizeWindowsFontText(backend, text, anchor, o, raster, aspectX, 1, face, maxColor);
+    RasterizeWindowsFontText(backend, text, anchor, o, raster, {aspectX, 1}, face, maxColor);
     return raster;
 }
 
@@ -125,7 +125,7 @@ TEST(WindowsFontRasterizer, DrawsLeftToRightTextInTheForegroundColour)
     o.ForegroundColorIndex = 2;
     TTextRaster raster;
     std::string face = "stale";
-    RasterizeWindowsFontText(backend, u"AB", {10, 20}, o, raster, 1, 1, face, 3);
+    RasterizeWindowsFontText(backend, u"AB", {10, 20}, o, raster, {1, 1}, face, 3);
     EXPECT_EQ(face, "Fake Sans");
     EXPECT_EQ(raster.FBounds, (TRect{10, 20, 14, 24}));
     EXPECT_EQ(text_test::RasterRows(raster), (Rows(4, "2..2")));
@@ -140,7 +140,7 @@ TEST(WindowsFontRasterizer, DrawsLeftToRightTextInTheForegroundColour)
     EXPECT_EQ(text_test::RasterRows(raster)[0], "2112");
 
     face = "stale";
-    RasterizeWindowsFontText(backend, u"", {0, 0}, o, raster, 1, 1, face, 3);
+    RasterizeWindowsFontText(backend, u"", {0, 0}, o, raster, {1, 1}, face, 3);
     EXPECT_TRUE(raster.IsEmpty());
     EXPECT_EQ(face, "");
 }
@@ -310,7 +310,7 @@ TEST(WindowsFontRasterizer, EditingLayoutForPlainText)
     TTextPlacementOptions o = FontOptions();
     o.SpacingY = 1;
     TTextEditingLayout layout;
-    BuildWindowsFontEditingLayout(backend, u"AB\r\nC", {10, 20}, o, layout, 1, 1);
+    BuildWindowsFontEditingLayout(backend, u"AB\r\nC", {10, 20}, o, layout, {1, 1});
     ASSERT_EQ(layout.CaretCount(), 6);
     std::vector<TPoint> corners;
     for (const auto& r : layout.FCaretBounds) corners.push_back({r.Left, r.Top});
@@ -321,14 +321,14 @@ TEST(WindowsFontRasterizer, EditingLayoutForPlainText)
     o.SpacingY = 0;
     o.SpacingX = 1;
     o.HorizontalAlignment = TTextHorizontalAlignment::thaRight;
-    BuildWindowsFontEditingLayout(backend, u"AB", {10, 0}, o, layout, 1, 1);
+    BuildWindowsFontEditingLayout(backend, u"AB", {10, 0}, o, layout, {1, 1});
     EXPECT_EQ(layout.FCaretBounds[0].Left, Rasterize(backend, u"AB", o, {10, 0}).FBounds.Left);
     EXPECT_EQ(layout.FCaretBounds[1].Left, layout.FCaretBounds[0].Left + 3);
 
     o.SpacingX = 0;
     o.HorizontalAlignment = TTextHorizontalAlignment::thaLeft;
     o.PreserveFontAspect = true;
-    BuildWindowsFontEditingLayout(backend, u"AB", {0, 0}, o, layout, 2, 1);
+    BuildWindowsFontEditingLayout(backend, u"AB", {0, 0}, o, layout, {2, 1});
     EXPECT_EQ(layout.FCaretBounds[1].Left, 1);
     EXPECT_EQ(layout.FCaretBounds[2].Left, 2);
 
@@ -342,7 +342,7 @@ TEST(WindowsFontRasterizer, EditingLayoutForPlainText)
     for (const auto& c : without) {
         TTextPlacementOptions p = FontOptions();
         c.Set(p);
-        BuildWindowsFontEditingLayout(backend, u"AB", {0, 0}, p, layout, 1, 1);
+        BuildWindowsFontEditingLayout(backend, u"AB", {0, 0}, p, layout, {1, 1});
         EXPECT_TRUE(layout.IsEmpty()) << c.Name;
     }
 }

@@ -247,9 +247,9 @@ TEST(MapWorkspaceController, PointerMovePlans)
     int row = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(row++);
-        EXPECT_EQ(TMapWorkspaceController::PlanPointerMove(c.Pan, c.CellValid, c.Paste, c.PasteCellChanged, c.Left,
-                                                           c.Selecting, c.Moving, c.Shape, c.ShouldPaint,
-                                                           c.CursorChanged),
+        EXPECT_EQ(TMapWorkspaceController::PlanPointerMove({c.Pan, c.CellValid, c.Paste, c.PasteCellChanged, c.Left,
+                                                            c.Selecting, c.Moving, c.Shape, c.ShouldPaint,
+                                                            c.CursorChanged}),
                   c.Action);
     }
 }

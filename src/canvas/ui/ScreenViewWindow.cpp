@@ -84,19 +84,26 @@ void TScreenView::paintEvent(QPaintEvent* AEvent)
         const TEditorDocumentSettings& s = d.Settings;
         const TAtariScreenGeometry& geometry = s.ScreenGeometry;
         const std::int32_t pw = PixelWidth(), ph = PixelHeight();
-        PaintOverscanBorder(canvas, palette, s.ColorRegisters, &d.DliProgram, d.Image.Width(), d.Image.Height(), pw,
-                            ph, geometry);
+        TScreenRenderContext screen;
+        screen.Palette = palette;
+        screen.GraphicsMode = s.GraphicsMode;
+        screen.ColorRegisters = s.ColorRegisters;
+        screen.DliProgram = &d.DliProgram;
+        screen.CharacterDocument = &d.CharacterDocument;
+        screen.Geometry = geometry;
+        screen.ProportionalPixels = s.ProportionalPixels;
+        screen.PmgDocument = &d.PmgDocument;
+        PaintOverscanBorder(canvas, screen, d.Image.Width(), d.Image.Height(), pw, ph);
         {
             TCanvasStateGuard guard(canvas);
             canvas.MoveOrigin(geometry.OverscanLeft * pw, geometry.OverscanTop * ph);
-            RenderImageClip(canvas, &d.Image, &d.Mask, palette, s.GraphicsMode, s.ColorRegisters, pw, ph,
-                            TMaskViewMode::vmImage, 0, 0, &d.CharacterDocument, &d.DliProgram);
+            RenderImageClip(canvas, &d.Image, screen, {.Mask = &d.Mask}, pw, ph);
         }
-        if (d.PmgDocument.Enabled())
-            PaintPmgOverlay(canvas, &d.Image, &d.PmgDocument, palette, s.GraphicsMode,
-                            PmgPictureColorRegisters(s.ColorRegisters, d.PmgDocument),
-                            PmgPictureRegisters(d.PmgDocument), &d.DliProgram, &d.CharacterDocument, pw, ph,
-                            s.ProportionalPixels, geometry, false, false);
+        if (d.PmgDocument.Enabled()) {
+            screen.ColorRegisters = PmgPictureColorRegisters(s.ColorRegisters, d.PmgDocument);
+            screen.PmgRegisters = PmgPictureRegisters(d.PmgDocument);
+            PaintPmgOverlay(canvas, &d.Image, screen, pw, ph, false, false);
+        }
     }
     QPainter painter(this);
     painter.drawImage(area.topLeft(), FBuffer);

@@ -40,7 +40,7 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
 
     TTextRaster raster;
     std::string face;
-    RasterizeWindowsFontText(backend, u"H\nH", {5, 7}, o, raster, 1, 1, face, 3);
+    RasterizeWindowsFontText(backend, u"H\nH", {5, 7}, o, raster, {1, 1}, face, 3);
     EXPECT_EQ(face, "DejaVu Sans");
     ASSERT_FALSE(raster.IsEmpty());
     EXPECT_EQ(raster.FBounds.Left, 5);
@@ -56,14 +56,14 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
 
     // Letter spacing, tight or loose, never cuts a letter off, whatever the alignment.
     TTextRaster one;
-    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, one, 1, 1, face, 3);
+    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, one, {1, 1}, face, 3);
     for (const std::int32_t spacing : {-2, 3})
         for (const auto alignment : {TTextHorizontalAlignment::thaLeft, TTextHorizontalAlignment::thaRight}) {
             TTextPlacementOptions spaced = o;
             spaced.SpacingX = spacing;
             spaced.HorizontalAlignment = alignment;
             TTextRaster two;
-            RasterizeWindowsFontText(backend, u"HH", {40, 0}, spaced, two, 1, 1, face, 3);
+            RasterizeWindowsFontText(backend, u"HH", {40, 0}, spaced, two, {1, 1}, face, 3);
             EXPECT_EQ(MaskedCount(two, 0, two.FHeight), 2 * MaskedCount(one, 0, one.FHeight)) << spacing;
             EXPECT_EQ(two.FWidth, 2 * one.FWidth + spacing) << spacing;
         }
@@ -72,13 +72,13 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
     o.PreserveFontAspect = true;
     o.FontRasterMode = TTextFontRasterMode::tfrmThreshold;
     TTextRaster wide;
-    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, wide, 2, 1, face, 3);
+    RasterizeWindowsFontText(backend, u"H", {0, 0}, o, wide, {2, 1}, face, 3);
     EXPECT_EQ(wide.FWidth, (raster.FWidth + 1) / 2);
     EXPECT_GT(MaskedCount(wide, 0, wide.FHeight), 10);
 
     TTextEditingLayout layout;
     o.PreserveFontAspect = false;
-    BuildWindowsFontEditingLayout(backend, u"Hi", {5, 7}, o, layout, 1, 1);
+    BuildWindowsFontEditingLayout(backend, u"Hi", {5, 7}, o, layout, {1, 1});
     ASSERT_EQ(layout.CaretCount(), 3);
     EXPECT_EQ(layout.FCaretBounds[0].Left, 5);
     EXPECT_LT(layout.FCaretBounds[1].Left, layout.FCaretBounds[2].Left);
@@ -86,7 +86,7 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
 
     o.Direction = TTextDirection::tdTopToBottom;
     TTextRaster down;
-    RasterizeWindowsFontText(backend, u"HH", {0, 0}, o, down, 1, 1, face, 3);
+    RasterizeWindowsFontText(backend, u"HH", {0, 0}, o, down, {1, 1}, face, 3);
     EXPECT_EQ(down.FHeight, 2 * line.Height);
 }
 
