@@ -336,7 +336,6 @@ void AttachGemListHeader(QWidget* parent, QTreeWidget* listView)
     palette.setColor(QPalette::Window, Qc(RetroPanelColor));
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
-    panel->setContentsMargins(listView->contentsMargins());
     panel->setSizePolicy(listView->sizePolicy());
     // The panel takes the list's place: in the parent's layout, or at its position.
     QLayout* layout = parent->layout();
