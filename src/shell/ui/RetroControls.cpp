@@ -256,6 +256,8 @@ void ApplyRetroControlStyle(QWidget* control)
         SetTextColor(palette, {QPalette::WindowText});
         control->setPalette(palette);
     } else if (qobject_cast<QPushButton*>(control) != nullptr) {
+        // Light text needs a dark face, also where the style's own buttons are light.
+        palette.setColor(QPalette::Button, Qc(RetroPanelColor));
         SetTextColor(palette, {QPalette::ButtonText});
         control->setPalette(palette);
         AttachRetroControlPainter(control);
