@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -146,6 +149,37 @@ TEST_F(FormLocalizer, ScopesComeFromTheClassAndTheFirstCaption)
     EXPECT_EQ(AppTextScopeForForm(&window), "form_okno");
     TRetroPaintBox box;
     EXPECT_EQ(ComponentKeyName(&box, 4), "tretropaintbox_4");
+}
+
+TEST_F(FormLocalizer, ComponentsInOwningOrderWithTheirClassNamesAndTags)
+{
+    QDialog form;
+    struct Case { QObject* Component; const char* ClassName; };
+    const Case cases[] = {
+        {new QPushButton(&form), "TButton"},   {new QCommandLinkButton(&form), "TButton"},
+        {new QToolButton(&form), "TSpeedButton"}, {new QTreeWidget(&form), "TListView"},
+        {new QFrame(&form), "TPanel"},         {new QWidget(&form), "TPanel"},
+        {new QLineEdit(&form), "TEdit"},       {new QCheckBox(&form), "TCheckBox"},
+        {new TRetroScrollBox(&form), "TRetroScrollBox"}, {new QObject(&form), "QObject"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComponentClassName(c.Component), c.ClassName);
+        Own(&form, c.Component);
+    }
+    EXPECT_EQ(ComponentClassName(&form), "TForm");
+    Own(&form, cases[0].Component); // owning again keeps the first place
+    delete cases[1].Component;
+    std::vector<QObject*> expected;
+    for (const Case& c : cases) expected.push_back(c.Component);
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(OwnedComponents(&form), expected);
+    EXPECT_TRUE(OwnedComponents(nullptr).empty());
+
+    EXPECT_EQ(ComponentTag(&form), 0);
+    SetComponentTag(&form, 17);
+    EXPECT_EQ(ComponentTag(&form), 17);
+    SetComponentClassName(&form, "TMainForm");
+    EXPECT_EQ(ComponentClassName(&form), "TMainForm");
 }
 
 TEST_F(FormLocalizer, KeyPartsKeepLettersAndDigitsOfAnyScript)
