@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 
 namespace orvik {
 
+extern const char EmbeddedAppTextDefaults[];
+
 namespace {
 
 constexpr std::size_t TextFileLimit = 16u * 1024u * 1024u;
@@ -151,9 +153,12 @@ std::string AppTextOverridesFileBytes(const std::map<std::string, std::string, s
     return std::string(Utf8Bom) + WriteJson(object, {0, true, "\n"});
 }
 
+std::string_view AppTextDefaultsJson() { return EmbeddedAppTextDefaults; }
+
 TAppTextCatalogSources DefaultAppTextCatalogSources()
 {
     TAppTextCatalogSources sources;
+    sources.EmbeddedDefaults = std::string(AppTextDefaultsJson());
     sources.DefaultsFiles = {ProgramFolder() / "orv-pl.json", InstalledDataFolder() / "orv-pl.json"};
     return sources;
 }

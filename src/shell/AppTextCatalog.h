@@ -23,8 +23,11 @@ struct TAppTextCatalogSources {
     std::vector<std::filesystem::path> DefaultsFiles;
 };
 
-// The program's sources: "orv-pl.json" in the program's folder, then in the installed data folder.
+// The program's sources: the built-in defaults (resources/texts/app-text-defaults.json); when they
+// hold no key, "orv-pl.json" in the program's folder, then in the installed data folder.
 TAppTextCatalogSources DefaultAppTextCatalogSources();
+// The built-in defaults: one UTF-8 JSON object of key -> Polish default.
+std::string_view AppTextDefaultsJson();
 
 // ".text-overrides.json" named like the program, beside it.
 std::filesystem::path AppTextOverridesFilePath();

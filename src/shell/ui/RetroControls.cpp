@@ -1,0 +1,416 @@
+#include "shell/ui/RetroControls.h"
+
+#include "shell/RetroLook.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orvik::retro_controls_cpp {
+namespace {
+
+constexpr const char* ControlPainterName = "__RetroControlPainter";
+constexpr const char* ListHeaderPainterName = "__GemListHeaderPainter";
+
+QColor Qc(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
+TColor Tc(const QColor& c)
+{
+    return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                      static_cast<std::uint8_t>(c.blue()));
+}
+QRect Qr(const TDeviceRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+TDeviceRect Dr(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+bool HasChildNamed(const QObject* object, const char* name)
+{
+    return object != nullptr && object->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr;
+}
+
+// A 1-pixel frame on the rectangle's outermost pixels.
+void DrawOutline(QPainter& painter, const QRect& r, const QColor& color)
+{
+    if (r.isEmpty()) return;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), color);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), color);
+}
+
+void FillSpans(QPainter& painter, const std::vector<TPixelSpan>& spans, const QColor& color)
+{
+    for (const TPixelSpan& s : spans)
+        if (s.X2 > s.X1) painter.fillRect(QRect(s.X1, s.Y, s.X2 - s.X1, 1), color);
+}
+
+// Text roles keep their colour when disabled only as a dimmer grey.
+void SetTextColor(QPalette& palette, std::initializer_list<QPalette::ColorRole> roles)
+{
+    for (QPalette::ColorRole role : roles) {
+        palette.setColor(role, Qc(RetroControlTextColor));
+        palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    }
+}
+
+void SetFaceColor(QPalette& palette, std::initializer_list<QPalette::ColorRole> roles)
+{
+    for (QPalette::ColorRole role : roles) palette.setColor(role, Qc(RetroControlFaceColor));
+}
+
+// Grid lines between report list cells, as a list view draws them.
+class TGridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect r = option.rect;
+        const QColor line = option.palette.color(QPalette::Mid);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+    }
+};
+
+} // namespace
+} // namespace orvik::retro_controls_cpp
+
+namespace orvik {
+
+TRetroPaintBox::TRetroPaintBox(QWidget* parent) : QWidget(parent)
+{
+    using namespace retro_controls_cpp;
+    // OnPaint covers every pixel, so nothing is erased before it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TRetroPaintBox::paintEvent(QPaintEvent*)
+{
+    using namespace retro_controls_cpp;
+    if (!OnPaint) return;
+    QPainter painter(this);
+    FCanvas = &painter;
+    struct TReset {
+        QPainter*& Canvas;
+        ~TReset() { Canvas = nullptr; }
+    } reset{FCanvas};
+    OnPaint(this);
+}
+
+void TRetroPaintBox::mousePressEvent(QMouseEvent* event)
+{
+    using namespace retro_controls_cpp;
+    if (OnMouseDown) OnMouseDown(this, event);
+}
+
+void TRetroPaintBox::mouseMoveEvent(QMouseEvent* event)
+{
+    using namespace retro_controls_cpp;
+    if (OnMouseMove) OnMouseMove(this, event);
+}
+
+void TRetroPaintBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    using namespace retro_controls_cpp;
+    if (OnMouseUp) OnMouseUp(this, event);
+}
+
+void TRetroPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    using namespace retro_controls_cpp;
+    if (OnDblClick) OnDblClick(this, event);
+}
+
+TRetroScrollBox::TRetroScrollBox(QWidget* parent) : QScrollArea(parent)
+{
+    using namespace retro_controls_cpp;
+    // The scroll area moved its content on the same signal before this runs.
+    auto changed = [this] {
+        if (OnScrollChange) OnScrollChange(this);
+    };
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, changed);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, changed);
+}
+
+TRetroControlPainter* TRetroControlPainter::CreateFor(QWidget* control) { return new TRetroControlPainter(control); }
+
+TRetroControlPainter::TRetroControlPainter(QWidget* control) : QObject(control), FControl(control)
+{
+    using namespace retro_controls_cpp;
+    setObjectName(ControlPainterName);
+    control->installEventFilter(this);
+}
+
+bool TRetroControlPainter::eventFilter(QObject* watched, QEvent* event)
+{
+    using namespace retro_controls_cpp;
+    if (watched != FControl || event->type() != QEvent::Paint) return false;
+    // The control paints itself first; the retro parts go on top.
+    static_cast<QObject*>(FControl)->event(event);
+    PaintButtonFrame();
+    PaintComboArrow();
+    return true;
+}
+
+void TRetroControlPainter::PaintButtonFrame()
+{
+    using namespace retro_controls_cpp;
+    if (!IsRetroStyleActive() || qobject_cast<QPushButton*>(FControl) == nullptr) return;
+    QPainter painter(FControl);
+    DrawOutline(painter, FControl->rect(), Qc(RetroOutlineColor));
+}
+
+void TRetroControlPainter::PaintComboArrow()
+{
+    using namespace retro_controls_cpp;
+    if (!IsRetroStyleActive() || qobject_cast<QComboBox*>(FControl) == nullptr) return;
+    QPainter painter(FControl);
+    const int scrollBarWidth = FControl->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FControl);
+    const TDeviceRect box = RetroComboArrowBox(FControl->width(), FControl->height(), scrollBarWidth);
+    painter.fillRect(Qr(box), Qc(RetroBarColor));
+    DrawOutline(painter, Qr(box), Qc(RetroOutlineColor));
+    FillSpans(painter, RetroComboArrowSpans(box), FControl->isEnabled() ? Qc(RetroBarTextColor) : Qc(RetroOutlineColor));
+}
+
+TGemListHeaderPainter* TGemListHeaderPainter::CreateFor(QWidget* owner, QWidget* parent, QTreeWidget* listView)
+{
+    using namespace retro_controls_cpp;
+    return new TGemListHeaderPainter(owner, parent, listView);
+}
+
+TGemListHeaderPainter::TGemListHeaderPainter(QWidget* owner, QWidget* parent, QTreeWidget* listView)
+    : QObject(owner), FListView(listView)
+{
+    using namespace retro_controls_cpp;
+    setObjectName(ListHeaderPainterName);
+    FPaintBox = new TRetroPaintBox(parent);
+    AddOwnedComponent(owner, FPaintBox);
+    // Sizes are logical pixels, which Qt scales to the screen.
+    FPaintBox->setFixedHeight(GemListHeaderHeight(96));
+    if (auto* box = qobject_cast<QBoxLayout*>(parent->layout())) box->insertWidget(0, FPaintBox);
+    FPaintBox->OnPaint = [this](TRetroPaintBox*) { Paint(); };
+    if (listView != nullptr) {
+        auto repaint = [this] {
+            if (FPaintBox) FPaintBox->update();
+        };
+        connect(listView->header(), &QHeaderView::sectionResized, FPaintBox, repaint);
+        connect(listView->model(), &QAbstractItemModel::headerDataChanged, FPaintBox, repaint);
+        connect(listView->model(), &QAbstractItemModel::columnsInserted, FPaintBox, repaint);
+        connect(listView->model(), &QAbstractItemModel::columnsRemoved, FPaintBox, repaint);
+    }
+}
+
+void TGemListHeaderPainter::Paint()
+{
+    using namespace retro_controls_cpp;
+    if (!FPaintBox || !FListView) return;
+    QPainter& painter = *FPaintBox->Canvas();
+    const int height = FPaintBox->height();
+    painter.fillRect(FPaintBox->rect(), Qc(RetroBarColor));
+    painter.setFont(FListView->font());
+    painter.setPen(Qc(RetroBarTextColor));
+    const QFontMetrics metrics(FListView->font());
+    int x = 0;
+    for (int i = 0; i < FListView->columnCount(); ++i) {
+        const int width = FListView->columnWidth(i);
+        const QRect cell(x, 0, width, height);
+        painter.fillRect(cell, Qc(RetroBarColor));
+        DrawOutline(painter, cell, Qc(RetroOutlineColor));
+        const QRect text = cell.adjusted(4, 0, -4, 0);
+        const QString caption = metrics.elidedText(FListView->headerItem()->text(i), Qt::ElideRight, text.width());
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        x += width;
+    }
+}
+
+void ApplyRetroControlStyle(QWidget* control)
+{
+    using namespace retro_controls_cpp;
+    if (control == nullptr) return;
+    // Qt shows hints (tool tips) always; Ctl3D has no counterpart here.
+    QPalette palette = control->palette();
+    if (qobject_cast<QLineEdit*>(control) != nullptr) {
+        SetFaceColor(palette, {QPalette::Base});
+        SetTextColor(palette, {QPalette::Text});
+        control->setPalette(palette);
+    } else if (qobject_cast<QComboBox*>(control) != nullptr) {
+        SetFaceColor(palette, {QPalette::Base, QPalette::Button});
+        SetTextColor(palette, {QPalette::Text, QPalette::ButtonText, QPalette::WindowText});
+        control->setPalette(palette);
+        AttachRetroControlPainter(control);
+    } else if (qobject_cast<QCheckBox*>(control) != nullptr) {
+        SetTextColor(palette, {QPalette::WindowText});
+        control->setPalette(palette);
+    } else if (qobject_cast<QPushButton*>(control) != nullptr) {
+        // Light text needs a dark face, also where the style's own buttons are light.
+        palette.setColor(QPalette::Button, Qc(RetroPanelColor));
+        SetTextColor(palette, {QPalette::ButtonText});
+        control->setPalette(palette);
+        AttachRetroControlPainter(control);
+    } else if (qobject_cast<QLabel*>(control) != nullptr) {
+        SetTextColor(palette, {QPalette::WindowText});
+        control->setPalette(palette);
+    }
+}
+
+void ApplyRetroPanelStyle(QWidget* panel)
+{
+    using namespace retro_controls_cpp;
+    if (panel == nullptr) return;
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qc(RetroPanelColor));
+    SetTextColor(palette, {QPalette::WindowText});
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::NoFrame);
+}
+
+void AttachRetroControlPainter(QWidget* control)
+{
+    using namespace retro_controls_cpp;
+    if (control != nullptr && !HasChildNamed(control, ControlPainterName)) TRetroControlPainter::CreateFor(control);
+}
+
+void SetupReportListView(QTreeWidget* listView, const std::vector<std::string>& captions,
+                         const std::vector<int>& widths)
+{
+    using namespace retro_controls_cpp;
+    if (listView == nullptr) return;
+    listView->setRootIsDecorated(false);
+    listView->setItemsExpandable(false);
+    listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView->setAllColumnsShowFocus(true);
+    listView->header()->setSectionsClickable(false);
+    listView->setSortingEnabled(false);
+    // Dark lists would be striped by the lines, light ones need them to guide the eye.
+    const bool gridLines = ColorLuma(Tc(ListBackgroundColor())) >= 128;
+    QAbstractItemDelegate* old = listView->itemDelegate();
+    if (gridLines != ListViewGridLines(listView)) {
+        listView->setItemDelegate(gridLines ? new TGridLineDelegate(listView) : new QStyledItemDelegate(listView));
+        if (old != nullptr && old->parent() == listView) old->deleteLater();
+    }
+
+    const bool updates = listView->updatesEnabled();
+    listView->setUpdatesEnabled(false);
+    struct TEndUpdate {
+        QTreeWidget* List;
+        bool Updates;
+        ~TEndUpdate() { List->setUpdatesEnabled(Updates); }
+    } endUpdate{listView, updates};
+    listView->setColumnCount(0);
+    listView->setColumnCount(static_cast<int>(captions.size()));
+    QStringList labels;
+    for (const std::string& caption : captions) labels << QString::fromStdString(caption);
+    listView->setHeaderLabels(labels);
+    for (int i = 0; i < static_cast<int>(captions.size()); ++i)
+        listView->setColumnWidth(i, i < static_cast<int>(widths.size()) ? widths[static_cast<std::size_t>(i)]
+                                                                        : listView->header()->defaultSectionSize());
+
+    LocalizeListView(listView);
+    if (listView->parentWidget() != nullptr) AttachGemListHeader(listView->parentWidget(), listView);
+}
+
+void AttachGemListHeader(QWidget* parent, QTreeWidget* listView)
+{
+    using namespace retro_controls_cpp;
+    if (!IsRetroStyleActive() || parent == nullptr || listView == nullptr || listView->parentWidget() != parent) return;
+    const bool hidden = listView->isHidden();
+    auto* panel = new QFrame(parent);
+    AddOwnedComponent(parent, panel);
+    panel->setFrameShape(QFrame::NoFrame);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qc(RetroPanelColor));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    panel->setSizePolicy(listView->sizePolicy());
+    // The panel takes the list's place: in the parent's layout, or at its position.
+    QLayout* layout = parent->layout();
+    QLayoutItem* replaced = layout != nullptr ? layout->replaceWidget(listView, panel) : nullptr;
+    if (replaced != nullptr) delete replaced;
+    else panel->setGeometry(listView->geometry());
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    listView->setParent(panel);
+    column->addWidget(listView);
+    listView->setHeaderHidden(true);
+    TGemListHeaderPainter::CreateFor(panel, panel, listView);
+    listView->setVisible(!hidden);
+    panel->setVisible(!hidden);
+}
+
+bool ListViewGridLines(const QTreeWidget* listView)
+{
+    using namespace retro_controls_cpp;
+    return listView != nullptr && dynamic_cast<TGridLineDelegate*>(listView->itemDelegate()) != nullptr;
+}
+
+void SetListViewHeight(QWidget* control, int height)
+{
+    using namespace retro_controls_cpp;
+    if (control == nullptr) return;
+    QWidget* target = control;
+    if (HasChildNamed(control->parentWidget(), ListHeaderPainterName)) target = control->parentWidget();
+    target->setFixedHeight(height);
+}
+
+int ListViewSelectedIndex(const QTreeWidget* listView)
+{
+    using namespace retro_controls_cpp;
+    // As before the list's window exists: nothing can be selected yet.
+    if (listView == nullptr || !listView->testAttribute(Qt::WA_WState_Created)) return -1;
+    for (int i = 0; i < listView->topLevelItemCount(); ++i)
+        if (listView->topLevelItem(i)->isSelected()) return i;
+    return -1;
+}
+
+int ListViewTopIndex(const QTreeWidget* listView)
+{
+    using namespace retro_controls_cpp;
+    if (listView == nullptr || !listView->testAttribute(Qt::WA_WState_Created) || listView->topLevelItemCount() == 0)
+        return -1;
+    const QModelIndex top = listView->indexAt(QPoint(0, 0));
+    const int row = top.isValid() ? top.row() : -1;
+    return row >= 0 && row < listView->topLevelItemCount() ? row : -1;
+}
+
+void PaintRetroCaption(QPainter& painter, const QRect& bar, const QRect& rightButtons, const QRect& leftButtons,
+                       const QString& caption, const QFont& font, bool active)
+{
+    using namespace retro_controls_cpp;
+    if (bar.isEmpty()) return;
+    const QFontMetrics metrics(font);
+    const TRetroCaptionLayout layout = LayoutRetroCaption(Dr(bar), Dr(rightButtons), Dr(leftButtons),
+                                                          metrics.horizontalAdvance(caption), metrics.height());
+    painter.save();
+    painter.fillRect(bar, Qc(active ? RetroBarColor : RetroInactiveBarColor));
+    DrawOutline(painter, bar, Qt::black);
+    FillSpans(painter, layout.Stripes, Qt::black);
+    if (!layout.CaptionBox.IsEmpty()) painter.fillRect(Qr(layout.CaptionBox), Qc(RetroBarColor));
+    if (!layout.TextRect.IsEmpty()) {
+        const QRect text = Qr(layout.TextRect);
+        painter.setFont(font);
+        painter.setPen(Qc(RetroBarTextColor));
+        painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                         metrics.elidedText(caption, Qt::ElideRight, text.width()));
+    }
+    painter.restore();
+}
+
+} // namespace orvik

@@ -1,0 +1,128 @@
+#pragma once
+// The look of every window built in code: the two surfaces that custom-drawn views stand on
+// (TRetroPaintBox, TRetroScrollBox), the calls that give a freshly made control, panel or report
+// list its colours and columns, and the painters that draw over standard controls while the retro
+// look is on. The dark control colours are set in every style; the painters, the list header and
+// whoever asks IsRetroStyleActive follow the active style.
+#include "shell/ui/VisualStyles.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QScrollArea>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QFont;
+class QMouseEvent;
+class QPainter;
+class QRect;
+class QTreeWidget;
+
+namespace orvik {
+
+// A painting surface whose OnPaint draws the whole client area; nothing else is drawn and the
+// background is not erased first.
+class TRetroPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(TRetroPaintBox* sender)>;
+    using TMouseEvent = std::function<void(TRetroPaintBox* sender, QMouseEvent* event)>;
+
+    explicit TRetroPaintBox(QWidget* parent = nullptr);
+
+    // The painter of the paint in progress; nullptr outside OnPaint.
+    QPainter* Canvas() const { return FCanvas; }
+
+    TNotifyEvent OnPaint;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TMouseEvent OnDblClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QPainter* FCanvas = nullptr;
+};
+
+// A scroll box that tells when the user scrolled, after the content has moved.
+class TRetroScrollBox : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TRetroScrollBox(QWidget* parent = nullptr);
+
+    std::function<void(TRetroScrollBox* sender)> OnScrollChange;
+};
+
+// Draws the retro outline of a button and the arrow box of a combo box over the control's own
+// painting, while the retro look is on. A child of its control, named "__RetroControlPainter".
+class TRetroControlPainter : public QObject {
+public:
+    static TRetroControlPainter* CreateFor(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TRetroControlPainter(QWidget* control);
+    void PaintButtonFrame();
+    void PaintComboArrow();
+
+    QWidget* FControl;
+};
+
+// The flat grey column header over a report list, painted on a strip above it. A child of the
+// list's header panel, named "__GemListHeaderPainter".
+class TGemListHeaderPainter : public QObject {
+public:
+    static TGemListHeaderPainter* CreateFor(QWidget* owner, QWidget* parent, QTreeWidget* listView);
+    TRetroPaintBox* PaintBox() const { return FPaintBox; }
+
+private:
+    TGemListHeaderPainter(QWidget* owner, QWidget* parent, QTreeWidget* listView);
+    void Paint();
+
+    QPointer<QTreeWidget> FListView;
+    QPointer<TRetroPaintBox> FPaintBox;
+};
+
+// Every control a window builds goes through this right after it is set up: edits and combo
+// boxes get the dark face, they and check boxes, buttons and labels the light text; combo boxes
+// and buttons get a TRetroControlPainter (one only, however often this is called).
+void ApplyRetroControlStyle(QWidget* control);
+// Dark panel colour, light text, no frame.
+void ApplyRetroPanelStyle(QWidget* panel);
+void AttachRetroControlPainter(QWidget* control);
+
+// A read-only, single-selection report list with one column per caption (width from widths where
+// given, else the default), grid lines on light list backgrounds, its captions localised, and the
+// retro header when the retro look is on and the list has a parent.
+void SetupReportListView(QTreeWidget* listView, const std::vector<std::string>& captions,
+                         const std::vector<int>& widths);
+// Under the retro look, puts the list (whose parent must be parent) into a new panel that takes
+// its place in the window, with the retro header strip above the list and the list's own header hidden.
+void AttachGemListHeader(QWidget* parent, QTreeWidget* listView);
+// Whether the list draws grid lines between its cells.
+bool ListViewGridLines(const QTreeWidget* listView);
+// Sets the height of the control, or of its header panel when it has one. Nothing for no control.
+void SetListViewHeight(QWidget* control, int height);
+// The first selected row; -1 for no list, no selection, or a list whose window is not made yet.
+int ListViewSelectedIndex(const QTreeWidget* listView);
+// The first visible row; -1 for no list, no rows, or a list whose window is not made yet.
+int ListViewTopIndex(const QTreeWidget* listView);
+
+// A retro title bar over bar: grey (lighter when inactive) with a black frame, stripes, and the
+// caption in a centred box between the button areas (empty rectangles: no buttons on that side).
+void PaintRetroCaption(QPainter& painter, const QRect& bar, const QRect& rightButtons, const QRect& leftButtons,
+                       const QString& caption, const QFont& font, bool active);
+
+} // namespace orvik

@@ -1,0 +1,103 @@
+#include "shell/ui/VisualStyles.h"
+
+#include "platform/AsciiCase.h"
+#include "shell/RetroLook.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace orvik::visual_styles_cpp {
+namespace {
+
+std::string& ActiveName()
+{
+    static std::string name(SystemStyleName);
+    return name;
+}
+
+// The platform's style, as it was before we changed anything.
+const QString& SystemQtStyleName()
+{
+    static const QString name = QApplication::style()->name();
+    return name;
+}
+
+QColor Grey(int level) { return QColor(level, level, level); }
+
+QPalette RetroPalette()
+{
+    // Dark window faces with light text, as the program's windows set for themselves; lists are
+    // white with black text and invert their selection, as on the ST desktop.
+    QPalette p;
+    const QColor light = Grey(0xF0);
+    p.setColor(QPalette::Window, Grey(0x30));
+    p.setColor(QPalette::WindowText, light);
+    p.setColor(QPalette::Base, Grey(0xFF));
+    p.setColor(QPalette::AlternateBase, Grey(0xEE));
+    p.setColor(QPalette::Text, Grey(0x00));
+    p.setColor(QPalette::PlaceholderText, Grey(0x80));
+    p.setColor(QPalette::Button, Grey(0x30));
+    p.setColor(QPalette::ButtonText, light);
+    p.setColor(QPalette::BrightText, Grey(0xFF));
+    p.setColor(QPalette::Light, Grey(0xFF));
+    p.setColor(QPalette::Midlight, Grey(0xDD));
+    p.setColor(QPalette::Mid, Grey(0xAA));
+    p.setColor(QPalette::Dark, Grey(0x60));
+    p.setColor(QPalette::Shadow, Grey(0x00));
+    p.setColor(QPalette::Highlight, Grey(0x00));
+    p.setColor(QPalette::HighlightedText, Grey(0xFF));
+    p.setColor(QPalette::ToolTipBase, Grey(0xDD));
+    p.setColor(QPalette::ToolTipText, Grey(0x00));
+    p.setColor(QPalette::Link, QColor(0x00, 0x00, 0xAA));
+    p.setColor(QPalette::LinkVisited, QColor(0x55, 0x00, 0xAA));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, Grey(0x80));
+    return p;
+}
+
+const char* RetroStyleSheet()
+{
+    return "QToolTip { color: #000000; background-color: #DDDDDD; border: 1px solid #000000; }";
+}
+
+} // namespace
+} // namespace orvik::visual_styles_cpp
+
+namespace orvik {
+
+std::vector<std::string> AppStyleNames() { return {std::string(SystemStyleName), std::string(RetroStyleName)}; }
+
+std::string SetActiveAppStyle(std::string_view name)
+{
+    using namespace visual_styles_cpp;
+    if (!VisualStylesEnabled()) return ActiveName();
+    const QString systemStyle = SystemQtStyleName();
+    QApplication* app = qApp;
+    if (SameAsciiText(name, RetroStyleName)) {
+        // Fusion draws everything from the palette, so the retro colours reach every control.
+        app->setStyle(QStyleFactory::create("Fusion"));
+        app->setPalette(RetroPalette());
+        app->setStyleSheet(RetroStyleSheet());
+        ActiveName() = RetroStyleName;
+    } else {
+        app->setStyleSheet(QString());
+        if (QStyle* style = QStyleFactory::create(systemStyle)) app->setStyle(style);
+        // A palette with no roles of its own gives the platform's colours back.
+        app->setPalette(QPalette());
+        ActiveName() = SystemStyleName;
+    }
+    return ActiveName();
+}
+
+std::string ActiveAppStyleName() { return visual_styles_cpp::ActiveName(); }
+
+bool VisualStylesEnabled() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+bool IsRetroStyleActive() { return IsRetroStyle(VisualStylesEnabled(), visual_styles_cpp::ActiveName()); }
+
+QColor ThemedColor(QPalette::ColorRole role) { return QApplication::palette().color(QPalette::Active, role); }
+
+QColor ListBackgroundColor() { return ThemedColor(QPalette::Base); }
+
+} // namespace orvik

@@ -1,0 +1,23 @@
+#pragma once
+// The window gallery: every window and popup of the program, built with sample data, shown
+// offscreen in each style and saved as a picture.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvik::gallery {
+
+struct TGalleryWindow {
+    const char* Name; // file name part: letters, digits and "-"
+    std::function<std::unique_ptr<QWidget>()> Build;
+};
+
+const std::vector<TGalleryWindow>& GalleryWindows();
+
+std::unique_ptr<QWidget> BuildScreenViewWindow();
+std::unique_ptr<QWidget> BuildRetroControlsSample();
+std::unique_ptr<QWidget> BuildPopupSample();
+
+} // namespace orvik::gallery

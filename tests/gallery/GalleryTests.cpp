@@ -1,0 +1,109 @@
+// Opens every gallery window in each style without a modal loop, saves what it shows as
+// <build>/gallery/<name>-<style>.png, and fails when a text of the window has no built-in default.
+#include "Gallery.h"
+
+#include "platform/Json.h"
+#include "platform/TestFolder.h"
+#include "shell/AppFont.h"
+#include "shell/AppTextCatalog.h"
+#include "shell/RetroLook.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/VisualStyles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace orvik::gallery {
+namespace {
+
+using TParam = std::tuple<std::size_t, std::string>; // window, style
+
+std::string StyleFilePart(const std::string& style) { return style == RetroStyleName ? "atari-st-gem" : style; }
+
+std::map<std::string, std::string> BuiltInDefaults()
+{
+    std::map<std::string, std::string> defaults;
+    const std::vector<TJsonMember> members = ParseJsonObjectMembers(AppTextDefaultsJson()).value();
+    for (const TJsonMember& member : members)
+        defaults.emplace(member.Name, member.Value.get<std::string>());
+    return defaults;
+}
+
+class Gallery : public ::testing::TestWithParam<TParam> {
+protected:
+    Gallery()
+    {
+        TAppTextCatalogSources sources = DefaultAppTextCatalogSources();
+        sources.DefaultsFiles.clear();
+        CreateAppTexts(FFolder / "orvik.text-overrides.json", sources);
+        InstallQtAppFontPort();
+        SetAppFontName(InitialAppFontName);
+        SetActiveAppStyle(std::get<1>(GetParam()));
+    }
+    ~Gallery() override
+    {
+        SetActiveAppStyle(SystemStyleName);
+        FreeAppTextLocalizer();
+        FreeAppTexts();
+    }
+    test::TTestFolder FFolder;
+};
+
+TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
+{
+    const TGalleryWindow& entry = GalleryWindows()[std::get<0>(GetParam())];
+    const std::string style = std::get<1>(GetParam());
+    std::unique_ptr<QWidget> window = entry.Build();
+    ASSERT_NE(window, nullptr);
+
+    // The texts as the window was built, before the catalogue's replace them.
+    const std::map<std::string, std::string> defaults = BuiltInDefaults();
+    std::ostringstream missing;
+    for (const TFormTextEntry& text : FormTextEntries(window.get())) {
+        auto it = defaults.find(text.Key);
+        if (it == defaults.end()) missing << "\n  " << JsonQuote(text.Key, false) << ": " << JsonQuote(text.Text, false) << ",";
+        else EXPECT_EQ(it->second, text.Text) << text.Key << ": the window and its built-in default differ";
+    }
+    EXPECT_TRUE(missing.str().empty()) << entry.Name << ": texts missing from resources/texts/app-text-defaults.json:"
+                                       << missing.str();
+
+    ShowLocalized(window.get());
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    const QImage shown = window->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    const QString folder = QString::fromUtf8(ORVIK_GALLERY_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/" + entry.Name + "-" + QString::fromStdString(StyleFilePart(style)) + ".png";
+    EXPECT_TRUE(shown.save(file)) << file.toStdString();
+    window->close();
+}
+
+std::vector<TParam> AllShots()
+{
+    std::vector<TParam> shots;
+    for (std::size_t i = 0; i < GalleryWindows().size(); ++i)
+        for (const std::string& style : AppStyleNames()) shots.emplace_back(i, style);
+    return shots;
+}
+
+std::string ShotName(const ::testing::TestParamInfo<TParam>& info)
+{
+    std::string name = std::string(GalleryWindows()[std::get<0>(info.param)].Name) + "_" +
+                       StyleFilePart(std::get<1>(info.param));
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Gallery, ::testing::ValuesIn(AllShots()), ShotName);
+
+} // namespace
+} // namespace orvik::gallery

@@ -1,0 +1,16 @@
+#include "Gallery.h"
+
+namespace orvik::gallery {
+
+// One line per window.
+const std::vector<TGalleryWindow>& GalleryWindows()
+{
+    static const std::vector<TGalleryWindow> windows = {
+        {"screen-view", BuildScreenViewWindow},
+        {"retro-controls", BuildRetroControlsSample},
+        {"popup", BuildPopupSample},
+    };
+    return windows;
+}
+
+} // namespace orvik::gallery

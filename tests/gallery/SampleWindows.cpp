@@ -1,0 +1,186 @@
+// Windows built for the gallery: the screen view with a picture in it, and samples of the retro
+// controls and of a popup as the program's windows build them.
+#include "Gallery.h"
+
+#include "canvas/ui/ScreenViewWindow.h"
+#include "model/AtariColorModel.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <sstream>
+
+namespace orvik::gallery {
+namespace {
+
+void SetFaceColor(QWidget* widget, QColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+// The window's caption on a retro title strip, shown only while the retro look is on.
+TRetroPaintBox* AddTitleStrip(QWidget* form)
+{
+    auto* strip = Own(form, new TRetroPaintBox(form));
+    strip->setFixedHeight(22);
+    strip->OnPaint = [form](TRetroPaintBox* box) {
+        PaintRetroCaption(*box->Canvas(), box->rect(), QRect(), QRect(), form->windowTitle(), box->font(),
+                          form->isActiveWindow());
+    };
+    strip->setVisible(IsRetroStyleActive());
+    return strip;
+}
+
+// The title strip across the top, the window's controls in a grid below it.
+QGridLayout* FormLayout(QWidget* form)
+{
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(AddTitleStrip(form));
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(8, 8, 8, 8);
+    column->addLayout(grid, 1);
+    return grid;
+}
+
+template <typename T>
+T* Styled(T* control)
+{
+    ApplyRetroControlStyle(control);
+    return control;
+}
+
+// Bands of the four colours with a disc in the middle.
+void DrawSamplePicture(TPixelImage& image)
+{
+    const int cx = image.Width() / 2;
+    const int cy = image.Height() / 2;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const int dx = (x - cx) * 2;
+            const int dy = y - cy;
+            const bool disc = dx * dx + dy * dy < 60 * 60;
+            image.SetPixel(x, y, static_cast<std::uint8_t>(disc ? 3 : ((x / 10 + y / 12) % 3)));
+        }
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> BuildScreenViewWindow()
+{
+    auto* document = new TScreenViewDocument(NewScreenViewDocument());
+    const TActPaletteData pal = ComputeAtariPalette(TAtariVideoStandard::avsPAL);
+    std::istringstream act(std::string(pal.begin(), pal.end()));
+    document->Palette.LoadFromActStream(act, "PAL");
+    DrawSamplePicture(document->Document->Image);
+    auto window = std::make_unique<TScreenViewWindow>(*document);
+    QObject::connect(window.get(), &QObject::destroyed, [document] { delete document; });
+    // It stands in for the main window, whose caption the program sets itself.
+    window->setWindowTitle("Orvik 0.51");
+    ExcludeFromLocalization(window.get());
+    window->resize(window->View()->sizeHint() + QSize(4, 4));
+    return window;
+}
+
+std::unique_ptr<QWidget> BuildRetroControlsSample()
+{
+    auto form = std::make_unique<QDialog>();
+    QDialog* f = form.get();
+    f->setWindowTitle("Galeria: kontrolki");
+    SetFaceColor(f, QColor(0x20, 0x20, 0x20));
+    f->resize(460, 340);
+    auto* grid = FormLayout(f);
+    auto* nameLabel = Styled(Own(f, new QLabel("Nazwa ekranu:", f)));
+    nameLabel->setObjectName("NameLabel");
+    auto* nameEdit = Styled(Own(f, new QLineEdit("Ekran 1", f)));
+    nameEdit->setObjectName("NameEdit");
+    auto* modeLabel = Styled(Own(f, new QLabel("Tryb:", f)));
+    modeLabel->setObjectName("ModeLabel");
+    auto* modeBox = Own(f, new QComboBox(f));
+    modeBox->setObjectName("ModeBox");
+    modeBox->addItems({"4 kolory 2bpp", "Mono hires", "GTIA 9 kolorow"});
+    modeBox->setToolTip("Tryb graficzny ekranu.");
+    Styled(modeBox);
+    auto* gridCheck = Styled(Own(f, new QCheckBox("Pokaz siatke", f)));
+    gridCheck->setObjectName("GridCheck");
+    gridCheck->setChecked(true);
+    for (int row = 0; auto [label, field] : {std::pair<QWidget*, QWidget*>{nameLabel, nameEdit}, {modeLabel, modeBox}}) {
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    grid->addWidget(gridCheck, 2, 1);
+
+    auto* list = Own(f, new QTreeWidget(f));
+    list->setObjectName("ScreenList");
+    grid->addWidget(list, 3, 0, 1, 2);
+    SetupReportListView(list, {"Nazwa", "Tryb", "Rozmiar"}, {140, 150});
+    new QTreeWidgetItem(list, {"Ekran 1", "4 kolory 2bpp", "160 x 192"});
+    new QTreeWidgetItem(list, {"Tytul", "GTIA 9 kolorow", "80 x 192"});
+    new QTreeWidgetItem(list, {"Mapa", "Mono hires", "320 x 192"});
+    list->setCurrentItem(list->topLevelItem(1));
+
+    auto* buttons = Own(f, new QFrame(f));
+    ApplyRetroPanelStyle(buttons);
+    auto* row = new QHBoxLayout(buttons);
+    row->addStretch();
+    for (auto [name, caption] : {std::pair{"OkButton", "OK"}, {"CancelButton", "Anuluj"}}) {
+        auto* button = Own(f, new QPushButton(caption, buttons));
+        button->setObjectName(name);
+        Styled(button);
+        row->addWidget(button);
+    }
+    grid->addWidget(buttons, 4, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    return form;
+}
+
+// Components in creation order: the title strip, two unnamed labels with the zoom box between them
+// (so the second is tlabel_3), the grid check box and the close button.
+std::unique_ptr<QWidget> BuildPopupSample()
+{
+    auto form = std::make_unique<QDialog>();
+    QDialog* f = form.get();
+    SetComponentClassName(f, "TRetroPopupForm");
+    f->setWindowTitle("Galeria: okno podreczne");
+    SetFaceColor(f, QColor(0x30, 0x30, 0x30));
+    f->setWindowFlag(Qt::FramelessWindowHint, IsRetroStyleActive());
+    f->resize(260, 150);
+    auto* layout = FormLayout(f);
+    layout->addWidget(Styled(Own(f, new QLabel("Powiekszenie:", f))), 0, 0);
+    auto* zoom = Own(f, new QComboBox(f));
+    zoom->setObjectName("ZoomBox");
+    zoom->addItems({"1x", "2x", "4x"});
+    zoom->setCurrentIndex(1);
+    layout->addWidget(Styled(zoom), 0, 1);
+    layout->addWidget(Styled(Own(f, new QLabel("Siatka:", f))), 1, 0);
+    auto* gridCheck = Own(f, new QCheckBox("Pokaz siatke", f));
+    gridCheck->setObjectName("GridCheck");
+    gridCheck->setToolTip("Rysuje siatke pikseli.");
+    layout->addWidget(Styled(gridCheck), 1, 1);
+    auto* close = Own(f, new QPushButton("Zamknij", f));
+    close->setObjectName("CloseButton");
+    layout->addWidget(Styled(close), 2, 1, Qt::AlignRight);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
+    return form;
+}
+
+} // namespace orvik::gallery

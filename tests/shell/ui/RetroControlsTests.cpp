@@ -1,0 +1,356 @@
+#include "shell/ui/RetroControls.h"
+
+#include "platform/TestFolder.h"
+#include "shell/AppTextCatalog.h"
+#include "shell/RetroLook.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCommandLinkButton>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvik::retro_controls_tests {
+namespace {
+
+const std::string Gem(RetroStyleName);
+const std::string System(SystemStyleName);
+
+QRgb Rgb(TColor c) { return qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)) & 0xFFFFFFu; }
+QRgb PixelAt(QWidget& widget, int x, int y) { return widget.grab().toImage().pixel(x, y) & 0xFFFFFFu; }
+QRgb Rgb24(QRgb c) { return c & 0xFFFFFFu; }
+
+int PainterCount(const QWidget& widget)
+{
+    return static_cast<int>(widget.findChildren<QObject*>("__RetroControlPainter", Qt::FindDirectChildrenOnly).size());
+}
+
+// Every test starts and ends in the system style, with a catalogue of its own.
+class RetroControls : public ::testing::Test {
+protected:
+    RetroControls()
+    {
+        CreateAppTexts(FFolder / "orvik.text-overrides.json", {});
+        SetActiveAppStyle(System);
+    }
+    ~RetroControls() override
+    {
+        SetActiveAppStyle(System);
+        FreeAppTextLocalizer();
+        FreeAppTexts();
+    }
+    test::TTestFolder FFolder;
+};
+
+TEST_F(RetroControls, StylesByNameAndTheirColours)
+{
+    const QColor systemWindow = ThemedColor(QPalette::Window);
+    struct Case { const char* Asked; std::string Active; bool Retro; };
+    const Case cases[] = {
+        {"Atari ST GEM", Gem, true}, {"atari st gem", Gem, true}, {"", System, false},
+        {"Windows XP", System, false}, {"system", System, false},
+    };
+    for (const Case& c : cases) {
+        SetActiveAppStyle(Gem == c.Active ? System : Gem); // start from the other style
+        EXPECT_EQ(SetActiveAppStyle(c.Asked), c.Active) << c.Asked;
+        EXPECT_EQ(ActiveAppStyleName(), c.Active);
+        EXPECT_EQ(IsRetroStyleActive(), c.Retro) << c.Asked;
+    }
+    SetActiveAppStyle(Gem);
+    EXPECT_EQ(ThemedColor(QPalette::Window), QColor(0x30, 0x30, 0x30));
+    EXPECT_EQ(ListBackgroundColor(), ThemedColor(QPalette::Base));
+    SetActiveAppStyle(System);
+    EXPECT_EQ(ThemedColor(QPalette::Window), systemWindow) << "the platform's colours come back";
+}
+
+TEST_F(RetroControls, ControlColoursInEveryStyleAndPaintersOnButtonsAndCombos)
+{
+    using TRoles = std::vector<QPalette::ColorRole>;
+    struct Case {
+        const char* Name;
+        std::function<QWidget*()> Make;
+        TRoles Face;
+        TRoles Text;
+        bool Painter;
+    };
+    const Case cases[] = {
+        {"edit", [] { return new QLineEdit; }, {QPalette::Base}, {QPalette::Text}, false},
+        {"combo", [] { return new QComboBox; }, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText}, true},
+        {"check", [] { return new QCheckBox("x"); }, {}, {QPalette::WindowText}, false},
+        {"button", [] { return new QPushButton("x"); }, {}, {QPalette::ButtonText}, true},
+        {"button subclass", [] { return new QCommandLinkButton("x"); }, {}, {QPalette::ButtonText}, true},
+        {"label", [] { return new QLabel("x"); }, {}, {QPalette::WindowText}, false},
+        {"memo", [] { return new QPlainTextEdit; }, {}, {}, false},
+        {"list box", [] { return new QListWidget; }, {}, {}, false},
+        {"radio", [] { return new QRadioButton("x"); }, {}, {}, false},
+    };
+    for (const std::string& style : {System, Gem}) {
+        SetActiveAppStyle(style);
+        for (const Case& c : cases) {
+            std::unique_ptr<QWidget> control(c.Make());
+            ApplyRetroControlStyle(control.get());
+            ApplyRetroControlStyle(control.get());
+            const QPalette& palette = control->palette();
+            for (QPalette::ColorRole role : c.Face) EXPECT_EQ(palette.color(role), QColor(0x20, 0x20, 0x20)) << c.Name;
+            for (QPalette::ColorRole role : c.Text) EXPECT_EQ(palette.color(role), QColor(0xF0, 0xF0, 0xF0)) << c.Name;
+            if (c.Face.empty() && c.Text.empty()) {
+                EXPECT_FALSE(control->testAttribute(Qt::WA_SetPalette)) << c.Name;
+            }
+            EXPECT_EQ(PainterCount(*control), c.Painter ? 1 : 0) << c.Name << " in " << style;
+        }
+    }
+}
+
+TEST_F(RetroControls, ButtonOutlinesOnlyUnderTheRetroStyle)
+{
+    QPushButton button("OK");
+    button.resize(80, 24);
+    ApplyRetroControlStyle(&button);
+    const QRgb outline = Rgb(RetroOutlineColor);
+    for (auto [x, y] : {std::pair{0, 0}, {79, 23}, {0, 23}}) EXPECT_NE(PixelAt(button, x, y), outline);
+    SetActiveAppStyle(Gem); // painted by the painter attached under the system style
+    for (auto [x, y] : {std::pair{0, 0}, {40, 0}, {79, 12}, {79, 23}, {0, 23}}) EXPECT_EQ(PixelAt(button, x, y), outline) << x << "," << y;
+}
+
+TEST_F(RetroControls, ComboArrowBoxOnlyUnderTheRetroStyle)
+{
+    QComboBox combo;
+    combo.addItems({"Obraz", "Maska"});
+    combo.resize(120, 24);
+    ApplyRetroControlStyle(&combo);
+    const int w = combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo);
+    const int left = 120 - w;
+    EXPECT_NE(PixelAt(combo, left + 2, 3), Rgb(RetroBarColor));
+
+    SetActiveAppStyle(Gem);
+    const int scrollBar = combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo);
+    ASSERT_GT(scrollBar, 0);
+    const int boxLeft = 120 - scrollBar;
+    const int cx = (boxLeft + 120) / 2;
+    const QImage shown = combo.grab().toImage();
+    EXPECT_EQ(Rgb24(shown.pixel(boxLeft + 2, 3)), Rgb(RetroBarColor));
+    EXPECT_EQ(Rgb24(shown.pixel(boxLeft, 12)), Rgb(RetroOutlineColor));
+    EXPECT_EQ(Rgb24(shown.pixel(119, 12)), Rgb(RetroOutlineColor));
+    // Rows 5, 3 and 1 pixels wide, centre row 14.
+    EXPECT_EQ(Rgb24(shown.pixel(cx - 2, 12)), 0u);
+    EXPECT_EQ(Rgb24(shown.pixel(cx + 2, 12)), 0u);
+    EXPECT_EQ(Rgb24(shown.pixel(cx + 3, 12)), Rgb(RetroBarColor));
+    EXPECT_EQ(Rgb24(shown.pixel(cx, 14)), 0u);
+    EXPECT_EQ(Rgb24(shown.pixel(cx + 1, 14)), Rgb(RetroBarColor));
+    combo.setEnabled(false);
+    EXPECT_EQ(PixelAt(combo, cx, 14), Rgb(RetroOutlineColor)) << "a disabled arrow is grey";
+}
+
+TEST_F(RetroControls, PanelStyle)
+{
+    QFrame panel;
+    panel.setFrameShape(QFrame::Box);
+    panel.resize(40, 20);
+    ApplyRetroPanelStyle(&panel);
+    EXPECT_EQ(panel.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(panel.palette().color(QPalette::WindowText), QColor(0xF0, 0xF0, 0xF0));
+    EXPECT_EQ(PixelAt(panel, 0, 0), Rgb(RetroPanelColor));
+    EXPECT_EQ(PixelAt(panel, 20, 10), Rgb(RetroPanelColor));
+}
+
+// A dialog with a caption above a report list, laid out in a column.
+struct TListDialog {
+    TListDialog()
+    {
+        Form.setWindowTitle("Ekrany");
+        Form.resize(500, 300);
+        auto* column = new QVBoxLayout(&Form);
+        Caption = Own(&Form, new QLabel("Lista", &Form));
+        List = Own(&Form, new QTreeWidget(&Form));
+        column->addWidget(Caption);
+        column->addWidget(List);
+        for (int i = 0; i < 30; ++i) new QTreeWidgetItem(List, {QString("e%1").arg(i), "a.orv", "x"});
+    }
+    QDialog Form;
+    QLabel* Caption;
+    QTreeWidget* List;
+};
+
+TEST_F(RetroControls, ReportListColumnsAndBehaviour)
+{
+    AppTextCatalogInstance()->LoadLanguageFromJsonText(R"({"table.column.name":"Name"})");
+    TListDialog dialog;
+    SetupReportListView(dialog.List, {"Nazwa", "Plik", "Kolor"}, {120, 80});
+    QTreeWidget& list = *dialog.List;
+    ASSERT_EQ(list.columnCount(), 3);
+    EXPECT_EQ(list.columnWidth(0), 120);
+    EXPECT_EQ(list.columnWidth(1), 80);
+    EXPECT_EQ(list.columnWidth(2), list.header()->defaultSectionSize());
+    EXPECT_EQ(list.headerItem()->text(0), "Name");
+    EXPECT_EQ(list.headerItem()->text(2), "Kolor");
+    EXPECT_EQ(list.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_FALSE(list.header()->sectionsClickable());
+    EXPECT_FALSE(list.rootIsDecorated());
+    // No retro header under the system style.
+    EXPECT_EQ(list.parentWidget(), &dialog.Form);
+    EXPECT_FALSE(list.isHeaderHidden());
+}
+
+TEST_F(RetroControls, UnderTheRetroStyleAListGetsTheGreyHeaderInItsPlace)
+{
+    SetActiveAppStyle(Gem);
+    TListDialog dialog;
+    SetupReportListView(dialog.List, {"Nazwa", "Plik"}, {120, 80});
+    QWidget* panel = dialog.List->parentWidget();
+    ASSERT_NE(panel, &dialog.Form);
+    EXPECT_EQ(panel->parentWidget(), &dialog.Form);
+    EXPECT_NE(panel->findChild<QObject*>("__GemListHeaderPainter", Qt::FindDirectChildrenOnly), nullptr);
+    EXPECT_TRUE(dialog.List->isHeaderHidden());
+    EXPECT_EQ(dialog.Form.layout()->indexOf(panel), 1) << "where the list was";
+    EXPECT_EQ(OwnedComponents(&dialog.Form).back(), panel);
+    auto* strip = panel->findChild<TRetroPaintBox*>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->height(), 18);
+
+    dialog.Form.show();
+    const QImage shown = panel->grab().toImage();
+    EXPECT_EQ(Rgb24(shown.pixel(60, 0)), Rgb(RetroOutlineColor));
+    EXPECT_EQ(Rgb24(shown.pixel(0, 9)), Rgb(RetroOutlineColor));
+    EXPECT_EQ(Rgb24(shown.pixel(119, 9)), Rgb(RetroOutlineColor)) << "the first cell's right edge";
+    EXPECT_EQ(Rgb24(shown.pixel(120, 9)), Rgb(RetroOutlineColor)) << "the second cell's left edge";
+    EXPECT_EQ(Rgb24(shown.pixel(110, 9)), Rgb(RetroBarColor));
+    EXPECT_EQ(Rgb24(shown.pixel(panel->width() - 5, 9)), Rgb(RetroBarColor)) << "the strip past the columns";
+
+    SetListViewHeight(dialog.List, 150);
+    EXPECT_EQ(panel->height(), 150);
+
+    // A list without a parent has nowhere to put a header.
+    QTreeWidget orphan;
+    SetupReportListView(&orphan, {"Nazwa"}, {});
+    EXPECT_EQ(orphan.parentWidget(), nullptr);
+    EXPECT_FALSE(orphan.isHeaderHidden());
+    SetListViewHeight(&orphan, 90);
+    EXPECT_EQ(orphan.height(), 90);
+    SetListViewHeight(nullptr, 90);
+}
+
+TEST_F(RetroControls, GridLinesOnLightListBackgroundsOnly)
+{
+    struct Case { QColor Base; bool Lines; };
+    const Case cases[] = {
+        {QColor(255, 255, 255), true}, {QColor(0x20, 0x20, 0x20), false},
+        {QColor(128, 128, 128), true}, {QColor(127, 127, 127), false},
+        {QColor(0, 255, 0), true}, {QColor(255, 0, 0), false}, // luma 149 and 76
+    };
+    for (const Case& c : cases) {
+        QPalette palette = QApplication::palette();
+        palette.setColor(QPalette::Base, c.Base);
+        QApplication::setPalette(palette);
+        QTreeWidget list;
+        SetupReportListView(&list, {"Nazwa"}, {});
+        EXPECT_EQ(ListViewGridLines(&list), c.Lines) << c.Base.name().toStdString();
+    }
+}
+
+TEST_F(RetroControls, SelectedAndTopRows)
+{
+    TListDialog dialog;
+    SetupReportListView(dialog.List, {"Nazwa"}, {});
+    QTreeWidget& list = *dialog.List;
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list.topLevelItem(4)->setSelected(true);
+    EXPECT_EQ(ListViewSelectedIndex(&list), -1) << "no window yet";
+    EXPECT_EQ(ListViewTopIndex(&list), -1);
+
+    dialog.Form.show();
+    EXPECT_EQ(ListViewSelectedIndex(&list), 4);
+    EXPECT_EQ(ListViewTopIndex(&list), 0);
+    list.scrollToItem(list.topLevelItem(10), QAbstractItemView::PositionAtTop);
+    EXPECT_EQ(ListViewTopIndex(&list), 10);
+    list.clearSelection();
+    EXPECT_EQ(ListViewSelectedIndex(&list), -1);
+    list.clear();
+    EXPECT_EQ(ListViewTopIndex(&list), -1);
+    EXPECT_EQ(ListViewSelectedIndex(nullptr), -1);
+    EXPECT_EQ(ListViewTopIndex(nullptr), -1);
+}
+
+TEST_F(RetroControls, RetroCaptionPixels)
+{
+    QFont font;
+    font.setPixelSize(11);
+    const QRect bar(0, 0, 200, 22);
+    const QFontMetrics metrics(font);
+    const TRetroCaptionLayout layout =
+        LayoutRetroCaption({0, 0, 200, 22}, {}, {}, metrics.horizontalAdvance("Widok"), metrics.height());
+    for (bool active : {true, false}) {
+        QImage image(200, 22, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QPainter painter(&image);
+        PaintRetroCaption(painter, bar, QRect(), QRect(), "Widok", font, active);
+        painter.end();
+        EXPECT_EQ(Rgb24(image.pixel(0, 0)), 0u);
+        EXPECT_EQ(Rgb24(image.pixel(199, 21)), 0u);
+        EXPECT_EQ(Rgb24(image.pixel(2, 2)), Rgb(active ? RetroBarColor : RetroInactiveBarColor));
+        const TPixelSpan stripe = layout.Stripes.front();
+        EXPECT_EQ(Rgb24(image.pixel(stripe.X1, stripe.Y)), 0u);
+        EXPECT_EQ(Rgb24(image.pixel(stripe.X1, stripe.Y + 1)), Rgb(active ? RetroBarColor : RetroInactiveBarColor));
+        EXPECT_EQ(Rgb24(image.pixel(layout.CaptionBox.Left + 1, layout.CaptionBox.Top)), Rgb(RetroBarColor));
+    }
+    QImage untouched(10, 10, QImage::Format_RGB32);
+    untouched.fill(Qt::red);
+    QPainter painter(&untouched);
+    PaintRetroCaption(painter, QRect(0, 0, 0, 10), QRect(), QRect(), "x", font, true);
+    painter.end();
+    EXPECT_EQ(Rgb24(untouched.pixel(0, 0)), 0xFF0000u);
+}
+
+TEST_F(RetroControls, PaintBoxAndScrollBoxEvents)
+{
+    TRetroPaintBox box;
+    box.resize(30, 20);
+    int paints = 0;
+    box.OnPaint = [&](TRetroPaintBox* sender) {
+        ++paints;
+        ASSERT_NE(sender->Canvas(), nullptr);
+        sender->Canvas()->fillRect(sender->rect(), QColor(0x12, 0x34, 0x56));
+    };
+    std::vector<QPoint> downs;
+    box.OnMouseDown = [&](TRetroPaintBox*, QMouseEvent* e) { downs.push_back(e->position().toPoint()); };
+    EXPECT_EQ(PixelAt(box, 29, 19), qRgb(0x12, 0x34, 0x56) & 0xFFFFFFu);
+    EXPECT_GE(paints, 1);
+    EXPECT_EQ(box.Canvas(), nullptr);
+    EXPECT_TRUE(box.testAttribute(Qt::WA_OpaquePaintEvent));
+    QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(downs, std::vector<QPoint>{QPoint(3, 4)});
+    EXPECT_EQ(ComponentClassName(&box), "TRetroPaintBox");
+
+    TRetroScrollBox scroll;
+    scroll.resize(100, 100);
+    auto* content = new QWidget;
+    content->resize(400, 400);
+    scroll.setWidget(content);
+    scroll.show();
+    std::vector<int> seen;
+    scroll.OnScrollChange = [&](TRetroScrollBox* sender) { seen.push_back(-sender->widget()->y()); };
+    scroll.verticalScrollBar()->setValue(50);
+    scroll.horizontalScrollBar()->setValue(20);
+    EXPECT_EQ(seen, (std::vector<int>{50, 50})) << "told after the content moved";
+}
+
+} // namespace
+} // namespace orvik::retro_controls_tests
