@@ -1,5 +1,8 @@
 #include "shell/ui/FormLocalizer.h"
 
+#include "platform/qt/AppEvents.h"
+#include "shell/ui/ShortcutFormSupport.h"
+
 #include "shell/AppTextCatalog.h"
 #include "shell/FormTextKeys.h"
 #include "shell/ui/AppFontUi.h"
@@ -68,32 +71,6 @@ void WriteProperty(QObject* component, std::string_view property, const QString&
 }
 
 constexpr std::string_view LocalizedProperties[] = {"caption", "hint", "title", "filter"};
-
-// The idle trigger: a zero-interval timer armed by any event, so the pass runs once after each
-// burst of events, when the queue has run dry.
-// TODO(events hub): replace by the application-events hub's idle event.
-class TIdleTrigger : public QObject {
-public:
-    explicit TIdleTrigger(std::function<void()> onIdle) : QObject(qApp), FOnIdle(std::move(onIdle))
-    {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(0);
-        QObject::connect(&FTimer, &QTimer::timeout, this, [this] { FOnIdle(); });
-        qApp->installEventFilter(this);
-        FTimer.start();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != &FTimer && event->type() != QEvent::Timer && !FTimer.isActive()) FTimer.start();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> FOnIdle;
-    QTimer FTimer;
-};
 
 std::unique_ptr<TAppTextLocalizer>& Instance()
 {
@@ -193,7 +170,9 @@ TAppTextLocalizer::TAppTextLocalizer()
 {
     using namespace form_localizer_cpp;
     FObserver = new QObject(qApp);
-    FEvents = new TIdleTrigger([this] { ApplyOpenForms(false); });
+    // Forms opened since the last pass are localised once the event queue has run dry.
+    FEvents = new QObject(qApp);
+    QObject::connect(&TAppEvents::Instance(), &TAppEvents::Idle, FEvents.data(), [this] { ApplyOpenForms(false); });
 }
 
 TAppTextLocalizer::~TAppTextLocalizer()
@@ -418,17 +397,15 @@ void RunFormShownHooks(QWidget* form)
 {
     using namespace form_localizer_cpp;
     if (FormShownHook()) FormShownHook()(form);
-    // TODO(close shortcut): attach the shortcut close controller here.
+    AttachShortcutCloseController(form);
 }
 
-int ShowModalLocalized(QDialog* form)
+TModalResult ShowModalLocalized(QDialog* form)
 {
     using namespace form_localizer_cpp;
     LocalizeForm(form, true);
     RunFormShownHooks(form);
-    // The program's one modal run of windows built in code.
-    // TODO(modal runner): run through the application's modal runner.
-    return form->exec();
+    return ExecModal(*form);
 }
 
 void ShowLocalized(QWidget* form)

@@ -5,6 +5,8 @@
 // overridden. Keys: "ui." scope "." component "." property, the scope made of the window's class
 // name and first caption, the component part of its object name (or class name and index among
 // the window's owned components, FormComponents.h). Main thread only.
+#include "platform/ModalResult.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -108,7 +110,7 @@ void SetFormShownHook(std::function<void(QWidget*)> hook);
 void RunFormShownHooks(QWidget* form);
 
 // How every window built in code is shown: localised with force, the shown hooks run, then shown.
-int ShowModalLocalized(QDialog* form);
+TModalResult ShowModalLocalized(QDialog* form);
 void ShowLocalized(QWidget* form);
 
 } // namespace orvik
