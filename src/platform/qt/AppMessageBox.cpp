@@ -31,6 +31,16 @@ constexpr TButtonMap ButtonMaps[] = {
     {TMsgDlgBtn::mbClose, QMessageBox::Close, mrClose},
 };
 
+TMessageBoxRunHook& MessageBoxRunHook()
+{
+    static TMessageBoxRunHook hook;
+    return hook;
+}
+
+int RunMessageBox(QMessageBox& box) { return MessageBoxRunHook() ? MessageBoxRunHook()(box) : box.exec(); }
+
+bool CanShowMessageBox() { return qApp && QThread::currentThread() == qApp->thread(); }
+
 } // namespace
 
 QMessageBox::Icon AppMessageBoxIcon(TMsgDlgType dialogType)
@@ -97,14 +107,25 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
 
 TModalResult ShowAppMessageBox(const TAppMessageBox& message)
 {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return mrNone;
+    if (!CanShowMessageBox()) return mrNone;
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
     TQtAppMessageBox box = CreateAppMessageBox(message, parent);
-    box.Box->exec();
+    RunMessageBox(*box.Box);
     return box.Result();
 }
 
 void InstallAppMessageBoxAdapter() { SetAppMessageBoxHandler(ShowAppMessageBox); }
+
+bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    if (!CanShowMessageBox()) return false;
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    RunMessageBox(box);
+    return true;
+}
+
+void SetMessageBoxRunHook(TMessageBoxRunHook hook) { MessageBoxRunHook() = std::move(hook); }
 
 } // namespace orvik

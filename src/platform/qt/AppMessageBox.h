@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,5 +33,14 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
 TModalResult ShowAppMessageBox(const TAppMessageBox& message);
 // Makes AppMessageDlg show its boxes through ShowAppMessageBox.
 void InstallAppMessageBoxAdapter();
+
+// The system's plain box, for when the program's own cannot be shown: one OK button, no owner
+// window, no text lookup. False (nothing shown) without an application object or off its thread.
+bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+
+// Tests: the boxes shown above go to the hook instead of exec(), so nothing blocks; it returns what
+// exec() would. An empty function restores exec().
+using TMessageBoxRunHook = std::function<int(QMessageBox& box)>;
+void SetMessageBoxRunHook(TMessageBoxRunHook hook);
 
 } // namespace orvik
