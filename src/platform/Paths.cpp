@@ -2,9 +2,11 @@
 
 #include "platform/Errors.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef ORVIK_INSTALL_DATADIR
@@ -89,12 +91,20 @@ fs::path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
 
 fs::path UserCacheFolder()
 {
-    fs::path folder = XdgFolder("XDG_CACHE_HOME", ".cache");
+    const fs::path folder = XdgFolder("XDG_CACHE_HOME", ".cache");
+    auto refuse = [&](const std::string& why) {
+        return EInOutError("Nie mozna uzyc folderu tymczasowego " + folder.string() + ": " + why);
+    };
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder))
-        throw EInOutError("Nie mozna utworzyc folderu tymczasowego: " + folder.string());
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    fs::create_directories(folder.parent_path(), ec);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) throw refuse(SystemErrorText(errno));
+    // Others may write files here (crash log, help pages): a link planted in its place or a folder
+    // of another user is not used, and ours is made private again should it have been opened up.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0) throw refuse(SystemErrorText(errno));
+    if (!S_ISDIR(info.st_mode)) throw refuse("to nie jest folder");
+    if (info.st_uid != ::geteuid()) throw refuse("folder nalezy do innego uzytkownika");
+    if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) throw refuse(SystemErrorText(errno));
     return folder;
 }
 

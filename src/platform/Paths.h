@@ -26,7 +26,8 @@ std::filesystem::path BesideProgramFolder();
 std::filesystem::path BesideProgramFile(std::string_view suffix);
 
 std::filesystem::path UserDataFolder();
-// Created (with mode 0700) when missing; raises EInOutError when that fails.
+// Created (with mode 0700) when missing and kept private; raises EInOutError when that fails or when
+// the path is a symbolic link, not a folder, or a folder of another user.
 std::filesystem::path UserCacheFolder();
 std::filesystem::path InstalledDataFolder();
 

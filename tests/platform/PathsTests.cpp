@@ -6,34 +6,16 @@
 
 #include <cstdlib>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TScopedEnv;
 using test::TTestFolder;
 using test::WriteFile;
-
-// Sets an environment variable for the test's lifetime.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const char* value) : FName(name)
-    {
-        if (const char* old = std::getenv(name)) FOld = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~TScopedEnv()
-    {
-        if (FOld) ::setenv(FName, FOld->c_str(), 1);
-        else ::unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 class PathsTest : public ::testing::Test {
 protected:
@@ -109,6 +91,43 @@ TEST_F(PathsTest, ResourcesAreSearchedInTheProgramFolderAndFiveParentsNeverTheCu
     EXPECT_EQ(FindResourceFolder("palettes"), root / "p5" / "p4" / "palettes");
     EXPECT_EQ(FindResourceFolder("both.txt"), std::nullopt);
     fs::current_path(oldCwd);
+}
+
+TEST_F(PathsTest, CacheFolderIsPrivateAndRefusedWhenPlantedOrForeign)
+{
+    const fs::path cache = Folder / "cache";
+    TScopedEnv xdg("XDG_CACHE_HOME", cache.c_str());
+    auto mode = [](const fs::path& p) {
+        struct stat info {};
+        ::lstat(p.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+
+    // Created private, and made private again when opened up.
+    EXPECT_EQ(UserCacheFolder(), cache / "Orvik");
+    EXPECT_EQ(mode(cache / "Orvik"), 0700u);
+    fs::permissions(cache / "Orvik", fs::perms::all, fs::perm_options::replace);
+    EXPECT_EQ(UserCacheFolder(), cache / "Orvik");
+    EXPECT_EQ(mode(cache / "Orvik"), 0700u);
+    fs::remove_all(cache / "Orvik");
+
+    // A link to a folder elsewhere is neither used nor changed.
+    const fs::path elsewhere = Folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::permissions(elsewhere, fs::perms::all, fs::perm_options::replace);
+    fs::create_directory_symlink(elsewhere, cache / "Orvik");
+    EXPECT_THROW(UserCacheFolder(), EInOutError);
+    EXPECT_EQ(mode(elsewhere), 0777u);
+    fs::remove(cache / "Orvik");
+
+    WriteFile(cache / "Orvik", "a file");
+    EXPECT_THROW(UserCacheFolder(), EInOutError);
+    fs::remove(cache / "Orvik");
+
+    // Only the superuser can hand the folder to someone else.
+    fs::create_directories(cache / "Orvik");
+    if (::chown((cache / "Orvik").c_str(), 65534, 65534) != 0) GTEST_SKIP() << "not run as the superuser";
+    EXPECT_THROW(UserCacheFolder(), EInOutError);
 }
 
 } // namespace

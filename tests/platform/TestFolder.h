@@ -3,15 +3,18 @@
 #include "platform/Errors.h"
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 #include <cstdint>
+#include <stdlib.h>
 
 namespace orvik::test {
 
@@ -39,6 +42,28 @@ public:
 
 private:
     std::filesystem::path FPath;
+};
+
+// Sets an environment variable (nullptr: unsets it) for the object's lifetime.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* name, const char* value) : FName(name)
+    {
+        if (const char* old = std::getenv(name)) FOld = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~TScopedEnv()
+    {
+        if (FOld) ::setenv(FName, FOld->c_str(), 1);
+        else ::unsetenv(FName);
+    }
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
 };
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)

@@ -33,6 +33,11 @@ constexpr TButtonMap ButtonMaps[] = {
     {TMsgDlgBtn::mbClose, QMessageBox::Close, mrClose},
 };
 
+// Every box runs through the modal runner, where tests answer it.
+int RunMessageBox(QMessageBox& box) { return ExecModal(box); }
+
+bool CanShowMessageBox() { return qApp && QThread::currentThread() == qApp->thread(); }
+
 } // namespace
 
 QMessageBox::Icon AppMessageBoxIcon(TMsgDlgType dialogType)
@@ -99,14 +104,23 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
 
 TModalResult ShowAppMessageBox(const TAppMessageBox& message)
 {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return mrNone;
+    if (!CanShowMessageBox()) return mrNone;
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
     TQtAppMessageBox box = CreateAppMessageBox(message, parent);
-    ExecModal(*box.Box);
+    RunMessageBox(*box.Box);
     return box.Result();
 }
 
 void InstallAppMessageBoxAdapter() { SetAppMessageBoxHandler(ShowAppMessageBox); }
+
+bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    if (!CanShowMessageBox()) return false;
+    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    RunMessageBox(box);
+    return true;
+}
 
 } // namespace orvik

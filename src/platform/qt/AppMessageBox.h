@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -32,5 +33,10 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
 TModalResult ShowAppMessageBox(const TAppMessageBox& message);
 // Makes AppMessageDlg show its boxes through ShowAppMessageBox.
 void InstallAppMessageBoxAdapter();
+
+// The system's plain box, for when the program's own cannot be shown: one OK button, no owner
+// window, no text lookup. False (nothing shown) without an application object or off its thread.
+bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+
 
 } // namespace orvik
