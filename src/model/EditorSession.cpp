@@ -37,7 +37,7 @@ TEditorSessionChange TEditorSessionChange::ForRegion(TEditorSessionChangeParts A
 
 void TEditorSessionChange::Merge(const TEditorSessionChange& AChange)
 {
-    FParts = FParts | AChange.FParts;
+    FParts = FParts + AChange.FParts;
     if (!AChange.FHasRegion) return;
     if (FHasRegion) {
         FRegion = {std::min(FRegion.Left, AChange.FRegion.Left), std::min(FRegion.Top, AChange.FRegion.Top),
