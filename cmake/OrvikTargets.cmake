@@ -8,6 +8,12 @@ endif()
 
 function(orvik_library name)
   cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  # Kept for the layering check, which compares each folder's includes with what it declares.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORVIK_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY ORVIK_FOLDER_${name} ${folder})
+  set_property(GLOBAL PROPERTY ORVIK_DEPS_${name} ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY ORVIK_QT_${name} ${ARG_QT})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
@@ -71,4 +77,33 @@ function(orvik_embed_text target symbol input)
     COMMENT "Embedding ${input}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+endfunction()
+
+# A test that fails when a file includes a folder its library does not declare, a higher folder,
+# or (in plain C++) Qt code, and when a library declares a folder it never includes.
+function(orvik_layering_test)
+  get_property(layers GLOBAL PROPERTY ORVIK_LAYERS)
+  get_property(libs GLOBAL PROPERTY ORVIK_LIBRARIES)
+  set(manifest "set(ORVIK_LAYERS ${layers})\nset(ORVIK_FOLDERS)\n")
+  foreach(lib IN LISTS libs)
+    get_property(folder GLOBAL PROPERTY ORVIK_FOLDER_${lib})
+    get_property(deps GLOBAL PROPERTY ORVIK_DEPS_${lib})
+    get_property(qt GLOBAL PROPERTY ORVIK_QT_${lib})
+    set(depFolders)
+    foreach(dep IN LISTS deps)
+      if(dep IN_LIST libs)
+        get_property(depFolder GLOBAL PROPERTY ORVIK_FOLDER_${dep})
+        list(APPEND depFolders ${depFolder})
+      endif()
+    endforeach()
+    string(APPEND manifest "list(APPEND ORVIK_FOLDERS ${folder})\n"
+                           "set(ORVIK_LIBRARY_${folder} ${lib})\n"
+                           "set(ORVIK_DEPS_${folder} \"${depFolders}\")\n"
+                           "set(ORVIK_QT_${folder} ${qt})\n")
+  endforeach()
+  set(output ${CMAKE_BINARY_DIR}/OrvikLayers.cmake)
+  file(WRITE ${output} "${manifest}")
+  add_test(NAME layering
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DMANIFEST=${output}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/OrvikCheckLayers.cmake)
 endfunction()
