@@ -6,8 +6,26 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORVIK_WARNINGS -Wno-stringop-overflow -Wno-maybe-uninitialized -Wno-array-bounds -Wno-restrict)
 endif()
 
+# One small precompiled header shared by all Qt code: each Qt target compiling all of QtWidgets
+# for itself cost minutes of a clean build. Reusing targets must keep its compile options.
+if(TARGET Qt6::Widgets)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/orvik_qt_pch.cpp CONTENT "// Builds the shared Qt precompiled header.\n")
+  add_library(orvik_qt_pch STATIC ${CMAKE_BINARY_DIR}/orvik_qt_pch.cpp)
+  set_target_properties(orvik_qt_pch PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(orvik_qt_pch PRIVATE ${ORVIK_WARNINGS})
+  target_link_libraries(orvik_qt_pch PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core)
+  target_precompile_headers(orvik_qt_pch PRIVATE
+    <QEvent> <QImage> <QPainter> <QString> <QWidget> <cstdint> <memory> <string> <vector>)
+endif()
+
 function(orvik_library name)
   cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  # Kept for the layering check, which compares each folder's includes with what it declares.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY ORVIK_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY ORVIK_FOLDER_${name} ${folder})
+  set_property(GLOBAL PROPERTY ORVIK_DEPS_${name} ${ARG_DEPS})
+  set_property(GLOBAL PROPERTY ORVIK_QT_${name} ${ARG_QT})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
@@ -31,7 +49,7 @@ function(orvik_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Gui Qt6::Core)
-    target_precompile_headers(${name} PRIVATE <QtWidgets/QtWidgets> <string> <vector>)
+    target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
   else()
     target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <cstdint> <stdexcept> <algorithm>)
   endif()
@@ -48,15 +66,19 @@ function(orvik_tests name)
   target_compile_options(${name} PRIVATE ${ORVIK_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstdint>)
+  # One ctest entry per executable: starting a process per case cost most of the test time, and
+  # the output still names every case and the failing ones.
+  add_test(NAME ${name} COMMAND ${name})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core)
+    # The shared main runs the tests inside the program's own application class.
+    target_link_libraries(${name} PRIVATE orvik_platform_qt Qt6::Widgets Qt6::Gui Qt6::Core)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstdint>)
   endif()
 endfunction()
 
@@ -85,4 +107,33 @@ function(orvik_embed_binary target symbol input)
     COMMENT "Embedding ${input}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
+endfunction()
+
+# A test that fails when a file includes a folder its library does not declare, a higher folder,
+# or (in plain C++) Qt code, and when a library declares a folder it never includes.
+function(orvik_layering_test)
+  get_property(layers GLOBAL PROPERTY ORVIK_LAYERS)
+  get_property(libs GLOBAL PROPERTY ORVIK_LIBRARIES)
+  set(manifest "set(ORVIK_LAYERS ${layers})\nset(ORVIK_FOLDERS)\n")
+  foreach(lib IN LISTS libs)
+    get_property(folder GLOBAL PROPERTY ORVIK_FOLDER_${lib})
+    get_property(deps GLOBAL PROPERTY ORVIK_DEPS_${lib})
+    get_property(qt GLOBAL PROPERTY ORVIK_QT_${lib})
+    set(depFolders)
+    foreach(dep IN LISTS deps)
+      if(dep IN_LIST libs)
+        get_property(depFolder GLOBAL PROPERTY ORVIK_FOLDER_${dep})
+        list(APPEND depFolders ${depFolder})
+      endif()
+    endforeach()
+    string(APPEND manifest "list(APPEND ORVIK_FOLDERS ${folder})\n"
+                           "set(ORVIK_LIBRARY_${folder} ${lib})\n"
+                           "set(ORVIK_DEPS_${folder} \"${depFolders}\")\n"
+                           "set(ORVIK_QT_${folder} ${qt})\n")
+  endforeach()
+  set(output ${CMAKE_BINARY_DIR}/OrvikLayers.cmake)
+  file(WRITE ${output} "${manifest}")
+  add_test(NAME layering
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}/src -DMANIFEST=${output}
+                   -P ${PROJECT_SOURCE_DIR}/cmake/OrvikCheckLayers.cmake)
 endfunction()

@@ -37,7 +37,7 @@ bool AppendChangedDliEntry(std::vector<std::uint8_t>& AData, std::uint16_t ALine
         if (AColors[r] != APreviousColors[r]) colorMask.Include(static_cast<TAtariColorRegister>(r));
     for (std::size_t r = 0; r < DliPmgRegisterCount; ++r)
         if (APmg[r] != APreviousPmg[r]) pmgMask.Include(static_cast<TDliPmgRegister>(r));
-    if (colorMask.Empty() && pmgMask.Empty()) return false;
+    if (colorMask.IsEmpty() && pmgMask.IsEmpty()) return false;
     AppendPackedDliEntry(AData, ALine, colorMask, pmgMask, AColors, APmg);
     return true;
 }
@@ -125,7 +125,7 @@ TAtariExportPayload BuildScreenExportPayload(const TScreenDocument* AScreen, con
     payload.DliEntrySize = AtariDliEntrySize;
     for (int i = 0; i < effective.Count(); ++i) {
         const TDliColorEntry& entry = effective.GetEntry(i);
-        if (!entry.Enabled || (entry.RegisterMask.Empty() && entry.PmgRegisterMask.Empty())) continue;
+        if (!entry.Enabled || (entry.RegisterMask.IsEmpty() && entry.PmgRegisterMask.IsEmpty())) continue;
         AppendPackedDliEntry(payload.DliData, entry.Line, entry.RegisterMask, entry.PmgRegisterMask,
                              entry.RegisterValues, entry.PmgRegisterValues);
         ++payload.DliEntryCount;

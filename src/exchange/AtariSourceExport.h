@@ -3,7 +3,7 @@
 // data and labelled byte arrays, for the MADS assembler, FastBasic or MAD Pascal. One document of
 // constants and sections serves all three languages.
 #include "exchange/AtariExportPayload.h"
-#include "shell/AtariSourceExportOptions.h"
+#include "model/AtariSourceExportOptions.h"
 
 #include <cstdint>
 #include <filesystem>

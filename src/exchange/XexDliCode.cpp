@@ -16,7 +16,7 @@ constexpr long AddressSpaceEnd = 0x10000;
 
 bool ChangesSomething(const TDliColorEntry& entry)
 {
-    return !entry.RegisterMask.Empty() || !entry.PmgRegisterMask.Empty();
+    return !entry.RegisterMask.IsEmpty() || !entry.PmgRegisterMask.IsEmpty();
 }
 
 bool HasRowsAndSets(const TCharacterDocument* document)
@@ -363,8 +363,8 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
         for (int i = 0; i < program->Count(); ++i) {
             const TDliColorEntry& entry = program->GetEntry(i);
             if (!entry.Enabled || entry.Line >= imageHeight) continue;
-            colors = colors | entry.RegisterMask;
-            pmg = pmg | entry.PmgRegisterMask;
+            colors = colors + entry.RegisterMask;
+            pmg = pmg + entry.PmgRegisterMask;
         }
     TDliXexActions actions;
     for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {

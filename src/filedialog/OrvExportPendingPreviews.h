@@ -6,7 +6,7 @@
 #include "exchange/AtariExportPayload.h"
 #include "exchange/AtariSourceExport.h"
 #include "filedialog/OrvPendingFilePreview.h"
-#include "shell/AtariSourceExportOptions.h"
+#include "model/AtariSourceExportOptions.h"
 
 #include <string>
 #include <string_view>

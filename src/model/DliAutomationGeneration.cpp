@@ -147,7 +147,7 @@ void ApplyReplacePolicy(const TDliAutomation& a, TDliColorProgram& destination)
             else
                 e.PmgRegisterMask.Exclude(target.PmgRegister);
         }
-        if (e.RegisterMask.Empty() && e.PmgRegisterMask.Empty()) destination.Delete(i);
+        if (e.RegisterMask.IsEmpty() && e.PmgRegisterMask.IsEmpty()) destination.Delete(i);
     }
 }
 

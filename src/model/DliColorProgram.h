@@ -2,6 +2,7 @@
 // Register changes made by display-list interrupts from a picture line on, and the per-line
 // register caches that every reader of the program goes through.
 #include "model/AtariColorRegisters.h"
+#include "platform/EnumSet.h"
 
 #include <array>
 #include <bit>
@@ -15,39 +16,9 @@
 
 namespace orvik {
 
-// A set of up to 16 enumeration members kept as a bit mask (bit n = ordinal n), the form the
-// files store. Bits of ordinals at or above Size are never set.
+// The sets of registers and session parts as the files store them: 16 bits, bit n = ordinal n.
 template <typename E, unsigned Size>
-class TRegisterSet {
-public:
-    static constexpr std::uint16_t ValidBits = static_cast<std::uint16_t>((1u << Size) - 1u);
-
-    constexpr TRegisterSet() = default;
-    constexpr TRegisterSet(std::initializer_list<E> members)
-    {
-        for (E m : members) Include(m);
-    }
-    static constexpr TRegisterSet FromBits(std::uint16_t bits)
-    {
-        TRegisterSet s;
-        s.FBits = static_cast<std::uint16_t>(bits & ValidBits);
-        return s;
-    }
-
-    constexpr std::uint16_t Bits() const { return FBits; }
-    constexpr bool Contains(E m) const { return (FBits & Bit(m)) != 0; }
-    constexpr void Include(E m) { FBits = static_cast<std::uint16_t>((FBits | Bit(m)) & ValidBits); }
-    constexpr void Exclude(E m) { FBits = static_cast<std::uint16_t>(FBits & ~Bit(m)); }
-    constexpr bool Empty() const { return FBits == 0; }
-    constexpr int Count() const { return std::popcount(FBits); }
-    constexpr TRegisterSet operator|(TRegisterSet o) const { return FromBits(FBits | o.FBits); }
-    constexpr TRegisterSet operator-(TRegisterSet o) const { return FromBits(FBits & ~o.FBits); }
-    constexpr bool operator==(const TRegisterSet&) const = default;
-
-private:
-    static constexpr std::uint16_t Bit(E m) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(m)); }
-    std::uint16_t FBits = 0;
-};
+using TRegisterSet = TEnumSet<E, std::uint16_t, Size>;
 
 using TAtariColorRegisterSet = TRegisterSet<TAtariColorRegister, AtariColorRegisterCount>;
 

@@ -114,11 +114,11 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
         const TDliColorEntry& e = program->GetEntry(i);
         if (!e.Enabled || e.Line >= lineCount) continue;
         auto& masks = lines[e.Line];
-        masks.first = masks.first | e.RegisterMask;
-        masks.second = masks.second | e.PmgRegisterMask;
+        masks.first = masks.first + e.RegisterMask;
+        masks.second = masks.second + e.PmgRegisterMask;
     }
     for (const auto& [line, masks] : lines) {
-        if (masks.first.Empty() && masks.second.Empty()) continue;
+        if (masks.first.IsEmpty() && masks.second.IsEmpty()) continue;
         TDliHardwareTiming timing;
         EstimateDliLineTiming(masks.first.Count(), masks.second.Count(), 0, timing);
         ++result.EntryCount;

@@ -22,7 +22,7 @@ TEditorCommandResult RunEditorCommand(TEditorSession& ASession, const TEditorCom
         }
         throw;
     }
-    if (change.Parts().Empty()) {
+    if (change.Parts().IsEmpty()) {
         ASession.TakeBackUndoStep();
         return TEditorCommandResult::ecrUnchanged;
     }

@@ -55,7 +55,7 @@ TEditorSessionChange TEditorSessionChange::ForRegion(TEditorSessionChangeParts A
 
 void TEditorSessionChange::Merge(const TEditorSessionChange& AChange)
 {
-    FParts = FParts | AChange.FParts;
+    FParts = FParts + AChange.FParts;
     if (!AChange.FHasRegion) return;
     if (FHasRegion) {
         FRegion = {std::min(FRegion.Left, AChange.FRegion.Left), std::min(FRegion.Top, AChange.FRegion.Top),
@@ -181,7 +181,7 @@ TEditorSessionChange TEditorSession::RestoreUndoState(const TUndoState& AState)
         context.AdoptLoadedProject(AState.ActiveScreenId, true);
         FLive.SelectedWorldMapId = AState.SelectedWorldMapId;
         FLive.SelectedWorldScreenId = AState.SelectedWorldScreenId;
-        parts = parts | TEditorSessionChangeParts{escCharacterData, escDli, escPmg, escGeometry, escScreenContext};
+        parts = parts + TEditorSessionChangeParts{escCharacterData, escDli, escPmg, escGeometry, escScreenContext};
     }
     return TEditorSessionChange::Create(parts);
 }

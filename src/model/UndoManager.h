@@ -44,7 +44,7 @@ using TUndoDocuments = TRegisterSet<TUndoDocument, 5>;
 inline constexpr TUndoDocuments UndoPictureDocuments{TUndoDocument::udCharacterDocument, TUndoDocument::udDliProgram,
                                                      TUndoDocument::udPmgDocument, TUndoDocument::udTileProject};
 inline constexpr TUndoDocuments UndoProjectDocuments =
-    UndoPictureDocuments | TUndoDocuments{TUndoDocument::udScreenWorldProject};
+    UndoPictureDocuments + TUndoDocuments{TUndoDocument::udScreenWorldProject};
 
 // Which documents a push takes and how the history names it.
 struct TUndoPushOptions {

@@ -2,11 +2,12 @@
 // The editor's preferences in section [Settings] of the settings INI file: the editor-view keys and
 // the workspace keys, their text forms, the two readers (flat lines, with different rules for
 // repeated keys) and the writer that replaces the section and leaves every other one as it was.
+#include "model/AtariSourceExportOptions.h"
 #include "model/DrawingTools.h"
 #include "model/PmgGraphics.h"
 #include "model/ScalpelSelection.h"
+#include "model/StampSourceKind.h"
 #include "platform/Color.h"
-#include "shell/AtariSourceExportOptions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -48,9 +49,6 @@ bool ReadSettingBool(const TSettingLines& lines, std::string_view key, bool defa
 std::int32_t ReadSettingInt(const TSettingLines& lines, std::string_view key, std::int32_t defaultValue);
 // Taken only when the text is an integer in 0..4294967295.
 std::uint32_t ReadSettingCardinal(const TSettingLines& lines, std::string_view key, std::uint32_t defaultValue);
-
-// What the stamp tool stamps; stored as its ordinal.
-enum class TStampSourceKind : std::uint8_t { sskCharacter, sskTile };
 
 // The workspace keys. Member defaults are the main window's values before the first read.
 struct TAppWorkspaceSettings {

@@ -6,8 +6,8 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
+#include "model/StampSourceKind.h"
 #include "model/TileGraphics.h"
-#include "shell/SettingsFile.h"
 #include "workspaces/BeforeChange.h"
 
 #include <memory>

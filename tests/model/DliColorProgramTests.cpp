@@ -37,8 +37,8 @@ TEST(DliColorProgram, NewEntryDefaultsAndAssign)
     TDliColorEntry& e = p.Add();
     EXPECT_EQ(e.Line, 0);
     EXPECT_TRUE(e.Enabled);
-    EXPECT_TRUE(e.RegisterMask.Empty());
-    EXPECT_TRUE(e.PmgRegisterMask.Empty());
+    EXPECT_TRUE(e.RegisterMask.IsEmpty());
+    EXPECT_TRUE(e.PmgRegisterMask.IsEmpty());
     EXPECT_EQ(e.RegisterValues, DefaultColorRegisters());
     EXPECT_EQ(e.PmgRegisterValues, ClearDliPmgRegisters());
 
@@ -175,7 +175,7 @@ TEST(DliColorProgram, PmgCacheUsesPmgMask)
 TEST(DliColorProgram, RegisterSetWordsNamesAndAddresses)
 {
     EXPECT_EQ(ColorRegisterSetToWord({acrCOLPF0, acrCOLBK}), 0x0110);
-    EXPECT_TRUE(DliPmgRegisterSetFromWord(0xC000).Empty());
+    EXPECT_TRUE(DliPmgRegisterSetFromWord(0xC000).IsEmpty());
     EXPECT_EQ(ColorRegisterSetToWord(ColorRegisterSetFromWord(0xFFFF)), 0x01FF);
     EXPECT_EQ(DliPmgRegisterSetToWord(DliPmgRegisterSetFromWord(0xFFFF)), 0x3FFF);
     EXPECT_TRUE(ColorRegisterSetFromWord(0x0100).Contains(acrCOLBK));

@@ -258,7 +258,7 @@ TEST(EditorSessionNotice, OperationsSendWhatTheyReturnOnce)
         const TEditorSessionChange change = operation(session);
         ASSERT_EQ(log.Notices.size(), 1u);
         EXPECT_EQ(log.Notices[0].Parts(), change.Parts());
-        EXPECT_FALSE(change.Parts().Empty());
+        EXPECT_FALSE(change.Parts().IsEmpty());
     }
 
     // Undo steps are reported by the command that makes them, not one by one.

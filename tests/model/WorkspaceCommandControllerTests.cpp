@@ -359,7 +359,7 @@ TEST(WorkspaceCommandController, PlanExecutorsRunAsCommands)
         std::vector<TEditorSessionChange> notices;
         const auto subscription = session.Subscribe([&](const TEditorSessionChange& n) { notices.push_back(n); });
 
-        const bool changes = !c.Parts.Empty();
+        const bool changes = !c.Parts.IsEmpty();
         TEditorCommand command;
         command.Execute = c.Make(session);
         EXPECT_EQ(RunEditorCommand(session, command, {}),
@@ -367,7 +367,7 @@ TEST(WorkspaceCommandController, PlanExecutorsRunAsCommands)
         EXPECT_EQ(session.UndoManager().Count(), changes ? 1 : 0);
         ASSERT_EQ(notices.size(), changes ? 1u : 0u);
         if (!changes) continue;
-        EXPECT_EQ(notices[0].Parts(), (c.Parts | TEditorSessionChangeParts{escHistory, escMetadata}));
+        EXPECT_EQ(notices[0].Parts(), (c.Parts + TEditorSessionChangeParts{escHistory, escMetadata}));
         EXPECT_EQ(notices[0].HasRegion(), c.HasRegion);
         if (c.HasRegion) {
             EXPECT_EQ(notices[0].Region(), c.Region);

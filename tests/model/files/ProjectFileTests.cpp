@@ -216,7 +216,7 @@ TEST(ProjectFile, EveryVersionLoadsWithItsDefaultsAndMigrations)
             EXPECT_EQ(entry.Line, 7);
             EXPECT_EQ(entry.RegisterMask, TAtariColorRegisterSet{TAtariColorRegister::acrCOLBK});
             EXPECT_EQ(entry.RegisterValues[TAtariColorRegister::acrCOLPM0], 0x22);
-            EXPECT_EQ(entry.PmgRegisterMask.Empty(), v < 11);
+            EXPECT_EQ(entry.PmgRegisterMask.IsEmpty(), v < 11);
             EXPECT_EQ(entry.PmgRegisterValues[std::size_t{13}], v >= 11 ? 0x33 : 0);
         }
 

@@ -173,7 +173,7 @@ TEST(ProjectDliSection, EntriesHaveTheirVersionedLayout)
     const std::string v10 = TBytes().U16(1).U16(5).U8(1).U16(0x0100).Fill(9, 0x0F).Str();
     ReadAll(v10, [&](auto& r) { ReadDliProgramSection(r, &read, 10); });
     ASSERT_EQ(read.Count(), 1);
-    EXPECT_TRUE(read.GetEntry(0).PmgRegisterMask.Empty());
+    EXPECT_TRUE(read.GetEntry(0).PmgRegisterMask.IsEmpty());
     EXPECT_EQ(read.GetEntry(0).PmgRegisterValues, TDliPmgRegisters{});
     EXPECT_EQ(read.GetEntry(0).RegisterValues[acrCOLBK], 0x0F);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The options of an Atari source-code export that the settings file keeps between sessions.
 // The export itself lives with the exchange formats; these types sit low enough for the settings.
-#include "shell/EnumSet.h"
+#include "platform/EnumSet.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "shell/AtariSourceExportOptions.h"
+#include "model/AtariSourceExportOptions.h"
 
 namespace orvik {
 

@@ -1,4 +1,4 @@
-#include "canvas/WorkspaceCommandShortcuts.h"
+#include "shell/WorkspaceCommandShortcuts.h"
 
 #include <gtest/gtest.h>
 
