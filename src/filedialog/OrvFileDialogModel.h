@@ -2,7 +2,7 @@
 // The closed list of file formats the program reads and writes, the dialog filters built from it,
 // and recognising a file's format from its name and, for existing files, its first bytes.
 // Pure functions; only the content detection reads the file system.
-#include "shell/EnumSet.h"
+#include "platform/EnumSet.h"
 
 #include <cstdint>
 #include <string>

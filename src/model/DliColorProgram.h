@@ -16,11 +16,8 @@
 
 namespace orvik {
 
-// The sets of registers and session parts as the files store them: 16 bits, bit n = ordinal n.
-template <typename E, unsigned Size>
-using TRegisterSet = TEnumSet<E, std::uint16_t, Size>;
-
-using TAtariColorRegisterSet = TRegisterSet<TAtariColorRegister, AtariColorRegisterCount>;
+// Register sets as the files store them: 16 bits, bit n = ordinal n.
+using TAtariColorRegisterSet = TEnumSet<TAtariColorRegister, std::uint16_t, AtariColorRegisterCount>;
 
 enum class TDliPmgRegister : std::uint8_t {
     dprHPOSP0, dprHPOSP1, dprHPOSP2, dprHPOSP3,
@@ -31,7 +28,7 @@ enum class TDliPmgRegister : std::uint8_t {
 
 inline constexpr std::size_t DliPmgRegisterCount = 14;
 
-using TDliPmgRegisterSet = TRegisterSet<TDliPmgRegister, DliPmgRegisterCount>;
+using TDliPmgRegisterSet = TEnumSet<TDliPmgRegister, std::uint16_t, DliPmgRegisterCount>;
 
 // One byte per PMG register a DLI can change.
 struct TDliPmgRegisters {

@@ -24,7 +24,7 @@ enum class TEditorSessionChangePart : std::uint8_t {
 inline constexpr unsigned EditorSessionChangePartCount = 12;
 
 // Bit n is the part of ordinal n, 16 bits in all.
-using TEditorSessionChangeParts = TRegisterSet<TEditorSessionChangePart, EditorSessionChangePartCount>;
+using TEditorSessionChangeParts = TEnumSet<TEditorSessionChangePart, std::uint16_t, EditorSessionChangePartCount>;
 
 // Which parts of the session an operation changed and, where known, the picture rectangle it touched.
 class TEditorSessionChange {

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard commands: the fixed catalogue of shortcut actions, key bindings and their text form.
 // Key codes are Windows virtual-key numbers, as profile files store them.
-#include "shell/EnumSet.h"
+#include "platform/EnumSet.h"
 #include "shell/ShiftState.h"
 
 #include <array>

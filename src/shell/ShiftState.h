@@ -1,6 +1,6 @@
 #pragma once
 // The modifier keys and mouse buttons held when an input event arrived.
-#include "shell/EnumSet.h"
+#include "platform/EnumSet.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/BrushDefinition.h"
 #include "model/CharacterGraphics.h"
-#include "shell/EnumSet.h"
+#include "platform/EnumSet.h"
 #include "texttool/TextGeometry.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // screen. No windows and no callbacks: the screen coordinators carry the plans out.
 #include "model/AtariGraphicsModes.h"
 #include "model/PmgGraphics.h"
-#include "shell/EnumSet.h"
+#include "platform/EnumSet.h"
 #include "workspaces/EditorWorkspaceState.h"
 
 #include <cstdint>
