@@ -6,7 +6,7 @@
 // screen and document instead of one per state.
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
-#include "model/DliColorProgram.h"
+#include "platform/EnumSet.h"
 #include "model/Geometry.h"
 #include "model/SelectionRegion.h"
 
@@ -38,7 +38,7 @@ enum class TUndoDocument : std::uint8_t {
     udCharacterDocument, udDliProgram, udPmgDocument, udTileProject, udScreenWorldProject
 };
 
-using TUndoDocuments = TRegisterSet<TUndoDocument, 5>;
+using TUndoDocuments = TEnumSet<TUndoDocument, std::uint16_t, 5>;
 
 // What a picture edit can touch; a project edit adds the screen project.
 inline constexpr TUndoDocuments UndoPictureDocuments{TUndoDocument::udCharacterDocument, TUndoDocument::udDliProgram,

@@ -2,7 +2,7 @@
 // Keyboard commands: the fixed catalogue of shortcut actions, key bindings and their text form.
 // Key codes are Windows virtual-key numbers, as profile files store them.
 #include "platform/EnumSet.h"
-#include "shell/ShiftState.h"
+#include "platform/ShiftState.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // it and may consume it. The application-events hub hands it the key events of the window's
 // widgets, innermost window first. Whether a key-down repeats is decided by the window's own table
 // of keys that are down, not by the platform's auto-repeat flag.
-#include "shell/ShiftState.h"
+#include "platform/ShiftState.h"
 
 #include <QObject>
 

@@ -3,7 +3,7 @@
 // double click is press, release, a second press carrying ssDouble, the double-click event,
 // release. Qt sends the second press as its double-click event alone; the adapter turns it into
 // the press and the double-click event. It only listens: the widget's own handling goes on.
-#include "shell/ShiftState.h"
+#include "platform/ShiftState.h"
 
 #include <QObject>
 #include <QPoint>

@@ -5,7 +5,7 @@
 // the form, give it the look with PreparePopupForm, run it with RunPopupModal and free it after
 // the run returned.
 #include "platform/ModalResult.h"
-#include "shell/ShiftState.h"
+#include "platform/ShiftState.h"
 
 #include <QRect>
 #include <QString>

@@ -2,7 +2,7 @@
 // Qt keys and the virtual-key numbers that shortcut profiles store, both ways, and Qt's modifier
 // and button flags as the program's shift state. Punctuation keys are numbered by their place on a
 // US keyboard, whatever character the layout gives them; shifted characters map to their key.
-#include "shell/ShiftState.h"
+#include "platform/ShiftState.h"
 
 #include <QKeyEvent>
 #include <Qt>

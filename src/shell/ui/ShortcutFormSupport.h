@@ -1,7 +1,7 @@
 #pragma once
 // Closing forms with the close-window shortcut (Esc by default): a modal form ends with Cancel, a
 // modeless one is closed. A form that needs its keys for itself opts out before it is shown.
-#include "shell/ShiftState.h"
+#include "platform/ShiftState.h"
 #include "platform/qt/KeyPreview.h"
 
 #include <QObject>
