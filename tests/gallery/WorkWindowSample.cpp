@@ -23,7 +23,7 @@ std::unique_ptr<QWidget> BuildWorkWindowSample()
     QPalette palette = f->palette();
     palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
     f->setPalette(palette);
-    f->resize(300, 120);
+    f->resize(360, 120);
     auto* grid = new QGridLayout(f);
     grid->setContentsMargins(8, 8, 8, 8);
     auto* zoomLabel = Own(f, new QLabel("Powiekszenie:", f));

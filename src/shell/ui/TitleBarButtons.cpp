@@ -204,18 +204,22 @@ void TAppTextTitleStrip::paintEvent(QPaintEvent*)
         }
         return;
     }
-    painter.fillRect(rect(), ThemedColor(QPalette::Window));
-    painter.setPen(ThemedColor(QPalette::Mid));
+    // The window's own face, so the strip reads as part of the window below the native frame.
+    const QColor face = form->palette().color(QPalette::Window);
+    const bool dark = face.lightness() < 128;
+    painter.fillRect(rect(), face);
+    painter.setPen(dark ? face.lighter(160) : face.darker(130));
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
-    const QColor normal = ThemedColor(QPalette::WindowText);
+    const QColor normal = dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(Qt::black);
     const QColor hover = ThemedColor(QPalette::Highlight);
+    const QColor hotFace = dark ? face.lighter(140) : face.darker(110);
     if (!layout.Dock.IsEmpty()) {
         const bool hot = FHot == TGemTitleButtonKind::gtbkDock;
-        if (hot) painter.fillRect(ToQRect(layout.Dock), ThemedColor(QPalette::Button));
+        if (hot) painter.fillRect(ToQRect(layout.Dock), hotFace);
         DrawDockIcon(painter, ToQRect(layout.Dock), hot ? hover : normal);
     }
     if (!layout.Developer.IsEmpty()) {
-        if (FDeveloperHot) painter.fillRect(ToQRect(layout.Developer), ThemedColor(QPalette::Button));
+        if (FDeveloperHot) painter.fillRect(ToQRect(layout.Developer), hotFace);
         painter.setFont(DeveloperButtonFont(*form));
         painter.setPen(FDeveloperHot ? hover : normal);
         painter.drawText(ToQRect(layout.Developer), Qt::AlignCenter | Qt::TextSingleLine, developerCaption);
