@@ -19,5 +19,6 @@ const std::vector<TGalleryWindow>& GalleryWindows();
 std::unique_ptr<QWidget> BuildScreenViewWindow();
 std::unique_ptr<QWidget> BuildRetroControlsSample();
 std::unique_ptr<QWidget> BuildPopupSample();
+std::unique_ptr<QWidget> BuildWorkWindowSample();
 
 } // namespace orvik::gallery

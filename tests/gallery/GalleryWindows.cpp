@@ -9,6 +9,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"screen-view", BuildScreenViewWindow},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},
+        {"work-window", BuildWorkWindowSample},
     };
     return windows;
 }
