@@ -19,5 +19,8 @@ const std::vector<TGalleryWindow>& GalleryWindows();
 std::unique_ptr<QWidget> BuildScreenViewWindow();
 std::unique_ptr<QWidget> BuildRetroControlsSample();
 std::unique_ptr<QWidget> BuildPopupSample();
+std::unique_ptr<QWidget> BuildIconPickerWindow();
+std::unique_ptr<QWidget> BuildPalettePickerWindow();
+std::unique_ptr<QWidget> BuildDimensionSpinEditSample();
 
 } // namespace orvik::gallery

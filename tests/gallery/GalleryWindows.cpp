@@ -9,6 +9,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"screen-view", BuildScreenViewWindow},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},
+        {"icon-picker", BuildIconPickerWindow},
+        {"palette-picker", BuildPalettePickerWindow},
+        {"dimension-spin-edit", BuildDimensionSpinEditSample},
     };
     return windows;
 }
