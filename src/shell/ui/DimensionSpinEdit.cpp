@@ -28,6 +28,11 @@ TUpDownArrows::TUpDownArrows(QWidget* parent)
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
         ApplyRetroControlStyle(button);
+        // The dark face of the window's buttons, so the light arrow shows in every style.
+        QPalette face = button->palette();
+        face.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+        face.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+        button->setPalette(face);
         connect(button, &QToolButton::clicked, this, [this, delta] {
             if (OnClick) OnClick(delta);
         });
@@ -48,8 +53,15 @@ TDimensionSpinEdit::TDimensionSpinEdit(QWidget* owner)
     setFocusPolicy(Qt::NoFocus);
     FEdit->setFrame(false);
     ApplyRetroControlStyle(FEdit);
+    // Under a style sheet a frameless edit paints the application's base colour, not its own.
+    FEdit->setStyleSheet(QStringLiteral("QLineEdit { background-color: #202020; color: #F0F0F0; border: none; }"
+                                        "QLineEdit:disabled { color: #808080; }"));
     ApplyRetroControlStyle(FUpDown);
     FUnitCombo->setFrame(false);
+    // "Pixel" fits the 56-pixel combo beside its arrow only in a smaller size of a fixed-pitch font.
+    QFont unitFont = FUnitCombo->font();
+    if (unitFont.pointSizeF() > 6) unitFont.setPointSizeF(unitFont.pointSizeF() - 2);
+    FUnitCombo->setFont(unitFont);
     FUnitCombo->addItems({QStringLiteral("Pixel"), QStringLiteral("Bajt")});
     FUnitCombo->setCurrentIndex(0);
     ApplyRetroControlStyle(FUnitCombo);
