@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvik::icon_picker_cpp {
