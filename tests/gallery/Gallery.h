@@ -20,5 +20,8 @@ std::unique_ptr<QWidget> BuildScreenViewWindow();
 std::unique_ptr<QWidget> BuildRetroControlsSample();
 std::unique_ptr<QWidget> BuildPopupSample();
 std::unique_ptr<QWidget> BuildWorkWindowSample();
+std::unique_ptr<QWidget> BuildIconPickerWindow();
+std::unique_ptr<QWidget> BuildPalettePickerWindow();
+std::unique_ptr<QWidget> BuildDimensionSpinEditSample();
 
 } // namespace orvik::gallery

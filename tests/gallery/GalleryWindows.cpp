@@ -10,6 +10,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},
         {"work-window", BuildWorkWindowSample},
+        {"icon-picker", BuildIconPickerWindow},
+        {"palette-picker", BuildPalettePickerWindow},
+        {"dimension-spin-edit", BuildDimensionSpinEditSample},
     };
     return windows;
 }

@@ -1,0 +1,156 @@
+#include "shell/ui/DimensionSpinEdit.h"
+
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace orvik::dimension_spin_edit_cpp {
+namespace {
+
+constexpr int BytesUnitIndex = 1;
+
+} // namespace
+} // namespace orvik::dimension_spin_edit_cpp
+
+namespace orvik {
+TUpDownArrows::TUpDownArrows(QWidget* parent)
+    : QWidget(parent), FUp(new QToolButton(this)), FDown(new QToolButton(this))
+{
+    SetComponentClassName(this, "TUpDown");
+    for (auto [button, arrow, delta] : {std::tuple{FUp, Qt::UpArrow, 1}, {FDown, Qt::DownArrow, -1}}) {
+        button->setArrowType(arrow);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        ApplyRetroControlStyle(button);
+        // The dark face of the window's buttons, so the light arrow shows in every style.
+        QPalette face = button->palette();
+        face.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+        face.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+        button->setPalette(face);
+        connect(button, &QToolButton::clicked, this, [this, delta] {
+            if (OnClick) OnClick(delta);
+        });
+    }
+}
+
+void TUpDownArrows::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int upHeight = height() / 2;
+    FUp->setGeometry(0, 0, width(), upHeight);
+    FDown->setGeometry(0, upHeight, width(), height() - upHeight);
+}
+
+TDimensionSpinEdit::TDimensionSpinEdit(QWidget* owner)
+    : QWidget(owner), FEdit(new QLineEdit(this)), FUpDown(new TUpDownArrows(this)), FUnitCombo(new QComboBox(this))
+{
+    setFocusPolicy(Qt::NoFocus);
+    FEdit->setFrame(false);
+    ApplyRetroControlStyle(FEdit);
+    // Under a style sheet a frameless edit paints the application's base colour, not its own.
+    FEdit->setStyleSheet(QStringLiteral("QLineEdit { background-color: #202020; color: #F0F0F0; border: none; }"
+                                        "QLineEdit:disabled { color: #808080; }"));
+    ApplyRetroControlStyle(FUpDown);
+    FUnitCombo->setFrame(false);
+    // "Pixel" fits the 56-pixel combo beside its arrow only in a smaller size of a fixed-pitch font.
+    QFont unitFont = FUnitCombo->font();
+    if (unitFont.pointSizeF() > 6) unitFont.setPointSizeF(unitFont.pointSizeF() - 2);
+    FUnitCombo->setFont(unitFont);
+    FUnitCombo->addItems({QStringLiteral("Pixel"), QStringLiteral("Bajt")});
+    FUnitCombo->setCurrentIndex(0);
+    ApplyRetroControlStyle(FUnitCombo);
+
+    connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChanged(); });
+    FUpDown->OnClick = [this](int delta) { ArrowClicked(delta); };
+    // The shown number follows the unit whoever switches it; only the user's switch is a change.
+    connect(FUnitCombo, &QComboBox::currentIndexChanged, this, [this] { ShowValue(FValuePixels); });
+    connect(FUnitCombo, &QComboBox::activated, this, [this] {
+        if (OnChange) OnChange(this);
+    });
+
+    resize(75, 23);
+    LayoutParts();
+    ShowValue(FValuePixels);
+}
+
+TDimensionUnit TDimensionSpinEdit::Unit() const
+{
+    using namespace dimension_spin_edit_cpp;
+    const bool bytes = FUnitCombo->currentIndex() == BytesUnitIndex;
+    return {FMinimumPixels, bytes ? std::max(1, FPixelsPerByte) : 1};
+}
+
+void TDimensionSpinEdit::SetMinimumPixels(std::int32_t value)
+{
+    FMinimumPixels = std::max(0, value);
+    FValuePixels = std::max(FValuePixels, FMinimumPixels);
+    ShowValue(FValuePixels);
+}
+
+void TDimensionSpinEdit::SetPixelsPerByte(std::int32_t value)
+{
+    FValuePixels = GetValuePixels();
+    FPixelsPerByte = std::max(1, value);
+    ShowValue(FValuePixels);
+}
+
+void TDimensionSpinEdit::SetValuePixels(std::int32_t value)
+{
+    FValuePixels = std::max(value, FMinimumPixels);
+    ShowValue(FValuePixels);
+}
+
+std::int32_t TDimensionSpinEdit::GetValuePixels() const
+{
+    if (FEdit == nullptr) return FValuePixels;
+    return Unit().ReadPixels(FEdit->text().toStdString());
+}
+
+void TDimensionSpinEdit::ShowValue(std::int32_t pixels)
+{
+    const QString text = QString::number(Unit().PixelsToShown(std::max(pixels, FMinimumPixels)));
+    if (FEdit->text() == text) return;
+    FUpdating = true;
+    {
+        // The program's own writes never reach the edit's listeners.
+        const QSignalBlocker blocker(FEdit);
+        FEdit->setText(text);
+    }
+    FUpdating = false;
+}
+
+void TDimensionSpinEdit::EditChanged()
+{
+    if (FUpdating) return;
+    FValuePixels = GetValuePixels();
+    if (OnChange) OnChange(this);
+}
+
+void TDimensionSpinEdit::ArrowClicked(int delta)
+{
+    FValuePixels = Unit().StepPixels(FEdit->text().toStdString(), delta);
+    ShowValue(FValuePixels);
+    if (OnChange) OnChange(this);
+}
+
+void TDimensionSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutParts();
+}
+
+void TDimensionSpinEdit::LayoutParts()
+{
+    const int editWidth = std::max(32, width() - 77);
+    FEdit->setGeometry(0, 0, editWidth, height());
+    FUpDown->setGeometry(editWidth + 1, 0, 17, height());
+    FUnitCombo->setGeometry(editWidth + 21, 0, 56, height());
+}
+
+} // namespace orvik

@@ -1,0 +1,102 @@
+#include "shell/ui/PickerGrid.h"
+
+#include "shell/ui/FormComponents.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace orvik {
+
+TPickerGrid::TPickerGrid(QWidget* parent, int colCount, int rowCount, int cellSize)
+    : QFrame(parent), FColCount(std::max(1, colCount)), FRowCount(std::max(1, rowCount)),
+      FCellSize(std::max(1, cellSize))
+{
+    SetComponentClassName(this, "TDrawGrid");
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+}
+
+void TPickerGrid::SetCurrentCell(int col, int row)
+{
+    FCol = std::clamp(col, 0, FColCount - 1);
+    FRow = std::clamp(row, 0, FRowCount - 1);
+    update();
+}
+
+QRect TPickerGrid::CellRect(int col, int row) const
+{
+    const QRect area = contentsRect();
+    return {area.left() + col * FCellSize, area.top() + row * FCellSize, FCellSize, FCellSize};
+}
+
+bool TPickerGrid::CellAt(const QPoint& point, int& col, int& row) const
+{
+    const QPoint inside = point - contentsRect().topLeft();
+    if (inside.x() < 0 || inside.y() < 0) return false;
+    col = inside.x() / FCellSize;
+    row = inside.y() / FCellSize;
+    return col < FColCount && row < FRowCount;
+}
+
+void TPickerGrid::SelectByUser(int col, int row)
+{
+    SetCurrentCell(col, row);
+    if (OnSelectCell) OnSelectCell(FCol, FRow);
+}
+
+void TPickerGrid::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter canvas(this);
+    canvas.setClipRect(contentsRect());
+    for (int row = 0; row < FRowCount; ++row)
+        for (int col = 0; col < FColCount; ++col) {
+            const QRect cell = CellRect(col, row);
+            if (!cell.intersects(event->rect())) continue;
+            canvas.save();
+            if (OnDrawCell) OnDrawCell(canvas, col, row, cell);
+            canvas.restore();
+        }
+}
+
+void TPickerGrid::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    int col = 0;
+    int row = 0;
+    if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row)) SelectByUser(col, row);
+    event->accept();
+}
+
+void TPickerGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    int col = 0;
+    int row = 0;
+    if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), col, row)) return;
+    SelectByUser(col, row);
+    if (OnDblClick) OnDblClick();
+}
+
+void TPickerGrid::keyPressEvent(QKeyEvent* event)
+{
+    int col = FCol;
+    int row = FRow;
+    switch (event->key()) {
+    case Qt::Key_Left: --col; break;
+    case Qt::Key_Right: ++col; break;
+    case Qt::Key_Up: --row; break;
+    case Qt::Key_Down: ++row; break;
+    default: QFrame::keyPressEvent(event); return;
+    }
+    col = std::clamp(col, 0, FColCount - 1);
+    row = std::clamp(row, 0, FRowCount - 1);
+    if (col != FCol || row != FRow) SelectByUser(col, row);
+    event->accept();
+}
+
+} // namespace orvik
