@@ -5,6 +5,7 @@
 #include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
+#include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "model/AtariColorModel.h"
 #include "shell/ui/FormComponents.h"
@@ -114,7 +115,9 @@ std::unique_ptr<QWidget> BuildMainForm()
     const test::TTestFolder folder;
     const std::filesystem::path file = folder / "sample.orv";
     SaveProjectFile(file, source, TProjectFileSettings::Defaults());
+    SetProgramFilePathOverride(std::filesystem::path(ORVIK_BUILT_PROGRAM));
     auto form = std::make_unique<TMainForm>();
+    SetProgramFilePathOverride(std::nullopt);
     form->OpenProjectFromCommandLine(file.string());
     form->UpdateWindowCaption();
     return form;
