@@ -7,6 +7,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
 {
     static const std::vector<TGalleryWindow> windows = {
         {"screen-view", BuildScreenViewWindow},
+        {"main-form", BuildMainForm},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},
         {"work-window", BuildWorkWindowSample},

@@ -3,6 +3,10 @@
 #include "Gallery.h"
 
 #include "canvas/ui/ScreenViewWindow.h"
+#include "mainwindow/ui/MainForm.h"
+#include "model/files/ProjectFile.h"
+#include "platform/Paths.h"
+#include "platform/TestFolder.h"
 #include "model/AtariColorModel.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -97,6 +101,26 @@ std::unique_ptr<QWidget> BuildScreenViewWindow()
     ExcludeFromLocalization(window.get());
     window->resize(window->View()->sizeHint() + QSize(4, 4));
     return window;
+}
+
+// The sample picture reaches the main window through a project file, as from the command line.
+std::unique_ptr<QWidget> BuildMainForm()
+{
+    TPixelImage image(160, 192);
+    DrawSamplePicture(image);
+    const TMaskLayer mask(160, 192);
+    TProjectFileSource source;
+    source.Image = &image;
+    source.Mask = &mask;
+    const test::TTestFolder folder;
+    const std::filesystem::path file = folder / "sample.orv";
+    SaveProjectFile(file, source, TProjectFileSettings::Defaults());
+    SetProgramFilePathOverride(std::filesystem::path(ORVIK_BUILT_PROGRAM));
+    auto form = std::make_unique<TMainForm>();
+    SetProgramFilePathOverride(std::nullopt);
+    form->OpenProjectFromCommandLine(file.string());
+    form->UpdateWindowCaption();
+    return form;
 }
 
 std::unique_ptr<QWidget> BuildRetroControlsSample()

@@ -1,0 +1,109 @@
+#include "mainwindow/ui/ProgramStartup.h"
+
+#include "mainwindow/ui/StartupStandIns.h"
+#include "platform/Errors.h"
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/AppMessageBox.h"
+#include "platform/qt/OrvikApplication.h"
+#include "shell/AppFont.h"
+#include "shell/AppTextCatalog.h"
+#include "shell/CommandLine.h"
+#include "shell/SettingsFile.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/ExceptionSink.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/ShortcutFormSupport.h"
+
+#include <utility>
+
+namespace orvik {
+
+TProgramStartup::TProgramStartup(std::vector<std::string> AArguments) : FArguments(std::move(AArguments)) {}
+
+TProgramStartup::~TProgramStartup() { Finish(); }
+
+bool TProgramStartup::Start()
+{
+    TAppEvents::Instance();
+    InstallPopupCloseShortcut();
+    InstallAppMessageBoxAdapter();
+    // The font service needs the toolkit's fonts before it can resolve the setting.
+    InstallQtAppFontPort();
+    LoadAppFontSetting(SettingsFilePath());
+
+    InitAppLanguages(SettingsFilePath());
+    FLanguagesLoaded = true;
+    if (!ChooseAppLanguageAtStart()) return false;
+
+    CreateAppTexts();
+    AppTextLocalizerInstance();
+    FTextsCreated = true;
+    if (!LoadCurrentLanguageTexts(FStartupLanguageError)) throw Exception(FStartupLanguageError);
+
+    // The main window owns its taskbar entry, so the title shows as its caption; Qt's display name
+    // is left unset because Qt would append it to every window title.
+    QCoreApplication::setApplicationName("Orvik");
+    QCoreApplication::setApplicationVersion("0.51");
+    ShowSplashScreen();
+
+    FMainForm = std::make_unique<TMainForm>();
+    FCommandLineProjectName = CommandLineProjectFile(FArguments);
+    // Failures are reported by the form; the new picture stays.
+    if (!FCommandLineProjectName.empty()) FMainForm->OpenProjectFromCommandLine(FCommandLineProjectName);
+    FMainForm->UpdateWindowCaption();
+    return true;
+}
+
+int TProgramStartup::RunMessageLoop()
+{
+    FMainForm->show();
+    return QApplication::exec();
+}
+
+void TProgramStartup::Finish()
+{
+    FMainForm.reset();
+    if (FTextsCreated) {
+        FreeAppTextLocalizer();
+        FreeAppTexts();
+        FTextsCreated = false;
+    }
+    if (FLanguagesLoaded) {
+        FreeAppLanguages();
+        FLanguagesLoaded = false;
+    }
+    FCommandLineProjectName.clear();
+    FStartupLanguageError.clear();
+}
+
+int TProgramStartup::Run()
+{
+    int result = 0;
+    if (Start()) result = RunMessageLoop();
+    Finish();
+    return result;
+}
+
+int RunProgram(int& argc, char** argv, const TApplicationFactory& AMakeApplication)
+{
+    InstallAppExceptionHandler();
+    // Destroyed in reverse: the start-up's texts and windows go before the application object.
+    std::unique_ptr<QApplication> application;
+    TProgramStartup startup(std::vector<std::string>(argv, argv + argc));
+    try {
+        application = AMakeApplication(argc, argv);
+        return startup.Run();
+    } catch (const Exception& error) {
+        ReportFatalException(error);
+        return 1;
+    }
+}
+
+int RunProgram(int& argc, char** argv)
+{
+    return RunProgram(argc, argv, [](int& count, char** values) -> std::unique_ptr<QApplication> {
+        return std::make_unique<TOrvikApplication>(count, values);
+    });
+}
+
+} // namespace orvik
