@@ -6,9 +6,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORVIK_WARNINGS -Wno-stringop-overflow -Wno-maybe-uninitialized -Wno-array-bounds -Wno-restrict)
 endif()
 
-# One small precompiled header shared by all Qt code: each Qt target compiling all of QtWidgets
-# for itself cost minutes of a clean build. Reusing targets must keep its compile options.
-if(TARGET Qt6::Widgets)
+# With ORVIK_PCH: one small precompiled header shared by all Qt code (each Qt target compiling all
+# of QtWidgets for itself cost minutes of a clean build). Reusing targets must keep its options.
+if(ORVIK_PCH AND TARGET Qt6::Widgets)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/orvik_qt_pch.cpp CONTENT "// Builds the shared Qt precompiled header.\n")
   add_library(orvik_qt_pch STATIC ${CMAKE_BINARY_DIR}/orvik_qt_pch.cpp)
   set_target_properties(orvik_qt_pch PROPERTIES UNITY_BUILD OFF)
@@ -49,7 +49,9 @@ function(orvik_library name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PUBLIC Qt6::Widgets Qt6::Gui Qt6::Core)
-    target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
+    if(TARGET orvik_qt_pch)
+      target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
+    endif()
   else()
     target_precompile_headers(${name} PRIVATE <string> <vector> <memory> <cstdint> <stdexcept> <algorithm>)
   endif()
@@ -74,7 +76,9 @@ function(orvik_tests name)
     # The shared main runs the tests inside the program's own application class.
     target_link_libraries(${name} PRIVATE orvik_platform_qt Qt6::Widgets Qt6::Gui Qt6::Core)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
-    target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
+    if(TARGET orvik_qt_pch)
+      target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
+    endif()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
