@@ -41,15 +41,7 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
 {
     using namespace palette_picker_cpp;
     setWindowTitle(QString::fromStdString(AppText("color_picker.window.title", "Wybierz kolor Atari")));
-    setFixedSize(394, 440);
-    QPalette face = this->palette();
-    face.setColor(QPalette::Window, FormColor);
-    face.setColor(QPalette::WindowText, TextColor);
-    setPalette(face);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("Consolas"), 9);
-    font.setStyleHint(QFont::TypeWriter);
-    setFont(font);
+    SetupPickerForm(*this, QSize(394, 440), FormColor, TextColor);
 
     FGrid = Own(this, new TPickerGrid(this, GridSide, GridSide, CellSize));
     FGrid->setGeometry(12, 12, 372, 372);
@@ -77,18 +69,12 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
     ExcludeFromLocalization(FValueLabel);
     UpdateValueLabel();
 
-    FOkButton = Own(this, new QPushButton(QString::fromStdString(AppText("dialog.button.ok", "OK")), this));
-    FOkButton->setGeometry(206, 398, 82, 25);
+    FOkButton = AddPickerButton(*this, QString::fromStdString(AppText("dialog.button.ok", "OK")),
+                                QRect(206, 398, 82, 25), mrOk);
     FOkButton->setDefault(true);
-    ApplyRetroControlStyle(FOkButton);
-    connect(FOkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
-
-    FCancelButton =
-        Own(this, new QPushButton(QString::fromStdString(AppText("dialog.button.cancel", "Anuluj")), this));
-    FCancelButton->setGeometry(298, 398, 82, 25);
+    FCancelButton = AddPickerButton(*this, QString::fromStdString(AppText("dialog.button.cancel", "Anuluj")),
+                                    QRect(298, 398, 82, 25), mrCancel);
     FCancelButton->setAutoDefault(false);
-    ApplyRetroControlStyle(FCancelButton);
-    connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     FGrid->setFocus();
 }
