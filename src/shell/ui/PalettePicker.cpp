@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
+#include "platform/qt/QtColor.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/PickerGrid.h"
@@ -20,8 +21,6 @@ constexpr int GridSide = 16;
 constexpr int CellSize = 23;
 const QColor FormColor(0x18, 0x18, 0x18);
 const QColor TextColor(0xF0, 0xF0, 0xF0);
-
-QColor Qc(TColor c) { return {ColorRed(c), ColorGreen(c), ColorBlue(c)}; }
 
 // A 1-pixel outline whose pixels lie inset pixels inside the cell on every side.
 void FrameInside(QPainter& canvas, const QRect& cell, int inset, const QColor& color)
@@ -49,7 +48,7 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
     FGrid->SetCurrentCell(startCode & 15, startCode >> 4);
     FGrid->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& cell) {
         const int code = row * GridSide + col;
-        canvas.fillRect(cell, Qc(FPalette->Color(static_cast<std::uint8_t>(code))));
+        canvas.fillRect(cell, ToQColor(FPalette->Color(static_cast<std::uint8_t>(code))));
         if (code != FSelectedCode) return;
         FrameInside(canvas, cell, 1, Qt::white);
         FrameInside(canvas, cell, 3, Qt::black);
