@@ -11,9 +11,8 @@ void BM_ScreenFullRepaint(benchmark::State& state)
 {
     const auto zoom = static_cast<std::int32_t>(state.range(0));
     TBenchScreen screen(static_cast<TAtariGraphicsMode>(state.range(1)));
-    const std::int32_t pixelWidth = zoom * GetAtariGraphicsModeInfo(screen.Mode).PixelAspectX;
-    TRgbImage target(GeometryTotalWidth(screen.Image.Width(), screen.Geometry) * pixelWidth,
-                     GeometryTotalHeight(screen.Image.Height(), screen.Geometry) * zoom);
+    const std::int32_t pixelWidth = screen.PixelWidth(zoom);
+    TRgbImage target(screen.CanvasWidth(pixelWidth), screen.CanvasHeight(zoom));
     TRgbCanvasSurface surface(target);
     for (auto _ : state) {
         TCanvas canvas(surface);
@@ -23,11 +22,7 @@ void BM_ScreenFullRepaint(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["canvas_px"] = static_cast<double>(target.Width) * target.Height;
 }
-BENCHMARK(BM_ScreenFullRepaint)
-    ->ArgNames({"zoom", "mode"})
-    ->ArgsProduct({{1, 4, 8}, {static_cast<int>(TAtariGraphicsMode::agmMonoHires),
-                               static_cast<int>(TAtariGraphicsMode::agmFourColorWide)}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenFullRepaint)->Apply(ZoomAndModeArgs);
 
 } // namespace
 } // namespace orvik::screen_renderer_bench

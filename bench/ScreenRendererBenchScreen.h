@@ -6,6 +6,8 @@
 #include "model/AtariPalette.h"
 #include "model/PixelImage.h"
 
+#include <benchmark/benchmark.h>
+
 namespace orvik::screen_renderer_bench {
 
 struct TBenchScreen {
@@ -47,6 +49,14 @@ struct TBenchScreen {
         for (int row = 0; row < 256; ++row) Pmg.SetMissileLineByte(row, static_cast<std::uint8_t>(row));
     }
 
+    // The width of one picture pixel on the canvas at zoom: wide modes stretch it.
+    std::int32_t PixelWidth(std::int32_t zoom) const { return zoom * GetAtariGraphicsModeInfo(Mode).PixelAspectX; }
+    std::int32_t CanvasWidth(std::int32_t pixelWidth) const
+    {
+        return GeometryTotalWidth(Image.Width(), Geometry) * pixelWidth;
+    }
+    std::int32_t CanvasHeight(std::int32_t zoom) const { return GeometryTotalHeight(Image.Height(), Geometry) * zoom; }
+
     void Repaint(TCanvas& canvas, std::int32_t pixelWidth, std::int32_t pixelHeight)
     {
         TScreenRenderContext screen;
@@ -67,5 +77,14 @@ struct TBenchScreen {
         PaintPmgOverlay(canvas, &Image, screen, pixelWidth, pixelHeight, false, false);
     }
 };
+
+// Zoom 1, 4 and 8 in a narrow and a wide mode, timed in microseconds.
+inline void ZoomAndModeArgs(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"zoom", "mode"})
+        ->ArgsProduct({{1, 4, 8}, {static_cast<int>(TAtariGraphicsMode::agmMonoHires),
+                                   static_cast<int>(TAtariGraphicsMode::agmFourColorWide)}})
+        ->Unit(benchmark::kMicrosecond);
+}
 
 } // namespace orvik::screen_renderer_bench

@@ -15,9 +15,8 @@ void BM_ScreenFullRepaintQt(benchmark::State& state)
 {
     const auto zoom = static_cast<std::int32_t>(state.range(0));
     TBenchScreen screen(static_cast<TAtariGraphicsMode>(state.range(1)));
-    const std::int32_t pixelWidth = zoom * GetAtariGraphicsModeInfo(screen.Mode).PixelAspectX;
-    const QSize size(GeometryTotalWidth(screen.Image.Width(), screen.Geometry) * pixelWidth,
-                     GeometryTotalHeight(screen.Image.Height(), screen.Geometry) * zoom);
+    const std::int32_t pixelWidth = screen.PixelWidth(zoom);
+    const QSize size(screen.CanvasWidth(pixelWidth), screen.CanvasHeight(zoom));
     QImage buffer(size, QImage::Format_RGB32);
     QImage window(size, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -33,11 +32,7 @@ void BM_ScreenFullRepaintQt(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["canvas_px"] = static_cast<double>(size.width()) * size.height();
 }
-BENCHMARK(BM_ScreenFullRepaintQt)
-    ->ArgNames({"zoom", "mode"})
-    ->ArgsProduct({{1, 4, 8}, {static_cast<int>(TAtariGraphicsMode::agmMonoHires),
-                               static_cast<int>(TAtariGraphicsMode::agmFourColorWide)}})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenFullRepaintQt)->Apply(ZoomAndModeArgs);
 
 } // namespace
 } // namespace orvik::screen_renderer_bench

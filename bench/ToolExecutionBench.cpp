@@ -21,6 +21,12 @@ TPixelImage FillPicture(std::int64_t AKind)
     return image;
 }
 
+// The pixels one fill of that picture covers: in the corridor, the even rows and each wall's gap.
+std::int64_t FilledPixels(std::int64_t AKind)
+{
+    return AKind == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
+}
+
 void BM_FloodFill(benchmark::State& state)
 {
     TPixelImage image = FillPicture(state.range(0));
@@ -36,7 +42,7 @@ void BM_FloodFill(benchmark::State& state)
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
         benchmark::DoNotOptimize(result.ImageChanged);
         run.ActiveSlot = run.ActiveSlot == 1 ? 2 : 1; // every round repaints the whole area
-        filled += state.range(0) == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
+        filled += FilledPixels(state.range(0));
     }
     state.SetItemsProcessed(filled);
 }
@@ -65,7 +71,7 @@ void BM_PatternFloodFill(benchmark::State& state)
         TToolPointStrokeState stroke;
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
         benchmark::DoNotOptimize(result.ImageChanged);
-        filled += state.range(0) == 1 ? FillSide * FillSide / 2 + FillSide / 2 : FillSide * FillSide;
+        filled += FilledPixels(state.range(0));
     }
     state.SetItemsProcessed(filled);
 }

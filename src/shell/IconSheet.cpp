@@ -33,15 +33,24 @@ void LoadPalette(TAtariPalette& APalette, std::span<const std::uint8_t> AAct, co
     APalette.LoadFromActStream(stream, ADisplayName);
 }
 
+// The sheet of a project picture that ALoad reads, in APalette's colours.
+template <class TLoad>
+TIconBitmap SheetFromProject(const TAtariPalette& APalette, TLoad ALoad)
+{
+    TPixelImage image(1, 1);
+    TMaskLayer mask(1, 1);
+    TProjectFileSettings settings;
+    ALoad(&image, &mask, settings);
+    return IconSheetFromPicture(image, mask, settings.PaletteSlots, APalette);
+}
+
 TIconBitmap BuiltInSheet()
 {
     TAtariPalette palette;
     LoadPalette(palette, RetroIconsActResource(), "Retro-Icons");
-    TPixelImage image(1, 1);
-    TMaskLayer mask(1, 1);
-    TProjectFileSettings settings;
-    LoadProjectImageStream(RetroIconsOrvResource(), &image, &mask, settings);
-    return IconSheetFromPicture(image, mask, settings.PaletteSlots, palette);
+    return SheetFromProject(palette, [](TPixelImage* AImage, TMaskLayer* AMask, TProjectFileSettings& ASettings) {
+        LoadProjectImageStream(RetroIconsOrvResource(), AImage, AMask, ASettings);
+    });
 }
 
 TIconBitmap SheetFromFile(const std::filesystem::path& AFile, const TIconBitmapFileReader& AReadBitmapFile)
@@ -62,11 +71,9 @@ TIconBitmap SheetFromFile(const std::filesystem::path& AFile, const TIconBitmapF
         palette.LoadFromActFile(act.string());
     else
         LoadPalette(palette, RetroIconsActResource(), "Retro-Icons");
-    TPixelImage image(1, 1);
-    TMaskLayer mask(1, 1);
-    TProjectFileSettings settings;
-    LoadProjectImageFile(AFile, &image, &mask, settings);
-    return IconSheetFromPicture(image, mask, settings.PaletteSlots, palette);
+    return SheetFromProject(palette, [&AFile](TPixelImage* AImage, TMaskLayer* AMask, TProjectFileSettings& ASettings) {
+        LoadProjectImageFile(AFile, AImage, AMask, ASettings);
+    });
 }
 
 TRgbPixel RgbPixelOf(TColor AColor) { return ColorToRgbPixel(RgbOf(AColor)); }

@@ -2,13 +2,16 @@
 // The exchange tests use the shared test folder and file helpers, and build payloads and DLI
 // programs and read JSON manifests the same way.
 #include "exchange/AtariExportPayload.h"
+#include "exchange/XexViewerProgram.h"
 #include "model/AtariPixelPacking.h"
 #include "model/DliColorProgram.h"
+#include "model/PixelImage.h"
 #include "platform/Json.h"
 #include "platform/TestFolder.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,27 @@ inline std::vector<std::string> MemberNames(const TJson& object)
     std::vector<std::string> names;
     for (const auto& [key, value] : object.items()) names.push_back(key);
     return names;
+}
+
+// A picture of values 0..maxValue that change along rows and columns at different rates.
+inline std::unique_ptr<TPixelImage> PatternPicture(int width, int height, int maxValue)
+{
+    auto image = std::make_unique<TPixelImage>(width, height);
+    image->SetMaxPixelValue(maxValue);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % (maxValue + 1)));
+    return image;
+}
+
+// A viewer program's inputs for a bitmap in mode with the default colours.
+inline TXexProgramInputs BitmapInputs(const TPixelImage& image, TAtariGraphicsMode mode)
+{
+    TXexProgramInputs in;
+    in.Image = &image;
+    in.GraphicsMode = mode;
+    in.ColorRegisters = DefaultColorRegisters();
+    return in;
 }
 
 } // namespace orvik::test

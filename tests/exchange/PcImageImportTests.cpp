@@ -121,6 +121,10 @@ protected:
         }
     };
 
+    // A run over the busy palette and registers below, and that picture written as a PNG.
+    static TRun BusyRun(TAtariGraphicsMode mode, std::int32_t width, std::int32_t height);
+    std::filesystem::path WriteBusyPicture(int width, int height);
+
     TScratchFolder FFolder;
 };
 
@@ -411,6 +415,22 @@ TAtariColorRegisters BusyRegisters()
     return r;
 }
 
+PcImageImport::TRun PcImageImport::BusyRun(TAtariGraphicsMode mode, std::int32_t width, std::int32_t height)
+{
+    TRun run;
+    run.Mode = mode;
+    run.Palette = PaletteOf(BusyPaletteColour);
+    run.Registers = BusyRegisters();
+    run.Width = width;
+    run.Height = height;
+    return run;
+}
+
+std::filesystem::path PcImageImport::WriteBusyPicture(int width, int height)
+{
+    return Write("busy.png", EncodePng(BusyPicture(width, height)));
+}
+
 std::string HexRows(const TPixelImage& image)
 {
     std::string out;
@@ -456,49 +476,33 @@ TEST_F(PcImageImport, EveryModeAndDitherMatchesExactly)
         {agmHiresChar, pdmBayer, "00000000/00101010/01010101/11100000"},
         {agmHiresChar, pdmFloydSteinberg, "00000000/00000001/00000111/11100000"},
     };
-    const TAtariPalette palette = PaletteOf(BusyPaletteColour);
     for (const Case& c : cases) {
         const int aspect = GetAtariGraphicsModeInfo(c.Mode).PixelAspectX;
-        TRun run;
-        run.Mode = c.Mode;
-        run.Palette = palette;
-        run.Registers = BusyRegisters();
-        run.Width = 8;
-        run.Height = 4;
+        TRun run = BusyRun(c.Mode, 8, 4);
         run.Dither = c.Dither;
-        run.Convert(Write("busy.png", EncodePng(BusyPicture(8 * aspect, 4))));
+        run.Convert(WriteBusyPicture(8 * aspect, 4));
         EXPECT_EQ(HexRows(run.Image), c.Expected) << GetAtariGraphicsModeInfo(c.Mode).Key << " " << int(c.Dither);
     }
 
     // A register map of its own (index 0 shows COLBK, index 3 COLPF3) with index 5 switched off, and
     // the mask of the non-zero pixels.
-    TRun mapped;
-    mapped.Mode = agmGtiaNineColor;
-    mapped.Palette = palette;
-    mapped.Registers = BusyRegisters();
+    TRun mapped = BusyRun(agmGtiaNineColor, 8, 4);
     mapped.Map = DefaultPcImportRegisterMap(agmGtiaNineColor);
     (*mapped.Map)[0] = acrCOLBK;
     (*mapped.Map)[3] = acrCOLPF3;
     mapped.Enabled[5] = false;
-    mapped.Width = 8;
-    mapped.Height = 4;
     mapped.Dither = pdmFloydSteinberg;
     mapped.MaskMode = pimmConvertedNonZero;
-    mapped.Convert(Write("busy.png", EncodePng(BusyPicture(32, 4))));
+    mapped.Convert(WriteBusyPicture(32, 4));
     EXPECT_EQ(HexRows(mapped.Image), "81178616/62786617/62681628/71867716");
     EXPECT_EQ(Rows(mapped.Mask), "11111111/11111111/11111111/11111111");
 
     // Square pixels in the wide mode sample every picture column; the mask marks colour 0.
-    TRun square;
-    square.Mode = agmFourColorWide;
-    square.Palette = palette;
-    square.Registers = BusyRegisters();
+    TRun square = BusyRun(agmFourColorWide, 8, 4);
     square.Proportional = true;
-    square.Width = 8;
-    square.Height = 4;
     square.Dither = pdmFloydSteinberg;
     square.MaskMode = pimmConvertedColor0;
-    square.Convert(Write("busy.png", EncodePng(BusyPicture(8, 4))));
+    square.Convert(WriteBusyPicture(8, 4));
     EXPECT_EQ(HexRows(square.Image), "00030333/03333223/32222112/22200030");
     EXPECT_EQ(Rows(square.Mask), "11101000/10000000/00000000/00011101");
 }
@@ -522,14 +526,9 @@ TEST_F(PcImageImport, AutomaticColoursInEveryMode)
         {agmHiresChar, {0x34, 0x58, 0x7A, 0x9C, 0x2E, 0xC8, 0x34, 0x4A, 0x12}},
     };
     for (const Case& c : cases) {
-        TRun run;
-        run.Mode = c.Mode;
-        run.Palette = PaletteOf(BusyPaletteColour);
-        run.Registers = BusyRegisters();
-        run.Width = 64;
-        run.Height = 80;
+        TRun run = BusyRun(c.Mode, 64, 80);
         const TAtariColorRegisters chosen =
-            run.Automatic(Write("busy.png", EncodePng(BusyPicture(64 * GetAtariGraphicsModeInfo(c.Mode).PixelAspectX, 80))));
+            run.Automatic(WriteBusyPicture(64 * GetAtariGraphicsModeInfo(c.Mode).PixelAspectX, 80));
         std::array<std::uint8_t, 9> got{};
         for (std::size_t i = 0; i < 9; ++i) got[i] = chosen[static_cast<TAtariColorRegister>(i)];
         EXPECT_EQ(got, c.Expected) << GetAtariGraphicsModeInfo(c.Mode).Key;

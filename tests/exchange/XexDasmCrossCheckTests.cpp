@@ -15,18 +15,11 @@
 namespace orvik::xex_dasm_cross_check_tests {
 namespace {
 
+using test::BitmapInputs;
+using test::PatternPicture;
 using TBytes = std::vector<std::uint8_t>;
 using enum TAtariColorRegister;
 using enum TAtariGraphicsMode;
-
-std::unique_ptr<TPixelImage> Picture(int width, int height, int maxValue)
-{
-    auto image = std::make_unique<TPixelImage>(width, height);
-    image->SetMaxPixelValue(maxValue);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image->SetPixel(x, y, static_cast<std::uint8_t>((x * 5 + y) % (maxValue + 1)));
-    return image;
-}
 
 void AddColors(TDliColorProgram& program, int line, std::initializer_list<std::pair<TAtariColorRegister, int>> values)
 {
@@ -81,11 +74,8 @@ TEST(XexDasmCrossCheck, BothAssemblersGiveTheSameSegments)
                      {{0x2000, {0xA9, 0x01, 0x8D, 0x1A, 0xD0, 0x86, 0xFF, 0xA4, 0x10, 0x4C, 0x00, 0x20}},
                       {0x2100, {0x01, 0xFF, 0xFF, 0x00}}}});
 
-    const auto bitmap = Picture(160, 192, 3);
-    TXexProgramInputs plain;
-    plain.Image = bitmap.get();
-    plain.GraphicsMode = agmFourColorWide;
-    plain.ColorRegisters = DefaultColorRegisters();
+    const auto bitmap = PatternPicture(160, 192, 3);
+    const TXexProgramInputs plain = BitmapInputs(*bitmap, agmFourColorWide);
     cases.push_back(ViewerCase("plain bitmap viewer", plain));
 
     // Handlers of one to five stores on many lines spread the DLI code over several pages.
@@ -147,13 +137,10 @@ TEST(XexDasmCrossCheck, BothAssemblersGiveTheSameSegments)
     cases.push_back(ViewerCase("character screen with set changes, DLI and players", text));
 
     // Every row shown four times, each mode line loading its address again.
-    const auto shades = Picture(80, 60, 15);
+    const auto shades = PatternPicture(80, 60, 15);
     TDliColorProgram gtiaProgram;
     AddColors(gtiaProgram, 30, {{acrCOLBK, 0x80}});
-    TXexProgramInputs gtia;
-    gtia.Image = shades.get();
-    gtia.GraphicsMode = agmGtiaSixteenShades;
-    gtia.ColorRegisters = DefaultColorRegisters();
+    TXexProgramInputs gtia = BitmapInputs(*shades, agmGtiaSixteenShades);
     gtia.ProportionalPixels = true;
     gtia.DliProgram = &gtiaProgram;
     gtia.Layout.DliAddress = 0x2800; // the list of 240 mode lines reaches past $2600

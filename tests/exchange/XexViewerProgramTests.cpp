@@ -17,20 +17,12 @@ namespace orvik::xex_viewer_program_tests {
 namespace {
 
 using test::AddColor;
+using test::BitmapInputs;
 using test::MessageOf;
+using test::PatternPicture;
 using TBytes = std::vector<std::uint8_t>;
 using enum TAtariColorRegister;
 using enum TAtariGraphicsMode;
-
-std::unique_ptr<TPixelImage> Picture(int width, int height, int maxValue)
-{
-    auto image = std::make_unique<TPixelImage>(width, height);
-    image->SetMaxPixelValue(maxValue);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image->SetPixel(x, y, static_cast<std::uint8_t>((x * 7 + y * 3) % (maxValue + 1)));
-    return image;
-}
 
 // A five-colour character screen of 40 x ARows cells over the given row sets.
 struct TCharacterScreenFixture {
@@ -62,15 +54,6 @@ struct TCharacterScreenFixture {
         return in;
     }
 };
-
-TXexProgramInputs BitmapInputs(const TPixelImage& image, TAtariGraphicsMode mode)
-{
-    TXexProgramInputs in;
-    in.Image = &image;
-    in.GraphicsMode = mode;
-    in.ColorRegisters = DefaultColorRegisters();
-    return in;
-}
 
 const TXexSegment& SegmentAt(const TXexSegments& segments, std::uint16_t start)
 {
@@ -173,7 +156,7 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
 
 TEST(XexViewerProgram, PlainBitmapPictureIsExactlyTheSmallestProgram)
 {
-    auto image = Picture(160, 192, 3);
+    auto image = PatternPicture(160, 192, 3);
     TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
     in.ColorRegisters = TAtariColorRegisters{};
     const TXexSegments segments = BuildXexProgramSegments(in);
@@ -212,9 +195,9 @@ TEST(XexViewerProgram, PlainBitmapPictureIsExactlyTheSmallestProgram)
 
 TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
 {
-    auto wide = Picture(160, 192, 3);
-    auto odd = Picture(161, 10, 3);
-    auto narrowRows = Picture(80, 10, 3);
+    auto wide = PatternPicture(160, 192, 3);
+    auto odd = PatternPicture(161, 10, 3);
+    auto narrowRows = PatternPicture(80, 10, 3);
     TCharacterScreenFixture characters(24, 2, {0, 1});
     TCharacterScreenFixture badRow(24, 2, {0, 2});
     TCharacterScreenFixture noSets(24, 0, {});
@@ -310,7 +293,7 @@ TEST(XexViewerProgram, DisplayGeometryFollowsTheModeAndProportionalPixels)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto image = Picture(c.Width, c.Height, c.MaxValue);
+        auto image = PatternPicture(c.Width, c.Height, c.MaxValue);
         TXexProgramInputs in = BitmapInputs(*image, c.Mode);
         in.ProportionalPixels = true;
         const TXexSegments segments = BuildXexProgramSegments(in);
@@ -330,7 +313,7 @@ TEST(XexViewerProgram, DisplayGeometryFollowsTheModeAndProportionalPixels)
 
 TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
 {
-    auto image = Picture(160, 192, 3);
+    auto image = PatternPicture(160, 192, 3);
     TDliColorProgram program;
     AddColor(program, 0, acrCOLPF2, 0x84); // the top of the picture
     AddColor(program, 1, acrCOLBK, 0x12);
@@ -374,7 +357,7 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
 
 TEST(XexViewerProgram, TopOfPictureChangesAloneNeedOnlyTheVerticalBlankRoutine)
 {
-    auto image = Picture(160, 192, 3);
+    auto image = PatternPicture(160, 192, 3);
     TDliColorProgram program;
     AddColor(program, 0, acrCOLBK, 0x36);
     AddColor(program, 0, acrCOLPF0, 0x5A);
@@ -454,7 +437,7 @@ TEST(XexViewerProgram, PlayersAndMissilesStartWithTheDocumentsRegisters)
     for (int line = 40; line < 60; ++line) pmg.SetPlayerByte(0, line, 0x3C);
     pmg.SetMissileLineByte(50, 0x01);
 
-    auto gtia = Picture(80, 192, 15);
+    auto gtia = PatternPicture(80, 192, 15);
     TXexProgramInputs in = BitmapInputs(*gtia, agmGtiaSixteenColors);
     in.PmgDocument = &pmg;
     in.PmgSourceWidthMode = TPmgScreenWidthMode::pswWide;
@@ -499,7 +482,7 @@ TEST(XexViewerProgram, PlayersMoveUpWhenThePictureHasNoBlankLinesAbove)
         SCOPED_TRACE(c.Name);
         pmg.SetResolution(c.Resolution);
         pmg.SetDisplayLineOffset(static_cast<std::uint8_t>(c.Offset));
-        auto image = Picture(160, c.Height, 3);
+        auto image = PatternPicture(160, c.Height, 3);
         TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
         in.PmgDocument = &pmg;
         in.PmgVerticalShift = c.GivenShift;

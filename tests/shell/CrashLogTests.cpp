@@ -67,22 +67,24 @@ TEST_F(CrashLogTest, ClassNamesComeWithoutNamespaces)
 
 TEST_F(CrashLogTest, EntryIsTheHeaderLineAndTheStack)
 {
-    std::tm time{};
-    time.tm_year = 2024 - 1900;
-    time.tm_mon = 2;
-    time.tm_mday = 5;
-    time.tm_hour = 7;
-    time.tm_min = 8;
-    time.tm_sec = 9;
-    EXPECT_EQ(CrashLogTimeText(time, 4), "2024-03-05 07:08:09.004");
-    time = {};
-    time.tm_year = 1999 - 1900;
-    time.tm_mon = 11;
-    time.tm_mday = 31;
-    time.tm_hour = 23;
-    time.tm_min = 59;
-    time.tm_sec = 59;
-    EXPECT_EQ(CrashLogTimeText(time, 999), "1999-12-31 23:59:59.999");
+    struct TTimeCase {
+        int Year, Month, Day, Hour, Minute, Second, Millis;
+        const char* Text;
+    };
+    const TTimeCase times[] = {
+        {2024, 3, 5, 7, 8, 9, 4, "2024-03-05 07:08:09.004"},
+        {1999, 12, 31, 23, 59, 59, 999, "1999-12-31 23:59:59.999"},
+    };
+    for (const TTimeCase& c : times) {
+        std::tm time{};
+        time.tm_year = c.Year - 1900;
+        time.tm_mon = c.Month - 1;
+        time.tm_mday = c.Day;
+        time.tm_hour = c.Hour;
+        time.tm_min = c.Minute;
+        time.tm_sec = c.Second;
+        EXPECT_EQ(CrashLogTimeText(time, c.Millis), c.Text);
+    }
 
     TExceptionStack stack;
     stack.Count = 3;

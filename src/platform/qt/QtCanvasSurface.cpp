@@ -1,6 +1,7 @@
 #include "platform/qt/QtCanvasSurface.h"
 
 #include "platform/Errors.h"
+#include "platform/qt/QtColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -8,8 +9,6 @@
 
 namespace orvik::qt_canvas_surface_cpp {
 namespace {
-
-QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 

@@ -52,15 +52,7 @@ TIconPickerForm::TIconPickerForm(QWidget* owner, std::int32_t currentIndex, cons
     using namespace icon_picker_cpp;
     const int rows = SheetRows(atlas);
     setWindowTitle(QStringLiteral("Wybierz ikone"));
-    setFixedSize(ClientWidth, rows * PickerCellSize + 62);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, PickerFormColor);
-    face.setColor(QPalette::WindowText, Qt::white);
-    setPalette(face);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("Consolas"), 9);
-    font.setStyleHint(QFont::TypeWriter);
-    setFont(font);
+    SetupPickerForm(*this, QSize(ClientWidth, rows * PickerCellSize + 62), PickerFormColor, Qt::white);
 
     FGrid = Own(this, new TPickerGrid(this, IconSheetColumns, rows, PickerCellSize));
     FGrid->setGeometry(12, 12, 580, rows * PickerCellSize + 4);
@@ -77,16 +69,11 @@ TIconPickerForm::TIconPickerForm(QWidget* owner, std::int32_t currentIndex, cons
     FGrid->OnDblClick = [this] { done(mrOk); };
 
     const int buttonTop = height() - 38;
-    FOkButton = Own(this, new QPushButton(QStringLiteral("OK"), this));
-    FOkButton->setGeometry(ClientWidth - 176, buttonTop, 76, 25);
+    FOkButton = AddPickerButton(*this, QStringLiteral("OK"), QRect(ClientWidth - 176, buttonTop, 76, 25), mrOk);
     FOkButton->setAutoDefault(false);
-    ApplyRetroControlStyle(FOkButton);
-    connect(FOkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
-    FCancelButton = Own(this, new QPushButton(QStringLiteral("Anuluj"), this));
-    FCancelButton->setGeometry(ClientWidth - 92, buttonTop, 76, 25);
+    FCancelButton =
+        AddPickerButton(*this, QStringLiteral("Anuluj"), QRect(ClientWidth - 92, buttonTop, 76, 25), mrCancel);
     FCancelButton->setAutoDefault(false);
-    ApplyRetroControlStyle(FCancelButton);
-    connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     FGrid->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
+#include "platform/qt/QtColor.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/PickerGrid.h"
@@ -21,8 +22,6 @@ constexpr int CellSize = 23;
 const QColor FormColor(0x18, 0x18, 0x18);
 const QColor TextColor(0xF0, 0xF0, 0xF0);
 
-QColor Qc(TColor c) { return {ColorRed(c), ColorGreen(c), ColorBlue(c)}; }
-
 // A 1-pixel outline whose pixels lie inset pixels inside the cell on every side.
 void FrameInside(QPainter& canvas, const QRect& cell, int inset, const QColor& color)
 {
@@ -41,15 +40,7 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
 {
     using namespace palette_picker_cpp;
     setWindowTitle(QString::fromStdString(AppText("color_picker.window.title", "Wybierz kolor Atari")));
-    setFixedSize(394, 440);
-    QPalette face = this->palette();
-    face.setColor(QPalette::Window, FormColor);
-    face.setColor(QPalette::WindowText, TextColor);
-    setPalette(face);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("Consolas"), 9);
-    font.setStyleHint(QFont::TypeWriter);
-    setFont(font);
+    SetupPickerForm(*this, QSize(394, 440), FormColor, TextColor);
 
     FGrid = Own(this, new TPickerGrid(this, GridSide, GridSide, CellSize));
     FGrid->setGeometry(12, 12, 372, 372);
@@ -57,7 +48,7 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
     FGrid->SetCurrentCell(startCode & 15, startCode >> 4);
     FGrid->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& cell) {
         const int code = row * GridSide + col;
-        canvas.fillRect(cell, Qc(FPalette->Color(static_cast<std::uint8_t>(code))));
+        canvas.fillRect(cell, ToQColor(FPalette->Color(static_cast<std::uint8_t>(code))));
         if (code != FSelectedCode) return;
         FrameInside(canvas, cell, 1, Qt::white);
         FrameInside(canvas, cell, 3, Qt::black);
@@ -77,18 +68,12 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
     ExcludeFromLocalization(FValueLabel);
     UpdateValueLabel();
 
-    FOkButton = Own(this, new QPushButton(QString::fromStdString(AppText("dialog.button.ok", "OK")), this));
-    FOkButton->setGeometry(206, 398, 82, 25);
+    FOkButton = AddPickerButton(*this, QString::fromStdString(AppText("dialog.button.ok", "OK")),
+                                QRect(206, 398, 82, 25), mrOk);
     FOkButton->setDefault(true);
-    ApplyRetroControlStyle(FOkButton);
-    connect(FOkButton, &QPushButton::clicked, this, [this] { done(mrOk); });
-
-    FCancelButton =
-        Own(this, new QPushButton(QString::fromStdString(AppText("dialog.button.cancel", "Anuluj")), this));
-    FCancelButton->setGeometry(298, 398, 82, 25);
+    FCancelButton = AddPickerButton(*this, QString::fromStdString(AppText("dialog.button.cancel", "Anuluj")),
+                                    QRect(298, 398, 82, 25), mrCancel);
     FCancelButton->setAutoDefault(false);
-    ApplyRetroControlStyle(FCancelButton);
-    connect(FCancelButton, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     FGrid->setFocus();
 }

@@ -1,10 +1,14 @@
 #include "shell/ui/PickerGrid.h"
 
 #include "shell/ui/FormComponents.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QDialog>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -97,6 +101,28 @@ void TPickerGrid::keyPressEvent(QKeyEvent* event)
     row = std::clamp(row, 0, FRowCount - 1);
     if (col != FCol || row != FRow) SelectByUser(col, row);
     event->accept();
+}
+
+void SetupPickerForm(QDialog& form, const QSize& size, const QColor& face, const QColor& text)
+{
+    form.setFixedSize(size);
+    QPalette colors = form.palette();
+    colors.setColor(QPalette::Window, face);
+    colors.setColor(QPalette::WindowText, text);
+    form.setPalette(colors);
+    form.setAutoFillBackground(true);
+    QFont font(QStringLiteral("Consolas"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    form.setFont(font);
+}
+
+QPushButton* AddPickerButton(QDialog& form, const QString& caption, const QRect& place, TModalResult result)
+{
+    auto* button = Own(&form, new QPushButton(caption, &form));
+    button->setGeometry(place);
+    ApplyRetroControlStyle(button);
+    QObject::connect(button, &QPushButton::clicked, &form, [&form, result] { form.done(result); });
+    return button;
 }
 
 } // namespace orvik

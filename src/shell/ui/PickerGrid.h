@@ -1,12 +1,17 @@
 #pragma once
 // The grid of equal cells that the picker windows choose from: the owner draws every cell, a
 // mouse press or an arrow key makes a cell current, a double click is handed on. No grid lines,
-// no fixed cells, no range selection; cells stand inside a 2-pixel frame.
+// no fixed cells, no range selection; cells stand inside a 2-pixel frame. Also the face and the
+// buttons that the picker windows share.
+#include "platform/ModalResult.h"
+
 #include <QFrame>
 
 #include <functional>
 
+class QDialog;
 class QPainter;
+class QPushButton;
 
 namespace orvik {
 
@@ -45,5 +50,10 @@ private:
     int FCol = 0;
     int FRow = 0;
 };
+
+// A picker window of a fixed size with its own window and text colours and the fixed-pitch font.
+void SetupPickerForm(QDialog& form, const QSize& size, const QColor& face, const QColor& text);
+// A button of the picker at place that ends its run with result.
+QPushButton* AddPickerButton(QDialog& form, const QString& caption, const QRect& place, TModalResult result);
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "shell/ui/RetroControls.h"
 
+#include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr const char* ControlPainterName = "__RetroControlPainter";
 constexpr const char* ListHeaderPainterName = "__GemListHeaderPainter";
 
-QColor Qc(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 TColor Tc(const QColor& c)
 {
     return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
@@ -61,14 +61,14 @@ void FillSpans(QPainter& painter, const std::vector<TPixelSpan>& spans, const QC
 void SetTextColor(QPalette& palette, std::initializer_list<QPalette::ColorRole> roles)
 {
     for (QPalette::ColorRole role : roles) {
-        palette.setColor(role, Qc(RetroControlTextColor));
+        palette.setColor(role, ToQColor(RetroControlTextColor));
         palette.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     }
 }
 
 void SetFaceColor(QPalette& palette, std::initializer_list<QPalette::ColorRole> roles)
 {
-    for (QPalette::ColorRole role : roles) palette.setColor(role, Qc(RetroControlFaceColor));
+    for (QPalette::ColorRole role : roles) palette.setColor(role, ToQColor(RetroControlFaceColor));
 }
 
 // Grid lines between report list cells, as a list view draws them.
@@ -171,7 +171,7 @@ void TRetroControlPainter::PaintButtonFrame()
     using namespace retro_controls_cpp;
     if (!IsRetroStyleActive() || qobject_cast<QPushButton*>(FControl) == nullptr) return;
     QPainter painter(FControl);
-    DrawOutline(painter, FControl->rect(), Qc(RetroOutlineColor));
+    DrawOutline(painter, FControl->rect(), ToQColor(RetroOutlineColor));
 }
 
 void TRetroControlPainter::PaintComboArrow()
@@ -181,9 +181,10 @@ void TRetroControlPainter::PaintComboArrow()
     QPainter painter(FControl);
     const int scrollBarWidth = FControl->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FControl);
     const TDeviceRect box = RetroComboArrowBox(FControl->width(), FControl->height(), scrollBarWidth);
-    painter.fillRect(Qr(box), Qc(RetroBarColor));
-    DrawOutline(painter, Qr(box), Qc(RetroOutlineColor));
-    FillSpans(painter, RetroComboArrowSpans(box), FControl->isEnabled() ? Qc(RetroBarTextColor) : Qc(RetroOutlineColor));
+    painter.fillRect(Qr(box), ToQColor(RetroBarColor));
+    DrawOutline(painter, Qr(box), ToQColor(RetroOutlineColor));
+    FillSpans(painter, RetroComboArrowSpans(box),
+              ToQColor(FControl->isEnabled() ? RetroBarTextColor : RetroOutlineColor));
 }
 
 TGemListHeaderPainter* TGemListHeaderPainter::CreateFor(QWidget* owner, QWidget* parent, QTreeWidget* listView)
@@ -220,16 +221,16 @@ void TGemListHeaderPainter::Paint()
     if (!FPaintBox || !FListView) return;
     QPainter& painter = *FPaintBox->Canvas();
     const int height = FPaintBox->height();
-    painter.fillRect(FPaintBox->rect(), Qc(RetroBarColor));
+    painter.fillRect(FPaintBox->rect(), ToQColor(RetroBarColor));
     painter.setFont(FListView->font());
-    painter.setPen(Qc(RetroBarTextColor));
+    painter.setPen(ToQColor(RetroBarTextColor));
     const QFontMetrics metrics(FListView->font());
     int x = 0;
     for (int i = 0; i < FListView->columnCount(); ++i) {
         const int width = FListView->columnWidth(i);
         const QRect cell(x, 0, width, height);
-        painter.fillRect(cell, Qc(RetroBarColor));
-        DrawOutline(painter, cell, Qc(RetroOutlineColor));
+        painter.fillRect(cell, ToQColor(RetroBarColor));
+        DrawOutline(painter, cell, ToQColor(RetroOutlineColor));
         const QRect text = cell.adjusted(4, 0, -4, 0);
         const QString caption = metrics.elidedText(FListView->headerItem()->text(i), Qt::ElideRight, text.width());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
@@ -257,7 +258,7 @@ void ApplyRetroControlStyle(QWidget* control)
         control->setPalette(palette);
     } else if (qobject_cast<QPushButton*>(control) != nullptr) {
         // Light text needs a dark face, also where the style's own buttons are light.
-        palette.setColor(QPalette::Button, Qc(RetroPanelColor));
+        palette.setColor(QPalette::Button, ToQColor(RetroPanelColor));
         SetTextColor(palette, {QPalette::ButtonText});
         control->setPalette(palette);
         AttachRetroControlPainter(control);
@@ -272,7 +273,7 @@ void ApplyRetroPanelStyle(QWidget* panel)
     using namespace retro_controls_cpp;
     if (panel == nullptr) return;
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qc(RetroPanelColor));
+    palette.setColor(QPalette::Window, ToQColor(RetroPanelColor));
     SetTextColor(palette, {QPalette::WindowText});
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
@@ -335,7 +336,7 @@ void AttachGemListHeader(QWidget* parent, QTreeWidget* listView)
     AddOwnedComponent(parent, panel);
     panel->setFrameShape(QFrame::NoFrame);
     QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qc(RetroPanelColor));
+    palette.setColor(QPalette::Window, ToQColor(RetroPanelColor));
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
     panel->setSizePolicy(listView->sizePolicy());
@@ -399,14 +400,14 @@ void PaintRetroCaption(QPainter& painter, const QRect& bar, const QRect& rightBu
     const TRetroCaptionLayout layout = LayoutRetroCaption(Dr(bar), Dr(rightButtons), Dr(leftButtons),
                                                           metrics.horizontalAdvance(caption), metrics.height());
     painter.save();
-    painter.fillRect(bar, Qc(active ? RetroBarColor : RetroInactiveBarColor));
+    painter.fillRect(bar, ToQColor(active ? RetroBarColor : RetroInactiveBarColor));
     DrawOutline(painter, bar, Qt::black);
     FillSpans(painter, layout.Stripes, Qt::black);
-    if (!layout.CaptionBox.IsEmpty()) painter.fillRect(Qr(layout.CaptionBox), Qc(RetroBarColor));
+    if (!layout.CaptionBox.IsEmpty()) painter.fillRect(Qr(layout.CaptionBox), ToQColor(RetroBarColor));
     if (!layout.TextRect.IsEmpty()) {
         const QRect text = Qr(layout.TextRect);
         painter.setFont(font);
-        painter.setPen(Qc(RetroBarTextColor));
+        painter.setPen(ToQColor(RetroBarTextColor));
         painter.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
                          metrics.elidedText(caption, Qt::ElideRight, text.width()));
     }
