@@ -65,7 +65,9 @@ function(orvik_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${ORVIK_WARNINGS})
+  # The assertions name their files through __FILE__: relative names keep the compiled tests the
+  # same in every checkout, so ccache can share them.
+  target_compile_options(${name} PRIVATE ${ORVIK_WARNINGS} -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   # One ctest entry per executable: starting a process per case cost most of the test time, and
