@@ -13,6 +13,7 @@
 #include "shell/ui/ExceptionSink.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/ShortcutFormSupport.h"
+#include "shell/ui/TitleBarButtons.h"
 
 #include <utility>
 
@@ -51,6 +52,8 @@ bool TProgramStartup::Start()
     // Failures are reported by the form; the new picture stays.
     if (!FCommandLineProjectName.empty()) FMainForm->OpenProjectFromCommandLine(FCommandLineProjectName);
     FMainForm->UpdateWindowCaption();
+    // From here on every window shown through the localiser gets its title-bar buttons.
+    EnableTitleBarButtons(FMainForm.get(), HasDeveloperModeSwitch(FArguments));
     return true;
 }
 
@@ -63,6 +66,7 @@ int TProgramStartup::RunMessageLoop()
 void TProgramStartup::Finish()
 {
     FMainForm.reset();
+    FreeTitleButtonManager();
     if (FTextsCreated) {
         FreeAppTextLocalizer();
         FreeAppTexts();

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
+#include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
 
 #include <QMessageBox>
@@ -111,19 +112,21 @@ TEST_F(ProgramStartupTest, TheCommandLineProjectOpensOrIsReportedAndTheCaptionFo
         std::vector<std::string> Boxes;
         std::string Caption;
         int Width;
+        bool DeveloperButton; // "-devmode" gives the main window the button that edits its texts
     };
     const Case cases[] = {
-        {"no project", {"orvik", "-devmode", "notes.txt"}, {}, "", {}, "Orvik 0.51", 160},
-        {"existing project", {"orvik", "\"" + project + "\""}, {}, project, {}, "Orvik 0.51 - picture.orv", 4},
+        {"no project", {"orvik", "-devmode", "notes.txt"}, {}, "", {}, "Orvik 0.51", 160, true},
+        {"existing project", {"orvik", "\"" + project + "\""}, {}, project, {}, "Orvik 0.51 - picture.orv", 4, false},
         // The first project argument wins even when a later one exists.
-        {"missing project", {"orvik", missingRelative, project}, {}, missingFull, {notFound}, "Orvik 0.51", 160},
+        {"missing project", {"orvik", missingRelative, project}, {}, missingFull, {notFound}, "Orvik 0.51", 160, false},
         {"missing project, its message translated",
          {"orvik", missingRelative},
          {{HashedTextKey("message", notFound), "Brak projektu"}},
          missingFull,
          {"Brak projektu"},
          "Orvik 0.51",
-         160},
+         160,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -138,6 +141,9 @@ TEST_F(ProgramStartupTest, TheCommandLineProjectOpensOrIsReportedAndTheCaptionFo
             EXPECT_EQ(Boxes, c.Boxes);
             EXPECT_EQ(form->windowTitle().toStdString(), c.Caption);
             EXPECT_EQ(form->Document().Document->Image.Width(), c.Width);
+            const TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(form);
+            ASSERT_NE(binding, nullptr);
+            EXPECT_EQ(binding->HasDeveloperButton(), c.DeveloperButton);
         }
         EXPECT_EQ(FindMainForm(), nullptr);
     }
