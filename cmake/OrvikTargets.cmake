@@ -88,31 +88,26 @@ function(orvik_tests name)
   endif()
 endfunction()
 
-# Compiles a text resource into a library as `namespace orvik { const char symbol[]; }`.
-function(orvik_embed_text target symbol input)
+# Compiles a resource file into a library: KIND text gives `const char symbol[]` (null-terminated),
+# KIND binary `const unsigned char symbol[]` and `const std::size_t symbol_SIZE`, in namespace orvik.
+function(orvik_embed kind target symbol input)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
-            -P ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedText.cmake
-    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedText.cmake
+    COMMAND ${CMAKE_COMMAND} -DKIND=${kind} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbed.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbed.cmake
     COMMENT "Embedding ${input}"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
 
-# Compiles a binary resource into a library as
-# `namespace orvik { const unsigned char symbol[]; const std::size_t symbol_SIZE; }`.
+function(orvik_embed_text target symbol input)
+  orvik_embed(text ${target} ${symbol} ${input})
+endfunction()
+
 function(orvik_embed_binary target symbol input)
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
-  add_custom_command(
-    OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
-            -P ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedBinary.cmake
-    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/OrvikEmbedBinary.cmake
-    COMMENT "Embedding ${input}"
-    VERBATIM)
-  target_sources(${target} PRIVATE ${output})
+  orvik_embed(binary ${target} ${symbol} ${input})
 endfunction()
 
 # A test that fails when a file includes a folder its library does not declare, a higher folder,
