@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPolygon>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -19,20 +21,45 @@ constexpr int BytesUnitIndex = 1;
 } // namespace orvik::dimension_spin_edit_cpp
 
 namespace orvik {
+
+namespace {
+
+// The styles' arrows need more room than a half-height arrow button has, so the button paints
+// its face and triangle itself.
+class TArrowButton final : public QToolButton {
+public:
+    TArrowButton(QWidget* parent, bool AUp) : QToolButton(parent), FUp(AUp) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const bool down = isDown();
+        painter.fillRect(rect(), down ? QColor(0x18, 0x18, 0x18) : QColor(0x30, 0x30, 0x30));
+        painter.setPen(QColor(0x60, 0x60, 0x60));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isEnabled() ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x78, 0x78, 0x78));
+        const int cx = width() / 2, cy = height() / 2;
+        const QPolygon triangle = FUp ? QPolygon({QPoint(cx - 4, cy + 2), QPoint(cx + 4, cy + 2), QPoint(cx, cy - 2)})
+                                      : QPolygon({QPoint(cx - 4, cy - 2), QPoint(cx + 4, cy - 2), QPoint(cx, cy + 2)});
+        painter.drawPolygon(triangle);
+    }
+
+private:
+    bool FUp;
+};
+
+} // namespace
+
 TUpDownArrows::TUpDownArrows(QWidget* parent)
-    : QWidget(parent), FUp(new QToolButton(this)), FDown(new QToolButton(this))
+    : QWidget(parent), FUp(new TArrowButton(this, true)), FDown(new TArrowButton(this, false))
 {
     SetComponentClassName(this, "TUpDown");
-    for (auto [button, arrow, delta] : {std::tuple{FUp, Qt::UpArrow, 1}, {FDown, Qt::DownArrow, -1}}) {
-        button->setArrowType(arrow);
+    for (auto [button, delta] : {std::pair{FUp, 1}, {FDown, -1}}) {
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
         ApplyRetroControlStyle(button);
-        // The dark face of the window's buttons, so the light arrow shows in every style.
-        QPalette face = button->palette();
-        face.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
-        face.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
-        button->setPalette(face);
         connect(button, &QToolButton::clicked, this, [this, delta] {
             if (OnClick) OnClick(delta);
         });
@@ -42,6 +69,11 @@ TUpDownArrows::TUpDownArrows(QWidget* parent)
 void TUpDownArrows::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    LayoutButtons();
+}
+
+void TUpDownArrows::LayoutButtons()
+{
     const int upHeight = height() / 2;
     FUp->setGeometry(0, 0, width(), upHeight);
     FDown->setGeometry(0, upHeight, width(), height() - upHeight);
@@ -150,6 +182,7 @@ void TDimensionSpinEdit::LayoutParts()
     const int editWidth = std::max(32, width() - 77);
     FEdit->setGeometry(0, 0, editWidth, height());
     FUpDown->setGeometry(editWidth + 1, 0, 17, height());
+    FUpDown->LayoutButtons();
     FUnitCombo->setGeometry(editWidth + 21, 0, 56, height());
 }
 

@@ -25,6 +25,8 @@ public:
 
     // +1 for the up arrow, -1 for the down arrow.
     std::function<void(int delta)> OnClick;
+    // Splits the control between the two buttons; also before the control was ever shown.
+    void LayoutButtons();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
