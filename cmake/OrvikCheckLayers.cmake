@@ -1,16 +1,22 @@
 # Holds every library folder's includes to the layering: a file may include its own folder and the
 # folders its library declares, each of them lower in the order (a folder's subfolders sit just
-# above it, so a ui/ folder may include its own plain folder); plain C++ never includes Qt code;
-# a declared folder must be included somewhere, so the link dependencies say exactly what is used.
+# above it, so a ui/ folder may include its plain folder); plain C++ never includes Qt code; a
+# declared folder must be included somewhere, so the link dependencies say exactly what is used.
 # Run as: cmake -DSOURCE_DIR=<repo>/src -DMANIFEST=<build>/OrvikLayers.cmake -P OrvikCheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
 
 function(rank_of folder out)
+  # Inside one top folder: the folder itself, then its plain subfolders, their ui/ folders, and
+  # last its own ui/ folder (which may use all of them).
   string(REGEX MATCH "^[^/]+" top "${folder}")
   list(FIND ORVIK_LAYERS "${top}" index)
-  math(EXPR rank "${index} * 2")
-  if(NOT folder STREQUAL top)
+  math(EXPR rank "${index} * 4")
+  if(folder STREQUAL "${top}/ui")
+    math(EXPR rank "${rank} + 3")
+  elseif(folder MATCHES "/ui$")
+    math(EXPR rank "${rank} + 2")
+  elseif(NOT folder STREQUAL top)
     math(EXPR rank "${rank} + 1")
   endif()
   set(${out} ${rank} PARENT_SCOPE)
