@@ -95,11 +95,13 @@ public:
     void Save();
     // Lists the palette files, fills the combo and loads the configured palette: a listed one by
     // its name, else a file given by full path (the combo then shows no item), else the default.
+    // A palette file that cannot be read raises.
     void LoadPaletteList();
     // Loads entry AIndex of the list and refreshes what shows the palette; nothing for an index
     // outside the list. A file that cannot be read raises and leaves the palette as it was.
     void LoadPaletteByIndex(int AIndex);
-    // The user picked entry AItemIndex in the palette combo.
+    // The user picked entry AItemIndex in the palette combo: loads it and saves the settings; errors
+    // of both reach the caller.
     void PaletteChanged(int AItemIndex);
 
 private:
