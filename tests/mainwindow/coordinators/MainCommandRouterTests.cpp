@@ -25,9 +25,12 @@ TEST(MainCommandRouter, RangeTestsHoldExactlyForTheirOrdinals)
         int Last;
     };
     const TCase cases[] = {
-        {"option", IsOptionCommand, 124, 195},         {"pmg", IsPmgCommand, 62, 70},
-        {"dli", IsDliCommand, 71, 73},                  {"dock", IsDockCommand, 222, 226},
-        {"tile set list", IsTileSetListCommand, 160, 164}, {"screen list", IsScreenListCommand, 165, 171},
+        {"option", IsOptionCommand, 124, 195},
+        {"pmg", IsPmgCommand, 62, 70},
+        {"dli", IsDliCommand, 71, 73},
+        {"dock", IsDockCommand, 222, 226},
+        {"tile set list", IsTileSetListCommand, 160, 164},
+        {"screen list", IsScreenListCommand, 165, 171},
         {"world map", IsWorldMapCommand, 172, 179},
     };
     for (const TCase& c : cases)
@@ -70,10 +73,10 @@ TEST(MainCommandRouter, RouteCommandByRange)
 
 TEST(MainCommandRouter, ActionsWithoutButtonOrFeatureDoNotRoute)
 {
-    const TShortcutAction unrouted[] = {saColor0,        saColor15,          saCursorLeft,
-                                        saDrawAtCursor,  saCancelOperation,  saCharacterNext,
-                                        saTileNext,      saPointerSnapCharacterGrid, saCloseToolWindow,
-                                        saCharacterStudioPicker, saTilePreviewDelete};
+    const TShortcutAction unrouted[] = {
+        saColor0, saColor15, saCursorLeft, saDrawAtCursor, saCancelOperation, saCharacterNext,
+        saTileNext, saPointerSnapCharacterGrid, saCloseToolWindow, saCharacterStudioPicker, saTilePreviewDelete,
+    };
     for (TShortcutAction action : unrouted) {
         TMainCommandRoute route;
         EXPECT_FALSE(RouteCommand(action, route)) << Name(action);
