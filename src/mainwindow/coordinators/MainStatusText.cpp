@@ -75,7 +75,7 @@ bool InsideGrid(const TCharacterCellGrid& AGrid, TPoint ACell)
     return ACell.X >= 0 && ACell.Y >= 0 && ACell.X < AGrid.WidthChars() && ACell.Y < AGrid.HeightChars();
 }
 
-// Length of the leading UTF-8 characters of AText, never splitting one.
+// Where the UTF-8 character that ends at AEnd starts.
 std::size_t PreviousCharacterEnd(std::string_view AText, std::size_t AEnd)
 {
     if (AEnd == 0) return 0;

@@ -75,7 +75,7 @@ void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, 
         FSession->SetSelectedWorldMapId(FWorldMapWorkspace->SelectedMapId());
         FSession->SetSelectedWorldScreenId(FWorldMapWorkspace->SelectedScreenId());
     }
-    // The canvas owns the selection being edited; the snapshot takes it from the session.
+    // The snapshot reads the selection from the session; the canvas holds the one being edited.
     if (FUi.CanvasSelection) FSession->SetSelection(FUi.CanvasSelection());
     AManager.PushWithRegion(FSession->LiveDocument(),
                             TUndoPushOptions(AWithProject ? UndoProjectDocuments : UndoPictureDocuments, ADescription));
