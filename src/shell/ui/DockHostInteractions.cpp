@@ -45,7 +45,7 @@ constexpr TDockMenuItem WindowItems[] = {
     {"dock.close", "Zamknij okno", TWorkspaceDockAction::wdaClose},
 };
 
-QString DockMenuText(const char* key, const char* fallback) { return QString::fromStdString(AppText(key, fallback)); }
+QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
 
 void SetTargetColors(QWidget* w, QPalette::ColorRole face, QPalette::ColorRole text)
@@ -78,15 +78,15 @@ void TWorkspaceDockHost::OpenDockMenu(TDockEdge AEdge, std::optional<TWorkWindow
     for (std::size_t i = 0; i < std::size(WindowItems); ++i) {
         if (i == 4) FDockMenu->addSeparator();
         const TWorkspaceDockAction action = WindowItems[i].Action;
-        QAction* item = FDockMenu->addAction(DockMenuText(WindowItems[i].Key, WindowItems[i].Default));
+        QAction* item = FDockMenu->addAction(Qs(AppText(WindowItems[i].Key, WindowItems[i].Default)));
         connect(item, &QAction::triggered, this, [this, id, action] {
             if (OnDockAction) OnDockAction(id, action);
         });
     }
     FDockMenu->addSeparator();
-    connect(FDockMenu->addAction(DockMenuText("dock.size.command", "Rozmiar doku...")), &QAction::triggered, this,
+    connect(FDockMenu->addAction(Qs(AppText("dock.size.command", "Rozmiar doku..."))), &QAction::triggered, this,
             [this, AEdge] { ShowSizeDialog(AEdge); });
-    connect(FDockMenu->addAction(DockMenuText("dock.size.restore", "Przywroc domyslny rozmiar doku")), &QAction::triggered,
+    connect(FDockMenu->addAction(Qs(AppText("dock.size.restore", "Przywroc domyslny rozmiar doku"))), &QAction::triggered,
             this, [this, AEdge] { RestoreDefaultSiteExtent(AEdge); });
     FDockMenu->addSeparator();
     auto* group = new QActionGroup(FDockMenu);
@@ -94,7 +94,7 @@ void TWorkspaceDockHost::OpenDockMenu(TDockEdge AEdge, std::optional<TWorkWindow
     const TDockSiteLayout current = FModel ? FModel->GetSiteState(AEdge).Layout : TDockSiteLayout::dslTabs;
     for (auto [key, fallback, layout] : {std::tuple{"dock.layout.tabs", "Uklad: zakladki", TDockSiteLayout::dslTabs},
                                          {"dock.layout.split", "Uklad: podzielony", TDockSiteLayout::dslSplit}}) {
-        QAction* item = FDockMenu->addAction(DockMenuText(key, fallback));
+        QAction* item = FDockMenu->addAction(Qs(AppText(key, fallback)));
         item->setCheckable(true);
         item->setChecked(layout == current);
         group->addAction(item);
@@ -113,7 +113,7 @@ QWidget* CreateDockSizeDialog(QWidget* AOwner, TDockEdge AEdge, std::int32_t ACu
 {
     const std::int32_t maximum = std::max(AMin, AMax);
     auto* form = new QDialog(AOwner, Qt::Tool);
-    form->setWindowTitle(DockMenuText("dock.size.title", "Rozmiar doku"));
+    form->setWindowTitle(Qs(AppText("dock.size.title", "Rozmiar doku")));
     form->setFixedSize(292, 126);
     QPalette palette = form->palette();
     palette.setColor(QPalette::Window, ThemedColor(QPalette::Button));
@@ -122,8 +122,8 @@ QWidget* CreateDockSizeDialog(QWidget* AOwner, TDockEdge AEdge, std::int32_t ACu
 
     auto* label = Own(form, new QLabel(form));
     label->setObjectName(QStringLiteral("DockExtentLabel"));
-    label->setText(IsHorizontalDockEdge(AEdge) ? DockMenuText("dock.size.height", "Wysokosc doku:")
-                                               : DockMenuText("dock.size.width", "Szerokosc doku:"));
+    label->setText(IsHorizontalDockEdge(AEdge) ? Qs(AppText("dock.size.height", "Wysokosc doku:"))
+                                               : Qs(AppText("dock.size.width", "Szerokosc doku:")));
     label->setGeometry(14, 17, 150, 18);
     // Its text has its own keys, one per kind of site.
     ExcludeFromLocalization(label);
@@ -144,13 +144,13 @@ QWidget* CreateDockSizeDialog(QWidget* AOwner, TDockEdge AEdge, std::int32_t ACu
     ExcludeFromLocalization(range);
     ApplyRetroControlStyle(range);
 
-    auto* ok = Own(form, new QPushButton(DockMenuText("dialog.button.ok", "OK"), form));
+    auto* ok = Own(form, new QPushButton(Qs(AppText("dialog.button.ok", "OK")), form));
     ok->setObjectName(QStringLiteral("DockExtentOkButton"));
     ok->setGeometry(124, 84, 74, 28);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
     ApplyRetroControlStyle(ok);
-    auto* cancel = Own(form, new QPushButton(DockMenuText("common.cancel", "Anuluj"), form));
+    auto* cancel = Own(form, new QPushButton(Qs(AppText("common.cancel", "Anuluj")), form));
     cancel->setObjectName(QStringLiteral("DockExtentCancelButton"));
     cancel->setGeometry(204, 84, 74, 28);
     cancel->setAutoDefault(false);
