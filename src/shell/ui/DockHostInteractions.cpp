@@ -115,10 +115,8 @@ QWidget* CreateDockSizeDialog(QWidget* AOwner, TDockEdge AEdge, std::int32_t ACu
     auto* form = new QDialog(AOwner, Qt::Tool);
     form->setWindowTitle(Qs(AppText("dock.size.title", "Rozmiar doku")));
     form->setFixedSize(292, 126);
-    QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, ThemedColor(QPalette::Button));
-    form->setPalette(palette);
-    form->setAutoFillBackground(true);
+    // The light texts of the retro controls need the dark face in every style.
+    ApplyRetroPanelStyle(form);
 
     auto* label = Own(form, new QLabel(form));
     label->setObjectName(QStringLiteral("DockExtentLabel"));
