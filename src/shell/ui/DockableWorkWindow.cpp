@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -235,7 +236,7 @@ void TDockableWorkWindowAdapter::AttachToDock(QWidget* AParent)
         content->show();
     }
     Refresh();
-    RestoreDockViewStates(states);
+    RestoreViewStates(states);
 }
 
 void TDockableWorkWindowAdapter::DetachFromDock()
@@ -256,7 +257,15 @@ void TDockableWorkWindowAdapter::DetachFromDock()
         content->show();
     }
     Refresh();
-    RestoreDockViewStates(states);
+    RestoreViewStates(states);
+}
+
+// Once now and once more when the moves and layouts around this one have run: item views lay
+// themselves out again when their new panel shows and resizes them, and scroll back to the top.
+void TDockableWorkWindowAdapter::RestoreViewStates(const TDockControlViewStates& AStates)
+{
+    RestoreDockViewStates(AStates);
+    if (FContentControl) QTimer::singleShot(0, FContentControl, [AStates] { RestoreDockViewStates(AStates); });
 }
 
 void TDockableWorkWindowAdapter::PutBackIntoFloatingParent()

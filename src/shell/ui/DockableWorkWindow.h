@@ -15,6 +15,16 @@
 
 namespace orvik {
 
+enum class TDockControlViewKind : std::uint8_t { dcvkScrollBox, dcvkListView, dcvkListBox, dcvkTreeView };
+
+struct TDockControlViewState {
+    QPointer<QWidget> Control;
+    TDockControlViewKind Kind = TDockControlViewKind::dcvkScrollBox;
+    int PrimaryValue = 0;   // horizontal position; selected row or node (-1 none)
+    int SecondaryValue = 0; // vertical position; top row or node (-1 none)
+};
+using TDockControlViewStates = std::vector<TDockControlViewState>;
+
 class IDockableWorkWindow {
 public:
     virtual ~IDockableWorkWindow() = default;
@@ -58,6 +68,7 @@ public:
 
 private:
     void PutBackIntoFloatingParent();
+    void RestoreViewStates(const TDockControlViewStates& AStates);
 
     TWorkWindowId FWindowId;
     QPointer<QWidget> FFloatingForm;
@@ -74,16 +85,6 @@ private:
     TDockableWindowActionProc FRefresh;
     TDockableWindowActionProc FBeforeReparent;
 };
-
-enum class TDockControlViewKind : std::uint8_t { dcvkScrollBox, dcvkListView, dcvkListBox, dcvkTreeView };
-
-struct TDockControlViewState {
-    QPointer<QWidget> Control;
-    TDockControlViewKind Kind = TDockControlViewKind::dcvkScrollBox;
-    int PrimaryValue = 0;   // horizontal position; selected row or node (-1 none)
-    int SecondaryValue = 0; // vertical position; top row or node (-1 none)
-};
-using TDockControlViewStates = std::vector<TDockControlViewState>;
 
 // The control and all its descendants, depth first in child order: scroll areas, report lists
 // (trees without root decoration), item lists and trees.

@@ -595,6 +595,7 @@ bool TMainWindowCoordinator::ToggleFullScreen(QWidget* AForm)
     if (!AForm) return FFullScreen;
     if (!FFullScreen) {
         FFullScreenRestoreBounds = NormalBounds(*AForm);
+        FFullScreenRestoreGeometry = AForm->isMaximized() ? AForm->normalGeometry() : AForm->geometry();
         FFullScreenRestoreMaximized = AForm->isMaximized();
         FFullScreen = true;
         AForm->setWindowState(Qt::WindowFullScreen);
@@ -603,9 +604,9 @@ bool TMainWindowCoordinator::ToggleFullScreen(QWidget* AForm)
         if (FFullScreenRestoreMaximized) {
             AForm->setWindowState(Qt::WindowMaximized);
         } else {
+            // The client area: the frame's size is not known again yet when full screen ends.
             AForm->setWindowState(Qt::WindowNoState);
-            AForm->move(FFullScreenRestoreBounds.topLeft());
-            AForm->resize(FFullScreenRestoreBounds.size());
+            AForm->setGeometry(FFullScreenRestoreGeometry);
         }
     }
     return FFullScreen;

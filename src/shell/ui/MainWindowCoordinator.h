@@ -125,7 +125,8 @@ private:
     void ConnectHost();
 
     bool FFullScreen = false;
-    QRect FFullScreenRestoreBounds;
+    QRect FFullScreenRestoreBounds;   // as stored: the frame's place and the window's size
+    QRect FFullScreenRestoreGeometry; // as Qt puts it back: the client area
     bool FFullScreenRestoreMaximized = false;
     TMainWindowPlacement FMainWindow;
     TWorkWindowPositionStore FPositions;
