@@ -181,7 +181,6 @@ std::string StripShortcutText(std::string_view hint)
         const auto close = text.find(']', open);
         if (close == std::string::npos) break;
         text.erase(open, close - open + 1);
-        text = std::string(TrimSpaces(text));
     }
     if (const auto alt = text.find(" (Alt+"); alt != std::string::npos)
         if (const auto close = text.find(')', alt); close != std::string::npos) text.erase(alt, close - alt + 1);

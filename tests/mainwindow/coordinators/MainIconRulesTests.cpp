@@ -228,6 +228,11 @@ TEST(IconGroups, StackingPutsGroupsUnderOneAnother)
                                                             {ibUndo, 128},     {ibCut, 200},      {ibNew, 500}};
     EXPECT_EQ(TopsOf(all), expected);
 
+    // A group without buttons still takes its room in a new column.
+    std::vector<TIconStackItem> noDrawing = {{ibUndo, TIconGroup::igBlock, 198, 36}};
+    StackIconGroupTops(noDrawing, false);
+    EXPECT_EQ(noDrawing[0].Top, 4 + 36 + 20);
+
     // Hidden buttons keep their places and take no room.
     std::vector<TIconStackItem> shown = SideColumn();
     shown[0].Visible = shown[1].Visible = false;
