@@ -24,5 +24,6 @@ std::unique_ptr<QWidget> BuildWorkWindowSample();
 std::unique_ptr<QWidget> BuildIconPickerWindow();
 std::unique_ptr<QWidget> BuildPalettePickerWindow();
 std::unique_ptr<QWidget> BuildDimensionSpinEditSample();
+std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 
 } // namespace orvik::gallery

@@ -14,6 +14,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"icon-picker", BuildIconPickerWindow},
         {"palette-picker", BuildPalettePickerWindow},
         {"dimension-spin-edit", BuildDimensionSpinEditSample},
+        {"main-form-layout", BuildMainFormLayoutSample},
     };
     return windows;
 }

@@ -48,6 +48,7 @@ void SetBackground(QWidget* widget, TColor color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ToQColor(color));
+    palette.setColor(QPalette::Base, ToQColor(color));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -373,6 +374,8 @@ void CreateWorkspace(QWidget* parent, QHBoxLayout* row, TMainFormLayoutContext& 
     c.ScrollBox->setObjectName("ScrollBox");
     c.ScrollBox->setFrameShape(QFrame::NoFrame);
     c.ScrollBox->setWidgetResizable(false);
+    // The viewport takes its background from the scroll box under some styles.
+    SetBackground(c.ScrollBox, ScrollBoxColor);
     SetBackground(c.ScrollBox->viewport(), ScrollBoxColor);
     centerLayout->addWidget(c.ScrollBox);
     auto* content = new TScrollContent(nullptr, 4);
