@@ -22,8 +22,8 @@ public:
     TMainFormLayoutContext Context;
 };
 
-constexpr TColor SampleSlots[] = {RGBToColor(0, 0, 0),       RGBToColor(180, 100, 30), RGBToColor(230, 220, 120),
-                                  RGBToColor(60, 110, 220),  RGBToColor(200, 60, 60)};
+constexpr TColor SampleSlots[] = {RGBToColor(0, 0, 0), RGBToColor(180, 100, 30), RGBToColor(230, 220, 120),
+                                  RGBToColor(60, 110, 220), RGBToColor(200, 60, 60)};
 
 } // namespace
 
@@ -44,9 +44,9 @@ std::unique_ptr<QWidget> BuildMainFormLayoutSample()
     events.PaintWorkspace = [](TRetroPaintBox* box) {
         QPainter& canvas = *box->Canvas();
         canvas.fillRect(box->rect(), QColor(0x20, 0x40, 0x90));
-        for (int y = 0; y < box->height(); y += 8)
-            canvas.fillRect(0, y, box->width(), 4, QColor(0x30, 0x58, 0xB8));
-        canvas.fillRect(box->width() / 4, box->height() / 3, box->width() / 2, box->height() / 3, QColor(0xE0, 0xA0, 0x40));
+        for (int y = 0; y < box->height(); y += 8) canvas.fillRect(0, y, box->width(), 4, QColor(0x30, 0x58, 0xB8));
+        canvas.fillRect(box->width() / 4, box->height() / 3, box->width() / 2, box->height() / 3,
+                        QColor(0xE0, 0xA0, 0x40));
     };
     events.SlotPaint = [](TRetroPaintBox* box) {
         const int slot = ComponentTag(box);

@@ -32,7 +32,10 @@ bool ToolEnabled(TDrawTool tool, const TModeControlInputs& in)
     return ToolVisible(tool, in) && !(tool == dtCharacterCell && !in.CharacterMode);
 }
 
-std::int32_t Luminance(TColor c) { return (77 * ColorRed(c) + 150 * ColorGreen(c) + 29 * ColorBlue(c)) >> 8; }
+std::int32_t Luminance(TColor c)
+{
+    return (77 * ColorRed(c) + 150 * ColorGreen(c) + 29 * ColorBlue(c)) >> 8;
+}
 
 TColor ShiftColor(TColor c, int amount)
 {
@@ -82,9 +85,12 @@ TModeControlState ComputeModeControlState(const TModeControlInputs& in)
         control.Enabled = ToolEnabled(tool, in);
         if (!control.Enabled) continue;
         const bool selected = tool == state.SelectedTool;
-        if (tool == dtSelect) control.Down = (in.HasSelection && !in.SelectionIsMask) || selected;
-        else if (tool == dtScalpel) control.Down = (in.HasSelection && in.SelectionIsMask) || selected;
-        else control.Down = selected;
+        if (tool == dtSelect)
+            control.Down = (in.HasSelection && !in.SelectionIsMask) || selected;
+        else if (tool == dtScalpel)
+            control.Down = (in.HasSelection && in.SelectionIsMask) || selected;
+        else
+            control.Down = selected;
     }
     // The filled variants show the filled shape tools down instead.
     if (state.SelectedTool == dtRectangle || state.SelectedTool == dtEllipse)

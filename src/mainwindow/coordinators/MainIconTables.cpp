@@ -63,8 +63,7 @@ constexpr TDefaultIconEntry EditIcons[] = {
     {ibRedo, 45, "Ponow ostatnio cofnieta operacje", 58, 198},
     {ibCut, 46, "Wytnij zaznaczenie albo caly obraz", 10, 270},
     {ibCopy, 47, "Kopiuj zaznaczenie albo caly obraz", 58, 270},
-    {ibPaste, 48, "Wklej ze schowka i ustaw myszka miejsce wstawienia; Alt: przezroczystosc wybranego koloru", 10,
-     306},
+    {ibPaste, 48, "Wklej ze schowka i ustaw myszka miejsce wstawienia; Alt: przezroczystosc wybranego koloru", 10, 306},
     {ibMirrorH, 49, "Odbicie lustrzane poziome zaznaczenia albo calego obrazu", 10, 342},
     {ibMirrorV, 50, "Odbicie lustrzane pionowe zaznaczenia albo calego obrazu", 58, 342},
     {ibRollLeft, 51, "Roll w lewo o krok ustawiony w rozszerzeniu", 10, 378},
@@ -75,7 +74,10 @@ constexpr TDefaultIconEntry EditIcons[] = {
     {ibRotateRight, 56, "Obroc w prawo zaznaczenie albo caly obraz", 58, 450},
 };
 
-constexpr std::int32_t RightRow(int row) { return 8 + 44 * row; }
+constexpr std::int32_t RightRow(int row)
+{
+    return 8 + 44 * row;
+}
 
 constexpr TDefaultIconEntry RightIcons[] = {
     {ibInvertMask, 64, "Odwroc maske zaznaczenia albo calego obrazu", 8, RightRow(0)},

@@ -17,8 +17,8 @@ using enum TDrawTool;
 using enum TIconButtonId;
 using TToolSet = std::set<TDrawTool>;
 
-const TToolSet AllTools = {dtSelect, dtMove,  dtPoint,         dtLine,    dtRectangle, dtEllipse,
-                           dtFill,   dtBrush, dtSpray, dtCharacterCell, dtScalpel, dtText};
+const TToolSet AllTools = {dtSelect, dtMove,  dtPoint, dtLine,          dtRectangle, dtEllipse,
+                           dtFill,   dtBrush, dtSpray, dtCharacterCell, dtScalpel,   dtText};
 
 TToolSet ToolsWhere(const TModeControlState& state, bool TToolControlState::*flag)
 {
@@ -75,15 +75,21 @@ TEST(ModeControlState, ToolsFollowWorkspaceModeAndPmgEditing)
         {"graphics, pixel mode: the stamp shows but cannot be used", Graphics(dtCharacterCell), AllTools,
          Without(AllTools, {dtCharacterCell}), dtPoint},
         {"graphics, character mode", Graphics(dtText, true), AllTools, AllTools, dtText},
-        {"world map: select, move, point and fill only; line falls back", worldMap,
-         {dtSelect, dtMove, dtPoint, dtFill}, {dtSelect, dtMove, dtPoint, dtFill}, dtPoint},
-        {"PMG editing: select, move and point only", pmg, {dtSelect, dtMove, dtPoint}, {dtSelect, dtMove, dtPoint},
+        {"world map: select, move, point and fill only; line falls back",
+         worldMap,
+         {dtSelect, dtMove, dtPoint, dtFill},
+         {dtSelect, dtMove, dtPoint, dtFill},
+         dtPoint},
+        {"PMG editing: select, move and point only",
+         pmg,
+         {dtSelect, dtMove, dtPoint},
+         {dtSelect, dtMove, dtPoint},
          dtPoint},
         {"screen layout with characters: no ellipse, no scalpel", layout, Without(AllTools, {dtEllipse, dtScalpel}),
          Without(AllTools, {dtEllipse, dtScalpel}), dtText},
         {"screen layout without characters: no text either", layoutNoCharacters,
-         Without(AllTools, {dtEllipse, dtScalpel, dtText}), Without(AllTools, {dtEllipse, dtScalpel, dtText, dtCharacterCell}),
-         dtPoint},
+         Without(AllTools, {dtEllipse, dtScalpel, dtText}),
+         Without(AllTools, {dtEllipse, dtScalpel, dtText, dtCharacterCell}), dtPoint},
         {"map: ellipse falls back", map, Without(AllTools, {dtEllipse, dtScalpel, dtText}),
          Without(AllTools, {dtEllipse, dtScalpel, dtText}), dtPoint},
         {"tile editor: scalpel falls back, no text", tile, Without(AllTools, {dtScalpel, dtText}),
@@ -122,7 +128,8 @@ TEST(ModeControlState, ButtonFlagsFollowWorkspaceModeAndPmgEditing)
         EXPECT_EQ(s.CharacterControlsEnabled, c.Characters);
         EXPECT_EQ(s.ScreenEffectsEnabled, c.Effects);
         EXPECT_EQ(s.BlockTransformsEnabled, c.Blocks);
-        for (bool visible : {s.AutoMaskVisible, s.RemapColorsVisible, s.GtiaRegistersVisible, s.CharacterAttributeVisible})
+        for (bool visible :
+             {s.AutoMaskVisible, s.RemapColorsVisible, s.GtiaRegistersVisible, s.CharacterAttributeVisible})
             EXPECT_EQ(visible, c.Specials);
     }
 }
@@ -207,9 +214,9 @@ TEST(TopModeButtonStates, EachButtonFollowsItsInputsInTheFixedOrder)
 // ungrouped button that never moves.
 std::vector<TIconStackItem> SideColumn()
 {
-    return {{ibToolPoint, TIconGroup::igDrawing, 24, 36},  {ibToolBrush, TIconGroup::igDrawing, 24, 36},
-            {ibToolLine, TIconGroup::igDrawing, 60, 36},   {ibUndo, TIconGroup::igBlock, 198, 36},
-            {ibCut, TIconGroup::igBlock, 270, 36},         {ibNew, TIconGroup::igNone, 500, 36}};
+    return {{ibToolPoint, TIconGroup::igDrawing, 24, 36}, {ibToolBrush, TIconGroup::igDrawing, 24, 36},
+            {ibToolLine, TIconGroup::igDrawing, 60, 36},  {ibUndo, TIconGroup::igBlock, 198, 36},
+            {ibCut, TIconGroup::igBlock, 270, 36},        {ibNew, TIconGroup::igNone, 500, 36}};
 }
 
 std::map<TIconButtonId, std::int32_t> TopsOf(const std::vector<TIconStackItem>& items)
@@ -247,9 +254,8 @@ TEST(IconGroups, FramesSurroundShownGroupsAndAnEmptyGroupLeavesNone)
 {
     std::vector<TIconStackItem> items = SideColumn();
     StackIconGroupTops(items, true);
-    EXPECT_EQ(ComputeIconGroupFrames(items),
-              (std::vector<TIconGroupFrame>{{TIconGroup::igDrawing, {4, 4, 112, 104}},
-                                            {TIconGroup::igBlock, {4, 108, 112, 244}}}));
+    EXPECT_EQ(ComputeIconGroupFrames(items), (std::vector<TIconGroupFrame>{{TIconGroup::igDrawing, {4, 4, 112, 104}},
+                                                                           {TIconGroup::igBlock, {4, 108, 112, 244}}}));
 
     for (TIconStackItem& item : items)
         if (item.Group == TIconGroup::igDrawing) item.Visible = false;
@@ -315,8 +321,10 @@ TEST(IconMoveController, SnapsToTheGridInsideTheParent)
         bool Moved;
     };
     const TCase cases[] = {
-        {"6 goes up to 8", {6, 0}, {8, 0}, true},     {"5 goes down to 4", {5, 0}, {4, 0}, true},
-        {"2 is a half: up to 4", {0, 2}, {0, 4}, true}, {"1 stays at 0", {1, 1}, {0, 0}, false},
+        {"6 goes up to 8", {6, 0}, {8, 0}, true},
+        {"5 goes down to 4", {5, 0}, {4, 0}, true},
+        {"2 is a half: up to 4", {0, 2}, {0, 4}, true},
+        {"1 stays at 0", {1, 1}, {0, 0}, false},
         {"no further left or up than 0", {-50, -9}, {0, 0}, false},
         {"no further right or down than the client area", {500, 900}, {80, 264}, true},
     };
@@ -392,7 +400,8 @@ TEST(TopBarArrangement, SettingsHelpAndAboutGetValidSeparatePlacesAtAnyWidth)
         }
         for (TIconButtonId a : three)
             for (TIconButtonId b : three) {
-                if (a != b) EXPECT_GE(std::abs(bar.Left(a) - bar.Left(b)), 40) << int(a) << " and " << int(b) << " overlap";
+                if (a == b) continue;
+                EXPECT_GE(std::abs(bar.Left(a) - bar.Left(b)), 40) << int(a) << " and " << int(b) << " overlap";
             }
         EXPECT_LT(bar.Left(ibHelp), bar.Left(ibSettings));
     }
@@ -514,12 +523,21 @@ TEST(BrushQuickControls, PlaceFollowsToolViewAndPatternTools)
         std::int32_t SlotBase;
     };
     const TCase cases[] = {
-        {"line with patterns: pattern box at the left, anchor combo", dtLine, true, true,
-         {false, true, 4, true, false, 206}, 266},
+        {"line with patterns: pattern box at the left, anchor combo",
+         dtLine,
+         true,
+         true,
+         {false, true, 4, true, false, 206},
+         266},
         {"brush: both boxes", dtBrush, true, true, {true, true, 106, false, false, 218}, 278},
         {"brush outside the graphics view: nothing", dtBrush, false, true, {false, false, 106, false, false, 12}, 72},
         {"text without patterns: the info label", dtText, true, false, {false, false, 106, false, true, 206}, 266},
-        {"text with patterns: the pattern controls instead", dtText, true, true, {false, true, 4, true, false, 206}, 266},
+        {"text with patterns: the pattern controls instead",
+         dtText,
+         true,
+         true,
+         {false, true, 4, true, false, 206},
+         266},
         {"line without patterns: nothing", dtLine, true, false, {false, false, 106, false, false, 12}, 72},
         {"point", dtPoint, true, true, {false, false, 106, false, false, 12}, 72},
     };

@@ -35,8 +35,14 @@ constexpr TColor StatusBarColor = RGBToColor(0x20, 0x20, 0x20);
 constexpr TColor LightText = RGBToColor(0xF0, 0xF0, 0xF0);
 constexpr TColor ButtonFaceColor = RGBToColor(0xF0, 0xF0, 0xF0);
 
-std::size_t At(TIconButtonId id) { return static_cast<std::size_t>(id); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::size_t At(TIconButtonId id)
+{
+    return static_cast<std::size_t>(id);
+}
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 TColor FromQColor(const QColor& color)
 {
@@ -119,8 +125,8 @@ void RepaintGlyph(TSpeedButton* button, const TMainFormLayoutContext& context)
 {
     if (button == nullptr || context.IconAtlas == nullptr) return;
     const auto id = static_cast<TIconButtonId>(button->Tag() & 0xFF);
-    PaintIconButton(button, *context.IconAtlas, id, true, button->isEnabled(), context.IconColor,
-                    context.IconColorMode, context.IconIndices[At(id)]);
+    PaintIconButton(button, *context.IconAtlas, id, true, button->isEnabled(), context.IconColor, context.IconColorMode,
+                    context.IconIndices[At(id)]);
 }
 
 TSpeedButton* CreateIconButton(QWidget* parent, TMainFormLayoutContext& context, const TMainFormLayoutEvents& events,
@@ -137,8 +143,8 @@ TSpeedButton* CreateIconButton(QWidget* parent, TMainFormLayoutContext& context,
     std::int32_t left = context.IconLefts[i];
     std::int32_t top = context.IconTops[i];
     std::int32_t size = IconButtonSize;
-    const bool side = area == TIconArea::iaSideTool || area == TIconArea::iaSideFilledShape ||
-                      area == TIconArea::iaSideEdit;
+    const bool side =
+        area == TIconArea::iaSideTool || area == TIconArea::iaSideFilledShape || area == TIconArea::iaSideEdit;
     if (side || area == TIconArea::iaRight) {
         // Places from other layouts that would leave the column go back to the defaults.
         const std::int32_t maxLeft = side ? 80 : 16;
@@ -248,12 +254,13 @@ void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMain
     c.HeightEdit->setGeometry(Off, Off, 52, c.HeightEdit->sizeHint().height());
     c.HeightEdit->setToolTip(Q(AppText("ui.tmainform.heightedit.hint", "Wysokosc nowego obrazu")));
 
-    c.ZoomCombo = NewCombo(top, "MainZoomCombo", Off, Off, 70, AppText("ui.tmainform.mainzoomcombo.hint", "Skala widoku edytora"));
+    c.ZoomCombo = NewCombo(top, "MainZoomCombo", Off, Off, 70,
+                           AppText("ui.tmainform.mainzoomcombo.hint", "Skala widoku edytora"));
     c.ZoomCombo->addItems({"1x", "2x", "4x", "8x", "12x", "16x", "24x", "32x"});
     c.ZoomCombo->setCurrentIndex(2);
 
-    c.GraphicsModeCombo =
-        NewCombo(top, "GraphicsModeCombo", Off, Off, 190, AppText("ui.tmainform.graphicsmodecombo.hint", "Tryb graficzny Atari"));
+    c.GraphicsModeCombo = NewCombo(top, "GraphicsModeCombo", Off, Off, 190,
+                                   AppText("ui.tmainform.graphicsmodecombo.hint", "Tryb graficzny Atari"));
     for (int m = 0; m < AtariGraphicsModeCount; ++m) {
         const auto mode = static_cast<TAtariGraphicsMode>(m);
         if (!IsSelectableGraphicsMode(mode)) continue;
@@ -261,8 +268,9 @@ void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMain
         if (mode == DefaultGraphicsMode()) c.GraphicsModeCombo->setCurrentIndex(c.GraphicsModeCombo->count() - 1);
     }
 
-    c.EditModeCombo = NewCombo(top, "EditModeCombo", Off, Off, 92,
-                               AppText("ui.tmainform.editmodecombo.hint", "Warstwa, na ktorej dziala aktualne narzedzie"));
+    c.EditModeCombo =
+        NewCombo(top, "EditModeCombo", Off, Off, 92,
+                 AppText("ui.tmainform.editmodecombo.hint", "Warstwa, na ktorej dziala aktualne narzedzie"));
     c.EditModeCombo->addItem(Q(AppText("ui.tmainform.editmodecombo.item_0", "Piksele")));
     c.EditModeCombo->addItem(Q(AppText("ui.tmainform.editmodecombo.item_1", "Maska")));
     c.EditModeCombo->setCurrentIndex(0);
@@ -289,18 +297,18 @@ void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMain
 void CreateSideStateControls(QWidget* side, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
 {
     c.ToolCombo = NewCombo(side, "ToolCombo", 12, 438, 160, "");
-    const char* tools[] = {"Zaznacz", "Raczka",  "Punkt", "Linia",   "Prostokat", "Okrag",
+    const char* tools[] = {"Zaznacz",     "Raczka", "Punkt", "Linia",   "Prostokat", "Okrag",
                            "Wypelnienie", "Pedzel", "Spray", "Stempel", "Skalpel",   "Tekst"};
-    const char* toolKeys[] = {"ui.tmainform.toolcombo.item_0",  "ui.tmainform.toolcombo.item_1",
-                              "ui.tmainform.toolcombo.item_2",  "ui.tmainform.toolcombo.item_3",
-                              "ui.tmainform.toolcombo.item_4",  "ui.tmainform.toolcombo.item_5",
-                              "ui.tmainform.toolcombo.item_6",  "ui.tmainform.toolcombo.item_7",
-                              "ui.tmainform.toolcombo.item_8",  "ui.tmainform.toolcombo.item_9",
-                              "ui.tmainform.toolcombo.item_10", "ui.tmainform.toolcombo.item_11"};
+    const char* toolKeys[] = {
+        "ui.tmainform.toolcombo.item_0", "ui.tmainform.toolcombo.item_1",  "ui.tmainform.toolcombo.item_2",
+        "ui.tmainform.toolcombo.item_3", "ui.tmainform.toolcombo.item_4",  "ui.tmainform.toolcombo.item_5",
+        "ui.tmainform.toolcombo.item_6", "ui.tmainform.toolcombo.item_7",  "ui.tmainform.toolcombo.item_8",
+        "ui.tmainform.toolcombo.item_9", "ui.tmainform.toolcombo.item_10", "ui.tmainform.toolcombo.item_11"};
     for (int i = 0; i < DrawToolCount; ++i) c.ToolCombo->addItem(Q(AppText(toolKeys[i], tools[i])));
     c.ToolCombo->setCurrentIndex(static_cast<int>(TDrawTool::dtPoint));
 
-    c.FillShapeCheck = Hidden(new QCheckBox(Q(AppText("ui.tmainform.fillshapecheck.caption", "Pelne")), side), "FillShapeCheck");
+    c.FillShapeCheck =
+        Hidden(new QCheckBox(Q(AppText("ui.tmainform.fillshapecheck.caption", "Pelne")), side), "FillShapeCheck");
     c.FillShapeCheck->setGeometry(12, 612, 92, c.FillShapeCheck->sizeHint().height());
     c.FillShapeCheck->setToolTip(Q(AppText("ui.tmainform.fillshapecheck.hint", "Wypelniaj prostokat i okrag")));
 
@@ -323,7 +331,8 @@ void CreateSideStateControls(QWidget* side, TMainFormLayoutContext& c, const TMa
 
 void CreatePaletteSlots(QWidget* panel, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
 {
-    const QString hint = Q(AppText("ui.tmainform.paletteslot.hint", "Lewy klik: aktywny kolor | Prawy klik: wybierz kolor Atari"));
+    const QString hint =
+        Q(AppText("ui.tmainform.paletteslot.hint", "Lewy klik: aktywny kolor | Prawy klik: wybierz kolor Atari"));
     for (int i = 0; i < 16; ++i) {
         auto* slot = new TRetroPaintBox(panel);
         slot->setObjectName(QStringLiteral("PaletteSlot%1").arg(i));
@@ -432,7 +441,8 @@ void CreateWorkspace(QWidget* parent, QHBoxLayout* row, TMainFormLayoutContext& 
     back->setFocusPolicy(Qt::NoFocus);
     ApplyRetroControlStyle(back);
     back->hide();
-    if (const auto click = events.WorldMapBackClick) QObject::connect(back, &QPushButton::clicked, back, [click] { click(); });
+    if (const auto click = events.WorldMapBackClick)
+        QObject::connect(back, &QPushButton::clicked, back, [click] { click(); });
     c.WorldMapBackButton = back;
 }
 
@@ -440,7 +450,8 @@ std::vector<TSpeedButton*> PanelButtons(QWidget* panel)
 {
     std::vector<TSpeedButton*> buttons;
     if (panel == nullptr) return buttons;
-    for (TSpeedButton* button : panel->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly)) buttons.push_back(button);
+    for (TSpeedButton* button : panel->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
+        buttons.push_back(button);
     return buttons;
 }
 
@@ -485,9 +496,15 @@ Qt::KeyboardModifiers TSpeedButton::ClickModifiers() const
     return FInMouseClick ? FMouseModifiers : QGuiApplication::keyboardModifiers();
 }
 
-std::int32_t TSpeedButton::Tag() const { return ComponentTag(this); }
+std::int32_t TSpeedButton::Tag() const
+{
+    return ComponentTag(this);
+}
 
-std::int32_t TSpeedButton::ParentClientWidth() const { return parentWidget() != nullptr ? parentWidget()->width() : 0; }
+std::int32_t TSpeedButton::ParentClientWidth() const
+{
+    return parentWidget() != nullptr ? parentWidget()->width() : 0;
+}
 
 std::int32_t TSpeedButton::ParentClientHeight() const
 {
@@ -498,8 +515,10 @@ void TSpeedButton::nextCheckState()
 {
     if (OnClickChangesState && !OnClickChangesState(this)) return;
     if (FGroupIndex == 0) return;
-    if (!isChecked()) setChecked(true);
-    else if (FAllowAllUp) setChecked(false);
+    if (!isChecked())
+        setChecked(true);
+    else if (FAllowAllUp)
+        setChecked(false);
 }
 
 void TSpeedButton::ReleaseGroup()
@@ -548,8 +567,8 @@ void TPmgColorSpeedButton::paintEvent(QPaintEvent* event)
     QRect swatch = rect().adjusted(3, 3, -3, -3);
     if (isDown() || isChecked()) swatch.translate(1, 1);
     painter.fillRect(swatch, ToQColor(FIndicatorColor));
-    const int luminance = (299 * ColorRed(FIndicatorColor) + 587 * ColorGreen(FIndicatorColor) +
-                           114 * ColorBlue(FIndicatorColor)) / 1000;
+    const int luminance =
+        (299 * ColorRed(FIndicatorColor) + 587 * ColorGreen(FIndicatorColor) + 114 * ColorBlue(FIndicatorColor)) / 1000;
     painter.setPen(luminance < 140 ? Qt::white : Qt::black);
     painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
@@ -588,15 +607,19 @@ void TSideIconPanel::paintEvent(QPaintEvent* event)
         painter.setPen(ToQColor(colors.Border));
         painter.drawRect(bounds.adjusted(0, 0, -1, -1));
         const std::string caption = frame.Group == TIconGroup::igDrawing ? AppText("toolbar.group.drawing", "Rysowanie")
-                                    : frame.Group == TIconGroup::igBlock ? AppText("toolbar.group.block", "Blokowe")
-                                                                         : AppText("toolbar.group.special", "Specjalne");
+                                    : frame.Group == TIconGroup::igBlock
+                                        ? AppText("toolbar.group.block", "Blokowe")
+                                        : AppText("toolbar.group.special", "Specjalne");
         painter.setPen(ToQColor(colors.Caption));
         const QFontMetrics metrics(bold);
         painter.drawText(bounds.left() + 8, bounds.top() + 4 + metrics.ascent(), Q(caption));
     }
 }
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void TStatusBar::SetPanelText(const QString& text)
 {
@@ -719,7 +742,8 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
     c.PalettePanel->setFixedHeight(42);
     bottomLayout->addWidget(c.PalettePanel);
     bottomLayout->addStretch(1);
-    c.PaletteLabel = NewLabel(c.PalettePanel, "PaletteLabel", AppText("ui.tmainform.palettelabel.caption", "Kolory"), 12, 14);
+    c.PaletteLabel =
+        NewLabel(c.PalettePanel, "PaletteLabel", AppText("ui.tmainform.palettelabel.caption", "Kolory"), 12, 14);
     QFont bold = c.PaletteLabel->font();
     bold.setBold(true);
     c.PaletteLabel->setFont(bold);
@@ -746,8 +770,10 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 void ArrangeTopBarButtons(TMainFormLayoutContext& c, const TSpeedButton::TButtonEvent& refresh)
 {
     const auto repaint = [&](TSpeedButton* button) {
-        if (refresh) refresh(button);
-        else RepaintGlyph(button, c);
+        if (refresh)
+            refresh(button);
+        else
+            RepaintGlyph(button, c);
     };
     std::array<bool, IconButtonCount> exists{};
     for (TIconArea area : {TIconArea::iaTopFile, TIconArea::iaTopView})
@@ -773,9 +799,14 @@ void ArrangeTopBarButtons(TMainFormLayoutContext& c, const TSpeedButton::TButton
     };
     // The thumbnail keeps group 90; the guides have their own, or one would release the other.
     const TToggle toggles[] = {
-        {ibPixelGrid, 92, c.PixelGridVisible}, {ibTileGrid, 91, c.TileGridVisible}, {ibCanvasGuides, 89, c.CanvasGuidesVisible},
-        {ibOverscan, 98, false},               {ibEditMode, 93, false},            {ibViewMode, 94, true},
-        {ibMaskOverlay, 95, true},             {ibFullScreen, 97, false},
+        {ibPixelGrid, 92, c.PixelGridVisible},
+        {ibTileGrid, 91, c.TileGridVisible},
+        {ibCanvasGuides, 89, c.CanvasGuidesVisible},
+        {ibOverscan, 98, false},
+        {ibEditMode, 93, false},
+        {ibViewMode, 94, true},
+        {ibMaskOverlay, 95, true},
+        {ibFullScreen, 97, false},
     };
     for (const TToggle& toggle : toggles)
         if (TSpeedButton* button = c.Button(toggle.Id)) {
@@ -817,10 +848,12 @@ bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* t
         enable(button(id), state.CharacterControlsEnabled);
     for (TIconButtonId id : {ibPmgSettings, ibDliColors}) enable(button(id), state.ScreenEffectsEnabled);
     for (TIconButtonId id : {ibScreenList, ibScreenGraphicsView, ibMapEditor}) enable(button(id), true);
-    for (TIconButtonId id : {ibMirrorH, ibMirrorV, ibRollLeft, ibRollRight, ibRollUp, ibRollDown, ibRotateLeft, ibRotateRight})
+    for (TIconButtonId id :
+         {ibMirrorH, ibMirrorV, ibRollLeft, ibRollRight, ibRollUp, ibRollDown, ibRotateLeft, ibRotateRight})
         enable(button(id), state.BlockTransformsEnabled);
-    const std::pair<TIconButtonId, bool> special[] = {
-        {ibAutoMask, state.AutoMaskVisible}, {ibRemapColors, state.RemapColorsVisible}, {ibGtiaRegisters, state.GtiaRegistersVisible}};
+    const std::pair<TIconButtonId, bool> special[] = {{ibAutoMask, state.AutoMaskVisible},
+                                                      {ibRemapColors, state.RemapColorsVisible},
+                                                      {ibGtiaRegisters, state.GtiaRegistersVisible}};
     for (const auto& [id, visible] : special) {
         show(button(id), visible);
         enable(button(id), visible);
@@ -854,11 +887,28 @@ bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* t
         b->SetDown(state.SelectedTool == tool && state.FillShape);
     }
 
-    for (TIconButtonId id :
-         {ibCharacterPreview, ibCharacterAttribute, ibTileEditor, ibScreenLayoutView, ibPmgSettings, ibDliColors,
-          ibScreenList, ibScreenGraphicsView, ibMapEditor, ibMirrorH, ibMirrorV, ibRollLeft, ibRollRight, ibRollUp,
-          ibRollDown, ibRotateLeft, ibRotateRight, ibAutoMask, ibRemapColors, ibGtiaRegisters, ibToolFilledRectangle,
-          ibToolFilledEllipse})
+    for (TIconButtonId id : {ibCharacterPreview,
+                             ibCharacterAttribute,
+                             ibTileEditor,
+                             ibScreenLayoutView,
+                             ibPmgSettings,
+                             ibDliColors,
+                             ibScreenList,
+                             ibScreenGraphicsView,
+                             ibMapEditor,
+                             ibMirrorH,
+                             ibMirrorV,
+                             ibRollLeft,
+                             ibRollRight,
+                             ibRollUp,
+                             ibRollDown,
+                             ibRotateLeft,
+                             ibRotateRight,
+                             ibAutoMask,
+                             ibRemapColors,
+                             ibGtiaRegisters,
+                             ibToolFilledRectangle,
+                             ibToolFilledEllipse})
         touch(button(id));
     for (int i = 0; i < DrawToolCount; ++i) touch(button(ToolIconButton(static_cast<TDrawTool>(i))));
     return visibilityChanged;
@@ -881,7 +931,8 @@ TPmgQuickControls CreatePmgQuickControls(QWidget* owner, QWidget* parent, const 
         const std::string name = (i < 4 ? "P" : "M") + std::to_string(i % 4);
         auto* button = new TPmgColorSpeedButton(parent);
         button->setObjectName(Q("PmgQuick" + name + "Button"));
-        const std::string key = "ui.tmainform.pmgquick" + std::string(i < 4 ? "p" : "m") + std::to_string(i % 4) + "button";
+        const std::string key =
+            "ui.tmainform.pmgquick" + std::string(i < 4 ? "p" : "m") + std::to_string(i % 4) + "button";
         const std::string caption = AppText(key + ".caption", name);
         button->setText(Q(caption));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -903,8 +954,8 @@ TPmgQuickControls CreatePmgQuickControls(QWidget* owner, QWidget* parent, const 
     solo->resize(42, 22);
     solo->setAutoRaise(true);
     solo->SetAllowAllUp(true);
-    solo->setToolTip(Q(AppText("ui.tmainform.pmgquicksolobutton.hint", "Pokaz tylko aktywny obiekt PMG w podgladzie") +
-                       " (Alt+0)"));
+    solo->setToolTip(
+        Q(AppText("ui.tmainform.pmgquicksolobutton.hint", "Pokaz tylko aktywny obiekt PMG w podgladzie") + " (Alt+0)"));
     SetTextColor(solo, LightText);
     solo->OnClick = soloClick;
     controls.SoloButton = solo;
@@ -913,8 +964,10 @@ TPmgQuickControls CreatePmgQuickControls(QWidget* owner, QWidget* parent, const 
 
 void SetPanelIconGroups(QWidget* panel, const TIconGroupMap& groups)
 {
-    if (auto* side = qobject_cast<TSideIconPanel*>(panel)) side->SetIconGroups(groups);
-    else if (panel != nullptr) panel->update();
+    if (auto* side = qobject_cast<TSideIconPanel*>(panel))
+        side->SetIconGroups(groups);
+    else if (panel != nullptr)
+        panel->update();
 }
 
 void ApplyIconPositionsAndGroups(QWidget* panel, const TIconPositionMap& lefts, const TIconPositionMap& tops,

@@ -307,9 +307,8 @@ void ArrangeTopBarButtons(TMainFormLayoutContext& context, const TSpeedButton::T
 // Applies a mode state to the buttons and the tool combo (which announces nothing); the tool
 // buttons' enabled flags also go to logicalEnabled. Every touched button is refreshed. Returns
 // whether a button was shown or hidden.
-bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* toolCombo,
-                                    const TIconButtonMap& buttons, TIconButtonEnabledMap& logicalEnabled,
-                                    const TSpeedButton::TButtonEvent& refresh);
+bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* toolCombo, const TIconButtonMap& buttons,
+                                    TIconButtonEnabledMap& logicalEnabled, const TSpeedButton::TButtonEvent& refresh);
 
 struct TPmgQuickControls {
     QLabel* Label = nullptr;

@@ -23,9 +23,15 @@ namespace orvik::main_ui_shell_cpp {
 
 using enum TIconButtonId;
 
-QString QStr(const std::string& text) { return QString::fromStdString(text); }
+QString QStr(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
-std::size_t IdSlot(TIconButtonId id) { return static_cast<std::size_t>(id); }
+std::size_t IdSlot(TIconButtonId id)
+{
+    return static_cast<std::size_t>(id);
+}
 
 TIconButtonId IdOf(const TSpeedButton* button)
 {
@@ -98,7 +104,10 @@ std::string PmgButtonKey(int index)
     return "ui.tmainform.pmgquick" + std::string(index < 4 ? "p" : "m") + std::to_string(index % 4) + "button";
 }
 
-std::string PmgButtonName(int index) { return (index < 4 ? "P" : "M") + std::to_string(index % 4); }
+std::string PmgButtonName(int index)
+{
+    return (index < 4 ? "P" : "M") + std::to_string(index % 4);
+}
 
 void SetCaptionColor(QWidget* widget, const QColor& color)
 {
@@ -180,8 +189,12 @@ void TMainUiShell::AssignLayoutEvents(TMainFormLayoutEvents& events)
 {
     events.IconButtonClick = [this](TSpeedButton* button) { IconButtonClick(button); };
     events.IconButtonClickChangesState = [this](TSpeedButton* button) { return IconButtonClickChangesState(button); };
-    events.IconButtonMouseDown = [this](TSpeedButton* button, QMouseEvent* event) { IconButtonMouseDown(button, event); };
-    events.IconButtonMouseMove = [this](TSpeedButton* button, QMouseEvent* event) { IconButtonMouseMove(button, event); };
+    events.IconButtonMouseDown = [this](TSpeedButton* button, QMouseEvent* event) {
+        IconButtonMouseDown(button, event);
+    };
+    events.IconButtonMouseMove = [this](TSpeedButton* button, QMouseEvent* event) {
+        IconButtonMouseMove(button, event);
+    };
     events.IconButtonMouseUp = [this](TSpeedButton* button, QMouseEvent* event) { IconButtonMouseUp(button, event); };
     events.RefreshIconButton = [this](TSpeedButton* button) { RefreshButton(button); };
     events.DrawStatusPanel = [this](TStatusBar* bar, QPainter& canvas, const QRect& panel) {
@@ -248,13 +261,14 @@ void TMainUiShell::IconButtonMouseDown(TSpeedButton* button, QMouseEvent* event)
         FPointerHook = TAppEvents::Instance().AddPointerHook(
             [this](QWidget&, QEvent& pointerEvent) { return PointerDuringMove(pointerEvent); });
         button->raise();
-        ShowStatusText(AppText("status.icon.moving",
-                               "Przesuwanie ikony: przyciaganie do siatki 4x4, pusc mysz aby zapisac."));
+        ShowStatusText(
+            AppText("status.icon.moving", "Przesuwanie ikony: przyciaganie do siatki 4x4, pusc mysz aby zapisac."));
         return;
     }
     if (event->button() == Qt::RightButton && !(modifiers & Qt::ControlModifier)) {
         const TIconButtonId id = IdOf(button);
-        if (GetLogicalEnabled(id) && IconButtonHasOptions(id) && FEvents.OnShowExtension) FEvents.OnShowExtension(button);
+        if (GetLogicalEnabled(id) && IconButtonHasOptions(id) && FEvents.OnShowExtension)
+            FEvents.OnShowExtension(button);
     }
 }
 
@@ -350,7 +364,10 @@ TSpeedButton* TMainUiShell::GetButton(TIconButtonId id) const
     return IdSlot(id) < FButtons.size() ? FButtons[IdSlot(id)] : nullptr;
 }
 
-TSpeedButton* TMainUiShell::GetToolButton(TDrawTool tool) const { return FToolButtons[static_cast<std::size_t>(tool)]; }
+TSpeedButton* TMainUiShell::GetToolButton(TDrawTool tool) const
+{
+    return FToolButtons[static_cast<std::size_t>(tool)];
+}
 
 bool TMainUiShell::GetLogicalEnabled(TIconButtonId id) const
 {
@@ -367,7 +384,10 @@ TIconButtonId TMainUiShell::StorageButtonId(TIconButtonId id) const
     return FStorageResolver ? FStorageResolver(id) : id;
 }
 
-void TMainUiShell::ClearGlyphCache() { FGlyphCache.fill({}); }
+void TMainUiShell::ClearGlyphCache()
+{
+    FGlyphCache.fill({});
+}
 
 void TMainUiShell::RefreshButton(TSpeedButton* button, TIconButtonId storageId)
 {
@@ -430,7 +450,10 @@ bool TMainUiShell::ButtonAvailable(TIconButtonId id) const
     return button != nullptr && button->isEnabled() && GetLogicalEnabled(id);
 }
 
-void TMainUiShell::SetPmgSettingsButtonDown(bool down) { SetButtonDown(ibPmgSettings, down, StorageButtonId(ibPmgSettings)); }
+void TMainUiShell::SetPmgSettingsButtonDown(bool down)
+{
+    SetButtonDown(ibPmgSettings, down, StorageButtonId(ibPmgSettings));
+}
 
 bool TMainUiShell::CustomizeButton(QWidget* owner, TSpeedButton* button, TIconButtonId storageId)
 {
@@ -464,9 +487,12 @@ void TMainUiShell::UpdateButtonGroup(TSpeedButton* button)
 {
     QWidget* parent = button->parentWidget();
     TIconGroup group;
-    if (parent != nullptr && parent == FRightPanel) group = TIconGroup::igSpecial;
-    else if (parent != nullptr && parent == FSidePanel) group = DefaultIconGroup(IdOf(button));
-    else return;
+    if (parent != nullptr && parent == FRightPanel)
+        group = TIconGroup::igSpecial;
+    else if (parent != nullptr && parent == FSidePanel)
+        group = DefaultIconGroup(IdOf(button));
+    else
+        return;
     FGroups[IdSlot(IdOf(button))] = group;
     if (group != TIconGroup::igNone) SetPanelIconGroups(parent, FGroups);
 }
@@ -495,7 +521,10 @@ bool TMainUiShell::EndMove(TSpeedButton* button)
     return true;
 }
 
-TSpeedButton* TMainUiShell::MoveButton() const { return static_cast<TSpeedButton*>(FMove.Button()); }
+TSpeedButton* TMainUiShell::MoveButton() const
+{
+    return static_cast<TSpeedButton*>(FMove.Button());
+}
 
 bool TMainUiShell::ApplyModeControlState(const TModeControlState& state, QComboBox* toolCombo)
 {
@@ -509,7 +538,9 @@ void TMainUiShell::UpdateShortcutHints(const TShortcutProfileManager* profiles)
 {
     if (profiles == nullptr) return;
     const TShortcutProfile* profile = profiles->ActiveProfile();
-    const auto bindings = [profile](TShortcutAction action) { return TShortcutProfile::GetBindingsText(profile, action); };
+    const auto bindings = [profile](TShortcutAction action) {
+        return TShortcutProfile::GetBindingsText(profile, action);
+    };
 
     if (FPmgEditLabel) FPmgEditLabel->setText(QStr(AppText("ui.tmainform.pmgquicklabel.caption", "P/M")));
     for (int i = 0; i < 8; ++i)
@@ -544,8 +575,8 @@ void TMainUiShell::UpdateShortcutHints(const TShortcutProfileManager* profiles)
             button->setToolTip(QStr(AppendActionShortcutText(button->toolTip().toStdString(), bindings(action))));
         }
     if (FPmgSoloButton)
-        FPmgSoloButton->setToolTip(
-            QStr(AppendActionShortcutText(FPmgSoloButton->toolTip().toStdString(), bindings(TShortcutAction::saPmgSolo))));
+        FPmgSoloButton->setToolTip(QStr(
+            AppendActionShortcutText(FPmgSoloButton->toolTip().toStdString(), bindings(TShortcutAction::saPmgSolo))));
 }
 
 void TMainUiShell::InvalidatePanels()
@@ -627,7 +658,8 @@ void TMainUiShell::UpdateBrushQuickControls(TDrawTool tool, bool graphicsViewAct
     if (FBrushDefinition != nullptr && FBrushPatternPreview) {
         FBrushPatternPreview->setVisible(plan.PatternPreviewVisible);
         FBrushPatternPreview->move(plan.PatternPreviewLeft, FBrushPatternPreview->y());
-        FBrushPatternPreview->setToolTip(QStr(AppText("brush.pattern", "Wzor") + ": " + PatternName(*FBrushDefinition)));
+        FBrushPatternPreview->setToolTip(
+            QStr(AppText("brush.pattern", "Wzor") + ": " + PatternName(*FBrushDefinition)));
         FBrushPatternPreview->update();
     }
     if (FDrawingPatternAnchorCombo) {
@@ -640,9 +672,9 @@ void TMainUiShell::UpdateBrushQuickControls(TDrawTool tool, bool graphicsViewAct
             combo->addItems(items);
         }
         combo->setVisible(plan.AnchorComboVisible);
-        combo->setCurrentIndex(FDrawingPatternState != nullptr && FDrawingPatternState->Anchor() == TBrushPatternAnchor::bpaStroke
-                                   ? 1
-                                   : 0);
+        combo->setCurrentIndex(
+            FDrawingPatternState != nullptr && FDrawingPatternState->Anchor() == TBrushPatternAnchor::bpaStroke ? 1
+                                                                                                                : 0);
         combo->setEnabled(FDrawingPatternState != nullptr);
         if (FBrushPatternPreview) FBrushPatternPreview->setEnabled(true);
         FUpdatingDrawingPatternControls = false;
@@ -657,7 +689,8 @@ void TMainUiShell::SetTextToolQuickInfo(const std::string& text)
     if (!FTextToolInfoLabel) return;
     const QString caption = QStr(text);
     // The label cuts a long text with an ellipsis at its end.
-    const QString shown = FTextToolInfoLabel->fontMetrics().elidedText(caption, Qt::ElideRight, FTextToolInfoLabel->width());
+    const QString shown =
+        FTextToolInfoLabel->fontMetrics().elidedText(caption, Qt::ElideRight, FTextToolInfoLabel->width());
     if (FTextToolInfoLabel->text() != shown) FTextToolInfoLabel->setText(shown);
     FTextToolInfoLabel->setToolTip(caption);
 }
@@ -680,7 +713,8 @@ void TMainUiShell::BrushPreviewPaint(TRetroPaintBox* box)
     canvas->setPen(ThemedColor(QPalette::ButtonText));
     const bool pattern = ComponentTag(box) == 1;
     const std::string caption = pattern ? AppText("brush.pattern", "Wzor") : AppText("brush.shape", "Ksztalt");
-    canvas->drawText(QRect(4, 0, 54, client.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QStr(caption));
+    canvas->drawText(QRect(4, 0, 54, client.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QStr(caption));
     if (FBrushDefinition == nullptr || !FBrushHooks.PaintBrushPreview) return;
     std::unique_ptr<TBrushDefinition> clone = FBrushDefinition->Clone();
     if (pattern) {
@@ -722,7 +756,8 @@ void TMainUiShell::AnchorComboChange()
 {
     if (FUpdatingDrawingPatternControls || FDrawingPatternState == nullptr || !FDrawingPatternAnchorCombo) return;
     const int index = FDrawingPatternAnchorCombo->currentIndex();
-    if (index >= 0) FDrawingPatternState->SetAnchor(index == 0 ? TBrushPatternAnchor::bpaCanvas : TBrushPatternAnchor::bpaStroke);
+    if (index >= 0)
+        FDrawingPatternState->SetAnchor(index == 0 ? TBrushPatternAnchor::bpaCanvas : TBrushPatternAnchor::bpaStroke);
     if (FOnBrushChanged) FOnBrushChanged(FDrawingPatternAnchorCombo.data());
     if (FOnBrushSave) FOnBrushSave();
 }
@@ -825,8 +860,10 @@ void TMainUiShell::StatusBarMouseDown(TStatusBar* statusBar, QMouseEvent* event)
 void TMainUiShell::StatusItemClick(QAction* item)
 {
     const auto status = static_cast<TStatusInfoItem>(item->data().toInt());
-    if (FStatusItems.Contains(status)) FStatusItems.Exclude(status);
-    else FStatusItems.Include(status);
+    if (FStatusItems.Contains(status))
+        FStatusItems.Exclude(status);
+    else
+        FStatusItems.Include(status);
     UpdateStatusChecks();
     if (FOnStatusItemsChanged) FOnStatusItemsChanged(FStatusItems);
     if (FOnStatusSave) FOnStatusSave();
@@ -845,7 +882,8 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     canvas.setFont(statusBar->font());
     canvas.setPen(QColor(240, 240, 240));
     const QRect text = panel.adjusted(6, 0, -6, 0);
-    const QString shown = QFontMetrics(statusBar->font()).elidedText(statusBar->PanelText(), Qt::ElideRight, text.width());
+    const QString shown =
+        QFontMetrics(statusBar->font()).elidedText(statusBar->PanelText(), Qt::ElideRight, text.width());
     canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 

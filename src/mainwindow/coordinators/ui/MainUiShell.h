@@ -148,7 +148,8 @@ public:
                                   std::function<void(QObject* sender)> onChanged, std::function<void()> onSave);
     void SetBrushHooks(TMainUiBrushHooks hooks) { FBrushHooks = std::move(hooks); }
     void UpdateBrushQuickControls(TDrawTool tool, bool graphicsViewActive, std::int32_t slotBaseLeft,
-                                  const TPaletteSlotControls& slotPanels, QLabel* paletteLabel, bool patternToolsAvailable);
+                                  const TPaletteSlotControls& slotPanels, QLabel* paletteLabel,
+                                  bool patternToolsAvailable);
     void SetTextToolQuickInfo(const std::string& text);
     TRetroPaintBox* BrushShapePreview() const { return FBrushShapePreview; }
     TRetroPaintBox* BrushPatternPreview() const { return FBrushPatternPreview; }

@@ -107,8 +107,12 @@ TEST(MainUiShell, ClicksExecuteAndRightClicksOpenOnlyExtensionsThatExist)
         {"a click executes", ibNew, {}, Qt::LeftButton, {ibNew}, {}},
         {"a tool click executes", ibToolLine, {}, Qt::LeftButton, {ibToolLine}, {}},
         {"Ctrl+click outside developer mode does nothing", ibNew, Qt::ControlModifier, Qt::LeftButton, {}, {}},
-        {"Ctrl+Shift+click outside developer mode does nothing", ibToolBrush,
-         Qt::ControlModifier | Qt::ShiftModifier, Qt::LeftButton, {}, {}},
+        {"Ctrl+Shift+click outside developer mode does nothing",
+         ibToolBrush,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         Qt::LeftButton,
+         {},
+         {}},
         {"right click on a button with options", ibZoom, {}, Qt::RightButton, {}, {ibZoom}},
         {"right click on a button without options", ibNew, {}, Qt::RightButton, {}, {}},
         {"Ctrl+right click", ibZoom, Qt::ControlModifier, Qt::RightButton, {}, {}},
@@ -322,8 +326,8 @@ TEST(MainUiShell, DeveloperCtrlAltDragSnapsToTheGridInsideTheColumn)
     EXPECT_EQ(dragTo(5000), panel->width() - brush->width());
     EXPECT_EQ(dragTo(-300), 0);
     // A move that reaches another widget is followed too.
-    QMouseEvent stray(QEvent::MouseMove, QPointF(1, 1), QPointF(panel->mapToGlobal(start + QPoint(13, 0))), Qt::NoButton,
-                      Qt::LeftButton, {});
+    QMouseEvent stray(QEvent::MouseMove, QPointF(1, 1), QPointF(panel->mapToGlobal(start + QPoint(13, 0))),
+                      Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(window.Form.get(), &stray);
     EXPECT_EQ(brush->x(), 12);
     EXPECT_EQ(dragTo(9), 8);
@@ -340,10 +344,12 @@ TEST(MainUiShell, DeveloperCtrlAltDragSnapsToTheGridInsideTheColumn)
     EXPECT_NE(ReadTextFile(window.LayoutFile()).Text.find("tool_brush.left=8"), std::string::npos);
     const std::vector<std::string> expectedTexts = {
         "Przesuwanie ikony: przyciaganie do siatki 4x4, pusc mysz aby zapisac.",
-        "Ikona: X=8, Y=" + std::to_string(topDuring), "Ikona: X=4, Y=" + std::to_string(topDuring),
+        "Ikona: X=8, Y=" + std::to_string(topDuring),
+        "Ikona: X=4, Y=" + std::to_string(topDuring),
         "Ikona: X=0, Y=" + std::to_string(topDuring),
         "Ikona: X=" + std::to_string(panel->width() - brush->width()) + ", Y=" + std::to_string(topDuring),
-        "Ikona: X=0, Y=" + std::to_string(topDuring), "Ikona: X=12, Y=" + std::to_string(topDuring),
+        "Ikona: X=0, Y=" + std::to_string(topDuring),
+        "Ikona: X=12, Y=" + std::to_string(topDuring),
         "Ikona: X=8, Y=" + std::to_string(topDuring)};
     EXPECT_EQ(window.StatusTexts, expectedTexts);
     EXPECT_EQ(window.StatusResets, 1);
@@ -515,8 +521,8 @@ TEST(MainUiShell, QuickControlsFollowTheTool)
             SCOPED_TRACE(std::to_string(int(tool)) + (patterns ? " with patterns" : " without"));
             const TBrushQuickControlsPlan plan = PlanBrushQuickControls(tool, true, patterns);
             const int base = PaletteSlotBaseLeft(tool, true, patterns);
-            window.Shell.UpdateBrushQuickControls(tool, true, base, window.Context.SlotPanels, window.Context.PaletteLabel,
-                                                  patterns);
+            window.Shell.UpdateBrushQuickControls(tool, true, base, window.Context.SlotPanels,
+                                                  window.Context.PaletteLabel, patterns);
             EXPECT_EQ(!shape->isHidden(), plan.ShapePreviewVisible);
             EXPECT_EQ(!patternBox->isHidden(), plan.PatternPreviewVisible);
             EXPECT_EQ(patternBox->x(), plan.PatternPreviewLeft);
@@ -530,7 +536,8 @@ TEST(MainUiShell, QuickControlsFollowTheTool)
     EXPECT_TRUE(changed.empty()) << "updating the controls announces nothing";
     EXPECT_EQ(saves, 0);
 
-    window.Shell.UpdateBrushQuickControls(dtBrush, true, 278, window.Context.SlotPanels, window.Context.PaletteLabel, true);
+    window.Shell.UpdateBrushQuickControls(dtBrush, true, 278, window.Context.SlotPanels, window.Context.PaletteLabel,
+                                          true);
     QTest::mouseClick(patternBox, Qt::RightButton);
     EXPECT_EQ(opened, std::vector<std::string>{"patterns"});
     EXPECT_TRUE(changed.empty()) << "a cancelled library editor fires nothing";
@@ -543,15 +550,18 @@ TEST(MainUiShell, QuickControlsFollowTheTool)
     EXPECT_EQ(opened.back(), "quick shapes");
     EXPECT_EQ(changed, std::vector<QObject*>{shape});
     EXPECT_EQ(saves, 2);
-    window.Shell.UpdateBrushQuickControls(dtBrush, true, 278, window.Context.SlotPanels, window.Context.PaletteLabel, true);
+    window.Shell.UpdateBrushQuickControls(dtBrush, true, 278, window.Context.SlotPanels, window.Context.PaletteLabel,
+                                          true);
     EXPECT_EQ(shape->toolTip(), "Ksztalt: Romb");
 
-    window.Shell.UpdateBrushQuickControls(dtLine, true, 266, window.Context.SlotPanels, window.Context.PaletteLabel, true);
+    window.Shell.UpdateBrushQuickControls(dtLine, true, 266, window.Context.SlotPanels, window.Context.PaletteLabel,
+                                          true);
     QTest::keyClick(anchor, Qt::Key_Down);
     EXPECT_EQ(pattern.Anchor(), TBrushPatternAnchor::bpaStroke);
     EXPECT_EQ(changed.back(), anchor);
     EXPECT_EQ(saves, 3);
-    window.Shell.UpdateBrushQuickControls(dtLine, true, 266, window.Context.SlotPanels, window.Context.PaletteLabel, true);
+    window.Shell.UpdateBrushQuickControls(dtLine, true, 266, window.Context.SlotPanels, window.Context.PaletteLabel,
+                                          true);
     EXPECT_EQ(anchor->currentIndex(), 1);
     EXPECT_EQ(saves, 3);
 
@@ -566,8 +576,8 @@ TEST(MainUiShell, PmgQuickButtonsPickObjectsAndSolo)
     TBuiltWindow window(false);
     std::vector<int> objects;
     int solos = 0;
-    window.Shell.CreatePmgQuickControls(window.Form.get(), window.Context.PalettePanel, [&] { ++solos; },
-                                        [&](int index) { objects.push_back(index); });
+    window.Shell.CreatePmgQuickControls(
+        window.Form.get(), window.Context.PalettePanel, [&] { ++solos; }, [&](int index) { objects.push_back(index); });
     std::array<TColor, 8> colors{};
     colors[2] = RGBToColor(200, 0, 0);
     window.Shell.UpdatePmgQuickControls(420, 2, colors, false, true);
