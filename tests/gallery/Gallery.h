@@ -27,5 +27,6 @@ std::unique_ptr<QWidget> BuildDimensionSpinEditSample();
 std::unique_ptr<QWidget> BuildDockHostSample();
 std::unique_ptr<QWidget> BuildDockMenuSample();
 std::unique_ptr<QWidget> BuildDockSizeDialog();
+std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 
 } // namespace orvik::gallery

@@ -17,6 +17,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dock-host", BuildDockHostSample},
         {"dock-menu", BuildDockMenuSample},
         {"dock-size-dialog", BuildDockSizeDialog},
+        {"main-form-layout", BuildMainFormLayoutSample},
     };
     return windows;
 }
