@@ -12,16 +12,6 @@
 
 namespace orvik {
 
-std::string MainWindowCaption(std::string_view AFileName)
-{
-    std::string caption(ApplicationTitle);
-    if (AFileName.empty()) return caption;
-    const std::size_t separator = AFileName.find_last_of('/');
-    std::string_view part = separator == std::string_view::npos ? AFileName : AFileName.substr(separator + 1);
-    if (part.empty()) part = AFileName;
-    return caption + " - " + std::string(part);
-}
-
 TMainForm::TMainForm(QWidget* AParent)
     : QMainWindow(AParent), FDocument(NewScreenViewDocument()), FViewWindow(new TScreenViewWindow(FDocument, this))
 {

@@ -2,6 +2,7 @@
 // The main window. For now it frames the screen view around one picture; the editor's controls
 // and coordinators join it later.
 #include "canvas/ui/ScreenViewWindow.h"
+#include "mainwindow/coordinators/MainStatusText.h"
 
 #include <QMainWindow>
 
@@ -9,12 +10,6 @@
 #include <string_view>
 
 namespace orvik {
-
-inline constexpr std::string_view ApplicationTitle = "Orvik 0.51";
-
-// "Orvik 0.51", or "Orvik 0.51 - " and the file part of the name (the whole name when that part is
-// empty). The caption is a literal, never a keyed text.
-std::string MainWindowCaption(std::string_view AFileName);
 
 class TMainForm : public QMainWindow {
     Q_OBJECT

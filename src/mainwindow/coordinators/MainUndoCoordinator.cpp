@@ -1,0 +1,223 @@
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+
+#include "mainwindow/WorkspaceStateController.h"
+#include "model/EditorSession.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/Errors.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+
+#include <memory>
+
+namespace orvik {
+
+// What a failed step must put back: the session (picture, documents, settings, project and its
+// active screen), the world-map workspace, the canvas selection and the workspace.
+struct TMainUndoCoordinator::TRollback {
+    std::unique_ptr<TUndoState> Live;
+    std::uint8_t MaxPixelValue = 3;
+    TEditorDocumentSettings Settings;
+    std::unique_ptr<TScreenWorldProject> Project;
+    std::uint32_t ActiveScreenId = 0;
+    std::uint32_t SessionWorldMapId = 0;
+    std::uint32_t SessionWorldScreenId = 0;
+    std::uint32_t SelectedMapId = 0;
+    std::uint32_t SelectedScreenId = 0;
+    TWorldMapViewState ViewState;
+    std::uint32_t ReturnMapId = 0;
+    std::uint32_t ReturnScreenId = 0;
+    std::uint32_t ScreenPreviewMapId = 0;
+    TEditorWorkspaceState WorkspaceState = TEditorWorkspaceState::ewsGraphics;
+    bool HasCanvasSelection = false;
+    TSelectionRegion CanvasSelection;
+};
+
+TMainUndoCoordinator::TMainUndoCoordinator(TEditorSession* ASession, TWorldMapWorkspaceController* AWorldMapWorkspace,
+                                           TWorkspaceStateController* AWorkspaceState)
+    : FSession(ASession), FWorldMapWorkspace(AWorldMapWorkspace), FWorkspaceState(AWorkspaceState)
+{
+    if (ASession == nullptr || AWorldMapWorkspace == nullptr || AWorkspaceState == nullptr)
+        throw EArgumentNilException("Koordynator Undo wymaga kompletnego stanu dokumentu.");
+}
+
+void TMainUndoCoordinator::ConfigureRuntime(const TMainUndoUiPort& AUi)
+{
+    FUi = AUi;
+    FRuntimeConfigured = true;
+}
+
+std::string TMainUndoCoordinator::QueryUndoDescription() const
+{
+    std::string description;
+    if (FUi.QueryDescription) FUi.QueryDescription(description);
+    return description;
+}
+
+void TMainUndoCoordinator::PushUndo()
+{
+    if (FCaptureSuppressed) return;
+    // A new change makes the undone steps unreachable.
+    FSession->RedoManager().Clear();
+    PushState(FSession->UndoManager(), FWorkspaceState->IsWorldMap(), QueryUndoDescription());
+}
+
+void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
+{
+    if (FCaptureSuppressed) return;
+    FSession->RedoManager().Clear();
+    PushState(FSession->UndoManager(), true, ADescription);
+}
+
+void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription)
+{
+    if (AWithProject) {
+        // The project copy must hold the live screen.
+        if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
+        FSession->SetSelectedWorldMapId(FWorldMapWorkspace->SelectedMapId());
+        FSession->SetSelectedWorldScreenId(FWorldMapWorkspace->SelectedScreenId());
+    }
+    // The snapshot reads the selection from the session; the canvas holds the one being edited.
+    if (FUi.CanvasSelection) FSession->SetSelection(FUi.CanvasSelection());
+    AManager.PushWithRegion(FSession->LiveDocument(),
+                            TUndoPushOptions(AWithProject ? UndoProjectDocuments : UndoPictureDocuments, ADescription));
+}
+
+void TMainUndoCoordinator::UndoSteps(int ACount) { Step(FSession->UndoManager(), FSession->RedoManager(), ACount); }
+
+void TMainUndoCoordinator::RedoSteps(int ACount) { Step(FSession->RedoManager(), FSession->UndoManager(), ACount); }
+
+void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount)
+{
+    for (int i = 0; i < ACount; ++i) {
+        const TUndoState* state = AFrom.Newest();
+        if (state == nullptr) return;
+        // The state stays on its stack until it has been written back, so a failure loses no step.
+        const TRollback rollback = TakeRollback();
+        bool pushed = false;
+        try {
+            PushState(ATo, state->ScreenWorldProject != nullptr, state->Description);
+            pushed = true;
+            RestoreState(*state);
+        } catch (...) {
+            if (pushed) ATo.TakeBack();
+            RollBack(rollback);
+            throw;
+        }
+        AFrom.Pop();
+        FSession->SetModified(true);
+    }
+}
+
+void TMainUndoCoordinator::RestoreState(const TUndoState& AState)
+{
+    if (!FRuntimeConfigured) throw EInvalidOperation("Koordynator Undo nie zostal polaczony z obszarem roboczym.");
+    if (FUi.CanvasFreeMoveBlock) FUi.CanvasFreeMoveBlock();
+    if (FUi.CanvasSetPastePreview) FUi.CanvasSetPastePreview(false);
+
+    // The session writes the picture, documents and selection, and with a project copy also the
+    // project, its active screen and the world-map choice.
+    FSession->RestoreUndoState(AState);
+    if (FUi.CanvasTakeSelection) FUi.CanvasTakeSelection(FSession->Selection());
+    const bool withProject = AState.ScreenWorldProject != nullptr;
+    if (withProject) {
+        FWorldMapWorkspace->SetSelectedMapId(AState.SelectedWorldMapId);
+        FWorldMapWorkspace->SetSelectedScreenId(AState.SelectedWorldScreenId);
+    }
+
+    if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
+    if (FUi.ShowImageSize) FUi.ShowImageSize(FSession->Image().Width(), FSession->Image().Height());
+    const bool characterMode = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
+    if ((!characterMode || FSession->CharacterDocument().CharacterSetCount() == 0) && FUi.SyncCharacterDocument)
+        FUi.SyncCharacterDocument(true);
+    if (FWorkspaceState->IsScreenLayout() && characterMode && FUi.SyncActiveScreenLayout)
+        FUi.SyncActiveScreenLayout();
+
+    // The restored picture becomes the active screen's content.
+    if (!withProject && FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
+
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
+    if (FWorkspaceState->IsWorldMap() && FWorldMapWorkspace->SelectedMapId() == 0 && FUi.SetWorkspaceState)
+        FUi.SetWorkspaceState(TEditorWorkspaceState::ewsGraphics);
+
+    RefreshWindow();
+}
+
+void TMainUndoCoordinator::RefreshWindow()
+{
+    if (FUi.InvalidateScreenPreviews) FUi.InvalidateScreenPreviews();
+    if (FUi.UpdateCanvasSize) FUi.UpdateCanvasSize(true);
+    if (FUi.UpdateSlotPanels) FUi.UpdateSlotPanels();
+    if (FUi.InvalidateViews) FUi.InvalidateViews();
+    if (FUi.RefreshDliWindows) FUi.RefreshDliWindows();
+    if (FUi.RefreshPmgWindow) FUi.RefreshPmgWindow();
+    if (FUi.RefreshWorkspacePreviews)
+        FUi.RefreshWorkspacePreviews(
+            TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcProjectStructure));
+    if (FUi.UpdateTopModeButtons) FUi.UpdateTopModeButtons();
+    if (FUi.UpdateWindowCaption) FUi.UpdateWindowCaption();
+    if (FUi.UpdateStatus) FUi.UpdateStatus();
+}
+
+TMainUndoCoordinator::TRollback TMainUndoCoordinator::TakeRollback() const
+{
+    TRollback rollback;
+    TUndoManager manager(1);
+    manager.PushWithRegion(FSession->LiveDocument(), TUndoPushOptions(UndoPictureDocuments));
+    rollback.Live = manager.Pop();
+    rollback.MaxPixelValue = FSession->Image().MaxPixelValue();
+    rollback.Settings = FSession->LiveDocument().Settings;
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    rollback.Project = std::make_unique<TScreenWorldProject>();
+    rollback.Project->Assign(&context.Project());
+    rollback.ActiveScreenId = context.ActiveScreenId();
+    rollback.SessionWorldMapId = FSession->SelectedWorldMapId();
+    rollback.SessionWorldScreenId = FSession->SelectedWorldScreenId();
+    rollback.SelectedMapId = FWorldMapWorkspace->SelectedMapId();
+    rollback.SelectedScreenId = FWorldMapWorkspace->SelectedScreenId();
+    rollback.ViewState = FWorldMapWorkspace->ViewState();
+    rollback.ReturnMapId = FWorldMapWorkspace->ReturnMapId();
+    rollback.ReturnScreenId = FWorldMapWorkspace->ReturnScreenId();
+    rollback.ScreenPreviewMapId = FWorldMapWorkspace->ScreenPreviewMapId();
+    rollback.WorkspaceState = FWorkspaceState->State();
+    rollback.HasCanvasSelection = static_cast<bool>(FUi.CanvasSelection);
+    if (rollback.HasCanvasSelection) rollback.CanvasSelection = FUi.CanvasSelection();
+    return rollback;
+}
+
+void TMainUndoCoordinator::RollBack(const TRollback& ARollback)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    context.Project().Assign(ARollback.Project.get());
+    if (context.ActiveScreenId() != ARollback.ActiveScreenId &&
+        context.Project().FindScreenById(ARollback.ActiveScreenId) != nullptr)
+        context.AdoptLoadedProject(ARollback.ActiveScreenId, false);
+    // Before the pixels, which it would clamp.
+    FSession->Image().SetMaxPixelValue(ARollback.MaxPixelValue);
+    FSession->RestoreUndoState(*ARollback.Live);
+    FSession->SetScreenGeometry(ARollback.Settings.ScreenGeometry);
+    FSession->SetTileWidth(ARollback.Settings.TileWidth);
+    FSession->SetTileHeight(ARollback.Settings.TileHeight);
+    FSession->SetSelectedWorldMapId(ARollback.SessionWorldMapId);
+    FSession->SetSelectedWorldScreenId(ARollback.SessionWorldScreenId);
+
+    FWorldMapWorkspace->SetSelectedMapId(ARollback.SelectedMapId);
+    FWorldMapWorkspace->SetSelectedScreenId(ARollback.SelectedScreenId);
+    FWorldMapWorkspace->SaveViewState(ARollback.ViewState);
+    FWorldMapWorkspace->ClearReturnTarget();
+    FWorldMapWorkspace->SetReturnTarget(ARollback.ReturnMapId, ARollback.ReturnScreenId, false);
+    FWorldMapWorkspace->SetScreenPreviewMapId(ARollback.ScreenPreviewMapId);
+
+    // The window may already show part of the failed step. The first error is the one reported,
+    // so a window that fails again while catching up stays as it is.
+    try {
+        if (ARollback.HasCanvasSelection && FUi.CanvasTakeSelection) FUi.CanvasTakeSelection(ARollback.CanvasSelection);
+        if (FWorkspaceState->State() != ARollback.WorkspaceState && FUi.SetWorkspaceState)
+            FUi.SetWorkspaceState(ARollback.WorkspaceState);
+        if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
+        if (FUi.ShowImageSize) FUi.ShowImageSize(FSession->Image().Width(), FSession->Image().Height());
+        RefreshWindow();
+    } catch (...) {
+    }
+}
+
+} // namespace orvik

@@ -1,0 +1,93 @@
+#pragma once
+// The one place where the main window pushes undo states and steps through undo and redo. The
+// stacks are the session's; this decides what a snapshot holds (with or without the project of
+// screens), keeps redo consistent, suppresses pushes while told to, and after a restore brings
+// the canvas, the world-map workspace and the window back in line.
+#include "model/SelectionRegion.h"
+#include "workspaces/EditorWorkspaceState.h"
+#include "workspaces/ScreenWorkspaceController.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace orvik {
+
+class TEditorSession;
+class TUndoManager;
+class TUndoState;
+class TWorkspaceStateController;
+class TWorldMapWorkspaceController;
+
+// The window's side of undo. An empty slot is skipped.
+struct TMainUndoUiPort {
+    // Copies the live session into the active screen of the project.
+    std::function<void()> CaptureActiveScreen;
+    // The name of the next undo state: the current place or operation.
+    std::function<void(std::string& ADescription)> QueryDescription;
+    std::function<void()> SyncColorRegisters;
+    std::function<void(bool AForce)> SyncCharacterDocument;
+    std::function<void()> SyncActiveScreenLayout;
+    std::function<void(TEditorWorkspaceState AState)> SetWorkspaceState;
+    std::function<void()> InvalidateScreenPreviews;
+    std::function<void(bool AForce)> UpdateCanvasSize;
+    std::function<void()> UpdateSlotPanels;
+    std::function<void()> InvalidateViews;
+    std::function<void()> RefreshDliWindows;
+    std::function<void()> RefreshPmgWindow;
+    std::function<void(TWorkspacePreviewTargets ATargets)> RefreshWorkspacePreviews;
+    std::function<void()> UpdateTopModeButtons;
+    std::function<void()> UpdateWindowCaption;
+    std::function<void()> UpdateStatus;
+    // The main canvas: its floating block and paste preview are dropped before a restore; its
+    // selection goes into every snapshot and comes back with the restore.
+    std::function<void()> CanvasFreeMoveBlock;
+    std::function<void(bool AActive)> CanvasSetPastePreview;
+    std::function<TSelectionRegion()> CanvasSelection;
+    std::function<void(const TSelectionRegion& ARegion)> CanvasTakeSelection;
+    // The size edits of the window.
+    std::function<void(std::int32_t AWidth, std::int32_t AHeight)> ShowImageSize;
+};
+
+class TMainUndoCoordinator {
+public:
+    // The collaborators are borrowed; any null raises EArgumentNilException.
+    TMainUndoCoordinator(TEditorSession* ASession, TWorldMapWorkspaceController* AWorldMapWorkspace,
+                         TWorkspaceStateController* AWorkspaceState);
+
+    // Must run before the first undo or redo; pushes work before it.
+    void ConfigureRuntime(const TMainUndoUiPort& AUi);
+    void SetCaptureSuppressed(bool AValue) { FCaptureSuppressed = AValue; }
+    bool CaptureSuppressed() const { return FCaptureSuppressed; }
+
+    // The everyday push; it takes the project only in the world-map workspace. Clears redo.
+    void PushUndo();
+    // A push with the project of screens and world maps. Clears redo.
+    void PushProjectUndo(const std::string& ADescription);
+    // Each step moves the newest state to the other stack and writes it back; an empty stack ends
+    // the steps. A step whose restore fails leaves both stacks and the session as they were
+    // before it and raises on.
+    void UndoSteps(int ACount);
+    void RedoSteps(int ACount);
+
+private:
+    struct TRollback;
+
+    std::string QueryUndoDescription() const;
+    void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription);
+    void Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount);
+    void RestoreState(const TUndoState& AState);
+    void RefreshWindow();
+    TRollback TakeRollback() const;
+    void RollBack(const TRollback& ARollback);
+
+    TEditorSession* FSession;
+    TWorldMapWorkspaceController* FWorldMapWorkspace;
+    TWorkspaceStateController* FWorkspaceState;
+    TMainUndoUiPort FUi;
+    // Set by ConfigureRuntime: a restore needs the window's side.
+    bool FRuntimeConfigured = false;
+    bool FCaptureSuppressed = false;
+};
+
+} // namespace orvik

@@ -1,0 +1,322 @@
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+
+#include "mainwindow/WorkspaceStateController.h"
+#include "model/EditorSession.h"
+#include "model/ScreenWorldModel.h"
+#include "model/ThrowsMessage.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvik::main_undo_coordinator_tests {
+namespace {
+
+using enum TEditorWorkspaceState;
+
+TEST(MainUndoCoordinator, NeedsTheWholeDocumentState)
+{
+    TEditorSession session(8, 4);
+    TWorldMapWorkspaceController worldMap;
+    TWorkspaceStateController state;
+    struct Case { TEditorSession* Session; TWorldMapWorkspaceController* WorldMap; TWorkspaceStateController* State; };
+    const Case cases[] = {{nullptr, &worldMap, &state}, {&session, nullptr, &state}, {&session, &worldMap, nullptr}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(ThrowsMessage<EArgumentNilException>([&] { TMainUndoCoordinator(c.Session, c.WorldMap, c.State); },
+                                                         "Koordynator Undo wymaga kompletnego stanu dokumentu."));
+}
+
+// A bound 8 x 4 session whose project holds the active screen; the window's side records what it
+// is asked to do and holds the canvas selection.
+class MainUndoFixture : public testing::Test {
+protected:
+    MainUndoFixture()
+    {
+        (void)Session.BindLiveDocument();
+        Context().ResetDefaultBoundScreen("Ekran 1");
+    }
+
+    TMainUndoUiPort Port()
+    {
+        TMainUndoUiPort port;
+        port.CaptureActiveScreen = [this] {
+            if (Context().ActiveScreen() != nullptr) Context().CaptureBoundScreen(nullptr);
+        };
+        port.QueryDescription = [this](std::string& ADescription) { ADescription = Description; };
+        port.SyncCharacterDocument = [this](bool) { Calls.push_back("sync characters"); };
+        port.SyncActiveScreenLayout = [this] { Calls.push_back("sync layout"); };
+        port.SetWorkspaceState = [this](TEditorWorkspaceState AState) { State.TransitionTo(AState); };
+        port.CanvasFreeMoveBlock = [this] { Calls.push_back("free block"); };
+        port.CanvasSetPastePreview = [this](bool AActive) { Calls.push_back(AActive ? "paste on" : "paste off"); };
+        port.CanvasSelection = [this] { return CanvasRegion; };
+        port.CanvasTakeSelection = [this](const TSelectionRegion& ARegion) { CanvasRegion = ARegion; };
+        port.ShowImageSize = [this](std::int32_t AWidth, std::int32_t AHeight) { ShownSize = {AWidth, AHeight}; };
+        port.UpdateStatus = [this] {
+            if (FailStatus) throw Exception("Pasek stanu zniknal.");
+            Calls.push_back("status");
+        };
+        return port;
+    }
+    TActiveScreenContext& Context() { return Session.ActiveScreenContext(); }
+    std::uint8_t StoredPixel(int AX, int AY) { return Context().ActiveScreen()->Image().GetPixel(AX, AY); }
+    int UndoCount() const { return Session.UndoManager().Count(); }
+    int RedoCount() const { return Session.RedoManager().Count(); }
+
+    TEditorSession Session{8, 4};
+    TWorldMapWorkspaceController WorldMap;
+    TWorkspaceStateController State;
+    TMainUndoCoordinator Undo{&Session, &WorldMap, &State};
+    std::string Description;
+    std::vector<std::string> Calls;
+    TSelectionRegion CanvasRegion;
+    TPoint ShownSize;
+    bool FailStatus = false;
+};
+
+TEST_F(MainUndoFixture, UndoAndRedoBringBackPictureAndSelection)
+{
+    Undo.ConfigureRuntime(Port());
+    const std::uint8_t maskBits[] = {1, 0, 0, 1};
+    CanvasRegion = TSelectionRegion::Rectangle({1, 1, 3, 3});
+    Description = "Olowek";
+    Undo.PushUndo();
+    Session.Image().SetPixel(2, 1, 3);
+    CanvasRegion = TSelectionRegion::Mask({4, 0, 6, 2}, maskBits);
+
+    Undo.UndoSteps(1);
+    EXPECT_EQ(Session.Image().GetPixel(2, 1), 0);
+    EXPECT_EQ(CanvasRegion.Kind(), TSelectionRegionKind::srkRectangle);
+    EXPECT_EQ(CanvasRegion.Bounds(), (TRect{1, 1, 3, 3}));
+    EXPECT_EQ(UndoCount(), 0);
+    ASSERT_EQ(RedoCount(), 1);
+    EXPECT_EQ(Session.RedoManager().Newest()->Description, "Olowek");
+    EXPECT_TRUE(Session.Modified());
+    EXPECT_EQ(ShownSize, (TPoint{8, 4}));
+    EXPECT_EQ(Calls, (std::vector<std::string>{"free block", "paste off", "sync characters", "status"}));
+    // The restored picture is the active screen's content from now on.
+    EXPECT_EQ(StoredPixel(2, 1), 0);
+
+    Undo.RedoSteps(1);
+    EXPECT_EQ(Session.Image().GetPixel(2, 1), 3);
+    EXPECT_TRUE(CanvasRegion.IsMask());
+    EXPECT_EQ(CanvasRegion.Bounds(), (TRect{4, 0, 6, 2}));
+    EXPECT_EQ(CanvasRegion.SelectedCount(), 2);
+    EXPECT_EQ(StoredPixel(2, 1), 3);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(RedoCount(), 0);
+}
+
+TEST_F(MainUndoFixture, EmptyStacksSuppressionAndStepCounts)
+{
+    Undo.ConfigureRuntime(Port());
+    Undo.UndoSteps(1);
+    Undo.RedoSteps(3);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(RedoCount(), 0);
+    EXPECT_FALSE(Session.Modified());
+    EXPECT_TRUE(Calls.empty());
+
+    for (std::uint8_t value : {1, 2, 3}) {
+        Undo.PushUndo();
+        Session.Image().SetPixel(0, 0, value);
+    }
+    Undo.UndoSteps(2);
+    EXPECT_EQ(Session.Image().GetPixel(0, 0), 1);
+    // Undo on an empty stack leaves redo alone.
+    Undo.UndoSteps(5);
+    EXPECT_EQ(Session.Image().GetPixel(0, 0), 0);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(RedoCount(), 3);
+    Undo.UndoSteps(1);
+    EXPECT_EQ(RedoCount(), 3);
+
+    Undo.SetCaptureSuppressed(true);
+    Undo.PushUndo();
+    Undo.PushProjectUndo("Nowy ekran");
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(RedoCount(), 3);
+    Undo.SetCaptureSuppressed(false);
+    Undo.PushUndo();
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(RedoCount(), 0);
+}
+
+TEST_F(MainUndoFixture, TheProjectGoesWithWorldMapPushesAndProjectPushesOnly)
+{
+    Undo.PushUndo();
+    EXPECT_EQ(Session.UndoManager().Newest()->ScreenWorldProject, nullptr);
+    Undo.PushProjectUndo("Nowy ekran");
+    ASSERT_NE(Session.UndoManager().Newest()->ScreenWorldProject, nullptr);
+    EXPECT_EQ(Session.UndoManager().Newest()->Description, "Nowy ekran");
+    State.TransitionTo(ewsWorldMap);
+    Undo.PushUndo();
+    EXPECT_NE(Session.UndoManager().Newest()->ScreenWorldProject, nullptr);
+}
+
+TEST_F(MainUndoFixture, WorldMapUndoRestoresTheMapsAndTheirSelection)
+{
+    Undo.ConfigureRuntime(Port());
+    TScreenWorldProject& project = Context().Project();
+    const std::uint32_t yard = project.AddScreen("Dziedziniec", 8, 4).Id();
+    const std::uint32_t castle = project.AddMap("Zamek", 2, 1).Id();
+    project.PlaceScreen(project.FindMapById(castle), 1, 0, yard);
+    State.TransitionTo(ewsWorldMap);
+    WorldMap.SelectMap(&project, castle);
+    WorldMap.SelectScreen(&project, yard);
+    Undo.PushUndo();
+
+    project.DeleteMapById(castle);
+    project.DeleteScreenById(yard);
+    WorldMap.Normalize(&project, Context().ActiveScreenId());
+    Undo.UndoSteps(1);
+    const TScreenWorldProject& restored = Context().Project();
+    ASSERT_NE(restored.FindMapById(castle), nullptr);
+    EXPECT_EQ(restored.FindMapById(castle)->GetScreenId(1, 0), yard);
+    EXPECT_EQ(WorldMap.SelectedMapId(), castle);
+    EXPECT_EQ(WorldMap.SelectedScreenId(), yard);
+    EXPECT_TRUE(State.IsWorldMap());
+
+    // A step back to a project without maps leaves the world-map workspace.
+    Session.RedoManager().Clear();
+    Session.UndoManager().Clear();
+    project.DeleteMapById(castle);
+    WorldMap.Normalize(&Context().Project(), Context().ActiveScreenId());
+    Undo.PushUndo();
+    WorldMap.SelectMap(&Context().Project(), Context().Project().AddMap("Las", 1, 1).Id());
+    Undo.UndoSteps(1);
+    EXPECT_EQ(Context().Project().MapCount(), 0);
+    EXPECT_EQ(WorldMap.SelectedMapId(), 0u);
+    EXPECT_TRUE(State.IsGraphics());
+}
+
+TEST_F(MainUndoFixture, CharacterSyncFollowsTheRestoredMode)
+{
+    Undo.ConfigureRuntime(Port());
+    struct Case {
+        const char* What;
+        TAtariGraphicsMode Mode;
+        bool CharacterSet;
+        TEditorWorkspaceState Workspace;
+        std::vector<std::string> Syncs;
+    };
+    const Case cases[] = {
+        {"pixels", TAtariGraphicsMode::agmFourColorWide, false, ewsGraphics, {"sync characters"}},
+        {"characters without a set", TAtariGraphicsMode::agmFiveColorChar, false, ewsGraphics, {"sync characters"}},
+        {"characters in the graphics view", TAtariGraphicsMode::agmFiveColorChar, true, ewsGraphics, {}},
+        {"characters in the layout view", TAtariGraphicsMode::agmHiresChar, true, ewsScreenLayout, {"sync layout"}},
+    };
+    for (const Case& c : cases) {
+        Session.SetGraphicsMode(c.Mode);
+        Session.CharacterDocument().Clear();
+        if (c.CharacterSet) Session.CharacterDocument().AddCharacterSet();
+        State.TransitionTo(c.Workspace);
+        Undo.PushUndo();
+        Calls.clear();
+        Undo.UndoSteps(1);
+        std::vector<std::string> syncs;
+        for (const std::string& call : Calls)
+            if (call.starts_with("sync")) syncs.push_back(call);
+        EXPECT_EQ(syncs, c.Syncs) << c.What;
+    }
+}
+
+TEST_F(MainUndoFixture, RestoreNeedsTheWindowAndKeepsTheStepWithout)
+{
+    Undo.PushUndo();
+    Session.Image().SetPixel(1, 1, 2);
+    EXPECT_TRUE(ThrowsMessage<EInvalidOperation>([&] { Undo.UndoSteps(1); },
+                                                 "Koordynator Undo nie zostal polaczony z obszarem roboczym."));
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(RedoCount(), 0);
+    Undo.ConfigureRuntime(Port());
+    Undo.UndoSteps(1);
+    EXPECT_EQ(Session.Image().GetPixel(1, 1), 0);
+}
+
+// A restore that fails leaves the stacks, the session, the project and the canvas as they were,
+// and the step can be taken again once the cause is gone.
+TEST_F(MainUndoFixture, AFailingWindowUpdateKeepsTheStepInBothDirections)
+{
+    Undo.ConfigureRuntime(Port());
+    for (bool redo : {false, true}) {
+        Session.UndoManager().Clear();
+        Session.RedoManager().Clear();
+        Session.Image().SetPixel(3, 2, 0);
+        CanvasRegion = TSelectionRegion::Rectangle({0, 0, 2, 2});
+        Undo.PushUndo();
+        Session.Image().SetPixel(3, 2, 3);
+        CanvasRegion = TSelectionRegion::Rectangle({5, 1, 8, 4});
+        if (redo) Undo.UndoSteps(1);
+        Context().CaptureBoundScreen(nullptr);
+        Session.SetModified(false);
+        const std::uint8_t pixel = Session.Image().GetPixel(3, 2);
+        const TRect region = CanvasRegion.Bounds();
+        const int undoCount = UndoCount();
+        const int redoCount = RedoCount();
+
+        FailStatus = true;
+        const auto step = [&] { redo ? Undo.RedoSteps(1) : Undo.UndoSteps(1); };
+        EXPECT_TRUE(ThrowsMessage<Exception>(step, "Pasek stanu zniknal.")) << redo;
+        EXPECT_EQ(UndoCount(), undoCount) << redo;
+        EXPECT_EQ(RedoCount(), redoCount) << redo;
+        EXPECT_EQ(Session.Image().GetPixel(3, 2), pixel) << redo;
+        EXPECT_EQ(StoredPixel(3, 2), pixel) << redo;
+        EXPECT_EQ(CanvasRegion.Bounds(), region) << redo;
+        EXPECT_FALSE(Session.Modified()) << redo;
+
+        FailStatus = false;
+        step();
+        EXPECT_EQ(Session.Image().GetPixel(3, 2), 3 - pixel) << redo;
+        EXPECT_EQ(UndoCount(), undoCount + (redo ? 1 : -1)) << redo;
+        EXPECT_EQ(RedoCount(), redoCount + (redo ? -1 : 1)) << redo;
+    }
+}
+
+TEST_F(MainUndoFixture, AFailingProjectStepKeepsTheModeOfThePicture)
+{
+    Undo.ConfigureRuntime(Port());
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmMonoHires);
+    Session.Image().SetMaxPixelValue(1);
+    Undo.PushProjectUndo("Hires");
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmFourColorWide);
+    Session.Image().SetMaxPixelValue(3);
+    Session.Image().SetPixel(0, 0, 3);
+
+    // The restored screen brings its hires picture before the window fails.
+    FailStatus = true;
+    EXPECT_THROW(Undo.UndoSteps(1), Exception);
+    EXPECT_EQ(Session.GraphicsMode(), TAtariGraphicsMode::agmFourColorWide);
+    EXPECT_EQ(Session.Image().MaxPixelValue(), 3);
+    EXPECT_EQ(Session.Image().GetPixel(0, 0), 3);
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(MainUndoFixture, AStateTheSessionCannotRestoreLeavesEverythingAsItWas)
+{
+    Undo.ConfigureRuntime(Port());
+    // A project snapshot without screens names no active screen, which the session refuses.
+    Context().Project().Clear();
+    Undo.PushProjectUndo("Pusty projekt");
+    Context().ResetDefaultBoundScreen("Ekran 1");
+    Session.Image().SetPixel(0, 3, 2);
+    Context().CaptureBoundScreen(nullptr);
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmMonoHires);
+    Session.Image().SetMaxPixelValue(1);
+
+    EXPECT_THROW(Undo.UndoSteps(1), EScreenWorldError);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(RedoCount(), 0);
+    EXPECT_EQ(Session.UndoManager().Newest()->Description, "Pusty projekt");
+    EXPECT_EQ(Session.Image().GetPixel(0, 3), 1);
+    EXPECT_EQ(Session.Image().MaxPixelValue(), 1);
+    EXPECT_EQ(Session.GraphicsMode(), TAtariGraphicsMode::agmMonoHires);
+    ASSERT_EQ(Context().Project().ScreenCount(), 1);
+    EXPECT_EQ(Context().ActiveScreenId(), Context().Project().GetScreen(0).Id());
+    EXPECT_EQ(StoredPixel(0, 3), 2);
+    EXPECT_FALSE(Session.Modified());
+}
+
+} // namespace
+} // namespace orvik::main_undo_coordinator_tests
