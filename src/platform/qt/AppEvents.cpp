@@ -29,6 +29,12 @@ bool IsPressEvent(QEvent::Type AType)
     }
 }
 
+bool IsPointerEvent(QEvent::Type AType)
+{
+    return AType == QEvent::MouseMove || AType == QEvent::MouseButtonRelease ||
+           AType == QEvent::NonClientAreaMouseMove || AType == QEvent::NonClientAreaMouseButtonRelease;
+}
+
 bool IsTrackedInput(QEvent::Type AType)
 {
     return IsPressEvent(AType) || AType == QEvent::MouseButtonRelease || AType == QEvent::NonClientAreaMouseButtonRelease ||
@@ -91,6 +97,18 @@ void TAppEvents::RemoveInputHook(std::uint64_t AId)
     std::erase_if(FHooks, [AId](const THookEntry& AEntry) { return AEntry.Id == AId; });
 }
 
+std::uint64_t TAppEvents::AddPointerHook(TInputHook AHook)
+{
+    const std::uint64_t id = FNextHookId++;
+    FPointerHooks.push_back({id, std::move(AHook)});
+    return id;
+}
+
+void TAppEvents::RemovePointerHook(std::uint64_t AId)
+{
+    std::erase_if(FPointerHooks, [AId](const THookEntry& AEntry) { return AEntry.Id == AId; });
+}
+
 void TAppEvents::SetModalShownHook(std::function<void(QWidget&)> AHook) { FModalShownHook = std::move(AHook); }
 
 bool TAppEvents::eventFilter(QObject* AWatched, QEvent* AEvent)
@@ -114,11 +132,15 @@ bool TAppEvents::eventFilter(QObject* AWatched, QEvent* AEvent)
         }
         return false;
     }
-    if (!IsTrackedInput(type) || !AWatched->isWidgetType()) return false;
+    // Mouse moves are many: they are looked at only while a pointer hook wants them.
+    const bool pointer = IsPointerEvent(type) && !FPointerHooks.empty();
+    if ((!IsTrackedInput(type) && !pointer) || !AWatched->isWidgetType()) return false;
     QWidget& receiver = *static_cast<QWidget*>(AWatched);
     if (IsPropagatedDelivery(receiver, *AEvent)) return false;
     QPointer<QWidget> alive(&receiver);
-    if (IsPressEvent(type) && RunInputHooks(receiver, *AEvent)) return true;
+    if (IsPressEvent(type) && RunInputHooks(false, receiver, *AEvent)) return true;
+    if (!alive) return true;
+    if (pointer && RunInputHooks(true, receiver, *AEvent)) return true;
     if (!alive) return true;
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return DispatchKeyPreviews(receiver, *AEvent);
     return false;
@@ -153,12 +175,13 @@ bool TAppEvents::IsPropagatedDelivery(QWidget& AReceiver, QEvent& AEvent)
     return propagated;
 }
 
-bool TAppEvents::RunInputHooks(QWidget& AReceiver, QEvent& AEvent)
+bool TAppEvents::RunInputHooks(bool APointer, QWidget& AReceiver, QEvent& AEvent)
 {
-    const std::vector<THookEntry> hooks = FHooks; // a hook may add or remove hooks
+    const std::vector<THookEntry>& live = APointer ? FPointerHooks : FHooks;
+    const std::vector<THookEntry> hooks = live; // a hook may add or remove hooks
     QPointer<QWidget> alive(&AReceiver);
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
-        const bool registered = std::any_of(FHooks.begin(), FHooks.end(),
+        const bool registered = std::any_of(live.begin(), live.end(),
                                             [&](const THookEntry& AEntry) { return AEntry.Id == it->Id; });
         if (!registered) continue;
         if (it->Hook(AReceiver, AEvent)) {

@@ -36,6 +36,10 @@ public:
     // The newest hook is asked first; the first that swallows ends the round.
     std::uint64_t AddInputHook(TInputHook AHook);
     void RemoveInputHook(std::uint64_t AId);
+    // Hooks that see mouse moves and button releases the same way, for drags that must follow the
+    // mouse wherever it goes.
+    std::uint64_t AddPointerHook(TInputHook AHook);
+    void RemovePointerHook(std::uint64_t AId);
 
     // For tests: called with every modal window right after it is shown, before its loop runs; it
     // may set the window's result or click its buttons. An empty hook removes it.
@@ -59,7 +63,8 @@ private:
     friend class TModalSession;
 
     bool IsPropagatedDelivery(QWidget& AReceiver, QEvent& AEvent);
-    bool RunInputHooks(QWidget& AReceiver, QEvent& AEvent);
+    // APointer: the pointer hooks, else the press hooks.
+    bool RunInputHooks(bool APointer, QWidget& AReceiver, QEvent& AEvent);
     bool DispatchKeyPreviews(QWidget& AReceiver, QEvent& AEvent);
     void BeginModal();
     void EndModal();
@@ -82,6 +87,7 @@ private:
 
     int FModalLevel = 0;
     std::vector<THookEntry> FHooks;
+    std::vector<THookEntry> FPointerHooks;
     std::uint64_t FNextHookId = 1;
     std::function<void(QWidget&)> FModalShownHook;
     TDelivery FLastDelivery;

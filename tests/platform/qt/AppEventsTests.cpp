@@ -119,6 +119,46 @@ TEST(AppEvents, InputHooksSeeEachPressOnceAndMaySwallowIt)
     EXPECT_EQ(clicks, 2);
 }
 
+TEST(AppEvents, PointerHooksSeeMovesAndReleasesOnceAndMaySwallowThem)
+{
+    TAppEvents& hub = TAppEvents::Instance();
+    QWidget window;
+    window.resize(200, 100);
+    auto* button = new QPushButton(QStringLiteral("x"), &window);
+    button->setGeometry(10, 10, 80, 40);
+    window.show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    std::vector<std::string> seen;
+    bool swallowRelease = false;
+    const std::uint64_t hook = hub.AddPointerHook([&](QWidget& AReceiver, QEvent& AEvent) {
+        const char* who = &AReceiver == button ? " button" : " other";
+        if (AEvent.type() == QEvent::MouseMove) seen.push_back(std::string("move") + who);
+        if (AEvent.type() == QEvent::MouseButtonRelease) seen.push_back(std::string("release") + who);
+        if (AEvent.type() == QEvent::MouseButtonPress) seen.push_back("press");
+        return swallowRelease && AEvent.type() == QEvent::MouseButtonRelease;
+    });
+
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(button, QPoint(20, 6));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(20, 6));
+    EXPECT_EQ(seen, (std::vector<std::string>{"move button", "release button"}));
+    EXPECT_EQ(clicks, 1);
+
+    seen.clear();
+    swallowRelease = true;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(seen, (std::vector<std::string>{"release button"}));
+    EXPECT_EQ(clicks, 1) << "a swallowed release clicks nothing";
+
+    seen.clear();
+    hub.RemovePointerHook(hook);
+    button->setDown(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(AppEvents, EveryWayAModalRunEndsBringsTheLevelBack)
 {
     struct Case {

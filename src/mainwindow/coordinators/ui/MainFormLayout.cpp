@@ -1,0 +1,958 @@
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
+
+#include "mainwindow/coordinators/MainIconTables.h"
+#include "model/AtariGraphicsModes.h"
+#include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "platform/qt/QtColor.h"
+#include "shell/AppFont.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/IconButtonPainter.h"
+#include "shell/ui/VisualStyles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvik::main_form_layout_cpp {
+
+using enum TIconButtonId;
+
+constexpr TColor FormColor = RGBToColor(0x18, 0x18, 0x18);
+constexpr TColor ScrollBoxColor = RGBToColor(0x10, 0x10, 0x10);
+constexpr TColor StatusBarColor = RGBToColor(0x20, 0x20, 0x20);
+constexpr TColor LightText = RGBToColor(0xF0, 0xF0, 0xF0);
+constexpr TColor ButtonFaceColor = RGBToColor(0xF0, 0xF0, 0xF0);
+
+std::size_t At(TIconButtonId id) { return static_cast<std::size_t>(id); }
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+TColor FromQColor(const QColor& color)
+{
+    return RGBToColor(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
+                      static_cast<std::uint8_t>(color.blue()));
+}
+
+void SetBackground(QWidget* widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetTextColor(QWidget* widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(color));
+    widget->setPalette(palette);
+}
+
+QFrame* NewPanel(QWidget* parent, const char* name)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    ApplyRetroPanelStyle(panel);
+    return panel;
+}
+
+// A scroll box's content grows with its children, as a scroll box's range does.
+class TScrollContent final : public QWidget {
+public:
+    TScrollContent(QWidget* parent, int margin) : QWidget(parent), FMargin(margin) {}
+
+protected:
+    void childEvent(QChildEvent* event) override
+    {
+        if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+        QWidget::childEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) Fit();
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        QRect bounds;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) bounds |= child->geometry();
+        const QSize size(bounds.right() + 1 + FMargin, bounds.bottom() + 1 + FMargin);
+        if (size != this->size()) resize(size);
+    }
+    int FMargin;
+};
+
+class TResizeWatch final : public QObject {
+public:
+    TResizeWatch(QWidget* watched, std::function<void()> changed) : QObject(watched), FChanged(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && FChanged) FChanged();
+        return false;
+    }
+
+private:
+    std::function<void()> FChanged;
+};
+
+void RepaintGlyph(TSpeedButton* button, const TMainFormLayoutContext& context)
+{
+    if (button == nullptr || context.IconAtlas == nullptr) return;
+    const auto id = static_cast<TIconButtonId>(button->Tag() & 0xFF);
+    PaintIconButton(button, *context.IconAtlas, id, true, button->isEnabled(), context.IconColor,
+                    context.IconColorMode, context.IconIndices[At(id)]);
+}
+
+TSpeedButton* CreateIconButton(QWidget* parent, TMainFormLayoutContext& context, const TMainFormLayoutEvents& events,
+                               const TDefaultIconEntry& entry, TIconArea area)
+{
+    const TIconButtonId id = entry.Id;
+    const std::size_t i = At(id);
+    auto* button = new TSpeedButton(parent);
+    button->setObjectName(Q("IconButton_" + IconButtonKey(id)));
+    if (!context.IconCustomPositions[i]) {
+        context.IconLefts[i] = entry.Left;
+        context.IconTops[i] = entry.Top;
+    }
+    std::int32_t left = context.IconLefts[i];
+    std::int32_t top = context.IconTops[i];
+    std::int32_t size = IconButtonSize;
+    const bool side = area == TIconArea::iaSideTool || area == TIconArea::iaSideFilledShape ||
+                      area == TIconArea::iaSideEdit;
+    if (side || area == TIconArea::iaRight) {
+        // Places from other layouts that would leave the column go back to the defaults.
+        const std::int32_t maxLeft = side ? 80 : 16;
+        if (left < 0 || left > maxLeft || top < 0 || top > 680) {
+            left = entry.Left;
+            top = entry.Top;
+        }
+        if (!side) left = 8;
+        context.IconLefts[i] = left;
+        context.IconTops[i] = top;
+        size = SideIconButtonSize;
+    }
+    button->setGeometry(left, top, size, size);
+    std::string hint = IconButtonHint(id, context.DeveloperMode);
+    if (hint.empty()) hint = DefaultIconHint(id);
+    button->setToolTip(Q(hint));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetComponentTag(button, static_cast<std::int32_t>(id));
+    RepaintGlyph(button, context);
+    button->OnClick = events.IconButtonClick;
+    button->OnClickChangesState = events.IconButtonClickChangesState;
+    button->OnMouseDown = events.IconButtonMouseDown;
+    button->OnMouseMove = events.IconButtonMouseMove;
+    button->OnMouseUp = events.IconButtonMouseUp;
+    context.IconButtons[i] = button;
+    return button;
+}
+
+void CreateIconButtons(QWidget* parent, TMainFormLayoutContext& context, const TMainFormLayoutEvents& events,
+                       TIconArea area)
+{
+    for (const TDefaultIconEntry& entry : DefaultIconTable(area)) {
+        TSpeedButton* button = CreateIconButton(parent, context, events, entry, area);
+        if (area == TIconArea::iaSideTool) {
+            const bool selection = entry.Tool == TDrawTool::dtSelect || entry.Tool == TDrawTool::dtScalpel;
+            button->SetGroupIndex(selection ? 21 : 20);
+            button->SetAllowAllUp(true);
+            context.ToolButtons[static_cast<std::size_t>(entry.Tool)] = button;
+        } else if (area == TIconArea::iaSideFilledShape) {
+            button->SetGroupIndex(20);
+            button->SetAllowAllUp(true);
+        }
+    }
+}
+
+template <typename T>
+T* Hidden(T* control, const char* name)
+{
+    control->setObjectName(name);
+    ApplyRetroControlStyle(control);
+    control->hide();
+    return control;
+}
+
+TStateComboBox* NewCombo(QWidget* parent, const char* name, int left, int top, int width, const std::string& hint)
+{
+    auto* combo = Hidden(new TStateComboBox(parent), name);
+    combo->setGeometry(left, top, width, combo->sizeHint().height());
+    combo->setToolTip(Q(hint));
+    return combo;
+}
+
+QSlider* NewTrack(QWidget* parent, const char* name, int left, int top, int width, int minimum, int maximum,
+                  int frequency, int position, const std::string& hint)
+{
+    auto* track = Hidden(new QSlider(Qt::Horizontal, parent), name);
+    track->setGeometry(left, top, width, 36);
+    track->setRange(minimum, maximum);
+    track->setTickInterval(frequency);
+    track->setTickPosition(QSlider::TicksBelow);
+    track->setValue(position);
+    track->setToolTip(Q(hint));
+    return track;
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const std::string& caption, int left, int top)
+{
+    auto* label = new QLabel(Q(caption), parent);
+    label->setObjectName(name);
+    ApplyRetroControlStyle(label);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+void OnChange(TStateComboBox* combo, const TMainFormLayoutEvents::TNotify& handler)
+{
+    if (handler) combo->OnChange = [handler](TStateComboBox*) { handler(); };
+}
+
+void OnChange(QSlider* track, const TMainFormLayoutEvents::TNotify& handler)
+{
+    if (handler) QObject::connect(track, &QSlider::valueChanged, track, [handler](int) { handler(); });
+}
+
+void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
+{
+    // Off the window: only popups and buttons change them.
+    constexpr int Off = -500;
+    c.PaletteCombo = NewCombo(top, "PaletteCombo", Off, Off, 10,
+                              AppText("ui.tmainform.palettecombo.hint", "Wybierz palete Atari z katalogu palettes"));
+    c.WidthEdit = Hidden(new QLineEdit(QString::number(c.ImageWidth), top), "WidthEdit");
+    c.WidthEdit->setGeometry(Off, Off, 52, c.WidthEdit->sizeHint().height());
+    c.WidthEdit->setToolTip(Q(AppText("ui.tmainform.widthedit.hint", "Szerokosc nowego obrazu")));
+    c.HeightEdit = Hidden(new QLineEdit(QString::number(c.ImageHeight), top), "HeightEdit");
+    c.HeightEdit->setGeometry(Off, Off, 52, c.HeightEdit->sizeHint().height());
+    c.HeightEdit->setToolTip(Q(AppText("ui.tmainform.heightedit.hint", "Wysokosc nowego obrazu")));
+
+    c.ZoomCombo = NewCombo(top, "MainZoomCombo", Off, Off, 70, AppText("ui.tmainform.mainzoomcombo.hint", "Skala widoku edytora"));
+    c.ZoomCombo->addItems({"1x", "2x", "4x", "8x", "12x", "16x", "24x", "32x"});
+    c.ZoomCombo->setCurrentIndex(2);
+
+    c.GraphicsModeCombo =
+        NewCombo(top, "GraphicsModeCombo", Off, Off, 190, AppText("ui.tmainform.graphicsmodecombo.hint", "Tryb graficzny Atari"));
+    for (int m = 0; m < AtariGraphicsModeCount; ++m) {
+        const auto mode = static_cast<TAtariGraphicsMode>(m);
+        if (!IsSelectableGraphicsMode(mode)) continue;
+        c.GraphicsModeCombo->addItem(Q(GetAtariGraphicsModeInfo(mode).DisplayName), m);
+        if (mode == DefaultGraphicsMode()) c.GraphicsModeCombo->setCurrentIndex(c.GraphicsModeCombo->count() - 1);
+    }
+
+    c.EditModeCombo = NewCombo(top, "EditModeCombo", Off, Off, 92,
+                               AppText("ui.tmainform.editmodecombo.hint", "Warstwa, na ktorej dziala aktualne narzedzie"));
+    c.EditModeCombo->addItem(Q(AppText("ui.tmainform.editmodecombo.item_0", "Piksele")));
+    c.EditModeCombo->addItem(Q(AppText("ui.tmainform.editmodecombo.item_1", "Maska")));
+    c.EditModeCombo->setCurrentIndex(0);
+
+    c.ViewModeCombo = NewCombo(top, "ViewModeCombo", Off, Off, 142,
+                               AppText("ui.tmainform.viewmodecombo.hint", "Sposob wyswietlania obrazu i maski"));
+    c.ViewModeCombo->addItem(Q(AppText("ui.tmainform.viewmodecombo.item_0", "Obraz")));
+    c.ViewModeCombo->addItem(Q(AppText("ui.tmainform.viewmodecombo.item_1", "Obraz + maska")));
+    c.ViewModeCombo->addItem(Q(AppText("ui.tmainform.viewmodecombo.item_2", "Maska")));
+    c.ViewModeCombo->addItem(Q(AppText("ui.tmainform.viewmodecombo.item_3", "Podglad wyciecia")));
+    c.ViewModeCombo->setCurrentIndex(1);
+
+    c.MaskOpacityTrack = NewTrack(top, "MaskOpacityTrack", Off, Off, 156, 0, 90, 10, c.MaskOpacity,
+                                  AppText("ui.tmainform.maskopacitytrack.hint", "Przezroczystosc nakladki maski"));
+
+    // Connected once the first values stand: building announces nothing.
+    OnChange(c.PaletteCombo, events.PaletteChange);
+    OnChange(c.ZoomCombo, events.ZoomChange);
+    OnChange(c.EditModeCombo, events.EditModeChange);
+    OnChange(c.ViewModeCombo, events.ViewModeChange);
+    OnChange(c.MaskOpacityTrack, events.MaskOpacityChange);
+}
+
+void CreateSideStateControls(QWidget* side, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
+{
+    c.ToolCombo = NewCombo(side, "ToolCombo", 12, 438, 160, "");
+    const char* tools[] = {"Zaznacz", "Raczka",  "Punkt", "Linia",   "Prostokat", "Okrag",
+                           "Wypelnienie", "Pedzel", "Spray", "Stempel", "Skalpel",   "Tekst"};
+    const char* toolKeys[] = {"ui.tmainform.toolcombo.item_0",  "ui.tmainform.toolcombo.item_1",
+                              "ui.tmainform.toolcombo.item_2",  "ui.tmainform.toolcombo.item_3",
+                              "ui.tmainform.toolcombo.item_4",  "ui.tmainform.toolcombo.item_5",
+                              "ui.tmainform.toolcombo.item_6",  "ui.tmainform.toolcombo.item_7",
+                              "ui.tmainform.toolcombo.item_8",  "ui.tmainform.toolcombo.item_9",
+                              "ui.tmainform.toolcombo.item_10", "ui.tmainform.toolcombo.item_11"};
+    for (int i = 0; i < DrawToolCount; ++i) c.ToolCombo->addItem(Q(AppText(toolKeys[i], tools[i])));
+    c.ToolCombo->setCurrentIndex(static_cast<int>(TDrawTool::dtPoint));
+
+    c.FillShapeCheck = Hidden(new QCheckBox(Q(AppText("ui.tmainform.fillshapecheck.caption", "Pelne")), side), "FillShapeCheck");
+    c.FillShapeCheck->setGeometry(12, 612, 92, c.FillShapeCheck->sizeHint().height());
+    c.FillShapeCheck->setToolTip(Q(AppText("ui.tmainform.fillshapecheck.hint", "Wypelniaj prostokat i okrag")));
+
+    NewLabel(side, "BrushSizeLabel", AppText("ui.tmainform.brushsizelabel.caption", "Rozmiar"), 12, 636)->hide();
+    c.BrushSizeTrack = NewTrack(side, "BrushSizeTrack", 4, 652, 106, 1, 16, 1, 3,
+                                AppText("ui.tmainform.brushsizetrack.hint", "Rozmiar pedzla"));
+    c.SprayRadiusTrack = NewTrack(side, "SprayRadiusTrack", 4, 686, 106, 1, 16, 1, 3,
+                                  AppText("ui.tmainform.sprayradiustrack.hint", "Promien sprayu"));
+    NewLabel(side, "SprayDensityLabel", AppText("ui.tmainform.spraydensitylabel.caption", "Gestosc"), 12, 720)->hide();
+    c.SprayDensityTrack = NewTrack(side, "SprayDensityTrack", 4, 736, 106, 1, 100, 10, 25,
+                                   AppText("ui.tmainform.spraydensitytrack.hint", "Gestosc punktow sprayu"));
+
+    OnChange(c.ToolCombo, events.ToolChange);
+    if (const auto handler = events.FillShapeClick)
+        QObject::connect(c.FillShapeCheck, &QCheckBox::toggled, c.FillShapeCheck, [handler](bool) { handler(); });
+    OnChange(c.BrushSizeTrack, events.BrushSizeChange);
+    OnChange(c.SprayRadiusTrack, events.SprayRadiusChange);
+    OnChange(c.SprayDensityTrack, events.SprayDensityChange);
+}
+
+void CreatePaletteSlots(QWidget* panel, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
+{
+    const QString hint = Q(AppText("ui.tmainform.paletteslot.hint", "Lewy klik: aktywny kolor | Prawy klik: wybierz kolor Atari"));
+    for (int i = 0; i < 16; ++i) {
+        auto* slot = new TRetroPaintBox(panel);
+        slot->setObjectName(QStringLiteral("PaletteSlot%1").arg(i));
+        slot->setGeometry(72 + 26 * i, 10, 22, 22);
+        SetComponentTag(slot, i);
+        slot->setToolTip(hint);
+        slot->OnPaint = events.SlotPaint;
+        slot->OnMouseDown = events.SlotMouseDown;
+        if (const auto click = events.SlotClick)
+            slot->OnMouseUp = [click](TRetroPaintBox* sender, QMouseEvent* event) {
+                if (event->button() == Qt::LeftButton && sender->rect().contains(event->position().toPoint()))
+                    click(sender);
+            };
+        c.SlotPanels[static_cast<std::size_t>(i)] = slot;
+    }
+}
+
+TRetroPaintBox* NewStrip(QWidget* parent, const char* name, const TRetroPaintBox::TNotifyEvent& paint)
+{
+    auto* strip = new TRetroPaintBox(parent);
+    strip->setObjectName(name);
+    strip->OnPaint = paint;
+    strip->hide();
+    return strip;
+}
+
+void CreateWorkspace(QWidget* parent, QHBoxLayout* row, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
+{
+    TWorkspaceHostParts parts;
+    if (events.CreateWorkspaceHost) parts = events.CreateWorkspaceHost(parent);
+    if (parts.Host == nullptr || parts.CenterPanel == nullptr) {
+        auto* host = new QFrame(parent);
+        host->setObjectName("WorkspaceHost");
+        auto* center = new QFrame(host);
+        center->setObjectName("WorkspaceCenterPanel");
+        auto* hostLayout = new QVBoxLayout(host);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        hostLayout->addWidget(center);
+        parts = {host, center};
+    }
+    c.WorkspaceDockHost = parts.Host;
+    c.WorkspaceCenterPanel = parts.CenterPanel;
+    row->addWidget(parts.Host, 1);
+
+    auto* centerLayout = new QVBoxLayout(parts.CenterPanel);
+    centerLayout->setContentsMargins(0, 0, 0, 0);
+    c.ScrollBox = new TRetroScrollBox(parts.CenterPanel);
+    c.ScrollBox->setObjectName("ScrollBox");
+    c.ScrollBox->setFrameShape(QFrame::NoFrame);
+    c.ScrollBox->setWidgetResizable(false);
+    SetBackground(c.ScrollBox->viewport(), ScrollBoxColor);
+    centerLayout->addWidget(c.ScrollBox);
+    auto* content = new TScrollContent(nullptr, 4);
+    content->setObjectName("ScrollContent");
+    SetBackground(content, ScrollBoxColor);
+    c.ScrollBox->setWidget(content);
+
+    c.PaintBox = new TRetroPaintBox(content);
+    c.PaintBox->setObjectName("PaintBox");
+    c.PaintBox->setGeometry(4, 4, std::max(1, c.ImageWidth), std::max(1, c.ImageHeight));
+    c.PaintBox->OnPaint = events.PaintWorkspace;
+    c.PaintBox->OnMouseDown = events.CanvasMouseDown;
+    c.PaintBox->OnMouseMove = events.CanvasMouseMove;
+    c.PaintBox->OnMouseUp = events.CanvasMouseUp;
+    c.PaintBox->OnDblClick = events.CanvasDblClick;
+    c.PaintBox->setMouseTracking(true);
+
+    if (const auto changed = events.LayoutControlChanged) {
+        new TResizeWatch(c.ScrollBox, changed);
+        c.ScrollBox->OnScrollChange = [changed](TRetroScrollBox*) { changed(); };
+    }
+
+    // Placed by the viewport once it knows which strips show.
+    QWidget* center = parts.CenterPanel;
+    const int margin = c.CanvasMargin;
+    const int stripHeight = std::max(1, c.ScrollBox->viewport()->height() - 2 * margin);
+    c.ScreenInfoPaintBox = NewStrip(center, "ScreenInfoPaintBox", events.PaintScreenInfo);
+    c.ScreenInfoPaintBox->resize(std::max(1, center->width()), std::max(1, c.ScreenInfoHeight));
+    c.CharacterRowsPaintBox = NewStrip(center, "CharacterRowsPaintBox", events.PaintCharacterRows);
+    c.CharacterRowsPaintBox->setGeometry(margin + c.ScrollBox->x(), margin + c.ScrollBox->y(),
+                                         std::max(1, c.CharacterHeaderWidth), stripHeight);
+    c.CharacterRowsPaintBox->OnMouseDown = events.CharacterHeaderMouseDown;
+    c.CharacterRowsPaintBox->OnMouseMove = events.CharacterHeaderMouseMove;
+    c.CharacterRowsPaintBox->OnMouseUp = events.CharacterHeaderMouseUp;
+    c.DliTimingPaintBox = NewStrip(center, "DliTimingPaintBox", events.PaintDliTiming);
+    c.DliTimingPaintBox->resize(std::max(1, c.DliTimingWidth), stripHeight);
+    c.GuideCornerPaintBox = NewStrip(center, "CanvasGuideCornerPaintBox", events.PaintGuideCorner);
+    c.GuideCornerPaintBox->resize(std::max(1, c.GuideRulerSize), std::max(1, c.GuideRulerSize));
+    c.HorizontalGuideRulerPaintBox = NewStrip(center, "HorizontalGuideRulerPaintBox", events.PaintHorizontalGuideRuler);
+    c.HorizontalGuideRulerPaintBox->resize(std::max(1, center->width()), std::max(1, c.GuideRulerSize));
+    c.HorizontalGuideRulerPaintBox->OnMouseDown = events.HorizontalGuideRulerMouseDown;
+    c.HorizontalGuideRulerPaintBox->OnMouseMove = events.HorizontalGuideRulerMouseMove;
+    c.HorizontalGuideRulerPaintBox->OnMouseUp = events.HorizontalGuideRulerMouseUp;
+    c.VerticalGuideRulerPaintBox = NewStrip(center, "VerticalGuideRulerPaintBox", events.PaintVerticalGuideRuler);
+    c.VerticalGuideRulerPaintBox->resize(std::max(1, c.GuideRulerSize), stripHeight);
+    c.VerticalGuideRulerPaintBox->OnMouseDown = events.VerticalGuideRulerMouseDown;
+    c.VerticalGuideRulerPaintBox->OnMouseMove = events.VerticalGuideRulerMouseMove;
+    c.VerticalGuideRulerPaintBox->OnMouseUp = events.VerticalGuideRulerMouseUp;
+
+    auto* back = new QPushButton(Q(AppText("ui.tmainform.worldmapbackbutton.caption", "< Mapa")), c.ScreenInfoPaintBox);
+    back->setObjectName("WorldMapBackButton");
+    back->setGeometry(4, 2, 72, 24);
+    back->setToolTip(Q(AppText("ui.tmainform.worldmapbackbutton.hint", "Powrot do Mapy swiata")));
+    back->setFocusPolicy(Qt::NoFocus);
+    ApplyRetroControlStyle(back);
+    back->hide();
+    if (const auto click = events.WorldMapBackClick) QObject::connect(back, &QPushButton::clicked, back, [click] { click(); });
+    c.WorldMapBackButton = back;
+}
+
+std::vector<TSpeedButton*> PanelButtons(QWidget* panel)
+{
+    std::vector<TSpeedButton*> buttons;
+    if (panel == nullptr) return buttons;
+    for (TSpeedButton* button : panel->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly)) buttons.push_back(button);
+    return buttons;
+}
+
+TIconGroup GroupOf(const TSpeedButton* button, const TIconGroupMap& groups)
+{
+    return groups[static_cast<std::size_t>(button->Tag() & 0xFF) % IconButtonCount];
+}
+
+} // namespace orvik::main_form_layout_cpp
+
+namespace orvik {
+
+using namespace main_form_layout_cpp;
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked) ReleaseGroup();
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (OnClick) OnClick(this);
+    });
+}
+
+void TSpeedButton::SetGroupIndex(std::int32_t groupIndex)
+{
+    FGroupIndex = groupIndex;
+    if (groupIndex != 0) setCheckable(true);
+}
+
+void TSpeedButton::SetDown(bool down)
+{
+    if (down == isChecked()) return;
+    if (!down && FGroupIndex != 0 && !FAllowAllUp) return;
+    if (down) setCheckable(true);
+    setChecked(down);
+}
+
+Qt::KeyboardModifiers TSpeedButton::ClickModifiers() const
+{
+    return FInMouseClick ? FMouseModifiers : QGuiApplication::keyboardModifiers();
+}
+
+std::int32_t TSpeedButton::Tag() const { return ComponentTag(this); }
+
+std::int32_t TSpeedButton::ParentClientWidth() const { return parentWidget() != nullptr ? parentWidget()->width() : 0; }
+
+std::int32_t TSpeedButton::ParentClientHeight() const
+{
+    return parentWidget() != nullptr ? parentWidget()->height() : 0;
+}
+
+void TSpeedButton::nextCheckState()
+{
+    if (OnClickChangesState && !OnClickChangesState(this)) return;
+    if (FGroupIndex == 0) return;
+    if (!isChecked()) setChecked(true);
+    else if (FAllowAllUp) setChecked(false);
+}
+
+void TSpeedButton::ReleaseGroup()
+{
+    if (FGroupIndex == 0 || parentWidget() == nullptr) return;
+    for (TSpeedButton* other : parentWidget()->findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
+        if (other != this && other->FGroupIndex == FGroupIndex && other->isChecked()) other->setChecked(false);
+}
+
+void TSpeedButton::mousePressEvent(QMouseEvent* event)
+{
+    QToolButton::mousePressEvent(event);
+    if (OnMouseDown) OnMouseDown(this, event);
+}
+
+void TSpeedButton::mouseMoveEvent(QMouseEvent* event)
+{
+    QToolButton::mouseMoveEvent(event);
+    if (OnMouseMove) OnMouseMove(this, event);
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPointer<TSpeedButton> alive(this);
+    if (OnMouseUp) OnMouseUp(this, event);
+    if (!alive) return;
+    FInMouseClick = true;
+    FMouseModifiers = event->modifiers();
+    QToolButton::mouseReleaseEvent(event);
+    if (alive) FInMouseClick = false;
+}
+
+TPmgColorSpeedButton::TPmgColorSpeedButton(QWidget* parent) : TSpeedButton(parent), FIndicatorColor(ButtonFaceColor) {}
+
+void TPmgColorSpeedButton::SetIndicatorColor(TColor color)
+{
+    if (color == FIndicatorColor) return;
+    FIndicatorColor = color;
+    update();
+}
+
+void TPmgColorSpeedButton::paintEvent(QPaintEvent* event)
+{
+    TSpeedButton::paintEvent(event);
+    QPainter painter(this);
+    QRect swatch = rect().adjusted(3, 3, -3, -3);
+    if (isDown() || isChecked()) swatch.translate(1, 1);
+    painter.fillRect(swatch, ToQColor(FIndicatorColor));
+    const int luminance = (299 * ColorRed(FIndicatorColor) + 587 * ColorGreen(FIndicatorColor) +
+                           114 * ColorBlue(FIndicatorColor)) / 1000;
+    painter.setPen(luminance < 140 ? Qt::white : Qt::black);
+    painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+TSideIconPanel::TSideIconPanel(QWidget* parent) : QFrame(parent) {}
+
+void TSideIconPanel::SetIconGroups(const TIconGroupMap& groups)
+{
+    FIconGroups = groups;
+    update();
+}
+
+std::vector<TIconGroupFrame> TSideIconPanel::GroupFrames() const
+{
+    std::vector<TIconStackItem> items;
+    for (TSpeedButton* button : findChildren<TSpeedButton*>(Qt::FindDirectChildrenOnly))
+        items.push_back({static_cast<TIconButtonId>(button->Tag() & 0xFF), GroupOf(button, FIconGroups), button->y(),
+                         button->height(), !button->isHidden()});
+    return ComputeIconGroupFrames(items);
+}
+
+void TSideIconPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    const std::vector<TIconGroupFrame> frames = GroupFrames();
+    if (frames.empty()) return;
+    const TIconGroupFrameColors colors =
+        IconGroupFrameColors(FromQColor(ThemedColor(QPalette::Button)), FromQColor(ThemedColor(QPalette::ButtonText)));
+    QPainter painter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    for (const TIconGroupFrame& frame : frames) {
+        const QRect bounds(frame.Bounds.Left, frame.Bounds.Top, frame.Bounds.Width(), frame.Bounds.Height());
+        painter.fillRect(bounds, ToQColor(colors.Fill));
+        painter.setPen(ToQColor(colors.Border));
+        painter.drawRect(bounds.adjusted(0, 0, -1, -1));
+        const std::string caption = frame.Group == TIconGroup::igDrawing ? AppText("toolbar.group.drawing", "Rysowanie")
+                                    : frame.Group == TIconGroup::igBlock ? AppText("toolbar.group.block", "Blokowe")
+                                                                         : AppText("toolbar.group.special", "Specjalne");
+        painter.setPen(ToQColor(colors.Caption));
+        const QFontMetrics metrics(bold);
+        painter.drawText(bounds.left() + 8, bounds.top() + 4 + metrics.ascent(), Q(caption));
+    }
+}
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TStatusBar::SetPanelText(const QString& text)
+{
+    if (text == FPanelText) return;
+    FPanelText = text;
+    update();
+}
+
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ToQColor(StatusBarColor));
+    if (OnDrawPanel) OnDrawPanel(this, painter, QRect(0, 0, std::min(width(), 20000), height()));
+}
+
+void TStatusBar::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (OnMouseDown) OnMouseDown(this, event);
+}
+
+TStateComboBox::TStateComboBox(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const int before = FIndexBeforeUser;
+        FIndexBeforeUser = -1;
+        if (index != before && OnChange) OnChange(this);
+    });
+}
+
+void TStateComboBox::showPopup()
+{
+    FIndexBeforeUser = currentIndex();
+    QComboBox::showPopup();
+}
+
+void TStateComboBox::keyPressEvent(QKeyEvent* event)
+{
+    FIndexBeforeUser = currentIndex();
+    QComboBox::keyPressEvent(event);
+}
+
+void TStateComboBox::wheelEvent(QWheelEvent* event)
+{
+    FIndexBeforeUser = currentIndex();
+    QComboBox::wheelEvent(event);
+}
+
+void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
+{
+    if (form == nullptr) throw EArgumentNilException("Brak okna, na ktorym ma powstac uklad okna glownego.");
+    SetBackground(form, FormColor);
+    form->setFont(QFont(Q(AppFontName()), 9));
+    QWidget* client = form;
+    if (auto* window = qobject_cast<QMainWindow*>(form)) {
+        client = new QWidget(window);
+        client->setObjectName("MainClient");
+        window->setCentralWidget(client);
+    }
+    auto* rows = new QVBoxLayout(client);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    // 1. Top bar.
+    c.TopPanel = NewPanel(client, "TopPanel");
+    c.TopPanel->setFixedHeight(56);
+    c.TopPanel->resize(std::max(client->width(), form->width()), 56);
+    rows->addWidget(c.TopPanel);
+    CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopFile);
+    CreateTopStateControls(c.TopPanel, c, events);
+    CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopView);
+    ArrangeTopBarButtons(c, events.RefreshIconButton);
+
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    rows->addLayout(middle, 1);
+
+    // 2. Side column.
+    c.SidePanel = NewPanel(client, "SidePanel");
+    c.SidePanel->setFixedWidth(132);
+    auto* sideLayout = new QVBoxLayout(c.SidePanel);
+    sideLayout->setContentsMargins(8, 0, 8, 0);
+    c.SideIconPanel = new TSideIconPanel(c.SidePanel);
+    c.SideIconPanel->setObjectName("SideIconPanel");
+    ApplyRetroPanelStyle(c.SideIconPanel);
+    c.SideIconPanel->SetDeveloperMode(c.DeveloperMode);
+    c.SideIconPanel->SetIconGroups(c.IconGroups);
+    sideLayout->addWidget(c.SideIconPanel);
+    middle->addWidget(c.SidePanel);
+    CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideTool);
+    CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideFilledShape);
+    CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideEdit);
+    if (TSpeedButton* point = c.ToolButtons[static_cast<std::size_t>(TDrawTool::dtPoint)]) point->SetDown(true);
+    CreateSideStateControls(c.SideIconPanel, c, events);
+
+    // 6. Workspace, between the side column and the right column.
+    CreateWorkspace(client, middle, c, events);
+
+    // 3. Right column.
+    c.RightIconPanel = NewPanel(client, "RightIconPanel");
+    c.RightIconPanel->setFixedWidth(52);
+    middle->addWidget(c.RightIconPanel);
+    CreateIconButtons(c.RightIconPanel, c, events, TIconArea::iaRight);
+    if (TSpeedButton* preview = c.Button(ibCharacterPreview)) {
+        preview->SetGroupIndex(96);
+        preview->SetAllowAllUp(true);
+    }
+    for (TIconButtonId id : {ibTileEditor, ibScreenGraphicsView, ibScreenLayoutView, ibMapEditor})
+        if (TSpeedButton* button = c.Button(id)) button->SetGroupIndex(99);
+
+    // 4. Bottom bar with the colours; then the side column's groups.
+    c.BottomPanel = NewPanel(client, "BottomPanel");
+    c.BottomPanel->setFixedHeight(66);
+    rows->addWidget(c.BottomPanel);
+    auto* bottomLayout = new QVBoxLayout(c.BottomPanel);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+    c.PalettePanel = NewPanel(c.BottomPanel, "PalettePanel");
+    c.PalettePanel->setFixedHeight(42);
+    bottomLayout->addWidget(c.PalettePanel);
+    bottomLayout->addStretch(1);
+    c.PaletteLabel = NewLabel(c.PalettePanel, "PaletteLabel", AppText("ui.tmainform.palettelabel.caption", "Kolory"), 12, 14);
+    QFont bold = c.PaletteLabel->font();
+    bold.setBold(true);
+    c.PaletteLabel->setFont(bold);
+    c.PaletteLabel->adjustSize();
+    CreatePaletteSlots(c.PalettePanel, c, events);
+    StackIconGroups(c.SideIconPanel, c.IconLefts, c.IconTops, c.IconGroups, c.IconCustomPositions);
+
+    // 5. The thumbnail button toggles the thumbnail window.
+    if (TSpeedButton* thumbnail = c.Button(ibThumbnail)) {
+        thumbnail->SetAllowAllUp(true);
+        thumbnail->SetGroupIndex(90);
+    }
+
+    // 7. Status bar.
+    c.StatusBar = new TStatusBar(c.BottomPanel);
+    c.StatusBar->setObjectName("StatusBar");
+    c.StatusBar->setFixedHeight(24);
+    c.StatusBar->setFont(QFont(QStringLiteral("Consolas"), 9));
+    SetTextColor(c.StatusBar, LightText);
+    c.StatusBar->OnDrawPanel = events.DrawStatusPanel;
+    bottomLayout->addWidget(c.StatusBar);
+}
+
+void ArrangeTopBarButtons(TMainFormLayoutContext& c, const TSpeedButton::TButtonEvent& refresh)
+{
+    const auto repaint = [&](TSpeedButton* button) {
+        if (refresh) refresh(button);
+        else RepaintGlyph(button, c);
+    };
+    std::array<bool, IconButtonCount> exists{};
+    for (TIconArea area : {TIconArea::iaTopFile, TIconArea::iaTopView})
+        for (const TDefaultIconEntry& entry : DefaultIconTable(area))
+            if (TSpeedButton* button = c.Button(entry.Id)) {
+                exists[At(entry.Id)] = true;
+                c.IconLefts[At(entry.Id)] = button->x();
+                c.IconTops[At(entry.Id)] = button->y();
+            }
+    const int width = c.TopPanel != nullptr ? c.TopPanel->width() : 0;
+    ArrangeTopBarPositions({c.IconLefts, c.IconTops, c.IconCustomPositions, exists}, width, IconButtonSize);
+    for (std::size_t i = 0; i < exists.size(); ++i)
+        if (exists[i]) c.IconButtons[i]->move(c.IconLefts[i], c.IconTops[i]);
+    if (TSpeedButton* grid = c.Button(ibPixelGrid)) {
+        grid->show();
+        grid->raise();
+    }
+
+    struct TToggle {
+        TIconButtonId Id;
+        std::int32_t Group;
+        bool Down;
+    };
+    // The thumbnail keeps group 90; the guides have their own, or one would release the other.
+    const TToggle toggles[] = {
+        {ibPixelGrid, 92, c.PixelGridVisible}, {ibTileGrid, 91, c.TileGridVisible}, {ibCanvasGuides, 89, c.CanvasGuidesVisible},
+        {ibOverscan, 98, false},               {ibEditMode, 93, false},            {ibViewMode, 94, true},
+        {ibMaskOverlay, 95, true},             {ibFullScreen, 97, false},
+    };
+    for (const TToggle& toggle : toggles)
+        if (TSpeedButton* button = c.Button(toggle.Id)) {
+            button->SetAllowAllUp(true);
+            button->SetGroupIndex(toggle.Group);
+            button->SetDown(toggle.Down);
+            repaint(button);
+        }
+    for (TIconButtonId id : {ibZoom, ibGraphicsMode})
+        if (TSpeedButton* button = c.Button(id)) repaint(button);
+}
+
+bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* toolCombo, const TIconButtonMap& buttons,
+                                    TIconButtonEnabledMap& logicalEnabled, const TSpeedButton::TButtonEvent& refresh)
+{
+    bool visibilityChanged = false;
+    const auto button = [&](TIconButtonId id) { return buttons[At(id)]; };
+    const auto touch = [&](TSpeedButton* b) {
+        if (b != nullptr && refresh) refresh(b);
+    };
+    const auto enable = [&](TSpeedButton* b, bool enabled) {
+        if (b == nullptr) return;
+        if (!enabled && b->isChecked()) {
+            // A disabled button is released, even one that may not be all up.
+            const bool allowAllUp = b->AllowAllUp();
+            b->SetAllowAllUp(true);
+            b->SetDown(false);
+            b->SetAllowAllUp(allowAllUp);
+        }
+        b->setEnabled(enabled);
+    };
+    const auto show = [&](TSpeedButton* b, bool visible) {
+        if (b == nullptr) return;
+        if (b->isHidden() == visible) visibilityChanged = true;
+        b->setVisible(visible);
+    };
+
+    for (TIconButtonId id : {ibCharacterPreview, ibCharacterAttribute, ibTileEditor, ibScreenLayoutView})
+        enable(button(id), state.CharacterControlsEnabled);
+    for (TIconButtonId id : {ibPmgSettings, ibDliColors}) enable(button(id), state.ScreenEffectsEnabled);
+    for (TIconButtonId id : {ibScreenList, ibScreenGraphicsView, ibMapEditor}) enable(button(id), true);
+    for (TIconButtonId id : {ibMirrorH, ibMirrorV, ibRollLeft, ibRollRight, ibRollUp, ibRollDown, ibRotateLeft, ibRotateRight})
+        enable(button(id), state.BlockTransformsEnabled);
+    const std::pair<TIconButtonId, bool> special[] = {
+        {ibAutoMask, state.AutoMaskVisible}, {ibRemapColors, state.RemapColorsVisible}, {ibGtiaRegisters, state.GtiaRegistersVisible}};
+    for (const auto& [id, visible] : special) {
+        show(button(id), visible);
+        enable(button(id), visible);
+    }
+    show(button(ibCharacterAttribute), state.CharacterAttributeVisible);
+    enable(button(ibCharacterAttribute), state.CharacterAttributeVisible && state.CharacterControlsEnabled);
+
+    if (toolCombo != nullptr && toolCombo->currentIndex() != static_cast<int>(state.SelectedTool))
+        toolCombo->setCurrentIndex(static_cast<int>(state.SelectedTool));
+
+    for (int i = 0; i < DrawToolCount; ++i) {
+        const auto tool = static_cast<TDrawTool>(i);
+        const TToolControlState& control = state.Tool(tool);
+        const TIconButtonId id = ToolIconButton(tool);
+        TSpeedButton* b = button(id);
+        logicalEnabled[At(id)] = control.Enabled;
+        if (b == nullptr) continue;
+        show(b, control.Visible);
+        enable(b, control.Enabled);
+        b->SetDown(control.Down);
+    }
+    const std::pair<TIconButtonId, TDrawTool> filled[] = {{ibToolFilledRectangle, TDrawTool::dtRectangle},
+                                                          {ibToolFilledEllipse, TDrawTool::dtEllipse}};
+    for (const auto& [id, tool] : filled) {
+        TSpeedButton* b = button(id);
+        const TToolControlState& control = state.Tool(tool);
+        logicalEnabled[At(id)] = control.Enabled;
+        if (b == nullptr) continue;
+        show(b, control.Visible);
+        enable(b, control.Enabled);
+        b->SetDown(state.SelectedTool == tool && state.FillShape);
+    }
+
+    for (TIconButtonId id :
+         {ibCharacterPreview, ibCharacterAttribute, ibTileEditor, ibScreenLayoutView, ibPmgSettings, ibDliColors,
+          ibScreenList, ibScreenGraphicsView, ibMapEditor, ibMirrorH, ibMirrorV, ibRollLeft, ibRollRight, ibRollUp,
+          ibRollDown, ibRotateLeft, ibRotateRight, ibAutoMask, ibRemapColors, ibGtiaRegisters, ibToolFilledRectangle,
+          ibToolFilledEllipse})
+        touch(button(id));
+    for (int i = 0; i < DrawToolCount; ++i) touch(button(ToolIconButton(static_cast<TDrawTool>(i))));
+    return visibilityChanged;
+}
+
+TPmgQuickControls CreatePmgQuickControls(QWidget* owner, QWidget* parent, const TSpeedButton::TButtonEvent& soloClick,
+                                         const TSpeedButton::TButtonEvent& colorClick)
+{
+    (void)owner;
+    TPmgQuickControls controls;
+    if (parent == nullptr) return controls;
+    controls.Label = new QLabel(Q(AppText("ui.tmainform.pmgquicklabel.caption", "P/M")), parent);
+    controls.Label->setObjectName("PmgQuickLabel");
+    QFont bold = controls.Label->font();
+    bold.setBold(true);
+    controls.Label->setFont(bold);
+    ApplyRetroControlStyle(controls.Label);
+    controls.Label->adjustSize();
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = (i < 4 ? "P" : "M") + std::to_string(i % 4);
+        auto* button = new TPmgColorSpeedButton(parent);
+        button->setObjectName(Q("PmgQuick" + name + "Button"));
+        const std::string key = "ui.tmainform.pmgquick" + std::string(i < 4 ? "p" : "m") + std::to_string(i % 4) + "button";
+        const std::string caption = AppText(key + ".caption", name);
+        button->setText(Q(caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->resize(24, 22);
+        button->setAutoRaise(true);
+        button->SetGroupIndex(210);
+        button->SetAllowAllUp(true);
+        SetComponentTag(button, i);
+        button->setToolTip(Q(AppTextFmt(key + ".hint", "Szybkie wlacz/wylacz edycje na plotnie dla %s", {name}) +
+                             " (Alt+" + std::to_string(i + 1) + ")"));
+        SetTextColor(button, LightText);
+        button->OnClick = colorClick;
+        controls.EditButtons[static_cast<std::size_t>(i)] = button;
+    }
+    auto* solo = new TSpeedButton(parent);
+    solo->setObjectName("PmgQuickSoloButton");
+    solo->setText(Q(AppText("ui.tmainform.pmgquicksolobutton.caption", "Solo")));
+    solo->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    solo->resize(42, 22);
+    solo->setAutoRaise(true);
+    solo->SetAllowAllUp(true);
+    solo->setToolTip(Q(AppText("ui.tmainform.pmgquicksolobutton.hint", "Pokaz tylko aktywny obiekt PMG w podgladzie") +
+                       " (Alt+0)"));
+    SetTextColor(solo, LightText);
+    solo->OnClick = soloClick;
+    controls.SoloButton = solo;
+    return controls;
+}
+
+void SetPanelIconGroups(QWidget* panel, const TIconGroupMap& groups)
+{
+    if (auto* side = qobject_cast<TSideIconPanel*>(panel)) side->SetIconGroups(groups);
+    else if (panel != nullptr) panel->update();
+}
+
+void ApplyIconPositionsAndGroups(QWidget* panel, const TIconPositionMap& lefts, const TIconPositionMap& tops,
+                                 const TIconGroupMap& groups)
+{
+    std::vector<TSpeedButton*> grouped;
+    std::vector<TIconStackItem> items;
+    for (TSpeedButton* button : PanelButtons(panel)) {
+        const TIconGroup group = GroupOf(button, groups);
+        if (group == TIconGroup::igNone) continue;
+        const auto id = static_cast<TIconButtonId>(button->Tag() & 0xFF);
+        button->move(lefts[At(id)], tops[At(id)]);
+        grouped.push_back(button);
+        items.push_back({id, group, button->y(), button->height(), !button->isHidden()});
+    }
+    StackIconGroupTops(items, true);
+    for (std::size_t i = 0; i < grouped.size(); ++i) grouped[i]->move(grouped[i]->x(), items[i].Top);
+    SetPanelIconGroups(panel, groups);
+}
+
+void StackIconGroups(QWidget* panel, TIconPositionMap& lefts, TIconPositionMap& tops, const TIconGroupMap& groups,
+                     TIconCustomPositionMap& customPositions)
+{
+    std::vector<TSpeedButton*> grouped;
+    std::vector<TIconStackItem> items;
+    for (TSpeedButton* button : PanelButtons(panel)) {
+        const TIconGroup group = GroupOf(button, groups);
+        if (group == TIconGroup::igNone) continue;
+        grouped.push_back(button);
+        items.push_back({static_cast<TIconButtonId>(button->Tag() & 0xFF), group, button->y(), button->height(),
+                         !button->isHidden()});
+    }
+    StackIconGroupTops(items, false);
+    for (std::size_t i = 0; i < grouped.size(); ++i) {
+        TSpeedButton* button = grouped[i];
+        button->move(button->x(), items[i].Top);
+        lefts[At(items[i].Id)] = button->x();
+        tops[At(items[i].Id)] = button->y();
+        customPositions[At(items[i].Id)] = true;
+    }
+    SetPanelIconGroups(panel, groups);
+}
+
+} // namespace orvik
