@@ -24,5 +24,8 @@ std::unique_ptr<QWidget> BuildWorkWindowSample();
 std::unique_ptr<QWidget> BuildIconPickerWindow();
 std::unique_ptr<QWidget> BuildPalettePickerWindow();
 std::unique_ptr<QWidget> BuildDimensionSpinEditSample();
+std::unique_ptr<QWidget> BuildDockHostSample();
+std::unique_ptr<QWidget> BuildDockMenuSample();
+std::unique_ptr<QWidget> BuildDockSizeDialog();
 
 } // namespace orvik::gallery

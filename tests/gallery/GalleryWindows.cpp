@@ -14,6 +14,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"icon-picker", BuildIconPickerWindow},
         {"palette-picker", BuildPalettePickerWindow},
         {"dimension-spin-edit", BuildDimensionSpinEditSample},
+        {"dock-host", BuildDockHostSample},
+        {"dock-menu", BuildDockMenuSample},
+        {"dock-size-dialog", BuildDockSizeDialog},
     };
     return windows;
 }

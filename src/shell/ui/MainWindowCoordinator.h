@@ -1,0 +1,144 @@
+#pragma once
+// The one place that knows the work windows and the main window's own placement. Features register
+// a factory per work window, the window registers itself once built, and from then on every show,
+// hide, dock and undock goes through here, which keeps the floating positions, the docking model
+// and the dock host in step. Also keeps the main window's bounds, maximised and full-screen state.
+#include "shell/WorkWindowDocking.h"
+#include "shell/WorkspaceDockLayout.h"
+#include "shell/ui/DockableWorkWindow.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+class TWorkspaceDockHost;
+
+using TWorkWindowShowProc = std::function<void(QWidget* AOwnerForm)>;
+using TWorkWindowActionProc = std::function<void()>;
+using TWorkWindowCreateProc = std::function<void()>;
+
+struct TManagedWorkWindow {
+    bool Registered = false;
+    QPointer<QWidget> Form;
+    TWorkWindowShowProc ShowNear;
+    TWorkWindowActionProc Hide;
+    bool ApplySize = false;
+    std::shared_ptr<IDockableWorkWindow> Dockable; // dockable ids registered with a content widget
+    TWorkWindowActionProc Synchronize;
+};
+
+// The screen's work area around a widget (the primary screen's without one).
+QRect DesktopWorkArea(const QWidget* ANear);
+
+class TMainWindowCoordinator {
+public:
+    TMainWindowCoordinator();
+    ~TMainWindowCoordinator();
+    TMainWindowCoordinator(const TMainWindowCoordinator&) = delete;
+    TMainWindowCoordinator& operator=(const TMainWindowCoordinator&) = delete;
+
+    bool FullScreen() const { return FFullScreen; }
+    TWorkspaceDockingModel& Docking() { return FDocking; }
+    const TWorkWindowPositionStore& Positions() const { return FPositions; }
+    TMainWindowPlacement MainWindowPlacement() const { return FMainWindow; }
+    TManagedWorkWindow GetWindow(TWorkWindowId AWindowId) const { return Window(AWindowId); }
+
+    // Registration.
+    void RegisterFactory(TWorkWindowId AWindowId, TWorkWindowCreateProc AFactory);
+    bool EnsureWindow(TWorkWindowId AWindowId);
+    // Made when needed, then brought up to date (ABeforeShow, else the window's Synchronize).
+    bool PrepareWindow(TWorkWindowId AWindowId, const TWorkWindowActionProc& ABeforeShow);
+    // A missing form unregisters the id. Raises EInvalidOperation when the id is held by another form
+    // or another content widget; the same form again replaces the callbacks and keeps its adapter.
+    void RegisterWindow(TWorkWindowId AWindowId, QWidget* AForm, TWorkWindowShowProc AShowNear,
+                        TWorkWindowActionProc AHide, bool AApplySize, QWidget* AContentControl = nullptr,
+                        TWorkWindowActionProc ASynchronize = {}, TWorkWindowActionProc ABeforeReparent = {},
+                        TWorkWindowActionProc AAfterReparent = {});
+    void UnregisterWindow(TWorkWindowId AWindowId);
+    bool IsRegistered(TWorkWindowId AWindowId) const;
+    bool IsWindowAvailable(TWorkWindowId AWindowId) const;
+    // While the workspace makes a window pointless: a visible floating one is hidden and comes back
+    // when it is available again; docked ones leave their sites meanwhile.
+    void SetWindowAvailable(TWorkWindowId AWindowId, bool AAvailable);
+    bool SupportsDocking(TWorkWindowId AWindowId) const;
+
+    // Showing and hiding.
+    bool ShowWindowNear(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect,
+                        const TWorkWindowActionProc& ABeforeShow = {});
+    bool HideWindow(TWorkWindowId AWindowId, bool AForceCapture);
+    bool IsVisible(TWorkWindowId AWindowId) const;
+    void CaptureWindow(TWorkWindowId AWindowId, bool AForce);
+    void CaptureAll();
+    // The user closed a floating work window.
+    void WindowClosed(TWorkWindowId AWindowId);
+    void BringVisibleWindowsToFront();
+
+    // Docking. AOnLayoutChanged hears when docking changed the room left for the canvas.
+    void AttachDockHost(TWorkspaceDockHost* AHost, std::function<void()> AOnLayoutChanged);
+    void DetachDockHost() { AttachDockHost(nullptr, {}); }
+    TWorkspaceDockHost* DockHost() const { return FDockHost; }
+    void ApplyDockingLayout();
+    void RestoreDockedWindows();
+    void RefreshDockingAppearance();
+    void BeginLayoutUpdate();
+    void EndLayoutUpdate();
+    bool DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder);
+    bool UndockWindow(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect);
+    void SetDockExtent(TDockEdge AEdge, std::int32_t AExtent);
+    void RestoreDefaultDockExtent(TDockEdge AEdge);
+    void SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout);
+    void SetDockWindowOrder(TWorkWindowId AWindowId, std::int32_t AOrder);
+    // What the dock menus ask for one registered window (also a feature's own dock button): dock at
+    // an edge after the others there, float near its owner, or close; false when nothing happened.
+    bool ExecuteDockAction(TWorkWindowId AWindowId, TWorkspaceDockAction AAction);
+    // The keyboard's dock commands, for the work window that holds the focus: a docked one whose
+    // content holds it, a floating one that is the active window, else the active window of the
+    // site that holds it.
+    bool ExecuteFocusedDockAction(QWidget* AOwnerForm, TWorkspaceDockAction AAction);
+    // What a window's title strip reports while it is dragged.
+    void HandleWindowDockDrag(TWorkWindowId AWindowId, TWorkspaceDockDragPhase APhase, TPoint AScreenPoint);
+
+    // The main window.
+    void LoadPositions(const std::filesystem::path& AFileName);
+    void SavePositions(std::vector<std::string>& ALines, QWidget* AMainForm);
+    void CaptureMainWindow(QWidget* AForm);
+    void RestoreMainWindow(QWidget* AForm);
+    // The new full-screen state (the current one for a missing form).
+    bool ToggleFullScreen(QWidget* AForm);
+
+private:
+    TManagedWorkWindow& Window(TWorkWindowId id) { return FWindows[static_cast<std::size_t>(id)]; }
+    const TManagedWorkWindow& Window(TWorkWindowId id) const { return FWindows[static_cast<std::size_t>(id)]; }
+    QWidget* MainForm() const;
+    QWidget* OwnerFormOf(TWorkWindowId id) const;
+    QString CaptionOf(TWorkWindowId id) const;
+    void ShowForm(TWorkWindowId id, QWidget* AOwnerForm);
+    void ConnectHost();
+
+    bool FFullScreen = false;
+    QRect FFullScreenRestoreBounds;   // as stored: the frame's place and the window's size
+    QRect FFullScreenRestoreGeometry; // as Qt puts it back: the client area
+    bool FFullScreenRestoreMaximized = false;
+    TMainWindowPlacement FMainWindow;
+    TWorkWindowPositionStore FPositions;
+    TWorkspaceDockingModel FDocking;
+    QPointer<TWorkspaceDockHost> FDockHost;
+    std::function<void()> FDockLayoutChanged;
+    std::array<TManagedWorkWindow, WorkWindowCount> FWindows;
+    std::array<TWorkWindowCreateProc, WorkWindowCount> FFactories;
+    std::array<bool, WorkWindowCount> FWindowAvailable{};
+    std::array<bool, WorkWindowCount> FRestoreFloatingWindow{};
+    // Title strips outlive the coordinator at times: their drag handlers hold this weakly.
+    std::shared_ptr<TMainWindowCoordinator*> FSelf;
+};
+
+} // namespace orvik
