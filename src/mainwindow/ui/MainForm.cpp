@@ -39,6 +39,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -119,7 +120,7 @@ void TMainForm::CreateCoreObjects()
         FMapWorkspace.get(), FPmgWorkspace.get(), &FState);
 
     // A modal run that ends forgets the keys held when it began.
-    connect(&TAppEvents::Instance(), &TAppEvents::ModalEnd, this, [this] { ApplicationModalEnd(); });
+    FModalEndConnection = connect(&TAppEvents::Instance(), &TAppEvents::ModalEnd, this, [this] { ApplicationModalEnd(); });
 
     FWorkspaceTransitionCoordinator->SetWorkspaceState(TEditorWorkspaceState::ewsGraphics);
     FSession->SetCurrentFileName({});
@@ -130,8 +131,14 @@ void TMainForm::CreateCoreObjects()
     FUiShell = std::make_unique<TMainUiShell>(FState.DeveloperMode);
     TMainCommandButtonsPort buttons;
     buttons.ButtonAvailable = [this](TIconButtonId AId) { return FUiShell->ButtonAvailable(AId); };
-    buttons.PmgEditButtonAvailable = [this](int AIndex) { return FUiShell->PmgEditButtonAvailable(AIndex); };
-    buttons.PmgSoloButtonAvailable = [this] { return FUiShell->PmgSoloButtonAvailable(); };
+    buttons.PmgEditButtonAvailable = [this](int AIndex) {
+        const TPmgColorSpeedButton* button = AIndex >= 0 && AIndex < 8 ? FUiShell->PmgEditButton(AIndex) : nullptr;
+        return button != nullptr && button->isEnabled();
+    };
+    buttons.PmgSoloButtonAvailable = [this] {
+        const TSpeedButton* button = FUiShell->PmgSoloButton();
+        return button != nullptr && button->isEnabled();
+    };
     FCommandCoordinator = std::make_unique<TMainCommandCoordinator>(FShortcutProfiles.get(), buttons);
 }
 
@@ -349,7 +356,7 @@ void TMainForm::SaveOnClose()
 
 void TMainForm::DetachEventHandlers()
 {
-    disconnect(&TAppEvents::Instance(), nullptr, this, nullptr);
+    disconnect(FModalEndConnection);
     if (TKeyPreview* preview = TKeyPreview::Find(*this); preview != nullptr) {
         preview->OnKeyDown = nullptr;
         preview->OnKeyUp = nullptr;
@@ -403,8 +410,13 @@ bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
         targets.ScreenWorldProject = &FSession->ActiveScreenContext().Project();
         TProjectFileSettings settings;
         LoadProjectFile(AFileName, targets, settings);
-        FSession->ActiveScreenContext().AdoptLoadedProject(settings.ActiveScreenId, false);
         FSession->AdoptLoadedDocument(settings.DocumentSettings(), AFileName);
+        // A file without screens (an older version) gets the one default screen of its picture.
+        TActiveScreenContext& context = FSession->ActiveScreenContext();
+        if (context.Project().ScreenCount() == 0)
+            context.ResetDefaultBoundScreen(AppTextFmt("default.screen_name", "Ekran %d", {1}));
+        else
+            context.AdoptLoadedProject(settings.ActiveScreenId, false);
         FSession->ClearHistory();
         SyncColorRegisters();
         UpdateCanvasSize();

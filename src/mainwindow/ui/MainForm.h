@@ -8,6 +8,7 @@
 #include "mainwindow/coordinators/MainStatusText.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "model/EditorSession.h"
+#include "model/WorkspaceCommandController.h"
 #include "shell/IconLayout.h"
 #include "shell/KeyboardShortcuts.h"
 
@@ -195,6 +196,7 @@ private:
     TWorkspaceDockHost* FDockHost = nullptr;
 
     TEditorSessionSubscription FSessionSubscription;
+    QMetaObject::Connection FModalEndConnection;
     std::string FStatusText;
     bool FClosing = false;
 };

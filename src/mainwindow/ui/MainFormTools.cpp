@@ -9,6 +9,7 @@
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariGraphicsModes.h"
+#include "model/CanvasGuides.h"
 #include "model/BrushDefinition.h"
 #include "model/CharacterConverter.h"
 #include "platform/AppText.h"

@@ -10,6 +10,7 @@
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariGraphicsModes.h"
+#include "model/CanvasGuides.h"
 #include "model/AtariPalette.h"
 #include "model/BrushDefinition.h"
 #include "model/PixelImage.h"
@@ -58,8 +59,7 @@ void TMainForm::BuildUi()
     interactions.OnStatusReset = [this] { UpdateStatus(); };
     interactions.OnAppearanceChanged = [this](TSpeedButton*) { ToolChanged(); };
     interactions.IconCommandActions = [](TIconButtonId AId) {
-        TIconCommandInfo info;
-        IconCommandInfo(AId, info);
+        const TIconCommandInfo info = IconCommandInfo(AId);
         TIconCommandActions actions;
         actions.HasAction = info.HasAction;
         actions.Action = info.Action;
