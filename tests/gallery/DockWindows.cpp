@@ -6,6 +6,7 @@
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/RetroControls.h"
+#include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/WorkspaceDockHost.h"
 
 #include <QLabel>
@@ -65,7 +66,11 @@ std::unique_ptr<QWidget> BuildDockSurface(TDockSample*& sample)
         sample->Manager->RegisterWindow(id, work, {}, {}, true, work->findChild<QWidget*>("Content"));
     }
     TDockSample* owned = sample;
-    QObject::connect(form.get(), &QObject::destroyed, [owned] { delete owned; });
+    // The work windows' title strips came with them; they go with the surface.
+    QObject::connect(form.get(), &QObject::destroyed, [owned] {
+        delete owned;
+        FreeTitleButtonManager();
+    });
     sample->Manager->AttachDockHost(sample->Host, {});
     return form;
 }

@@ -48,13 +48,6 @@ constexpr TDockMenuItem WindowItems[] = {
 QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
 
-void SetTargetColors(QWidget* w, QPalette::ColorRole face, QPalette::ColorRole text)
-{
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ThemedColor(face));
-    palette.setColor(QPalette::WindowText, ThemedColor(text));
-    w->setPalette(palette);
-}
 
 } // namespace
 } // namespace dock_host_interactions_cpp
@@ -372,7 +365,7 @@ void TWorkspaceDockHost::BeginWindowDockDrag(const QString& ACaption)
     FWindowDragTarget.reset();
     FWindowDragCaption = ACaption;
     FWindowDragPreview->hide();
-    for (TDockEdge e : AllDockEdges) SetTargetColors(Edge(e).DragTarget, QPalette::Button, QPalette::ButtonText);
+    for (TDockEdge e : AllDockEdges) SetColors(Edge(e).DragTarget, QPalette::Button, QPalette::ButtonText);
     PlaceDragTargets();
 }
 
@@ -385,7 +378,7 @@ void TWorkspaceDockHost::UpdateWindowDockDrag(QPoint AScreenPoint)
     FWindowDragTarget = FindDockDropEdge(DockToTPoint(local), width, height, FLastPpi);
     for (TDockEdge e : AllDockEdges) {
         const bool chosen = FWindowDragTarget == e;
-        SetTargetColors(Edge(e).DragTarget, chosen ? QPalette::Highlight : QPalette::Button,
+        SetColors(Edge(e).DragTarget, chosen ? QPalette::Highlight : QPalette::Button,
                   chosen ? QPalette::HighlightedText : QPalette::ButtonText);
     }
     if (FWindowDragTarget) {

@@ -75,14 +75,6 @@ void PlaceHeaderParts(QWidget* header, QToolButton* button, QWidget* beside, std
                         inner.height());
 }
 
-void SetColors(QWidget* w, QPalette::ColorRole face, QPalette::ColorRole text)
-{
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Window, ThemedColor(face));
-    palette.setColor(QPalette::WindowText, ThemedColor(text));
-    w->setPalette(palette);
-    w->setAutoFillBackground(true);
-}
 
 
 } // namespace
@@ -299,6 +291,15 @@ std::vector<TWorkWindowId> TWorkspaceDockHost::SiteWindows(TDockEdge AEdge) cons
 std::int32_t TWorkspaceDockHost::CurrentPpi() const { return 96; }
 
 std::int32_t TWorkspaceDockHost::Scale(std::int32_t v) const { return ScaleDockSize(v, FLastPpi); }
+
+void TWorkspaceDockHost::SetColors(QWidget* AWidget, QPalette::ColorRole AFace, QPalette::ColorRole AText)
+{
+    QPalette palette = AWidget->palette();
+    palette.setColor(QPalette::Window, ThemedColor(AFace));
+    palette.setColor(QPalette::WindowText, ThemedColor(AText));
+    AWidget->setPalette(palette);
+    AWidget->setAutoFillBackground(true);
+}
 
 // ---- updates ----
 

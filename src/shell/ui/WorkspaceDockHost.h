@@ -10,6 +10,7 @@
 #include "model/Geometry.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -191,6 +192,8 @@ private:
     TEdgeParts& Edge(TDockEdge e) { return FEdges[static_cast<std::size_t>(e)]; }
     const TEdgeParts& Edge(TDockEdge e) const { return FEdges[static_cast<std::size_t>(e)]; }
     std::int32_t Scale(std::int32_t v) const;
+    // Face and text of the drag targets, the preview and the drop indicator.
+    static void SetColors(QWidget* AWidget, QPalette::ColorRole AFace, QPalette::ColorRole AText);
     void BuildEdge(TDockEdge e);
     TPane& EnsurePane(TDockEdge e, TWorkWindowId id);
     void ApplyScaledSizes();

@@ -329,6 +329,37 @@ TEST_F(Docking, DockSizeDialogAndDefaultSize)
     EXPECT_EQ(Manager->Docking().GetSiteState(deTop).Extent, 240);
 }
 
+// A site's splitter resizes it within the room the centre leaves; a narrow window narrows the site
+// but not the extent the user chose.
+TEST_F(Docking, SiteSplitterAndNarrowWindowSizes)
+{
+    Register(wwThumbnail, Thumbnail);
+    Manager->DockWindow(wwThumbnail, deRight, -1);
+    QWidget* splitter = Host->GetSplitter(deRight);
+    // The splitter moves with the site: each event is aimed at a fixed place on the screen.
+    const auto drag = [splitter](int dx) {
+        const QPoint start = splitter->mapToGlobal(QPoint(2, splitter->height() / 2));
+        QTest::mousePress(splitter, Qt::LeftButton, Qt::NoModifier, splitter->mapFromGlobal(start));
+        QTest::mouseMove(splitter, splitter->mapFromGlobal(start + QPoint(dx, 0)));
+        QTest::mouseRelease(splitter, Qt::LeftButton, Qt::NoModifier, splitter->mapFromGlobal(start + QPoint(dx, 0)));
+    };
+    drag(-50);
+    EXPECT_EQ(Host->GetSite(deRight)->width(), 370);
+    EXPECT_EQ(Manager->Docking().GetSiteState(deRight).Extent, 370);
+    drag(-5000);
+    EXPECT_EQ(Host->GetSite(deRight)->width(), 1000 - 240 - 5) << "the centre keeps 240";
+    Manager->SetDockExtent(deRight, 320);
+
+    Main.resize(500, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Host->GetSite(deRight)->width(), 500 - 240 - 5);
+    EXPECT_EQ(Host->CenterPanel()->width(), 240);
+    EXPECT_EQ(Manager->Docking().GetSiteState(deRight).Extent, 320);
+    Main.resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Host->GetSite(deRight)->width(), 320) << "back to the chosen extent";
+}
+
 TEST_F(Docking, DraggingAWindowByItsTitleDocksItOnTheTargetOrNowhere)
 {
     Register(wwThumbnail, Thumbnail);
