@@ -38,10 +38,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 
 #include <exception>
 #include <filesystem>
@@ -188,6 +190,14 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.SelectTool = [this](TDrawTool ATool) { SelectTool(static_cast<int>(ATool)); };
     execution.ToggleSelection = [this] { ToggleSelection(); };
     execution.ToggleScalpel = [this] { ToggleScalpel(); };
+    execution.ExecuteOption = [this](TShortcutAction AAction) {
+        // The shape options of the rectangle and ellipse buttons; the option popups come later.
+        if (AAction != TShortcutAction::saOptionShapeOutline && AAction != TShortcutAction::saOptionShapeFilled)
+            return false;
+        if (FUiControls.FillShapeCheck == nullptr) return false;
+        FUiControls.FillShapeCheck->setChecked(AAction == TShortcutAction::saOptionShapeFilled);
+        return true;
+    };
     execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender&) {
         // The window's own commands; the other icons get their coordinator later.
         if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
@@ -213,8 +223,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     }
     if (!FState.AppStyleName.empty()) FState.AppStyleName = SetActiveAppStyle(FState.AppStyleName);
     BuildUi();
-    if (auto* host = dynamic_cast<TWorkspaceDockHost*>(FUiControls.WorkspaceDockHost); host != nullptr)
-        FWindowCoordinator->AttachDockHost(host, [this] { UpdateCanvasSize(); });
+    if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
     SyncColorRegisters();
     UpdateTopModeButtons();
 
@@ -231,7 +240,9 @@ void TMainForm::LoadConfigurationAndBuildUi()
     undo.RefreshWorkspacePreviews = [this](TWorkspacePreviewTargets ATargets) { RefreshWorkspacePreviews(ATargets); };
     undo.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
     undo.UpdateWindowCaption = [this] { UpdateWindowCaption(); };
-    undo.UpdateStatus = [this] { UpdateStatus(); };
+    // The step refreshes the window before it takes the state off its stack: the status line waits
+    // for the step to end so that it shows the stacks as they are then.
+    undo.UpdateStatus = [this] { QTimer::singleShot(0, this, [this] { UpdateStatus(); }); };
     undo.ShowImageSize = [this](std::int32_t AWidth, std::int32_t AHeight) {
         if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(AWidth));
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
@@ -313,6 +324,8 @@ TMainForm::~TMainForm()
     hide();
     // The controls go before the objects their handlers reach.
     FUiControls = TMainFormLayoutContext{};
+    delete FDockHost;
+    FDockHost = nullptr;
     delete takeCentralWidget();
     FSettingsCoordinator.reset();
     FWorkspaceTransitionCoordinator.reset();

@@ -14,6 +14,8 @@
 #include "model/AtariPalette.h"
 #include "model/BrushDefinition.h"
 #include "model/PixelImage.h"
+#include "model/PmgGraphics.h"
+#include "dli_pmg/PmgWorkspaceController.h"
 #include "platform/AppText.h"
 #include "platform/qt/QtCanvasSurface.h"
 #include "platform/qt/QtColor.h"
@@ -165,15 +167,32 @@ void TMainForm::InvalidateViews()
         if (slot != nullptr) slot->update();
 }
 
+// Stand-in until the presentation coordinator: the slots of the mode's colours, the brush quick
+// controls beside them and the PMG object buttons after them.
 void TMainForm::UpdateSlotPanels()
 {
-    const int count = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount;
+    const int count = std::clamp(GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount, 1, 16);
+    if (FSession->ActiveSlot() >= count) FSession->SetActiveSlot(count - 1);
     for (std::size_t i = 0; i < FUiControls.SlotPanels.size(); ++i) {
         TRetroPaintBox* slot = FUiControls.SlotPanels[i];
         if (slot == nullptr) continue;
         slot->setVisible(static_cast<int>(i) < count);
         slot->update();
     }
+    const TDrawTool tool = QueryDrawTool();
+    const bool graphics = QueryGraphicsWorkspace();
+    const bool pattern = QueryPatternToolsAvailable();
+    const std::int32_t base = PaletteSlotBaseLeft(tool, graphics, pattern);
+    FUiShell->UpdateBrushQuickControls(tool, graphics, base, FUiControls.SlotPanels, FUiControls.PaletteLabel, pattern);
+    const TPmgDocument& pmg = FSession->PmgDocument();
+    int active = -1;
+    if (pmg.Enabled() && pmg.CanvasEditEnabled())
+        active = std::clamp(pmg.ActiveObjectIndex(), 0, 3) + (pmg.ActiveObjectKind() == TPmgObjectKind::pokMissile ? 4 : 0);
+    std::array<TColor, 8> colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = FPalette->Color(PixelAtariColor(FSession->GraphicsMode(), FSession->ColorRegisters(),
+                                                    static_cast<std::uint8_t>(i % 4)));
+    FUiShell->UpdatePmgQuickControls(base + count * 26 + 20, active, colors, FPmgWorkspace->SoloMode(), pmg.Enabled());
 }
 
 void TMainForm::PaintSlot(TRetroPaintBox* ABox, QPainter& APainter)
