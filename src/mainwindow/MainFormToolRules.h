@@ -14,8 +14,6 @@
 
 namespace orvik {
 
-// The tool combo holds dtSelect (0) to dtText (11).
-inline constexpr int DrawToolCount = 12;
 
 // Where the tool combo's index is read.
 struct TDrawToolContext {

@@ -16,6 +16,7 @@ enum class TDrawTool : std::uint8_t {
     dtSelect, dtMove, dtPoint, dtLine, dtRectangle, dtEllipse, dtFill, dtBrush, dtSpray,
     dtCharacterCell, dtScalpel, dtText
 };
+inline constexpr int DrawToolCount = 12;
 
 using TPlotProc = std::function<void(std::int32_t x, std::int32_t y)>;
 // Cell: 0..15 a palette slot or 254 the active colour (255 is never passed).

@@ -2,6 +2,8 @@
 // controls and of a popup as the program's windows build them.
 #include "Gallery.h"
 
+#include "support/ProgramFolder.h"
+
 #include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
@@ -103,6 +105,20 @@ std::unique_ptr<QWidget> BuildScreenViewWindow()
     return window;
 }
 
+namespace {
+
+// The program folder comes first and goes last, so the window reads and writes its settings there.
+struct TSampleProgramFolder {
+    test::TProgramFolder Folder{std::filesystem::path(ORVIK_BUILT_PROGRAM)};
+};
+
+class TSampleMainForm : private TSampleProgramFolder, public TMainForm {
+public:
+    TSampleMainForm() : TMainForm({"orvik"}) {}
+};
+
+} // namespace
+
 // The sample picture reaches the main window through a project file, as from the command line.
 std::unique_ptr<QWidget> BuildMainForm()
 {
@@ -115,9 +131,7 @@ std::unique_ptr<QWidget> BuildMainForm()
     const test::TTestFolder folder;
     const std::filesystem::path file = folder / "sample.orv";
     SaveProjectFile(file, source, TProjectFileSettings::Defaults());
-    SetProgramFilePathOverride(std::filesystem::path(ORVIK_BUILT_PROGRAM));
-    auto form = std::make_unique<TMainForm>();
-    SetProgramFilePathOverride(std::nullopt);
+    auto form = std::make_unique<TSampleMainForm>();
     form->OpenProjectFromCommandLine(file.string());
     form->UpdateWindowCaption();
     return form;

@@ -69,6 +69,36 @@ QSize TScreenView::sizeHint() const
             GeometryTotalHeight(d.Image.Height(), geometry) * PixelHeight()};
 }
 
+void PaintLiveScreen(TCanvas& ACanvas, const TLiveDocument& ADocument, const TAtariPalette& APalette,
+                     std::int32_t APixelWidth, std::int32_t APixelHeight)
+{
+    const TLiveDocument& d = ADocument;
+    const TEditorDocumentSettings& s = d.Settings;
+    const TAtariScreenGeometry& geometry = s.ScreenGeometry;
+    const std::int32_t pw = APixelWidth, ph = APixelHeight;
+    TCanvas& canvas = ACanvas;
+    TScreenRenderContext screen;
+    screen.Palette = &APalette;
+    screen.GraphicsMode = s.GraphicsMode;
+    screen.ColorRegisters = s.ColorRegisters;
+    screen.DliProgram = &d.DliProgram;
+    screen.CharacterDocument = &d.CharacterDocument;
+    screen.Geometry = geometry;
+    screen.ProportionalPixels = s.ProportionalPixels;
+    screen.PmgDocument = &d.PmgDocument;
+    PaintOverscanBorder(canvas, screen, d.Image.Width(), d.Image.Height(), pw, ph);
+    {
+        TCanvasStateGuard guard(canvas);
+        canvas.MoveOrigin(geometry.OverscanLeft * pw, geometry.OverscanTop * ph);
+        RenderImageClip(canvas, &d.Image, screen, {.Mask = &d.Mask}, pw, ph);
+    }
+    if (d.PmgDocument.Enabled()) {
+        screen.ColorRegisters = PmgPictureColorRegisters(s.ColorRegisters, d.PmgDocument);
+        screen.PmgRegisters = PmgPictureRegisters(d.PmgDocument);
+        PaintPmgOverlay(canvas, &d.Image, screen, pw, ph, false, false);
+    }
+}
+
 void TScreenView::paintEvent(QPaintEvent* AEvent)
 {
     // Only the exposed rectangle is rendered, into a buffer of its size kept from paint to paint.
@@ -79,31 +109,7 @@ void TScreenView::paintEvent(QPaintEvent* AEvent)
         TQtCanvasSurface surface(FBuffer, font());
         TCanvas canvas(surface);
         canvas.SetOrigin({-area.x(), -area.y()});
-        const TLiveDocument& d = *FDocument.Document;
-        const TAtariPalette* palette = &FDocument.Palette;
-        const TEditorDocumentSettings& s = d.Settings;
-        const TAtariScreenGeometry& geometry = s.ScreenGeometry;
-        const std::int32_t pw = PixelWidth(), ph = PixelHeight();
-        TScreenRenderContext screen;
-        screen.Palette = palette;
-        screen.GraphicsMode = s.GraphicsMode;
-        screen.ColorRegisters = s.ColorRegisters;
-        screen.DliProgram = &d.DliProgram;
-        screen.CharacterDocument = &d.CharacterDocument;
-        screen.Geometry = geometry;
-        screen.ProportionalPixels = s.ProportionalPixels;
-        screen.PmgDocument = &d.PmgDocument;
-        PaintOverscanBorder(canvas, screen, d.Image.Width(), d.Image.Height(), pw, ph);
-        {
-            TCanvasStateGuard guard(canvas);
-            canvas.MoveOrigin(geometry.OverscanLeft * pw, geometry.OverscanTop * ph);
-            RenderImageClip(canvas, &d.Image, screen, {.Mask = &d.Mask}, pw, ph);
-        }
-        if (d.PmgDocument.Enabled()) {
-            screen.ColorRegisters = PmgPictureColorRegisters(s.ColorRegisters, d.PmgDocument);
-            screen.PmgRegisters = PmgPictureRegisters(d.PmgDocument);
-            PaintPmgOverlay(canvas, &d.Image, screen, pw, ph, false, false);
-        }
+        PaintLiveScreen(canvas, *FDocument.Document, FDocument.Palette, PixelWidth(), PixelHeight());
     }
     QPainter painter(this);
     painter.drawImage(area.topLeft(), FBuffer);

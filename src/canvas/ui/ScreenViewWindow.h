@@ -28,7 +28,12 @@ TScreenViewDocument NewScreenViewDocument();
 // Reads a project file into the document. Raises on any error; the document is then unchanged.
 void LoadScreenViewProject(const std::filesystem::path& AFileName, TScreenViewDocument& ADocument);
 
-// Paints the bordered screen (border, picture, players and missiles) at the zoom.
+// The bordered screen (border, picture, players and missiles) with APixelWidth x APixelHeight
+// canvas points per image pixel, its top-left corner at the canvas origin.
+void PaintLiveScreen(TCanvas& ACanvas, const TLiveDocument& ADocument, const TAtariPalette& APalette,
+                     std::int32_t APixelWidth, std::int32_t APixelHeight);
+
+// Paints the bordered screen at the zoom.
 class TScreenView : public QWidget {
 public:
     explicit TScreenView(const TScreenViewDocument& ADocument, QWidget* AParent = nullptr);

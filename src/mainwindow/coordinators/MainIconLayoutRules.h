@@ -13,7 +13,6 @@
 
 namespace orvik {
 
-inline constexpr int DrawToolCount = 12;
 
 struct TToolControlState {
     bool Visible = false;

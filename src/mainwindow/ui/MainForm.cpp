@@ -1,26 +1,409 @@
 #include "mainwindow/ui/MainForm.h"
 
+#include "mainwindow/ui/StartupStandIns.h"
+
+#include "canvas/ui/ScreenViewWindow.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariPalette.h"
+#include "model/BrushDefinition.h"
+#include "model/DrawingToolPatterns.h"
+#include "model/files/ProjectFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/KeyPreview.h"
+#include "shell/CommandLine.h"
+#include "shell/IconLayout.h"
+#include "shell/SettingsFile.h"
+#include "shell/ShortcutProfiles.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
+#include "shell/ui/WorkspaceDockHost.h"
+#include "workspaces/MapWorkspaceController.h"
+#include "workspaces/ScreenWorkspaceController.h"
+#include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgWorkspaceController.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStringList>
+#include <QTimer>
 
 #include <exception>
 #include <filesystem>
 
 namespace orvik {
 
-TMainForm::TMainForm(QWidget* AParent)
-    : QMainWindow(AParent), FDocument(NewScreenViewDocument()), FViewWindow(new TScreenViewWindow(FDocument, this))
+namespace {
+
+TWorkspaceDockAction DockActionForShortcut(TShortcutAction AAction)
 {
-    setCentralWidget(FViewWindow);
+    switch (AAction) {
+    case TShortcutAction::saDockWindowLeft: return TWorkspaceDockAction::wdaLeft;
+    case TShortcutAction::saDockWindowRight: return TWorkspaceDockAction::wdaRight;
+    case TShortcutAction::saDockWindowTop: return TWorkspaceDockAction::wdaTop;
+    case TShortcutAction::saDockWindowBottom: return TWorkspaceDockAction::wdaBottom;
+    case TShortcutAction::saDockWindowFloat: return TWorkspaceDockAction::wdaFloat;
+    default: return TWorkspaceDockAction::wdaNone;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> ApplicationArguments()
+{
+    std::vector<std::string> result;
+    if (QCoreApplication::instance() == nullptr) return result;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (const QString& argument : arguments) result.push_back(argument.toStdString());
+    return result;
+}
+
+TMainForm::TMainForm(std::vector<std::string> AArguments, QWidget* AParent)
+    : QMainWindow(AParent), FArguments(std::move(AArguments))
+{
+    CreateCoreObjects();
+    CreateFeatureCoordinators();
+    CreateDocumentCoordinators();
+    CreateCommandAndRenderCoordinators();
+    LoadConfigurationAndBuildUi();
+    CreateWorkspaceHosts();
+    FinishStartup();
+}
+
+void TMainForm::CreateCoreObjects()
+{
     setWindowTitle(QString::fromUtf8(ApplicationTitle.data(), static_cast<qsizetype>(ApplicationTitle.size())));
-    const QSize wanted = FViewWindow->View()->sizeHint() + QSize(4, 4);
-    const QScreen* screen = QApplication::primaryScreen();
-    const QSize available = screen != nullptr ? screen->availableSize() * 9 / 10 : QSize(1024, 768);
-    resize(wanted.boundedTo(available));
+    resize(1180, 900);
+    if (const QScreen* screen = QApplication::primaryScreen(); screen != nullptr) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    TKeyPreview& preview = TKeyPreview::Of(*this);
+    preview.OnKeyDown = [this](const TKeyInput& AKey) { return FormKeyDown(AKey); };
+    preview.OnKeyUp = [this](const TKeyInput& AKey) { return FormKeyUp(AKey); };
+
+    FSession = std::make_unique<TEditorSession>(160, 192);
+    FSession->CharacterDocument().SetGraphicsMode(FSession->GraphicsMode());
+    FSession->CharacterDocument().SetColorRegisters(FSession->ColorRegisters());
+    FWorldMapWorkspace = std::make_unique<TWorldMapWorkspaceController>();
+    FTileWorkspace = std::make_unique<TTileWorkspaceController>();
+    FMapWorkspace = std::make_unique<TMapWorkspaceController>();
+    FScreenWorkspace = std::make_unique<TScreenWorkspaceController>();
+    FPmgWorkspace = std::make_unique<TPmgWorkspaceController>();
+    FDliWorkspace = std::make_unique<TDliWorkspaceController>();
+    FStampWorkspace = std::make_unique<TStampWorkspaceController>();
+    FWorkspaceState = std::make_unique<TWorkspaceStateController>();
+    FUndoCoordinator =
+        std::make_unique<TMainUndoCoordinator>(FSession.get(), FWorldMapWorkspace.get(), FWorkspaceState.get());
+    FBrushDefinition = std::make_unique<TBrushDefinition>();
+    FDrawingPatternState = std::make_unique<TDrawingToolPatternState>();
+    FShortcutProfiles = std::make_unique<TShortcutProfileManager>();
+    FPalette = std::make_unique<TAtariPalette>();
+    FWindowCoordinator = std::make_unique<TMainWindowCoordinator>();
+    FWorkspaceTransitionCoordinator = std::make_unique<TMainWorkspaceTransitionCoordinator>(
+        FSession.get(), FWorkspaceState.get(), FScreenWorkspace.get(), FWorldMapWorkspace.get(), FTileWorkspace.get(),
+        FMapWorkspace.get(), FPmgWorkspace.get(), &FState);
+
+    // A modal run that ends forgets the keys held when it began.
+    FModalEndConnection = connect(&TAppEvents::Instance(), &TAppEvents::ModalEnd, this, [this] { ApplicationModalEnd(); });
+
+    FWorkspaceTransitionCoordinator->SetWorkspaceState(TEditorWorkspaceState::ewsGraphics);
+    FSession->SetCurrentFileName({});
+    FState = TMainFormState{};
+    FState.AppStyleName = ActiveAppStyleName();
+    FState.DeveloperMode = HasDeveloperModeSwitch(FArguments);
+
+    FUiShell = std::make_unique<TMainUiShell>(FState.DeveloperMode);
+    TMainCommandButtonsPort buttons;
+    buttons.ButtonAvailable = [this](TIconButtonId AId) { return FUiShell->ButtonAvailable(AId); };
+    buttons.PmgEditButtonAvailable = [this](int AIndex) {
+        const TPmgColorSpeedButton* button = AIndex >= 0 && AIndex < 8 ? FUiShell->PmgEditButton(AIndex) : nullptr;
+        return button != nullptr && button->isEnabled();
+    };
+    buttons.PmgSoloButtonAvailable = [this] {
+        const TSpeedButton* button = FUiShell->PmgSoloButton();
+        return button != nullptr && button->isEnabled();
+    };
+    FCommandCoordinator = std::make_unique<TMainCommandCoordinator>(FShortcutProfiles.get(), buttons);
+}
+
+void TMainForm::CreateFeatureCoordinators()
+{
+    FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
+}
+
+void TMainForm::CreateDocumentCoordinators()
+{
+    FState.LastDrawTool = TDrawTool::dtPoint;
+    FState.PreviousNonSelectionTool = TDrawTool::dtPoint;
+    FState.ImageToolBeforeTile = TDrawTool::dtPoint;
+    FState.MapTool = TDrawTool::dtPoint;
+    FState.CharacterCellDrawingDirty = false;
+    TAtariScreenGeometry geometry = FSession->ScreenGeometry();
+    geometry.OverscanLeft = geometry.OverscanTop = geometry.OverscanRight = geometry.OverscanBottom = 16;
+    FState.LastOverscanGeometry = geometry;
+    SyncColorRegisters();
+    FSession->BindLiveDocument();
+}
+
+void TMainForm::CreateCommandAndRenderCoordinators()
+{
+    TMainSettingsPort settings;
+    settings.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
+    settings.InvalidateViews = [this] { InvalidateViews(); };
+    settings.PaletteComboSetItems = [this](const std::vector<std::string>& AItems, int AIndex) {
+        SetPaletteComboItems(AItems, AIndex);
+    };
+    settings.PaletteComboSetItemIndex = [this](int AIndex) {
+        if (FUiControls.PaletteCombo != nullptr) FUiControls.PaletteCombo->setCurrentIndex(AIndex);
+    };
+    settings.ShellStatusItems = [this] { return FUiShell->StatusItems(); };
+    settings.ShellSetStatusItems = [this](TStatusInfoItems AItems) { FUiShell->SetStatusItems(AItems); };
+    settings.CurrentLanguageId = [] { return CurrentAppLanguageId(); };
+    settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
+    FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
+        *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
+        *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
+
+    TMainShortcutExecutionPort execution;
+    execution.ExecuteDock = [this](TShortcutAction AAction) {
+        return FWindowCoordinator->ExecuteFocusedDockAction(this, DockActionForShortcut(AAction));
+    };
+    execution.ExecuteWorkspace = [this](TWorkspaceEditCommand ACommand) { ExecuteWorkspaceCommand(ACommand); };
+    execution.SelectTool = [this](TDrawTool ATool) { SelectTool(static_cast<int>(ATool)); };
+    execution.ToggleSelection = [this] { ToggleSelection(); };
+    execution.ToggleScalpel = [this] { ToggleScalpel(); };
+    execution.ExecuteOption = [this](TShortcutAction AAction) {
+        // The shape options of the rectangle and ellipse buttons; the option popups come later.
+        if (AAction != TShortcutAction::saOptionShapeOutline && AAction != TShortcutAction::saOptionShapeFilled)
+            return false;
+        if (FUiControls.FillShapeCheck == nullptr) return false;
+        FUiControls.FillShapeCheck->setChecked(AAction == TShortcutAction::saOptionShapeFilled);
+        return true;
+    };
+    execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender&) {
+        // The window's own commands; the other icons get their coordinator later.
+        if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
+    };
+    FCommandCoordinator->Configure(execution);
+}
+
+void TMainForm::LoadConfigurationAndBuildUi()
+{
+    FUiShell->LoadConfig(IconLayoutFilePath());
+    try {
+        FSettingsCoordinator->Load();
+    } catch (const Exception& e) {
+        ShowWarning(Format("Nie mozna wczytac ustawien z pliku %s: %s", {SettingsFilePath().string(), std::string(e.what())}));
+    }
+    FUiShell->SetAppearance(FState.IconColorMode, FState.IconColor);
+    // The tile grid always starts hidden, whatever was saved.
+    FState.TileGridVisible = false;
+    try {
+        FWindowCoordinator->LoadPositions(SettingsFilePath());
+    } catch (const Exception&) {
+        // Unreadable positions leave the windows at their defaults.
+    }
+    if (!FState.AppStyleName.empty()) FState.AppStyleName = SetActiveAppStyle(FState.AppStyleName);
+    BuildUi();
+    if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
+    SyncColorRegisters();
+    UpdateTopModeButtons();
+
+    TMainUndoUiPort undo;
+    undo.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    undo.QueryDescription = [this](std::string& ADescription) { ADescription = QueryUndoDescription(); };
+    undo.SyncColorRegisters = [this] { SyncColorRegisters(); };
+    undo.SyncCharacterDocument = [this](bool AForce) { SyncCharacterDocument(AForce); };
+    undo.SyncActiveScreenLayout = [this] { SyncActiveScreenLayoutToDocument(); };
+    undo.SetWorkspaceState = [this](TEditorWorkspaceState AState) { ChangeWorkspace(AState); };
+    undo.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
+    undo.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
+    undo.InvalidateViews = [this] { InvalidateViews(); };
+    undo.RefreshWorkspacePreviews = [this](TWorkspacePreviewTargets ATargets) { RefreshWorkspacePreviews(ATargets); };
+    undo.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
+    undo.UpdateWindowCaption = [this] { UpdateWindowCaption(); };
+    // The step refreshes the window before it takes the state off its stack: the status line waits
+    // for the step to end so that it shows the stacks as they are then.
+    undo.UpdateStatus = [this] { QTimer::singleShot(0, this, [this] { UpdateStatus(); }); };
+    undo.ShowImageSize = [this](std::int32_t AWidth, std::int32_t AHeight) {
+        if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(AWidth));
+        if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
+    };
+    FUndoCoordinator->ConfigureRuntime(undo);
+}
+
+void TMainForm::CreateWorkspaceHosts()
+{
+    TMainWorkspaceTransitionPort port;
+    port.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    port.SyncActiveScreenLayoutFromDocument = [this] { SyncActiveScreenLayoutFromDocument(); };
+    port.SyncActiveScreenLayoutToDocument = [this] { SyncActiveScreenLayoutToDocument(); };
+    port.QueryDrawTool = [this] { return QueryDrawTool(); };
+    port.SelectTool = [this](int AValue) { SelectTool(AValue); };
+    port.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
+    port.UpdateModeSpecificControls = [this] { UpdateModeSpecificControls(); };
+    port.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
+    port.InvalidateViews = [this] { InvalidateViews(); };
+    port.UpdateStatus = [this] { UpdateStatus(); };
+    port.BeginLayoutUpdate = [this] { FWindowCoordinator->BeginLayoutUpdate(); };
+    port.EndLayoutUpdate = [this] { FWindowCoordinator->EndLayoutUpdate(); };
+    port.SetWindowAvailable = [this](TWorkWindowId AId, bool AAvailable) {
+        FWindowCoordinator->SetWindowAvailable(AId, AAvailable);
+    };
+    port.HideWindow = [this](TWorkWindowId AId, bool AForce) { FWindowCoordinator->HideWindow(AId, AForce); };
+    port.PlaceWorldMapBackButton = [this](bool AVisible) {
+        QPushButton* button = FUiControls.WorldMapBackButton;
+        if (button == nullptr || FUiControls.ScreenInfoPaintBox == nullptr) return;
+        if (AVisible) {
+            if (button->parentWidget() != FUiControls.ScreenInfoPaintBox) button->setParent(FUiControls.ScreenInfoPaintBox);
+            button->setGeometry(4, 2, 72, 24);
+            button->raise();
+        }
+        button->setVisible(AVisible);
+    };
+    FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
+}
+
+void TMainForm::FinishStartup()
+{
+    try {
+        FSettingsCoordinator->LoadPaletteList();
+    } catch (const Exception& e) {
+        ShowWarning(Format("Nie mozna wczytac palety: %s", {std::string(e.what())}));
+    }
+    UpdateCanvasSize();
+    UpdateSlotPanels();
+    UpdateWindowCaption();
+    UpdateStatus();
+    InitializeScreenProject();
+    FWindowCoordinator->RestoreDockedWindows();
+    FSession->ActiveScreenContext().SetOnActiveScreenChanged([this](TActiveScreenContext&) { ActiveScreenChanged(); });
+    FSessionSubscription = FSession->Subscribe([this](const TEditorSessionChange& AChange) { ApplySessionChange(AChange); });
+    LocalizeForm(this, true);
+    EnableTitleBarButtons(this, FState.DeveloperMode);
+    FWindowCoordinator->RestoreMainWindow(this);
+    UpdateFullScreenButton();
+    FUiShell->UpdateShortcutHints(FShortcutProfiles.get());
+}
+
+void TMainForm::InitializeScreenProject()
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (!context.LiveDocumentBound()) FSession->BindLiveDocument();
+    FWorldMapWorkspace->Reset();
+    FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton();
+    FScreenWorkspace->ClearRememberedViews();
+    context.ResetDefaultBoundScreen(AppTextFmt("default.screen_name", "Ekran %d", {1}));
+    RefreshScreenList();
+}
+
+TMainForm::~TMainForm()
+{
+    SetActiveShortcutProfile(nullptr);
+    SaveOnClose();
+    DetachEventHandlers();
+    FWindowCoordinator->DetachDockHost();
+    hide();
+    // The controls go before the objects their handlers reach.
+    FUiControls = TMainFormLayoutContext{};
+    delete FDockHost;
+    FDockHost = nullptr;
+    delete takeCentralWidget();
+    FSettingsCoordinator.reset();
+    FWorkspaceTransitionCoordinator.reset();
+    FUndoCoordinator.reset();
+    FWindowCoordinator.reset();
+    FCommandCoordinator.reset();
+    FUiShell.reset();
+    FPaletteFiles.clear();
+    FPalette.reset();
+    FStampWorkspace.reset();
+    FDrawingPatternState.reset();
+    FBrushDefinition.reset();
+    FShortcutProfiles.reset();
+    FWorldMapWorkspace.reset();
+    FTileWorkspace.reset();
+    FMapWorkspace.reset();
+    FScreenWorkspace.reset();
+    FPmgWorkspace.reset();
+    FDliWorkspace.reset();
+    FWorkspaceState.reset();
+    FSession.reset();
+}
+
+void TMainForm::SaveOnClose()
+{
+    // A failed save costs the user the settings or the icon layout: they are told which file and
+    // why, and shut-down goes on.
+    try {
+        FSettingsCoordinator->Save();
+    } catch (const std::exception& e) {
+        ShowWarning(AppTextFmt("message.settings.save_failed", "Nie mozna zapisac ustawien w pliku %s: %s",
+                               {SettingsFilePath().string(), std::string(e.what())}));
+    }
+    try {
+        FUiShell->SaveConfig(IconLayoutFilePath());
+    } catch (const std::exception& e) {
+        ShowWarning(AppTextFmt("message.icon_layout.save_failed", "Nie mozna zapisac ukladu ikon w pliku %s: %s",
+                               {IconLayoutFilePath().string(), std::string(e.what())}));
+    }
+}
+
+void TMainForm::DetachEventHandlers()
+{
+    disconnect(FModalEndConnection);
+    if (TKeyPreview* preview = TKeyPreview::Find(*this); preview != nullptr) {
+        preview->OnKeyDown = nullptr;
+        preview->OnKeyUp = nullptr;
+    }
+    FSessionSubscription = {};
+    if (FSession) FSession->ActiveScreenContext().SetOnActiveScreenChanged(nullptr);
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent)
+{
+    // Asking to save unsaved changes comes with the document commands.
+    QMainWindow::closeEvent(AEvent);
+}
+
+void TMainForm::showEvent(QShowEvent* AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    FState.InitialAuxiliaryWindowsRestored = true;
+}
+
+void TMainForm::ChangeWorkspace(TEditorWorkspaceState AState)
+{
+    FWorkspaceTransitionCoordinator->SetWorkspaceState(AState);
+}
+
+void TMainForm::SetIconButtonAvailable(TIconButtonId AButtonId, bool AEnabled)
+{
+    FUiShell->SetButtonEnabled(AButtonId, AEnabled, QueryDynamicIcon(AButtonId));
+}
+
+void TMainForm::SetDeveloperMode(bool AValue)
+{
+    FState.DeveloperMode = AValue;
+    FUiShell->SetDeveloperMode(AValue);
 }
 
 bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
@@ -29,9 +412,27 @@ bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
         std::error_code ec;
         if (!std::filesystem::exists(AFileName, ec))
             throw EFOpenError(Format("Nie znaleziono pliku projektu: %s", {AFileName}));
-        LoadScreenViewProject(AFileName, FDocument);
-        // The loaded picture may differ in size and mode.
-        FViewWindow->View()->SetZoom(FViewWindow->View()->Zoom());
+        // Everything is read and checked before any document changes.
+        TProjectFileTargets targets;
+        targets.Image = &FSession->Image();
+        targets.Mask = &FSession->Mask();
+        targets.CharacterDocument = &FSession->CharacterDocument();
+        targets.DliProgram = &FSession->DliProgram();
+        targets.PmgDocument = &FSession->PmgDocument();
+        targets.TileProject = &FSession->TileProject();
+        targets.ScreenWorldProject = &FSession->ActiveScreenContext().Project();
+        TProjectFileSettings settings;
+        LoadProjectFile(AFileName, targets, settings);
+        FSession->AdoptLoadedDocument(settings.DocumentSettings(), AFileName);
+        // A file without screens (an older version) gets the one default screen of its picture.
+        TActiveScreenContext& context = FSession->ActiveScreenContext();
+        if (context.Project().ScreenCount() == 0)
+            context.ResetDefaultBoundScreen(AppTextFmt("default.screen_name", "Ekran %d", {1}));
+        else
+            context.AdoptLoadedProject(settings.ActiveScreenId, false);
+        FSession->ClearHistory();
+        SyncColorRegisters();
+        UpdateCanvasSize();
         return true;
     } catch (const std::exception& e) {
         AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -41,7 +442,12 @@ bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
 
 void TMainForm::UpdateWindowCaption()
 {
-    setWindowTitle(QString::fromStdString(MainWindowCaption(FDocument.FileName.string())));
+    setWindowTitle(QString::fromStdString(MainWindowCaption(FSession->CurrentFileName())));
+}
+
+void TMainForm::ShowWarning(const std::string& AText)
+{
+    AppMessageDlg(AText, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 }
 
 } // namespace orvik

@@ -1,34 +1,204 @@
 #pragma once
-// The main window. For now it frames the screen view around one picture; the editor's controls
-// and coordinators join it later.
-#include "canvas/ui/ScreenViewWindow.h"
+// The main window and the composition root of the editor: it creates the session, the workspace
+// controllers and every coordinator, hands each its collaborators and its port, builds the
+// controls, loads the settings and the icon layout, and frees everything in a fixed order, users
+// before what they use and the session last.
+#include "mainwindow/MainFormState.h"
+#include "mainwindow/MainFormToolRules.h"
 #include "mainwindow/coordinators/MainStatusText.h"
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
+#include "model/EditorSession.h"
+#include "model/WorkspaceCommandController.h"
+#include "shell/IconLayout.h"
+#include "shell/KeyboardShortcuts.h"
 
 #include <QMainWindow>
 
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
+
+class QTimer;
 
 namespace orvik {
+
+class TAtariPalette;
+class TBrushDefinition;
+class TDliWorkspaceController;
+class TDrawingToolPatternState;
+class TMainCommandCoordinator;
+class TMainSettingsCoordinator;
+class TMainUiShell;
+class TMainUndoCoordinator;
+class TMainWindowCoordinator;
+class TMainWorkspaceTransitionCoordinator;
+class TMapWorkspaceController;
+class TPmgWorkspaceController;
+class TScreenWorkspaceController;
+class TShortcutProfileManager;
+class TStampWorkspaceController;
+class TTileWorkspaceController;
+class TWorkspaceStateController;
+class TWorldMapWorkspaceController;
+struct TKeyInput;
+struct TMainShortcutContext;
+class TWorkspaceDockHost;
+
+// The arguments the program was started with, argument 0 being the program.
+std::vector<std::string> ApplicationArguments();
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // Starts with a new 160 x 192 picture.
-    explicit TMainForm(QWidget* AParent = nullptr);
+    // Developer mode comes from AArguments ("-devmode" or "/devmode" in any case).
+    explicit TMainForm(std::vector<std::string> AArguments = ApplicationArguments(), QWidget* AParent = nullptr);
+    // Saves the settings and the icon layout (a failure is shown as a warning naming the file and
+    // shut-down goes on), then frees users before what they use.
+    ~TMainForm() override;
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
 
-    // A missing or unreadable file is reported in an error box and gives false; the picture shown
+    void ChangeWorkspace(TEditorWorkspaceState AState);
+    void SetIconButtonAvailable(TIconButtonId AButtonId, bool AEnabled);
+    // A missing or unreadable file is reported in an error box and gives false; the document
     // stays as it was.
     bool OpenProjectFromCommandLine(const std::string& AFileName);
     void UpdateWindowCaption();
 
-    const TScreenViewDocument& Document() const { return FDocument; }
-    TScreenView* ScreenView() const { return FViewWindow->View(); }
+    bool DeveloperMode() const { return FState.DeveloperMode; }
+    void SetDeveloperMode(bool AValue);
+
+    // Tool, view and document state.
+    TDrawTool QueryDrawTool() const;
+    bool QueryEditMode() const;
+    TMaskViewMode QueryViewMode() const;
+    bool QueryGraphicsWorkspace() const;
+    bool QueryPatternToolsAvailable() const;
+    TIconButtonId QueryDynamicIcon(TIconButtonId AButtonId) const;
+    std::string QueryUndoDescription() const;
+    TAtariColorRegisters QueryBaseColorRegisters() const;
+
+    void SelectTool(int AToolIndex);
+    void ToolChanged();
+    void ToggleSelection();
+    void ToggleScalpel();
+    void SetScalpelMode(TScalpelInputMode AValue);
+    void SetScalpelMagneticConnectedOnly(bool AValue);
+    void EditModeChanged();
+    void ViewModeChanged();
+    void MaskOpacityChanged();
+    void BrushChanged();
+    void BrushSizeChanged();
+    void SetTileGridVisible(bool AValue);
+    void ToggleFullScreen();
+    void UpdateFullScreenButton();
+    void UpdateTopModeButtons();
+    void UpdateModeSpecificControls();
+    void UpdateSelectionButtonState();
+
+    void ApplySessionChange(const TEditorSessionChange& AChange);
+    void RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets);
+    void ActiveScreenChanged();
+    void ActivateScreen(std::uint32_t AScreenId);
+    void CaptureActiveScreen();
+    void SyncActiveScreenLayoutFromDocument();
+    void SyncActiveScreenLayoutToDocument();
+    void SyncCharacterDocument(bool AUpdatePreview);
+    void SyncColorRegisters();
+    void RefreshScreenList();
+    // Writes the settings; a failure is reported on the status line.
+    void SaveSettings();
+    // Undo, redo and the block commands of the active workspace.
+    void ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand);
+
+    // What tests and the other windows read.
+    TEditorSession& Session() { return *FSession; }
+    const TEditorSession& Session() const { return *FSession; }
+    TMainFormState& State() { return FState; }
+    const TMainFormState& State() const { return FState; }
+    const TMainFormLayoutContext& UiControls() const { return FUiControls; }
+    TMainUiShell& UiShell() { return *FUiShell; }
+    TMainCommandCoordinator& CommandCoordinator() { return *FCommandCoordinator; }
+    TMainUndoCoordinator& UndoCoordinator() { return *FUndoCoordinator; }
+    TMainSettingsCoordinator& SettingsCoordinator() { return *FSettingsCoordinator; }
+    TMainWindowCoordinator& WindowCoordinator() { return *FWindowCoordinator; }
+    TWorkspaceStateController& WorkspaceState() { return *FWorkspaceState; }
+    TShortcutProfileManager& ShortcutProfiles() { return *FShortcutProfiles; }
+    TAtariPalette& Palette() { return *FPalette; }
+    const std::string& StatusText() const { return FStatusText; }
+
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
+    void showEvent(QShowEvent* AEvent) override;
 
 private:
-    // Declared before the view, which paints from it.
-    TScreenViewDocument FDocument;
-    TScreenViewWindow* FViewWindow;
+    // Construction, in this order.
+    void CreateCoreObjects();
+    void CreateFeatureCoordinators();
+    void CreateDocumentCoordinators();
+    void CreateCommandAndRenderCoordinators();
+    void LoadConfigurationAndBuildUi();
+    void CreateWorkspaceHosts();
+    void FinishStartup();
+    void BuildUi();
+    void InitializeScreenProject();
+    void DetachEventHandlers();
+    void SaveOnClose();
+
+    // Input.
+    bool FormKeyDown(const TKeyInput& AKey);
+    bool FormKeyUp(const TKeyInput& AKey);
+    bool IsFocusOnCanvas() const;
+    TMainShortcutContext BuildShortcutContext() const;
+    void ApplicationModalEnd();
+
+    // Stand-in painting of the canvas until the render coordinator exists.
+    void PaintWorkspace(TRetroPaintBox* ABox, QPainter& APainter);
+    void UpdateCanvasSize();
+    void InvalidateViews();
+    void UpdateStatus();
+    void SetStatusText(const std::string& AText);
+    void UpdateSlotPanels();
+    void PaintSlot(TRetroPaintBox* ABox, QPainter& APainter);
+    void SlotClick(TRetroPaintBox* ABox);
+    void SetPaletteComboItems(const std::vector<std::string>& AItems, int AIndex);
+
+    bool CharacterMode() const;
+    TDrawToolContext DrawToolContext() const;
+    void ShowWarning(const std::string& AText);
+
+    std::vector<std::string> FArguments;
+    TMainFormState FState;
+    TMainFormLayoutContext FUiControls;
+
+    std::unique_ptr<TEditorSession> FSession;
+    std::unique_ptr<TWorldMapWorkspaceController> FWorldMapWorkspace;
+    std::unique_ptr<TTileWorkspaceController> FTileWorkspace;
+    std::unique_ptr<TMapWorkspaceController> FMapWorkspace;
+    std::unique_ptr<TScreenWorkspaceController> FScreenWorkspace;
+    std::unique_ptr<TPmgWorkspaceController> FPmgWorkspace;
+    std::unique_ptr<TDliWorkspaceController> FDliWorkspace;
+    std::unique_ptr<TStampWorkspaceController> FStampWorkspace;
+    std::unique_ptr<TWorkspaceStateController> FWorkspaceState;
+    std::unique_ptr<TMainUndoCoordinator> FUndoCoordinator;
+    std::unique_ptr<TBrushDefinition> FBrushDefinition;
+    std::unique_ptr<TDrawingToolPatternState> FDrawingPatternState;
+    std::unique_ptr<TShortcutProfileManager> FShortcutProfiles;
+    std::unique_ptr<TAtariPalette> FPalette;
+    std::vector<std::string> FPaletteFiles;
+    std::unique_ptr<TMainWindowCoordinator> FWindowCoordinator;
+    std::unique_ptr<TMainWorkspaceTransitionCoordinator> FWorkspaceTransitionCoordinator;
+    std::unique_ptr<TMainUiShell> FUiShell;
+    std::unique_ptr<TMainCommandCoordinator> FCommandCoordinator;
+    std::unique_ptr<TMainSettingsCoordinator> FSettingsCoordinator;
+    // Owned as a child object; freed before the controls.
+    TWorkspaceDockHost* FDockHost = nullptr;
+
+    TEditorSessionSubscription FSessionSubscription;
+    QMetaObject::Connection FModalEndConnection;
+    std::string FStatusText;
+    bool FClosing = false;
 };
 
 } // namespace orvik

@@ -47,13 +47,11 @@ bool TProgramStartup::Start()
     QCoreApplication::setApplicationVersion("0.51");
     ShowSplashScreen();
 
-    FMainForm = std::make_unique<TMainForm>();
+    FMainForm = std::make_unique<TMainForm>(FArguments);
     FCommandLineProjectName = CommandLineProjectFile(FArguments);
     // Failures are reported by the form; the new picture stays.
     if (!FCommandLineProjectName.empty()) FMainForm->OpenProjectFromCommandLine(FCommandLineProjectName);
     FMainForm->UpdateWindowCaption();
-    // From here on every window shown through the localiser gets its title-bar buttons.
-    EnableTitleBarButtons(FMainForm.get(), HasDeveloperModeSwitch(FArguments));
     return true;
 }
 

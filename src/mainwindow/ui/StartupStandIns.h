@@ -18,6 +18,9 @@ inline bool LoadCurrentLanguageTexts(std::string& /*error*/) { return true; }
 
 inline void FreeAppLanguages() {}
 
+// The id of the language the program runs in.
+inline std::string CurrentAppLanguageId() { return "pl"; }
+
 // Would show the splash window for 900 ms.
 inline void ShowSplashScreen() {}
 

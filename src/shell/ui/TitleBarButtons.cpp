@@ -11,6 +11,7 @@
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
@@ -513,7 +514,8 @@ TAppTextTitleButtonManager::TAppTextTitleButtonManager(bool ADeveloperMode) : FD
 
 TAppTextTitleButtonManager::~TAppTextTitleButtonManager()
 {
-    TAppEvents::Instance().RemoveInputHook(FKeyHook);
+    // At program exit the application object, and its hooks with it, may be gone already.
+    if (QCoreApplication::instance() != nullptr) TAppEvents::Instance().RemoveInputHook(FKeyHook);
     FBindings.clear();
 }
 

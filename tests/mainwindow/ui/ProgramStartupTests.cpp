@@ -140,7 +140,7 @@ TEST_F(ProgramStartupTest, TheCommandLineProjectOpensOrIsReportedAndTheCaptionFo
             EXPECT_EQ(startup.CommandLineProjectName(), c.ProjectName);
             EXPECT_EQ(Boxes, c.Boxes);
             EXPECT_EQ(form->windowTitle().toStdString(), c.Caption);
-            EXPECT_EQ(form->Document().Document->Image.Width(), c.Width);
+            EXPECT_EQ(form->Session().Image().Width(), c.Width);
             const TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(form);
             ASSERT_NE(binding, nullptr);
             EXPECT_EQ(binding->HasDeveloperButton(), c.DeveloperButton);

@@ -1,0 +1,526 @@
+// The main window's tool, view and document state, and its keyboard.
+#include "mainwindow/ui/MainForm.h"
+
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainCommandRouter.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariGraphicsModes.h"
+#include "model/CanvasGuides.h"
+#include "model/BrushDefinition.h"
+#include "model/CharacterConverter.h"
+#include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "platform/qt/KeyPreview.h"
+#include "shell/ShortcutProfiles.h"
+#include "shell/SettingsFile.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "workspaces/ScreenWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgWorkspaceController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <vector>
+
+namespace orvik {
+
+namespace {
+
+bool IsCharacterGraphicsMode(TAtariGraphicsMode AMode) { return GetAtariGraphicsModeInfo(AMode).CharacterMode; }
+
+} // namespace
+
+bool TMainForm::CharacterMode() const { return IsCharacterGraphicsMode(FSession->GraphicsMode()); }
+
+TDrawToolContext TMainForm::DrawToolContext() const
+{
+    TDrawToolContext context;
+    context.Workspace = FWorkspaceState->State();
+    context.CharacterMode = CharacterMode();
+    context.MaskEdited = QueryEditMode();
+    context.PmgCanvasEditing = FSession->PmgDocument().Enabled() && FSession->PmgDocument().CanvasEditEnabled();
+    return context;
+}
+
+TDrawTool TMainForm::QueryDrawTool() const
+{
+    const int index = FUiControls.ToolCombo != nullptr ? FUiControls.ToolCombo->currentIndex() : -1;
+    return orvik::QueryDrawTool(index, DrawToolContext());
+}
+
+bool TMainForm::QueryEditMode() const
+{
+    return FUiControls.EditModeCombo != nullptr && FUiControls.EditModeCombo->currentIndex() == 1;
+}
+
+TMaskViewMode TMainForm::QueryViewMode() const
+{
+    const int index = FUiControls.ViewModeCombo != nullptr ? FUiControls.ViewModeCombo->currentIndex() : -1;
+    return orvik::QueryViewMode(FState.ViewImageVisible, FState.ViewMaskVisible, index);
+}
+
+bool TMainForm::QueryGraphicsWorkspace() const { return FWorkspaceState->IsGraphics(); }
+
+bool TMainForm::QueryPatternToolsAvailable() const
+{
+    return orvik::QueryPatternToolsAvailable(FWorkspaceState->State(), QueryEditMode());
+}
+
+TIconButtonId TMainForm::QueryDynamicIcon(TIconButtonId AButtonId) const
+{
+    return orvik::QueryDynamicIcon(AButtonId, QueryEditMode(), QueryViewMode());
+}
+
+std::string TMainForm::QueryUndoDescription() const
+{
+    std::optional<std::string> toolText;
+    if (FUiControls.ToolCombo != nullptr && FUiControls.ToolCombo->currentIndex() >= 0)
+        toolText = FUiControls.ToolCombo->currentText().toStdString();
+    return orvik::QueryUndoDescription(FWorkspaceState->State(), toolText, QueryEditMode());
+}
+
+TAtariColorRegisters TMainForm::QueryBaseColorRegisters() const
+{
+    TAtariColorRegisters registers = FSession->ActiveScreenContext().CurrentColorRegisters();
+    if (const TPmgDocument* pmg = FSession->ActiveScreenContext().CurrentPmgDocument(); pmg != nullptr)
+        for (int i = 0; i < 4; ++i)
+            registers[static_cast<std::size_t>(TAtariColorRegister::acrCOLPM0) + static_cast<std::size_t>(i)] =
+                pmg->PlayerColors()[static_cast<std::size_t>(i)];
+    return registers;
+}
+
+void TMainForm::SelectTool(int AToolIndex)
+{
+    QComboBox* combo = FUiControls.ToolCombo;
+    if (combo == nullptr || AToolIndex < 0 || AToolIndex >= DrawToolCount) return;
+    if (combo->currentIndex() == AToolIndex) {
+        UpdateModeSpecificControls();
+        return;
+    }
+    {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(AToolIndex);
+    }
+    ToolChanged();
+}
+
+void TMainForm::ToolChanged()
+{
+    QComboBox* combo = FUiControls.ToolCombo;
+    if (combo != nullptr) {
+        const int index =
+            NormalizeToolIndex(combo->currentIndex(), FWorkspaceState->IsTile(), CharacterMode());
+        if (index != combo->currentIndex()) {
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(index);
+        }
+    }
+    const TDrawTool tool = QueryDrawTool();
+    FState.PreviousNonSelectionTool = NextPreviousNonSelectionTool(tool, FState.LastDrawTool, FState.PreviousNonSelectionTool);
+    FState.LastDrawTool = tool;
+    if (FWorkspaceState->IsMapGrid()) FState.MapTool = tool;
+    if (FWorkspaceState->IsWorldMap()) FWorldMapWorkspace->SetTool(tool);
+    const bool graphics = QueryGraphicsWorkspace();
+    const bool pattern = QueryPatternToolsAvailable();
+    FUiShell->UpdateBrushQuickControls(tool, graphics, PaletteSlotBaseLeft(tool, graphics, pattern), FUiControls.SlotPanels,
+                                       FUiControls.PaletteLabel, pattern);
+    UpdateModeSpecificControls();
+    InvalidateViews();
+    UpdateStatus();
+}
+
+void TMainForm::ToggleSelection()
+{
+    TSelectionToolToggleState state;
+    state.WorkspaceKind = FWorkspaceState->IsWorldMap()  ? TSelectionToolWorkspaceKind::stwWorldMap
+                          : FWorkspaceState->IsTile()    ? TSelectionToolWorkspaceKind::stwTileGrid
+                          : FWorkspaceState->IsMapGrid() ? TSelectionToolWorkspaceKind::stwMapGrid
+                                                         : TSelectionToolWorkspaceKind::stwGraphicsCanvas;
+    state.HasSelection = false;
+    state.CurrentTool = QueryDrawTool();
+    state.PreviousNonSelectionTool = FState.PreviousNonSelectionTool;
+    state.CharacterMode = CharacterMode();
+    state.PmgEditActive = DrawToolContext().PmgCanvasEditing;
+    const TSelectionToolTogglePlan plan = PlanSelectionToolToggle(state);
+    if (plan.SwitchTool) {
+        SelectTool(static_cast<int>(plan.Tool));
+    } else {
+        UpdateSelectionButtonState();
+        InvalidateViews();
+        UpdateStatus();
+    }
+}
+
+void TMainForm::ToggleScalpel()
+{
+    const TScalpelTogglePlan plan = PlanScalpelToggle(QueryGraphicsWorkspace(), DrawToolContext().PmgCanvasEditing,
+                                                      false, QueryDrawTool(), FState.PreviousNonSelectionTool);
+    if (plan.RefreshOnly) {
+        UpdateModeSpecificControls();
+        InvalidateViews();
+        UpdateStatus();
+    }
+    if (plan.SelectTool) SelectTool(static_cast<int>(plan.Tool));
+}
+
+void TMainForm::SetScalpelMode(TScalpelInputMode AValue)
+{
+    if (FState.ScalpelMode == AValue) return;
+    FState.ScalpelMode = AValue;
+    InvalidateViews();
+}
+
+void TMainForm::SetScalpelMagneticConnectedOnly(bool AValue)
+{
+    if (FState.ScalpelMagneticConnectedOnly == AValue) return;
+    FState.ScalpelMagneticConnectedOnly = AValue;
+    InvalidateViews();
+}
+
+void TMainForm::EditModeChanged()
+{
+    UpdateTopModeButtons();
+    UpdateStatus();
+}
+
+void TMainForm::ViewModeChanged()
+{
+    if (FUiControls.ViewModeCombo != nullptr) {
+        const int index = FUiControls.ViewModeCombo->currentIndex();
+        FState.ViewImageVisible = index != 2;
+        FState.ViewMaskVisible = index != 0;
+    }
+    UpdateTopModeButtons();
+    InvalidateViews();
+    UpdateStatus();
+}
+
+void TMainForm::MaskOpacityChanged()
+{
+    if (FUiControls.MaskOpacityTrack != nullptr) FState.MaskOpacity = FUiControls.MaskOpacityTrack->value();
+    UpdateTopModeButtons();
+    InvalidateViews();
+    UpdateStatus();
+    SaveSettings();
+}
+
+void TMainForm::BrushChanged()
+{
+    if (FUiControls.BrushSizeTrack != nullptr) {
+        const QSignalBlocker blocker(FUiControls.BrushSizeTrack);
+        FUiControls.BrushSizeTrack->setValue(FBrushDefinition->Size());
+    }
+    const TDrawTool tool = QueryDrawTool();
+    const bool graphics = QueryGraphicsWorkspace();
+    const bool pattern = QueryPatternToolsAvailable();
+    FUiShell->UpdateBrushQuickControls(tool, graphics, PaletteSlotBaseLeft(tool, graphics, pattern), FUiControls.SlotPanels,
+                                       FUiControls.PaletteLabel, pattern);
+    InvalidateViews();
+    UpdateStatus();
+}
+
+void TMainForm::BrushSizeChanged()
+{
+    if (FUiControls.BrushSizeTrack != nullptr) FBrushDefinition->SetSize(FUiControls.BrushSizeTrack->value());
+    InvalidateViews();
+    UpdateStatus();
+}
+
+void TMainForm::SetTileGridVisible(bool AValue)
+{
+    FState.TileGridVisible = AValue;
+    if (FUiShell->GetButton(TIconButtonId::ibTileGrid) != nullptr)
+        FUiShell->SetButtonDown(TIconButtonId::ibTileGrid, AValue, TIconButtonId::ibTileGrid);
+}
+
+void TMainForm::ToggleFullScreen()
+{
+    FWindowCoordinator->ToggleFullScreen(this);
+    UpdateFullScreenButton();
+    FWindowCoordinator->BringVisibleWindowsToFront();
+}
+
+void TMainForm::UpdateFullScreenButton()
+{
+    if (FUiShell->GetButton(TIconButtonId::ibFullScreen) != nullptr)
+        FUiShell->SetButtonDown(TIconButtonId::ibFullScreen, FWindowCoordinator->FullScreen(), TIconButtonId::ibFullScreen);
+}
+
+void TMainForm::UpdateTopModeButtons()
+{
+    TTopModeButtonInputs inputs;
+    inputs.EditingMask = QueryEditMode();
+    inputs.ViewModeNotPlainImage = QueryViewMode() != TMaskViewMode::vmImage;
+    inputs.CharacterMode = CharacterMode();
+    inputs.AttributeOverlay = FState.CharacterAttributeOverlayVisible;
+    inputs.OccurrenceOverlay = FState.CharacterOccurrenceOverlayVisible;
+    inputs.DliOverlay = FDliWorkspace->OverlayVisible();
+    inputs.ColorRegisterBar = FState.ColorRegisterBarVisible;
+    inputs.PmgView = FState.PmgViewVisible;
+    inputs.MaskOpacityAboveZero = FState.MaskOpacity > 0;
+    const TAtariScreenGeometry& geometry = FSession->ScreenGeometry();
+    inputs.OverscanActive = geometry.OverscanLeft != 0 || geometry.OverscanTop != 0 || geometry.OverscanRight != 0 ||
+                            geometry.OverscanBottom != 0;
+    inputs.TileWorkspace = FWorkspaceState->IsTile();
+    inputs.GraphicsWorkspace = FWorkspaceState->IsGraphics();
+    inputs.ScreenLayoutWorkspace = FWorkspaceState->IsScreenLayout();
+    inputs.WorldMapWorkspace = FWorkspaceState->IsWorldMap();
+    for (const TTopModeButtonState& state : ComputeTopModeButtonStates(inputs))
+        if (FUiShell->GetButton(state.Id) != nullptr) FUiShell->SetButtonDown(state.Id, state.Down, QueryDynamicIcon(state.Id));
+    if (FUiShell->GetButton(TIconButtonId::ibCanvasGuides) != nullptr) {
+        const TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
+        FUiShell->SetButtonDown(TIconButtonId::ibCanvasGuides, screen != nullptr && screen->Guides().Visible(),
+                                TIconButtonId::ibCanvasGuides);
+    }
+    UpdateModeSpecificControls();
+}
+
+void TMainForm::UpdateModeSpecificControls()
+{
+    const bool character = CharacterMode();
+    if (!character && FWorkspaceState->IsCharacterGrid()) {
+        ChangeWorkspace(TEditorWorkspaceState::ewsGraphics);
+    }
+    if (!character) {
+        FState.CharacterAttributeOverlayVisible = false;
+        FState.CharacterOccurrenceOverlayVisible = false;
+    }
+    TModeControlInputs inputs;
+    inputs.CharacterMode = character;
+    inputs.PmgCanvasEditing = DrawToolContext().PmgCanvasEditing;
+    inputs.GraphicsWorkspace = FWorkspaceState->IsGraphics();
+    inputs.ScreenLayoutWorkspace = FWorkspaceState->IsScreenLayout();
+    inputs.WorldMapWorkspace = FWorkspaceState->IsWorldMap();
+    inputs.MapGridWorkspace = FWorkspaceState->IsMapGrid();
+    const int index = FUiControls.ToolCombo != nullptr ? FUiControls.ToolCombo->currentIndex() : -1;
+    inputs.Tool = index >= 0 && index < DrawToolCount ? static_cast<TDrawTool>(index) : TDrawTool::dtPoint;
+    inputs.FillShape = FUiControls.FillShapeCheck != nullptr && FUiControls.FillShapeCheck->isChecked();
+    const bool visibilityChanged = FUiShell->ApplyModeControlState(ComputeModeControlState(inputs), FUiControls.ToolCombo);
+    if (visibilityChanged && FUiControls.SideIconPanel != nullptr) FUiControls.SideIconPanel->update();
+}
+
+void TMainForm::UpdateSelectionButtonState()
+{
+    const TDrawTool tool = QueryDrawTool();
+    if (TSpeedButton* button = FUiShell->GetButton(TIconButtonId::ibToolSelect);
+        button != nullptr && button->Down() != (tool == TDrawTool::dtSelect))
+        FUiShell->SetButtonDown(TIconButtonId::ibToolSelect, tool == TDrawTool::dtSelect, TIconButtonId::ibToolSelect);
+    if (TSpeedButton* button = FUiShell->GetButton(TIconButtonId::ibToolScalpel);
+        button != nullptr && button->Down() != (tool == TDrawTool::dtScalpel && QueryGraphicsWorkspace()))
+        FUiShell->SetButtonDown(TIconButtonId::ibToolScalpel, tool == TDrawTool::dtScalpel && QueryGraphicsWorkspace(),
+                                TIconButtonId::ibToolScalpel);
+}
+
+void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
+{
+    const TMainSessionChangePlan plan = PlanApplySessionChange(AChange);
+    if (plan.SyncColorRegisters) {
+        SyncColorRegisters();
+        UpdateSlotPanels();
+        UpdateModeSpecificControls();
+    }
+    if (plan.UpdateGeometry) {
+        if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(FSession->Image().Width()));
+        if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));
+        UpdateCanvasSize();
+    }
+    RefreshWorkspacePreviews(plan.PreviewTargets);
+    if (plan.UpdateWindowCaption) UpdateWindowCaption();
+    if (plan.UpdateTopModeButtons) UpdateTopModeButtons();
+    if (plan.InvalidateAllViews) InvalidateViews();
+    if (plan.UpdateStatus) UpdateStatus();
+}
+
+void TMainForm::RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets)
+{
+    // The lists and previews come with their windows; the screen list state is kept here.
+    if (ATargets.Contains(TWorkspacePreviewTarget::wptScreenList)) RefreshScreenList();
+}
+
+void TMainForm::ActiveScreenChanged()
+{
+    FState.LastCanvasGuideCursorValid = false;
+    const std::uint32_t active = FSession->ActiveScreenContext().ActiveScreenId();
+    FScreenWorkspace->SetSelectedScreenId(active);
+    FWorldMapWorkspace->ValidateReturnForScreen(active);
+    if (!FState.KeepUndoOnScreenChange) FSession->ClearHistory();
+    SyncColorRegisters();
+    if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(FSession->Image().Width()));
+    if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));
+    UpdateCanvasSize();
+    UpdateSlotPanels();
+    UpdateModeSpecificControls();
+    RefreshWorkspacePreviews(TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcActiveScreen));
+    UpdateTopModeButtons();
+    InvalidateViews();
+    UpdateStatus();
+}
+
+void TMainForm::ActivateScreen(std::uint32_t AScreenId)
+{
+    const bool saved = FState.KeepUndoOnScreenChange;
+    FState.KeepUndoOnScreenChange = true;
+    try {
+        FSession->ActiveScreenContext().ActivateBoundScreen(AScreenId);
+    } catch (...) {
+        FState.KeepUndoOnScreenChange = saved;
+        throw;
+    }
+    FState.KeepUndoOnScreenChange = saved;
+}
+
+void TMainForm::CaptureActiveScreen()
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.ActiveScreen() == nullptr) return;
+    if (!FWorkspaceState->IsScreenLayout() && CharacterMode()) SyncActiveScreenLayoutFromDocument();
+    std::vector<std::uint32_t> changed;
+    context.CaptureBoundScreen(&changed);
+}
+
+void TMainForm::SyncActiveScreenLayoutFromDocument()
+{
+    TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
+    if (screen != nullptr && CharacterMode()) screen->CaptureCharacterLayout(&FSession->CharacterDocument());
+}
+
+void TMainForm::SyncActiveScreenLayoutToDocument()
+{
+    TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
+    if (screen == nullptr || screen->CharacterLayout() == nullptr || !CharacterMode()) return;
+    TCharacterDocument& document = FSession->CharacterDocument();
+    screen->ApplyCharacterLayout(&document);
+    document.SetGraphicsMode(FSession->GraphicsMode());
+    document.SetColorRegisters(FSession->ColorRegisters());
+    CharacterDocumentToImage(&document, &FSession->Image());
+    FSession->Image().SetMaxPixelValue(MaxPixelValueForMode(FSession->GraphicsMode()));
+    if (FSession->Mask().Width() != FSession->Image().Width() || FSession->Mask().Height() != FSession->Image().Height())
+        FSession->Mask().Resize(FSession->Image().Width(), FSession->Image().Height(), true);
+    screen->MarkChanged();
+}
+
+void TMainForm::SyncCharacterDocument(bool /*AUpdatePreview*/)
+{
+    TCharacterDocument& document = FSession->CharacterDocument();
+    if (CharacterMode()) {
+        // A failed conversion leaves the document and the tile project exactly as they were.
+        TCharacterDocument oldDocument;
+        oldDocument.Assign(&document);
+        TTileProject oldTiles;
+        oldTiles.Assign(&FSession->TileProject());
+        try {
+            ConvertImageToCharacterDocument(&FSession->Image(), FSession->GraphicsMode(), FSession->ColorRegisters(),
+                                            &document, FState.CharacterOptimizationEnabled);
+            FSession->TileProject().ReconcileCharacterReferences(&oldDocument, &document);
+        } catch (...) {
+            document.Assign(&oldDocument);
+            FSession->TileProject().Assign(&oldTiles);
+            throw;
+        }
+    } else {
+        document.Clear();
+    }
+    if (!FWorkspaceState->IsScreenLayout() && CharacterMode() && FSession->ActiveScreenContext().ActiveScreen() != nullptr)
+        SyncActiveScreenLayoutFromDocument();
+}
+
+void TMainForm::SyncColorRegisters()
+{
+    const TAtariGraphicsMode mode = FSession->GraphicsMode();
+    FSession->Image().SetMaxPixelValue(MaxPixelValueForMode(mode));
+    if (FUiControls.GraphicsModeCombo != nullptr) {
+        const QSignalBlocker blocker(FUiControls.GraphicsModeCombo);
+        FUiControls.GraphicsModeCombo->setCurrentIndex(GraphicsModeListIndex(mode));
+    }
+    if (mode == TAtariGraphicsMode::agmFourColorCompat) {
+        TAtariColorRegisters registers = FSession->ColorRegisters();
+        SetFourColorSlots(registers, FSession->PaletteSlots());
+        FSession->SetColorRegisters(registers);
+    }
+    if (FUiControls.ToolCombo != nullptr) UpdateModeSpecificControls();
+}
+
+void TMainForm::RefreshScreenList()
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    FScreenWorkspace->NormalizeSelectedScreen(&context.Project(), context.ActiveScreenId());
+    if (FUiControls.ScreenInfoPaintBox != nullptr) FUiControls.ScreenInfoPaintBox->update();
+}
+
+void TMainForm::SaveSettings()
+{
+    if (!FSettingsCoordinator) return;
+    try {
+        FSettingsCoordinator->Save();
+    } catch (const std::exception& e) {
+        SetStatusText(AppTextFmt("message.settings.save_failed", "Nie mozna zapisac ustawien w pliku %s: %s",
+                                 {SettingsFilePath().string(), std::string(e.what())}));
+    }
+}
+
+void TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
+{
+    // Undo and redo; the block commands come with the canvas.
+    try {
+        if (ACommand == TWorkspaceEditCommand::wecUndo) FUndoCoordinator->UndoSteps(1);
+        else if (ACommand == TWorkspaceEditCommand::wecRedo) FUndoCoordinator->RedoSteps(1);
+    } catch (const Exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+}
+
+// The shortcut stages: the top bar and the docking keys everywhere, the others only while the
+// canvas (or nothing) has the focus.
+bool TMainForm::FormKeyDown(const TKeyInput& AKey)
+{
+    if (AKey.Key == 0) return false;
+    const TMainShortcutContext context = BuildShortcutContext();
+    for (TMainShortcutStage stage : {TMainShortcutStage::mssTopBar, TMainShortcutStage::mssDock})
+        if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
+    if (!IsFocusOnCanvas()) return false;
+    for (TMainShortcutStage stage :
+         {TMainShortcutStage::mssMainIcon, TMainShortcutStage::mssStampSelection, TMainShortcutStage::mssEditToolColor,
+          TMainShortcutStage::mssPmg, TMainShortcutStage::mssDli})
+        if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
+    return false;
+}
+
+bool TMainForm::FormKeyUp(const TKeyInput& AKey)
+{
+    if (AKey.Key != 0) FCommandCoordinator->ReleaseKey(AKey.Key);
+    return false;
+}
+
+bool TMainForm::IsFocusOnCanvas() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == this) return true;
+    return FUiControls.ScrollBox != nullptr && (focus == FUiControls.ScrollBox || FUiControls.ScrollBox->isAncestorOf(focus));
+}
+
+TMainShortcutContext TMainForm::BuildShortcutContext() const
+{
+    TMainShortcutContext context;
+    context.IsScreenWorkspace = FWorkspaceState->IsScreen();
+    context.CharacterSelectionAvailable = FWorkspaceState->IsCharacterGrid() || CharacterMode();
+    context.TileSelectionAvailable = FWorkspaceState->IsCharacterGrid();
+    context.ProportionalPixels = FSession->ProportionalPixels();
+    context.LogicalColorCount = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount;
+    return context;
+}
+
+void TMainForm::ApplicationModalEnd()
+{
+    if (FCommandCoordinator) FCommandCoordinator->Reset();
+}
+
+} // namespace orvik
