@@ -144,8 +144,8 @@ TMainUiShell::~TMainUiShell()
     delete FBrushShapePreview.data();
     delete FBrushPatternPreview.data();
     delete FDrawingPatternAnchorCombo.data();
-    for (TPmgColorSpeedButton* button : FPmgEditButtons)
-        if (button != nullptr) button->OnClick = nullptr;
+    for (const QPointer<TPmgColorSpeedButton>& button : FPmgEditButtons)
+        if (button) button->OnClick = nullptr;
     if (FPmgSoloButton) FPmgSoloButton->OnClick = nullptr;
 }
 
@@ -777,7 +777,7 @@ void TMainUiShell::CreatePmgQuickControls(QWidget* owner, QWidget* parent, std::
             if (FOnPmgEditObject) FOnPmgEditObject(button->Tag());
         });
     FPmgEditLabel = controls.Label;
-    FPmgEditButtons = controls.EditButtons;
+    for (std::size_t i = 0; i < FPmgEditButtons.size(); ++i) FPmgEditButtons[i] = controls.EditButtons[i];
     FPmgSoloButton = controls.SoloButton;
 }
 

@@ -162,7 +162,7 @@ public:
     void UpdatePmgQuickControls(std::int32_t left, std::int32_t activeObject, const std::array<TColor, 8>& colors,
                                 bool soloDown, bool enabled);
     QLabel* PmgEditLabel() const { return FPmgEditLabel; }
-    TPmgColorSpeedButton* PmgEditButton(int index) const { return FPmgEditButtons[static_cast<std::size_t>(index)]; }
+    TPmgColorSpeedButton* PmgEditButton(int index) const { return FPmgEditButtons[static_cast<std::size_t>(index)].data(); }
     TSpeedButton* PmgSoloButton() const { return FPmgSoloButton; }
 
     // Status bar and its menu of items.
@@ -234,7 +234,8 @@ private:
     bool FUpdatingDrawingPatternControls = false;
 
     QPointer<QLabel> FPmgEditLabel;
-    std::array<TPmgColorSpeedButton*, 8> FPmgEditButtons{};
+    // Guarded: the window may free its controls before the shell.
+    std::array<QPointer<TPmgColorSpeedButton>, 8> FPmgEditButtons{};
     QPointer<TSpeedButton> FPmgSoloButton;
     std::function<void(int)> FOnPmgEditObject;
     std::function<void()> FOnPmgSolo;
