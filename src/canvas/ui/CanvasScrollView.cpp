@@ -89,10 +89,12 @@ std::int32_t TCanvasScrollView::VertMaximum() const
 
 void TCanvasScrollView::SetScrollRange(std::int32_t AHorzRange, std::int32_t AVertRange)
 {
-    // The scrolled extent is the size of the scroll box's content widget.
+    // The scrolled extent is the size of the scroll box's content widget. As its minimum size it
+    // also holds when the content refits itself around a moved paint box.
     QWidget* content = FScrollBox ? FScrollBox->widget() : nullptr;
     if (!content) return;
     const QSize size(std::max(1, AHorzRange), std::max(1, AVertRange));
+    content->setMinimumSize(size);
     if (content->size() != size) content->resize(size);
 }
 

@@ -100,6 +100,10 @@ TEST_F(CanvasScrollView, PositionsRangesAndThePaintBoxFollowTheScrollBars)
 
     View->SetScrollRange(1200, 300);
     EXPECT_EQ(View->HorzMaximum(), 1200 - viewport->width());
+    ScrollBox->widget()->resize(900, 300); // content refitting itself cannot undercut the range
+    EXPECT_EQ(View->HorzMaximum(), 1200 - viewport->width());
+    View->SetScrollRange(1000, 300);
+    EXPECT_EQ(View->HorzMaximum(), 1000 - viewport->width());
     View->SetContentSize(1000, 50);
     EXPECT_EQ(PaintBox->size(), QSize(1000, 50));
     View->SetHorzPosition(30);
