@@ -77,6 +77,7 @@ struct TEditorMouseContext {
     std::int32_t& ActiveSlot;
     TDrawTool Tool = TDrawTool::dtPoint;
     bool EditingPixels = true; // false: the mask is edited
+    bool ViewPanActive = false;
 };
 
 // Geometry. Mouse positions are canvas units relative to the playfield's top left corner.
