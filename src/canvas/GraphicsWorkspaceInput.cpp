@@ -120,6 +120,7 @@ TEditorMouseContext TGraphicsWorkspaceHost::PointerContext(TPointerRun& ARun, st
                                 ARun.State,         ARun.Cursor,     ARun.CursorValid, FMoveBlock,
                                 FClipboardBlock.get(), FStrokeUndoPushed, AMaskToolValue, ARun.Modified,
                                 ARun.ActiveSlot,    ATool,           AEditPixels};
+    context.ViewPanActive = FMainCanvas->GetViewPanActive();
     // The slot panels show the session's slot: a picked colour must be there first.
     if (ACallbacks.UpdateSlotPanels)
         context.Callbacks.UpdateSlotPanels = [this, &ARun, update = ACallbacks.UpdateSlotPanels] {
