@@ -153,6 +153,7 @@ TRect TMainCanvasController::BuildGridCursorPaintRect(const TRect& ACellRect, st
 void TMainCanvasController::SetKeyboardCursor(TPoint APos)
 {
     FKeyboardCursor = APos;
+    FKeyboardCursorValid = true;
 }
 
 void TMainCanvasController::SetKeyboardCursorState(TPoint APos, bool AValid)

@@ -168,15 +168,9 @@ void TCanvasScrollView::SetRedrawEnabled(bool AEnabled)
 
 void TCanvasScrollView::SetMouseCapture(bool ACapture)
 {
-    if (!FPaintBox) return;
-    if (ACapture) {
-        // Qt keeps the mouse on the pressed widget by itself; an explicit grab needs a visible one.
-        if (FPaintBox->isVisible()) FPaintBox->grabMouse();
-        FMouseCaptured = true;
-    } else if (FMouseCaptured) {
-        if (QWidget::mouseGrabber() == FPaintBox) FPaintBox->releaseMouse();
-        FMouseCaptured = false;
-    }
+    // A pan starts with a press, and Qt keeps the mouse on the pressed widget until the release;
+    // an explicit grab would only risk outliving the pan.
+    FMouseCaptured = ACapture && FPaintBox;
 }
 
 bool TCanvasScrollView::HasMouseCapture() const
