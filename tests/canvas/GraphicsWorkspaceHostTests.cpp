@@ -162,6 +162,40 @@ TEST(GraphicsWorkspaceHost, CharacterModesRepaintEverything)
     EXPECT_GE(rig.SyncCalls, 1);
 }
 
+TEST(GraphicsWorkspaceHost, FiveColourSlotsSwitchTheCellAttribute)
+{
+    struct TCase {
+        const char* Name;
+        TDrawTool Tool;
+        std::int32_t Slot;
+        std::vector<TPoint> Path;
+        std::uint8_t LeftCell;
+        std::uint8_t RightCell;
+    };
+    const TCase cases[] = {
+        {"slot 4 point sets bit 7", dtPoint, 4, {{5, 0}}, 0x00, 0x80},
+        {"slot 3 point clears it", dtPoint, 3, {{5, 0}}, 0x00, 0x00},
+        {"slot 4 line across both cells", dtLine, 4, {{1, 2}, {6, 2}}, 0x80, 0x80},
+        {"slot 1 leaves it", dtPoint, 1, {{5, 0}}, 0x00, 0x80},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGraphicsHostRig rig(TPictureRows(8, "........"), TAtariGraphicsMode::agmFiveColorChar);
+        TCharacterDocument& document = rig.Session.CharacterDocument();
+        document.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        document.Screen().Resize(2, 1);
+        document.Screen().SetCell(1, 0, c.Slot == 1 ? 0x80 : 0x00);
+        if (c.Slot == 3) document.Screen().SetCell(1, 0, 0x80);
+        rig.Session.SetActiveSlot(c.Slot);
+        rig.Settings.Tool = c.Tool;
+        rig.Drag(c.Path);
+        EXPECT_EQ(document.Screen().GetCell(0, 0), c.LeftCell);
+        EXPECT_EQ(document.Screen().GetCell(1, 0), c.RightCell);
+        EXPECT_EQ(rig.Session.Image().GetPixel(c.Path.back().X, c.Path.back().Y), c.Slot == 1 ? 1 : 3);
+        EXPECT_EQ(rig.UndoCount(), 1);
+    }
+}
+
 TEST(GraphicsWorkspaceHost, PointsOutsideTheToolAreaAreNotHandled)
 {
     TGraphicsHostRig rig({"....", "....", "...."});
