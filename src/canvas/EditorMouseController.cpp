@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace orvik {
-
+namespace orvik::editor_mouse_controller_cpp {
 namespace {
 
 bool IsShapeTool(TDrawTool ATool)
@@ -73,6 +72,11 @@ void Call(const TCallback& ACallback, TArgs&&... AArgs)
 }
 
 } // namespace
+} // namespace orvik::editor_mouse_controller_cpp
+
+namespace orvik {
+
+namespace mouse_cpp = editor_mouse_controller_cpp;
 
 bool MouseToPixel(std::int32_t AMouseX, std::int32_t AMouseY, std::int32_t APixelWidth, std::int32_t APixelHeight,
                   TPoint& APixel)
@@ -112,8 +116,12 @@ TPoint SnapMouseToGrid(TPoint AMouse, std::int32_t APixelWidth, std::int32_t APi
 
 TRect RectFromPoints(TPoint A, TPoint B, std::int32_t AImageWidth, std::int32_t AImageHeight)
 {
-    const auto clampX = [&](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::max(0, AImageWidth))); };
-    const auto clampY = [&](std::int64_t v) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::max(0, AImageHeight))); };
+    const auto clampX = [&](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::max(0, AImageWidth)));
+    };
+    const auto clampY = [&](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::max(0, AImageHeight)));
+    };
     return {clampX(std::min(A.X, B.X)), clampY(std::min(A.Y, B.Y)), clampX(std::int64_t(std::max(A.X, B.X)) + 1),
             clampY(std::int64_t(std::max(A.Y, B.Y)) + 1)};
 }
@@ -138,7 +146,7 @@ TEditorMouseDownAction DecideMouseDownAction(TEditorMouseButton AButton, bool AP
     if (!APixelInside) return A::emdNone;
     if (AButton == TEditorMouseButton::embRight && AEditingPixels) return A::emdEyedropper;
     if (AButton != TEditorMouseButton::embLeft && AButton != TEditorMouseButton::embRight) return A::emdNone;
-    if (ATool != TDrawTool::dtMove) return IsDragTool(ATool) ? A::emdDragStart : A::emdPointTool;
+    if (ATool != TDrawTool::dtMove) return mouse_cpp::IsDragTool(ATool) ? A::emdDragStart : A::emdPointTool;
     if (AButton == TEditorMouseButton::embLeft && AHasSelection && APixelInSelection) return A::emdMoveStart;
     return A::emdNone;
 }
@@ -186,18 +194,18 @@ TEditorMouseDownAction HandleEditorMouseDown(TEditorMouseContext& AContext, TEdi
     auto& s = c.State;
     TPoint pixel;
     const bool pixelOk = MouseToPixel(X, Y, c.PixelWidth, c.PixelHeight, pixel);
-    const bool inside = pixelOk && IsInImage(c.Image, pixel);
-    const bool inSelection = inside && s.HasSelection && Contains(s.SelectionRect, pixel);
+    const bool inside = pixelOk && mouse_cpp::IsInImage(c.Image, pixel);
+    const bool inSelection = inside && s.HasSelection && mouse_cpp::Contains(s.SelectionRect, pixel);
     const A action =
         DecideMouseDownAction(AButton, s.PastePreviewActive, inside, c.Tool, inSelection, s.HasSelection,
                               c.EditingPixels);
 
     if (action == A::emdViewPan) {
-        Call(cb.BeginViewPan, X, Y);
+        mouse_cpp::Call(cb.BeginViewPan, X, Y);
         return action;
     }
     // Focus leaves edit fields on any press on the canvas.
-    Call(cb.ClearActiveControl);
+    mouse_cpp::Call(cb.ClearActiveControl);
 
     switch (action) {
     case A::emdNone:
@@ -207,16 +215,16 @@ TEditorMouseDownAction HandleEditorMouseDown(TEditorMouseContext& AContext, TEdi
         if (!c.ClipboardBlock || !c.Image) break;
         if (AButton == TEditorMouseButton::embRight) {
             s.PastePreviewActive = false;
-            Call(cb.InvalidateViews);
-            Call(cb.UpdateStatus);
+            mouse_cpp::Call(cb.InvalidateViews);
+            mouse_cpp::Call(cb.UpdateStatus);
         } else if (AButton == TEditorMouseButton::embLeft && pixelOk) {
             s.PastePreviewPos = pixel;
             s.PastePreviewActive = false;
-            Call(cb.PushUndo);
-            Call(cb.PasteClipboardAt, pixel.X, pixel.Y, TransparentPixelOf(c, AShift));
+            mouse_cpp::Call(cb.PushUndo);
+            mouse_cpp::Call(cb.PasteClipboardAt, pixel.X, pixel.Y, mouse_cpp::TransparentPixelOf(c, AShift));
             c.Modified = true;
-            Call(cb.InvalidateViews);
-            Call(cb.UpdateStatus);
+            mouse_cpp::Call(cb.InvalidateViews);
+            mouse_cpp::Call(cb.UpdateStatus);
         }
         break;
     case A::emdEyedropper:
@@ -225,32 +233,33 @@ TEditorMouseDownAction HandleEditorMouseDown(TEditorMouseContext& AContext, TEdi
     case A::emdPointTool:
         c.KeyboardCursor = pixel;
         c.KeyboardCursorValid = true;
-        Call(cb.UpdateStatus);
+        mouse_cpp::Call(cb.UpdateStatus);
         if (action == A::emdEyedropper) {
             c.ActiveSlot = c.Image->GetPixel(pixel.X, pixel.Y);
-            Call(cb.UpdateSlotPanels);
+            mouse_cpp::Call(cb.UpdateSlotPanels);
         } else if (action == A::emdMoveStart) {
-            Call(cb.FreeMoveBlock);
+            mouse_cpp::Call(cb.FreeMoveBlock);
             if (cb.CaptureRectToBlock) c.MoveBlock = cb.CaptureRectToBlock(s.SelectionRect);
             s.Dragging = true;
             s.DragStartPixel = s.DragCurrentPixel = pixel;
             s.MoveStartRect = s.MovePreviewRect = s.SelectionRect;
-            Call(cb.InvalidateViews);
-            Call(cb.UpdateStatus);
+            mouse_cpp::Call(cb.InvalidateViews);
+            mouse_cpp::Call(cb.UpdateStatus);
         } else if (action == A::emdDragStart) {
-            c.MaskToolValue = MaskValueOf(AButton);
+            c.MaskToolValue = mouse_cpp::MaskValueOf(AButton);
             c.StrokeUndoPushed = false;
             s.Dragging = true;
             s.DragStartPixel = s.DragCurrentPixel = pixel;
-            if (IsShapeTool(c.Tool) && cb.InvalidateToolPreview)
+            if (mouse_cpp::IsShapeTool(c.Tool) && cb.InvalidateToolPreview)
                 cb.InvalidateToolPreview(
-                    RectFromPoints(s.DragStartPixel, s.DragCurrentPixel, ImageWidthOf(c.Image), ImageHeightOf(c.Image)));
+                    RectFromPoints(s.DragStartPixel, s.DragCurrentPixel, mouse_cpp::ImageWidthOf(c.Image),
+                                   mouse_cpp::ImageHeightOf(c.Image)));
             else
-                Call(cb.InvalidateViews);
+                mouse_cpp::Call(cb.InvalidateViews);
         } else {
-            c.MaskToolValue = MaskValueOf(AButton);
+            c.MaskToolValue = mouse_cpp::MaskValueOf(AButton);
             c.StrokeUndoPushed = false;
-            Call(cb.ApplyToolAtPixel, pixel, AShift);
+            mouse_cpp::Call(cb.ApplyToolAtPixel, pixel, AShift);
         }
         break;
     }
@@ -269,18 +278,18 @@ TEditorMouseMoveAction HandleEditorMouseMove(TEditorMouseContext& AContext, TShi
     const A action = DecideMouseMoveAction(c.ViewPanActive, s.PastePreviewActive, c.ClipboardBlock != nullptr,
                                            c.MaskToolValue, c.Tool, AShift, c.EditingPixels, s.Dragging);
     if (action == A::emmViewPan) {
-        Call(cb.UpdateViewPan, X, Y);
+        mouse_cpp::Call(cb.UpdateViewPan, X, Y);
         return action;
     }
     TPoint pixel;
     if (!c.Image || !MouseToPixel(X, Y, c.PixelWidth, c.PixelHeight, pixel)) return action;
-    const bool inside = IsInImage(c.Image, pixel);
+    const bool inside = mouse_cpp::IsInImage(c.Image, pixel);
     if (inside && (!c.KeyboardCursorValid || pixel != c.KeyboardCursor)) {
-        if (c.KeyboardCursorValid) Call(cb.InvalidatePixelCell, c.KeyboardCursor);
+        if (c.KeyboardCursorValid) mouse_cpp::Call(cb.InvalidatePixelCell, c.KeyboardCursor);
         c.KeyboardCursor = pixel;
         c.KeyboardCursorValid = true;
-        Call(cb.InvalidatePixelCell, pixel);
-        Call(cb.UpdateStatus);
+        mouse_cpp::Call(cb.InvalidatePixelCell, pixel);
+        mouse_cpp::Call(cb.UpdateStatus);
     }
 
     switch (action) {
@@ -290,8 +299,8 @@ TEditorMouseMoveAction HandleEditorMouseMove(TEditorMouseContext& AContext, TShi
     case A::emmPastePreview:
         // Not clamped: the block may hang over the picture's edges.
         s.PastePreviewPos = pixel;
-        Call(cb.InvalidateViews);
-        Call(cb.UpdateStatus);
+        mouse_cpp::Call(cb.InvalidateViews);
+        mouse_cpp::Call(cb.UpdateStatus);
         break;
     case A::emmDragPreview: {
         const TPoint old = s.DragCurrentPixel;
@@ -302,19 +311,19 @@ TEditorMouseMoveAction HandleEditorMouseMove(TEditorMouseContext& AContext, TShi
             s.MovePreviewRect = {s.MoveStartRect.Left + dx, s.MoveStartRect.Top + dy, s.MoveStartRect.Right + dx,
                                  s.MoveStartRect.Bottom + dy};
         }
-        if (IsShapeTool(c.Tool) && cb.InvalidateToolPreview) {
+        if (mouse_cpp::IsShapeTool(c.Tool) && cb.InvalidateToolPreview) {
             const std::int32_t w = c.Image->Width();
             const std::int32_t h = c.Image->Height();
-            cb.InvalidateToolPreview(UnionOf(RectFromPoints(s.DragStartPixel, old, w, h),
+            cb.InvalidateToolPreview(mouse_cpp::UnionOf(RectFromPoints(s.DragStartPixel, old, w, h),
                                              RectFromPoints(s.DragStartPixel, s.DragCurrentPixel, w, h)));
         } else {
-            Call(cb.InvalidateViews);
+            mouse_cpp::Call(cb.InvalidateViews);
         }
         break;
     }
     case A::emmPointTool:
         // A stroke skips the part of its path outside the picture.
-        if (inside) Call(cb.ApplyToolAtPixel, pixel, AShift);
+        if (inside) mouse_cpp::Call(cb.ApplyToolAtPixel, pixel, AShift);
         break;
     }
     return action;
@@ -332,13 +341,13 @@ TEditorMouseUpAction HandleEditorMouseUp(TEditorMouseContext& AContext, TEditorM
     const A action = DecideMouseUpAction(c.ViewPanActive, s.Dragging, pixelOk, c.Tool);
     if (action == A::emuNone) return action;
     if (action == A::emuEndPan) {
-        Call(cb.EndViewPan);
+        mouse_cpp::Call(cb.EndViewPan);
         return action;
     }
     s.Dragging = false;
     c.StrokeUndoPushed = false;
-    const std::int32_t w = ImageWidthOf(c.Image);
-    const std::int32_t h = ImageHeightOf(c.Image);
+    const std::int32_t w = mouse_cpp::ImageWidthOf(c.Image);
+    const std::int32_t h = mouse_cpp::ImageHeightOf(c.Image);
 
     switch (action) {
     case A::emuNone:
@@ -347,33 +356,33 @@ TEditorMouseUpAction HandleEditorMouseUp(TEditorMouseContext& AContext, TEditorM
     case A::emuMoveCommit:
         if (c.MoveBlock && (s.MovePreviewRect.Left != s.MoveStartRect.Left ||
                             s.MovePreviewRect.Top != s.MoveStartRect.Top)) {
-            Call(cb.PushUndo);
-            Call(cb.ClearRectContent, s.MoveStartRect);
-            Call(cb.PasteBlockAt, c.MoveBlock.get(), s.MovePreviewRect.Left, s.MovePreviewRect.Top,
-                 TransparentPixelOf(c, AShift));
-            s.SelectionRect = IntersectionOf(s.MovePreviewRect, {0, 0, w, h});
+            mouse_cpp::Call(cb.PushUndo);
+            mouse_cpp::Call(cb.ClearRectContent, s.MoveStartRect);
+            mouse_cpp::Call(cb.PasteBlockAt, c.MoveBlock.get(), s.MovePreviewRect.Left, s.MovePreviewRect.Top,
+                 mouse_cpp::TransparentPixelOf(c, AShift));
+            s.SelectionRect = mouse_cpp::IntersectionOf(s.MovePreviewRect, {0, 0, w, h});
             s.HasSelection = !s.SelectionRect.IsEmpty();
             c.Modified = true;
         }
-        Call(cb.FreeMoveBlock);
-        Call(cb.InvalidateViews);
-        Call(cb.UpdateStatus);
+        mouse_cpp::Call(cb.FreeMoveBlock);
+        mouse_cpp::Call(cb.InvalidateViews);
+        mouse_cpp::Call(cb.UpdateStatus);
         break;
     case A::emuSelectionCommit:
         s.SelectionRect = RectFromPoints(s.DragStartPixel, pixel, w, h);
         s.HasSelection = !s.SelectionRect.IsEmpty();
         // A new rectangle replaces an irregular selection even when the bounds happen to match.
         s.SelectionRegion = TSelectionRegion::Rectangle(s.SelectionRect);
-        Call(cb.InvalidateViews);
-        Call(cb.UpdateStatus);
+        mouse_cpp::Call(cb.InvalidateViews);
+        mouse_cpp::Call(cb.UpdateStatus);
         break;
     case A::emuShapeCommit:
         pixel = ConstrainShapePoint(s.DragStartPixel, pixel, c.Tool, AShift);
         if (cb.InvalidateToolPreview) cb.InvalidateToolPreview(RectFromPoints(s.DragStartPixel, pixel, w, h));
-        Call(cb.ApplyDragTool, s.DragStartPixel, pixel);
+        mouse_cpp::Call(cb.ApplyDragTool, s.DragStartPixel, pixel);
         break;
     case A::emuDragWithoutPixel:
-        Call(cb.InvalidateViews);
+        mouse_cpp::Call(cb.InvalidateViews);
         break;
     }
     return action;

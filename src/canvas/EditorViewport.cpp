@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace orvik {
-
+namespace orvik::editor_viewport_cpp {
 namespace {
 
 constexpr std::array<std::int32_t, ZoomStepCount> ZoomFactors{1, 2, 4, 8, 12, 16, 24, 32};
@@ -59,18 +58,23 @@ std::int32_t CeilDiv(std::int64_t A, std::int64_t B)
 }
 
 } // namespace
+} // namespace orvik::editor_viewport_cpp
+
+namespace orvik {
+
+namespace viewport_cpp = editor_viewport_cpp;
 
 std::int32_t ZoomFactorOfIndex(std::int32_t AIndex, std::int32_t ADefault)
 {
     if (AIndex < 0 || AIndex >= ZoomStepCount) return ADefault;
-    return ZoomFactors[static_cast<std::size_t>(AIndex)];
+    return viewport_cpp::ZoomFactors[static_cast<std::size_t>(AIndex)];
 }
 
 std::int32_t ZoomIndexOfFactor(std::int32_t AFactor)
 {
-    const auto found = std::find(ZoomFactors.begin(), ZoomFactors.end(), AFactor);
-    if (found == ZoomFactors.end()) return FallbackZoomIndex;
-    return static_cast<std::int32_t>(found - ZoomFactors.begin());
+    const auto found = std::find(viewport_cpp::ZoomFactors.begin(), viewport_cpp::ZoomFactors.end(), AFactor);
+    if (found == viewport_cpp::ZoomFactors.end()) return viewport_cpp::FallbackZoomIndex;
+    return static_cast<std::int32_t>(found - viewport_cpp::ZoomFactors.begin());
 }
 
 std::int32_t StepZoomIndexByWheel(std::int32_t AIndex, std::int32_t ACount, std::int32_t AWheelDelta)
@@ -78,7 +82,7 @@ std::int32_t StepZoomIndexByWheel(std::int32_t AIndex, std::int32_t ACount, std:
     if (ACount <= 0) return AIndex;
     const std::int64_t step = std::max<std::int64_t>(1, std::abs(std::int64_t(AWheelDelta)) / 120);
     const std::int64_t index = AWheelDelta > 0 ? std::int64_t(AIndex) + step : std::int64_t(AIndex) - step;
-    return ClampTo(index, 0, ACount - 1);
+    return viewport_cpp::ClampTo(index, 0, ACount - 1);
 }
 
 bool IsPointInScrollBox(const ICanvasScrollView* AView, TPoint AScreenPoint)
@@ -108,7 +112,7 @@ void ApplyZoomAnchor(ICanvasScrollView* AView, TPoint AScreenMouse, std::int32_t
     const TRect content = AView->ContentRect();
     const double left = double(content.Left) + AView->HorzPosition();
     const double top = double(content.Top) + AView->VertPosition();
-    ScrollTo(*AView, RoundHalfEven(left + APixelWidth * AAnchor.ImageX - AAnchor.ClientPoint.X),
+    viewport_cpp::ScrollTo(*AView, RoundHalfEven(left + APixelWidth * AAnchor.ImageX - AAnchor.ClientPoint.X),
              RoundHalfEven(top + APixelHeight * AAnchor.ImageY - AAnchor.ClientPoint.Y));
     // Clamping and the layout may shift the paint box; two passes settle it.
     const TPoint anchored{static_cast<std::int32_t>(RoundHalfEven(APixelWidth * AAnchor.ImageX)),
@@ -116,7 +120,7 @@ void ApplyZoomAnchor(ICanvasScrollView* AView, TPoint AScreenMouse, std::int32_t
     for (int pass = 0; pass < 2; ++pass) {
         const TPoint mapped = AView->ContentToScreen(anchored);
         if (mapped == AScreenMouse) break;
-        ScrollTo(*AView, std::int64_t(AView->HorzPosition()) + mapped.X - AScreenMouse.X,
+        viewport_cpp::ScrollTo(*AView, std::int64_t(AView->HorzPosition()) + mapped.X - AScreenMouse.X,
                  std::int64_t(AView->VertPosition()) + mapped.Y - AScreenMouse.Y);
     }
 }
@@ -125,20 +129,20 @@ void CenterViewOnCell(ICanvasScrollView* AView, std::int32_t ACellX, std::int32_
                       std::int32_t ACellHeight, std::int32_t AColumns, std::int32_t ARows)
 {
     if (!AView) return;
-    const std::int32_t cellX = ClampTo(ACellX, 0, std::int64_t(AColumns) - 1);
-    const std::int32_t cellY = ClampTo(ACellY, 0, std::int64_t(ARows) - 1);
+    const std::int32_t cellX = viewport_cpp::ClampTo(ACellX, 0, std::int64_t(AColumns) - 1);
+    const std::int32_t cellY = viewport_cpp::ClampTo(ACellY, 0, std::int64_t(ARows) - 1);
     const double gx = (cellX + 0.5) * ACellWidth;
     const double gy = (cellY + 0.5) * ACellHeight;
     const TRect content = AView->ContentRect();
-    ScrollTo(*AView,
+    viewport_cpp::ScrollTo(*AView,
              RoundHalfEven(gx + content.Left + AView->HorzPosition() - AView->ClientWidth() / 2.0),
              RoundHalfEven(gy + content.Top + AView->VertPosition() - AView->ClientHeight() / 2.0));
     const TPoint centre{static_cast<std::int32_t>(RoundHalfEven(gx)), static_cast<std::int32_t>(RoundHalfEven(gy))};
     const TPoint target{AView->ClientWidth() / 2, AView->ClientHeight() / 2};
     for (int pass = 0; pass < 2; ++pass) {
-        const TPoint mapped = ContentToClient(*AView, centre);
+        const TPoint mapped = viewport_cpp::ContentToClient(*AView, centre);
         if (mapped == target) break;
-        ScrollTo(*AView, std::int64_t(AView->HorzPosition()) + mapped.X - target.X,
+        viewport_cpp::ScrollTo(*AView, std::int64_t(AView->HorzPosition()) + mapped.X - target.X,
                  std::int64_t(AView->VertPosition()) + mapped.Y - target.Y);
     }
 }
@@ -154,13 +158,13 @@ bool EnsureRectVisible(ICanvasScrollView* AView, const TRect& ARect, const TRect
     const std::int32_t stepY = std::max(1, visible.Height() / 2);
     bool scrolled = false;
     for (int pass = 0; pass < 2; ++pass) {
-        const TPoint topLeft = ContentToClient(*AView, {ARect.Left, ARect.Top});
-        const TPoint bottomRight = ContentToClient(*AView, {ARect.Right, ARect.Bottom});
+        const TPoint topLeft = viewport_cpp::ContentToClient(*AView, {ARect.Left, ARect.Top});
+        const TPoint bottomRight = viewport_cpp::ContentToClient(*AView, {ARect.Right, ARect.Bottom});
         const std::int32_t dx = topLeft.X < visible.Left ? -stepX : bottomRight.X > visible.Right ? stepX : 0;
         const std::int32_t dy = topLeft.Y < visible.Top ? -stepY : bottomRight.Y > visible.Bottom ? stepY : 0;
         if (dx == 0 && dy == 0) break;
-        if (!ScrollTo(*AView, std::int64_t(AView->HorzPosition()) + dx, std::int64_t(AView->VertPosition()) + dy))
-            break;
+        const std::int64_t horz = std::int64_t(AView->HorzPosition()) + dx;
+        if (!viewport_cpp::ScrollTo(*AView, horz, std::int64_t(AView->VertPosition()) + dy)) break;
         scrolled = true;
     }
     return scrolled;
@@ -170,10 +174,12 @@ TRect VisibleCellRange(const ICanvasScrollView* AView, std::int32_t AColumns, st
                        std::int32_t ACellWidth, std::int32_t ACellHeight)
 {
     if (!AView || ACellWidth <= 0 || ACellHeight <= 0) return {0, 0, AColumns, ARows};
-    const TPoint p0 = ClientToContent(*AView, {0, 0});
-    const TPoint p1 = ClientToContent(*AView, {AView->ClientWidth(), AView->ClientHeight()});
+    const TPoint p0 = viewport_cpp::ClientToContent(*AView, {0, 0});
+    const TPoint p1 = viewport_cpp::ClientToContent(*AView, {AView->ClientWidth(), AView->ClientHeight()});
+    using viewport_cpp::ClampTo;
     TRect r{ClampTo(FloorDiv(p0.X, ACellWidth), 0, AColumns), ClampTo(FloorDiv(p0.Y, ACellHeight), 0, ARows),
-            ClampTo(CeilDiv(p1.X, ACellWidth), 0, AColumns), ClampTo(CeilDiv(p1.Y, ACellHeight), 0, ARows)};
+            ClampTo(viewport_cpp::CeilDiv(p1.X, ACellWidth), 0, AColumns),
+            ClampTo(viewport_cpp::CeilDiv(p1.Y, ACellHeight), 0, ARows)};
     if (r.Left >= r.Right) r.Right = std::min(AColumns, r.Left + 1);
     if (r.Top >= r.Bottom) r.Bottom = std::min(ARows, r.Top + 1);
     return r;
@@ -194,6 +200,7 @@ void InvalidatePixelCellRect(ICanvasScrollView* AView, TPoint ACell, std::int32_
     const std::int64_t y = std::int64_t(ACell.Y) + AOffset.Y;
     const TRect content = AView->ContentRect();
     constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
+    using viewport_cpp::ClampTo;
     const TRect r{ClampTo(x * APixelWidth - 3, 0, content.Width()), ClampTo(y * APixelHeight - 3, 0, content.Height()),
                   ClampTo(std::min(Max, (x + 1) * APixelWidth + 4), 0, content.Width()),
                   ClampTo(std::min(Max, (y + 1) * APixelHeight + 4), 0, content.Height())};
@@ -207,8 +214,8 @@ void EnsureCursorInRect(TPoint& ACursor, bool& AValid, const TRect& AVisibleRect
         ACursor = {AVisibleRect.Left, AVisibleRect.Top};
         AValid = true;
     }
-    ACursor.X = ClampTo(ACursor.X, 0, std::int64_t(AImageWidth) - 1);
-    ACursor.Y = ClampTo(ACursor.Y, 0, std::int64_t(AImageHeight) - 1);
+    ACursor.X = viewport_cpp::ClampTo(ACursor.X, 0, std::int64_t(AImageWidth) - 1);
+    ACursor.Y = viewport_cpp::ClampTo(ACursor.Y, 0, std::int64_t(AImageHeight) - 1);
 }
 
 bool MoveCursorBy(TPoint& ACursor, bool& AValid, TPoint ADelta, std::int32_t AImageWidth, std::int32_t AImageHeight,
@@ -216,8 +223,8 @@ bool MoveCursorBy(TPoint& ACursor, bool& AValid, TPoint ADelta, std::int32_t AIm
 {
     AOldCursor = ACursor;
     AOldValid = AValid;
-    ACursor.X = ClampTo(std::int64_t(ACursor.X) + ADelta.X, 0, std::int64_t(AImageWidth) - 1);
-    ACursor.Y = ClampTo(std::int64_t(ACursor.Y) + ADelta.Y, 0, std::int64_t(AImageHeight) - 1);
+    ACursor.X = viewport_cpp::ClampTo(std::int64_t(ACursor.X) + ADelta.X, 0, std::int64_t(AImageWidth) - 1);
+    ACursor.Y = viewport_cpp::ClampTo(std::int64_t(ACursor.Y) + ADelta.Y, 0, std::int64_t(AImageHeight) - 1);
     AValid = true;
     return !(AOldValid && AOldCursor == ACursor);
 }
@@ -311,7 +318,7 @@ void BeginPanState(ICanvasScrollView* AView, std::int32_t AClientX, std::int32_t
 void UpdatePanState(ICanvasScrollView* AView, std::int32_t AScreenX, std::int32_t AScreenY, TViewPanState& APan)
 {
     if (!AView || !APan.Active) return;
-    ScrollTo(*AView, std::int64_t(APan.StartHorz) + APan.StartMouse.X - AScreenX,
+    viewport_cpp::ScrollTo(*AView, std::int64_t(APan.StartHorz) + APan.StartMouse.X - AScreenX,
              std::int64_t(APan.StartVert) + APan.StartMouse.Y - AScreenY);
 }
 

@@ -4,7 +4,47 @@
 #include <cstdlib>
 #include <limits>
 
+namespace orvik::main_canvas_controller_cpp {
+namespace {
+
+enum class TInputTarget { itNone, itTile, itMap, itWorldMap };
+
+TInputTarget InputTargetOf(TEditorWorkspaceState AWorkspace)
+{
+    switch (AWorkspace) {
+    case TEditorWorkspaceState::ewsScreenLayout:
+    case TEditorWorkspaceState::ewsMap:
+        return TInputTarget::itMap;
+    case TEditorWorkspaceState::ewsTile:
+        return TInputTarget::itTile;
+    case TEditorWorkspaceState::ewsWorldMap:
+        return TInputTarget::itWorldMap;
+    case TEditorWorkspaceState::ewsGraphics:
+        break;
+    }
+    return TInputTarget::itNone;
+}
+
+// Picks the handler of the workspace's target; nullptr for the graphics workspace.
+template <typename THandler>
+const THandler* PickHandler(TEditorWorkspaceState AWorkspace, const THandler& ATile, const THandler& AMap,
+                            const THandler& AWorldMap)
+{
+    switch (InputTargetOf(AWorkspace)) {
+    case TInputTarget::itTile: return &ATile;
+    case TInputTarget::itMap: return &AMap;
+    case TInputTarget::itWorldMap: return &AWorldMap;
+    case TInputTarget::itNone: break;
+    }
+    return nullptr;
+}
+
+} // namespace
+} // namespace orvik::main_canvas_controller_cpp
+
 namespace orvik {
+
+namespace canvas_controller_cpp = main_canvas_controller_cpp;
 
 TMainCanvasController::TMainCanvasController()
 {
@@ -113,6 +153,7 @@ TRect TMainCanvasController::BuildGridCursorPaintRect(const TRect& ACellRect, st
 void TMainCanvasController::SetKeyboardCursor(TPoint APos)
 {
     FKeyboardCursor = APos;
+    FKeyboardCursorValid = true;
 }
 
 void TMainCanvasController::SetKeyboardCursorState(TPoint APos, bool AValid)
@@ -215,48 +256,13 @@ void TMainCanvasController::ApplyInteractionState(const TMainCanvasInteractionSt
         FSelectionRegion = AState.SelectionRegion.Clone();
 }
 
-namespace {
-
-enum class TInputTarget { itNone, itTile, itMap, itWorldMap };
-
-TInputTarget InputTargetOf(TEditorWorkspaceState AWorkspace)
-{
-    switch (AWorkspace) {
-    case TEditorWorkspaceState::ewsScreenLayout:
-    case TEditorWorkspaceState::ewsMap:
-        return TInputTarget::itMap;
-    case TEditorWorkspaceState::ewsTile:
-        return TInputTarget::itTile;
-    case TEditorWorkspaceState::ewsWorldMap:
-        return TInputTarget::itWorldMap;
-    case TEditorWorkspaceState::ewsGraphics:
-        break;
-    }
-    return TInputTarget::itNone;
-}
-
-// Picks the handler of the workspace's target; nullptr for the graphics workspace.
-template <typename THandler>
-const THandler* PickHandler(TEditorWorkspaceState AWorkspace, const THandler& ATile, const THandler& AMap,
-                            const THandler& AWorldMap)
-{
-    switch (InputTargetOf(AWorkspace)) {
-    case TInputTarget::itTile: return &ATile;
-    case TInputTarget::itMap: return &AMap;
-    case TInputTarget::itWorldMap: return &AWorldMap;
-    case TInputTarget::itNone: break;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 bool TMainCanvasController::DispatchWorkspaceMouseDown(TEditorWorkspaceState AWorkspace, TEditorMouseButton AButton,
                                                        TShiftState AShift, std::int32_t X, std::int32_t Y,
                                                        const TMainCanvasWorkspaceInputHandlers& AHandlers)
 {
     const auto* handler =
-        PickHandler(AWorkspace, AHandlers.TileMouseDown, AHandlers.MapMouseDown, AHandlers.WorldMapMouseDown);
+        canvas_controller_cpp::PickHandler(AWorkspace, AHandlers.TileMouseDown, AHandlers.MapMouseDown,
+                                           AHandlers.WorldMapMouseDown);
     if (!handler) return false;
     if (*handler) (*handler)(AButton, AShift, X, Y);
     return true;
@@ -267,7 +273,8 @@ bool TMainCanvasController::DispatchWorkspaceMouseMove(TEditorWorkspaceState AWo
                                                        const TMainCanvasWorkspaceInputHandlers& AHandlers)
 {
     const auto* handler =
-        PickHandler(AWorkspace, AHandlers.TileMouseMove, AHandlers.MapMouseMove, AHandlers.WorldMapMouseMove);
+        canvas_controller_cpp::PickHandler(AWorkspace, AHandlers.TileMouseMove, AHandlers.MapMouseMove,
+                                           AHandlers.WorldMapMouseMove);
     if (!handler) return false;
     if (*handler) (*handler)(AShift, X, Y);
     return true;
@@ -278,7 +285,8 @@ bool TMainCanvasController::DispatchWorkspaceMouseUp(TEditorWorkspaceState AWork
                                                      const TMainCanvasWorkspaceInputHandlers& AHandlers)
 {
     const auto* handler =
-        PickHandler(AWorkspace, AHandlers.TileMouseUp, AHandlers.MapMouseUp, AHandlers.WorldMapMouseUp);
+        canvas_controller_cpp::PickHandler(AWorkspace, AHandlers.TileMouseUp, AHandlers.MapMouseUp,
+                                           AHandlers.WorldMapMouseUp);
     if (!handler) return false;
     if (*handler) (*handler)(AButton, AShift, X, Y);
     return true;
@@ -289,7 +297,8 @@ bool TMainCanvasController::DispatchWorkspaceKeyAction(TEditorWorkspaceState AWo
                                                        const TMainCanvasWorkspaceInputHandlers& AHandlers)
 {
     const auto* handler =
-        PickHandler(AWorkspace, AHandlers.TileKeyAction, AHandlers.MapKeyAction, AHandlers.WorldMapKeyAction);
+        canvas_controller_cpp::PickHandler(AWorkspace, AHandlers.TileKeyAction, AHandlers.MapKeyAction,
+                                           AHandlers.WorldMapKeyAction);
     return handler && *handler && (*handler)(AAction);
 }
 
@@ -305,8 +314,8 @@ bool TMainCanvasController::HandleMouseWheel(bool AEnabled, const ICanvasScrollV
         FWheelDeltaSum = static_cast<std::int32_t>(sum);
         return true;
     }
-    const auto delta = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    using Limits = std::numeric_limits<std::int32_t>;
+    const auto delta = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, Limits::min(), Limits::max()));
     FWheelDeltaSum = 0;
     AZoomHandler(delta, AMousePos);
     return true;

@@ -106,6 +106,7 @@ public:
     // Keyboard cursor.
     TPoint KeyboardCursor() const { return FKeyboardCursor; }
     bool KeyboardCursorValid() const { return FKeyboardCursorValid; }
+    // Also marks the cursor valid.
     void SetKeyboardCursor(TPoint APos);
     void SetKeyboardCursorState(TPoint APos, bool AValid);
     void ClearKeyboardCursor();

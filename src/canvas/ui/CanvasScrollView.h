@@ -13,6 +13,9 @@ class TCanvasScrollView final : public ICanvasScrollView {
 public:
     // Either control may be missing or go away later; then the view reports nothing visible.
     TCanvasScrollView(TRetroScrollBox* AScrollBox, TRetroPaintBox* APaintBox);
+    ~TCanvasScrollView() override;
+    TCanvasScrollView(const TCanvasScrollView&) = delete;
+    TCanvasScrollView& operator=(const TCanvasScrollView&) = delete;
 
     TRetroScrollBox* ScrollBox() const { return FScrollBox; }
     TRetroPaintBox* PaintBox() const { return FPaintBox; }
@@ -47,6 +50,7 @@ private:
     QPointer<TRetroScrollBox> FScrollBox;
     QPointer<TRetroPaintBox> FPaintBox;
     bool FMouseCaptured = false;
+    bool FPanCursor = false;
 };
 
 } // namespace orvik
