@@ -27,7 +27,15 @@ class TAtariPalette;
 class TBrushDefinition;
 class TDliWorkspaceController;
 class TDrawingToolPatternState;
+class ICanvasScrollView;
+class TCanvasScrollView;
+class TGraphicsWorkspaceHost;
+class TMainCanvasController;
 class TMainCommandCoordinator;
+class TMainIconCommandCoordinator;
+class TMainPresentationCoordinator;
+class TMainRenderCoordinator;
+class TMainViewportCoordinator;
 class TMainSettingsCoordinator;
 class TMainUiShell;
 class TMainUndoCoordinator;
@@ -110,7 +118,9 @@ public:
     // Writes the settings; a failure is reported on the status line.
     void SaveSettings();
     // Undo, redo and the block commands of the active workspace.
-    void ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand);
+    bool ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand);
+    void CancelTransientState();
+    void ArmWorkspaceMouseGuard();
 
     // What tests and the other windows read.
     TEditorSession& Session() { return *FSession; }
@@ -127,10 +137,15 @@ public:
     TShortcutProfileManager& ShortcutProfiles() { return *FShortcutProfiles; }
     TAtariPalette& Palette() { return *FPalette; }
     const std::string& StatusText() const { return FStatusText; }
+    TMainCanvasController& MainCanvas() { return *FMainCanvas; }
+    TGraphicsWorkspaceHost& GraphicsWorkspace() { return *FGraphicsWorkspace; }
+    TMainViewportCoordinator& ViewportCoordinator() { return *FViewportCoordinator; }
+    bool WorkspaceMouseGuardArmed() const;
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     // Construction, in this order.
@@ -153,16 +168,40 @@ private:
     TMainShortcutContext BuildShortcutContext() const;
     void ApplicationModalEnd();
 
-    // Stand-in painting of the canvas until the render coordinator exists.
-    void PaintWorkspace(TRetroPaintBox* ABox, QPainter& APainter);
+    // The canvas and its coordinators.
+    void CreateCanvasObjects();
+    void CreateCanvasCoordinators();
+    void AttachCanvasControls();
+    void AssignCanvasEvents(TMainFormLayoutEvents& AEvents);
     void UpdateCanvasSize();
     void InvalidateViews();
     void UpdateStatus();
     void SetStatusText(const std::string& AText);
     void UpdateSlotPanels();
-    void PaintSlot(TRetroPaintBox* ABox, QPainter& APainter);
-    void SlotClick(TRetroPaintBox* ABox);
     void SetPaletteComboItems(const std::vector<std::string>& AItems, int AIndex);
+
+    // Canvas input.
+    void CanvasMouseDown(QMouseEvent* AEvent);
+    void CanvasMouseMove(QMouseEvent* AEvent);
+    void CanvasMouseUp(QMouseEvent* AEvent);
+    void CanvasDblClick(QMouseEvent* AEvent);
+    bool CanvasWheel(QWheelEvent* AEvent);
+    bool CanvasKeyAction(const TKeyInput& AKey);
+    void WorkspaceMouseGuardTimerTick();
+    void ApplicationDeactivate();
+    void ApplyPointerToolAtPixel(TPoint APixel, TShiftState AShift);
+    void ApplyToolAtPixel(TPoint APixel);
+    void RunPointTool(TPoint APixel, bool AMaskFillByImageColor);
+    void ApplyDragTool(TPoint AStartPixel, TPoint AEndPixel);
+    void ApplyToolResult(const struct TGraphicsToolUiPlan& APlan);
+    void DrawAtKeyboardCursor();
+    void MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADraw);
+    TPoint SnapImageMouse(TPoint APoint, TShiftState AShift) const;
+    struct TEditorMouseCallbacks BuildEditorMouseCallbacks();
+    struct TEditorKeyCallbacks BuildEditorKeyCallbacks();
+    struct TGraphicsToolSettings ToolSettings(TDrawTool ATool) const;
+    void ApplyMutationPlan(const struct TGraphicsMutationUiPlan& APlan);
+    void CommitImageChange(bool ARebuildCharacters);
 
     bool CharacterMode() const;
     TDrawToolContext DrawToolContext() const;
@@ -194,6 +233,16 @@ private:
     std::unique_ptr<TMainSettingsCoordinator> FSettingsCoordinator;
     // Owned as a child object; freed before the controls.
     TWorkspaceDockHost* FDockHost = nullptr;
+    std::unique_ptr<TMainCanvasController> FMainCanvas;
+    std::unique_ptr<TGraphicsWorkspaceHost> FGraphicsWorkspace;
+    std::unique_ptr<TCanvasScrollView> FCanvasView;
+    std::unique_ptr<TMainViewportCoordinator> FViewportCoordinator;
+    std::unique_ptr<TMainRenderCoordinator> FRenderCoordinator;
+    std::unique_ptr<TMainPresentationCoordinator> FPresentationCoordinator;
+    std::unique_ptr<TMainIconCommandCoordinator> FIconCommandCoordinator;
+    // The 250 ms after a modal window during which the canvas ignores the mouse.
+    QTimer* FWorkspaceMouseGuardTimer = nullptr;
+    std::uint8_t FMaskToolValue = 1;
 
     TEditorSessionSubscription FSessionSubscription;
     QMetaObject::Connection FModalEndConnection;

@@ -1,0 +1,837 @@
+// The main window's canvas: its controller, the graphics workspace host and the render, viewport
+// and presentation coordinators, the routing of mouse, wheel and keys to them, the mouse guard and
+// the workspace edit commands.
+#include "mainwindow/ui/MainForm.h"
+
+#include "canvas/Canvas.h"
+#include "canvas/EditorMouseController.h"
+#include "canvas/EditorViewport.h"
+#include "canvas/GraphicsWorkspaceHost.h"
+#include "canvas/MainCanvasController.h"
+#include "canvas/ui/CanvasScrollView.h"
+#include "canvas/ui/PaletteSlotControls.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainRenderCoordinator.h"
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariGraphicsModes.h"
+#include "model/AtariPalette.h"
+#include "model/BrushDefinition.h"
+#include "model/DrawingToolPatterns.h"
+#include "model/PixelImage.h"
+#include "model/WorkspaceCommandController.h"
+#include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/KeyPreview.h"
+#include "platform/qt/QtCanvasSurface.h"
+#include "platform/qt/VirtualKeys.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/PalettePicker.h"
+#include "shell/ui/VisualStyles.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgWorkspaceController.h"
+#include "workspaces/MapWorkspaceController.h"
+#include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QSlider>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace main_form_canvas_cpp {
+
+TEditorMouseButton ButtonOf(Qt::MouseButton AButton)
+{
+    switch (AButton) {
+    case Qt::RightButton: return TEditorMouseButton::embRight;
+    case Qt::MiddleButton: return TEditorMouseButton::embMiddle;
+    default: return TEditorMouseButton::embLeft;
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent& AEvent)
+{
+    return ShiftStateFromQt(AEvent.modifiers(), AEvent.buttons() | AEvent.button());
+}
+
+TPoint PointOf(const QPointF& APoint)
+{
+    return {static_cast<std::int32_t>(APoint.x()), static_cast<std::int32_t>(APoint.y())};
+}
+
+// Paints the area that needs it into an image through the project's canvas, then onto the box.
+template <typename TPaint>
+void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
+{
+    QPainter* painter = ABox->Canvas();
+    if (painter == nullptr) return;
+    QRect area = painter->clipBoundingRect().toAlignedRect();
+    if (area.isEmpty()) area = ABox->rect();
+    QImage buffer(area.size(), QImage::Format_RGB32);
+    buffer.fill(Qt::black);
+    {
+        TQtCanvasSurface surface(buffer, ABox->font());
+        TCanvas canvas(surface);
+        canvas.SetOrigin({-area.x(), -area.y()});
+        canvas.SetClipRect({area.x(), area.y(), area.x() + area.width(), area.y() + area.height()});
+        APaint(canvas, TRect{0, 0, ABox->width(), ABox->height()});
+    }
+    painter->drawImage(area.topLeft(), buffer);
+}
+
+} // namespace main_form_canvas_cpp
+
+using namespace main_form_canvas_cpp;
+
+void TMainForm::CreateCanvasObjects()
+{
+    FMainCanvas = std::make_unique<TMainCanvasController>();
+    FWorkspaceMouseGuardTimer = new QTimer(this);
+    FWorkspaceMouseGuardTimer->setSingleShot(true);
+    FWorkspaceMouseGuardTimer->setInterval(250);
+    connect(FWorkspaceMouseGuardTimer, &QTimer::timeout, this, [this] { WorkspaceMouseGuardTimerTick(); });
+}
+
+void TMainForm::CreateCanvasCoordinators()
+{
+    // Presentation: status line, colour slots, PMG object buttons.
+    TMainPresentationPort presentation;
+    presentation.QueryDrawTool = [this] { return QueryDrawTool(); };
+    presentation.QueryPatternToolsAvailable = [this] { return QueryPatternToolsAvailable(); };
+    presentation.QueryBaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
+    presentation.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
+    presentation.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    TMainPresentationUiPort ui;
+    ui.SetStatusText = [this](const std::string& AText) { SetStatusText(AText); };
+    ui.StatusItems = [this] { return FUiShell->StatusItems(); };
+    ui.SetTextToolQuickInfo = [this](const std::string& AText) { FUiShell->SetTextToolQuickInfo(AText); };
+    ui.UpdateBrushQuickControls = [this](TDrawTool ATool, bool AGraphics, std::int32_t ABase, bool APattern) {
+        FUiShell->UpdateBrushQuickControls(ATool, AGraphics, ABase, FUiControls.SlotPanels, FUiControls.PaletteLabel,
+                                           APattern);
+    };
+    ui.UpdatePmgQuickControls = [this](std::int32_t ALeft, std::int32_t AActive, const std::array<TColor, 8>& AColors,
+                                       bool ASolo, bool AEnabled) {
+        FUiShell->UpdatePmgQuickControls(ALeft, AActive, AColors, ASolo, AEnabled);
+    };
+    ui.PlaceSlotPanels = [this](const TPaletteSlotPlacements& APlacements) {
+        for (std::size_t i = 0; i < FUiControls.SlotPanels.size() && i < APlacements.size(); ++i) {
+            TRetroPaintBox* slot = FUiControls.SlotPanels[i];
+            if (slot == nullptr) continue;
+            const TPaletteSlotPlacement& place = APlacements[i];
+            slot->setVisible(place.Visible);
+            if (!place.Visible) continue;
+            slot->setGeometry(place.Bounds.Left, place.Bounds.Top, place.Bounds.Width(), place.Bounds.Height());
+            slot->setToolTip(QString::fromStdString(place.Hint));
+        }
+    };
+    ui.InvalidateSlotPanels = [this] {
+        for (TRetroPaintBox* slot : FUiControls.SlotPanels)
+            if (slot != nullptr) slot->update();
+    };
+    ui.ToolComboText = [this] {
+        return FUiControls.ToolCombo != nullptr ? FUiControls.ToolCombo->currentText().toStdString() : std::string();
+    };
+    ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
+    ui.GraphicsClipboardBlock = [this] { return FGraphicsWorkspace ? FGraphicsWorkspace->ClipboardBlock() : nullptr; };
+    ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
+        FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
+        FTileWorkspace.get(), FMapWorkspace.get(), FPmgWorkspace.get(), FStampWorkspace.get(), &FState.TileGridVisible,
+        presentation, ui);
+
+    // Viewport: zoom, scrolling, strips and canvas size.
+    TMainViewportUiPort viewport;
+    viewport.UpdateStatus = [this] { UpdateStatus(); };
+    viewport.UpdateWorldMapBackButton = [this] {
+        if (FWorkspaceTransitionCoordinator) FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton();
+    };
+    viewport.ClearActiveControl = [this] {
+        if (FUiControls.ScrollBox != nullptr) FUiControls.ScrollBox->setFocus();
+    };
+    viewport.ZoomItemCount = [this] { return FUiControls.ZoomCombo != nullptr ? FUiControls.ZoomCombo->count() : 0; };
+    viewport.ZoomItemIndex = [this] { return FUiControls.ZoomCombo != nullptr ? FUiControls.ZoomCombo->currentIndex() : -1; };
+    viewport.SetZoomItemIndex = [this](int AIndex) {
+        if (FUiControls.ZoomCombo == nullptr) return;
+        const QSignalBlocker blocker(FUiControls.ZoomCombo);
+        FUiControls.ZoomCombo->setCurrentIndex(AIndex);
+    };
+    viewport.PlaceStrip = [this](TMainCanvasStrip AStrip, bool AVisible, const TRect& ARect) {
+        TRetroPaintBox* strip = nullptr;
+        switch (AStrip) {
+        case TMainCanvasStrip::mcsScreenInfo: strip = FUiControls.ScreenInfoPaintBox; break;
+        case TMainCanvasStrip::mcsCharacterRows: strip = FUiControls.CharacterRowsPaintBox; break;
+        case TMainCanvasStrip::mcsDliTiming: strip = FUiControls.DliTimingPaintBox; break;
+        case TMainCanvasStrip::mcsGuideCorner: strip = FUiControls.GuideCornerPaintBox; break;
+        case TMainCanvasStrip::mcsHorizontalRuler: strip = FUiControls.HorizontalGuideRulerPaintBox; break;
+        case TMainCanvasStrip::mcsVerticalRuler: strip = FUiControls.VerticalGuideRulerPaintBox; break;
+        }
+        if (strip == nullptr || FUiControls.ScrollBox == nullptr) return;
+        if (!AVisible) {
+            strip->hide();
+            return;
+        }
+        // The strips live in the centre panel; the rectangle is in the scroll box's client area.
+        const QPoint origin =
+            FUiControls.ScrollBox->viewport()->mapTo(strip->parentWidget(), QPoint(ARect.Left, ARect.Top));
+        strip->setGeometry(origin.x(), origin.y(), ARect.Width(), ARect.Height());
+        strip->show();
+        strip->raise();
+        strip->update();
+    };
+    viewport.QueryDrawTool = [this] { return QueryDrawTool(); };
+    viewport.EnsureCursorVisible = [this](const TRect& APaintRect) {
+        return FGraphicsWorkspace->EnsureCursorVisible(APaintRect, PointOf(QCursor::pos()));
+    };
+    viewport.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    TMainViewportZoomState zoom{&FState.Zoom, &FState.ImageZoom, &FState.TileZoom, &FState.MapZoom, &FState.WorldMapZoom};
+    TMainViewportLayoutState layout;
+    layout.ColorRegisterBarVisible = &FState.ColorRegisterBarVisible;
+    FViewportCoordinator = std::make_unique<TMainViewportCoordinator>(
+        FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FTileWorkspace.get(),
+        FMapWorkspace.get(), FWorldMapWorkspace.get(), FDliWorkspace.get(), zoom, layout, viewport);
+
+    // The graphics workspace host: pixel editing on the canvas.
+    TGraphicsPmgWorkspacePort pmg;
+    FGraphicsWorkspace = std::make_unique<TGraphicsWorkspaceHost>(FSession.get(), FMainCanvas.get(), pmg,
+                                                                  TGraphicsStampPort{});
+    FGraphicsWorkspace->SetScalpelMode(FState.ScalpelMode);
+    FGraphicsWorkspace->SetScalpelMagneticConnectedOnly(FState.ScalpelMagneticConnectedOnly);
+
+    // The colour slot keys and the shape options of the icon commands.
+    TMainIconCommandPort icons;
+    icons.InvalidateCanvas = [this] { InvalidateViews(); };
+    icons.UpdateStatus = [this] { UpdateStatus(); };
+    icons.UpdateSlots = [this] { UpdateSlotPanels(); };
+    icons.UpdateModeControls = [this] { UpdateModeSpecificControls(); };
+    icons.SetFillShape = [this](bool AFilled) {
+        if (FUiControls.FillShapeCheck != nullptr) FUiControls.FillShapeCheck->setChecked(AFilled);
+    };
+    FIconCommandCoordinator = std::make_unique<TMainIconCommandCoordinator>(FSession.get(), icons);
+
+    // Rendering of the canvas and its strips.
+    TMainRenderGeometryPort geometry;
+    geometry.PixelScreenWidth = [this] { return FViewportCoordinator->PixelScreenWidth(); };
+    geometry.PixelScreenHeight = [this] { return FViewportCoordinator->PixelScreenHeight(); };
+    geometry.ScreenPixelHeight = [this] { return FViewportCoordinator->ScreenPixelHeight(); };
+    geometry.PlayfieldOffset = [this] { return FViewportCoordinator->PlayfieldOffset(); };
+    geometry.BaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
+    geometry.ColorRegisterBarVisible = [this] { return FState.ColorRegisterBarVisible; };
+    geometry.UpdateSelectionState = [this] { UpdateSelectionButtonState(); };
+    geometry.QueryDrawTool = [this] { return QueryDrawTool(); };
+    geometry.ViewModeIndex = [this] {
+        return FUiControls.ViewModeCombo != nullptr ? FUiControls.ViewModeCombo->currentIndex() : -1;
+    };
+    geometry.FillShape = [this] { return FUiControls.FillShapeCheck != nullptr && FUiControls.FillShapeCheck->isChecked(); };
+    geometry.PatternSourceSelected = [this] { return QueryPatternToolsAvailable(); };
+    TMainRenderPort render;
+    render.InvalidateStrip = [this](TMainCanvasStrip AStrip) {
+        TRetroPaintBox* strip = nullptr;
+        switch (AStrip) {
+        case TMainCanvasStrip::mcsScreenInfo: strip = FUiControls.ScreenInfoPaintBox; break;
+        case TMainCanvasStrip::mcsCharacterRows: strip = FUiControls.CharacterRowsPaintBox; break;
+        case TMainCanvasStrip::mcsDliTiming: strip = FUiControls.DliTimingPaintBox; break;
+        case TMainCanvasStrip::mcsGuideCorner: strip = FUiControls.GuideCornerPaintBox; break;
+        case TMainCanvasStrip::mcsHorizontalRuler: strip = FUiControls.HorizontalGuideRulerPaintBox; break;
+        case TMainCanvasStrip::mcsVerticalRuler: strip = FUiControls.VerticalGuideRulerPaintBox; break;
+        }
+        if (strip != nullptr) strip->update();
+    };
+    render.SystemColors = [] {
+        TMainSystemColors colors;
+        const auto toColor = [](const QColor& c) {
+            return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                              static_cast<std::uint8_t>(c.blue()));
+        };
+        colors.BtnFace = toColor(ThemedColor(QPalette::Button));
+        colors.BtnText = toColor(ThemedColor(QPalette::ButtonText));
+        colors.BtnShadow = toColor(ThemedColor(QPalette::Mid));
+        colors.Highlight = toColor(ThemedColor(QPalette::Highlight));
+        return colors;
+    };
+    render.ClipboardBlock = [this] { return FGraphicsWorkspace->ClipboardBlock(); };
+    render.MoveBlock = [this] { return FGraphicsWorkspace->MoveBlock(); };
+    render.TransparentBlockPreview = [this] { return FGraphicsWorkspace->TransparentBlockPreview(); };
+    render.ScalpelContour = [this] {
+        const TScalpelContour contour = FGraphicsWorkspace->GetScalpelContour();
+        return std::vector<TPoint>(contour.begin(), contour.end());
+    };
+    render.ScalpelNodeCount = [this] { return FGraphicsWorkspace->GetScalpelNodeCount(); };
+    render.ScalpelActiveNodeIndex = [this] { return FGraphicsWorkspace->ScalpelNodeDragIndex(); };
+    render.BrushStrokeOrigin = [this](TPoint& AOrigin) {
+        if (!FGraphicsWorkspace->GetBrushStrokeActive()) return false;
+        AOrigin = FGraphicsWorkspace->GetBrushStrokeOrigin();
+        return true;
+    };
+    render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
+        FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
+        FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
+    FPresentationCoordinator->AttachRenderCoordinator(FRenderCoordinator.get());
+    FViewportCoordinator->AttachRenderCoordinator(FRenderCoordinator.get());
+}
+
+void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
+{
+    AEvents.LayoutControlChanged = [this] {
+        if (FViewportCoordinator) FViewportCoordinator->LayoutControlChanged();
+    };
+    AEvents.ZoomChange = [this] { FViewportCoordinator->ZoomControlChanged(); };
+    AEvents.FillShapeClick = [this] { FPresentationCoordinator->CanvasPreviewChanged(); };
+    AEvents.SprayRadiusChange = [this] { FPresentationCoordinator->StatusControlChanged(); };
+    AEvents.SprayDensityChange = [this] { FPresentationCoordinator->StatusControlChanged(); };
+    AEvents.PaintWorkspace = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect&) { FRenderCoordinator->PaintWorkspace(ACanvas); });
+    };
+    AEvents.PaintScreenInfo = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect& ARect) {
+            FRenderCoordinator->PaintScreenInfo(ACanvas, ARect);
+        });
+    };
+    AEvents.PaintCharacterRows = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect& ARect) {
+            FRenderCoordinator->PaintCharacterRows(ACanvas, ARect);
+        });
+    };
+    AEvents.PaintDliTiming = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect& ARect) {
+            FRenderCoordinator->PaintDliTiming(ACanvas, ARect);
+        });
+    };
+    AEvents.PaintGuideCorner = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect& ARect) {
+            FRenderCoordinator->PaintGuideCorner(ACanvas, ARect);
+        });
+    };
+    AEvents.PaintHorizontalGuideRuler = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect& ARect) {
+            FRenderCoordinator->PaintHorizontalGuideRuler(ACanvas, ARect);
+        });
+    };
+    AEvents.PaintVerticalGuideRuler = [this](TRetroPaintBox* ABox) {
+        PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect& ARect) {
+            FRenderCoordinator->PaintVerticalGuideRuler(ACanvas, ARect);
+        });
+    };
+    AEvents.CanvasMouseDown = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasMouseDown(AEvent); };
+    AEvents.CanvasMouseMove = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasMouseMove(AEvent); };
+    AEvents.CanvasMouseUp = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasMouseUp(AEvent); };
+    AEvents.CanvasDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasDblClick(AEvent); };
+    AEvents.SlotPaint = [this](TRetroPaintBox* ABox) {
+        const int slot = ComponentTag(ABox);
+        PaintThroughCanvas(ABox, [this, ABox, slot](TCanvas& ACanvas, const TRect& ARect) {
+            const QFont font = ABox->font();
+            FPresentationCoordinator->SlotPanelPaint(ACanvas, ARect, slot,
+                                                     TCanvasFont{font.family().toStdString(), font.pointSize(), false});
+        });
+    };
+    AEvents.SlotMouseDown = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) {
+        FPresentationCoordinator->SlotPanelMouseDown(ComponentTag(ABox), AEvent->button() == Qt::RightButton);
+        ArmWorkspaceMouseGuard();
+    };
+}
+
+void TMainForm::AttachCanvasControls()
+{
+    FCanvasView = std::make_unique<TCanvasScrollView>(FUiControls.ScrollBox, FUiControls.PaintBox);
+    FGraphicsWorkspace->AttachControls(FCanvasView.get());
+    FViewportCoordinator->AttachCanvasView(FCanvasView.get());
+    FRenderCoordinator->AttachCanvasView(FCanvasView.get());
+    const auto band = [this](TRetroPaintBox* AStrip) {
+        return [this, AStrip](TRect& ABounds) {
+            if (AStrip == nullptr || !AStrip->isVisible() || FUiControls.ScrollBox == nullptr) return false;
+            const QPoint origin = AStrip->mapTo(FUiControls.ScrollBox->viewport(), QPoint(0, 0));
+            ABounds = {origin.x(), origin.y(), origin.x() + AStrip->width(), origin.y() + AStrip->height()};
+            return true;
+        };
+    };
+    FGraphicsWorkspace->AttachViewportBands(band(FUiControls.CharacterRowsPaintBox), band(FUiControls.ScreenInfoPaintBox),
+                                            band(FUiControls.DliTimingPaintBox));
+    FGraphicsWorkspace->AttachMutationCallbacks([this](bool AForce) { SyncCharacterDocument(AForce); }, {}, {});
+    // The wheel over the canvas zooms before the scroll box scrolls.
+    if (FUiControls.ScrollBox != nullptr) {
+        FUiControls.ScrollBox->viewport()->installEventFilter(this);
+        if (FUiControls.PaintBox != nullptr) FUiControls.PaintBox->installEventFilter(this);
+    }
+    FUiControls.PaintBox->setMouseTracking(true);
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::Wheel && FMainCanvas) return CanvasWheel(static_cast<QWheelEvent*>(AEvent));
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void TMainForm::UpdateCanvasSize()
+{
+    if (FViewportCoordinator) FViewportCoordinator->UpdateCanvasSize(true);
+}
+
+void TMainForm::InvalidateViews()
+{
+    if (FViewportCoordinator) FViewportCoordinator->InvalidateViews();
+}
+
+void TMainForm::UpdateStatus()
+{
+    if (FPresentationCoordinator) FPresentationCoordinator->UpdateStatus();
+}
+
+void TMainForm::SetStatusText(const std::string& AText)
+{
+    FStatusText = AText;
+    FUiShell->SetStatusText(AText);
+}
+
+void TMainForm::UpdateSlotPanels()
+{
+    if (FPresentationCoordinator) FPresentationCoordinator->UpdateSlotPanels();
+}
+
+// The mouse guard: after a modal window closes the canvas ignores the mouse for 250 ms or until
+// the next release, so the click that closed it never paints.
+void TMainForm::ArmWorkspaceMouseGuard()
+{
+    if (!FMainCanvas) return;
+    FMainCanvas->SuppressWorkspaceMouseInput();
+    FWorkspaceMouseGuardTimer->stop();
+    FWorkspaceMouseGuardTimer->start();
+}
+
+bool TMainForm::WorkspaceMouseGuardArmed() const { return FWorkspaceMouseGuardTimer->isActive(); }
+
+void TMainForm::WorkspaceMouseGuardTimerTick()
+{
+    FWorkspaceMouseGuardTimer->stop();
+    FMainCanvas->ReleaseWorkspaceMouseInput();
+}
+
+void TMainForm::ApplicationDeactivate()
+{
+    if (!FCommandCoordinator || !FGraphicsWorkspace) return;
+    FCommandCoordinator->Reset();
+    FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    FGraphicsWorkspace->SetTransparentBlockPreview(false);
+    FGraphicsWorkspace->SetKeyboardStrokeInput(false);
+    if (FGraphicsWorkspace->GetBrushStrokeActive()) FGraphicsWorkspace->FinishBrushStroke();
+    FGraphicsWorkspace->SetStrokeUndoPushed(false);
+    if (FMainCanvas->Dragging() || FMainCanvas->GetViewPanActive()) {
+        FMainCanvas->SetDragging(false);
+        FGraphicsWorkspace->EndViewPan();
+        InvalidateViews();
+    }
+}
+
+TEditorMouseCallbacks TMainForm::BuildEditorMouseCallbacks()
+{
+    TEditorMouseCallbacks callbacks;
+    callbacks.ClearActiveControl = [this] { FViewportCoordinator->ClearActiveControl(); };
+    callbacks.BeginViewPan = [this](std::int32_t X, std::int32_t Y) { FViewportCoordinator->BeginViewPan(X, Y); };
+    callbacks.UpdateViewPan = [this](std::int32_t X, std::int32_t Y) { FViewportCoordinator->UpdateViewPan(X, Y); };
+    callbacks.EndViewPan = [this] { FViewportCoordinator->EndViewPan(); };
+    callbacks.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
+    callbacks.InvalidateViews = [this] { InvalidateViews(); };
+    callbacks.UpdateStatus = [this] { FMainCanvas->RequestStatusUpdate(); };
+    callbacks.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
+    callbacks.InvalidatePixelCell = [this](TPoint APixel) { FRenderCoordinator->InvalidatePixelCell(APixel); };
+    callbacks.InvalidateToolPreview = [this](const TRect& ARect) { FRenderCoordinator->InvalidateToolPreviewRect(ARect); };
+    callbacks.ApplyToolAtPixel = [this](TPoint APixel, TShiftState AShift) { ApplyPointerToolAtPixel(APixel, AShift); };
+    callbacks.ApplyDragTool = [this](TPoint AStart, TPoint AEnd) { ApplyDragTool(AStart, AEnd); };
+    callbacks.CaptureRectToBlock = [this](const TRect& ARect) { return FGraphicsWorkspace->CaptureRectToBlock(ARect); };
+    callbacks.FreeMoveBlock = [this] { FGraphicsWorkspace->FreeMoveBlock(); };
+    callbacks.ClearRectContent = [this](const TRect& ARect) { FGraphicsWorkspace->ClearRectContent(ARect); };
+    callbacks.PasteBlockAt = [this](const TClipboardBlock* ABlock, std::int32_t ALeft, std::int32_t ATop,
+                                    std::int32_t ATransparent) {
+        FGraphicsWorkspace->PasteBlockAt(ABlock, ALeft, ATop, ATransparent);
+    };
+    callbacks.PasteClipboardAt = [this](std::int32_t ALeft, std::int32_t ATop, std::int32_t ATransparent) {
+        FGraphicsWorkspace->PasteClipboardAt(ALeft, ATop, ATransparent);
+    };
+    return callbacks;
+}
+
+TEditorKeyCallbacks TMainForm::BuildEditorKeyCallbacks()
+{
+    TEditorKeyCallbacks callbacks;
+    callbacks.EditCommand = [this](TEditorKeyCommand ACommand) {
+        TShortcutAction action = TShortcutAction::saEditUndo;
+        switch (ACommand) {
+        case TEditorKeyCommand::ekcUndo: action = TShortcutAction::saEditUndo; break;
+        case TEditorKeyCommand::ekcCut: action = TShortcutAction::saEditCut; break;
+        case TEditorKeyCommand::ekcCopy: action = TShortcutAction::saEditCopy; break;
+        case TEditorKeyCommand::ekcPaste: action = TShortcutAction::saEditPaste; break;
+        default: return;
+        }
+        FCommandCoordinator->ExecuteAction(action, TMainCommandSender::Owner(), FWorkspaceState->IsScreen());
+    };
+    callbacks.CancelTransientState = [this] { CancelTransientState(); };
+    callbacks.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
+    callbacks.SelectTool = [this](int AIndex) { SelectTool(AIndex); };
+    callbacks.MoveKeyboardCursor = [this](std::int32_t ADx, std::int32_t ADy, bool ADraw) {
+        MoveKeyboardCursor(ADx, ADy, ADraw);
+    };
+    callbacks.DrawAtKeyboardCursor = [this] { DrawAtKeyboardCursor(); };
+    callbacks.EnsureKeyboardCursor = [this] { FViewportCoordinator->EnsureKeyboardCursor(); };
+    callbacks.ApplyToolAtPixel = [this](TPoint APixel) { ApplyToolAtPixel(APixel); };
+    callbacks.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
+    callbacks.InvalidateViews = [this] { InvalidateViews(); };
+    callbacks.UpdateStatus = [this] { UpdateStatus(); };
+    return callbacks;
+}
+
+TGraphicsToolSettings TMainForm::ToolSettings(TDrawTool ATool) const
+{
+    TGraphicsToolSettings settings;
+    settings.Tool = ATool;
+    settings.EditPixels = !QueryEditMode();
+    settings.MaskValue = FMaskToolValue != 0;
+    settings.BrushDefinition = FBrushDefinition.get();
+    if (settings.EditPixels) {
+        settings.PatternSource = TDrawingPatternSource::dpsPattern;
+        settings.PatternAnchor = FDrawingPatternState->Anchor();
+    } else {
+        settings.PatternSource = TDrawingPatternSource::dpsColor;
+        settings.PatternAnchor = TBrushPatternAnchor::bpaCanvas;
+    }
+    settings.SprayRadius = FUiControls.SprayRadiusTrack != nullptr ? FUiControls.SprayRadiusTrack->value() : 1;
+    settings.SprayDensity = FUiControls.SprayDensityTrack != nullptr ? FUiControls.SprayDensityTrack->value() : 100;
+    settings.Filled = FUiControls.FillShapeCheck != nullptr && FUiControls.FillShapeCheck->isChecked();
+    return settings;
+}
+
+void TMainForm::ApplyPointerToolAtPixel(TPoint APixel, TShiftState AShift)
+{
+    const bool maskFill = FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerTransparentOperation, AShift) &&
+                          QueryEditMode() && QueryDrawTool() == TDrawTool::dtFill;
+    RunPointTool(APixel, maskFill);
+}
+
+void TMainForm::ApplyToolAtPixel(TPoint APixel) { RunPointTool(APixel, false); }
+
+void TMainForm::RunPointTool(TPoint APixel, bool AMaskFillByImageColor)
+{
+    TGraphicsToolSettings settings = ToolSettings(QueryDrawTool());
+    settings.ShiftFill = AMaskFillByImageColor;
+    const TGraphicsToolUiPlan plan = FGraphicsWorkspace->ExecuteToolAtPixel(
+        FGraphicsWorkspace->ActiveRect(), settings, [this] { FUndoCoordinator->PushUndo(); },
+        [this](bool AForce) { SyncCharacterDocument(AForce); }, {}, nullptr, FState.CharacterOccurrenceOverlayVisible,
+        APixel);
+    ApplyToolResult(plan);
+}
+
+void TMainForm::ApplyDragTool(TPoint AStartPixel, TPoint AEndPixel)
+{
+    TGraphicsToolSettings settings = ToolSettings(QueryDrawTool());
+    const TGraphicsToolUiPlan plan = FGraphicsWorkspace->ExecuteDragToolWithPlan(
+        FGraphicsWorkspace->ActiveRect(), settings, AStartPixel, AEndPixel,
+        [this](bool AForce) { SyncCharacterDocument(AForce); }, [this] { FUndoCoordinator->PushUndo(); });
+    ApplyToolResult(plan);
+}
+
+void TMainForm::ApplyToolResult(const TGraphicsToolUiPlan& APlan)
+{
+    if (!APlan.Handled) return;
+    if (APlan.MarkCharacterCellDirty) FState.CharacterCellDrawingDirty = true;
+    if (APlan.Invalidation == TGraphicsToolInvalidation::gtiAll) InvalidateViews();
+    else if (APlan.Invalidation == TGraphicsToolInvalidation::gtiImageRect)
+        FRenderCoordinator->InvalidateImageRect(APlan.ImageRect);
+    if (APlan.UpdateStatus) UpdateStatus();
+}
+
+TPoint TMainForm::SnapImageMouse(TPoint APoint, TShiftState AShift) const
+{
+    if (!FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerSnapCharacterGrid, AShift) || !CharacterMode())
+        return APoint;
+    const std::int32_t cellWidth = FSession->GraphicsMode() == TAtariGraphicsMode::agmHiresChar ? 8 : 4;
+    return SnapMouseToGrid(APoint, cellWidth, 8, FViewportCoordinator->PixelScreenWidth(),
+                           FViewportCoordinator->PixelScreenHeight());
+}
+
+void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
+{
+    FMainCanvas->ReleaseKeyboardScrollMouseGuard();
+    const TShiftState shift = ShiftOf(*AEvent);
+    FGraphicsWorkspace->SetTransparentBlockPreview(
+        FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerTransparentOperation, shift));
+    if (FWorkspaceMouseGuardTimer->isActive()) return;
+    const TPoint raw = PointOf(AEvent->position());
+    const TEditorMouseButton button = ButtonOf(AEvent->button());
+    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {})) return;
+    const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
+    FMainCanvas->BeginStatusUpdateCapture();
+    FGraphicsWorkspace->MouseDown(button, shift, image, raw, FViewportCoordinator->PixelScreenWidth(),
+                                  FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
+                                  FMaskToolValue, BuildEditorMouseCallbacks());
+    if (FMainCanvas->ConsumeStatusUpdateRequest()) UpdateStatus();
+}
+
+void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
+{
+    const TPoint screen = PointOf(AEvent->globalPosition());
+    if (FMainCanvas->KeyboardScrollMouseGuard() && FMainCanvas->IgnoreMouseMoveAt(screen)) return;
+    const TShiftState shift = ShiftOf(*AEvent);
+    FGraphicsWorkspace->SetTransparentBlockPreview(
+        FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerTransparentOperation, shift) &&
+        (FMainCanvas->PastePreviewActive() || (FMainCanvas->Dragging() && QueryDrawTool() == TDrawTool::dtMove)));
+    if (FWorkspaceMouseGuardTimer->isActive()) return;
+    const TPoint raw = PointOf(AEvent->position());
+    if (!FMainCanvas->GetViewPanActive() &&
+        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, {}))
+        return;
+    const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
+    FMainCanvas->BeginStatusUpdateCapture();
+    // A view pan follows the pointer on the screen.
+    const TPoint moveRaw = FMainCanvas->GetViewPanActive() ? screen : raw;
+    FGraphicsWorkspace->MouseMove(shift, image, moveRaw, FViewportCoordinator->PixelScreenWidth(),
+                                  FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
+                                  FMaskToolValue, BuildEditorMouseCallbacks());
+    // The status line follows the pointer.
+    const std::int32_t pw = std::max(FViewportCoordinator->PixelScreenWidth(), 1);
+    const std::int32_t ph = std::max(FViewportCoordinator->PixelScreenHeight(), 1);
+    const TPoint pixel{image.X >= 0 ? image.X / pw : -1, image.Y >= 0 ? image.Y / ph : -1};
+    TPoint oldCursor;
+    bool oldValid = false;
+    if (pixel.X >= 0 && pixel.Y >= 0 && pixel.X < FSession->Image().Width() && pixel.Y < FSession->Image().Height() &&
+        FMainCanvas->UpdateKeyboardCursorAtPixel(pixel, oldCursor, oldValid)) {
+        if (oldValid) FRenderCoordinator->InvalidatePixelCell(oldCursor);
+        FRenderCoordinator->InvalidatePixelCell(pixel);
+        FMainCanvas->RequestStatusUpdate();
+    }
+    if (FMainCanvas->ConsumeStatusUpdateRequest()) UpdateStatus();
+}
+
+void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
+{
+    if (FMainCanvas->ConsumeSuppressedMouseInput()) {
+        FWorkspaceMouseGuardTimer->stop();
+        return;
+    }
+    const TShiftState shift = ShiftOf(*AEvent);
+    const TPoint raw = PointOf(AEvent->position());
+    const TEditorMouseButton button = ButtonOf(AEvent->button());
+    if (!FMainCanvas->GetViewPanActive() &&
+        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {}))
+        return;
+    const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
+    FMainCanvas->BeginStatusUpdateCapture();
+    const TGraphicsMouseUpPlan plan =
+        FGraphicsWorkspace->MouseUp(shift, image, FViewportCoordinator->PixelScreenWidth(),
+                                    FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
+                                    BuildEditorMouseCallbacks());
+    if (FMainCanvas->ConsumeStatusUpdateRequest()) UpdateStatus();
+    if (plan.UpdateSelection) UpdateSelectionButtonState();
+    if (FGraphicsWorkspace->GetBrushStrokeActive() && !FGraphicsWorkspace->GetBrushStrokeFromKeyboard())
+        FGraphicsWorkspace->FinishBrushStroke();
+    if (plan.SyncCharacters) SyncCharacterDocument(false);
+}
+
+void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
+{
+    if (FWorkspaceMouseGuardTimer->isActive()) return;
+    if (!FWorkspaceState->IsGraphics() || DrawToolContext().PmgCanvasEditing || QueryDrawTool() != TDrawTool::dtScalpel ||
+        FState.ScalpelMode != TScalpelInputMode::simPolygon)
+        return;
+    const TPoint raw = PointOf(AEvent->position());
+    const TShiftState shift = ShiftOf(*AEvent);
+    const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
+    FMainCanvas->BeginStatusUpdateCapture();
+    if (FGraphicsWorkspace->CompleteScalpelPolygon(image, FViewportCoordinator->PixelScreenWidth(),
+                                                   FViewportCoordinator->PixelScreenHeight(),
+                                                   BuildEditorMouseCallbacks())) {
+        if (FMainCanvas->ConsumeStatusUpdateRequest()) UpdateStatus();
+        UpdateSelectionButtonState();
+    }
+}
+
+bool TMainForm::CanvasWheel(QWheelEvent* AEvent)
+{
+    const QPoint delta = AEvent->angleDelta();
+    const std::int32_t amount = delta.y() != 0 ? delta.y() : delta.x();
+    const TPoint screen = PointOf(AEvent->globalPosition());
+    const bool handled = FMainCanvas->HandleMouseWheel(
+        FState.MouseWheelZoom, FCanvasView.get(), amount, screen,
+        [this](std::int32_t AWheelDelta, TPoint AMousePos) { FViewportCoordinator->ZoomAtMouse(AWheelDelta, AMousePos); });
+    if (handled) AEvent->accept();
+    return handled;
+}
+
+// The canvas's own keys, after every shortcut stage passed the key on.
+bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
+{
+    TShortcutAction action;
+    TEditorKeyAction keyAction;
+    if (!FCommandCoordinator->ResolveEditorAction(AKey.Key, AKey.Shift, action, keyAction)) return false;
+    const TDrawTool tool = QueryDrawTool();
+    if (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor &&
+        (tool == TDrawTool::dtRectangle || tool == TDrawTool::dtEllipse))
+        return true;
+    if (!FCommandCoordinator->AcceptPress(AKey.Key, action)) return true;
+    if (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor && FGraphicsWorkspace->GetBrushStrokeActive() &&
+        !FGraphicsWorkspace->GetBrushStrokeFromKeyboard())
+        return false;
+    FGraphicsWorkspace->SetKeyboardStrokeInput(
+        tool == TDrawTool::dtBrush && (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor ||
+                                       (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
+    const int maxSlot = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount - 1;
+    const TGraphicsKeyRouteResult result = FGraphicsWorkspace->DispatchKeyAction(
+        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), {}, FMaskToolValue,
+        QueryEditMode(), tool != TDrawTool::dtSelect && tool != TDrawTool::dtMove, DrawToolContext().PmgCanvasEditing,
+        keyAction, maxSlot);
+    if (result.ExecutedGenericAction && result.Handled && FGraphicsWorkspace->GetBrushStrokeActive()) {
+        std::uint16_t drawKey = 0;
+        if (keyAction.Command == TEditorKeyCommand::ekcDrawAtCursor) drawKey = AKey.Key;
+        else if (keyAction.DrawWhileMoving)
+            FCommandCoordinator->ModifierActionActive(TShortcutAction::saDrawAtCursor, AKey.Shift, drawKey);
+        FGraphicsWorkspace->SetKeyboardDrawKey(drawKey);
+    }
+    FGraphicsWorkspace->SetKeyboardStrokeInput(false);
+    return result.Handled;
+}
+
+void TMainForm::DrawAtKeyboardCursor()
+{
+    FViewportCoordinator->EnsureKeyboardCursor();
+    if (QueryEditMode()) FMaskToolValue = 1;
+    ApplyToolAtPixel(FMainCanvas->KeyboardCursor());
+    if (!(FGraphicsWorkspace->KeyboardStrokeInput() && QueryDrawTool() == TDrawTool::dtBrush)) {
+        FGraphicsWorkspace->SetStrokeUndoPushed(false);
+        FGraphicsWorkspace->FinishBrushStroke();
+    }
+}
+
+void TMainForm::MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADraw)
+{
+    FViewportCoordinator->EnsureKeyboardCursor();
+    const bool characterStamp = QueryGraphicsWorkspace() && QueryDrawTool() == TDrawTool::dtCharacterCell && CharacterMode();
+    const std::int32_t cellWidth = FSession->GraphicsMode() == TAtariGraphicsMode::agmHiresChar ? 8 : 4;
+    const TGraphicsCursorMoveResult result = FGraphicsWorkspace->MoveKeyboardCursor(
+        ADx, ADy, DrawToolContext().PmgCanvasEditing, characterStamp, FSession->Image().Width(),
+        FSession->Image().Height(), FViewportCoordinator->ScreenPixelWidth(), FViewportCoordinator->ScreenPixelHeight(),
+        cellWidth, 8);
+    if (ADraw) {
+        DrawAtKeyboardCursor();
+    } else if (result.Moved) {
+        if (DrawToolContext().PmgCanvasEditing) {
+            InvalidateViews();
+        } else {
+            if (result.OldCursorValid) FRenderCoordinator->InvalidatePixelCell(result.OldCursor);
+            FRenderCoordinator->InvalidatePixelCell(FMainCanvas->KeyboardCursor());
+        }
+    }
+    if (result.Moved) FViewportCoordinator->EnsureKeyboardCursorVisible();
+    UpdateStatus();
+}
+
+void TMainForm::CancelTransientState()
+{
+    const bool scalpelCancelled = FGraphicsWorkspace->CancelScalpelGesture();
+    FGraphicsWorkspace->FinishBrushStroke();
+    FGraphicsWorkspace->SetStrokeUndoPushed(false);
+    FGraphicsWorkspace->FreeMoveBlock();
+    FMainCanvas->SetPastePreviewActive(false);
+    // A first cancel ends only a scalpel gesture, a second one the selection.
+    if (!scalpelCancelled) FMainCanvas->ClearSelection();
+    FMainCanvas->SetDragging(false);
+    UpdateSelectionButtonState();
+    InvalidateViews();
+    UpdateStatus();
+}
+
+bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
+{
+    const TWorkspaceCommandPlan plan = PlanWorkspaceEditCommand(ACommand, FState.RollStep, FWorkspaceState->IsWorldMap(),
+                                                                FWorkspaceState->IsCharacterGrid(),
+                                                                DrawToolContext().PmgCanvasEditing);
+    if (!plan.Supported) return false;
+    try {
+        const auto pushUndo = [this] { FUndoCoordinator->PushUndo(); };
+        if (plan.HasTransform) {
+            if (plan.Target == TWorkspaceCommandTarget::wctImage)
+                ApplyMutationPlan(FGraphicsWorkspace->ExecuteImageTransform(plan.TransformKind, plan.RollDelta, pushUndo));
+            return true;
+        }
+        switch (ACommand) {
+        case TWorkspaceEditCommand::wecUndo: FUndoCoordinator->UndoSteps(1); break;
+        case TWorkspaceEditCommand::wecRedo: FUndoCoordinator->RedoSteps(1); break;
+        case TWorkspaceEditCommand::wecCopy:
+            if (plan.Target == TWorkspaceCommandTarget::wctImage)
+                FGraphicsWorkspace->CopyImageSelection(FGraphicsWorkspace->ActiveRect(), !QueryEditMode());
+            UpdateStatus();
+            break;
+        case TWorkspaceEditCommand::wecCut:
+            if (plan.Target == TWorkspaceCommandTarget::wctImage)
+                ApplyMutationPlan(FGraphicsWorkspace->CutImageSelectionWithPlan(FGraphicsWorkspace->ActiveRect(), pushUndo,
+                                                                                !QueryEditMode()));
+            break;
+        case TWorkspaceEditCommand::wecPaste:
+            if (plan.Target == TWorkspaceCommandTarget::wctImage) {
+                if (FGraphicsWorkspace->ClipboardBlock() == nullptr)
+                    AppMessageDlg(AppText("message.clipboard.program_empty", "Schowek programu jest pusty."),
+                                  TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+                else
+                    ApplyMutationPlan(FGraphicsWorkspace->BeginClipboardPaste());
+            }
+            break;
+        default: break;
+        }
+    } catch (const Exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+    return true;
+}
+
+void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)
+{
+    if (APlan.Status == TGraphicsMutationStatus::gmsRotatedSelectionOutsideImage) {
+        AppMessageDlg(AppText("message.rotate.outside_image",
+                              "Obrocony fragment nie miesci sie w obrazie od lewego gornego rogu zaznaczenia."),
+                      TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (APlan.Status != TGraphicsMutationStatus::gmsChanged) return;
+    if (APlan.ResizeCanvas) {
+        if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(FSession->Image().Width()));
+        if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));
+        UpdateCanvasSize();
+    }
+    if (APlan.UpdateSelection) {
+        const TSelectionRegion& region = FMainCanvas->SelectionRegion();
+        if (!(region.IsMask() && region.Bounds() == APlan.SelectionRect)) FMainCanvas->SetSelectionRect(APlan.SelectionRect);
+        UpdateSelectionButtonState();
+    }
+    if (APlan.CommitImageChange) {
+        CommitImageChange(APlan.SyncCharacters);
+    } else {
+        if (APlan.InvalidateViews) InvalidateViews();
+        if (APlan.UpdateStatus) UpdateStatus();
+    }
+}
+
+void TMainForm::CommitImageChange(bool ARebuildCharacters)
+{
+    FSession->SetModified(true);
+    if (ARebuildCharacters) SyncCharacterDocument(true);
+    else if (!FWorkspaceState->IsScreenLayout() && CharacterMode()) SyncActiveScreenLayoutFromDocument();
+    CaptureActiveScreen();
+    InvalidateViews();
+    UpdateStatus();
+}
+
+} // namespace orvik
