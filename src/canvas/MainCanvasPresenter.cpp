@@ -5,6 +5,7 @@
 #include "canvas/ToolPreviews.h"
 #include "model/CanvasGuides.h"
 #include "model/PixelImage.h"
+#include "model/SelectionRegion.h"
 
 #include <algorithm>
 
@@ -156,8 +157,10 @@ void PaintCanvasToolPreviews(const TMainCanvasPresentation& APresentation)
         PaintScalpelContour(canvas, p.ScalpelContour, pw, ph, p.SelectionColor, p.ScalpelNodeCount,
                             p.ScalpelActiveNodeIndex);
     if (p.SelectionVisible) {
-        if (p.SelectionRegion.IsEmpty()) PaintDashedPixelRect(canvas, p.SelectionRect, pw, ph, p.SelectionColor);
-        else PaintSelectionRegionOutline(canvas, p.SelectionRegion, pw, ph, p.SelectionColor);
+        if (p.SelectionRegion == nullptr || p.SelectionRegion->IsEmpty())
+            PaintDashedPixelRect(canvas, p.SelectionRect, pw, ph, p.SelectionColor);
+        else
+            PaintSelectionRegionOutline(canvas, *p.SelectionRegion, pw, ph, p.SelectionColor);
     }
     const TScreenRenderContext screen = main_canvas_presenter_cpp::PictureContext(p);
     if (p.MovePreviewVisible && p.MoveBlock != nullptr)

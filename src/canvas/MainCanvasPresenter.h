@@ -18,7 +18,6 @@
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
 #include "model/PmgGraphics.h"
-#include "model/SelectionRegion.h"
 #include "model/TileGraphics.h"
 #include "platform/Color.h"
 
@@ -33,6 +32,7 @@ class TCharacterDocument;
 class TClipboardBlock;
 class TMaskLayer;
 class TPixelImage;
+class TSelectionRegion;
 
 // Objects are referenced, not owned; any of them may be null.
 struct TMainCanvasPresentation {
@@ -100,8 +100,8 @@ struct TMainCanvasPresentation {
 
     bool SelectionVisible = false;
     TRect SelectionRect{};
-    // Empty: SelectionRect is drawn dashed instead of the region's outline.
-    TSelectionRegion SelectionRegion;
+    // Null or empty: SelectionRect is drawn dashed instead of the region's outline.
+    const TSelectionRegion* SelectionRegion = nullptr;
     bool ScalpelPreviewVisible = false;
     std::vector<TPoint> ScalpelContour;
     int ScalpelNodeCount = 0;

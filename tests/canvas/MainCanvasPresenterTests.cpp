@@ -6,6 +6,7 @@
 #include "model/EditorCommands.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
+#include "model/SelectionRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -394,11 +395,12 @@ TEST(MainCanvasPresenter, ToolPreviewsDrawShapeSelectionAndBlocksInThatOrder)
 
     // A region outlines its own pixels, not the rectangle.
     const std::uint8_t coverage[] = {1, 0, 0, 0};
+    const TSelectionRegion mask = TSelectionRegion::Mask({0, 0, 2, 2}, coverage);
     TScene region;
     region.AtPlayfield();
     region.P.SelectionVisible = true;
     region.P.SelectionRect = {0, 0, 2, 2};
-    region.P.SelectionRegion = TSelectionRegion::Mask({0, 0, 2, 2}, coverage);
+    region.P.SelectionRegion = &mask;
     region.P.SelectionColor = Pink;
     PaintCanvasToolPreviews(region.P);
     EXPECT_EQ(region.At(16, 12), Pink);
