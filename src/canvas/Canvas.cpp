@@ -81,13 +81,14 @@ void TCanvas::IntersectClipRect(const TRect& ARect)
         {ARect.Left + FOrigin.X, ARect.Top + FOrigin.Y, ARect.Right + FOrigin.X, ARect.Bottom + FOrigin.Y});
 }
 
-TCanvasState TCanvas::SaveState() const { return {Pen, Brush, FontColor, FOrigin, FClip}; }
+TCanvasState TCanvas::SaveState() const { return {Pen, Brush, FontColor, Font, FOrigin, FClip}; }
 
 void TCanvas::RestoreState(const TCanvasState& AState)
 {
     Pen = AState.Pen;
     Brush = AState.Brush;
     FontColor = AState.FontColor;
+    Font = AState.Font;
     FOrigin = AState.Origin;
     FClip = AState.Clip;
 }
@@ -223,12 +224,14 @@ void TCanvas::DrawPixels(const TRgbImage& ASource, std::int32_t AX, std::int32_t
 void TCanvas::TextOut(std::int32_t AX, std::int32_t AY, std::string_view AText)
 {
     if (FClip.IsEmpty() || AText.empty()) return;
+    FSurface.SetFont(Font);
     FSurface.TextOut(AX + FOrigin.X, AY + FOrigin.Y, AText, FontColor, Brush.Style == TBrushStyle::bsClear, Brush.Color,
                      FClip);
 }
 
 void TCanvas::TextExtent(std::string_view AText, std::int32_t& AWidth, std::int32_t& AHeight) const
 {
+    FSurface.SetFont(Font);
     FSurface.TextExtent(AText, AWidth, AHeight);
 }
 

@@ -31,6 +31,7 @@ struct TCanvasState {
     TCanvasPen Pen;
     TCanvasBrush Brush;
     TColor FontColor = 0;
+    TCanvasFont Font;
     TPoint Origin;
     TDeviceRect Clip;
 };
@@ -45,6 +46,8 @@ public:
     TCanvasPen Pen;
     TCanvasBrush Brush;
     TColor FontColor = 0;
+    // Handed to the surface before each text call.
+    TCanvasFont Font;
 
     ICanvasSurface& Surface() const { return FSurface; }
 

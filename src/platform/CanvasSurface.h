@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,14 @@ struct TDeviceRect {
     bool operator==(const TDeviceRect&) const = default;
 };
 
+// A font asked for by name and size in points; an empty name or a size of 0 keeps the surface's.
+struct TCanvasFont {
+    std::string Name;
+    std::int32_t Size = 0;
+    bool Bold = false;
+    bool operator==(const TCanvasFont&) const = default;
+};
+
 class ICanvasSurface {
 public:
     virtual ~ICanvasSurface() = default;
@@ -77,6 +86,8 @@ public:
     virtual void TextOut(std::int32_t AX, std::int32_t AY, std::string_view AText, TColor AColor, bool ATransparent,
                          TColor ABackground, const TDeviceRect& AClip) = 0;
     virtual void TextExtent(std::string_view AText, std::int32_t& AWidth, std::int32_t& AHeight) const = 0;
+    // Text drawn and measured after this uses the font; a surface without fonts ignores it.
+    virtual void SetFont(const TCanvasFont& AFont) { (void)AFont; }
 };
 
 // The two raster operations every memory surface shares; ABits points at row 0, AStride counts

@@ -17,7 +17,7 @@ QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(),
 
 namespace orvik {
 
-TQtCanvasSurface::TQtCanvasSurface(QImage& AImage, const QFont& AFont) : FImage(AImage), FFont(AFont)
+TQtCanvasSurface::TQtCanvasSurface(QImage& AImage, const QFont& AFont) : FImage(AImage), FBaseFont(AFont), FFont(AFont)
 {
     const QImage::Format format = AImage.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
@@ -67,6 +67,15 @@ void TQtCanvasSurface::TextExtent(std::string_view AText, std::int32_t& AWidth, 
     const QFontMetrics metrics(FFont);
     AWidth = metrics.horizontalAdvance(qt_canvas_surface_cpp::ToQString(AText));
     AHeight = metrics.height();
+}
+
+void TQtCanvasSurface::SetFont(const TCanvasFont& AFont)
+{
+    QFont font = FBaseFont;
+    if (!AFont.Name.empty()) font.setFamily(qt_canvas_surface_cpp::ToQString(AFont.Name));
+    if (AFont.Size > 0) font.setPointSize(AFont.Size);
+    font.setBold(AFont.Bold || FBaseFont.bold());
+    FFont = font;
 }
 
 } // namespace orvik

@@ -23,9 +23,12 @@ public:
     void TextOut(std::int32_t AX, std::int32_t AY, std::string_view AText, TColor AColor, bool ATransparent,
                  TColor ABackground, const TDeviceRect& AClip) override;
     void TextExtent(std::string_view AText, std::int32_t& AWidth, std::int32_t& AHeight) const override;
+    // Over the font given at construction, so an empty name or size 0 falls back to it.
+    void SetFont(const TCanvasFont& AFont) override;
 
 private:
     QImage& FImage;
+    QFont FBaseFont;
     QFont FFont;
     TRgbPixel* FBits = nullptr;
     std::ptrdiff_t FStride = 0;
