@@ -124,5 +124,22 @@ TEST(Canvas, StateGuardRestoresPenBrushOriginAndClipWhenAnErrorPasses)
     EXPECT_EQ(after.Clip, before.Clip);
 }
 
+TEST(Canvas, TextGoesOutInTheCanvasFontWhichTheStateGuardRestores)
+{
+    TRgbImage image(4, 4);
+    test::TTextRecordingSurface surface(image);
+    TCanvas canvas(surface);
+    {
+        TCanvasStateGuard guard(canvas);
+        canvas.Font = {"Label", 7, true};
+        canvas.TextOut(1, 2, "A");
+    }
+    canvas.TextOut(1, 2, "B");
+    ASSERT_EQ(surface.Texts.size(), 2u);
+    EXPECT_EQ(surface.Texts[0].Font, (TCanvasFont{"Label", 7, true}));
+    EXPECT_EQ(surface.Texts[1].Font, TCanvasFont{});
+    EXPECT_EQ(canvas.Font, TCanvasFont{});
+}
+
 } // namespace
 } // namespace orvik::canvas_tests

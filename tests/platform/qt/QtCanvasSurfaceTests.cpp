@@ -72,5 +72,23 @@ TEST(QtCanvasSurface, TextStaysInsideTheClipOnItsBackgroundBox)
         for (int x = 40; x < 80; ++x) ASSERT_EQ(image.pixel(x, y), qRgb(0, 0, 0));
 }
 
+TEST(QtCanvasSurface, FontsAreAskedForOverTheSurfacesOwn)
+{
+    QImage image = Blank(80, 40);
+    QFont base;
+    base.setPointSize(9);
+    TQtCanvasSurface surface(image, base);
+    auto widthOf = [&surface](const TCanvasFont& font) {
+        surface.SetFont(font);
+        std::int32_t width = 0, height = 0;
+        surface.TextExtent("MMMM", width, height);
+        return width;
+    };
+    const int own = widthOf({});
+    EXPECT_GT(widthOf({"", 30, false}), own);
+    EXPECT_LT(widthOf({"", 5, false}), own);
+    EXPECT_EQ(widthOf({}), own) << "an empty request goes back to the surface's font";
+}
+
 } // namespace
 } // namespace orvik::qt_canvas_surface_tests
