@@ -51,7 +51,8 @@ TEST(EditorMouseGeometry, MouseToPixelRoundsTowardMinusInfinity)
 TEST(EditorMouseGeometry, SnapToTheNearerEndOfTheGridCell)
 {
     struct Case { int V, Step, Expected; };
-    const Case cases[] = {{5, 8, 7}, {3, 8, 0}, {4, 8, 7}, {-1, 8, -1}, {-6, 8, -8}, {9, 8, 8}, {1, 3, 0}, {5, 1, 5}, {5, 0, 5}};
+    const Case cases[] = {{5, 8, 7}, {3, 8, 0},  {4, 8, 7}, {-1, 8, -1}, {-6, 8, -8},
+                          {9, 8, 8}, {1, 3, 0},  {5, 1, 5}, {5, 0, 5}}; // 1 of 0..2 is a tie: the first wins
     for (const Case& c : cases) EXPECT_EQ(SnapToStep(c.V, c.Step), c.Expected) << c.V << "/" << c.Step;
 
     // Pixel (2, 5) at 3 x 2 canvas units: x snaps to 3, y to 7 on a 4 x 8 grid; back in canvas units.

@@ -89,10 +89,12 @@ std::int32_t TCanvasScrollView::VertMaximum() const
 
 void TCanvasScrollView::SetScrollRange(std::int32_t AHorzRange, std::int32_t AVertRange)
 {
-    // The scrolled extent is the size of the scroll box's content widget.
+    // The scrolled extent is the size of the scroll box's content widget. As its minimum size it
+    // also holds when the content refits itself around a moved paint box.
     QWidget* content = FScrollBox ? FScrollBox->widget() : nullptr;
     if (!content) return;
     const QSize size(std::max(1, AHorzRange), std::max(1, AVertRange));
+    content->setMinimumSize(size);
     if (content->size() != size) content->resize(size);
 }
 
@@ -168,15 +170,9 @@ void TCanvasScrollView::SetRedrawEnabled(bool AEnabled)
 
 void TCanvasScrollView::SetMouseCapture(bool ACapture)
 {
-    if (!FPaintBox) return;
-    if (ACapture) {
-        // Qt keeps the mouse on the pressed widget by itself; an explicit grab needs a visible one.
-        if (FPaintBox->isVisible()) FPaintBox->grabMouse();
-        FMouseCaptured = true;
-    } else if (FMouseCaptured) {
-        if (QWidget::mouseGrabber() == FPaintBox) FPaintBox->releaseMouse();
-        FMouseCaptured = false;
-    }
+    // A pan starts with a press, and Qt keeps the mouse on the pressed widget until the release;
+    // an explicit grab would only risk outliving the pan.
+    FMouseCaptured = ACapture && FPaintBox;
 }
 
 bool TCanvasScrollView::HasMouseCapture() const
