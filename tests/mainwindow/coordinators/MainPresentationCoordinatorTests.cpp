@@ -191,7 +191,9 @@ TEST_F(PresentationFixture, TheSlotPanelsStandWhereTheToolLeavesRoomAndShowTheMo
             const TPaletteSlotPlacement& slot = Placements[static_cast<std::size_t>(i)];
             EXPECT_EQ(slot.Visible, i < c.Visible) << static_cast<int>(c.Mode) << " slot " << i;
             EXPECT_EQ(slot.Hint.empty(), i >= c.Visible) << static_cast<int>(c.Mode) << " slot " << i;
-            if (slot.Visible) EXPECT_EQ(slot.Bounds.Left, c.BaseLeft + 26 * i) << static_cast<int>(c.Tool);
+            if (slot.Visible) {
+                EXPECT_EQ(slot.Bounds.Left, c.BaseLeft + 26 * i) << static_cast<int>(c.Tool);
+            }
         }
         // The PMG object buttons follow the last slot.
         EXPECT_EQ(PmgLeft, c.BaseLeft + 26 * c.Visible + 20) << static_cast<int>(c.Tool);

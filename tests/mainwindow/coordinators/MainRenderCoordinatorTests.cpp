@@ -137,7 +137,9 @@ TEST_F(RenderFixture, EachRegionRepaintsItsControlsInOrderAfterTheSelectionButto
         View.Invalidated.clear();
         Coordinator->InvalidateViewRegions(c.Regions);
         EXPECT_EQ(Log, c.Expected) << int(c.Regions.Bits());
-        if (c.Regions.Contains(mvrCanvas)) EXPECT_EQ(View.Invalidated, (std::vector<TRect>{{0, 0, 200, 100}}));
+        if (c.Regions.Contains(mvrCanvas)) {
+            EXPECT_EQ(View.Invalidated, (std::vector<TRect>{{0, 0, 200, 100}}));
+        }
     }
 }
 
@@ -188,7 +190,8 @@ TEST_F(RenderFixture, AnImageRectangleRepaintsItsCanvasAreaWithMarginsAndMarksTh
         EXPECT_EQ(View.Invalidated, c.Expected) << c.Image.Left << "," << c.Image.Top;
         const bool marked = !c.Expected.empty();
         EXPECT_EQ(State.LastThumbnailViewValid, !marked);
-        EXPECT_EQ(Log, marked ? std::vector<std::string>{"canvas", "selection", "thumbnail"} : std::vector<std::string>{});
+        const std::vector<std::string> expected{"canvas", "selection", "thumbnail"};
+        EXPECT_EQ(Log, marked ? expected : std::vector<std::string>());
     }
 }
 

@@ -209,7 +209,8 @@ TEST_F(ViewportFixture, TheWheelStepsTheZoomByWholeNotchesWithinTheCombo)
         const bool zoomed = c.EndIndex != c.StartIndex;
         // An unchanged index redraws nothing.
         EXPECT_EQ(View.WholeRepaints > 0, zoomed) << c.StartIndex << " " << c.Delta;
-        EXPECT_EQ(View.RedrawChanges, zoomed ? std::vector<bool>{false, true} : std::vector<bool>{});
+        const std::vector<bool> suspended{false, true};
+        EXPECT_EQ(View.RedrawChanges, zoomed ? suspended : std::vector<bool>());
         EXPECT_EQ(Log.empty(), !zoomed);
     }
 }
@@ -371,9 +372,11 @@ TEST_F(ViewportFixture, TheLayoutSetsTheRangesThenPlacesPaintBoxAndStripsAtTheCl
     Dli.SetOverlayVisible(true);
     Dli.SetTimingBarVisible(true);
     Session.ActiveScreenContext().ActiveScreen()->Guides().SetVisible(true);
+    Coordinator->UpdateCanvasSize(false);
+    // Positions that ran past the ends are clamped to the new ranges.
     View.Horz = 5000;
     View.Vert = 5000;
-    Coordinator->UpdateCanvasSize(false);
+    Coordinator->UpdateCharacterRowsLayout();
     // Left bar 32 (DLI rows) + 56 (colour registers), rulers 24, timing bar 72 + 4.
     const std::int32_t cl = 4 + 88 + 24;
     EXPECT_EQ(View.HorzRange, cl + 1281 + 4 + 76);
@@ -432,13 +435,14 @@ TEST_F(ViewportFixture, AViewPanScrollsOnlyWhileItRuns)
     Coordinator->UpdateViewPan(0, 0);
     EXPECT_EQ(View.Horz, 0);
 
+    const std::int32_t left = View.ContentRect().Left;
     Coordinator->BeginViewPan(300, 200);
     EXPECT_EQ(Log, (std::vector<std::string>{"clear active control"}));
     const TPoint start = View.ContentToScreen({300, 200});
     Coordinator->UpdateViewPan(start.X - 40, start.Y - 25);
     EXPECT_EQ(View.Horz, 40);
     EXPECT_EQ(View.Vert, 25);
-    EXPECT_EQ(View.ContentRect().Left, 4 - 40);
+    EXPECT_EQ(View.ContentRect().Left, left - 40);
 
     Log.clear();
     Coordinator->EndViewPan();
