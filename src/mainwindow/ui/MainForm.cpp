@@ -4,7 +4,14 @@
 
 #include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "canvas/GraphicsWorkspaceHost.h"
+#include "canvas/MainCanvasController.h"
+#include "canvas/ui/CanvasScrollView.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainRenderCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
@@ -110,6 +117,7 @@ void TMainForm::CreateCoreObjects()
     FDliWorkspace = std::make_unique<TDliWorkspaceController>();
     FStampWorkspace = std::make_unique<TStampWorkspaceController>();
     FWorkspaceState = std::make_unique<TWorkspaceStateController>();
+    CreateCanvasObjects();
     FUndoCoordinator =
         std::make_unique<TMainUndoCoordinator>(FSession.get(), FWorldMapWorkspace.get(), FWorkspaceState.get());
     FBrushDefinition = std::make_unique<TBrushDefinition>();
@@ -123,6 +131,11 @@ void TMainForm::CreateCoreObjects()
 
     // A modal run that ends forgets the keys held when it began.
     FModalEndConnection = connect(&TAppEvents::Instance(), &TAppEvents::ModalEnd, this, [this] { ApplicationModalEnd(); });
+    FReenabledConnection = connect(&TAppEvents::Instance(), &TAppEvents::WindowReenabled, this, [this](QWidget* AWindow) {
+        if (AWindow == this) ArmWorkspaceMouseGuard();
+    });
+    FDeactivatedConnection = connect(&TAppEvents::Instance(), &TAppEvents::ApplicationDeactivated, this,
+                                     [this] { ApplicationDeactivate(); });
 
     FWorkspaceTransitionCoordinator->SetWorkspaceState(TEditorWorkspaceState::ewsGraphics);
     FSession->SetCurrentFileName({});
@@ -182,6 +195,8 @@ void TMainForm::CreateCommandAndRenderCoordinators()
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
 
+    CreateCanvasCoordinators();
+
     TMainShortcutExecutionPort execution;
     execution.ExecuteDock = [this](TShortcutAction AAction) {
         return FWindowCoordinator->ExecuteFocusedDockAction(this, DockActionForShortcut(AAction));
@@ -190,14 +205,8 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.SelectTool = [this](TDrawTool ATool) { SelectTool(static_cast<int>(ATool)); };
     execution.ToggleSelection = [this] { ToggleSelection(); };
     execution.ToggleScalpel = [this] { ToggleScalpel(); };
-    execution.ExecuteOption = [this](TShortcutAction AAction) {
-        // The shape options of the rectangle and ellipse buttons; the option popups come later.
-        if (AAction != TShortcutAction::saOptionShapeOutline && AAction != TShortcutAction::saOptionShapeFilled)
-            return false;
-        if (FUiControls.FillShapeCheck == nullptr) return false;
-        FUiControls.FillShapeCheck->setChecked(AAction == TShortcutAction::saOptionShapeFilled);
-        return true;
-    };
+    execution.ExecuteOption = [this](TShortcutAction AAction) { return FIconCommandCoordinator->ExecuteOption(AAction); };
+    execution.SelectColor = [this](int ASlot) { FIconCommandCoordinator->SelectColor(ASlot); };
     execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender&) {
         // The window's own commands; the other icons get their coordinator later.
         if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
@@ -223,6 +232,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     }
     if (!FState.AppStyleName.empty()) FState.AppStyleName = SetActiveAppStyle(FState.AppStyleName);
     BuildUi();
+    AttachCanvasControls();
     if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
     SyncColorRegisters();
     UpdateTopModeButtons();
@@ -327,10 +337,17 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FIconCommandCoordinator.reset();
+    FPresentationCoordinator.reset();
+    FViewportCoordinator.reset();
+    FRenderCoordinator.reset();
     FSettingsCoordinator.reset();
     FWorkspaceTransitionCoordinator.reset();
     FUndoCoordinator.reset();
     FWindowCoordinator.reset();
+    if (FGraphicsWorkspace) FGraphicsWorkspace->FreeMoveBlock();
+    FGraphicsWorkspace.reset();
+    FCanvasView.reset();
     FCommandCoordinator.reset();
     FUiShell.reset();
     FPaletteFiles.clear();
@@ -345,6 +362,7 @@ TMainForm::~TMainForm()
     FScreenWorkspace.reset();
     FPmgWorkspace.reset();
     FDliWorkspace.reset();
+    FMainCanvas.reset();
     FWorkspaceState.reset();
     FSession.reset();
 }
@@ -370,6 +388,8 @@ void TMainForm::SaveOnClose()
 void TMainForm::DetachEventHandlers()
 {
     disconnect(FModalEndConnection);
+    disconnect(FReenabledConnection);
+    disconnect(FDeactivatedConnection);
     if (TKeyPreview* preview = TKeyPreview::Find(*this); preview != nullptr) {
         preview->OnKeyDown = nullptr;
         preview->OnKeyUp = nullptr;

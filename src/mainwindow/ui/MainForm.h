@@ -246,6 +246,8 @@ private:
 
     TEditorSessionSubscription FSessionSubscription;
     QMetaObject::Connection FModalEndConnection;
+    QMetaObject::Connection FReenabledConnection;
+    QMetaObject::Connection FDeactivatedConnection;
     std::string FStatusText;
     bool FClosing = false;
 };

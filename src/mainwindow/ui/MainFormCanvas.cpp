@@ -91,7 +91,7 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
         TQtCanvasSurface surface(buffer, ABox->font());
         TCanvas canvas(surface);
         canvas.SetOrigin({-area.x(), -area.y()});
-        canvas.SetClipRect({area.x(), area.y(), area.x() + area.width(), area.y() + area.height()});
+        canvas.IntersectClipRect({area.x(), area.y(), area.x() + area.width(), area.y() + area.height()});
         APaint(canvas, TRect{0, 0, ABox->width(), ABox->height()});
     }
     painter->drawImage(area.topLeft(), buffer);
@@ -783,7 +783,7 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
         case TWorkspaceEditCommand::wecPaste:
             if (plan.Target == TWorkspaceCommandTarget::wctImage) {
                 if (FGraphicsWorkspace->ClipboardBlock() == nullptr)
-                    AppMessageDlg(AppText("message.clipboard.program_empty", "Schowek programu jest pusty."),
+                    AppMessageDlg("Schowek programu jest pusty.",
                                   TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
                 else
                     ApplyMutationPlan(FGraphicsWorkspace->BeginClipboardPaste());
@@ -800,8 +800,7 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
 void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)
 {
     if (APlan.Status == TGraphicsMutationStatus::gmsRotatedSelectionOutsideImage) {
-        AppMessageDlg(AppText("message.rotate.outside_image",
-                              "Obrocony fragment nie miesci sie w obrazie od lewego gornego rogu zaznaczenia."),
+        AppMessageDlg("Obrocony fragment nie miesci sie w obrazie od lewego gornego rogu zaznaczenia.",
                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }

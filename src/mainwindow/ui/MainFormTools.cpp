@@ -467,17 +467,6 @@ void TMainForm::SaveSettings()
     }
 }
 
-void TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
-{
-    // Undo and redo; the block commands come with the canvas.
-    try {
-        if (ACommand == TWorkspaceEditCommand::wecUndo) FUndoCoordinator->UndoSteps(1);
-        else if (ACommand == TWorkspaceEditCommand::wecRedo) FUndoCoordinator->RedoSteps(1);
-    } catch (const Exception& e) {
-        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-    }
-}
-
 // The shortcut stages: the top bar and the docking keys everywhere, the others only while the
 // canvas (or nothing) has the focus.
 bool TMainForm::FormKeyDown(const TKeyInput& AKey)
@@ -491,12 +480,22 @@ bool TMainForm::FormKeyDown(const TKeyInput& AKey)
          {TMainShortcutStage::mssMainIcon, TMainShortcutStage::mssStampSelection, TMainShortcutStage::mssEditToolColor,
           TMainShortcutStage::mssPmg, TMainShortcutStage::mssDli})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
-    return false;
+    return CanvasKeyAction(AKey);
 }
 
 bool TMainForm::FormKeyUp(const TKeyInput& AKey)
 {
-    if (AKey.Key != 0) FCommandCoordinator->ReleaseKey(AKey.Key);
+    if (AKey.Key == 0) return false;
+    const std::uint16_t drawKey = FGraphicsWorkspace->KeyboardDrawKey();
+    const bool isDrawKey = (drawKey != 0 && AKey.Key == drawKey) ||
+                           FCommandCoordinator->IsActionKey(AKey.Key, AKey.Shift, TShortcutAction::saDrawAtCursor);
+    FCommandCoordinator->ReleaseKey(AKey.Key);
+    // Releasing the draw key ends a keyboard brush stroke; the next one pushes its own undo step.
+    if (isDrawKey && FGraphicsWorkspace->GetBrushStrokeActive()) {
+        FGraphicsWorkspace->FinishBrushStroke();
+        FGraphicsWorkspace->SetStrokeUndoPushed(false);
+        FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    }
     return false;
 }
 
@@ -521,6 +520,8 @@ TMainShortcutContext TMainForm::BuildShortcutContext() const
 void TMainForm::ApplicationModalEnd()
 {
     if (FCommandCoordinator) FCommandCoordinator->Reset();
+    if (FGraphicsWorkspace) FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    ArmWorkspaceMouseGuard();
 }
 
 } // namespace orvik

@@ -1,0 +1,177 @@
+#include "mainwindow/ui/MainForm.h"
+
+#include "canvas/MainCanvasController.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/PixelImage.h"
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/AppMessageBox.h"
+#include "support/ModalAnswer.h"
+#include "support/ProgramFolder.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_canvas_tests {
+namespace {
+
+class MainFormCanvasTest : public ::testing::Test {
+protected:
+    MainFormCanvasTest()
+    {
+        InstallAppMessageBoxAdapter();
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Canvas()->setFocus();
+    }
+    ~MainFormCanvasTest() override
+    {
+        Form.reset();
+        SetAppMessageBoxHandler({});
+    }
+
+    QWidget* Canvas() const { return Form->UiControls().PaintBox; }
+    TPixelImage& Image() const { return Form->Session().Image(); }
+
+    // The centre of an image pixel on the canvas, scrolled into view first.
+    QPoint At(int x, int y) const
+    {
+        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+        const std::int32_t pw = viewport.PixelScreenWidth(), ph = viewport.PixelScreenHeight();
+        const TPoint offset = viewport.PlayfieldOffset();
+        const QPoint point((offset.X + x) * pw + pw / 2, (offset.Y + y) * ph + ph / 2);
+        Form->UiControls().ScrollBox->ensureVisible(point.x(), point.y(), 40, 40);
+        return point;
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Form->UiControls().ScrollBox, key, modifiers);
+    }
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(Canvas(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(Canvas(), (from + to) / 2);
+        QTest::mouseMove(Canvas(), to);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, modifiers, to);
+    }
+    int CountPixels(std::uint8_t value) const
+    {
+        int count = 0;
+        for (int y = 0; y < Image().Height(); ++y)
+            for (int x = 0; x < Image().Width(); ++x) count += Image().GetPixel(x, y) == value ? 1 : 0;
+        return count;
+    }
+
+    test::TProgramFolder Program;
+    std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(MainFormCanvasTest, TheStatusLineFollowsThePointer)
+{
+    QTest::mouseMove(Canvas(), At(17, 9));
+    EXPECT_NE(Form->StatusText().find("Kursor: 17,9"), std::string::npos) << Form->StatusText();
+}
+
+TEST_F(MainFormCanvasTest, APointClickAndALineDragDrawWithTheActiveColourOneUndoStepEach)
+{
+    Form->Session().SetActiveSlot(2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(5, 6));
+    EXPECT_EQ(Image().GetPixel(5, 6), 2);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), 1);
+
+    Key(Qt::Key_L);
+    Drag(At(10, 20), At(30, 20));
+    for (int x : {10, 20, 30}) EXPECT_EQ(Image().GetPixel(x, 20), 2) << x;
+    EXPECT_EQ(Form->Session().UndoManager().Count(), 2);
+
+    // Undo then redo gives the same pixels; a new stroke clears redo.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Image().GetPixel(20, 20), 0);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Image().GetPixel(20, 20), 2);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    Key(Qt::Key_P);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(1, 1));
+    EXPECT_EQ(Form->Session().RedoManager().Count(), 0);
+}
+
+TEST_F(MainFormCanvasTest, TheFilledRectangleButtonFillsAndTheOutlineButtonDoesNot)
+{
+    Form->Session().SetActiveSlot(1);
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibToolFilledRectangle), Qt::LeftButton);
+    Drag(At(10, 10), At(20, 20));
+    EXPECT_EQ(Image().GetPixel(15, 15), 1);
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibToolRectangle), Qt::LeftButton);
+    Drag(At(40, 40), At(50, 50));
+    EXPECT_EQ(Image().GetPixel(40, 45), 1);
+    EXPECT_EQ(Image().GetPixel(45, 45), 0);
+}
+
+TEST_F(MainFormCanvasTest, ColourKeysAndSlotClicksChooseTheActiveColour)
+{
+    QTest::mouseClick(Form->UiControls().SlotPanels[3], Qt::LeftButton);
+    EXPECT_EQ(Form->Session().ActiveSlot(), 3);
+    Key(Qt::Key_1);
+    EXPECT_NE(Form->Session().ActiveSlot(), 3);
+}
+
+TEST_F(MainFormCanvasTest, AClickThatClosesAModalWindowNeverPaints)
+{
+    QDialog dialog(Form.get());
+    TModalAnswer answer([](QWidget& window) { static_cast<QDialog&>(window).accept(); });
+    ExecModal(dialog);
+    // Within 250 ms a press and a move are ignored and the next release only ends the guard.
+    Form->Session().SetActiveSlot(2);
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    QTest::mouseMove(Canvas(), At(6, 3));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(6, 3));
+    EXPECT_EQ(CountPixels(0), Image().Width() * Image().Height());
+    QTest::qWait(300);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(4, 4));
+    EXPECT_EQ(Image().GetPixel(4, 4), 2);
+}
+
+TEST_F(MainFormCanvasTest, TheWheelOverTheCanvasZoomsThroughTheStepsAndSmallDeltasAddUp)
+{
+    const QPoint where = At(20, 20);
+    auto wheel = [&](int delta) {
+        QWheelEvent event(QPointF(where), QPointF(Canvas()->mapToGlobal(where)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Canvas(), &event);
+    };
+    EXPECT_EQ(Form->State().Zoom, 4);
+    wheel(120);
+    EXPECT_EQ(Form->State().Zoom, 8);
+    for (int i = 0; i < 7; ++i) wheel(8); // 56: no step yet
+    EXPECT_EQ(Form->State().Zoom, 8);
+    wheel(8);
+    EXPECT_EQ(Form->State().Zoom, 12);
+    wheel(-120);
+    wheel(-120);
+    EXPECT_EQ(Form->State().Zoom, 4);
+}
+
+TEST_F(MainFormCanvasTest, CopyAndPasteWithThePreviewPlacedByAClick)
+{
+    Form->Session().SetActiveSlot(3);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    Key(Qt::Key_A); // select
+    Drag(At(0, 0), At(4, 4));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(Form->MainCanvas().PastePreviewActive());
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(40, 40));
+    EXPECT_EQ(CountPixels(3), 2);
+}
+
+} // namespace
+} // namespace orvik::main_form_canvas_tests
