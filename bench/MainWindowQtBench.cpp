@@ -2,6 +2,7 @@
 // icon sheet and layout, dock host), shown offscreen and closed again. Target: under 300 ms.
 #include "mainwindow/ui/MainForm.h"
 #include "platform/Paths.h"
+#include "QtBenchApplication.h"
 
 #include <QApplication>
 
@@ -14,20 +15,9 @@
 namespace orvik::main_window_bench {
 namespace {
 
-// The application object for the Qt windows of the benchmarks, offscreen.
-void EnsureApplication()
-{
-    if (QApplication::instance() != nullptr) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "orvik_bench";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-}
-
 void BM_MainWindowOpenAndClose(benchmark::State& state)
 {
-    EnsureApplication();
+    bench::EnsureQtApplication();
     // Settings and icon layout go into a folder of the benchmark's own, written at every close.
     std::random_device random;
     const std::filesystem::path folder =
