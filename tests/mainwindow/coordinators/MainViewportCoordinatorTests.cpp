@@ -507,6 +507,25 @@ TEST_F(ViewportFixture, TheCursorIsScrolledIntoViewWithTheCellsTheToolCovers)
     EXPECT_EQ(View.Vert, 0);
 }
 
+TEST_F(ViewportFixture, CentringPutsThePixelInTheMiddleOfTheScrollBox)
+{
+    Coordinator->UpdateCanvasSize(false);
+    const TPoint middle = View.ClientToScreen({View.Width / 2, View.Height / 2});
+    struct TCase {
+        TPoint Pixel;
+        TPoint Shown; // the screen pixel under the middle afterwards
+    };
+    // 8 x 4 points per pixel; pixels near the edges stop where the scroll range ends.
+    for (const TCase& c : {TCase{{100, 120}, {100, 120}}, TCase{{60, 90}, {60, 90}}, TCase{{0, 0}, {21, 23}},
+                           TCase{{500, -3}, {135, 23}}}) {
+        Coordinator->CenterMainViewOnScreenPixel(c.Pixel.X, c.Pixel.Y);
+        const TPoint content = View.ScreenToContent(middle);
+        EXPECT_EQ(content.X / Coordinator->PixelScreenWidth(), c.Shown.X) << c.Pixel.X << "," << c.Pixel.Y;
+        EXPECT_EQ(content.Y / Coordinator->PixelScreenHeight(), c.Shown.Y) << c.Pixel.X << "," << c.Pixel.Y;
+    }
+    EXPECT_EQ(Log.back(), "status");
+}
+
 TEST_F(ViewportFixture, ConstructionNeedsTheSessionTheStateAndEveryZoomField)
 {
     TMainViewportZoomState zoom{&Zoom, &ImageZoom, &TileZoom, nullptr, &WorldMapZoom};
