@@ -1,5 +1,6 @@
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -309,7 +310,7 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
         canvas.Cursor = FMainCanvas->KeyboardCursor();
         canvas.CursorValid = FMainCanvas->KeyboardCursorValid();
     }
-    const TClipboardBlock* block = FUi.GraphicsClipboardBlock ? FUi.GraphicsClipboardBlock() : nullptr;
+    const TClipboardBlock* block = FGraphicsWorkspace != nullptr ? FGraphicsWorkspace->ClipboardBlock() : nullptr;
     std::string line = FormatGraphicsStatus(
         BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
     if (tool == TDrawTool::dtText && FPort.QueryTextToolStatus) AppendStatusPart(line, FPort.QueryTextToolStatus());

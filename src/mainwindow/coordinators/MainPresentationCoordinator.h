@@ -24,8 +24,8 @@ namespace orvik {
 class TAtariPalette;
 class TCanvas;
 class TCharacterMap;
-class TClipboardBlock;
 class TEditorSession;
+class TGraphicsWorkspaceHost;
 class TMainCanvasController;
 class TMainRenderCoordinator;
 class TMapTileDefinition;
@@ -79,8 +79,6 @@ struct TMainPresentationUiPort {
     // The Atari colour picker on a slot's code; the chosen code, or -1 when cancelled.
     std::function<int(int ASlot, std::uint8_t ACurrentCode)> PickSlotColor;
 
-    // Graphics workspace.
-    std::function<const TClipboardBlock*()> GraphicsClipboardBlock;
     // Tile and map feature.
     std::function<const TMapTileDefinition*()> ActiveTile;
     std::function<const TCharacterMap*()> ActiveMap;
@@ -116,6 +114,8 @@ public:
                                  TMainPresentationUiPort AUi);
 
     void AttachRenderCoordinator(TMainRenderCoordinator* ARenderCoordinator) { FRender = ARenderCoordinator; }
+    // Its clipboard block sizes the paste in the status line; may be null.
+    void AttachGraphicsWorkspace(TGraphicsWorkspaceHost* AGraphicsWorkspace) { FGraphicsWorkspace = AGraphicsWorkspace; }
     void ConfigureSelectedCharacterSync(std::function<void()> AAction) { FPort.SyncSelectedCharacter = std::move(AAction); }
 
     void UpdateStatus();
@@ -156,6 +156,7 @@ private:
     TMainPresentationPort FPort;
     TMainPresentationUiPort FUi;
     TMainRenderCoordinator* FRender = nullptr;
+    TGraphicsWorkspaceHost* FGraphicsWorkspace = nullptr;
     TAtariColorRegisters FPalettePanelRegisters{};
     bool FPalettePanelRegistersValid = false;
 };

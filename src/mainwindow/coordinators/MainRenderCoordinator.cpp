@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/EditorViewport.h"
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasBarsPresenter.h"
 #include "canvas/MainCanvasController.h"
 #include "canvas/MainCanvasPresenter.h"
@@ -379,14 +380,15 @@ void TMainRenderCoordinator::PaintGraphicsCanvas(TCanvas& ACanvas)
         p.SelectionRect = FMainCanvas->GetSelectionRect();
         p.SelectionRegion = &FMainCanvas->SelectionRegion();
     }
-    p.ScalpelPreviewVisible = dragging && tool == dtScalpel && !pmg;
+    const TGraphicsWorkspaceHost* host = FGraphicsWorkspace;
+    p.ScalpelPreviewVisible = dragging && tool == dtScalpel && !pmg && host != nullptr;
     if (p.ScalpelPreviewVisible) {
-        if (FPort.ScalpelContour) p.ScalpelContour = FPort.ScalpelContour();
-        p.ScalpelNodeCount = RenderAsk<int>(FPort.ScalpelNodeCount, 0);
-        p.ScalpelActiveNodeIndex = RenderAsk<int>(FPort.ScalpelActiveNodeIndex, -1);
+        p.ScalpelContour = host->GetScalpelContour();
+        p.ScalpelNodeCount = host->GetScalpelNodeCount();
+        p.ScalpelActiveNodeIndex = host->ScalpelNodeDragIndex();
     }
     p.SelectionColor = view.SelectionColor;
-    const TClipboardBlock* moveBlock = RenderAsk<const TClipboardBlock*>(FPort.MoveBlock, nullptr);
+    const TClipboardBlock* moveBlock = host != nullptr ? host->MoveBlock() : nullptr;
     p.MovePreviewVisible = dragging && tool == dtMove && moveBlock != nullptr &&
                            !(pmg && FPmgWorkspace != nullptr && FPmgWorkspace->MoveBlock() != nullptr);
     p.MoveBlock = moveBlock;
@@ -394,11 +396,11 @@ void TMainRenderCoordinator::PaintGraphicsCanvas(TCanvas& ACanvas)
         const TRect preview = FMainCanvas->MovePreviewRect();
         p.MovePosition = {preview.Left, preview.Top};
     }
-    const TClipboardBlock* clipboard = RenderAsk<const TClipboardBlock*>(FPort.ClipboardBlock, nullptr);
+    const TClipboardBlock* clipboard = host != nullptr ? host->ClipboardBlock() : nullptr;
     p.PastePreviewVisible = FMainCanvas != nullptr && FMainCanvas->PastePreviewActive() && clipboard != nullptr;
     p.PasteBlock = clipboard;
     if (FMainCanvas != nullptr) p.PastePosition = FMainCanvas->PastePreviewPos();
-    const int transparent = RenderAsk<bool>(FPort.TransparentBlockPreview, false) ? FSession->ActiveSlot() : -1;
+    const int transparent = host != nullptr && host->TransparentBlockPreview() ? FSession->ActiveSlot() : -1;
     p.MoveTransparentPixel = transparent;
     p.PasteTransparentPixel = transparent;
     if (FDliWorkspace != nullptr && FDliWorkspace->HighlightVisible() && FDliWorkspace->HighlightBlinkOn()) {
@@ -468,11 +470,9 @@ void TMainRenderCoordinator::PaintKeyboardCursor(TCanvas& ACanvas, TDrawTool ATo
         return;
     }
     if (ATool == dtBrush && FBrushDefinition != nullptr) {
-        TPoint origin = cursor;
-        if (FPort.BrushStrokeOrigin) {
-            TPoint strokeOrigin;
-            if (FPort.BrushStrokeOrigin(strokeOrigin)) origin = strokeOrigin;
-        }
+        const TPoint origin = FGraphicsWorkspace != nullptr && FGraphicsWorkspace->GetBrushStrokeActive()
+                                  ? FGraphicsWorkspace->GetBrushStrokeOrigin()
+                                  : cursor;
         const bool perLine = static_cast<bool>(FPort.DliEffectiveColorRegistersForLine);
         const TAtariColorRegisters registers =
             perLine ? FPort.DliEffectiveColorRegistersForLine(cursor.Y) : BaseColorRegisters();

@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace orvik {
 
@@ -33,6 +32,7 @@ class TClipboardBlock;
 class TDliWorkspaceController;
 class TDrawingToolPatternState;
 class TEditorSession;
+class TGraphicsWorkspaceHost;
 class TMainCanvasController;
 class TMapTileDefinition;
 class TPmgWorkspaceController;
@@ -116,16 +116,6 @@ struct TMainRenderPort {
     std::function<bool(std::int32_t& ARight)> WorldMapBackButtonRight;
     std::function<TMainSystemColors()> SystemColors;
 
-    // Graphics workspace.
-    std::function<const TClipboardBlock*()> ClipboardBlock;
-    std::function<const TClipboardBlock*()> MoveBlock;
-    std::function<bool()> TransparentBlockPreview;
-    std::function<std::vector<TPoint>()> ScalpelContour;
-    std::function<int()> ScalpelNodeCount;
-    std::function<int()> ScalpelActiveNodeIndex;
-    // The stroke origin while a brush stroke runs.
-    std::function<bool(TPoint& AOrigin)> BrushStrokeOrigin;
-
     // Tile and map feature.
     std::function<void()> InvalidateTilePreview;
     std::function<TRect(TPoint ACell)> StampCursorCellRect;
@@ -177,6 +167,8 @@ public:
 
     // The canvas's scroll box and paint box; null until the window has its controls.
     void AttachCanvasView(ICanvasScrollView* AView) { FView = AView; }
+    // Its blocks, scalpel contour and brush stroke are painted; may be null.
+    void AttachGraphicsWorkspace(TGraphicsWorkspaceHost* AGraphicsWorkspace) { FGraphicsWorkspace = AGraphicsWorkspace; }
 
     void InvalidateViewRegions(TMainViewRegions ARegions);
     void InvalidateViews() { InvalidateViewRegions(AllMainViewRegions); }
@@ -239,6 +231,7 @@ private:
     std::int32_t FColorBarColumnWidth;
     std::int32_t FGridHeaderHeight;
     ICanvasScrollView* FView = nullptr;
+    TGraphicsWorkspaceHost* FGraphicsWorkspace = nullptr;
 };
 
 } // namespace orvik

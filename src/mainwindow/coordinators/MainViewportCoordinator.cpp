@@ -1,6 +1,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 
 #include "canvas/EditorViewport.h"
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -411,6 +412,16 @@ void TMainViewportCoordinator::ApplyCanvasStripLayout(TMainCanvasStripInput AInp
                        layout.Strips[static_cast<std::size_t>(i)]);
 }
 
+bool TMainViewportCoordinator::StripBounds(TMainCanvasStrip AStrip, TRect& ABounds) const
+{
+    if (FView == nullptr) return false;
+    const TMainCanvasStripLayout layout = ComputeCanvasStripLayout(StripInput());
+    const auto index = ViewportStripIndex(AStrip);
+    if (!layout.StripVisible[index]) return false;
+    ABounds = layout.Strips[index];
+    return true;
+}
+
 void TMainViewportCoordinator::InvalidateViews()
 {
     if (FRender != nullptr) FRender->InvalidateViews();
@@ -451,11 +462,18 @@ TDrawTool TMainViewportCoordinator::CurrentDrawTool() const
 
 void TMainViewportCoordinator::EnsureKeyboardCursor()
 {
-    if (FMainCanvas == nullptr) return;
+    if (FGraphicsWorkspace == nullptr) return;
     if (FUi.PmgCanvasEditActive && FUi.PmgCanvasEditActive())
-        FMainCanvas->EnsureKeyboardCursor(VisibleScreenRect(), ScreenPixelWidth(), ScreenPixelHeight());
+        FGraphicsWorkspace->EnsureKeyboardCursor(VisibleScreenRect(), ScreenPixelWidth(), ScreenPixelHeight());
     else
-        FMainCanvas->EnsureKeyboardCursor(VisibleImageRect(), FSession->Image().Width(), FSession->Image().Height());
+        FGraphicsWorkspace->EnsureKeyboardCursor(VisibleImageRect(), FSession->Image().Width(),
+                                                 FSession->Image().Height());
+}
+
+bool TMainViewportCoordinator::EnsureCursorVisible(const TRect& APaintRect)
+{
+    const TPoint mouse = FUi.MouseScreenPosition ? FUi.MouseScreenPosition() : TPoint{};
+    return FGraphicsWorkspace->EnsureCursorVisible(APaintRect, mouse);
 }
 
 void TMainViewportCoordinator::ScrolledIntoView(bool AScrolled)
@@ -468,7 +486,7 @@ void TMainViewportCoordinator::ScrolledIntoView(bool AScrolled)
 void TMainViewportCoordinator::EnsureKeyboardCursorVisible()
 {
     if (!FWorkspaceState->IsGraphics() || FMainCanvas == nullptr || !FMainCanvas->KeyboardCursorValid() ||
-        FView == nullptr || !FUi.EnsureCursorVisible)
+        FView == nullptr || FGraphicsWorkspace == nullptr)
         return;
     const TPoint cursor = FMainCanvas->KeyboardCursor();
     const std::int32_t pw = PixelScreenWidth();
@@ -491,13 +509,13 @@ void TMainViewportCoordinator::EnsureKeyboardCursorVisible()
         }
         paint = TMainCanvasController::BuildImageCursorPaintRect(logical, PlayfieldOffset(), pw, ph);
     }
-    ScrolledIntoView(FUi.EnsureCursorVisible(paint));
+    ScrolledIntoView(EnsureCursorVisible(paint));
 }
 
 void TMainViewportCoordinator::EnsureTileCursorVisible()
 {
     const TEditorWorkspaceState state = FWorkspaceState->State();
-    if (state == ewsGraphics || FView == nullptr || !FUi.EnsureCursorVisible) return;
+    if (state == ewsGraphics || FView == nullptr || FGraphicsWorkspace == nullptr) return;
     TPoint cursor;
     bool valid = false;
     if (state == ewsWorldMap) {
@@ -527,7 +545,7 @@ void TMainViewportCoordinator::EnsureTileCursorVisible()
     if ((state == ewsScreenLayout || state == ewsMap) && CurrentDrawTool() == TDrawTool::dtCharacterCell &&
         FUi.StampCursorCellRect)
         cells = FUi.StampCursorCellRect(cursor);
-    ScrolledIntoView(FUi.EnsureCursorVisible(
+    ScrolledIntoView(EnsureCursorVisible(
         TMainCanvasController::BuildGridCursorPaintRect(cells, cellWidth, cellHeight, ViewportGridHeaderHeight)));
 }
 
@@ -535,22 +553,22 @@ void TMainViewportCoordinator::EnsureTileCursorVisible()
 
 void TMainViewportCoordinator::BeginViewPan(std::int32_t X, std::int32_t Y)
 {
-    if (FMainCanvas != nullptr) FMainCanvas->BeginViewPan(FView, X, Y);
+    if (FGraphicsWorkspace != nullptr) FGraphicsWorkspace->BeginViewPan(X, Y);
     ClearActiveControl();
 }
 
 void TMainViewportCoordinator::UpdateViewPan(std::int32_t X, std::int32_t Y)
 {
-    if (FMainCanvas == nullptr || !FMainCanvas->GetViewPanActive()) return;
-    FMainCanvas->UpdateViewPan(FView, X, Y);
+    if (FMainCanvas == nullptr || !FMainCanvas->GetViewPanActive() || FGraphicsWorkspace == nullptr) return;
+    FGraphicsWorkspace->UpdateViewPan(X, Y);
     UpdateCharacterRowsLayout();
     InvalidateCanvasAndThumbnail();
 }
 
 void TMainViewportCoordinator::EndViewPan()
 {
-    if (FMainCanvas == nullptr || !FMainCanvas->GetViewPanActive()) return;
-    FMainCanvas->EndViewPan(FView);
+    if (FMainCanvas == nullptr || !FMainCanvas->GetViewPanActive() || FGraphicsWorkspace == nullptr) return;
+    FGraphicsWorkspace->EndViewPan();
     UpdateCharacterRowsLayout();
     ViewportRun(FUi.UpdateStatus);
 }

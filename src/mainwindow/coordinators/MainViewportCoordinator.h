@@ -22,6 +22,7 @@ class TCharacterCellGrid;
 class TCharacterMap;
 class TDliWorkspaceController;
 class TEditorSession;
+class TGraphicsWorkspaceHost;
 class TMainCanvasController;
 class TMapTileDefinition;
 class TMapWorkspaceController;
@@ -70,9 +71,9 @@ struct TMainViewportUiPort {
     std::function<void(TMainCanvasStrip AStrip, bool AVisible, const TRect& AClientRect)> PlaceStrip;
 
     std::function<TDrawTool()> QueryDrawTool;
-    // The graphics workspace scrolls a paint rectangle into view, the strips kept clear; true when
-    // it scrolled.
-    std::function<bool(const TRect& APaintRect)> EnsureCursorVisible;
+    // Where the mouse is now, in screen coordinates: the move that scrolling the cursor into view
+    // makes the system send there is ignored.
+    std::function<TPoint()> MouseScreenPosition;
 
     // Tile and map feature.
     std::function<const TMapTileDefinition*()> ActiveTile;
@@ -144,6 +145,8 @@ public:
 
     void AttachCanvasView(ICanvasScrollView* AView) { FView = AView; }
     void AttachRenderCoordinator(TMainRenderCoordinator* ARenderCoordinator) { FRender = ARenderCoordinator; }
+    // Pans, keeps the keyboard cursor and scrolls it into view; may be null.
+    void AttachGraphicsWorkspace(TGraphicsWorkspaceHost* AGraphicsWorkspace) { FGraphicsWorkspace = AGraphicsWorkspace; }
 
     std::int32_t PixelAspectX() const;
     std::int32_t PixelAspectY() const;
@@ -170,6 +173,9 @@ public:
     void UpdateCanvasSize(bool AInvalidate);
     void UpdateCharacterRowsLayout();
     void LayoutControlChanged() { UpdateCharacterRowsLayout(); }
+    // A strip's place as the layout computes it now (scroll-box client coordinates); false while
+    // it is hidden or there is no scroll box.
+    bool StripBounds(TMainCanvasStrip AStrip, TRect& ABounds) const;
     void InvalidateViews();
     void InvalidateCanvasAndThumbnail();
     void EnsureKeyboardCursor();
@@ -188,6 +194,7 @@ private:
     TDrawTool CurrentDrawTool() const;
     TMainCanvasStripInput StripInput() const;
     void ApplyCanvasStripLayout(TMainCanvasStripInput AInput);
+    bool EnsureCursorVisible(const TRect& APaintRect);
     void ScrolledIntoView(bool AScrolled);
 
     TEditorSession* FSession;
@@ -203,6 +210,7 @@ private:
     TMainViewportUiPort FUi;
     ICanvasScrollView* FView = nullptr;
     TMainRenderCoordinator* FRender = nullptr;
+    TGraphicsWorkspaceHost* FGraphicsWorkspace = nullptr;
     bool FUpdatingZoom = false;
     bool FUpdatingLayout = false;
 };

@@ -1,7 +1,9 @@
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 
 #include "canvas/CanvasTestSupport.h"
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
+#include "model/EditorCommands.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "model/AtariGraphicsModes.h"
@@ -135,6 +137,24 @@ TEST_F(PresentationFixture, TheGraphicsStatusLineShowsTheChosenItemsAndFollowsTh
         Coordinator->UpdateStatus();
         EXPECT_EQ(Status, c.Expected) << c.Name;
     }
+}
+
+TEST_F(PresentationFixture, APastePreviewShowsWhereTheClipboardBlockGoesAndItsSize)
+{
+    TGraphicsWorkspaceHost host(&Session, &Canvas, {}, {});
+    auto block = std::make_unique<TClipboardBlock>();
+    block->Width = 3;
+    block->Height = 2;
+    block->Pixels.assign(6, 1);
+    block->MaskBits.assign(6, 0);
+    host.ReplaceClipboardBlock(std::move(block));
+    Coordinator->AttachGraphicsWorkspace(&host);
+    Canvas.SetPastePreviewActive(true);
+    Canvas.SetPastePreviewPos({7, 5});
+    Items = {siiScope, siiSize};
+    Coordinator->UpdateStatus();
+    EXPECT_EQ(Status, "Wklejanie: przesun myszka, lewy klik zatwierdza, Alt pomija wybrany kolor, prawy klik/Esc "
+                      "anuluje | Pozycja: 7,5 | Rozmiar: 3x2");
 }
 
 TEST_F(PresentationFixture, AWorkspaceWithoutItsFeatureFallsThroughToThePictureStatus)

@@ -1,7 +1,9 @@
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
 
 #include "canvas/CanvasTestSupport.h"
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
+#include "model/EditorCommands.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -280,6 +282,31 @@ TEST_F(RenderFixture, TheGraphicsCanvasShowsThePictureAndTheCursorAtThePlayfield
     // The cursor's dotted frame runs round canvas cell (28, 10)..(32, 12) and nowhere else.
     EXPECT_GT(CountIn(canvas, CursorColor, {28, 10, 33, 11}), 0);
     EXPECT_EQ(CountIn(canvas, CursorColor, {28, 10, 33, 13}), canvas.Count(CursorColor));
+}
+
+TEST_F(RenderFixture, ThePastePreviewShowsTheClipboardBlockOverThePicture)
+{
+    Pw = 4;
+    Ph = 2;
+    TGraphicsWorkspaceHost host(&Session, &Canvas, {}, {});
+    auto block = std::make_unique<TClipboardBlock>();
+    block->Width = 2;
+    block->Height = 2;
+    block->Pixels.assign(4, 1);
+    block->MaskBits.assign(4, 0);
+    host.ReplaceClipboardBlock(std::move(block));
+    Canvas.SetPastePreviewPos({6, 3});
+    const TColor ink = Palette.Color(PixelAtariColor(Session.GraphicsMode(), Session.ColorRegisters(), 1));
+    for (const bool attached : {false, true}) {
+        Coordinator->AttachGraphicsWorkspace(attached ? &host : nullptr);
+        for (const bool active : {false, true}) {
+            Canvas.SetPastePreviewActive(active);
+            TTestCanvas canvas(200, 100);
+            Coordinator->PaintWorkspace(canvas.Canvas);
+            // Block cell (0, 0) covers canvas (24, 6)..(28, 8).
+            EXPECT_EQ(canvas.At(26, 7) == ink, attached && active) << attached << active;
+        }
+    }
 }
 
 TEST_F(RenderFixture, AGraphicsCanvasWithoutAScreenPaintsNothing)

@@ -1,5 +1,6 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -68,10 +69,6 @@ protected:
             Strips[AStrip] = {AVisible, ARect};
         };
         ui.QueryDrawTool = [this] { return Tool; };
-        ui.EnsureCursorVisible = [this](const TRect& ARect) {
-            CursorRects.push_back(ARect);
-            return false;
-        };
         ui.ActiveTile = [this] { return ActiveTile; };
         ui.ActiveMap = [this] { return ActiveMap; };
         ui.ActiveWorldMap = [this] { return ActiveWorldMap; };
@@ -85,6 +82,7 @@ protected:
         auto coordinator = std::make_unique<TMainViewportCoordinator>(&ASession, &Palette, &Workspace, &Canvas, &Tiles,
                                                                        &Maps, &WorldMaps, &Dli, zoom, layout, ui);
         coordinator->AttachCanvasView(&View);
+        coordinator->AttachGraphicsWorkspace(&Host);
         return coordinator;
     }
 
@@ -103,6 +101,7 @@ protected:
     TWorldMapWorkspaceController WorldMaps;
     TDliWorkspaceController Dli;
     TFakeCanvasView View;
+    TGraphicsWorkspaceHost Host{&Session, &Canvas, {}, {}, &View};
     std::int32_t Zoom = 4;
     std::int32_t ImageZoom = 4;
     std::int32_t TileZoom = 4;
@@ -118,7 +117,6 @@ protected:
     const TScreenDocument* ReferenceScreen = nullptr;
     TRect StampCells;
     std::map<TMainCanvasStrip, TPlacedStrip> Strips;
-    std::vector<TRect> CursorRects;
     std::vector<std::string> Log;
     std::unique_ptr<TMainViewportCoordinator> Coordinator;
 };
@@ -384,12 +382,20 @@ TEST_F(ViewportFixture, TheLayoutSetsTheRangesThenPlacesPaintBoxAndStripsAtTheCl
     EXPECT_EQ(View.ContentRect().Left, cl - View.Horz);
     EXPECT_EQ(View.ContentRect().Top, 4 + 28 + 24 - View.Vert);
     ASSERT_EQ(Strips.size(), static_cast<std::size_t>(MainCanvasStripCount));
-    for (const auto& [strip, placed] : Strips) EXPECT_TRUE(placed.Visible) << static_cast<int>(strip);
+    for (const auto& [strip, placed] : Strips) {
+        EXPECT_TRUE(placed.Visible) << static_cast<int>(strip);
+        // What the graphics workspace asks for to keep its cursor clear of the strips.
+        TRect bounds;
+        EXPECT_TRUE(Coordinator->StripBounds(strip, bounds));
+        EXPECT_EQ(bounds, placed.Rect);
+    }
 
     Enter(ewsTile);
     EXPECT_TRUE(Strips[mcsScreenInfo].Visible);
     EXPECT_FALSE(Strips[mcsCharacterRows].Visible);
     EXPECT_FALSE(Strips[mcsHorizontalRuler].Visible);
+    TRect bounds;
+    EXPECT_FALSE(Coordinator->StripBounds(mcsCharacterRows, bounds));
 }
 
 TEST_F(ViewportFixture, TheWorldMapCellFollowsTheReferenceScreensShape)
@@ -454,46 +460,70 @@ TEST_F(ViewportFixture, AViewPanScrollsOnlyWhileItRuns)
     EXPECT_EQ(View.Horz, 40);
 }
 
-TEST_F(ViewportFixture, TheCursorKeptInViewIsTheCellTheToolCovers)
+TEST_F(ViewportFixture, TheCursorIsScrolledIntoViewWithTheCellsTheToolCovers)
 {
-    Coordinator->UpdateCanvasSize(false);
-    TMapTileDefinition tile(1, "T", 4, 4, TCharacterCellRef{});
+    TMapTileDefinition tile(1, "T", 40, 30, TCharacterCellRef{});
     ActiveTile = &tile;
     struct TCase {
         const char* Name;
         TEditorWorkspaceState State;
         TAtariGraphicsMode Mode;
         TDrawTool Tool;
-        TRect Stamp;
-        std::vector<TRect> Expected;
+        TPoint TileCursor;
+        bool Scrolls;
     };
-    // Zoom 4 in a wide mode: 8 x 4 points per pixel, character cells of 4 x 8 pixels.
+    // The keyboard cursor at pixel (5, 4) is in view; the stamp covers the picture's far corner.
+    StampCells = {38, 22, 40, 24};
     const TCase cases[] = {
-        {"pixel", ewsGraphics, TAtariGraphicsMode::agmFourColorWide, TDrawTool::dtPoint, {}, {{40, 16, 49, 21}}},
-        {"stamp cells", ewsGraphics, TAtariGraphicsMode::agmFiveColorChar, TDrawTool::dtCharacterCell, {1, 0, 3, 2},
-         {{32, 0, 97, 65}}},
+        {"pixel", ewsGraphics, TAtariGraphicsMode::agmFourColorWide, TDrawTool::dtPoint, {}, false},
+        {"stamp cells", ewsGraphics, TAtariGraphicsMode::agmFiveColorChar, TDrawTool::dtCharacterCell, {}, true},
         {"stamp outside a character mode", ewsGraphics, TAtariGraphicsMode::agmFourColorWide,
-         TDrawTool::dtCharacterCell, {1, 0, 3, 2}, {{40, 16, 49, 21}}},
-        {"tile cell", ewsTile, TAtariGraphicsMode::agmFourColorWide, TDrawTool::dtPoint, {}, {{64, 60, 97, 93}}},
+         TDrawTool::dtCharacterCell, {}, false},
+        {"near tile cell", ewsTile, TAtariGraphicsMode::agmFourColorWide, TDrawTool::dtPoint, {2, 1}, false},
+        {"far tile cell", ewsTile, TAtariGraphicsMode::agmFourColorWide, TDrawTool::dtPoint, {30, 20}, true},
     };
-    Canvas.SetKeyboardCursorState({5, 4}, true);
-    Tiles.SetCursor({2, 1}, true);
     for (const TCase& c : cases) {
         Session.SetGraphicsMode(c.Mode);
         Tool = c.Tool;
-        StampCells = c.Stamp;
+        Canvas.SetKeyboardCursorState({5, 4}, true);
+        Tiles.SetCursor(c.TileCursor, true);
         Enter(c.State);
-        CursorRects.clear();
+        View.SetHorzPosition(0);
+        View.SetVertPosition(0);
         Coordinator->EnsureKeyboardCursorVisible();
         Coordinator->EnsureTileCursorVisible();
-        EXPECT_EQ(CursorRects, c.Expected) << c.Name;
+        EXPECT_EQ(View.Horz > 0 && View.Vert > 0, c.Scrolls) << c.Name;
+        EXPECT_EQ(View.Horz == 0 && View.Vert == 0, !c.Scrolls) << c.Name;
     }
     // An invalid cursor is not looked for.
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Tool = TDrawTool::dtCharacterCell;
     Enter(ewsGraphics);
+    View.SetHorzPosition(0);
+    View.SetVertPosition(0);
     Canvas.ClearKeyboardCursor();
-    CursorRects.clear();
     Coordinator->EnsureKeyboardCursorVisible();
-    EXPECT_TRUE(CursorRects.empty());
+    EXPECT_EQ(View.Horz, 0);
+    EXPECT_EQ(View.Vert, 0);
+}
+
+TEST_F(ViewportFixture, CentringPutsThePixelInTheMiddleOfTheScrollBox)
+{
+    Coordinator->UpdateCanvasSize(false);
+    const TPoint middle = View.ClientToScreen({View.Width / 2, View.Height / 2});
+    struct TCase {
+        TPoint Pixel;
+        TPoint Shown; // the screen pixel under the middle afterwards
+    };
+    // 8 x 4 points per pixel; pixels near the edges stop where the scroll range ends.
+    for (const TCase& c : {TCase{{100, 120}, {100, 120}}, TCase{{60, 90}, {60, 90}}, TCase{{0, 0}, {21, 23}},
+                           TCase{{500, -3}, {135, 23}}}) {
+        Coordinator->CenterMainViewOnScreenPixel(c.Pixel.X, c.Pixel.Y);
+        const TPoint content = View.ScreenToContent(middle);
+        EXPECT_EQ(content.X / Coordinator->PixelScreenWidth(), c.Shown.X) << c.Pixel.X << "," << c.Pixel.Y;
+        EXPECT_EQ(content.Y / Coordinator->PixelScreenHeight(), c.Shown.Y) << c.Pixel.X << "," << c.Pixel.Y;
+    }
+    EXPECT_EQ(Log.back(), "status");
 }
 
 TEST_F(ViewportFixture, ConstructionNeedsTheSessionTheStateAndEveryZoomField)
