@@ -89,16 +89,25 @@ BENCHMARK(BM_CanvasBrushStrokeMove)->Unit(benchmark::kMillisecond);
 void BM_CanvasWheelZoomStep(benchmark::State& state)
 {
     TBenchWindow window(2048, 2048, 5);
-    const QPoint where = window.At(100, 100);
+    QWidget* viewport = window.Form->UiControls().ScrollBox->viewport();
+    int zoomBefore = window.Form->State().Zoom;
     int delta = 120;
     for (auto _ : state) {
-        // 16 <-> 24 and back, so every step does the same work.
+        // 16 <-> 24 and back, so every step does the same work, at the middle of what is shown.
+        const QPoint where = window.Canvas()->mapFrom(viewport, viewport->rect().center());
         QWheelEvent event(QPointF(where), QPointF(window.Canvas()->mapToGlobal(where)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window.Canvas(), &event);
         QApplication::processEvents();
+        if (window.Form->State().Zoom == zoomBefore) {
+            state.SkipWithError("the wheel did not zoom");
+            break;
+        }
+        zoomBefore = window.Form->State().Zoom;
         delta = -delta;
     }
+    // A step that did not zoom would measure nothing.
+    if (window.Form->State().Zoom != 16 && window.Form->State().Zoom != 24) state.SkipWithError("the wheel did not zoom");
 }
 BENCHMARK(BM_CanvasWheelZoomStep)->Unit(benchmark::kMillisecond);
 

@@ -83,8 +83,11 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
 {
     QPainter* painter = ABox->Canvas();
     if (painter == nullptr) return;
+    // Only what is exposed: a zoomed canvas can be far larger than the window.
     QRect area = painter->clipBoundingRect().toAlignedRect();
     if (area.isEmpty()) area = ABox->rect();
+    area &= ABox->visibleRegion().boundingRect();
+    if (area.isEmpty()) return;
     QImage buffer(area.size(), QImage::Format_RGB32);
     buffer.fill(Qt::black);
     {
@@ -150,7 +153,6 @@ void TMainForm::CreateCanvasCoordinators()
         return FUiControls.ToolCombo != nullptr ? FUiControls.ToolCombo->currentText().toStdString() : std::string();
     };
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
-    ui.GraphicsClipboardBlock = [this] { return FGraphicsWorkspace ? FGraphicsWorkspace->ClipboardBlock() : nullptr; };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
@@ -197,9 +199,7 @@ void TMainForm::CreateCanvasCoordinators()
         strip->update();
     };
     viewport.QueryDrawTool = [this] { return QueryDrawTool(); };
-    viewport.EnsureCursorVisible = [this](const TRect& APaintRect) {
-        return FGraphicsWorkspace->EnsureCursorVisible(APaintRect, PointOf(QCursor::pos()));
-    };
+    viewport.MouseScreenPosition = [] { return PointOf(QCursor::pos()); };
     viewport.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     TMainViewportZoomState zoom{&FState.Zoom, &FState.ImageZoom, &FState.TileZoom, &FState.MapZoom, &FState.WorldMapZoom};
     TMainViewportLayoutState layout;
@@ -254,6 +254,21 @@ void TMainForm::CreateCanvasCoordinators()
         }
         if (strip != nullptr) strip->update();
     };
+    render.CanvasPointToStrip = [this](TMainCanvasStrip AStrip, TPoint APoint) {
+        QWidget* strip = nullptr;
+        switch (AStrip) {
+        case TMainCanvasStrip::mcsScreenInfo: strip = FUiControls.ScreenInfoPaintBox; break;
+        case TMainCanvasStrip::mcsCharacterRows: strip = FUiControls.CharacterRowsPaintBox; break;
+        case TMainCanvasStrip::mcsDliTiming: strip = FUiControls.DliTimingPaintBox; break;
+        case TMainCanvasStrip::mcsGuideCorner: strip = FUiControls.GuideCornerPaintBox; break;
+        case TMainCanvasStrip::mcsHorizontalRuler: strip = FUiControls.HorizontalGuideRulerPaintBox; break;
+        case TMainCanvasStrip::mcsVerticalRuler: strip = FUiControls.VerticalGuideRulerPaintBox; break;
+        }
+        if (strip == nullptr || FUiControls.PaintBox == nullptr) return APoint;
+        const QPoint mapped = FUiControls.PaintBox->mapTo(strip->window(), QPoint(APoint.X, APoint.Y));
+        const QPoint local = strip->mapFrom(strip->window(), mapped);
+        return TPoint{local.x(), local.y()};
+    };
     render.SystemColors = [] {
         TMainSystemColors colors;
         const auto toColor = [](const QColor& c) {
@@ -266,25 +281,14 @@ void TMainForm::CreateCanvasCoordinators()
         colors.Highlight = toColor(ThemedColor(QPalette::Highlight));
         return colors;
     };
-    render.ClipboardBlock = [this] { return FGraphicsWorkspace->ClipboardBlock(); };
-    render.MoveBlock = [this] { return FGraphicsWorkspace->MoveBlock(); };
-    render.TransparentBlockPreview = [this] { return FGraphicsWorkspace->TransparentBlockPreview(); };
-    render.ScalpelContour = [this] {
-        const TScalpelContour contour = FGraphicsWorkspace->GetScalpelContour();
-        return std::vector<TPoint>(contour.begin(), contour.end());
-    };
-    render.ScalpelNodeCount = [this] { return FGraphicsWorkspace->GetScalpelNodeCount(); };
-    render.ScalpelActiveNodeIndex = [this] { return FGraphicsWorkspace->ScalpelNodeDragIndex(); };
-    render.BrushStrokeOrigin = [this](TPoint& AOrigin) {
-        if (!FGraphicsWorkspace->GetBrushStrokeActive()) return false;
-        AOrigin = FGraphicsWorkspace->GetBrushStrokeOrigin();
-        return true;
-    };
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
     FPresentationCoordinator->AttachRenderCoordinator(FRenderCoordinator.get());
+    FPresentationCoordinator->AttachGraphicsWorkspace(FGraphicsWorkspace.get());
+    FViewportCoordinator->AttachGraphicsWorkspace(FGraphicsWorkspace.get());
+    FRenderCoordinator->AttachGraphicsWorkspace(FGraphicsWorkspace.get());
     FViewportCoordinator->AttachRenderCoordinator(FRenderCoordinator.get());
 }
 
