@@ -8,6 +8,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
     static const std::vector<TGalleryWindow> windows = {
         {"screen-view", BuildScreenViewWindow},
         {"main-form", BuildMainForm},
+        {"main-form-editing", BuildMainFormEditing},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},
         {"work-window", BuildWorkWindowSample},

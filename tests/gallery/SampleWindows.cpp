@@ -4,6 +4,7 @@
 
 #include "support/ProgramFolder.h"
 
+#include "canvas/MainCanvasController.h"
 #include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
@@ -135,6 +136,18 @@ std::unique_ptr<QWidget> BuildMainForm()
     form->OpenProjectFromCommandLine(file.string());
     form->UpdateWindowCaption();
     return form;
+}
+
+// The same window while editing: a selection copied and its paste preview placed beside it.
+std::unique_ptr<QWidget> BuildMainFormEditing()
+{
+    std::unique_ptr<QWidget> window = BuildMainForm();
+    auto* form = static_cast<TMainForm*>(window.get());
+    form->MainCanvas().SetSelectionRect({8, 8, 40, 40});
+    form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecCopy);
+    form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecPaste);
+    form->MainCanvas().SetPastePreviewPos({60, 20});
+    return window;
 }
 
 std::unique_ptr<QWidget> BuildRetroControlsSample()

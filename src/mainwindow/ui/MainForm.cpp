@@ -408,6 +408,8 @@ void TMainForm::showEvent(QShowEvent* AEvent)
 {
     QMainWindow::showEvent(AEvent);
     FState.InitialAuxiliaryWindowsRestored = true;
+    // The strips around the canvas are placed for the size the window has now.
+    if (FViewportCoordinator) FViewportCoordinator->UpdateCanvasSize(true);
 }
 
 void TMainForm::ChangeWorkspace(TEditorWorkspaceState AState)

@@ -89,7 +89,8 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
     area &= ABox->visibleRegion().boundingRect();
     if (area.isEmpty()) return;
     QImage buffer(area.size(), QImage::Format_RGB32);
-    buffer.fill(Qt::black);
+    // What a painter leaves untouched shows the face colour, as an empty strip should.
+    buffer.fill(ThemedColor(QPalette::Button));
     {
         TQtCanvasSurface surface(buffer, ABox->font());
         TCanvas canvas(surface);
@@ -380,6 +381,10 @@ void TMainForm::AttachCanvasControls()
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AEvent->type() == QEvent::Wheel && FMainCanvas) return CanvasWheel(static_cast<QWheelEvent*>(AEvent));
+    // The client area shrinks when a scroll bar appears: the strips follow.
+    if (AEvent->type() == QEvent::Resize && FViewportCoordinator && FUiControls.ScrollBox != nullptr &&
+        AWatched == FUiControls.ScrollBox->viewport())
+        FViewportCoordinator->LayoutControlChanged();
     return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
