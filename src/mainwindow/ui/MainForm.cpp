@@ -205,6 +205,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.SelectTool = [this](TDrawTool ATool) { SelectTool(static_cast<int>(ATool)); };
     execution.ToggleSelection = [this] { ToggleSelection(); };
     execution.ToggleScalpel = [this] { ToggleScalpel(); };
+    execution.ChangeCharacter = [this](int AStep) { return ChangeCharacter(AStep); };
     execution.ExecuteOption = [this](TShortcutAction AAction) { return FIconCommandCoordinator->ExecuteOption(AAction); };
     execution.SelectColor = [this](int ASlot) { FIconCommandCoordinator->SelectColor(ASlot); };
     execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender&) {

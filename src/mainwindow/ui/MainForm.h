@@ -119,6 +119,11 @@ public:
     void SaveSettings();
     // Undo, redo and the block commands of the active workspace.
     bool ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand);
+    // The stamp's character: chosen, stepped through the set, or picked from the picture.
+    void SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool AUpdatePreview);
+    bool ChangeCharacter(int ADelta);
+    bool PickCharacterAtPixel(TPoint APixel);
+    void RefreshStampRange();
     void CancelTransientState();
     void ArmWorkspaceMouseGuard();
 
@@ -140,6 +145,7 @@ public:
     TMainCanvasController& MainCanvas() { return *FMainCanvas; }
     TGraphicsWorkspaceHost& GraphicsWorkspace() { return *FGraphicsWorkspace; }
     TMainViewportCoordinator& ViewportCoordinator() { return *FViewportCoordinator; }
+    TStampWorkspaceController& StampWorkspace() { return *FStampWorkspace; }
     bool WorkspaceMouseGuardArmed() const;
 
 protected:

@@ -10,6 +10,9 @@
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/CanvasScrollView.h"
 #include "canvas/ui/PaletteSlotControls.h"
+#include "characters/CharacterPreviewGrid.h"
+#include "characters/CharacterSelectionRange.h"
+#include "model/CharacterGraphics.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
@@ -584,6 +587,19 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {})) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
+    // The right button with the character stamp picks the character under it, drawing nothing.
+    if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
+        FWorkspaceState->IsGraphics()) {
+        const std::int32_t pw = std::max(FViewportCoordinator->PixelScreenWidth(), 1);
+        const std::int32_t ph = std::max(FViewportCoordinator->PixelScreenHeight(), 1);
+        const TPoint pixel{image.X >= 0 ? image.X / pw : -1, image.Y >= 0 ? image.Y / ph : -1};
+        if (pixel.X >= 0 && pixel.Y >= 0 && pixel.X < FSession->Image().Width() && pixel.Y < FSession->Image().Height()) {
+            FMainCanvas->SetKeyboardCursor(pixel);
+            PickCharacterAtPixel(pixel);
+            FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrCanvas});
+            return;
+        }
+    }
     FMainCanvas->BeginStatusUpdateCapture();
     FGraphicsWorkspace->MouseDown(button, shift, image, raw, FViewportCoordinator->PixelScreenWidth(),
                                   FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
@@ -830,6 +846,60 @@ void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)
         if (APlan.InvalidateViews) InvalidateViews();
         if (APlan.UpdateStatus) UpdateStatus();
     }
+}
+
+void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool /*AUpdatePreview*/)
+{
+    int set = std::max(ASetIndex, 0);
+    int character = std::max(ACharacterIndex, 0);
+    FStampWorkspace->SetSelectedCharacterAttribute(AAttribute);
+    const int sets = FSession->CharacterDocument().CharacterSetCount();
+    if (sets > 0) {
+        set = std::min(set, sets - 1);
+        character = std::min(character, 127);
+    }
+    FStampWorkspace->SetSelectedCharacterSetIndex(set);
+    FStampWorkspace->SetSelectedCharacterIndex(character);
+    RefreshStampRange();
+}
+
+void TMainForm::RefreshStampRange()
+{
+    // Until the character preview exists the range is the selected character alone.
+    FStampWorkspace->RefreshCharacterStampRange(nullptr, CharacterPreviewColumnCount(FSession->ProportionalPixels()));
+}
+
+bool TMainForm::ChangeCharacter(int ADelta)
+{
+    if (ADelta == 0 || !CharacterMode()) return false;
+    if (FSession->CharacterDocument().CharacterSetCount() == 0) SyncCharacterDocument(true);
+    const int sets = FSession->CharacterDocument().CharacterSetCount();
+    if (sets == 0) return false;
+    const int set = std::clamp(FStampWorkspace->SelectedCharacterSetIndex(), 0, sets - 1);
+    int character = ((ADelta % 128) + FStampWorkspace->SelectedCharacterIndex()) % 128;
+    if (character < 0) character += 128;
+    SelectCharacter(set, character, FStampWorkspace->SelectedCharacterAttribute(), true);
+    FStampWorkspace->SelectStampSource(TStampSourceKind::sskCharacter);
+    UpdateStatus();
+    return true;
+}
+
+bool TMainForm::PickCharacterAtPixel(TPoint APixel)
+{
+    if (!CharacterMode()) return false;
+    TCharacterDocument& document = FSession->CharacterDocument();
+    if (document.CharacterSetCount() == 0) SyncCharacterDocument(true);
+    if (document.CharacterSetCount() == 0) return false;
+    const int cellWidth = FSession->GraphicsMode() == TAtariGraphicsMode::agmHiresChar ? 8 : 4;
+    if (APixel.X < 0 || APixel.Y < 0) return false;
+    const int cellX = APixel.X / cellWidth, cellY = APixel.Y / 8;
+    const TCharacterScreen& screen = document.Screen();
+    if (cellX >= screen.Width() || cellY >= screen.Height()) return false;
+    const std::uint8_t cell = screen.GetCell(cellX, cellY);
+    SelectCharacter(screen.GetLineCharacterSet(cellY), cell & 0x7F, (cell & 0x80) != 0, true);
+    FStampWorkspace->SelectStampSource(TStampSourceKind::sskCharacter);
+    UpdateStatus();
+    return true;
 }
 
 void TMainForm::CommitImageChange(bool ARebuildCharacters)

@@ -3,7 +3,9 @@
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
+#include "workspaces/StampWorkspaceController.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "support/ModalAnswer.h"
@@ -171,6 +173,32 @@ TEST_F(MainFormCanvasTest, CopyAndPasteWithThePreviewPlacedByAClick)
     EXPECT_TRUE(Form->MainCanvas().PastePreviewActive());
     QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(40, 40));
     EXPECT_EQ(CountPixels(3), 2);
+}
+
+} // namespace
+} // namespace orvik::main_form_canvas_tests
+
+namespace orvik::main_form_canvas_tests {
+namespace {
+
+TEST_F(MainFormCanvasTest, TheStampCharacterStepsRoundTheSetAndIsPickedFromThePicture)
+{
+    EXPECT_FALSE(Form->ChangeCharacter(1)); // not a character mode
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    struct Case {
+        int From, Delta, To;
+    };
+    for (const Case& c : {Case{0, -1, 127}, Case{0, 130, 2}, Case{127, 1, 0}, Case{5, -133, 0}}) {
+        Form->SelectCharacter(0, c.From, false, false);
+        EXPECT_TRUE(Form->ChangeCharacter(c.Delta));
+        EXPECT_EQ(Form->StampWorkspace().SelectedCharacterIndex(), c.To) << c.From << " " << c.Delta;
+    }
+    // A picture cell whose byte has bit 7 set gives the character with the attribute on.
+    Form->Session().CharacterDocument().Screen().SetCell(2, 1, 0x80 | 9);
+    Form->Session().CharacterDocument().Screen().SetLineCharacterSet(1, 0);
+    EXPECT_TRUE(Form->PickCharacterAtPixel({2 * 4 + 1, 1 * 8 + 3}));
+    EXPECT_EQ(Form->StampWorkspace().SelectedCharacterIndex(), 9);
+    EXPECT_TRUE(Form->StampWorkspace().SelectedCharacterAttribute());
 }
 
 } // namespace
