@@ -49,6 +49,7 @@ class TStampWorkspaceController;
 class TTileWorkspaceController;
 class TWorkspaceStateController;
 class TWorldMapWorkspaceController;
+enum class TMainCanvasStrip : std::uint8_t;
 struct TKeyInput;
 struct TMainShortcutContext;
 class TWorkspaceDockHost;
@@ -179,6 +180,7 @@ private:
     void CreateCanvasCoordinators();
     void AttachCanvasControls();
     void AssignCanvasEvents(TMainFormLayoutEvents& AEvents);
+    TRetroPaintBox* StripControl(TMainCanvasStrip AStrip) const;
     void UpdateCanvasSize();
     void InvalidateViews();
     void UpdateStatus();

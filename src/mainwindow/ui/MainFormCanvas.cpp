@@ -108,6 +108,19 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
 
 using namespace main_form_canvas_cpp;
 
+TRetroPaintBox* TMainForm::StripControl(TMainCanvasStrip AStrip) const
+{
+    switch (AStrip) {
+    case TMainCanvasStrip::mcsScreenInfo: return FUiControls.ScreenInfoPaintBox;
+    case TMainCanvasStrip::mcsCharacterRows: return FUiControls.CharacterRowsPaintBox;
+    case TMainCanvasStrip::mcsDliTiming: return FUiControls.DliTimingPaintBox;
+    case TMainCanvasStrip::mcsGuideCorner: return FUiControls.GuideCornerPaintBox;
+    case TMainCanvasStrip::mcsHorizontalRuler: return FUiControls.HorizontalGuideRulerPaintBox;
+    case TMainCanvasStrip::mcsVerticalRuler: return FUiControls.VerticalGuideRulerPaintBox;
+    }
+    return nullptr;
+}
+
 void TMainForm::CreateCanvasObjects()
 {
     FMainCanvas = std::make_unique<TMainCanvasController>();
@@ -180,15 +193,7 @@ void TMainForm::CreateCanvasCoordinators()
         FUiControls.ZoomCombo->setCurrentIndex(AIndex);
     };
     viewport.PlaceStrip = [this](TMainCanvasStrip AStrip, bool AVisible, const TRect& ARect) {
-        TRetroPaintBox* strip = nullptr;
-        switch (AStrip) {
-        case TMainCanvasStrip::mcsScreenInfo: strip = FUiControls.ScreenInfoPaintBox; break;
-        case TMainCanvasStrip::mcsCharacterRows: strip = FUiControls.CharacterRowsPaintBox; break;
-        case TMainCanvasStrip::mcsDliTiming: strip = FUiControls.DliTimingPaintBox; break;
-        case TMainCanvasStrip::mcsGuideCorner: strip = FUiControls.GuideCornerPaintBox; break;
-        case TMainCanvasStrip::mcsHorizontalRuler: strip = FUiControls.HorizontalGuideRulerPaintBox; break;
-        case TMainCanvasStrip::mcsVerticalRuler: strip = FUiControls.VerticalGuideRulerPaintBox; break;
-        }
+        TRetroPaintBox* strip = StripControl(AStrip);
         if (strip == nullptr || FUiControls.ScrollBox == nullptr) return;
         if (!AVisible) {
             strip->hide();
@@ -247,27 +252,11 @@ void TMainForm::CreateCanvasCoordinators()
     geometry.PatternSourceSelected = [this] { return QueryPatternToolsAvailable(); };
     TMainRenderPort render;
     render.InvalidateStrip = [this](TMainCanvasStrip AStrip) {
-        TRetroPaintBox* strip = nullptr;
-        switch (AStrip) {
-        case TMainCanvasStrip::mcsScreenInfo: strip = FUiControls.ScreenInfoPaintBox; break;
-        case TMainCanvasStrip::mcsCharacterRows: strip = FUiControls.CharacterRowsPaintBox; break;
-        case TMainCanvasStrip::mcsDliTiming: strip = FUiControls.DliTimingPaintBox; break;
-        case TMainCanvasStrip::mcsGuideCorner: strip = FUiControls.GuideCornerPaintBox; break;
-        case TMainCanvasStrip::mcsHorizontalRuler: strip = FUiControls.HorizontalGuideRulerPaintBox; break;
-        case TMainCanvasStrip::mcsVerticalRuler: strip = FUiControls.VerticalGuideRulerPaintBox; break;
-        }
+        TRetroPaintBox* strip = StripControl(AStrip);
         if (strip != nullptr) strip->update();
     };
     render.CanvasPointToStrip = [this](TMainCanvasStrip AStrip, TPoint APoint) {
-        QWidget* strip = nullptr;
-        switch (AStrip) {
-        case TMainCanvasStrip::mcsScreenInfo: strip = FUiControls.ScreenInfoPaintBox; break;
-        case TMainCanvasStrip::mcsCharacterRows: strip = FUiControls.CharacterRowsPaintBox; break;
-        case TMainCanvasStrip::mcsDliTiming: strip = FUiControls.DliTimingPaintBox; break;
-        case TMainCanvasStrip::mcsGuideCorner: strip = FUiControls.GuideCornerPaintBox; break;
-        case TMainCanvasStrip::mcsHorizontalRuler: strip = FUiControls.HorizontalGuideRulerPaintBox; break;
-        case TMainCanvasStrip::mcsVerticalRuler: strip = FUiControls.VerticalGuideRulerPaintBox; break;
-        }
+        QWidget* strip = StripControl(AStrip);
         if (strip == nullptr || FUiControls.PaintBox == nullptr) return APoint;
         const QPoint mapped = FUiControls.PaintBox->mapTo(strip->window(), QPoint(APoint.X, APoint.Y));
         const QPoint local = strip->mapFrom(strip->window(), mapped);
