@@ -10,10 +10,8 @@
 #include "model/SelectionRegion.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
-#include "shell/ui/RetroControls.h"
 #include "support/ProgramFolder.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -62,6 +60,29 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(Form->UiControls().ScrollBox, key, modifiers);
+    }
+    // Modifiers pressed in order, as a hand does: QTest presses Shift first, and Shift alone is a
+    // draw key.
+    void Chord(const std::vector<Qt::Key>& keys)
+    {
+        QWidget* target = Form->UiControls().ScrollBox;
+        Qt::KeyboardModifiers held;
+        auto modifierOf = [](Qt::Key key) {
+            switch (key) {
+            case Qt::Key_Control: return Qt::ControlModifier;
+            case Qt::Key_Shift: return Qt::ShiftModifier;
+            case Qt::Key_Alt: return Qt::AltModifier;
+            default: return Qt::NoModifier;
+            }
+        };
+        for (Qt::Key key : keys) {
+            QTest::simulateEvent(target, true, key, held, QString(), false);
+            held |= modifierOf(key);
+        }
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            held &= ~modifierOf(*it);
+            QTest::simulateEvent(target, false, *it, held | modifierOf(*it), QString(), false);
+        }
     }
     void Click(int x, int y, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                Qt::MouseButton button = Qt::LeftButton)
@@ -393,8 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, MainFormTransformTest,
 
 struct TUndoKeysCase {
     const char* Name;
-    Qt::KeyboardModifiers RedoModifiers;
-    Qt::Key RedoKey;
+    std::vector<Qt::Key> Redo;
 };
 
 class MainFormUndoKeysTest : public MainFormDrawingTest, public ::testing::WithParamInterface<TUndoKeysCase> {};
@@ -414,16 +434,15 @@ TEST_P(MainFormUndoKeysTest, UndoAndRedoKeysStepThroughStrokes)
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(CountPixels(0), Image().Width() * Image().Height());
     Key(Qt::Key_Z, Qt::ControlModifier); // nothing left: no harm
-    Key(c.RedoKey, c.RedoModifiers);
-    Key(c.RedoKey, c.RedoModifiers);
+    Chord(c.Redo);
+    Chord(c.Redo);
     EXPECT_EQ(Pixels(), drawn) << c.Name;
     EXPECT_EQ(Form->Session().RedoManager().Count(), 0) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MainFormUndoKeysTest,
-                         ::testing::Values(TUndoKeysCase{"CtrlY", Qt::ControlModifier, Qt::Key_Y},
-                                           TUndoKeysCase{"CtrlShiftZ", Qt::ControlModifier | Qt::ShiftModifier,
-                                                         Qt::Key_Z}),
+                         ::testing::Values(TUndoKeysCase{"CtrlY", {Qt::Key_Control, Qt::Key_Y}},
+                                           TUndoKeysCase{"CtrlShiftZ", {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Z}}),
                          [](const ::testing::TestParamInfo<TUndoKeysCase>& info) {
                              return std::string(info.param.Name);
                          });
@@ -501,7 +520,7 @@ TEST_P(MainFormCursorKeysTest, ArrowsMoveTheCursorAndTheDrawKeyDrawsThereOneUndo
     const TDrawKeyCase c = GetParam();
     Form->Session().SetActiveSlot(3);
     Key(Qt::Key_P);
-    QTest::mouseMove(Canvas(), At(10, 10));
+    MoveHeld(At(10, 10), Qt::NoButton);
     ASSERT_EQ(Main().KeyboardCursor(), (TPoint{10, 10}));
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
@@ -579,9 +598,10 @@ TEST_F(MainFormDrawingTest, WithAnEditFieldFocusedTheCanvasTakesNoKey)
 {
     Form->Session().SetActiveSlot(1);
     Key(Qt::Key_P);
-    QTest::mouseMove(Canvas(), At(10, 10));
-    QLineEdit* edit = Form->UiControls().WidthEdit;
-    ASSERT_NE(edit, nullptr);
+    MoveHeld(At(10, 10), Qt::NoButton);
+    // An edit field of a docked tool window.
+    auto* edit = new QLineEdit(Form.get());
+    edit->show();
     edit->setFocus();
     ASSERT_TRUE(edit->hasFocus());
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return, Qt::Key_L, Qt::Key_2})
