@@ -466,13 +466,15 @@ TEST_F(MainFormDrawingTest, UndoThenRedoRestoresThePixelsAndTheSelection)
     Key(Qt::Key_F);
     Click(5, 5);
     const std::vector<std::uint8_t> filled = Pixels();
-    const TRect selection = Main().GetSelectionRect();
+    Key(Qt::Key_A); // under the fill tool this only drops the selection
+    EXPECT_FALSE(Main().GetHasSelection());
+    Select(30, 30, 40, 40); // no undo step of its own
+    EXPECT_EQ(UndoCount(), 1);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(CountPixels(2), 0);
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Pixels(), filled);
-    EXPECT_TRUE(Main().GetHasSelection());
-    EXPECT_EQ(Main().GetSelectionRect(), selection);
+    EXPECT_EQ(Main().GetSelectionRect(), (TRect{30, 30, 41, 41}));
 }
 
 TEST_F(MainFormDrawingTest, AMiddleButtonDragScrollsTheView)
