@@ -354,7 +354,8 @@ void TMainForm::AttachCanvasControls()
     const auto band = [this](TRetroPaintBox* AStrip) {
         return [this, AStrip](TRect& ABounds) {
             if (AStrip == nullptr || !AStrip->isVisible() || FUiControls.ScrollBox == nullptr) return false;
-            const QPoint origin = AStrip->mapTo(FUiControls.ScrollBox->viewport(), QPoint(0, 0));
+            // The strips are not inside the viewport: mapTo would walk off the parent chain.
+            const QPoint origin = FUiControls.ScrollBox->viewport()->mapFromGlobal(AStrip->mapToGlobal(QPoint(0, 0)));
             ABounds = {origin.x(), origin.y(), origin.x() + AStrip->width(), origin.y() + AStrip->height()};
             return true;
         };

@@ -1,6 +1,8 @@
 // The main window's tool, view and document state, and its keyboard.
 #include "mainwindow/ui/MainForm.h"
 
+#include "canvas/GraphicsWorkspaceHost.h"
+#include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"
@@ -145,12 +147,18 @@ void TMainForm::ToggleSelection()
                           : FWorkspaceState->IsTile()    ? TSelectionToolWorkspaceKind::stwTileGrid
                           : FWorkspaceState->IsMapGrid() ? TSelectionToolWorkspaceKind::stwMapGrid
                                                          : TSelectionToolWorkspaceKind::stwGraphicsCanvas;
-    state.HasSelection = false;
+    // The other workspaces keep their selections in features not wired here yet.
+    state.HasSelection = state.WorkspaceKind == TSelectionToolWorkspaceKind::stwGraphicsCanvas && FMainCanvas->GetHasSelection();
     state.CurrentTool = QueryDrawTool();
     state.PreviousNonSelectionTool = FState.PreviousNonSelectionTool;
     state.CharacterMode = CharacterMode();
     state.PmgEditActive = DrawToolContext().PmgCanvasEditing;
     const TSelectionToolTogglePlan plan = PlanSelectionToolToggle(state);
+    if (plan.ClearSelection) {
+        FGraphicsWorkspace->FreeMoveBlock();
+        FMainCanvas->SetDragging(false);
+        FMainCanvas->ClearSelection();
+    }
     if (plan.SwitchTool) {
         SelectTool(static_cast<int>(plan.Tool));
     } else {
@@ -162,8 +170,14 @@ void TMainForm::ToggleSelection()
 
 void TMainForm::ToggleScalpel()
 {
-    const TScalpelTogglePlan plan = PlanScalpelToggle(QueryGraphicsWorkspace(), DrawToolContext().PmgCanvasEditing,
-                                                      false, QueryDrawTool(), FState.PreviousNonSelectionTool);
+    const TScalpelTogglePlan plan =
+        PlanScalpelToggle(QueryGraphicsWorkspace(), DrawToolContext().PmgCanvasEditing,
+                          FMainCanvas->SelectionRegion().IsMask(), QueryDrawTool(), FState.PreviousNonSelectionTool);
+    if (plan.DropMaskSelection) {
+        FGraphicsWorkspace->FreeMoveBlock();
+        FMainCanvas->SetDragging(false);
+        FMainCanvas->ClearSelection();
+    }
     if (plan.RefreshOnly) {
         UpdateModeSpecificControls();
         InvalidateViews();
@@ -176,6 +190,7 @@ void TMainForm::SetScalpelMode(TScalpelInputMode AValue)
 {
     if (FState.ScalpelMode == AValue) return;
     FState.ScalpelMode = AValue;
+    if (FGraphicsWorkspace) FGraphicsWorkspace->SetScalpelMode(AValue);
     InvalidateViews();
 }
 
@@ -183,6 +198,7 @@ void TMainForm::SetScalpelMagneticConnectedOnly(bool AValue)
 {
     if (FState.ScalpelMagneticConnectedOnly == AValue) return;
     FState.ScalpelMagneticConnectedOnly = AValue;
+    if (FGraphicsWorkspace) FGraphicsWorkspace->SetScalpelMagneticConnectedOnly(AValue);
     InvalidateViews();
 }
 
