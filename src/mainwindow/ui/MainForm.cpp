@@ -190,6 +190,8 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.ShellStatusItems = [this] { return FUiShell->StatusItems(); };
     settings.ShellSetStatusItems = [this](TStatusInfoItems AItems) { FUiShell->SetStatusItems(AItems); };
     settings.CurrentLanguageId = [] { return CurrentAppLanguageId(); };
+    settings.GraphicsSetScalpelMode = [this](TScalpelInputMode AMode) { SetScalpelMode(AMode); };
+    settings.GraphicsSetScalpelMagneticConnectedOnly = [this](bool AValue) { SetScalpelMagneticConnectedOnly(AValue); };
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
@@ -254,6 +256,10 @@ void TMainForm::LoadConfigurationAndBuildUi()
     // The step refreshes the window before it takes the state off its stack: the status line waits
     // for the step to end so that it shows the stacks as they are then.
     undo.UpdateStatus = [this] { QTimer::singleShot(0, this, [this] { UpdateStatus(); }); };
+    undo.CanvasFreeMoveBlock = [this] { FGraphicsWorkspace->FreeMoveBlock(); };
+    undo.CanvasSetPastePreview = [this](bool AActive) { FMainCanvas->SetPastePreviewActive(AActive); };
+    undo.CanvasSelection = [this] { return FMainCanvas->SelectionRegion().Clone(); };
+    undo.CanvasTakeSelection = [this](const TSelectionRegion& ARegion) { FMainCanvas->SetSelectionRegion(ARegion); };
     undo.ShowImageSize = [this](std::int32_t AWidth, std::int32_t AHeight) {
         if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(AWidth));
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));

@@ -117,6 +117,14 @@ void TMainForm::SelectTool(int AToolIndex)
 
 void TMainForm::ToolChanged()
 {
+    // A gesture of the old tool ends with it.
+    if (FGraphicsWorkspace) {
+        FGraphicsWorkspace->CancelScalpelGesture();
+        FGraphicsWorkspace->FinishBrushStroke();
+        FGraphicsWorkspace->SetStrokeUndoPushed(false);
+        FMainCanvas->SetDragging(false);
+        FGraphicsWorkspace->FreeMoveBlock();
+    }
     QComboBox* combo = FUiControls.ToolCombo;
     if (combo != nullptr) {
         const int index =

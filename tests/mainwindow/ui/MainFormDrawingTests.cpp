@@ -472,6 +472,8 @@ TEST_F(MainFormDrawingTest, UndoThenRedoRestoresThePixelsAndTheSelection)
     EXPECT_EQ(UndoCount(), 1);
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(CountPixels(2), 0);
+    // The selection of the moment the step was taken comes back with it.
+    EXPECT_EQ(Main().GetSelectionRect(), (TRect{2, 2, 21, 21}));
     Key(Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Pixels(), filled);
     EXPECT_EQ(Main().GetSelectionRect(), (TRect{30, 30, 41, 41}));
