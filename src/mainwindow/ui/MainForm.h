@@ -120,6 +120,9 @@ public:
     void SaveSettings();
     // Undo, redo and the block commands of the active workspace.
     bool ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand);
+    // Asked first when the plan wants it; declined, failed or empty ones leave no undo step.
+    void ExecuteClear(const TClearImageOption& AOption);
+    void ExecuteCharacterAttribute(const TCharacterAttributeOption& AOption);
     // The stamp's character: chosen, stepped through the set, or picked from the picture.
     void SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool AUpdatePreview);
     bool ChangeCharacter(int ADelta);

@@ -26,6 +26,7 @@
 #include "model/BrushDefinition.h"
 #include "model/DrawingToolPatterns.h"
 #include "model/PixelImage.h"
+#include "model/EditorCommandRunner.h"
 #include "model/WorkspaceCommandController.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -810,6 +811,78 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
         AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     return true;
+}
+
+namespace main_form_canvas_cpp {
+
+bool ConfirmCommand(const std::string& AQuestion)
+{
+    return AppMessageDlg(AQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
+}
+
+} // namespace main_form_canvas_cpp
+
+void TMainForm::ExecuteClear(const TClearImageOption& AOption)
+{
+    const TClearImagePlan plan =
+        PlanClearImage(AOption, FMainCanvas->GetHasSelection(), FMainCanvas->GetSelectionRect(),
+                       FSession->PmgDocument().Enabled(), FSession->Image().Width(), FSession->Image().Height());
+    const TClearOperationMessage message = ClearPlanMessage(plan);
+    if (!message.Confirmation) {
+        if (message.Required)
+            AppMessageDlg(AppText(message.TextKey, message.DefaultText), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    // Players and missiles are cleared by their own window's code.
+    if (plan.Action == TClearImageAction::ciaPmg) return;
+    const TSelectionRegion region = FMainCanvas->SelectionRegion().Clone();
+    const bool maskRegion = plan.SelectionOnly && region.IsMask();
+    try {
+        TEditorCommand command;
+        command.Description = QueryUndoDescription();
+        command.Question = ClearPlanQuestion(plan);
+        command.Execute = ClearPlanExecutor(plan, *FSession, maskRegion ? &region : nullptr);
+        if (RunEditorCommand(*FSession, command, ConfirmCommand) == TEditorCommandResult::ecrDone) CommitImageChange(true);
+    } catch (const Exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+    ArmWorkspaceMouseGuard();
+}
+
+void TMainForm::ExecuteCharacterAttribute(const TCharacterAttributeOption& AOption)
+{
+    // The tile and map grids come with their editors; here the character screen of the picture.
+    TCharacterAttributeContext context;
+    context.CharacterMode = CharacterMode();
+    context.GridWorkspace = FWorkspaceState->IsTile() || FWorkspaceState->IsScreenLayout();
+    context.HasSelection = FMainCanvas->GetHasSelection();
+    context.SelectionRect = FMainCanvas->GetSelectionRect();
+    context.ImageWidth = FSession->Image().Width();
+    context.ImageHeight = FSession->Image().Height();
+    const TCharacterAttributePlan plan = PlanCharacterAttribute(AOption, context);
+    const TCharacterAttributeMessage message = CharacterAttributePlanMessage(plan);
+    if (message.Required) {
+        AppMessageDlg(AppText(message.TextKey, message.DefaultText), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (plan.Status != TCharacterAttributePlanStatus::capsReady || plan.OnGrid) return;
+    try {
+        const TEditorCommandExecutor execute = CharacterAttributePlanExecutor(
+            plan, AOption.Action, *FSession, nullptr, TEditorSessionChangePart::escScreenContext);
+        TEditorCommand command;
+        command.Description = QueryUndoDescription();
+        // The cells are read from the picture as it is now.
+        command.Execute = [this, execute] {
+            SyncCharacterDocument(false);
+            return execute();
+        };
+        if (RunEditorCommand(*FSession, command, {}) == TEditorCommandResult::ecrDone) {
+            InvalidateViews();
+            UpdateStatus();
+        }
+    } catch (const Exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)

@@ -12,6 +12,7 @@
 #include "support/ProgramFolder.h"
 
 #include <QDialog>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
@@ -199,6 +200,52 @@ TEST_F(MainFormCanvasTest, TheStampCharacterStepsRoundTheSetAndIsPickedFromThePi
     EXPECT_TRUE(Form->PickCharacterAtPixel({2 * 4 + 1, 1 * 8 + 3}));
     EXPECT_EQ(Form->StampWorkspace().SelectedCharacterIndex(), 9);
     EXPECT_TRUE(Form->StampWorkspace().SelectedCharacterAttribute());
+}
+
+} // namespace
+} // namespace orvik::main_form_canvas_tests
+
+namespace orvik::main_form_canvas_tests {
+namespace {
+
+// A clear asks first; No or an empty selection changes nothing and leaves no undo step.
+TEST_F(MainFormCanvasTest, AClearAsksFirstAndLeavesNoStepWhenDeclinedOrWithoutSelection)
+{
+    Form->Session().SetActiveSlot(1);
+    Key(Qt::Key_F);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    ASSERT_EQ(CountPixels(1), Image().Width() * Image().Height());
+    const int steps = Form->Session().UndoManager().Count();
+    struct Case {
+        const char* Name;
+        bool SelectionOnly;
+        QMessageBox::ButtonRole Answer; // the button the box is answered with
+        int Remaining;
+        int Steps;
+    };
+    const int all = Image().Width() * Image().Height();
+    const Case cases[] = {{"selection only without selection", true, QMessageBox::AcceptRole, all, steps},
+                          {"whole image, declined", false, QMessageBox::NoRole, all, steps},
+                          {"whole image, accepted", false, QMessageBox::YesRole, 0, steps + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::string> boxes;
+        TModalAnswer answer([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            if (box == nullptr) return;
+            boxes.push_back(box->text().toStdString());
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == c.Answer) {
+                    button->click();
+                    return;
+                }
+            box->done(0);
+        });
+        Form->ExecuteClear({TClearImageAction::ciaImage, c.SelectionOnly});
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(CountPixels(1), c.Remaining);
+        EXPECT_EQ(Form->Session().UndoManager().Count(), c.Steps);
+    }
 }
 
 } // namespace
