@@ -213,6 +213,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender&) {
         // The window's own commands; the other icons get their coordinator later.
         if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
+        else if (AId == TIconButtonId::ibNew) ExecuteNew();
     };
     FCommandCoordinator->Configure(execution);
 }

@@ -122,6 +122,9 @@ public:
     bool ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand);
     // Asked first when the plan wants it; declined, failed or empty ones leave no undo step.
     void ExecuteClear(const TClearImageOption& AOption);
+    // The New command: the dialog, the question when the picture is modified, the new picture.
+    void ExecuteNew();
+    void NewDocument(const struct TNewImageOptions& AOptions);
     void ExecuteCharacterAttribute(const TCharacterAttributeOption& AOption);
     // The stamp's character: chosen, stepped through the set, or picked from the picture.
     void SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool AUpdatePreview);

@@ -16,6 +16,8 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
+#include "mainwindow/coordinators/ui/NewImageDialog.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
@@ -883,6 +885,72 @@ void TMainForm::ExecuteCharacterAttribute(const TCharacterAttributeOption& AOpti
     } catch (const Exception& e) {
         AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
+}
+
+void TMainForm::ExecuteNew()
+{
+    TNewImageOptions options;
+    options.Width = FSession->Image().Width();
+    options.Height = FSession->Image().Height();
+    options.GraphicsMode = FSession->GraphicsMode();
+    options.ProportionalPixels = FSession->ProportionalPixels();
+    options.TileWidth = FSession->TileWidth();
+    options.TileHeight = FSession->TileHeight();
+    options.TileGridVisible = FState.TileGridVisible;
+    try {
+        TNewImageOptions chosen;
+        if (ShowNewImageDialog(this, options, chosen) &&
+            (!FSession->Modified() || ConfirmCommand("Utworzyc nowy obraz i wyczyscic aktualne piksele?")))
+            NewDocument(chosen);
+    } catch (const Exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+    ArmWorkspaceMouseGuard();
+}
+
+void TMainForm::NewDocument(const TNewImageOptions& AOptions)
+{
+    if (AOptions.Width <= 0 || AOptions.Height <= 0)
+        throw EArgumentOutOfRangeException("Rozmiar nowego obrazu musi byc dodatni.");
+    if (AOptions.TileWidth <= 0 || AOptions.TileHeight <= 0)
+        throw EArgumentOutOfRangeException("Rozmiar kafelka musi byc dodatni.");
+    CheckNewImageCharacterGeometry(AOptions);
+    // Back to the graphics workspace with nothing in hand.
+    if (!FWorkspaceState->IsGraphics()) ChangeWorkspace(TEditorWorkspaceState::ewsGraphics);
+    FWorldMapWorkspace->Reset();
+    FScreenWorkspace->ClearRememberedViews();
+    CancelTransientState();
+    FMainCanvas->ClearSelection();
+
+    TAtariColorRegisters registers = DefaultColorRegisters();
+    if (AOptions.GraphicsMode == TAtariGraphicsMode::agmFourColorCompat) SetFourColorSlots(registers, FSession->PaletteSlots());
+    FSession->SetGraphicsMode(AOptions.GraphicsMode);
+    FSession->SetProportionalPixels(AOptions.ProportionalPixels);
+    FSession->SetTileWidth(AOptions.TileWidth);
+    FSession->SetTileHeight(AOptions.TileHeight);
+    FSession->SetColorRegisters(registers);
+    FSession->TileProject().Clear();
+    FSession->DliProgram().Clear();
+    FSession->PmgDocument().Clear();
+    FSession->Image().Resize(AOptions.Width, AOptions.Height, true);
+    ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AOptions.Height);
+    FSession->Image().SetMaxPixelValue(MaxPixelValueForMode(AOptions.GraphicsMode));
+    FSession->Mask().Resize(AOptions.Width, AOptions.Height, true);
+    FSession->CharacterDocument().Clear();
+    if (GetAtariGraphicsModeInfo(AOptions.GraphicsMode).CharacterMode) SyncCharacterDocument(false);
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (!context.LiveDocumentBound()) FSession->BindLiveDocument();
+    context.ResetDefaultBoundScreen(AppTextFmt("default.screen_name", "Ekran %d", {1}));
+    FSession->SetDocumentMetadata({}, false);
+    FSession->ClearHistory();
+
+    SetTileGridVisible(AOptions.TileGridVisible);
+    SyncColorRegisters();
+    TEditorSessionChangeParts all;
+    for (int part = 0; part <= static_cast<int>(TEditorSessionChangePart::escHistory); ++part)
+        all.Include(static_cast<TEditorSessionChangePart>(part));
+    ApplySessionChange(TEditorSessionChange::Create(all));
+    SaveSettings();
 }
 
 void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)

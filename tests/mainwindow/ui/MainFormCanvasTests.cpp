@@ -250,3 +250,38 @@ TEST_F(MainFormCanvasTest, AClearAsksFirstAndLeavesNoStepWhenDeclinedOrWithoutSe
 
 } // namespace
 } // namespace orvik::main_form_canvas_tests
+
+namespace orvik::main_form_canvas_tests {
+namespace {
+
+// F2: the new image dialog, then, on a modified picture, one question; No keeps everything.
+TEST_F(MainFormCanvasTest, NewAsksOnceOnAModifiedPictureAndStartsAnEmptyOne)
+{
+    Form->Session().SetActiveSlot(1);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    ASSERT_TRUE(Form->Session().Modified());
+    for (QMessageBox::ButtonRole answerRole : {QMessageBox::NoRole, QMessageBox::YesRole}) {
+        std::vector<std::string> questions;
+        int dialogs = 0;
+        TModalAnswer answer([&](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                questions.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == answerRole) button->click();
+            } else if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+                ++dialogs;
+                dialog->accept();
+            }
+        });
+        Key(Qt::Key_F2);
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(questions, std::vector<std::string>{"Utworzyc nowy obraz i wyczyscic aktualne piksele?"});
+        EXPECT_EQ(Image().GetPixel(3, 3), answerRole == QMessageBox::NoRole ? 1 : 0);
+    }
+    EXPECT_EQ(Image().GetPixel(3, 3), 0);
+    EXPECT_FALSE(Form->Session().Modified());
+    EXPECT_EQ(Form->Session().UndoManager().Count(), 0);
+}
+
+} // namespace
+} // namespace orvik::main_form_canvas_tests
