@@ -29,5 +29,6 @@ std::unique_ptr<QWidget> BuildDockHostSample();
 std::unique_ptr<QWidget> BuildDockMenuSample();
 std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
+std::unique_ptr<QWidget> BuildCanvasSizeDialog();
 
 } // namespace orvik::gallery

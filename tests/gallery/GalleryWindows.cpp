@@ -19,6 +19,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dock-menu", BuildDockMenuSample},
         {"dock-size-dialog", BuildDockSizeDialog},
         {"main-form-layout", BuildMainFormLayoutSample},
+        {"canvas-size-dialog", BuildCanvasSizeDialog},
     };
     return windows;
 }
