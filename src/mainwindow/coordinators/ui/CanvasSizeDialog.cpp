@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvik {
@@ -49,6 +50,8 @@ QWidget* CreateCanvasSizeDialog(QWidget* AOwner, const TCanvasSizeRequest& ARequ
     auto* form = new QDialog(AOwner, Qt::Tool);
     form->setWindowTitle(Qs(AppText("canvas_size.title", "Rozmiar plotna")));
     form->setFixedSize(230, 156);
+    // Every text here has its own key.
+    ExcludeFromLocalization(form);
     ApplyRetroPanelStyle(form);
 
     AddDimension(form, "CanvasWidthEdit", AppText("canvas_size.width", "Szer:"), 12, ARequest.Width, ARequest.Mode);
@@ -63,7 +66,7 @@ QWidget* CreateCanvasSizeDialog(QWidget* AOwner, const TCanvasSizeRequest& ARequ
                             : Qs(AppText("canvas_size.crop", "Przytnij do zaznaczenia")));
     crop->setToolTip(Qs(AppText("canvas_size.crop.hint",
                                 "Ustawia rozmiar plotna na zaznaczony obszar i przycina obraz oraz maske")));
-    crop->setGeometry(12, 80, 208, 20);
+    crop->setGeometry(8, 80, 220, 20);
     crop->setEnabled(selection);
     ExcludeFromLocalization(crop);
     ApplyRetroControlStyle(crop);
@@ -73,14 +76,25 @@ QWidget* CreateCanvasSizeDialog(QWidget* AOwner, const TCanvasSizeRequest& ARequ
     ok->setGeometry(64, 116, 74, 28);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
+    ExcludeFromLocalization(ok);
     ApplyRetroControlStyle(ok);
     auto* cancel = Own(form, new QPushButton(Qs(AppText("common.cancel", "Anuluj")), form));
     cancel->setObjectName(QStringLiteral("CanvasSizeCancelButton"));
     cancel->setGeometry(144, 116, 74, 28);
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
+    ExcludeFromLocalization(cancel);
     ApplyRetroControlStyle(cancel);
     ApplyAppFontToForm(form);
+    // The fixed-pitch fallback font may be wider than the one the size was drawn for: widen
+    // rather than cut the selection size off.
+    const int width = std::max(form->width(), crop->x() + crop->sizeHint().width() + 8);
+    if (width > form->width()) {
+        form->setFixedWidth(width);
+        crop->resize(width - crop->x() - 8, crop->height());
+        ok->move(width - 166, ok->y());
+        cancel->move(width - 86, cancel->y());
+    }
     return form;
 }
 
