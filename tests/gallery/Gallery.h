@@ -30,5 +30,6 @@ std::unique_ptr<QWidget> BuildDockMenuSample();
 std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 std::unique_ptr<QWidget> BuildNewImageDialog();
+std::unique_ptr<QWidget> BuildCanvasSizeDialog();
 
 } // namespace orvik::gallery

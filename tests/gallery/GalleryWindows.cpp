@@ -20,6 +20,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dock-size-dialog", BuildDockSizeDialog},
         {"main-form-layout", BuildMainFormLayoutSample},
         {"new-image-dialog", BuildNewImageDialog},
+        {"canvas-size-dialog", BuildCanvasSizeDialog},
     };
     return windows;
 }
