@@ -85,17 +85,6 @@ TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChan
 using namespace main_document_geometry_coordinator_cpp;
 using enum TEditorSessionChangePart;
 
-std::int32_t DimensionPixelsPerByte(TAtariGraphicsMode AMode)
-{
-    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(AMode);
-    if (info.CharacterMode) return CharacterCellWidth(AMode);
-    switch (info.Packing) {
-    case TAtariPixelPacking::app1bpp: return 8;
-    case TAtariPixelPacking::app4bpp: return 2;
-    default: return 4;
-    }
-}
-
 void ResizeImagePreservingContent(std::int32_t AWidth, std::int32_t AHeight, TEditorSession& ASession,
                                   TEditorSessionChange& AChange,
                                   const std::function<void(std::int32_t AHeight)>& ARebasePmg)

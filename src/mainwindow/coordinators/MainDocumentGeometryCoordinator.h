@@ -3,6 +3,7 @@
 // selection, screen geometry with the remembered overscan, and the graphics mode with the
 // proportional-pixel flag (which keeps the displayed height). Also the two icon commands that
 // resize the canvas and toggle overscan, so every check runs before an undo step is pushed.
+#include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/EditorSession.h"
 #include "model/PmgGraphics.h"
@@ -25,8 +26,6 @@ class TWorkspaceStateController;
 
 inline constexpr std::int32_t MaxCanvasDimension = 2048;
 
-// Pixels in one byte of screen memory along a row: the character cell width in a character mode.
-std::int32_t DimensionPixelsPerByte(TAtariGraphicsMode AMode);
 
 // Keeps the top-left block both sizes share; the rest is cleared. The document loses its file
 // name and is marked modified. A size not positive raises EArgumentOutOfRangeException; the same
