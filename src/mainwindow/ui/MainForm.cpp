@@ -8,6 +8,7 @@
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/CanvasScrollView.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
@@ -198,6 +199,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
 
     CreateCanvasCoordinators();
+    CreateGeometryCoordinator();
 
     TMainShortcutExecutionPort execution;
     execution.ExecuteDock = [this](TShortcutAction AAction) {
@@ -214,6 +216,8 @@ void TMainForm::CreateCommandAndRenderCoordinators()
         // The window's own commands; the other icons get their coordinator later.
         if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
         else if (AId == TIconButtonId::ibNew) ExecuteNew();
+        else if (AId == TIconButtonId::ibResizeCanvas) FGeometryCoordinator->ResizeCanvasCommand();
+        else if (AId == TIconButtonId::ibOverscan) FGeometryCoordinator->ToggleOverscanCommand();
     };
     FCommandCoordinator->Configure(execution);
 }
@@ -346,6 +350,7 @@ TMainForm::~TMainForm()
     FDockHost = nullptr;
     delete takeCentralWidget();
     FIconCommandCoordinator.reset();
+    FGeometryCoordinator.reset();
     FPresentationCoordinator.reset();
     FViewportCoordinator.reset();
     FRenderCoordinator.reset();

@@ -33,6 +33,7 @@ class TGraphicsWorkspaceHost;
 class TMainCanvasController;
 class TMainCommandCoordinator;
 class TMainIconCommandCoordinator;
+class TMainDocumentGeometryCoordinator;
 class TMainPresentationCoordinator;
 class TMainRenderCoordinator;
 class TMainViewportCoordinator;
@@ -185,6 +186,7 @@ private:
     void CreateCanvasObjects();
     void CreateCanvasCoordinators();
     void AttachCanvasControls();
+    void CreateGeometryCoordinator();
     void AssignCanvasEvents(TMainFormLayoutEvents& AEvents);
     TRetroPaintBox* StripControl(TMainCanvasStrip AStrip) const;
     void UpdateCanvasSize();
@@ -254,6 +256,7 @@ private:
     std::unique_ptr<TMainRenderCoordinator> FRenderCoordinator;
     std::unique_ptr<TMainPresentationCoordinator> FPresentationCoordinator;
     std::unique_ptr<TMainIconCommandCoordinator> FIconCommandCoordinator;
+    std::unique_ptr<TMainDocumentGeometryCoordinator> FGeometryCoordinator;
     // The 250 ms after a modal window during which the canvas ignores the mouse.
     QTimer* FWorkspaceMouseGuardTimer = nullptr;
     std::uint8_t FMaskToolValue = 1;

@@ -15,7 +15,9 @@
 #include "model/CharacterGraphics.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/ui/CanvasSizeDialog.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/NewImageDialog.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
@@ -346,6 +348,43 @@ void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
         FPresentationCoordinator->SlotPanelMouseDown(ComponentTag(ABox), AEvent->button() == Qt::RightButton);
         ArmWorkspaceMouseGuard();
     };
+}
+
+// Canvas size, crop and overscan.
+void TMainForm::CreateGeometryCoordinator()
+{
+    FGeometryCoordinator = std::make_unique<TMainDocumentGeometryCoordinator>(
+        FSession.get(), FMainCanvas.get(), FWorkspaceState.get(), FTileWorkspace.get(), FMapWorkspace.get());
+    TMainDocumentGeometryPort port;
+    port.SyncCharacterDocument = [this](bool AForce) { SyncCharacterDocument(AForce); };
+    port.SyncColorRegisters = [this] { SyncColorRegisters(); };
+    port.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    port.ApplySessionChange = [this](const TEditorSessionChange& AChange) { ApplySessionChange(AChange); };
+    port.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
+    port.InvalidateViews = [this] { InvalidateViews(); };
+    port.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
+    port.UpdateStatus = [this] { UpdateStatus(); };
+    port.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
+    port.SetWorkspaceState = [this](TEditorWorkspaceState AState) { ChangeWorkspace(AState); };
+    port.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
+    port.HideWindow = [this](TWorkWindowId AId) { FWindowCoordinator->HideWindow(AId, false); };
+    port.RebasePmgForImageHeight = [this](std::int32_t AHeight) {
+        ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AHeight);
+    };
+    port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    port.ShowImageHeight = [this](std::int32_t AHeight) {
+        if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
+    };
+    port.ShowCanvasSizeDialog = [this](const TCanvasSizeRequest& ARequest) {
+        const std::optional<TCanvasSizeAnswer> answer = ShowCanvasSizeDialog(this, ARequest);
+        ArmWorkspaceMouseGuard();
+        return answer;
+    };
+    port.ShowError = [](const std::string& AMessage) {
+        AppMessageDlg(AMessage, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    };
+    port.InvalidateAll = [this] { InvalidateViews(); };
+    FGeometryCoordinator->ConfigureRuntime(FGraphicsWorkspace.get(), &FState.LastOverscanGeometry, port);
 }
 
 void TMainForm::AttachCanvasControls()

@@ -5,6 +5,7 @@
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
@@ -292,8 +293,9 @@ void TMainForm::UpdateTopModeButtons()
     inputs.PmgView = FState.PmgViewVisible;
     inputs.MaskOpacityAboveZero = FState.MaskOpacity > 0;
     const TAtariScreenGeometry& geometry = FSession->ScreenGeometry();
-    inputs.OverscanActive = geometry.OverscanLeft != 0 || geometry.OverscanTop != 0 || geometry.OverscanRight != 0 ||
-                            geometry.OverscanBottom != 0;
+    inputs.OverscanActive = FGeometryCoordinator ? FGeometryCoordinator->OverscanActive()
+                                                 : geometry.OverscanLeft != 0 || geometry.OverscanTop != 0 ||
+                                                       geometry.OverscanRight != 0 || geometry.OverscanBottom != 0;
     inputs.TileWorkspace = FWorkspaceState->IsTile();
     inputs.GraphicsWorkspace = FWorkspaceState->IsGraphics();
     inputs.ScreenLayoutWorkspace = FWorkspaceState->IsScreenLayout();
@@ -353,6 +355,7 @@ void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
         UpdateModeSpecificControls();
     }
     if (plan.UpdateGeometry) {
+        if (FGeometryCoordinator) FGeometryCoordinator->RememberOverscanGeometry(FSession->ScreenGeometry());
         if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(FSession->Image().Width()));
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));
         UpdateCanvasSize();
@@ -377,6 +380,7 @@ void TMainForm::ActiveScreenChanged()
     FScreenWorkspace->SetSelectedScreenId(active);
     FWorldMapWorkspace->ValidateReturnForScreen(active);
     if (!FState.KeepUndoOnScreenChange) FSession->ClearHistory();
+    if (FGeometryCoordinator) FGeometryCoordinator->RememberOverscanGeometry(FSession->ScreenGeometry());
     SyncColorRegisters();
     if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(FSession->Image().Width()));
     if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));

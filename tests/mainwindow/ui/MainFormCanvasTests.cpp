@@ -285,3 +285,23 @@ TEST_F(MainFormCanvasTest, NewAsksOnceOnAModifiedPictureAndStartsAnEmptyOne)
 
 } // namespace
 } // namespace orvik::main_form_canvas_tests
+
+namespace orvik::main_form_canvas_tests {
+namespace {
+
+// F5: the canvas size dialog; a size that stays the same leaves no undo step.
+TEST_F(MainFormCanvasTest, TheResizeKeyOpensTheCanvasSizeDialogAndAnUnchangedSizePushesNothing)
+{
+    std::vector<std::string> titles;
+    TModalAnswer answer([&](QWidget& window) {
+        titles.push_back(window.windowTitle().toStdString());
+        if (auto* dialog = qobject_cast<QDialog*>(&window)) dialog->accept();
+    });
+    Key(Qt::Key_F5);
+    EXPECT_EQ(titles, std::vector<std::string>{"Rozmiar plotna"});
+    EXPECT_EQ(Form->Session().UndoManager().Count(), 0);
+    EXPECT_EQ(Image().Width(), 160);
+}
+
+} // namespace
+} // namespace orvik::main_form_canvas_tests
