@@ -1,6 +1,5 @@
 #pragma once
-// A plain window that shows one screen through the renderer, with zoom; it stands in until the
-// main window exists.
+// A plain window that shows one screen through the renderer, with zoom.
 #include "canvas/EditorRenderer.h"
 #include "model/AtariPalette.h"
 #include "model/LiveDocument.h"
