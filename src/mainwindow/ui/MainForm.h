@@ -213,6 +213,8 @@ private:
     void DrawAtKeyboardCursor();
     void MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADraw);
     TPoint SnapImageMouse(TPoint APoint, TShiftState AShift) const;
+    // The picture's pixel under a canvas position relative to the playfield; false off the picture.
+    bool ImagePixelAt(TPoint AImageMouse, TPoint& APixel) const;
     struct TEditorMouseCallbacks BuildEditorMouseCallbacks();
     struct TEditorKeyCallbacks BuildEditorKeyCallbacks();
     struct TGraphicsToolSettings ToolSettings(TDrawTool ATool) const;

@@ -608,6 +608,15 @@ TPoint TMainForm::SnapImageMouse(TPoint APoint, TShiftState AShift) const
                            FViewportCoordinator->PixelScreenHeight());
 }
 
+bool TMainForm::ImagePixelAt(TPoint AImageMouse, TPoint& APixel) const
+{
+    const std::int32_t pw = std::max(FViewportCoordinator->PixelScreenWidth(), 1);
+    const std::int32_t ph = std::max(FViewportCoordinator->PixelScreenHeight(), 1);
+    if (AImageMouse.X < 0 || AImageMouse.Y < 0) return false;
+    APixel = {AImageMouse.X / pw, AImageMouse.Y / ph};
+    return APixel.X < FSession->Image().Width() && APixel.Y < FSession->Image().Height();
+}
+
 void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
 {
     FMainCanvas->ReleaseKeyboardScrollMouseGuard();
@@ -622,10 +631,8 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
         FWorkspaceState->IsGraphics()) {
-        const std::int32_t pw = std::max(FViewportCoordinator->PixelScreenWidth(), 1);
-        const std::int32_t ph = std::max(FViewportCoordinator->PixelScreenHeight(), 1);
-        const TPoint pixel{image.X >= 0 ? image.X / pw : -1, image.Y >= 0 ? image.Y / ph : -1};
-        if (pixel.X >= 0 && pixel.Y >= 0 && pixel.X < FSession->Image().Width() && pixel.Y < FSession->Image().Height()) {
+        TPoint pixel;
+        if (ImagePixelAt(image, pixel)) {
             FMainCanvas->SetKeyboardCursor(pixel);
             PickCharacterAtPixel(pixel);
             FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrCanvas});
@@ -660,13 +667,10 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
                                   FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
                                   FMaskToolValue, BuildEditorMouseCallbacks());
     // The status line follows the pointer.
-    const std::int32_t pw = std::max(FViewportCoordinator->PixelScreenWidth(), 1);
-    const std::int32_t ph = std::max(FViewportCoordinator->PixelScreenHeight(), 1);
-    const TPoint pixel{image.X >= 0 ? image.X / pw : -1, image.Y >= 0 ? image.Y / ph : -1};
+    TPoint pixel;
     TPoint oldCursor;
     bool oldValid = false;
-    if (pixel.X >= 0 && pixel.Y >= 0 && pixel.X < FSession->Image().Width() && pixel.Y < FSession->Image().Height() &&
-        FMainCanvas->UpdateKeyboardCursorAtPixel(pixel, oldCursor, oldValid)) {
+    if (ImagePixelAt(image, pixel) && FMainCanvas->UpdateKeyboardCursorAtPixel(pixel, oldCursor, oldValid)) {
         if (oldValid) FRenderCoordinator->InvalidatePixelCell(oldCursor);
         FRenderCoordinator->InvalidatePixelCell(pixel);
         FMainCanvas->RequestStatusUpdate();

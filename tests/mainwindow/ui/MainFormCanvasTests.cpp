@@ -1,4 +1,5 @@
 #include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
 
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
@@ -25,40 +26,8 @@
 namespace orvik::main_form_canvas_tests {
 namespace {
 
-class MainFormCanvasTest : public ::testing::Test {
+class MainFormCanvasTest : public test::TMainFormFixture {
 protected:
-    MainFormCanvasTest()
-    {
-        InstallAppMessageBoxAdapter();
-        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
-        Form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        Canvas()->setFocus();
-    }
-    ~MainFormCanvasTest() override
-    {
-        Form.reset();
-        SetAppMessageBoxHandler({});
-    }
-
-    QWidget* Canvas() const { return Form->UiControls().PaintBox; }
-    TPixelImage& Image() const { return Form->Session().Image(); }
-
-    // The centre of an image pixel on the canvas, scrolled into view first.
-    QPoint At(int x, int y) const
-    {
-        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
-        const std::int32_t pw = viewport.PixelScreenWidth(), ph = viewport.PixelScreenHeight();
-        const TPoint offset = viewport.PlayfieldOffset();
-        const QPoint point((offset.X + x) * pw + pw / 2, (offset.Y + y) * ph + ph / 2);
-        Form->UiControls().ScrollBox->ensureVisible(point.x(), point.y(), 40, 40);
-        return point;
-    }
-
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(Form->UiControls().ScrollBox, key, modifiers);
-    }
     void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mousePress(Canvas(), Qt::LeftButton, modifiers, from);
@@ -66,16 +35,6 @@ protected:
         QTest::mouseMove(Canvas(), to);
         QTest::mouseRelease(Canvas(), Qt::LeftButton, modifiers, to);
     }
-    int CountPixels(std::uint8_t value) const
-    {
-        int count = 0;
-        for (int y = 0; y < Image().Height(); ++y)
-            for (int x = 0; x < Image().Width(); ++x) count += Image().GetPixel(x, y) == value ? 1 : 0;
-        return count;
-    }
-
-    test::TProgramFolder Program;
-    std::unique_ptr<TMainForm> Form;
 };
 
 TEST_F(MainFormCanvasTest, TheStatusLineFollowsThePointer)

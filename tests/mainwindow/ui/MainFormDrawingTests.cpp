@@ -1,6 +1,7 @@
 // Drawing on the real main window: tools, selections, blocks, undo, scrolling and the keyboard,
 // driven through the window's own widgets.
 #include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
 
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
@@ -25,42 +26,10 @@
 namespace orvik::main_form_drawing_tests {
 namespace {
 
-class MainFormDrawingTest : public ::testing::Test {
+class MainFormDrawingTest : public test::TMainFormFixture {
 public:
-    MainFormDrawingTest()
-    {
-        InstallAppMessageBoxAdapter();
-        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
-        Form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        Canvas()->setFocus();
-    }
-    ~MainFormDrawingTest() override
-    {
-        Form.reset();
-        SetAppMessageBoxHandler({});
-    }
-
-    QWidget* Canvas() const { return Form->UiControls().PaintBox; }
-    TPixelImage& Image() const { return Form->Session().Image(); }
     TMainCanvasController& Main() const { return Form->MainCanvas(); }
     int UndoCount() const { return Form->Session().UndoManager().Count(); }
-
-    // The centre of an image pixel on the canvas, scrolled into view first.
-    QPoint At(int x, int y) const
-    {
-        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
-        const std::int32_t pw = viewport.PixelScreenWidth(), ph = viewport.PixelScreenHeight();
-        const TPoint offset = viewport.PlayfieldOffset();
-        const QPoint point((offset.X + x) * pw + pw / 2, (offset.Y + y) * ph + ph / 2);
-        Form->UiControls().ScrollBox->ensureVisible(point.x(), point.y(), 40, 40);
-        return point;
-    }
-
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(Form->UiControls().ScrollBox, key, modifiers);
-    }
     // Modifiers pressed in order, as a hand does: QTest presses Shift first, and Shift alone is a
     // draw key.
     void Chord(const std::vector<Qt::Key>& keys)
@@ -108,13 +77,6 @@ public:
                           button, modifiers);
         QApplication::sendEvent(Canvas(), &event);
     }
-    int CountPixels(std::uint8_t value) const
-    {
-        int count = 0;
-        for (int y = 0; y < Image().Height(); ++y)
-            for (int x = 0; x < Image().Width(); ++x) count += Image().GetPixel(x, y) == value ? 1 : 0;
-        return count;
-    }
     std::vector<std::uint8_t> Pixels() const
     {
         std::vector<std::uint8_t> pixels;
@@ -127,9 +89,6 @@ public:
         Key(Qt::Key_A);
         Drag({left, top}, {right, bottom});
     }
-
-    test::TProgramFolder Program;
-    std::unique_ptr<TMainForm> Form;
 };
 
 struct TToolCase {

@@ -1,0 +1,69 @@
+#pragma once
+// A real main window, shown offscreen with the canvas focused, its settings in a folder of the
+// test's own and its message boxes shown through the modal runner.
+#include "mainwindow/ui/MainForm.h"
+
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "model/PixelImage.h"
+#include "platform/AppText.h"
+#include "platform/qt/AppMessageBox.h"
+#include "support/ProgramFolder.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvik::test {
+
+class TMainFormFixture : public ::testing::Test {
+public:
+    TMainFormFixture()
+    {
+        InstallAppMessageBoxAdapter();
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Canvas()->setFocus();
+    }
+    ~TMainFormFixture() override
+    {
+        Form.reset();
+        SetAppMessageBoxHandler({});
+    }
+
+    QWidget* Canvas() const { return Form->UiControls().PaintBox; }
+    TPixelImage& Image() const { return Form->Session().Image(); }
+
+    // The centre of an image pixel on the canvas, scrolled into view first.
+    QPoint At(int x, int y) const
+    {
+        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+        const std::int32_t pw = viewport.PixelScreenWidth(), ph = viewport.PixelScreenHeight();
+        const TPoint offset = viewport.PlayfieldOffset();
+        const QPoint point((offset.X + x) * pw + pw / 2, (offset.Y + y) * ph + ph / 2);
+        Form->UiControls().ScrollBox->ensureVisible(point.x(), point.y(), 40, 40);
+        return point;
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Form->UiControls().ScrollBox, key, modifiers);
+    }
+
+    int CountPixels(std::uint8_t value) const
+    {
+        int count = 0;
+        for (int y = 0; y < Image().Height(); ++y)
+            for (int x = 0; x < Image().Width(); ++x) count += Image().GetPixel(x, y) == value ? 1 : 0;
+        return count;
+    }
+
+    TProgramFolder Program;
+    std::unique_ptr<TMainForm> Form;
+};
+
+} // namespace orvik::test
