@@ -5,7 +5,7 @@
 
 #include "canvas/EditorRenderer.h"
 #include "exchange/SprFiles.h"
-#include "filedialog/OrvPreviewDrawing.h"
+#include "filedialog/OrvExchangePreviewSupport.h"
 #include "model/AtariPalette.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"

@@ -2,7 +2,7 @@
 // text without byte-order mark that is not valid UTF-8 is read as Windows-1250.
 #include "filedialog/OrvExchangePreviewProviders.h"
 
-#include "filedialog/OrvPreviewDrawing.h"
+#include "filedialog/OrvExchangePreviewSupport.h"
 #include "platform/Hash.h"
 #include "platform/TextFiles.h"
 

@@ -1,7 +1,7 @@
 // The segments of an Atari executable: a list of address ranges and a bar chart of where they load.
 #include "filedialog/OrvExchangePreviewProviders.h"
 
-#include "filedialog/OrvPreviewDrawing.h"
+#include "filedialog/OrvExchangePreviewSupport.h"
 #include "platform/AppText.h"
 #include "platform/BinaryIO.h"
 #include "platform/Errors.h"

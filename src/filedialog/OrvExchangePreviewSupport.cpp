@@ -1,4 +1,4 @@
-#include "filedialog/OrvPreviewDrawing.h"
+#include "filedialog/OrvExchangePreviewSupport.h"
 
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-namespace orvik::orv_preview_drawing_cpp {
+namespace orvik::orv_exchange_preview_support_cpp {
 namespace {
 
 std::ifstream OpenPreviewFile(const std::string& AFileName)
@@ -18,13 +18,13 @@ std::ifstream OpenPreviewFile(const std::string& AFileName)
 }
 
 } // namespace
-} // namespace orvik::orv_preview_drawing_cpp
+} // namespace orvik::orv_exchange_preview_support_cpp
 
 namespace orvik {
 
 std::int64_t PreviewFileSize(const std::string& AFileName)
 {
-    std::ifstream file = orv_preview_drawing_cpp::OpenPreviewFile(AFileName);
+    std::ifstream file = orv_exchange_preview_support_cpp::OpenPreviewFile(AFileName);
     file.seekg(0, std::ios::end);
     return std::max<std::int64_t>(0, static_cast<std::int64_t>(file.tellg()));
 }
@@ -32,7 +32,7 @@ std::int64_t PreviewFileSize(const std::string& AFileName)
 std::vector<std::uint8_t> ReadPreviewFileBytes(const std::string& AFileName, std::int64_t AOffset,
                                                std::int64_t ACount)
 {
-    std::ifstream file = orv_preview_drawing_cpp::OpenPreviewFile(AFileName);
+    std::ifstream file = orv_exchange_preview_support_cpp::OpenPreviewFile(AFileName);
     file.seekg(0, std::ios::end);
     const std::int64_t size = std::max<std::int64_t>(0, static_cast<std::int64_t>(file.tellg()));
     if (AOffset < 0 || ACount <= 0 || AOffset >= size)
