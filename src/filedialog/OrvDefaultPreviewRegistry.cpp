@@ -1,5 +1,6 @@
 #include "filedialog/OrvDefaultPreviewRegistry.h"
 
+#include "filedialog/OrvExchangePreviewProviders.h"
 #include "filedialog/OrvProjectPreviews.h"
 #include "filedialog/OrvSmallFilePreviews.h"
 
@@ -14,7 +15,11 @@ std::unique_ptr<TOrvFilePreviewRegistry> CreateDefaultPreviewRegistry(std::share
     registry->RegisterProvider(std::make_shared<TBrushLibraryPreviewProvider>());
     registry->RegisterProvider(std::make_shared<TTextProfilePreviewProvider>(std::move(AFontBackend)));
     registry->RegisterProvider(std::make_shared<TPalettePreviewProvider>());
-    // Executables, Atari pictures, raw data, PC images and text files follow here, in this order.
+    registry->RegisterProvider(std::make_shared<TXexPreviewProvider>());
+    registry->RegisterProvider(std::make_shared<TAtariBinaryPreviewProvider>());
+    registry->RegisterProvider(std::make_shared<TRawDataPreviewProvider>());
+    registry->RegisterProvider(std::make_shared<TPcImagePreviewProvider>());
+    registry->RegisterProvider(std::make_shared<TTextPreviewProvider>());
     return registry;
 }
 

@@ -2,6 +2,7 @@
 
 #include "canvas/DocumentPreviews.h"
 #include "canvas/EditorRenderer.h"
+#include "filedialog/OrvPreviewDrawing.h"
 #include "model/AtariPalette.h"
 #include "model/DliAutomation.h"
 #include "model/LiveDocument.h"
@@ -259,7 +260,7 @@ void LoadCharacterMapPreview(const fs::path& AFileName, TOrvFilePreviewModel& AM
 
 namespace orvik {
 
-namespace opp_cpp = orv_project_previews_cpp;
+namespace oprojp_cpp = orv_project_previews_cpp;
 
 bool PreviewFileSizeWithin(const std::filesystem::path& AFileName, std::int64_t ARequestSize, std::int64_t ALimit)
 {
@@ -273,10 +274,7 @@ bool PreviewFileSizeWithin(const std::filesystem::path& AFileName, std::int64_t 
 
 void FillPreviewRect(TRgbImage& ABitmap, const TDeviceRect& ARect, TColor AColor)
 {
-    const TDeviceRect clipped = ARect.Intersected({0, 0, ABitmap.Width, ABitmap.Height});
-    if (clipped.IsEmpty())
-        return;
-    FillRgbRect(ABitmap.Pixels.data(), ABitmap.Width, clipped, ColorToRgbPixel(AColor));
+    FillPreviewRect(ABitmap, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, ColorToRgbPixel(AColor));
 }
 
 void StretchPreviewBitmap(TRgbImage& ABitmap, const TRgbImage& ASource, const TDeviceRect& ARect)
@@ -300,10 +298,10 @@ std::optional<TRgbImage> RenderScreenDocumentBitmap(const TScreenDocument* AScre
     if (AScreen == nullptr)
         return std::nullopt;
     const TScreenOutputSize output = AScreen->OutputSize();
-    const opp_cpp::TPageSize size{output.WidthPixels, output.HeightPixels};
-    if (!opp_cpp::FitsOnePage(size))
+    const oprojp_cpp::TPageSize size{output.WidthPixels, output.HeightPixels};
+    if (!oprojp_cpp::FitsOnePage(size))
         return std::nullopt;
-    return opp_cpp::RenderParts(opp_cpp::PartsOf(*AScreen), size, APalette);
+    return oprojp_cpp::RenderParts(oprojp_cpp::PartsOf(*AScreen), size, APalette);
 }
 
 std::string ProjectScreenPageTitle(const TScreenDocument* AScreen, int AIndex)
@@ -411,9 +409,9 @@ void TOrvProjectPreviewProvider::LoadPreview(const TOrvFilePreviewRequest& ARequ
     if (live.PmgDocument.Enabled())
         AModel.AddMetadata(AppText("file_dialog.preview.pmg_enabled", "PMG: wlaczone"));
 
-    opp_cpp::TProjectPreview pages(AModel, live, palette);
+    oprojp_cpp::TProjectPreview pages(AModel, live, palette);
     if (!pages.RenderPage(active, activeIndex, true))
-        AppendPreviewWarning(AModel, opp_cpp::ImageTooLargeText());
+        AppendPreviewWarning(AModel, oprojp_cpp::ImageTooLargeText());
     for (int i = 0; i < project.ScreenCount(); ++i) {
         if (i == activeIndex)
             continue;
@@ -443,14 +441,14 @@ void TOrvAssetPreviewProvider::LoadPreview(const TOrvFilePreviewRequest& AReques
     switch (ARequest.FormatId) {
     case TOrvFileFormatId::offTileSet:
     case TOrvFileFormatId::offOrvTileSet:
-        opp_cpp::LoadTileSetPreview(file, AModel);
+        oprojp_cpp::LoadTileSetPreview(file, AModel);
         break;
     case TOrvFileFormatId::offTileMap:
     case TOrvFileFormatId::offOrvMap:
-        opp_cpp::LoadCharacterMapPreview(file, AModel);
+        oprojp_cpp::LoadCharacterMapPreview(file, AModel);
         break;
     case TOrvFileFormatId::offOrvScreen:
-        opp_cpp::LoadScreenPreview(file, AModel);
+        oprojp_cpp::LoadScreenPreview(file, AModel);
         break;
     case TOrvFileFormatId::offOrvWorld:
         LoadWorldMapPreview(ARequest, AModel);

@@ -60,7 +60,7 @@ bool LoadWorldMapPreviewFallback(const std::filesystem::path& AFileName, const s
 // Shared by the previews. The request's size, or the disk's when the request does not know it
 // (0 or less), is at most ALimit.
 bool PreviewFileSizeWithin(const std::filesystem::path& AFileName, std::int64_t ARequestSize, std::int64_t ALimit);
-// Fills a device rectangle clipped to the bitmap.
+// The same fill as the other previews', for a rectangle and a colour.
 void FillPreviewRect(TRgbImage& ABitmap, const TDeviceRect& ARect, TColor AColor);
 // Nearest-neighbour stretch of ASource onto ARect of ABitmap (clipped).
 void StretchPreviewBitmap(TRgbImage& ABitmap, const TRgbImage& ASource, const TDeviceRect& ARect);
