@@ -2,7 +2,7 @@
 
 #include "canvas/DocumentPreviews.h"
 #include "canvas/EditorRenderer.h"
-#include "filedialog/OrvPreviewDrawing.h"
+#include "filedialog/OrvExchangePreviewSupport.h"
 #include "model/AtariPalette.h"
 #include "model/DliAutomation.h"
 #include "model/LiveDocument.h"
