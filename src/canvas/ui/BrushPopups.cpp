@@ -539,11 +539,11 @@ protected:
 
 } // namespace brush_popups_cpp
 
-using namespace brush_popups_cpp;
 
 void PaintBrushPreview(QPainter& ACanvas, const QRect& ARect, TBrushDefinition* ADefinition,
                        const TBrushPreviewPalette& APreviewPalette)
 {
+    using namespace brush_popups_cpp;
     if (ADefinition == nullptr || ARect.width() <= 0 || ARect.height() <= 0) return;
     const QColor face = ButtonFace();
     const QColor window = WindowColor();
@@ -573,6 +573,7 @@ TRetroPopupForm* CreateBrushOptionsPopup(QWidget* AOwner, TBrushDefinition& ADef
                                          const TBrushPreviewPalette& APreviewPalette,
                                          const TBrushChangedEvent& AOnChanged, const TBrushLibraryFileSlots& AFiles)
 {
+    using namespace brush_popups_cpp;
     auto* form = new TRetroPopupForm(AOwner);
     form->setObjectName(QStringLiteral("BrushOptionsPopup"));
     PreparePopupForm(*form, Qs(AppText("brush.window.title", "Pedzel")), 318, 374, false);
@@ -587,6 +588,7 @@ bool ShowBrushOptionsPopup(QWidget* AOwner, QWidget* AAnchorControl, TBrushDefin
                            int AMaxSize, const TBrushPreviewPalette& APreviewPalette,
                            const TBrushChangedEvent& AOnChanged, const TBrushLibraryFileSlots& AFiles)
 {
+    using namespace brush_popups_cpp;
     if (ADefinition == nullptr) return false;
     std::unique_ptr<TRetroPopupForm> form(
         CreateBrushOptionsPopup(AOwner, *ADefinition, AMinSize, AMaxSize, APreviewPalette, AOnChanged, AFiles));
@@ -598,6 +600,7 @@ bool ShowBrushOptionsPopup(QWidget* AOwner, QWidget* AAnchorControl, TBrushDefin
 TRetroPopupForm* CreateQuickBrushPopup(QWidget* AOwner, TBrushDefinition& ADefinition,
                                        const TBrushPreviewPalette& APreviewPalette, TBrushQuickKind AKind)
 {
+    using namespace brush_popups_cpp;
     const bool shapes = AKind == TBrushQuickKind::bqkShape;
     const int builtIn = shapes ? 5 : 6;
     const int custom = shapes ? ADefinition.CustomShapeCount() : ADefinition.CustomPatternCount();
@@ -644,6 +647,7 @@ TRetroPopupForm* CreateQuickBrushPopup(QWidget* AOwner, TBrushDefinition& ADefin
 bool ShowQuickBrushPopup(QWidget* AOwner, QWidget* AAnchor, TBrushDefinition* ADefinition,
                          const TBrushPreviewPalette& APreviewPalette, TBrushQuickKind AKind)
 {
+    using namespace brush_popups_cpp;
     if (AAnchor == nullptr || ADefinition == nullptr) return false;
     std::unique_ptr<TRetroPopupForm> form(CreateQuickBrushPopup(AOwner, *ADefinition, APreviewPalette, AKind));
     return form->RunAboveControl(AAnchor) == mrOk;
@@ -652,12 +656,14 @@ bool ShowQuickBrushPopup(QWidget* AOwner, QWidget* AAnchor, TBrushDefinition* AD
 bool ShowQuickBrushShapePopup(QWidget* AOwner, QWidget* AAnchor, TBrushDefinition* ADefinition,
                               const TBrushPreviewPalette& APreviewPalette)
 {
+    using namespace brush_popups_cpp;
     return ShowQuickBrushPopup(AOwner, AAnchor, ADefinition, APreviewPalette, TBrushQuickKind::bqkShape);
 }
 
 bool ShowQuickBrushPatternPopup(QWidget* AOwner, QWidget* AAnchor, TBrushDefinition* ADefinition,
                                 const TBrushPreviewPalette& APreviewPalette)
 {
+    using namespace brush_popups_cpp;
     return ShowQuickBrushPopup(AOwner, AAnchor, ADefinition, APreviewPalette, TBrushQuickKind::bqkPattern);
 }
 
