@@ -31,5 +31,10 @@ std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
+std::unique_ptr<QWidget> BuildBrushOptionsPopup();
+std::unique_ptr<QWidget> BuildBrushQuickShapes();
+std::unique_ptr<QWidget> BuildBrushQuickPatterns();
+std::unique_ptr<QWidget> BuildBrushLibraryShapes();
+std::unique_ptr<QWidget> BuildBrushLibraryPatterns();
 
 } // namespace orvik::gallery

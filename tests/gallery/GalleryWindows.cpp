@@ -21,6 +21,11 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"main-form-layout", BuildMainFormLayoutSample},
         {"new-image-dialog", BuildNewImageDialog},
         {"canvas-size-dialog", BuildCanvasSizeDialog},
+        {"brush-options-popup", BuildBrushOptionsPopup},
+        {"brush-quick-shapes", BuildBrushQuickShapes},
+        {"brush-quick-patterns", BuildBrushQuickPatterns},
+        {"brush-library-shapes", BuildBrushLibraryShapes},
+        {"brush-library-patterns", BuildBrushLibraryPatterns},
     };
     return windows;
 }

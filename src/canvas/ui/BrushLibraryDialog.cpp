@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -209,6 +210,12 @@ void TBrushLibraryEditor::Build(int APage)
     ExcludeFromLocalization(FTabs);
     FTabs->addTab(BuildPage(BrushLibraryShapesPage), Qs(AppText("brush.library.tab.0", "Ksztalty")));
     FTabs->addTab(BuildPage(BrushLibraryPatternsPage), Qs(AppText("brush.library.tab.1", "Wzory")));
+    // The tabs stand on the dark form: their faces take its colours, or their light text would
+    // vanish on the style's light tab face.
+    QPalette tabs = FTabs->tabBar()->palette();
+    tabs.setColor(QPalette::Button, tabs.color(QPalette::Window));
+    tabs.setColor(QPalette::ButtonText, tabs.color(QPalette::WindowText));
+    FTabs->tabBar()->setPalette(tabs);
     layout->addWidget(FTabs, 1);
 
     auto* bottom = Own(form, new QWidget(form));

@@ -126,6 +126,11 @@ TRetroScrollBox* AddStrip(QWidget* AForm, const char* AName, int ATop)
     return strip;
 }
 
+// The names of the built-in kinds, also where the catalogue lacks them.
+constexpr const char* ShapeNames[] = {"Kolo", "Kwadrat", "Romb", "Linia pozioma", "Linia pionowa"};
+constexpr const char* PatternNames[] = {"Pelny",         "Szachownica 50%", "Dithering 25%",
+                                        "Dithering 75%", "Pasy poziome",    "Pasy pionowe"};
+
 std::string SizeText(int ASize) { return Format("%d x %d", {ASize, ASize}); }
 
 // The state and handlers of one "Pedzel" popup; lives as long as its form.
@@ -213,11 +218,10 @@ void TBrushPopupEvents::Build(int AMinSize, int AMaxSize)
 
     AddLabel(form, AppText("brush.shape", "Ksztalt"), 10, 60);
     FShapeStrip = AddStrip(form, "BrushShapeStrip", 77);
-    static const char* const shapeNames[] = {"Kolo", "Kwadrat", "Romb", "Linia pozioma", "Linia pionowa"};
     for (int i = 0; i < 5; ++i) {
         TRetroPaintBox* button =
             NewButton(FShapeStrip->widget(), QStringLiteral("BrushShape%1").arg(i), i,
-                      AppText("brush.shape." + std::to_string(i), shapeNames[i]));
+                      AppText("brush.shape." + std::to_string(i), ShapeNames[i]));
         button->OnPaint = [this, i](TRetroPaintBox* ASender) {
             QPainter& painter = *ASender->Canvas();
             PaintButtonFrame(painter, ASender->rect(), static_cast<int>(FDefinition.ShapeKind()) == i);
@@ -232,12 +236,10 @@ void TBrushPopupEvents::Build(int AMinSize, int AMaxSize)
 
     AddLabel(form, AppText("brush.pattern", "Wzor"), 10, 145);
     FPatternStrip = AddStrip(form, "BrushPatternStrip", 162);
-    static const char* const patternNames[] = {"Pelny",         "Szachownica 50%", "Dithering 25%",
-                                               "Dithering 75%", "Pasy poziome",    "Pasy pionowe"};
     for (int i = 0; i < 6; ++i) {
         TRetroPaintBox* button =
             NewButton(FPatternStrip->widget(), QStringLiteral("BrushPattern%1").arg(i), i,
-                      AppText("brush.pattern." + std::to_string(i), patternNames[i]));
+                      AppText("brush.pattern." + std::to_string(i), PatternNames[i]));
         button->OnPaint = [this, i](TRetroPaintBox* ASender) {
             QPainter& painter = *ASender->Canvas();
             PaintButtonFrame(painter, ASender->rect(), static_cast<int>(FDefinition.PatternKind()) == i);
@@ -479,8 +481,8 @@ public:
         if (ATag < QuickCustomTag) {
             sample = shapes ? ShapeSample(static_cast<TBrushShapeKind>(ATag))
                             : PatternSample(static_cast<TBrushPatternKind>(ATag), 8);
-            text = shapes ? AppText("brush.shape." + std::to_string(ATag), "Ksztalt")
-                          : AppText("brush.pattern." + std::to_string(ATag), "Wzor");
+            text = shapes ? AppText("brush.shape." + std::to_string(ATag), ShapeNames[ATag])
+                          : AppText("brush.pattern." + std::to_string(ATag), PatternNames[ATag]);
         } else {
             const TBrushBitmapEntry* entry = shapes ? FDefinition.GetCustomShapeEntry(ATag - QuickCustomTag)
                                                     : FDefinition.GetCustomPatternEntry(ATag - QuickCustomTag);
