@@ -1,7 +1,6 @@
 #include "canvas/ui/BrushLibraryDialog.h"
 
 #include "platform/AppText.h"
-#include "platform/Errors.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
