@@ -33,5 +33,10 @@ std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
 std::unique_ptr<QWidget> BuildFileDialogPreviewPanel();
 std::unique_ptr<QWidget> BuildFileDialogRawOptionsPanel();
+std::unique_ptr<QWidget> BuildBrushOptionsPopup();
+std::unique_ptr<QWidget> BuildBrushQuickShapes();
+std::unique_ptr<QWidget> BuildBrushQuickPatterns();
+std::unique_ptr<QWidget> BuildBrushLibraryShapes();
+std::unique_ptr<QWidget> BuildBrushLibraryPatterns();
 
 } // namespace orvik::gallery

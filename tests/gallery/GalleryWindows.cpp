@@ -23,6 +23,11 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"canvas-size-dialog", BuildCanvasSizeDialog},
         {"file-dialog-preview-panel", BuildFileDialogPreviewPanel},
         {"file-dialog-raw-options-panel", BuildFileDialogRawOptionsPanel},
+        {"brush-options-popup", BuildBrushOptionsPopup},
+        {"brush-quick-shapes", BuildBrushQuickShapes},
+        {"brush-quick-patterns", BuildBrushQuickPatterns},
+        {"brush-library-shapes", BuildBrushLibraryShapes},
+        {"brush-library-patterns", BuildBrushLibraryPatterns},
     };
     return windows;
 }

@@ -225,6 +225,10 @@ private:
     TDrawToolContext DrawToolContext() const;
     void ShowWarning(const std::string& AText);
 
+    // Brush popups and the brush library editor.
+    void ConnectBrushPopups();
+    struct TBrushLibraryFileSlots BrushLibraryFiles();
+
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;
