@@ -9,6 +9,7 @@
 #include "canvas/ui/CanvasScrollView.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
@@ -175,6 +176,7 @@ void TMainForm::CreateDocumentCoordinators()
     FState.LastOverscanGeometry = geometry;
     SyncColorRegisters();
     FSession->BindLiveDocument();
+    CreateDocumentWorkflow();
 }
 
 void TMainForm::CreateCommandAndRenderCoordinators()
@@ -216,6 +218,8 @@ void TMainForm::CreateCommandAndRenderCoordinators()
         // The window's own commands; the other icons get their coordinator later.
         if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
         else if (AId == TIconButtonId::ibNew) ExecuteNew();
+        else if (AId == TIconButtonId::ibOpen) FDocumentWorkflow->ExecuteOpen();
+        else if (AId == TIconButtonId::ibSave) FDocumentWorkflow->ExecuteSave();
         else if (AId == TIconButtonId::ibResizeCanvas) FGeometryCoordinator->ResizeCanvasCommand();
         else if (AId == TIconButtonId::ibOverscan) FGeometryCoordinator->ToggleOverscanCommand();
     };
@@ -349,6 +353,7 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();
     FGeometryCoordinator.reset();
     FPresentationCoordinator.reset();
@@ -413,7 +418,10 @@ void TMainForm::DetachEventHandlers()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
-    // Asking to save unsaved changes comes with the document commands.
+    if (!DocumentCloseQuery()) {
+        AEvent->ignore();
+        return;
+    }
     QMainWindow::closeEvent(AEvent);
 }
 
@@ -439,40 +447,6 @@ void TMainForm::SetDeveloperMode(bool AValue)
 {
     FState.DeveloperMode = AValue;
     FUiShell->SetDeveloperMode(AValue);
-}
-
-bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
-{
-    try {
-        std::error_code ec;
-        if (!std::filesystem::exists(AFileName, ec))
-            throw EFOpenError(Format("Nie znaleziono pliku projektu: %s", {AFileName}));
-        // Everything is read and checked before any document changes.
-        TProjectFileTargets targets;
-        targets.Image = &FSession->Image();
-        targets.Mask = &FSession->Mask();
-        targets.CharacterDocument = &FSession->CharacterDocument();
-        targets.DliProgram = &FSession->DliProgram();
-        targets.PmgDocument = &FSession->PmgDocument();
-        targets.TileProject = &FSession->TileProject();
-        targets.ScreenWorldProject = &FSession->ActiveScreenContext().Project();
-        TProjectFileSettings settings;
-        LoadProjectFile(AFileName, targets, settings);
-        FSession->AdoptLoadedDocument(settings.DocumentSettings(), AFileName);
-        // A file without screens (an older version) gets the one default screen of its picture.
-        TActiveScreenContext& context = FSession->ActiveScreenContext();
-        if (context.Project().ScreenCount() == 0)
-            context.ResetDefaultBoundScreen(AppTextFmt("default.screen_name", "Ekran %d", {1}));
-        else
-            context.AdoptLoadedProject(settings.ActiveScreenId, false);
-        FSession->ClearHistory();
-        SyncColorRegisters();
-        UpdateCanvasSize();
-        return true;
-    } catch (const std::exception& e) {
-        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return false;
-    }
 }
 
 void TMainForm::UpdateWindowCaption()

@@ -3,6 +3,7 @@
 // controllers and every coordinator, hands each its collaborators and its port, builds the
 // controls, loads the settings and the icon layout, and frees everything in a fixed order, users
 // before what they use and the session last.
+#include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/MainFormState.h"
 #include "mainwindow/MainFormToolRules.h"
 #include "mainwindow/coordinators/MainStatusText.h"
@@ -34,6 +35,7 @@ class TMainCanvasController;
 class TMainCommandCoordinator;
 class TMainIconCommandCoordinator;
 class TMainDocumentGeometryCoordinator;
+class TMainDocumentWorkflow;
 class TMainPresentationCoordinator;
 class TMainRenderCoordinator;
 class TMainViewportCoordinator;
@@ -229,6 +231,17 @@ private:
     void ConnectBrushPopups();
     struct TBrushLibraryFileSlots BrushLibraryFiles();
 
+    // Document workflow: new, open, save and the question before closing.
+    void CreateDocumentWorkflow();
+    // True when the window may close.
+    bool DocumentCloseQuery();
+
+public:
+    TMainDocumentWorkflow& DocumentWorkflow() { return *FDocumentWorkflow; }
+    // Runs the file dialog of the document commands; tests put a fake in.
+    void SetFileDialogRunner(TOrvFileDialogRunner ARunner) { FFileDialogRunner = std::move(ARunner); }
+
+private:
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;
@@ -263,6 +276,9 @@ private:
     std::unique_ptr<TMainPresentationCoordinator> FPresentationCoordinator;
     std::unique_ptr<TMainIconCommandCoordinator> FIconCommandCoordinator;
     std::unique_ptr<TMainDocumentGeometryCoordinator> FGeometryCoordinator;
+    // Document workflow.
+    std::unique_ptr<TMainDocumentWorkflow> FDocumentWorkflow;
+    TOrvFileDialogRunner FFileDialogRunner;
     // The 250 ms after a modal window during which the canvas ignores the mouse.
     QTimer* FWorkspaceMouseGuardTimer = nullptr;
     std::uint8_t FMaskToolValue = 1;
