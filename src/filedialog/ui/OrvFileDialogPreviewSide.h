@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,7 +131,7 @@ public:
     bool RequestNextThumbnail();
     // What the cache knows of the file, for items being (re)filled.
     TOrvThumbnailLookup LookupThumbnail(const TOrvFileEntry& AEntry, TOrvFileFormatId AFormatId) const;
-    // 64 and 128 stay, anything else is 96; true when the size changed (cache dropped: refill the list).
+    // Clamped to 64..128, then 64 and 128 stay and anything else is 96; true when the size changed (cache dropped: refill the list).
     bool SetThumbnailSize(std::int32_t ASize);
     std::int32_t ThumbnailSize() const { return FThumbnailSize; }
 
@@ -142,7 +143,8 @@ public:
     bool HasWorkers() const { return !FWorkers.empty(); }
     const TOrvFilePreviewModel* DisplayedPreview() const { return FDisplayedPreview.get(); }
     int PreviewPageIndex() const { return FPreviewPageIndex; }
-    QLabel* PreviewImage() const { return FPreviewImage; }
+    // The shown picture (null when none) and the information lines.
+    QImage PreviewPicture() const;
     QPlainTextEdit* PreviewInfo() const { return FPreviewInfo; }
 
 protected:
@@ -178,7 +180,8 @@ private:
     TOrvFileFormatId CurrentFormat() const;
     TOrvFileFormatId SelectedFilterId() const;
     std::string TypedPath() const;
-    void AddLine(const std::string& AText);
+    void ShowLines();
+    void SetPicture(const QImage& AImage);
 
     TOrvFileDialogRequest FRequest;
     TOrvFileDialogPreviewPort FPort;
@@ -202,7 +205,8 @@ private:
     QToolButton* FPreviousButton = nullptr;
     QLabel* FPageLabel = nullptr;
     QToolButton* FNextButton = nullptr;
-    QLabel* FPreviewImage = nullptr;
+    class TImageView;
+    TImageView* FPreviewImage = nullptr;
     QPlainTextEdit* FPreviewInfo = nullptr;
     QTimer* FPreviewTimer = nullptr;
     QTimer* FThumbnailTimer = nullptr;
@@ -212,6 +216,7 @@ private:
     bool FUpdatingSavePreviewModes = false;
     TOrvPendingPreviewVariants FPendingVariants;
 
+    std::vector<std::string> FLines;
     std::unique_ptr<TOrvFilePreviewModel> FDisplayedPreview;
     TOrvFileEntry FDisplayedPreviewEntry;
     TOrvFileFormatId FDisplayedPreviewFormat = TOrvFileFormatId::offUnknown;
@@ -224,7 +229,9 @@ private:
     std::int32_t FThumbnailSize = 96;
     std::map<std::string, TOrvThumbnailLookup> FThumbnails;
 
+    std::shared_ptr<std::mutex> FRegistryLock;
     std::vector<std::unique_ptr<TWorker>> FWorkers;
+    std::uint64_t FNextWorkerId = 0;
     int FStartedWorkers = 0;
 };
 
