@@ -12,12 +12,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QDialog>
+#include <QIcon>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDialog;
@@ -75,7 +80,10 @@ public:
     QDialog* Form() const { return FForm; }
     const TOrvFileBrowser& Browser() const { return *FBrowser; }
     int View() const { return FView; }
-    TOrvFileDialogPreviewSide* PreviewSide() const { return FPreviewSide.get(); }
+    TOrvFileDialogPreviewSide* PreviewSide() const;
+    // The window becomes the controller's owner, for showing it without a modal run (the window
+    // gallery): freeing the window frees the controller.
+    std::unique_ptr<QDialog> TakeWindow();
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -181,10 +189,11 @@ private:
     TOrvFileListView* FListView = nullptr;
     QListWidget* FThumbnailList = nullptr;
     QWidget* FPreviewPanel = nullptr;
-    std::unique_ptr<TOrvFileDialogPreviewSide> FPreviewSide;
+    // A child of the window; freed first so its workers end before the window goes.
+    QPointer<TOrvFileDialogPreviewSide> FPreviewSide;
+    bool FFormOwnsController = false;
     // The view options popup, alive while it runs.
     QPointer<TRetroPopupForm> FViewOptionsForm;
-    bool FPreviewCheckState = true;
 
     std::vector<QIcon> FSmallIcons;
     std::vector<QIcon> FLargeIcons;
