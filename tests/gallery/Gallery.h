@@ -31,5 +31,7 @@ std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
+std::unique_ptr<QWidget> BuildFileDialogPreviewPanel();
+std::unique_ptr<QWidget> BuildFileDialogRawOptionsPanel();
 
 } // namespace orvik::gallery

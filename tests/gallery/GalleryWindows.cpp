@@ -21,6 +21,8 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"main-form-layout", BuildMainFormLayoutSample},
         {"new-image-dialog", BuildNewImageDialog},
         {"canvas-size-dialog", BuildCanvasSizeDialog},
+        {"file-dialog-preview-panel", BuildFileDialogPreviewPanel},
+        {"file-dialog-raw-options-panel", BuildFileDialogRawOptionsPanel},
     };
     return windows;
 }

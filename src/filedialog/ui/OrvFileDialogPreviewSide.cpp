@@ -37,7 +37,6 @@ namespace orvik {
 
 namespace orv_file_dialog_preview_side_cpp {
 
-
 constexpr int PanelWidth = 270;
 constexpr int ImageHeight = 220;
 constexpr int ImageHeightWithRawOptions = 145;

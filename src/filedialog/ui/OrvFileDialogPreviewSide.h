@@ -67,7 +67,7 @@ struct TOrvFileDialogPreviewPort {
     std::function<void(const std::string& AFullPath, const QImage& AThumbnail)> SetItemThumbnail;
     // Every item back to its generic icon (the thumbnails were dropped).
     std::function<void()> ResetItemIcons;
-    // Paints icon AIconId onto a button the way the dialog paints its own.
+    // Paints the icon button id (TIconButtonId ordinal: 135 previous, 136 next page) the way the dialog paints its own.
     std::function<void(QAbstractButton* AButton, std::int32_t AIconId)> PaintIcon;
 };
 
