@@ -34,4 +34,9 @@ std::unique_ptr<QWidget> BuildCanvasSizeDialog();
 std::unique_ptr<QWidget> BuildFileDialogPreviewPanel();
 std::unique_ptr<QWidget> BuildFileDialogRawOptionsPanel();
 
+std::unique_ptr<QWidget> BuildFileDialogOpenList();
+std::unique_ptr<QWidget> BuildFileDialogOpenThumbnails();
+std::unique_ptr<QWidget> BuildFileDialogSave();
+std::unique_ptr<QWidget> BuildFileDialogRawOptions();
+
 } // namespace orvik::gallery

@@ -23,6 +23,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"canvas-size-dialog", BuildCanvasSizeDialog},
         {"file-dialog-preview-panel", BuildFileDialogPreviewPanel},
         {"file-dialog-raw-options-panel", BuildFileDialogRawOptionsPanel},
+        {"file-dialog-open-list", BuildFileDialogOpenList},
+        {"file-dialog-open-thumbnails", BuildFileDialogOpenThumbnails},
+        {"file-dialog-save", BuildFileDialogSave},
+        {"file-dialog-raw-options", BuildFileDialogRawOptions},
     };
     return windows;
 }

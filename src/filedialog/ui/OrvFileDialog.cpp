@@ -94,14 +94,14 @@ QString ModifiedText(double ADays)
 }
 
 // One generic list icon: 0 folder, 1 file, 2 text, 3 Atari data, 4 failed.
-QIcon GenericIcon(int AKind, int AWidth, int AHeight)
+QIcon GenericIcon(const QPalette& APalette, int AKind, int AWidth, int AHeight)
 {
-    const QPalette palette = QApplication::palette();
     QImage image(AWidth, AHeight, QImage::Format_ARGB32);
-    image.fill(palette.color(QPalette::Base));
+    image.fill(APalette.color(QPalette::Base));
     QPainter painter(&image);
-    painter.setPen(palette.color(QPalette::Text));
-    painter.setBrush(palette.color(QPalette::Button));
+    painter.setPen(APalette.color(QPalette::Text));
+    // A face a shade off the list's background, whatever the style's button colour is.
+    painter.setBrush(APalette.color(QPalette::Base).darker(112));
     const int b = std::max(2, std::min(AWidth, AHeight) / 10);
     const int c = std::max(2, AHeight / 7);
     const int d = AWidth > 15 ? AWidth / 4 : 4;
@@ -113,7 +113,7 @@ QIcon GenericIcon(int AKind, int AWidth, int AHeight)
     }
     painter.drawLine(body.right() - d, body.top(), body.right() - d, body.top() + c);
     painter.drawLine(body.right() - d, body.top() + c, body.right(), body.top() + c);
-    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor highlight = APalette.color(QPalette::Highlight);
     if (AKind == 2) {
         for (int y = body.top() + c + b; y < body.bottom() - b; y += std::max(2, AHeight / 9))
             painter.drawLine(body.left() + b, y, body.right() - b, y);
@@ -200,7 +200,6 @@ void TOrvFileDialogController::BuildWindow()
     form->setMinimumSize(640, 420);
     ApplyRetroPanelStyle(form);
     LoadIconPictures();
-    InitFileIcons();
 
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
@@ -230,6 +229,7 @@ void TOrvFileDialogController::BuildWindow()
     FListHost->setObjectName(QStringLiteral("OrvFileDialogListHost"));
     FSplitter->addWidget(FListHost);
     BuildFileList(FListHost);
+    InitFileIcons();
 
     auto* command = new QWidget(form);
     command->setObjectName(QStringLiteral("OrvFileDialogCommandPanel"));
@@ -305,8 +305,8 @@ void TOrvFileDialogController::InitFileIcons()
     FSmallIcons.clear();
     FLargeIcons.clear();
     for (int kind = 0; kind <= 4; ++kind) {
-        FSmallIcons.push_back(GenericIcon(kind, 16, 16));
-        FLargeIcons.push_back(GenericIcon(kind, FThumbnailSize, FThumbnailSize * 3 / 4));
+        FSmallIcons.push_back(GenericIcon(FListView->palette(), kind, 16, 16));
+        FLargeIcons.push_back(GenericIcon(FThumbnailList->palette(), kind, FThumbnailSize, FThumbnailSize * 3 / 4));
     }
 }
 
@@ -415,6 +415,7 @@ void TOrvFileDialogController::BuildPlacesPanel(QWidget* APanel)
     FPlacesTree = new QTreeWidget(APanel);
     FPlacesTree->setObjectName(QStringLiteral("OrvFileDialogPlacesTree"));
     FPlacesTree->setHeaderHidden(true);
+    FPlacesTree->setIndentation(10);
     FPlacesTree->setSelectionMode(QAbstractItemView::SingleSelection);
     FPlacesTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FPlacesTree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -520,7 +521,11 @@ void TOrvFileDialogController::BuildPreviewSide()
     FSplitter->setStretchFactor(0, 0);
     FSplitter->setStretchFactor(1, 1);
     FSplitter->setStretchFactor(2, 0);
-    FSplitter->setSizes({154, 900 - 154 - 270 - 10, 270});
+    connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = FSplitter->sizes();
+        if (!FPlacesPanel->isHidden()) FPlacesWidth = sizes[0];
+        if (!FPreviewPanel->isHidden()) FPreviewWidth = sizes[2];
+    });
     FSplitter->handle(1)->setObjectName(QStringLiteral("OrvFileDialogPlacesSplitter"));
     FSplitter->handle(2)->setObjectName(QStringLiteral("OrvFileDialogPreviewSplitter"));
 }
@@ -537,11 +542,8 @@ void TOrvFileDialogController::LoadDialogState()
     FForm->resize(bounds.Width, bounds.Height);
     if (bounds.Left && bounds.Top) FForm->move(*bounds.Left, *bounds.Top);
 
-    QList<int> sizes = FSplitter->sizes();
-    sizes[0] = ReadOrvPlacesWidth(ini, sizes[0]);
-    sizes[2] = ReadOrvPreviewWidth(ini, sizes[2], FForm->width());
-    sizes[1] = std::max(100, FForm->width() - sizes[0] - sizes[2] - 10);
-    FSplitter->setSizes(sizes);
+    FPlacesWidth = ReadOrvPlacesWidth(ini, FPlacesWidth);
+    FPreviewWidth = ReadOrvPreviewWidth(ini, FPreviewWidth, FForm->width());
 
     const TOrvFileDialogContextState state = ReadOrvFileDialogContext(ini, FRequest.ContextId, FView);
     FView = state.View;
@@ -1121,14 +1123,13 @@ void TOrvFileDialogController::ApplyResponsiveLayout()
     FPathEdit->resize(std::max(80, width - 8 - FPathEdit->x()), FPathEdit->height());
     const bool places = width >= 800;
     const bool preview = FPreviewRequestedVisible && width >= 720;
-    QList<int> sizes = FSplitter->sizes();
     FPlacesPanel->setVisible(places);
     FPreviewPanel->setVisible(preview);
-    if (preview) {
-        const int reserved = places ? sizes[0] + FSplitter->handleWidth() : 0;
-        sizes[2] = std::clamp(sizes[2] > 0 ? sizes[2] : 270, 180, std::max(180, width - 320 - reserved));
-        FSplitter->setSizes(sizes);
-    }
+    const int placesWidth = places ? FPlacesWidth : 0;
+    const int handles = (places ? FSplitter->handleWidth() : 0) + (preview ? FSplitter->handleWidth() : 0);
+    const int previewWidth =
+        preview ? std::clamp(FPreviewWidth, 180, std::max(180, width - 320 - (places ? placesWidth + FSplitter->handleWidth() : 0))) : 0;
+    FSplitter->setSizes({placesWidth, std::max(50, width - placesWidth - previewWidth - handles), previewWidth});
     if (FPreviewSide) {
         if (FPreviewShown && !preview) FPreviewSide->DropPreview();
         if (!FPreviewShown && preview) FPreviewSide->SchedulePreview();

@@ -157,6 +157,9 @@ private:
     bool FPreviewShown = false;
     int FView = 0;
     int FThumbnailSize = 96;
+    // The panels' widths as the user left them; the layout gives the list what remains.
+    int FPlacesWidth = 154;
+    int FPreviewWidth = 270;
 
     TIconBitmap FIconAtlas;
     TIconIndexMap FIconIndices{};
