@@ -85,12 +85,15 @@ std::vector<TOrvPlaceVolume> MountedVolumes()
     return volumes;
 }
 
-// Days since 1899-12-30 in local time.
-QString ModifiedText(double ADays)
+// Days since 1899-12-30 in local time; date and time formatted apart, as no time zone is involved.
+QString ModifiedText(const QLocale& ALocale, double ADays)
 {
     if (!(ADays > 0.0) && ADays == ADays) return {};
-    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
-    return QLocale().toString(epoch.addMSecs(static_cast<qint64>(ADays * 86400000.0)), QLocale::ShortFormat);
+    static const QDate epoch(1899, 12, 30);
+    const auto milliseconds = static_cast<qint64>(ADays * 86400000.0);
+    const QDate date = epoch.addDays(milliseconds / 86400000);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds % 86400000));
+    return ALocale.toString(date, QLocale::ShortFormat) + u' ' + ALocale.toString(time, QLocale::ShortFormat);
 }
 
 // One generic list icon: 0 folder, 1 file, 2 text, 3 Atari data, 4 failed.
@@ -651,6 +654,7 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
     if (FPreviewSide) FPreviewSide->AdvanceThumbnailGeneration();
     const TOrvFileFormatId filter = SelectedFilterId();
     const QString folderText = Q(AppText("file_dialog.folder", "Katalog"));
+    const QLocale locale;
     FFillingList = true;
     const QSignalBlocker blockList(FListView);
     const QSignalBlocker blockThumbnails(FThumbnailList);
@@ -695,7 +699,7 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
                 item->setText(1, Q(ext).toUpper());
                 item->setText(2, Q(FormatOrvFileSize(entry.Size)));
             }
-            item->setText(3, ModifiedText(entry.Modified));
+            item->setText(3, ModifiedText(locale, entry.Modified));
             item->setIcon(0, iconOf(i, false));
             item->setData(0, EntryRole, i);
             item->setData(0, IconRole, icons[static_cast<std::size_t>(i)]);
