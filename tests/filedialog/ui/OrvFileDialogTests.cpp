@@ -325,8 +325,10 @@ TEST_F(OrvFileDialogTest, EachContextKeepsItsFolderAndViewAndTheViewKeepsTheSele
         thumbnails(d);
         selectionKept = d.Thumbnails->isVisible() && d.Thumbnails->selectedItems().size() == 1 &&
                         d.Thumbnails->selectedItems().first()->text() == "sub";
-        d.Thumbnails->setFocus();
-        QTest::keyClick(d.Thumbnails, Qt::Key_Return); // into the selected folder
+        // A double-click on a folder enters it (QTest's double-click needs the click before it).
+        const QPoint sub = d.Thumbnails->visualItemRect(d.Thumbnails->selectedItems().first()).center();
+        QTest::mouseClick(d.Thumbnails->viewport(), Qt::LeftButton, {}, sub);
+        QTest::mouseDClick(d.Thumbnails->viewport(), Qt::LeftButton, {}, sub);
     });
     EXPECT_TRUE(selectionKept);
     Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "palette.open"), [&](TDialog& d) {
