@@ -39,4 +39,9 @@ std::unique_ptr<QWidget> BuildBrushQuickPatterns();
 std::unique_ptr<QWidget> BuildBrushLibraryShapes();
 std::unique_ptr<QWidget> BuildBrushLibraryPatterns();
 
+std::unique_ptr<QWidget> BuildFileDialogOpenList();
+std::unique_ptr<QWidget> BuildFileDialogOpenThumbnails();
+std::unique_ptr<QWidget> BuildFileDialogSave();
+std::unique_ptr<QWidget> BuildFileDialogRawOptions();
+
 } // namespace orvik::gallery

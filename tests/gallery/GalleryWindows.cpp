@@ -28,6 +28,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"brush-quick-patterns", BuildBrushQuickPatterns},
         {"brush-library-shapes", BuildBrushLibraryShapes},
         {"brush-library-patterns", BuildBrushLibraryPatterns},
+        {"file-dialog-open-list", BuildFileDialogOpenList},
+        {"file-dialog-open-thumbnails", BuildFileDialogOpenThumbnails},
+        {"file-dialog-save", BuildFileDialogSave},
+        {"file-dialog-raw-options", BuildFileDialogRawOptions},
     };
     return windows;
 }

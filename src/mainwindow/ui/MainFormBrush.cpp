@@ -4,6 +4,7 @@
 #include "canvas/ui/BrushLibraryDialog.h"
 #include "canvas/ui/BrushPopups.h"
 #include "filedialog/OrvFileDialogRequest.h"
+#include "filedialog/ui/OrvFileDialog.h"
 #include "mainwindow/coordinators/BrushLibraryFileRequests.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 
@@ -16,7 +17,12 @@ namespace {
 
 // The program's file dialog for the brush library; empty until the dialog window is linked in,
 // and the editor's import and export do nothing meanwhile.
-TOrvFileDialogRunner BrushFileDialogRunner(QWidget*) { return {}; }
+TOrvFileDialogRunner BrushFileDialogRunner(QWidget* AOwner)
+{
+    return [AOwner](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        return ExecuteOrvFileDialog(AOwner, ARequest, AResult);
+    };
+}
 
 std::string CurrentFolder()
 {

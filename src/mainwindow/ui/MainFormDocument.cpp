@@ -7,6 +7,7 @@
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "filedialog/ui/OrvFileDialog.h"
 #include "mainwindow/coordinators/ui/NewImageDialog.h"
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
@@ -30,7 +31,9 @@ namespace orvik {
 
 void TMainForm::CreateDocumentWorkflow()
 {
-    // BIND AT MERGE: FFileDialogRunner = [this](auto& ARequest, auto& AResult) { return ExecuteOrvFileDialog(this, ARequest, AResult); };
+    FFileDialogRunner = [this](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        return ExecuteOrvFileDialog(this, ARequest, AResult);
+    };
     TMainDocumentUiPort ui;
     ui.SetWorkspaceState = [this](TEditorWorkspaceState AState) { ChangeWorkspace(AState); };
     ui.PushUndo = [this] { FUndoCoordinator->PushUndo(); };

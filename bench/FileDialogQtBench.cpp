@@ -1,0 +1,48 @@
+// The file dialog over a folder of 5,000 files: listed, sorted and put into the list in one
+// navigation. Target: under 100 ms.
+#include "filedialog/ui/OrvFileDialog.h"
+#include "platform/Paths.h"
+#include "QtBenchApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace orvik::file_dialog_bench {
+namespace {
+
+void BM_FileDialogListsFiveThousandFiles(benchmark::State& state)
+{
+    bench::EnsureQtApplication();
+    std::random_device random;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
+    const std::filesystem::path files = folder / "files";
+    std::filesystem::create_directories(files);
+    // The dialog's settings go beside a program of the benchmark's own.
+    SetProgramFilePathOverride(folder / "orvik");
+    const char* extensions[] = {".orv", ".png", ".bin", ".txt", ".xex"};
+    for (int i = 0; i < 5000; ++i)
+        std::ofstream(files / ("file" + std::to_string((i * 7919) % 5000) + extensions[i % 5])) << std::string(static_cast<std::size_t>(i % 97), 'x');
+    TOrvFileDialogRequest request;
+    request.InitialDirectory = folder.string();
+    AddOrvFileFilter(request.Filters, TOrvFileFormatId::offAllFiles, "All", "*.*");
+    request.DefaultFilterId = TOrvFileFormatId::offAllFiles;
+    {
+        TOrvFileDialogController controller(nullptr, request);
+        for (auto _ : state) {
+            controller.NavigateTo(files.string());
+            benchmark::DoNotOptimize(controller.Browser().Count());
+        }
+    }
+    SetProgramFilePathOverride(std::nullopt);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_FileDialogListsFiveThousandFiles)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace orvik::file_dialog_bench

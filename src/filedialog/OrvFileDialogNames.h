@@ -1,0 +1,64 @@
+#pragma once
+// The file dialog's rules for typed names: the automatic extension, the full path a typed name
+// stands for, the checks a name to be saved must pass and the probe that tells whether a folder
+// takes a new file; plus the request of the one-format choice and the size text of the list.
+#include "filedialog/OrvFileDialogRequest.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+// The name with the extension appended when the trimmed name is not blank and has none; a "." is put
+// before an extension that lacks one; a blank extension appends nothing.
+std::string ApplyDefaultOrvExtension(std::string_view AFileName, std::string_view AExtension);
+// What a filter change makes of the name: an automatic previous extension is replaced, a name
+// without extension gets the new one, anything else stays.
+std::string ReplaceAutomaticOrvExtension(std::string_view AFileName, std::string_view APreviousExtension,
+                                         std::string_view ANewExtension, bool AAutomatic);
+// Whether the file part of the name holds a "." (so ".png" and "a." have one).
+bool OrvFileNameHasExtension(std::string_view AFileName);
+
+// Codes of ValidateOrvSaveFileName; 9 covers every failure while the folder is looked at.
+enum class TOrvSaveNameError : std::uint8_t {
+    osneNone, osneEmptyName, osneInvalidCharacter, osneTrailingCharacter, osneReservedName, osneDirectoryMissing,
+    osneIsDirectory, osneReadOnlyTarget, osneWriteAccessDenied, osneInvalidPath
+};
+// A relative name is taken against the process's current folder; the dialog hands full paths.
+bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameError& AError);
+// The error box text of a code.
+std::string OrvSaveNameErrorText(TOrvSaveNameError AError);
+// An existing file: can it be opened for writing. Otherwise a probe file ".orv-write-<id>.tmp" is
+// created in the folder and deleted again; the target itself is never created or changed.
+bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder);
+
+// The full path the name field stands for; empty when the trimmed text is blank. A text with a
+// folder part is expanded against the folder shown (not the process's current folder), a bare
+// name is appended untrimmed to that folder.
+std::string OrvTypedPath(std::string_view AText, std::string_view ACurrentFolder);
+
+// The extension a filter proposes, with its dot; the request's own default extension wins for its
+// default filter.
+std::string OrvFilterDefaultExtension(const TOrvFileDialogRequest& ARequest, TOrvFileFormatId AFilterId);
+// "file_dialog.open.title" unless the request names its own key; save mode has its own default.
+std::string OrvFileDialogTitle(const TOrvFileDialogRequest& ARequest);
+// One line of the file-type list: name, " (", pattern, ")".
+std::string OrvFilterLine(const TOrvFileFilter& AFilter);
+
+// "%d B" below 1 KB, then one decimal with " KB", " MB" or " GB".
+std::string FormatOrvFileSize(std::int64_t ABytes);
+
+// The request of a one-format choice: that format's filter, then all files.
+TOrvFileDialogRequest BuildSelectOrvFileRequest(TOrvFileDialogMode AMode, TOrvFileFormatId AFormatId,
+                                                const std::string& ATitleTextId, const std::string& AContextId,
+                                                const std::string& AInitialDirectory,
+                                                const std::string& ASuggestedFileName,
+                                                const std::string& ADefaultExtension = {},
+                                                TOrvPendingFilePreviewSourceRef APendingSource = {});
+
+// The generic list icon of a format: 1 plain file, 2 text, 3 Atari data (0 is a folder, 4 a failed
+// thumbnail).
+int OrvFileIconIndex(TOrvFileFormatId AFormatId);
+
+} // namespace orvik

@@ -1,0 +1,156 @@
+#include "filedialog/OrvFileDialogNames.h"
+
+#include "filedialog/UnprivilegedCheck.h"
+#include "platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace orvik::orv_file_dialog_names_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using enum TOrvFileFormatId;
+using enum TOrvSaveNameError;
+
+bool FolderHoldsOnly(const fs::path& AFolder, std::size_t ACount)
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(AFolder), fs::directory_iterator())) == ACount;
+}
+
+TEST(OrvFileDialogNames, AutomaticExtensionIsReplacedOnlyWhenTheDialogPutItThere)
+{
+    struct TCase {
+        const char* Name;
+        const char* Previous;
+        const char* Next;
+        bool Automatic;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"picture.orv", ".orv", ".spr", true, "picture.spr"},
+        {"picture.orv", ".orv", ".spr", false, "picture.orv"},   // typed by the user
+        {"picture.png", ".png", "", true, "picture.png"},         // all files proposes nothing
+        {"picture.png", "", ".png", true, "picture.png"},         // and back: nothing to replace
+        {"picture", ".png", "spr", false, "picture.spr"},         // no extension yet; dot added
+        {"PICTURE.PNG", "png", ".bmp", true, "PICTURE.bmp"},      // letter case ignored, dot added
+        {"map.worldmap.json", ".worldmap.json", ".orvworld", true, "map.orvworld"},
+        {"notes.txt", ".png", ".spr", true, "notes.txt"},         // another ending stays
+        {"", ".png", ".spr", true, ""},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ReplaceAutomaticOrvExtension(c.Name, c.Previous, c.Next, c.Automatic), c.Expected)
+            << c.Name << " " << c.Previous << " -> " << c.Next;
+
+    EXPECT_EQ(ApplyDefaultOrvExtension("pic", "png"), "pic.png");
+    EXPECT_EQ(ApplyDefaultOrvExtension("pic.bin", ".png"), "pic.bin");
+    EXPECT_EQ(ApplyDefaultOrvExtension("pic", ""), "pic");
+    EXPECT_EQ(ApplyDefaultOrvExtension("  ", ".png"), "  ");
+}
+
+TEST(OrvFileDialogNames, SaveNamesAreRefusedWithTheFirstFailingCheck)
+{
+    test::TTestFolder folder;
+    fs::create_directories(folder / "sub");
+    folder.Write("locked.png", "x");
+    fs::permissions(folder / "locked.png", fs::perms::owner_read);
+    const std::string root = folder.Path().string() + "/";
+    struct TCase {
+        std::string Name;
+        TOrvSaveNameError Expected;
+    };
+    const TCase cases[] = {
+        {"   ", osneEmptyName},
+        {root + "..", osneEmptyName},
+        {root + "sub/", osneEmptyName},
+        {root + "name.", osneTrailingCharacter},
+        {root + "name ", osneTrailingCharacter},
+        {root + "a|b.png", osneInvalidCharacter},
+        {root + "a\tb.png", osneInvalidCharacter},
+        {root + "a:b.png", osneInvalidCharacter},
+        {root + "CON", osneReservedName},
+        {root + "con.txt", osneReservedName},
+        {root + "Lpt9.anything", osneReservedName},
+        {root + "COM10", osneNone},
+        {root + "sub", osneIsDirectory},
+        {root + "missing/new.png", osneDirectoryMissing},
+        {root + "fresh.png", osneNone},
+    };
+    for (const TCase& c : cases) {
+        TOrvSaveNameError error = osneInvalidPath;
+        EXPECT_EQ(ValidateOrvSaveFileName(c.Name, error), c.Expected == osneNone) << c.Name;
+        EXPECT_EQ(error, c.Expected) << c.Name;
+    }
+    // The superuser may write anything, so the read-only bit is what refuses the file.
+    TOrvSaveNameError error = osneNone;
+    EXPECT_FALSE(ValidateOrvSaveFileName(root + "locked.png", error));
+    EXPECT_EQ(error, osneReadOnlyTarget);
+    EXPECT_FALSE(fs::exists(folder / "fresh.png"));
+    EXPECT_TRUE(FolderHoldsOnly(folder.Path(), 2)) << "a probe file was left behind";
+}
+
+TEST(OrvFileDialogNames, AFolderThatRefusesWritingFailsWithCodeEightAndKeepsNoProbe)
+{
+    test::TTestFolder folder;
+    fs::create_directories(folder / "closed");
+    fs::permissions(folder / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+    const std::string target = (folder / "closed" / "new.png").string();
+    const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
+        TOrvSaveNameError error = osneNone;
+        return !ValidateOrvSaveFileName(target, error) && error == osneWriteAccessDenied &&
+               !CanWriteOrvFile(target, (folder / "closed").string());
+    });
+    if (result.Outcome == test::TUnprivilegedOutcome::Unavailable) GTEST_SKIP() << result.Reason;
+    EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed);
+    EXPECT_TRUE(FolderHoldsOnly(folder / "closed", 0));
+}
+
+TEST(OrvFileDialogNames, ATypedRelativePathStandsAgainstTheFolderShown)
+{
+    struct TCase {
+        const char* Text;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"pic.png", "/data/pics/pic.png"},
+        {" pic.png", "/data/pics/ pic.png"}, // a bare name is taken untrimmed
+        {"sub/pic.png", "/data/pics/sub/pic.png"},
+        {"../other/pic.png", "/data/other/pic.png"},
+        {"/abs/pic.png", "/abs/pic.png"},
+        {"   ", ""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(OrvTypedPath(c.Text, "/data/pics"), c.Expected) << c.Text;
+}
+
+TEST(OrvFileDialogNames, FilterExtensionsSizesAndTheOneFormatRequest)
+{
+    TOrvFileDialogRequest request;
+    request.DefaultFilterId = offPng;
+    request.DefaultExtension = " PNG ";
+    EXPECT_EQ(OrvFilterDefaultExtension(request, offPng), ".PNG");
+    EXPECT_EQ(OrvFilterDefaultExtension(request, offSpr), ".spr");
+    EXPECT_EQ(OrvFilterDefaultExtension(request, offAllFiles), "");
+
+    EXPECT_EQ(FormatOrvFileSize(1023), "1023 B");
+    EXPECT_EQ(FormatOrvFileSize(1024), "1.0 KB");
+    EXPECT_EQ(FormatOrvFileSize(1536), "1.5 KB");
+    EXPECT_EQ(FormatOrvFileSize(1048575), "1024.0 KB");
+    EXPECT_EQ(FormatOrvFileSize(5 * 1048576 + 104858), "5.1 MB");
+    EXPECT_EQ(FormatOrvFileSize(3LL * 1073741824), "3.0 GB");
+
+    const TOrvFileDialogRequest select = BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, offPaletteAct,
+                                                                   "palette.title", "palette.save", "/x", "p.act");
+    ASSERT_EQ(select.Filters.size(), 2u);
+    EXPECT_EQ(select.Filters[0].FormatId, offPaletteAct);
+    EXPECT_EQ(select.Filters[0].Pattern, OrvFileFormatMask(offPaletteAct));
+    EXPECT_EQ(select.Filters[1].FormatId, offAllFiles);
+    EXPECT_EQ(select.Filters[1].Pattern, "*.*");
+    EXPECT_EQ(select.DefaultFilterId, offPaletteAct);
+    EXPECT_EQ(select.DefaultExtension, OrvFileFormatDefaultExtension(offPaletteAct));
+    EXPECT_EQ(select.ContextId, "palette.save");
+}
+
+} // namespace
+} // namespace orvik::orv_file_dialog_names_tests

@@ -1,0 +1,448 @@
+// The file dialog on its real widgets: names typed, filters chosen, keys pressed and boxes answered
+// as a user does it, in a folder of its own and with a settings file of its own.
+#include "filedialog/ui/OrvFileDialog.h"
+
+#include "filedialog/OrvFileDialogSettings.h"
+#include "platform/qt/AppMessageBox.h"
+#include "support/ModalAnswer.h"
+#include "support/ProgramFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+namespace orvik::orv_file_dialog_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using enum TOrvFileFormatId;
+
+// The dialog as the user sees it.
+struct TDialog {
+    QDialog* Form = nullptr;
+    QLineEdit* Name = nullptr;
+    QLineEdit* Path = nullptr;
+    QComboBox* Type = nullptr;
+    QPushButton* Accept = nullptr;
+    QTreeWidget* List = nullptr;
+    QListWidget* Thumbnails = nullptr;
+    QTreeWidget* Places = nullptr;
+
+    void Type_(const char* AText) const
+    {
+        Name->setFocus();
+        Name->selectAll();
+        QTest::keyClick(Name, Qt::Key_Backspace);
+        QTest::keyClicks(Name, QString::fromUtf8(AText));
+    }
+    void Choose(int AIndex) const
+    {
+        Type->setFocus();
+        QTest::keyClick(Type, Qt::Key_Home);
+        for (int i = 0; i < AIndex; ++i) QTest::keyClick(Type, Qt::Key_Down);
+    }
+    std::string Folder() const { return Path->text().toStdString(); }
+    std::vector<std::string> Rows() const
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < List->topLevelItemCount(); ++i) rows.push_back(List->topLevelItem(i)->text(0).toStdString());
+        return rows;
+    }
+    void Select(const char* AName) const
+    {
+        const QList<QTreeWidgetItem*> found = List->findItems(QString::fromUtf8(AName), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << AName;
+        List->setFocus();
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(found.first()).center());
+    }
+    bool Open() const { return Form->isVisible(); }
+};
+
+class OrvFileDialogTest : public ::testing::Test {
+protected:
+    OrvFileDialogTest()
+    {
+        InstallAppMessageBoxAdapter();
+        for (const char* name : {"sub", "sub/deeper", "desk", "docs"}) fs::create_directories(FFiles / name);
+        FFiles.Write("old.png", std::string(10, 'x'));
+        FFiles.Write("notes.txt", std::string(3000, 'x'));
+        FFiles.Write("sub/inner.png", "x");
+        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
+                                     [this] { return (FFiles / "docs").string(); },
+                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; }});
+    }
+    ~OrvFileDialogTest() override { SetOrvFileDialogEnvironment({}); }
+
+    std::string In(const char* AName) const { return (FFiles / AName).string(); }
+
+    TOrvFileDialogRequest Request(TOrvFileDialogMode AMode, std::initializer_list<TOrvFileFormatId> AFilters,
+                                  const char* AContext = "test.context") const
+    {
+        TOrvFileDialogRequest request;
+        request.Mode = AMode;
+        request.InitialDirectory = FFiles.Path().string();
+        for (TOrvFileFormatId id : AFilters) AddOrvFileFilter(request.Filters, id, "Format", OrvFileFormatMask(id));
+        request.DefaultFilterId = *AFilters.begin();
+        request.ContextId = AContext;
+        return request;
+    }
+
+    // Runs the dialog: the user acts, then the dialog is cancelled when still open. Boxes are answered
+    // in turn by the given roles (Yes when none is left) and their texts kept; queries get AQueryText.
+    bool Run(const TOrvFileDialogRequest& ARequest, const std::function<void(TDialog&)>& AAct,
+             std::deque<QMessageBox::ButtonRole> AAnswers = {}, const char* AQueryText = "")
+    {
+        Boxes.clear();
+        Result = {};
+        TModalAnswer answer([&](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                const QMessageBox::ButtonRole role = AAnswers.empty() ? QMessageBox::YesRole : AAnswers.front();
+                if (!AAnswers.empty()) AAnswers.pop_front();
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == role || box->buttons().size() == 1) return button->click();
+                return;
+            }
+            if (auto* query = qobject_cast<QInputDialog*>(&AWindow)) {
+                query->setTextValue(QString::fromUtf8(AQueryText));
+                return query->accept();
+            }
+            if (AWindow.objectName() != "OrvFileDialogForm") return;
+            TDialog d;
+            d.Form = qobject_cast<QDialog*>(&AWindow);
+            d.Name = AWindow.findChild<QLineEdit*>("OrvFileDialogFileNameEdit");
+            d.Path = AWindow.findChild<QLineEdit*>("OrvFileDialogPathEdit");
+            d.Type = AWindow.findChild<QComboBox*>("OrvFileDialogFileTypeCombo");
+            d.Accept = AWindow.findChild<QPushButton*>("OrvFileDialogAcceptButton");
+            d.List = AWindow.findChild<QTreeWidget*>("OrvFileDialogFileList");
+            d.Thumbnails = AWindow.findChild<QListWidget*>("OrvFileDialogThumbnailList");
+            d.Places = AWindow.findChild<QTreeWidget*>("OrvFileDialogPlacesTree");
+            AAct(d);
+            if (d.Open()) QTest::mouseClick(AWindow.findChild<QPushButton*>("OrvFileDialogCancelButton"), Qt::LeftButton);
+        });
+        return ExecuteOrvFileDialog(nullptr, ARequest, Result);
+    }
+
+    test::TProgramFolder FProgram;
+    test::TTestFolder FFiles;
+    std::vector<std::string> Boxes;
+    TOrvFileDialogResult Result;
+};
+
+TEST_F(OrvFileDialogTest, SavingATypedNameEndsInAFileAnErrorOrAQuestion)
+{
+    const std::string overwrite = "Plik \"old.png\" juz istnieje. Czy go nadpisac?";
+    const std::string mismatch = "Rozszerzenie pliku \".txt\" nie pasuje do wybranego typu. Zapisac mimo to?";
+    struct TCase {
+        const char* Typed;
+        int Filter; // 0 PNG, 1 all files
+        std::deque<QMessageBox::ButtonRole> Answers;
+        std::vector<std::string> Boxes;
+        const char* Saved; // nullptr: the dialog stays open
+    };
+    const TCase cases[] = {
+        {"pic", 0, {}, {}, "pic.png"},
+        {"old", 0, {QMessageBox::YesRole}, {overwrite}, "old.png"},
+        {"old", 0, {QMessageBox::NoRole}, {overwrite}, nullptr},
+        {"notes.txt", 0, {QMessageBox::NoRole}, {mismatch}, nullptr},
+        {"notes.txt", 0, {QMessageBox::YesRole, QMessageBox::NoRole}, {mismatch, "Plik \"notes.txt\" juz istnieje. Czy go nadpisac?"}, nullptr},
+        {"notes.txt", 1, {QMessageBox::YesRole}, {"Plik \"notes.txt\" juz istnieje. Czy go nadpisac?"}, "notes.txt"},
+        {"con.png", 0, {}, {"Ta nazwa jest zastrzezona przez system Windows."}, nullptr},
+        {"a|b", 0, {}, {"Nazwa pliku zawiera niedozwolony znak."}, nullptr},
+        {"missing/x.png", 0, {}, {"Katalog docelowy nie istnieje."}, nullptr},
+        {"sub/deeper", 1, {}, {"Wskazana nazwa jest katalogiem."}, nullptr},
+        // Relative to the folder shown, not to the process's current folder.
+        {"sub/new.png", 0, {}, {}, "sub/new.png"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " filter " + std::to_string(c.Filter));
+        bool stayedOpen = false, nameFocused = false;
+        const bool accepted = Run(Request(TOrvFileDialogMode::ofdmSave, {offPng, offAllFiles}), [&](TDialog& d) {
+            d.Choose(c.Filter);
+            d.Type_(c.Typed);
+            QTest::mouseClick(d.Accept, Qt::LeftButton);
+            stayedOpen = d.Open();
+            nameFocused = d.Form->focusWidget() == d.Name;
+        }, c.Answers);
+        EXPECT_EQ(Boxes, c.Boxes);
+        EXPECT_EQ(accepted, c.Saved != nullptr);
+        EXPECT_EQ(stayedOpen, c.Saved == nullptr);
+        if (c.Saved == nullptr) {
+            EXPECT_TRUE(nameFocused);
+            EXPECT_TRUE(Result.FileNames.empty());
+            continue;
+        }
+        ASSERT_EQ(Result.FileNames.size(), 1u);
+        EXPECT_EQ(Result.FileNames[0], In(c.Saved));
+        EXPECT_EQ(Result.SelectedFilterId, c.Filter == 0 ? offPng : offAllFiles);
+    }
+    EXPECT_FALSE(fs::exists(FFiles / "pic.png")) << "the dialog only names the file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(FFiles.Path()), fs::directory_iterator()), 5) << "a probe was left";
+}
+
+TEST_F(OrvFileDialogTest, AFilterChangeReplacesOnlyAnExtensionTheDialogPutThere)
+{
+    struct TCase {
+        const char* Suggested;
+        const char* Typed; // nullptr: the suggestion stays
+        std::vector<std::string> AfterEachChoice;
+    };
+    const TCase cases[] = {
+        {"pic.orv", nullptr, {"pic.spr", "pic.orv"}},
+        {"pic", nullptr, {"pic.spr", "pic.orv"}},
+        {"pic.orv", "mine.orv", {"mine.orv", "mine.orv"}},
+        {"pic.orv", "mine", {"mine.spr", "mine.orv"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed != nullptr ? c.Typed : c.Suggested);
+        TOrvFileDialogRequest request = Request(TOrvFileDialogMode::ofdmSave, {offProject, offSpr});
+        request.SuggestedFileName = std::string("/elsewhere/") + c.Suggested;
+        std::vector<std::string> seen;
+        std::string initial;
+        Run(request, [&](TDialog& d) {
+            initial = d.Name->text().toStdString();
+            if (c.Typed != nullptr) d.Type_(c.Typed);
+            for (int filter : {1, 0}) {
+                d.Choose(filter);
+                seen.push_back(d.Name->text().toStdString());
+            }
+        });
+        EXPECT_EQ(initial, "pic.orv");
+        EXPECT_EQ(seen, c.AfterEachChoice);
+    }
+    // All files proposes nothing, so ".png" stays both ways.
+    TOrvFileDialogRequest request = Request(TOrvFileDialogMode::ofdmSave, {offPng, offAllFiles});
+    request.SuggestedFileName = "pic";
+    std::vector<std::string> seen;
+    Run(request, [&](TDialog& d) {
+        for (int filter : {1, 0}) {
+            d.Choose(filter);
+            seen.push_back(d.Name->text().toStdString());
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"pic.png", "pic.png"}));
+}
+
+TEST_F(OrvFileDialogTest, OpeningNeedsAnExistingFileAndEnterOnAFolderEntersIt)
+{
+    bool enabledAtStart = true, enabledForTyped = true, enabledForExisting = false;
+    std::string folderAfterEnter;
+    const bool accepted = Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}), [&](TDialog& d) {
+        enabledAtStart = d.Accept->isEnabled();
+        d.Type_("nothing.png");
+        enabledForTyped = d.Accept->isEnabled();
+        QTest::keyClick(d.Name, Qt::Key_Return);
+        d.Select("sub");
+        EXPECT_EQ(d.Name->text(), "");
+        QTest::keyClick(d.List, Qt::Key_Return);
+        folderAfterEnter = d.Folder();
+        d.Select("inner.png");
+        enabledForExisting = d.Accept->isEnabled();
+        QTest::keyClick(d.List, Qt::Key_Return);
+    });
+    EXPECT_FALSE(enabledAtStart);
+    EXPECT_FALSE(enabledForTyped);
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Plik nie istnieje: " + In("nothing.png")});
+    EXPECT_EQ(folderAfterEnter, In("sub"));
+    EXPECT_TRUE(enabledForExisting);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Result.FileNames, std::vector<std::string>{In("sub/inner.png")});
+    EXPECT_EQ(Result.SelectedFormatId, offPcImage); // by its name: the file holds no PNG picture
+}
+
+TEST_F(OrvFileDialogTest, KeysNavigateWithoutAcceptingAndLeaveEditsTheirBackspace)
+{
+    std::vector<std::string> folders;
+    std::string name;
+    const bool accepted = Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}), [&](TDialog& d) {
+        const auto note = [&] { folders.push_back(d.Folder()); };
+        d.Path->setFocus();
+        d.Path->setText(QString::fromStdString(In("sub/deeper")));
+        QTest::keyClick(d.Path, Qt::Key_Return); // navigates, never the default button
+        note();
+        d.List->setFocus();
+        QTest::keyClick(d.List, Qt::Key_Backspace); // up
+        note();
+        QTest::keyClick(d.List, Qt::Key_Left, Qt::AltModifier); // back to deeper
+        note();
+        QTest::keyClick(d.List, Qt::Key_Right, Qt::AltModifier); // forward to sub
+        note();
+        d.Type_("abc");
+        QTest::keyClick(d.Name, Qt::Key_Backspace); // a letter, not the folder
+        name = d.Name->text().toStdString();
+        note();
+        EXPECT_TRUE(d.Open());
+    });
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(folders, (std::vector<std::string>{In("sub/deeper"), In("sub"), In("sub/deeper"), In("sub"), In("sub")}));
+    EXPECT_EQ(name, "ab");
+}
+
+TEST_F(OrvFileDialogTest, SortingBySizeTwiceKeepsFoldersFirstAndFlipsTheFiles)
+{
+    std::vector<std::vector<std::string>> orders;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}), [&](TDialog& d) {
+        for (int click = 0; click < 2; ++click) {
+            QHeaderView* header = d.List->header();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+            orders.push_back(d.Rows());
+        }
+    });
+    const std::vector<std::string> folders{"desk", "docs", "sub"};
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(orders[0].begin() + 3, orders[0].end()), (std::vector<std::string>{"old.png", "notes.txt"}));
+    EXPECT_EQ(std::vector<std::string>(orders[1].begin() + 3, orders[1].end()), (std::vector<std::string>{"notes.txt", "old.png"}));
+    for (const auto& order : orders) {
+        std::vector<std::string> first(order.begin(), order.begin() + 3);
+        std::sort(first.begin(), first.end());
+        EXPECT_EQ(first, folders);
+    }
+}
+
+TEST_F(OrvFileDialogTest, EachContextKeepsItsFolderAndViewAndTheViewKeepsTheSelection)
+{
+    const auto thumbnails = [](TDialog& d) { d.Form->findChild<QComboBox*>("OrvFileDialogViewCombo")->setCurrentIndex(1); };
+    bool selectionKept = false;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "editor.open"), [&](TDialog& d) {
+        d.Select("sub");
+        thumbnails(d);
+        selectionKept = d.Thumbnails->isVisible() && d.Thumbnails->selectedItems().size() == 1 &&
+                        d.Thumbnails->selectedItems().first()->text() == "sub";
+        // A double-click on a folder enters it (QTest's double-click needs the click before it).
+        const QPoint sub = d.Thumbnails->visualItemRect(d.Thumbnails->selectedItems().first()).center();
+        QTest::mouseClick(d.Thumbnails->viewport(), Qt::LeftButton, {}, sub);
+        QTest::mouseDClick(d.Thumbnails->viewport(), Qt::LeftButton, {}, sub);
+    });
+    EXPECT_TRUE(selectionKept);
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "palette.open"), [&](TDialog& d) {
+        d.Path->setFocus();
+        d.Path->setText(QString::fromStdString(In("docs")));
+        QTest::keyClick(d.Path, Qt::Key_Return);
+    });
+    struct TSeen {
+        std::string Folder;
+        bool Thumbnails = false;
+        std::vector<std::string> Recent;
+    };
+    const auto reopen = [&](const char* AContext) {
+        TSeen seen;
+        Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, AContext), [&](TDialog& d) {
+            seen.Folder = d.Folder();
+            seen.Thumbnails = d.Thumbnails->isVisible();
+            for (QTreeWidgetItemIterator it(d.Places); *it != nullptr; ++it)
+                if ((*it)->parent() != nullptr && (*it)->parent()->text(0) == "Ostatnio otwarte")
+                    seen.Recent.push_back((*it)->text(0).toStdString());
+        });
+        return seen;
+    };
+    const TSeen editor = reopen("editor.open");
+    EXPECT_EQ(editor.Folder, In("sub"));
+    EXPECT_TRUE(editor.Thumbnails);
+    EXPECT_EQ(editor.Recent, std::vector<std::string>{"sub"});
+    const TSeen palette = reopen("palette.open");
+    EXPECT_EQ(palette.Folder, In("docs"));
+    EXPECT_FALSE(palette.Thumbnails);
+}
+
+TEST_F(OrvFileDialogTest, PlaceGroupsAreMadeFilledAndRemovedFromTheTree)
+{
+    const auto groupsOf = [](const TDialog& d) {
+        std::vector<std::string> names;
+        for (int i = 0; i < d.Places->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* group = d.Places->topLevelItem(i);
+            std::string line = group->text(0).toStdString() + ":";
+            for (int j = 0; j < group->childCount(); ++j) line += " " + group->child(j)->text(0).toStdString();
+            names.push_back(line);
+        }
+        return names;
+    };
+    std::vector<std::string> afterNew, afterAdd, afterRemove;
+    std::string clicked;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}), [&](TDialog& d) {
+        auto* menu = d.Form->findChild<QMenu*>("OrvFileDialogPlacesMenu");
+        menu->findChild<QAction*>("OrvFileDialogPlacesNewGroupItem")->trigger();
+        afterNew = groupsOf(d);
+        d.Path->setFocus();
+        d.Path->setText(QString::fromStdString(In("sub")));
+        QTest::keyClick(d.Path, Qt::Key_Return);
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        const QList<QAction*> groups = menu->findChild<QMenu*>("OrvFileDialogPlacesAddCurrentMenu")->actions();
+        ASSERT_EQ(groups.size(), 1);
+        groups.first()->trigger();
+        afterAdd = groupsOf(d);
+        QTreeWidgetItem* work = d.Places->findItems("Work", Qt::MatchExactly).first();
+        work->setExpanded(true);
+        QTest::mouseClick(d.Places->viewport(), Qt::LeftButton, {}, d.Places->visualItemRect(work->child(0)).center());
+        clicked = d.Folder();
+        d.Places->setFocus();
+        d.Places->setCurrentItem(work);
+        QTest::keyClick(d.Places, Qt::Key_Delete);
+        afterRemove = groupsOf(d);
+    }, {QMessageBox::YesRole}, "Work");
+    const std::vector<std::string> standard{"Podstawowe: Katalog poczatkowy Pulpit Dokumenty"};
+    EXPECT_EQ(afterNew[1], "Work: " + fs::path(FFiles.Path()).filename().string());
+    EXPECT_EQ(afterAdd[1], "Work: " + fs::path(FFiles.Path()).filename().string() + " sub");
+    EXPECT_EQ(afterAdd[0], standard[0]);
+    EXPECT_EQ(afterAdd.back(), "Dyski: /");
+    EXPECT_EQ(clicked, FFiles.Path().string());
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Usunac grupe \"Work\" wraz ze wszystkimi wpisami?"});
+    EXPECT_EQ(afterRemove.size(), afterNew.size() - 1);
+    EXPECT_EQ(TOrvDialogIni(FProgram.SettingsFile()).ReadInteger("OrvFileDialogPlaces", "group_count", -1), 0);
+}
+
+TEST_F(OrvFileDialogTest, NarrowWindowsHideThePlacesAndThenThePreview)
+{
+    struct TCase {
+        int Width;
+        bool Places, Preview;
+    };
+    std::vector<std::pair<bool, bool>> seen;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}), [&](TDialog& d) {
+        for (const TCase& c : {TCase{780, false, true}, TCase{700, false, false}, TCase{900, true, true}}) {
+            d.Form->resize(c.Width, 500);
+            QCoreApplication::processEvents();
+            seen.push_back({d.Form->findChild<QWidget*>("OrvFileDialogPlacesPanel")->isVisible(),
+                            d.Form->findChild<QWidget*>("OrvFileDialogPreviewPanel")->isVisible()});
+        }
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, true}, {false, false}, {true, true}}));
+}
+
+TEST_F(OrvFileDialogTest, SelectOrvFileGivesOneFullPathOrNothing)
+{
+    std::string name = "stale";
+    TModalAnswer cancel([](QWidget& AWindow) {
+        if (auto* button = AWindow.findChild<QPushButton*>("OrvFileDialogCancelButton")) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    EXPECT_FALSE(SelectOrvFile(nullptr, TOrvFileDialogMode::ofdmOpen, offPng, "", "png.open", FFiles.Path().string(), "", name));
+    EXPECT_EQ(name, "");
+
+    TModalAnswer accept([](QWidget& AWindow) {
+        auto* edit = AWindow.findChild<QLineEdit*>("OrvFileDialogFileNameEdit");
+        if (edit == nullptr) return;
+        edit->setText("old.png");
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("OrvFileDialogAcceptButton"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(SelectOrvFile(nullptr, TOrvFileDialogMode::ofdmOpen, offPng, "", "png.open", FFiles.Path().string(), "", name));
+    EXPECT_EQ(name, In("old.png"));
+}
+
+} // namespace
+} // namespace orvik::orv_file_dialog_tests
