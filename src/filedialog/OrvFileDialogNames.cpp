@@ -200,10 +200,13 @@ std::string OrvFilterDefaultExtension(const TOrvFileDialogRequest& ARequest, TOr
 
 std::string OrvFileDialogTitle(const TOrvFileDialogRequest& ARequest)
 {
-    const std::string openTitle = AppText("file_dialog.open.title", "Otworz plik");
-    if (!TrimBlanks(ARequest.TitleTextId).empty()) return AppText(ARequest.TitleTextId, openTitle);
-    if (ARequest.Mode == TOrvFileDialogMode::ofdmSave) return AppText("file_dialog.save.title", "Zapisz plik");
-    return openTitle;
+    // A caller's key without a text of its own falls back to the mode's title: a save dialog
+    // must never read "open".
+    const std::string modeTitle = ARequest.Mode == TOrvFileDialogMode::ofdmSave
+                                      ? AppText("file_dialog.save.title", "Zapisz plik")
+                                      : AppText("file_dialog.open.title", "Otworz plik");
+    if (!TrimBlanks(ARequest.TitleTextId).empty()) return AppText(ARequest.TitleTextId, modeTitle);
+    return modeTitle;
 }
 
 std::string OrvFilterLine(const TOrvFileFilter& AFilter)

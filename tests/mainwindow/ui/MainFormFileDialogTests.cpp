@@ -1,0 +1,138 @@
+// The document commands through the program's own file dialog, as a user drives it: the name
+// typed into the dialog's name field and accepted with its button or with Enter.
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "model/PixelImage.h"
+#include "platform/TestFolder.h"
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_file_dialog_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormFileDialogTest : public test::TMainFormFixture {
+protected:
+    // Every file dialog gets the text typed into its name field, then the accept button or Enter,
+    // and is cancelled when that leaves it open; message boxes get the given role and their texts
+    // are kept.
+    std::unique_ptr<TModalAnswer> Answer(const std::string& AName, bool AEnter,
+                                         QMessageBox::ButtonRole ABoxRole = QMessageBox::YesRole)
+    {
+        return std::make_unique<TModalAnswer>([this, AName, AEnter, ABoxRole](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == ABoxRole) button->click();
+                return;
+            }
+            if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
+            Titles.push_back(AWindow.windowTitle().toStdString());
+            auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+            auto* accept = AWindow.findChild<QAbstractButton*>(QStringLiteral("OrvFileDialogAcceptButton"));
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(accept, nullptr);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QString::fromStdString(AName));
+            if (AEnter)
+                QTest::keyClick(name, Qt::Key_Return);
+            else
+                accept->click();
+            if (AWindow.isVisible())
+                QTest::keyClick(name, Qt::Key_Escape);
+        });
+    }
+
+    test::TTestFolder Folder;
+    std::vector<std::string> Titles;
+    std::vector<std::string> Boxes;
+};
+
+TEST_F(MainFormFileDialogTest, SaveAndOpenGoThroughTheProgramsOwnDialog)
+{
+    Form->Session().SetActiveSlot(1);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    ASSERT_TRUE(Form->Session().Modified());
+
+    // A bare name under the project filter gets the project's extension.
+    {
+        const auto answer = Answer((Folder / "pic").string(), false);
+        Key(Qt::Key_F4);
+    }
+    // The caller's title key has no text of its own: the save mode's title stands in.
+    EXPECT_EQ(Titles, std::vector<std::string>{"Zapisz plik"});
+    ASSERT_TRUE(fs::exists(Folder / "pic.orv"));
+    EXPECT_FALSE(Form->Session().Modified());
+    EXPECT_EQ(Form->windowTitle().toStdString(), "Orvik 0.51 - pic.orv");
+
+    // Saving under the same name again asks before overwriting; No leaves the dialog open (and
+    // the user cancels it), so nothing is written.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    Form->Session().SetActiveSlot(2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    ASSERT_EQ(Image().GetPixel(3, 3), 2);
+    const auto written = fs::last_write_time(Folder / "pic.orv");
+    {
+        const auto answer = Answer((Folder / "pic").string(), true, QMessageBox::NoRole);
+        Key(Qt::Key_F4);
+    }
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Plik \"pic.orv\" juz istnieje. Czy go nadpisac?"});
+    EXPECT_TRUE(Form->Session().Modified());
+    Boxes.clear();
+    Titles.clear();
+
+    // Open asks about the unsaved drawing first (No drops it), then loads the file.
+    {
+        const auto answer = Answer((Folder / "pic.orv").string(), true, QMessageBox::NoRole);
+        Key(Qt::Key_F3);
+    }
+    EXPECT_EQ(Titles, std::vector<std::string>{"Otworz plik"});
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?"});
+    EXPECT_EQ(Image().GetPixel(3, 3), 1);
+    EXPECT_FALSE(Form->Session().Modified());
+    EXPECT_EQ(fs::last_write_time(Folder / "pic.orv"), written);
+}
+
+TEST_F(MainFormFileDialogTest, OpeningAMissingFileKeepsTheDialogAndTheDocument)
+{
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    const int before = Image().GetPixel(2, 2);
+    int shown = 0;
+    const TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok) != nullptr ? box->button(QMessageBox::Ok)->click() : box->accept();
+            return;
+        }
+        if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
+        ++shown;
+        auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QString::fromStdString((Folder / "none.orv").string()));
+        QTest::keyClick(name, Qt::Key_Return);
+        // Still open after the error: the user gives up.
+        ASSERT_TRUE(AWindow.isVisible());
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
+    Key(Qt::Key_F3);
+    EXPECT_EQ(shown, 1);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Boxes.back(), "Plik nie istnieje: " + (Folder / "none.orv").string());
+    EXPECT_EQ(Image().GetPixel(2, 2), before);
+}
+
+} // namespace
+} // namespace orvik::main_form_file_dialog_tests
