@@ -225,6 +225,12 @@ private:
     TDrawToolContext DrawToolContext() const;
     void ShowWarning(const std::string& AText);
 
+    // Options popups of the icon buttons and the icon commands.
+    void CreateOptionCoordinators();
+    struct TMainToolOptionControls QueryToolOptionControls() const;
+    bool ShowToolOptionPopupAt(TIconButtonId AButton, struct TToolOptionPopupRequest& ARequest);
+    void SetGraphicsModeOption(TAtariGraphicsMode AMode, bool AProportional);
+
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;
@@ -259,6 +265,8 @@ private:
     std::unique_ptr<TMainPresentationCoordinator> FPresentationCoordinator;
     std::unique_ptr<TMainIconCommandCoordinator> FIconCommandCoordinator;
     std::unique_ptr<TMainDocumentGeometryCoordinator> FGeometryCoordinator;
+    // Options popups of the icon buttons.
+    std::unique_ptr<class TMainToolOptionCoordinator> FToolOptionCoordinator;
     // The 250 ms after a modal window during which the canvas ignores the mouse.
     QTimer* FWorkspaceMouseGuardTimer = nullptr;
     std::uint8_t FMaskToolValue = 1;
