@@ -31,5 +31,25 @@ std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
+std::unique_ptr<QWidget> BuildFillShapePopup();
+std::unique_ptr<QWidget> BuildScalpelOptionsPopup();
+std::unique_ptr<QWidget> BuildSprayOptionsPopup();
+std::unique_ptr<QWidget> BuildTileGridPopup();
+std::unique_ptr<QWidget> BuildAutoMaskPopup();
+std::unique_ptr<QWidget> BuildRollStepPopup();
+std::unique_ptr<QWidget> BuildClearPopup();
+std::unique_ptr<QWidget> BuildCharacterAttributePopup();
+std::unique_ptr<QWidget> BuildZoomPopup();
+std::unique_ptr<QWidget> BuildGraphicsModePopup();
+std::unique_ptr<QWidget> BuildOverscanPopup();
+std::unique_ptr<QWidget> BuildCharacterPreviewOptionsPopup();
+std::unique_ptr<QWidget> BuildDliAutomationPopup();
+std::unique_ptr<QWidget> BuildStampSourcePopup();
+std::unique_ptr<QWidget> BuildViewOptionsPopup();
+std::unique_ptr<QWidget> BuildMaskOverlayPopup();
+std::unique_ptr<QWidget> BuildUndoListPopup();
+std::unique_ptr<QWidget> BuildCharacterSetSharingDialog();
+std::unique_ptr<QWidget> BuildRemapColorsDialog3();
+std::unique_ptr<QWidget> BuildRemapColorsDialog16();
 
 } // namespace orvik::gallery

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,9 +180,10 @@ void AddDliAutomationButton(QWidget* AForm, const char* AName, const std::string
     AddButton(AForm, QString::fromLatin1(AName), Qs(ACaption), 10, ATop, 194, 24, AResult);
 }
 
-void AddCharacterPreviewActionButton(QWidget* AForm, int AAction, const QString& ACaption, int ALeft, int ATop)
+void AddCharacterPreviewActionButton(QWidget* AForm, int AAction, const QString& ACaption, int ALeft, int ATop,
+                                     int AWidth)
 {
-    AddButton(AForm, QStringLiteral("CharacterPreviewAction%1").arg(AAction), ACaption, ALeft, ATop, 190, 26,
+    AddButton(AForm, QStringLiteral("CharacterPreviewAction%1").arg(AAction), ACaption, ALeft, ATop, AWidth, 26,
               100 + AAction);
 }
 
@@ -464,6 +466,8 @@ std::unique_ptr<TRetroPopupForm> CreateZoomPopup(QWidget* AOwner, const std::vec
         const QString text = Qs(AItems[static_cast<std::size_t>(i)]);
         auto* button = AddButton(form.get(), QStringLiteral("ZoomOption") + text + QStringLiteral("Button"), text, 10,
                                  10 + ZoomPopupButtonStep * i, 96, 24, 100 + i, i == ACurrentIndex);
+        // The zoom combo's own item texts, already in the user's language.
+        ExcludeFromLocalization(button);
         if (i != ACurrentIndex) continue;
         SetBold(button);
         button->setFocus();
@@ -494,6 +498,8 @@ std::unique_ptr<TRetroPopupForm> CreateGraphicsModePopup(QWidget* AOwner, TAtari
         button->setObjectName(QStringLiteral("GraphicsMode%1Button").arg(static_cast<int>(mode)));
         button->setAutoDefault(false);
         SetComponentTag(button, 100 + static_cast<int>(mode));
+        // The modes' own names, the same everywhere they are shown.
+        ExcludeFromLocalization(button);
         QObject::connect(button, &QPushButton::clicked, f,
                          [f, button] { TGraphicsModePopupEvents::ModeButtonClick(*f, *button); });
         Styled(f, button, 10, 10 + 30 * c, 206, 24);
@@ -582,18 +588,27 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterPreviewOptionsPopup(QWidget* AOw
     AddCheck(f, QStringLiteral("CharacterPreviewOnTopCheck"), QStringLiteral("Na wierzchu"), 10, 8, 190, 24,
              AAlwaysOnTop);
     SetBold(AddLabel(f, QStringLiteral("Zestawy znakow"), 10, 38, 200, 18));
-    AddCharacterPreviewActionButton(f, 1, QStringLiteral("Nowy pusty zestaw"), 10, 58);
-    AddCharacterPreviewActionButton(f, 2, QStringLiteral("Dodaj zestawy z pliku..."), 10, 88);
-    AddCharacterPreviewActionButton(f, 3, QStringLiteral("Wczytaj i zastap wszystkie..."), 10, 118);
-    AddCharacterPreviewActionButton(f, 4, QStringLiteral("Zapisz wszystkie..."), 10, 148);
-    AddCharacterPreviewActionButton(f, 5, QStringLiteral("Zapisz wybrany..."), 218, 58);
-    AddCharacterPreviewActionButton(f, 6, QStringLiteral("Wyczysc wybrany zestaw"), 218, 88);
-    AddCharacterPreviewActionButton(f, 7, QStringLiteral("Usun wybrany zestaw"), 218, 118);
-    AddCharacterPreviewActionButton(f, 8,
-                                    ASelectedProtected ? QStringLiteral("Wylacz ochrone wybranego")
-                                                       : QStringLiteral("Chron wybrany zestaw"),
-                                    218, 148);
-    AddButton(f, QStringLiteral("CharacterPreviewOkButton"), QStringLiteral("OK"), 334, 182, 74, 24, mrOk, true);
+    const QString captions[8] = {
+        QStringLiteral("Nowy pusty zestaw"),
+        QStringLiteral("Dodaj zestawy z pliku..."),
+        QStringLiteral("Wczytaj i zastap wszystkie..."),
+        QStringLiteral("Zapisz wszystkie..."),
+        QStringLiteral("Zapisz wybrany..."),
+        QStringLiteral("Wyczysc wybrany zestaw"),
+        QStringLiteral("Usun wybrany zestaw"),
+        ASelectedProtected ? QStringLiteral("Wylacz ochrone wybranego") : QStringLiteral("Chron wybrany zestaw"),
+    };
+    // A fallback font wider than the fixed-pitch one the columns were drawn for widens them
+    // rather than cutting a caption off.
+    int column = 190;
+    for (const QString& caption : captions) column = std::max(column, QFontMetrics(f->font()).horizontalAdvance(caption) + 16);
+    for (int n = 1; n <= 8; ++n)
+        AddCharacterPreviewActionButton(f, n, captions[n - 1], n <= 4 ? 10 : column + 28, 58 + 30 * ((n - 1) % 4),
+                                        column);
+    const int width = 2 * column + 38;
+    if (width > f->width()) f->resize(width, f->height());
+    AddButton(f, QStringLiteral("CharacterPreviewOkButton"), QStringLiteral("OK"), f->width() - 84, 182, 74, 24, mrOk,
+              true);
     return form;
 }
 
@@ -782,6 +797,8 @@ std::unique_ptr<QDialog> CreateCharacterSetSharingDialog(QWidget* AOwner, const 
     combo->setObjectName(QStringLiteral("CharacterSetSharingCombo"));
     for (const std::string& item : AItems) combo->addItem(Qs(item));
     if (combo->count() > 0) combo->setCurrentIndex(std::clamp(AIndex, 0, combo->count() - 1));
+    // The names of the user's character sets.
+    ExcludeFromLocalization(combo);
     Styled(f, combo, 10, 32, 450, 24);
     AddButton(f, QStringLiteral("CharacterSetSharingApplyButton"), QStringLiteral("Ustaw"), 286, 74, 84, 26, mrOk, true);
     AddButton(f, QStringLiteral("CharacterSetSharingCancelButton"), QStringLiteral("Anuluj"), 376, 74, 84, 26, mrCancel);
@@ -820,8 +837,10 @@ std::unique_ptr<QDialog> CreateRemapColorsDialog(QWidget* AOwner, std::int32_t A
     for (int i = 0; i < layout.Count; ++i) values << QString::number(i);
     for (int i = 0; i < layout.Count; ++i) {
         const int column = i % layout.Columns, row = i / layout.Columns;
-        AddLabel(f, Qs(Format("%d ->", {i})), 12 + 104 * column, 18 + 30 * row, 34);
+        // Colour numbers, nothing to translate.
+        ExcludeFromLocalization(AddLabel(f, Qs(Format("%d ->", {i})), 12 + 104 * column, 18 + 30 * row, 34));
         auto* combo = new QComboBox(f);
+        ExcludeFromLocalization(combo);
         combo->setObjectName(QStringLiteral("RemapColor%1Combo").arg(i));
         combo->addItems(values);
         combo->setCurrentIndex(i);
