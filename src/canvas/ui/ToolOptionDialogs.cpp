@@ -498,8 +498,6 @@ std::unique_ptr<TRetroPopupForm> CreateGraphicsModePopup(QWidget* AOwner, TAtari
         button->setObjectName(QStringLiteral("GraphicsMode%1Button").arg(static_cast<int>(mode)));
         button->setAutoDefault(false);
         SetComponentTag(button, 100 + static_cast<int>(mode));
-        // The modes' own names, the same everywhere they are shown.
-        ExcludeFromLocalization(button);
         QObject::connect(button, &QPushButton::clicked, f,
                          [f, button] { TGraphicsModePopupEvents::ModeButtonClick(*f, *button); });
         Styled(f, button, 10, 10 + 30 * c, 206, 24);
