@@ -9,6 +9,7 @@
 #include "canvas/ui/CanvasScrollView.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
@@ -176,6 +177,7 @@ void TMainForm::CreateDocumentCoordinators()
     FState.LastOverscanGeometry = geometry;
     SyncColorRegisters();
     FSession->BindLiveDocument();
+    CreateDocumentWorkflow();
 }
 
 void TMainForm::CreateCommandAndRenderCoordinators()
@@ -350,6 +352,7 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();
     FToolOptionCoordinator.reset();
     FGeometryCoordinator.reset();
@@ -415,7 +418,10 @@ void TMainForm::DetachEventHandlers()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
-    // Asking to save unsaved changes comes with the document commands.
+    if (!DocumentCloseQuery()) {
+        AEvent->ignore();
+        return;
+    }
     QMainWindow::closeEvent(AEvent);
 }
 
@@ -441,40 +447,6 @@ void TMainForm::SetDeveloperMode(bool AValue)
 {
     FState.DeveloperMode = AValue;
     FUiShell->SetDeveloperMode(AValue);
-}
-
-bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
-{
-    try {
-        std::error_code ec;
-        if (!std::filesystem::exists(AFileName, ec))
-            throw EFOpenError(Format("Nie znaleziono pliku projektu: %s", {AFileName}));
-        // Everything is read and checked before any document changes.
-        TProjectFileTargets targets;
-        targets.Image = &FSession->Image();
-        targets.Mask = &FSession->Mask();
-        targets.CharacterDocument = &FSession->CharacterDocument();
-        targets.DliProgram = &FSession->DliProgram();
-        targets.PmgDocument = &FSession->PmgDocument();
-        targets.TileProject = &FSession->TileProject();
-        targets.ScreenWorldProject = &FSession->ActiveScreenContext().Project();
-        TProjectFileSettings settings;
-        LoadProjectFile(AFileName, targets, settings);
-        FSession->AdoptLoadedDocument(settings.DocumentSettings(), AFileName);
-        // A file without screens (an older version) gets the one default screen of its picture.
-        TActiveScreenContext& context = FSession->ActiveScreenContext();
-        if (context.Project().ScreenCount() == 0)
-            context.ResetDefaultBoundScreen(AppTextFmt("default.screen_name", "Ekran %d", {1}));
-        else
-            context.AdoptLoadedProject(settings.ActiveScreenId, false);
-        FSession->ClearHistory();
-        SyncColorRegisters();
-        UpdateCanvasSize();
-        return true;
-    } catch (const std::exception& e) {
-        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return false;
-    }
 }
 
 void TMainForm::UpdateWindowCaption()

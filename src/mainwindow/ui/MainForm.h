@@ -3,6 +3,7 @@
 // controllers and every coordinator, hands each its collaborators and its port, builds the
 // controls, loads the settings and the icon layout, and frees everything in a fixed order, users
 // before what they use and the session last.
+#include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/MainFormState.h"
 #include "mainwindow/MainFormToolRules.h"
 #include "mainwindow/coordinators/MainStatusText.h"
@@ -34,6 +35,7 @@ class TMainCanvasController;
 class TMainCommandCoordinator;
 class TMainIconCommandCoordinator;
 class TMainDocumentGeometryCoordinator;
+class TMainDocumentWorkflow;
 class TMainPresentationCoordinator;
 class TMainRenderCoordinator;
 class TMainViewportCoordinator;
@@ -225,6 +227,17 @@ private:
     TDrawToolContext DrawToolContext() const;
     void ShowWarning(const std::string& AText);
 
+    // Document workflow: new, open, save and the question before closing.
+    void CreateDocumentWorkflow();
+    // True when the window may close.
+    bool DocumentCloseQuery();
+
+public:
+    TMainDocumentWorkflow& DocumentWorkflow() { return *FDocumentWorkflow; }
+    // Runs the file dialog of the document commands; tests put a fake in.
+    void SetFileDialogRunner(TOrvFileDialogRunner ARunner) { FFileDialogRunner = std::move(ARunner); }
+
+private:
     // Options popups of the icon buttons and the icon commands.
     void CreateOptionCoordinators();
     struct TMainToolOptionControls QueryToolOptionControls() const;
@@ -265,6 +278,9 @@ private:
     std::unique_ptr<TMainPresentationCoordinator> FPresentationCoordinator;
     std::unique_ptr<TMainIconCommandCoordinator> FIconCommandCoordinator;
     std::unique_ptr<TMainDocumentGeometryCoordinator> FGeometryCoordinator;
+    // Document workflow.
+    std::unique_ptr<TMainDocumentWorkflow> FDocumentWorkflow;
+    TOrvFileDialogRunner FFileDialogRunner;
     // Options popups of the icon buttons.
     std::unique_ptr<class TMainToolOptionCoordinator> FToolOptionCoordinator;
     // The 250 ms after a modal window during which the canvas ignores the mouse.

@@ -6,9 +6,11 @@
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/BrushLibraryDialog.h"
 #include "canvas/ui/ToolOptionDialogs.h"
+#include "filedialog/FileActions.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
@@ -181,7 +183,14 @@ void TMainForm::CreateOptionCoordinators()
     icons.ExecuteCharacterAttribute = options.ExecuteCharacterAttribute;
     icons.BrushChanged = [this] { BrushChanged(); };
     icons.ToggleFullScreen = [this] { ToggleFullScreen(); };
-    icons.ExecuteNew = [this] { ExecuteNew(); };
+    icons.ExecuteNew = [this] { FDocumentWorkflow->ExecuteNew(); };
+    icons.ExecuteOpen = [this] { FDocumentWorkflow->ExecuteOpen(); };
+    icons.ExecuteSave = [this] { FDocumentWorkflow->ExecuteSave(); };
+    icons.ChoosePaletteFile = [this](std::string& AFileName) {
+        const bool chosen = ChoosePaletteFile(FFileDialogRunner, AFileName);
+        ArmWorkspaceMouseGuard();
+        return chosen;
+    };
     icons.ShowRemapColorsDialog = [this](std::int32_t ACount, std::array<std::uint8_t, 16>& AMap) {
         const bool accepted = ShowRemapColorsDialog(this, ACount, AMap);
         ArmWorkspaceMouseGuard();

@@ -1,0 +1,134 @@
+// The document commands through the real main window: keys, the file dialog played by a fake
+// runner, and the close question answered through the modal runner.
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "model/AtariPalette.h"
+#include "model/PixelImage.h"
+#include "platform/TestFolder.h"
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_document_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string ClosePrompt = "Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?";
+
+// The file dialog answers with the next queued file (none: cancelled) and keeps the contexts.
+class MainFormDocumentTest : public test::TMainFormFixture {
+protected:
+    MainFormDocumentTest()
+    {
+        Form->SetFileDialogRunner([this](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+            Contexts.push_back(ARequest.ContextId);
+            const std::optional<fs::path> file = Files.empty() ? std::nullopt : Files.front();
+            if (!Files.empty()) Files.pop_front();
+            if (!file) return false;
+            AResult.Accepted = true;
+            AResult.FileNames = {file->string()};
+            AResult.SelectedFilterId = AResult.SelectedFormatId = TOrvFileFormatId::offProject;
+            return true;
+        });
+    }
+
+    // Answers every message box with the role and keeps its text.
+    std::unique_ptr<TModalAnswer> AnswerBoxes(QMessageBox::ButtonRole ARole)
+    {
+        return std::make_unique<TModalAnswer>([this, ARole](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            if (box == nullptr) return;
+            Boxes.push_back(box->text().toStdString());
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == ARole) button->click();
+        });
+    }
+
+    void Draw()
+    {
+        Form->Session().SetActiveSlot(1);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+        ASSERT_TRUE(Form->Session().Modified());
+    }
+
+    test::TTestFolder Folder;
+    std::deque<std::optional<fs::path>> Files;
+    std::vector<std::string> Contexts;
+    std::vector<std::string> Boxes;
+};
+
+TEST_F(MainFormDocumentTest, F4SavesTheProjectAndF3OpensItAgainAfterAskingAboutTheChanges)
+{
+    Draw();
+    const fs::path file = Folder / "pic.orv";
+    Files = {file};
+    Key(Qt::Key_F4);
+    EXPECT_EQ(Contexts, std::vector<std::string>{"editor.save"});
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(Form->Session().Modified());
+    EXPECT_EQ(Form->windowTitle().toStdString(), "Orvik 0.51 - pic.orv");
+    EXPECT_TRUE(Form->WorkspaceMouseGuardArmed());
+
+    // Drawn over once the guard let go, then opened again with the changes dropped; the palette
+    // beside it comes along.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    Form->Session().SetActiveSlot(2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    ASSERT_EQ(Image().GetPixel(3, 3), 2);
+    std::string act(768, '\0');
+    act[3] = '\x12';
+    std::ofstream(Folder / "pic.act", std::ios::binary) << act;
+    Files = {file};
+    const auto answer = AnswerBoxes(QMessageBox::NoRole);
+    Key(Qt::Key_F3);
+    EXPECT_EQ(Boxes, std::vector<std::string>{ClosePrompt});
+    EXPECT_EQ(Image().GetPixel(3, 3), 1);
+    EXPECT_FALSE(Form->Session().Modified());
+    EXPECT_EQ(Form->Palette().Color(1), RGBToColor(0x12, 0, 0));
+    EXPECT_EQ(Form->UiControls().PaletteCombo->currentIndex(), -1);
+    EXPECT_EQ(Form->windowTitle().toStdString(), "Orvik 0.51 - pic.orv");
+}
+
+TEST_F(MainFormDocumentTest, ClosingAModifiedProjectAsksFirst)
+{
+    Draw();
+    struct Case {
+        const char* Name;
+        QMessageBox::ButtonRole Role;
+        std::vector<std::string> Contexts; // Yes on a project never saved opens the save dialog
+        bool Closes;
+    };
+    const Case cases[] = {
+        {"cancel", QMessageBox::RejectRole, {}, false},
+        {"yes, save dialog cancelled", QMessageBox::YesRole, {"project.save"}, false},
+        {"no", QMessageBox::NoRole, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        Contexts.clear();
+        Files = {std::nullopt};
+        const auto answer = AnswerBoxes(c.Role);
+        EXPECT_EQ(Form->close(), c.Closes);
+        EXPECT_EQ(Boxes, std::vector<std::string>{ClosePrompt});
+        EXPECT_EQ(Contexts, c.Contexts);
+        EXPECT_EQ(Form->isVisible(), !c.Closes);
+    }
+}
+
+} // namespace
+} // namespace orvik::main_form_document_tests
