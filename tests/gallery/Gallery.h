@@ -51,5 +51,10 @@ std::unique_ptr<QWidget> BuildUndoListPopup();
 std::unique_ptr<QWidget> BuildCharacterSetSharingDialog();
 std::unique_ptr<QWidget> BuildRemapColorsDialog3();
 std::unique_ptr<QWidget> BuildRemapColorsDialog16();
+std::unique_ptr<QWidget> BuildBrushOptionsPopup();
+std::unique_ptr<QWidget> BuildBrushQuickShapes();
+std::unique_ptr<QWidget> BuildBrushQuickPatterns();
+std::unique_ptr<QWidget> BuildBrushLibraryShapes();
+std::unique_ptr<QWidget> BuildBrushLibraryPatterns();
 
 } // namespace orvik::gallery

@@ -41,6 +41,11 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"character-set-sharing-dialog", BuildCharacterSetSharingDialog},
         {"remap-colors-dialog-3", BuildRemapColorsDialog3},
         {"remap-colors-dialog-16", BuildRemapColorsDialog16},
+        {"brush-options-popup", BuildBrushOptionsPopup},
+        {"brush-quick-shapes", BuildBrushQuickShapes},
+        {"brush-quick-patterns", BuildBrushQuickPatterns},
+        {"brush-library-shapes", BuildBrushLibraryShapes},
+        {"brush-library-patterns", BuildBrushLibraryPatterns},
     };
     return windows;
 }

@@ -4,6 +4,7 @@
 // brush exactly as it was at opening and reports that once more.
 #include "canvas/BrushLibraryEditing.h"
 
+class QDialog;
 class QWidget;
 
 namespace orvik {
@@ -11,6 +12,11 @@ namespace orvik {
 // Pages of the editor.
 inline constexpr int BrushLibraryShapesPage = 0;
 inline constexpr int BrushLibraryPatternsPage = 1;
+
+// The editor built but not run, for the window gallery; the caller owns it.
+QDialog* CreateBrushLibraryEditor(QWidget* AOwner, TBrushDefinition& ADefinition,
+                                  const TBrushPreviewPalette& APreviewPalette, const TBrushChangedEvent& AOnChanged,
+                                  int APage, const TBrushLibraryFileSlots& AFiles);
 
 // True when the user pressed OK; false at once without a brush.
 bool EditBrushLibraryPage(QWidget* AOwner, TBrushDefinition* ADefinition, const TBrushPreviewPalette& APreviewPalette,

@@ -939,7 +939,8 @@ bool ShowToolOptionPopup(QWidget* AOwner, QWidget* AButton, TToolOptionPopupRequ
         if (r.BrushDefinition == nullptr || !r.BrushSize.Present) return false;
         r.BrushDefinition->SetSize(r.BrushSize.Position);
         const bool changed = ShowBrushOptionsPopup(AOwner, AButton, r.BrushDefinition, r.BrushSize.Minimum,
-                                                   r.BrushSize.Maximum, r.PreviewPalette, r.OnBrushChanged);
+                                                   r.BrushSize.Maximum, r.PreviewPalette, r.OnBrushChanged,
+                                                   AServices.BrushLibraryFiles);
         // The popup edits the brush itself; the slider follows whatever size it has now.
         r.BrushSize.Position = r.BrushDefinition->Size();
         return changed;

@@ -3,6 +3,7 @@
 // for a request, and two small modal dialogs (colour remapping, character set sharing). Every
 // popup runs next to its anchor button; an outside click, the close shortcut or Esc cancels it,
 // and a cancelled popup returns false and changes nothing.
+#include "canvas/BrushLibraryEditing.h"
 #include "canvas/ToolOptionPopups.h"
 
 #include <QString>
@@ -27,6 +28,8 @@ struct TToolOptionPopupServices {
     // The thumbnail window's options popup at the button.
     std::function<bool(QWidget* AOwner, QWidget* AButton, std::int32_t& APixelIndex, bool& AAlwaysOnTop)>
         ShowThumbnailOptions;
+    // The files the brush popup's library editor reads and writes.
+    TBrushLibraryFileSlots BrushLibraryFiles;
 };
 
 // Shows the popup of ARequest.Kind next to AButton; true when the user confirmed something, and

@@ -4,6 +4,7 @@
 // through the port, so this stays free of any window code.
 #include "canvas/ToolOptionPopups.h"
 #include "model/AtariColorRegisters.h"
+#include "shell/KeyboardShortcuts.h"
 
 #include <cstdint>
 #include <functional>

@@ -243,6 +243,9 @@ private:
     struct TMainToolOptionControls QueryToolOptionControls() const;
     bool ShowToolOptionPopupAt(TIconButtonId AButton, struct TToolOptionPopupRequest& ARequest);
     void SetGraphicsModeOption(TAtariGraphicsMode AMode, bool AProportional);
+    // Brush popups and the brush library editor.
+    void ConnectBrushPopups();
+    struct TBrushLibraryFileSlots BrushLibraryFiles();
 
     std::vector<std::string> FArguments;
     TMainFormState FState;

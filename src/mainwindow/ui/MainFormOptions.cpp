@@ -79,7 +79,9 @@ TMainToolOptionControls TMainForm::QueryToolOptionControls() const
 
 bool TMainForm::ShowToolOptionPopupAt(TIconButtonId AButton, TToolOptionPopupRequest& ARequest)
 {
-    const bool accepted = ShowToolOptionPopup(this, FUiShell->GetButton(AButton), ARequest);
+    TToolOptionPopupServices services;
+    services.BrushLibraryFiles = BrushLibraryFiles();
+    const bool accepted = ShowToolOptionPopup(this, FUiShell->GetButton(AButton), ARequest, services);
     ArmWorkspaceMouseGuard();
     return accepted;
 }
@@ -201,7 +203,7 @@ void TMainForm::CreateOptionCoordinators()
         UpdateStatus();
     };
     icons.EditBrushLibrary = [this] {
-        EditBrushLibrary(this, FBrushDefinition.get(), [this] { BrushChanged(); });
+        EditBrushLibrary(this, FBrushDefinition.get(), [this] { BrushChanged(); }, BrushLibraryFiles());
         ArmWorkspaceMouseGuard();
     };
     TMainIconCommandParts parts;

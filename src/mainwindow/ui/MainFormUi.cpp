@@ -106,6 +106,7 @@ void TMainForm::BuildUi()
         FUiShell->CreateBrushQuickControls(this, FUiControls.PalettePanel, FBrushDefinition.get(),
                                            FDrawingPatternState.get(), {}, [this](QObject*) { BrushChanged(); },
                                            [this] { SaveSettings(); });
+    ConnectBrushPopups();
     if (FUiControls.SlotPanels[0] != nullptr)
         FUiShell->CreatePmgQuickControls(this, FUiControls.SlotPanels[0]->parentWidget(), {}, {});
     FUiShell->ConfigureStatusPopup(this, FUiControls.StatusBar, [this] { UpdateStatus(); }, [this] { SaveSettings(); },
