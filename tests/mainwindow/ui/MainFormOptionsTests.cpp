@@ -119,6 +119,9 @@ TEST_F(MainFormOptionsTest, ARightClickOpensTheButtonsPopupAndItsAnswerIsApplied
         // Spray's popup selects its tool first, whatever comes of it.
         {"spray cancelled", ibToolSpray, [](QWidget& W) { QTest::keyClick(&W, Qt::Key_Escape); },
          [](TMainForm& F) { return F.QueryDrawTool() == TDrawTool::dtSpray && F.UiControls().SprayDensityTrack->value() == 25; }},
+        {"brush closed by a click outside", ibToolBrush,
+         [this](QWidget&) { QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); },
+         [](TMainForm& F) { return F.QueryDrawTool() == TDrawTool::dtBrush; }},
         {"spray", ibToolSpray,
          [](QWidget& W) {
              Child<QSlider>(W, "SprayDensityTrack")->setValue(60);
@@ -153,12 +156,19 @@ TEST_F(MainFormOptionsTest, AnOutsideClickOrBadNumberChangesNothing)
     EXPECT_EQ(Messages, std::vector<std::string>{"Brzeg automaski musi byc liczba od 0 do 32."});
 }
 
-TEST_F(MainFormOptionsTest, TheExtensionShortcutOpensTheSamePopup)
+TEST_F(MainFormOptionsTest, ExtensionShortcutsOpenThePopupsToo)
 {
     Answer = TypeInto("RollStepEdit", "6", true);
     Form->CommandCoordinator().ExecuteAction(TShortcutAction::saExtensionRollStep, TMainCommandSender::Owner(), true);
     EXPECT_EQ(Popups, 1);
     EXPECT_EQ(Form->State().RollStep, 6);
+
+    // The rectangle's button has no popup of its own to click; its shortcut selects the tool first.
+    Answer = [](QWidget& AWindow) { Click(AWindow, "FillShapeFilledButton"); };
+    Form->CommandCoordinator().ExecuteAction(TShortcutAction::saExtensionRectangle, TMainCommandSender::Owner(), true);
+    EXPECT_EQ(Popups, 2);
+    EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtRectangle);
+    EXPECT_TRUE(Form->UiControls().FillShapeCheck->isChecked());
 }
 
 TEST_F(MainFormOptionsTest, ButtonsThatToggleAndAsk)
