@@ -15,6 +15,7 @@
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
@@ -202,6 +203,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
 
     CreateCanvasCoordinators();
     CreateGeometryCoordinator();
+    CreateOptionCoordinators();
 
     TMainShortcutExecutionPort execution;
     execution.ExecuteDock = [this](TShortcutAction AAction) {
@@ -214,15 +216,12 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ChangeCharacter = [this](int AStep) { return ChangeCharacter(AStep); };
     execution.ExecuteOption = [this](TShortcutAction AAction) { return FIconCommandCoordinator->ExecuteOption(AAction); };
     execution.SelectColor = [this](int ASlot) { FIconCommandCoordinator->SelectColor(ASlot); };
-    execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender&) {
-        // The window's own commands; the other icons get their coordinator later.
-        if (AId == TIconButtonId::ibFullScreen) ToggleFullScreen();
-        else if (AId == TIconButtonId::ibNew) ExecuteNew();
-        else if (AId == TIconButtonId::ibOpen) FDocumentWorkflow->ExecuteOpen();
-        else if (AId == TIconButtonId::ibSave) FDocumentWorkflow->ExecuteSave();
-        else if (AId == TIconButtonId::ibResizeCanvas) FGeometryCoordinator->ResizeCanvasCommand();
-        else if (AId == TIconButtonId::ibOverscan) FGeometryCoordinator->ToggleOverscanCommand();
+    execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender& ASender) {
+        FIconCommandCoordinator->ExecuteIcon(AId, ASender);
     };
+    execution.ShowExtension = [this](TIconButtonId AId) { FToolOptionCoordinator->ShowOptions(AId); };
+    execution.ExecutePmg = [this](TShortcutAction AAction, int AIndex) { FIconCommandCoordinator->ExecutePmg(AAction, AIndex); };
+    execution.ExecuteDli = [this](TShortcutAction AAction) { FIconCommandCoordinator->ExecuteDli(AAction); };
     FCommandCoordinator->Configure(execution);
 }
 
@@ -355,6 +354,7 @@ TMainForm::~TMainForm()
     delete takeCentralWidget();
     FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();
+    FToolOptionCoordinator.reset();
     FGeometryCoordinator.reset();
     FPresentationCoordinator.reset();
     FViewportCoordinator.reset();

@@ -227,10 +227,6 @@ private:
     TDrawToolContext DrawToolContext() const;
     void ShowWarning(const std::string& AText);
 
-    // Brush popups and the brush library editor.
-    void ConnectBrushPopups();
-    struct TBrushLibraryFileSlots BrushLibraryFiles();
-
     // Document workflow: new, open, save and the question before closing.
     void CreateDocumentWorkflow();
     // True when the window may close.
@@ -242,6 +238,15 @@ public:
     void SetFileDialogRunner(TOrvFileDialogRunner ARunner) { FFileDialogRunner = std::move(ARunner); }
 
 private:
+    // Options popups of the icon buttons and the icon commands.
+    void CreateOptionCoordinators();
+    struct TMainToolOptionControls QueryToolOptionControls() const;
+    bool ShowToolOptionPopupAt(TIconButtonId AButton, struct TToolOptionPopupRequest& ARequest);
+    void SetGraphicsModeOption(TAtariGraphicsMode AMode, bool AProportional);
+    // Brush popups and the brush library editor.
+    void ConnectBrushPopups();
+    struct TBrushLibraryFileSlots BrushLibraryFiles();
+
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;
@@ -279,6 +284,8 @@ private:
     // Document workflow.
     std::unique_ptr<TMainDocumentWorkflow> FDocumentWorkflow;
     TOrvFileDialogRunner FFileDialogRunner;
+    // Options popups of the icon buttons.
+    std::unique_ptr<class TMainToolOptionCoordinator> FToolOptionCoordinator;
     // The 250 ms after a modal window during which the canvas ignores the mouse.
     QTimer* FWorkspaceMouseGuardTimer = nullptr;
     std::uint8_t FMaskToolValue = 1;

@@ -229,17 +229,6 @@ void TMainForm::CreateCanvasCoordinators()
     FGraphicsWorkspace->SetScalpelMode(FState.ScalpelMode);
     FGraphicsWorkspace->SetScalpelMagneticConnectedOnly(FState.ScalpelMagneticConnectedOnly);
 
-    // The colour slot keys and the shape options of the icon commands.
-    TMainIconCommandPort icons;
-    icons.InvalidateCanvas = [this] { InvalidateViews(); };
-    icons.UpdateStatus = [this] { UpdateStatus(); };
-    icons.UpdateSlots = [this] { UpdateSlotPanels(); };
-    icons.UpdateModeControls = [this] { UpdateModeSpecificControls(); };
-    icons.SetFillShape = [this](bool AFilled) {
-        if (FUiControls.FillShapeCheck != nullptr) FUiControls.FillShapeCheck->setChecked(AFilled);
-    };
-    FIconCommandCoordinator = std::make_unique<TMainIconCommandCoordinator>(FSession.get(), icons);
-
     // Rendering of the canvas and its strips.
     TMainRenderGeometryPort geometry;
     geometry.PixelScreenWidth = [this] { return FViewportCoordinator->PixelScreenWidth(); };

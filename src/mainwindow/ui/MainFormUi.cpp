@@ -8,6 +8,7 @@
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/CanvasGuides.h"
@@ -56,6 +57,9 @@ void TMainForm::BuildUi()
     TMainUiInteractionEvents interactions;
     interactions.OnExecute = [this](TSpeedButton* AButton) {
         FCommandCoordinator->IconButtonClick(static_cast<TIconButtonId>(AButton->Tag()));
+    };
+    interactions.OnShowExtension = [this](TSpeedButton* AButton) {
+        FToolOptionCoordinator->ShowOptions(static_cast<TIconButtonId>(AButton->Tag()));
     };
     interactions.OnStatusText = [this](const std::string& AText) { SetStatusText(AText); };
     interactions.OnStatusReset = [this] { UpdateStatus(); };
