@@ -1,5 +1,9 @@
 #include "canvas/ThumbnailGeometry.h"
 
+#include "canvas/Canvas.h"
+#include "model/AtariPalette.h"
+#include "model/CellGridPreview.h"
+#include "model/CharacterGraphics.h"
 #include "platform/Rounding.h"
 
 #include <algorithm>
@@ -100,6 +104,59 @@ TRect VisibleImageRectInCells(std::int32_t APictureWidth, std::int32_t APictureH
     if (rect.Right <= rect.Left) rect.Right = static_cast<std::int32_t>(std::min<std::int64_t>(width, rect.Left + 1));
     if (rect.Bottom <= rect.Top) rect.Bottom = static_cast<std::int32_t>(std::min<std::int64_t>(height, rect.Top + 1));
     return rect;
+}
+
+void PaintCharacterGridThumbnail(const TCharacterGridThumbnailPresentation& P)
+{
+    if (P.Canvas == nullptr) return;
+    TCanvas& canvas = *P.Canvas;
+    TCanvasStateGuard guard(canvas);
+    canvas.Brush = {P.BackgroundColor, TBrushStyle::bsSolid};
+    canvas.FillRect(P.ClipRect);
+    const std::int64_t pw = P.PixelWidth, ph = P.PixelHeight;
+    if (P.Grid != nullptr && P.Document != nullptr && P.Palette != nullptr && P.Buffer != nullptr && pw > 0 && ph > 0) {
+        const std::int64_t cellWidth = std::max(CharacterCellWidth(P.GraphicsMode), 1);
+        const std::int64_t cellHeight = std::max(CharacterCellHeight(P.GraphicsMode), 1);
+        const std::int64_t gridWidth = P.Grid->WidthChars() * cellWidth, gridHeight = P.Grid->HeightChars() * cellHeight;
+        // Clip to picture pixels (outward), then to whole cells (outward), inside the grid.
+        const std::int64_t left = std::clamp<std::int64_t>(FloorDiv(P.ClipRect.Left, pw), 0, gridWidth);
+        const std::int64_t top = std::clamp<std::int64_t>(FloorDiv(P.ClipRect.Top, ph), 0, gridHeight);
+        const std::int64_t right = std::clamp<std::int64_t>(CeilingDiv(P.ClipRect.Right, pw), 0, gridWidth);
+        const std::int64_t bottom = std::clamp<std::int64_t>(CeilingDiv(P.ClipRect.Bottom, ph), 0, gridHeight);
+        const TRect cells{static_cast<std::int32_t>(left / cellWidth), static_cast<std::int32_t>(top / cellHeight),
+                          static_cast<std::int32_t>(CeilingDiv(right, cellWidth)),
+                          static_cast<std::int32_t>(CeilingDiv(bottom, cellHeight))};
+        if (!cells.IsEmpty()) {
+            RenderCellGridPreviewRect(P.Grid, P.Document, cells, P.Buffer);
+            const TCharacterPreviewBuffer& buffer = *P.Buffer;
+            const std::int64_t x0 = cells.Left * cellWidth, y0 = cells.Top * cellHeight;
+            const auto colorAt = [&](std::int32_t x, std::int32_t y) {
+                return buffer.GetPixelValid(x, y) ? P.Palette->Color(buffer.GetColorCode(x, y)) : P.BackgroundColor;
+            };
+            for (std::int32_t r = 0; r < buffer.Height(); ++r) {
+                std::int32_t a = 0;
+                while (a < buffer.Width()) {
+                    const TColor color = colorAt(a, r);
+                    std::int32_t b = a + 1;
+                    while (b < buffer.Width() && colorAt(b, r) == color) ++b;
+                    canvas.Brush.Color = color;
+                    const auto coord = [](std::int64_t v) {
+                        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+                    };
+                    canvas.FillRect({coord((x0 + a) * pw), coord((y0 + r) * ph), coord((x0 + b) * pw),
+                                     coord((y0 + r + 1) * ph)});
+                    a = b;
+                }
+            }
+        }
+    }
+    canvas.Pen = {P.ViewColor, 2, TPenStyle::psSolid};
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    const auto scaled = [](std::int64_t v, std::int64_t s) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v * s, INT32_MIN, INT32_MAX));
+    };
+    canvas.Rectangle({scaled(P.ViewRect.Left, pw), scaled(P.ViewRect.Top, ph), scaled(P.ViewRect.Right, pw),
+                      scaled(P.ViewRect.Bottom, ph)});
 }
 
 } // namespace orvik

@@ -3,12 +3,20 @@
 // floating, the floating window's size, the picture pixel under the mouse, when the timer must
 // repaint, and which part of a grid the main view shows.
 #include "model/Geometry.h"
+#include "platform/Color.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace orvik {
+
+class TAtariPalette;
+class TCanvas;
+class TCharacterCellGrid;
+class TCharacterDocument;
+class TCharacterPreviewBuffer;
+enum class TAtariGraphicsMode : std::uint8_t;
 
 inline constexpr int ThumbnailPixelIndexCount = 6;
 // Screen pixels per picture pixel (before the aspect) for index 0..5; any other index gives 2.
@@ -64,5 +72,26 @@ bool ThumbnailNeedsRepaint(bool AWindowVisible, bool ALastViewValid, const TRect
 TRect VisibleImageRectInCells(std::int32_t APictureWidth, std::int32_t APictureHeight,
                               std::int32_t APixelScreenWidth, std::int32_t APixelScreenHeight,
                               std::int32_t AHeaderOffset, TPoint ATopLeft, TPoint ABottomRight);
+
+// The thumbnail of a tile or map grid, painted instead of the screen picture.
+struct TCharacterGridThumbnailPresentation {
+    TCanvas* Canvas = nullptr;
+    TRect ClipRect;
+    const TCharacterCellGrid* Grid = nullptr;
+    const TCharacterDocument* Document = nullptr;
+    const TAtariPalette* Palette = nullptr;
+    TAtariGraphicsMode GraphicsMode{};
+    TCharacterPreviewBuffer* Buffer = nullptr;
+    // Screen points per picture pixel: the pixel size times the aspect.
+    std::int32_t PixelWidth = 1;
+    std::int32_t PixelHeight = 1;
+    // In picture pixels.
+    TRect ViewRect;
+    TColor ViewColor = 0;
+    TColor BackgroundColor = 0;
+};
+// Fills the clip with the background, paints the cells it touches in runs of one colour, then
+// frames the view with a 2-point pen.
+void PaintCharacterGridThumbnail(const TCharacterGridThumbnailPresentation& APresentation);
 
 } // namespace orvik
