@@ -136,7 +136,7 @@ void TMainThumbnailCoordinator::Paint(TCanvas& ACanvas, std::int32_t AClientWidt
     input.PmgDocument = &FSession->PmgDocument();
     input.ProportionalPixels = FSession->ProportionalPixels();
     input.SoloActiveObject = FPmgWorkspace != nullptr && FPmgWorkspace->SoloMode();
-    RenderScreenPicture(ACanvas, input);
+    PaintScreenPicture(ACanvas, input);
 }
 
 void TMainThumbnailCoordinator::PaintGrid(TCanvas& ACanvas, std::int32_t AClientWidth, std::int32_t AClientHeight)
