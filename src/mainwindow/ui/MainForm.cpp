@@ -200,6 +200,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
 
     CreateCanvasCoordinators();
     CreateGeometryCoordinator();
+    CreateGuideAndThumbnailCoordinators();
 
     TMainShortcutExecutionPort execution;
     execution.ExecuteDock = [this](TShortcutAction AAction) {
@@ -241,6 +242,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     if (!FState.AppStyleName.empty()) FState.AppStyleName = SetActiveAppStyle(FState.AppStyleName);
     BuildUi();
     AttachCanvasControls();
+    AttachGuideRulersAndThumbnail();
     if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
     SyncColorRegisters();
     UpdateTopModeButtons();
