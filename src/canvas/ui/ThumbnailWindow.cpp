@@ -119,17 +119,28 @@ TThumbnailWindow::TThumbnailWindow(QWidget* AOwner, int APixelIndex, bool AAlway
     FResizeTimer->setInterval(90);
     FResizeTimer->setSingleShot(true);
     QObject::connect(FResizeTimer, &QTimer::timeout, form, [this] { Layout(); });
-    FContentControl->installEventFilter(new TResizeWatch(form, [this] { ContentResized(); }));
+    FResizeWatch = new TResizeWatch(form, [this] { ContentResized(); });
+    FContentControl->installEventFilter(FResizeWatch);
 }
 
 TThumbnailWindow::~TThumbnailWindow()
 {
+    if (FForm != nullptr) {
+        FTimer->stop();
+        FResizeTimer->stop();
+    }
     // The content may stand in a dock pane: it goes with the window.
-    if (FContentControl != nullptr && FForm != nullptr && FContentControl->window() != FForm) delete FContentControl;
+    if (FContentControl != nullptr) {
+        FContentControl->removeEventFilter(FResizeWatch);
+        if (FContentControl->window() != FForm) delete FContentControl.data();
+    }
     delete FForm.data();
 }
 
-bool TThumbnailWindow::Floating() const { return FForm != nullptr && FContentControl->parentWidget() == FForm; }
+bool TThumbnailWindow::Floating() const
+{
+    return FForm != nullptr && FContentControl != nullptr && FContentControl->parentWidget() == FForm;
+}
 
 void TThumbnailWindow::SetPixelIndex(int AValue)
 {

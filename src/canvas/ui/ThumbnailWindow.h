@@ -34,7 +34,7 @@ public:
     TThumbnailWindow& operator=(const TThumbnailWindow&) = delete;
 
     QWidget* Form() const { return FForm; }
-    QWidget* ContentControl() const { return FContentControl; }
+    QWidget* ContentControl() const { return FContentControl.data(); }
     TRetroScrollBox* ScrollBox() const { return FBox; }
     TRetroPaintBox* PaintBox() const { return FPaintBox; }
     QTimer* RefreshTimer() const { return FTimer; }
@@ -69,12 +69,14 @@ private:
     void ContentResized();
 
     QPointer<QWidget> FForm;
-    QWidget* FContentControl = nullptr;
+    // Docked, it goes with the dock pane when that is freed first.
+    QPointer<QWidget> FContentControl;
     TRetroScrollBox* FBox = nullptr;
     QWidget* FCanvasHolder = nullptr;
     TRetroPaintBox* FPaintBox = nullptr;
     QTimer* FTimer = nullptr;
     QTimer* FResizeTimer = nullptr;
+    QObject* FResizeWatch = nullptr;
     int FPixelIndex = 1;
     std::int32_t FEffectivePixelSize = 2;
     std::int32_t FImageWidth = 1, FImageHeight = 1, FAspectX = 1, FAspectY = 1;
