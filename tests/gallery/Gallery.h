@@ -31,5 +31,9 @@ std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
+std::unique_ptr<QWidget> BuildMainFormGuides();
+std::unique_ptr<QWidget> BuildCanvasGuidesPopupWindow();
+std::unique_ptr<QWidget> BuildFloatingThumbnail();
+std::unique_ptr<QWidget> BuildThumbnailOptionsPopupWindow();
 
 } // namespace orvik::gallery

@@ -21,6 +21,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"main-form-layout", BuildMainFormLayoutSample},
         {"new-image-dialog", BuildNewImageDialog},
         {"canvas-size-dialog", BuildCanvasSizeDialog},
+        {"main-form-guides", BuildMainFormGuides},
+        {"canvas-guides-popup", BuildCanvasGuidesPopupWindow},
+        {"thumbnail-floating", BuildFloatingThumbnail},
+        {"thumbnail-options-popup", BuildThumbnailOptionsPopupWindow},
     };
     return windows;
 }

@@ -20,9 +20,9 @@ constexpr int GuideIdRole = Qt::UserRole + 1;
 
 class TCanvasGuideOptionsEvents {
 public:
-    TCanvasGuideOptionsEvents(QWidget* AForm, TCanvasGuideCollection* AGuides, const TCanvasGuidePopupEvents& AEvents,
+    TCanvasGuideOptionsEvents(TCanvasGuideCollection* AGuides, const TCanvasGuidePopupEvents& AEvents,
                               const TCanvasGuidePopupShell& AShell)
-        : FForm(AForm), FGuides(AGuides), FEvents(AEvents), FShell(AShell)
+        : FGuides(AGuides), FEvents(AEvents), FShell(AShell)
     {
     }
 
@@ -163,7 +163,6 @@ private:
         RefreshList(0);
     }
 
-    QWidget* FForm;
     TCanvasGuideCollection* FGuides;
     TCanvasGuidePopupEvents FEvents;
     TCanvasGuidePopupShell FShell;
@@ -177,6 +176,8 @@ QToolButton* NewGuideButton(QWidget* AForm, const char* AName, int ALeft, TIconB
     button->setObjectName(AName);
     button->setGeometry(ALeft, 8, 36, 36);
     button->setAutoRaise(true);
+    // Speed buttons never take the focus from the list.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setIconSize(QSize(32, 32));
     button->setToolTip(QString::fromStdString(AppText(AHintKey, AHint)));
     SetComponentTag(button, static_cast<std::int32_t>(AId));
@@ -188,28 +189,30 @@ QToolButton* NewGuideButton(QWidget* AForm, const char* AName, int ALeft, TIconB
 
 using namespace canvas_guide_options_dialog_cpp;
 
-void ShowCanvasGuidesPopup(QWidget* AOwner, QWidget* AButton, TCanvasGuideCollection* AGuides,
-                           const TCanvasGuidePopupEvents& AEvents, const TCanvasGuidePopupShell& AShell)
+std::unique_ptr<TRetroPopupForm> BuildCanvasGuidesPopup(QWidget* AOwner, TCanvasGuideCollection* AGuides,
+                                                        const TCanvasGuidePopupEvents& AEvents,
+                                                        const TCanvasGuidePopupShell& AShell)
 {
-    if (AGuides == nullptr) return;
+    if (AGuides == nullptr) return nullptr;
     auto form = std::make_unique<TRetroPopupForm>(AOwner);
     form->setObjectName("CanvasGuidesPopupForm");
     PreparePopupForm(*form, QString::fromStdString(AppText("canvas_guides.popup.title", "Linie pomocnicze")), 320, 250,
                      false);
-    TCanvasGuideOptionsEvents events(form.get(), AGuides, AEvents, AShell);
-    events.AddHorizontalButton =
+    // Freed after the controls whose handlers use it.
+    auto* events = new TCanvasGuideOptionsEvents(AGuides, AEvents, AShell);
+    QObject::connect(form.get(), &QObject::destroyed, [events] { delete events; });
+    events->AddHorizontalButton =
         NewGuideButton(form.get(), "AddHorizontalGuideButton", 8, TIconButtonId::ibCanvasGuideAddHorizontal,
                        "canvas_guides.add_horizontal.hint", "Dodaj pozioma linie pomocnicza");
-    events.AddVerticalButton =
+    events->AddVerticalButton =
         NewGuideButton(form.get(), "AddVerticalGuideButton", 48, TIconButtonId::ibCanvasGuideAddVertical,
                        "canvas_guides.add_vertical.hint", "Dodaj pionowa linie pomocnicza");
-    events.DeleteButton = NewGuideButton(form.get(), "DeleteCanvasGuideButton", 88, TIconButtonId::ibCanvasGuideDelete,
-                                         "canvas_guides.delete.hint", "Usun wybrana linie");
-    events.ClearButton = NewGuideButton(form.get(), "ClearCanvasGuidesButton", 128, TIconButtonId::ibCanvasGuideClear,
-                                        "canvas_guides.clear.hint", "Usun wszystkie linie");
-    for (auto [button, id] : events.Buttons())
-        QObject::connect(button, &QToolButton::clicked, form.get(),
-                         [&events, button, id] { events.Click(button, id); });
+    events->DeleteButton = NewGuideButton(form.get(), "DeleteCanvasGuideButton", 88, TIconButtonId::ibCanvasGuideDelete,
+                                          "canvas_guides.delete.hint", "Usun wybrana linie");
+    events->ClearButton = NewGuideButton(form.get(), "ClearCanvasGuidesButton", 128, TIconButtonId::ibCanvasGuideClear,
+                                         "canvas_guides.clear.hint", "Usun wszystkie linie");
+    for (auto [button, id] : events->Buttons())
+        QObject::connect(button, &QToolButton::clicked, form.get(), [events, button, id] { events->Click(button, id); });
 
     auto* list = Own(form.get(), new QTreeWidget(form.get()));
     list->setObjectName("CanvasGuidesListView");
@@ -218,13 +221,18 @@ void ShowCanvasGuidesPopup(QWidget* AOwner, QWidget* AButton, TCanvasGuideCollec
     SetupReportListView(list,
                         {AppText("canvas_guides.column.type", "Rodzaj"), AppText("canvas_guides.column.position", "Pozycja")},
                         {206, 78});
-    events.List = list;
-    QObject::connect(list, &QTreeWidget::itemSelectionChanged, form.get(), [&events] { events.ListSelectionChanged(); });
-    events.RefreshList(0);
+    events->List = list;
+    QObject::connect(list, &QTreeWidget::itemSelectionChanged, form.get(), [events] { events->ListSelectionChanged(); });
+    events->RefreshList(0);
     list->setFocus();
-    RunPopupModal(*form, AButton);
-    // The form goes before the events object its handlers use.
-    form.reset();
+    return form;
+}
+
+void ShowCanvasGuidesPopup(QWidget* AOwner, QWidget* AButton, TCanvasGuideCollection* AGuides,
+                           const TCanvasGuidePopupEvents& AEvents, const TCanvasGuidePopupShell& AShell)
+{
+    std::unique_ptr<TRetroPopupForm> form = BuildCanvasGuidesPopup(AOwner, AGuides, AEvents, AShell);
+    if (form != nullptr) RunPopupModal(*form, AButton);
 }
 
 } // namespace orvik

@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAbstractButton;
 class QWidget;
 
 namespace orvik {
+
+class TRetroPopupForm;
 
 // Each may be empty and is then skipped; without QueryPosition new guides go to 0.
 struct TCanvasGuidePopupEvents {
@@ -34,6 +37,10 @@ struct TCanvasGuidePopupShell {
     bool DeveloperMode = false;
 };
 
+// The popup ready to run; null without a collection.
+std::unique_ptr<TRetroPopupForm> BuildCanvasGuidesPopup(QWidget* AOwner, TCanvasGuideCollection* AGuides,
+                                                        const TCanvasGuidePopupEvents& AEvents,
+                                                        const TCanvasGuidePopupShell& AShell);
 // Builds the popup at AButton, runs it and frees it; nothing without a collection.
 void ShowCanvasGuidesPopup(QWidget* AOwner, QWidget* AButton, TCanvasGuideCollection* AGuides,
                            const TCanvasGuidePopupEvents& AEvents, const TCanvasGuidePopupShell& AShell);

@@ -76,6 +76,8 @@ TThumbnailWindow::TThumbnailWindow(QWidget* AOwner, int APixelIndex, bool AAlway
         if (FEvents.OnClose) FEvents.OnClose();
     });
     FForm = form;
+    // Whoever frees the window first: this object must not free it again.
+    QObject::connect(form, &QObject::destroyed, [this] { FFormDestroyed = true; });
     form->setObjectName("ThumbnailWindow");
     form->setWindowTitle(QStringLiteral("Miniatura"));
     form->resize(260, 180);
@@ -125,10 +127,9 @@ TThumbnailWindow::TThumbnailWindow(QWidget* AOwner, int APixelIndex, bool AAlway
 
 TThumbnailWindow::~TThumbnailWindow()
 {
-    if (FForm != nullptr) {
-        FTimer->stop();
-        FResizeTimer->stop();
-    }
+    if (FFormDestroyed) return;
+    FTimer->stop();
+    FResizeTimer->stop();
     // The content may stand in a dock pane: it goes with the window.
     if (FContentControl != nullptr) {
         FContentControl->removeEventFilter(FResizeWatch);
@@ -191,7 +192,9 @@ void TThumbnailWindow::FitToImage()
     const TThumbnailClientSize size = ThumbnailFitToImage({box.left(), box.top(), box.left() + box.width(),
                                                            box.top() + box.height()},
                                                           area.width(), area.height());
-    FForm->resize(size.Width, size.Height);
+    // The client area is what stands below a title strip of ours.
+    const QMargins strip = FForm->contentsMargins();
+    FForm->resize(size.Width + strip.left() + strip.right(), size.Height + strip.top() + strip.bottom());
 }
 
 void TThumbnailWindow::ContentResized()
@@ -235,8 +238,14 @@ void TThumbnailWindow::ShowNear(QWidget* AOwnerForm)
         const QRect owner = AOwnerForm->frameGeometry();
         FForm->move(owner.left() + owner.width() - FForm->width() - 32, owner.top() + 120);
     }
+    const bool first = !FPlaced;
     FPlaced = true;
     ShowLocalized(FForm);
+    // Shown the first time the window may have gained a title strip: the picture still fits.
+    if (first && Floating()) {
+        FitToImage();
+        Layout();
+    }
     FForm->raise();
     FTimer->start();
 }
@@ -261,9 +270,9 @@ void TThumbnailWindow::SetRefreshTimer(bool AActive)
     else FTimer->stop();
 }
 
-bool TThumbnailWindow::ShowOptions(QWidget* AButton, int& APixelIndex, bool& AAlwaysOnTop)
+std::unique_ptr<TRetroPopupForm> BuildThumbnailOptionsPopup(QWidget* AOwner, int APixelIndex, bool AAlwaysOnTop)
 {
-    auto popup = std::make_unique<TRetroPopupForm>(FForm != nullptr ? FForm->parentWidget() : nullptr);
+    auto popup = std::make_unique<TRetroPopupForm>(AOwner);
     popup->setObjectName("ThumbnailOptionsPopupForm");
     PreparePopupForm(*popup, QStringLiteral("Miniatura"), 180, 110, false);
     auto* label = Own(popup.get(), new QLabel(QStringLiteral("Piksel"), popup.get()));
@@ -277,8 +286,7 @@ bool TThumbnailWindow::ShowOptions(QWidget* AButton, int& APixelIndex, bool& AAl
     combo->setCurrentIndex(ClampThumbnailPixelIndex(APixelIndex));
     ExcludeFromLocalization(combo); // sizes, not texts
     ApplyRetroControlStyle(combo);
-    auto* check = Own(popup.get(),
-                      new QCheckBox(QStringLiteral("Na wierzchu"), popup.get()));
+    auto* check = Own(popup.get(), new QCheckBox(QStringLiteral("Na wierzchu"), popup.get()));
     check->setObjectName("ThumbnailAlwaysOnTopCheck");
     check->setGeometry(10, 42, 156, 22);
     check->setChecked(AAlwaysOnTop);
@@ -291,9 +299,16 @@ bool TThumbnailWindow::ShowOptions(QWidget* AButton, int& APixelIndex, bool& AAl
     TRetroPopupForm* form = popup.get();
     QObject::connect(ok, &QPushButton::clicked, form, [form] { form->SetModalResult(mrOk); });
     ok->setFocus();
+    return popup;
+}
+
+bool TThumbnailWindow::ShowOptions(QWidget* AButton, int& APixelIndex, bool& AAlwaysOnTop)
+{
+    std::unique_ptr<TRetroPopupForm> popup =
+        BuildThumbnailOptionsPopup(FForm != nullptr ? FForm->parentWidget() : nullptr, APixelIndex, AAlwaysOnTop);
     if (RunPopupModal(*popup, AButton) != mrOk) return false;
-    APixelIndex = combo->currentIndex();
-    AAlwaysOnTop = check->isChecked();
+    APixelIndex = popup->findChild<QComboBox*>("ThumbnailPixelCombo")->currentIndex();
+    AAlwaysOnTop = popup->findChild<QCheckBox*>("ThumbnailAlwaysOnTopCheck")->isChecked();
     SetPixelIndex(APixelIndex);
     SetAlwaysOnTop(AAlwaysOnTop);
     return true;

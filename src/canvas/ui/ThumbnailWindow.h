@@ -11,11 +11,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QMouseEvent;
 class QTimer;
 
 namespace orvik {
+
+class TRetroPopupForm;
 
 struct TThumbnailWindowEvents {
     TRetroPaintBox::TNotifyEvent OnPaint;
@@ -83,7 +86,11 @@ private:
     bool FUpdatingLayout = false;
     bool FAlwaysOnTop = false;
     bool FPlaced = false;
+    bool FFormDestroyed = false;
     TThumbnailWindowEvents FEvents;
 };
+
+// The options popup ready to run: the pixel size list, "always on top" and OK (its result mrOk).
+std::unique_ptr<TRetroPopupForm> BuildThumbnailOptionsPopup(QWidget* AOwner, int APixelIndex, bool AAlwaysOnTop);
 
 } // namespace orvik
