@@ -346,7 +346,7 @@ void TMainForm::PaintThumbnail(TRetroPaintBox* ABox)
     // Only the exposed part: a docked thumbnail of a large picture scrolls.
     QRect area = painter->clipBoundingRect().toAlignedRect();
     if (area.isEmpty()) area = ABox->rect();
-    area &= ABox->rect();
+    area &= ABox->visibleRegion().boundingRect();
     if (area.isEmpty()) return;
     QImage buffer(area.size(), QImage::Format_RGB32);
     {
