@@ -166,5 +166,8 @@ struct TScreenPictureInput {
 TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input);
 // The same, drawn on the canvas at (0, 0).
 void RenderScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input);
+// The same pixels drawn straight onto the canvas, working only under its clip: what a window that
+// shows a part of a large picture repaints.
+void PaintScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input);
 
 } // namespace orvik

@@ -70,6 +70,61 @@ TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
     return output;
 }
 
+void PaintScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
+{
+    TCanvasStateGuard guard(Canvas);
+    Canvas.Brush = {RGBToColor(0x10, 0x10, 0x10), TBrushStyle::bsSolid};
+    Canvas.IntersectClipRect({0, 0, std::max(Input.OutputWidth, 1), std::max(Input.OutputHeight, 1)});
+    Canvas.FillRect(Canvas.ClipRect());
+    if (Input.Image == nullptr || Input.Palette == nullptr || Input.Scale <= 0) return;
+    const std::int64_t scaleX = std::int64_t(Input.Scale) * std::max(Input.AspectX, 1);
+    const std::int64_t scaleY = std::int64_t(Input.Scale) * std::max(Input.AspectY, 1);
+    if (scaleX > (1 << 20) || scaleY > (1 << 20)) return;
+    const auto sx = static_cast<std::int32_t>(scaleX), sy = static_cast<std::int32_t>(scaleY);
+    const std::int32_t width = Input.Image->Width(), height = Input.Image->Height();
+
+    TScreenRenderContext screen;
+    screen.Palette = Input.Palette;
+    screen.GraphicsMode = Input.GraphicsMode;
+    screen.ColorRegisters = Input.ColorRegisters;
+    screen.DliProgram = Input.DliProgram;
+    screen.CharacterDocument = Input.CharacterDocument;
+    screen.Geometry = Input.Geometry;
+    screen.ProportionalPixels = Input.ProportionalPixels;
+    screen.PmgDocument = Input.PmgDocument;
+    {
+        // The border lines run across whatever clip they get: they stop at the picture's edge.
+        TCanvasStateGuard bordered(Canvas);
+        Canvas.IntersectClipRect({0, 0, renderer_support::Coord(GeometryTotalWidth(width, Input.Geometry) * sx),
+                                  renderer_support::Coord(GeometryTotalHeight(height, Input.Geometry) * sy)});
+        PaintOverscanBorder(Canvas, screen, width, height, sx, sy);
+        Canvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
+                          renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
+        RenderImageClip(Canvas, Input.Image, screen,
+                        {Input.Mask, Input.ViewMode, Input.MaskOverlayColor, Input.MaskOpacity}, sx, sy);
+    }
+    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled()) {
+        TScreenRenderContext players = screen;
+        players.ColorRegisters = PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument);
+        players.PmgRegisters = PmgPictureRegisters(*Input.PmgDocument);
+        PaintPmgOverlay(Canvas, Input.Image, players, sx, sy, Input.SoloActiveObject, false);
+    }
+    {
+        TCanvasStateGuard grid(Canvas);
+        Canvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
+                          renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
+        PaintTileGrid(Canvas, width, height, sx, sy, 1,
+                      {Input.TileGridVisible, Input.TileWidth, Input.TileHeight, Input.TileGridColor});
+    }
+    if (!Input.ViewRect.IsEmpty()) {
+        Canvas.Pen = {Input.ViewRectColor, 2, TPenStyle::psSolid};
+        Canvas.Brush.Style = TBrushStyle::bsClear;
+        auto scaled = [](std::int64_t v, std::int64_t s) { return renderer_support::Coord(v * s); };
+        Canvas.Rectangle({scaled(Input.ViewRect.Left, sx), scaled(Input.ViewRect.Top, sy),
+                          scaled(Input.ViewRect.Right, sx), scaled(Input.ViewRect.Bottom, sy)});
+    }
+}
+
 void RenderScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
 {
     const TRgbImage picture = RenderScreenPictureImage(Input);

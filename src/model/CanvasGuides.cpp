@@ -45,10 +45,15 @@ const TCanvasGuide* TCanvasGuideCollection::FindAt(TCanvasGuideOrientation orien
     return nullptr;
 }
 
+void TCanvasGuideCollection::CheckRoomForGuide() const
+{
+    if (Count() >= MaxCanvasGuides) RaiseTooMany();
+}
+
 const TCanvasGuide& TCanvasGuideCollection::Add(TCanvasGuideOrientation orientation, std::int32_t position)
 {
     if (const TCanvasGuide* existing = FindAt(orientation, position)) return *existing;
-    if (Count() >= MaxCanvasGuides) RaiseTooMany();
+    CheckRoomForGuide();
     const std::uint32_t id = NextFreeId();
     FItems.push_back(std::make_unique<TCanvasGuide>(id, orientation, position));
     Changed();

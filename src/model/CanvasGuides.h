@@ -59,6 +59,9 @@ public:
 
     const TCanvasGuide* FindById(std::uint32_t id) const;
     const TCanvasGuide* FindAt(TCanvasGuideOrientation orientation, std::int32_t position) const;
+    // Raises the error Add would raise for a new guide when the screen holds the most it may, so
+    // that callers can refuse before they take an undo snapshot.
+    void CheckRoomForGuide() const;
     // An occupied place gives the guide already there. Raise ECanvasGuideError.
     const TCanvasGuide& Add(TCanvasGuideOrientation orientation, std::int32_t position);
     const TCanvasGuide& AddWithId(std::uint32_t id, TCanvasGuideOrientation orientation, std::int32_t position);

@@ -88,5 +88,37 @@ TEST(ScreenPicture, TileGridAndViewFrameAndRefusals)
     EXPECT_EQ(RenderScreenPictureImage(huge.Input).Width, 0);
 }
 
+TEST(ScreenPicture, PaintingUnderAClipGivesThePixelsOfTheWholePicture)
+{
+    TPictureScene scene;
+    scene.Input.Scale = 2;
+    scene.Input.OutputWidth = 30;
+    scene.Input.OutputHeight = 10;
+    scene.Input.TileGridVisible = true;
+    scene.Input.TileWidth = 2;
+    scene.Input.TileHeight = 1;
+    scene.Input.TileGridColor = RGBToColor(1, 2, 3);
+    scene.Input.ViewRect = {1, 1, 4, 3};
+    scene.Input.ViewRectColor = RGBToColor(250, 250, 0);
+    scene.Pmg.SetEnabled(true);
+    scene.Pmg.PlayerVisible()[0] = true;
+    scene.Pmg.PlayerColors()[0] = 0x3A;
+    scene.Pmg.PlayerHPos()[0] = 48;
+    scene.Pmg.SetPlayerByte(0, 16, 0x80);
+    const TRgbImage whole = RenderScreenPictureImage(scene.Input);
+    ASSERT_EQ(whole.Width, 30);
+    const TColor untouched = RGBToColor(7, 7, 7);
+    for (const TRect clip : {TRect{0, 0, 30, 10}, TRect{3, 1, 13, 6}, TRect{20, 5, 30, 10}}) {
+        TTestCanvas canvas(30, 10, untouched);
+        canvas.Canvas.IntersectClipRect(clip);
+        PaintScreenPicture(canvas.Canvas, scene.Input);
+        for (std::int32_t y = 0; y < 10; ++y)
+            for (std::int32_t x = 0; x < 30; ++x) {
+                const bool inside = x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom;
+                ASSERT_EQ(canvas.At(x, y), inside ? whole.ColorAt(x, y) : untouched) << x << "," << y;
+            }
+    }
+}
+
 } // namespace
 } // namespace orvik::screen_picture_tests

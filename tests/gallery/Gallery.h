@@ -63,5 +63,9 @@ std::unique_ptr<QWidget> BuildFileDialogOpenList();
 std::unique_ptr<QWidget> BuildFileDialogOpenThumbnails();
 std::unique_ptr<QWidget> BuildFileDialogSave();
 std::unique_ptr<QWidget> BuildFileDialogRawOptions();
+std::unique_ptr<QWidget> BuildMainFormGuides();
+std::unique_ptr<QWidget> BuildCanvasGuidesPopupWindow();
+std::unique_ptr<QWidget> BuildFloatingThumbnail();
+std::unique_ptr<QWidget> BuildThumbnailOptionsPopupWindow();
 
 } // namespace orvik::gallery

@@ -52,6 +52,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"file-dialog-open-thumbnails", BuildFileDialogOpenThumbnails},
         {"file-dialog-save", BuildFileDialogSave},
         {"file-dialog-raw-options", BuildFileDialogRawOptions},
+        {"main-form-guides", BuildMainFormGuides},
+        {"canvas-guides-popup", BuildCanvasGuidesPopupWindow},
+        {"thumbnail-floating", BuildFloatingThumbnail},
+        {"thumbnail-options-popup", BuildThumbnailOptionsPopupWindow},
     };
     return windows;
 }

@@ -48,7 +48,10 @@ TEST(CanvasGuides, AddHandsOutIdsAndKeepsPlacesUnique)
 TEST(CanvasGuides, LimitOfGuides)
 {
     TCanvasGuideCollection g;
-    for (int i = 0; i < MaxCanvasGuides; ++i) g.Add(cgoHorizontal, i);
+    for (int i = 0; i < MaxCanvasGuides - 1; ++i) g.Add(cgoHorizontal, i);
+    EXPECT_NO_THROW(g.CheckRoomForGuide());
+    g.Add(cgoHorizontal, MaxCanvasGuides - 1);
+    EXPECT_EQ(MessageOf([&] { g.CheckRoomForGuide(); }), "Ekran nie moze miec wiecej niz 4096 linii pomocniczych.");
     EXPECT_EQ(MessageOf([&] { g.Add(cgoVertical, 0); }), "Ekran nie moze miec wiecej niz 4096 linii pomocniczych.");
     EXPECT_EQ(MessageOf([&] { g.AddWithId(9000, cgoVertical, 0); }),
               "Ekran nie moze miec wiecej niz 4096 linii pomocniczych.");

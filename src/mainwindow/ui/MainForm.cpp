@@ -204,6 +204,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     CreateCanvasCoordinators();
     CreateGeometryCoordinator();
     CreateOptionCoordinators();
+    CreateGuideAndThumbnailCoordinators();
 
     TMainShortcutExecutionPort execution;
     execution.ExecuteDock = [this](TShortcutAction AAction) {
@@ -244,6 +245,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     if (!FState.AppStyleName.empty()) FState.AppStyleName = SetActiveAppStyle(FState.AppStyleName);
     BuildUi();
     AttachCanvasControls();
+    AttachGuideRulersAndThumbnail();
     if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
     SyncColorRegisters();
     UpdateTopModeButtons();

@@ -44,6 +44,9 @@ class TMainUiShell;
 class TMainUndoCoordinator;
 class TMainWindowCoordinator;
 class TMainWorkspaceTransitionCoordinator;
+class TMainCanvasGuideCoordinator;
+class TMainThumbnailCoordinator;
+class TThumbnailWindow;
 class TMapWorkspaceController;
 class TPmgWorkspaceController;
 class TScreenWorkspaceController;
@@ -246,6 +249,24 @@ private:
     // Brush popups and the brush library editor.
     void ConnectBrushPopups();
     struct TBrushLibraryFileSlots BrushLibraryFiles();
+    // Guides, rulers and the thumbnail (MainFormGuides.cpp).
+public:
+    // What the guides and thumbnail buttons run; the popups open at AButton, else at their button.
+    void ToggleCanvasGuidesCommand();
+    void ShowCanvasGuidesPopup(QWidget* AButton);
+    void ToggleThumbnailCommand();
+    void ShowThumbnailOptions();
+    TMainCanvasGuideCoordinator& CanvasGuideCoordinator() { return *FCanvasGuideCoordinator; }
+    TMainThumbnailCoordinator& ThumbnailCoordinator() { return *FThumbnailCoordinator; }
+    TThumbnailWindow* ThumbnailWindow() const { return FThumbnailWindow.get(); }
+
+private:
+    void CreateGuideAndThumbnailCoordinators();
+    void AttachGuideRulersAndThumbnail();
+    void AssignGuideAndThumbnailRenderSlots(struct TMainRenderPort& APort);
+    void AssignThumbnailViewportSlots(struct TMainViewportUiPort& APort);
+    void AssignThumbnailPresentationSlots(struct TMainPresentationUiPort& APort);
+    void PaintThumbnail(TRetroPaintBox* ABox);
 
     std::vector<std::string> FArguments;
     TMainFormState FState;
@@ -286,6 +307,12 @@ private:
     TOrvFileDialogRunner FFileDialogRunner;
     // Options popups of the icon buttons.
     std::unique_ptr<class TMainToolOptionCoordinator> FToolOptionCoordinator;
+    // Guides, rulers and the thumbnail.
+    std::unique_ptr<TMainCanvasGuideCoordinator> FCanvasGuideCoordinator;
+    std::unique_ptr<TThumbnailWindow> FThumbnailWindow;
+    std::unique_ptr<TMainThumbnailCoordinator> FThumbnailCoordinator;
+    bool FCanvasGuidePopupOpen = false;
+    QMetaObject::Connection FGuideRulerDeactivatedConnection;
     // The 250 ms after a modal window during which the canvas ignores the mouse.
     QTimer* FWorkspaceMouseGuardTimer = nullptr;
     std::uint8_t FMaskToolValue = 1;

@@ -176,6 +176,7 @@ void TMainForm::CreateCanvasCoordinators()
     };
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    AssignThumbnailPresentationSlots(ui);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
         FTileWorkspace.get(), FMapWorkspace.get(), FPmgWorkspace.get(), FStampWorkspace.get(), &FState.TileGridVisible,
@@ -215,6 +216,7 @@ void TMainForm::CreateCanvasCoordinators()
     viewport.QueryDrawTool = [this] { return QueryDrawTool(); };
     viewport.MouseScreenPosition = [] { return PointOf(QCursor::pos()); };
     viewport.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    AssignThumbnailViewportSlots(viewport);
     TMainViewportZoomState zoom{&FState.Zoom, &FState.ImageZoom, &FState.TileZoom, &FState.MapZoom, &FState.WorldMapZoom};
     TMainViewportLayoutState layout;
     layout.ColorRegisterBarVisible = &FState.ColorRegisterBarVisible;
@@ -269,6 +271,7 @@ void TMainForm::CreateCanvasCoordinators()
         return colors;
     };
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    AssignGuideAndThumbnailRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);

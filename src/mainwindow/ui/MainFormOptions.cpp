@@ -5,6 +5,7 @@
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/BrushLibraryDialog.h"
+#include "canvas/ui/ThumbnailWindow.h"
 #include "canvas/ui/ToolOptionDialogs.h"
 #include "filedialog/FileActions.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -81,6 +82,12 @@ bool TMainForm::ShowToolOptionPopupAt(TIconButtonId AButton, TToolOptionPopupReq
 {
     TToolOptionPopupServices services;
     services.BrushLibraryFiles = BrushLibraryFiles();
+    services.ShowThumbnailOptions = [this](QWidget*, QWidget* AButton, std::int32_t& APixelIndex, bool& AAlwaysOnTop) {
+        int index = APixelIndex;
+        const bool accepted = FThumbnailWindow && FThumbnailWindow->ShowOptions(AButton, index, AAlwaysOnTop);
+        APixelIndex = index;
+        return accepted;
+    };
     const bool accepted = ShowToolOptionPopup(this, FUiShell->GetButton(AButton), ARequest, services);
     ArmWorkspaceMouseGuard();
     return accepted;
@@ -110,6 +117,16 @@ void TMainForm::CreateOptionCoordinators()
     options.ViewModeChanged = [this](TIconButtonId) { ViewModeChanged(); };
     options.MaskOpacityChanged = [this](TIconButtonId) { MaskOpacityChanged(); };
     options.BrushChanged = [this] { BrushChanged(); };
+    options.ShowCanvasGuidesPopup = [this](TIconButtonId AButton, TCanvasGuideCollection&) {
+        ShowCanvasGuidesPopup(FUiShell->GetButton(AButton));
+    };
+    options.UpdateThumbnailSize = [this] {
+        if (FThumbnailWindow) {
+            FThumbnailWindow->SetPixelIndex(FState.ThumbnailPixelIndex);
+            FThumbnailWindow->SetAlwaysOnTop(FState.ThumbnailAlwaysOnTop);
+        }
+        if (FThumbnailCoordinator) FThumbnailCoordinator->UpdateSize();
+    };
     options.SetGraphicsMode = [this](TAtariGraphicsMode AMode, bool AProportional) {
         SetGraphicsModeOption(AMode, AProportional);
     };
@@ -146,6 +163,7 @@ void TMainForm::CreateOptionCoordinators()
 
     TMainIconCommandPort icons;
     icons.InvalidateCanvas = [this] { InvalidateViews(); };
+    icons.ToggleThumbnail = [this](TIconButtonId) { ToggleThumbnailCommand(); };
     icons.UpdateStatus = [this] { UpdateStatus(); };
     icons.UpdateSlots = [this] { UpdateSlotPanels(); };
     icons.UpdateModeControls = [this] { UpdateModeSpecificControls(); };

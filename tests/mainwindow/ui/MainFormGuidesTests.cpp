@@ -1,0 +1,256 @@
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "canvas/ui/ThumbnailWindow.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
+#include "mainwindow/coordinators/MainThumbnailCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/CanvasGuides.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/qt/PopupForm.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/WorkspaceDockHost.h"
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_guides_tests {
+namespace {
+
+using enum TCanvasGuideOrientation;
+
+class MainFormGuidesTest : public test::TMainFormFixture {
+protected:
+    TCanvasGuideCollection& Guides() { return Form->Session().ActiveScreenContext().ActiveScreen()->Guides(); }
+    QWidget* TopRuler() const { return Form->UiControls().HorizontalGuideRulerPaintBox; }
+    QWidget* LeftRuler() const { return Form->UiControls().VerticalGuideRulerPaintBox; }
+    int UndoCount() const { return Form->Session().UndoManager().Count(); }
+
+    // Where the middle of picture column x lies on the top ruler.
+    QPoint ColumnOnRuler(int x) const
+    {
+        const QPoint canvas = At(x, 0);
+        return TopRuler()->mapFromGlobal(Canvas()->mapToGlobal(QPoint(canvas.x(), 0))) + QPoint(0, 12);
+    }
+    // Where a vertical guide at column x stands on the top ruler.
+    QPoint GuideOnRuler(int x) const
+    {
+        const std::int32_t pw = Form->ViewportCoordinator().PixelScreenWidth();
+        return ColumnOnRuler(x) - QPoint(pw / 2, 0);
+    }
+    QPoint RowOnRuler(int y) const
+    {
+        const QPoint canvas = At(0, y);
+        return LeftRuler()->mapFromGlobal(Canvas()->mapToGlobal(QPoint(0, canvas.y()))) + QPoint(12, 0);
+    }
+};
+
+TEST_F(MainFormGuidesTest, RulerDoubleClickAddsOrSelectsRightClickDeletesOneUndoStepEach)
+{
+    ASSERT_TRUE(TopRuler()->isVisible());
+    ASSERT_TRUE(LeftRuler()->isVisible());
+    QTest::mouseDClick(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(12));
+    ASSERT_EQ(Guides().Count(), 1);
+    EXPECT_EQ(Guides().Items(0).Orientation(), cgoVertical);
+    EXPECT_EQ(Guides().Items(0).Position(), 12);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(Form->StatusText(), "Linia pomocnicza: Pionowa | Pozycja: 12");
+    EXPECT_EQ(Form->QueryUndoDescription().empty(), false);
+
+    QTest::mouseDClick(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(12));
+    EXPECT_EQ(Guides().Count(), 1) << "the guide already there is selected";
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(Form->CanvasGuideCoordinator().Controller().HoverGuideId(), Guides().Items(0).Id());
+
+    QTest::mouseDClick(LeftRuler(), Qt::LeftButton, Qt::NoModifier, RowOnRuler(30));
+    ASSERT_EQ(Guides().Count(), 2);
+    EXPECT_EQ(Guides().Items(1).Orientation(), cgoHorizontal);
+    EXPECT_EQ(Guides().Items(1).Position(), 30);
+    EXPECT_EQ(UndoCount(), 2);
+
+    QTest::mouseClick(TopRuler(), Qt::RightButton, Qt::NoModifier, GuideOnRuler(12) + QPoint(6, 0));
+    EXPECT_EQ(Guides().Count(), 2) << "6 points away";
+    EXPECT_EQ(UndoCount(), 2);
+    QTest::mouseClick(TopRuler(), Qt::RightButton, Qt::NoModifier, GuideOnRuler(12) + QPoint(5, 0));
+    EXPECT_EQ(Guides().Count(), 1);
+    EXPECT_EQ(Guides().Items(0).Orientation(), cgoHorizontal);
+    EXPECT_EQ(UndoCount(), 3);
+    EXPECT_TRUE(Form->Session().Modified());
+}
+
+TEST_F(MainFormGuidesTest, ADragMovesAGuideOnlyWhenReleasedElsewhere)
+{
+    const std::uint32_t id = Guides().Add(cgoVertical, 20).Id();
+    const QPoint start = ColumnOnRuler(20);
+    QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(25));
+    EXPECT_EQ(Form->StatusText(), "Linia pomocnicza: Pionowa | Pozycja: 25");
+    EXPECT_EQ(TopRuler()->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(TopRuler(), start);
+    QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, start);
+    EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+    EXPECT_EQ(UndoCount(), 0) << "released where it started";
+
+    QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(31));
+    QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(31));
+    EXPECT_EQ(Guides().FindById(id)->Position(), 31);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(Form->StatusText(), "Linia pomocnicza: Pionowa | Pozycja: 31");
+
+    // Undo brings the guide back where it was.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+}
+
+TEST_F(MainFormGuidesTest, TheGuideOverTheLimitIsRefusedInAnErrorBoxWithoutAnUndoStep)
+{
+    for (int i = 0; i < MaxCanvasGuides; ++i) Guides().Add(cgoHorizontal, 1000 + i);
+    std::vector<std::string> boxes;
+    {
+        TModalAnswer answer([&](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(box, nullptr);
+            boxes.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseDClick(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(12));
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Ekran nie moze miec wiecej niz 4096 linii pomocniczych."});
+    EXPECT_EQ(Guides().Count(), MaxCanvasGuides);
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(MainFormGuidesTest, TheGuidesPopupAddsOnceAsksBeforeClearingAndSelectsOnTheRulers)
+{
+    QWidget* anchor = Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides);
+    // A move without a button: the canvas remembers where new guides go.
+    QMouseEvent move(QEvent::MouseMove, At(7, 9), Canvas()->mapToGlobal(At(7, 9)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Canvas(), &move);
+    std::vector<std::string> questions;
+    QMessageBox::ButtonRole answer = QMessageBox::NoRole;
+    std::vector<int> rows;
+    const auto runPopup = [&](const std::function<void(QWidget&)>& AInside) {
+        TModalAnswer hook([&](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                questions.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == answer) button->click();
+                return;
+            }
+            AInside(AWindow);
+            if (auto* popup = dynamic_cast<TRetroPopupForm*>(&AWindow)) popup->SetModalResult(mrCancel);
+        });
+        Form->ShowCanvasGuidesPopup(anchor);
+    };
+    runPopup([&](QWidget& APopup) {
+        auto* list = APopup.findChild<QTreeWidget*>("CanvasGuidesListView");
+        auto* add = APopup.findChild<QToolButton*>("AddHorizontalGuideButton");
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(APopup.findChild<QToolButton*>("DeleteCanvasGuideButton")->isEnabled());
+        EXPECT_FALSE(APopup.findChild<QToolButton*>("ClearCanvasGuidesButton")->isEnabled());
+        add->click();
+        add->click();
+        APopup.findChild<QToolButton*>("AddVerticalGuideButton")->click();
+        rows.push_back(list->topLevelItemCount());
+        EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "Pozioma");
+        EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "9") << "under the last canvas position";
+        EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "7");
+        EXPECT_TRUE(list->topLevelItem(1)->isSelected());
+    });
+    EXPECT_EQ(rows, std::vector<int>{2});
+    EXPECT_EQ(Guides().Count(), 2);
+    EXPECT_EQ(UndoCount(), 2) << "the second horizontal add only selects";
+    EXPECT_EQ(Form->CanvasGuideCoordinator().Controller().HoverGuideId(), Guides().Items(1).Id());
+
+    for (QMessageBox::ButtonRole role : {QMessageBox::NoRole, QMessageBox::YesRole}) {
+        answer = role;
+        runPopup([](QWidget& APopup) { APopup.findChild<QToolButton*>("ClearCanvasGuidesButton")->click(); });
+    }
+    EXPECT_EQ(questions, (std::vector<std::string>{"Usunac wszystkie linie pomocnicze aktywnego ekranu?",
+                                                   "Usunac wszystkie linie pomocnicze aktywnego ekranu?"}));
+    EXPECT_EQ(Guides().Count(), 0);
+    EXPECT_EQ(UndoCount(), 3) << "declining left no step";
+}
+
+TEST_F(MainFormGuidesTest, ThumbnailClicksRecentreTheMainViewAndClosingReleasesTheButton)
+{
+    // A zoom that makes the picture larger than the window, so that the view can move.
+    Form->ViewportCoordinator().SetZoomByIndex(5, true);
+    TSpeedButton* button = Form->UiShell().GetButton(TIconButtonId::ibThumbnail);
+    Form->ToggleThumbnailCommand();
+    TThumbnailWindow* window = Form->ThumbnailWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Visible());
+    EXPECT_TRUE(button->Down());
+    EXPECT_TRUE(window->RefreshTimer()->isActive());
+
+    const std::int32_t size = window->PixelSize();
+    const std::int32_t aspect = Form->ViewportCoordinator().PixelAspectX();
+    const TPoint target{Form->ViewportCoordinator().ScreenPixelWidth() - 10,
+                        Form->ViewportCoordinator().ScreenPixelHeight() - 10};
+    QTest::mouseClick(window->PaintBox(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(target.X * size * aspect + 1, target.Y * size + 1));
+    const TRect view = Form->ViewportCoordinator().VisibleScreenRect();
+    EXPECT_TRUE(target.X >= view.Left && target.X < view.Right && target.Y >= view.Top && target.Y < view.Bottom)
+        << view.Left << "," << view.Top << " " << view.Right << "," << view.Bottom;
+    EXPECT_GT(Form->UiControls().ScrollBox->horizontalScrollBar()->value(), 0);
+
+    std::filesystem::remove(Program.SettingsFile());
+    window->Form()->close();
+    EXPECT_FALSE(window->Visible());
+    EXPECT_FALSE(button->Down());
+    EXPECT_FALSE(window->RefreshTimer()->isActive());
+    EXPECT_TRUE(std::filesystem::exists(Program.SettingsFile())) << "closing writes the settings";
+
+    // The title buttons' close request closes it too, docked or floating.
+    Form->ToggleThumbnailCommand();
+    ASSERT_TRUE(button->Down());
+    Form->ThumbnailCoordinator().DockAction(TWorkspaceDockAction::wdaLeft);
+    EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwThumbnail));
+    EXPECT_FALSE(window->Floating());
+    Form->ThumbnailCoordinator().DockAction(TWorkspaceDockAction::wdaClose);
+    EXPECT_FALSE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwThumbnail));
+    EXPECT_FALSE(button->Down());
+}
+
+TEST_F(MainFormGuidesTest, ThumbnailOptionsChangeThePixelSizeOnlyOnOk)
+{
+    Form->ToggleThumbnailCommand();
+    TThumbnailWindow* window = Form->ThumbnailWindow();
+    for (const bool ok : {false, true}) {
+        TModalAnswer hook([ok](QWidget& APopup) {
+            APopup.findChild<QComboBox*>("ThumbnailPixelCombo")->setCurrentIndex(5);
+            APopup.findChild<QCheckBox*>("ThumbnailAlwaysOnTopCheck")->setChecked(true);
+            if (ok) APopup.findChild<QPushButton*>("ThumbnailOkButton")->click();
+            else dynamic_cast<TRetroPopupForm&>(APopup).SetModalResult(mrCancel);
+        });
+        Form->ShowThumbnailOptions();
+        EXPECT_EQ(Form->State().ThumbnailPixelIndex, ok ? 5 : 1);
+        EXPECT_EQ(window->PixelIndex(), ok ? 5 : 1);
+        EXPECT_EQ(window->AlwaysOnTop(), ok);
+    }
+    EXPECT_EQ(window->PaintBox()->width(), 8 * Form->ViewportCoordinator().ScreenPixelWidth() *
+                                                   Form->ViewportCoordinator().PixelAspectX() + 1);
+}
+
+} // namespace
+} // namespace orvik::main_form_guides_tests
