@@ -320,6 +320,7 @@ void TMainForm::FinishStartup()
     FSession->ActiveScreenContext().SetOnActiveScreenChanged([this](TActiveScreenContext&) { ActiveScreenChanged(); });
     FSessionSubscription = FSession->Subscribe([this](const TEditorSessionChange& AChange) { ApplySessionChange(AChange); });
     LocalizeForm(this, true);
+    ConfigureSettingsWindow();
     EnableTitleBarButtons(this, FState.DeveloperMode);
     FWindowCoordinator->RestoreMainWindow(this);
     UpdateFullScreenButton();
@@ -339,6 +340,7 @@ void TMainForm::InitializeScreenProject()
 
 TMainForm::~TMainForm()
 {
+    ReleaseSettingsHandlers();
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
     DetachEventHandlers();
