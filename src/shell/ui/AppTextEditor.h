@@ -31,6 +31,8 @@ struct TAppTextEditorFiles {
 // The outline around the edited control: a black and, inside it, a yellow 1-pixel frame. It never
 // takes the mouse.
 class TAppTextSelectionMarker final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TAppTextSelectionMarker(QWidget* AParent = nullptr);
 
@@ -39,6 +41,8 @@ protected:
 };
 
 class TAppTextEditorController final : public QObject {
+    Q_OBJECT
+
 public:
     TAppTextEditorController(QDialog& AForm, std::string AScopeCaption, std::string AScopePrefix, QWidget* ATargetForm,
                              TAppTextEditorFiles AFiles);

@@ -603,6 +603,8 @@ bool ShowSettingsDialog(QWidget* AOwner, const TSettingsDialogServices& AService
     auto* shortcuts = form->findChild<TShortcutSettingsController*>();
     std::vector<TColor> colors(std::size(ColorRows));
     for (;;) {
+        // A window shown again starts without the result of its last run.
+        form->setResult(mrNone);
         if (ShowModalLocalized(form.get()) != mrOk) return false;
         bool colorsRead = true;
         for (std::size_t i = 0; i < std::size(ColorRows) && colorsRead; ++i) {

@@ -44,6 +44,8 @@ struct TSettingsDialogServices {
 
 // The general tab's buttons.
 class TSettingsDialogController final : public QObject {
+    Q_OBJECT
+
 public:
     TSettingsDialogController(QDialog& AForm, TSettingsDialogServices AServices);
 
@@ -62,6 +64,8 @@ private:
 
 // The shortcuts tab.
 class TShortcutSettingsController final : public QObject {
+    Q_OBJECT
+
 public:
     // A deep copy of the live profiles; without them a new manager on the default folder.
     TShortcutSettingsController(QDialog& AForm, const TShortcutProfileManager* ALiveProfiles);
@@ -123,6 +127,8 @@ bool ShowSettingsDialog(QWidget* AOwner, const TSettingsDialogServices& AService
 // The capture window: every key, Esc included, becomes the binding shown; nothing closes it but
 // its buttons.
 class TShortcutCaptureController final : public QObject {
+    Q_OBJECT
+
 public:
     TShortcutCaptureController(QDialog& AForm, QLineEdit* ADisplayEdit);
 
