@@ -33,5 +33,9 @@ std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
 std::unique_ptr<QWidget> BuildFileDialogPreviewPanel();
 std::unique_ptr<QWidget> BuildFileDialogRawOptionsPanel();
+std::unique_ptr<QWidget> BuildSettingsGeneralTab();
+std::unique_ptr<QWidget> BuildSettingsShortcutsTab();
+std::unique_ptr<QWidget> BuildShortcutCaptureWindow();
+std::unique_ptr<QWidget> BuildAppTextEditor();
 
 } // namespace orvik::gallery

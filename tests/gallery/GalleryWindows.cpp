@@ -23,6 +23,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"canvas-size-dialog", BuildCanvasSizeDialog},
         {"file-dialog-preview-panel", BuildFileDialogPreviewPanel},
         {"file-dialog-raw-options-panel", BuildFileDialogRawOptionsPanel},
+        {"settings-general", BuildSettingsGeneralTab},
+        {"settings-shortcuts", BuildSettingsShortcutsTab},
+        {"shortcut-capture", BuildShortcutCaptureWindow},
+        {"text-override-editor", BuildAppTextEditor},
     };
     return windows;
 }

@@ -2,7 +2,9 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/QtColor.h"
 #include "shell/AppTextCatalog.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -153,6 +155,7 @@ void TAppTextEditorController::Build()
     FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FGrid->setWordWrap(false);
+    FGrid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(FGrid, 1);
 
     auto* bottom = new QWidget(&form);
@@ -167,15 +170,19 @@ void TAppTextEditorController::Build()
     FEditor->setObjectName(QStringLiteral("TextEditor"));
     FEditor->setFixedHeight(92);
     FEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ApplyRetroControlStyle(FEditor);
+    // Dark like the program's edits.
+    QPalette memo = FEditor->palette();
+    memo.setColor(QPalette::Base, ToQColor(RetroControlFaceColor));
+    memo.setColor(QPalette::Text, ToQColor(RetroControlTextColor));
+    FEditor->setPalette(memo);
     bottomLayout->addWidget(FEditor);
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     auto* apply = NewButton(form, bottom, "ApplyButton", AppText("developer.text_editor.apply", "Zastosuj"), 92);
     auto* restore =
-        NewButton(form, bottom, "RestoreButton", AppText("developer.text_editor.restore", "Przywroc tekst"), 112);
+        NewButton(form, bottom, "RestoreButton", AppText("developer.text_editor.restore", "Przywroc tekst"), 124);
     auto* restoreAll = NewButton(form, bottom, "RestoreAllButton",
-                                 AppText("developer.text_editor.restore_all", "Przywroc wszystkie"), 128);
+                                 AppText("developer.text_editor.restore_all", "Przywroc wszystkie"), 150);
     auto* import = NewButton(form, bottom, "ImportButton", AppText("developer.text_editor.import", "Importuj"), 92);
     auto* exportButton =
         NewButton(form, bottom, "ExportButton", AppText("developer.text_editor.export", "Eksportuj"), 92);

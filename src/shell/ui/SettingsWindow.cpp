@@ -7,6 +7,7 @@
 #include "platform/qt/QtColor.h"
 #include "platform/TextFiles.h"
 #include "shell/AppFont.h"
+#include "shell/RetroLook.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellText.h"
 #include "shell/ShortcutProfiles.h"
@@ -41,7 +42,8 @@ namespace {
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr int LabelLeft = 12;
-constexpr int LabelWidth = 124;
+// Wide enough for the fallback font's "Czcionka programu".
+constexpr int LabelWidth = 128;
 constexpr int ComboLeft = 142;
 constexpr int ColumnRightWidth = 126;
 
@@ -102,6 +104,18 @@ QComboBox* NewCombo(QDialog* form, QWidget* page, const char* name, int top, int
     // Names of languages, palettes, styles, fonts and profiles are no texts to translate.
     if (!localized) ExcludeFromLocalization(combo);
     return combo;
+}
+
+// The pages carry the window's dark panel, also where the style draws its own light tab pane.
+void ApplyPagesStyle(QTabWidget* pages)
+{
+    QPalette palette = pages->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        palette.setColor(role, ToQColor(RetroPanelColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(RetroControlTextColor));
+    pages->setPalette(palette);
+    for (int i = 0; i < pages->count(); ++i) ApplyRetroPanelStyle(pages->widget(i));
 }
 
 void FillSwatch(QFrame* panel, TColor color)
@@ -573,6 +587,7 @@ std::unique_ptr<QDialog> CreateSettingsWindow(QWidget* AOwner, const TSettingsDi
     shortcutsTab->setObjectName(QStringLiteral("SettingsShortcutsTab"));
     pages->addTab(generalTab, ToQString(AppText("settings.tab.general", "Ogolne")));
     pages->addTab(shortcutsTab, ToQString(AppText("settings.tab.shortcuts", "Skroty klawiszowe")));
+    ApplyPagesStyle(pages);
     BuildGeneralTab(f, generalTab, AServices, AValues, general);
     BuildShortcutsTab(f, shortcutsTab, shortcuts);
 
@@ -664,7 +679,8 @@ std::unique_ptr<QDialog> CreateShortcutCaptureWindow(QWidget* AOwner)
     QDialog* f = form.get();
     f->setObjectName(QStringLiteral("ShortcutCaptureWindow"));
     f->setWindowTitle(ToQString(AppText("settings.shortcuts.capture.title", "Ustaw skrot klawiszowy")));
-    f->setFixedSize(360, 154);
+    // Wider than the prompt needs in Consolas: the fallback font is wider.
+    f->setFixedSize(400, 154);
     ApplyRetroPanelStyle(f);
     // Its keys are what it captures: the close shortcut must not end it.
     OptOutShortcutClose(f);
@@ -672,9 +688,9 @@ std::unique_ptr<QDialog> CreateShortcutCaptureWindow(QWidget* AOwner)
                                                             "Nacisnij wybrany klawisz lub kombinacje klawiszy.")),
                                           f),
                          QStringLiteral("ShortcutCapturePrompt"));
-    prompt->setGeometry(12, 14, 336, 18);
+    prompt->setGeometry(12, 14, 376, 18);
     auto* edit = Named(f, f, new QLineEdit(f), QStringLiteral("ShortcutCaptureEdit"));
-    edit->setGeometry(12, 40, 336, 24);
+    edit->setGeometry(12, 40, 376, 24);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     auto* alternative = Named(f, f,
@@ -682,10 +698,10 @@ std::unique_ptr<QDialog> CreateShortcutCaptureWindow(QWidget* AOwner)
                                                               "Dodaj jako alternatywny skrot")),
                                             f),
                               QStringLiteral("ShortcutCaptureAlternativeCheck"));
-    alternative->setGeometry(12, 76, 336, 20);
-    auto* ok = NewButton(f, f, QStringLiteral("ShortcutCaptureOkButton"), AppText("common.ok", "OK"), 186, 112, 76, 28);
+    alternative->setGeometry(12, 76, 376, 20);
+    auto* ok = NewButton(f, f, QStringLiteral("ShortcutCaptureOkButton"), AppText("common.ok", "OK"), 226, 112, 76, 28);
     QObject::connect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
-    auto* cancel = NewButton(f, f, QStringLiteral("ShortcutCaptureCancelButton"), AppText("common.cancel", "Anuluj"), 272,
+    auto* cancel = NewButton(f, f, QStringLiteral("ShortcutCaptureCancelButton"), AppText("common.cancel", "Anuluj"), 312,
                              112, 76, 28);
     QObject::connect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
     auto* controller = new TShortcutCaptureController(*f, edit);
