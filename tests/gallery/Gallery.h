@@ -67,5 +67,9 @@ std::unique_ptr<QWidget> BuildMainFormGuides();
 std::unique_ptr<QWidget> BuildCanvasGuidesPopupWindow();
 std::unique_ptr<QWidget> BuildFloatingThumbnail();
 std::unique_ptr<QWidget> BuildThumbnailOptionsPopupWindow();
+std::unique_ptr<QWidget> BuildSettingsGeneralTab();
+std::unique_ptr<QWidget> BuildSettingsShortcutsTab();
+std::unique_ptr<QWidget> BuildShortcutCaptureWindow();
+std::unique_ptr<QWidget> BuildAppTextEditor();
 
 } // namespace orvik::gallery

@@ -56,6 +56,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"canvas-guides-popup", BuildCanvasGuidesPopupWindow},
         {"thumbnail-floating", BuildFloatingThumbnail},
         {"thumbnail-options-popup", BuildThumbnailOptionsPopupWindow},
+        {"settings-general", BuildSettingsGeneralTab},
+        {"settings-shortcuts", BuildSettingsShortcutsTab},
+        {"shortcut-capture", BuildShortcutCaptureWindow},
+        {"text-override-editor", BuildAppTextEditor},
     };
     return windows;
 }

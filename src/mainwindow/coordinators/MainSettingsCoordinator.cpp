@@ -5,8 +5,10 @@
 #include "model/BrushDefinition.h"
 #include "model/DrawingToolPatterns.h"
 #include "model/EditorSession.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
+#include "platform/TextFiles.h"
 #include "shell/AppFont.h"
 #include "shell/IconLayout.h"
 #include "shell/RetroLook.h"
@@ -14,6 +16,7 @@
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
+#include <exception>
 #include <iostream>
 
 namespace orvik::main_settings_coordinator_cpp {
@@ -329,6 +332,138 @@ void TMainSettingsCoordinator::ApplyEditorSettings(const TEditorViewSettings& v)
     FDliWorkspace.SetOverlayVisible(v.DliOverlayVisible);
     form.PmgViewVisible = v.PmgViewVisible;
     Call(FPort.ShellSetStatusItems, StatusItemsFromMask(v.StatusInfoMask));
+}
+
+TAppAppearanceSettings TMainSettingsCoordinator::CaptureAppearanceSettings() const
+{
+    const TMainFormState& form = *FState.Form;
+    TAppAppearanceSettings a;
+    a.LanguageId = Query(FPort.CurrentLanguageId, std::string());
+    a.PaletteItemIndex = Query(FDialogPort.PaletteComboItemIndex, -1);
+    a.PixelGridColor = form.PixelGridColor;
+    a.TileGridColor = form.TileGridColor;
+    a.CharacterGridColor = form.CharacterGridColor;
+    a.SelectionColor = form.SelectionColor;
+    a.ThumbnailViewColor = form.ThumbnailViewColor;
+    a.IconColor = form.IconColor;
+    a.MaskOverlayColor = form.MaskOverlayColor;
+    a.KeyboardCursorColor = form.KeyboardCursorColor;
+    a.AppStyleName = form.AppStyleName;
+    a.AppStyleFileName = form.AppStyleFileName;
+    a.AppFontName = form.AppFontName;
+    a.IconColorMode = form.IconColorMode;
+    a.MouseWheelZoom = form.MouseWheelZoom;
+    a.ColorRegisters = FSession.ColorRegisters();
+    return a;
+}
+
+bool TMainSettingsCoordinator::ShowDialog()
+{
+    const TAppAppearanceSettings current = CaptureAppearanceSettings();
+    TEditorSettingsValues values = EditorSettingsValuesFromAppearance(current);
+    std::vector<std::string> paletteNames;
+    for (const std::string& file : FPaletteFiles) paletteNames.push_back(fs::path(file).stem().string());
+    if (!FDialogPort.ShowSettingsDialog || !FDialogPort.ShowSettingsDialog(paletteNames, values)) return false;
+
+    // The profiles may have changed under a stroke or a held key.
+    Call(FDialogPort.FinishBrushStroke);
+    Call(FDialogPort.ResetTransientInput);
+    Call(FDialogPort.ResetCommands);
+    SetActiveShortcutProfile(FShortcutProfiles.ActiveProfile());
+    Call(FDialogPort.UpdateShortcutHints);
+
+    ApplyAppearancePlan(BuildSettingsApplyPlan(current, values));
+
+    Call(FDialogPort.RefreshIcons);
+    Call(FDialogPort.UpdateTopModeButtons);
+    Call(FPort.UpdateSlotPanels);
+    Call(FPort.InvalidateViews);
+    Call(FDialogPort.UpdateStatus);
+    Save();
+    return true;
+}
+
+void TMainSettingsCoordinator::ApplyAppearancePlan(const TAppSettingsApplyPlan& APlan)
+{
+    using enum TAppSettingsChange;
+    const TAppAppearanceSettings& s = APlan.Settings;
+    const TAppSettingsChanges changes = APlan.Changes;
+    TMainFormState& form = *FState.Form;
+
+    if (changes.Contains(apcLanguage) && FDialogPort.ChangeAppLanguage) {
+        try {
+            FDialogPort.ChangeAppLanguage(s.LanguageId);
+            Call(FDialogPort.RetextOpenWindows);
+        } catch (const std::exception& e) {
+            AppMessageDlgFmt("language.change.error", "Nie mozna zmienic jezyka: %s", {std::string(e.what())},
+                             TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        }
+    }
+    if (changes.Contains(apcPalette)) {
+        try {
+            if (!TrimBlanks(s.PaletteFileName).empty()) {
+                FPalette.LoadFromActFile(s.PaletteFileName);
+                Call(FPort.PaletteComboSetItemIndex, -1);
+                FSession.SetModified(true);
+                Call(FPort.DliRefreshWindows);
+                Call(FPort.PmgRefreshWindow);
+                Call(FPort.ScreenRefreshPreview);
+            } else if (s.PaletteItemIndex >= 0) {
+                LoadPaletteByIndex(s.PaletteItemIndex);
+            }
+        } catch (const std::exception& e) {
+            // The palette stays as it was; the other settings still apply.
+            AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        }
+    }
+    form.AppStyleName = s.AppStyleName;
+    form.AppStyleFileName = s.AppStyleFileName;
+    if (changes.Contains(apcStyle) && FDialogPort.ApplyAppStyle) form.AppStyleName = FDialogPort.ApplyAppStyle(s.AppStyleName);
+    if (changes.Contains(apcFont)) {
+        SetAppFontName(s.AppFontName);
+        Call(FDialogPort.ApplyAppFontToAllForms);
+    }
+    form.AppFontName = AppFontName();
+
+    form.PixelGridColor = s.PixelGridColor;
+    form.TileGridColor = s.TileGridColor;
+    form.CharacterGridColor = s.CharacterGridColor;
+    form.SelectionColor = s.SelectionColor;
+    form.ThumbnailViewColor = s.ThumbnailViewColor;
+    form.MaskOverlayColor = s.MaskOverlayColor;
+    form.KeyboardCursorColor = s.KeyboardCursorColor;
+    form.IconColor = s.IconColor;
+    form.IconColorMode = s.IconColorMode;
+    form.MouseWheelZoom = s.MouseWheelZoom;
+    Call(FDialogPort.SetIconAppearance, s.IconColorMode, s.IconColor);
+
+    if (changes.Contains(apcColorRegisters)) {
+        FSession.SetColorRegisters(s.ColorRegisters);
+        Call(FDialogPort.ColorRegistersChanged);
+    }
+    if (changes.Contains(apcStyle) || changes.Contains(apcFont) || changes.Contains(apcIcons)) {
+        Call(FDialogPort.RefreshDockingAppearance);
+        Call(FDialogPort.InvalidatePanels);
+    }
+    if (changes.Contains(apcStyle) || changes.Contains(apcFont)) Call(FDialogPort.RefreshCharacterPreview);
+}
+
+void TMainSettingsCoordinator::TextsChanged()
+{
+    Call(FDialogPort.RebuildStatusPopup);
+    Call(FDialogPort.UpdateBrushQuickControls);
+    Call(FDialogPort.UpdatePmgEditButtons);
+    Call(FDialogPort.UpdateWindowCaption);
+    Call(FDialogPort.UpdateStatus);
+    Call(FPort.InvalidateViews);
+    Call(FDialogPort.TileMapRefreshMapList);
+    Call(FDialogPort.TileMapRefreshTilePreview);
+    Call(FPort.ScreenRefreshPreview);
+    Call(FPort.DliRefreshWindows);
+    Call(FPort.PmgRefreshWindow);
+    Call(FDialogPort.RefreshDockingAppearance);
+    Call(FDialogPort.UpdateShortcutHints);
+    Call(FDialogPort.RefreshCharacterPreview);
 }
 
 } // namespace orvik

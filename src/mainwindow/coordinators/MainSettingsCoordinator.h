@@ -13,6 +13,7 @@
 #include "mainwindow/StatusInfoItems.h"
 #include "model/AtariSourceExportOptions.h"
 #include "model/ScalpelSelection.h"
+#include "shell/SettingsApplyPlan.h"
 #include "shell/SettingsFile.h"
 
 #include <cstdint>
@@ -77,6 +78,44 @@ struct TMainSettingsPort {
     std::function<void(TSettingLines& ALines)> TextToolAppendSettings;
 };
 
+// The settings window and what its answer changes in the running program; an empty slot is skipped.
+struct TMainSettingsDialogPort {
+    // Runs the settings window on the values (the palette list's names given); true on OK, with the
+    // shortcut profiles already taken over by the live manager.
+    std::function<bool(const std::vector<std::string>& APaletteNames, TEditorSettingsValues& AValues)> ShowSettingsDialog;
+    // The palette combo's item, -1 for none.
+    std::function<int()> PaletteComboItemIndex;
+    // Switches the texts to another language; raises when it cannot.
+    std::function<void(const std::string& ALanguageId)> ChangeAppLanguage;
+    // Every open window shows the current texts again.
+    std::function<void()> RetextOpenWindows;
+    // What is running with the old shortcuts ends before the new ones hold.
+    std::function<void()> FinishBrushStroke;
+    std::function<void()> ResetTransientInput;
+    std::function<void()> ResetCommands;
+    std::function<void()> UpdateShortcutHints;
+    // Activates the style and gives the name of the one now active.
+    std::function<std::string(const std::string& AStyleName)> ApplyAppStyle;
+    std::function<void()> ApplyAppFontToAllForms;
+    // The icon bar's and the DLI windows' icons.
+    std::function<void(TIconColorMode AMode, TColor AColor)> SetIconAppearance;
+    std::function<void()> RefreshIcons;
+    std::function<void()> RefreshDockingAppearance;
+    std::function<void()> InvalidatePanels;
+    std::function<void()> RefreshCharacterPreview;
+    // The session's colour registers were replaced.
+    std::function<void()> ColorRegistersChanged;
+    std::function<void()> UpdateTopModeButtons;
+    std::function<void()> UpdateStatus;
+    // Texts that the windows build themselves.
+    std::function<void()> RebuildStatusPopup;
+    std::function<void()> UpdateBrushQuickControls;
+    std::function<void()> UpdatePmgEditButtons;
+    std::function<void()> UpdateWindowCaption;
+    std::function<void()> TileMapRefreshMapList;
+    std::function<void()> TileMapRefreshTilePreview;
+};
+
 class TMainSettingsCoordinator {
 public:
     // Everything is borrowed. APaletteFiles holds the full paths of the listed palette files.
@@ -104,6 +143,18 @@ public:
     // of both reach the caller.
     void PaletteChanged(int AItemIndex);
 
+    // The window's slots; copied.
+    void ConfigureDialog(TMainSettingsDialogPort APort) { FDialogPort = std::move(APort); }
+    // Runs the settings window and re-applies only what changed, then saves; false when cancelled
+    // (nothing changes then). A language that cannot be switched to, or a palette that cannot be
+    // read, is told and the rest still applies; a failed save raises after everything applied.
+    bool ShowDialog();
+    TAppAppearanceSettings CaptureAppearanceSettings() const;
+    void ApplyAppearancePlan(const TAppSettingsApplyPlan& APlan);
+    // The interface texts changed (another language or an override): what windows build from texts
+    // themselves is built again.
+    void TextsChanged();
+
 private:
     TAppWorkspaceSettings CaptureWorkspaceSettings() const;
     void ApplyWorkspaceSettings(const TAppWorkspaceSettings& ASettings);
@@ -122,6 +173,7 @@ private:
     TDrawingToolPatternState& FDrawingPatternState;
     TMainSettingsState FState;
     TMainSettingsPort FPort;
+    TMainSettingsDialogPort FDialogPort;
     // What the last Load read: the values behind empty query slots.
     TAppWorkspaceSettings FLoadedWorkspace;
     std::int32_t FLoadedStatusInfoMask = AllStatusInfoBits;

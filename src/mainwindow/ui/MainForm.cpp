@@ -325,6 +325,7 @@ void TMainForm::FinishStartup()
     FSession->ActiveScreenContext().SetOnActiveScreenChanged([this](TActiveScreenContext&) { ActiveScreenChanged(); });
     FSessionSubscription = FSession->Subscribe([this](const TEditorSessionChange& AChange) { ApplySessionChange(AChange); });
     LocalizeForm(this, true);
+    ConfigureSettingsWindow();
     EnableTitleBarButtons(this, FState.DeveloperMode);
     FWindowCoordinator->RestoreMainWindow(this);
     UpdateFullScreenButton();
@@ -344,6 +345,7 @@ void TMainForm::InitializeScreenProject()
 
 TMainForm::~TMainForm()
 {
+    ReleaseSettingsHandlers();
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
     DetachEventHandlers();

@@ -16,8 +16,10 @@
 #include <QMainWindow>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -160,6 +162,21 @@ public:
     TMainViewportCoordinator& ViewportCoordinator() { return *FViewportCoordinator; }
     TStampWorkspaceController& StampWorkspace() { return *FStampWorkspace; }
     bool WorkspaceMouseGuardArmed() const;
+
+    // Settings window and interface texts (MainFormSettings.cpp).
+    // The settings button and F12: the settings window, then only what changed is re-applied and saved.
+    void ShowSettings();
+    // The program's file dialog for an ACT palette and for the text overrides file, the language
+    // list (id and display name) and switching the language; an empty slot leaves its part out.
+    std::function<bool(std::string& AFileName)> ChoosePaletteFile;
+    std::function<bool(std::string& AFileName)> ChooseTextOverridesImportFile;
+    std::function<bool(std::string& AFileName)> ChooseTextOverridesExportFile;
+    std::function<std::vector<std::pair<std::string, std::string>>()> AppLanguageList;
+    std::function<void(const std::string& ALanguageId)> ChangeAppLanguage;
+
+private:
+    void ConfigureSettingsWindow();
+    void ReleaseSettingsHandlers();
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;

@@ -5,6 +5,7 @@
 #include "model/BrushDefinition.h"
 #include "model/DrawingToolPatterns.h"
 #include "model/EditorSession.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "shell/AppFont.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -541,6 +543,137 @@ TEST_F(MainSettings, AFailedSaveRaisesAndLeavesTheOldFile)
     test::WriteFile(SettingsFile() / "inside.txt", "x");
     EXPECT_THROW(live->Coordinator.PaletteChanged(0), EInOutError);
     EXPECT_EQ(test::ReadFile(SettingsFile() / "inside.txt"), "x");
+}
+
+// The settings window's answer, scripted: the values it returns (nothing when cancelled), with every
+// re-application the coordinator asks for logged by name.
+void ConfigureDialog(TLive& ALive, std::function<bool(TEditorSettingsValues&)> AWindow, bool ALanguageFails = false)
+{
+    TMainSettingsDialogPort port;
+    port.ShowSettingsDialog = [AWindow](const std::vector<std::string>&, TEditorSettingsValues& AValues) {
+        return AWindow(AValues);
+    };
+    port.PaletteComboItemIndex = [&ALive] { return ALive.ComboIndex; };
+    port.ChangeAppLanguage = [&ALive, ALanguageFails](const std::string& AId) {
+        if (ALanguageFails) throw Exception("brak pakietu");
+        ALive.Log.push_back("language:" + AId);
+    };
+    port.RetextOpenWindows = [&ALive] { ALive.Log.push_back("retext"); };
+    port.ResetCommands = [&ALive] { ALive.Log.push_back("commands"); };
+    port.ApplyAppStyle = [&ALive](const std::string& AName) {
+        ALive.Log.push_back("style:" + AName);
+        return AName;
+    };
+    port.ApplyAppFontToAllForms = [&ALive] { ALive.Log.push_back("fonts"); };
+    port.SetIconAppearance = [&ALive](TIconColorMode AMode, TColor) {
+        ALive.Log.push_back("icon mode " + std::to_string(static_cast<int>(AMode)));
+    };
+    port.RefreshDockingAppearance = [&ALive] { ALive.Log.push_back("docking"); };
+    port.RefreshCharacterPreview = [&ALive] { ALive.Log.push_back("character preview"); };
+    port.ColorRegistersChanged = [&ALive] { ALive.Log.push_back("registers"); };
+    ALive.Coordinator.ConfigureDialog(port);
+}
+
+bool Logged(const TLive& ALive, const std::string& AEntry)
+{
+    return std::find(ALive.Log.begin(), ALive.Log.end(), AEntry) != ALive.Log.end();
+}
+
+TEST_F(MainSettings, ShowDialogReappliesOnlyWhatTheWindowChangedAndSaves)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TEditorSettingsValues&)> Edit;
+        std::vector<std::string> Applied;
+        std::vector<std::string> NotApplied;
+        std::function<void(const TLive&, std::map<std::string, std::string>)> Check;
+    };
+    const std::vector<std::string> expensive = {"retext", "fonts", "docking", "character preview", "registers"};
+    const fs::path outside = AddPalette("mine.act", "elsewhere");
+    const Case cases[] = {
+        {"mouse wheel only", [](TEditorSettingsValues& v) { v.MouseWheelZoom = false; }, {"commands", "icon mode 0"},
+         expensive,
+         [](const TLive& l, std::map<std::string, std::string> file) {
+             EXPECT_FALSE(l.Form.MouseWheelZoom);
+             EXPECT_EQ(file["mouse_wheel_zoom"], "0");
+         }},
+        {"language and icon mode",
+         [](TEditorSettingsValues& v) {
+             v.LanguageId = "en";
+             v.IconColorMode = 2;
+         },
+         {"language:en", "retext", "icon mode 2", "docking"}, {"fonts", "character preview", "style:system"},
+         [](const TLive& l, std::map<std::string, std::string> file) {
+             EXPECT_EQ(l.Form.IconColorMode, TIconColorMode::icmCustom);
+             EXPECT_EQ(file["icon_color_mode"], "2");
+         }},
+        {"font", [](TEditorSettingsValues& v) { v.AppFontName = "Mono Test"; },
+         {"fonts", "docking", "character preview"}, {"retext", "registers"},
+         [](const TLive& l, std::map<std::string, std::string> file) {
+             EXPECT_EQ(l.Form.AppFontName, "Mono Test");
+             EXPECT_EQ(file["app_font"], "Mono Test");
+         }},
+        {"a palette file of the user's", [&outside](TEditorSettingsValues& v) { v.PaletteFileName = outside.string(); },
+         {"dli", "pmg", "screen"}, expensive,
+         [&outside](const TLive& l, std::map<std::string, std::string> file) {
+             EXPECT_EQ(l.Palette.FileName(), outside.string());
+             EXPECT_EQ(l.ComboIndex, -1);
+             EXPECT_TRUE(l.Session.Modified());
+             EXPECT_EQ(file["palette_file"], outside.string());
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove(SettingsFile());
+        auto live = NewLive();
+        live->ComboIndex = -1;
+        ConfigureDialog(*live, [&c](TEditorSettingsValues& v) {
+            c.Edit(v);
+            return true;
+        });
+        EXPECT_TRUE(live->Coordinator.ShowDialog()) << c.Name;
+        for (const std::string& entry : c.Applied) EXPECT_TRUE(Logged(*live, entry)) << c.Name << ": " << entry;
+        for (const std::string& entry : c.NotApplied) EXPECT_FALSE(Logged(*live, entry)) << c.Name << ": " << entry;
+        EXPECT_EQ(ActiveShortcutProfile(), live->Profiles.ActiveProfile()) << c.Name;
+        c.Check(*live, SectionValues());
+    }
+}
+
+TEST_F(MainSettings, ShowDialogCancelledChangesAndSavesNothing)
+{
+    auto live = NewLive();
+    ConfigureDialog(*live, [](TEditorSettingsValues& v) {
+        v.LanguageId = "en";
+        v.SelectionColor = 1;
+        return false;
+    });
+    EXPECT_FALSE(live->Coordinator.ShowDialog());
+    EXPECT_TRUE(live->Log.empty());
+    EXPECT_EQ(live->Form.SelectionColor, TMainFormState{}.SelectionColor);
+    EXPECT_FALSE(fs::exists(SettingsFile()));
+}
+
+TEST_F(MainSettings, ALanguageThatCannotBeSwitchedToIsToldAndTheRestStillApplies)
+{
+    std::vector<std::string> boxes;
+    SetAppMessageBoxHandler([&boxes](const TAppMessageBox& ABox) {
+        boxes.push_back(ABox.Text);
+        return mrOk;
+    });
+    auto live = NewLive();
+    ConfigureDialog(
+        *live,
+        [](TEditorSettingsValues& v) {
+            v.LanguageId = "en";
+            v.SelectionColor = 0x123456;
+            return true;
+        },
+        true);
+    EXPECT_TRUE(live->Coordinator.ShowDialog());
+    SetAppMessageBoxHandler({});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Nie mozna zmienic jezyka: brak pakietu"});
+    EXPECT_FALSE(Logged(*live, "retext"));
+    EXPECT_EQ(live->Form.SelectionColor, 0x123456u);
+    EXPECT_EQ(SectionValues()["selection_color"], "$00123456");
 }
 
 } // namespace

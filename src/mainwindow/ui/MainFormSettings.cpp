@@ -1,0 +1,105 @@
+// The main window's side of the settings window and of the interface texts: the settings
+// coordinator's window slots, the handler that rebuilds texts after a change, and the title bar's
+// "Edytuj" opening the text override editor on a window.
+#include "mainwindow/ui/MainForm.h"
+
+#include "canvas/GraphicsWorkspaceHost.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainIconLayoutRules.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "platform/AppText.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/AppTextEditor.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/SettingsWindow.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
+
+#include <QComboBox>
+
+#include <exception>
+
+namespace orvik {
+
+void TMainForm::ShowSettings()
+{
+    try {
+        FSettingsCoordinator->ShowDialog();
+    } catch (const std::exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+}
+
+void TMainForm::ConfigureSettingsWindow()
+{
+    const auto textFiles = [this] {
+        return TAppTextEditorFiles{ChooseTextOverridesImportFile, ChooseTextOverridesExportFile};
+    };
+    TMainSettingsDialogPort port;
+    port.ShowSettingsDialog = [this, textFiles](const std::vector<std::string>& APaletteNames,
+                                                TEditorSettingsValues& AValues) {
+        TSettingsDialogServices services;
+        if (AppLanguageList)
+            for (const auto& [id, name] : AppLanguageList()) services.Languages.push_back({id, name});
+        services.PaletteNames = APaletteNames;
+        services.ChoosePaletteFile = ChoosePaletteFile;
+        services.TextFiles = textFiles();
+        return ShowSettingsDialog(this, services, FShortcutProfiles.get(), FState.DeveloperMode, AValues);
+    };
+    port.PaletteComboItemIndex = [this] {
+        return FUiControls.PaletteCombo != nullptr ? FUiControls.PaletteCombo->currentIndex() : -1;
+    };
+    port.ChangeAppLanguage = [this](const std::string& ALanguageId) {
+        if (ChangeAppLanguage) ChangeAppLanguage(ALanguageId);
+    };
+    port.RetextOpenWindows = [] { NotifyAppTextsChanged(); };
+    port.FinishBrushStroke = [this] {
+        if (!FGraphicsWorkspace->GetBrushStrokeActive()) return;
+        FGraphicsWorkspace->FinishBrushStroke();
+        FGraphicsWorkspace->SetStrokeUndoPushed(false);
+    };
+    port.ResetTransientInput = [this] {
+        FGraphicsWorkspace->SetTransparentBlockPreview(false);
+        FGraphicsWorkspace->SetKeyboardStrokeInput(false);
+        FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    };
+    port.ResetCommands = [this] { FCommandCoordinator->Reset(); };
+    port.UpdateShortcutHints = [this] { FUiShell->UpdateShortcutHints(FShortcutProfiles.get()); };
+    port.ApplyAppStyle = [](const std::string& AName) { return SetActiveAppStyle(AName); };
+    port.ApplyAppFontToAllForms = [] { ApplyAppFontToAllForms(); };
+    port.SetIconAppearance = [this](TIconColorMode AMode, TColor AColor) { FUiShell->SetAppearance(AMode, AColor); };
+    port.RefreshIcons = [this] { FUiShell->RefreshAll([this](TIconButtonId AId) { return QueryDynamicIcon(AId); }); };
+    port.RefreshDockingAppearance = [this] { FWindowCoordinator->RefreshDockingAppearance(); };
+    port.InvalidatePanels = [this] { FUiShell->InvalidatePanels(); };
+    port.ColorRegistersChanged = [this] {
+        SyncColorRegisters();
+        CaptureActiveScreen();
+    };
+    port.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
+    port.UpdateStatus = [this] { UpdateStatus(); };
+    port.RebuildStatusPopup = [this] { FUiShell->RebuildStatusPopup(); };
+    port.UpdateBrushQuickControls = [this] {
+        const TDrawTool tool = QueryDrawTool();
+        const bool graphics = QueryGraphicsWorkspace();
+        const bool pattern = QueryPatternToolsAvailable();
+        FUiShell->UpdateBrushQuickControls(tool, graphics, PaletteSlotBaseLeft(tool, graphics, pattern),
+                                           FUiControls.SlotPanels, FUiControls.PaletteLabel, pattern);
+    };
+    port.UpdateWindowCaption = [this] { UpdateWindowCaption(); };
+    FSettingsCoordinator->ConfigureDialog(std::move(port));
+
+    SetAppTextsChangedHandler([this] { FSettingsCoordinator->TextsChanged(); });
+    SetEditFormTextsHandler([this, textFiles](QWidget* AForm, const std::string&) {
+        ShowAppTextEditorForForm(this, AForm, textFiles());
+    });
+}
+
+void TMainForm::ReleaseSettingsHandlers()
+{
+    SetAppTextsChangedHandler({});
+    if (TAppTextTitleButtonManager* manager = TitleButtonManager(); manager != nullptr) manager->OnEditFormTexts = {};
+}
+
+} // namespace orvik

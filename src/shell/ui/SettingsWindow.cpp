@@ -1,0 +1,723 @@
+#include "shell/ui/SettingsWindow.h"
+
+#include "platform/AppText.h"
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/KeyPreview.h"
+#include "platform/qt/PopupForm.h"
+#include "platform/qt/QtColor.h"
+#include "platform/TextFiles.h"
+#include "shell/AppFont.h"
+#include "shell/RetroLook.h"
+#include "shell/SettingsFile.h"
+#include "shell/ShellText.h"
+#include "shell/ShortcutProfiles.h"
+#include "shell/ShortcutSettingsRules.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+#include "shell/ui/ShortcutFormSupport.h"
+#include "shell/ui/VisualStyles.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace orvik::settings_window_cpp {
+namespace {
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int LabelLeft = 12;
+// Wide enough for the fallback font's "Czcionka programu".
+constexpr int LabelWidth = 128;
+constexpr int ComboLeft = 142;
+constexpr int ColumnRightWidth = 126;
+
+struct TColorRow {
+    const char* Name;
+    const char* Key;
+    const char* Default;
+    TColor TEditorSettingsValues::*Field;
+};
+
+constexpr TColorRow ColorRows[] = {
+    {"PixelGrid", "settings.color.pixel_grid", "Siatka pikseli", &TEditorSettingsValues::PixelGridColor},
+    {"TileGrid", "settings.color.tile_grid", "Siatka kafelkow", &TEditorSettingsValues::TileGridColor},
+    {"CharacterGrid", "settings.color.character_grid", "Siatka znaku", &TEditorSettingsValues::CharacterGridColor},
+    {"Selection", "settings.color.selection", "Zaznaczenie", &TEditorSettingsValues::SelectionColor},
+    {"Thumbnail", "settings.color.thumbnail", "Ramka miniatury", &TEditorSettingsValues::ThumbnailViewColor},
+    {"Icon", "settings.color.icons", "Kolor ikon", &TEditorSettingsValues::IconColor},
+    {"MaskOverlay", "settings.color.mask_overlay", "Nakladka maski", &TEditorSettingsValues::MaskOverlayColor},
+    {"KeyboardCursor", "settings.color.keyboard_cursor", "Kursor", &TEditorSettingsValues::KeyboardCursorColor},
+};
+
+QString RowName(const TColorRow& row, const char* part)
+{
+    return QStringLiteral("Settings") + QString::fromLatin1(row.Name) + QString::fromLatin1(part);
+}
+
+template <typename T>
+T* Named(QDialog* form, QWidget* parent, T* control, const QString& name)
+{
+    Own(form, control);
+    control->setObjectName(name);
+    if (parent != nullptr && control->parentWidget() != parent) control->setParent(parent);
+    ApplyRetroControlStyle(control);
+    return control;
+}
+
+QLabel* NewLabel(QDialog* form, QWidget* page, const char* name, const std::string& text, int left, int top,
+                 int width = LabelWidth)
+{
+    auto* label = Named(form, page, new QLabel(ToQString(text), page), QString::fromLatin1(name));
+    label->setGeometry(left, top, width, 18);
+    return label;
+}
+
+QPushButton* NewButton(QDialog* form, QWidget* parent, const QString& name, const std::string& text, int left, int top,
+                       int width, int height)
+{
+    auto* button = Named(form, parent, new QPushButton(ToQString(text), parent), name);
+    button->setGeometry(left, top, width, height);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QComboBox* NewCombo(QDialog* form, QWidget* page, const char* name, int top, int width, bool localized)
+{
+    auto* combo = Named(form, page, new QComboBox(page), QString::fromLatin1(name));
+    combo->setGeometry(ComboLeft, top, width, 24);
+    // Names of languages, palettes, styles, fonts and profiles are no texts to translate.
+    if (!localized) ExcludeFromLocalization(combo);
+    return combo;
+}
+
+// The pages carry the window's dark panel, also where the style draws its own light tab pane.
+void ApplyPagesStyle(QTabWidget* pages)
+{
+    QPalette palette = pages->palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        palette.setColor(role, ToQColor(RetroPanelColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, ToQColor(RetroControlTextColor));
+    pages->setPalette(palette);
+    for (int i = 0; i < pages->count(); ++i) ApplyRetroPanelStyle(pages->widget(i));
+}
+
+void FillSwatch(QFrame* panel, TColor color)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    panel->setPalette(palette);
+}
+
+int IndexOfText(const QComboBox* combo, const std::string& text)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (SameText(combo->itemText(i).toStdString(), text)) return i;
+    return -1;
+}
+
+bool Ask(const std::string& text)
+{
+    return AppMessageDlg(text, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+}
+
+void Inform(const std::string& text) { AppMessageDlg(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}); }
+
+void ShowError(const std::string& text) { AppMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); }
+
+bool InputQuery(QWidget* owner, const std::string& title, const std::string& prompt, std::string& value)
+{
+    QInputDialog box(owner);
+    box.setObjectName(QStringLiteral("ShortcutProfileNameBox"));
+    box.setWindowTitle(ToQString(title));
+    box.setLabelText(ToQString(prompt));
+    box.setTextValue(ToQString(value));
+    box.setOkButtonText(ToQString(AppText("common.ok", "OK")));
+    box.setCancelButtonText(ToQString(AppText("common.cancel", "Anuluj")));
+    if (ExecModal(box) != mrOk) return false;
+    value = box.textValue().toStdString();
+    return true;
+}
+
+void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices& services,
+                     const TEditorSettingsValues& values, TSettingsDialogController* controller)
+{
+    NewLabel(form, page, "SettingsLanguageLabel", AppText("settings.general.language", "Jezyk programu"), LabelLeft, 18);
+    QComboBox* language = NewCombo(form, page, "SettingsLanguageCombo", 14, 244, false);
+    for (const TSettingsLanguage& entry : services.Languages) language->addItem(ToQString(entry.DisplayName));
+    int languageIndex = language->count() > 0 ? 0 : -1;
+    for (std::size_t i = 0; i < services.Languages.size(); ++i)
+        if (SameText(services.Languages[i].Id, values.LanguageId)) languageIndex = static_cast<int>(i);
+    language->setCurrentIndex(languageIndex);
+
+    NewLabel(form, page, "SettingsPaletteLabel", AppText("settings.general.palette", "Paleta Atari"), LabelLeft, 52);
+    QComboBox* palette = NewCombo(form, page, "SettingsPaletteCombo", 48, 152, false);
+    for (const std::string& name : services.PaletteNames) palette->addItem(ToQString(name));
+    palette->setCurrentIndex(values.PaletteItemIndex >= 0 && values.PaletteItemIndex < palette->count()
+                                 ? values.PaletteItemIndex
+                                 : -1);
+    QPushButton* loadPalette = NewButton(form, page, QStringLiteral("SettingsPaletteLoadButton"),
+                                         AppText("settings.general.load_palette", "Wczytaj"), 306, 47, 80, 26);
+    QObject::connect(loadPalette, &QPushButton::clicked, controller, [controller] { controller->LoadPaletteButtonClick(); });
+
+    NewLabel(form, page, "SettingsStyleLabel", AppText("settings.general.vcl_style", "Skorka VCL"), LabelLeft, 86);
+    QComboBox* style = NewCombo(form, page, "SettingsStyleCombo", 82, 244, false);
+    for (const std::string& name : AppStyleNames()) style->addItem(ToQString(name));
+    int styleIndex = IndexOfText(style, values.AppStyleName);
+    if (styleIndex < 0) styleIndex = IndexOfText(style, ActiveAppStyleName());
+    style->setCurrentIndex(styleIndex);
+
+    NewLabel(form, page, "SettingsFontLabel", AppText("settings.general.font", "Czcionka programu"), LabelLeft, 120);
+    QComboBox* font = NewCombo(form, page, "SettingsFontCombo", 116, 244, false);
+    QStringList families = QFontDatabase::families();
+    families.removeDuplicates();
+    families.sort(Qt::CaseInsensitive);
+    font->addItems(families);
+    int fontIndex = IndexOfText(font, values.AppFontName);
+    if (fontIndex < 0) fontIndex = IndexOfText(font, AppFontName());
+    font->setCurrentIndex(fontIndex);
+
+    NewLabel(form, page, "SettingsIconModeLabel", AppText("settings.general.icon_mode", "Tryb ikon"), LabelLeft, 154);
+    QComboBox* iconMode = NewCombo(form, page, "SettingsIconModeCombo", 150, 244, true);
+    iconMode->addItem(ToQString(AppText("settings.general.icon_mode.original", "Oryginalne")));
+    iconMode->addItem(ToQString(AppText("settings.general.icon_mode.light", "Jasne")));
+    iconMode->addItem(ToQString(AppText("settings.general.icon_mode.custom", "Wlasny kolor")));
+    iconMode->setCurrentIndex(values.IconColorMode >= 0 && values.IconColorMode <= 2 ? values.IconColorMode : -1);
+
+    auto* wheel = Named(form, page,
+                        new QCheckBox(ToQString(AppText("settings.general.mouse_wheel_zoom", "Rolka myszy powieksza widok")),
+                                      page),
+                        QStringLiteral("SettingsMouseWheelZoomCheck"));
+    wheel->setGeometry(ComboLeft, 184, 244, 20);
+    wheel->setChecked(values.MouseWheelZoom);
+
+    for (int i = 0; i < static_cast<int>(std::size(ColorRows)); ++i) {
+        const TColorRow& row = ColorRows[i];
+        const int y = 36 * i;
+        const TColor color = values.*row.Field;
+        auto* label = Named(form, page, new QLabel(ToQString(AppText(row.Key, row.Default)), page), RowName(row, "ColorLabel"));
+        label->setGeometry(LabelLeft, 228 + y, LabelWidth, 18);
+        auto* swatch = Named(form, page, new QFrame(page), RowName(row, "ColorPanel"));
+        swatch->setGeometry(ComboLeft, 224 + y, 30, 24);
+        swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        swatch->setAutoFillBackground(true);
+        FillSwatch(swatch, color);
+        auto* edit = Named(form, page, new QLineEdit(ToQString(ColorToSettingsText(color)), page), RowName(row, "ColorEdit"));
+        edit->setGeometry(182, 225 + y, 112, 22);
+        QPushButton* button = NewButton(form, page, RowName(row, "ColorButton"),
+                                        AppText("settings.general.choose_color", "Wybierz"), 306, 223 + y, 80, 26);
+        SetComponentTag(button, i);
+        QObject::connect(button, &QPushButton::clicked, controller, [controller, button] { controller->ColorButtonClick(button); });
+    }
+}
+
+void BuildShortcutsTab(QDialog* form, QWidget* page, TShortcutSettingsController* controller)
+{
+    NewLabel(form, page, "ShortcutProfileLabel", AppText("settings.shortcuts.profile", "Profil"), 12, 18, 62);
+    auto* profiles = Named(form, page, new QComboBox(page), QStringLiteral("ShortcutProfileCombo"));
+    profiles->setGeometry(80, 14, 314, 24);
+    ExcludeFromLocalization(profiles);
+    QPushButton* newProfile = NewButton(form, page, QStringLiteral("ShortcutProfileNewButton"),
+                                        AppText("settings.shortcuts.profile.new", "Nowy..."), 12, 48, 88, 28);
+    QPushButton* duplicate = NewButton(form, page, QStringLiteral("ShortcutProfileDuplicateButton"),
+                                       AppText("settings.shortcuts.profile.duplicate", "Duplikuj..."), 106, 48, 100, 28);
+    QPushButton* rename = NewButton(form, page, QStringLiteral("ShortcutProfileRenameButton"),
+                                    AppText("settings.shortcuts.profile.rename", "Zmien..."), 212, 48, 88, 28);
+    QPushButton* remove = NewButton(form, page, QStringLiteral("ShortcutProfileDeleteButton"),
+                                    AppText("settings.shortcuts.profile.delete", "Usun"), 306, 48, 88, 28);
+    NewLabel(form, page, "ShortcutFilterLabel", AppText("settings.shortcuts.filter", "Filtr"), 12, 91, 62);
+    auto* filter = Named(form, page, new QLineEdit(page), QStringLiteral("ShortcutFilterEdit"));
+    filter->setGeometry(80, 86, 314, 24);
+    filter->setPlaceholderText(ToQString(AppText("settings.shortcuts.filter_hint", "Funkcja, kategoria lub skrot")));
+
+    auto* tree = Named(form, page, new QTreeWidget(page), QStringLiteral("ShortcutTree"));
+    tree->setGeometry(12, 118, 382, 310);
+    tree->setColumnCount(2);
+    tree->setHeaderHidden(true);
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tree->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    tree->header()->resizeSection(1, ColumnRightWidth);
+    tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setRootIsDecorated(true);
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    // The rows are the program's own texts, localised where they are made.
+    ExcludeFromLocalization(tree);
+
+    QPushButton* set = NewButton(form, page, QStringLiteral("ShortcutSetButton"),
+                                 AppText("settings.shortcuts.set", "Ustaw skrot..."), 12, 440, 186, 30);
+    QPushButton* clear = NewButton(form, page, QStringLiteral("ShortcutClearButton"),
+                                   AppText("settings.shortcuts.clear", "Usun skrot"), 208, 440, 186, 30);
+    QPushButton* restore = NewButton(form, page, QStringLiteral("ShortcutRestoreButton"),
+                                     AppText("settings.shortcuts.restore", "Przywroc funkcje"), 12, 480, 186, 30);
+    QPushButton* restoreProfile =
+        NewButton(form, page, QStringLiteral("ShortcutRestoreProfileButton"),
+                  AppText("settings.shortcuts.profile.restore", "Przywroc profil"), 208, 480, 186, 30);
+    controller->Attach(profiles, filter, tree, set, clear, restore, restoreProfile, rename, duplicate, remove,
+                       newProfile);
+}
+
+} // namespace
+} // namespace orvik::settings_window_cpp
+
+namespace orvik {
+
+using namespace settings_window_cpp;
+
+TSettingsDialogController::TSettingsDialogController(QDialog& AForm, TSettingsDialogServices AServices)
+    : QObject(&AForm), FForm(AForm), FServices(std::move(AServices))
+{
+}
+
+void TSettingsDialogController::LoadPaletteButtonClick()
+{
+    std::string fileName;
+    if (!FServices.ChoosePaletteFile || !FServices.ChoosePaletteFile(fileName)) return;
+    PaletteFileName = fileName;
+    if (auto* combo = FForm.findChild<QComboBox*>(QStringLiteral("SettingsPaletteCombo"))) {
+        const QSignalBlocker blocker(combo);
+        combo->setCurrentIndex(-1);
+        combo->setToolTip(ToQString(fileName));
+    }
+}
+
+void TSettingsDialogController::ColorButtonClick(QPushButton* AButton)
+{
+    if (AButton == nullptr) return;
+    QString base = AButton->objectName();
+    if (base.endsWith(QStringLiteral("Button"))) base.chop(6);
+    auto* edit = FForm.findChild<QLineEdit*>(base + QStringLiteral("Edit"));
+    auto* panel = FForm.findChild<QFrame*>(base + QStringLiteral("Panel"));
+    if (edit == nullptr) return;
+    TColor color = 0xFFFFFF;
+    if (!ParseColorText(edit->text().toStdString(), color)) color = 0xFFFFFF;
+    QColorDialog dialog(ToQColor(color), &FForm);
+    if (ExecModal(dialog) != mrOk) return;
+    const QColor chosen = dialog.currentColor();
+    const TColor value = RGBToColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+                                    static_cast<std::uint8_t>(chosen.blue()));
+    edit->setText(ToQString(ColorToSettingsText(value)));
+    if (panel != nullptr) FillSwatch(panel, value);
+}
+
+void TSettingsDialogController::EditTextsClick() { ShowAllAppTexts(&FForm, FServices.TextFiles); }
+
+TShortcutSettingsController::TShortcutSettingsController(QDialog& AForm, const TShortcutProfileManager* ALiveProfiles)
+    : QObject(&AForm), FForm(AForm),
+      FWorkingProfiles(ALiveProfiles != nullptr ? ALiveProfiles->Clone() : std::make_unique<TShortcutProfileManager>())
+{
+}
+
+TShortcutSettingsController::~TShortcutSettingsController() = default;
+
+void TShortcutSettingsController::Attach(QComboBox* AProfileCombo, QLineEdit* AFilterEdit, QTreeWidget* AActionTree,
+                                         QPushButton* ASetButton, QPushButton* AClearButton,
+                                         QPushButton* ARestoreButton, QPushButton* ARestoreProfileButton,
+                                         QPushButton* ARenameProfileButton, QPushButton* ADuplicateProfileButton,
+                                         QPushButton* ADeleteProfileButton, QPushButton* ANewProfileButton)
+{
+    FProfileCombo = AProfileCombo;
+    FFilterEdit = AFilterEdit;
+    FActionTree = AActionTree;
+    FSetButton = ASetButton;
+    FClearButton = AClearButton;
+    FRestoreButton = ARestoreButton;
+    FRestoreProfileButton = ARestoreProfileButton;
+    FRenameProfileButton = ARenameProfileButton;
+    FDuplicateProfileButton = ADuplicateProfileButton;
+    FDeleteProfileButton = ADeleteProfileButton;
+    connect(AProfileCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { ProfileComboChange(AIndex); });
+    connect(AFilterEdit, &QLineEdit::textChanged, this, [this] { RefreshActions(); });
+    connect(AActionTree, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    connect(ANewProfileButton, &QPushButton::clicked, this, [this] { NewProfileClick(); });
+    connect(ADuplicateProfileButton, &QPushButton::clicked, this, [this] { DuplicateProfileClick(); });
+    connect(ARenameProfileButton, &QPushButton::clicked, this, [this] { RenameProfileClick(); });
+    connect(ADeleteProfileButton, &QPushButton::clicked, this, [this] { DeleteProfileClick(); });
+    connect(ARestoreProfileButton, &QPushButton::clicked, this, [this] { RestoreProfileClick(); });
+    connect(ASetButton, &QPushButton::clicked, this, [this] { SetShortcutClick(); });
+    connect(AClearButton, &QPushButton::clicked, this, [this] { ClearShortcutClick(); });
+    connect(ARestoreButton, &QPushButton::clicked, this, [this] { RestoreShortcutClick(); });
+}
+
+void TShortcutSettingsController::RefreshProfiles()
+{
+    if (!FProfileCombo) return;
+    FRefreshing = true;
+    FProfileCombo->clear();
+    int active = -1;
+    for (int i = 0; i < FWorkingProfiles->ProfileCount(); ++i) {
+        const TShortcutProfile* profile = FWorkingProfiles->ProfileAt(i);
+        const std::string name =
+            SameText(profile->Id(), "default") && profile->ReadOnly()
+                ? AppText("settings.shortcuts.profile.default", profile->Name())
+                : profile->Name();
+        FProfileCombo->addItem(ToQString(name), ToQString(profile->Id()));
+        if (SameText(profile->Id(), FWorkingProfiles->ActiveProfileId())) active = i;
+    }
+    FProfileCombo->setCurrentIndex(active);
+    FRefreshing = false;
+    RefreshActions();
+}
+
+void TShortcutSettingsController::ProfileComboChange(int AIndex)
+{
+    if (FRefreshing || AIndex < 0) return;
+    FWorkingProfiles->SetActiveProfile(FProfileCombo->itemData(AIndex).toString().toStdString());
+    RefreshActions();
+}
+
+void TShortcutSettingsController::RefreshActions()
+{
+    if (!FActionTree) return;
+    QTreeWidget* tree = FActionTree;
+    TShortcutAction selected{};
+    const bool hadSelection = SelectedAction(selected);
+    int topAction = 0;
+    QString topCategory;
+    if (const QTreeWidgetItem* top = tree->itemAt(0, 0)) {
+        topAction = top->data(0, Qt::UserRole).toInt();
+        if (topAction == 0) topCategory = top->text(0);
+    }
+
+    const QSignalBlocker blocker(tree);
+    tree->clear();
+    QTreeWidgetItem* reselect = nullptr;
+    QTreeWidgetItem* scrollTo = nullptr;
+    for (const TShortcutCategoryRows& category :
+         BuildShortcutActionTree(FWorkingProfiles->ActiveProfile(), FFilterEdit ? FFilterEdit->text().toStdString() : "")) {
+        auto* node = new QTreeWidgetItem(tree, {ToQString(category.Text)});
+        node->setFirstColumnSpanned(true);
+        if (!topCategory.isEmpty() && node->text(0) == topCategory) scrollTo = node;
+        for (const TShortcutActionRow& row : category.Actions) {
+            auto* item = new QTreeWidgetItem(node, {ToQString(row.Name), ToQString(row.Bindings)});
+            const int data = static_cast<int>(row.Action) + 1;
+            item->setData(0, Qt::UserRole, data);
+            item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            item->setToolTip(0, ToQString(row.Name));
+            item->setToolTip(1, ToQString(row.Bindings));
+            if (hadSelection && data == static_cast<int>(selected) + 1) reselect = item;
+            if (data == topAction) scrollTo = item;
+        }
+    }
+    tree->expandAll();
+    if (reselect != nullptr) tree->setCurrentItem(reselect);
+    if (scrollTo == nullptr) scrollTo = tree->topLevelItem(0);
+    if (scrollTo != nullptr) tree->scrollToItem(scrollTo, QAbstractItemView::PositionAtTop);
+    UpdateButtons();
+}
+
+bool TShortcutSettingsController::SelectedAction(TShortcutAction& AAction) const
+{
+    const QTreeWidgetItem* item = FActionTree ? FActionTree->currentItem() : nullptr;
+    const int data = item != nullptr ? item->data(0, Qt::UserRole).toInt() : 0;
+    if (data < 1 || data > ShortcutActionCount) return false;
+    AAction = static_cast<TShortcutAction>(data - 1);
+    return true;
+}
+
+bool TShortcutSettingsController::ActiveEditable() const
+{
+    const TShortcutProfile* profile = FWorkingProfiles->ActiveProfile();
+    return profile != nullptr && !profile->ReadOnly();
+}
+
+void TShortcutSettingsController::UpdateButtons()
+{
+    TShortcutAction action{};
+    const bool editable = ActiveEditable();
+    const bool row = editable && SelectedAction(action);
+    for (QPushButton* button : {FSetButton.data(), FClearButton.data(), FRestoreButton.data()})
+        if (button != nullptr) button->setEnabled(row);
+    for (QPushButton* button : {FRestoreProfileButton.data(), FRenameProfileButton.data(), FDeleteProfileButton.data()})
+        if (button != nullptr) button->setEnabled(editable);
+    if (FDuplicateProfileButton) FDuplicateProfileButton->setEnabled(FWorkingProfiles->ActiveProfile() != nullptr);
+}
+
+bool TShortcutSettingsController::AskProfileName(const std::string& ATitleKey, const std::string& ATitleDefault,
+                                                 std::string& AName, const TShortcutProfile* AExcept)
+{
+    if (!InputQuery(&FForm, AppText(ATitleKey, ATitleDefault),
+                    AppText("settings.shortcuts.profile.name", "Nazwa profilu:"), AName))
+        return false;
+    const std::string trimmed(TrimBlanks(AName));
+    if (trimmed.empty()) return false;
+    if (ShortcutProfileNameTaken(*FWorkingProfiles, trimmed, AExcept)) {
+        Inform(AppTextFmt("settings.shortcuts.profile.name_exists", "Profil o nazwie \"%s\" juz istnieje.", {trimmed}));
+        return false;
+    }
+    AName = trimmed;
+    return true;
+}
+
+void TShortcutSettingsController::NewProfileClick()
+{
+    std::string name = AppText("settings.shortcuts.profile.new_default", "Moj profil");
+    if (!AskProfileName("settings.shortcuts.profile.new_title", "Nowy profil skrotow", name, nullptr)) return;
+    FWorkingProfiles->CreateProfile(name, FWorkingProfiles->ActiveProfile());
+    RefreshProfiles();
+}
+
+void TShortcutSettingsController::DuplicateProfileClick()
+{
+    const TShortcutProfile* active = FWorkingProfiles->ActiveProfile();
+    if (active == nullptr) return;
+    std::string name = AppTextFmt("settings.shortcuts.profile.copy_name", "%s - kopia", {active->Name()});
+    if (!AskProfileName("settings.shortcuts.profile.duplicate_title", "Duplikuj profil skrotow", name, nullptr)) return;
+    FWorkingProfiles->CreateProfile(name, active);
+    RefreshProfiles();
+}
+
+void TShortcutSettingsController::RenameProfileClick()
+{
+    if (!ActiveEditable()) return;
+    TShortcutProfile* active = FWorkingProfiles->ActiveProfile();
+    std::string name = active->Name();
+    if (!AskProfileName("settings.shortcuts.profile.rename_title", "Zmien nazwe profilu", name, active)) return;
+    active->SetName(name);
+    RefreshProfiles();
+}
+
+void TShortcutSettingsController::DeleteProfileClick()
+{
+    if (!ActiveEditable()) return;
+    const TShortcutProfile* active = FWorkingProfiles->ActiveProfile();
+    if (!Ask(AppTextFmt("settings.shortcuts.profile.delete_confirm", "Usunac profil \"%s\"?", {active->Name()}))) return;
+    FWorkingProfiles->DeleteProfile(active->Id());
+    RefreshProfiles();
+}
+
+void TShortcutSettingsController::RestoreProfileClick()
+{
+    if (!ActiveEditable()) return;
+    TShortcutProfile* active = FWorkingProfiles->ActiveProfile();
+    if (!Ask(AppTextFmt("settings.shortcuts.profile.restore_confirm",
+                        "Przywrocic wszystkie domyslne skroty profilu \"%s\"?", {active->Name()})))
+        return;
+    active->RestoreDefaults();
+    RefreshActions();
+}
+
+void TShortcutSettingsController::SetShortcutClick()
+{
+    TShortcutAction action{};
+    if (!ActiveEditable() || !SelectedAction(action)) return;
+    TShortcutBinding binding;
+    bool alternative = false;
+    if (!CaptureShortcut(&FForm, binding, alternative) || binding.IsEmpty()) return;
+    switch (CheckCapturedShortcut(action, binding)) {
+    case TShortcutCaptureRefusal::scrHoldNeedsModifier:
+        Inform(AppText("settings.shortcuts.hold_modifier_only", "Ta funkcja chwilowa wymaga klawisza Ctrl, Shift lub Alt."));
+        return;
+    case TShortcutCaptureRefusal::scrReserved:
+        Inform(AppTextFmt("settings.shortcuts.system_reserved",
+                          "Kombinacja %s jest zarezerwowana przez system operacyjny.",
+                          {ShortcutBindingToText(binding)}));
+        return;
+    case TShortcutCaptureRefusal::scrNone:
+        break;
+    }
+    const std::string bindingText = ShortcutBindingToText(binding);
+    const bool assigned =
+        AssignShortcut(*FWorkingProfiles->ActiveProfile(), action, binding, alternative, [&bindingText](TShortcutAction other) {
+            const TShortcutActionInfo& info = GetShortcutActionInfo(other);
+            return AppMessageDlgFmt("settings.shortcuts.conflict",
+                                    "Skrot %s jest przypisany do funkcji \"%s\". Przeniesc go?",
+                                    {bindingText, AppText(info.TextKey, info.DefaultName)},
+                                    TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+        });
+    if (assigned) RefreshActions();
+}
+
+void TShortcutSettingsController::ClearShortcutClick()
+{
+    TShortcutAction action{};
+    if (!ActiveEditable() || !SelectedAction(action)) return;
+    FWorkingProfiles->ActiveProfile()->ClearBindings(action);
+    RefreshActions();
+}
+
+void TShortcutSettingsController::RestoreShortcutClick()
+{
+    TShortcutAction action{};
+    if (!ActiveEditable() || !SelectedAction(action)) return;
+    FWorkingProfiles->ActiveProfile()->RestoreAction(action);
+    RefreshActions();
+}
+
+std::unique_ptr<QDialog> CreateSettingsWindow(QWidget* AOwner, const TSettingsDialogServices& AServices,
+                                              const TShortcutProfileManager* ALiveProfiles, bool ADeveloperMode,
+                                              const TEditorSettingsValues& AValues)
+{
+    auto form = std::make_unique<QDialog>(AOwner, Qt::Tool);
+    QDialog* f = form.get();
+    f->setObjectName(QStringLiteral("SettingsWindow"));
+    f->setWindowTitle(ToQString(AppText("settings.window.title", "Ustawienia")));
+    f->setFixedSize(430, 620);
+    ApplyRetroPanelStyle(f);
+    auto* general = new TSettingsDialogController(*f, AServices);
+    general->setObjectName(QStringLiteral("SettingsDialogController"));
+    auto* shortcuts = new TShortcutSettingsController(*f, ALiveProfiles);
+    shortcuts->setObjectName(QStringLiteral("ShortcutSettingsController"));
+
+    auto* pages = Own(f, new QTabWidget(f));
+    pages->setObjectName(QStringLiteral("SettingsPageControl"));
+    pages->setGeometry(8, 8, 414, 556);
+    auto* generalTab = Own(f, new QWidget());
+    generalTab->setObjectName(QStringLiteral("SettingsGeneralTab"));
+    auto* shortcutsTab = Own(f, new QWidget());
+    shortcutsTab->setObjectName(QStringLiteral("SettingsShortcutsTab"));
+    pages->addTab(generalTab, ToQString(AppText("settings.tab.general", "Ogolne")));
+    pages->addTab(shortcutsTab, ToQString(AppText("settings.tab.shortcuts", "Skroty klawiszowe")));
+    ApplyPagesStyle(pages);
+    BuildGeneralTab(f, generalTab, AServices, AValues, general);
+    BuildShortcutsTab(f, shortcutsTab, shortcuts);
+
+    auto* ok = NewButton(f, f, QStringLiteral("SettingsOkButton"), AppText("common.ok", "OK"), 258, 578, 76, 28);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
+    auto* cancel = NewButton(f, f, QStringLiteral("SettingsCancelButton"), AppText("common.cancel", "Anuluj"), 344, 578, 76, 28);
+    QObject::connect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    if (ADeveloperMode) {
+        auto* texts = NewButton(f, f, QStringLiteral("SettingsEditTextsButton"),
+                                AppText("settings.general.edit_texts", "Edytor tekstow..."), 12, 578, 148, 28);
+        QObject::connect(texts, &QPushButton::clicked, general, [general] { general->EditTextsClick(); });
+    }
+
+    shortcuts->RefreshProfiles();
+    ApplyAppFontToForm(f);
+    LocalizeForm(f, true);
+    // The filter starts empty, whatever the localisation put there.
+    f->findChild<QLineEdit*>(QStringLiteral("ShortcutFilterEdit"))->clear();
+    return form;
+}
+
+bool ShowSettingsDialog(QWidget* AOwner, const TSettingsDialogServices& AServices,
+                        TShortcutProfileManager* ALiveProfiles, bool ADeveloperMode, TEditorSettingsValues& AValues)
+{
+    const std::unique_ptr<QDialog> form = CreateSettingsWindow(AOwner, AServices, ALiveProfiles, ADeveloperMode, AValues);
+    auto* general = form->findChild<TSettingsDialogController*>();
+    auto* shortcuts = form->findChild<TShortcutSettingsController*>();
+    std::vector<TColor> colors(std::size(ColorRows));
+    for (;;) {
+        // A window shown again starts without the result of its last run.
+        form->setResult(mrNone);
+        if (ShowModalLocalized(form.get()) != mrOk) return false;
+        bool colorsRead = true;
+        for (std::size_t i = 0; i < std::size(ColorRows) && colorsRead; ++i) {
+            const auto* edit = form->findChild<QLineEdit*>(RowName(ColorRows[i], "ColorEdit"));
+            if (!ParseColorText(edit->text().toStdString(), colors[i])) {
+                ShowError(AppText("settings.color.invalid", "Nieprawidlowa wartosc koloru: ") + edit->text().toStdString());
+                colorsRead = false;
+            }
+        }
+        if (!colorsRead) continue;
+        if (ALiveProfiles != nullptr) {
+            std::string error;
+            if (!shortcuts->WorkingProfiles().Save(error)) {
+                ShowError(AppTextFmt("settings.shortcuts.save_error", "Nie mozna zapisac profili skrotow: %s", {error}));
+                continue;
+            }
+        }
+        break;
+    }
+
+    if (ALiveProfiles != nullptr) ALiveProfiles->Assign(&shortcuts->WorkingProfiles());
+    const auto combo = [&form](const char* name) { return form->findChild<QComboBox*>(QString::fromLatin1(name)); };
+    if (const int language = combo("SettingsLanguageCombo")->currentIndex();
+        language >= 0 && language < static_cast<int>(AServices.Languages.size()))
+        AValues.LanguageId = AServices.Languages[static_cast<std::size_t>(language)].Id;
+    AValues.PaletteItemIndex = combo("SettingsPaletteCombo")->currentIndex();
+    AValues.PaletteFileName = general->PaletteFileName;
+    if (const QComboBox* style = combo("SettingsStyleCombo"); style->currentIndex() >= 0) {
+        AValues.AppStyleName = style->currentText().toStdString();
+        // Styles are built in: no file stands behind one.
+        AValues.AppStyleFileName.clear();
+    }
+    for (std::size_t i = 0; i < std::size(ColorRows); ++i) AValues.*ColorRows[i].Field = colors[i];
+    if (const QComboBox* font = combo("SettingsFontCombo"); font->currentIndex() >= 0)
+        AValues.AppFontName = font->currentText().toStdString();
+    if (const int mode = combo("SettingsIconModeCombo")->currentIndex(); mode >= 0) AValues.IconColorMode = mode;
+    AValues.MouseWheelZoom = form->findChild<QCheckBox*>(QStringLiteral("SettingsMouseWheelZoomCheck"))->isChecked();
+    return true;
+}
+
+TShortcutCaptureController::TShortcutCaptureController(QDialog& AForm, QLineEdit* ADisplayEdit)
+    : QObject(&AForm), FDisplayEdit(ADisplayEdit)
+{
+    // The window sees every key before its controls, Esc and Enter included.
+    TKeyPreview::Of(AForm).OnKeyDown = [this](const TKeyInput& AKey) {
+        if (AKey.Key == 0) return false;
+        Binding = ShortcutBindingFromKey(AKey.Key, AKey.Shift);
+        Captured = !Binding.IsEmpty();
+        if (FDisplayEdit) FDisplayEdit->setText(ToQString(ShortcutBindingToText(Binding)));
+        return true;
+    };
+}
+
+std::unique_ptr<QDialog> CreateShortcutCaptureWindow(QWidget* AOwner)
+{
+    auto form = std::make_unique<QDialog>(AOwner, Qt::Tool);
+    QDialog* f = form.get();
+    f->setObjectName(QStringLiteral("ShortcutCaptureWindow"));
+    f->setWindowTitle(ToQString(AppText("settings.shortcuts.capture.title", "Ustaw skrot klawiszowy")));
+    // Wider than the prompt needs in Consolas: the fallback font is wider.
+    f->setFixedSize(400, 154);
+    ApplyRetroPanelStyle(f);
+    // Its keys are what it captures: the close shortcut must not end it.
+    OptOutShortcutClose(f);
+    auto* prompt = Named(f, f, new QLabel(ToQString(AppText("settings.shortcuts.capture.prompt",
+                                                            "Nacisnij wybrany klawisz lub kombinacje klawiszy.")),
+                                          f),
+                         QStringLiteral("ShortcutCapturePrompt"));
+    prompt->setGeometry(12, 14, 376, 18);
+    auto* edit = Named(f, f, new QLineEdit(f), QStringLiteral("ShortcutCaptureEdit"));
+    edit->setGeometry(12, 40, 376, 24);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    auto* alternative = Named(f, f,
+                              new QCheckBox(ToQString(AppText("settings.shortcuts.capture.alternative",
+                                                              "Dodaj jako alternatywny skrot")),
+                                            f),
+                              QStringLiteral("ShortcutCaptureAlternativeCheck"));
+    alternative->setGeometry(12, 76, 376, 20);
+    auto* ok = NewButton(f, f, QStringLiteral("ShortcutCaptureOkButton"), AppText("common.ok", "OK"), 226, 112, 76, 28);
+    QObject::connect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
+    auto* cancel = NewButton(f, f, QStringLiteral("ShortcutCaptureCancelButton"), AppText("common.cancel", "Anuluj"), 312,
+                             112, 76, 28);
+    QObject::connect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    auto* controller = new TShortcutCaptureController(*f, edit);
+    controller->setObjectName(QStringLiteral("ShortcutCaptureController"));
+    ApplyAppFontToForm(f);
+    return form;
+}
+
+bool CaptureShortcut(QWidget* AOwner, TShortcutBinding& ABinding, bool& AAlternative)
+{
+    const std::unique_ptr<QDialog> form = CreateShortcutCaptureWindow(AOwner);
+    const auto* controller = form->findChild<TShortcutCaptureController*>();
+    if (ShowModalLocalized(form.get()) != mrOk || !controller->Captured) return false;
+    ABinding = controller->Binding;
+    AAlternative = form->findChild<QCheckBox*>(QStringLiteral("ShortcutCaptureAlternativeCheck"))->isChecked();
+    return true;
+}
+
+} // namespace orvik

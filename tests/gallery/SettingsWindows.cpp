@@ -1,0 +1,63 @@
+// The settings window on each of its tabs, the shortcut capture window and the text override editor.
+#include "Gallery.h"
+
+#include "shell/ui/AppTextEditor.h"
+#include "shell/ui/SettingsWindow.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace orvik::gallery {
+namespace {
+
+std::unique_ptr<QDialog> SettingsWindow()
+{
+    TSettingsDialogServices services;
+    services.Languages = {{"pl", "Polski"}, {"en", "English"}};
+    services.PaletteNames = {"altirra", "jakub", "g2f"};
+    TEditorSettingsValues values;
+    values.LanguageId = "pl";
+    values.PaletteItemIndex = 0;
+    values.PixelGridColor = 0xD0D0D0;
+    values.TileGridColor = 0x00FFFF;
+    values.CharacterGridColor = 0x606060;
+    values.SelectionColor = 0x00FFFF;
+    values.ThumbnailViewColor = 0xFFFF00;
+    values.IconColor = 0xFFFFFF;
+    values.MaskOverlayColor = 0x0000FF;
+    values.KeyboardCursorColor = 0xFFFFFF;
+    values.AppStyleName = "system";
+    return CreateSettingsWindow(nullptr, services, nullptr, true, values);
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> BuildSettingsGeneralTab() { return SettingsWindow(); }
+
+std::unique_ptr<QWidget> BuildSettingsShortcutsTab()
+{
+    std::unique_ptr<QDialog> form = SettingsWindow();
+    form->findChild<QTabWidget*>("SettingsPageControl")->setCurrentIndex(1);
+    auto* tree = form->findChild<QTreeWidget*>("ShortcutTree");
+    tree->setCurrentItem(tree->topLevelItem(0)->child(2));
+    return form;
+}
+
+std::unique_ptr<QWidget> BuildShortcutCaptureWindow()
+{
+    std::unique_ptr<QDialog> form = CreateShortcutCaptureWindow(nullptr);
+    form->findChild<QLineEdit*>("ShortcutCaptureEdit")->setText("Ctrl+Shift+K");
+    return form;
+}
+
+std::unique_ptr<QWidget> BuildAppTextEditor()
+{
+    std::unique_ptr<QDialog> form = CreateAppTextEditor(nullptr, nullptr, {}, {}, {});
+    form->findChild<QLineEdit*>("SearchEdit")->setText("ustawienia");
+    return form;
+}
+
+} // namespace orvik::gallery
