@@ -164,6 +164,7 @@ void TMainForm::CreateOptionCoordinators()
     TMainIconCommandPort icons;
     icons.InvalidateCanvas = [this] { InvalidateViews(); };
     icons.ToggleThumbnail = [this](TIconButtonId) { ToggleThumbnailCommand(); };
+    icons.ShowSettings = [this](TIconButtonId) { ShowSettings(); };
     icons.UpdateStatus = [this] { UpdateStatus(); };
     icons.UpdateSlots = [this] { UpdateSlotPanels(); };
     icons.UpdateModeControls = [this] { UpdateModeSpecificControls(); };
@@ -207,7 +208,7 @@ void TMainForm::CreateOptionCoordinators()
     icons.ExecuteOpen = [this] { FDocumentWorkflow->ExecuteOpen(); };
     icons.ExecuteSave = [this] { FDocumentWorkflow->ExecuteSave(); };
     icons.ChoosePaletteFile = [this](std::string& AFileName) {
-        const bool chosen = ChoosePaletteFile(FFileDialogRunner, AFileName);
+        const bool chosen = orvik::ChoosePaletteFile(FFileDialogRunner, AFileName);
         ArmWorkspaceMouseGuard();
         return chosen;
     };

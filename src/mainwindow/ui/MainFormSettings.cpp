@@ -4,11 +4,14 @@
 #include "mainwindow/ui/MainForm.h"
 
 #include "canvas/GraphicsWorkspaceHost.h"
+#include "filedialog/FileActions.h"
+#include "filedialog/ui/OrvFileDialog.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainIconLayoutRules.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/AppText.h"
+#include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/AppTextEditor.h"
 #include "shell/ui/FormLocalizer.h"
@@ -34,6 +37,31 @@ void TMainForm::ShowSettings()
 
 void TMainForm::ConfigureSettingsWindow()
 {
+    // The file choices of the settings window and the text editor go through the program's own
+    // file dialog.
+    if (!ChoosePaletteFile)
+        ChoosePaletteFile = [this](std::string& AFileName) {
+            const bool chosen = orvik::ChoosePaletteFile(FFileDialogRunner, AFileName);
+            ArmWorkspaceMouseGuard();
+            return chosen;
+        };
+    const auto chooseTexts = [this](TOrvFileDialogMode AMode, const char* ATitle, const char* AContext,
+                                    const char* ASuggested, std::string& AFileName) {
+        const bool chosen = SelectOrvFile(this, AMode, TOrvFileFormatId::offAppTextsJson, ATitle, AContext,
+                                          SettingsFilePath().parent_path().string(), ASuggested, AFileName);
+        ArmWorkspaceMouseGuard();
+        return chosen;
+    };
+    if (!ChooseTextOverridesImportFile)
+        ChooseTextOverridesImportFile = [chooseTexts](std::string& AFileName) {
+            return chooseTexts(TOrvFileDialogMode::ofdmOpen, "file_dialog.open.title", "app_texts.open", "",
+                               AFileName);
+        };
+    if (!ChooseTextOverridesExportFile)
+        ChooseTextOverridesExportFile = [chooseTexts](std::string& AFileName) {
+            return chooseTexts(TOrvFileDialogMode::ofdmSave, "file_dialog.save_as.title", "app_texts.save",
+                               "orv-texts.json", AFileName);
+        };
     const auto textFiles = [this] {
         return TAppTextEditorFiles{ChooseTextOverridesImportFile, ChooseTextOverridesExportFile};
     };
