@@ -492,12 +492,9 @@ void TPcImportForm::RefreshRegisterRows()
 QSize TPcImportForm::BlockSize(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY) const
 {
     const int item = FPreviewZoomCombo->currentIndex();
-    if (item >= 1 && item <= 3) {
-        const int zoom = 1 << item;
-        return QSize(int(std::max<std::int64_t>(1, AFX * zoom)), int(std::max<std::int64_t>(1, AFY * zoom)));
-    }
-    const double s = std::min(double(BoxSize) / double(AWidth * AFX), double(BoxSize) / double(AHeight * AFY));
-    return QSize(int(std::max<std::int64_t>(1, Trunc(AFX * s))), int(std::max<std::int64_t>(1, Trunc(AFY * s))));
+    std::int32_t x = 1, y = 1;
+    PcImportPreviewBlock(AWidth, AHeight, AFX, AFY, item >= 1 && item <= 3 ? 1 << item : 0, BoxSize, BoxSize, x, y);
+    return QSize(x, y);
 }
 
 void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettings)
