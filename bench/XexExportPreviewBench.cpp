@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 using namespace orvik;
@@ -31,6 +33,12 @@ void BM_XexExportPreview320x192With100DliLines(benchmark::State& state)
     inputs.ColorRegisters = DefaultColorRegisters();
     inputs.DliProgram = &program;
     inputs.Layout = DefaultXexMemoryLayout();
+    // A build that fails early would measure nothing.
+    const std::string status = XexExportPreviewStatus(inputs, false);
+    if (status.rfind("Gotowe:", 0) != 0) {
+        state.SkipWithError(status.c_str());
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(XexExportPreviewStatus(inputs, false));
 }
 BENCHMARK(BM_XexExportPreview320x192With100DliLines)->Unit(benchmark::kMillisecond);

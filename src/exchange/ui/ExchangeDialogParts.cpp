@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace orvik {
 
@@ -88,6 +90,27 @@ QGroupBox* AddFormGroup(QWidget* AParent, const char* AName, const QString& ACap
                         int AHeight)
 {
     return Place(AParent, new QGroupBox(ACaption, AParent), AName, ALeft, ATop, AWidth, AHeight);
+}
+
+QTabWidget* AddFormPages(QWidget* AParent, const char* AName, std::initializer_list<QString> ACaptions, int ALeft,
+                         int ATop, int AWidth, int AHeight)
+{
+    auto* pages = new QTabWidget(AParent);
+    pages->setObjectName(QString::fromLatin1(AName));
+    if (QWidget* form = AParent->window()) Own(form, pages);
+    ExcludeFromLocalization(pages);
+    pages->setGeometry(ALeft, ATop, AWidth, AHeight);
+    for (const QString& caption : ACaptions) {
+        auto* page = new QWidget(pages);
+        ApplyRetroPanelStyle(page);
+        pages->addTab(page, caption);
+    }
+    // The tab faces take the form's colours, or their light text would vanish on a light face.
+    QPalette tabs = pages->tabBar()->palette();
+    tabs.setColor(QPalette::Button, tabs.color(QPalette::Window));
+    tabs.setColor(QPalette::ButtonText, tabs.color(QPalette::WindowText));
+    pages->tabBar()->setPalette(tabs);
+    return pages;
 }
 
 QPushButton* AddFormButton(QDialog& AForm, QWidget* AParent, const char* AName, const QString& AText, int ALeft,

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QWidget;
 
 namespace orvik {
@@ -37,6 +38,9 @@ QRadioButton* AddFormRadio(QWidget* AParent, const char* AName, const QString& A
 QLineEdit* AddFormEdit(QWidget* AParent, const char* AName, const QString& AText, int ALeft, int ATop, int AWidth);
 QGroupBox* AddFormGroup(QWidget* AParent, const char* AName, const QString& ACaption, int ALeft, int ATop, int AWidth,
                         int AHeight);
+// Pages on the dark form, one per caption, each page a dark panel.
+QTabWidget* AddFormPages(QWidget* AParent, const char* AName, std::initializer_list<QString> ACaptions, int ALeft,
+                         int ATop, int AWidth, int AHeight);
 // A button that ends the form with the result; with AResult 0 it only gets the look and the text.
 QPushButton* AddFormButton(QDialog& AForm, QWidget* AParent, const char* AName, const QString& AText, int ALeft,
                            int ATop, int AWidth, int AResult, bool ADefault = false);

@@ -160,14 +160,12 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, const std::filesystem::path& AFile
     FPreviewZoomCombo = AddFormCombo(this, "PcImportZoomCombo",
                                      {Qs(AppText("pc_import.zoom.fit", "Dopasuj")), "2x", "4x", "8x"}, 674, 12, 108);
 
-    auto* pages = Own(this, new QTabWidget(this));
-    pages->setObjectName(QStringLiteral("PcImportPages"));
-    ExcludeFromLocalization(pages);
-    pages->setGeometry(14, 464, 800, 244);
-    auto* parameters = new QWidget(pages);
-    auto* colors = new QWidget(pages);
-    pages->addTab(parameters, Qs(AppText("pc_import.page.parameters", "Parametry")));
-    pages->addTab(colors, Qs(AppText("pc_import.page.colors", "Kolory/Rejestry")));
+    auto* pages = AddFormPages(this, "PcImportPages",
+                               {Qs(AppText("pc_import.page.parameters", "Parametry")),
+                                Qs(AppText("pc_import.page.colors", "Kolory/Rejestry"))},
+                               14, 464, 800, 244);
+    QWidget* parameters = pages->widget(0);
+    QWidget* colors = pages->widget(1);
     BuildParameters(parameters, AMode, AProportional);
     BuildColors(colors);
 

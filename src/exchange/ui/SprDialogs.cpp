@@ -103,14 +103,11 @@ TSprImportForm::TSprImportForm(QWidget* AOwner, std::int64_t AFileSize, const TS
     AddLabel(this, "SprImportRowsLabel", AppText("spr_import.rows", "Wiersze:"), 360, 88, 80);
     FRowsEdit = AddFormEdit(this, "SprImportRowsEdit", QString::number(ALayout.Rows), 472, 86, 80);
 
-    FPages = Own(this, new QTabWidget(this));
-    FPages->setObjectName(QStringLiteral("SprImportPages"));
-    ExcludeFromLocalization(FPages);
-    FPages->setGeometry(12, 120, 696, 350);
-    auto* textPage = new QWidget(FPages);
-    auto* tablePage = new QWidget(FPages);
-    FPages->addTab(textPage, Qs(AppText("spr_import.tab.text", "Tekst")));
-    FPages->addTab(tablePage, Qs(AppText("spr_import.tab.table", "Tabela")));
+    FPages = AddFormPages(this, "SprImportPages",
+                          {Qs(AppText("spr_import.tab.text", "Tekst")), Qs(AppText("spr_import.tab.table", "Tabela"))},
+                          12, 120, 696, 350);
+    QWidget* textPage = FPages->widget(0);
+    QWidget* tablePage = FPages->widget(1);
     FMemo = Own(this, new QPlainTextEdit(textPage));
     FMemo->setObjectName(QStringLiteral("SprImportTextMemo"));
     FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -129,11 +129,11 @@ std::unique_ptr<QDialog> CreateWorldMapExportDialog(QWidget* AOwner, const TWorl
         top += 28;
     }
     AddFormLabel(form.get(), "CharacterDataLabel",
-                 Qs(AppText("world_export.character_data", "Dane ekranow znakowych:")), 36, top + 3, 190);
+                 Qs(AppText("world_export.character_data", "Dane ekranow znakowych:")), 36, top + 3, 172);
     auto* format = AddFormCombo(form.get(), "CharacterDataCombo",
                                 {Qs(AppText("world_export.character_data.cells", "Komorki 24-bit (.cells)")),
                                  Qs(AppText("world_export.character_data.raw", "Surowy ekran Atari (.scr)"))},
-                                228, top, 186);
+                                210, top, 204);
     format->setCurrentIndex(AOptions.CharacterDataFormat == 1 ? 1 : 0);
     top += 36;
     for (const TWorldCheck& check : WorldChecksAfterFormat) {
