@@ -72,4 +72,12 @@ std::unique_ptr<QWidget> BuildSettingsShortcutsTab();
 std::unique_ptr<QWidget> BuildShortcutCaptureWindow();
 std::unique_ptr<QWidget> BuildAppTextEditor();
 
+std::unique_ptr<QWidget> BuildXexExportDialog();
+std::unique_ptr<QWidget> BuildSprExportDialog();
+std::unique_ptr<QWidget> BuildSprImportDialog();
+std::unique_ptr<QWidget> BuildPcImageImportDialog();
+std::unique_ptr<QWidget> BuildTileSetExportDialog();
+std::unique_ptr<QWidget> BuildTileMapExportDialog();
+std::unique_ptr<QWidget> BuildWorldMapExportDialog();
+
 } // namespace orvik::gallery

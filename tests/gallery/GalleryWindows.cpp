@@ -60,6 +60,13 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"settings-shortcuts", BuildSettingsShortcutsTab},
         {"shortcut-capture", BuildShortcutCaptureWindow},
         {"text-override-editor", BuildAppTextEditor},
+        {"xex-export-dialog", BuildXexExportDialog},
+        {"spr-export-dialog", BuildSprExportDialog},
+        {"spr-import-dialog", BuildSprImportDialog},
+        {"pc-image-import-dialog", BuildPcImageImportDialog},
+        {"tile-set-export-dialog", BuildTileSetExportDialog},
+        {"tile-map-export-dialog", BuildTileMapExportDialog},
+        {"world-map-export-dialog", BuildWorldMapExportDialog},
     };
     return windows;
 }
