@@ -33,5 +33,8 @@ std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
 std::unique_ptr<QWidget> BuildFileDialogPreviewPanel();
 std::unique_ptr<QWidget> BuildFileDialogRawOptionsPanel();
+std::unique_ptr<QWidget> BuildDliRegistersWindow();
+std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
+std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
 
 } // namespace orvik::gallery

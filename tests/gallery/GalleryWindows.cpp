@@ -23,6 +23,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"canvas-size-dialog", BuildCanvasSizeDialog},
         {"file-dialog-preview-panel", BuildFileDialogPreviewPanel},
         {"file-dialog-raw-options-panel", BuildFileDialogRawOptionsPanel},
+        {"dli-registers", BuildDliRegistersWindow},
+        {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
+        {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
     };
     return windows;
 }
