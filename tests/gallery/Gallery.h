@@ -79,5 +79,8 @@ std::unique_ptr<QWidget> BuildPcImageImportDialog();
 std::unique_ptr<QWidget> BuildTileSetExportDialog();
 std::unique_ptr<QWidget> BuildTileMapExportDialog();
 std::unique_ptr<QWidget> BuildWorldMapExportDialog();
+std::unique_ptr<QWidget> BuildDliRegistersWindow();
+std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
+std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
 
 } // namespace orvik::gallery

@@ -67,6 +67,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"tile-set-export-dialog", BuildTileSetExportDialog},
         {"tile-map-export-dialog", BuildTileMapExportDialog},
         {"world-map-export-dialog", BuildWorldMapExportDialog},
+        {"dli-registers", BuildDliRegistersWindow},
+        {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
+        {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
     };
     return windows;
 }
