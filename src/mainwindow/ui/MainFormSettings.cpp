@@ -11,6 +11,7 @@
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/AppText.h"
+#include "platform/Paths.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/AppTextEditor.h"
@@ -23,6 +24,8 @@
 #include <QComboBox>
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace orvik {
 
@@ -73,6 +76,15 @@ void TMainForm::ConfigureSettingsWindow()
             for (const auto& [id, name] : AppLanguageList()) services.Languages.push_back({id, name});
         services.PaletteNames = APaletteNames;
         services.ChoosePaletteFile = ChoosePaletteFile;
+        services.ChooseStyleFile = [this](std::string& AFileName) {
+            // The program's "styles" folder when there is one, else the program's own.
+            std::error_code error;
+            const std::filesystem::path styles = ProgramFolder() / "styles";
+            const std::string folder =
+                (std::filesystem::is_directory(styles, error) ? styles : ProgramFolder()).string();
+            return SelectOrvFile(this, TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offVclStyle,
+                                 "file_dialog.open.title", "vcl_style.open", folder, "", AFileName);
+        };
         services.TextFiles = textFiles();
         return ShowSettingsDialog(this, services, FShortcutProfiles.get(), FState.DeveloperMode, AValues);
     };

@@ -177,11 +177,14 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
     QObject::connect(loadPalette, &QPushButton::clicked, controller, [controller] { controller->LoadPaletteButtonClick(); });
 
     NewLabel(form, page, "SettingsStyleLabel", AppText("settings.general.vcl_style", "Skorka VCL"), LabelLeft, 86);
-    QComboBox* style = NewCombo(form, page, "SettingsStyleCombo", 82, 244, false);
+    QComboBox* style = NewCombo(form, page, "SettingsStyleCombo", 82, 152, false);
     for (const std::string& name : AppStyleNames()) style->addItem(ToQString(name));
     int styleIndex = IndexOfText(style, values.AppStyleName);
     if (styleIndex < 0) styleIndex = IndexOfText(style, ActiveAppStyleName());
     style->setCurrentIndex(styleIndex);
+    QPushButton* loadStyle = NewButton(form, page, QStringLiteral("SettingsStyleLoadButton"),
+                                       AppText("settings.general.load_style", "Wczytaj"), 306, 81, 80, 26);
+    QObject::connect(loadStyle, &QPushButton::clicked, controller, [controller] { controller->LoadStyleButtonClick(); });
 
     NewLabel(form, page, "SettingsFontLabel", AppText("settings.general.font", "Czcionka programu"), LabelLeft, 120);
     QComboBox* font = NewCombo(form, page, "SettingsFontCombo", 116, 244, false);
@@ -298,6 +301,13 @@ void TSettingsDialogController::LoadPaletteButtonClick()
         combo->setCurrentIndex(-1);
         combo->setToolTip(ToQString(fileName));
     }
+}
+
+void TSettingsDialogController::LoadStyleButtonClick()
+{
+    std::string fileName;
+    if (!FServices.ChooseStyleFile || !FServices.ChooseStyleFile(fileName)) return;
+    ShowError("Nieprawidlowy plik skorki VCL: " + fileName);
 }
 
 void TSettingsDialogController::ColorButtonClick(QPushButton* AButton)

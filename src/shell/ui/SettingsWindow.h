@@ -38,6 +38,8 @@ struct TSettingsDialogServices {
     std::vector<std::string> PaletteNames;
     // An ACT palette file; false when cancelled.
     std::function<bool(std::string& AFileName)> ChoosePaletteFile;
+    // A visual style file; false when cancelled.
+    std::function<bool(std::string& AFileName)> ChooseStyleFile;
     // For "Edytor tekstow..." in developer mode.
     TAppTextEditorFiles TextFiles;
 };
@@ -53,6 +55,9 @@ public:
     std::string PaletteFileName;
 
     void LoadPaletteButtonClick();
+    // Style files cannot be read on this platform: a chosen file is refused with the invalid-file
+    // box, and the style choice stays as it was.
+    void LoadStyleButtonClick();
     // The button's row: its edit and swatch are named like the button with "Edit" and "Panel".
     void ColorButtonClick(QPushButton* AButton);
     void EditTextsClick();

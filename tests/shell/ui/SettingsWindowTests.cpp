@@ -225,6 +225,26 @@ TEST_F(SettingsWindow, ABadColourIsToldAndTheWindowComesBackWithEveryEditKept)
     EXPECT_EQ(values, expected);
 }
 
+// Style files cannot be read here: a chosen one is refused by name and the style stays.
+TEST_F(SettingsWindow, ALoadedStyleFileIsRefusedAndTheStyleStays)
+{
+    Services.ChooseStyleFile = [](std::string& AFileName) {
+        AFileName = "/styles/Glow.vsf";
+        return true;
+    };
+    TEditorSettingsValues values = InitialValues();
+    std::string box;
+    // The box comes and goes inside the button's click; the window stays open for OK.
+    const bool accepted = Run(values, {[](QWidget& form) {
+                                           Click(form, "SettingsStyleLoadButton");
+                                           Click(form, "SettingsOkButton");
+                                       },
+                                       Box(box, QMessageBox::AcceptRole)});
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(box, "Nieprawidlowy plik skorki VCL: /styles/Glow.vsf");
+    EXPECT_EQ(values.AppStyleName, InitialValues().AppStyleName);
+}
+
 TEST_F(SettingsWindow, CancelLeavesTheValuesAndTheLiveProfilesWhileOkSavesAndHandsOverTheProfiles)
 {
     const TShortcutBinding undo = TShortcutBinding::Create('Z', {TShortcutModifier::smCtrl});
