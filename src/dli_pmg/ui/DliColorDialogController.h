@@ -18,6 +18,7 @@
 #include "model/AtariColorRegisters.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "platform/Color.h"
 
 #include <QObject>
 
@@ -190,6 +191,8 @@ public:
     void RefreshPathList(TDliAutomation* ASelect = nullptr);
     // The conflict buttons of both pages (end of every gradient and path editor refresh).
     void RefreshConflictCounter();
+    // Enables the kind's list buttons for its selection.
+    void RefreshAutomationButtons(TDliAutomationKind AKind);
     void ApplyTexts();
     void CaptureSelection();
     void RestoreSelection();
@@ -282,6 +285,8 @@ public:
     void NotifySelectionChanged();
     // The selection span of the selected entry (end exclusive), or (-1, -1, false).
     void SelectionSpan(int& AStartLine, int& AEndLine, bool& AVisible) const;
+    // The status line's text colour (by the timing risk, silver when nothing is measured).
+    TColor StatusTextColor() const;
 
     // Selected key points of the gradient and the path graphs, -1 = none.
     int FGradientGraphPointIndex = -1;
@@ -289,9 +294,28 @@ public:
 
 private:
     // Sets FUpdating for its lifetime and restores the previous value.
-    class TUpdatingScope;
+    class TUpdatingScope {
+    public:
+        explicit TUpdatingScope(TDliColorDialogController& AOwner) : FOwner(AOwner), FWas(AOwner.FUpdating)
+        {
+            FOwner.FUpdating = true;
+        }
+        ~TUpdatingScope() { FOwner.FUpdating = FWas; }
+        TUpdatingScope(const TUpdatingScope&) = delete;
+        TUpdatingScope& operator=(const TUpdatingScope&) = delete;
 
-    void SetObjectRecorded(TDliColorEntry& AEntry, int AObject, bool ARecorded);
+    private:
+        TDliColorDialogController& FOwner;
+        bool FWas;
+    };
+
+    void SelectListRow(int AIndex);
+    void FillListRow(QTreeWidgetItem* AItem, const TDliColorEntry& AEntry);
+    void FinishEntryEdit();
+    void FinishPmgEdit(TDliColorEntry* AEntry);
+    void DeleteAutomationOfKind(TDliAutomationKind AKind);
+    void AutomationCheckClick(TDliAutomationKind AKind);
+    void ApplyAutomationTexts();
     QListWidget* ListOfKind(TDliAutomationKind AKind) const;
     TDliAutomation* SelectedOfKind(TDliAutomationKind AKind) const;
     void RefreshAutomationList(TDliAutomationKind AKind, TDliAutomation* ASelect);
@@ -300,6 +324,9 @@ private:
 
     TDliColorDialogEvents FEvents;
     bool FUpdating = false;
+    // The list rows stand for the bound program's entries; false until the next rebuild after the
+    // program may have been swapped.
+    bool FListBound = false;
     int FCapturedSelectedLine = -1;
     int FCapturedTopLine = -1;
     const TDliAutomation* FCapturedGradient = nullptr;
