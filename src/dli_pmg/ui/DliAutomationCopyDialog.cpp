@@ -1,6 +1,7 @@
 #include "dli_pmg/ui/DliAutomationCopyDialog.h"
 
 #include "dli_pmg/DliAutomationCopy.h"
+#include "dli_pmg/ui/DliUiSupport.h"
 #include "platform/AppText.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
@@ -20,7 +21,6 @@ namespace orvik {
 namespace dli_automation_copy_dialog_cpp {
 namespace {
 
-QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
 
 template <typename T>
 T* Styled(QDialog* AForm, T* AControl, const char* AName, const QRect& APlace)
@@ -37,35 +37,34 @@ T* Styled(QDialog* AForm, T* AControl, const char* AName, const QRect& APlace)
 } // namespace
 } // namespace dli_automation_copy_dialog_cpp
 
-using namespace dli_automation_copy_dialog_cpp;
-
 QDialog* CreateDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProject& AProject,
                                        std::uint32_t AActiveScreenId, const TDliAutomation& AAutomation)
 {
+    using namespace dli_automation_copy_dialog_cpp;
     auto* form = new QDialog(AOwner, Qt::Dialog);
     form->setObjectName(QStringLiteral("DliAutomationCopyDialog"));
-    form->setWindowTitle(Qs(AppText("dli.automation.copy.title", "Kopiuj automatyzacje")));
+    form->setWindowTitle(dli_ui::Qs(AppText("dli.automation.copy.title", "Kopiuj automatyzacje")));
     form->setFixedSize(430, 154);
     ExcludeFromLocalization(form);
     ApplyRetroPanelStyle(form);
 
-    Styled(form, new QLabel(Qs(AppText("dli.automation.copy.screen", "Ekran docelowy:")), form),
+    Styled(form, new QLabel(dli_ui::Qs(AppText("dli.automation.copy.screen", "Ekran docelowy:")), form),
            "DliAutomationCopyScreenLabel", {14, 18, 112, 20});
     auto* combo = Styled(form, new QComboBox(form), "DliAutomationCopyScreenCombo", {132, 14, 282, 24});
     const auto targets = DliAutomationCopyTargets(&AProject, AActiveScreenId);
     // The id rides with its item, so the answer never depends on the list's order.
-    for (const TDliAutomationCopyTarget& target : targets) combo->addItem(Qs(target.Caption), target.ScreenId);
+    for (const TDliAutomationCopyTarget& target : targets) combo->addItem(dli_ui::Qs(target.Caption), target.ScreenId);
     if (!targets.empty()) combo->setCurrentIndex(0);
-    auto* info = Styled(form, new QLabel(Qs(DliAutomationCopyInfoText(!targets.empty(), AAutomation)), form),
+    auto* info = Styled(form, new QLabel(dli_ui::Qs(DliAutomationCopyInfoText(!targets.empty(), AAutomation)), form),
                         "DliAutomationCopyInfoLabel", {14, 54, 400, 38});
     info->setWordWrap(true);
 
-    auto* accept = Styled(form, new QPushButton(Qs(AppText("dli.automation.copy.accept", "Kopiuj")), form),
+    auto* accept = Styled(form, new QPushButton(dli_ui::Qs(AppText("dli.automation.copy.accept", "Kopiuj")), form),
                           "DliAutomationCopyAcceptButton", {216, 108, 96, 28});
     accept->setDefault(true);
     accept->setEnabled(!targets.empty());
     QObject::connect(accept, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
-    auto* cancel = Styled(form, new QPushButton(Qs(AppText("common.cancel", "Anuluj")), form),
+    auto* cancel = Styled(form, new QPushButton(dli_ui::Qs(AppText("common.cancel", "Anuluj")), form),
                           "DliAutomationCopyCancelButton", {318, 108, 96, 28});
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });

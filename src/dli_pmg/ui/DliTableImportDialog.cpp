@@ -1,6 +1,7 @@
 #include "dli_pmg/ui/DliTableImportDialog.h"
 
 #include "dli_pmg/DliTableImport.h"
+#include "dli_pmg/ui/DliUiSupport.h"
 #include "platform/AppText.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -27,7 +28,6 @@ namespace orvik {
 namespace dli_table_import_dialog_cpp {
 namespace {
 
-QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
 std::string Ss(const QString& AText) { return AText.toStdString(); }
 
 template <typename T>
@@ -75,18 +75,18 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     : QDialog(AOwner, Qt::Dialog), FState(AMaxLine), FChooseFile(std::move(AChooseFile))
 {
     setObjectName(QStringLiteral("DliAutomationTableImportWindow"));
-    setWindowTitle(Qs(AppText("dli.table_import.title", "Import tabeli assemblera")));
+    setWindowTitle(dli_ui::Qs(AppText("dli.table_import.title", "Import tabeli assemblera")));
     setFixedSize(640, 472);
     ExcludeFromLocalization(this);
     ApplyRetroPanelStyle(this);
 
-    auto* choose = Styled(this, new QPushButton(Qs(AppText("dli.table_import.choose_file", "Wybierz plik...")), this),
+    auto* choose = Styled(this, new QPushButton(dli_ui::Qs(AppText("dli.table_import.choose_file", "Wybierz plik...")), this),
                           "DliTableImportChooseFileButton");
     choose->setGeometry(12, 12, 138, 27);
     choose->setAutoDefault(false);
     connect(choose, &QPushButton::clicked, this, [this] { ChooseFileClick(); });
 
-    FSourceLabel = Styled(this, new QLabel(Qs(FState.SourceCaption()), this), "DliTableImportSourceLabel");
+    FSourceLabel = Styled(this, new QLabel(dli_ui::Qs(FState.SourceCaption()), this), "DliTableImportSourceLabel");
     FSourceLabel->setGeometry(162, 18, 462, 18);
 
     FMemo = Own(this, new QPlainTextEdit(this));
@@ -103,25 +103,25 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { RefreshStatus(); });
 
     auto* startLabel =
-        Styled(this, new QLabel(Qs(AppText("dli.table_import.start_line", "Linia poczatkowa")), this),
+        Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.start_line", "Linia poczatkowa")), this),
                "DliTableImportStartLineLabel");
     startLabel->setGeometry(12, 366, 100, 18);
     const int maxLine = FState.MaxLine();
     FStartEdit = AddNumber("DliTableImportStartLineEdit", "DliTableImportStartLineUpDown", 122,
                            FState.InitialStartLine(AInitialStartLine), 0, maxLine);
-    auto* stepLabel = Styled(this, new QLabel(Qs(AppText("dli.table_import.step", "Krok linii")), this),
+    auto* stepLabel = Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.step", "Krok linii")), this),
                              "DliTableImportStepLabel");
     stepLabel->setGeometry(218, 366, 72, 18);
     FStepEdit = AddNumber("DliTableImportStepEdit", "DliTableImportStepUpDown", 298, FState.InitialStep(AInitialStep),
                           1, maxLine + 1);
 
-    FImportButton = Styled(this, new QPushButton(Qs(AppText("dli.table_import.accept", "Importuj")), this),
+    FImportButton = Styled(this, new QPushButton(dli_ui::Qs(AppText("dli.table_import.accept", "Importuj")), this),
                            "DliTableImportAcceptButton");
     FImportButton->setGeometry(430, 402, 94, 28);
     FImportButton->setDefault(true);
     FImportButton->setEnabled(false);
     connect(FImportButton, &QPushButton::clicked, this, [this] { ImportClick(); });
-    auto* cancel = Styled(this, new QPushButton(Qs(AppText("dialog.button.cancel", "Anuluj")), this),
+    auto* cancel = Styled(this, new QPushButton(dli_ui::Qs(AppText("dialog.button.cancel", "Anuluj")), this),
                           "DliTableImportCancelButton");
     cancel->setGeometry(534, 402, 94, 28);
     cancel->setAutoDefault(false);
@@ -133,7 +133,7 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     statusBar->setGeometry(0, height() - 24, width(), 24);
     ExcludeFromLocalization(statusBar);
     // A label keeps the text: the bar's own messages are temporary.
-    FStatusLabel = Styled(this, new QLabel(Qs(FState.Status().Text), statusBar), "DliTableImportStatusLabel");
+    FStatusLabel = Styled(this, new QLabel(dli_ui::Qs(FState.Status().Text), statusBar), "DliTableImportStatusLabel");
     statusBar->addWidget(FStatusLabel, 1);
     ApplyAppFontToForm(this);
 }
@@ -165,8 +165,8 @@ void TDliTableImportWindow::ChooseFileClick()
         AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
-    FSourceLabel->setText(Qs(FState.SourceCaption()));
-    FMemo->setPlainText(Qs(text)); // refreshes the status
+    FSourceLabel->setText(dli_ui::Qs(FState.SourceCaption()));
+    FMemo->setPlainText(dli_ui::Qs(text)); // refreshes the status
 }
 
 void TDliTableImportWindow::RefreshStatus()
@@ -177,7 +177,7 @@ void TDliTableImportWindow::RefreshStatus()
 
 void TDliTableImportWindow::ShowStatus()
 {
-    FStatusLabel->setText(Qs(FState.Status().Text));
+    FStatusLabel->setText(dli_ui::Qs(FState.Status().Text));
     FImportButton->setEnabled(FState.Status().Ready);
 }
 
@@ -194,12 +194,10 @@ void TDliTableImportWindow::ImportClick()
 } // namespace
 } // namespace dli_table_import_dialog_cpp
 
-using namespace dli_table_import_dialog_cpp;
-
 QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
                                     TDliChooseTableFileProc AChooseFile)
 {
-    return new TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, std::move(AChooseFile));
+    return new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, std::move(AChooseFile));
 }
 
 bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
@@ -208,8 +206,8 @@ bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLi
 {
     AValues.clear();
     AName.clear();
-    std::unique_ptr<TDliTableImportWindow> form(
-        new TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, AChooseFile));
+    std::unique_ptr<dli_table_import_dialog_cpp::TDliTableImportWindow> form(
+        new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, AChooseFile));
     if (ShowModalLocalized(form.get()) != mrOk || form->Values.empty()) return false;
     AValues = form->Values;
     AStartLine = form->StartLine;
