@@ -124,7 +124,7 @@ void TDliPathPage::Build(QWidget* APage)
     PointLineLabel = MakeLabel(APage, "DliPathPointLineLabel", AppText("dli.gradient.point_line", "Linia"));
     PointLineEdit = MakeEdit(APage, "DliPathPointLineEdit");
     PointLineUpDown = MakeUpDown(APage, "DliPathPointLineUpDown", PointLineEdit, 0, 0);
-    PointHPosLabel = MakeLabel(APage, "DliPathPointHPosLabel", AppText("dli.path.hpos", "HPOS"));
+    PointHPosLabel = MakeLabel(APage, "DliPathPointHPosLabel", "HPOS");
     PointHPosEdit = MakeEdit(APage, "DliPathPointHPosEdit");
     PointHPosUpDown = MakeUpDown(APage, "DliPathPointHPosUpDown", PointHPosEdit, 0, 255);
     ColorEnabledCheck = MakeCheck(APage, "DliPathColorEnabledCheck", AppText("dli.path.color", "Kolor"));
