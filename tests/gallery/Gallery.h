@@ -38,5 +38,8 @@ std::unique_ptr<QWidget> BuildBrushQuickShapes();
 std::unique_ptr<QWidget> BuildBrushQuickPatterns();
 std::unique_ptr<QWidget> BuildBrushLibraryShapes();
 std::unique_ptr<QWidget> BuildBrushLibraryPatterns();
+std::unique_ptr<QWidget> BuildDliRegistersWindow();
+std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
+std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
 
 } // namespace orvik::gallery

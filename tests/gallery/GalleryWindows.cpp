@@ -28,6 +28,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"brush-quick-patterns", BuildBrushQuickPatterns},
         {"brush-library-shapes", BuildBrushLibraryShapes},
         {"brush-library-patterns", BuildBrushLibraryPatterns},
+        {"dli-registers", BuildDliRegistersWindow},
+        {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
+        {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
     };
     return windows;
 }
