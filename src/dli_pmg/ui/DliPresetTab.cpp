@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -162,10 +163,14 @@ void TDliPresetTab::Build(const std::string& ACaption)
 void TDliPresetTab::DestroyTab(bool ALater)
 {
     if (Tab != nullptr) {
-        if (ALater)
+        if (ALater) {
             Tab->deleteLater();
-        else
+        } else {
+            // Losing the current page is no page switch of the user's (and may happen while the
+            // controller goes).
+            const QSignalBlocker blocker(Owner.MainPageControl);
             delete Tab.data();
+        }
     }
     Tab = nullptr;
     static_cast<TDliPresetControls&>(*this) = {};
