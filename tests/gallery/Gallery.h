@@ -41,5 +41,10 @@ std::unique_ptr<QWidget> BuildBrushLibraryPatterns();
 std::unique_ptr<QWidget> BuildDliRegistersWindow();
 std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
 std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
+std::unique_ptr<QWidget> BuildDliGradientsWindow();
+std::unique_ptr<QWidget> BuildDliPathsWindow();
+std::unique_ptr<QWidget> BuildDliPresetTab();
+std::unique_ptr<QWidget> BuildDliTableImportDialog();
+std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 
 } // namespace orvik::gallery
