@@ -103,7 +103,9 @@ TEST_F(AtariExportPreviewSessionTest, DragsAreClampedToTheRaster)
         ASSERT_TRUE(Session.BeginCanvasDrag(c.Kind, {3, 3}));
         EXPECT_EQ(Session.UpdateCanvasDrag({3 + c.Delta.X, 3 + c.Delta.Y}), c.Changed);
         EXPECT_EQ(Area(), c.Area);
-        EXPECT_EQ(Events, c.Changed ? std::vector<std::string>{"changed", "canvas"} : std::vector<std::string>{});
+        const std::vector<std::string> heard = c.Changed ? std::vector<std::string>{"changed", "canvas"}
+                                                         : std::vector<std::string>{};
+        EXPECT_EQ(Events, heard);
         EXPECT_TRUE(Session.EndCanvasDrag());
         EXPECT_FALSE(Session.EndCanvasDrag());
     }
