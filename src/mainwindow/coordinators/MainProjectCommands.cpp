@@ -393,19 +393,22 @@ void CheckAtariImportPayloadSize(const TAtariImportPayload& APayload)
 
 std::string SanitizeAtrViewPageName(const std::string& AText)
 {
+    // Separators, control characters, what file systems refuse and runs of dots become one space.
     std::string name;
-    for (const char c : AText) {
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        const char c = AText[i];
         const auto byte = static_cast<unsigned char>(c);
-        // Separators, control characters and what file systems refuse become spaces.
-        const bool unsafe = byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' ||
-                            c == '?' || c == '"' || c == '<' || c == '>' || c == '|';
-        name.push_back(unsafe ? ' ' : c);
+        bool unsafe = byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
+                      c == '"' || c == '<' || c == '>' || c == '|';
+        if (c == '.' && ((i + 1 < AText.size() && AText[i + 1] == '.') || (i > 0 && AText[i - 1] == '.')))
+            unsafe = true;
+        const char put = unsafe ? ' ' : c;
+        if (put == ' ' && !name.empty() && name.back() == ' ') continue;
+        name.push_back(put);
     }
-    // No ".." survives, and a name of dots alone is no name.
-    for (std::size_t at = name.find(".."); at != std::string::npos; at = name.find(".."))
-        name.erase(at, 1);
     name = mpc_cpp::Trimmed(name);
-    if (name.find_first_not_of('.') == std::string::npos) return {};
+    // "." names the folder itself.
+    if (name.find_first_not_of(". ") == std::string::npos) return {};
     if (name.size() > mpc_cpp::AtrViewPageNameMaxBytes) {
         std::size_t cut = mpc_cpp::AtrViewPageNameMaxBytes;
         // Never half a UTF-8 character.
@@ -421,7 +424,10 @@ std::string AtariImportScreenName(const std::string& AFileName, const TAtariBina
         const std::string page = SanitizeAtrViewPageName(ACandidate.AtrViewPageName);
         if (!page.empty()) return page;
     }
-    return SanitizeAtrViewPageName(std::filesystem::path(AFileName).stem().string());
+    // Without the extension: a name that is only an extension leaves nothing.
+    std::string name = std::filesystem::path(AFileName).filename().string();
+    if (const auto dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    return SanitizeAtrViewPageName(name);
 }
 
 void StageCharacterDocument(const TAtariImportPayload& APayload, TPixelImage* AImage, TCharacterDocument& ADocument)
