@@ -30,7 +30,7 @@
 namespace orvik::atari_import_dialog_cpp {
 namespace {
 
-QString ToQString(const std::string& AText) { return QString::fromStdString(AText); }
+QString ImportQString(const std::string& AText) { return QString::fromStdString(AText); }
 
 std::string ModeName(TAtariGraphicsMode AMode)
 {
@@ -84,7 +84,7 @@ T* Named(QDialog* AForm, T* AControl, const char* AName, int ALeft, int ATop, in
 namespace orvik {
 
 namespace aid_cpp = atari_import_dialog_cpp;
-using aid_cpp::ToQString;
+using aid_cpp::ImportQString;
 
 std::string AtariImportWidthClass(std::int32_t ARowBytes)
 {
@@ -162,12 +162,12 @@ void TAtariImportDialogController::FillCandidates()
     const QSignalBlocker blocker(FCombo);
     FCombo->clear();
     for (const TAtariBinaryImportCandidate& candidate : FCandidates)
-        FCombo->addItem(ToQString(AtariImportCandidateText(candidate)));
+        FCombo->addItem(ImportQString(AtariImportCandidateText(candidate)));
     FCombo->setCurrentIndex(DefaultAtariImportCandidateIndex(FCandidates));
-    FFileLabel->setText(ToQString(AppTextFmt("atari_import.file", "Plik: %s", {FFileName})));
+    FFileLabel->setText(ImportQString(AppTextFmt("atari_import.file", "Plik: %s", {FFileName})));
 }
 
-void TAtariImportDialogController::AddDetail(const std::string& ALine) { FDetails->appendPlainText(ToQString(ALine)); }
+void TAtariImportDialogController::AddDetail(const std::string& ALine) { FDetails->appendPlainText(ImportQString(ALine)); }
 
 void TAtariImportDialogController::CandidateChanged()
 {
@@ -353,7 +353,7 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
     auto form = std::make_unique<QDialog>(AOwner);
     QDialog* f = form.get();
     f->setObjectName(QStringLiteral("AtariDataImportDialog"));
-    f->setWindowTitle(ToQString(AppText("atari_import.caption", "Import danych Atari")));
+    f->setWindowTitle(ImportQString(AppText("atari_import.caption", "Import danych Atari")));
     f->setFixedSize(900, 552);
     ApplyRetroPanelStyle(f);
 
@@ -361,10 +361,10 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
     fileLabel->setWordWrap(true);
     ExcludeFromLocalization(fileLabel);
     auto* chooseButton =
-        Named(f, new QPushButton(ToQString(AppText("atari_import.button.choose_file", "Wybierz plik...")), f),
+        Named(f, new QPushButton(ImportQString(AppText("atari_import.button.choose_file", "Wybierz plik...")), f),
               "ImportSelectFileButton", 734, 14, 150, 29);
     chooseButton->setAutoDefault(false);
-    Named(f, new QLabel(ToQString(AppText("atari_import.interpretation", "Interpretacja danych:")), f),
+    Named(f, new QLabel(ImportQString(AppText("atari_import.interpretation", "Interpretacja danych:")), f),
           "ImportInterpretationLabel", 16, 55, 868, 20);
     auto* combo = Named(f, new QComboBox(f), "ImportInterpretationCombo", 16, 76, 868, 25);
     ExcludeFromLocalization(combo);
@@ -374,18 +374,18 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
     details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     details->setFocusPolicy(Qt::NoFocus);
     ExcludeFromLocalization(details);
-    auto* group = Named(f, new QGroupBox(ToQString(AppText("atari_import.destination", "Miejsce docelowe")), f),
+    auto* group = Named(f, new QGroupBox(ImportQString(AppText("atari_import.destination", "Miejsce docelowe")), f),
                         "ImportDestinationGroup", 574, 348, 310, 88);
-    auto* newScreen = Named(f, new QRadioButton(ToQString(AppText("atari_import.destination.new", "Nowy ekran")), group),
+    auto* newScreen = Named(f, new QRadioButton(ImportQString(AppText("atari_import.destination.new", "Nowy ekran")), group),
                             "ImportDestinationNew", 12, 24, 286, 22);
-    Named(f, new QRadioButton(ToQString(AppText("atari_import.destination.replace", "Zastap aktywny ekran")), group),
+    Named(f, new QRadioButton(ImportQString(AppText("atari_import.destination.replace", "Zastap aktywny ekran")), group),
           "ImportDestinationReplace", 12, 52, 286, 22);
     newScreen->setChecked(true);
     auto* importButton =
-        Named(f, new QPushButton(ToQString(AppText("atari_import.button.import", "Importuj")), f), "ImportButton", 676,
+        Named(f, new QPushButton(ImportQString(AppText("atari_import.button.import", "Importuj")), f), "ImportButton", 676,
               510, 100, 29);
     importButton->setDefault(true);
-    auto* cancelButton = Named(f, new QPushButton(ToQString(AppText("dialog.button.cancel", "Anuluj")), f),
+    auto* cancelButton = Named(f, new QPushButton(ImportQString(AppText("dialog.button.cancel", "Anuluj")), f),
                                "CancelButton", 784, 510, 100, 29);
     cancelButton->setAutoDefault(false);
 
