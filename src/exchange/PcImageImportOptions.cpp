@@ -125,6 +125,20 @@ void AssignPcImportRegister(TPcImageColorRegisterMap& AMap, TAtariGraphicsMode A
     AMap[std::size_t(AIndex)] = ARegister;
 }
 
+void PcImportPreviewBlock(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY, int AZoom,
+                          int ABoxWidth, int ABoxHeight, std::int32_t& ABlockX, std::int32_t& ABlockY)
+{
+    if (AZoom > 0) {
+        ABlockX = static_cast<std::int32_t>(std::max<std::int64_t>(1, AFX * AZoom));
+        ABlockY = static_cast<std::int32_t>(std::max<std::int64_t>(1, AFY * AZoom));
+        return;
+    }
+    const double s = std::min(double(ABoxWidth) / double(std::max<std::int64_t>(1, AWidth * AFX)),
+                              double(ABoxHeight) / double(std::max<std::int64_t>(1, AHeight * AFY)));
+    ABlockX = static_cast<std::int32_t>(std::max<std::int64_t>(1, Trunc(double(AFX) * s)));
+    ABlockY = static_cast<std::int32_t>(std::max<std::int64_t>(1, Trunc(double(AFY) * s)));
+}
+
 std::int32_t ReadPcImportPan(const std::string& AText, const std::string& AName)
 {
     std::int32_t value = 0;

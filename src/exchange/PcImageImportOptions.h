@@ -63,6 +63,11 @@ std::vector<TAtariColorRegister> PcImportRegisterChoices(TAtariGraphicsMode AMod
 void AssignPcImportRegister(TPcImageColorRegisterMap& AMap, TAtariGraphicsMode AMode, int AIndex,
                             TAtariColorRegister ARegister);
 
+// The block each target pixel becomes in a preview box, whole pixels on both axes: zoom 2, 4 or 8
+// times the sampling factors, or (zoom 0) the largest that fits the render raster into the box.
+void PcImportPreviewBlock(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY, int AZoom,
+                          int ABoxWidth, int ABoxHeight, std::int32_t& ABlockX, std::int32_t& ABlockY);
+
 // Text of a pan edit: trimmed, a text that is no number reads as 0; outside -100..100 raises
 // Exception "<name> musi byc liczba z zakresu -100..100.".
 std::int32_t ReadPcImportPan(const std::string& AText, const std::string& AName);

@@ -44,4 +44,12 @@ std::unique_ptr<QWidget> BuildFileDialogOpenThumbnails();
 std::unique_ptr<QWidget> BuildFileDialogSave();
 std::unique_ptr<QWidget> BuildFileDialogRawOptions();
 
+std::unique_ptr<QWidget> BuildXexExportDialog();
+std::unique_ptr<QWidget> BuildSprExportDialog();
+std::unique_ptr<QWidget> BuildSprImportDialog();
+std::unique_ptr<QWidget> BuildPcImageImportDialog();
+std::unique_ptr<QWidget> BuildTileSetExportDialog();
+std::unique_ptr<QWidget> BuildTileMapExportDialog();
+std::unique_ptr<QWidget> BuildWorldMapExportDialog();
+
 } // namespace orvik::gallery

@@ -32,6 +32,13 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"file-dialog-open-thumbnails", BuildFileDialogOpenThumbnails},
         {"file-dialog-save", BuildFileDialogSave},
         {"file-dialog-raw-options", BuildFileDialogRawOptions},
+        {"xex-export-dialog", BuildXexExportDialog},
+        {"spr-export-dialog", BuildSprExportDialog},
+        {"spr-import-dialog", BuildSprImportDialog},
+        {"pc-image-import-dialog", BuildPcImageImportDialog},
+        {"tile-set-export-dialog", BuildTileSetExportDialog},
+        {"tile-map-export-dialog", BuildTileMapExportDialog},
+        {"world-map-export-dialog", BuildWorldMapExportDialog},
     };
     return windows;
 }

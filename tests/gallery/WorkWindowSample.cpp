@@ -3,6 +3,7 @@
 #include "Gallery.h"
 
 #include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
 

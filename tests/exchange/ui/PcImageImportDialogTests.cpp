@@ -1,0 +1,210 @@
+// The PC picture import dialog through its widgets: sizes and profiles per mode, pan limits,
+// register swaps, the paste-block lock, and live previews built on every change.
+#include "exchange/ui/PcImageImportDialog.h"
+
+#include "exchange/PcPictureFixtures.h"
+#include "exchange/ui/ExchangeDialogTestSupport.h"
+#include "model/ThrowsMessage.h"
+#include "platform/Errors.h"
+#include "platform/TestFolder.h"
+#include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace orvik::pc_image_import_dialog_tests {
+namespace {
+
+using test::Child;
+using test::Choose;
+using test::Click;
+using enum TAtariGraphicsMode;
+using enum TAtariColorRegister;
+
+class PcImageImportDialogTest : public ::testing::Test {
+protected:
+    PcImageImportDialogTest()
+    {
+        // Left half red, right half blue: a preview built from it is not empty.
+        test::TRgbaPicture picture(20, 10, RGBToColor(200, 30, 30));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 10; x < 20; ++x) picture.Set(x, y, RGBToColor(20, 40, 220));
+        const test::Bytes png = test::EncodePng(picture);
+        std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        Palette.LoadDefaultPalette();
+    }
+
+    bool Run(TAtariGraphicsMode AMode, bool ASquare, const std::function<void(QWidget&)>& AAnswer)
+    {
+        test::TDialogAnswer answer(AAnswer);
+        return ExecutePcImageImportDialog(nullptr, File, AMode, ASquare, Palette, DefaultColorRegisters(), Options);
+    }
+
+    static QString Label(QWidget& AWindow, const char* AName) { return Child<QLabel>(AWindow, AName)->text(); }
+    static void Type(QWidget& AWindow, const char* AEdit, const QString& AText)
+    {
+        QLineEdit* edit = Child<QLineEdit>(AWindow, AEdit);
+        edit->selectAll();
+        QTest::keyClicks(edit, AText);
+    }
+
+    test::TTestFolder Folder;
+    std::filesystem::path File = Folder / "picture.png";
+    TAtariPalette Palette;
+    TPcImageImportOptions Options;
+};
+
+TEST_F(PcImageImportDialogTest, TheDefaultsAreTheNormalProfileOfTheDocumentsMode)
+{
+    QString source, result, info;
+    ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+        source = Label(AWindow, "PcImportSourceLabel");
+        result = Label(AWindow, "PcImportResultLabel");
+        info = Label(AWindow, "PcImportInfoLabel");
+        EXPECT_EQ(Child<QComboBox>(AWindow, "PcImportProfileCombo")->currentText(), "Atari Normal - 40B");
+        Click(AWindow, "PcImportOkButton");
+    }));
+    EXPECT_EQ(source, "Zrodlo: 20x10");
+    EXPECT_EQ(result, "Wynik: 160x192");
+    EXPECT_TRUE(info.isEmpty()) << info.toStdString();
+    EXPECT_EQ(Options.Placement, TPcImageImportPlacement::pcipNewImage);
+    EXPECT_EQ(Options.GraphicsMode, agmFourColorWide);
+    EXPECT_EQ(Options.TargetWidth, 160);
+    EXPECT_EQ(Options.TargetHeight, 192);
+    EXPECT_EQ(Options.RegisterMap, DefaultPcImportRegisterMap(agmFourColorWide));
+    EXPECT_EQ(Options.ColorRegisters, DefaultColorRegisters());
+}
+
+TEST_F(PcImageImportDialogTest, ModeProfileAndSquarePixelsSetTheTargetSize)
+{
+    struct Case {
+        const char* Mode; // nullptr: the document's
+        const char* Profile;
+        bool ClickSquare;
+        TAtariGraphicsMode ExpectedMode;
+        int Width, Height;
+    };
+    const std::string gtia9 = GetAtariGraphicsModeInfo(agmGtiaNineColor).DisplayName;
+    const Case cases[] = {
+        {gtia9.c_str(), nullptr, false, agmGtiaNineColor, 80, 192},
+        {nullptr, nullptr, true, agmFourColorWide, 160, 96},
+        {nullptr, "Oryginal", false, agmFourColorWide, 10, 10},
+        {nullptr, "Atari Wide - 48B", true, agmFourColorWide, 192, 96},
+    };
+    for (const Case& c : cases) {
+        QString result;
+        int registerColumns = 0;
+        ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+            if (c.Mode) Choose(Child<QComboBox>(AWindow, "PcImportModeCombo"), c.Mode);
+            if (c.Profile) Choose(Child<QComboBox>(AWindow, "PcImportProfileCombo"), c.Profile);
+            if (c.ClickSquare) Child<QCheckBox>(AWindow, "PcImportProportionalCheck")->click();
+            result = Label(AWindow, "PcImportResultLabel");
+            for (int i = 0; i < 16; ++i)
+                registerColumns += !Child<QComboBox>(AWindow, ("PcImportRegCombo" + std::to_string(i)).c_str())->isHidden();
+            Click(AWindow, "PcImportOkButton");
+        }));
+        EXPECT_EQ(Options.GraphicsMode, c.ExpectedMode);
+        EXPECT_EQ(Options.TargetWidth, c.Width) << c.Width;
+        EXPECT_EQ(Options.TargetHeight, c.Height) << c.Width;
+        EXPECT_EQ(result, QString("Wynik: %1x%2").arg(c.Width).arg(c.Height));
+        EXPECT_EQ(registerColumns, GetAtariGraphicsModeInfo(c.ExpectedMode).LogicalColorCount);
+    }
+}
+
+TEST_F(PcImageImportDialogTest, APanOutsideTheRangeShowsInTheInfoAndRaisesAtOk)
+{
+    QString info;
+    bool panEnabledWhenStretched = true;
+    EXPECT_TRUE(ThrowsMessage<Exception>(
+        [&] {
+            Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+                panEnabledWhenStretched = Child<QLineEdit>(AWindow, "PcImportPanXEdit")->isEnabled();
+                Choose(Child<QComboBox>(AWindow, "PcImportScaleCombo"), "Dopasuj");
+                Type(AWindow, "PcImportPanXEdit", "150");
+                info = Label(AWindow, "PcImportInfoLabel");
+                Click(AWindow, "PcImportOkButton");
+            });
+        },
+        "Przesuniecie X musi byc liczba z zakresu -100..100."));
+    EXPECT_FALSE(panEnabledWhenStretched);
+    EXPECT_EQ(info, "Przesuniecie X musi byc liczba z zakresu -100..100.");
+
+    // Letters read as no shift at all.
+    ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+        Choose(Child<QComboBox>(AWindow, "PcImportScaleCombo"), "Wypelnij i przytnij");
+        Type(AWindow, "PcImportPanYEdit", "abc");
+        Type(AWindow, "PcImportPanXEdit", "-40");
+        Click(AWindow, "PcImportOkButton");
+    }));
+    EXPECT_EQ(Options.ScaleMode, TPcImageScaleMode::pismFillCrop);
+    EXPECT_EQ(Options.PanX, -40);
+    EXPECT_EQ(Options.PanY, 0);
+}
+
+TEST_F(PcImageImportDialogTest, ChoosingAnotherIndexsRegisterSwapsThemAndDisabledColoursStayOut)
+{
+    ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+        Choose(Child<QComboBox>(AWindow, "PcImportRegCombo1"), "COLPF1");
+        EXPECT_EQ(Child<QComboBox>(AWindow, "PcImportRegCombo2")->currentText(), "COLPF0");
+        Child<QCheckBox>(AWindow, "PcImportRegEnabled3")->click();
+        EXPECT_FALSE(Child<TRetroPaintBox>(AWindow, "PcImportRegColor3")->isEnabled());
+        Click(AWindow, "PcImportOkButton");
+    }));
+    EXPECT_EQ(Options.RegisterMap[1], acrCOLPF1);
+    EXPECT_EQ(Options.RegisterMap[2], acrCOLPF0);
+    EXPECT_FALSE(Options.EnabledColors[3]);
+    EXPECT_TRUE(Options.EnabledColors[2]);
+    // Each index's colour went into its new register: index 1 showed COLPF0's colour.
+    const TAtariColorRegisters base = DefaultColorRegisters();
+    EXPECT_EQ(Options.ColorRegisters[acrCOLPF1], base[acrCOLPF0]);
+    EXPECT_EQ(Options.ColorRegisters[acrCOLPF0], base[acrCOLPF1]);
+}
+
+TEST_F(PcImageImportDialogTest, PastingABlockLocksTheDocumentsModeAndColours)
+{
+    const std::string gtia9 = GetAtariGraphicsModeInfo(agmGtiaNineColor).DisplayName;
+    bool modeEnabled = true, autoEnabled = true, registerEnabled = true;
+    ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+        Choose(Child<QComboBox>(AWindow, "PcImportModeCombo"), QString::fromStdString(gtia9));
+        Child<QCheckBox>(AWindow, "PcImportAutoColorsCheck")->click();
+        Choose(Child<QComboBox>(AWindow, "PcImportPlacementCombo"), "Wklej jako blok");
+        modeEnabled = Child<QComboBox>(AWindow, "PcImportModeCombo")->isEnabled();
+        autoEnabled = Child<QCheckBox>(AWindow, "PcImportAutoColorsCheck")->isEnabled();
+        registerEnabled = Child<QComboBox>(AWindow, "PcImportRegCombo0")->isEnabled();
+        Click(AWindow, "PcImportOkButton");
+    }));
+    EXPECT_FALSE(modeEnabled);
+    EXPECT_FALSE(autoEnabled);
+    EXPECT_FALSE(registerEnabled);
+    EXPECT_EQ(Options.Placement, TPcImageImportPlacement::pcipPasteBlock);
+    EXPECT_EQ(Options.GraphicsMode, agmFourColorWide);
+    EXPECT_FALSE(Options.AutoColorRegisters);
+    EXPECT_EQ(Options.RegisterMap, DefaultPcImportRegisterMap(agmFourColorWide));
+}
+
+TEST_F(PcImageImportDialogTest, ADocumentInTheCompatibleModeOpensInTheWideMode)
+{
+    ASSERT_TRUE(Run(agmFourColorCompat, false, [&](QWidget& AWindow) { Click(AWindow, "PcImportOkButton"); }));
+    EXPECT_EQ(Options.GraphicsMode, agmFourColorWide);
+}
+
+TEST_F(PcImageImportDialogTest, CancelAndAFileWithoutAPicture)
+{
+    EXPECT_FALSE(Run(agmFourColorWide, false, [&](QWidget& AWindow) { Click(AWindow, "PcImportCancelButton"); }));
+    EXPECT_EQ(Options.TargetWidth, 160); // the defaults are there even so
+
+    std::ofstream(File, std::ios::binary | std::ios::trunc) << "not a picture";
+    bool shown = false;
+    EXPECT_THROW(Run(agmFourColorWide, false, [&](QWidget&) { shown = true; }), Exception);
+    EXPECT_FALSE(shown);
+}
+
+} // namespace
+} // namespace orvik::pc_image_import_dialog_tests

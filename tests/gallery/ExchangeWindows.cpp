@@ -1,0 +1,102 @@
+// The exchange dialogs as the import and export commands open them, over small sample data.
+#include "Gallery.h"
+
+#include "exchange/ui/PcImageImportDialog.h"
+#include "exchange/ui/SprDialogs.h"
+#include "exchange/ui/TileExportDialogs.h"
+#include "exchange/ui/XexExportDialog.h"
+#include "model/DliColorProgram.h"
+#include "model/PixelImage.h"
+#include "support/Palettes.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <fstream>
+
+namespace orvik::gallery {
+
+namespace {
+
+std::filesystem::path SampleFile(const char* AName)
+{
+    return std::filesystem::path(QDir::tempPath().toStdString()) / AName;
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> BuildXexExportDialog()
+{
+    // The dialog reads these while it lives.
+    static TPixelImage image(160, 192);
+    static TDliColorProgram program;
+    if (program.Count() == 0) {
+        TDliColorEntry& entry = program.Add();
+        entry.Line = 96;
+        entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+        entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x86;
+    }
+    TXexProgramInputs inputs;
+    inputs.Image = &image;
+    inputs.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    inputs.ColorRegisters = DefaultColorRegisters();
+    inputs.DliProgram = &program;
+    inputs.Layout = DefaultXexMemoryLayout();
+    return CreateXexExportDialog(nullptr, inputs, false);
+}
+
+std::unique_ptr<QWidget> BuildSprExportDialog()
+{
+    return CreateSprExportDialog(nullptr, TAtariGraphicsMode::agmFourColorWide);
+}
+
+std::unique_ptr<QWidget> BuildSprImportDialog()
+{
+    const std::filesystem::path file = SampleFile("orvik-gallery-tiles.spr");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(2048, '\x1b');
+    return CreateSprImportDialog(nullptr, file, {8, 8, 8, 0, {}});
+}
+
+std::unique_ptr<QWidget> BuildPcImageImportDialog()
+{
+    // A sunset of bands and a round sun, so both previews show something to compare.
+    const std::filesystem::path file = SampleFile("orvik-gallery-picture.png");
+    QImage picture(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(40 + y * 2, 30 + y, 120 - y + x / 4));
+    {
+        QPainter painter(&picture);
+        painter.setBrush(QColor(250, 210, 60));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(80, 50), 18, 18);
+        painter.fillRect(0, 62, 120, 18, QColor(20, 40, 90));
+    }
+    picture.save(QString::fromStdString(file.string()));
+    // Hue in the high nibble, luminance in the low, as the Atari's colour codes go.
+    static const TAtariPalette palette = test::PaletteOf([](int ACode) {
+        const int hue = ACode >> 4, light = (ACode & 15) * 16 + 8;
+        const QColor color = hue == 0 ? QColor(light, light, light)
+                                      : QColor::fromHsv((hue - 1) * 24, 170, std::min(255, light + 30));
+        return RGBToColor(std::uint8_t(color.red()), std::uint8_t(color.green()), std::uint8_t(color.blue()));
+    });
+    return CreatePcImageImportDialog(nullptr, file, TAtariGraphicsMode::agmFourColorWide, false, palette,
+                                     DefaultColorRegisters());
+}
+
+std::unique_ptr<QWidget> BuildTileSetExportDialog() { return CreateTileSetExportDialog(nullptr); }
+
+std::unique_ptr<QWidget> BuildTileMapExportDialog()
+{
+    return CreateTileMapExportDialog(nullptr, true, TRect{4, 2, 24, 14});
+}
+
+std::unique_ptr<QWidget> BuildWorldMapExportDialog()
+{
+    return CreateWorldMapExportDialog(nullptr, DefaultWorldMapExportOptions());
+}
+
+} // namespace orvik::gallery
