@@ -177,6 +177,7 @@ void TMainForm::CreateDocumentCoordinators()
     SyncColorRegisters();
     FSession->BindLiveDocument();
     CreateDocumentWorkflow();
+    CreateExchangeCommands();
 }
 
 void TMainForm::CreateCommandAndRenderCoordinators()
@@ -418,6 +419,7 @@ void TMainForm::DetachEventHandlers()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
+    CancelAtariExportDialog();
     if (!DocumentCloseQuery()) {
         AEvent->ignore();
         return;
