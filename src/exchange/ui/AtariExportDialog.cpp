@@ -780,8 +780,8 @@ void TAtariDataExportForm::RefreshSourceTab()
     } omitted[] = {
         {ascGraphicsData, "atari_export.issue.graphics_omitted", "Dane graficzne nie zostana zapisane."},
         {ascColorRegisters, "atari_export.issue.colors_omitted", "Bazowe rejestry kolorow nie zostana zapisane."},
-        {ascDliData, "atari_export.issue.dli_omitted", "Zmiany rejestrow DLI nie zostana zapisane."},
-        {ascPmgData, "atari_export.issue.pmg_omitted", "Dane PMG nie zostana zapisane."},
+        {ascDliData, "atari_export.issue.dli_omitted", "Format zapisuje bazowe kolory, ale nie zapisuje zmian DLI."},
+        {ascPmgData, "atari_export.issue.pmg_omitted", "Format zapisuje playfield bez warstwy Player/Missile Graphics."},
         {ascTextData, "atari_export.issue.text_data_omitted",
          "Mapa znakow i przypisania charsetow do wierszy nie zostana zapisane."},
         {ascCharacterSets, "atari_export.issue.charsets_omitted", "Dane charsetow nie zostana zapisane."},

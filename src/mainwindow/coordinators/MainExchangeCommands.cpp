@@ -260,8 +260,8 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
     if (characterTarget && FUi.ShowInformation)
         FUi.ShowInformation(AppTextFmt(
             "message.import.character_report",
-            "Import PC do trybu znakowego zakonczony.\r\n\r\nEkran znakowy: %dx%d komorek\r\nCharsety: %d\r\nUzyte "
-            "znaki razem: %d\r\nNajwiekszy charset: %d/128 znakow\r\nLinie rozpoczynajace nowy charset: %d",
+            "Import PC do trybu znakowego zakonczony.\n\nEkran znakowy: %dx%d komorek\nCharsety: %d\nUzyte "
+            "znaki razem: %d\nNajwiekszy charset: %d/128 znakow\nLinie rozpoczynajace nowy charset: %d",
             {stats.ScreenWidth, stats.ScreenHeight, stats.CharacterSetCount, stats.UsedCharacterCount,
              stats.LargestSetCount, stats.NewSetLineCount}));
     if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
@@ -460,7 +460,7 @@ void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool 
     inputs.PmgDocument = withPmg ? &FSession->PmgDocument() : nullptr;
     if (withDli) {
         const std::string risk = XexDliRiskReport(program, FSession->Image().Height());
-        if (!risk.empty() && (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\r\n\r\nKontynuowac eksport XEX?")))
+        if (!risk.empty() && (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\n\nKontynuowac eksport XEX?")))
             return;
     }
     TEditorSessionChange change;
