@@ -52,4 +52,9 @@ std::unique_ptr<QWidget> BuildTileSetExportDialog();
 std::unique_ptr<QWidget> BuildTileMapExportDialog();
 std::unique_ptr<QWidget> BuildWorldMapExportDialog();
 
+std::unique_ptr<QWidget> BuildAtariImportDialogG2f();
+std::unique_ptr<QWidget> BuildAtariImportDialogMic();
+std::unique_ptr<QWidget> BuildAtariExportDialogFiles();
+std::unique_ptr<QWidget> BuildAtariExportDialogSource();
+
 } // namespace orvik::gallery

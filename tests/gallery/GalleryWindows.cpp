@@ -39,6 +39,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"tile-set-export-dialog", BuildTileSetExportDialog},
         {"tile-map-export-dialog", BuildTileMapExportDialog},
         {"world-map-export-dialog", BuildWorldMapExportDialog},
+        {"atari-import-dialog-g2f", BuildAtariImportDialogG2f},
+        {"atari-import-dialog-mic", BuildAtariImportDialogMic},
+        {"atari-export-dialog-files", BuildAtariExportDialogFiles},
+        {"atari-export-dialog-source", BuildAtariExportDialogSource},
     };
     return windows;
 }

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -261,8 +262,15 @@ void TAtariDataExportForm::BuildControls()
     FFileTab->resize(732, 506);
     FSourceTab = new QWidget();
     FSourceTab->resize(732, 506);
+    ApplyRetroPanelStyle(FFileTab);
+    ApplyRetroPanelStyle(FSourceTab);
     FPageControl->addTab(FFileTab, text("atari_export.tab.files", "Pliki Atari"));
     FPageControl->addTab(FSourceTab, text("atari_export.tab.source", "Kod zrodlowy"));
+    // The tab faces take the form's colours, or their light text would vanish on a light face.
+    QPalette tabs = FPageControl->tabBar()->palette();
+    tabs.setColor(QPalette::Button, tabs.color(QPalette::Window));
+    tabs.setColor(QPalette::ButtonText, tabs.color(QPalette::WindowText));
+    FPageControl->tabBar()->setPalette(tabs);
 
     // Atari files.
     FFormatGroup = Place(this, new QGroupBox(text("atari_export.output", "Format wyjsciowy"), FFileTab), 12, 10, 704,
@@ -308,17 +316,19 @@ void TAtariDataExportForm::BuildControls()
     FSourceYEdit = edit("SourceYEdit", 186, 34, 54);
     FSourceWidthEdit = edit("SourceWidthEdit", 270, 34, 54);
     FSourceHeightEdit = edit("SourceHeightEdit", 354, 34, 54);
+    // Two lines where the font is wider than the one the form was laid out for.
     label(FGeometryPanel, text("atari_export.geometry.source_units", "X/W: bajty lub znaki, Y/H: linie zrodlowe"), 418,
-          38, 250, 18);
+          30, 258, 34)
+        ->setWordWrap(true);
     FRepeatLinesCheck = Place(this,
                               new QCheckBox(text("atari_export.geometry.repeat_proportional",
                                                  "Powielaj linie proporcjonalnego piksela"),
                                             FGeometryPanel),
-                              82, 66, 250, 24);
+                              82, 66, 322, 24);
     FRepeatLinesCheck->setObjectName(QStringLiteral("RepeatLinesCheck"));
     FPadAreaCheck = Place(
         this, new QCheckBox(text("atari_export.geometry.pad_area", "Dopelniaj brakujacy obszar zerami"), FGeometryPanel),
-        354, 66, 260, 24);
+        410, 66, 266, 24);
     FPadAreaCheck->setObjectName(QStringLiteral("PadAreaCheck"));
     FValidationGroup = Place(this, new QGroupBox(text("atari_export.validation", "Walidacja"), FFileTab), 12, 252, 704,
                              244, akAll);
@@ -349,7 +359,7 @@ void TAtariDataExportForm::BuildControls()
     FSourceNumberFormatCombo->addItems({text("atari_export.source_numbers.hex", "Szesnastkowe ($XX)"),
                                         text("atari_export.source_numbers.decimal", "Dziesietne")});
     new aed_cpp::TRightPin(
-        label(FSourceOptionsPanel, text("atari_export.source_bytes_per_line", "Bajtow w wierszu:"), 496, 5, 110, 18));
+        label(FSourceOptionsPanel, text("atari_export.source_bytes_per_line", "Bajtow w wierszu:"), 470, 5, 134, 18));
     FSourceBytesPerLineCombo = Place(this, new QComboBox(FSourceOptionsPanel), 606, 1, 70, 24);
     new aed_cpp::TRightPin(FSourceBytesPerLineCombo);
     int bytesIndex = 2;

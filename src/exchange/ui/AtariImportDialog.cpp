@@ -11,7 +11,6 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
-#include "shell/ui/VisualStyles.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -308,8 +307,10 @@ void TAtariImportDialogController::PaintImportPreview()
     if (painter == nullptr) return;
     const int width = FPreview->width();
     const int height = FPreview->height();
-    painter->fillRect(0, 0, width, height, ThemedColor(QPalette::Window));
-    const QColor shadow = ThemedColor(QPalette::Mid);
+    // The box's own colours: they follow the form's style.
+    const QPalette& colors = FPreview->palette();
+    painter->fillRect(0, 0, width, height, colors.color(QPalette::Window));
+    const QColor shadow = colors.color(QPalette::Mid);
     const int areaWidth = std::max(width - 16, 1);
     const int areaHeight = std::max(height - 68, 1);
     if (FHasPreview) {
@@ -335,7 +336,7 @@ void TAtariImportDialogController::PaintImportPreview()
         painter->fillRect(swatch, color);
         painter->setPen(shadow);
         painter->drawRect(swatch.adjusted(0, 0, -1, -1));
-        painter->setPen(ThemedColor(QPalette::WindowText));
+        painter->setPen(colors.color(QPalette::WindowText));
         painter->drawText(i * swatchWidth + 2, height - 52, 60, 14, Qt::AlignLeft | Qt::AlignTop,
                           QString::fromLatin1(aid_cpp::SwatchLabels[i]));
     }
