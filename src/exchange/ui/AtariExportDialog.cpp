@@ -381,6 +381,7 @@ void TAtariDataExportForm::BuildControls()
     for (int i = 0; i < 6; ++i) {
         FSourceContentChecks[i] = Place(this, new QCheckBox(contentTexts[i], FSourceContentsGroup),
                                         12 + 226 * (i % 3), i < 3 ? 20 : 46, 210, 22);
+        FSourceContentChecks[i]->setObjectName(QStringLiteral("SourceContentCheck%1").arg(i));
         SetComponentTag(FSourceContentChecks[i], i);
     }
     FSourceValidationGroup = Place(this, new QGroupBox(text("atari_export.validation", "Walidacja"), FSourceTab), 12,
