@@ -206,12 +206,12 @@ std::int32_t ExportLineRepeatFactor(const TAtariExportPayload& APayload, const T
 
 std::int32_t ExportSourceRowBytes(const TAtariBinaryExportOptions& AOptions)
 {
-    return AOptions.SourceRowBytes > 0 ? AOptions.SourceRowBytes : AOptions.TargetRowBytes;
+    return AOptions.SourceRowBytes != 0 ? AOptions.SourceRowBytes : AOptions.TargetRowBytes;
 }
 
 std::int32_t ExportSourceHeight(const TAtariExportPayload& APayload, const TAtariBinaryExportOptions& AOptions)
 {
-    if (AOptions.SourceHeight > 0) return AOptions.SourceHeight;
+    if (AOptions.SourceHeight != 0) return AOptions.SourceHeight;
     return atari_binary_export_cpp::ClampToInt32(
         atari_binary_export_cpp::CeilDiv(AOptions.TargetHeight, ExportLineRepeatFactor(APayload, AOptions)));
 }

@@ -33,8 +33,8 @@ struct TAtariBinaryExportOptions {
     std::int32_t TargetHeight = 0;
     std::int32_t SourceByteOffset = 0;
     std::int32_t SourceLineOffset = 0;
-    std::int32_t SourceRowBytes = 0; // 0: the target width
-    std::int32_t SourceHeight = 0;   // 0: derived from the target height
+    std::int32_t SourceRowBytes = 0; // 0: the target width; below 0 fails validation
+    std::int32_t SourceHeight = 0;   // 0: derived from the target height; below 0 fails validation
     bool RepeatProportionalLines = false;
     bool PadSourceArea = false;
 };

@@ -88,4 +88,9 @@ std::unique_ptr<QWidget> BuildDliPresetTab();
 std::unique_ptr<QWidget> BuildDliTableImportDialog();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 
+std::unique_ptr<QWidget> BuildAtariImportDialogG2f();
+std::unique_ptr<QWidget> BuildAtariImportDialogMic();
+std::unique_ptr<QWidget> BuildAtariExportDialogFiles();
+std::unique_ptr<QWidget> BuildAtariExportDialogSource();
+
 } // namespace orvik::gallery

@@ -75,6 +75,10 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-preset-tab", BuildDliPresetTab},
         {"dli-table-import-dialog", BuildDliTableImportDialog},
         {"dli-automation-copy-dialog", BuildDliAutomationCopyDialog},
+        {"atari-import-dialog-g2f", BuildAtariImportDialogG2f},
+        {"atari-import-dialog-mic", BuildAtariImportDialogMic},
+        {"atari-export-dialog-files", BuildAtariExportDialogFiles},
+        {"atari-export-dialog-source", BuildAtariExportDialogSource},
     };
     return windows;
 }

@@ -178,6 +178,7 @@ void TMainForm::CreateDocumentCoordinators()
     SyncColorRegisters();
     FSession->BindLiveDocument();
     CreateDocumentWorkflow();
+    CreateExchangeCommands();
 }
 
 void TMainForm::CreateCommandAndRenderCoordinators()
@@ -422,6 +423,7 @@ void TMainForm::DetachEventHandlers()
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 {
+    CancelAtariExportDialog();
     if (!DocumentCloseQuery()) {
         AEvent->ignore();
         return;

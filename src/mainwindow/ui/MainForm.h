@@ -38,6 +38,9 @@ class TMainCommandCoordinator;
 class TMainIconCommandCoordinator;
 class TMainDocumentGeometryCoordinator;
 class TMainDocumentWorkflow;
+class TMainExchangeCommands;
+class TCanvas;
+struct TGraphicsLayerInputHandlers;
 class TMainPresentationCoordinator;
 class TMainRenderCoordinator;
 class TMainViewportCoordinator;
@@ -340,6 +343,27 @@ private:
     QMetaObject::Connection FDeactivatedConnection;
     std::string FStatusText;
     bool FClosing = false;
+
+    // Import and export: the session commands, the Atari dialogs and the export crop frame.
+public:
+    TMainExchangeCommands& ExchangeCommands() { return *FExchangeCommands; }
+    // The import and export buttons.
+    void ExecutePackedImport();
+    void ExecutePackedExport();
+    void ExecuteMaskImport();
+    void ExecuteMaskExport();
+    void ExecutePngExport();
+    // Returns once the export dialog has closed; the canvas works the crop frame meanwhile.
+    void ExecuteAtariDataExport();
+
+private:
+    void CreateExchangeCommands();
+    void DrawAtariExportFrame(TCanvas& ACanvas);
+    TGraphicsLayerInputHandlers ExportFrameLayerHandlers();
+    // Refuses while the export dialog is open; the reason goes to the status line.
+    bool ScreenChangeAllowed();
+    void CancelAtariExportDialog();
+    std::unique_ptr<TMainExchangeCommands> FExchangeCommands;
 };
 
 } // namespace orvik

@@ -6,6 +6,7 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "filedialog/ui/OrvFileDialog.h"
 #include "mainwindow/coordinators/ui/NewImageDialog.h"
@@ -82,6 +83,20 @@ void TMainForm::CreateDocumentWorkflow()
         const bool accepted = FFileDialogRunner && FFileDialogRunner(ARequest, AResult);
         ArmWorkspaceMouseGuard();
         return accepted;
+    };
+    ui.PrepareContextChange = [this] { return ScreenChangeAllowed(); };
+    ui.ExportSprFile = [this](const std::string& AFileName, TSpriteExportContent AContent,
+                              TSpriteExportMaskPacking APacking) {
+        FExchangeCommands->ExportSprFileWithOptions(AFileName, AContent, APacking);
+    };
+    ui.ExportPngFile = [this](const std::string& AFileName, bool AFullScreen) {
+        FExchangeCommands->ExportPngImage(AFileName, AFullScreen);
+    };
+    ui.ExportXexProgram = [this](const std::string& AFileName, bool AAssemblySource) {
+        FExchangeCommands->ExportXexProgram(AFileName, AAssemblySource);
+    };
+    ui.ExportTileSetFile = [this](const std::string& AFileName, TCharacterCellExportFormat AFormat) {
+        FExchangeCommands->ExportTileSetFileWithFormat(AFileName, AFormat);
     };
     FDocumentWorkflow = std::make_unique<TMainDocumentWorkflow>(
         FSession.get(), FPalette.get(), FMainCanvas.get(), FWorldMapWorkspace.get(), FTileWorkspace.get(),

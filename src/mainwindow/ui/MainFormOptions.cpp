@@ -117,6 +117,7 @@ void TMainForm::CreateOptionCoordinators()
     options.ViewModeChanged = [this](TIconButtonId) { ViewModeChanged(); };
     options.MaskOpacityChanged = [this](TIconButtonId) { MaskOpacityChanged(); };
     options.BrushChanged = [this] { BrushChanged(); };
+    options.ExecuteAtariDataExport = [this](TIconButtonId) { ExecuteAtariDataExport(); };
     options.ShowCanvasGuidesPopup = [this](TIconButtonId AButton, TCanvasGuideCollection&) {
         ShowCanvasGuidesPopup(FUiShell->GetButton(AButton));
     };
@@ -207,6 +208,11 @@ void TMainForm::CreateOptionCoordinators()
     icons.ExecuteNew = [this] { FDocumentWorkflow->ExecuteNew(); };
     icons.ExecuteOpen = [this] { FDocumentWorkflow->ExecuteOpen(); };
     icons.ExecuteSave = [this] { FDocumentWorkflow->ExecuteSave(); };
+    icons.ExecutePackedImport = [this] { ExecutePackedImport(); };
+    icons.ExecutePackedExport = [this] { ExecutePackedExport(); };
+    icons.ExecutePngExport = [this] { ExecutePngExport(); };
+    icons.ExecuteMaskImport = [this] { ExecuteMaskImport(); };
+    icons.ExecuteMaskExport = [this] { ExecuteMaskExport(); };
     icons.ChoosePaletteFile = [this](std::string& AFileName) {
         const bool chosen = orvik::ChoosePaletteFile(FFileDialogRunner, AFileName);
         ArmWorkspaceMouseGuard();

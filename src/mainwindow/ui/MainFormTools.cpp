@@ -395,6 +395,7 @@ void TMainForm::ActiveScreenChanged()
 
 void TMainForm::ActivateScreen(std::uint32_t AScreenId)
 {
+    if (!ScreenChangeAllowed()) return;
     const bool saved = FState.KeepUndoOnScreenChange;
     FState.KeepUndoOnScreenChange = true;
     try {

@@ -1,0 +1,177 @@
+// The import and export commands without a window: names taken from files made safe, payload
+// sizes checked before anything is allocated, and an import that fails after its undo step
+// leaving the session and its history as they were.
+#include "mainwindow/coordinators/MainExchangeCommands.h"
+
+#include "../../model/ThrowsMessage.h"
+#include "mainwindow/coordinators/MainProjectCommands.h"
+#include "model/AtariPalette.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/Errors.h"
+#include "platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvik::main_exchange_commands_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(MainExchangeCommands, AtrViewPageNamesAreMadeSafe)
+{
+    struct Case {
+        std::string Page;
+        std::string Name;
+    };
+    const Case cases[] = {
+        {"Level 1", "Level 1"},
+        {"../../etc/passwd", "etc passwd"},
+        {"a\\b:c*d?e", "a b c d e"},
+        {"tab\there\x01", "tab here"},
+        {"..", ""},
+        {"a...b", "a b"},
+        {" . . ", ""},
+        {"v1.2", "v1.2"},
+        {std::string(100, 'x'), std::string(64, 'x')},
+        // Cut before a two-byte character that would not fit whole.
+        {std::string(63, 'x') + "\xc5\x82", std::string(63, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Page);
+        EXPECT_EQ(SanitizeAtrViewPageName(c.Page), c.Name);
+    }
+
+    TAtariBinaryImportCandidate page;
+    page.Format = TAtariBinaryImportFormat::aifAtrView;
+    page.AtrViewPageName = "/..\x07";
+    EXPECT_EQ(AtariImportScreenName("dir/scene.atr", page), "scene");
+    page.AtrViewPageName = "Title/..";
+    EXPECT_EQ(AtariImportScreenName("dir/scene.atr", page), "Title");
+    page.Format = TAtariBinaryImportFormat::aifGr8;
+    EXPECT_EQ(AtariImportScreenName("dir/.gr8", page), "");
+}
+
+TEST(MainExchangeCommands, PayloadSizeIsCheckedBeforeTheScreenIsBuilt)
+{
+    struct Case {
+        const char* Name;
+        std::int32_t Width;
+        std::int32_t Height;
+        std::size_t Bytes;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"fits", 320, 192, 40 * 192, true},
+        {"one byte short", 320, 192, 40 * 192 - 1, false},
+        {"no width", 0, 192, 0, false},
+        {"too wide", 2056, 1, 257, false},
+        {"too high", 8, 2049, 2049, false},
+        {"largest", 2048, 2048, 2048 * 256, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAtariImportPayload payload;
+        payload.GraphicsMode = TAtariGraphicsMode::agmMonoHires;
+        payload.Width = c.Width;
+        payload.Height = c.Height;
+        payload.PackedPixels.assign(c.Bytes, 0x81);
+        if (c.Valid) {
+            EXPECT_EQ(BuildStagedScreen(payload, "s", 8, 8)->Image().Width(), c.Width);
+        } else {
+            EXPECT_THROW(BuildStagedScreen(payload, "s", 8, 8), EAtariBinaryImportError);
+        }
+    }
+}
+
+// A bound 320 x 192 session of one screen with a step to undo and one to redo.
+class ExchangeCommandsTest : public ::testing::Test {
+protected:
+    ExchangeCommandsTest()
+    {
+        Session.BindLiveDocument();
+        Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran 1");
+        Session.Image().SetPixel(1, 1, 1);
+        Session.PushUndoStep("a");
+        Session.PushUndoStep("b");
+        Session.RedoManager().PushWithRegion(Session.LiveDocument(), TUndoPushOptions());
+    }
+
+    TMainExchangeUiPort Port()
+    {
+        TMainExchangeUiPort ui;
+        ui.ApplySessionChange = [this](const TEditorSessionChange&) { ++Applied; };
+        ui.CaptureActiveScreen = [this] {
+            std::vector<std::uint32_t> changed;
+            Session.ActiveScreenContext().CaptureBoundScreen(&changed);
+        };
+        ui.ExecuteAtariImportDialog = [](const std::string& AFile, const std::vector<std::uint8_t>& AData,
+                                         const TAtariBinaryImportCandidates& ACandidates,
+                                         TAtariBinaryImportCandidate& ACandidate, bool& AReplace,
+                                         std::string& AChosenFile, std::vector<std::uint8_t>& AChosenData) {
+            ACandidate = ACandidates.front();
+            AReplace = false;
+            AChosenFile = AFile;
+            AChosenData = AData;
+            return true;
+        };
+        return ui;
+    }
+
+    fs::path WriteGr8(const std::string& AName)
+    {
+        const fs::path file = Folder / AName;
+        std::ofstream(file, std::ios::binary) << std::string(40 * 192, '\x0F');
+        return file;
+    }
+
+    TEditorSession Session{320, 192};
+    TAtariPalette Palette;
+    test::TTestFolder Folder;
+    int Applied = 0;
+};
+
+TEST_F(ExchangeCommandsTest, AnImportFailingAfterItsUndoStepLeavesSessionAndHistoryAsTheyWere)
+{
+    TMainExchangeUiPort ui = Port();
+    ui.OpenScreen = [](std::uint32_t) { throw Exception("open failed"); };
+    TMainExchangeCommands commands(&Session, &Palette, ui);
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportAtariBinaryFile(WriteGr8("pic.gr8").string()); },
+                                         "open failed"));
+    EXPECT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), 1);
+    EXPECT_EQ(Session.Image().Width(), 320);
+    EXPECT_EQ(Session.Image().GetPixel(1, 1), 1);
+    EXPECT_EQ(Session.UndoManager().Count(), 2);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
+    EXPECT_GT(Applied, 0);
+
+    // The same import with a screen to open goes through and drops the redo step.
+    ui.OpenScreen = [this](std::uint32_t AId) { Session.ActiveScreenContext().ActivateBoundScreen(AId); };
+    TMainExchangeCommands working(&Session, &Palette, ui);
+    working.ImportAtariBinaryFile(WriteGr8("pic.gr8").string());
+    ASSERT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), 2);
+    EXPECT_EQ(Session.ActiveScreenContext().ActiveScreen()->Name(), "pic");
+    EXPECT_EQ(Session.UndoManager().Count(), 3);
+    EXPECT_EQ(Session.RedoManager().Count(), 0);
+}
+
+TEST_F(ExchangeCommandsTest, AnUnrecognisedFileFailsBeforeTheDialog)
+{
+    TMainExchangeUiPort ui = Port();
+    int dialogs = 0;
+    ui.ExecuteAtariImportDialog = [&](auto&&...) { return ++dialogs, false; };
+    TMainExchangeCommands commands(&Session, &Palette, ui);
+    const fs::path file = Folder / "odd.gr8";
+    std::ofstream(file, std::ios::binary) << "abc";
+    EXPECT_TRUE(ThrowsMessage<EAtariBinaryImportError>([&] { commands.ImportAtariBinaryFile(file.string()); },
+                                                       "Nie mozna rozpoznac geometrii ani profilu pliku Atari."));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Session.UndoManager().Count(), 2);
+}
+
+} // namespace
+} // namespace orvik::main_exchange_commands_tests

@@ -1,0 +1,356 @@
+// Import and export through the real main window: the file dialog played by a fake runner, every
+// modal window answered through the modal runner, and the Atari export's crop frame worked with
+// the real canvas mouse while the export dialog runs its own loop.
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "exchange/PngPictureExport.h"
+#include "exchange/ui/AtariExportDialog.h"
+#include "exchange/ui/AtariImportDialog.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/MainExchangeCommands.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/TestFolder.h"
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_exchange_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string NotRecognized = "Nie mozna rozpoznac geometrii ani profilu pliku Atari.";
+const std::string LongerPacked = "Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete.";
+const std::string LongerMask = "Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete.";
+
+void WriteBytes(const fs::path& AFile, std::size_t ACount, char AByte = '\x1B')
+{
+    std::ofstream(AFile, std::ios::binary) << std::string(ACount, AByte);
+}
+
+// The file dialog answers with the next queued file; every modal window is logged by its object
+// name (message boxes by their text) and answered: dialogs by the button named in Press (else
+// rejected), boxes by their accepting or Yes button.
+class MainFormExchangeTest : public test::TMainFormFixture {
+protected:
+    MainFormExchangeTest()
+    {
+        Form->SetFileDialogRunner([this](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+            Contexts.push_back(ARequest.ContextId);
+            if (Files.empty()) return false;
+            const fs::path file = Files.front();
+            Files.pop_front();
+            AResult.Accepted = true;
+            AResult.FileNames = {file.string()};
+            // A name that is only an extension is told by its filter.
+            const bool bare = file.filename().string().rfind('.', 0) == 0;
+            AResult.SelectedFilterId = AResult.SelectedFormatId =
+                bare ? TOrvFileFormatId::offAtariBinary : TOrvFileFormatId::offUnknown;
+            return true;
+        });
+        Answer = std::make_unique<TModalAnswer>([this](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Shown.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::AcceptRole || box->buttonRole(button) == QMessageBox::YesRole)
+                        return button->click();
+                return;
+            }
+            Shown.push_back(AWindow.objectName().toStdString());
+            if (OnDialog) OnDialog(AWindow);
+            if (auto* button = AWindow.findChild<QPushButton*>(QString::fromStdString(Press)); button != nullptr && !Press.empty())
+                return button->click();
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+    }
+
+    void WaitForGuard()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    }
+
+    void NewHiresPicture()
+    {
+        TNewImageOptions options;
+        options.Width = 320;
+        options.Height = 192;
+        options.GraphicsMode = TAtariGraphicsMode::agmMonoHires;
+        Form->NewDocument(options);
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 320; ++x) Image().SetPixel(x, y, static_cast<std::uint8_t>((x / 3 + y) % 2));
+    }
+
+    // A canvas point at an image position given in pixels, on the pixel's top-left corner.
+    QPoint Corner(int x, int y) const
+    {
+        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+        const TPoint offset = viewport.PlayfieldOffset();
+        return {(offset.X + x) * viewport.PixelScreenWidth(), (offset.Y + y) * viewport.PixelScreenHeight()};
+    }
+
+    void Drag(QPoint AFrom, QPoint ATo)
+    {
+        QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, AFrom);
+        QTest::mouseMove(Canvas(), ATo);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, ATo);
+    }
+
+    // Runs the export with AInside called once its dialog is up, inside the dialog's own loop.
+    void RunAtariExport(std::function<void(TAtariDataExportForm&)> AInside)
+    {
+        QTimer::singleShot(0, Form.get(), [this, AInside] {
+            auto* dialog = Form->findChild<TAtariDataExportForm*>();
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->isVisible());
+            AInside(*dialog);
+        });
+        Form->ExecuteAtariDataExport();
+    }
+
+    static QLineEdit* Edit(QWidget& AForm, const char* AName)
+    {
+        return AForm.findChild<QLineEdit*>(QString::fromLatin1(AName));
+    }
+
+    static std::vector<std::string> Area(QWidget& AForm)
+    {
+        std::vector<std::string> area;
+        for (const char* name : {"SourceXEdit", "SourceYEdit", "SourceWidthEdit", "SourceHeightEdit"})
+            area.push_back(Edit(AForm, name)->text().toStdString());
+        return area;
+    }
+
+    static void Type(QLineEdit* AEdit, const QString& AText)
+    {
+        AEdit->setFocus();
+        AEdit->selectAll();
+        QTest::keyClicks(AEdit, AText);
+    }
+
+    int ScreenCount() const { return Form->Session().ActiveScreenContext().Project().ScreenCount(); }
+
+    test::TTestFolder Folder;
+    std::deque<fs::path> Files;
+    std::vector<std::string> Contexts;
+    std::vector<std::string> Shown;
+    std::string Press;
+    std::function<void(QWidget&)> OnDialog;
+    std::unique_ptr<TModalAnswer> Answer;
+};
+
+TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
+{
+    struct Case {
+        const char* Name;
+        bool Open;
+        std::string File;
+        std::size_t Bytes; // written first when not 0
+        std::string Press;
+        std::vector<std::string> Shown;
+        int Screens;          // after the command
+        bool FileWritten;     // saves: the file exists afterwards
+    };
+    const std::size_t picture = 40 * 192; // 160 x 192 in four colours
+    const std::vector<Case> cases = {
+        {"Atari file into a new screen", true, "pic.gr7", picture, "ImportButton", {"AtariDataImportDialog"}, 2, false},
+        {"Atari file cancelled", true, "pic.mic", picture, "", {"AtariDataImportDialog"}, 1, false},
+        {"unrecognised Atari file", true, "odd.gr8", 3, "", {NotRecognized}, 1, false},
+        {"packed data one byte too long", true, "pic.2bpp", picture + 1, "", {LongerPacked}, 1, false},
+        {"packed data of the right size", true, "pic.bin", picture, "", {}, 1, false},
+        {"mask one byte too long", true, "pic.msk", 20 * 192 + 1, "", {LongerMask}, 1, false},
+        {"SPR without layout", true, "tiles.spr", 2048, "", {"SprImportDialog"}, 1, false},
+        {"PC picture", true, "pic.png", 0, "", {"PcImageImportDialog"}, 1, false},
+        {"PNG picture", false, "out.png", 0, "", {}, 1, true},
+        {"packed data", false, "out.2bpp", 0, "", {}, 1, true},
+        {"mask", false, "out.msk", 0, "", {}, 1, true},
+        {"PMG memory", false, "out.pmg", 0, "", {}, 1, true},
+        {"DLI source", false, "out.asm", 0, "", {}, 1, true},
+        {"XEX cancelled", false, "out.xex", 0, "", {"XexExportDialog"}, 1, false},
+        {"tile set without tiles", false, "out.tileset", 0, "", {"Brak aktywnego tilesetu do eksportu."}, 1, false},
+        {"tile map without the map editor", false, "out.tilemap", 0, "", {"Brak kontekstu ekranow znakowych."}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Shown.clear();
+        Press = c.Press;
+        const fs::path file = Folder / c.File;
+        if (c.Bytes != 0) WriteBytes(file, c.Bytes);
+        if (c.Open && file.extension() == ".png") {
+            const std::vector<std::uint8_t> png = EncodePngPicture(TRgbImage(16, 8, 0xFF2040A0u));
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                       static_cast<std::streamsize>(png.size()));
+        }
+        Files = {file};
+        if (c.Open)
+            Form->DocumentWorkflow().ExecuteOpen();
+        else
+            Form->DocumentWorkflow().ExecuteSave();
+        EXPECT_EQ(Shown, c.Shown);
+        EXPECT_EQ(ScreenCount(), c.Screens);
+        if (!c.Open) EXPECT_EQ(fs::exists(file), c.FileWritten);
+        // Each case starts from one screen again.
+        while (ScreenCount() > 1) {
+            TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+            Form->ActivateScreen(project.GetScreen(0).Id());
+            project.DeleteScreenById(project.GetScreen(1).Id());
+        }
+    }
+}
+
+TEST_F(MainFormExchangeTest, TheImportDialogPreviewsEachReadingWithItsRegisters)
+{
+    const fs::path file = Folder / "pic.mic";
+    std::string bytes(40 * 192, '\x1B');
+    bytes += "\x34\x56\x78\x9A";
+    std::ofstream(file, std::ios::binary) << bytes;
+    Files = {file};
+    Press = "CancelButton";
+    int readings = 0;
+    TAtariColorRegisters first{};
+    OnDialog = [&](QWidget& ADialog) {
+        auto* controller = ADialog.findChild<TAtariImportDialogController*>();
+        auto* combo = ADialog.findChild<QComboBox*>(QStringLiteral("ImportInterpretationCombo"));
+        ASSERT_NE(controller, nullptr);
+        readings = combo->count();
+        first = controller->Registers();
+        for (int i = 0; i < combo->count(); ++i) {
+            combo->setCurrentIndex(i);
+            EXPECT_TRUE(controller->HasPreview()) << combo->currentText().toStdString();
+        }
+    };
+    Form->DocumentWorkflow().ExecuteOpen();
+    EXPECT_EQ(Shown, std::vector<std::string>{"AtariDataImportDialog"});
+    EXPECT_GT(readings, 1);
+    // The swatches of the reading picked first show the registers behind the MIC raster.
+    using enum TAtariColorRegister;
+    EXPECT_EQ((std::vector<int>{first[acrCOLBK], first[acrCOLPF0], first[acrCOLPF1], first[acrCOLPF2]}),
+              (std::vector<int>{0x34, 0x56, 0x78, 0x9A}));
+    EXPECT_EQ(ScreenCount(), 1);
+}
+
+TEST_F(MainFormExchangeTest, AFileNamedOnlyByItsExtensionBecomesTheNextNumberedScreen)
+{
+    TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+    project.AddScreen("B", 160, 192);
+    project.AddScreen("C", 160, 192);
+    const fs::path file = Folder / ".gr8";
+    WriteBytes(file, 40 * 192);
+    Files = {file};
+    Press = "ImportButton";
+    Form->DocumentWorkflow().ExecuteOpen();
+    ASSERT_EQ(ScreenCount(), 4);
+    EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreen()->Name(), "Ekran 4");
+    EXPECT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmMonoHires);
+    // One undo step brings the three screens back.
+    EXPECT_EQ(Form->Session().UndoManager().Newest()->Description, "Import danych Atari");
+}
+
+TEST_F(MainFormExchangeTest, TheCropFrameAndTheEditsFollowEachOther)
+{
+    NewHiresPicture();
+    WaitForGuard();
+    const std::vector<std::uint8_t> original(Image().PixelData().begin(), Image().PixelData().end());
+    const fs::path file = Folder / "out.gr8";
+    Files = {file};
+    RunAtariExport([&](TAtariDataExportForm& AForm) {
+        TMainExchangeCommands& commands = Form->ExchangeCommands();
+        ASSERT_TRUE(commands.AtariExportPreviewActive());
+        EXPECT_EQ(Area(AForm), (std::vector<std::string>{"0", "0", "40", "192"}));
+
+        // The bottom-right handle pulled past the picture stays on its edge.
+        Drag(Corner(320, 192), Corner(320 + 5 * 8, 192 + 10));
+        EXPECT_EQ(Area(AForm), (std::vector<std::string>{"0", "0", "40", "192"}));
+
+        // An edit moves the frame; a 32-byte frame moved inside stops at offset 8.
+        Type(Edit(AForm, "SourceWidthEdit"), QStringLiteral("32"));
+        EXPECT_EQ(commands.AtariExportFrameImageRect().Right, 32 * 8);
+        Drag(Corner(40, 50), Corner(40 + 20 * 8, 50));
+        EXPECT_EQ(Area(AForm), (std::vector<std::string>{"8", "0", "32", "192"}));
+        EXPECT_EQ(commands.AtariExportFrameImageRect().Left, 8 * 8);
+
+        // A right click and a click beside the frame draw nothing.
+        Form->Session().SetActiveSlot(1);
+        QTest::mouseClick(Canvas(), Qt::RightButton, Qt::NoModifier, At(2, 2));
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+        EXPECT_EQ(std::vector<std::uint8_t>(Image().PixelData().begin(), Image().PixelData().end()), original);
+
+        // A letter in X reads as -1: validation reports it and the export waits.
+        auto* exportButton = AForm.findChild<QPushButton*>(QStringLiteral("ExportButton"));
+        Type(Edit(AForm, "SourceXEdit"), QStringLiteral("a"));
+        EXPECT_FALSE(exportButton->isEnabled());
+        const auto* issues = AForm.findChild<QListWidget*>(QStringLiteral("IssueList"));
+        EXPECT_EQ(issues->item(0)->text().toStdString(), "BLAD: Pozycja X obszaru zrodlowego nie moze byc ujemna.");
+        // So does one in W, which must not quietly mean the whole width.
+        Type(Edit(AForm, "SourceXEdit"), QStringLiteral("0"));
+        Type(Edit(AForm, "SourceWidthEdit"), QStringLiteral("w"));
+        EXPECT_FALSE(exportButton->isEnabled());
+        Type(Edit(AForm, "SourceWidthEdit"), QStringLiteral("40"));
+        ASSERT_TRUE(exportButton->isEnabled());
+        exportButton->click();
+    });
+    EXPECT_FALSE(Form->ExchangeCommands().AtariExportDialogOpen());
+    EXPECT_EQ(Contexts.back(), "atari_binary.export");
+    EXPECT_EQ(Form->StatusText(), "Zapisano dane Atari: out.gr8");
+
+    // Read back as a new screen: the same picture.
+    Files = {file};
+    Press = "ImportButton";
+    Form->DocumentWorkflow().ExecuteOpen();
+    ASSERT_EQ(ScreenCount(), 2);
+    EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreen()->Name(), "out");
+    EXPECT_EQ(Image().Width(), 320);
+    EXPECT_EQ(std::vector<std::uint8_t>(Image().PixelData().begin(), Image().PixelData().end()), original);
+}
+
+TEST_F(MainFormExchangeTest, WhileTheExportIsOpenTheScreenStaysAndClosingTheWindowCancelsIt)
+{
+    WaitForGuard();
+    RunAtariExport([&](TAtariDataExportForm&) {
+        // A new picture, an import or another export are refused.
+        TNewImageOptions options;
+        options.Width = 80;
+        Form->NewDocument(options);
+        EXPECT_EQ(Image().Width(), 160);
+        Form->ExecutePackedImport();
+        EXPECT_TRUE(Contexts.empty());
+        Form->ExecuteAtariDataExport();
+        EXPECT_EQ(Form->StatusText(), "Najpierw zamknij okno eksportu danych Atari.");
+        EXPECT_TRUE(Form->close());
+    });
+    EXPECT_FALSE(Form->ExchangeCommands().AtariExportDialogOpen());
+    EXPECT_TRUE(Contexts.empty());
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainFormExchangeTest, TheSourceTabTakesTheFrameOffTheCanvas)
+{
+    RunAtariExport([&](TAtariDataExportForm& AForm) {
+        EXPECT_TRUE(Form->ExchangeCommands().AtariExportPreviewActive());
+        AForm.findChild<QTabWidget*>()->setCurrentIndex(1);
+        EXPECT_FALSE(Form->ExchangeCommands().AtariExportPreviewActive());
+        AForm.Cancel();
+    });
+    EXPECT_TRUE(Contexts.empty());
+}
+
+} // namespace
+} // namespace orvik::main_form_exchange_tests
