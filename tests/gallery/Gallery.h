@@ -31,5 +31,8 @@ std::unique_ptr<QWidget> BuildDockSizeDialog();
 std::unique_ptr<QWidget> BuildMainFormLayoutSample();
 std::unique_ptr<QWidget> BuildNewImageDialog();
 std::unique_ptr<QWidget> BuildCanvasSizeDialog();
+std::unique_ptr<QWidget> BuildLanguageChooser();
+std::unique_ptr<QWidget> BuildSplashWindow();
+std::unique_ptr<QWidget> BuildAboutBox();
 
 } // namespace orvik::gallery

@@ -21,6 +21,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"main-form-layout", BuildMainFormLayoutSample},
         {"new-image-dialog", BuildNewImageDialog},
         {"canvas-size-dialog", BuildCanvasSizeDialog},
+        {"language-chooser", BuildLanguageChooser},
+        {"splash", BuildSplashWindow},
+        {"about-box", BuildAboutBox},
     };
     return windows;
 }

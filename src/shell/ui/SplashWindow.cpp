@@ -7,13 +7,16 @@
 #include "shell/ui/RetroControls.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace orvik {
 
@@ -98,15 +101,19 @@ void AddSplashLogo(QObject* owner, QWidget* parent, const std::string& tagline, 
     logo->OnPaint = [](TRetroPaintBox* ASender) {
         if (QPainter* canvas = ASender->Canvas()) PaintSplashLogo(*canvas, ASender->size());
     };
-    CreateSplashLabel(owner, parent, 236, top + 6, 260, 30, 14, true, "Orvik");
-    CreateSplashLabel(owner, parent, 238, top + 70, 220, 22, 9, false, "PMG  DLI  GTIA  CHARSET");
-    CreateSplashLabel(owner, parent, 238, top + 100, 220, 22, 9, false, tagline);
+    CreateSplashLabel(owner, parent, 236, top + 6, 260, 30, 14, true, "Orvik")->setObjectName("TitleLabel");
+    CreateSplashLabel(owner, parent, 238, top + 70, 220, 22, 9, false, "PMG  DLI  GTIA  CHARSET")
+        ->setObjectName("FeaturesLabel");
+    CreateSplashLabel(owner, parent, 238, top + 100, 220, 22, 9, false, tagline)->setObjectName("TaglineLabel");
 }
 
 std::unique_ptr<QWidget> CreateSplashForm()
 {
-    auto form = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    // Not Qt's splash-screen kind: showing one of those runs the event loop, and timers would fire.
+    auto form = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     form->setObjectName("SplashForm");
+    // Never shown (no frame); it names the window's text keys.
+    form->setWindowTitle("Orvik");
     SetFormLook(form.get(), 480, 220);
     form->setWindowOpacity(245.0 / 255.0);
     AddSplashLogo(form.get(), form.get(), "Loading retro pixels...", 18);
@@ -119,10 +126,15 @@ void ShowSplashScreen(int durationMs)
     std::unique_ptr<QWidget> form = CreateSplashForm();
     ShowLocalized(form.get());
     form->repaint();
-    // The window system needs its events to show the window; the user's clicks and keys wait.
-    QEventLoop wait;
-    QTimer::singleShot(durationMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    // The start-up waits: only the window system's own events are let through so the window
+    // shows; no timer fires and the user's clicks and keys stay queued.
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = durationMs; left > 0; left = durationMs - clock.elapsed()) {
+        QCoreApplication::processEvents(flags);
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 10)));
+    }
 }
 
 std::unique_ptr<QDialog> CreateAboutBox(const TUpdateCheckPort& port)
