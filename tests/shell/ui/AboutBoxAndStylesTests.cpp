@@ -2,6 +2,7 @@
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/RetroLook.h"
+#include "shell/ui/DesktopServices.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -12,6 +13,8 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,57 @@ TEST_F(AppStyleTest, WindowsMadeAfterChoosingTheGemStyleGetGemTitleBars)
     ApplyAppStyle(name, file);
     QWidget plain;
     EXPECT_FALSE(titleBarOf(plain));
+}
+
+// A server on the loopback address that answers every request with the given reply and keeps the
+// request it read.
+class TLoopbackServer {
+public:
+    explicit TLoopbackServer(QByteArray AReply) : FReply(std::move(AReply))
+    {
+        FServer.listen(QHostAddress::LocalHost);
+        QObject::connect(&FServer, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = FServer.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
+                Request += socket->readAll();
+                if (!Request.contains("\r\n\r\n")) return;
+                socket->write(FReply);
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    std::string Address() const { return "http://127.0.0.1:" + std::to_string(FServer.serverPort()) + "/update/?version=0.51"; }
+    QByteArray Request;
+
+private:
+    QTcpServer FServer;
+    QByteArray FReply;
+};
+
+TEST(HttpGetText, SendsTheUserAgentAndReturnsStatusBodyAndError)
+{
+    TLoopbackServer ok("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\n0.52");
+    const THttpReply reply = HttpGetText(ok.Address());
+    EXPECT_EQ(reply.StatusCode, 200);
+    EXPECT_EQ(reply.Body, "0.52");
+    EXPECT_EQ(reply.Error, "");
+    EXPECT_TRUE(ok.Request.startsWith("GET /update/?version=0.51 HTTP/1.1\r\n")) << ok.Request.toStdString();
+    EXPECT_TRUE(ok.Request.contains("\r\nUser-Agent: Orvik 0.51\r\n")) << ok.Request.toStdString();
+
+    TLoopbackServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    const THttpReply notFound = HttpGetText(missing.Address());
+    EXPECT_EQ(notFound.StatusCode, 404);
+    EXPECT_FALSE(notFound.Error.empty());
+
+    // Nobody listens there once the server is gone.
+    std::string closedAddress;
+    {
+        TLoopbackServer gone("");
+        closedAddress = gone.Address();
+    }
+    const THttpReply refused = HttpGetText(closedAddress);
+    EXPECT_EQ(refused.StatusCode, 0);
+    EXPECT_FALSE(refused.Error.empty());
 }
 
 } // namespace
