@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace orvik {
@@ -87,6 +88,18 @@ std::vector<std::uint8_t> TZipArchive::ReadEntry(std::string_view name, std::siz
         throw EReadError(Format("Blad odczytu pliku \"%s\" z archiwum: %s", {entry, failure}));
     bytes.resize(done);
     return bytes;
+}
+
+bool TZipArchive::IsSymbolicLink(std::string_view name) const
+{
+    const zip_int64_t index = FImpl->Locate(name);
+    if (index < 0) return false;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(FImpl->Archive, static_cast<zip_uint64_t>(index), 0, &system, &attributes) != 0)
+        return false;
+    // Unix archivers keep the file mode in the high half.
+    return system == ZIP_OPSYS_UNIX && S_ISLNK(static_cast<mode_t>(attributes >> 16));
 }
 
 bool IsSafeZipEntryName(std::string_view name)

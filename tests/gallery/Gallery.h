@@ -92,5 +92,8 @@ std::unique_ptr<QWidget> BuildAtariImportDialogG2f();
 std::unique_ptr<QWidget> BuildAtariImportDialogMic();
 std::unique_ptr<QWidget> BuildAtariExportDialogFiles();
 std::unique_ptr<QWidget> BuildAtariExportDialogSource();
+std::unique_ptr<QWidget> BuildLanguageChooser();
+std::unique_ptr<QWidget> BuildSplashWindow();
+std::unique_ptr<QWidget> BuildAboutBox();
 
 } // namespace orvik::gallery

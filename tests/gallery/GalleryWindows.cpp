@@ -79,6 +79,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"atari-import-dialog-mic", BuildAtariImportDialogMic},
         {"atari-export-dialog-files", BuildAtariExportDialogFiles},
         {"atari-export-dialog-source", BuildAtariExportDialogSource},
+        {"language-chooser", BuildLanguageChooser},
+        {"splash", BuildSplashWindow},
+        {"about-box", BuildAboutBox},
     };
     return windows;
 }

@@ -1,6 +1,5 @@
 #include "mainwindow/ui/MainForm.h"
 
-#include "mainwindow/ui/StartupStandIns.h"
 
 #include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -28,6 +27,7 @@
 #include "platform/Format.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/KeyPreview.h"
+#include "shell/AppLanguages.h"
 #include "shell/CommandLine.h"
 #include "shell/IconLayout.h"
 #include "shell/SettingsFile.h"
@@ -243,7 +243,8 @@ void TMainForm::LoadConfigurationAndBuildUi()
     } catch (const Exception&) {
         // Unreadable positions leave the windows at their defaults.
     }
-    if (!FState.AppStyleName.empty()) FState.AppStyleName = SetActiveAppStyle(FState.AppStyleName);
+    LoadStyleFolder();
+    ApplyAppStyle(FState.AppStyleName, FState.AppStyleFileName);
     BuildUi();
     AttachCanvasControls();
     AttachGuideRulersAndThumbnail();

@@ -89,6 +89,12 @@ public:
     bool DeveloperMode() const { return FState.DeveloperMode; }
     void SetDeveloperMode(bool AValue);
 
+    // Help and about box.
+    // The help page in the browser (the help button and F1); failures are shown in a box.
+    void ShowHelp();
+    // The about box, then the caption again.
+    void ShowAboutBox();
+
     // Tool, view and document state.
     TDrawTool QueryDrawTool() const;
     bool QueryEditMode() const;

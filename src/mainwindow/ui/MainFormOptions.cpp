@@ -166,6 +166,8 @@ void TMainForm::CreateOptionCoordinators()
     icons.InvalidateCanvas = [this] { InvalidateViews(); };
     icons.ToggleThumbnail = [this](TIconButtonId) { ToggleThumbnailCommand(); };
     icons.ShowSettings = [this](TIconButtonId) { ShowSettings(); };
+    icons.OpenHelp = [this] { ShowHelp(); };
+    icons.ShowAbout = [this] { ShowAboutBox(); };
     icons.UpdateStatus = [this] { UpdateStatus(); };
     icons.UpdateSlots = [this] { UpdateSlotPanels(); };
     icons.UpdateModeControls = [this] { UpdateModeSpecificControls(); };

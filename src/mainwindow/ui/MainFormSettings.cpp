@@ -11,7 +11,9 @@
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/AppText.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "shell/AppLanguages.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/AppTextEditor.h"
@@ -42,6 +44,20 @@ void TMainForm::ConfigureSettingsWindow()
 {
     // The file choices of the settings window and the text editor go through the program's own
     // file dialog.
+    if (!AppLanguageList)
+        AppLanguageList = [] {
+            std::vector<std::pair<std::string, std::string>> languages;
+            for (int i = 0; i < AppLanguageCount(); ++i) {
+                const TAppLanguageInfo info = GetAppLanguageInfo(i);
+                languages.emplace_back(info.Id, info.DisplayName);
+            }
+            return languages;
+        };
+    if (!ChangeAppLanguage)
+        ChangeAppLanguage = [](const std::string& ALanguageId) {
+            std::string error;
+            if (!orvik::ChangeAppLanguage(ALanguageId, error)) throw EInvalidOperation(error);
+        };
     if (!ChoosePaletteFile)
         ChoosePaletteFile = [this](std::string& AFileName) {
             const bool chosen = orvik::ChoosePaletteFile(FFileDialogRunner, AFileName);

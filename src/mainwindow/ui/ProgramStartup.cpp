@@ -1,18 +1,20 @@
 #include "mainwindow/ui/ProgramStartup.h"
 
-#include "mainwindow/ui/StartupStandIns.h"
 #include "platform/Errors.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/OrvikApplication.h"
 #include "shell/AppFont.h"
+#include "shell/AppLanguages.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/CommandLine.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/ExceptionSink.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/LanguageChooser.h"
 #include "shell/ui/ShortcutFormSupport.h"
+#include "shell/ui/SplashWindow.h"
 #include "shell/ui/TitleBarButtons.h"
 
 #include <utility>
@@ -32,7 +34,7 @@ bool TProgramStartup::Start()
     InstallQtAppFontPort();
     LoadAppFontSetting(SettingsFilePath());
 
-    InitAppLanguages(SettingsFilePath());
+    InitAppLanguages(LanguageChoiceFilePath(), SettingsFilePath());
     FLanguagesLoaded = true;
     if (!ChooseAppLanguageAtStart()) return false;
 

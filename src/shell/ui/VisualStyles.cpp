@@ -1,6 +1,8 @@
 #include "shell/ui/VisualStyles.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/Paths.h"
+#include "platform/TextFiles.h"
 #include "shell/RetroLook.h"
 
 #include <QApplication>
@@ -91,6 +93,51 @@ std::string SetActiveAppStyle(std::string_view name)
 }
 
 std::string ActiveAppStyleName() { return visual_styles_cpp::ActiveName(); }
+
+bool IsStyleRegistered(std::string_view name)
+{
+    for (const std::string& registered : AppStyleNames())
+        if (SameAsciiText(registered, name)) return true;
+    return false;
+}
+
+bool LoadStyleFile(const std::filesystem::path& /*file*/, std::string& styleName)
+{
+    styleName.clear();
+    return false;
+}
+
+void LoadStyleFiles(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec) || !SameAsciiText(entry.path().extension().string(), ".vsf")) continue;
+        std::string styleName;
+        LoadStyleFile(entry.path(), styleName);
+    }
+}
+
+void LoadStyleFolder()
+{
+    if (auto folder = FindResourceFolder("styles")) LoadStyleFiles(*folder);
+}
+
+void ApplyAppStyle(std::string& name, std::string& file)
+{
+    if (TrimBlanks(name).empty()) name = SystemStyleName;
+    std::error_code ec;
+    std::string fileStyle;
+    if (!TrimBlanks(file).empty() && std::filesystem::exists(file, ec) && LoadStyleFile(file, fileStyle) &&
+        !IsStyleRegistered(name))
+        name = fileStyle;
+    if (IsStyleRegistered(name)) {
+        name = SetActiveAppStyle(name);
+        return;
+    }
+    name = SetActiveAppStyle(SystemStyleName);
+    file.clear();
+}
 
 bool VisualStylesEnabled() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPalette>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,21 @@ std::vector<std::string> AppStyleNames();
 // unknown name activates the system style. Returns the name of the style now active.
 std::string SetActiveAppStyle(std::string_view name);
 std::string ActiveAppStyleName();
+
+// Whether a style of that name exists (letter case ignored).
+bool IsStyleRegistered(std::string_view name);
+// Style files (".vsf") cannot be read here: every file is refused (false, an empty name) and no
+// style is added, so the caller keeps what it had.
+bool LoadStyleFile(const std::filesystem::path& file, std::string& styleName);
+// Offers every "*.vsf" file of the folder (letter case ignored) to LoadStyleFile; failures are
+// passed over. Nothing for a blank folder.
+void LoadStyleFiles(const std::filesystem::path& folder);
+// LoadStyleFiles on the "styles" folder of the resource search, when there is one.
+void LoadStyleFolder();
+// Activates the named style (a blank name: the system style), after loading the file when the name
+// is not known; a style that cannot be activated gives the system style and an empty file. Name
+// and file are changed to what is now in force.
+void ApplyAppStyle(std::string& name, std::string& file);
 
 // Styles can be shown only while a widget application runs.
 bool VisualStylesEnabled();

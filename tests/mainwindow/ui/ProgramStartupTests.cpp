@@ -9,12 +9,16 @@
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <zip.h>
 
 #include <map>
 #include <optional>
@@ -51,6 +55,8 @@ protected:
     {
         fs::create_directories(Folder / "bin");
         SetProgramFilePathOverride(Folder / "bin" / "orvik");
+        // Polish is chosen already, so no start asks.
+        test::WriteFile(LanguageFile(), "[Settings]\nlanguage=pl\n");
         Answer.emplace([this](QWidget& window) {
             auto* box = qobject_cast<QMessageBox*>(&window);
             if (box == nullptr) return;
@@ -76,11 +82,13 @@ protected:
     }
 
     fs::path LogPath() const { return Folder / "bin" / "orvik.crash.log"; }
+    fs::path LanguageFile() const { return Folder / "data" / "Orvik" / "language.ini"; }
     std::string Log() const { return fs::exists(LogPath()) ? ReadFile(LogPath()) : ""; }
 
     TTestFolder Folder;
     TScopedEnv Cache{"XDG_CACHE_HOME", (Folder / "cache").c_str()};
     TScopedEnv Config{"XDG_CONFIG_HOME", (Folder / "config").c_str()};
+    TScopedEnv Data{"XDG_DATA_HOME", (Folder / "data").c_str()};
     std::vector<std::string> Boxes;
     std::optional<TModalAnswer> Answer;
 };
@@ -185,6 +193,105 @@ TEST_F(ProgramStartupTest, AnErrorEscapingStartUpIsFatalAndEndsTheProgramWithAFa
 
     EXPECT_NE(RunInsideTests({"orvik"}), 0);
     const std::string error = "EFOpenError: \"" + settings.string() + "\" nie jest plikiem.";
+    EXPECT_EQ(CountOf(Log(), " | FATAL | " + error + " | "), 1u) << Log();
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Wystapil blad krytyczny i program zostanie zamkniety.\n\n" + error +
+                                              "\n\nLog: " + LogPath().string()});
+    EXPECT_EQ(FindMainForm(), nullptr);
+}
+
+// Notes every splash window shown, with whether the main window existed then.
+class TSplashWatch : public QObject {
+public:
+    TSplashWatch() { qApp->installEventFilter(this); }
+    ~TSplashWatch() override { qApp->removeEventFilter(this); }
+    struct TShown {
+        QSize Size;
+        bool MainFormExisted;
+        bool operator==(const TShown&) const = default;
+    };
+    std::vector<TShown> Shown;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && AWatched->objectName() == "SplashForm")
+            Shown.push_back({static_cast<QWidget*>(AWatched)->size(), FindMainForm() != nullptr});
+        return false;
+    }
+};
+
+TEST_F(ProgramStartupTest, TheFirstStartAsksForTheLanguageAndClosingTheChooserEndsTheProgram)
+{
+    fs::remove(LanguageFile());
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "OK" : "closed");
+        Boxes.clear();
+        std::vector<std::string> rows;
+        Answer.emplace([&](QWidget& window) {
+            if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+                Boxes.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            auto* combo = window.findChild<QComboBox*>();
+            ASSERT_NE(combo, nullptr);
+            for (int i = 0; i < combo->count(); ++i) rows.push_back(combo->itemText(i).toStdString());
+            EXPECT_EQ(combo->currentIndex(), 0);
+            if (confirm) QTest::mouseClick(window.findChild<QPushButton*>(), Qt::LeftButton);
+            else window.close();
+        });
+        TSplashWatch splash;
+        {
+            TProgramStartup startup({"orvik"});
+            EXPECT_EQ(startup.Start(), confirm);
+            EXPECT_EQ(FindMainForm() != nullptr, confirm);
+        }
+        EXPECT_EQ(rows, std::vector<std::string>{"Polski"});
+        EXPECT_EQ(Boxes, std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(LanguageFile()) ? ReadFile(LanguageFile()) : "<none>",
+                  confirm ? "[Settings]\nlanguage=pl\n" : "<none>");
+        // Shown before the main window was made, and gone since.
+        const std::vector<TSplashWatch::TShown> shown =
+            confirm ? std::vector<TSplashWatch::TShown>{{QSize(480, 220), false}} : std::vector<TSplashWatch::TShown>{};
+        EXPECT_EQ(splash.Shown, shown);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_NE(window->objectName().toStdString(), "SplashForm");
+    }
+    // Asked once: the choice is kept.
+    Answer.emplace([](QWidget& window) { ADD_FAILURE() << window.windowTitle().toStdString(); });
+    TProgramStartup startup({"orvik"});
+    EXPECT_TRUE(startup.Start());
+}
+
+// A pack beside the program that lists English.
+void WriteEnglishPack(const fs::path& path, const std::string& englishTexts)
+{
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"manifest.json", R"({"languages": [{"id": "en", "name": "English", "file": "en.json"}]})"},
+        {"en.json", englishTexts}};
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(ProgramStartupTest, TheChosenLanguageShowsItsTextsOrEndsTheStartAsFatal)
+{
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=EN \n");
+    WriteEnglishPack(Folder / "bin" / "orv-lang.zip", R"({"update.check_failed": "Update check failed."})");
+    {
+        TProgramStartup startup({"orvik"});
+        ASSERT_TRUE(startup.Start());
+        EXPECT_EQ(AppText("update.check_failed", "Nie udalo sie sprawdzic aktualizacji online."), "Update check failed.");
+    }
+
+    WriteEnglishPack(Folder / "bin" / "orv-lang.zip", "[1]");
+    EXPECT_NE(RunInsideTests({"orvik"}), 0);
+    const std::string error = "Exception: Plik tekstow musi zawierac obiekt JSON.";
     EXPECT_EQ(CountOf(Log(), " | FATAL | " + error + " | "), 1u) << Log();
     EXPECT_EQ(Boxes, std::vector<std::string>{"Wystapil blad krytyczny i program zostanie zamkniety.\n\n" + error +
                                               "\n\nLog: " + LogPath().string()});
