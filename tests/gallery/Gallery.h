@@ -95,5 +95,6 @@ std::unique_ptr<QWidget> BuildAtariExportDialogSource();
 std::unique_ptr<QWidget> BuildLanguageChooser();
 std::unique_ptr<QWidget> BuildSplashWindow();
 std::unique_ptr<QWidget> BuildAboutBox();
+std::unique_ptr<QWidget> BuildCharacterPasteDialog();
 
 } // namespace orvik::gallery

@@ -82,6 +82,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"language-chooser", BuildLanguageChooser},
         {"splash", BuildSplashWindow},
         {"about-box", BuildAboutBox},
+        {"character-paste-dialog", BuildCharacterPasteDialog},
     };
     return windows;
 }
