@@ -1,0 +1,78 @@
+#include "dli_pmg/ui/DliControls.h"
+
+#include "platform/qt/QtColor.h"
+#include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/FormComponents.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace orvik {
+
+TUpDown::TUpDown(QWidget* AParent) : QWidget(AParent), FArrows(new TUpDownArrows(this))
+{
+    SetComponentClassName(this, "TUpDown");
+    setFocusPolicy(Qt::NoFocus);
+    FArrows->OnClick = [this](int ADelta) { Click(ADelta); };
+}
+
+void TUpDown::SetRange(int AMin, int AMax)
+{
+    FMin = AMin;
+    FMax = std::max(AMin, AMax);
+    FPosition = std::clamp(FPosition, FMin, FMax);
+}
+
+void TUpDown::SetPosition(int APosition) { FPosition = std::clamp(APosition, FMin, FMax); }
+
+void TUpDown::Click(int ADelta)
+{
+    if (!isEnabled()) return;
+    const int position = std::clamp(FPosition + ADelta, FMin, FMax);
+    if (position == FPosition) return;
+    FPosition = position;
+    if (FAssociate != nullptr) FAssociate->setText(QString::number(FPosition));
+    if (OnClick) OnClick(this, ADelta);
+}
+
+void TUpDown::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    FArrows->setGeometry(rect());
+}
+
+TColorSwatch::TColorSwatch(QWidget* AParent) : QFrame(AParent)
+{
+    SetComponentClassName(this, "TPanel");
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TColorSwatch::SetColor(TColor AColor)
+{
+    if (FColor == AColor) return;
+    FColor = AColor;
+    update();
+}
+
+void TColorSwatch::paintEvent(QPaintEvent* AEvent)
+{
+    {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), isEnabled() ? ToQColor(FColor) : ToQColor(FColor).darker(180));
+    }
+    QFrame::paintEvent(AEvent);
+}
+
+void TColorSwatch::mouseReleaseEvent(QMouseEvent* AEvent)
+{
+    QFrame::mouseReleaseEvent(AEvent);
+    if (AEvent->button() == Qt::LeftButton && isEnabled() && rect().contains(AEvent->position().toPoint()) && OnClick)
+        OnClick(this);
+}
+
+} // namespace orvik
