@@ -63,5 +63,8 @@ std::unique_ptr<QWidget> BuildFileDialogOpenList();
 std::unique_ptr<QWidget> BuildFileDialogOpenThumbnails();
 std::unique_ptr<QWidget> BuildFileDialogSave();
 std::unique_ptr<QWidget> BuildFileDialogRawOptions();
+std::unique_ptr<QWidget> BuildDliRegistersWindow();
+std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
+std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
 
 } // namespace orvik::gallery

@@ -52,6 +52,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"file-dialog-open-thumbnails", BuildFileDialogOpenThumbnails},
         {"file-dialog-save", BuildFileDialogSave},
         {"file-dialog-raw-options", BuildFileDialogRawOptions},
+        {"dli-registers", BuildDliRegistersWindow},
+        {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
+        {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
     };
     return windows;
 }

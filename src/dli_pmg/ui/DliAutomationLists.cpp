@@ -376,7 +376,7 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
         const TModalResult answer = AppMessageDlg(
             AppTextFmt("dli.automation.integrate_deadline",
                        "Wynikowa lista zawiera %d linii DLI przekraczajacych praktyczny limit czasu. Najbardziej "
-                       "obciazona jest linia %d (%d cykli HBlank). %s\r\n\r\nZintegrowac mimo to?",
+                       "obciazona jest linia %d (%d cykli HBlank). %s\n\nZintegrowac mimo to?",
                        {timing.DeadlineCount, timing.PeakLine, timing.Peak.CriticalCycles, timing.Peak.Details}),
             TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
         if (answer != mrYes) return;

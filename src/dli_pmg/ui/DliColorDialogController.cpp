@@ -196,7 +196,6 @@ void TDliColorDialogController::RefreshList(TDliColorEntry* ASelectedEntry)
     ScrollListViewToItem(ListView, topIndex);
     SelectListRow(selectedIndex);
     ScrollListViewToItem(ListView, topIndex);
-    if (ListViewTopIndex(ListView) >= 0 && selectedIndex >= 0) ListView->scrollToItem(ListView->topLevelItem(selectedIndex));
     FCapturedSelectedLine = ProgramData->GetEntry(selectedIndex).Line;
     const int shownTop = std::clamp(ListViewTopIndex(ListView), 0, count - 1);
     FCapturedTopLine = ProgramData->GetEntry(shownTop).Line;
@@ -415,7 +414,7 @@ void TDliColorDialogController::ClearClick()
 {
     if (ProgramData == nullptr) return;
     if (ProgramData->Count() > 0 &&
-        AppMessageDlg(AppText("dli.clear.confirm", "Wyczyscic wszystkie wpisy DLI?"), TMsgDlgType::mtConfirmation,
+        AppMessageDlg("Wyczyscic wszystkie wpisy DLI?", TMsgDlgType::mtConfirmation,
                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;
     BeforeChange();

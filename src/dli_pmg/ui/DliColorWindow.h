@@ -29,6 +29,7 @@ class QWidget;
 
 namespace orvik {
 
+class TIniLines;
 struct TDliWindowData;
 
 enum class TDliColorWindowMode : std::uint8_t { dcwmDli, dcwmGradients, dcwmPaths };
@@ -121,6 +122,9 @@ private:
     void BuildPmgPage();
     void BuildAutomationPage(QWidget* ATab, TDliAutomationKind AKind);
     void FinishMode();
+    void SetCaption();
+    void ApplyWindowTexts();
+    void AddDeveloperHints();
     QAbstractButton* AddIconButton(QWidget* AParent, const char* AName, TIconButtonId AId, int ALeft, int ATop);
     void ButtonClicked(QAbstractButton* AButton);
 
@@ -130,8 +134,9 @@ private:
     int LayoutAutomationPage(QWidget* ATab, TDliAutomationKind AKind, int AInnerWidth);
 
     void PrepareIcons();
+    std::filesystem::path SettingsFile() const;
     void ReadIconPositions();
-    void MigrateIconSections();
+    void MigrateIconSections(TIniLines& AIni);
     TIconHost CurrentIconHost() const;
     TIconPositionSet& PositionSet(TIconHost AHost);
     std::string IconSection(TIconHost AHost) const;
@@ -140,10 +145,10 @@ private:
     bool IconMouseEvent(QAbstractButton* AButton, QEvent* AEvent);
 
     void FormClosing();
-    bool FormKeyDown(QKeyEvent* AEvent);
 
-    QWidget* FForm = nullptr;
-    QWidget* FContentControl = nullptr;
+    // Guarded: a dock pane may free the content panel it holds before the window goes.
+    QPointer<QWidget> FForm;
+    QPointer<QWidget> FContentControl;
     QScrollArea* FContentScrollBox = nullptr;
     QWidget* FWorkPanel = nullptr;
     std::unique_ptr<TDliColorDialogController> FController;

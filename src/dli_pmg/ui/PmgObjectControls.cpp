@@ -35,8 +35,6 @@ void RefillPmgCombo(QComboBox* ACombo, const std::vector<std::string>& AItems)
 
 void StylePmgControlChild(QWidget* AChild)
 {
-    // The owner window localises its own texts; these come from their keys here.
-    ExcludeFromLocalization(AChild);
     ApplyRetroControlStyle(AChild);
 }
 
@@ -86,7 +84,6 @@ TPmgObjectSettingsControl::TPmgObjectSettingsControl(QWidget* AParent)
     connect(FWidthCombo, &QComboBox::currentIndexChanged, this, [this] { WidthChanged(); });
     for (QWidget* child : std::initializer_list<QWidget*>{FColorLabel, FHPosLabel, FHPosEdit, FWidthLabel, FWidthCombo})
         StylePmgControlChild(child);
-    ExcludeFromLocalization(FColorPanel);
     ApplyTexts();
     RefreshDisplay();
     LayoutChildren();

@@ -1,0 +1,506 @@
+// The DLI windows on their real widgets, driven by clicks and typed text, with a small fake owner
+// in place of the feature coordinator that counts the change events.
+#include "dli_pmg/ui/DliColorWindow.h"
+
+#include "dli_pmg/ui/DliControls.h"
+#include "dli_pmg/ui/PmgObjectControls.h"
+#include "model/AtariPalette.h"
+#include "platform/TestFolder.h"
+#include "platform/qt/AppMessageBox.h"
+#include "shell/AppTextCatalog.h"
+#include "shell/ui/DockableWorkWindow.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/PalettePicker.h"
+#include "shell/ui/PickerGrid.h"
+#include "support/ModalAnswer.h"
+#include "support/Palettes.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvik::dli_color_window_tests {
+namespace {
+
+using R = TDliPmgRegister;
+using C = TAtariColorRegister;
+
+struct TSpan {
+    int Start, End;
+    bool Visible;
+    bool operator==(const TSpan&) const = default;
+};
+
+class DliWindow : public ::testing::Test {
+protected:
+    DliWindow()
+    {
+        CreateAppTexts(FFolder / "orvik.text-overrides.json", {});
+        InstallAppMessageBoxAdapter();
+        FBase = DefaultColorRegisters();
+    }
+    ~DliWindow() override
+    {
+        FWindow.reset();
+        SetAppMessageBoxHandler({});
+        FreeAppTextLocalizer();
+        FreeAppTexts();
+    }
+
+    TDliColorWindow& Open(TDliColorWindowMode AMode = TDliColorWindowMode::dcwmDli)
+    {
+        TDliColorWindowEvents events;
+        events.Controller.OnBeforeChange = [this] { ++FBefore; };
+        events.Controller.OnChanged = [this] { ++FChanged; };
+        events.Controller.OnSelectionChanged = [this](int AStart, int AEnd, bool AVisible) {
+            FSpans.push_back({AStart, AEnd, AVisible});
+        };
+        events.OnClose = [this] { ++FClosed; };
+        TDliColorWindowOptions options;
+        options.SettingsFile = FFolder / "orvik.ini";
+        options.IconLayoutFile = FFolder / "icons.ini";
+        FWindow = std::make_unique<TDliColorWindow>(nullptr, &FPalette, AMode, events, options);
+        FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        FWindow->ShowNear(nullptr);
+        return *FWindow;
+    }
+
+    TDliColorDialogController& Ctl() const { return FWindow->Controller(); }
+    template <typename T = QWidget>
+    T* Find(const char* AName) const
+    {
+        // Docked, the controls live in the dock pane with the content panel.
+        T* widget = FWindow->ContentControl()->findChild<T*>(QString::fromLatin1(AName));
+        EXPECT_NE(widget, nullptr) << AName;
+        return widget;
+    }
+    void Click(const char* AName) { QTest::mouseClick(Find<QAbstractButton>(AName), Qt::LeftButton); }
+    std::vector<std::string> Rows(int AColumn = 0) const
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < Ctl().ListView->topLevelItemCount(); ++i)
+            rows.push_back(Ctl().ListView->topLevelItem(i)->text(AColumn).toStdString());
+        return rows;
+    }
+    std::string Status() const { return Ctl().HardwareStatusBar->text().toStdString(); }
+    void TypeLine(const QString& AText)
+    {
+        QLineEdit* edit = Ctl().LineEdit;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, AText);
+    }
+    TDliColorEntry& AddEntry(int ALine)
+    {
+        TDliColorEntry& entry = FProgram.Add();
+        entry.Line = static_cast<std::uint16_t>(ALine);
+        return entry;
+    }
+    void ResetCounts()
+    {
+        FBefore = FChanged = 0;
+        FSpans.clear();
+    }
+
+    test::TTestFolder FFolder;
+    // Each code's colour tells the code.
+    TAtariPalette FPalette = test::PaletteOf([](int ACode) { return RGBToColor(static_cast<std::uint8_t>(ACode), 0x20, 0x80); });
+    TAtariColorRegisters FBase{};
+    TDliPmgRegisters FBasePmg{};
+    TDliColorProgram FProgram;
+    TDliAutomationCollection FAutomations;
+    std::unique_ptr<TDliColorWindow> FWindow;
+    int FBefore = 0, FChanged = 0, FClosed = 0;
+    std::vector<TSpan> FSpans;
+};
+
+// Picks the code in the picker the way a user does.
+TModalAnswer PickColour(int ACode, int& AShown)
+{
+    return TModalAnswer([ACode, &AShown](QWidget& AWindow) {
+        ++AShown;
+        auto* picker = qobject_cast<TPalettePickerForm*>(&AWindow);
+        ASSERT_NE(picker, nullptr);
+        QTest::mouseClick(picker->Grid(), Qt::LeftButton, {}, picker->Grid()->CellRect(ACode % 16, ACode / 16).center());
+        picker->OkButton()->click();
+    });
+}
+
+TEST_F(DliWindow, MainRoadByClicksAndTypedText)
+{
+    TDliColorWindow& window = Open();
+    EXPECT_EQ(window.Form()->windowTitle(), "DLI - rejestry i PMG");
+    EXPECT_EQ(Status(), "Status: Wpisy: 0 | Brak wpisow DLI.");
+
+    Click("DliAddButton");
+    EXPECT_EQ(Rows(0), std::vector<std::string>{"0"});
+    EXPECT_EQ(Rows(1), std::vector<std::string>{"bez zmian rejestrow"});
+    EXPECT_EQ(Status(), "Status: Wpisy: 1 | Brak aktywnych zmian rejestrow.");
+    EXPECT_EQ(Ctl().StatusTextColor(), RGBToColor(128, 255, 128));
+    EXPECT_EQ(FBefore, 1);
+    EXPECT_EQ(FChanged, 1);
+
+    TypeLine("96");
+    EXPECT_EQ(Rows(0), std::vector<std::string>{"96"});
+    EXPECT_EQ(FProgram.GetEntry(0).Line, 96);
+
+    ResetCounts();
+    QTest::mouseClick(Find<QCheckBox>("DliCOLBKCheck"), Qt::LeftButton);
+    EXPECT_TRUE(FProgram.GetEntry(0).RegisterMask.Contains(C::acrCOLBK));
+    EXPECT_EQ(FBefore, 1);
+
+    int shown = 0;
+    {
+        TModalAnswer answer = PickColour(0x94, shown);
+        Click("DliCOLBKColorButton");
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Rows(1), std::vector<std::string>{"COLBK=$94"});
+    EXPECT_EQ(Find<QLabel>("DliCOLBKValueLabel")->text(), "$94 / 148");
+    EXPECT_EQ(Find<TColorSwatch>("DliCOLBKColorPanel")->Color(), FPalette.Color(0x94));
+    EXPECT_EQ(FBefore, 2);
+    EXPECT_EQ(FChanged, 2);
+    ASSERT_FALSE(FSpans.empty());
+    EXPECT_EQ(FSpans.back(), (TSpan{96, 192, true}));
+
+    // A cancelled picker changes nothing.
+    {
+        TModalAnswer answer([](QWidget& AWindow) { qobject_cast<TPalettePickerForm*>(&AWindow)->CancelButton()->click(); });
+        Click("DliCOLPF0ColorButton");
+    }
+    EXPECT_EQ(FBefore, 2);
+    EXPECT_FALSE(FProgram.GetEntry(0).RegisterMask.Contains(C::acrCOLPF0));
+}
+
+TEST_F(DliWindow, TypedLineMovesTheEntryThroughEachPrefixAndKeepsTheCaret)
+{
+    AddEntry(5);
+    AddEntry(50);
+    Open();
+    Ctl().SelectEntryByLine(5);
+    ResetCounts();
+
+    QLineEdit* edit = Ctl().LineEdit;
+    edit->setFocus();
+    edit->selectAll();
+    std::vector<int> lines;
+    for (const char* key : {"1", "2", "0"}) {
+        QTest::keyClicks(edit, key);
+        lines.push_back(Ctl().SelectedEntry()->Line);
+        EXPECT_EQ(FWindow->Form()->focusWidget(), edit) << "after " << key;
+        EXPECT_EQ(edit->cursorPosition(), edit->text().size());
+    }
+    EXPECT_EQ(lines, (std::vector<int>{1, 12, 120}));
+    EXPECT_EQ(Rows(0), (std::vector<std::string>{"50", "120"}));
+    EXPECT_EQ(edit->text(), "120");
+    EXPECT_EQ(FBefore, 3);
+
+    TypeLine("12a");
+    EXPECT_EQ(Ctl().SelectedEntry()->Line, 12) << "12, then 12a is no number";
+    TypeLine("300");
+    EXPECT_EQ(Ctl().SelectedEntry()->Line, 191);
+    EXPECT_EQ(edit->text(), "191");
+
+    // The up arrow moves the entry to an earlier line.
+    Ctl().LineUpDown->Click(+1);
+    EXPECT_EQ(Ctl().SelectedEntry()->Line, 190);
+}
+
+TEST_F(DliWindow, StatusColourFollowsTheTimingOfTheSelectedEntry)
+{
+    struct TCase {
+        std::vector<C> Colours;
+        std::vector<R> Pmg;
+        TColor Expected;
+    } cases[] = {
+        {{}, {}, RGBToColor(128, 255, 128)},
+        {{C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2, C::acrCOLBK}, {}, RGBToColor(255, 215, 0)},
+        {{C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2, C::acrCOLPF3, C::acrCOLBK}, {}, RGBToColor(255, 56, 56)},
+        {{C::acrCOLPF0, C::acrCOLPF1, C::acrCOLBK}, {R::dprHPOSP0}, RGBToColor(255, 215, 0)},
+    };
+    Open();
+    for (const TCase& c : cases) {
+        FProgram.Clear();
+        TDliColorEntry& entry = AddEntry(30);
+        for (C reg : c.Colours) entry.RegisterMask.Include(reg);
+        for (R reg : c.Pmg) entry.PmgRegisterMask.Include(reg);
+        FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        FWindow->SelectLine(30);
+        EXPECT_EQ(Ctl().StatusTextColor(), c.Expected) << c.Colours.size() << " + " << c.Pmg.size();
+    }
+    // Nothing selected: silver.
+    Ctl().ListView->clearSelection();
+    EXPECT_EQ(Ctl().StatusTextColor(), RGBToColor(192, 192, 192));
+    EXPECT_EQ(Status(), "Status: Wpisy: 1 | Wybierz wpis DLI.");
+}
+
+TEST_F(DliWindow, PlayerPositionIsRecordedOnlyWhereItDiffersFromTheInheritedOne)
+{
+    TDliColorEntry& earlier = AddEntry(10);
+    earlier.PmgRegisterValues[R::dprHPOSP0] = 0x60;
+    earlier.PmgRegisterMask.Include(R::dprHPOSP0);
+    AddEntry(50);
+    Open();
+    Ctl().MainPageControl->setCurrentWidget(Ctl().PmgTab);
+    FWindow->SelectLine(50);
+    ResetCounts();
+    TPmgObjectSettingsControl* p0 = Find<TPmgObjectSettingsControl>("DliP0Settings");
+    EXPECT_EQ(p0->HPosEdit()->text(), "96") << "the effective position at the entry's line";
+    QCheckBox* check = Find<QCheckBox>("DliP0EnabledCheck");
+    EXPECT_FALSE(check->isChecked());
+
+    p0->HPosEdit()->selectAll();
+    QTest::keyClicks(p0->HPosEdit(), "100");
+    const TDliColorEntry& entry = *Ctl().SelectedEntry();
+    EXPECT_TRUE(entry.PmgRegisterMask.Contains(R::dprHPOSP0));
+    EXPECT_EQ(entry.PmgRegisterValues[R::dprHPOSP0], 100);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(Rows(1)[1], "HPOSP0=$64");
+
+    p0->HPosEdit()->selectAll();
+    QTest::keyClicks(p0->HPosEdit(), "96");
+    EXPECT_FALSE(entry.PmgRegisterMask.Contains(R::dprHPOSP0));
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(Rows(1)[1], "bez zmian rejestrow");
+    EXPECT_EQ(FBefore, FChanged);
+    EXPECT_GE(FBefore, 4);
+
+    // Ticking the box of an object at its inherited place records nothing.
+    QTest::mouseClick(check, Qt::LeftButton);
+    EXPECT_FALSE(entry.PmgRegisterMask.Contains(R::dprHPOSP0));
+    EXPECT_FALSE(check->isChecked());
+}
+
+TEST_F(DliWindow, ProgrammaticUpdatesNeverBecomeEdits)
+{
+    for (int line : {10, 40, 80}) AddEntry(line).RegisterMask.Include(C::acrCOLBK);
+    TDliColorWindow& window = Open();
+    FWindow->SelectLine(40);
+    ResetCounts();
+
+    // Undo hands over another program object holding a copy: the selection is found by line.
+    TDliColorProgram copy;
+    copy.Assign(&FProgram);
+    window.CaptureViewState();
+    window.UpdateData(&FPalette, FBase, FBasePmg, 192, &copy, &FAutomations);
+    window.RestoreViewState();
+    EXPECT_EQ(Ctl().SelectedEntry(), &copy.GetEntry(1));
+    EXPECT_EQ(Ctl().LineEdit->text(), "40");
+
+    // Docking moves the content into a pane and back.
+    QWidget pane;
+    pane.setLayout(new QVBoxLayout);
+    pane.resize(900, 700);
+    pane.show();
+    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
+                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {},
+                                    [&] { window.CaptureViewState(); });
+    dock.AttachToDock(&pane);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.Docked());
+    window.RestoreViewState();
+    dock.DetachFromDock();
+    QApplication::processEvents();
+    EXPECT_FALSE(window.Docked());
+
+    // A screen switch: another height and base registers.
+    FBase[C::acrCOLBK] = 0x22;
+    window.UpdateData(&FPalette, FBase, FBasePmg, 100, &copy, &FAutomations);
+    EXPECT_EQ(FBefore, 0);
+    EXPECT_EQ(FChanged, 0);
+    EXPECT_EQ(Ctl().LineEdit->text(), "40");
+}
+
+TEST_F(DliWindow, DockedNineHundredWideShowsListLeftAndPagesRight)
+{
+    TDliColorWindow& window = Open();
+    QWidget pane;
+    pane.setLayout(new QVBoxLayout);
+    pane.layout()->setContentsMargins(0, 0, 0, 0);
+    pane.resize(900, 700);
+    pane.show();
+    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
+                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {}, [] {});
+    dock.AttachToDock(&pane);
+    QApplication::processEvents();
+
+    QTabWidget* pages = Ctl().MainPageControl;
+    QWidget* group = Find<QWidget>("DliOperationsGroup");
+    const auto rowTop = [&](const char* AName) { return Find<QWidget>(AName)->y(); };
+    const auto twoColumns = [&] {
+        return rowTop("DliCOLPF1Check") == rowTop("DliCOLPF0Check") &&
+               Find<QWidget>("DliP1Settings")->y() == Find<QWidget>("DliP0Settings")->y();
+    };
+    const auto wide = [&] { return pages->x() > group->geometry().right() && pages->y() < group->geometry().bottom(); };
+    const auto stacked = [&] {
+        return pages->y() > group->geometry().bottom() && rowTop("DliCOLPF1Check") > rowTop("DliCOLPF0Check") &&
+               Find<QWidget>("DliP1Settings")->y() > Find<QWidget>("DliP0Settings")->y();
+    };
+    ASSERT_EQ(window.ContentControl()->width(), 900);
+    EXPECT_TRUE(wide());
+    pane.resize(899, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(stacked());
+    // The rows split into two columns once the pages beside the list are wide enough for them.
+    pane.resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_TRUE(wide());
+    EXPECT_TRUE(twoColumns());
+    dock.DetachFromDock();
+    QApplication::processEvents();
+    EXPECT_TRUE(stacked());
+    EXPECT_EQ(FBefore, 0);
+}
+
+TEST_F(DliWindow, NewAutomationsAndCopiesGetFreeNames)
+{
+    FAutomations.Add(TDliAutomationKind::dakColorGradient, "Niebo");
+    FAutomations.Add(TDliAutomationKind::dakColorGradient, "Fala");
+    Open(TDliColorWindowMode::dcwmPaths);
+    EXPECT_EQ(FWindow->Form()->windowTitle(), "Sciezki P/M");
+    Click("DliPathAddButton");
+    ASSERT_EQ(Ctl().PathList->count(), 1);
+    EXPECT_EQ(Ctl().PathList->item(0)->text(), "P/M 2  [HPOSP0 0-191]");
+    EXPECT_EQ(FBefore, 1);
+
+    FWindow.reset();
+    Open(TDliColorWindowMode::dcwmGradients);
+    Click("DliGradientAddButton");
+    EXPECT_EQ(Ctl().GradientList->item(2)->text(), "Gradient 3  [COLBK 0-191]");
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+        Ctl().GradientList->setCurrentRow(1);
+        Click("DliGradientDuplicateButton");
+        names.push_back(Ctl().SelectedGradient()->Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Fala - kopia", "Fala - kopia 2"}));
+
+    // Renaming to another letter case only is not applied.
+    ResetCounts();
+    Ctl().GradientList->setCurrentRow(0);
+    for (const char* answer : {"niebo", "Fala"}) {
+        TModalAnswer modal([answer](QWidget& AWindow) {
+            auto* query = qobject_cast<QDialog*>(&AWindow);
+            ASSERT_NE(query, nullptr);
+            auto* edit = query->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QString::fromLatin1(answer));
+            query->accept();
+        });
+        Click("DliGradientRenameButton");
+    }
+    EXPECT_EQ(FAutomations.GetItem(0).Name(), "Fala 2");
+    EXPECT_EQ(FBefore, 1);
+}
+
+TEST_F(DliWindow, IntegrationRefusesDisabledAndConflictingAutomationsAndChangesNothing)
+{
+    // The gradient's first line always carries a generated value.
+    TDliColorEntry& manual = AddEntry(0);
+    manual.RegisterValues[C::acrCOLBK] = 0x10;
+    manual.RegisterMask.Include(C::acrCOLBK);
+    TDliAutomation& gradient = FAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+    gradient.SetStartLine(0);
+    gradient.SetEndLine(191);
+    TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(C::acrCOLBK));
+    track.AddPoint(0, 0x00);
+    track.AddPoint(191, 0x0E);
+    gradient.SetMergePolicy(TDliAutomationMergePolicy::dampAdd);
+    gradient.SetEnabled(false);
+    Open(TDliColorWindowMode::dcwmGradients);
+    ResetCounts();
+
+    std::vector<std::string> boxes;
+    const auto answerOk = [&](QWidget& AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&AWindow);
+        ASSERT_NE(box, nullptr);
+        boxes.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+    };
+    {
+        TModalAnswer modal(answerOk);
+        Click("DliGradientIntegrateButton");
+        gradient.SetEnabled(true);
+        Click("DliGradientIntegrateButton");
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Wlacz automatyzacje przed zintegrowaniem jej z DLI.");
+    EXPECT_NE(boxes[1].find("Integracja zostala zatrzymana"), std::string::npos);
+    EXPECT_NE(boxes[1].find("(pierwszy w linii 0)"), std::string::npos) << boxes[1];
+    EXPECT_EQ(FAutomations.Count(), 1);
+    EXPECT_EQ(FProgram.Count(), 1);
+    EXPECT_EQ(FBefore, 0);
+    FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+    EXPECT_TRUE(Find<QPushButton>("DliGradientConflictButton")->isEnabled());
+    EXPECT_EQ(Find<QPushButton>("DliGradientConflictButton")->text().toStdString().rfind("Konflikty: ", 0), 0u);
+
+    // With the merge policy the manual entry wins no more: one step takes the automation in.
+    gradient.SetMergePolicy(TDliAutomationMergePolicy::dampReplace);
+    Click("DliGradientIntegrateButton");
+    EXPECT_EQ(FAutomations.Count(), 0);
+    EXPECT_GT(FProgram.Count(), 1);
+    EXPECT_EQ(FBefore, 1);
+    EXPECT_EQ(FChanged, 1);
+    EXPECT_EQ(Ctl().GradientList->count(), 0);
+}
+
+TEST_F(DliWindow, ClearAsksOnlyWhenThereAreEntries)
+{
+    AddEntry(3);
+    Open();
+    int asked = 0;
+    {
+        TModalAnswer modal([&](QWidget& AWindow) {
+            ++asked;
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), "Wyczyscic wszystkie wpisy DLI?");
+            box->button(QMessageBox::No)->click();
+        });
+        Click("DliClearButton");
+        EXPECT_EQ(FProgram.Count(), 1);
+        EXPECT_EQ(FBefore, 0);
+    }
+    {
+        TModalAnswer modal([&](QWidget& AWindow) {
+            ++asked;
+            qobject_cast<QMessageBox*>(&AWindow)->button(QMessageBox::Yes)->click();
+        });
+        Click("DliClearButton");
+        EXPECT_EQ(FProgram.Count(), 0);
+        Click("DliClearButton");
+    }
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(FBefore, 2);
+}
+
+TEST_F(DliWindow, ClosingHidesTheWindowAndTheHighlight)
+{
+    AddEntry(3);
+    TDliColorWindow& window = Open();
+    window.SelectLine(3);
+    ASSERT_TRUE(FSpans.back().Visible);
+    window.Form()->close();
+    EXPECT_FALSE(window.Visible());
+    EXPECT_EQ(FSpans.back(), (TSpan{-1, -1, false}));
+    EXPECT_EQ(FClosed, 1);
+    EXPECT_EQ(FBefore, 0);
+}
+
+} // namespace
+} // namespace orvik::dli_color_window_tests
