@@ -32,11 +32,10 @@ int CanvasYOfLine(int ALine, const TAtariScreenGeometry& AGeometry, int APixelHe
     return APixelHeight * (ALine + AGeometry.OverscanTop) + APixelHeight / 2;
 }
 
-// A diagonal cross hatch in the pen colour over the brush colour, fixed to the canvas so that
-// neighbouring rectangles join up.
+// A diagonal cross hatch in the brush colour with the picture showing between its lines, fixed to
+// the canvas so that neighbouring rectangles join up.
 void HatchRect(TCanvas& ACanvas, const TRect& ARect)
 {
-    ACanvas.FillRect(ARect);
     TRect area = ARect;
     const TRect clip = ACanvas.ClipRect();
     area.Left = std::max(area.Left, clip.Left);
@@ -46,7 +45,7 @@ void HatchRect(TCanvas& ACanvas, const TRect& ARect)
     for (int y = area.Top; y < area.Bottom; ++y)
         for (int x = area.Left; x < area.Right; ++x)
             if (PositiveModulo(x + y, HatchStep) == 0 || PositiveModulo(x - y, HatchStep) == 0)
-                ACanvas.SetPixel(x, y, ACanvas.Pen.Color);
+                ACanvas.SetPixel(x, y, ACanvas.Brush.Color);
 }
 
 } // namespace pmg_canvas_overlay_cpp
