@@ -2,7 +2,10 @@
 
 #include "dli_pmg/ui/DliColorWindow.h"
 #include "model/AtariPalette.h"
-#include "model/PmgGraphics.h"
+#include "shell/ui/FormLocalizer.h"
+#include "support/Palettes.h"
+
+#include <QColor>
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,9 +18,14 @@ class TDliWindowHost : public QWidget {
 public:
     TDliWindowHost()
     {
-        FPalette.LoadDefaultPalette();
-        const auto find = FPalette.FindPaletteFiles();
-        if (!find.empty()) FPalette.LoadFromActFile(find.front());
+        // Shows the window's own caption, which has its own key.
+        ExcludeFromLocalization(this);
+        // Hue from the high nibble, brightness from the low one, as on the machine.
+        FPalette = test::PaletteOf([](int ACode) {
+            const QColor c = QColor::fromHsv((ACode >> 4) * 22, (ACode >> 4) == 0 ? 0 : 160, 24 + (ACode & 15) * 14);
+            return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                              static_cast<std::uint8_t>(c.blue()));
+        });
         FBase = DefaultColorRegisters();
         FBasePmg[TDliPmgRegister::dprHPOSP0] = 0x60;
         FBasePmg[TDliPmgRegister::dprHPOSM1] = 0x80;
@@ -87,7 +95,7 @@ std::unique_ptr<QWidget> BuildDliRegistersDockedWide()
     host->Open(TDliColorWindowMode::dcwmDli);
     auto* layout = new QVBoxLayout(host.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    host->resize(1000, 340);
+    host->resize(1200, 340);
     layout->addWidget(host->Window->ContentControl());
     host->setWindowTitle(host->Window->Form()->windowTitle());
     return host;

@@ -60,6 +60,16 @@ T* MakeControl(QWidget* AParent, const char* AName)
     return control;
 }
 
+// Tabs on the dark panel: a dark face under the light text in every style.
+void StyleTabWidget(QTabWidget* APages)
+{
+    ApplyRetroPanelStyle(APages);
+    QPalette palette = APages->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
+    APages->setPalette(palette);
+}
+
 QWidget* MakeTab(QTabWidget* APages, const char* AName)
 {
     auto* page = Own(APages->window(), new QWidget());
@@ -100,8 +110,8 @@ protected:
             FOwner.FormClosing();
             return false;
         }
-        if (AWatched == FOwner.FContentControl &&
-            (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::ParentChange)) {
+        if (AWatched == FOwner.FContentControl && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show ||
+                                                   AEvent->type() == QEvent::ParentChange)) {
             FOwner.LayoutContent();
             return false;
         }
@@ -320,6 +330,7 @@ void TDliColorWindow::BuildPmgPage()
     const bool registers = ModeIsRegisters(FMode);
     auto* objects = MakeControl<QTabWidget>(c.PmgTab, "DliPmgObjectPageControl");
     objects->setGeometry(8, 8, 396, 238);
+    StyleTabWidget(objects);
     c.PmgObjectPageControl = objects;
     c.PlayersPmgTab = MakeTab(objects, "DliPlayersPmgTab");
     c.MissilesPmgTab = MakeTab(objects, "DliMissilesPmgTab");
@@ -429,6 +440,7 @@ void TDliColorWindow::BuildPageControl()
     auto* pages = MakeControl<QTabWidget>(FWorkPanel, "DliPageControl");
     pages->setGeometry(12, registers ? 280 : 282, registers ? 420 : 756, 400);
     c.MainPageControl = pages;
+    StyleTabWidget(pages);
     c.ColorsTab = MakeTab(pages, "DliColorsTab");
     c.PmgTab = MakeTab(pages, "DliPmgTab");
     c.GradientTab = MakeTab(pages, "DliGradientTab");
@@ -436,6 +448,7 @@ void TDliColorWindow::BuildPageControl()
 
     auto* colors = MakeControl<QTabWidget>(c.ColorsTab, "DliColorPageControl");
     colors->setGeometry(8, 8, 396, 338);
+    StyleTabWidget(colors);
     c.ColorPageControl = colors;
     c.PlayfieldColorsTab = MakeTab(colors, "DliPlayfieldColorsTab");
     c.PmgColorsTab = MakeTab(colors, "DliPmgColorsTab");
@@ -619,7 +632,11 @@ void TDliColorWindow::FormClosing()
 void TDliColorWindow::LayoutContent()
 {
     if (FAdjustingContent || FContentScrollBox == nullptr) return;
-    const QSize client = FContentScrollBox->viewport()->size();
+    // Panels not shown yet have not placed their children: place them now, and measure the scroll
+    // box by its own size, which is current even before its viewport follows.
+    if (!Docked() && FForm->layout() != nullptr) FForm->layout()->activate();
+    if (FContentControl->layout() != nullptr) FContentControl->layout()->activate();
+    const QSize client = FContentScrollBox->maximumViewportSize();
     if (client.width() <= 0 || client.height() <= 0) return;
     FAdjustingContent = true;
     const bool docked = Docked();
@@ -635,8 +652,10 @@ void TDliColorWindow::LayoutContent()
     } else if (registers) {
         FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        workWidth = std::max(FDesignContentWidth, client.width() - 1);
         workHeight = std::max(FDesignContentHeight, client.height() - 1);
+        // A vertical bar takes its width from the client; no horizontal bar just for that.
+        const int bar = workHeight > client.height() ? ScrollBarExtent(FContentScrollBox) : 0;
+        workWidth = std::max(FDesignContentWidth, client.width() - bar - 1);
     } else {
         FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -671,13 +690,15 @@ void TDliColorWindow::LayoutRegisters(int AWorkWidth, bool ADockedWide)
     FOperationsGroup->setGeometry(12, 176, EntryColumnWidth, 92);
     int inner = 396;
     if (ADockedWide) {
-        pages->setGeometry(444, 12, std::max(1, AWorkWidth - 456), 286);
-        inner = std::max(396, pages->width() - 24);
+        const int width = std::max(1, AWorkWidth - 456);
+        inner = std::max(396, width - 24);
+        // 286 pixels hold the rows only in two columns; one column keeps the stacked height.
+        pages->setGeometry(444, 12, width, inner > 649 ? 286 : 400);
     } else {
         pages->setGeometry(12, 280, EntryColumnWidth, 400);
     }
     const int pageHeight = std::max(1, pages->height() - pages->tabBar()->sizeHint().height() - 8);
-    c.ColorPageControl->setGeometry(8, 8, inner, ADockedWide ? pageHeight - 16 : 338);
+    c.ColorPageControl->setGeometry(8, 8, inner, ADockedWide && inner > 649 ? pageHeight - 16 : 338);
     LayoutColorRows(c.PlayfieldColorsTab, static_cast<int>(TAtariColorRegister::acrCOLPF0), 5, inner);
     LayoutColorRows(c.PmgColorsTab, static_cast<int>(TAtariColorRegister::acrCOLPM0), 4, inner);
     LayoutPmgRows(inner, ADockedWide);
@@ -721,7 +742,8 @@ void TDliColorWindow::LayoutPmgRows(int AWidth, bool ADockedWide)
         if (controlWidth < 290) controlWidth = 234;
     }
     const int rows = columns == 2 ? 2 : 4;
-    const int objectsHeight = ADockedWide ? 4 + 48 * rows + c.PmgObjectPageControl->tabBar()->sizeHint().height() + 8 : 238;
+    const int objectsHeight =
+        ADockedWide && columns == 2 ? 4 + 48 * rows + c.PmgObjectPageControl->tabBar()->sizeHint().height() + 8 : 238;
     c.PmgObjectPageControl->setGeometry(8, 8, AWidth, objectsHeight);
     for (int o = 0; o < DliPmgObjectCount; ++o) {
         const int k = o & 3;

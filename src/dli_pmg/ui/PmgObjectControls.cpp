@@ -33,9 +33,11 @@ void RefillPmgCombo(QComboBox* ACombo, const std::vector<std::string>& AItems)
     ACombo->setCurrentIndex(std::clamp(index, -1, ACombo->count() - 1));
 }
 
+// The children take the themed colours from their control; only the combo and the button
+// frames get the retro painter.
 void StylePmgControlChild(QWidget* AChild)
 {
-    ApplyRetroControlStyle(AChild);
+    if (qobject_cast<QComboBox*>(AChild) != nullptr) AttachRetroControlPainter(AChild);
 }
 
 struct TPriorityItem {
@@ -50,11 +52,17 @@ constexpr std::array<TPriorityItem, 4> PriorityItems{{
     {"pmg.priority.split_playfield", "PF0/PF1 przed PMG, PF2/PF3 za PMG", 0x08},
 }};
 
+// The themed button face under the themed button text; edits and lists in the themed window colours.
 void PaintPmgControlFace(QWidget* AControl)
 {
     AControl->setAutoFillBackground(true);
     QPalette palette = AControl->palette();
     palette.setColor(QPalette::Window, ThemedColor(QPalette::Button));
+    palette.setColor(QPalette::WindowText, ThemedColor(QPalette::ButtonText));
+    palette.setColor(QPalette::Button, ThemedColor(QPalette::Button));
+    palette.setColor(QPalette::ButtonText, ThemedColor(QPalette::ButtonText));
+    palette.setColor(QPalette::Base, ThemedColor(QPalette::Base));
+    palette.setColor(QPalette::Text, ThemedColor(QPalette::Text));
     AControl->setPalette(palette);
 }
 

@@ -5,7 +5,9 @@
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "model/AtariPalette.h"
+#include "platform/IniFile.h"
 #include "platform/TestFolder.h"
+#include "platform/TextFiles.h"
 #include "platform/qt/AppMessageBox.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/ui/DockableWorkWindow.h"
@@ -487,6 +489,30 @@ TEST_F(DliWindow, ClearAsksOnlyWhenThereAreEntries)
     }
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(FBefore, 2);
+}
+
+TEST_F(DliWindow, AutomationIconPlacesMoveOnceFromTheFloatingToTheDockedSection)
+{
+    const std::string key = IconButtonKey(TIconButtonId::ibDliAutomationAdd);
+    const std::string original = "[Settings]\nx=1\n[DliGradientIcons]\n" + key + ".left=4\n" + key +
+                                 ".top=8\n[DliGradientDockedIcons]\n" + key + ".left=12\n";
+    WriteTextFile(FFolder / "orvik.ini", original, false);
+    Open(TDliColorWindowMode::dcwmGradients);
+    TIniLines ini = TIniLines::LoadFromFile(FFolder / "orvik.ini");
+    const auto value = [&](const char* ASection, const std::string& AKey) {
+        return FirstIniValue(ini.ReadSection(ASection), AKey).value_or("-");
+    };
+    EXPECT_EQ(value("DliGradientDockedIcons", key + ".left"), "12") << "the docked value stays";
+    EXPECT_EQ(value("DliGradientDockedIcons", key + ".top"), "8");
+    EXPECT_TRUE(ini.ReadSection("DliGradientIcons").empty());
+    EXPECT_EQ(value("DliIconLayoutProfiles", "gradients"), "1");
+    EXPECT_EQ(value("Settings", "x"), "1");
+
+    // A second start changes nothing.
+    const std::string migrated = ini.ToText();
+    FWindow.reset();
+    Open(TDliColorWindowMode::dcwmGradients);
+    EXPECT_EQ(TIniLines::LoadFromFile(FFolder / "orvik.ini").ToText(), migrated);
 }
 
 TEST_F(DliWindow, ClosingHidesTheWindowAndTheHighlight)
