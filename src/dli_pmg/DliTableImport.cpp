@@ -275,7 +275,7 @@ bool TDliTableImportState::LoadFile(const std::filesystem::path& AFileName, std:
 {
     AError.clear();
     try {
-        TTextFileContent content = ReadTextFile(AFileName);
+        TTextFileContent content = ReadTextFile(AFileName, FileSizeLimit);
         AText = std::move(content.Text);
         FFileName = AFileName.string();
         return true;

@@ -4,6 +4,7 @@
 // the state of the import window (its checks, status text and result) without the window itself.
 #include "model/DliAutomation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -56,7 +57,9 @@ public:
     static std::string EmptyStatusText();
 
     // Reads a file as text (a byte-order mark decides the encoding, else UTF-8). On failure
-    // AError holds the message for the error box and nothing changes.
+    // AError holds the message for the error box and nothing changes. The window parses its text
+    // on every keystroke, so a file over FileSizeLimit is refused.
+    static constexpr std::size_t FileSizeLimit = 1024u * 1024u;
     bool LoadFile(const std::filesystem::path& AFileName, std::string& AText, std::string& AError);
     const TDliTableImportStatus& RefreshStatus(std::string_view ASource, std::string_view AStartText,
                                                std::string_view AStepText);

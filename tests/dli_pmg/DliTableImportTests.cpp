@@ -206,5 +206,22 @@ TEST(DliTableImportState, LoadingAFile)
     EXPECT_EQ(name, "colours");
 }
 
+TEST(DliTableImportState, AFileOverOneMebibyteIsRefused)
+{
+    test::TTestFolder folder;
+    std::string table = "$01\n";
+    table.resize(TDliTableImportState::FileSizeLimit, ' ');
+    const auto fits = folder.Write("fits.asm", table);
+    const auto over = folder.Write("over.asm", table + " ");
+    TDliTableImportState state(191);
+    std::string text = "pasted", error;
+    EXPECT_FALSE(state.LoadFile(over, text, error));
+    EXPECT_EQ(error.rfind("Nie mozna wczytac tabeli: ", 0), 0u) << error;
+    EXPECT_EQ(text, "pasted");
+    EXPECT_EQ(state.FileName(), "");
+    ASSERT_TRUE(state.LoadFile(fits, text, error)) << error;
+    EXPECT_EQ(text.size(), TDliTableImportState::FileSizeLimit);
+}
+
 } // namespace
 } // namespace orvik::dli_table_import_tests

@@ -1,0 +1,22 @@
+#pragma once
+// The dialog that asks which screen of the project an automation is copied to.
+#include <cstdint>
+
+class QDialog;
+class QWidget;
+
+namespace orvik {
+
+class TDliAutomation;
+class TScreenWorldProject;
+
+// Built hidden; the caller owns it. Lists every screen but the active one.
+QDialog* CreateDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProject& AProject,
+                                       std::uint32_t AActiveScreenId, const TDliAutomation& AAutomation);
+
+// True when the user confirmed a target screen, whose id goes to ATargetScreenId (0 otherwise).
+// Without a project or an automation it answers false at once.
+bool ShowDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
+                                 std::uint32_t& ATargetScreenId, const TDliAutomation* AAutomation);
+
+} // namespace orvik

@@ -1,0 +1,137 @@
+#pragma once
+// What the gradient page, the path page and the preset tab build their fields with: labels,
+// numeric edits with their up-downs, drop-down lists and swatches in the window's look, and the
+// reading of the numbers the user typed.
+#include "dli_pmg/DliAutomationEditing.h"
+#include "dli_pmg/ui/DliControls.h"
+#include "dli_pmg/ui/DliUiSupport.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRect>
+#include <QSignalBlocker>
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace orvik::dlipage {
+
+// The controls carry texts of their own keys, so the form localiser leaves them alone.
+template <typename T>
+T* Made(QWidget* AParent, T* AControl, const char* AName)
+{
+    Own(AParent->window(), AControl);
+    AControl->setObjectName(QString::fromLatin1(AName));
+    ExcludeFromLocalization(AControl);
+    ApplyRetroControlStyle(AControl);
+    return AControl;
+}
+
+inline QLabel* MakeLabel(QWidget* AParent, const char* AName, const std::string& AText)
+{
+    return Made(AParent, new QLabel(dli_ui::Qs(AText), AParent), AName);
+}
+
+inline QCheckBox* MakeCheck(QWidget* AParent, const char* AName, const std::string& AText)
+{
+    return Made(AParent, new QCheckBox(dli_ui::Qs(AText), AParent), AName);
+}
+
+inline QComboBox* MakeCombo(QWidget* AParent, const char* AName)
+{
+    return Made(AParent, new QComboBox(AParent), AName);
+}
+
+inline QLineEdit* MakeEdit(QWidget* AParent, const char* AName)
+{
+    return Made(AParent, new QLineEdit(AParent), AName);
+}
+
+// An up-down tied to its edit: its clicks write the position into the edit first.
+inline TUpDown* MakeUpDown(QWidget* AParent, const char* AName, QLineEdit* AEdit, int AMin, int AMax)
+{
+    auto* upDown = Own(AParent->window(), new TUpDown(AParent));
+    upDown->setObjectName(QString::fromLatin1(AName));
+    upDown->SetRange(AMin, AMax);
+    upDown->SetAssociate(AEdit);
+    return upDown;
+}
+
+inline TColorSwatch* MakeSwatch(QWidget* AParent, const char* AName)
+{
+    auto* swatch = Own(AParent->window(), new TColorSwatch(AParent));
+    swatch->setObjectName(QString::fromLatin1(AName));
+    return swatch;
+}
+
+// Replaces a combo's items keeping its index (clamped), without raising its change signal.
+inline void FillCombo(QComboBox* ACombo, std::initializer_list<std::string> AItems)
+{
+    const QSignalBlocker blocker(ACombo);
+    const int index = ACombo->currentIndex();
+    ACombo->clear();
+    for (const std::string& item : AItems) ACombo->addItem(dli_ui::Qs(item));
+    ACombo->setCurrentIndex(std::clamp(index, -1, ACombo->count() - 1));
+}
+
+// An edit and its up-down side by side; the up-down is 16 wide.
+inline void PlaceNumber(QLineEdit* AEdit, TUpDown* AUpDown, int ALeft, int ATop, int AWidth)
+{
+    AEdit->setGeometry(ALeft, ATop, std::max(AWidth - 16, 16), 24);
+    AUpDown->setGeometry(ALeft + std::max(AWidth - 16, 16), ATop, 16, 24);
+}
+
+// A label right-aligned to end 6 pixels before AFieldLeft, at least at AMinLeft.
+inline void PlaceLabelBefore(QLabel* ALabel, int AFieldLeft, int ATop, int AMinLeft)
+{
+    const int width = ALabel->sizeHint().width();
+    const int left = std::max(AMinLeft, AFieldLeft - 6 - width);
+    ALabel->setGeometry(left, ATop + 4, AFieldLeft - 6 - left, 18);
+}
+
+inline int ReadInt(const QLineEdit* AEdit, int ADefault)
+{
+    int value = 0;
+    return TryReadDliInteger(AEdit->text().toStdString(), value) ? value : ADefault;
+}
+
+inline int ReadClamped(const QLineEdit* AEdit, int ADefault, int AMin, int AMax)
+{
+    return std::clamp(ReadInt(AEdit, ADefault), AMin, AMax);
+}
+
+// "$" and two upper-case hexadecimal digits.
+inline QString HexByte(int AValue)
+{
+    return QStringLiteral("$%1").arg(AValue & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+// Writes a control's value while the controller writes: no change signal reaches a handler.
+inline void SetEditText(QLineEdit* AEdit, const QString& AText)
+{
+    if (AEdit->text() == AText) return;
+    const QSignalBlocker blocker(AEdit);
+    AEdit->setText(AText);
+}
+
+inline void SetComboIndex(QComboBox* ACombo, int AIndex)
+{
+    const QSignalBlocker blocker(ACombo);
+    ACombo->setCurrentIndex(std::clamp(AIndex, -1, ACombo->count() - 1));
+}
+
+inline void SetChecked(QCheckBox* ACheck, bool AChecked)
+{
+    const QSignalBlocker blocker(ACheck);
+    ACheck->setChecked(AChecked);
+}
+
+} // namespace orvik::dlipage

@@ -1,0 +1,219 @@
+#include "dli_pmg/ui/DliTableImportDialog.h"
+
+#include "dli_pmg/DliTableImport.h"
+#include "dli_pmg/ui/DliUiSupport.h"
+#include "platform/AppText.h"
+#include "platform/qt/PopupForm.h"
+#include "platform/qt/QtColor.h"
+#include "shell/RetroLook.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace orvik {
+
+namespace dli_table_import_dialog_cpp {
+namespace {
+
+std::string Ss(const QString& AText) { return AText.toStdString(); }
+
+template <typename T>
+T* Styled(QDialog* AForm, T* AControl, const char* AName)
+{
+    Own(AForm, AControl);
+    AControl->setObjectName(QString::fromLatin1(AName));
+    // Every text of the window has a key of its own.
+    ExcludeFromLocalization(AControl);
+    ApplyRetroControlStyle(AControl);
+    return AControl;
+}
+
+class TDliTableImportWindow final : public QDialog {
+public:
+    TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
+                          TDliChooseTableFileProc AChooseFile);
+
+    // The answer of the last Import that was accepted.
+    std::vector<std::uint8_t> Values;
+    int StartLine = 0;
+    int Step = 1;
+    std::string Name;
+
+private:
+    QLineEdit* AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue, int AMinimum,
+                         int AMaximum);
+    void ChooseFileClick();
+    void RefreshStatus();
+    void ShowStatus();
+    void ImportClick();
+
+    TDliTableImportState FState;
+    TDliChooseTableFileProc FChooseFile;
+    QLabel* FSourceLabel = nullptr;
+    QPlainTextEdit* FMemo = nullptr;
+    QLineEdit* FStartEdit = nullptr;
+    QLineEdit* FStepEdit = nullptr;
+    QPushButton* FImportButton = nullptr;
+    QLabel* FStatusLabel = nullptr;
+};
+
+TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int AInitialStartLine,
+                                             int AInitialStep, TDliChooseTableFileProc AChooseFile)
+    : QDialog(AOwner, Qt::Dialog), FState(AMaxLine), FChooseFile(std::move(AChooseFile))
+{
+    setObjectName(QStringLiteral("DliAutomationTableImportWindow"));
+    setWindowTitle(dli_ui::Qs(AppText("dli.table_import.title", "Import tabeli assemblera")));
+    setFixedSize(640, 472);
+    ExcludeFromLocalization(this);
+    ApplyRetroPanelStyle(this);
+
+    auto* choose = Styled(this, new QPushButton(dli_ui::Qs(AppText("dli.table_import.choose_file", "Wybierz plik...")), this),
+                          "DliTableImportChooseFileButton");
+    choose->setGeometry(12, 12, 138, 27);
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, [this] { ChooseFileClick(); });
+
+    FSourceLabel = Styled(this, new QLabel(dli_ui::Qs(FState.SourceCaption()), this), "DliTableImportSourceLabel");
+    FSourceLabel->setGeometry(162, 18, 462, 18);
+
+    FMemo = Own(this, new QPlainTextEdit(this));
+    FMemo->setObjectName(QStringLiteral("DliTableImportSourceMemo"));
+    ExcludeFromLocalization(FMemo);
+    FMemo->setGeometry(12, 48, 616, 304);
+    FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette memoPalette = FMemo->palette();
+    memoPalette.setColor(QPalette::Base, ToQColor(RetroControlFaceColor));
+    memoPalette.setColor(QPalette::Text, ToQColor(RetroControlTextColor));
+    FMemo->setPalette(memoPalette);
+    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { RefreshStatus(); });
+
+    auto* startLabel =
+        Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.start_line", "Linia poczatkowa")), this),
+               "DliTableImportStartLineLabel");
+    startLabel->setGeometry(12, 366, 100, 18);
+    const int maxLine = FState.MaxLine();
+    FStartEdit = AddNumber("DliTableImportStartLineEdit", "DliTableImportStartLineUpDown", 122,
+                           FState.InitialStartLine(AInitialStartLine), 0, maxLine);
+    auto* stepLabel = Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.step", "Krok linii")), this),
+                             "DliTableImportStepLabel");
+    stepLabel->setGeometry(218, 366, 72, 18);
+    FStepEdit = AddNumber("DliTableImportStepEdit", "DliTableImportStepUpDown", 298, FState.InitialStep(AInitialStep),
+                          1, maxLine + 1);
+
+    FImportButton = Styled(this, new QPushButton(dli_ui::Qs(AppText("dli.table_import.accept", "Importuj")), this),
+                           "DliTableImportAcceptButton");
+    FImportButton->setGeometry(430, 402, 94, 28);
+    FImportButton->setDefault(true);
+    FImportButton->setEnabled(false);
+    connect(FImportButton, &QPushButton::clicked, this, [this] { ImportClick(); });
+    auto* cancel = Styled(this, new QPushButton(dli_ui::Qs(AppText("dialog.button.cancel", "Anuluj")), this),
+                          "DliTableImportCancelButton");
+    cancel->setGeometry(534, 402, 94, 28);
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, [this] { SetFormModalResult(*this, mrCancel); });
+
+    auto* statusBar = Own(this, new QStatusBar(this));
+    statusBar->setObjectName(QStringLiteral("DliTableImportStatusBar"));
+    statusBar->setSizeGripEnabled(false);
+    statusBar->setGeometry(0, height() - 24, width(), 24);
+    ExcludeFromLocalization(statusBar);
+    // A label keeps the text: the bar's own messages are temporary.
+    FStatusLabel = Styled(this, new QLabel(dli_ui::Qs(FState.Status().Text), statusBar), "DliTableImportStatusLabel");
+    statusBar->addWidget(FStatusLabel, 1);
+    ApplyAppFontToForm(this);
+}
+
+QLineEdit* TDliTableImportWindow::AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue,
+                                            int AMinimum, int AMaximum)
+{
+    auto* edit = Styled(this, new QLineEdit(QString::number(AValue), this), AEditName);
+    edit->setGeometry(ALeft, 360, 46, 25);
+    auto* upDown = Own(this, new TUpDownArrows(this));
+    upDown->setObjectName(QString::fromLatin1(AUpDownName));
+    upDown->setGeometry(ALeft + 46, 360, 16, 25);
+    // The arrows step from what the edit shows; as typing, they leave the status alone until Import.
+    upDown->OnClick = [edit, AMinimum, AMaximum](int ADelta) {
+        bool ok = false;
+        const int value = edit->text().trimmed().toInt(&ok);
+        edit->setText(QString::number(std::clamp((ok ? value : AMinimum) + ADelta, AMinimum, AMaximum)));
+    };
+    return edit;
+}
+
+void TDliTableImportWindow::ChooseFileClick()
+{
+    if (!FChooseFile) return;
+    const std::string fileName = FChooseFile(this);
+    if (fileName.empty()) return;
+    std::string text, error;
+    if (!FState.LoadFile(fileName, text, error)) {
+        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    FSourceLabel->setText(dli_ui::Qs(FState.SourceCaption()));
+    FMemo->setPlainText(dli_ui::Qs(text)); // refreshes the status
+}
+
+void TDliTableImportWindow::RefreshStatus()
+{
+    FState.RefreshStatus(Ss(FMemo->toPlainText()), Ss(FStartEdit->text()), Ss(FStepEdit->text()));
+    ShowStatus();
+}
+
+void TDliTableImportWindow::ShowStatus()
+{
+    FStatusLabel->setText(dli_ui::Qs(FState.Status().Text));
+    FImportButton->setEnabled(FState.Status().Ready);
+}
+
+void TDliTableImportWindow::ImportClick()
+{
+    // The lines may have changed since the last check: a table that no longer fits keeps the
+    // window open with the reason in the status bar.
+    const bool read = FState.ReadResult(Ss(FMemo->toPlainText()), Ss(FStartEdit->text()), Ss(FStepEdit->text()),
+                                        Values, StartLine, Step, Name);
+    ShowStatus();
+    if (read) SetFormModalResult(*this, mrOk);
+}
+
+} // namespace
+} // namespace dli_table_import_dialog_cpp
+
+QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
+                                    TDliChooseTableFileProc AChooseFile)
+{
+    return new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, std::move(AChooseFile));
+}
+
+bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
+                              const TDliChooseTableFileProc& AChooseFile, std::vector<std::uint8_t>& AValues,
+                              int& AStartLine, int& AStep, std::string& AName)
+{
+    AValues.clear();
+    AName.clear();
+    std::unique_ptr<dli_table_import_dialog_cpp::TDliTableImportWindow> form(
+        new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, AChooseFile));
+    if (ShowModalLocalized(form.get()) != mrOk || form->Values.empty()) return false;
+    AValues = form->Values;
+    AStartLine = form->StartLine;
+    AStep = form->Step;
+    AName = form->Name;
+    return true;
+}
+
+} // namespace orvik

@@ -1,0 +1,161 @@
+// The gradients window's page through its widgets: adding a gradient, the key-point strip (double
+// click, marker drags, right click), the point editor and fields, and updates that are no edits.
+#include "DliPagesFixture.h"
+
+#include "dli_pmg/DliAutomationEditing.h"
+#include "shell/ui/RetroControls.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace orvik::dli_pages_tests {
+namespace {
+
+using TPoints = std::vector<std::pair<int, int>>;
+
+class DliGradientPage : public ::testing::Test {
+protected:
+    DliGradientPage() : F(TDliColorWindowMode::dcwmGradients) {}
+
+    TRetroPaintBox* Graph() const { return F.Find<TRetroPaintBox>("DliGradientPointGraph"); }
+    TPoints Points() const
+    {
+        TPoints points;
+        const TDliAutomationTrack& track = F.Automations.GetItem(0).GetTrack(0);
+        for (int i = 0; i < track.Count(); ++i) points.emplace_back(track.GetPoint(i).Line, track.GetPoint(i).Value);
+        return points;
+    }
+    // Where the strip shows a line, in the marker band or in the colours above it.
+    QPoint Marker(int ALine) const
+    {
+        return {DliGraphXOfLine(ALine, Graph()->width(), 191), Graph()->height() - 4};
+    }
+    QPoint Strip(int ALine) const { return {DliGraphXOfLine(ALine, Graph()->width(), 191), 20}; }
+
+    void AddGradient() { TDliPagesFixture::Click(F.C().GradientAddButton); }
+
+    void Drag(QPoint AFrom, QPoint ATo)
+    {
+        TDliPagesFixture::Mouse(Graph(), QEvent::MouseButtonPress, AFrom, Qt::LeftButton, Qt::LeftButton);
+        TDliPagesFixture::Mouse(Graph(), QEvent::MouseMove, ATo, Qt::NoButton, Qt::LeftButton);
+        TDliPagesFixture::Mouse(Graph(), QEvent::MouseButtonRelease, ATo, Qt::LeftButton, Qt::NoButton);
+    }
+
+    TDliPagesFixture F;
+};
+
+TEST_F(DliGradientPage, AddingListsTheNewGradientOnTheScreensBackground)
+{
+    AddGradient();
+    EXPECT_EQ(F.BeforeChanges, 1);
+    EXPECT_EQ(F.Changes, 1);
+    EXPECT_EQ(TDliPagesFixture::ItemText(F.C().GradientList, 0), "Gradient 0  [COLBK 0-191]");
+    EXPECT_EQ(Points(), (TPoints{{0, 0x94}, {191, 0x94}}));
+    EXPECT_EQ(F.Find<QLineEdit>("DliGradientPointLineEdit")->text(), "0");
+    EXPECT_EQ(F.Find<QLabel>("DliGradientPointColorLabel")->text(), "$94");
+}
+
+TEST_F(DliGradientPage, ADoubleClickOnTheStripAddsOnePointAndStartsNoDrag)
+{
+    AddGradient();
+    F.BeforeChanges = 0;
+    // In the marker band, away from the markers: afterwards the new marker sits under the pointer,
+    // and the button still held must not move it.
+    const QPoint at = Marker(96);
+    QTest::mouseDClick(Graph(), Qt::LeftButton, {}, at);
+    TDliPagesFixture::Mouse(Graph(), QEvent::MouseMove, at + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
+    TDliPagesFixture::Mouse(Graph(), QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Points(), (TPoints{{0, 0x94}, {96, 0x94}, {191, 0x94}}));
+    EXPECT_EQ(F.BeforeChanges, 1);
+    EXPECT_EQ(F.Find<QLineEdit>("DliGradientPointLineEdit")->text(), "96");
+
+    // On an end line the end point is selected instead.
+    QTest::mouseDClick(Graph(), Qt::LeftButton, {}, Strip(0));
+    EXPECT_EQ(Points().size(), 3u);
+    EXPECT_EQ(F.BeforeChanges, 1);
+    EXPECT_EQ(F.Find<QLineEdit>("DliGradientPointLineEdit")->text(), "0");
+}
+
+TEST_F(DliGradientPage, MarkerDragsStretchOrMoveAndMakeOneChange)
+{
+    AddGradient();
+    QTest::mouseDClick(Graph(), Qt::LeftButton, {}, Strip(96));
+    F.BeforeChanges = 0;
+
+    Drag(Marker(0), Marker(0) + QPoint(2, 0)); // within the 2-pixel slack: a click
+    EXPECT_EQ(F.BeforeChanges, 0);
+
+    Drag(Marker(0), Marker(40)); // the first marker stretches the whole gradient
+    EXPECT_EQ(F.BeforeChanges, 1);
+    const TPoints stretched = Points();
+    ASSERT_EQ(stretched.size(), 3u);
+    EXPECT_EQ(stretched.front().first, 40);
+    EXPECT_GT(stretched[1].first, 96);
+    EXPECT_LT(stretched[1].first, 191);
+    EXPECT_EQ(TDliPagesFixture::ItemText(F.C().GradientList, 0), "Gradient 0  [COLBK 40-191]");
+
+    Drag(Marker(stretched[1].first), Marker(150)); // an inner marker moves alone
+    EXPECT_EQ(F.BeforeChanges, 2);
+    EXPECT_EQ(Points()[1].first, 150);
+    EXPECT_EQ(Points().front().first, 40);
+
+    // A right click deletes an inner marker, never an end one.
+    QTest::mouseClick(Graph(), Qt::RightButton, {}, Marker(191));
+    EXPECT_EQ(Points().size(), 3u);
+    QTest::mouseClick(Graph(), Qt::RightButton, {}, Marker(150));
+    EXPECT_EQ(Points(), (TPoints{{40, 0x94}, {191, 0x94}}));
+    EXPECT_EQ(F.BeforeChanges, 3);
+}
+
+TEST_F(DliGradientPage, ThePointEditorKeepsPointsInOrder)
+{
+    AddGradient();
+    QTest::mouseDClick(Graph(), Qt::LeftButton, {}, Strip(96));
+    F.BeforeChanges = 0;
+    QLineEdit* line = F.Find<QLineEdit>("DliGradientPointLineEdit");
+    struct Case { const char* Typed; int Line; int Changes; };
+    const Case cases[] = {
+        {"191", 190, 1}, // up to one line before the next point
+        {"abc", 190, 1}, // no number: nothing
+        {"50", 50, 2},
+        {"0", 1, 3},
+    };
+    for (const Case& c : cases) {
+        TDliPagesFixture::TypeAndEnter(line, c.Typed);
+        EXPECT_EQ(Points()[1].first, c.Line) << c.Typed;
+        EXPECT_EQ(line->text().toStdString(), std::to_string(c.Line)) << c.Typed;
+        EXPECT_EQ(F.BeforeChanges, c.Changes) << c.Typed;
+    }
+}
+
+TEST_F(DliGradientPage, FieldsApplyOnceAndProgramUpdatesAreNoEdits)
+{
+    AddGradient();
+    F.BeforeChanges = F.Changes = 0;
+    F.Bind();
+    F.C().RefreshGradientEditor();
+    EXPECT_EQ(F.BeforeChanges, 0);
+    EXPECT_EQ(F.Changes, 0);
+
+    auto* reg = F.Find<QComboBox>("DliGradientRegisterCombo");
+    reg->setCurrentIndex(static_cast<int>(TAtariColorRegister::acrCOLPF2));
+    EXPECT_EQ(F.BeforeChanges, 1);
+    EXPECT_EQ(TDliPagesFixture::ItemText(F.C().GradientList, 0), "Gradient 0  [COLPF2 0-191]");
+
+    auto* step = F.Find<QLineEdit>("DliGradientStepEdit");
+    TDliPagesFixture::TypeAndEnter(step, "4");
+    EXPECT_EQ(F.Automations.GetItem(0).Step(), 4);
+    TDliPagesFixture::TypeAndEnter(step, "4"); // the same value: nothing
+    EXPECT_EQ(F.BeforeChanges, 2);
+    // Repeat count and phase follow the repeat mode.
+    EXPECT_FALSE(F.Find<QLineEdit>("DliGradientRepeatCountEdit")->isEnabled());
+    F.Find<QComboBox>("DliGradientRepeatModeCombo")->setCurrentIndex(1);
+    EXPECT_TRUE(F.Find<QLineEdit>("DliGradientRepeatCountEdit")->isEnabled());
+    EXPECT_EQ(F.BeforeChanges, 3);
+    EXPECT_EQ(F.Changes, 3);
+}
+
+} // namespace
+} // namespace orvik::dli_pages_tests
