@@ -176,6 +176,7 @@ void TMainForm::CreateCanvasCoordinators()
     };
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    ConnectDli(ui);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
         FTileWorkspace.get(), FMapWorkspace.get(), FPmgWorkspace.get(), FStampWorkspace.get(), &FState.TileGridVisible,
@@ -269,6 +270,7 @@ void TMainForm::CreateCanvasCoordinators()
         return colors;
     };
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    ConnectDli(geometry, render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
@@ -361,6 +363,7 @@ void TMainForm::CreateGeometryCoordinator()
         ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AHeight);
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    ConnectDli(port);
     port.ShowImageHeight = [this](std::int32_t AHeight) {
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };
@@ -382,6 +385,7 @@ void TMainForm::AttachCanvasControls()
     FGraphicsWorkspace->AttachControls(FCanvasView.get());
     FViewportCoordinator->AttachCanvasView(FCanvasView.get());
     FRenderCoordinator->AttachCanvasView(FCanvasView.get());
+    AttachDliControls();
     const auto band = [this](TRetroPaintBox* AStrip) {
         return [this, AStrip](TRect& ABounds) {
             if (AStrip == nullptr || !AStrip->isVisible() || FUiControls.ScrollBox == nullptr) return false;
@@ -615,7 +619,9 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {})) return;
+    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {},
+                                                   DliLayerHandlers()))
+        return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
@@ -646,7 +652,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, {}))
+        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, DliLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -677,7 +683,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {}))
+        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, DliLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -695,6 +701,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
 void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
     if (FWorkspaceMouseGuardTimer->isActive()) return;
+    if (DliCanvasDblClick(PointOf(AEvent->position()))) return;
     if (!FWorkspaceState->IsGraphics() || DrawToolContext().PmgCanvasEditing || QueryDrawTool() != TDrawTool::dtScalpel ||
         FState.ScalpelMode != TScalpelInputMode::simPolygon)
         return;
