@@ -66,5 +66,7 @@ std::unique_ptr<QWidget> BuildFileDialogRawOptions();
 std::unique_ptr<QWidget> BuildDliRegistersWindow();
 std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
 std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
+std::unique_ptr<QWidget> BuildDliMarkerHint();
+std::unique_ptr<QWidget> BuildDliMarkerHintWithoutChanges();
 
 } // namespace orvik::gallery

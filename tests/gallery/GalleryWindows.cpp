@@ -55,6 +55,8 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-registers", BuildDliRegistersWindow},
         {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
         {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
+        {"dli-marker-hint", BuildDliMarkerHint},
+        {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
     };
     return windows;
 }
