@@ -362,6 +362,22 @@ TEST_F(MainFormDliTest, RestingOnAMarkerShowsItsHintWithoutTakingTheFocus)
     EXPECT_FALSE(hint->isVisible());
 }
 
+TEST_F(MainFormDliTest, ASwitchOfScreenShowsTheOtherScreensProgramWithoutAnEdit)
+{
+    Key(Qt::Key_D, Qt::AltModifier);
+    Click(Registers(), "DliAddButton");
+    TypeLine("30");
+    const int steps = UndoCount();
+    Form->Session().SetModified(false);
+    Form->Session().ActiveScreenContext().Project().AddScreen("Ekran 2", 160, 192);
+    Form->ActivateScreen(2);
+    EXPECT_EQ(Column(0), std::vector<std::string>{});
+    Form->ActivateScreen(1);
+    EXPECT_EQ(Column(0), std::vector<std::string>{"30"});
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_FALSE(Form->Session().Modified());
+}
+
 TEST_F(MainFormDliTest, TheWindowsDockThroughTheirTitleBarButton)
 {
     Key(Qt::Key_D, Qt::AltModifier);
