@@ -66,6 +66,11 @@ std::unique_ptr<QWidget> BuildFileDialogRawOptions();
 std::unique_ptr<QWidget> BuildDliRegistersWindow();
 std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
 std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
+std::unique_ptr<QWidget> BuildDliGradientsWindow();
+std::unique_ptr<QWidget> BuildDliPathsWindow();
+std::unique_ptr<QWidget> BuildDliPresetTab();
+std::unique_ptr<QWidget> BuildDliTableImportDialog();
+std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 std::unique_ptr<QWidget> BuildDliMarkerHint();
 std::unique_ptr<QWidget> BuildDliMarkerHintWithoutChanges();
 

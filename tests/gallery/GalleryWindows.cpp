@@ -55,6 +55,11 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-registers", BuildDliRegistersWindow},
         {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
         {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
+        {"dli-gradients", BuildDliGradientsWindow},
+        {"dli-paths", BuildDliPathsWindow},
+        {"dli-preset-tab", BuildDliPresetTab},
+        {"dli-table-import-dialog", BuildDliTableImportDialog},
+        {"dli-automation-copy-dialog", BuildDliAutomationCopyDialog},
         {"dli-marker-hint", BuildDliMarkerHint},
         {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
     };

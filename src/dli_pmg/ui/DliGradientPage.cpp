@@ -111,6 +111,12 @@ using namespace dlipage;
 
 constexpr int WidePageHeight = 360;
 
+// The selected marker in the highlight colour, or in gold where that is as dark as the form.
+QColor SelectedMarkerColor(const QColor& AHighlight, const QColor& AForm)
+{
+    return std::abs(AHighlight.lightness() - AForm.lightness()) > 64 ? AHighlight : QColor(255, 215, 0);
+}
+
 } // namespace dli_gradient_page_cpp
 
 const TAtariPalette& TDliGradientPage::Palette() const
@@ -265,29 +271,22 @@ int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidt
     TDliGradientPage& p = *FGradientPage;
     if (AWide) {
         p.EnabledCheck->setGeometry(262, 10, 120, 22);
-        p.RegisterCombo->setGeometry(382, 36, 200, 24);
-        PlaceLabelBefore(p.RegisterLabel, 382, 36, 262);
-        PlaceNumber(p.StepEdit, p.StepUpDown, 382, 68, 70);
-        PlaceLabelBefore(p.StepLabel, 382, 68, 262);
-        p.InterpolationCombo->setGeometry(640, 68, 92, 24);
-        PlaceLabelBefore(p.InterpolationLabel, 640, 68, 460);
-        p.ColorModeCombo->setGeometry(382, 102, 200, 24);
-        PlaceLabelBefore(p.ColorModeLabel, 382, 102, 262);
-        PlaceNumber(p.DitherEdit, p.DitherUpDown, 682, 102, 48);
-        PlaceLabelBefore(p.DitherLabel, 682, 102, 590);
+        PlaceRow({{p.RegisterLabel, p.RegisterCombo, nullptr, 382, 200, true}}, 262, 36);
+        PlaceRow({{p.StepLabel, p.StepEdit, p.StepUpDown, 382, 70, false},
+                  {p.InterpolationLabel, p.InterpolationCombo, nullptr, 640, 92, true}},
+                 262, 68);
+        PlaceRow({{p.ColorModeLabel, p.ColorModeCombo, nullptr, 382, 200, true},
+                  {p.DitherLabel, p.DitherEdit, p.DitherUpDown, 682, 48, false}},
+                 262, 102);
         p.Graph->setGeometry(262, 142, std::max(120, AInnerWidth + 8 - 274), 112);
-        PlaceNumber(p.PointLineEdit, p.PointLineUpDown, 312, 274, 58);
-        PlaceLabelBefore(p.PointLineLabel, 312, 274, 262);
+        PlaceRow({{p.PointLineLabel, p.PointLineEdit, p.PointLineUpDown, 312, 58, false}}, 262, 274);
         p.PointColorPanel->setGeometry(394, 272, 42, 28);
         p.PointColorLabel->setGeometry(446, 278, 60, 18);
-        p.MergePolicyCombo->setGeometry(582, 274, 150, 24);
-        PlaceLabelBefore(p.MergePolicyLabel, 582, 274, 506);
-        p.RepeatModeCombo->setGeometry(350, 316, 112, 24);
-        PlaceLabelBefore(p.RepeatModeLabel, 350, 316, 262);
-        PlaceNumber(p.RepeatCountEdit, p.RepeatCountUpDown, 526, 316, 58);
-        PlaceLabelBefore(p.RepeatCountLabel, 526, 316, 466);
-        PlaceNumber(p.PhaseEdit, p.PhaseUpDown, 674, 316, 58);
-        PlaceLabelBefore(p.PhaseLabel, 674, 316, 590);
+        PlaceRow({{p.MergePolicyLabel, p.MergePolicyCombo, nullptr, 582, 150, true}}, 500, 274);
+        PlaceRow({{p.RepeatModeLabel, p.RepeatModeCombo, nullptr, 350, 112, true},
+                  {p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, 526, 58, false},
+                  {p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, 674, 58, false}},
+                 262, 316);
         p.Repaint();
         return WidePageHeight - 20;
     }
@@ -592,7 +591,7 @@ void TDliGradientPage::Paint(TRetroPaintBox* ABox)
         const bool selected = i == Owner.FGradientGraphPointIndex;
         font.setBold(selected);
         painter.setFont(font);
-        painter.setPen(selected ? ABox->palette().color(QPalette::Highlight)
+        painter.setPen(selected ? dli_gradient_page_cpp::SelectedMarkerColor(ABox->palette().color(QPalette::Highlight), formColor)
                                 : ToQColor(ContrastTextColor(RetroPanelColor)));
         const int textWidth = painter.fontMetrics().horizontalAdvance(QLatin1Char('^'));
         painter.drawText(QRect(x - textWidth / 2 - 1, bottom, textWidth + 2, height - bottom), Qt::AlignHCenter | Qt::AlignTop,

@@ -89,12 +89,39 @@ inline void PlaceNumber(QLineEdit* AEdit, TUpDown* AUpDown, int ALeft, int ATop,
     AUpDown->setGeometry(ALeft + std::max(AWidth - 16, 16), ATop, 16, 24);
 }
 
-// A label right-aligned to end 6 pixels before AFieldLeft, at least at AMinLeft.
-inline void PlaceLabelBefore(QLabel* ALabel, int AFieldLeft, int ATop, int AMinLeft)
+// One field of a row: its label (or none), the field with its up-down (or none), the place and
+// width it has when its label fits before it, and whether a longer label narrows it (drop-down
+// lists) instead of pushing it right.
+struct TRowField {
+    QLabel* Label;
+    QWidget* Field;
+    TUpDown* UpDown;
+    int Left;
+    int Width;
+    bool Narrows;
+};
+
+// Places a row from ARowLeft on: every label ends 6 pixels before its field, and a field whose
+// label does not fit before its place moves right, so that no text is cut.
+inline void PlaceRow(std::initializer_list<TRowField> AFields, int ARowLeft, int ATop)
 {
-    const int width = ALabel->sizeHint().width();
-    const int left = std::max(AMinLeft, AFieldLeft - 6 - width);
-    ALabel->setGeometry(left, ATop + 4, AFieldLeft - 6 - left, 18);
+    int cursor = ARowLeft;
+    for (const TRowField& f : AFields) {
+        int left = f.Left, width = f.Width;
+        if (f.Label != nullptr) {
+            const int labelWidth = f.Label->sizeHint().width();
+            const int labelLeft = std::max(cursor, left - 6 - labelWidth);
+            const int fieldLeft = std::max(left, labelLeft + labelWidth + 6);
+            if (f.Narrows) width = std::max(60, width - (fieldLeft - left));
+            left = fieldLeft;
+            f.Label->setGeometry(labelLeft, ATop + 4, labelWidth, 18);
+        }
+        if (f.UpDown != nullptr)
+            PlaceNumber(static_cast<QLineEdit*>(f.Field), f.UpDown, left, ATop, width);
+        else
+            f.Field->setGeometry(left, ATop, width, 24);
+        cursor = left + width + 8;
+    }
 }
 
 inline int ReadInt(const QLineEdit* AEdit, int ADefault)

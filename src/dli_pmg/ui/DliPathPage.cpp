@@ -291,23 +291,23 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
     TDliPathPage& p = *FPathPage;
     if (AWide) {
         p.EnabledCheck->setGeometry(262, 10, 120, 22);
-        p.TargetCombo->setGeometry(382, 36, 126, 24);
-        PlaceLabelBefore(p.TargetLabel, 382, 36, 262);
-        PlaceNumber(p.StepEdit, p.StepUpDown, 620, 36, 58);
-        PlaceLabelBefore(p.StepLabel, 620, 36, 516);
-        p.InterpolationCombo->setGeometry(382, 70, 126, 24);
-        PlaceLabelBefore(p.InterpolationLabel, 382, 70, 262);
-        p.MergePolicyCombo->setGeometry(620, 70, 112, 24);
-        PlaceLabelBefore(p.MergePolicyLabel, 620, 70, 516);
-        PlaceNumber(p.PointLineEdit, p.PointLineUpDown, 322, 110, 58);
-        PlaceLabelBefore(p.PointLineLabel, 322, 110, 262);
-        PlaceNumber(p.PointHPosEdit, p.PointHPosUpDown, 478, 110, 58);
-        PlaceLabelBefore(p.PointHPosLabel, 478, 110, 390);
-        p.ColorEnabledCheck->setGeometry(560, 108, 66, 22);
-        p.PointColorPanel->setGeometry(628, 106, 40, 24);
-        p.PointColorLabel->setGeometry(674, 110, 58, 18);
-        p.SizeEnabledCheck->setGeometry(560, 144, 66, 22);
-        p.PointSizeCombo->setGeometry(628, 138, 104, 24);
+        PlaceRow({{p.TargetLabel, p.TargetCombo, nullptr, 382, 126, true},
+                  {p.StepLabel, p.StepEdit, p.StepUpDown, 620, 58, false}},
+                 262, 36);
+        PlaceRow({{p.InterpolationLabel, p.InterpolationCombo, nullptr, 382, 126, true},
+                  {p.MergePolicyLabel, p.MergePolicyCombo, nullptr, 620, 112, true}},
+                 262, 70);
+        PlaceRow({{p.PointLineLabel, p.PointLineEdit, p.PointLineUpDown, 322, 58, false},
+                  {p.PointHPosLabel, p.PointHPosEdit, p.PointHPosUpDown, 478, 58, false}},
+                 262, 110);
+        // The swatch and the size list stand right of the wider of the two checks.
+        const int checks = std::max({66, p.ColorEnabledCheck->sizeHint().width(), p.SizeEnabledCheck->sizeHint().width()});
+        const int right = 560 + checks + 2;
+        p.ColorEnabledCheck->setGeometry(560, 108, checks, 22);
+        p.PointColorPanel->setGeometry(right, 106, 40, 24);
+        p.PointColorLabel->setGeometry(right + 46, 110, 58, 18);
+        p.SizeEnabledCheck->setGeometry(560, 144, checks, 22);
+        p.PointSizeCombo->setGeometry(right, 138, std::max(80, 732 - right), 24);
         p.FollowerHeaders[0]->setGeometry(262, 180, 60, 18);
         p.FollowerHeaders[1]->setGeometry(324, 180, 170, 18);
         p.FollowerHeaders[2]->setGeometry(498, 180, 60, 18);
@@ -317,12 +317,10 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
             p.FollowerChecks[i]->setGeometry(x, y, 54, 22);
             PlaceNumber(p.FollowerOffsetEdits[i], p.FollowerOffsetUpDowns[i], x + 62, y, 68);
         }
-        p.RepeatModeCombo->setGeometry(350, 316, 112, 24);
-        PlaceLabelBefore(p.RepeatModeLabel, 350, 316, 262);
-        PlaceNumber(p.RepeatCountEdit, p.RepeatCountUpDown, 526, 316, 58);
-        PlaceLabelBefore(p.RepeatCountLabel, 526, 316, 466);
-        PlaceNumber(p.PhaseEdit, p.PhaseUpDown, 674, 316, 58);
-        PlaceLabelBefore(p.PhaseLabel, 674, 316, 590);
+        PlaceRow({{p.RepeatModeLabel, p.RepeatModeCombo, nullptr, 350, 112, true},
+                  {p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, 526, 58, false},
+                  {p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, 674, 58, false}},
+                 262, 316);
         return 340;
     }
     const int left = 8, width = std::max(AInnerWidth, 80), number = std::min(width, 90);

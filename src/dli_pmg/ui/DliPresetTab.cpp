@@ -341,32 +341,40 @@ int TDliColorDialogController::LayoutPresetTab(int AInnerWidth)
     if (FPresetTab == nullptr || FPresetTab->Tab == nullptr) return 0;
     TDliPresetTab& p = *FPresetTab;
     const int pageWidth = AInnerWidth + 8;
-    struct TRowField {
+    struct TColumnField {
         QLabel* Label;
         QWidget* Field;
         TUpDown* UpDown;
-        bool Wide; // name and register
     };
     if (pageWidth >= 600) {
-        const int nameWidth = std::min(270, pageWidth - 140 - 12);
-        const auto place = [&](const TRowField& AField, int ALabelLeft, int AFieldLeft, int ATop) {
-            if (AField.Label == nullptr) return;
-            AField.Label->setGeometry(ALabelLeft, ATop + 4, 116, 18);
-            if (AField.UpDown != nullptr)
-                PlaceNumber(static_cast<QLineEdit*>(AField.Field), AField.UpDown, AFieldLeft, ATop, 100);
-            else
-                AField.Field->setGeometry(AFieldLeft, ATop, AField.Wide ? nameWidth : 100, 24);
+        // Two columns of fields, each as far right as its longest label needs.
+        const auto widest = [](std::initializer_list<QLabel*> ALabels) {
+            int width = 0;
+            for (QLabel* label : ALabels)
+                if (label != nullptr) width = std::max(width, label->sizeHint().width());
+            return width;
         };
-        place({p.NameLabel, p.NameEdit, nullptr, true}, 18, 140, 18);
-        place({p.RegisterLabel, p.RegisterCombo, nullptr, true}, 18, 140, 54);
-        place({p.StartLineLabel, p.StartLineEdit, p.StartLineUpDown, false}, 18, 140, 94);
-        place({p.EndLineLabel, p.EndLineEdit, p.EndLineUpDown, false}, 302, 426, 94);
-        place({p.StepLabel, p.StepEdit, p.StepUpDown, false}, 18, 140, 130);
-        place({p.BaseColorLabel, p.BaseColorEdit, nullptr, false}, 18, 140, 172);
-        place({p.DitherLabel, p.DitherEdit, p.DitherUpDown, false}, 302, 426, 172);
-        place({p.MinimumLabel, p.MinimumEdit, p.MinimumUpDown, false}, 18, 140, 172);
-        place({p.MaximumLabel, p.MaximumEdit, p.MaximumUpDown, false}, 302, 426, 172);
-        place({p.CyclesLabel, p.CyclesEdit, p.CyclesUpDown, false}, 18, 140, 208);
+        const int first = std::max(140, 18 + widest({p.NameLabel, p.RegisterLabel, p.StartLineLabel, p.StepLabel,
+                                                     p.BaseColorLabel, p.MinimumLabel, p.CyclesLabel}) + 6);
+        const int second =
+            std::max(426, first + 100 + 12 + widest({p.EndLineLabel, p.DitherLabel, p.MaximumLabel}) + 6);
+        const int nameWidth = std::min(270, pageWidth - first - 12);
+        PlaceRow({{p.NameLabel, p.NameEdit, nullptr, first, nameWidth, true}}, 18, 18);
+        PlaceRow({{p.RegisterLabel, p.RegisterCombo, nullptr, first, nameWidth, true}}, 18, 54);
+        PlaceRow({{p.StartLineLabel, p.StartLineEdit, p.StartLineUpDown, first, 100, false},
+                  {p.EndLineLabel, p.EndLineEdit, p.EndLineUpDown, second, 100, false}},
+                 18, 94);
+        PlaceRow({{p.StepLabel, p.StepEdit, p.StepUpDown, first, 100, false}}, 18, 130);
+        if (p.BaseColorEdit != nullptr)
+            PlaceRow({{p.BaseColorLabel, p.BaseColorEdit, nullptr, first, 100, false},
+                      {p.DitherLabel, p.DitherEdit, p.DitherUpDown, second, 100, false}},
+                     18, 172);
+        if (p.MinimumEdit != nullptr) {
+            PlaceRow({{p.MinimumLabel, p.MinimumEdit, p.MinimumUpDown, first, 100, false},
+                      {p.MaximumLabel, p.MaximumEdit, p.MaximumUpDown, second, 100, false}},
+                     18, 172);
+            PlaceRow({{p.CyclesLabel, p.CyclesEdit, p.CyclesUpDown, first, 100, false}}, 18, 208);
+        }
         p.ApplyButton->setGeometry(pageWidth - 212, 260, 96, 28);
         p.CancelButton->setGeometry(pageWidth - 108, 260, 96, 28);
         return 300;
@@ -374,17 +382,14 @@ int TDliColorDialogController::LayoutPresetTab(int AInnerWidth)
     // One column: each label above its field.
     const int width = std::max(80, pageWidth - 24);
     int y = 12;
-    const std::vector<TRowField> rows = {
-        {p.NameLabel, p.NameEdit, nullptr, true},          {p.RegisterLabel, p.RegisterCombo, nullptr, true},
-        {p.StartLineLabel, p.StartLineEdit, p.StartLineUpDown, false},
-        {p.EndLineLabel, p.EndLineEdit, p.EndLineUpDown, false},
-        {p.StepLabel, p.StepEdit, p.StepUpDown, false},    {p.BaseColorLabel, p.BaseColorEdit, nullptr, false},
-        {p.DitherLabel, p.DitherEdit, p.DitherUpDown, false},
-        {p.MinimumLabel, p.MinimumEdit, p.MinimumUpDown, false},
-        {p.MaximumLabel, p.MaximumEdit, p.MaximumUpDown, false},
-        {p.CyclesLabel, p.CyclesEdit, p.CyclesUpDown, false},
+    const std::vector<TColumnField> rows = {
+        {p.NameLabel, p.NameEdit, nullptr},           {p.RegisterLabel, p.RegisterCombo, nullptr},
+        {p.StartLineLabel, p.StartLineEdit, p.StartLineUpDown}, {p.EndLineLabel, p.EndLineEdit, p.EndLineUpDown},
+        {p.StepLabel, p.StepEdit, p.StepUpDown},      {p.BaseColorLabel, p.BaseColorEdit, nullptr},
+        {p.DitherLabel, p.DitherEdit, p.DitherUpDown}, {p.MinimumLabel, p.MinimumEdit, p.MinimumUpDown},
+        {p.MaximumLabel, p.MaximumEdit, p.MaximumUpDown}, {p.CyclesLabel, p.CyclesEdit, p.CyclesUpDown},
     };
-    for (const TRowField& row : rows) {
+    for (const TColumnField& row : rows) {
         if (row.Label == nullptr) continue;
         row.Label->setGeometry(12, y, width, 18);
         if (row.UpDown != nullptr)

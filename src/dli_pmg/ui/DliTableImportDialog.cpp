@@ -79,6 +79,8 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     setFixedSize(640, 472);
     ExcludeFromLocalization(this);
     ApplyRetroPanelStyle(this);
+    // First, so that labels measure in the font they are shown in.
+    ApplyAppFontToForm(this);
 
     auto* choose = Styled(this, new QPushButton(dli_ui::Qs(AppText("dli.table_import.choose_file", "Wybierz plik...")), this),
                           "DliTableImportChooseFileButton");
@@ -105,15 +107,21 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     auto* startLabel =
         Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.start_line", "Linia poczatkowa")), this),
                "DliTableImportStartLineLabel");
-    startLabel->setGeometry(12, 366, 100, 18);
+    // Each edit stands after its label, later than planned when a translation is longer.
+    const int startWidth = std::max(100, startLabel->sizeHint().width());
+    startLabel->setGeometry(12, 366, startWidth, 18);
     const int maxLine = FState.MaxLine();
-    FStartEdit = AddNumber("DliTableImportStartLineEdit", "DliTableImportStartLineUpDown", 122,
+    const int startLeft = std::max(122, 12 + startWidth + 10);
+    FStartEdit = AddNumber("DliTableImportStartLineEdit", "DliTableImportStartLineUpDown", startLeft,
                            FState.InitialStartLine(AInitialStartLine), 0, maxLine);
     auto* stepLabel = Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.step", "Krok linii")), this),
                              "DliTableImportStepLabel");
-    stepLabel->setGeometry(218, 366, 72, 18);
-    FStepEdit = AddNumber("DliTableImportStepEdit", "DliTableImportStepUpDown", 298, FState.InitialStep(AInitialStep),
-                          1, maxLine + 1);
+    const int stepWidth = std::max(72, stepLabel->sizeHint().width());
+    const int stepLabelLeft = std::max(218, startLeft + 62 + 16);
+    stepLabel->setGeometry(stepLabelLeft, 366, stepWidth, 18);
+    FStepEdit = AddNumber("DliTableImportStepEdit", "DliTableImportStepUpDown",
+                          std::max(298, stepLabelLeft + stepWidth + 8), FState.InitialStep(AInitialStep), 1,
+                          maxLine + 1);
 
     FImportButton = Styled(this, new QPushButton(dli_ui::Qs(AppText("dli.table_import.accept", "Importuj")), this),
                            "DliTableImportAcceptButton");

@@ -4,6 +4,11 @@
 
 #include "dli_pmg/DliAutomationEditing.h"
 #include "shell/ui/RetroControls.h"
+#include "support/ModalAnswer.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +160,33 @@ TEST_F(DliGradientPage, FieldsApplyOnceAndProgramUpdatesAreNoEdits)
     EXPECT_TRUE(F.Find<QLineEdit>("DliGradientRepeatCountEdit")->isEnabled());
     EXPECT_EQ(F.BeforeChanges, 3);
     EXPECT_EQ(F.Changes, 3);
+}
+
+TEST_F(DliGradientPage, TheImportMenuItemBuildsAGradientFromAPastedTable)
+{
+    AddGradient();
+    TDliPagesFixture::TypeAndEnter(F.Find<QLineEdit>("DliGradientStepEdit"), "8");
+    F.BeforeChanges = 0;
+    int windows = 0;
+    std::string start, step;
+    {
+        TModalAnswer answer([&](QWidget& AWindow) {
+            ++windows;
+            start = AWindow.findChild<QLineEdit*>("DliTableImportStartLineEdit")->text().toStdString();
+            step = AWindow.findChild<QLineEdit*>("DliTableImportStepEdit")->text().toStdString();
+            AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo")->insertPlainText("dta $10,$12,$14");
+            QTest::mouseClick(AWindow.findChild<QPushButton*>("DliTableImportAcceptButton"), Qt::LeftButton);
+        });
+        F.C().GradientImportMenuItem->trigger();
+    }
+    EXPECT_EQ(windows, 1);
+    // The selected gradient's start and step are the window's defaults.
+    EXPECT_EQ(start, "0");
+    EXPECT_EQ(step, "8");
+    ASSERT_EQ(F.Automations.Count(), 2);
+    EXPECT_EQ(F.BeforeChanges, 1);
+    EXPECT_EQ(TDliPagesFixture::ItemText(F.C().GradientList, 1), "Importowana tabela  [COLBK 0-16]");
+    EXPECT_EQ(F.C().SelectedGradient(), &F.Automations.GetItem(1));
 }
 
 } // namespace
