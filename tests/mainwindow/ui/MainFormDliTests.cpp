@@ -6,6 +6,7 @@
 
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgCanvasOverlay.h"
 #include "dli_pmg/ui/DliMarkerHintWindow.h"
 #include "exchange/XexDliCode.h"
 #include "exchange/XexViewerProgram.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -360,6 +362,78 @@ TEST_F(MainFormDliTest, RestingOnAMarkerShowsItsHintWithoutTakingTheFocus)
     QTest::mouseMove(Rows(), RowsAt(100));
     QTest::qWait(DliHintPollInterval + 150);
     EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(MainFormDliTest, ThePathIsDrawnAndDraggedOnTheCanvas)
+{
+    TDliAutomation& path =
+        Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(TDliAutomationKind::dakPmgPath, "P/M 1");
+    path.SetStartLine(20);
+    path.SetEndLine(180);
+    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+    track.AddPoint(20, 100);
+    track.AddPoint(100, 140);
+    track.AddPoint(180, 120);
+    {
+        TModalAnswer answer([](QWidget& APopup) {
+            QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliPathWindowButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    }
+    QWidget* window = ShownWindow("DliPmgPathsWindow");
+    ASSERT_NE(window, nullptr);
+    QListWidget* list = In<QListWidget>(window, "DliPathList");
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(Form->DliWorkspace().PathEditorVisible());
+
+    TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+    const auto canvasPoint = [&](int ALine, int AValue) {
+        TDliAutomationTrack at(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+        at.AddPoint(static_cast<std::uint16_t>(ALine), static_cast<std::uint8_t>(AValue));
+        const TPoint p = PathPointCanvasPosition(&at, 0, Form->Session().ScreenGeometry(), viewport.PixelScreenHeight(),
+                                                 viewport.PixelScreenWidth(), viewport.PixelAspectX());
+        Form->UiControls().ScrollBox->ensureVisible(p.X, p.Y, 60, 60);
+        return QPoint(p.X, p.Y);
+    };
+    // The selected track and its points are drawn in yellow.
+    const QPoint middle = canvasPoint(100, 140);
+    EXPECT_EQ(Canvas()->grab().toImage().pixelColor(middle + QPoint(3, 3)), QColor(255, 255, 0));
+
+    QTest::qWait(300); // the popup's click is past
+    const int steps = UndoCount();
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, middle);
+    QTest::mouseMove(Canvas(), canvasPoint(110, 150));
+    EXPECT_TRUE(Form->DliWorkspace().PathPreviewActive());
+    EXPECT_EQ(Form->DliWorkspace().PathPreviewLine(), 110);
+    EXPECT_EQ(track.GetPoint(1).Line, 100) << "a preview only";
+    EXPECT_EQ(UndoCount(), steps);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, canvasPoint(110, 150));
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(UndoTop(), DliUndo);
+    const TDliAutomationTrack& moved =
+        Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
+    EXPECT_EQ(moved.GetPoint(1).Line, 110);
+    EXPECT_EQ(moved.GetPoint(1).Value, 150);
+    EXPECT_FALSE(Form->DliWorkspace().PathPreviewActive());
+}
+
+TEST_F(MainFormDliTest, TheCanvasShowsTheProgramMergedWithTheAutomations)
+{
+    AddEntry(10, acrCOLBK, 0x44);
+    TDliAutomation& gradient = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+        TDliAutomationKind::dakColorGradient, "Gradient 0");
+    gradient.SetStartLine(60);
+    gradient.SetEndLine(120);
+    TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(acrCOLBK));
+    track.AddPoint(60, 0x94);
+    track.AddPoint(120, 0x94);
+    Canvas()->update();
+    EXPECT_EQ(CanvasColor(80, 40), AtariColor(0x44));
+    EXPECT_EQ(CanvasColor(80, 90), AtariColor(0x94));
+    gradient.SetEnabled(false);
+    Canvas()->update();
+    EXPECT_EQ(CanvasColor(80, 90), AtariColor(0x44));
 }
 
 TEST_F(MainFormDliTest, ASwitchOfScreenShowsTheOtherScreensProgramWithoutAnEdit)
