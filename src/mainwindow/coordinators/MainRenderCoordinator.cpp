@@ -22,8 +22,8 @@
 #include "shell/AppFont.h"
 
 #include <algorithm>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace orvik {
