@@ -75,6 +75,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-preset-tab", BuildDliPresetTab},
         {"dli-table-import-dialog", BuildDliTableImportDialog},
         {"dli-automation-copy-dialog", BuildDliAutomationCopyDialog},
+        {"pmg-window", BuildPmgWindow},
+        {"pmg-window-docked-wide", BuildPmgWindowDockedWide},
+        {"gtia-registers-dialog", BuildGtiaRegistersDialog},
     };
     return windows;
 }
