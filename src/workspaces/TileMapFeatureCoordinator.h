@@ -1,0 +1,281 @@
+#pragma once
+// Runs the tile editor, the map editor and the grid side of the screen-layout view: which grid is
+// edited, entering and leaving the editors, the tile preview and the map list, the cell clipboard
+// with its paste preview and the block being moved, and the catching up of the main window after
+// every grid edit. Knows no window toolkit: the main form fills the callbacks and the ports, and
+// feeds the windows' events back into the event methods below.
+#include "model/CharacterGridClipboard.h"
+#include "model/EditorWorkspaceState.h"
+#include "model/Geometry.h"
+#include "model/StampSourceKind.h"
+#include "model/TileGraphics.h"
+#include "shell/IconLayout.h"
+#include "shell/WorkWindowDocking.h"
+#include "workspaces/TileMapEditorTransition.h"
+#include "workspaces/TileSetCommands.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvik {
+
+class TCharacterSelectionRange;
+class TEditorSession;
+class TMapWorkspaceController;
+class TSelectionRegion;
+class TStampWorkspaceController;
+class TTileWorkspaceController;
+
+// What the owner does for the feature; every slot may be empty and is then skipped.
+struct TTileMapFeatureCallbacks {
+    std::function<void()> OnLeaveScreenLayout;
+    // Builds the picture's character document so that character sets exist.
+    std::function<void(bool AUpdatePreview)> OnPrepareCharacterDocument;
+    // Switches the workspace state and the canvas.
+    std::function<void(TTileMapEditorTransition ATransition)> OnApplyEditorTransition;
+    // Pushes one undo snapshot.
+    std::function<void()> OnBeforeChange;
+    // The character range chosen in the character-set preview and the picture's selection.
+    std::function<void(std::unique_ptr<TCharacterSelectionRange>& ACharacterRange, TSelectionRegion& AImageSelection)>
+        OnQueryTileCreationSelection;
+    std::function<void()> OnCaptureActiveScreen;
+    // The picture follows the active screen's layout.
+    std::function<void()> OnSyncScreenLayout;
+    // Copies the character chosen in the character-set preview into the stamp controller.
+    std::function<void()> OnSyncSelectedCharacter;
+    std::function<void(const std::string& ADescription)> OnPushProjectUndo;
+    std::function<void()> OnSaveSettings;
+    // A drawing tool by its TDrawTool ordinal.
+    std::function<void(int AToolIndex)> OnSelectTool;
+};
+
+// The main window's views; every slot may be empty.
+struct TTileMapFeatureUiPort {
+    std::function<void()> UpdateCaption;
+    std::function<void(bool AInvalidate)> UpdateCanvasSize;
+    std::function<void()> UpdateStatus;
+    std::function<void()> UpdateTopModeButtons;
+    std::function<void()> UpdateSelectionButtonState;
+    std::function<void()> InvalidateViews;
+    std::function<void()> RefreshScreenList;
+    std::function<void()> RefreshWorldMaps;
+};
+
+// Message boxes and the feature's own dialogs; empty slots show nothing, an empty dialog is cancelled.
+struct TTileMapFeatureDialogPort {
+    std::function<void(const std::string& AText)> ShowInformation;
+    std::function<void(const std::string& AText)> ShowError;
+    // Opens with ACurrent; true with the chosen mode.
+    std::function<bool(TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode)> ShowCharacterPasteDialog;
+};
+
+// The work-window registry and the two windows. The registry makes a window on first demand
+// through the factory the main form registered; the window slots act on the window when it exists
+// and do nothing otherwise. Indices are -1 for none.
+struct TTileMapWindowPort {
+    std::function<bool(TWorkWindowId AWindowId)> EnsureWindow;
+    std::function<bool(TWorkWindowId AWindowId)> WindowExists;
+    std::function<bool(TWorkWindowId AWindowId)> WindowVisible;
+    // Near the main window; the registry brings the window up to date first (SynchronizeTilePreviewWindow,
+    // SynchronizeMapListWindow).
+    std::function<void(TWorkWindowId AWindowId)> ShowWindow;
+    std::function<void(TWorkWindowId AWindowId)> HideWindow;
+    std::function<void(TWorkWindowId AWindowId)> WindowClosed;
+    // True when the registry docked, floated or closed the window.
+    std::function<bool(TWorkWindowId AWindowId, TWorkspaceDockAction AAction)> ExecuteDockAction;
+
+    // The tile preview; the owner adds the palette and the pixel-aspect setting.
+    std::function<void(TTileProject* AProject)> UpdateTilePreview;
+    std::function<void(int ATileSetIndex, int ATileIndex)> SelectTile;
+    std::function<void(int& ATileSetIndex, int& ATileIndex)> QueryTilePreviewSelection;
+    std::function<void(int AScale)> SetTilePreviewScale;
+    std::function<int()> QueryTilePreviewScale;
+    std::function<void(bool ACompact)> SetTilePreviewCompact;
+    std::function<bool()> QueryTilePreviewCompact;
+    std::function<void(bool AEnabled)> SetCreateFromSelectionEnabled;
+    std::function<void()> InvalidateTilePreview;
+    std::function<void(int ATileSetIndex, int ATileIndex)> InvalidateTile;
+    // The tile-set list popup at a button; true when the user asked to open a set.
+    std::function<bool(TIconButtonId AButton)> ShowTileSetListPopup;
+    std::function<void(TIconButtonId AButton)> ShowTileSetOptionsPopup;
+
+    // The map list.
+    std::function<void(TTileProject* AProject)> UpdateMapList;
+    std::function<void(int AMapIndex)> SelectMap;
+    std::function<int()> QueryMapListSelection;
+};
+
+// Required collaborators; a missing one raises EArgumentNilException.
+struct TTileMapFeatureParts {
+    TEditorSession* Session = nullptr;
+    TStampWorkspaceController* StampWorkspace = nullptr;
+    TTileWorkspaceController* TileWorkspace = nullptr;
+    TMapWorkspaceController* MapWorkspace = nullptr;
+    // The current workspace (the state machine lives with the main window).
+    std::function<TEditorWorkspaceState()> QueryWorkspaceState;
+};
+
+class TTileMapFeatureCoordinator {
+public:
+    TTileMapFeatureCoordinator(const TTileMapFeatureParts& AParts, TTileMapFeatureCallbacks ACallbacks,
+                               TTileMapFeatureUiPort AUi, TTileMapFeatureDialogPort ADialogs,
+                               TTileMapWindowPort AWindows);
+    ~TTileMapFeatureCoordinator();
+    TTileMapFeatureCoordinator(const TTileMapFeatureCoordinator&) = delete;
+    TTileMapFeatureCoordinator& operator=(const TTileMapFeatureCoordinator&) = delete;
+
+    void ConfigureSelectionQuery(decltype(TTileMapFeatureCallbacks::OnQueryTileCreationSelection) AQuery);
+    void ConfigureSelectedCharacterSync(std::function<void()> AAction);
+    // The tile-set commands' questions (names, confirmations, dialogs, files); the selection,
+    // notification and from-selection slots are the coordinator's own and are replaced.
+    void ConfigureTileSetCommands(TTileSetCommandPort APort);
+
+    // The edited grid.
+    TEditorWorkspaceState WorkspaceState() const;
+    TMapTileDefinition* ActiveTile() const;
+    // Outside the map states this is still the selected map.
+    TCharacterMap* ActiveMap() const;
+    // Null outside the tile, map and screen-layout states.
+    TCharacterCellGrid* ActiveGrid() const;
+    bool HasGridSelection() const;
+    TRect ActiveGridRect() const;
+    TPoint ActiveGridCursor() const;
+    TRect ActiveGridSelectionRect() const;
+    bool ActiveGridCursorValid() const;
+    bool ActiveGridHasSelection() const;
+    void SetActiveGridCursor(TPoint ACell);
+    void SetActiveGridSelection(const TRect& ARect);
+    std::unique_ptr<TCharacterGridClipboardBlock> CaptureGridBlock(const TRect& ARect) const;
+    void ClearGridRect(const TRect& ARect);
+    void PasteGridBlock(const TCharacterGridClipboardBlock* ABlock, TPoint ADest, TCharacterCellPasteMode APasteMode);
+
+    // Editors.
+    void ToggleTileEditor();
+    void ToggleMapEditor();
+    void EnsureDefaultTile();
+    void EnsureDefaultMap();
+
+    // Windows.
+    void ShowTilePreview();
+    void ShowMapList();
+    void ShowTileSetList(TIconButtonId AButton);
+    void ShowTileSetOptions(TIconButtonId AButton);
+    void ExecuteTileSetCommand(TTileSetCommand ACommand);
+    void ExecuteTileCommand(TShortcutAction AAction);
+    void ExecuteTilePreviewDockAction(TWorkspaceDockAction AAction);
+    void CaptureWindowSettings();
+    void RefreshTilePreview();
+    void SelectCurrentTile();
+    void InvalidateTile(int ATileSetIndex, int ATileIndex);
+    void InvalidateTilePreview();
+    void UpdateCreateFromSelectionEnabled();
+    void RefreshMapList();
+    bool TilePreviewVisible() const;
+    bool MapListVisible() const;
+    // Before-show callbacks of the registry.
+    void SynchronizeTilePreviewWindow();
+    void SynchronizeMapListWindow();
+
+    // Tile preview events.
+    void TilePreviewSelectionChanged();
+    void TilePreviewOpenTile();
+    void TilePreviewBeforeChange();
+    void TilePreviewChanged();
+    void TilePreviewCreateFromSelectionRequested(int ATileSetIndex, const std::string& ATileName);
+    // The user closed the window (it is only hidden).
+    void TilePreviewClose();
+    // Map list events.
+    void MapListSelectionChanged();
+    void MapListBeforeChange();
+    void MapListChanged();
+    void MapListClose();
+    // The map list's split of a map into screens: default options, then a confirmation.
+    void MapMigrationRequested(TCharacterMap* AMap);
+
+    // Stamp source and tile selection.
+    TCharacterCellRef SelectedCharacterCell();
+    bool StampSourceUsesTile() const;
+    void ConfigureTileStamp(int ATileSetIndex, int ATileIndex);
+    void SelectStampSource(TStampSourceKind ASource, bool ASelectStampTool);
+    // Steps the tile of the selected set with one wrap-around; false when there is nothing to step.
+    bool ChangeSelectedTile(int ADelta);
+    bool CanCreateTileFromSelection();
+    void CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
+                                 const TCharacterSelectionRange* ACharacterRange,
+                                 const TSelectionRegion* AImageSelection);
+
+    // Change bookkeeping: every grid edit that changed a cell ends in CommitGridChange once.
+    void CommitGridChange();
+    void BeginPaintGesture();
+    void EndPaintGesture();
+    // A gesture broken off (Esc, a workspace switch, a reset): cells it already painted are
+    // committed, so the modified flag learns of them.
+    void CancelPaintGesture();
+    // Cancels the paint gesture, drops the move block and the paste preview. Called whenever the
+    // workspace changes or a document is replaced.
+    void ResetEditingState();
+    // One undo step per gesture: the first call of a gesture pushes it.
+    void EnsurePaintUndo();
+    void NotifyBeforeChange();
+
+    // Paste preview and the moved block (carried out by the cell commands).
+    void ResetPastePreview();
+    void CancelPastePreview();
+    void StartPastePreview(TPoint ACell);
+    TCharacterGridClipboardBlock* MapMoveBlock() const { return FMapMoveBlock.get(); }
+    void SetMapMoveBlock(std::unique_ptr<TCharacterGridClipboardBlock> ABlock) { FMapMoveBlock = std::move(ABlock); }
+
+    // Properties.
+    TEditorSession* Session() const { return FSession; }
+    TStampWorkspaceController* StampWorkspace() const { return FStampWorkspace; }
+    TTileWorkspaceController* TileWorkspace() const { return FTileWorkspace; }
+    TMapWorkspaceController* MapWorkspace() const { return FMapWorkspace; }
+    const TTileMapFeatureUiPort& Ui() const { return FUi; }
+    const TTileMapFeatureDialogPort& Dialogs() const { return FDialogs; }
+    TTileSetCommands& TileSetCommands() { return *FTileSetCommands; }
+    int SelectedMapIndex() const { return FSelectedMapIndex; }
+    void SetSelectedMapIndex(int AValue) { FSelectedMapIndex = AValue; }
+    int TilePreviewScale() const { return FTilePreviewScale; }
+    void SetTilePreviewScale(int AValue);
+    bool TilePreviewCompact() const { return FTilePreviewCompact; }
+    void SetTilePreviewCompact(bool AValue);
+    TCharacterGridClipboard& GridClipboard() { return FGridClipboard; }
+    bool PastePreviewActive() const { return FPastePreviewActive; }
+    void SetPastePreviewActive(bool AValue) { FPastePreviewActive = AValue; }
+    TPoint PastePreviewCell() const { return FPastePreviewCell; }
+    void SetPastePreviewCell(TPoint AValue) { FPastePreviewCell = AValue; }
+    TCharacterCellPasteMode PasteMode() const { return FPasteMode; }
+    void SetPasteMode(TCharacterCellPasteMode AValue) { FPasteMode = AValue; }
+    bool PaintChangePending() const { return FPaintUndoPushed; }
+
+private:
+    bool IsMapGridState() const;
+    void MarkModified();
+    void ShowInformation(const std::string& AText) const;
+    void QueryTileCreationSelection(std::unique_ptr<TCharacterSelectionRange>& ARange, TSelectionRegion& ARegion);
+
+    TEditorSession* FSession;
+    TStampWorkspaceController* FStampWorkspace;
+    TTileWorkspaceController* FTileWorkspace;
+    TMapWorkspaceController* FMapWorkspace;
+    std::function<TEditorWorkspaceState()> FQueryWorkspaceState;
+    TTileMapFeatureCallbacks FCallbacks;
+    TTileMapFeatureUiPort FUi;
+    TTileMapFeatureDialogPort FDialogs;
+    TTileMapWindowPort FWindows;
+    std::unique_ptr<TTileSetCommands> FTileSetCommands;
+
+    int FSelectedMapIndex = 0;
+    int FTilePreviewScale = 2;
+    bool FTilePreviewCompact = false;
+    TCharacterGridClipboard FGridClipboard;
+    bool FPastePreviewActive = false;
+    TPoint FPastePreviewCell;
+    TCharacterCellPasteMode FPasteMode = TCharacterCellPasteMode::ccpmTargetCharacterSets;
+    bool FPaintUndoPushed = false;
+    std::unique_ptr<TCharacterGridClipboardBlock> FMapMoveBlock;
+};
+
+} // namespace orvik
