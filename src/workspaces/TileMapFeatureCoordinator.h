@@ -67,6 +67,8 @@ struct TTileMapFeatureUiPort {
 struct TTileMapFeatureDialogPort {
     std::function<void(const std::string& AText)> ShowInformation;
     std::function<void(const std::string& AText)> ShowError;
+    // A Yes/No question; true only for Yes (empty: no).
+    std::function<bool(const std::string& AText)> Confirm;
     // Opens with ACurrent; true with the chosen mode.
     std::function<bool(TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode)> ShowCharacterPasteDialog;
 };
@@ -83,8 +85,9 @@ struct TTileMapWindowPort {
     std::function<void(TWorkWindowId AWindowId)> ShowWindow;
     std::function<void(TWorkWindowId AWindowId)> HideWindow;
     std::function<void(TWorkWindowId AWindowId)> WindowClosed;
-    // True when the registry docked, floated or closed the window.
-    std::function<bool(TWorkWindowId AWindowId, TWorkspaceDockAction AAction)> ExecuteDockAction;
+    // True when the registry docked or floated the window.
+    std::function<bool(TWorkWindowId AWindowId, TDockEdge AEdge)> DockWindow;
+    std::function<bool(TWorkWindowId AWindowId)> UndockWindow;
 
     // The tile preview; the owner adds the palette and the pixel-aspect setting.
     std::function<void(TTileProject* AProject)> UpdateTilePreview;
