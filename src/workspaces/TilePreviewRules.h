@@ -2,6 +2,7 @@
 // The rules under the tile preview and the map list windows, kept apart from the widgets: the
 // signatures that decide when the box layout or a thumbnail must be redone, the box layout, the
 // reflow of the action buttons, the status texts and which map commands are open.
+#include "model/AtariGraphicsModes.h"
 #include "model/Geometry.h"
 #include "model/TileGraphics.h"
 #include "shell/IconLayout.h"
