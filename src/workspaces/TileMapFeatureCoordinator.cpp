@@ -2,8 +2,6 @@
 
 #include "characters/CharacterSelectionRange.h"
 #include "model/AtariGraphicsModes.h"
-#include "model/CharacterConverter.h"
-#include "model/CharacterGraphics.h"
 #include "model/DrawingTools.h"
 #include "model/EditorSession.h"
 #include "model/SelectionRegion.h"
@@ -26,11 +24,6 @@ void Call(const Slot& ASlot, Args&&... AArgs)
     if (ASlot) ASlot(std::forward<Args>(AArgs)...);
 }
 
-int CeilDiv(int AValue, int ADivisor)
-{
-    return ADivisor <= 0 ? AValue : (AValue + ADivisor - 1) / ADivisor;
-}
-
 } // namespace tile_map_feature_coordinator_cpp
 
 using namespace tile_map_feature_coordinator_cpp;
@@ -46,6 +39,29 @@ TTileMapFeatureCoordinator::TTileMapFeatureCoordinator(const TTileMapFeaturePart
     if (FSession == nullptr || FStampWorkspace == nullptr || FTileWorkspace == nullptr || FMapWorkspace == nullptr ||
         !FQueryWorkspaceState)
         throw EArgumentNilException("Koordynator tilesow i map wymaga kompletnego kontekstu aplikacji.");
+    TTileMapCellCommandsPort cells;
+    cells.WorkspaceState = [this] { return WorkspaceState(); };
+    cells.ActiveTile = [this] { return ActiveTile(); };
+    cells.ActiveMap = [this] { return ActiveMap(); };
+    cells.BeforeChange = [this] { NotifyBeforeChange(); };
+    cells.CommitGridChange = [this] { CommitGridChange(); };
+    // The two configurable callbacks are read at each use, so a later Configure call reaches them.
+    cells.SyncSelectedCharacter = [this] { Call(FCallbacks.OnSyncSelectedCharacter); };
+    cells.QueryTileCreationSelection = [this](std::unique_ptr<TCharacterSelectionRange>& ARange,
+                                              TSelectionRegion& ARegion) {
+        Call(FCallbacks.OnQueryTileCreationSelection, ARange, ARegion);
+    };
+    cells.SelectTool = FCallbacks.OnSelectTool;
+    cells.SaveSettings = FCallbacks.OnSaveSettings;
+    cells.UpdateCaption = FUi.UpdateCaption;
+    cells.UpdateCanvasSize = FUi.UpdateCanvasSize;
+    cells.UpdateStatus = FUi.UpdateStatus;
+    cells.InvalidateViews = FUi.InvalidateViews;
+    cells.RefreshTilePreview = [this] { RefreshTilePreview(); };
+    cells.SelectCurrentTile = [this] { SelectCurrentTile(); };
+    cells.ChoosePasteMode = FDialogs.ShowCharacterPasteDialog;
+    FCells = std::make_unique<TTileMapCellCommands>(*FSession, *FStampWorkspace, *FTileWorkspace, *FMapWorkspace,
+                                                    std::move(cells));
     FTileSetCommands = std::make_unique<TTileSetCommands>(&FSession->TileProject(), TTileSetCommandPort{});
     ConfigureTileSetCommands({});
 }
@@ -63,6 +79,11 @@ void TTileMapFeatureCoordinator::ConfigureSelectedCharacterSync(std::function<vo
     FCallbacks.OnSyncSelectedCharacter = std::move(AAction);
 }
 
+bool TTileMapFeatureCoordinator::WindowExists(TWorkWindowId AWindowId) const
+{
+    return FWindows.WindowExists && FWindows.WindowExists(AWindowId);
+}
+
 void TTileMapFeatureCoordinator::ConfigureTileSetCommands(TTileSetCommandPort APort)
 {
     APort.QuerySelection = [this](int& ASet, int& ATile) {
@@ -70,14 +91,11 @@ void TTileMapFeatureCoordinator::ConfigureTileSetCommands(TTileSetCommandPort AP
         ATile = -1;
         Call(FWindows.QueryTilePreviewSelection, ASet, ATile);
     };
-    APort.Select = [this](int ASet, int ATile) { Call(FWindows.SelectTile, ASet, ATile); };
-    APort.BeforeChange = [this] { TilePreviewBeforeChange(); };
-    APort.Changed = [this] {
-        // The window clamps its selection to the changed project before the owner hears of it.
-        Call(FWindows.UpdateTilePreview, &FSession->TileProject());
-        TilePreviewChanged();
-    };
-    APort.SelectionChanged = [this] { TilePreviewSelectionChanged(); };
+    // The window raises its events from these, and they come back as the event methods.
+    APort.Select = FWindows.StoreTileSelection;
+    APort.BeforeChange = FWindows.NotifyTilePreviewBeforeChange;
+    APort.Changed = FWindows.NotifyTilePreviewChanged;
+    APort.SelectionChanged = FWindows.NotifyTilePreviewSelectionChanged;
     APort.CreateFromSelection = [this](int ASet, const std::string& AName) {
         TilePreviewCreateFromSelectionRequested(ASet, AName);
     };
@@ -128,78 +146,6 @@ TCharacterCellGrid* TTileMapFeatureCoordinator::ActiveGrid() const
     case TEditorWorkspaceState::ewsTile: return ActiveTile();
     default: return nullptr;
     }
-}
-
-bool TTileMapFeatureCoordinator::HasGridSelection() const
-{
-    if (WorkspaceState() == TEditorWorkspaceState::ewsTile)
-        return FTileWorkspace->HasSelection() && ActiveTile() != nullptr;
-    if (IsMapGridState()) return FMapWorkspace->HasSelection() && ActiveMap() != nullptr;
-    return false;
-}
-
-TRect TTileMapFeatureCoordinator::ActiveGridRect() const
-{
-    TCharacterCellGrid* grid = ActiveGrid();
-    if (grid == nullptr) return {};
-    if (WorkspaceState() == TEditorWorkspaceState::ewsTile) return FTileWorkspace->ActiveRect(grid);
-    const TRect whole{0, 0, grid->WidthChars(), grid->HeightChars()};
-    return FMapWorkspace->HasSelection() ? IntersectCellRect(FMapWorkspace->SelectionRect(), whole) : whole;
-}
-
-TPoint TTileMapFeatureCoordinator::ActiveGridCursor() const
-{
-    return WorkspaceState() == TEditorWorkspaceState::ewsTile ? FTileWorkspace->Cursor() : FMapWorkspace->Cursor();
-}
-
-TRect TTileMapFeatureCoordinator::ActiveGridSelectionRect() const
-{
-    return WorkspaceState() == TEditorWorkspaceState::ewsTile ? FTileWorkspace->SelectionRect()
-                                                              : FMapWorkspace->SelectionRect();
-}
-
-bool TTileMapFeatureCoordinator::ActiveGridCursorValid() const
-{
-    if (WorkspaceState() == TEditorWorkspaceState::ewsTile) return FTileWorkspace->CursorValid();
-    return IsMapGridState() && FMapWorkspace->CursorValid();
-}
-
-bool TTileMapFeatureCoordinator::ActiveGridHasSelection() const
-{
-    if (WorkspaceState() == TEditorWorkspaceState::ewsTile) return FTileWorkspace->HasSelection();
-    return IsMapGridState() && FMapWorkspace->HasSelection();
-}
-
-void TTileMapFeatureCoordinator::SetActiveGridCursor(TPoint ACell)
-{
-    if (WorkspaceState() == TEditorWorkspaceState::ewsTile) FTileWorkspace->SetCursor(ACell, true);
-    else if (IsMapGridState()) FMapWorkspace->SetCursor(ACell, true);
-}
-
-void TTileMapFeatureCoordinator::SetActiveGridSelection(const TRect& ARect)
-{
-    if (WorkspaceState() == TEditorWorkspaceState::ewsTile) FTileWorkspace->SetSelection(ARect);
-    else if (IsMapGridState()) FMapWorkspace->SetSelection(ARect);
-}
-
-std::unique_ptr<TCharacterGridClipboardBlock> TTileMapFeatureCoordinator::CaptureGridBlock(const TRect& ARect) const
-{
-    return CopyCharacterGridBlock(ActiveGrid(), &FSession->CharacterDocument(), FSession->GraphicsMode(), ARect);
-}
-
-void TTileMapFeatureCoordinator::ClearGridRect(const TRect& ARect)
-{
-    if (TCharacterCellGrid* grid = ActiveGrid())
-        FillCharacterGridRect(grid, ARect, FSession->TileProject().BackgroundCell());
-}
-
-void TTileMapFeatureCoordinator::PasteGridBlock(const TCharacterGridClipboardBlock* ABlock, TPoint ADest,
-                                                TCharacterCellPasteMode APasteMode)
-{
-    TCharacterCellGrid* grid = ActiveGrid();
-    if (grid == nullptr || ABlock == nullptr) return;
-    PasteCharacterGridBlock(grid, &FSession->CharacterDocument(), FSession->GraphicsMode(), ABlock, ADest,
-                            WorkspaceState() == TEditorWorkspaceState::ewsScreenLayout, APasteMode);
 }
 
 // ---- Editors ----
@@ -369,14 +315,14 @@ void TTileMapFeatureCoordinator::ExecuteTilePreviewDockAction(TWorkspaceDockActi
 
 void TTileMapFeatureCoordinator::CaptureWindowSettings()
 {
-    if (!FWindows.WindowExists || !FWindows.WindowExists(TWorkWindowId::wwTilePreview)) return;
+    if (!WindowExists(TWorkWindowId::wwTilePreview)) return;
     if (FWindows.QueryTilePreviewScale) FTilePreviewScale = std::clamp(FWindows.QueryTilePreviewScale(), 1, 4);
     if (FWindows.QueryTilePreviewCompact) FTilePreviewCompact = FWindows.QueryTilePreviewCompact();
 }
 
 void TTileMapFeatureCoordinator::RefreshTilePreview()
 {
-    if (!FWindows.WindowExists || !FWindows.WindowExists(TWorkWindowId::wwTilePreview)) return;
+    if (!WindowExists(TWorkWindowId::wwTilePreview)) return;
     Call(FWindows.UpdateTilePreview, &FSession->TileProject());
     SelectCurrentTile();
     UpdateCreateFromSelectionEnabled();
@@ -404,7 +350,7 @@ void TTileMapFeatureCoordinator::UpdateCreateFromSelectionEnabled()
 
 void TTileMapFeatureCoordinator::RefreshMapList()
 {
-    if (!FWindows.WindowExists || !FWindows.WindowExists(TWorkWindowId::wwMapList)) return;
+    if (!WindowExists(TWorkWindowId::wwMapList)) return;
     const int count = FSession->TileProject().MapCount();
     FSelectedMapIndex = count == 0 ? -1 : std::clamp(FSelectedMapIndex, 0, count - 1);
     Call(FWindows.UpdateMapList, &FSession->TileProject());
@@ -437,14 +383,14 @@ void TTileMapFeatureCoordinator::SynchronizeMapListWindow()
 void TTileMapFeatureCoordinator::SetTilePreviewScale(int AValue)
 {
     FTilePreviewScale = std::clamp(AValue, 1, 4);
-    if (FWindows.WindowExists && FWindows.WindowExists(TWorkWindowId::wwTilePreview))
+    if (WindowExists(TWorkWindowId::wwTilePreview))
         Call(FWindows.SetTilePreviewScale, FTilePreviewScale);
 }
 
 void TTileMapFeatureCoordinator::SetTilePreviewCompact(bool AValue)
 {
     FTilePreviewCompact = AValue;
-    if (FWindows.WindowExists && FWindows.WindowExists(TWorkWindowId::wwTilePreview))
+    if (WindowExists(TWorkWindowId::wwTilePreview))
         Call(FWindows.SetTilePreviewCompact, FTilePreviewCompact);
 }
 
@@ -498,9 +444,9 @@ void TTileMapFeatureCoordinator::TilePreviewCreateFromSelectionRequested(int ATi
                                                                          const std::string& ATileName)
 {
     std::unique_ptr<TCharacterSelectionRange> range;
-    TSelectionRegion region;
-    QueryTileCreationSelection(range, region);
-    CreateTileFromSelection(ATileSetIndex, ATileName, range.get(), &region);
+    TSelectionRegion region = TSelectionRegion::Empty();
+    if (FCallbacks.OnQueryTileCreationSelection) FCallbacks.OnQueryTileCreationSelection(range, region);
+    FCells->CreateTileFromSelection(ATileSetIndex, ATileName, range.get(), region);
 }
 
 void TTileMapFeatureCoordinator::TilePreviewClose()
@@ -556,123 +502,19 @@ void TTileMapFeatureCoordinator::MapMigrationRequested(TCharacterMap* AMap)
 
 // ---- Stamp source and tile selection ----
 
-TCharacterCellRef TTileMapFeatureCoordinator::SelectedCharacterCell()
-{
-    Call(FCallbacks.OnSyncSelectedCharacter);
-    return FStampWorkspace->SelectedCharacterCell(&FSession->CharacterDocument());
-}
-
-bool TTileMapFeatureCoordinator::StampSourceUsesTile() const
-{
-    return FStampWorkspace->StampSourceUsesTile(WorkspaceState() == TEditorWorkspaceState::ewsTile, ActiveTile());
-}
-
-void TTileMapFeatureCoordinator::ConfigureTileStamp(int ATileSetIndex, int ATileIndex)
-{
-    FStampWorkspace->ConfigureTile(ATileSetIndex, ATileIndex);
-}
-
 void TTileMapFeatureCoordinator::SelectStampSource(TStampSourceKind ASource, bool ASelectStampTool)
 {
-    FStampWorkspace->SelectStampSource(ASource);
-    TEditorWorkspaceState state = WorkspaceState();
-    if (ASelectStampTool && GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode &&
-        (state == TEditorWorkspaceState::ewsGraphics || IsMapGridState()))
-        Call(FCallbacks.OnSelectTool, static_cast<int>(TDrawTool::dtCharacterCell));
-    Call(FUi.InvalidateViews);
-    Call(FUi.UpdateStatus);
-    Call(FCallbacks.OnSaveSettings);
+    FCells->SelectStampSource(ASource, ASelectStampTool);
 }
 
 bool TTileMapFeatureCoordinator::ChangeSelectedTile(int ADelta)
 {
-    TTileProject& project = FSession->TileProject();
-    if (ADelta == 0 || project.TileSetCount() == 0) return false;
-    const int setIndex = std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, project.TileSetCount() - 1);
-    const int count = project.GetTileSet(setIndex).Count();
-    if (count == 0) return false;
-    // One wrap, not a modulo: a big step past either end lands on the other end.
-    int index = FStampWorkspace->SelectedTileIndex() + ADelta;
-    if (index < 0) index = count - 1;
-    else if (index >= count) index = 0;
-    FStampWorkspace->ConfigureTile(setIndex, index);
-    SelectCurrentTile();
-    SelectStampSource(TStampSourceKind::sskTile, true);
-    Call(FUi.UpdateCanvasSize, true);
-    return true;
-}
-
-void TTileMapFeatureCoordinator::QueryTileCreationSelection(std::unique_ptr<TCharacterSelectionRange>& ARange,
-                                                            TSelectionRegion& ARegion)
-{
-    ARange.reset();
-    ARegion = TSelectionRegion();
-    if (FCallbacks.OnQueryTileCreationSelection) FCallbacks.OnQueryTileCreationSelection(ARange, ARegion);
+    return FCells->ChangeSelectedTile(ADelta);
 }
 
 bool TTileMapFeatureCoordinator::CanCreateTileFromSelection()
 {
-    if (HasGridSelection()) return true;
-    std::unique_ptr<TCharacterSelectionRange> range;
-    TSelectionRegion region;
-    QueryTileCreationSelection(range, region);
-    if (!region.IsEmpty()) return true;
-    return range && range->OccupiedCount() > 0;
-}
-
-void TTileMapFeatureCoordinator::CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
-                                                         const TCharacterSelectionRange* ACharacterRange,
-                                                         const TSelectionRegion* AImageSelection)
-{
-    const bool gridSource = HasGridSelection();
-    const bool imageSource = !gridSource && AImageSelection != nullptr && !AImageSelection->IsEmpty();
-    const bool rangeSource =
-        !gridSource && !imageSource && ACharacterRange != nullptr && ACharacterRange->OccupiedCount() > 0;
-    if (!gridSource && !imageSource && !rangeSource) {
-        ShowInformation(AppText("message.tile.from_selection.missing",
-                                "Zaznacz znaki w Podgladzie charsetow albo obszar znakow w obszarze roboczym."));
-        return;
-    }
-    TTileProject& project = FSession->TileProject();
-    if (ATileSetIndex < 0 || ATileSetIndex >= project.TileSetCount()) return;
-    FStampWorkspace->SetSelectedTileSetIndex(ATileSetIndex);
-
-    TRect source;
-    const TCharacterCellGrid* sourceGrid = nullptr;
-    if (rangeSource) {
-        source = {0, 0, ACharacterRange->Width(), ACharacterRange->Height()};
-    } else if (imageSource) {
-        const TAtariGraphicsMode mode = FSession->GraphicsMode();
-        const int cellWidth = std::max(1, CharacterCellWidth(mode));
-        const int cellHeight = std::max(1, CharacterCellHeight(mode));
-        const TCharacterScreen& screen = FSession->CharacterDocument().Screen();
-        const TRect& bounds = AImageSelection->Bounds();
-        source = {std::clamp(bounds.Left / cellWidth, 0, screen.Width()),
-                  std::clamp(bounds.Top / cellHeight, 0, screen.Height()),
-                  std::clamp(CeilDiv(bounds.Right, cellWidth), 0, screen.Width()),
-                  std::clamp(CeilDiv(bounds.Bottom, cellHeight), 0, screen.Height())};
-    } else if (WorkspaceState() == TEditorWorkspaceState::ewsTile) {
-        sourceGrid = ActiveTile();
-        source = FTileWorkspace->ActiveRect(sourceGrid);
-    } else {
-        sourceGrid = ActiveMap();
-        source = IntersectCellRect(FMapWorkspace->SelectionRect(),
-                                   {0, 0, sourceGrid->WidthChars(), sourceGrid->HeightChars()});
-    }
-    if (source.IsEmpty()) return;
-
-    NotifyBeforeChange();
-    TTileSet& set = project.GetTileSet(ATileSetIndex);
-    TMapTileDefinition* tile = FStampWorkspace->TilePreviewCreateFromSelection(
-        &set, ATileName, project.BackgroundCell(), source, sourceGrid,
-        sourceGrid == nullptr ? &FSession->CharacterDocument() : nullptr, rangeSource,
-        imageSource ? AImageSelection : nullptr);
-    if (tile == nullptr) return;
-    FStampWorkspace->SetSelectedTileIndex(set.Count() - 1);
-    MarkModified();
-    RefreshTilePreview();
-    Call(FUi.UpdateCanvasSize, true);
-    Call(FUi.UpdateStatus);
+    return FCells->CanCreateTileFromSelection();
 }
 
 // ---- Change bookkeeping ----
@@ -693,62 +535,37 @@ void TTileMapFeatureCoordinator::CommitGridChange()
 
 void TTileMapFeatureCoordinator::BeginPaintGesture()
 {
-    FPaintUndoPushed = false;
+    FCells->BeginPaintGesture();
 }
 
 void TTileMapFeatureCoordinator::EndPaintGesture()
 {
-    FPaintUndoPushed = false;
+    FCells->EndPaintGesture();
+}
+
+bool TTileMapFeatureCoordinator::PaintChangePending() const
+{
+    return FCells->PaintChangePending();
 }
 
 void TTileMapFeatureCoordinator::CancelPaintGesture()
 {
-    const bool pending = FPaintUndoPushed;
-    EndPaintGesture();
+    // Ending a gesture used to drop its undo flag only: cells painted before Esc or a workspace
+    // switch never reached the modified flag, and closing lost them without a question.
+    const bool pending = FCells->PaintChangePending();
+    FCells->EndPaintGesture();
     if (pending) CommitGridChange();
 }
 
 void TTileMapFeatureCoordinator::ResetEditingState()
 {
     CancelPaintGesture();
-    FMapMoveBlock.reset();
-    ResetPastePreview();
-}
-
-void TTileMapFeatureCoordinator::EnsurePaintUndo()
-{
-    if (FPaintUndoPushed) return;
-    NotifyBeforeChange();
-    FPaintUndoPushed = true;
+    FCells->ResetEditingState();
 }
 
 void TTileMapFeatureCoordinator::NotifyBeforeChange()
 {
     Call(FCallbacks.OnBeforeChange);
-}
-
-// ---- Paste preview ----
-
-void TTileMapFeatureCoordinator::ResetPastePreview()
-{
-    FPastePreviewActive = false;
-}
-
-void TTileMapFeatureCoordinator::CancelPastePreview()
-{
-    if (!FPastePreviewActive) return;
-    ResetPastePreview();
-    Call(FUi.InvalidateViews);
-    Call(FUi.UpdateStatus);
-}
-
-void TTileMapFeatureCoordinator::StartPastePreview(TPoint ACell)
-{
-    FPastePreviewCell = ACell;
-    FPastePreviewActive = true;
-    SetActiveGridCursor(ACell);
-    Call(FUi.InvalidateViews);
-    Call(FUi.UpdateStatus);
 }
 
 } // namespace orvik

@@ -4,13 +4,13 @@
 // with its paste preview and the block being moved, and the catching up of the main window after
 // every grid edit. Knows no window toolkit: the main form fills the callbacks and the ports, and
 // feeds the windows' events back into the event methods below.
-#include "model/CharacterGridClipboard.h"
 #include "model/EditorWorkspaceState.h"
 #include "model/Geometry.h"
 #include "model/StampSourceKind.h"
 #include "model/TileGraphics.h"
 #include "shell/IconLayout.h"
 #include "shell/WorkWindowDocking.h"
+#include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapEditorTransition.h"
 #include "workspaces/TileSetCommands.h"
 
@@ -69,7 +69,7 @@ struct TTileMapFeatureDialogPort {
     std::function<void(const std::string& AText)> ShowError;
     // A Yes/No question; true only for Yes (empty: no).
     std::function<bool(const std::string& AText)> Confirm;
-    // Opens with ACurrent; true with the chosen mode.
+    // The paste-mode dialog; opens with ACurrent, true with the chosen mode.
     std::function<bool(TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode)> ShowCharacterPasteDialog;
 };
 
@@ -92,6 +92,12 @@ struct TTileMapWindowPort {
     // The tile preview; the owner adds the palette and the pixel-aspect setting.
     std::function<void(TTileProject* AProject)> UpdateTilePreview;
     std::function<void(int ATileSetIndex, int ATileIndex)> SelectTile;
+    // The tile-set commands change the project and report back through the window, which keeps
+    // its selection in step and raises its events (the event methods below).
+    std::function<void(int ATileSetIndex, int ATileIndex)> StoreTileSelection;
+    std::function<void()> NotifyTilePreviewBeforeChange;
+    std::function<void()> NotifyTilePreviewChanged;
+    std::function<void()> NotifyTilePreviewSelectionChanged;
     std::function<void(int& ATileSetIndex, int& ATileIndex)> QueryTilePreviewSelection;
     std::function<void(int AScale)> SetTilePreviewScale;
     std::function<int()> QueryTilePreviewScale;
@@ -142,17 +148,8 @@ public:
     TCharacterMap* ActiveMap() const;
     // Null outside the tile, map and screen-layout states.
     TCharacterCellGrid* ActiveGrid() const;
-    bool HasGridSelection() const;
-    TRect ActiveGridRect() const;
-    TPoint ActiveGridCursor() const;
-    TRect ActiveGridSelectionRect() const;
-    bool ActiveGridCursorValid() const;
-    bool ActiveGridHasSelection() const;
-    void SetActiveGridCursor(TPoint ACell);
-    void SetActiveGridSelection(const TRect& ARect);
-    std::unique_ptr<TCharacterGridClipboardBlock> CaptureGridBlock(const TRect& ARect) const;
-    void ClearGridRect(const TRect& ARect);
-    void PasteGridBlock(const TCharacterGridClipboardBlock* ABlock, TPoint ADest, TCharacterCellPasteMode APasteMode);
+    // The cell edits, the cell clipboard with its paste preview and the gesture state.
+    TTileMapCellCommands& CellCommands() { return *FCells; }
 
     // Editors.
     void ToggleTileEditor();
@@ -198,16 +195,10 @@ public:
     void MapMigrationRequested(TCharacterMap* AMap);
 
     // Stamp source and tile selection.
-    TCharacterCellRef SelectedCharacterCell();
-    bool StampSourceUsesTile() const;
-    void ConfigureTileStamp(int ATileSetIndex, int ATileIndex);
     void SelectStampSource(TStampSourceKind ASource, bool ASelectStampTool);
     // Steps the tile of the selected set with one wrap-around; false when there is nothing to step.
     bool ChangeSelectedTile(int ADelta);
     bool CanCreateTileFromSelection();
-    void CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
-                                 const TCharacterSelectionRange* ACharacterRange,
-                                 const TSelectionRegion* AImageSelection);
 
     // Change bookkeeping: every grid edit that changed a cell ends in CommitGridChange once.
     void CommitGridChange();
@@ -219,24 +210,9 @@ public:
     // Cancels the paint gesture, drops the move block and the paste preview. Called whenever the
     // workspace changes or a document is replaced.
     void ResetEditingState();
-    // One undo step per gesture: the first call of a gesture pushes it.
-    void EnsurePaintUndo();
     void NotifyBeforeChange();
 
-    // Paste preview and the moved block (carried out by the cell commands).
-    void ResetPastePreview();
-    void CancelPastePreview();
-    void StartPastePreview(TPoint ACell);
-    TCharacterGridClipboardBlock* MapMoveBlock() const { return FMapMoveBlock.get(); }
-    void SetMapMoveBlock(std::unique_ptr<TCharacterGridClipboardBlock> ABlock) { FMapMoveBlock = std::move(ABlock); }
-
     // Properties.
-    TEditorSession* Session() const { return FSession; }
-    TStampWorkspaceController* StampWorkspace() const { return FStampWorkspace; }
-    TTileWorkspaceController* TileWorkspace() const { return FTileWorkspace; }
-    TMapWorkspaceController* MapWorkspace() const { return FMapWorkspace; }
-    const TTileMapFeatureUiPort& Ui() const { return FUi; }
-    const TTileMapFeatureDialogPort& Dialogs() const { return FDialogs; }
     TTileSetCommands& TileSetCommands() { return *FTileSetCommands; }
     int SelectedMapIndex() const { return FSelectedMapIndex; }
     void SetSelectedMapIndex(int AValue) { FSelectedMapIndex = AValue; }
@@ -244,20 +220,13 @@ public:
     void SetTilePreviewScale(int AValue);
     bool TilePreviewCompact() const { return FTilePreviewCompact; }
     void SetTilePreviewCompact(bool AValue);
-    TCharacterGridClipboard& GridClipboard() { return FGridClipboard; }
-    bool PastePreviewActive() const { return FPastePreviewActive; }
-    void SetPastePreviewActive(bool AValue) { FPastePreviewActive = AValue; }
-    TPoint PastePreviewCell() const { return FPastePreviewCell; }
-    void SetPastePreviewCell(TPoint AValue) { FPastePreviewCell = AValue; }
-    TCharacterCellPasteMode PasteMode() const { return FPasteMode; }
-    void SetPasteMode(TCharacterCellPasteMode AValue) { FPasteMode = AValue; }
-    bool PaintChangePending() const { return FPaintUndoPushed; }
+    bool PaintChangePending() const;
 
 private:
     bool IsMapGridState() const;
     void MarkModified();
     void ShowInformation(const std::string& AText) const;
-    void QueryTileCreationSelection(std::unique_ptr<TCharacterSelectionRange>& ARange, TSelectionRegion& ARegion);
+    bool WindowExists(TWorkWindowId AWindowId) const;
 
     TEditorSession* FSession;
     TStampWorkspaceController* FStampWorkspace;
@@ -269,16 +238,11 @@ private:
     TTileMapFeatureDialogPort FDialogs;
     TTileMapWindowPort FWindows;
     std::unique_ptr<TTileSetCommands> FTileSetCommands;
+    std::unique_ptr<TTileMapCellCommands> FCells;
 
     int FSelectedMapIndex = 0;
     int FTilePreviewScale = 2;
     bool FTilePreviewCompact = false;
-    TCharacterGridClipboard FGridClipboard;
-    bool FPastePreviewActive = false;
-    TPoint FPastePreviewCell;
-    TCharacterCellPasteMode FPasteMode = TCharacterCellPasteMode::ccpmTargetCharacterSets;
-    bool FPaintUndoPushed = false;
-    std::unique_ptr<TCharacterGridClipboardBlock> FMapMoveBlock;
 };
 
 } // namespace orvik

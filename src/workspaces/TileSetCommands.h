@@ -6,6 +6,7 @@
 // (undo) and after it.
 #include "model/TileGraphics.h"
 #include "shell/KeyboardShortcuts.h"
+#include "workspaces/TilePreviewRules.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace orvik {
-
-// Order fixed: the options menu's actions saOptionTileSetNew..saOptionTileSetSave map onto it.
-enum class TTileSetCommand : std::uint8_t { tscNew, tscRename, tscDelete, tscLoad, tscSave };
 
 // What the save dialog is handed for a tile set or a map: the suggested bare file name and the
 // metadata lines of its pending preview.

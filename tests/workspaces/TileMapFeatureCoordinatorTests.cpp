@@ -185,7 +185,7 @@ TEST_F(FeatureFixture, EditorsRefuseABitmapModeOrAMissingCharacterSet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Session.SetGraphicsMode(c.Mode);
-        if (c.DropCharacterSets) Session.CharacterDocument() = TCharacterDocument();
+        if (c.DropCharacterSets) Session.CharacterDocument().Clear();
         Messages.clear();
         Transitions.clear();
         Log.clear();
@@ -287,8 +287,8 @@ TEST_F(FeatureFixture, BrokenOffPaintGestureCommitsWhatItPainted)
         SCOPED_TRACE(how);
         Session.SetModified(false);
         Feature->BeginPaintGesture();
-        Feature->EnsurePaintUndo();
-        Feature->EnsurePaintUndo();
+        Feature->CellCommands().EnsurePaintUndo();
+        Feature->CellCommands().EnsurePaintUndo();
         Project().GetMap(0).SetCell(1, 1, test::Cell(0, 3));
         ASSERT_TRUE(Feature->PaintChangePending());
         std::string(how) == "cancel" ? Feature->CancelPaintGesture() : Feature->ResetEditingState();
@@ -296,16 +296,6 @@ TEST_F(FeatureFixture, BrokenOffPaintGestureCommitsWhatItPainted)
         EXPECT_FALSE(Feature->PaintChangePending());
     }
     EXPECT_GT(Captions, captions);
-}
-
-TEST_F(FeatureFixture, OneUndoStepPerPaintGesture)
-{
-    Feature->BeginPaintGesture();
-    for (int i = 0; i < 3; ++i) Feature->EnsurePaintUndo();
-    Feature->EndPaintGesture();
-    Feature->BeginPaintGesture();
-    Feature->EnsurePaintUndo();
-    EXPECT_EQ(UndoSteps, 2);
 }
 
 TEST_F(FeatureFixture, TileSetListPopupEntersTheTileEditorOnlyWhenASetIsOpened)
