@@ -47,8 +47,8 @@ namespace orvik {
 
 namespace tile_preview_window_cpp {
 
-constexpr int InitialLeft = 120;
-constexpr int InitialTop = 120;
+constexpr int TilePreviewInitialLeft = 120;
+constexpr int TilePreviewInitialTop = 120;
 constexpr int StatusBarHeight = 22;
 const char* const IconSection = "TilePreviewIcons";
 
@@ -646,7 +646,7 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     FForm = new QWidget(AOwnerWidget, Qt::Tool);
     FForm->setAttribute(Qt::WA_DeleteOnClose, false);
     FForm->setWindowTitle(QsOf(AppText("ui.form_podglad_tilesow.form.caption", "Podglad tilesow")));
-    FForm->setGeometry(InitialLeft, InitialTop, 720, 480);
+    FForm->setGeometry(TilePreviewInitialLeft, TilePreviewInitialTop, 720, 480);
     FForm->setMinimumSize(150, 280);
     ApplyRetroPanelStyle(FForm);
     auto* formLayout = new QVBoxLayout(FForm);
@@ -924,7 +924,7 @@ void TTilePreviewWindow::ExecuteTileCommand(TShortcutAction ACommand) { FImpl->E
 void TTilePreviewWindow::ShowNear(QWidget* AOwnerForm)
 {
     if (!FForm) return;
-    if (!FForm->isVisible() && FForm->pos() == QPoint(InitialLeft, InitialTop) && AOwnerForm) {
+    if (!FForm->isVisible() && FForm->pos() == QPoint(TilePreviewInitialLeft, TilePreviewInitialTop) && AOwnerForm) {
         const QPoint owner = AOwnerForm->window()->pos();
         FForm->move(owner.x() + 80, owner.y() + 80);
     }
