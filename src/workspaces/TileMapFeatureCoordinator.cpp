@@ -170,15 +170,13 @@ void TTileMapFeatureCoordinator::ToggleTileEditor()
         Call(FWindows.HideWindow, TWorkWindowId::wwTilePreview);
     } else {
         if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode) {
-            ShowInformation(AppText("message.tile_editor.requires_character_mode",
-                                    "Edytor tilesow wymaga znakowego trybu graficznego."));
+            ShowInformation("Edytor tilesow wymaga znakowego trybu graficznego.");
             Call(FUi.UpdateTopModeButtons);
             return;
         }
         if (FSession->CharacterDocument().CharacterSetCount() == 0) Call(FCallbacks.OnPrepareCharacterDocument, true);
         if (FSession->CharacterDocument().CharacterSetCount() == 0) {
-            ShowInformation(AppText("message.tile_editor.requires_charset",
-                                    "Brak charsetu potrzebnego do edycji tilesow."));
+            ShowInformation("Brak charsetu potrzebnego do edycji tilesow.");
             Call(FUi.UpdateTopModeButtons);
             return;
         }
@@ -208,15 +206,13 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
         Call(FWindows.HideWindow, TWorkWindowId::wwTilePreview);
     } else {
         if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode) {
-            ShowInformation(AppText("message.map_editor.requires_character_mode",
-                                    "Edytor ekranow i map wymaga znakowego trybu graficznego."));
+            ShowInformation("Edytor ekranow i map wymaga znakowego trybu graficznego.");
             Call(FUi.UpdateTopModeButtons);
             return;
         }
         if (FSession->CharacterDocument().CharacterSetCount() == 0) Call(FCallbacks.OnPrepareCharacterDocument, true);
         if (FSession->CharacterDocument().CharacterSetCount() == 0) {
-            ShowInformation(AppText("message.map_editor.requires_charset",
-                                    "Brak charsetu potrzebnego do edycji ekranu lub mapy."));
+            ShowInformation("Brak charsetu potrzebnego do edycji ekranu lub mapy.");
             Call(FUi.UpdateTopModeButtons);
             return;
         }

@@ -40,7 +40,10 @@
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspaceController.h"
+#include "workspaces/ui/MapListWindow.h"
+#include "workspaces/ui/TilePreviewWindow.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
@@ -163,6 +166,7 @@ void TMainForm::CreateCoreObjects()
 void TMainForm::CreateFeatureCoordinators()
 {
     FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
+    CreateTileMapFeature();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -215,6 +219,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ToggleSelection = [this] { ToggleSelection(); };
     execution.ToggleScalpel = [this] { ToggleScalpel(); };
     execution.ChangeCharacter = [this](int AStep) { return ChangeCharacter(AStep); };
+    execution.ChangeTile = [this](int AStep) { return FTileMapFeature->ChangeSelectedTile(AStep); };
     execution.ExecuteOption = [this](TShortcutAction AAction) { return FIconCommandCoordinator->ExecuteOption(AAction); };
     execution.SelectColor = [this](int ASlot) { FIconCommandCoordinator->SelectColor(ASlot); };
     execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender& ASender) {
@@ -306,6 +311,7 @@ void TMainForm::CreateWorkspaceHosts()
         }
         button->setVisible(AVisible);
     };
+    AssignTileMapTransitionSlots(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
 }
 
@@ -350,6 +356,11 @@ TMainForm::~TMainForm()
     SaveOnClose();
     DetachEventHandlers();
     FWindowCoordinator->DetachDockHost();
+    FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
+    FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);
+    FTileMapFeature.reset();
+    FTilePreviewWindow.reset();
+    FMapListWindow.reset();
     hide();
     // The controls go before the objects their handlers reach.
     FUiControls = TMainFormLayoutContext{};

@@ -57,6 +57,9 @@ class TStampWorkspaceController;
 class TTileWorkspaceController;
 class TWorkspaceStateController;
 class TWorldMapWorkspaceController;
+class TTileMapFeatureCoordinator;
+class TTilePreviewWindow;
+class TMapListWindow;
 enum class TMainCanvasStrip : std::uint8_t;
 struct TKeyInput;
 struct TMainShortcutContext;
@@ -284,6 +287,27 @@ private:
     void AssignThumbnailViewportSlots(struct TMainViewportUiPort& APort);
     void AssignThumbnailPresentationSlots(struct TMainPresentationUiPort& APort);
     void PaintThumbnail(TRetroPaintBox* ABox);
+
+    // Tile and map editors (MainFormTiles.cpp).
+public:
+    TTileMapFeatureCoordinator& TileMapFeature() { return *FTileMapFeature; }
+    TTilePreviewWindow* TilePreviewWindow() const { return FTilePreviewWindow.get(); }
+    TMapListWindow* MapListWindow() const { return FMapListWindow.get(); }
+
+private:
+    void CreateTileMapFeature();
+    struct TTileSetCommandPort TileSetCommandQuestions();
+    void CreateTilePreviewWindow();
+    void CreateMapListWindow();
+    bool RunTileMapFileDialog(const TOrvFileDialogRequest& ARequest, std::string& AFileName);
+    void AssignTileMapIconSlots(struct TMainIconCommandPort& APort);
+    void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
+    void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
+    void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
+    bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
+    std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;
+    std::unique_ptr<TTilePreviewWindow> FTilePreviewWindow;
+    std::unique_ptr<TMapListWindow> FMapListWindow;
 
     std::vector<std::string> FArguments;
     TMainFormState FState;

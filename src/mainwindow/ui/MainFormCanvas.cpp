@@ -813,6 +813,8 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
                                                                 FWorkspaceState->IsCharacterGrid(),
                                                                 DrawToolContext().PmgCanvasEditing);
     if (!plan.Supported) return false;
+    if (plan.Target == TWorkspaceCommandTarget::wctCharacterGrid && ExecuteTileMapWorkspaceCommand(ACommand, plan))
+        return true;
     try {
         const auto pushUndo = [this] { FUndoCoordinator->PushUndo(); };
         if (plan.HasTransform) {

@@ -83,6 +83,7 @@ void TMainForm::CreateDocumentWorkflow()
         ArmWorkspaceMouseGuard();
         return accepted;
     };
+    AssignTileMapDocumentSlots(ui);
     FDocumentWorkflow = std::make_unique<TMainDocumentWorkflow>(
         FSession.get(), FPalette.get(), FMainCanvas.get(), FWorldMapWorkspace.get(), FTileWorkspace.get(),
         FMapWorkspace.get(), FScreenWorkspace.get(), FWorkspaceState.get(), FStampWorkspace.get(), ui);

@@ -156,6 +156,7 @@ void TMainForm::CreateOptionCoordinators()
         FUiControls.FillShapeCheck->setChecked(AFilled);
     };
     options.SetViewModeIndex = [this](std::int32_t AIndex) { SetComboIndex(FUiControls.ViewModeCombo, AIndex); };
+    AssignTileMapToolOptionSlots(options);
     FToolOptionCoordinator = std::make_unique<TMainToolOptionCoordinator>(
         FSession.get(), FPalette.get(), FDliWorkspace.get(), FMainCanvas.get(), FWorkspaceState.get(),
         FStampWorkspace.get(), FBrushDefinition.get(), FCommandCoordinator.get(), options);
@@ -225,6 +226,7 @@ void TMainForm::CreateOptionCoordinators()
         EditBrushLibrary(this, FBrushDefinition.get(), [this] { BrushChanged(); }, BrushLibraryFiles());
         ArmWorkspaceMouseGuard();
     };
+    AssignTileMapIconSlots(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();
