@@ -32,7 +32,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -99,6 +99,7 @@ public:
     int FRenderCount = 0;
     int FLayoutCount = 0;
     std::uint64_t FCurrentPaletteSignature = 0;
+    QRect FPaintRect;
     bool FUpdatingActionLayout = false;
     bool FShownOnce = false;
 
@@ -121,7 +122,6 @@ public:
     int FActionColumns = 1;
     QPointer<QToolButton> FIconMoveButton;
     QPoint FIconMoveOffset;
-    bool FSuppressNextIconClick = false;
 
     // ---- behaviour ----
     const TTileSet* SelectedSet() const
@@ -302,13 +302,7 @@ public:
     {
         QPainter& canvas = *ABox->Canvas();
         FCurrentPaletteSignature = ComputePaletteSignature(FPalette);
-        QRect clip = ABox->rect();
-        if (const QPaintEngine* engine = canvas.paintEngine(); engine && !engine->systemClip().isEmpty()) {
-            const qreal ratio = ABox->devicePixelRatioF();
-            const QRect device = engine->systemClip().boundingRect();
-            clip = QRect(QPoint(static_cast<int>(device.left() / ratio), static_cast<int>(device.top() / ratio)),
-                         QSize(static_cast<int>(device.width() / ratio) + 1, static_cast<int>(device.height() / ratio) + 1));
-        }
+        const QRect clip = FPaintRect.isEmpty() ? ABox->rect() : FPaintRect;
         canvas.fillRect(clip, ThemedColor(QPalette::Button));
         const TTileSet* set = SelectedSet();
         if (!set || !FDocument || !FPalette) return;
@@ -507,10 +501,6 @@ public:
     }
     void ActionButtonClick(QToolButton* AButton)
     {
-        if (FSuppressNextIconClick) {
-            FSuppressNextIconClick = false;
-            return;
-        }
         if (FOptions.DeveloperMode && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0) {
             TryPickActionIcon(AButton);
             return;
@@ -586,8 +576,8 @@ public:
         }
         if (AEvent->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
             SaveActionButtonPosition(AButton);
+            // The press was taken from the button, so no click follows the drag.
             FIconMoveButton = nullptr;
-            FSuppressNextIconClick = true;
             return true;
         }
         return false;
@@ -629,6 +619,19 @@ protected:
         }
         if (AWatched == FContent && AEvent->type() == QEvent::Resize) {
             FormResize();
+            return false;
+        }
+        if (AWatched == FActionPanel && AEvent->type() == QEvent::Resize) {
+            LayoutActionButtons();
+            return false;
+        }
+        if (AWatched == FScrollBox->viewport() && AEvent->type() == QEvent::Resize) {
+            Relayout();
+            return false;
+        }
+        // The painter does not tell which part is being painted; the event does.
+        if (AWatched == FPaintBox && AEvent->type() == QEvent::Paint) {
+            FPaintRect = static_cast<QPaintEvent*>(AEvent)->rect();
             return false;
         }
         if (AEvent->type() == QEvent::Wheel &&
@@ -721,6 +724,7 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     FContent->installEventFilter(this);
     FScrollBox->viewport()->installEventFilter(this);
     FPaintBox->installEventFilter(this);
+    FActionPanel->installEventFilter(this);
     AttachShortcutCloseController(FForm);
     TKeyPreview::Of(*FContent).OnKeyDown = [this](const TKeyInput& AKey) { return KeyDown(AKey); };
     FormResize();
