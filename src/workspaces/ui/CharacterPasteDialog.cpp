@@ -1,0 +1,130 @@
+#include "workspaces/ui/CharacterPasteDialog.h"
+
+#include "platform/AppText.h"
+#include "platform/qt/PopupForm.h"
+#include "shell/AppFont.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace orvik {
+
+namespace character_paste_dialog_cpp {
+
+constexpr int FormWidth = 440;
+constexpr int Margin = 12;
+constexpr int InfoIndent = 32;
+
+struct TModeChoice {
+    TCharacterCellPasteMode Mode;
+    const char* RadioName;
+    const char* LabelName;
+    const char* Key;
+    const char* Text;
+    const char* InfoKey;
+    const char* InfoText;
+};
+
+const TModeChoice Choices[] = {
+    {TCharacterCellPasteMode::ccpmCellsOnly, "CharacterPasteCellsOnlyRadio", "CharacterPasteCellsOnlyInfoLabel",
+     "character_paste.cells_only", "Wklej tylko znaki", "character_paste.cells_only_info",
+     "Wkleja indeksy znakow i 7. bit. Definicje charsetow oraz CHBASE wierszy docelowych pozostaja bez zmian."},
+    {TCharacterCellPasteMode::ccpmSourceCharacterSets, "CharacterPasteSourceCharsetsRadio",
+     "CharacterPasteSourceCharsetsInfoLabel", "character_paste.source_charsets",
+     "Wklej znaki i definicje charsetow ze zrodla", "character_paste.source_charsets_info",
+     "Kopiuje uzywane charsety zrodlowe i przypisuje je wierszom docelowym. Moze zmienic wyglad znakow poza "
+     "wklejanym fragmentem tego samego wiersza."},
+    {TCharacterCellPasteMode::ccpmTargetCharacterSets, "CharacterPasteTargetCharsetsRadio",
+     "CharacterPasteTargetCharsetsInfoLabel", "character_paste.target_charsets",
+     "Wklej znaki i definicje do charsetow celu", "character_paste.target_charsets_info",
+     "Zachowuje charset wiersza docelowego i dopasowuje do niego definicje znakow ze schowka."},
+};
+
+QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
+
+// Every text comes from its own key, so the localiser leaves the controls alone.
+template <typename T>
+T* Place(QDialog& AForm, T* AControl, const char* AName, int ALeft, int ATop, int AWidth, int AHeight)
+{
+    AControl->setObjectName(QString::fromLatin1(AName));
+    Own(&AForm, AControl);
+    ExcludeFromLocalization(AControl);
+    ApplyRetroControlStyle(AControl);
+    AControl->setGeometry(ALeft, ATop, AWidth, AHeight);
+    return AControl;
+}
+
+QPushButton* AddButton(QDialog& AForm, const char* AName, const QString& AText, int ALeft, int ATop, int AWidth,
+                       TModalResult AResult, bool ADefault)
+{
+    auto* button = Place(AForm, new QPushButton(AText, &AForm), AName, ALeft, ATop, AWidth, 26);
+    button->setDefault(ADefault);
+    button->setAutoDefault(ADefault);
+    QDialog* form = &AForm;
+    QObject::connect(button, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
+    return button;
+}
+
+} // namespace character_paste_dialog_cpp
+
+using namespace character_paste_dialog_cpp;
+
+std::unique_ptr<QDialog> CreateCharacterPasteDialog(QWidget* AOwner, TCharacterCellPasteMode ACurrent)
+{
+    auto form = std::make_unique<QDialog>(AOwner, Qt::Dialog);
+    form->setObjectName(QStringLiteral("CharacterPasteDialog"));
+    form->setWindowTitle(Qs(AppText("character_paste.title", "Wklejanie znakow")));
+    ExcludeFromLocalization(form.get());
+    ApplyRetroPanelStyle(form.get());
+    form->setFont(QFont(Qs(AppFontName()), 9));
+
+    int top = Margin;
+    for (const TModeChoice& choice : Choices) {
+        auto* radio = Place(*form, new QRadioButton(Qs(AppText(choice.Key, choice.Text)), form.get()),
+                            choice.RadioName, Margin, top, FormWidth - 2 * Margin, 22);
+        radio->setChecked(choice.Mode == ACurrent);
+        auto* info = Place(*form, new QLabel(Qs(AppText(choice.InfoKey, choice.InfoText)), form.get()),
+                           choice.LabelName, InfoIndent, top + 24, FormWidth - InfoIndent - Margin, 36);
+        info->setWordWrap(true);
+        info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        top += 70;
+    }
+    top += 4;
+    const int right = FormWidth - Margin;
+    AddButton(*form, "CharacterPasteAcceptButton", Qs(AppText("character_paste.accept", "Wklej")), right - 190, top,
+              96, mrOk, true);
+    AddButton(*form, "CharacterPasteCancelButton", Qs(AppText("common.cancel", "Anuluj")), right - 88, top, 88,
+              mrCancel, false);
+    form->setFixedSize(FormWidth, top + 26 + Margin);
+    ApplyAppFontToForm(form.get());
+
+    if (AOwner != nullptr) {
+        const QRect owner = AOwner->window()->frameGeometry();
+        form->move(owner.center() - form->rect().center());
+    }
+    return form;
+}
+
+bool ShowCharacterPasteDialog(QWidget* AOwner, TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode)
+{
+    AMode = ACurrent;
+    auto form = CreateCharacterPasteDialog(AOwner, ACurrent);
+    if (ShowModalLocalized(form.get()) != mrOk) return false;
+    const auto checked = [&form](const char* AName) { return form->findChild<QRadioButton*>(AName)->isChecked(); };
+    if (checked("CharacterPasteCellsOnlyRadio"))
+        AMode = TCharacterCellPasteMode::ccpmCellsOnly;
+    else if (checked("CharacterPasteSourceCharsetsRadio"))
+        AMode = TCharacterCellPasteMode::ccpmSourceCharacterSets;
+    else
+        AMode = TCharacterCellPasteMode::ccpmTargetCharacterSets;
+    return true;
+}
+
+} // namespace orvik
