@@ -52,7 +52,6 @@ bool IsTextTool(const TCharacterGridWorkspaceOptions& AOptions)
 
 } // namespace grid_host_cpp
 
-using namespace grid_host_cpp;
 
 TCharacterGridWorkspaceHost::TCharacterGridWorkspaceHost(
     TEditorSession* ASession, TStampWorkspaceController* AStampWorkspace, TTileWorkspaceController* ATileWorkspace,
@@ -85,19 +84,19 @@ void TCharacterGridWorkspaceHost::CellPixelSize(std::int32_t& AWidth, std::int32
     AHeight = CharacterCellHeight(FSession->GraphicsMode()) * options.PixelHeight;
 }
 
-void TCharacterGridWorkspaceHost::InvalidateWorkspace() const { Call(FPaintBox.Invalidate); }
+void TCharacterGridWorkspaceHost::InvalidateWorkspace() const { grid_host_cpp::Call(FPaintBox.Invalidate); }
 
-void TCharacterGridWorkspaceHost::UpdateWorkspaceNow() const { Call(FPaintBox.Update); }
+void TCharacterGridWorkspaceHost::UpdateWorkspaceNow() const { grid_host_cpp::Call(FPaintBox.Update); }
 
 void TCharacterGridWorkspaceHost::RefreshAfterKeyAction() const
 {
-    Call(FUi.EnsureCursorVisible);
+    grid_host_cpp::Call(FUi.EnsureCursorVisible);
     if (FUi.InvalidateCanvasAndThumbnail) FUi.InvalidateCanvasAndThumbnail();
     else InvalidateWorkspace();
-    Call(FUi.UpdateStatus);
+    grid_host_cpp::Call(FUi.UpdateStatus);
 }
 
-bool TCharacterGridWorkspaceHost::PastePreviewActive() const { return Ask(FFeature.PastePreviewActive); }
+bool TCharacterGridWorkspaceHost::PastePreviewActive() const { return grid_host_cpp::Ask(FFeature.PastePreviewActive); }
 
 bool TCharacterGridWorkspaceHost::UsesTileStamp() const
 {
@@ -107,7 +106,7 @@ bool TCharacterGridWorkspaceHost::UsesTileStamp() const
 
 void TCharacterGridWorkspaceHost::InvalidateSelectedTile() const
 {
-    Call(FFeature.InvalidateTile, FStampWorkspace->SelectedTileSetIndex(), FStampWorkspace->SelectedTileIndex());
+    grid_host_cpp::Call(FFeature.InvalidateTile, FStampWorkspace->SelectedTileSetIndex(), FStampWorkspace->SelectedTileIndex());
 }
 
 bool TCharacterGridWorkspaceHost::TileCellAtMouse(std::int32_t X, std::int32_t Y, TPoint& ACell) const
@@ -125,7 +124,7 @@ bool TCharacterGridWorkspaceHost::MapCellAtMouse(std::int32_t X, std::int32_t Y,
     std::int32_t cw = 0, ch = 0;
     CellPixelSize(cw, ch);
     // Floor, not truncation: a pointer just left of the map is in column -1, not column 0.
-    ACell = {HostFloorDiv(X, cw), HostFloorDiv(Y - GridHeaderHeight, ch)};
+    ACell = {grid_host_cpp::HostFloorDiv(X, cw), grid_host_cpp::HostFloorDiv(Y - GridHeaderHeight, ch)};
     return CellInRect({0, 0, grid->WidthChars(), grid->HeightChars()}, ACell);
 }
 
@@ -155,9 +154,9 @@ bool TCharacterGridWorkspaceHost::PaintMapCellWithTool(TPoint ACell,
                                                        const TCharacterGridWorkspaceOptions& AOptions) const
 {
     switch (AOptions.DrawTool) {
-    case TDrawTool::dtPoint: return Ask(FFeature.SetMapCharacterCell, ACell);
-    case TDrawTool::dtSpray: return Ask(FFeature.SprayMap, ACell, AOptions.SprayRadius, AOptions.SprayDensity);
-    case TDrawTool::dtCharacterCell: return Ask(FFeature.StampMapSource, ACell);
+    case TDrawTool::dtPoint: return grid_host_cpp::Ask(FFeature.SetMapCharacterCell, ACell);
+    case TDrawTool::dtSpray: return grid_host_cpp::Ask(FFeature.SprayMap, ACell, AOptions.SprayRadius, AOptions.SprayDensity);
+    case TDrawTool::dtCharacterCell: return grid_host_cpp::Ask(FFeature.StampMapSource, ACell);
     default: return false;
     }
 }
@@ -239,7 +238,7 @@ void TCharacterGridWorkspaceHost::DrawMapWorkspace(TCanvas& ACanvas)
     PrepareMapCursorPresentation(p, FStampWorkspace, tile, range, selected);
     PaintMapWorkspace(p);
     DrawPastePreview(ACanvas, o);
-    if (IsTextTool(o)) Call(FUi.DrawTextPreview);
+    if (grid_host_cpp::IsTextTool(o)) grid_host_cpp::Call(FUi.DrawTextPreview);
     PaintMapCursor(p);
 }
 
@@ -272,35 +271,35 @@ void TCharacterGridWorkspaceHost::TileMouseDown(TEditorMouseButton AButton, TShi
     TPoint cell{-1, -1};
     const bool valid = AButton != TEditorMouseButton::embMiddle && TileCellAtMouse(X, Y, cell);
     const TTilePointerDownAction action =
-        TTileWorkspaceController::PlanPointerDown(ToGridPointerButton(AButton), valid, options.DrawTool);
+        TTileWorkspaceController::PlanPointerDown(grid_host_cpp::ToGridPointerButton(AButton), valid, options.DrawTool);
     if (valid) FTileWorkspace->SetCursor(cell, true);
     switch (action) {
     case TTilePointerDownAction::tpdaNone: return;
-    case TTilePointerDownAction::tpdaBeginPan: Call(FUi.BeginPan, X, Y); return;
+    case TTilePointerDownAction::tpdaBeginPan: grid_host_cpp::Call(FUi.BeginPan, X, Y); return;
     case TTilePointerDownAction::tpdaPickCell: {
         TCharacterCellRef value;
-        if (Ask(FFeature.TryPickTileCell, cell, value)) {
-            Call(FUi.SelectCharacter, value.CharacterSetIndex, value.CharacterIndex, value.Attribute, true);
-            Call(FUi.UpdateStatus);
+        if (grid_host_cpp::Ask(FFeature.TryPickTileCell, cell, value)) {
+            grid_host_cpp::Call(FUi.SelectCharacter, value.CharacterSetIndex, value.CharacterIndex, value.Attribute, true);
+            grid_host_cpp::Call(FUi.UpdateStatus);
         }
         break;
     }
     case TTilePointerDownAction::tpdaBeginSelection:
         FTileWorkspace->BeginSelection(cell);
         InvalidateWorkspace();
-        Call(FUi.UpdateSelection);
+        grid_host_cpp::Call(FUi.UpdateSelection);
         break;
     case TTilePointerDownAction::tpdaBeginPainting:
         FTileWorkspace->BeginPainting();
-        Call(FFeature.BeginPaintGesture);
-        if (Ask(FFeature.SetTileCell, cell)) {
+        grid_host_cpp::Call(FFeature.BeginPaintGesture);
+        if (grid_host_cpp::Ask(FFeature.SetTileCell, cell)) {
             FTileWorkspace->MarkPainted(cell);
             InvalidateWorkspace();
             InvalidateSelectedTile();
         }
         break;
     }
-    Call(FUi.UpdateStatus);
+    grid_host_cpp::Call(FUi.UpdateStatus);
 }
 
 void TCharacterGridWorkspaceHost::TileMouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y)
@@ -315,27 +314,27 @@ void TCharacterGridWorkspaceHost::TileMouseMove(TShiftState AShift, std::int32_t
         TTileWorkspaceController::PlanPointerMove(panActive, valid, AShift.Contains(TShiftStateItem::ssLeft),
                                                   FTileWorkspace->Selecting(), cursorChanged, shouldPaint);
     if (plan.PanView) {
-        Call(FUi.UpdatePan, X, Y);
+        grid_host_cpp::Call(FUi.UpdatePan, X, Y);
         return;
     }
     if (plan.ClearCursor) {
         FTileWorkspace->ClearCursor();
         InvalidateWorkspace();
-        Call(FUi.UpdateStatus);
+        grid_host_cpp::Call(FUi.UpdateStatus);
         return;
     }
     if (plan.UpdateSelection) {
         FTileWorkspace->UpdateSelection(cell);
         InvalidateWorkspace();
-        Call(FUi.UpdateStatus);
+        grid_host_cpp::Call(FUi.UpdateStatus);
         return;
     }
     if (plan.UpdateCursor) {
         FTileWorkspace->SetCursor(cell, true);
         InvalidateWorkspace();
-        Call(FUi.UpdateStatus);
+        grid_host_cpp::Call(FUi.UpdateStatus);
     }
-    if (plan.PaintCell && Ask(FFeature.SetTileCell, cell)) {
+    if (plan.PaintCell && grid_host_cpp::Ask(FFeature.SetTileCell, cell)) {
         FTileWorkspace->MarkPainted(cell);
         InvalidateWorkspace();
         InvalidateSelectedTile();
@@ -344,14 +343,14 @@ void TCharacterGridWorkspaceHost::TileMouseMove(TShiftState AShift, std::int32_t
 
 void TCharacterGridWorkspaceHost::TileMouseUp(TEditorMouseButton AButton, TShiftState, std::int32_t, std::int32_t)
 {
-    if (AButton == TEditorMouseButton::embMiddle) Call(FUi.EndPan);
+    if (AButton == TEditorMouseButton::embMiddle) grid_host_cpp::Call(FUi.EndPan);
     if (AButton != TEditorMouseButton::embLeft) return;
     FTileWorkspace->EndSelection();
     FTileWorkspace->EndPainting();
     // No commit here: a tile cell edit marks the session modified itself.
-    Call(FFeature.EndPaintGesture);
+    grid_host_cpp::Call(FFeature.EndPaintGesture);
     InvalidateSelectedTile();
-    Call(FUi.UpdateStatus);
+    grid_host_cpp::Call(FUi.UpdateStatus);
 }
 
 bool TCharacterGridWorkspaceHost::TileKeyAction(const TEditorKeyAction& AAction)
@@ -361,20 +360,20 @@ bool TCharacterGridWorkspaceHost::TileKeyAction(const TEditorKeyAction& AAction)
     switch (AAction.Command) {
     case TEditorKeyCommand::ekcCancel:
         FTileWorkspace->ClearSelection();
-        Call(FUi.UpdateSelection);
+        grid_host_cpp::Call(FUi.UpdateSelection);
         break;
     case TEditorKeyCommand::ekcMoveCursor: FTileWorkspace->MoveCursor(tile, AAction.MoveDelta); break;
     case TEditorKeyCommand::ekcDrawAtCursor:
-        Call(FFeature.BeginPaintGesture);
-        if (Ask(FFeature.SetTileCell, FTileWorkspace->Cursor())) Call(FFeature.CommitGridChange);
-        Call(FFeature.EndPaintGesture);
+        grid_host_cpp::Call(FFeature.BeginPaintGesture);
+        if (grid_host_cpp::Ask(FFeature.SetTileCell, FTileWorkspace->Cursor())) grid_host_cpp::Call(FFeature.CommitGridChange);
+        grid_host_cpp::Call(FFeature.EndPaintGesture);
         break;
     case TEditorKeyCommand::ekcDeleteAtCursor: {
         const TPoint c = FTileWorkspace->Cursor();
         const TRect rect = FTileWorkspace->HasSelection() ? FTileWorkspace->SelectionRect() : TRect{c.X, c.Y, c.X + 1, c.Y + 1};
-        Call(FUi.PushUndo);
-        Call(FFeature.ClearGridRect, rect);
-        Call(FFeature.CommitGridChange);
+        grid_host_cpp::Call(FUi.PushUndo);
+        grid_host_cpp::Call(FFeature.ClearGridRect, rect);
+        grid_host_cpp::Call(FFeature.CommitGridChange);
         break;
     }
     default: return false;
@@ -393,64 +392,64 @@ void TCharacterGridWorkspaceHost::MapMouseDown(TEditorMouseButton AButton, TShif
     const TDrawTool tool = options.DrawTool;
     TPoint cell{-1, -1};
     const bool valid = AButton != TEditorMouseButton::embMiddle && MapCellAtMouse(X, Y, cell);
-    if (IsTextTool(options)) {
+    if (grid_host_cpp::IsTextTool(options)) {
         if (AButton == TEditorMouseButton::embMiddle) {
-            Call(FUi.BeginPan, X, Y);
+            grid_host_cpp::Call(FUi.BeginPan, X, Y);
             return;
         }
-        if (Ask(FUi.TextMouseDown, AButton, AShift, X, Y)) {
-            if (AButton == TEditorMouseButton::embLeft) Call(FPaintBox.SetCapture);
+        if (grid_host_cpp::Ask(FUi.TextMouseDown, AButton, AShift, X, Y)) {
+            if (AButton == TEditorMouseButton::embLeft) grid_host_cpp::Call(FPaintBox.SetCapture);
             InvalidateWorkspace();
         } else if (AButton == TEditorMouseButton::embLeft && valid) {
             FMapWorkspace->SetCursor(cell, true);
-            Call(FUi.SetTextAnchor, cell.X, cell.Y);
+            grid_host_cpp::Call(FUi.SetTextAnchor, cell.X, cell.Y);
             InvalidateWorkspace();
         } else {
             return;
         }
         UpdateWorkspaceNow();
-        Call(FUi.UpdateStatus);
+        grid_host_cpp::Call(FUi.UpdateStatus);
         return;
     }
 
     const TMapPointerDownAction action =
-        TMapWorkspaceController::PlanPointerDown(ToGridPointerButton(AButton), valid, PastePreviewActive(), tool);
+        TMapWorkspaceController::PlanPointerDown(grid_host_cpp::ToGridPointerButton(AButton), valid, PastePreviewActive(), tool);
     if (valid) FMapWorkspace->SetCursor(cell, true);
     switch (action) {
     case TMapPointerDownAction::mpdaNone: return;
-    case TMapPointerDownAction::mpdaCancelPaste: Call(FFeature.CancelPastePreview); return;
-    case TMapPointerDownAction::mpdaBeginPan: Call(FUi.BeginPan, X, Y); return;
+    case TMapPointerDownAction::mpdaCancelPaste: grid_host_cpp::Call(FFeature.CancelPastePreview); return;
+    case TMapPointerDownAction::mpdaBeginPan: grid_host_cpp::Call(FUi.BeginPan, X, Y); return;
     case TMapPointerDownAction::mpdaCommitPaste:
-        Call(FFeature.SetPastePreviewCell, cell);
-        Call(FFeature.CommitPastePreview);
+        grid_host_cpp::Call(FFeature.SetPastePreviewCell, cell);
+        grid_host_cpp::Call(FFeature.CommitPastePreview);
         return;
     case TMapPointerDownAction::mpdaPickCell: {
         TCharacterCellRef value;
-        if (Ask(FFeature.TryPickMapCell, cell, value)) {
-            Call(FUi.SelectCharacter, value.CharacterSetIndex, value.CharacterIndex, value.Attribute, true);
-            Call(FFeature.SelectStampSource, TStampSourceKind::sskCharacter, false);
-            Call(FUi.SelectTool, static_cast<int>(TDrawTool::dtCharacterCell));
-            Call(FUi.UpdateStatus);
+        if (grid_host_cpp::Ask(FFeature.TryPickMapCell, cell, value)) {
+            grid_host_cpp::Call(FUi.SelectCharacter, value.CharacterSetIndex, value.CharacterIndex, value.Attribute, true);
+            grid_host_cpp::Call(FFeature.SelectStampSource, TStampSourceKind::sskCharacter, false);
+            grid_host_cpp::Call(FUi.SelectTool, static_cast<int>(TDrawTool::dtCharacterCell));
+            grid_host_cpp::Call(FUi.UpdateStatus);
         }
         return;
     }
     case TMapPointerDownAction::mpdaBeginSelection:
         FMapWorkspace->BeginSelection(cell);
-        Call(FUi.UpdateSelection);
+        grid_host_cpp::Call(FUi.UpdateSelection);
         break;
     case TMapPointerDownAction::mpdaBeginMoveOrPan:
         if (FMapWorkspace->HasSelection() && CellInRect(FMapWorkspace->SelectionRect(), cell))
-            Call(FFeature.BeginMapMove, cell);
+            grid_host_cpp::Call(FFeature.BeginMapMove, cell);
         else
-            Call(FUi.BeginPan, X, Y);
+            grid_host_cpp::Call(FUi.BeginPan, X, Y);
         break;
     case TMapPointerDownAction::mpdaBeginShape: FMapWorkspace->BeginShape(cell); break;
-    case TMapPointerDownAction::mpdaFill: Call(FFeature.FloodFillMap, cell); break;
+    case TMapPointerDownAction::mpdaFill: grid_host_cpp::Call(FFeature.FloodFillMap, cell); break;
     case TMapPointerDownAction::mpdaBeginPainting:
         FMapWorkspace->BeginPainting();
-        Call(FFeature.BeginPaintGesture);
+        grid_host_cpp::Call(FFeature.BeginPaintGesture);
         if (PaintMapCellWithTool(cell, options)) {
-            Call(FUi.SyncScreenLayoutPreview);
+            grid_host_cpp::Call(FUi.SyncScreenLayoutPreview);
             FMapWorkspace->MarkPainted(cell);
             if (tool == TDrawTool::dtSpray) InvalidateWorkspace();
         }
@@ -462,7 +461,7 @@ void TCharacterGridWorkspaceHost::MapMouseDown(TEditorMouseButton AButton, TShif
     else
         InvalidateWorkspace();
     UpdateWorkspaceNow();
-    Call(FUi.UpdateStatus);
+    grid_host_cpp::Call(FUi.UpdateStatus);
 }
 
 void TCharacterGridWorkspaceHost::MapMouseMove(TShiftState AShift, std::int32_t X, std::int32_t Y)
@@ -473,18 +472,18 @@ void TCharacterGridWorkspaceHost::MapMouseMove(TShiftState AShift, std::int32_t 
     const bool valid = !panActive && MapCellAtMouse(X, Y, cell);
     TMapWorkspaceController& map = *FMapWorkspace;
 
-    if (IsTextTool(options)) {
+    if (grid_host_cpp::IsTextTool(options)) {
         if (panActive) {
-            Call(FUi.UpdatePan, X, Y);
+            grid_host_cpp::Call(FUi.UpdatePan, X, Y);
             return;
         }
-        if (!Ask(FUi.TextMouseMove, AShift, X, Y)) {
+        if (!grid_host_cpp::Ask(FUi.TextMouseMove, AShift, X, Y)) {
             if (!valid || (map.CursorValid() && cell == map.Cursor())) return;
             map.SetCursor(cell, true);
         }
         InvalidateWorkspace();
         UpdateWorkspaceNow();
-        Call(FUi.UpdateStatus);
+        grid_host_cpp::Call(FUi.UpdateStatus);
         return;
     }
 
@@ -506,7 +505,7 @@ void TCharacterGridWorkspaceHost::MapMouseMove(TShiftState AShift, std::int32_t 
     const bool stampFrame = options.DrawTool == TDrawTool::dtCharacterCell;
 
     if (action == TMapPointerMoveAction::mpmaPan) {
-        Call(FUi.UpdatePan, X, Y);
+        grid_host_cpp::Call(FUi.UpdatePan, X, Y);
         return;
     }
     if (!valid) {
@@ -515,7 +514,7 @@ void TCharacterGridWorkspaceHost::MapMouseMove(TShiftState AShift, std::int32_t 
         if (options.CharacterOccurrenceVisible) InvalidateWorkspace();
         else InvalidateMapCell(oldCursor, stampFrame);
     } else if (action == TMapPointerMoveAction::mpmaMovePastePreview) {
-        Call(FFeature.SetPastePreviewCell, cell);
+        grid_host_cpp::Call(FFeature.SetPastePreviewCell, cell);
         map.SetCursor(cell, true);
         InvalidateWorkspace();
     } else if (pasteActive) {
@@ -527,7 +526,7 @@ void TCharacterGridWorkspaceHost::MapMouseMove(TShiftState AShift, std::int32_t 
         case TMapPointerMoveAction::mpmaUpdateShape: map.UpdateShape(cell); break;
         case TMapPointerMoveAction::mpmaPaint:
             if (PaintMapCellWithTool(cell, options)) {
-                Call(FUi.SyncScreenLayoutPreview);
+                grid_host_cpp::Call(FUi.SyncScreenLayoutPreview);
                 map.MarkPainted(cell);
                 if (options.DrawTool == TDrawTool::dtSpray) InvalidateWorkspace();
             }
@@ -543,26 +542,26 @@ void TCharacterGridWorkspaceHost::MapMouseMove(TShiftState AShift, std::int32_t 
         }
     }
     UpdateWorkspaceNow();
-    Call(FUi.UpdateStatus);
+    grid_host_cpp::Call(FUi.UpdateStatus);
 }
 
 void TCharacterGridWorkspaceHost::MapMouseUp(TEditorMouseButton AButton, TShiftState, std::int32_t X, std::int32_t Y)
 {
     const TCharacterGridWorkspaceOptions options = ResolveOptions();
-    if (AButton == TEditorMouseButton::embMiddle) Call(FUi.EndPan);
-    if (IsTextTool(options) && Ask(FUi.TextMouseUp, AButton)) {
-        Call(FPaintBox.ReleaseCapture);
+    if (AButton == TEditorMouseButton::embMiddle) grid_host_cpp::Call(FUi.EndPan);
+    if (grid_host_cpp::IsTextTool(options) && grid_host_cpp::Ask(FUi.TextMouseUp, AButton)) {
+        grid_host_cpp::Call(FPaintBox.ReleaseCapture);
         InvalidateWorkspace();
         UpdateWorkspaceNow();
-        Call(FUi.UpdateStatus);
+        grid_host_cpp::Call(FUi.UpdateStatus);
         return;
     }
     if (AButton != TEditorMouseButton::embLeft) return;
-    if (FMainCanvas->GetViewPanActive()) Call(FUi.EndPan);
+    if (FMainCanvas->GetViewPanActive()) grid_host_cpp::Call(FUi.EndPan);
     TMapWorkspaceController& map = *FMapWorkspace;
     if (map.MovingSelection()) {
         TRect moved;
-        Call(FFeature.CommitMapMove, moved);
+        grid_host_cpp::Call(FFeature.CommitMapMove, moved);
     } else if (map.DraggingShape()) {
         // Released above the cells the line ends at the last cell the drag visited.
         TPoint end = map.ShapeCurrentCell();
@@ -570,21 +569,21 @@ void TCharacterGridWorkspaceHost::MapMouseUp(TEditorMouseButton AButton, TShiftS
         const TPoint start = map.ShapeStartCell();
         map.EndShape();
         switch (options.DrawTool) {
-        case TDrawTool::dtLine: Call(FFeature.ApplyMapLine, start, end); break;
-        case TDrawTool::dtRectangle: Call(FFeature.ApplyMapRectangle, start, end, options.FillShape); break;
-        case TDrawTool::dtBrush: Call(FFeature.FillMapRectWithTile, start, end); break;
+        case TDrawTool::dtLine: grid_host_cpp::Call(FFeature.ApplyMapLine, start, end); break;
+        case TDrawTool::dtRectangle: grid_host_cpp::Call(FFeature.ApplyMapRectangle, start, end, options.FillShape); break;
+        case TDrawTool::dtBrush: grid_host_cpp::Call(FFeature.FillMapRectWithTile, start, end); break;
         default: break;
         }
-    } else if (map.Painting() && Ask(FFeature.PaintChangePending)) {
-        Call(FFeature.CommitGridChange);
+    } else if (map.Painting() && grid_host_cpp::Ask(FFeature.PaintChangePending)) {
+        grid_host_cpp::Call(FFeature.CommitGridChange);
     }
     map.EndSelection();
     map.EndPainting();
-    Call(FFeature.EndPaintGesture);
+    grid_host_cpp::Call(FFeature.EndPaintGesture);
     InvalidateWorkspace();
     UpdateWorkspaceNow();
-    Call(FFeature.RefreshTilePreview);
-    Call(FUi.UpdateStatus);
+    grid_host_cpp::Call(FFeature.RefreshTilePreview);
+    grid_host_cpp::Call(FUi.UpdateStatus);
 }
 
 bool TCharacterGridWorkspaceHost::MapKeyAction(const TEditorKeyAction& AAction)
@@ -595,49 +594,49 @@ bool TCharacterGridWorkspaceHost::MapKeyAction(const TEditorKeyAction& AAction)
     TMapWorkspaceController& map = *FMapWorkspace;
     const bool pasteActive = PastePreviewActive();
     if (pasteActive && AAction.Command == TEditorKeyCommand::ekcCancel) {
-        Call(FFeature.CancelPastePreview);
+        grid_host_cpp::Call(FFeature.CancelPastePreview);
         return true;
     }
-    if (IsTextTool(options)) {
+    if (grid_host_cpp::IsTextTool(options)) {
         switch (AAction.Command) {
-        case TEditorKeyCommand::ekcCancel: Call(FUi.CancelText); break;
+        case TEditorKeyCommand::ekcCancel: grid_host_cpp::Call(FUi.CancelText); break;
         case TEditorKeyCommand::ekcMoveCursor:
             map.MoveCursor(grid, AAction.MoveDelta);
-            Call(FUi.SetTextAnchor, map.Cursor().X, map.Cursor().Y);
+            grid_host_cpp::Call(FUi.SetTextAnchor, map.Cursor().X, map.Cursor().Y);
             break;
-        case TEditorKeyCommand::ekcDrawAtCursor: Call(FUi.SetTextAnchor, map.Cursor().X, map.Cursor().Y); break;
+        case TEditorKeyCommand::ekcDrawAtCursor: grid_host_cpp::Call(FUi.SetTextAnchor, map.Cursor().X, map.Cursor().Y); break;
         default: return false;
         }
     } else {
         switch (AAction.Command) {
         case TEditorKeyCommand::ekcCancel:
             // Cells a broken-off gesture already painted are committed, or closing would lose them.
-            Call(FFeature.CancelPaintGesture);
+            grid_host_cpp::Call(FFeature.CancelPaintGesture);
             map.ClearSelection();
             map.CancelGestures();
-            Call(FFeature.CancelMapMove);
-            Call(FUi.UpdateSelection);
+            grid_host_cpp::Call(FFeature.CancelMapMove);
+            grid_host_cpp::Call(FUi.UpdateSelection);
             break;
         case TEditorKeyCommand::ekcMoveCursor:
             map.MoveCursor(grid, AAction.MoveDelta);
-            if (pasteActive) Call(FFeature.SetPastePreviewCell, map.Cursor());
+            if (pasteActive) grid_host_cpp::Call(FFeature.SetPastePreviewCell, map.Cursor());
             break;
         case TEditorKeyCommand::ekcDrawAtCursor:
             if (pasteActive) {
-                Call(FFeature.SetPastePreviewCell, map.Cursor());
-                Call(FFeature.CommitPastePreview);
+                grid_host_cpp::Call(FFeature.SetPastePreviewCell, map.Cursor());
+                grid_host_cpp::Call(FFeature.CommitPastePreview);
                 return true;
             }
-            Call(FFeature.BeginPaintGesture);
-            if (PaintMapCellWithTool(map.Cursor(), options)) Call(FFeature.CommitGridChange);
-            Call(FFeature.EndPaintGesture);
+            grid_host_cpp::Call(FFeature.BeginPaintGesture);
+            if (PaintMapCellWithTool(map.Cursor(), options)) grid_host_cpp::Call(FFeature.CommitGridChange);
+            grid_host_cpp::Call(FFeature.EndPaintGesture);
             break;
         case TEditorKeyCommand::ekcDeleteAtCursor: {
             const TPoint c = map.Cursor();
             const TRect rect = map.HasSelection() ? map.SelectionRect() : TRect{c.X, c.Y, c.X + 1, c.Y + 1};
-            Call(FUi.PushUndo);
-            Call(FFeature.ClearGridRect, rect);
-            Call(FFeature.CommitGridChange);
+            grid_host_cpp::Call(FUi.PushUndo);
+            grid_host_cpp::Call(FFeature.ClearGridRect, rect);
+            grid_host_cpp::Call(FFeature.CommitGridChange);
             break;
         }
         default: return false;

@@ -30,6 +30,7 @@ class TCharacterSelectionRange;
 class TEditorSession;
 class TMapWorkspaceController;
 class TStampWorkspaceController;
+class TTileMapFeatureCoordinator;
 
 // The view and tool options of the moment, as the main window's controls hold them.
 struct TCharacterGridWorkspaceOptions {
@@ -145,6 +146,9 @@ struct TCharacterGridFeaturePort {
     std::function<void(int ATileSetIndex, int ATileIndex)> InvalidateTile;
     std::function<void()> RefreshTilePreview;
 };
+
+// The port filled from the feature coordinator and its cell commands; AFeature must outlive it.
+TCharacterGridFeaturePort CharacterGridFeaturePortOf(TTileMapFeatureCoordinator& AFeature);
 
 class TCharacterGridWorkspaceHost {
 public:

@@ -16,8 +16,6 @@
 
 namespace orvik {
 
-using namespace grid_painting;
-
 namespace map_presenter_cpp {
 
 std::int32_t MapFloorDiv(std::int32_t A, std::int32_t B)
@@ -70,7 +68,6 @@ void PaintScreenLayoutPicture(TCanvas& ACanvas, const TMapWorkspacePresentation&
 
 } // namespace map_presenter_cpp
 
-using namespace map_presenter_cpp;
 
 bool MapPresentationReady(const TMapWorkspacePresentation& P)
 {
@@ -157,21 +154,21 @@ void PaintMapWorkspace(const TMapWorkspacePresentation& P)
                          static_cast<std::int32_t>(std::min<std::int64_t>(clip.Bottom, gridBottom))};
     if (!gridArea.IsEmpty()) {
         const TRect cells{std::max(0, gridArea.Left / cw), std::max(0, (gridArea.Top - header) / ch),
-                          std::min(mapWidth, CeilDivPositive(gridArea.Right, cw)),
-                          std::min(mapHeight, CeilDivPositive(gridArea.Bottom - header, ch))};
+                          std::min(mapWidth, map_presenter_cpp::CeilDivPositive(gridArea.Right, cw)),
+                          std::min(mapHeight, map_presenter_cpp::CeilDivPositive(gridArea.Bottom - header, ch))};
         if (!cells.IsEmpty()) {
             if (P.ScreenLayout) {
-                PaintScreenLayoutPicture(canvas, P, gridArea);
+                map_presenter_cpp::PaintScreenLayoutPicture(canvas, P, gridArea);
             } else if (P.PreviewBuffer != nullptr && P.CharacterDocument != nullptr && P.Palette != nullptr) {
                 RenderCellGridPreviewRect(P.Map, P.CharacterDocument, cells, P.PreviewBuffer);
-                DrawPreviewBuffer(canvas, *P.PreviewBuffer, *P.Palette, cells.Left * cw, header + cells.Top * ch,
+                grid_painting::DrawPreviewBuffer(canvas, *P.PreviewBuffer, *P.Palette, cells.Left * cw, header + cells.Top * ch,
                                   P.PixelWidth, P.PixelHeight);
             }
             PaintMapGuides(P);
             if (P.CharacterOccurrenceVisible && P.HighlightValid)
                 PaintCharacterOccurrenceFrames(canvas, P.Map, P.HighlightCell, cw, ch, 0, header,
                                                RendererYellow);
-            if (P.CharacterAttributeVisible) PaintAttributeMarks(canvas, *P.Map, cells, cw, ch, header);
+            if (P.CharacterAttributeVisible) grid_painting::PaintAttributeMarks(canvas, *P.Map, cells, cw, ch, header);
         }
     }
 
@@ -179,17 +176,17 @@ void PaintMapWorkspace(const TMapWorkspacePresentation& P)
         canvas.Pen = {P.CharacterGridColor, 1, TPenStyle::psSolid};
         const std::int32_t lineBottom = static_cast<std::int32_t>(std::min<std::int64_t>(clip.Bottom, gridBottom));
         const std::int32_t lineRight = static_cast<std::int32_t>(std::min<std::int64_t>(clip.Right, gridRight));
-        const std::int32_t i1 = std::min(mapWidth, CeilDivPositive(clip.Right, cw));
-        for (std::int32_t i = std::max(0, MapFloorDiv(clip.Left, cw)); i <= i1; ++i)
+        const std::int32_t i1 = std::min(mapWidth, map_presenter_cpp::CeilDivPositive(clip.Right, cw));
+        for (std::int32_t i = std::max(0, map_presenter_cpp::MapFloorDiv(clip.Left, cw)); i <= i1; ++i)
             canvas.Line(i * cw, header, i * cw, lineBottom);
-        const std::int32_t j1 = std::min(mapHeight, CeilDivPositive(clip.Bottom - header, ch));
-        for (std::int32_t j = std::max(0, MapFloorDiv(clip.Top - header, ch)); j <= j1; ++j)
+        const std::int32_t j1 = std::min(mapHeight, map_presenter_cpp::CeilDivPositive(clip.Bottom - header, ch));
+        for (std::int32_t j = std::max(0, map_presenter_cpp::MapFloorDiv(clip.Top - header, ch)); j <= j1; ++j)
             canvas.Line(std::max(clip.Left, 0), header + j * ch, lineRight, header + j * ch);
     }
 
     const TMapWorkspaceController& controller = *P.Controller;
     if (controller.HasSelection())
-        FrameRect(canvas, InflatedRect(CellRectToCanvas(controller.SelectionRect(), cw, ch, header), -2),
+        grid_painting::FrameRect(canvas, grid_painting::InflatedRect(grid_painting::CellRectToCanvas(controller.SelectionRect(), cw, ch, header), -2),
                   P.SelectionColor, 2);
     if (controller.DraggingShape()) {
         const TPoint a = controller.ShapeStartCell(), b = controller.ShapeCurrentCell();
@@ -197,14 +194,14 @@ void PaintMapWorkspace(const TMapWorkspacePresentation& P)
             canvas.Brush.Style = TBrushStyle::bsClear;
             canvas.Pen = {P.SelectionColor, 2, TPenStyle::psSolid};
             canvas.Line(a.X * cw + cw / 2, header + a.Y * ch + ch / 2, b.X * cw + cw / 2, header + b.Y * ch + ch / 2);
-            ResetPenAndBrush(canvas);
+            grid_painting::ResetPenAndBrush(canvas);
         } else {
             const TRect shape{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1};
-            FrameRect(canvas, CellRectToCanvas(shape, cw, ch, header), P.SelectionColor, 2);
+            grid_painting::FrameRect(canvas, grid_painting::CellRectToCanvas(shape, cw, ch, header), P.SelectionColor, 2);
         }
     }
     if (controller.MovingSelection())
-        FrameRect(canvas, CellRectToCanvas(controller.MovePreviewRect(), cw, ch, header),
+        grid_painting::FrameRect(canvas, grid_painting::CellRectToCanvas(controller.MovePreviewRect(), cw, ch, header),
                   RendererLime, 2);
 }
 
@@ -212,7 +209,7 @@ void PaintCellFrame(TCanvas& ACanvas, const TRect& ACells, std::int32_t ACellWid
                     std::int32_t AHeaderHeight)
 {
     if (ACells.IsEmpty()) return;
-    const TRect frame = InflatedRect(CellRectToCanvas(ACells, ACellWidth, ACellHeight, AHeaderHeight), -1);
+    const TRect frame = grid_painting::InflatedRect(grid_painting::CellRectToCanvas(ACells, ACellWidth, ACellHeight, AHeaderHeight), -1);
     if (!frame.IsEmpty()) ACanvas.Rectangle(frame);
 }
 
@@ -236,7 +233,7 @@ void PaintMapCursor(const TMapWorkspacePresentation& P)
     } else {
         PaintCellFrame(canvas, P.CursorRect, P.CellWidth, P.CellHeight, P.HeaderHeight);
     }
-    ResetPenAndBrush(canvas);
+    grid_painting::ResetPenAndBrush(canvas);
 }
 
 void PaintMapPastePreview(const TPastePreviewPresentation& P)
@@ -249,7 +246,7 @@ void PaintMapPastePreview(const TPastePreviewPresentation& P)
     TCanvas& canvas = *P.Canvas;
     const std::int32_t cw = P.CellWidth, ch = P.CellHeight, header = P.HeaderHeight;
     const TCanvasStateGuard guard(canvas);
-    canvas.IntersectClipRect(CellRectToCanvas({0, 0, P.Grid->WidthChars(), P.Grid->HeightChars()}, cw, ch, header));
+    canvas.IntersectClipRect(grid_painting::CellRectToCanvas({0, 0, P.Grid->WidthChars(), P.Grid->HeightChars()}, cw, ch, header));
     const std::int32_t left = P.PreviewColumn * cw, top = header + P.PreviewRow * ch;
     if (block->SourceGraphicsMode == P.GraphicsMode) {
         // The clipboard's own glyphs, whichever paste mode will be used.
@@ -273,7 +270,7 @@ void PaintMapPastePreview(const TPastePreviewPresentation& P)
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Pen = {P.FrameColor, 3, TPenStyle::psSolid};
     canvas.Rectangle({left, top, (P.PreviewColumn + block->Width) * cw, header + (P.PreviewRow + block->Height) * ch});
-    ResetPenAndBrush(canvas);
+    grid_painting::ResetPenAndBrush(canvas);
 }
 
 } // namespace orvik

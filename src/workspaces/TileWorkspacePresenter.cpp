@@ -78,8 +78,6 @@ void PaintAttributeMarks(TCanvas& ACanvas, const TCharacterCellGrid& AGrid, cons
 
 } // namespace grid_painting
 
-using namespace grid_painting;
-
 TTileWorkspacePresentation BuildTilePresentation(TCanvas* ACanvas, const TRect& AClientRect,
                                                  const TMapTileDefinition* ATile, std::int32_t APixelWidth,
                                                  std::int32_t APixelHeight, std::int32_t AHeaderHeight,
@@ -119,7 +117,7 @@ void PaintTileWorkspace(const TTileWorkspacePresentation& P)
 
     RenderCellGridPreview(P.Tile, P.CharacterDocument, P.PreviewBuffer);
     const TCharacterPreviewBuffer& buffer = *P.PreviewBuffer;
-    DrawPreviewBuffer(canvas, buffer, *P.Palette, 0, header, P.PixelWidth, P.PixelHeight);
+    grid_painting::DrawPreviewBuffer(canvas, buffer, *P.Palette, 0, header, P.PixelWidth, P.PixelHeight);
     const std::int32_t tileRight = buffer.Width() * P.PixelWidth;
     const std::int32_t tileBottom = header + buffer.Height() * P.PixelHeight;
 
@@ -140,15 +138,15 @@ void PaintTileWorkspace(const TTileWorkspacePresentation& P)
         canvas.Pen.Width = 2;
         for (std::int32_t i = 0; i <= columns; ++i) canvas.Line(i * cw, header, i * cw, header + rows * ch);
         for (std::int32_t j = 0; j <= rows; ++j) canvas.Line(0, header + j * ch, columns * cw, header + j * ch);
-        ResetPenAndBrush(canvas);
+        grid_painting::ResetPenAndBrush(canvas);
     }
-    if (P.CharacterAttributeVisible) PaintAttributeMarks(canvas, *P.Tile, {0, 0, columns, rows}, cw, ch, header);
+    if (P.CharacterAttributeVisible) grid_painting::PaintAttributeMarks(canvas, *P.Tile, {0, 0, columns, rows}, cw, ch, header);
     if (P.Controller->HasSelection())
-        FrameRect(canvas, InflatedRect(CellRectToCanvas(P.Controller->SelectionRect(), cw, ch, header), -2),
+        grid_painting::FrameRect(canvas, grid_painting::InflatedRect(grid_painting::CellRectToCanvas(P.Controller->SelectionRect(), cw, ch, header), -2),
                   P.SelectionColor, 2);
     if (P.Controller->CursorValid()) {
         const TPoint c = P.Controller->Cursor();
-        FrameRect(canvas, InflatedRect(CellRectToCanvas({c.X, c.Y, c.X + 1, c.Y + 1}, cw, ch, header), -1),
+        grid_painting::FrameRect(canvas, grid_painting::InflatedRect(grid_painting::CellRectToCanvas({c.X, c.Y, c.X + 1, c.Y + 1}, cw, ch, header), -1),
                   P.CursorColor, 2);
     }
 }
