@@ -82,5 +82,6 @@ std::unique_ptr<QWidget> BuildWorldMapExportDialog();
 std::unique_ptr<QWidget> BuildDliRegistersWindow();
 std::unique_ptr<QWidget> BuildDliRegistersDockedWide();
 std::unique_ptr<QWidget> BuildDliRegistersPmgPage();
+std::unique_ptr<QWidget> BuildCharacterPasteDialog();
 
 } // namespace orvik::gallery

@@ -70,6 +70,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-registers", BuildDliRegistersWindow},
         {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
         {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
+        {"character-paste-dialog", BuildCharacterPasteDialog},
     };
     return windows;
 }

@@ -47,6 +47,7 @@ struct TCellFixture {
         port.BeforeChange = [this] { ++Undos; };
         port.CommitGridChange = [this] { ++Commits; };
         port.UpdateCanvasSize = [this](bool) { ++CanvasResizes; };
+        port.SelectTool = [this](int ATool) { SelectedTools.push_back(ATool); };
         port.ChoosePasteMode = [this](TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode) {
             OfferedModes.push_back(ACurrent);
             if (!PasteAnswer.first) return false;
@@ -90,6 +91,7 @@ struct TCellFixture {
     int Commits = 0;
     int CanvasResizes = 0;
     std::vector<std::string> Messages;
+    std::vector<int> SelectedTools;
     std::vector<TCharacterCellPasteMode> OfferedModes;
     std::pair<bool, TCharacterCellPasteMode> PasteAnswer{true, ccpmTargetCharacterSets};
     std::unique_ptr<TTileMapCellCommands> Cells;
@@ -425,6 +427,33 @@ TEST(TileMapCellCommands, TileStepsWrapOnceAroundTheSet)
         if (c.Result) {
             EXPECT_EQ(f.Stamp.SourceKind(), TStampSourceKind::sskTile);
         }
+    }
+}
+
+TEST(TileMapCellCommands, ChoosingTheStampSourceSwitchesToTheStampToolOnlyWhereItDraws)
+{
+    struct Case {
+        TEditorWorkspaceState State;
+        TAtariGraphicsMode Mode;
+        bool Switches;
+    };
+    const Case cases[] = {
+        {ewsGraphics, TAtariGraphicsMode::agmFiveColorChar, true},
+        {ewsMap, TAtariGraphicsMode::agmFiveColorChar, true},
+        {ewsScreenLayout, TAtariGraphicsMode::agmHiresChar, true},
+        {ewsTile, TAtariGraphicsMode::agmFiveColorChar, false},
+        {ewsWorldMap, TAtariGraphicsMode::agmFiveColorChar, false},
+        {ewsGraphics, TAtariGraphicsMode::agmFourColorWide, false},
+    };
+    for (const Case& c : cases) {
+        TCellFixture f;
+        f.State = c.State;
+        f.Session.SetGraphicsMode(c.Mode);
+        f.Cells->SelectStampSource(TStampSourceKind::sskTile, true);
+        EXPECT_EQ(f.Stamp.SourceKind(), TStampSourceKind::sskTile);
+        EXPECT_EQ(f.SelectedTools, c.Switches ? std::vector<int>{static_cast<int>(TDrawTool::dtCharacterCell)}
+                                              : std::vector<int>{})
+            << static_cast<int>(c.State) << static_cast<int>(c.Mode);
     }
 }
 

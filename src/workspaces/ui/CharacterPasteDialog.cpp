@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <utility>
+#include <vector>
+
 namespace orvik {
 
 namespace character_paste_dialog_cpp {
@@ -51,20 +54,18 @@ QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
 
 // Every text comes from its own key, so the localiser leaves the controls alone.
 template <typename T>
-T* Place(QDialog& AForm, T* AControl, const char* AName, int ALeft, int ATop, int AWidth, int AHeight)
+T* Place(QDialog& AForm, T* AControl, const char* AName)
 {
     AControl->setObjectName(QString::fromLatin1(AName));
     Own(&AForm, AControl);
     ExcludeFromLocalization(AControl);
     ApplyRetroControlStyle(AControl);
-    AControl->setGeometry(ALeft, ATop, AWidth, AHeight);
     return AControl;
 }
 
-QPushButton* AddButton(QDialog& AForm, const char* AName, const QString& AText, int ALeft, int ATop, int AWidth,
-                       TModalResult AResult, bool ADefault)
+QPushButton* AddButton(QDialog& AForm, const char* AName, const QString& AText, TModalResult AResult, bool ADefault)
 {
-    auto* button = Place(AForm, new QPushButton(AText, &AForm), AName, ALeft, ATop, AWidth, 26);
+    auto* button = Place(AForm, new QPushButton(AText, &AForm), AName);
     button->setDefault(ADefault);
     button->setAutoDefault(ADefault);
     QDialog* form = &AForm;
@@ -85,25 +86,36 @@ std::unique_ptr<QDialog> CreateCharacterPasteDialog(QWidget* AOwner, TCharacterC
     ApplyRetroPanelStyle(form.get());
     form->setFont(QFont(Qs(AppFontName()), 9));
 
-    int top = Margin;
+    std::vector<std::pair<QRadioButton*, QLabel*>> rows;
     for (const TModeChoice& choice : Choices) {
         auto* radio = Place(*form, new QRadioButton(Qs(AppText(choice.Key, choice.Text)), form.get()),
-                            choice.RadioName, Margin, top, FormWidth - 2 * Margin, 22);
+                            choice.RadioName);
         radio->setChecked(choice.Mode == ACurrent);
         auto* info = Place(*form, new QLabel(Qs(AppText(choice.InfoKey, choice.InfoText)), form.get()),
-                           choice.LabelName, InfoIndent, top + 24, FormWidth - InfoIndent - Margin, 36);
+                           choice.LabelName);
         info->setWordWrap(true);
         info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        top += 70;
+        rows.emplace_back(radio, info);
     }
-    top += 4;
-    const int right = FormWidth - Margin;
-    AddButton(*form, "CharacterPasteAcceptButton", Qs(AppText("character_paste.accept", "Wklej")), right - 190, top,
-              96, mrOk, true);
-    AddButton(*form, "CharacterPasteCancelButton", Qs(AppText("common.cancel", "Anuluj")), right - 88, top, 88,
-              mrCancel, false);
-    form->setFixedSize(FormWidth, top + 26 + Margin);
+    auto* accept = AddButton(*form, "CharacterPasteAcceptButton", Qs(AppText("character_paste.accept", "Wklej")),
+                             mrOk, true);
+    auto* cancel = AddButton(*form, "CharacterPasteCancelButton", Qs(AppText("common.cancel", "Anuluj")), mrCancel,
+                             false);
     ApplyAppFontToForm(form.get());
+
+    // Laid out once the font is known, so a translated text that wraps to more lines still fits.
+    int top = Margin;
+    const int infoWidth = FormWidth - InfoIndent - Margin;
+    for (auto [radio, info] : rows) {
+        radio->setGeometry(Margin, top, FormWidth - 2 * Margin, 22);
+        const int infoHeight = info->heightForWidth(infoWidth);
+        info->setGeometry(InfoIndent, top + 24, infoWidth, infoHeight);
+        top += 24 + infoHeight + 14;
+    }
+    const int right = FormWidth - Margin;
+    accept->setGeometry(right - 190, top, 96, 26);
+    cancel->setGeometry(right - 88, top, 88, 26);
+    form->setFixedSize(FormWidth, top + 26 + Margin);
 
     if (AOwner != nullptr) {
         const QRect owner = AOwner->window()->frameGeometry();
