@@ -313,6 +313,7 @@ void TMainForm::CreateWorkspaceHosts()
     };
     AssignTileMapTransitionSlots(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
+    AttachGridWorkspaceHost(FTileMapFeature.get());
 }
 
 void TMainForm::FinishStartup()
@@ -358,6 +359,7 @@ TMainForm::~TMainForm()
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);
+    FGridWorkspace.reset();
     FTileMapFeature.reset();
     FTilePreviewWindow.reset();
     FMapListWindow.reset();

@@ -309,6 +309,18 @@ private:
     std::unique_ptr<TTilePreviewWindow> FTilePreviewWindow;
     std::unique_ptr<TMapListWindow> FMapListWindow;
 
+    // The character-grid workspace host: tile, map and screen-layout editing on the canvas.
+public:
+    // Creates the host over the feature; before it the tile and map workspaces ignore the canvas.
+    void AttachGridWorkspaceHost(class TTileMapFeatureCoordinator* AFeature);
+    class TCharacterGridWorkspaceHost* GridWorkspace() const { return FGridWorkspace.get(); }
+
+private:
+    struct TMainCanvasWorkspaceInputHandlers GridWorkspaceInputHandlers();
+    void AssignGridHostRenderSlots(struct TMainRenderPort& APort);
+    struct TCharacterGridWorkspaceOptions GridWorkspaceOptions() const;
+    std::unique_ptr<class TCharacterGridWorkspaceHost> FGridWorkspace;
+
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;

@@ -272,6 +272,7 @@ void TMainForm::CreateCanvasCoordinators()
     };
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignGuideAndThumbnailRenderSlots(render);
+    AssignGridHostRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
@@ -618,7 +619,7 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {})) return;
+    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, GridWorkspaceInputHandlers(), {})) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
@@ -649,7 +650,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, {}))
+        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, GridWorkspaceInputHandlers(), {}))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -680,7 +681,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, {}))
+        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, GridWorkspaceInputHandlers(), {}))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -744,7 +745,7 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
                                        (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
     const int maxSlot = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount - 1;
     const TGraphicsKeyRouteResult result = FGraphicsWorkspace->DispatchKeyAction(
-        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), {}, FMaskToolValue,
+        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), GridWorkspaceInputHandlers(), FMaskToolValue,
         QueryEditMode(), tool != TDrawTool::dtSelect && tool != TDrawTool::dtMove, DrawToolContext().PmgCanvasEditing,
         keyAction, maxSlot);
     if (result.ExecutedGenericAction && result.Handled && FGraphicsWorkspace->GetBrushStrokeActive()) {
