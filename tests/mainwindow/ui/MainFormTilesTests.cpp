@@ -159,6 +159,35 @@ TEST_F(MainFormTilesTest, TileEditorButtonOffersTheSetsAndOpensThePickedOne)
     EXPECT_EQ(Popups.size(), 2u);
 }
 
+TEST_F(MainFormTilesTest, EscDuringMapPaintingKeepsThePaintedCellsAsAChange)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Click(TIconButtonId::ibMapEditor);
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    Form->SelectCharacter(0, 5, false, false);
+    Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+    Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
+    Form->Session().SetModified(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+
+    // Cells lie under the 28-point header band.
+    const int cellWidth = Form->ViewportCoordinator().PixelScreenWidth() * 4;
+    const int cellHeight = Form->ViewportCoordinator().PixelScreenHeight() * 8;
+    const auto cell = [&](int x, int y) { return QPoint(x * cellWidth + cellWidth / 2, 28 + y * cellHeight + cellHeight / 2); };
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, cell(2, 2));
+    QTest::mouseMove(Canvas(), cell(3, 2));
+    Key(Qt::Key_Escape);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, cell(3, 2));
+
+    const TCharacterMap& map = Project().GetMap(0);
+    EXPECT_EQ(map.GetCell(2, 2).CharacterIndex, 5);
+    EXPECT_EQ(map.GetCell(3, 2).CharacterIndex, 5);
+    EXPECT_TRUE(Form->Session().Modified());
+    EXPECT_FALSE(Form->TileMapFeature().PaintChangePending());
+}
+
 TEST_F(MainFormTilesTest, TileSetIsSavedThroughTheFileDialogWithItsPreview)
 {
     test::TTestFolder folder;
