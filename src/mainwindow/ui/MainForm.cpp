@@ -40,7 +40,10 @@
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspaceController.h"
+#include "workspaces/ui/MapListWindow.h"
+#include "workspaces/ui/TilePreviewWindow.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/DliWorkspaceController.h"
@@ -165,6 +168,7 @@ void TMainForm::CreateFeatureCoordinators()
 {
     FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
     CreateDliCoordinator();
+    CreateTileMapFeature();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -219,6 +223,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ToggleSelection = [this] { ToggleSelection(); };
     execution.ToggleScalpel = [this] { ToggleScalpel(); };
     execution.ChangeCharacter = [this](int AStep) { return ChangeCharacter(AStep); };
+    execution.ChangeTile = [this](int AStep) { return FTileMapFeature->ChangeSelectedTile(AStep); };
     execution.ExecuteOption = [this](TShortcutAction AAction) { return FIconCommandCoordinator->ExecuteOption(AAction); };
     execution.SelectColor = [this](int ASlot) { FIconCommandCoordinator->SelectColor(ASlot); };
     execution.ExecuteIcon = [this](TIconButtonId AId, const TMainCommandSender& ASender) {
@@ -313,7 +318,9 @@ void TMainForm::CreateWorkspaceHosts()
         button->setVisible(AVisible);
     };
     ConnectDli(port);
+    AssignTileMapTransitionSlots(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
+    AttachGridWorkspaceHost(FTileMapFeature.get());
 }
 
 void TMainForm::FinishStartup()
@@ -357,6 +364,12 @@ TMainForm::~TMainForm()
     SaveOnClose();
     DetachEventHandlers();
     FWindowCoordinator->DetachDockHost();
+    FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
+    FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);
+    FGridWorkspace.reset();
+    FTileMapFeature.reset();
+    FTilePreviewWindow.reset();
+    FMapListWindow.reset();
     hide();
     // The controls go before the objects their handlers reach.
     FUiControls = TMainFormLayoutContext{};

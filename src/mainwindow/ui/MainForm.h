@@ -61,6 +61,9 @@ class TStampWorkspaceController;
 class TTileWorkspaceController;
 class TWorkspaceStateController;
 class TWorldMapWorkspaceController;
+class TTileMapFeatureCoordinator;
+class TTilePreviewWindow;
+class TMapListWindow;
 enum class TMainCanvasStrip : std::uint8_t;
 struct TKeyInput;
 struct TMainShortcutContext;
@@ -324,6 +327,38 @@ private:
     QTimer* FDliHighlightTimer = nullptr;
     QTimer* FDliHintTimer = nullptr;
     class TDliMarkerHintWindow* FDliHintWindow = nullptr;
+    // Tile and map editors (MainFormTiles.cpp).
+public:
+    TTileMapFeatureCoordinator& TileMapFeature() { return *FTileMapFeature; }
+    TTilePreviewWindow* TilePreviewWindow() const { return FTilePreviewWindow.get(); }
+    TMapListWindow* MapListWindow() const { return FMapListWindow.get(); }
+
+private:
+    void CreateTileMapFeature();
+    struct TTileSetCommandPort TileSetCommandQuestions();
+    void CreateTilePreviewWindow();
+    void CreateMapListWindow();
+    bool RunTileMapFileDialog(const TOrvFileDialogRequest& ARequest, std::string& AFileName);
+    void AssignTileMapIconSlots(struct TMainIconCommandPort& APort);
+    void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
+    void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
+    void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
+    bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
+    std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;
+    std::unique_ptr<TTilePreviewWindow> FTilePreviewWindow;
+    std::unique_ptr<TMapListWindow> FMapListWindow;
+
+    // The character-grid workspace host: tile, map and screen-layout editing on the canvas.
+public:
+    // Creates the host over the feature; before it the tile and map workspaces ignore the canvas.
+    void AttachGridWorkspaceHost(class TTileMapFeatureCoordinator* AFeature);
+    class TCharacterGridWorkspaceHost* GridWorkspace() const { return FGridWorkspace.get(); }
+
+private:
+    struct TMainCanvasWorkspaceInputHandlers GridWorkspaceInputHandlers();
+    void AssignGridHostRenderSlots(struct TMainRenderPort& APort);
+    struct TCharacterGridWorkspaceOptions GridWorkspaceOptions() const;
+    std::unique_ptr<class TCharacterGridWorkspaceHost> FGridWorkspace;
 
     std::vector<std::string> FArguments;
     TMainFormState FState;

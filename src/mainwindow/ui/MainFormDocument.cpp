@@ -99,6 +99,7 @@ void TMainForm::CreateDocumentWorkflow()
         FExchangeCommands->ExportTileSetFileWithFormat(AFileName, AFormat);
     };
     ConnectDli(ui);
+    AssignTileMapDocumentSlots(ui);
     FDocumentWorkflow = std::make_unique<TMainDocumentWorkflow>(
         FSession.get(), FPalette.get(), FMainCanvas.get(), FWorldMapWorkspace.get(), FTileWorkspace.get(),
         FMapWorkspace.get(), FScreenWorkspace.get(), FWorkspaceState.get(), FStampWorkspace.get(), ui);

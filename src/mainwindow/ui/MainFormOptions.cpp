@@ -158,6 +158,7 @@ void TMainForm::CreateOptionCoordinators()
     };
     options.SetViewModeIndex = [this](std::int32_t AIndex) { SetComboIndex(FUiControls.ViewModeCombo, AIndex); };
     ConnectDli(options);
+    AssignTileMapToolOptionSlots(options);
     FToolOptionCoordinator = std::make_unique<TMainToolOptionCoordinator>(
         FSession.get(), FPalette.get(), FDliWorkspace.get(), FMainCanvas.get(), FWorkspaceState.get(),
         FStampWorkspace.get(), FBrushDefinition.get(), FCommandCoordinator.get(), options);
@@ -235,6 +236,7 @@ void TMainForm::CreateOptionCoordinators()
         ArmWorkspaceMouseGuard();
     };
     ConnectDli(icons);
+    AssignTileMapIconSlots(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();

@@ -1,0 +1,235 @@
+// The tile and map editors in the real main window: reached by the icon buttons, refused in a
+// bitmap mode, the first map editor entry, and a tile set saved through the program's file dialog.
+#include "MainFormFixture.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/files/TileSetFile.h"
+#include "platform/TestFolder.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "support/ModalAnswer.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/ui/TilePreviewWindow.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_tiles_tests {
+namespace {
+
+class MainFormTilesTest : public test::TMainFormFixture {
+protected:
+    // Message boxes are kept and answered with the role; the tile-set list opens its first set
+    // by a double click when AOpenFirstSet, else it is closed with Esc.
+    std::unique_ptr<TModalAnswer> Answer(bool AOpenFirstSet = false, QMessageBox::ButtonRole ARole = QMessageBox::YesRole)
+    {
+        return std::make_unique<TModalAnswer>([this, AOpenFirstSet, ARole](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == ARole || box->buttonRole(button) == QMessageBox::AcceptRole)
+                        return button->click();
+                return;
+            }
+            if (AWindow.objectName() == QLatin1String("TileSetListPopup")) {
+                Popups.push_back("list");
+                auto* list = AWindow.findChild<QTreeWidget*>(QStringLiteral("TileSetListView"));
+                ASSERT_NE(list, nullptr);
+                if (!AOpenFirstSet || list->topLevelItemCount() == 0) {
+                    // A press outside closes the popup.
+                    QTest::mouseClick(Form->UiControls().BottomPanel, Qt::LeftButton);
+                    return;
+                }
+                QWidget* rows = list->viewport();
+                const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+                QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, row);
+                QTest::mouseDClick(rows, Qt::LeftButton, Qt::NoModifier, row);
+            }
+        });
+    }
+
+    void Click(TIconButtonId AButton)
+    {
+        TSpeedButton* button = Form->UiShell().GetButton(AButton);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    TTileProject& Project() { return Form->Session().TileProject(); }
+    bool Visible(TWorkWindowId AId) { return Form->WindowCoordinator().IsVisible(AId); }
+
+    std::vector<std::string> Boxes;
+    std::vector<std::string> Popups;
+};
+
+TEST_F(MainFormTilesTest, EditorsRefuseABitmapModeAndChangeNothing)
+{
+    // The tile editor button is off in a bitmap mode; the screen commands still ask the feature.
+    EXPECT_FALSE(Form->UiShell().GetButton(TIconButtonId::ibTileEditor)->isEnabled());
+    const struct {
+        std::function<void()> Enter;
+        const char* Message;
+    } cases[] = {
+        {[this] { Form->TileMapFeature().ToggleTileEditor(); }, "Edytor tilesow wymaga znakowego trybu graficznego."},
+        {[this] { Click(TIconButtonId::ibMapEditor); }, "Edytor ekranow i map wymaga znakowego trybu graficznego."},
+    };
+    Form->Session().SetModified(false);
+    auto answer = Answer();
+    for (const auto& c : cases) {
+        Boxes.clear();
+        c.Enter();
+        EXPECT_EQ(Boxes, std::vector<std::string>{c.Message});
+        EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+        EXPECT_FALSE(Form->UiShell().GetButton(TIconButtonId::ibMapEditor)->Down());
+    }
+    EXPECT_EQ(Project().TileSetCount(), 0);
+    EXPECT_EQ(Project().MapCount(), 0);
+    EXPECT_FALSE(Form->Session().Modified());
+    EXPECT_FALSE(Visible(TWorkWindowId::wwTilePreview));
+    EXPECT_FALSE(Visible(TWorkWindowId::wwMapList));
+}
+
+TEST_F(MainFormTilesTest, FirstMapEditorEntryMakesTheDefaultsAndTheButtonLeavesAgain)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->Session().SetModified(false);
+    auto answer = Answer();
+    Click(TIconButtonId::ibMapEditor);
+
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    ASSERT_EQ(Project().TileSetCount(), 1);
+    EXPECT_EQ(Project().GetTileSet(0).Name(), "Tileset 1");
+    ASSERT_EQ(Project().GetTileSet(0).Count(), 1);
+    EXPECT_EQ(Project().GetTileSet(0).GetTile(0).Name(), "Tile 1");
+    ASSERT_EQ(Project().MapCount(), 1);
+    EXPECT_EQ(Project().GetMap(0).Name(), "Ekran 1");
+    EXPECT_EQ(Project().GetMap(0).WidthChars(), 40);
+    EXPECT_EQ(Project().GetMap(0).HeightChars(), 24);
+    EXPECT_TRUE(Form->Session().Modified());
+    EXPECT_EQ(Form->TileMapFeature().ActiveGrid(), &Project().GetMap(0));
+    EXPECT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    EXPECT_TRUE(Visible(TWorkWindowId::wwMapList));
+    // Undo takes the defaults back.
+    EXPECT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+
+    Click(TIconButtonId::ibMapEditor);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    EXPECT_FALSE(Visible(TWorkWindowId::wwMapList));
+    EXPECT_FALSE(Visible(TWorkWindowId::wwTilePreview));
+}
+
+TEST_F(MainFormTilesTest, TileEditorButtonOffersTheSetsAndOpensThePickedOne)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    {
+        // Closing the list shows the preview but stays in the picture.
+        auto answer = Answer(false);
+        Click(TIconButtonId::ibTileEditor);
+        EXPECT_EQ(Popups.size(), 1u);
+        EXPECT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+        EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    }
+    auto answer = Answer(true);
+    Click(TIconButtonId::ibTileEditor);
+    EXPECT_EQ(Popups.size(), 2u);
+    EXPECT_TRUE(Form->WorkspaceState().IsTile());
+    EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibTileEditor)->Down());
+    EXPECT_EQ(Form->TileMapFeature().ActiveGrid(), &Project().GetTileSet(0).GetTile(0));
+
+    // The tile shortcuts step round the set.
+    Project().GetTileSet(0).AddTile("second", 1, 1, {});
+    Project().GetTileSet(0).AddTile("third", 1, 1, {});
+    Key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->StampWorkspace().SelectedTileIndex(), 2);
+    Key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Form->StampWorkspace().SelectedTileIndex(), 0);
+
+    // In the tile editor the button leaves it.
+    Click(TIconButtonId::ibTileEditor);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    EXPECT_EQ(Popups.size(), 2u);
+}
+
+TEST_F(MainFormTilesTest, EscDuringMapPaintingKeepsThePaintedCellsAsAChange)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Click(TIconButtonId::ibMapEditor);
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    Form->SelectCharacter(0, 5, false, false);
+    Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+    Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
+    Form->Session().SetModified(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+
+    // Cells lie under the 28-point header band.
+    const int cellWidth = Form->ViewportCoordinator().PixelScreenWidth() * 4;
+    const int cellHeight = Form->ViewportCoordinator().PixelScreenHeight() * 8;
+    const auto cell = [&](int x, int y) { return QPoint(x * cellWidth + cellWidth / 2, 28 + y * cellHeight + cellHeight / 2); };
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, cell(2, 2));
+    QTest::mouseMove(Canvas(), cell(3, 2));
+    Key(Qt::Key_Escape);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, cell(3, 2));
+
+    const TCharacterMap& map = Project().GetMap(0);
+    EXPECT_EQ(map.GetCell(2, 2).CharacterIndex, 5);
+    EXPECT_EQ(map.GetCell(3, 2).CharacterIndex, 5);
+    EXPECT_TRUE(Form->Session().Modified());
+    EXPECT_FALSE(Form->TileMapFeature().PaintChangePending());
+}
+
+TEST_F(MainFormTilesTest, TileSetIsSavedThroughTheFileDialogWithItsPreview)
+{
+    test::TTestFolder folder;
+    std::vector<TOrvFileDialogRequest> requests;
+    std::string target = (folder.Path() / "chosen.orvtileset").string();
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        requests.push_back(ARequest);
+        AResult.Accepted = true;
+        AResult.FileNames = {target};
+        return true;
+    });
+    for (const char* name : {"S", "../../S"}) {
+        SCOPED_TRACE(name);
+        Project().Clear();
+        TTileSet& set = Project().AddTileSet(name);
+        set.AddTile("a", 2, 2, {});
+        set.AddTile("b", 3, 1, {});
+        Form->TileMapFeature().ShowTilePreview();
+        Form->TilePreviewWindow()->SelectTile(0, 0);
+        requests.clear();
+        Form->TileMapFeature().ExecuteTileSetCommand(TTileSetCommand::tscSave);
+
+        ASSERT_EQ(requests.size(), 1u);
+        const TOrvFileDialogRequest& request = requests[0];
+        EXPECT_EQ(request.Mode, TOrvFileDialogMode::ofdmSave);
+        EXPECT_EQ(request.ContextId, "tileset.save");
+        EXPECT_EQ(request.SuggestedFileName.find('/'), std::string::npos);
+        EXPECT_EQ(request.SuggestedFileName.find(".."), std::string::npos);
+        if (std::string(name) == "S") EXPECT_EQ(request.SuggestedFileName, "S.orvtileset");
+        ASSERT_NE(request.PendingPreviewSource, nullptr);
+        TOrvPendingFilePreview preview;
+        ASSERT_TRUE(request.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offOrvTileSet,
+                                                               TOrvPendingPreviewVariantId::oppvDefault, preview));
+        EXPECT_EQ(preview.Metadata, (std::vector<std::string>{std::string("Nazwa: ") + name, "Tilesy: 2",
+                                                              "Komorki lacznie: 7"}));
+
+        TTileProject loaded;
+        const TTileSet& written = LoadTileSetFile(target, &loaded);
+        EXPECT_EQ(written.Name(), name);
+        EXPECT_EQ(written.Count(), 2);
+    }
+}
+
+} // namespace
+} // namespace orvik::main_form_tiles_tests

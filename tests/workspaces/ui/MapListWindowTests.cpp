@@ -1,0 +1,245 @@
+// The map list on its real widgets: rows and status, the options menu's enabled items as the user
+// sees them, and the map commands with their dialogs, confirmations and files.
+#include "workspaces/ui/MapListWindow.h"
+
+#include "model/files/TileSetFile.h"
+#include "platform/TestFolder.h"
+#include "platform/qt/AppMessageBox.h"
+#include "shell/AppTextCatalog.h"
+#include "shell/ui/FormLocalizer.h"
+#include "support/ModalAnswer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace orvik::map_list_window_tests {
+namespace {
+
+class MapList : public ::testing::Test {
+protected:
+    MapList()
+    {
+        CreateAppTexts(FFolder / "orvik.text-overrides.json", {});
+        InstallAppMessageBoxAdapter();
+    }
+    ~MapList() override
+    {
+        FWindow.reset();
+        SetAppMessageBoxHandler({});
+        FreeAppTextLocalizer();
+        FreeAppTexts();
+    }
+
+    TMapListWindow& Open(bool ACanConvert = true)
+    {
+        TMapListWindowEvents events;
+        events.OnSelectionChanged = [this] { ++FSelections; };
+        events.OnBeforeChange = [this] { ++FBefore; };
+        events.OnChanged = [this] { ++FChanged; };
+        if (ACanConvert) events.OnConvertMap = [this](TCharacterMap& AMap) { FConverted.push_back(AMap.Name()); };
+        events.ChooseLoadFile = [this] { return FLoadFile; };
+        events.ChooseSaveFile = [this](const TCharacterMap&) { return FSaveFile; };
+        FWindow = std::make_unique<TMapListWindow>(nullptr, events);
+        FWindow->UpdateProject(&FProject);
+        FWindow->ShowNear(nullptr);
+        return *FWindow;
+    }
+    QTreeWidget* List() const { return FWindow->Form()->findChild<QTreeWidget*>(QStringLiteral("MapListView")); }
+    std::string Status() const
+    {
+        return FWindow->Form()->findChild<QLabel*>(QStringLiteral("MapListStatusBar"))->text().toStdString();
+    }
+    // The options menu as it opens under the button: the enabled items' captions.
+    std::vector<std::string> EnabledMenuItems()
+    {
+        std::vector<std::string> items;
+        QTimer::singleShot(0, [&items] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && action->isEnabled()) items.push_back(action->text().toStdString());
+            menu->close();
+        });
+        QTest::mouseClick(FWindow->Form()->findChild<QToolButton*>(), Qt::LeftButton);
+        return items;
+    }
+    static TModalAnswer AnswerName(const QString& AName)
+    {
+        return TModalAnswer([AName](QWidget& AWindow) {
+            auto* query = qobject_cast<QInputDialog*>(&AWindow);
+            ASSERT_NE(query, nullptr);
+            query->setTextValue(AName);
+            query->accept();
+        });
+    }
+
+    test::TTestFolder FFolder;
+    TTileProject FProject;
+    std::unique_ptr<TMapListWindow> FWindow;
+    int FSelections = 0, FBefore = 0, FChanged = 0;
+    std::vector<std::string> FConverted;
+    std::optional<std::filesystem::path> FLoadFile, FSaveFile;
+};
+
+TEST_F(MapList, MenuItemsOpenWithTheSelection)
+{
+    Open();
+    EXPECT_EQ(FWindow->Form()->windowTitle(), "Ekrany i mapy");
+    EXPECT_EQ(Status(), "Brak ekranu lub mapy");
+    EXPECT_EQ(List()->topLevelItemCount(), 0);
+    EXPECT_EQ(EnabledMenuItems(), (std::vector<std::string>{"Nowy ekran lub mapa", "Wczytaj ekran/mape..."}));
+
+    FProject.AddMap("Ekran 1", TCharacterMapKind::cmkAtariScreen, 40, 24);
+    FWindow->UpdateProject(&FProject);
+    const std::vector<std::string> screen{"Nowy ekran lub mapa", "Duplikuj", "Zmien nazwe", "Zmien rozmiar",
+                                          "Przelacz Ekran Atari/Mapa", "Usun", "Wczytaj ekran/mape...",
+                                          "Zapisz ekran/mape..."};
+    EXPECT_EQ(EnabledMenuItems(), screen);
+    EXPECT_EQ(List()->topLevelItem(0)->text(1), "Ekran");
+    EXPECT_EQ(Status(), "Ekran Atari: Ekran 1 | Id: 1 | Rozmiar: 40x24 znakow");
+
+    FWindow->ToggleKindClick();
+    EXPECT_EQ(List()->topLevelItem(0)->text(1), "Mapa");
+    std::vector<std::string> map = screen;
+    map.insert(map.begin() + 6, "Podziel mape na ekrany...");
+    EXPECT_EQ(EnabledMenuItems(), map);
+    FWindow->ConvertMapClick();
+    EXPECT_EQ(FConverted, std::vector<std::string>{"Ekran 1"});
+
+    // Without the owner's split handler the split stays closed.
+    Open(false);
+    EXPECT_EQ(EnabledMenuItems(), screen);
+}
+
+TEST_F(MapList, RowsSelectAndCommandsAnnounceTheirChanges)
+{
+    FProject.AddMap("A", TCharacterMapKind::cmkAtariScreen, 40, 24);
+    FProject.AddMap("B", TCharacterMapKind::cmkMap, 64, 32);
+    Open();
+    EXPECT_EQ(List()->topLevelItem(1)->text(2), "64x32");
+    EXPECT_EQ(List()->topLevelItem(1)->text(3), "#2");
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->topLevelItem(0)).center());
+    EXPECT_EQ(FSelections, 0) << "the row already selected";
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualItemRect(List()->topLevelItem(1)).center());
+    EXPECT_EQ(FWindow->SelectedMapIndex(), 1);
+    EXPECT_EQ(FSelections, 1);
+
+    {
+        TModalAnswer answer = AnswerName("b");
+        FWindow->RenameMapClick();
+    }
+    EXPECT_EQ(FBefore, 0) << "a change of letter case is no rename";
+    {
+        TModalAnswer answer = AnswerName("  Wyspa ");
+        FWindow->DuplicateMapClick();
+    }
+    EXPECT_EQ(FProject.MapCount(), 3);
+    EXPECT_EQ(FProject.GetMap(2).Name(), "Wyspa");
+    EXPECT_EQ(FWindow->SelectedMapIndex(), 2);
+    EXPECT_EQ(FBefore, 1);
+    EXPECT_EQ(FChanged, 1);
+
+    // Delete asks; No keeps the map, Yes removes it and the new last one is selected.
+    for (QMessageBox::StandardButton reply : {QMessageBox::No, QMessageBox::Yes}) {
+        std::string question;
+        TModalAnswer answer([&](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            question = box->text().toStdString();
+            box->button(reply)->click();
+        });
+        FWindow->DeleteMapClick();
+        EXPECT_EQ(question, "Usunac \"Wyspa\"?");
+    }
+    EXPECT_EQ(FProject.MapCount(), 2);
+    EXPECT_EQ(FWindow->SelectedMapIndex(), 1);
+    EXPECT_EQ(FBefore, 2);
+}
+
+TEST_F(MapList, NewAndResizeGoThroughTheirDialogs)
+{
+    Open();
+    {
+        TModalAnswer answer([](QWidget& AWindow) {
+            auto* dialog = qobject_cast<QDialog*>(&AWindow);
+            EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("NameEdit"))->text(), "Mapa 1");
+            dialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        FWindow->NewMapClick();
+    }
+    ASSERT_EQ(FProject.MapCount(), 1);
+    EXPECT_EQ(FProject.GetMap(0).WidthChars(), 40);
+    EXPECT_EQ(FProject.GetMap(0).Kind(), TCharacterMapKind::cmkAtariScreen);
+    EXPECT_EQ(FSelections, 1);
+    {
+        // Cancel, then OK with the same size: nothing changes either way.
+        TModalAnswer answer([](QWidget& AWindow) {
+            qobject_cast<QDialog*>(&AWindow)->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        });
+        FWindow->ResizeMapClick();
+    }
+    {
+        TModalAnswer answer([](QWidget& AWindow) {
+            qobject_cast<QDialog*>(&AWindow)->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        FWindow->ResizeMapClick();
+    }
+    EXPECT_EQ(FBefore, 1);
+    {
+        TModalAnswer answer([](QWidget& AWindow) {
+            auto* width = AWindow.findChild<QLineEdit*>(QStringLiteral("WidthEdit"));
+            width->setText(QStringLiteral("48"));
+            AWindow.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        });
+        FWindow->ResizeMapClick();
+    }
+    EXPECT_EQ(FProject.GetMap(0).WidthChars(), 48);
+    EXPECT_EQ(FBefore, 2);
+    EXPECT_EQ(List()->topLevelItem(0)->text(2), "48x24");
+}
+
+TEST_F(MapList, FilesSaveAndLoadAndAFailedLoadChangesNothing)
+{
+    FProject.AddMap("Las", TCharacterMapKind::cmkMap, 3, 2).SetCell(1, 1, TCharacterCellRef::Create(0, 9, true));
+    Open();
+    FSaveFile = FFolder / "las.orvmap";
+    FWindow->SaveMapClick();
+    EXPECT_EQ(FBefore, 0);
+    FLoadFile = FSaveFile;
+    FWindow->LoadMapClick();
+    ASSERT_EQ(FProject.MapCount(), 2);
+    EXPECT_EQ(FProject.GetMap(1).Name(), "Las");
+    EXPECT_EQ(FProject.GetMap(1).GetCell(1, 1), TCharacterCellRef::Create(0, 9, true));
+    EXPECT_EQ(FWindow->SelectedMapIndex(), 1);
+    EXPECT_EQ(FBefore, 1);
+
+    FLoadFile = FFolder / "missing.orvmap";
+    std::vector<std::string> errors;
+    TModalAnswer answer([&errors](QWidget& AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&AWindow);
+        errors.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+    });
+    FWindow->LoadMapClick();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(FProject.MapCount(), 2);
+    EXPECT_EQ(FBefore, 1);
+}
+
+} // namespace
+} // namespace orvik::map_list_window_tests
