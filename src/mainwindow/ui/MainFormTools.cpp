@@ -2,6 +2,7 @@
 #include "mainwindow/ui/MainForm.h"
 
 #include "canvas/GraphicsWorkspaceHost.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"

@@ -12,6 +12,7 @@
 #include "shell/IconSheet.h"
 
 #include <QMetaObject>
+#include <QLabel>
 #include <QPointer>
 
 #include <array>
