@@ -96,5 +96,7 @@ std::unique_ptr<QWidget> BuildLanguageChooser();
 std::unique_ptr<QWidget> BuildSplashWindow();
 std::unique_ptr<QWidget> BuildAboutBox();
 std::unique_ptr<QWidget> BuildCharacterPasteDialog();
+std::unique_ptr<QWidget> BuildDliMarkerHint();
+std::unique_ptr<QWidget> BuildDliMarkerHintWithoutChanges();
 
 } // namespace orvik::gallery

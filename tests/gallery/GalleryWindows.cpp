@@ -83,6 +83,8 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"splash", BuildSplashWindow},
         {"about-box", BuildAboutBox},
         {"character-paste-dialog", BuildCharacterPasteDialog},
+        {"dli-marker-hint", BuildDliMarkerHint},
+        {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
     };
     return windows;
 }

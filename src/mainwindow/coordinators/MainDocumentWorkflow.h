@@ -57,7 +57,7 @@ struct TMainDocumentUiPort {
     // The colour state before the DLI changes it, for previews and exports.
     std::function<void(TAtariColorRegisters& ARegisters)> QueryBaseColorRegisters;
     std::function<void(TDliPmgRegisters& ARegisters)> QueryBasePmgRegisters;
-    std::function<TDliColorProgram*()> QueryActiveDliProgram;
+    std::function<const TDliColorProgram*()> QueryActiveDliProgram;
     // The click that closed a dialog must not draw.
     std::function<void()> ArmWorkspaceMouseGuard;
     std::function<void(const std::string& AText)> SetStatusText;

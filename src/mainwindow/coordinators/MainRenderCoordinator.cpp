@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace orvik {
@@ -370,10 +371,12 @@ void TMainRenderCoordinator::PaintGraphicsCanvas(TCanvas& ACanvas)
         std::int32_t bottom = std::max(p.DragStartPixel.Y, p.DragCurrentPixel.Y) + 1;
         RenderClampLineRange(top, bottom, FSession->Image().Height());
         p.PatternPaletteFirstLine = top;
-        if (perLine)
+        if (perLine) {
+            const auto lineRegisters = LineRegisters();
             for (std::int32_t line = top; line < bottom; ++line)
-                p.PatternPalettesByLine.push_back(BuildBrushPreviewPalette(
-                    FPalette, FSession->GraphicsMode(), FPort.DliEffectiveColorRegistersForLine(line), slot));
+                p.PatternPalettesByLine.push_back(
+                    BuildBrushPreviewPalette(FPalette, FSession->GraphicsMode(), lineRegisters(line), slot));
+        }
     }
     if (FMainCanvas != nullptr) {
         p.SelectionVisible = FMainCanvas->GetHasSelection();
@@ -436,6 +439,18 @@ void TMainRenderCoordinator::PaintGraphicsCanvas(TCanvas& ACanvas)
     if (FPort.DrawAtariExportFrame) FPort.DrawAtariExportFrame(ACanvas);
 }
 
+std::function<TAtariColorRegisters(std::int32_t ALine)> TMainRenderCoordinator::LineRegisters() const
+{
+    if (!FPort.DliLineRegisterCache) return FPort.DliEffectiveColorRegistersForLine;
+    auto cache = std::make_shared<TDliLineRegisterCache>();
+    FPort.DliLineRegisterCache(*cache);
+    const TAtariColorRegisters base = BaseColorRegisters();
+    return [cache, base](std::int32_t ALine) {
+        if (cache->empty()) return base;
+        return (*cache)[static_cast<std::size_t>(std::clamp<std::int64_t>(ALine, 0, std::int64_t(cache->size()) - 1))];
+    };
+}
+
 void TMainRenderCoordinator::PaintKeyboardCursor(TCanvas& ACanvas, TDrawTool ATool, bool APmg)
 {
     if (FMainCanvas == nullptr || FViewState == nullptr || FView == nullptr) return;
@@ -486,9 +501,10 @@ void TMainRenderCoordinator::PaintKeyboardCursor(TCanvas& ACanvas, TDrawTool ATo
             std::int32_t bottom = bounds.Bottom;
             RenderClampLineRange(top, bottom, height);
             brush.PreviewPaletteFirstLine = top;
+            const auto lineRegisters = LineRegisters();
             for (std::int32_t line = top; line < bottom; ++line)
                 brush.PreviewPalettesByLine.push_back(
-                    BuildBrushPreviewPalette(FPalette, mode, FPort.DliEffectiveColorRegistersForLine(line), slot));
+                    BuildBrushPreviewPalette(FPalette, mode, lineRegisters(line), slot));
         }
         PaintBrushCursor(brush);
         return;

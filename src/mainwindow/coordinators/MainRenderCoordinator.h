@@ -136,6 +136,8 @@ struct TMainRenderPort {
     // DLI feature. Without ActiveRenderProgram the screen's own program is shown.
     std::function<const TDliColorProgram*()> DliActiveRenderProgram;
     std::function<TAtariColorRegisters(std::int32_t ALine)> DliEffectiveColorRegistersForLine;
+    // The registers of every image line at once, for a paint that needs many lines.
+    std::function<void(TDliLineRegisterCache& ACache)> DliLineRegisterCache;
     std::function<void(TCanvas& ACanvas)> DrawDliPathEditor;
 
     // Text tool, document workflow, guides.
@@ -215,6 +217,8 @@ private:
     void PaintKeyboardCursor(TCanvas& ACanvas, TDrawTool ATool, bool APmg);
     void PaintGuideRuler(TCanvas& ACanvas, const TRect& AClientRect, bool AHorizontal);
     TPoint CanvasPointToStrip(TMainCanvasStrip AStrip, TPoint APoint) const;
+    // The per-line registers over a range of lines: one cache for the whole range.
+    std::function<TAtariColorRegisters(std::int32_t ALine)> LineRegisters() const;
 
     TEditorSession* FSession;
     TAtariPalette* FPalette;

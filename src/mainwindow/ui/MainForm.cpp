@@ -42,6 +42,7 @@
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 
@@ -163,6 +164,7 @@ void TMainForm::CreateCoreObjects()
 void TMainForm::CreateFeatureCoordinators()
 {
     FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
+    CreateDliCoordinator();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -198,6 +200,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.GraphicsSetScalpelMode = [this](TScalpelInputMode AMode) { SetScalpelMode(AMode); };
     settings.GraphicsSetScalpelMagneticConnectedOnly = [this](bool AValue) { SetScalpelMagneticConnectedOnly(AValue); };
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
+    ConnectDli(settings);
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
@@ -276,6 +279,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
         if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(AWidth));
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };
+    ConnectDli(undo);
     FUndoCoordinator->ConfigureRuntime(undo);
 }
 
@@ -308,6 +312,7 @@ void TMainForm::CreateWorkspaceHosts()
         }
         button->setVisible(AVisible);
     };
+    ConnectDli(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
 }
 
@@ -358,6 +363,7 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FDliCoordinator.reset();
     FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();
     FToolOptionCoordinator.reset();

@@ -28,6 +28,7 @@ namespace orvik {
 
 class TAtariPalette;
 class TBrushDefinition;
+class TDliFeatureCoordinator;
 class TDliWorkspaceController;
 class TDrawingToolPatternState;
 class ICanvasScrollView;
@@ -294,6 +295,35 @@ private:
     void AssignThumbnailPresentationSlots(struct TMainPresentationUiPort& APort);
     void PaintThumbnail(TRetroPaintBox* ABox);
 
+    // DLI feature: the coordinator, the Qt side of its ports and the DLI slots of the others.
+public:
+    TDliFeatureCoordinator& DliCoordinator() { return *FDliCoordinator; }
+    TDliWorkspaceController& DliWorkspace() { return *FDliWorkspace; }
+
+private:
+    void CreateDliCoordinator();
+    void AttachDliControls();
+    std::int32_t DliPlayfieldTopInCharacterRows() const;
+    bool DliLineAtCharacterRowsY(int Y, int& ALine) const;
+    void DliCharacterRowsMouseDown(TRetroPaintBox* ABox, QMouseEvent* AEvent);
+    void DliCharacterRowsMouseMove(QMouseEvent* AEvent);
+    struct TGraphicsLayerInputHandlers DliLayerHandlers();
+    // True when the double click belonged to the path editor.
+    bool DliCanvasDblClick(TPoint ARaw);
+    void ConnectDli(struct TMainIconCommandPort& APort);
+    void ConnectDli(struct TMainToolOptionPort& APort);
+    void ConnectDli(struct TMainRenderGeometryPort& AGeometry, struct TMainRenderPort& APort);
+    void ConnectDli(struct TMainPresentationUiPort& APort);
+    void ConnectDli(struct TMainDocumentUiPort& APort);
+    void ConnectDli(struct TMainDocumentGeometryPort& APort);
+    void ConnectDli(struct TMainSettingsPort& APort);
+    void ConnectDli(struct TMainUndoUiPort& APort);
+    void ConnectDli(struct TMainWorkspaceTransitionPort& APort);
+    std::unique_ptr<TDliFeatureCoordinator> FDliCoordinator;
+    QTimer* FDliHighlightTimer = nullptr;
+    QTimer* FDliHintTimer = nullptr;
+    class TDliMarkerHintWindow* FDliHintWindow = nullptr;
+
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;
@@ -370,6 +400,11 @@ private:
     bool ScreenChangeAllowed();
     void CancelAtariExportDialog();
     std::unique_ptr<TMainExchangeCommands> FExchangeCommands;
+
+    // PMG feature: the coordinator, the PMG window's Qt side and the PMG slots of the others (MainFormPmg.cpp).
+private:
+    // The canvas input chain: the export frame, the DLI path editor, PMG moves and selection, PMG paint.
+    TGraphicsLayerInputHandlers CanvasLayerHandlers();
 };
 
 } // namespace orvik

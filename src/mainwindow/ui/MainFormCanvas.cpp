@@ -177,6 +177,7 @@ void TMainForm::CreateCanvasCoordinators()
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailPresentationSlots(ui);
+    ConnectDli(ui);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
         FTileWorkspace.get(), FMapWorkspace.get(), FPmgWorkspace.get(), FStampWorkspace.get(), &FState.TileGridVisible,
@@ -273,6 +274,7 @@ void TMainForm::CreateCanvasCoordinators()
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignGuideAndThumbnailRenderSlots(render);
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
+    ConnectDli(geometry, render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
@@ -365,6 +367,7 @@ void TMainForm::CreateGeometryCoordinator()
         ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AHeight);
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    ConnectDli(port);
     port.ShowImageHeight = [this](std::int32_t AHeight) {
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };
@@ -386,6 +389,7 @@ void TMainForm::AttachCanvasControls()
     FGraphicsWorkspace->AttachControls(FCanvasView.get());
     FViewportCoordinator->AttachCanvasView(FCanvasView.get());
     FRenderCoordinator->AttachCanvasView(FCanvasView.get());
+    AttachDliControls();
     const auto band = [this](TRetroPaintBox* AStrip) {
         return [this, AStrip](TRect& ABounds) {
             if (AStrip == nullptr || !AStrip->isVisible() || FUiControls.ScrollBox == nullptr) return false;
@@ -619,7 +623,7 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, ExportFrameLayerHandlers())) return;
+    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, CanvasLayerHandlers())) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
@@ -650,7 +654,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, ExportFrameLayerHandlers()))
+        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, CanvasLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -681,7 +685,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, ExportFrameLayerHandlers()))
+        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, CanvasLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -699,6 +703,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
 void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
     if (FWorkspaceMouseGuardTimer->isActive()) return;
+    if (DliCanvasDblClick(PointOf(AEvent->position()))) return;
     if (!FWorkspaceState->IsGraphics() || DrawToolContext().PmgCanvasEditing || QueryDrawTool() != TDrawTool::dtScalpel ||
         FState.ScalpelMode != TScalpelInputMode::simPolygon)
         return;

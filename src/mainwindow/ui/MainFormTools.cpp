@@ -388,6 +388,7 @@ void TMainForm::ActiveScreenChanged()
     UpdateSlotPanels();
     UpdateModeSpecificControls();
     RefreshWorkspacePreviews(TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcActiveScreen));
+    if (FDliCoordinator) FDliCoordinator->RefreshWindows();
     UpdateTopModeButtons();
     InvalidateViews();
     UpdateStatus();

@@ -309,6 +309,49 @@ TEST_F(RenderFixture, ThePastePreviewShowsTheClipboardBlockOverThePicture)
     }
 }
 
+// A brush several lines tall takes the registers of each line it covers from one cache per paint:
+// asking line by line would merge the DLI program once per line.
+TEST(RenderCoordinatorDli, ABrushCursorAsksForTheLineRegistersOnce)
+{
+    TEditorSession session{16, 8};
+    (void)session.BindLiveDocument();
+    session.ActiveScreenContext().ResetDefaultBoundScreen("A");
+    TAtariPalette palette = test::ColourfulPalette();
+    TWorkspaceStateController workspace;
+    TMainCanvasController canvas;
+    canvas.SetKeyboardCursorState({5, 4}, true);
+    TDliWorkspaceController dli;
+    TPmgWorkspaceController pmg;
+    TBrushDefinition brush;
+    brush.SetSize(5);
+    TDrawingToolPatternState pattern;
+    TMainFormState state;
+    TFakeCanvasView view;
+    view.ContentWidth = 200;
+    view.ContentHeight = 100;
+    int caches = 0;
+    std::vector<std::int32_t> singleLines;
+    TMainRenderGeometryPort geometry;
+    geometry.QueryDrawTool = [] { return dtBrush; };
+    TMainRenderPort port;
+    port.DliEffectiveColorRegistersForLine = [&singleLines](std::int32_t ALine) {
+        singleLines.push_back(ALine);
+        return TAtariColorRegisters{};
+    };
+    port.DliLineRegisterCache = [&caches](TDliLineRegisterCache& ACache) {
+        ++caches;
+        ACache.assign(8, TAtariColorRegisters{});
+    };
+    TMainRenderCoordinator coordinator(&session, &palette, &workspace, &canvas, &dli, &pmg, &brush, &pattern, &state,
+                                       geometry, port);
+    coordinator.AttachCanvasView(&view);
+    ASSERT_GT(brush.StampBounds(5, 4).Height(), 2);
+    TTestCanvas target(200, 100);
+    coordinator.PaintWorkspace(target.Canvas);
+    EXPECT_EQ(caches, 1);
+    EXPECT_LE(singleLines.size(), 1u);
+}
+
 TEST_F(RenderFixture, AGraphicsCanvasWithoutAScreenPaintsNothing)
 {
     TEditorSession unbound{16, 8};

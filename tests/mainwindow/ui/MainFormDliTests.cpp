@@ -1,0 +1,480 @@
+// The DLI feature through the real main window: its keys, the DLI icon and its options popup, the
+// registers window driven by clicks and typed text, the canvas it colours, undo, the project file
+// and the XEX built from the program, and the markers on the character-rows bar.
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "dli_pmg/DliFeatureCoordinator.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgCanvasOverlay.h"
+#include "dli_pmg/ui/DliMarkerHintWindow.h"
+#include "exchange/XexDliCode.h"
+#include "exchange/XexViewerProgram.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariPalette.h"
+#include "platform/TestFolder.h"
+#include "platform/qt/QtColor.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/PalettePicker.h"
+#include "shell/ui/PickerGrid.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "support/ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_dli_tests {
+namespace {
+
+namespace fs = std::filesystem;
+using enum TAtariColorRegister;
+
+const char* const DliUndo = "Zmiana DLI lub automatyzacji";
+
+class MainFormDliTest : public test::TMainFormFixture {
+protected:
+    MainFormDliTest()
+    {
+        Form->SetFileDialogRunner([this](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+            if (!NextFile) return false;
+            AResult.Accepted = true;
+            AResult.FileNames = {NextFile->string()};
+            AResult.SelectedFilterId = AResult.SelectedFormatId = TOrvFileFormatId::offProject;
+            return true;
+        });
+    }
+
+    // A DLI window by its form's name, when it is shown.
+    QWidget* ShownWindow(const char* AName) const
+    {
+        QWidget* window = Form->findChild<QWidget*>(QString::fromLatin1(AName));
+        return window != nullptr && window->isVisible() ? window : nullptr;
+    }
+    QWidget* Registers() const { return ShownWindow("DliRegistersWindow"); }
+    template <typename T = QWidget>
+    T* In(QWidget* AWindow, const char* AName) const
+    {
+        T* child = AWindow != nullptr ? AWindow->findChild<T*>(QString::fromLatin1(AName)) : nullptr;
+        EXPECT_NE(child, nullptr) << AName;
+        return child;
+    }
+    void Click(QWidget* AWindow, const char* AName) { QTest::mouseClick(In<QAbstractButton>(AWindow, AName), Qt::LeftButton); }
+    std::vector<std::string> Column(int AColumn) const
+    {
+        std::vector<std::string> rows;
+        const QTreeWidget* list = In<QTreeWidget>(Registers(), "DliEntryListView");
+        for (int i = 0; list != nullptr && i < list->topLevelItemCount(); ++i)
+            rows.push_back(list->topLevelItem(i)->text(AColumn).toStdString());
+        return rows;
+    }
+    std::string SelectedRow() const
+    {
+        const QTreeWidget* list = In<QTreeWidget>(Registers(), "DliEntryListView");
+        return list != nullptr && list->currentItem() != nullptr ? list->currentItem()->text(0).toStdString() : "";
+    }
+    void TypeLine(const QString& AText)
+    {
+        QLineEdit* edit = In<QLineEdit>(Registers(), "DliLineEdit");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, AText);
+    }
+    int UndoCount() const { return Form->Session().UndoManager().Count(); }
+    std::string UndoTop() const
+    {
+        const TUndoState* state = Form->Session().UndoManager().Newest();
+        return state != nullptr ? state->Description : "";
+    }
+    TDliColorProgram& Program() const { return Form->Session().DliProgram(); }
+    int EntryLine(int AIndex) const { return Program().GetEntry(AIndex).Line; }
+    QColor CanvasColor(int AX, int ALine) const
+    {
+        const QPoint point = At(AX, ALine);
+        return Canvas()->grab().toImage().pixelColor(point);
+    }
+    QColor AtariColor(std::uint8_t ACode) const { return ToQColor(Form->Palette().Color(ACode)); }
+
+    TRetroPaintBox* Rows() const { return Form->UiControls().CharacterRowsPaintBox; }
+    // The middle of an image line on the character-rows bar.
+    QPoint RowsAt(int ALine) const
+    {
+        At(0, ALine);
+        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+        const int ph = viewport.PixelScreenHeight();
+        const QPoint canvas(0, (viewport.PlayfieldOffset().Y + ALine) * ph);
+        return QPoint(4, Rows()->mapFromGlobal(Canvas()->mapToGlobal(canvas)).y() + ph / 2);
+    }
+    TDliColorEntry& AddEntry(int ALine, TAtariColorRegister ARegister, std::uint8_t AValue)
+    {
+        TDliColorEntry& entry = Program().Add();
+        entry.Line = static_cast<std::uint16_t>(ALine);
+        entry.RegisterMask.Include(ARegister);
+        entry.RegisterValues[ARegister] = AValue;
+        Program().SortByLine();
+        Form->CaptureActiveScreen();
+        Form->UpdateTopModeButtons();
+        return entry;
+    }
+
+    test::TTestFolder Folder;
+    std::optional<fs::path> NextFile;
+};
+
+// Picks the code in the Atari colour picker the way a user does.
+TModalAnswer PickColour(int ACode)
+{
+    return TModalAnswer([ACode](QWidget& AWindow) {
+        auto* picker = qobject_cast<TPalettePickerForm*>(&AWindow);
+        ASSERT_NE(picker, nullptr);
+        QTest::mouseClick(picker->Grid(), Qt::LeftButton, {}, picker->Grid()->CellRect(ACode % 16, ACode / 16).center());
+        picker->OkButton()->click();
+    });
+}
+
+bool StoresImmediate(const TXexSegments& ASegments, std::uint16_t AAddress, std::uint8_t AValue)
+{
+    // LDA/LDX/LDY #value, then STA/STX/STY of the same register to the address.
+    const std::uint8_t loads[] = {0xA9, 0xA2, 0xA0};
+    const std::uint8_t stores[] = {0x8D, 0x8E, 0x8C};
+    for (const TXexSegment& segment : ASegments) {
+        const std::vector<std::uint8_t>& d = segment.Data;
+        for (std::size_t i = 0; i + 2 < d.size(); ++i)
+            for (int r = 0; r < 3; ++r) {
+                if (d[i] != stores[r] || d[i + 1] != (AAddress & 0xFF) || d[i + 2] != (AAddress >> 8)) continue;
+                for (std::size_t j = i; j >= 2; --j)
+                    if (d[j - 2] == loads[r]) {
+                        if (d[j - 1] == AValue) return true;
+                        break;
+                    }
+            }
+    }
+    return false;
+}
+
+TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
+{
+    Key(Qt::Key_D, Qt::AltModifier);
+    QWidget* window = Registers();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "DLI - rejestry i PMG");
+
+    Click(window, "DliAddButton");
+    EXPECT_EQ(Column(0), std::vector<std::string>{"0"});
+    EXPECT_EQ(Column(1), std::vector<std::string>{"bez zmian rejestrow"});
+    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Status: Wpisy: 1 | Brak aktywnych zmian rejestrow.");
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(UndoTop(), DliUndo);
+    EXPECT_TRUE(Form->Session().Modified());
+
+    TypeLine("96");
+    EXPECT_EQ(Column(0), std::vector<std::string>{"96"});
+    QTest::mouseClick(In<QCheckBox>(window, "DliCOLBKCheck"), Qt::LeftButton);
+    const int before = UndoCount();
+    {
+        TModalAnswer answer = PickColour(0x94);
+        Click(window, "DliCOLBKColorButton");
+    }
+    EXPECT_EQ(UndoCount(), before + 1);
+    EXPECT_EQ(UndoTop(), DliUndo);
+    EXPECT_EQ(Column(1), std::vector<std::string>{"COLBK=$94"});
+    EXPECT_EQ(In<QLabel>(window, "DliCOLBKValueLabel")->text(), "$94 / 148");
+
+    // The canvas: from line 96 on in $94, the line above in the picture's own background.
+    const std::uint8_t background = Form->QueryBaseColorRegisters()[acrCOLBK];
+    EXPECT_EQ(CanvasColor(80, 95), AtariColor(background));
+    EXPECT_EQ(CanvasColor(80, 96), AtariColor(0x94));
+    EXPECT_EQ(CanvasColor(80, 150), AtariColor(0x94));
+
+    // The selected span blinks.
+    TDliWorkspaceController& workspace = Form->DliWorkspace();
+    EXPECT_TRUE(workspace.HighlightVisible());
+    EXPECT_EQ(workspace.HighlightStartLine(), 96);
+    EXPECT_EQ(workspace.HighlightEndLine(), 192);
+    const bool phase = workspace.HighlightBlinkOn();
+    QTest::qWait(DliHighlightInterval + 150);
+    EXPECT_NE(workspace.HighlightBlinkOn(), phase);
+
+    // Ctrl+Z takes back the colour; the window keeps its selection.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(0);
+    EXPECT_EQ(UndoCount(), before);
+    EXPECT_EQ(Program().GetEntry(0).RegisterValues[acrCOLBK], background);
+    EXPECT_EQ(Column(1), std::vector<std::string>{QString::asprintf("COLBK=$%02X", background).toStdString()});
+    EXPECT_EQ(SelectedRow(), "96");
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    QTest::qWait(0);
+    EXPECT_EQ(Program().GetEntry(0).RegisterValues[acrCOLBK], 0x94);
+
+    // Save, lose it, open again: the entry is back, also in the window.
+    NextFile = Folder / "dli.orv";
+    Form->DocumentWorkflow().ExecuteSave();
+    ASSERT_TRUE(fs::exists(*NextFile));
+    Program().Clear();
+    Form->Session().SetModified(false);
+    Form->DocumentWorkflow().ExecuteOpen();
+    ASSERT_EQ(Program().Count(), 1);
+    EXPECT_EQ(EntryLine(0), 96);
+    EXPECT_EQ(Program().GetEntry(0).RegisterValues[acrCOLBK], 0x94);
+    EXPECT_EQ(Column(1), std::vector<std::string>{"COLBK=$94"});
+
+    // The executable built from the program the views draw stores $94 into COLBK at line 96.
+    const TDliColorProgram* program = Form->DliCoordinator().ActiveRenderProgram();
+    ASSERT_EQ(program, &Program());
+    const TDliXexEvents events =
+        BuildXexDliEvents(program, 192, nullptr, 0, Form->Session().GraphicsMode(), TPmgScreenWidthMode::pswNormal,
+                          TPmgScreenWidthMode::pswNormal, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Line, 96);
+    ASSERT_FALSE(events[0].Steps.empty());
+    EXPECT_EQ(events[0].Steps[0].Actions, (TDliXexActions{{0xD01A, 0x94}}));
+    TXexProgramInputs inputs;
+    inputs.Image = &Form->Session().Image();
+    inputs.GraphicsMode = Form->Session().GraphicsMode();
+    inputs.ColorRegisters = Form->QueryBaseColorRegisters();
+    inputs.CharacterDocument = &Form->Session().CharacterDocument();
+    inputs.DliProgram = program;
+    inputs.Layout = DefaultXexMemoryLayout();
+    EXPECT_TRUE(StoresImmediate(BuildXexProgramSegments(inputs), 0xD01A, 0x94));
+
+    // Alt+D again closes the window.
+    Key(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(Registers(), nullptr);
+    EXPECT_FALSE(workspace.HighlightVisible());
+}
+
+TEST_F(MainFormDliTest, IconAndItsPopupOpenTheThreeWindows)
+{
+    TSpeedButton* icon = Form->UiShell().GetButton(TIconButtonId::ibDliColors);
+    ASSERT_NE(icon, nullptr);
+    QTest::mouseClick(icon, Qt::LeftButton);
+    ASSERT_NE(Registers(), nullptr);
+    struct Case { const char* Button; const char* Window; const char* Title; };
+    const Case cases[] = {{"DliGradientWindowButton", "DliGradientsWindow", "Gradienty DLI"},
+                          {"DliPathWindowButton", "DliPmgPathsWindow", "Sciezki P/M"}};
+    for (const Case& c : cases) {
+        TModalAnswer answer([&c](QWidget& APopup) {
+            QTest::mouseClick(APopup.findChild<QAbstractButton*>(QString::fromLatin1(c.Button)), Qt::LeftButton);
+        });
+        QTest::mouseClick(icon, Qt::RightButton);
+        QWidget* window = ShownWindow(c.Window);
+        ASSERT_NE(window, nullptr) << c.Window;
+        EXPECT_EQ(window->windowTitle(), c.Title);
+    }
+    // Opening changed nothing.
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Form->Session().Modified());
+}
+
+TEST_F(MainFormDliTest, KeysAddAnEntryAtTheCursorAndToggleTheOverlay)
+{
+    Form->MainCanvas().SetKeyboardCursor({10, 50});
+    Key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_EQ(Program().Count(), 1);
+    EXPECT_EQ(EntryLine(0), 50);
+    ASSERT_NE(Registers(), nullptr);
+    EXPECT_EQ(SelectedRow(), "50");
+    EXPECT_EQ(UndoCount(), 1);
+
+    // Once more on the same line: the entry is only selected again.
+    Form->Session().SetModified(false);
+    Key(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(Program().Count(), 1);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_FALSE(Form->Session().Modified());
+
+    const bool overlay = Form->DliWorkspace().OverlayVisible();
+    Key(Qt::Key_N, Qt::AltModifier);
+    EXPECT_NE(Form->DliWorkspace().OverlayVisible(), overlay);
+    Key(Qt::Key_N, Qt::AltModifier);
+    EXPECT_EQ(Form->DliWorkspace().OverlayVisible(), overlay);
+}
+
+TEST_F(MainFormDliTest, MarkersOnTheCharacterRowsBar)
+{
+    AddEntry(40, acrCOLBK, 0x94);
+    Form->DliWorkspace().SetOverlayVisible(true);
+    Form->ViewportCoordinator().UpdateCanvasSize(true);
+    ASSERT_TRUE(Rows()->isVisible());
+    Form->Session().SetModified(false);
+
+    // A right click adds an entry at its line.
+    QTest::mouseClick(Rows(), Qt::RightButton, {}, RowsAt(70));
+    ASSERT_EQ(Program().Count(), 2);
+    EXPECT_EQ(EntryLine(1), 70);
+    EXPECT_EQ(UndoCount(), 1);
+
+    // Dragging a marker: one step however far it goes; a drag that never moves leaves none.
+    QTest::mousePress(Rows(), Qt::LeftButton, {}, RowsAt(40));
+    QTest::mouseMove(Rows(), RowsAt(45));
+    QTest::mouseMove(Rows(), RowsAt(55));
+    QTest::mouseRelease(Rows(), Qt::LeftButton, {}, RowsAt(55));
+    EXPECT_EQ(EntryLine(0), 55);
+    EXPECT_EQ(UndoCount(), 2);
+    QTest::mousePress(Rows(), Qt::LeftButton, {}, RowsAt(55));
+    QTest::mouseRelease(Rows(), Qt::LeftButton, {}, RowsAt(55));
+    EXPECT_EQ(UndoCount(), 2);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    QTest::qWait(0);
+    EXPECT_EQ(EntryLine(0), 40);
+
+    // A double click opens that line's colours.
+    QTest::mouseDClick(Rows(), Qt::LeftButton, {}, RowsAt(70));
+    ASSERT_NE(Registers(), nullptr);
+    EXPECT_EQ(SelectedRow(), "70");
+}
+
+TEST_F(MainFormDliTest, RestingOnAMarkerShowsItsHintWithoutTakingTheFocus)
+{
+    AddEntry(40, acrCOLBK, 0x94);
+    Form->DliWorkspace().SetOverlayVisible(true);
+    Form->ViewportCoordinator().UpdateCanvasSize(true);
+    QWidget* focus = QApplication::focusWidget();
+    const QPoint marker = RowsAt(40);
+    QCursor::setPos(Rows()->mapToGlobal(marker));
+    QTest::mouseMove(Rows(), marker);
+    auto* hint = Form->findChild<TDliMarkerHintWindow*>();
+    EXPECT_TRUE(hint == nullptr || !hint->isVisible()) << "not before the mouse has rested";
+    QTest::qWait(DliHintDelay + 200);
+    hint = Form->findChild<TDliMarkerHintWindow*>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->size(), QSize(154, 48));
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+
+    // Leaving the marker hides it at the next look.
+    QCursor::setPos(Rows()->mapToGlobal(RowsAt(100)));
+    QTest::mouseMove(Rows(), RowsAt(100));
+    QTest::qWait(DliHintPollInterval + 150);
+    EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(MainFormDliTest, ThePathIsDrawnAndDraggedOnTheCanvas)
+{
+    TDliAutomation& path =
+        Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(TDliAutomationKind::dakPmgPath, "P/M 1");
+    path.SetStartLine(20);
+    path.SetEndLine(180);
+    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+    track.AddPoint(20, 100);
+    track.AddPoint(100, 140);
+    track.AddPoint(180, 120);
+    {
+        TModalAnswer answer([](QWidget& APopup) {
+            QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliPathWindowButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    }
+    QWidget* window = ShownWindow("DliPmgPathsWindow");
+    ASSERT_NE(window, nullptr);
+    QListWidget* list = In<QListWidget>(window, "DliPathList");
+    ASSERT_EQ(list->count(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(Form->DliWorkspace().PathEditorVisible());
+
+    TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+    const auto canvasPoint = [&](int ALine, int AValue) {
+        TDliAutomationTrack at(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+        at.AddPoint(static_cast<std::uint16_t>(ALine), static_cast<std::uint8_t>(AValue));
+        const TPoint p = PathPointCanvasPosition(&at, 0, Form->Session().ScreenGeometry(), viewport.PixelScreenHeight(),
+                                                 viewport.PixelScreenWidth(), viewport.PixelAspectX());
+        Form->UiControls().ScrollBox->ensureVisible(p.X, p.Y, 60, 60);
+        return QPoint(p.X, p.Y);
+    };
+    // The selected track and its points are drawn in yellow.
+    const QPoint middle = canvasPoint(100, 140);
+    EXPECT_EQ(Canvas()->grab().toImage().pixelColor(middle + QPoint(3, 3)), QColor(255, 255, 0));
+
+    QTest::qWait(300); // the popup's click is past
+    const int steps = UndoCount();
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, middle);
+    QTest::mouseMove(Canvas(), canvasPoint(110, 150));
+    EXPECT_TRUE(Form->DliWorkspace().PathPreviewActive());
+    EXPECT_EQ(Form->DliWorkspace().PathPreviewLine(), 110);
+    EXPECT_EQ(track.GetPoint(1).Line, 100) << "a preview only";
+    EXPECT_EQ(UndoCount(), steps);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, canvasPoint(110, 150));
+    EXPECT_EQ(UndoCount(), steps + 1);
+    EXPECT_EQ(UndoTop(), DliUndo);
+    const TDliAutomationTrack& moved =
+        Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
+    EXPECT_EQ(moved.GetPoint(1).Line, 110);
+    EXPECT_EQ(moved.GetPoint(1).Value, 150);
+    EXPECT_FALSE(Form->DliWorkspace().PathPreviewActive());
+}
+
+TEST_F(MainFormDliTest, TheCanvasShowsTheProgramMergedWithTheAutomations)
+{
+    AddEntry(10, acrCOLBK, 0x44);
+    TDliAutomation& gradient = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+        TDliAutomationKind::dakColorGradient, "Gradient 0");
+    gradient.SetStartLine(60);
+    gradient.SetEndLine(120);
+    TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(acrCOLBK));
+    track.AddPoint(60, 0x94);
+    track.AddPoint(120, 0x94);
+    Canvas()->update();
+    EXPECT_EQ(CanvasColor(80, 40), AtariColor(0x44));
+    EXPECT_EQ(CanvasColor(80, 90), AtariColor(0x94));
+    gradient.SetEnabled(false);
+    Canvas()->update();
+    EXPECT_EQ(CanvasColor(80, 90), AtariColor(0x44));
+}
+
+TEST_F(MainFormDliTest, ASwitchOfScreenShowsTheOtherScreensProgramWithoutAnEdit)
+{
+    Key(Qt::Key_D, Qt::AltModifier);
+    Click(Registers(), "DliAddButton");
+    TypeLine("30");
+    const int steps = UndoCount();
+    Form->Session().SetModified(false);
+    Form->Session().ActiveScreenContext().Project().AddScreen("Ekran 2", 160, 192);
+    Form->ActivateScreen(2);
+    EXPECT_EQ(Column(0), std::vector<std::string>{});
+    Form->ActivateScreen(1);
+    EXPECT_EQ(Column(0), std::vector<std::string>{"30"});
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_FALSE(Form->Session().Modified());
+}
+
+TEST_F(MainFormDliTest, TheWindowsDockThroughTheirTitleBarButton)
+{
+    Key(Qt::Key_D, Qt::AltModifier);
+    QWidget* window = Registers();
+    ASSERT_NE(window, nullptr);
+    TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(window);
+    ASSERT_NE(binding, nullptr);
+    const TRect dock = binding->Layout().Dock;
+    ASSERT_FALSE(dock.IsEmpty());
+    QTest::mouseClick(binding->Strip(), Qt::LeftButton, {}, QPoint((dock.Left + dock.Right) / 2, (dock.Top + dock.Bottom) / 2));
+    QMenu* menu = binding->DockMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[1]->trigger(); // right
+    menu->close();
+    QWidget* content = window->findChild<QWidget*>("DliContentControl");
+    EXPECT_EQ(content, nullptr) << "the content moved into the dock site";
+    EXPECT_EQ(Form->WindowCoordinator().Docking().GetWindowState(TWorkWindowId::wwDliColors).State,
+              TDockWindowStateKind::dwsDocked);
+    EXPECT_TRUE(Form->DliCoordinator().ColorWindowVisible());
+    // Docking is no edit.
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(Form->Session().Modified());
+}
+
+} // namespace
+} // namespace orvik::main_form_dli_tests
