@@ -1,0 +1,365 @@
+#include "dli_pmg/ui/PmgWindow.h"
+
+#include "dli_pmg/PmgWindowEditing.h"
+#include "dli_pmg/ui/PmgObjectControls.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+#include "shell/ui/ShortcutFormSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <string>
+
+namespace orvik {
+
+namespace pmg_window_cpp {
+
+constexpr int PmgStatusBarHeight = 24;
+constexpr int PmgFormWidth = 444;
+constexpr int PmgFormHeight = 590;
+constexpr int PmgWideMinimum = 1450;
+
+template <typename T>
+T* PmgControl(QWidget* AParent, const std::string& AName)
+{
+    auto* control = Own(AParent->window(), new T(AParent));
+    control->setObjectName(QString::fromStdString(AName));
+    return control;
+}
+
+template <typename T>
+T* PmgStyledControl(QWidget* AParent, const std::string& AName)
+{
+    T* control = PmgControl<T>(AParent, AName);
+    ApplyRetroControlStyle(control);
+    return control;
+}
+
+// Tabs on the dark panel: a dark face under the light text in every style.
+void StylePmgTabs(QTabWidget* APages)
+{
+    ApplyRetroPanelStyle(APages);
+    QPalette palette = APages->palette();
+    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
+    APages->setPalette(palette);
+}
+
+QWidget* MakePmgTab(QTabWidget* APages, const char* AName)
+{
+    auto* page = Own(APages->window(), new QWidget());
+    page->setObjectName(QString::fromLatin1(AName));
+    ApplyRetroPanelStyle(page);
+    APages->addTab(page, QString());
+    return page;
+}
+
+// "PmgP0", "PmgM3": the per-object control names' prefix.
+std::string PmgObjectPrefix(int ATag)
+{
+    return std::string(PmgIsPlayerTag(ATag) ? "PmgP" : "PmgM") + std::to_string(PmgObjectIndexOfTag(ATag));
+}
+
+int PmgObjectColumnsFor(int APageWidth)
+{
+    if (APageWidth >= 1480) return 4;
+    return APageWidth < 760 ? 1 : 2;
+}
+
+} // namespace pmg_window_cpp
+
+using namespace pmg_window_cpp;
+
+// Reacts to the form's close and the content's resize for the window.
+class TPmgWindow::TEventFilter : public QObject {
+public:
+    explicit TEventFilter(TPmgWindow& AOwner) : FOwner(AOwner) {}
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == FOwner.FForm && AEvent->type() == QEvent::Close) {
+            FOwner.FormClosing();
+            return false;
+        }
+        if (AWatched == FOwner.FContentControl && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show ||
+                                                   AEvent->type() == QEvent::ParentChange))
+            FOwner.LayoutContent();
+        return false;
+    }
+
+private:
+    TPmgWindow& FOwner;
+};
+
+TPmgWindow::TPmgWindow(QWidget* AOwner, const TAtariPalette* APalette, TPmgDocument* APmg,
+                       const TPmgWindowEvents& AEvents)
+    : FController(std::make_unique<TPmgDialogController>()), FOnClose(AEvents.OnClose)
+{
+    try {
+        FController->OnBeforeChange = AEvents.OnBeforeChange;
+        FController->OnChanged = AEvents.OnChanged;
+        BuildForm(AOwner);
+        UpdateData(APalette, APmg);
+    } catch (...) {
+        FController.reset();
+        delete FForm.data();
+        delete FEventFilter;
+        throw;
+    }
+}
+
+TPmgWindow::~TPmgWindow()
+{
+    if (FEventFilter != nullptr) {
+        if (FForm != nullptr) FForm->removeEventFilter(FEventFilter);
+        if (FContentControl != nullptr) FContentControl->removeEventFilter(FEventFilter);
+    }
+    FController.reset();
+    // A docked content panel lives in the dock host; it goes with the window all the same.
+    if (FContentControl != nullptr && FContentControl->window() != FForm) delete FContentControl.data();
+    delete FForm.data();
+    delete FEventFilter;
+}
+
+void TPmgWindow::BuildForm(QWidget* AOwner)
+{
+    FForm = new QWidget(AOwner, Qt::Tool);
+    FForm->setObjectName(QStringLiteral("PmgWindow"));
+    FForm->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Shown beside the canvas, it must not take the keyboard from it.
+    FForm->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    // Every text of the window has its own key (ApplyTexts); the form-wide keys stay out.
+    ExcludeFromLocalization(FForm);
+    ApplyRetroPanelStyle(FForm);
+    FEventFilter = new TEventFilter(*this);
+    FForm->resize(PmgFormWidth, PmgFormHeight);
+
+    auto* formLayout = new QVBoxLayout(FForm);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    FContentControl = Own(FForm, new QWidget(FForm));
+    FContentControl->setObjectName(QStringLiteral("PmgContentControl"));
+    ApplyRetroPanelStyle(FContentControl);
+    formLayout->addWidget(FContentControl);
+    auto* contentLayout = new QVBoxLayout(FContentControl);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    auto* scrollBox = Own(FForm, new TRetroScrollBox(FContentControl));
+    scrollBox->setObjectName(QStringLiteral("PmgContentScrollBox"));
+    scrollBox->setFrameShape(QFrame::NoFrame);
+    scrollBox->setWidgetResizable(false);
+    FContentScrollBox = scrollBox;
+    contentLayout->addWidget(scrollBox, 1);
+    FWorkPanel = Own(FForm, new QWidget());
+    FWorkPanel->setObjectName(QStringLiteral("PmgWorkPanel"));
+    ApplyRetroPanelStyle(FWorkPanel);
+    FWorkPanel->resize(PmgFormWidth, PmgFormHeight - PmgStatusBarHeight);
+    scrollBox->setWidget(FWorkPanel);
+
+    TPmgDialogController& c = *FController;
+    c.Form = FForm;
+    QWidget* work = FWorkPanel;
+    c.EnabledCheck = PmgStyledControl<QCheckBox>(work, "PmgEnabledCheck");
+    c.CanvasEditCheck = PmgStyledControl<QCheckBox>(work, "PmgCanvasEditCheck");
+    c.ResolutionLabel = PmgStyledControl<QLabel>(work, "PmgResolutionLabel");
+    c.ResolutionCombo = PmgStyledControl<QComboBox>(work, "PmgResolutionCombo");
+    QObject::connect(c.EnabledCheck, &QCheckBox::toggled, FForm, [this] { FController->EnabledChanged(); });
+    QObject::connect(c.CanvasEditCheck, &QCheckBox::toggled, FForm, [this] { FController->CanvasEditChanged(); });
+    QObject::connect(c.ResolutionCombo, &QComboBox::currentIndexChanged, FForm,
+                     [this] { FController->ResolutionChanged(); });
+
+    auto* pages = PmgControl<QTabWidget>(work, "PmgObjectPageControl");
+    StylePmgTabs(pages);
+    c.ObjectPageControl = pages;
+    c.PlayersTab = MakePmgTab(pages, "PmgPlayersTab");
+    c.MissilesTab = MakePmgTab(pages, "PmgMissilesTab");
+    for (int tag = 0; tag < PmgObjectTagCount; ++tag) {
+        const auto t = static_cast<std::size_t>(tag);
+        QWidget* tab = PmgIsPlayerTag(tag) ? c.PlayersTab : c.MissilesTab;
+        const std::string prefix = PmgObjectPrefix(tag);
+        auto* radio = PmgStyledControl<QRadioButton>(tab, prefix + "Radio");
+        auto* settings = PmgControl<TPmgObjectSettingsControl>(tab, prefix + "Settings");
+        auto* visible = PmgStyledControl<QCheckBox>(tab, prefix + "VisibleCheck");
+        auto* locked = PmgStyledControl<QCheckBox>(tab, prefix + "LockedCheck");
+        for (QWidget* control : std::initializer_list<QWidget*>{radio, settings, visible, locked})
+            SetComponentTag(control, tag);
+        c.ObjectRadios[t] = radio;
+        c.ObjectSettings[t] = settings;
+        c.VisibleChecks[t] = visible;
+        c.LockedChecks[t] = locked;
+        QObject::connect(radio, &QRadioButton::toggled, FForm, [this, tag] { FController->ObjectSelected(tag); });
+        settings->OnColorClick = [this, tag](TPmgObjectSettingsControl*) { FController->PickColorClick(tag); };
+        settings->OnHPosChange = [this, tag](TPmgObjectSettingsControl*) { FController->ObjectHPosChanged(tag); };
+        settings->OnWidthChange = [this, tag](TPmgObjectSettingsControl*) { FController->ObjectWidthChanged(tag); };
+        QObject::connect(visible, &QCheckBox::toggled, FForm, [this, tag] { FController->VisibleChanged(tag); });
+        QObject::connect(locked, &QCheckBox::toggled, FForm, [this, tag] { FController->LockedChanged(tag); });
+    }
+
+    c.PriorityLabel = PmgStyledControl<QLabel>(work, "PmgPriorityLabel");
+    c.PriorityControl = PmgControl<TPmgPriorityControl>(work, "PmgPriorityControl");
+    c.PriorityControl->OnChange = [this](TPmgPriorityControl*) { FController->PriorityControlChanged(); };
+    c.TestRangeLabel = PmgStyledControl<QLabel>(work, "PmgTestRangeLabel");
+    c.LineLabel = PmgStyledControl<QLabel>(work, "PmgLineLabel");
+    c.TopEdit = PmgStyledControl<QLineEdit>(work, "PmgTopEdit");
+    c.TopEdit->setText(QStringLiteral("0"));
+    c.HeightLabel = PmgStyledControl<QLabel>(work, "PmgHeightLabel");
+    c.HeightEdit = PmgStyledControl<QLineEdit>(work, "PmgHeightEdit");
+    c.HeightEdit->setText(QStringLiteral("128"));
+    c.FillButton = PmgStyledControl<QPushButton>(work, "PmgFillButton");
+    c.ClearButton = PmgStyledControl<QPushButton>(work, "PmgClearButton");
+    c.CloseButton = PmgStyledControl<QPushButton>(work, "PmgCloseButton");
+    for (QPushButton* button : {c.FillButton, c.ClearButton, c.CloseButton}) button->setAutoDefault(false);
+    QObject::connect(c.FillButton, &QPushButton::clicked, FForm, [this] { FController->FillObjectClick(); });
+    QObject::connect(c.ClearButton, &QPushButton::clicked, FForm, [this] { FController->ClearObjectClick(); });
+    QObject::connect(c.CloseButton, &QPushButton::clicked, FForm, [this] { Hide(); });
+
+    auto* status = Own(FForm, new QLabel(FContentControl));
+    status->setObjectName(QStringLiteral("PmgInfoStatusBar"));
+    status->setFixedHeight(PmgStatusBarHeight);
+    status->setContentsMargins(4, 0, 4, 0);
+    status->setAutoFillBackground(true);
+    ApplyRetroControlStyle(status);
+    contentLayout->addWidget(status);
+    c.InfoStatusBar = status;
+
+    ApplyAppFontToForm(FForm);
+    AttachShortcutCloseController(FForm);
+    FForm->installEventFilter(FEventFilter);
+    FContentControl->installEventFilter(FEventFilter);
+    LayoutContent();
+}
+
+void TPmgWindow::UpdateData(const TAtariPalette* APalette, TPmgDocument* APmg)
+{
+    FController->UpdateData(APalette, APmg);
+}
+
+// ---- showing ----
+
+void TPmgWindow::ShowNear(QWidget* AOwnerForm)
+{
+    if (!FPlaced && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
+        const QRect owner = AOwnerForm->frameGeometry();
+        FForm->move(owner.left() + 96, owner.top() + 96);
+    }
+    FPlaced = true;
+    ShowLocalized(FForm);
+    LayoutContent();
+    FForm->raise();
+}
+
+void TPmgWindow::Hide()
+{
+    const bool wasVisible = FForm != nullptr && FForm->isVisible();
+    if (wasVisible) FForm->hide();
+    if ((wasVisible || Docked()) && FOnClose) FOnClose();
+}
+
+bool TPmgWindow::Visible() const { return FForm != nullptr && FForm->isVisible(); }
+
+bool TPmgWindow::Docked() const
+{
+    return FContentControl != nullptr && FForm != nullptr && FContentControl->window() != FForm;
+}
+
+void TPmgWindow::FormClosing()
+{
+    if (FOnClose) FOnClose();
+}
+
+// ---- layout ----
+
+void TPmgWindow::LayoutContent()
+{
+    if (FAdjustingContent || FContentScrollBox == nullptr || FContentControl == nullptr) return;
+    // Panels not shown yet have not placed their children: place them now, and measure the scroll
+    // box by its own size, which is current even before its viewport follows.
+    if (!Docked() && FForm->layout() != nullptr) FForm->layout()->activate();
+    if (FContentControl->layout() != nullptr) FContentControl->layout()->activate();
+    const QSize client = FContentScrollBox->maximumViewportSize();
+    if (client.width() <= 0 || client.height() <= 0) return;
+    FAdjustingContent = true;
+    const bool docked = Docked();
+    const Qt::ScrollBarPolicy policy = docked ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    FContentScrollBox->setHorizontalScrollBarPolicy(policy);
+    FContentScrollBox->setVerticalScrollBarPolicy(policy);
+    if (!docked) {
+        FContentScrollBox->horizontalScrollBar()->setValue(0);
+        FContentScrollBox->verticalScrollBar()->setValue(0);
+    }
+    int w = client.width() - 1;
+    if (docked && w < PmgFormWidth + 1) w = PmgFormWidth;
+    w = std::max(w, 1);
+    const bool wide = docked && w >= PmgWideMinimum;
+    FWideLayout = wide;
+
+    TPmgDialogController& c = *FController;
+    c.EnabledCheck->setGeometry(12, 14, 120, 20);
+    c.CanvasEditCheck->setGeometry(wide ? 140 : 12, wide ? 14 : 38, 142, 20);
+    c.ResolutionLabel->setGeometry(wide ? 300 : 180, 16, 86, 18);
+    c.ResolutionCombo->setGeometry(wide ? 390 : 270, 12, 154, 24);
+
+    QTabWidget* pages = c.ObjectPageControl;
+    const int pageWidth = std::max(1, wide ? w - 468 : w - 24);
+    const int columns = PmgObjectColumnsFor(pageWidth);
+    FObjectColumns = columns;
+    const int rows = (4 + columns - 1) / columns;
+    pages->setGeometry(12, wide ? 44 : 68, pageWidth, rows * 66 + 42);
+    const int column = std::max(1, (pageWidth - 20) / columns);
+    for (int tag = 0; tag < PmgObjectTagCount; ++tag) {
+        const auto t = static_cast<std::size_t>(tag);
+        const int k = PmgObjectIndexOfTag(tag);
+        const int x = column * (k % columns) + 8;
+        const int y = 66 * (k / columns);
+        c.ObjectRadios[t]->setGeometry(x, y + 32, 40, 20);
+        c.ObjectSettings[t]->setGeometry(column * (k % columns) + 48, y + 10, std::max(column - 130, 234), 60);
+        c.VisibleChecks[t]->setGeometry(x + column - 82, y + 18, 82, 20);
+        c.LockedChecks[t]->setGeometry(x + column - 82, y + 44, 82, 20);
+    }
+
+    const int b = pages->geometry().bottom() + 1;
+    int height = 0;
+    if (!wide) {
+        c.PriorityLabel->setGeometry(12, b + 14, w - 24, 18);
+        c.PriorityControl->setGeometry(12, b + 34, w - 24, 52);
+        c.TestRangeLabel->setGeometry(12, b + 112, 104, 18);
+        c.LineLabel->setGeometry(124, b + 112, 38, 18);
+        c.TopEdit->setGeometry(164, b + 108, 46, 23);
+        c.HeightLabel->setGeometry(222, b + 112, 38, 18);
+        c.HeightEdit->setGeometry(262, b + 108, 46, 23);
+        c.FillButton->setGeometry(w - 128, b + 106, 116, 26);
+        c.ClearButton->setGeometry(w - 236, b + 140, 100, 26);
+        c.CloseButton->setGeometry(w - 128, b + 140, 116, 26);
+        height = b + 178;
+    } else {
+        const int r = pages->geometry().right() + 1;
+        c.PriorityLabel->setGeometry(r + 12, 44, 420, 18);
+        c.PriorityControl->setGeometry(r + 12, 64, 420, 52);
+        c.TestRangeLabel->setGeometry(r + 12, 144, 104, 18);
+        c.LineLabel->setGeometry(r + 124, 144, 38, 18);
+        c.TopEdit->setGeometry(r + 164, 140, 46, 23);
+        c.HeightLabel->setGeometry(r + 222, 144, 38, 18);
+        c.HeightEdit->setGeometry(r + 262, 140, 46, 23);
+        c.FillButton->setGeometry(r + 316, 138, 116, 26);
+        c.ClearButton->setGeometry(r + 208, 172, 100, 26);
+        c.CloseButton->setGeometry(r + 316, 172, 116, 26);
+        height = std::max(b + 12, 230);
+    }
+    FWorkPanel->resize(w, height);
+    FAdjustingContent = false;
+}
+
+} // namespace orvik
