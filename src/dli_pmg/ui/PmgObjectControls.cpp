@@ -23,6 +23,8 @@ namespace orvik {
 
 namespace pmg_object_controls_cpp {
 
+using dli_ui::Qs;
+
 // Refills the items and keeps the selected index inside the new list.
 void RefillPmgCombo(QComboBox* ACombo, const std::vector<std::string>& AItems)
 {
