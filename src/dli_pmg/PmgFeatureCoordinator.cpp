@@ -80,6 +80,12 @@ int TPmgFeatureCoordinator::LinesPerRow() const
 TPmgDocument* TPmgFeatureCoordinator::Document() const { return &FSession->PmgDocument(); }
 bool TPmgFeatureCoordinator::EnabledDocument() const { return Document()->Enabled(); }
 
+const TDliColorProgram* TPmgFeatureCoordinator::ManualProgram() const
+{
+    const TDliColorProgram* manual = FSession->ActiveScreenContext().CurrentDliProgram();
+    return manual ? manual : &FSession->DliProgram();
+}
+
 bool TPmgFeatureCoordinator::ToolPaints() const
 {
     const TDrawTool tool = CurrentDrawTool();
@@ -227,7 +233,7 @@ TDliPmgRegisters TPmgFeatureCoordinator::EffectiveRegistersForLine(int ALine) co
     const int height = ImageHeight();
     if (height <= 0) return base;
     const TDliColorProgram* program = FHost.ActiveRenderProgram ? FHost.ActiveRenderProgram() : nullptr;
-    if (!program) program = &FSession->DliProgram();
+    if (!program) program = ManualProgram();
     // Rebuilt per call: the program changes under every DLI edit and a cache would go stale.
     TDliLinePmgRegisterCache cache;
     BuildDliLinePmgRegisterCache(base, program, height, cache);
@@ -434,11 +440,11 @@ bool TPmgFeatureCoordinator::HposSegmentAtMouse(int X, int Y, TPmgHposSegment& A
         (pmg->ActiveObjectKind() == TPmgObjectKind::pokPlayer ? 0 : 4) + std::clamp(index, 0, 3));
     const TDliPmgRegisters base = BaseRegisters();
     const TDliColorProgram* program = FHost.ActiveRenderProgram ? FHost.ActiveRenderProgram() : nullptr;
-    if (!program) program = &FSession->DliProgram();
+    if (!program) program = ManualProgram();
     TDliLinePmgRegisterCache cache;
     BuildDliLinePmgRegisterCache(base, program, ImageHeight(), cache);
     std::vector<TDliPmgRegisterSource> sources;
-    ResolveDliPmgRegisterSources(&FSession->DliProgram(), FSession->ActiveScreenContext().CurrentDliAutomations(),
+    ResolveDliPmgRegisterSources(ManualProgram(), FSession->ActiveScreenContext().CurrentDliAutomations(),
                                  ImageHeight(), FPalette, sources, reg);
     TPmgCanvasLayout layout;
     layout.Geometry = Geometry();

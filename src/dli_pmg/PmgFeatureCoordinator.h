@@ -178,6 +178,8 @@ private:
     TPmgDocument* Document() const;
     bool EnabledDocument() const;
     bool ToolPaints() const;
+    // The screen's own DLI program, without automations.
+    const TDliColorProgram* ManualProgram() const;
     TDliPmgRegisters RegistersForDisplayRow(int ARow) const;
     void RefreshToolControls();
     void FinishBlockEdit();

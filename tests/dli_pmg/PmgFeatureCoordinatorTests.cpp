@@ -47,6 +47,7 @@ protected:
         ui.QueryPixelScreenHeight = [] { return 2; };
         ui.QueryDrawTool = [this] { return Tool; };
         ui.SetSettingsButtonDown = [this](bool ADown) { ButtonDown = ADown; };
+        ui.QueryActiveRect = [this] { return Canvas.GetSelectionRect(); };
         return ui;
     }
 
@@ -95,7 +96,7 @@ protected:
         Coordinator->FinishPaintStroke();
     }
 
-    TEditorSession Session;
+    TEditorSession Session{160, 192};
     TAtariPalette Palette;
     TPmgWorkspaceController Workspace;
     TMainCanvasController Canvas;

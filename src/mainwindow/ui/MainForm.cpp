@@ -165,6 +165,7 @@ void TMainForm::CreateFeatureCoordinators()
 {
     FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
     CreateDliCoordinator();
+    CreatePmgCoordinator();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -363,6 +364,7 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FPmgCoordinator.reset();
     FDliCoordinator.reset();
     FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();

@@ -54,6 +54,7 @@ class TMainCanvasGuideCoordinator;
 class TMainThumbnailCoordinator;
 class TThumbnailWindow;
 class TMapWorkspaceController;
+class TPmgFeatureCoordinator;
 class TPmgWorkspaceController;
 class TScreenWorkspaceController;
 class TShortcutProfileManager;
@@ -402,9 +403,18 @@ private:
     std::unique_ptr<TMainExchangeCommands> FExchangeCommands;
 
     // PMG feature: the coordinator, the PMG window's Qt side and the PMG slots of the others (MainFormPmg.cpp).
+public:
+    TPmgFeatureCoordinator& PmgCoordinator() { return *FPmgCoordinator; }
 private:
+    void CreatePmgCoordinator();
+    void ConnectPmg(struct TMainIconCommandPort& APort);
+    void ConnectPmgQuickControls();
     // The canvas input chain: the export frame, the DLI path editor, PMG moves and selection, PMG paint.
     TGraphicsLayerInputHandlers CanvasLayerHandlers();
+    // While canvas editing is on the editing commands act on the active object; true when handled.
+    bool ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
+    void ClearPmgScope(bool ASelectionOnly);
+    std::unique_ptr<TPmgFeatureCoordinator> FPmgCoordinator;
 };
 
 } // namespace orvik

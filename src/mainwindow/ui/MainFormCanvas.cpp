@@ -819,6 +819,7 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
                                                                 FWorkspaceState->IsCharacterGrid(),
                                                                 DrawToolContext().PmgCanvasEditing);
     if (!plan.Supported) return false;
+    if (plan.Target == TWorkspaceCommandTarget::wctPmg && ExecutePmgWorkspaceCommand(ACommand, plan)) return true;
     try {
         const auto pushUndo = [this] { FUndoCoordinator->PushUndo(); };
         if (plan.HasTransform) {

@@ -235,6 +235,7 @@ void TMainForm::CreateOptionCoordinators()
         ArmWorkspaceMouseGuard();
     };
     ConnectDli(icons);
+    ConnectPmg(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();
