@@ -17,7 +17,6 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/AppText.h"
-#include "platform/qt/AppMessageDlg.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 
@@ -152,7 +151,7 @@ bool TMainForm::ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const
 {
     if (APlan.HasTransform) {
         if (FPmgCoordinator->ApplyTransform(APlan) == TPmgFeatureOperationStatus::pfosRotationDoesNotFit)
-            AppMessageDlg(AppText("pmg.rotation_does_not_fit",
+            AppMessageDlg(AppText("pmg.message.rotation_does_not_fit",
                                   "Obrocony fragment PMG nie miesci sie w natywnej szerokosci obiektu od lewego gornego "
                                   "rogu zakresu."),
                           TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -172,7 +171,7 @@ bool TMainForm::ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const
     case TWorkspaceEditCommand::wecPaste:
         if (FPmgCoordinator->PasteClipboardAt(display.Left, display.Top) ==
             TPmgFeatureOperationStatus::pfosClipboardEmpty)
-            AppMessageDlg(AppText("pmg.clipboard_empty", "Schowek PMG jest pusty."), TMsgDlgType::mtInformation,
+            AppMessageDlg(AppText("pmg.message.clipboard_empty", "Schowek PMG jest pusty."), TMsgDlgType::mtInformation,
                           {TMsgDlgBtn::mbOK});
         break;
     default: return false;
@@ -183,7 +182,7 @@ bool TMainForm::ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const
 void TMainForm::ClearPmgScope(bool ASelectionOnly)
 {
     if (FPmgCoordinator->ClearActiveScope(ASelectionOnly) == TPmgFeatureOperationStatus::pfosNoRange)
-        AppMessageDlg(AppText("pmg.clear_no_range", "Brak zakresu PMG do czyszczenia."), TMsgDlgType::mtInformation,
+        AppMessageDlg(AppText("pmg.message.clear_no_range", "Brak zakresu PMG do czyszczenia."), TMsgDlgType::mtInformation,
                       {TMsgDlgBtn::mbOK});
 }
 
