@@ -1,9 +1,11 @@
 #include "dli_pmg/PmgFeatureCoordinator.h"
 
 #include "canvas/EditorRenderer.h"
+#include "dli_pmg/PmgCanvasOverlay.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/DliAutomation.h"
 #include "model/EditorSession.h"
+#include "platform/Color.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -894,6 +896,39 @@ bool TPmgFeatureCoordinator::HandleMoveMouseUp(TEditorMouseButton AButton, int X
     case TPmgMovePointerUpAction::pmpuaNone: break;
     }
     return true;
+}
+
+// ---- drawing ----
+
+void TPmgFeatureCoordinator::DrawMovePreview(TCanvas& ACanvas, bool AToolIsMove) const
+{
+    const TPmgClipboardBlock* block = FWorkspace->MoveBlock();
+    if (!FMainCanvas->Dragging() || !AToolIsMove || !CanvasEditActive() || !block) return;
+    const int pw = PixelScreenWidth();
+    const int ph = PixelScreenHeight();
+    TPmgMoveOverlayPresentation presentation;
+    presentation.Canvas = &ACanvas;
+    presentation.SelectionRect = FMainCanvas->MovePreviewRect();
+    presentation.PixelWidth = pw;
+    presentation.PixelHeight = ph;
+    presentation.Color = RGBToColor(0, 255, 0);
+    presentation.BitRects = BuildPmgMoveOverlayRects(
+        block->Bits, block->Width, block->Height,
+        [this](int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) {
+            return NativeRectToImageRect(ABitLeft, ABitRight, ALineTop, ALineBottom);
+        },
+        FWorkspace->MovePreviewBitLeft(), FWorkspace->MovePreviewLineTop(), ph, pw);
+    PaintPmgMoveOverlay(presentation);
+}
+
+void TPmgFeatureCoordinator::DrawHposDragPreview(TCanvas& ACanvas, bool AToolIsMove) const
+{
+    if (!FWorkspace->HposDragActive() || !AToolIsMove || !CanvasEditActive()) return;
+    const TPmgHposSegment& segment = FWorkspace->HposDragSegment();
+    const TRect rect = HposSegmentCanvasRect(FWorkspace->HposDragPreviewValue(), segment.TopLine, segment.BottomLine,
+                                             PixelScreenHeight(), PixelScreenWidth(),
+                                             HardwareAspectX(), Geometry(), segment.SubWidth);
+    PaintHposDragOutline(&ACanvas, rect, RGBToColor(255, 255, 0));
 }
 
 } // namespace orvik

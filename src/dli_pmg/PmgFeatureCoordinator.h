@@ -161,8 +161,9 @@ public:
     TRect NormalizedSelectionRect(TPoint A, TPoint B) const;
     bool BlockMoveTargetAtPixel(TPoint APixel, int& ABitLeft, int& ALineTop) const;
 
-    // The preview colour of block moves.
-    static constexpr std::uint32_t MovePreviewColor = 0x00FF00;
+    // Drawing from the paint pass: the block being moved and the outline of a dragged position.
+    void DrawMovePreview(TCanvas& ACanvas, bool AToolIsMove) const;
+    void DrawHposDragPreview(TCanvas& ACanvas, bool AToolIsMove) const;
 
 private:
     int PixelScreenWidth() const;

@@ -408,6 +408,7 @@ public:
 private:
     void CreatePmgCoordinator();
     void ConnectPmg(struct TMainIconCommandPort& APort);
+    void ConnectPmg(struct TMainRenderPort& APort);
     void ConnectPmgQuickControls();
     // The canvas input chain: the export frame, the DLI path editor, PMG moves and selection, PMG paint.
     TGraphicsLayerInputHandlers CanvasLayerHandlers();

@@ -275,6 +275,7 @@ void TMainForm::CreateCanvasCoordinators()
     AssignGuideAndThumbnailRenderSlots(render);
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
     ConnectDli(geometry, render);
+    ConnectPmg(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);

@@ -112,6 +112,22 @@ void TMainForm::ConnectPmg(TMainIconCommandPort& APort)
     };
 }
 
+void TMainForm::ConnectPmg(TMainRenderPort& APort)
+{
+    // The renderer draws the players at the document's registers; the coordinator exists by now.
+    APort.PmgBaseRegisters = [this] { return FPmgCoordinator->BaseRegisters(); };
+    APort.PmgCursorScreenRect = [this](TPoint APixel, TRect& ARect) {
+        return FPmgCoordinator->CursorScreenRect(APixel, FMainCanvas->KeyboardCursor(), FMainCanvas->KeyboardCursorValid(),
+                                                 ARect);
+    };
+    APort.DrawPmgHposDragPreview = [this](TCanvas& ACanvas, bool AMoveTool) {
+        FPmgCoordinator->DrawHposDragPreview(ACanvas, AMoveTool);
+    };
+    APort.DrawPmgMovePreview = [this](TCanvas& ACanvas, bool AMoveTool) {
+        FPmgCoordinator->DrawMovePreview(ACanvas, AMoveTool);
+    };
+}
+
 void TMainForm::ConnectPmgQuickControls()
 {
     FUiShell->CreatePmgQuickControls(
