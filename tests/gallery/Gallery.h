@@ -87,6 +87,9 @@ std::unique_ptr<QWidget> BuildDliPathsWindow();
 std::unique_ptr<QWidget> BuildDliPresetTab();
 std::unique_ptr<QWidget> BuildDliTableImportDialog();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
+std::unique_ptr<QWidget> BuildPmgWindow();
+std::unique_ptr<QWidget> BuildPmgWindowDockedWide();
+std::unique_ptr<QWidget> BuildGtiaRegistersDialog();
 
 std::unique_ptr<QWidget> BuildAtariImportDialogG2f();
 std::unique_ptr<QWidget> BuildAtariImportDialogMic();

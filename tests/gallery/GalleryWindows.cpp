@@ -85,6 +85,9 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"character-paste-dialog", BuildCharacterPasteDialog},
         {"dli-marker-hint", BuildDliMarkerHint},
         {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
+        {"pmg-window", BuildPmgWindow},
+        {"pmg-window-docked-wide", BuildPmgWindowDockedWide},
+        {"gtia-registers-dialog", BuildGtiaRegistersDialog},
     };
     return windows;
 }

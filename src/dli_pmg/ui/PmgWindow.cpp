@@ -309,8 +309,11 @@ void TPmgWindow::LayoutContent()
     TPmgDialogController& c = *FController;
     c.EnabledCheck->setGeometry(12, 14, 120, 20);
     c.CanvasEditCheck->setGeometry(wide ? 140 : 12, wide ? 14 : 38, 142, 20);
-    c.ResolutionLabel->setGeometry(wide ? 300 : 180, 16, 86, 18);
-    c.ResolutionCombo->setGeometry(wide ? 390 : 270, 12, 154, 24);
+    // A caption longer than planned (another font, a translation) moves the list instead of being cut.
+    const int labelLeft = wide ? 300 : 180;
+    const int labelWidth = std::max(86, c.ResolutionLabel->sizeHint().width());
+    c.ResolutionLabel->setGeometry(labelLeft, 16, labelWidth, 18);
+    c.ResolutionCombo->setGeometry(std::max(wide ? 390 : 270, labelLeft + labelWidth + 4), 12, 154, 24);
 
     QTabWidget* pages = c.ObjectPageControl;
     const int pageWidth = std::max(1, wide ? w - 468 : w - 24);

@@ -309,6 +309,7 @@ private:
     void DliCharacterRowsMouseDown(TRetroPaintBox* ABox, QMouseEvent* AEvent);
     void DliCharacterRowsMouseMove(QMouseEvent* AEvent);
     struct TGraphicsLayerInputHandlers DliLayerHandlers();
+    struct TGraphicsLayerInputHandlers CanvasLayerHandlers();
     // True when the double click belonged to the path editor.
     bool DliCanvasDblClick(TPoint ARaw);
     void ConnectDli(struct TMainIconCommandPort& APort);
@@ -410,8 +411,8 @@ private:
     void ConnectPmg(struct TMainIconCommandPort& APort);
     void ConnectPmg(struct TMainRenderPort& APort);
     void ConnectPmgQuickControls();
-    // The canvas input chain: the export frame, the DLI path editor, PMG moves and selection, PMG paint.
-    TGraphicsLayerInputHandlers CanvasLayerHandlers();
+    // PMG moves and selection, then PMG paint, after the DLI path editor and before the drawing tools.
+    void ConnectPmg(TGraphicsLayerInputHandlers& AHandlers);
     // While canvas editing is on the editing commands act on the active object; true when handled.
     bool ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     void ClearPmgScope(bool ASelectionOnly);

@@ -615,6 +615,18 @@ bool TMainForm::ImagePixelAt(TPoint AImageMouse, TPoint& APixel) const
     return APixel.X < FSession->Image().Width() && APixel.Y < FSession->Image().Height();
 }
 
+// The layers above the drawing tools, each feature filling its own handlers.
+TGraphicsLayerInputHandlers TMainForm::CanvasLayerHandlers()
+{
+    TGraphicsLayerInputHandlers handlers = ExportFrameLayerHandlers();
+    const TGraphicsLayerInputHandlers dli = DliLayerHandlers();
+    handlers.DliMouseDown = dli.DliMouseDown;
+    handlers.DliMouseMove = dli.DliMouseMove;
+    handlers.DliMouseUp = dli.DliMouseUp;
+    ConnectPmg(handlers);
+    return handlers;
+}
+
 void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
 {
     FMainCanvas->ReleaseKeyboardScrollMouseGuard();
@@ -624,7 +636,9 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, CanvasLayerHandlers())) return;
+    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {},
+                                                   CanvasLayerHandlers()))
+        return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&

@@ -292,24 +292,7 @@ void TMainForm::AttachGuideRulersAndThumbnail()
             connect(&TAppEvents::Instance(), &TAppEvents::ApplicationDeactivated, FUiControls.HorizontalGuideRulerPaintBox,
                     [this] { FCanvasGuideCoordinator->RulerCaptureLost(); });
 
-    if (TRetroPaintBox* header = FUiControls.CharacterRowsPaintBox; header != nullptr) {
-        header->setMouseTracking(true);
-        header->OnMouseDown = [this](TRetroPaintBox*, QMouseEvent* AEvent) {
-            const QPoint at = AEvent->position().toPoint();
-            FCanvasGuideCoordinator->CharacterHeaderMouseDown(StripButton(AEvent->button()), false, at.x(), at.y());
-        };
-        header->OnDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) {
-            const QPoint at = AEvent->position().toPoint();
-            FCanvasGuideCoordinator->CharacterHeaderMouseDown(StripButton(AEvent->button()), true, at.x(), at.y());
-        };
-        header->OnMouseMove = [this](TRetroPaintBox*, QMouseEvent* AEvent) {
-            const QPoint at = AEvent->position().toPoint();
-            FCanvasGuideCoordinator->CharacterHeaderMouseMove(at.x(), at.y());
-        };
-        header->OnMouseUp = [this](TRetroPaintBox*, QMouseEvent* AEvent) {
-            FCanvasGuideCoordinator->CharacterHeaderMouseUp(StripButton(AEvent->button()));
-        };
-    }
+    // The character rows bar belongs to the DLI feature, which binds its mouse itself.
     if (FUiControls.PaintBox != nullptr)
         FUiControls.PaintBox->installEventFilter(new TCanvasMouseWatch(FUiControls.PaintBox, [this](QPoint AAt) {
             FCanvasGuideCoordinator->TrackCanvasGuideCursor(AAt.x(), AAt.y());

@@ -135,32 +135,25 @@ void TMainForm::ConnectPmgQuickControls()
         [this](int ATag) { FPmgCoordinator->ToggleEditObject(ATag); });
 }
 
-TGraphicsLayerInputHandlers TMainForm::CanvasLayerHandlers()
+void TMainForm::ConnectPmg(TGraphicsLayerInputHandlers& AHandlers)
 {
-    TGraphicsLayerInputHandlers handlers = ExportFrameLayerHandlers();
-    const TGraphicsLayerInputHandlers dli = DliLayerHandlers();
-    handlers.DliMouseDown = dli.DliMouseDown;
-    handlers.DliMouseMove = dli.DliMouseMove;
-    handlers.DliMouseUp = dli.DliMouseUp;
-    if (!FPmgCoordinator) return handlers;
     TPmgFeatureCoordinator* pmg = FPmgCoordinator.get();
-    handlers.PmgMoveMouseDown = [pmg](TEditorMouseButton AButton, std::int32_t X, std::int32_t Y) {
+    AHandlers.PmgMoveMouseDown = [pmg](TEditorMouseButton AButton, std::int32_t X, std::int32_t Y) {
         return pmg->HandleMoveMouseDown(AButton, X, Y);
     };
-    handlers.PmgMoveMouseMove = [pmg](TShiftState AShift, std::int32_t X, std::int32_t Y) {
+    AHandlers.PmgMoveMouseMove = [pmg](TShiftState AShift, std::int32_t X, std::int32_t Y) {
         return pmg->HandleMoveMouseMove(AShift, X, Y);
     };
-    handlers.PmgMoveMouseUp = [pmg](TEditorMouseButton AButton, std::int32_t X, std::int32_t Y) {
+    AHandlers.PmgMoveMouseUp = [pmg](TEditorMouseButton AButton, std::int32_t X, std::int32_t Y) {
         return pmg->HandleMoveMouseUp(AButton, X, Y);
     };
-    handlers.PmgPaintMouseDown = [pmg](TEditorMouseButton AButton, std::int32_t X, std::int32_t Y) {
+    AHandlers.PmgPaintMouseDown = [pmg](TEditorMouseButton AButton, std::int32_t X, std::int32_t Y) {
         return pmg->HandlePaintMouseDown(AButton, X, Y);
     };
-    handlers.PmgPaintMouseMove = [pmg](TShiftState AShift, std::int32_t X, std::int32_t Y) {
+    AHandlers.PmgPaintMouseMove = [pmg](TShiftState AShift, std::int32_t X, std::int32_t Y) {
         return pmg->HandlePaintMouseMove(AShift, X, Y);
     };
-    handlers.FinishPmgPaintStroke = [pmg] { pmg->FinishPaintStroke(); };
-    return handlers;
+    AHandlers.FinishPmgPaintStroke = [pmg] { pmg->FinishPaintStroke(); };
 }
 
 bool TMainForm::ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan)
