@@ -1,6 +1,7 @@
 #include "dli_pmg/PmgFeatureCoordinator.h"
 
 #include "model/AtariPalette.h"
+#include "model/DliAutomation.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
@@ -69,6 +70,8 @@ protected:
         host.HideWindow = [this] { Shown = false; };
         host.WindowVisible = [this] { return Shown; };
         host.IsGraphicsWorkspace = [] { return true; };
+        host.ActiveRenderProgram = [this] { return Render; };
+        host.OpenAutomationPath = [this](int AIndex) { OpenedPath = AIndex; };
         return host;
     }
 
@@ -107,6 +110,9 @@ protected:
     bool Shown = false;
     bool ButtonDown = false;
     int Undos = 0;
+    TDliColorProgram Merged;
+    const TDliColorProgram* Render = nullptr;
+    int OpenedPath = -1;
 };
 
 TEST_F(PmgFeatureCoordinatorTest, MissingCollaboratorIsRefused)
@@ -319,17 +325,50 @@ TEST_F(PmgFeatureCoordinatorTest, BitWidthFollowsADliLineThatMakesThePlayerQuadW
     }
 }
 
-TEST_F(PmgFeatureCoordinatorTest, DraggingTheBasePositionFiveSubPixelsMovesHposByTwo)
+TEST_F(PmgFeatureCoordinatorTest, DraggingAPositionChangesWhatSetsItOnThatLine)
 {
+    // From line 100 on a DLI entry sets HPOSP0 to 120 (canvas x 144); an automation path holds
+    // HPOSP1 at 120 from line 100 on.
+    TDliColorEntry& entry = Session.DliProgram().Add();
+    entry.Line = 100;
+    entry.PmgRegisterMask.Include(TDliPmgRegister::dprHPOSP0);
+    entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0] = 120;
+    TDliAutomation& path =
+        Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "droga");
+    path.SetStartLine(100);
+    path.SetEndLine(191);
+    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP1));
+    track.AddPoint(100, 120);
+    track.AddPoint(191, 120);
+    Session.PmgDocument().PlayerHPos()[1] = 100;
+    Session.PmgDocument().PlayerVisible()[1] = true;
+    MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192, &Merged,
+                        &Palette, nullptr);
+    Render = &Merged;
     Tool = TDrawTool::dtMove;
-    TShiftState left;
-    left.Include(TShiftStateItem::ssLeft);
-    ASSERT_TRUE(Coordinator->HandleMoveMouseDown(TEditorMouseButton::embLeft, 104, RowY(50)));
-    ASSERT_TRUE(Workspace.HposDragActive());
-    Coordinator->HandleMoveMouseMove(left, 109, RowY(50));
-    EXPECT_TRUE(Coordinator->HandleMoveMouseUp(TEditorMouseButton::embLeft, 109, RowY(50)));
-    EXPECT_EQ(Session.PmgDocument().PlayerHPos()[0], 102);
-    EXPECT_EQ(Undos, 1);
+    const struct {
+        const char* Name;
+        int Player, X, Row, Dx;
+        int Base, Entry;
+        int OpenedPath;
+    } cases[] = {
+        {"base position, 5 sub-pixels is 2 steps", 0, 104, 50, 5, 102, 120, -1},
+        {"below the entry the entry moves", 0, 144, 150, 4, 102, 122, -1},
+        {"a position from a path opens the path", 1, 144, 150, 6, 100, 122, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.PmgDocument().SetActiveObjectIndex(c.Player);
+        TShiftState left;
+        left.Include(TShiftStateItem::ssLeft);
+        Coordinator->HandleMoveMouseDown(TEditorMouseButton::embLeft, c.X, RowY(c.Row));
+        Coordinator->HandleMoveMouseMove(left, c.X + c.Dx, RowY(c.Row));
+        Coordinator->HandleMoveMouseUp(TEditorMouseButton::embLeft, c.X + c.Dx, RowY(c.Row));
+        EXPECT_EQ(Session.PmgDocument().PlayerHPos()[c.Player], c.Base);
+        EXPECT_EQ(entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0], c.Entry);
+        EXPECT_EQ(OpenedPath, c.OpenedPath);
+    }
+    EXPECT_EQ(Undos, 2);
 }
 
 TEST_F(PmgFeatureCoordinatorTest, LockedObjectIsNeverMoved)
