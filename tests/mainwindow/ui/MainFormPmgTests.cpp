@@ -6,10 +6,13 @@
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/RetroControls.h"
+#include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -115,6 +118,22 @@ TEST_F(MainFormPmgTest, PmgIconShowsTheWindowWithoutTakingTheFocusAndStaysPresse
     QTest::mouseClick(icon, Qt::LeftButton);
     EXPECT_EQ(PmgWindow(), nullptr);
     EXPECT_FALSE(icon->Down());
+
+    // Docked from its title-bar button it still counts as shown.
+    QTest::mouseClick(icon, Qt::LeftButton);
+    TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(PmgWindow());
+    ASSERT_NE(binding, nullptr);
+    const TRect dock = binding->Layout().Dock;
+    QTest::mouseClick(binding->Strip(), Qt::LeftButton, {}, QPoint((dock.Left + dock.Right) / 2, (dock.Top + dock.Bottom) / 2));
+    QMenu* menu = binding->DockMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[1]->trigger();
+    menu->close();
+    EXPECT_EQ(Form->WindowCoordinator().Docking().GetWindowState(TWorkWindowId::wwPmg).State,
+              TDockWindowStateKind::dwsDocked);
+    EXPECT_TRUE(Form->PmgCoordinator().WindowVisible());
+    EXPECT_TRUE(icon->Down());
+    EXPECT_EQ(UndoCount(), 0);
 }
 
 TEST_F(MainFormPmgTest, EditingCommandsActOnTheActiveObjectAndRefusalsAreShown)
