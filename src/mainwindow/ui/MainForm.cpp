@@ -202,6 +202,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.GraphicsSetScalpelMagneticConnectedOnly = [this](bool AValue) { SetScalpelMagneticConnectedOnly(AValue); };
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
     ConnectDli(settings);
+    settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
@@ -281,6 +282,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };
     ConnectDli(undo);
+    undo.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     FUndoCoordinator->ConfigureRuntime(undo);
 }
 

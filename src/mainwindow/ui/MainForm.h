@@ -411,6 +411,8 @@ private:
     void ConnectPmg(struct TMainIconCommandPort& APort);
     void ConnectPmg(struct TMainRenderPort& APort);
     void ConnectPmgQuickControls();
+    // After undo, a screen switch or a settings change: the window shows the active screen again.
+    void RefreshPmgWindow();
     // PMG moves and selection, then PMG paint, after the DLI path editor and before the drawing tools.
     void ConnectPmg(TGraphicsLayerInputHandlers& AHandlers);
     // While canvas editing is on the editing commands act on the active object; true when handled.

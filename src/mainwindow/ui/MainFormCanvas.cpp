@@ -369,6 +369,7 @@ void TMainForm::CreateGeometryCoordinator()
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     ConnectDli(port);
+    port.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     port.ShowImageHeight = [this](std::int32_t AHeight) {
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };

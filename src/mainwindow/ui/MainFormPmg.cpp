@@ -128,6 +128,8 @@ void TMainForm::ConnectPmg(TMainRenderPort& APort)
     };
 }
 
+void TMainForm::RefreshPmgWindow() { FPmgCoordinator->RefreshWindow(); }
+
 void TMainForm::ConnectPmgQuickControls()
 {
     FUiShell->CreatePmgQuickControls(

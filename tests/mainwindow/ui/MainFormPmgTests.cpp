@@ -5,6 +5,7 @@
 
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
+#include "dli_pmg/ui/PmgObjectControls.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/RetroControls.h"
@@ -12,6 +13,7 @@
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -134,6 +136,32 @@ TEST_F(MainFormPmgTest, PmgIconShowsTheWindowWithoutTakingTheFocusAndStaysPresse
     EXPECT_TRUE(Form->PmgCoordinator().WindowVisible());
     EXPECT_TRUE(icon->Down());
     EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(MainFormPmgTest, APositionTypedInTheWindowIsOneStepAndSurvivesAScreenSwitch)
+{
+    Key(Qt::Key_1, Qt::AltModifier);
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibPmgSettings), Qt::LeftButton);
+    ASSERT_NE(PmgWindow(), nullptr);
+    auto* p0 = PmgWindow()->findChild<TPmgObjectSettingsControl*>("PmgP0Settings");
+    ASSERT_NE(p0, nullptr);
+    auto* hpos = p0->findChild<QLineEdit*>();
+    ASSERT_NE(hpos, nullptr);
+    const int steps = UndoCount();
+    hpos->selectAll();
+    QTest::keyClicks(hpos, "100");
+    EXPECT_EQ(Pmg().PlayerHPos()[0], 100);
+    EXPECT_EQ(UndoCount() - steps, 1);
+    EXPECT_TRUE(Form->Session().Modified());
+
+    Form->Session().ActiveScreenContext().Project().AddScreen("Ekran 2", 160, 192);
+    Form->ActivateScreen(2);
+    EXPECT_NE(Pmg().PlayerHPos()[0], 100);
+    EXPECT_EQ(hpos->text(), QString::number(Pmg().PlayerHPos()[0])) << "the window follows the screen";
+    Form->ActivateScreen(1);
+    EXPECT_EQ(Pmg().PlayerHPos()[0], 100);
+    EXPECT_EQ(hpos->text(), "100");
+    EXPECT_EQ(UndoCount() - steps, 1) << "reloading the window is no edit";
 }
 
 TEST_F(MainFormPmgTest, EditingCommandsActOnTheActiveObjectAndRefusalsAreShown)
