@@ -155,8 +155,8 @@ void TMainPresentationCoordinator::UpdatePmgEditButtons()
     std::array<TColor, 8> colors{};
     for (std::size_t i = 0; i < colors.size(); ++i)
         colors[i] = FPalette != nullptr ? FPalette->Color(registers[i % 4]) : 0;
-    FUi.UpdatePmgQuickControls(left, active, colors, FPmgWorkspace != nullptr && FPmgWorkspace->SoloMode(),
-                               pmg.Enabled());
+    // The session always holds a PMG document, so the buttons stay available: they switch PMG on.
+    FUi.UpdatePmgQuickControls(left, active, colors, FPmgWorkspace != nullptr && FPmgWorkspace->SoloMode(), true);
 }
 
 TColor TMainPresentationCoordinator::BrushPreviewColor() const

@@ -169,6 +169,7 @@ void TMainForm::CreateFeatureCoordinators()
     FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
     CreateDliCoordinator();
     CreateTileMapFeature();
+    CreatePmgCoordinator();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -205,6 +206,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.GraphicsSetScalpelMagneticConnectedOnly = [this](bool AValue) { SetScalpelMagneticConnectedOnly(AValue); };
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
     ConnectDli(settings);
+    settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
@@ -285,6 +287,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };
     ConnectDli(undo);
+    undo.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     FUndoCoordinator->ConfigureRuntime(undo);
 }
 
@@ -376,6 +379,7 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FPmgCoordinator.reset();
     FDliCoordinator.reset();
     FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();

@@ -54,6 +54,7 @@ class TMainCanvasGuideCoordinator;
 class TMainThumbnailCoordinator;
 class TThumbnailWindow;
 class TMapWorkspaceController;
+class TPmgFeatureCoordinator;
 class TPmgWorkspaceController;
 class TScreenWorkspaceController;
 class TShortcutProfileManager;
@@ -436,6 +437,23 @@ private:
     bool ScreenChangeAllowed();
     void CancelAtariExportDialog();
     std::unique_ptr<TMainExchangeCommands> FExchangeCommands;
+
+    // PMG feature: the coordinator, the PMG window's Qt side and the PMG slots of the others (MainFormPmg.cpp).
+public:
+    TPmgFeatureCoordinator& PmgCoordinator() { return *FPmgCoordinator; }
+private:
+    void CreatePmgCoordinator();
+    void ConnectPmg(struct TMainIconCommandPort& APort);
+    void ConnectPmg(struct TMainRenderPort& APort);
+    void ConnectPmgQuickControls();
+    // After undo, a screen switch or a settings change: the window shows the active screen again.
+    void RefreshPmgWindow();
+    // PMG moves and selection, then PMG paint, after the DLI path editor and before the drawing tools.
+    void ConnectPmg(TGraphicsLayerInputHandlers& AHandlers);
+    // While canvas editing is on the editing commands act on the active object; true when handled.
+    bool ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
+    void ClearPmgScope(bool ASelectionOnly);
+    std::unique_ptr<TPmgFeatureCoordinator> FPmgCoordinator;
 };
 
 } // namespace orvik

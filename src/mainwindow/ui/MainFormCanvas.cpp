@@ -276,6 +276,7 @@ void TMainForm::CreateCanvasCoordinators()
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
     ConnectDli(geometry, render);
     AssignGridHostRenderSlots(render);
+    ConnectPmg(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
@@ -369,6 +370,7 @@ void TMainForm::CreateGeometryCoordinator()
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     ConnectDli(port);
+    port.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     port.ShowImageHeight = [this](std::int32_t AHeight) {
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
     };
@@ -623,6 +625,7 @@ TGraphicsLayerInputHandlers TMainForm::CanvasLayerHandlers()
     handlers.DliMouseDown = dli.DliMouseDown;
     handlers.DliMouseMove = dli.DliMouseMove;
     handlers.DliMouseUp = dli.DliMouseUp;
+    ConnectPmg(handlers);
     return handlers;
 }
 
@@ -837,6 +840,7 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
     if (!plan.Supported) return false;
     if (plan.Target == TWorkspaceCommandTarget::wctCharacterGrid && ExecuteTileMapWorkspaceCommand(ACommand, plan))
         return true;
+    if (plan.Target == TWorkspaceCommandTarget::wctPmg && ExecutePmgWorkspaceCommand(ACommand, plan)) return true;
     try {
         const auto pushUndo = [this] { FUndoCoordinator->PushUndo(); };
         if (plan.HasTransform) {

@@ -237,6 +237,7 @@ void TMainForm::CreateOptionCoordinators()
     };
     ConnectDli(icons);
     AssignTileMapIconSlots(icons);
+    ConnectPmg(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();

@@ -390,6 +390,7 @@ void TMainForm::ActiveScreenChanged()
     UpdateModeSpecificControls();
     RefreshWorkspacePreviews(TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcActiveScreen));
     if (FDliCoordinator) FDliCoordinator->RefreshWindows();
+    if (FPmgCoordinator) RefreshPmgWindow();
     UpdateTopModeButtons();
     InvalidateViews();
     UpdateStatus();

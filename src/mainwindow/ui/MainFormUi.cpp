@@ -108,7 +108,7 @@ void TMainForm::BuildUi()
                                            [this] { SaveSettings(); });
     ConnectBrushPopups();
     if (FUiControls.SlotPanels[0] != nullptr)
-        FUiShell->CreatePmgQuickControls(this, FUiControls.SlotPanels[0]->parentWidget(), {}, {});
+        ConnectPmgQuickControls();
     FUiShell->ConfigureStatusPopup(this, FUiControls.StatusBar, [this] { UpdateStatus(); }, [this] { SaveSettings(); },
                                    {}, FUiShell->StatusItems());
 }

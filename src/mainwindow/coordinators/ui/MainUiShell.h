@@ -11,6 +11,7 @@
 #include "model/BrushPreviewPalette.h"
 #include "shell/IconSheet.h"
 
+#include <QLabel>
 #include <QMetaObject>
 #include <QLabel>
 #include <QPointer>
