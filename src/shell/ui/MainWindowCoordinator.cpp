@@ -612,4 +612,6 @@ bool TMainWindowCoordinator::ToggleFullScreen(QWidget* AForm)
     return FFullScreen;
 }
 
+TWorkspaceDockHost* TMainWindowCoordinator::DockHost() const { return FDockHost; }
+
 } // namespace orvik

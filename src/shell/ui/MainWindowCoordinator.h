@@ -85,7 +85,7 @@ public:
     // Docking. AOnLayoutChanged hears when docking changed the room left for the canvas.
     void AttachDockHost(TWorkspaceDockHost* AHost, std::function<void()> AOnLayoutChanged);
     void DetachDockHost() { AttachDockHost(nullptr, {}); }
-    TWorkspaceDockHost* DockHost() const { return FDockHost; }
+    TWorkspaceDockHost* DockHost() const;
     void ApplyDockingLayout();
     void RestoreDockedWindows();
     void RefreshDockingAppearance();
