@@ -604,6 +604,8 @@ public:
         if (FEvents.OnTileSetCommand) FEvents.OnTileSetCommand(ACommand);
         APopup.SetModalResult(mrCancel);
     }
+    std::unique_ptr<TRetroPopupForm> CreateTileSetListPopup(QWidget* AButton);
+    std::unique_ptr<TRetroPopupForm> CreateTileSetOptionsPopup(QWidget* AButton);
     bool ShowTileSetList(QWidget* AButton);
     void ShowTileSetOptions(QWidget* AButton);
 
@@ -734,9 +736,14 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     EnableTitleBarButtons(FForm, FOptions.DeveloperMode);
 }
 
-bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
+// What one run of the list popup remembers; lives with the popup.
+struct TTileSetListState : QObject {
+    int Selected = -1;
+    bool OpenRequested = false;
+};
+
+std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPopup(QWidget* AButton)
 {
-    if (!AButton || !FProject) return false;
     std::unique_ptr<TRetroPopupForm> popup(new TRetroPopupForm(PopupOwner(AButton)));
     popup->setObjectName(QStringLiteral("TileSetListPopup"));
     PreparePopupForm(*popup, QsOf(AppText("ui.tretropopupform_tilesety.form.caption", "Tilesety")), 360, 230, true);
@@ -758,25 +765,25 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
         item->setText(1, QString::number(set.Count()));
         item->setText(2, QString::number(set.Id()));
     }
-    int selected = -1;
+    auto* state = new TTileSetListState;
+    state->setParent(popup.get());
     if (HasSelectedSet()) {
-        selected = FSelection.TileSetIndex;
+        state->Selected = FSelection.TileSetIndex;
         const QSignalBlocker block(list);
-        list->setCurrentItem(list->topLevelItem(selected));
+        list->setCurrentItem(list->topLevelItem(state->Selected));
     }
-    bool openRequested = false;
     TRetroPopupForm* form = popup.get();
-    auto listClick = [this, list, &selected] {
+    auto listClick = [this, list, state] {
         const int index = ListViewSelectedIndex(list);
-        if (index == selected) return;
-        selected = index;
+        if (index == state->Selected) return;
+        state->Selected = index;
         if (index >= 0) SelectTile(index, 0);
     };
     QObject::connect(list, &QTreeWidget::itemSelectionChanged, form, listClick);
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, form, [&, form, list] {
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, form, [listClick, form, list, state] {
         listClick();
         if (ListViewSelectedIndex(list) < 0) return;
-        openRequested = true;
+        state->OpenRequested = true;
         form->SetModalResult(mrOk);
     });
     auto* menu = new QMenu(form);
@@ -814,8 +821,8 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
             item.Action == saOptionTileSetSave)
             needSet.push_back(action);
     }
-    QObject::connect(menu, &QMenu::aboutToShow, form, [&selected, needSet] {
-        for (QAction* action : needSet) action->setEnabled(selected >= 0);
+    QObject::connect(menu, &QMenu::aboutToShow, form, [state, needSet] {
+        for (QAction* action : needSet) action->setEnabled(state->Selected >= 0);
     });
     QObject::connect(menu, &QMenu::triggered, form, [this, form](QAction* AAction) {
         const int tag = AAction->data().toInt();
@@ -824,7 +831,7 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
         RunPopupCommand(*form, static_cast<TTileSetCommand>(tag - first));
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QTreeWidget::customContextMenuRequested, form, [&, form, list, menu](const QPoint& APos) {
+    QObject::connect(list, &QTreeWidget::customContextMenuRequested, form, [listClick, form, list, menu](const QPoint& APos) {
         if (APos.x() >= 0 && APos.y() >= 0) {
             if (QTreeWidgetItem* item = list->itemAt(APos)) {
                 list->setCurrentItem(item);
@@ -835,16 +842,22 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
         const std::function<void()> deactivate = form->OnDeactivate;
         form->OnDeactivate = nullptr;
         menu->exec(list->viewport()->mapToGlobal(APos));
-        if (form) form->OnDeactivate = deactivate;
+        form->OnDeactivate = deactivate;
     });
     LocalizeForm(form, true);
-    RunPopupModal(*form, AButton);
-    return openRequested;
+    return popup;
 }
 
-void TTilePreviewWindow::TImpl::ShowTileSetOptions(QWidget* AButton)
+bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
 {
-    if (!AButton) return;
+    if (!AButton || !FProject) return false;
+    std::unique_ptr<TRetroPopupForm> popup = CreateTileSetListPopup(AButton);
+    RunPopupModal(*popup, AButton);
+    return popup->findChild<TTileSetListState*>()->OpenRequested;
+}
+
+std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetOptionsPopup(QWidget* AButton)
+{
     std::unique_ptr<TRetroPopupForm> popup(new TRetroPopupForm(PopupOwner(AButton)));
     popup->setObjectName(QStringLiteral("TileSetOptionsPopup"));
     PreparePopupForm(*popup, QsOf(AppText("ui.tretropopupform_opcje_tilesetow.form.caption", "Opcje tilesetow")), 240,
@@ -876,7 +889,14 @@ void TTilePreviewWindow::TImpl::ShowTileSetOptions(QWidget* AButton)
         });
     }
     LocalizeForm(form, true);
-    RunPopupModal(*form, AButton);
+    return popup;
+}
+
+void TTilePreviewWindow::TImpl::ShowTileSetOptions(QWidget* AButton)
+{
+    if (!AButton) return;
+    std::unique_ptr<TRetroPopupForm> popup = CreateTileSetOptionsPopup(AButton);
+    RunPopupModal(*popup, AButton);
 }
 
 // ---- the window ----
@@ -923,6 +943,14 @@ void TTilePreviewWindow::NotifyChanged() { FImpl->NotifyChanged(); }
 void TTilePreviewWindow::NotifySelectionChanged() { FImpl->NotifySelectionChanged(); }
 bool TTilePreviewWindow::ShowTileSetList(QWidget* AButton) { return FImpl->ShowTileSetList(AButton); }
 void TTilePreviewWindow::ShowTileSetOptions(QWidget* AButton) { FImpl->ShowTileSetOptions(AButton); }
+std::unique_ptr<QWidget> TTilePreviewWindow::CreateTileSetListPopup(QWidget* AButton)
+{
+    return FImpl->CreateTileSetListPopup(AButton);
+}
+std::unique_ptr<QWidget> TTilePreviewWindow::CreateTileSetOptionsPopup(QWidget* AButton)
+{
+    return FImpl->CreateTileSetOptionsPopup(AButton);
+}
 void TTilePreviewWindow::ExecuteTileCommand(TShortcutAction ACommand) { FImpl->ExecuteTileCommand(ACommand); }
 
 void TTilePreviewWindow::ShowNear(QWidget* AOwnerForm)
