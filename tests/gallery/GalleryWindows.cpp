@@ -70,6 +70,16 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-registers", BuildDliRegistersWindow},
         {"dli-registers-docked-wide", BuildDliRegistersDockedWide},
         {"dli-registers-pmg-page", BuildDliRegistersPmgPage},
+        {"new-tile-dialog", BuildNewTileDialog},
+        {"tile-from-selection-dialog", BuildTileFromSelectionDialog},
+        {"new-map-dialog", BuildNewMapDialog},
+        {"resize-tile-dialog", BuildResizeTileDialog},
+        {"resize-map-dialog", BuildResizeMapDialog},
+        {"tile-preview-floating", BuildTilePreviewFloating},
+        {"tile-preview-docked", BuildTilePreviewDocked},
+        {"tile-set-list-popup", BuildTileSetListPopup},
+        {"tile-set-options-popup", BuildTileSetOptionsPopup},
+        {"map-list", BuildMapListWindow},
     };
     return windows;
 }

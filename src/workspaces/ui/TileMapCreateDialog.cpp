@@ -219,8 +219,10 @@ std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TT
         AOwner, "TileFromSelectionDialog", AppText("dialog.tile.from_selection.title", "Tile z zaznaczenia"), 130);
     AddDialogLabel(form.get(), "TileSetLabel", AppText("dialog.tile.from_selection.tileset", "Tileset:"), 0);
     const int count = static_cast<int>(ANames.size());
-    AddDialogCombo(form.get(), "TileSetCombo", ANames,
-                   count > 0 ? std::clamp(ADefaults.TileSetIndex, 0, count - 1) : -1, 0);
+    QComboBox* sets = AddDialogCombo(form.get(), "TileSetCombo", ANames,
+                                     count > 0 ? std::clamp(ADefaults.TileSetIndex, 0, count - 1) : -1, 0);
+    // The items are the project's names, not texts of the program.
+    ExcludeFromLocalization(sets);
     AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 1);
     AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
     AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 2);

@@ -328,8 +328,11 @@ public:
         if (!FCompactView) {
             inner.setTop(inner.top() + TilePreviewCaptionHeight);
             ACanvas.setPen(ThemedColor(QPalette::Text));
-            ACanvas.drawText(QRect(ABox.left() + 8, ABox.top() + 3, ABox.width() - 10, 16),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QsOf(TilePreviewBoxCaption(ATile)));
+            const QRect caption(ABox.left() + 8, ABox.top() + 3, ABox.width() - 12, 16);
+            // A caption wider than its box ends in an ellipsis rather than in the next box.
+            const QString text = ACanvas.fontMetrics().elidedText(QsOf(TilePreviewBoxCaption(ATile)), Qt::ElideRight,
+                                                                  caption.width());
+            ACanvas.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
         ACanvas.drawImage(inner.topLeft(), ThumbnailFor(ASet, ATile));
     }
@@ -694,6 +697,12 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     FScrollBox = Own(FForm, new TRetroScrollBox(middle));
     FScrollBox->setObjectName(QStringLiteral("TilePreviewScrollBox"));
     FScrollBox->setWidgetResizable(false);
+    FScrollBox->setFrameShape(QFrame::NoFrame);
+    // Below and beside the boxes the viewport shows the paint box's own background.
+    QPalette viewport = FScrollBox->viewport()->palette();
+    viewport.setColor(QPalette::Window, ThemedColor(QPalette::Button));
+    FScrollBox->viewport()->setPalette(viewport);
+    FScrollBox->viewport()->setAutoFillBackground(true);
     middleLayout->addWidget(FScrollBox, 1);
     FPaintBox = Own(FForm, new TRetroPaintBox());
     FPaintBox->setObjectName(QStringLiteral("TilePreviewPaintBox"));
@@ -748,16 +757,17 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
     popup->setObjectName(QStringLiteral("TileSetListPopup"));
     PreparePopupForm(*popup, QsOf(AppText("ui.tretropopupform_tilesety.form.caption", "Tilesety")), 360, 230, true);
     auto* layout = new QVBoxLayout(popup.get());
-    const bool strip = IsRetroStyleActive();
+    // Below the title strip, when the popup got one.
+    const bool strip = popup->findChild<QWidget*>(QStringLiteral("PopupTitleBar")) != nullptr;
     layout->setContentsMargins(0, strip ? PopupTitleBarHeight : 0, 0, 0);
     auto* list = Own(popup.get(), new QTreeWidget(popup.get()));
     list->setObjectName(QStringLiteral("TileSetListView"));
+    // In the layout first, so that the retro header panel takes the list's place there.
+    layout->addWidget(list);
     SetupReportListView(list,
                         {AppText("table.column.name", "Nazwa"), AppText("table.column.tiles", "Tilesy"),
                          AppText("table.column.id", "ID")},
                         {220, 70, 60});
-    layout->addWidget(list);
-    AttachGemListHeader(popup.get(), list);
     for (int i = 0; i < FProject->TileSetCount(); ++i) {
         const TTileSet& set = FProject->GetTileSet(i);
         auto* item = new QTreeWidgetItem(list);
