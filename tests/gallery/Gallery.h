@@ -102,4 +102,15 @@ std::unique_ptr<QWidget> BuildCharacterPasteDialog();
 std::unique_ptr<QWidget> BuildDliMarkerHint();
 std::unique_ptr<QWidget> BuildDliMarkerHintWithoutChanges();
 
+std::unique_ptr<QWidget> BuildNewTileDialog();
+std::unique_ptr<QWidget> BuildTileFromSelectionDialog();
+std::unique_ptr<QWidget> BuildNewMapDialog();
+std::unique_ptr<QWidget> BuildResizeTileDialog();
+std::unique_ptr<QWidget> BuildResizeMapDialog();
+std::unique_ptr<QWidget> BuildTilePreviewFloating();
+std::unique_ptr<QWidget> BuildTilePreviewDocked();
+std::unique_ptr<QWidget> BuildTileSetListPopup();
+std::unique_ptr<QWidget> BuildTileSetOptionsPopup();
+std::unique_ptr<QWidget> BuildMapListWindow();
+
 } // namespace orvik::gallery

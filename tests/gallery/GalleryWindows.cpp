@@ -88,6 +88,16 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"pmg-window", BuildPmgWindow},
         {"pmg-window-docked-wide", BuildPmgWindowDockedWide},
         {"gtia-registers-dialog", BuildGtiaRegistersDialog},
+        {"new-tile-dialog", BuildNewTileDialog},
+        {"tile-from-selection-dialog", BuildTileFromSelectionDialog},
+        {"new-map-dialog", BuildNewMapDialog},
+        {"resize-tile-dialog", BuildResizeTileDialog},
+        {"resize-map-dialog", BuildResizeMapDialog},
+        {"tile-preview-floating", BuildTilePreviewFloating},
+        {"tile-preview-docked", BuildTilePreviewDocked},
+        {"tile-set-list-popup", BuildTileSetListPopup},
+        {"tile-set-options-popup", BuildTileSetOptionsPopup},
+        {"map-list", BuildMapListWindow},
     };
     return windows;
 }

@@ -114,7 +114,6 @@ public:
                             {AppText("table.column.name", "Nazwa"), AppText("table.column.type", "Typ"),
                              AppText("table.column.size", "Rozmiar"), AppText("table.column.id", "ID")},
                             {240, 90, 100, 70});
-        AttachGemListHeader(FForm, FListView);
 
         FStatusBar = Own(FForm, new QLabel(FForm));
         FStatusBar->setObjectName(QStringLiteral("MapListStatusBar"));

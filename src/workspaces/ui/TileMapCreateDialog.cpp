@@ -137,18 +137,22 @@ std::vector<std::string> AnchorItems()
             AppText("dialog.anchor.bottom_right", "Prawy dolny rog")};
 }
 
-bool ShowResizeGridDialog(QWidget* AOwner, const char* AName, const std::string& ACaption, int ALimit,
-                          bool (*AValidate)(const TResizeGridOptions&, std::string&), const TResizeGridOptions& ACurrent,
-                          TResizeGridOptions& AOptions)
+template <typename T>
+T* Control(QDialog* AForm, const char* AName)
+{
+    return AForm->findChild<T*>(QString::fromLatin1(AName));
+}
+
+std::unique_ptr<QDialog> CreateResizeGridDialog(QWidget* AOwner, const char* AName, const std::string& ACaption,
+                                                int ALimit, const TResizeGridOptions& ACurrent)
 {
     std::unique_ptr<QDialog> form = CreateDialogForm(AOwner, AName, ACaption, 202);
     AddDialogLabel(form.get(), "WidthLabel", AppText("dialog.common.width", "Szerokosc:"), 0);
-    QLineEdit* width = AddDialogNumberEdit(form.get(), "WidthEdit", ACurrent.WidthChars, ALimit, 0);
+    AddDialogNumberEdit(form.get(), "WidthEdit", ACurrent.WidthChars, ALimit, 0);
     AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 1);
-    QLineEdit* height = AddDialogNumberEdit(form.get(), "HeightEdit", ACurrent.HeightChars, ALimit, 1);
+    AddDialogNumberEdit(form.get(), "HeightEdit", ACurrent.HeightChars, ALimit, 1);
     AddDialogLabel(form.get(), "AnchorLabel", AppText("dialog.common.anchor", "Kotwica:"), 2);
-    QComboBox* anchor =
-        AddDialogCombo(form.get(), "AnchorCombo", AnchorItems(), static_cast<int>(ACurrent.Anchor), 2);
+    AddDialogCombo(form.get(), "AnchorCombo", AnchorItems(), static_cast<int>(ACurrent.Anchor), 2);
     auto* warning = Own(form.get(), new QLabel(Qs(AppText("dialog.resize.warning",
                                                           "Zmniejszenie rozmiaru moze usunac zawartosc.")),
                                                form.get()));
@@ -157,12 +161,19 @@ bool ShowResizeGridDialog(QWidget* AOwner, const char* AName, const std::string&
     ApplyRetroControlStyle(warning);
     AddDialogButtons(form.get(), AppText("dialog.button.apply", "Zastosuj"), 4);
     CenterOnOwner(form.get(), AOwner);
+    return form;
+}
+
+bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(const TResizeGridOptions&, std::string&),
+                          const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
+{
+    QDialog* form = AForm.get();
     TResizeGridOptions options = ACurrent;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options.WidthChars = ReadDialogNumber(width->text().toStdString());
-        options.HeightChars = ReadDialogNumber(height->text().toStdString());
+    const bool accepted = RunValidated(form, [&](std::string& AError) {
+        options.WidthChars = ReadDialogNumber(Control<QLineEdit>(form, "WidthEdit")->text().toStdString());
+        options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form, "HeightEdit")->text().toStdString());
         // No item chosen reads as an anchor outside the three, which the check refuses.
-        options.Anchor = static_cast<TTileResizeAnchor>(anchor->currentIndex());
+        options.Anchor = static_cast<TTileResizeAnchor>(Control<QComboBox>(form, "AnchorCombo")->currentIndex());
         return AValidate(options, AError);
     });
     if (accepted) AOptions = options;
@@ -173,89 +184,122 @@ bool ShowResizeGridDialog(QWidget* AOwner, const char* AName, const std::string&
 
 using namespace tile_map_create_dialog_cpp;
 
-bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTileOptions& AOptions)
+std::unique_ptr<QDialog> CreateNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults)
 {
     std::unique_ptr<QDialog> form = CreateDialogForm(AOwner, "NewTileDialog", "Nowy tile", 166);
     AddDialogLabel(form.get(), "NameLabel", "Nazwa:", 0);
-    QLineEdit* name = AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 0);
+    AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 0);
     AddDialogLabel(form.get(), "WidthLabel", "Szerokosc:", 1);
-    QLineEdit* width = AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, TileSizeLimitChars, 1);
+    AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, TileSizeLimitChars, 1);
     AddDialogLabel(form.get(), "HeightLabel", "Wysokosc:", 2);
-    QLineEdit* height = AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, TileSizeLimitChars, 2);
+    AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, TileSizeLimitChars, 2);
     AddDialogButtons(form.get(), "Utworz", 3);
     CenterOnOwner(form.get(), AOwner);
+    return form;
+}
+
+bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTileOptions& AOptions)
+{
+    std::unique_ptr<QDialog> form = CreateNewTileDialog(AOwner, ADefaults);
     TNewTileOptions options;
     const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options = {Text(name), ReadDialogNumber(width->text().toStdString()),
-                   ReadDialogNumber(height->text().toStdString())};
+        options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
+                   ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString()),
+                   ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString())};
         return ValidateNewTileOptions(options, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
 }
 
-bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& ANames,
-                                 const TTileFromSelectionOptions& ADefaults, TTileFromSelectionOptions& AOptions)
+std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& ANames,
+                                                       const TTileFromSelectionOptions& ADefaults)
 {
-    if (ANames.empty()) return false;
     std::unique_ptr<QDialog> form = CreateDialogForm(
         AOwner, "TileFromSelectionDialog", AppText("dialog.tile.from_selection.title", "Tile z zaznaczenia"), 130);
     AddDialogLabel(form.get(), "TileSetLabel", AppText("dialog.tile.from_selection.tileset", "Tileset:"), 0);
     const int count = static_cast<int>(ANames.size());
-    QComboBox* sets =
-        AddDialogCombo(form.get(), "TileSetCombo", ANames, std::clamp(ADefaults.TileSetIndex, 0, count - 1), 0);
+    QComboBox* sets = AddDialogCombo(form.get(), "TileSetCombo", ANames,
+                                     count > 0 ? std::clamp(ADefaults.TileSetIndex, 0, count - 1) : -1, 0);
+    // The items are the project's names, not texts of the program.
+    ExcludeFromLocalization(sets);
     AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 1);
-    QLineEdit* name = AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
+    AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
     AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 2);
     CenterOnOwner(form.get(), AOwner);
+    return form;
+}
+
+bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& ANames,
+                                 const TTileFromSelectionOptions& ADefaults, TTileFromSelectionOptions& AOptions)
+{
+    if (ANames.empty()) return false;
+    std::unique_ptr<QDialog> form = CreateTileFromSelectionDialog(AOwner, ANames, ADefaults);
     TTileFromSelectionOptions options;
     const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options = {Text(name), sets->currentIndex()};
-        return ValidateTileFromSelection(options, count, AError);
+        options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
+                   Control<QComboBox>(form.get(), "TileSetCombo")->currentIndex()};
+        return ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError);
     });
     if (accepted) AOptions = options;
     return accepted;
 }
 
-bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapOptions& AOptions)
+std::unique_ptr<QDialog> CreateNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults)
 {
     std::unique_ptr<QDialog> form =
         CreateDialogForm(AOwner, "NewMapDialog", AppText("dialog.map.new.title", "Nowy ekran lub mapa"), 202);
     AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 0);
-    QLineEdit* name = AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 0);
+    AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 0);
     AddDialogLabel(form.get(), "KindLabel", AppText("dialog.common.type", "Typ:"), 1);
-    QComboBox* kind = AddDialogCombo(form.get(), "KindCombo",
-                                     {AppText("noun.atari_screen", "Ekran Atari"), AppText("noun.map", "Mapa")},
-                                     static_cast<int>(ADefaults.Kind), 1);
+    AddDialogCombo(form.get(), "KindCombo", {AppText("noun.atari_screen", "Ekran Atari"), AppText("noun.map", "Mapa")},
+                   static_cast<int>(ADefaults.Kind), 1);
     AddDialogLabel(form.get(), "WidthLabel", AppText("dialog.common.width", "Szerokosc:"), 2);
-    QLineEdit* width = AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, MapSizeLimitChars, 2);
+    AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, MapSizeLimitChars, 2);
     AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 3);
-    QLineEdit* height = AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, MapSizeLimitChars, 3);
+    AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, MapSizeLimitChars, 3);
     AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 4);
     CenterOnOwner(form.get(), AOwner);
+    return form;
+}
+
+bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapOptions& AOptions)
+{
+    std::unique_ptr<QDialog> form = CreateNewMapDialog(AOwner, ADefaults);
     TNewMapOptions options;
     const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options.Name = Text(name);
-        options.Kind = kind->currentIndex() == 1 ? TCharacterMapKind::cmkMap : TCharacterMapKind::cmkAtariScreen;
-        options.WidthChars = ReadDialogNumber(width->text().toStdString());
-        options.HeightChars = ReadDialogNumber(height->text().toStdString());
+        options.Name = Text(Control<QLineEdit>(form.get(), "NameEdit"));
+        options.Kind = Control<QComboBox>(form.get(), "KindCombo")->currentIndex() == 1
+                           ? TCharacterMapKind::cmkMap
+                           : TCharacterMapKind::cmkAtariScreen;
+        options.WidthChars = ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString());
+        options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString());
         return ValidateNewMapOptions(options, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
 }
 
+std::unique_ptr<QDialog> CreateResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent)
+{
+    return CreateResizeGridDialog(AOwner, "ResizeTileDialog", "Zmien rozmiar tile'a", TileSizeLimitChars, ACurrent);
+}
+
+std::unique_ptr<QDialog> CreateResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent)
+{
+    return CreateResizeGridDialog(AOwner, "ResizeMapDialog",
+                                  AppText("dialog.map.resize.title", "Zmien rozmiar ekranu/mapy"), MapSizeLimitChars,
+                                  ACurrent);
+}
+
 bool ShowResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
 {
-    return ShowResizeGridDialog(AOwner, "ResizeTileDialog", "Zmien rozmiar tile'a", TileSizeLimitChars,
-                                &ValidateTileResize, ACurrent, AOptions);
+    return ShowResizeGridDialog(CreateResizeTileDialog(AOwner, ACurrent), &ValidateTileResize, ACurrent, AOptions);
 }
 
 bool ShowResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
 {
-    return ShowResizeGridDialog(AOwner, "ResizeMapDialog",
-                                AppText("dialog.map.resize.title", "Zmien rozmiar ekranu/mapy"), MapSizeLimitChars,
-                                &ValidateMapResize, ACurrent, AOptions);
+    return ShowResizeGridDialog(CreateResizeMapDialog(AOwner, ACurrent), &ValidateMapResize, ACurrent, AOptions);
 }
 
 } // namespace orvik

@@ -5,6 +5,9 @@
 // false when cancelled.
 #include "workspaces/TileMapCreateOptions.h"
 
+#include <memory>
+
+class QDialog;
 class QWidget;
 
 namespace orvik {
@@ -16,5 +19,13 @@ bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& AName
 bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapOptions& AOptions);
 bool ShowResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions);
 bool ShowResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions);
+
+// The forms alone, built with their entries but not shown.
+std::unique_ptr<QDialog> CreateNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults);
+std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& ANames,
+                                                       const TTileFromSelectionOptions& ADefaults);
+std::unique_ptr<QDialog> CreateNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults);
+std::unique_ptr<QDialog> CreateResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent);
+std::unique_ptr<QDialog> CreateResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent);
 
 } // namespace orvik

@@ -328,8 +328,11 @@ public:
         if (!FCompactView) {
             inner.setTop(inner.top() + TilePreviewCaptionHeight);
             ACanvas.setPen(ThemedColor(QPalette::Text));
-            ACanvas.drawText(QRect(ABox.left() + 8, ABox.top() + 3, ABox.width() - 10, 16),
-                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, QsOf(TilePreviewBoxCaption(ATile)));
+            const QRect caption(ABox.left() + 8, ABox.top() + 3, ABox.width() - 12, 16);
+            // A caption wider than its box ends in an ellipsis rather than in the next box.
+            const QString text = ACanvas.fontMetrics().elidedText(QsOf(TilePreviewBoxCaption(ATile)), Qt::ElideRight,
+                                                                  caption.width());
+            ACanvas.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         }
         ACanvas.drawImage(inner.topLeft(), ThumbnailFor(ASet, ATile));
     }
@@ -604,6 +607,8 @@ public:
         if (FEvents.OnTileSetCommand) FEvents.OnTileSetCommand(ACommand);
         APopup.SetModalResult(mrCancel);
     }
+    std::unique_ptr<TRetroPopupForm> CreateTileSetListPopup(QWidget* AButton);
+    std::unique_ptr<TRetroPopupForm> CreateTileSetOptionsPopup(QWidget* AButton);
     bool ShowTileSetList(QWidget* AButton);
     void ShowTileSetOptions(QWidget* AButton);
 
@@ -692,6 +697,12 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     FScrollBox = Own(FForm, new TRetroScrollBox(middle));
     FScrollBox->setObjectName(QStringLiteral("TilePreviewScrollBox"));
     FScrollBox->setWidgetResizable(false);
+    FScrollBox->setFrameShape(QFrame::NoFrame);
+    // Below and beside the boxes the viewport shows the paint box's own background.
+    QPalette viewport = FScrollBox->viewport()->palette();
+    viewport.setColor(QPalette::Window, ThemedColor(QPalette::Button));
+    FScrollBox->viewport()->setPalette(viewport);
+    FScrollBox->viewport()->setAutoFillBackground(true);
     middleLayout->addWidget(FScrollBox, 1);
     FPaintBox = Own(FForm, new TRetroPaintBox());
     FPaintBox->setObjectName(QStringLiteral("TilePreviewPaintBox"));
@@ -734,23 +745,29 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     EnableTitleBarButtons(FForm, FOptions.DeveloperMode);
 }
 
-bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
+// What one run of the list popup remembers; lives with the popup.
+struct TTileSetListState : QObject {
+    int Selected = -1;
+    bool OpenRequested = false;
+};
+
+std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPopup(QWidget* AButton)
 {
-    if (!AButton || !FProject) return false;
     std::unique_ptr<TRetroPopupForm> popup(new TRetroPopupForm(PopupOwner(AButton)));
     popup->setObjectName(QStringLiteral("TileSetListPopup"));
     PreparePopupForm(*popup, QsOf(AppText("ui.tretropopupform_tilesety.form.caption", "Tilesety")), 360, 230, true);
     auto* layout = new QVBoxLayout(popup.get());
-    const bool strip = IsRetroStyleActive();
+    // Below the title strip, when the popup got one.
+    const bool strip = popup->findChild<QWidget*>(QStringLiteral("PopupTitleBar")) != nullptr;
     layout->setContentsMargins(0, strip ? PopupTitleBarHeight : 0, 0, 0);
     auto* list = Own(popup.get(), new QTreeWidget(popup.get()));
     list->setObjectName(QStringLiteral("TileSetListView"));
+    // In the layout first, so that the retro header panel takes the list's place there.
+    layout->addWidget(list);
     SetupReportListView(list,
                         {AppText("table.column.name", "Nazwa"), AppText("table.column.tiles", "Tilesy"),
                          AppText("table.column.id", "ID")},
                         {220, 70, 60});
-    layout->addWidget(list);
-    AttachGemListHeader(popup.get(), list);
     for (int i = 0; i < FProject->TileSetCount(); ++i) {
         const TTileSet& set = FProject->GetTileSet(i);
         auto* item = new QTreeWidgetItem(list);
@@ -758,25 +775,25 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
         item->setText(1, QString::number(set.Count()));
         item->setText(2, QString::number(set.Id()));
     }
-    int selected = -1;
+    auto* state = new TTileSetListState;
+    state->setParent(popup.get());
     if (HasSelectedSet()) {
-        selected = FSelection.TileSetIndex;
+        state->Selected = FSelection.TileSetIndex;
         const QSignalBlocker block(list);
-        list->setCurrentItem(list->topLevelItem(selected));
+        list->setCurrentItem(list->topLevelItem(state->Selected));
     }
-    bool openRequested = false;
     TRetroPopupForm* form = popup.get();
-    auto listClick = [this, list, &selected] {
+    auto listClick = [this, list, state] {
         const int index = ListViewSelectedIndex(list);
-        if (index == selected) return;
-        selected = index;
+        if (index == state->Selected) return;
+        state->Selected = index;
         if (index >= 0) SelectTile(index, 0);
     };
     QObject::connect(list, &QTreeWidget::itemSelectionChanged, form, listClick);
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, form, [&, form, list] {
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, form, [listClick, form, list, state] {
         listClick();
         if (ListViewSelectedIndex(list) < 0) return;
-        openRequested = true;
+        state->OpenRequested = true;
         form->SetModalResult(mrOk);
     });
     auto* menu = new QMenu(form);
@@ -814,8 +831,8 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
             item.Action == saOptionTileSetSave)
             needSet.push_back(action);
     }
-    QObject::connect(menu, &QMenu::aboutToShow, form, [&selected, needSet] {
-        for (QAction* action : needSet) action->setEnabled(selected >= 0);
+    QObject::connect(menu, &QMenu::aboutToShow, form, [state, needSet] {
+        for (QAction* action : needSet) action->setEnabled(state->Selected >= 0);
     });
     QObject::connect(menu, &QMenu::triggered, form, [this, form](QAction* AAction) {
         const int tag = AAction->data().toInt();
@@ -824,7 +841,7 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
         RunPopupCommand(*form, static_cast<TTileSetCommand>(tag - first));
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QTreeWidget::customContextMenuRequested, form, [&, form, list, menu](const QPoint& APos) {
+    QObject::connect(list, &QTreeWidget::customContextMenuRequested, form, [listClick, form, list, menu](const QPoint& APos) {
         if (APos.x() >= 0 && APos.y() >= 0) {
             if (QTreeWidgetItem* item = list->itemAt(APos)) {
                 list->setCurrentItem(item);
@@ -835,16 +852,26 @@ bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
         const std::function<void()> deactivate = form->OnDeactivate;
         form->OnDeactivate = nullptr;
         menu->exec(list->viewport()->mapToGlobal(APos));
-        if (form) form->OnDeactivate = deactivate;
+        form->OnDeactivate = deactivate;
     });
     LocalizeForm(form, true);
-    RunPopupModal(*form, AButton);
-    return openRequested;
+    return popup;
 }
 
-void TTilePreviewWindow::TImpl::ShowTileSetOptions(QWidget* AButton)
+bool TTilePreviewWindow::TImpl::ShowTileSetList(QWidget* AButton)
 {
-    if (!AButton) return;
+    if (!AButton || !FProject) return false;
+    std::unique_ptr<TRetroPopupForm> popup = CreateTileSetListPopup(AButton);
+    RunPopupModal(*popup, AButton);
+    // The state has no meta-object of its own, so findChild cannot tell it from the popup's other
+    // children: look for it by its C++ type.
+    for (QObject* child : popup->children())
+        if (const auto* state = dynamic_cast<const TTileSetListState*>(child)) return state->OpenRequested;
+    return false;
+}
+
+std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetOptionsPopup(QWidget* AButton)
+{
     std::unique_ptr<TRetroPopupForm> popup(new TRetroPopupForm(PopupOwner(AButton)));
     popup->setObjectName(QStringLiteral("TileSetOptionsPopup"));
     PreparePopupForm(*popup, QsOf(AppText("ui.tretropopupform_opcje_tilesetow.form.caption", "Opcje tilesetow")), 240,
@@ -876,7 +903,14 @@ void TTilePreviewWindow::TImpl::ShowTileSetOptions(QWidget* AButton)
         });
     }
     LocalizeForm(form, true);
-    RunPopupModal(*form, AButton);
+    return popup;
+}
+
+void TTilePreviewWindow::TImpl::ShowTileSetOptions(QWidget* AButton)
+{
+    if (!AButton) return;
+    std::unique_ptr<TRetroPopupForm> popup = CreateTileSetOptionsPopup(AButton);
+    RunPopupModal(*popup, AButton);
 }
 
 // ---- the window ----
@@ -923,6 +957,14 @@ void TTilePreviewWindow::NotifyChanged() { FImpl->NotifyChanged(); }
 void TTilePreviewWindow::NotifySelectionChanged() { FImpl->NotifySelectionChanged(); }
 bool TTilePreviewWindow::ShowTileSetList(QWidget* AButton) { return FImpl->ShowTileSetList(AButton); }
 void TTilePreviewWindow::ShowTileSetOptions(QWidget* AButton) { FImpl->ShowTileSetOptions(AButton); }
+std::unique_ptr<QWidget> TTilePreviewWindow::CreateTileSetListPopup(QWidget* AButton)
+{
+    return FImpl->CreateTileSetListPopup(AButton);
+}
+std::unique_ptr<QWidget> TTilePreviewWindow::CreateTileSetOptionsPopup(QWidget* AButton)
+{
+    return FImpl->CreateTileSetOptionsPopup(AButton);
+}
 void TTilePreviewWindow::ExecuteTileCommand(TShortcutAction ACommand) { FImpl->ExecuteTileCommand(ACommand); }
 
 void TTilePreviewWindow::ShowNear(QWidget* AOwnerForm)

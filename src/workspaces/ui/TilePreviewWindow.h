@@ -86,6 +86,9 @@ public:
     bool ShowTileSetList(QWidget* AButton);
     // The five tile-set commands as buttons in a popup at AButton.
     void ShowTileSetOptions(QWidget* AButton);
+    // The two popups built for AButton's window but not run.
+    std::unique_ptr<QWidget> CreateTileSetListPopup(QWidget* AButton);
+    std::unique_ptr<QWidget> CreateTileSetOptionsPopup(QWidget* AButton);
     // Runs a tile command as its button would (saTilePreviewAdd .. saTilePreviewDelete).
     void ExecuteTileCommand(TShortcutAction ACommand);
 
