@@ -4,6 +4,7 @@
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
 
@@ -136,6 +137,8 @@ std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAs
     events->FStatusBar->setObjectName(AssetQs(ASpec.FormName + "StatusBar"));
     events->FStatusBar->setFixedHeight(22);
     events->FStatusBar->setContentsMargins(4, 0, 4, 0);
+    // Its text is made from the selection, under keys of its own.
+    ExcludeFromLocalization(events->FStatusBar);
     ApplyRetroControlStyle(events->FStatusBar);
 
     events->FListView = Own(form.get(), new QTreeWidget(form.get()));
