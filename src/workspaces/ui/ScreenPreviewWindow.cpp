@@ -321,11 +321,16 @@ public:
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     {
-        if (AWatched == FContent && AEvent->type() == QEvent::Resize) {
+        // The viewport's width is the layout's client width; it follows the content panel's size
+        // and the vertical scroll bar.
+        if (AWatched == FScrollBox->viewport() && AEvent->type() == QEvent::Resize) {
             FormResize();
-        } else if (AEvent->type() == QEvent::Wheel && (AWatched == FForm || AWatched == FScrollBox->viewport())) {
+            return false;
+        }
+        if (AEvent->type() == QEvent::Wheel && (AWatched == FForm || AWatched == FScrollBox->viewport())) {
             return MouseWheel(static_cast<QWheelEvent*>(AEvent));
-        } else if (AWatched == FForm && AEvent->type() == QEvent::Close) {
+        }
+        if (AWatched == FForm && AEvent->type() == QEvent::Close) {
             // Closing only hides the window.
             AEvent->ignore();
             FForm->hide();
@@ -382,7 +387,6 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     FResizeTimer->setInterval(PreviewResizeDelayMs);
     QObject::connect(FResizeTimer, &QTimer::timeout, this, [this] { RelayoutAndRepaint(); });
 
-    FContent->installEventFilter(this);
     FForm->installEventFilter(this);
     FScrollBox->viewport()->installEventFilter(this);
     ApplyAppFontToForm(FForm);
