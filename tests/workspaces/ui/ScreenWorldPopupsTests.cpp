@@ -264,6 +264,9 @@ TEST_F(ScreenWorldPopups, AWorldMapCommandClosesTheListOnlyWhenCarriedOut)
     EXPECT_EQ(commands.back(), std::make_pair(wmcDelete, MapIds[0]));
     EXPECT_EQ(options->ModalResult(), mrOk);
 
+    // RunPopupModal hides a popup that has a result.
+    popup->hide();
+    options->hide();
     auto again = CreateWorldMapListPopup(nullptr, &Project, MapIds[0], handlers);
     Show(*again);
     QTest::mouseDClick(List(*again).viewport(), Qt::LeftButton, {}, RowCentre(*again, 0));
