@@ -269,6 +269,7 @@ TEST_F(ScreenWorldPopups, AWorldMapCommandClosesTheListOnlyWhenCarriedOut)
     options->hide();
     auto again = CreateWorldMapListPopup(nullptr, &Project, MapIds[0], handlers);
     Show(*again);
+    QTest::mouseClick(List(*again).viewport(), Qt::LeftButton, {}, RowCentre(*again, 0));
     QTest::mouseDClick(List(*again).viewport(), Qt::LeftButton, {}, RowCentre(*again, 0));
     EXPECT_EQ(Calls.back(), "open 1");
     EXPECT_EQ(again->ModalResult(), mrOk);
