@@ -161,6 +161,7 @@ public:
         FResizeTimer->stop();
         if (AProject != FProject) FCache.clear();
         FProject = AProject;
+        ForgetRewoundThumbnails();
         FPalette = APalette;
         FPaletteSignature = ComputeScreenPaletteSignature(APalette);
         FSelectedScreenId = ASelectedId;
@@ -169,6 +170,19 @@ public:
         RebuildScreenLayout();
         UpdateStatusText();
         FPaintBox->update();
+    }
+
+    // Undo brings a screen back with an older revision number, which a later edit raises to a
+    // number a thumbnail of other content may hold; such entries go now.
+    void ForgetRewoundThumbnails()
+    {
+        for (auto it = FCache.begin(); it != FCache.end();) {
+            const TScreenDocument* screen = FProject ? FProject->FindScreenById(it->first) : nullptr;
+            if (!screen || screen->Revision() < it->second.Revision)
+                it = FCache.erase(it);
+            else
+                ++it;
+        }
     }
 
     void SelectScreen(std::uint32_t AId)

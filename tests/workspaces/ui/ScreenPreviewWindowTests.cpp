@@ -176,6 +176,27 @@ TEST_F(ScreenPreviewWindowTest, AThumbnailIsRenderedOncePerScreenRevisionAndPale
     EXPECT_EQ(Window->ScreenBitmap(1, false), nullptr);
 }
 
+TEST_F(ScreenPreviewWindowTest, UndoBringingBackAnOlderRevisionLeavesNoStaleThumbnail)
+{
+    TScreenDocument& screen = *Project.FindScreenById(1);
+    TScreenDocument before(1, "Ekran 1", 160, 96);
+    before.Assign(&screen);
+    screen.Image().SetPixel(0, 0, 1);
+    screen.MarkChanged();
+    const QImage edited = *Window->ScreenBitmap(1, false);
+
+    // Undo, the owner's refresh, then another edit that reaches the same revision number.
+    screen.Assign(&before);
+    Window->UpdateProject(&Project, &Grey, 1);
+    TAtariColorRegisters registers = screen.ColorRegisters();
+    registers.Values.fill(0x00);
+    screen.SetColorRegisters(registers);
+    ASSERT_EQ(screen.Revision(), before.Revision() + 1);
+    const std::uint32_t renders = Window->RenderCount();
+    EXPECT_NE(*Window->ScreenBitmap(1, false), edited);
+    EXPECT_EQ(Window->RenderCount(), renders + 1);
+}
+
 TEST_F(ScreenPreviewWindowTest, AWidePictureIsFittedToTheWidthBetweenBlackBands)
 {
     const QImage* full = Window->ScreenBitmap(1, false);
