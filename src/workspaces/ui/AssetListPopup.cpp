@@ -6,7 +6,6 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
-#include "shell/ui/VisualStyles.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -130,7 +129,9 @@ std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAs
     PreparePopupForm(*form, AssetQs(ASpec.Caption), ASpec.ClientWidth, ASpec.ClientHeight, true);
     auto* events = new TAssetListEvents(form.get(), ASpec);
     auto* layout = new QVBoxLayout(form.get());
-    layout->setContentsMargins(0, IsRetroStyleActive() ? PopupTitleBarHeight : 0, 0, 0);
+    // Below the title strip, where the popup look gave it one.
+    const bool strip = form->findChild<QWidget*>(QStringLiteral("PopupTitleBar"), Qt::FindDirectChildrenOnly) != nullptr;
+    layout->setContentsMargins(0, strip ? PopupTitleBarHeight : 0, 0, 0);
     layout->setSpacing(0);
 
     events->FStatusBar = Own(form.get(), new QLabel(form.get()));
