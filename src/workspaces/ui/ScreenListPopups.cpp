@@ -83,37 +83,37 @@ std::unique_ptr<TRetroPopupForm> CreateScreenListPopup(QWidget* AOwner, const TS
                                                        std::uint32_t ASelectedScreenId,
                                                        const TScreenListHandlers& AHandlers)
 {
-    TAssetListPopupSpec spec;
-    spec.FormName = "ScreenListPopup";
-    spec.Caption = "Ekrany Atari";
-    spec.ClientWidth = 520;
-    spec.ClientHeight = 260;
-    spec.ListName = "ScreenListView";
-    spec.MenuName = "ScreenListContextMenu";
-    spec.Columns = {"Nazwa", "Tryb", "Rozmiar", "Uzycia", "ID"};
-    spec.ColumnWidths = {150, 145, 80, 65, 50};
+    TAssetListPopupSetup setup;
+    setup.FormName = "ScreenListPopup";
+    setup.Caption = "Ekrany Atari";
+    setup.ClientWidth = 520;
+    setup.ClientHeight = 260;
+    setup.ListName = "ScreenListView";
+    setup.MenuName = "ScreenListContextMenu";
+    setup.Columns = {"Nazwa", "Tryb", "Rozmiar", "Uzycia", "ID"};
+    setup.ColumnWidths = {150, 145, 80, 65, 50};
     if (AProject) {
         for (int i = 0; i < AProject->ScreenCount(); ++i) {
             const TScreenDocument& screen = AProject->GetScreen(i);
-            spec.Ids.push_back(screen.Id());
-            spec.Rows.push_back({screen.Name(), ScreenListModeName(screen.GraphicsMode()),
+            setup.Ids.push_back(screen.Id());
+            setup.Rows.push_back({screen.Name(), ScreenListModeName(screen.GraphicsMode()),
                                  Format("%dx%d", {screen.Image().Width(), screen.Image().Height()}),
                                  std::to_string(AProject->ScreenUsageCount(screen.Id())),
                                  Format("#%d", {screen.Id()})});
         }
     }
-    spec.SelectedId = NormalizedScreenSelection(AProject, ASelectedScreenId);
-    spec.StatusText = [AProject](std::uint32_t AId) {
+    setup.SelectedId = NormalizedScreenSelection(AProject, ASelectedScreenId);
+    setup.StatusText = [AProject](std::uint32_t AId) {
         const TScreenDocument* screen = FindListedScreen(AProject, AId);
         if (!screen) return AppText("status.screen_list.empty", "Brak ekranu");
         return AppTextFmt("status.screen_list.selection", "Ekran: %s | Id: %d | %dx%d pikseli | mapy: %d",
                           {screen->Name(), screen->Id(), screen->Image().Width(), screen->Image().Height(),
                            AProject->ScreenUsageCount(AId)});
     };
-    spec.OnSelectionChanged = AHandlers.OnSelectionChanged;
-    spec.OnOpen = AHandlers.OnOpenScreen;
-    spec.MenuItems = ScreenCommands(AProject, AHandlers, true);
-    return CreateAssetListPopup(AOwner, spec);
+    setup.OnSelectionChanged = AHandlers.OnSelectionChanged;
+    setup.OnOpen = AHandlers.OnOpenScreen;
+    setup.MenuItems = ScreenCommands(AProject, AHandlers, true);
+    return CreateAssetListPopup(AOwner, setup);
 }
 
 std::unique_ptr<TRetroPopupForm> CreateScreenOptionsPopup(QWidget* AOwner, const TScreenWorldProject* AProject,

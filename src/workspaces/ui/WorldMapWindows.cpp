@@ -74,36 +74,36 @@ std::unique_ptr<TRetroPopupForm> CreateWorldMapListPopup(QWidget* AOwner, const 
                                                          std::uint32_t ASelectedMapId,
                                                          const TWorldMapListHandlers& AHandlers)
 {
-    TAssetListPopupSpec spec;
-    spec.FormName = "WorldMapPopup";
-    spec.Caption = "Mapy swiata";
-    spec.ClientWidth = 480;
-    spec.ClientHeight = 260;
-    spec.ListName = "WorldMapListView";
-    spec.MenuName = "WorldMapListContextMenu";
-    spec.Columns = {"Nazwa", "Rozmiar", "Zajete", "ID"};
-    spec.ColumnWidths = {230, 90, 75, 55};
-    spec.SelectedId = ASelectedMapId;
+    TAssetListPopupSetup setup;
+    setup.FormName = "WorldMapPopup";
+    setup.Caption = "Mapy swiata";
+    setup.ClientWidth = 480;
+    setup.ClientHeight = 260;
+    setup.ListName = "WorldMapListView";
+    setup.MenuName = "WorldMapListContextMenu";
+    setup.Columns = {"Nazwa", "Rozmiar", "Zajete", "ID"};
+    setup.ColumnWidths = {230, 90, 75, 55};
+    setup.SelectedId = ASelectedMapId;
     if (AProject) {
         for (int i = 0; i < AProject->MapCount(); ++i) {
             const TWorldMap& map = AProject->GetMap(i);
-            spec.Ids.push_back(map.Id());
-            spec.Rows.push_back({map.Name(), Format("%dx%d", {map.WidthScreens(), map.HeightScreens()}),
+            setup.Ids.push_back(map.Id());
+            setup.Rows.push_back({map.Name(), Format("%dx%d", {map.WidthScreens(), map.HeightScreens()}),
                                  std::to_string(UsedWorldMapCells(map)), Format("#%d", {map.Id()})});
         }
-        if (AProject->MapCount() > 0 && !HasWorldMap(AProject, ASelectedMapId)) spec.SelectedId = AProject->GetMap(0).Id();
+        if (AProject->MapCount() > 0 && !HasWorldMap(AProject, ASelectedMapId)) setup.SelectedId = AProject->GetMap(0).Id();
     }
-    spec.StatusText = [AProject](std::uint32_t AId) {
+    setup.StatusText = [AProject](std::uint32_t AId) {
         const TWorldMap* map = AProject ? AProject->FindMapById(AId) : nullptr;
         if (!map) return AppText("status.world_map.empty", "Brak mapy swiata");
         const int used = UsedWorldMapCells(*map);
         return AppTextFmt("status.world_map.selection", "Mapa: %s | %dx%d ekranow | zajete: %d | puste: %d",
                           {map->Name(), map->WidthScreens(), map->HeightScreens(), used, map->CellCount() - used});
     };
-    spec.OnSelectionChanged = AHandlers.OnSelectionChanged;
-    spec.OnOpen = AHandlers.OnOpenMap;
-    spec.MenuItems = WorldMapCommands(AProject, AHandlers, true);
-    return CreateAssetListPopup(AOwner, spec);
+    setup.OnSelectionChanged = AHandlers.OnSelectionChanged;
+    setup.OnOpen = AHandlers.OnOpenMap;
+    setup.MenuItems = WorldMapCommands(AProject, AHandlers, true);
+    return CreateAssetListPopup(AOwner, setup);
 }
 
 std::unique_ptr<TRetroPopupForm> CreateWorldMapOptionsPopup(QWidget* AOwner, const TScreenWorldProject* AProject,
