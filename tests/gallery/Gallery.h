@@ -112,5 +112,14 @@ std::unique_ptr<QWidget> BuildTilePreviewDocked();
 std::unique_ptr<QWidget> BuildTileSetListPopup();
 std::unique_ptr<QWidget> BuildTileSetOptionsPopup();
 std::unique_ptr<QWidget> BuildMapListWindow();
+std::unique_ptr<QWidget> BuildScreenListPopup();
+std::unique_ptr<QWidget> BuildScreenOptionsPopup();
+std::unique_ptr<QWidget> BuildScreenDialog();
+std::unique_ptr<QWidget> BuildScreenPreviewWindow();
+std::unique_ptr<QWidget> BuildWorldMapListPopup();
+std::unique_ptr<QWidget> BuildWorldMapOptionsPopup();
+std::unique_ptr<QWidget> BuildWorldMapDialog();
+std::unique_ptr<QWidget> BuildMapSplitDialog();
+std::unique_ptr<QWidget> BuildMapSplitQuestion();
 
 } // namespace orvik::gallery

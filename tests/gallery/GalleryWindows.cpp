@@ -98,6 +98,15 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"tile-set-list-popup", BuildTileSetListPopup},
         {"tile-set-options-popup", BuildTileSetOptionsPopup},
         {"map-list", BuildMapListWindow},
+        {"screen-list-popup", BuildScreenListPopup},
+        {"screen-options-popup", BuildScreenOptionsPopup},
+        {"screen-dialog", BuildScreenDialog},
+        {"screen-preview", BuildScreenPreviewWindow},
+        {"world-map-list-popup", BuildWorldMapListPopup},
+        {"world-map-options-popup", BuildWorldMapOptionsPopup},
+        {"world-map-dialog", BuildWorldMapDialog},
+        {"map-split-dialog", BuildMapSplitDialog},
+        {"map-split-question", BuildMapSplitQuestion},
     };
     return windows;
 }
