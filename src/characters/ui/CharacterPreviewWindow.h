@@ -156,7 +156,7 @@ public:
 private:
     class TFormFilter;
 
-    void BuildForm(QWidget* AOwner);
+    void BuildForm(QWidget* AOwner, const TCharacterPreviewWindowEvents& AEvents);
 
     QPointer<QWidget> FForm;
     QPointer<QWidget> FContentControl;
