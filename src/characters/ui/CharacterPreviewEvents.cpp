@@ -364,11 +364,15 @@ void TCharacterPreviewEvents::RefreshLayout()
     const int statusHeight = 22;
     int barHeight = 36;
     if (content >= 340) {
-        FC.OptimizeCheck->setGeometry(12, 7, 112, 22);
-        FC.ZoomLabel->setGeometry(128, 10, 36, 18);
+        // The designed places, moved right where the font is wider than the one they were made for.
+        const int optimizeW = std::max(112, FC.OptimizeCheck->sizeHint().width());
+        const int zoomX = 12 + optimizeW + 4;
+        const int zoomW = std::max(36, FC.ZoomLabel->sizeHint().width());
+        FC.OptimizeCheck->setGeometry(12, 7, optimizeW, 22);
+        FC.ZoomLabel->setGeometry(zoomX, 10, zoomW, 18);
         FC.ZoomLabel->show();
-        FC.ZoomCombo->setGeometry(166, 6, 54, 24);
-        FC.CompactCheck->setGeometry(228, 7, 96, 22);
+        FC.ZoomCombo->setGeometry(zoomX + zoomW + 2, 6, 54, 24);
+        FC.CompactCheck->setGeometry(zoomX + zoomW + 64, 7, std::max(96, FC.CompactCheck->sizeHint().width()), 22);
     } else {
         barHeight = 64;
         FC.ZoomLabel->hide();

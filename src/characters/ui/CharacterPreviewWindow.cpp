@@ -105,6 +105,7 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     FForm->setAttribute(Qt::WA_DeleteOnClose, false);
     FForm->setWindowFlag(Qt::WindowStaysOnTopHint, FAlwaysOnTop);
     ApplyRetroPanelStyle(FForm);
+    FForm->setFont(QFont(QStringLiteral("Consolas"), 9));
     FForm->resize(1122, 324);
     auto* filter = new TFormFilter(*this, FForm);
     QWidget* form = FForm;
