@@ -125,6 +125,8 @@ protected:
     {
         FProfile.SetSingleBinding(TShortcutAction::saEditCopy,
                                   TShortcutBinding::Create(VirtualKeyFromQtKey(Qt::Key_C), {TShortcutModifier::smCtrl}));
+        FProfile.SetSingleBinding(TShortcutAction::saCloseToolWindow,
+                                  TShortcutBinding::Create(VirtualKeyFromQtKey(Qt::Key_Escape), {}));
         FProfile.SetSingleBinding(TShortcutAction::saEditPaste,
                                   TShortcutBinding::Create(VirtualKeyFromQtKey(Qt::Key_V), {TShortcutModifier::smCtrl}));
         SetActiveShortcutProfile(&FProfile);
@@ -203,6 +205,11 @@ TEST_F(CharacterPreviewWindow, MouseAndKeySelection)
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(1u, FWindow->SelectedCharacterIndices().size());
 
+    // A right press on another row selects it first, so its menu acts on that set.
+    QTest::mousePress(List()->viewport(), Qt::RightButton, Qt::NoModifier,
+                      List()->visualItemRect(List()->topLevelItem(0)).center());
+    EXPECT_EQ(0, FWindow->SelectedCharacterSetIndex());
+
     // A value set by the program is no user's choice.
     FSelectionChanged = 0;
     FWindow->SelectCharacter(1, 200);
@@ -254,6 +261,7 @@ TEST_F(CharacterPreviewWindow, CopyPasteAndCut)
     EXPECT_NE(std::string::npos, Status().find(" | Wklej: pozycja 15, blok 2x2")) << Status();
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Ev().PastePreviewActive());
+    EXPECT_TRUE(FWindow->Visible()) << "Esc ended the paste preview only";
     EXPECT_EQ(std::string::npos, Status().find("Wklej")) << Status();
     Key(Qt::Key_V, Qt::ControlModifier);
     Click(60, Qt::NoModifier, Qt::RightButton);
@@ -290,6 +298,11 @@ TEST_F(CharacterPreviewWindow, CopyPasteAndCut)
     EXPECT_EQ(128, FDocument.GetCharacterSet(0).Count());
     EXPECT_EQ(3, FBefore);
     EXPECT_TRUE(Ev().Modified());
+
+    // Without a paste preview Esc closes the window, which only hides.
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(FWindow->Visible());
+    EXPECT_EQ(1, FClosed);
 }
 
 TEST_F(CharacterPreviewWindow, SetCommands)
