@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimer>
@@ -779,8 +780,14 @@ void TCharacterPreviewEvents::Paint()
 {
     QPainter* painter = FC.PaintBox != nullptr ? FC.PaintBox->Canvas() : nullptr;
     if (painter == nullptr) return;
-    const QRect clip = painter->clipBoundingRect().toAlignedRect();
-    const QRect area = clip.isEmpty() ? FC.PaintBox->rect() : clip;
+    // The area being repainted: a widget painter carries it as the engine's system clip, in
+    // device coordinates.
+    QRect area = FC.PaintBox->rect();
+    if (painter->hasClipping()) {
+        area &= painter->clipBoundingRect().toAlignedRect();
+    } else if (painter->paintEngine() != nullptr && !painter->paintEngine()->systemClip().isEmpty()) {
+        area &= painter->deviceTransform().inverted().mapRect(painter->paintEngine()->systemClip().boundingRect());
+    }
     painter->fillRect(area, QColor(0x20, 0x20, 0x20));
     const TCharacterSet* set = SelectedSet();
     if (FDocument == nullptr || FPalette == nullptr || set == nullptr) return;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -415,6 +416,41 @@ TEST_F(CharacterPreviewWindow, SetFilesGoThroughTheOwnersFileChoice)
     EXPECT_EQ(1u, FBoxes.size());
     EXPECT_EQ(5, FDocument.CharacterSetCount());
     EXPECT_EQ(1, FBefore);
+}
+
+TEST_F(CharacterPreviewWindow, UpdateDocumentRepaintsOnlyWhatChanged)
+{
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow->Form()));
+    // Every repainted area of the grid, as the platform asks for it.
+    QRect painted;
+    class TPaintSpy : public QObject {
+    public:
+        explicit TPaintSpy(QRect& AArea) : FArea(AArea) {}
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint) FArea |= static_cast<QPaintEvent*>(AEvent)->rect();
+            return false;
+        }
+
+    private:
+        QRect& FArea;
+    } spy(painted);
+    Grid()->installEventFilter(&spy);
+    const auto paintAfter = [&](const std::function<void()>& AChange) {
+        QApplication::processEvents();
+        painted = QRect();
+        AChange();
+        FWindow->UpdateDocument(&FDocument, &FPalette, false);
+        QApplication::processEvents();
+        QTest::qWait(1);
+        return painted;
+    };
+    const TRect one = Ev().Geometry().RepaintRect(37);
+    EXPECT_EQ(QRect(one.Left, one.Top, one.Width(), one.Height()),
+              paintAfter([this] { FDocument.GetCharacterSet(0).SetByte(37 * 8, 0xAA); }));
+    EXPECT_TRUE(paintAfter([this] { FDocument.GetCharacterSet(1).SetByte(5 * 8, 0xAA); }).isEmpty())
+        << "another set is not on the grid";
 }
 
 TEST_F(CharacterPreviewWindow, LayoutPutsTheListAboveANarrowGridAndCloseOnlyHides)
