@@ -11,9 +11,10 @@
 #include "model/BrushPreviewPalette.h"
 #include "shell/IconSheet.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaObject>
-#include <QLabel>
 #include <QPointer>
 
 #include <array>
