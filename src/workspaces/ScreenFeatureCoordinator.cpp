@@ -1,0 +1,542 @@
+#include "workspaces/ScreenFeatureCoordinator.h"
+
+#include "model/AtariGraphicsModes.h"
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/files/ScreenWorldFiles.h"
+#include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace orvik {
+
+namespace screen_feature_coordinator_cpp {
+
+template <typename Slot, typename... Args>
+void Call(const Slot& ASlot, Args&&... AArgs)
+{
+    if (ASlot) ASlot(std::forward<Args>(AArgs)...);
+}
+
+int NonEmptyCells(const TWorldMap& AMap)
+{
+    const auto ids = AMap.ScreenIds();
+    return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
+}
+
+std::string ErrorText(const std::exception& AError)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&AError)) return own->Message();
+    return AError.what();
+}
+
+} // namespace screen_feature_coordinator_cpp
+
+using namespace screen_feature_coordinator_cpp;
+
+TScreenFeatureCoordinator::TScreenFeatureCoordinator(const TScreenFeatureParts& AParts,
+                                                     TScreenFeatureCallbacks ACallbacks, TScreenFeatureUiPort AUi,
+                                                     TScreenFeatureDialogPort ADialogs,
+                                                     TScreenFeatureWindowPort AWindows)
+    : FSession(AParts.Session), FWorkspace(AParts.Workspace), FWorldMapWorkspace(AParts.WorldMapWorkspace),
+      FQueryWorkspaceState(AParts.QueryWorkspaceState), FCallbacks(std::move(ACallbacks)), FUi(std::move(AUi)),
+      FDialogs(std::move(ADialogs)), FWindows(std::move(AWindows))
+{
+    if (FSession == nullptr || FWorkspace == nullptr || FWorldMapWorkspace == nullptr || !FQueryWorkspaceState)
+        throw EArgumentNilException("Koordynator ekranow wymaga kompletnego kontekstu aplikacji.");
+}
+
+void TScreenFeatureCoordinator::ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor,
+                                                        std::function<void()> AOnToggleMapEditor)
+{
+    FCallbacks.OnToggleTileEditor = std::move(AOnToggleTileEditor);
+    FCallbacks.OnToggleMapEditor = std::move(AOnToggleMapEditor);
+}
+
+bool TScreenFeatureCoordinator::AllowContextChange() const
+{
+    return !FUi.PrepareContextChange || FUi.PrepareContextChange();
+}
+
+bool TScreenFeatureCoordinator::LiveCharacterMode() const
+{
+    return GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
+}
+
+// ---- screens ----
+
+void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TEditorWorkspaceState state = State();
+    const TScreenActivationPlan plan =
+        FWorkspace->PrepareScreenActivation(&context.Project(), AScreenId, context.ActiveScreenId(),
+                                            state == TEditorWorkspaceState::ewsScreenLayout, state);
+    if (!plan.ValidTarget) return;
+    if (plan.ActivateTarget && !AllowContextChange()) return;
+    if (plan.LeaveWorldMap) {
+        Call(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
+        return;
+    }
+    if (plan.LeaveTileWorkspace)
+        Call(FCallbacks.OnToggleTileEditor);
+    else if (plan.LeaveMapGridWorkspace)
+        Call(FCallbacks.OnToggleMapEditor);
+    if (plan.ActivateTarget) Call(FCallbacks.OnActivateScreen, AScreenId);
+    if (plan.RestoreTargetView) RestoreScreenViewMode(AScreenId);
+    Call(FUi.UpdateModeSpecificControls);
+    Call(FUi.UpdateTopModeButtons);
+    Call(FUi.UpdateCanvasSize, true);
+    Call(FUi.InvalidateViews);
+    Call(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::RememberActiveScreenViewMode()
+{
+    const std::uint32_t id = FSession->ActiveScreenContext().ActiveScreenId();
+    if (id != 0 && FSession->ActiveScreenContext().ActiveScreen() != nullptr) FWorkspace->RememberCurrentView(id);
+}
+
+void TScreenFeatureCoordinator::RestoreScreenViewMode(std::uint32_t AScreenId)
+{
+    ChangeScreenView(FWorkspace->PreferredLayoutView(AScreenId, LiveCharacterMode()));
+}
+
+void TScreenFeatureCoordinator::ChangeScreenView(bool ALayoutView)
+{
+    auto plan = [&] {
+        return TScreenWorkspaceController::PlanViewTransition(
+            ALayoutView, State(), LiveCharacterMode(), FSession->CharacterDocument().CharacterSetCount() > 0);
+    };
+    TScreenViewTransitionPlan current = plan();
+    if (current.Action != TScreenViewTransitionAction::svtaNone && !AllowContextChange()) return;
+    if (current.LeaveWorldMap) {
+        Call(FCallbacks.OnLeaveWorldMapEditor, FSession->ActiveScreenContext().ActiveScreenId(), false, false);
+        current = plan();
+    }
+    using A = TScreenViewTransitionAction;
+    if (current.Action == A::svtaNone) {
+        RememberActiveScreenViewMode();
+        Call(FUi.UpdateTopModeButtons);
+        return;
+    }
+    if (current.Action == A::svtaRejectMissingCharacterSet) {
+        Call(FCallbacks.OnPrepareCharacterDocument, true);
+        current = plan();
+    }
+    if (current.Action == A::svtaRejectNonCharacterMode || current.Action == A::svtaRejectMissingCharacterSet) {
+        Call(FDialogs.ShowInformation,
+             current.Action == A::svtaRejectNonCharacterMode
+                 ? std::string("Widok ukladu ekranu wymaga znakowego trybu graficznego.")
+                 : std::string("Brak charsetu potrzebnego do edycji ukladu ekranu."));
+        Call(FUi.RefreshScreenList);
+        Call(FUi.UpdateTopModeButtons);
+        const std::uint32_t id = FSession->ActiveScreenContext().ActiveScreenId();
+        FWorkspace->RememberView(id, false);
+        return;
+    }
+    if (current.Action == A::svtaNone) return;
+    Call(FCallbacks.OnApplyScreenViewTransition, current.Action);
+    Call(FUi.UpdateTopModeButtons);
+    Call(FUi.UpdateCanvasSize, true);
+    Call(FUi.RefreshScreenList);
+    Call(FUi.UpdateStatus);
+    RememberActiveScreenViewMode();
+    Call(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    if (AScreenId != context.ActiveScreenId()) {
+        // The same way as the screen list, so the veto, the editors and the undo history behave alike.
+        OpenScreen(AScreenId);
+        if (context.ActiveScreenId() != AScreenId) return;
+        screen = context.Project().FindScreenById(AScreenId);
+        if (screen == nullptr) return;
+    }
+    TScreenWorkspaceCreateOptions defaults;
+    defaults.Name = screen->Name();
+    defaults.Width = FSession->Image().Width();
+    defaults.Height = FSession->Image().Height();
+    defaults.GraphicsMode = FSession->GraphicsMode();
+    defaults.ProportionalPixels = FSession->ProportionalPixels();
+    defaults.Geometry = FSession->ScreenGeometry();
+    defaults.TileWidth = static_cast<std::uint16_t>(FSession->TileWidth());
+    defaults.TileHeight = static_cast<std::uint16_t>(FSession->TileHeight());
+    TScreenWorkspaceCreateOptions result = defaults;
+    if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, result)) return;
+    ApplyScreenProperties(AScreenId, result);
+}
+
+void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
+                                                      const TScreenWorkspaceCreateOptions& AOptions)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.Project().FindScreenById(AScreenId) == nullptr) return;
+    Call(FCallbacks.OnPushUndo, std::string("Parametry ekranu"));
+    Call(FCallbacks.OnSetUndoCaptureSuppressed, true);
+    const std::string fileName = FSession->CurrentFileName();
+    auto restore = [&] {
+        FSession->SetCurrentFileName(fileName);
+        Call(FCallbacks.OnSetUndoCaptureSuppressed, false);
+    };
+    try {
+        auto sizeDiffers = [&] {
+            return FSession->Image().Width() != AOptions.Width || FSession->Image().Height() != AOptions.Height;
+        };
+        if (GetAtariGraphicsModeInfo(AOptions.GraphicsMode).CharacterMode && sizeDiffers())
+            Call(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
+        if (AOptions.GraphicsMode != FSession->GraphicsMode() ||
+            AOptions.ProportionalPixels != FSession->ProportionalPixels())
+            Call(FCallbacks.OnSetGraphicsMode, AOptions.GraphicsMode, AOptions.ProportionalPixels);
+        if (sizeDiffers()) Call(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
+        // The geometry setter reshapes the canvas even for equal values.
+        if (!(AOptions.Geometry == FSession->ScreenGeometry()))
+            Call(FCallbacks.OnSetScreenGeometry, AOptions.Geometry);
+        if (TScreenDocument* active = context.ActiveScreen()) active->SetName(AOptions.Name);
+        Call(FCallbacks.OnCaptureActiveScreen);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    FSession->SetModified(true);
+    Call(FUi.UpdateCaption);
+    Call(FUi.RefreshScreenList);
+}
+
+void TScreenFeatureCoordinator::ShowList()
+{
+    Call(FUi.RefreshScreenList);
+    Call(FWindows.ShowScreenPopup, false);
+}
+
+void TScreenFeatureCoordinator::ShowOptions()
+{
+    Call(FUi.RefreshScreenList);
+    Call(FWindows.ShowScreenPopup, true);
+}
+
+// ---- screen preview ----
+
+void TScreenFeatureCoordinator::ShowPreview()
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    const std::uint32_t mapId = FWorldMapWorkspace->SelectedMapId();
+    FWorldMapWorkspace->SetScreenPreviewMapId(project.FindMapById(mapId) != nullptr ? mapId : 0);
+    Call(FWindows.ShowPreviewWindow);
+}
+
+void TScreenFeatureCoordinator::RefreshPreview()
+{
+    if (!FWindows.PreviewWindowExists || !FWindows.PreviewWindowExists()) return;
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.Project().FindScreenById(FWorldMapWorkspace->SelectedScreenId()) == nullptr)
+        FWorldMapWorkspace->SetSelectedScreenId(context.ActiveScreenId());
+    Call(FWindows.UpdatePreview, FWorldMapWorkspace->SelectedScreenId());
+}
+
+void TScreenFeatureCoordinator::SchedulePreviewRefresh()
+{
+    FPreviewCapturePending = true;
+    if (FPreviewTimerRunning) return;
+    if (!FWindows.PreviewWindowExists || !FWindows.PreviewWindowExists()) return;
+    if (!FWindows.PreviewWindowVisible || !FWindows.PreviewWindowVisible()) return;
+    FPreviewTimerRunning = true;
+    Call(FWindows.StartRefreshTimer);
+}
+
+void TScreenFeatureCoordinator::FlushPreviewRefresh()
+{
+    FPreviewTimerRunning = false;
+    Call(FWindows.StopRefreshTimer);
+    if (!FPreviewCapturePending) return;
+    FPreviewCapturePending = false;
+    Call(FCallbacks.OnCaptureActiveScreen);
+}
+
+void TScreenFeatureCoordinator::CancelPreviewRefresh()
+{
+    FPreviewTimerRunning = false;
+    Call(FWindows.StopRefreshTimer);
+    FPreviewCapturePending = false;
+}
+
+void TScreenFeatureCoordinator::SelectPreviewScreen(std::uint32_t AScreenId)
+{
+    Call(FWindows.SelectPreviewScreen, AScreenId);
+}
+
+void TScreenFeatureCoordinator::InvalidatePreviewScreen(std::uint32_t AScreenId)
+{
+    Call(FWindows.InvalidatePreviewScreen, AScreenId);
+}
+
+void TScreenFeatureCoordinator::InvalidateAllPreviews()
+{
+    Call(FWindows.InvalidateAllPreviews);
+}
+
+void TScreenFeatureCoordinator::PreviewSelectionChanged(std::uint32_t AScreenId)
+{
+    FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
+    Call(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::PreviewClosed()
+{
+    FWorldMapWorkspace->SetScreenPreviewMapId(0);
+    Call(FWindows.PreviewWindowClosed);
+    Call(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    TScreenWorldProject& project = context.Project();
+    const TScreenActivationPlan plan = TScreenWorkspaceController::PlanScreenActivation(
+        project.FindScreenById(AScreenId) != nullptr, AScreenId, context.ActiveScreenId(), State());
+    if (!plan.ValidTarget) return;
+    FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
+    if (plan.LeaveWorldMap) {
+        Call(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
+        return;
+    }
+    const std::uint32_t previewMapId = FWorldMapWorkspace->ScreenPreviewMapId();
+    if (project.FindMapById(previewMapId) != nullptr)
+        FWorldMapWorkspace->SetReturnTarget(previewMapId, AScreenId, false);
+    else
+        FWorldMapWorkspace->ClearReturnTarget();
+    // The main window's activation, as the screen list uses, rather than the bare context switch.
+    if (plan.ActivateTarget) OpenScreen(AScreenId);
+    Call(FUi.UpdateWorldMapBackButton);
+}
+
+// ---- world maps ----
+
+TWorldMapEventHandlers TScreenFeatureCoordinator::WorldMapHandlers()
+{
+    TWorldMapEventHandlers handlers;
+    handlers.SelectionChanged = [this](std::uint32_t AId) { WorldMapSelectionChanged(AId); };
+    handlers.OpenMap = [this](std::uint32_t AId) { WorldMapOpen(AId); };
+    handlers.BeforeChange = [this] { Call(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata")); };
+    handlers.Changed = [this] { WorldMapChanged(); };
+    handlers.LoadMap = [this] { WorldMapLoad(); };
+    handlers.SaveMap = [this](std::uint32_t AId) { WorldMapSave(AId); };
+    handlers.ExportMap = [this](std::uint32_t AId) { WorldMapExport(AId); };
+    return handlers;
+}
+
+void TScreenFeatureCoordinator::ShowWorldMapList()
+{
+    RefreshWorldMaps();
+    ShowPreview();
+    Call(FWindows.ShowWorldMapPopup, false, FWorldMapWorkspace->SelectedMapId(), WorldMapHandlers());
+    Call(FUi.UpdateTopModeButtons);
+}
+
+void TScreenFeatureCoordinator::ShowWorldMapOptions()
+{
+    RefreshWorldMaps();
+    Call(FWindows.ShowWorldMapPopup, true, FWorldMapWorkspace->SelectedMapId(), WorldMapHandlers());
+    Call(FUi.UpdateTopModeButtons);
+}
+
+void TScreenFeatureCoordinator::ExecuteWorldMapOption(TWorldMapCommand ACommand)
+{
+    Call(FWindows.ExecuteWorldMapCommand, ACommand, FWorldMapWorkspace->SelectedMapId(), WorldMapHandlers());
+}
+
+void TScreenFeatureCoordinator::WorldMapSelectionChanged(std::uint32_t AMapId)
+{
+    Call(FCallbacks.OnCommitPendingWorldMapPlacement);
+    FWorldMapWorkspace->SetSelectedMapId(AMapId);
+    if (State() == TEditorWorkspaceState::ewsWorldMap) {
+        FWorldMapWorkspace->ActivateView(ActiveWorldMap());
+        Call(FUi.UpdateSelectionButtonState);
+        Call(FUi.UpdateCanvasSize, true);
+        Call(FUi.UpdateStatus);
+    }
+    Call(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::WorldMapOpen(std::uint32_t AMapId)
+{
+    FWorldMapWorkspace->SetSelectedMapId(AMapId);
+    Call(FCallbacks.OnEnterWorldMapEditor);
+    Call(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::WorldMapChanged()
+{
+    FSession->SetModified(true);
+    Call(FUi.UpdateCaption);
+    RefreshWorldMaps();
+    Call(FUi.RefreshScreenList);
+    RefreshPreview();
+    if (State() == TEditorWorkspaceState::ewsWorldMap) Call(FUi.UpdateCanvasSize, true);
+    Call(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::WorldMapLoad()
+{
+    std::string fileName;
+    if (!FDialogs.ChooseWorldMapLoadFile || !FDialogs.ChooseWorldMapLoadFile(fileName)) return;
+    try {
+        LoadWorldMapFromFile(fileName);
+    } catch (const std::exception& error) {
+        Call(FDialogs.ShowError, ErrorText(error));
+    }
+}
+
+void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
+{
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    if (project.FindMapById(AMapId) == nullptr) return;
+    Call(FCallbacks.OnCaptureActiveScreen);
+    // The capture may have replaced nothing, but look the map up again all the same.
+    const TWorldMap* map = project.FindMapById(AMapId);
+    if (map == nullptr) return;
+    TWorldMapSaveChoice choice;
+    choice.MapName = map->Name();
+    choice.Width = map->WidthScreens();
+    choice.Height = map->HeightScreens();
+    choice.Placements = NonEmptyCells(*map);
+    choice.SuggestedFileName = SanitizeScreenFileName(map->Name()) + ".orvworld";
+    std::string fileName;
+    if (!FDialogs.ChooseWorldMapSaveFile || !FDialogs.ChooseWorldMapSaveFile(choice, fileName)) return;
+    try {
+        SaveWorldMapFile(fileName, map, &project);
+    } catch (const std::exception& error) {
+        Call(FDialogs.ShowError, ErrorText(error));
+    }
+}
+
+void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
+{
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    if (project.FindMapById(AMapId) == nullptr) return;
+    TWorldMapExportOptions options = DefaultWorldMapExportOptions();
+    if (!FDialogs.ExecuteWorldMapExportDialog || !FDialogs.ExecuteWorldMapExportDialog(options)) return;
+    Call(FCallbacks.OnCaptureActiveScreen);
+    const TWorldMap* map = project.FindMapById(AMapId);
+    if (map == nullptr) return;
+    std::string fileName;
+    if (!FDialogs.ChooseWorldMapExportFile ||
+        !FDialogs.ChooseWorldMapExportFile(SanitizeScreenFileName(map->Name()) + ".worldmap.json", fileName))
+        return;
+    try {
+        Call(FDialogs.ExportWorldMap, fileName, map, options);
+        Call(FDialogs.ShowInformation, std::string("Eksport mapy swiata zostal zakonczony."));
+    } catch (const std::exception& error) {
+        Call(FDialogs.ShowError, ErrorText(error));
+    }
+}
+
+TWorldMap& TScreenFeatureCoordinator::LoadWorldMapFromFile(const std::string& AFileName)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    {
+        // A trial read into a copy: a file that fails leaves no undo step and the redo history.
+        TScreenWorldProject scratch;
+        scratch.Assign(&project);
+        LoadWorldMapFile(AFileName, &scratch);
+    }
+    Call(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+    TWorldMap& map = LoadWorldMapFile(AFileName, &project);
+    FWorldMapWorkspace->SetSelectedMapId(map.Id());
+    WorldMapChanged();
+    return map;
+}
+
+void TScreenFeatureCoordinator::RefreshWorldMaps()
+{
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
+    Call(FUi.UpdateWorldMapBackButton);
+}
+
+void TScreenFeatureCoordinator::CommitWorldMapChange()
+{
+    FSession->SetModified(true);
+    Call(FUi.UpdateCaption);
+    RefreshWorldMaps();
+    Call(FUi.RefreshScreenList);
+    Call(FUi.InvalidateViews);
+    Call(FUi.UpdateStatus);
+}
+
+TWorldMap* TScreenFeatureCoordinator::ActiveWorldMap() const
+{
+    return FWorldMapWorkspace->ActiveMap(&FSession->ActiveScreenContext().Project());
+}
+
+const TScreenDocument* TScreenFeatureCoordinator::WorldMapReferenceScreen(const TWorldMap* AMap) const
+{
+    if (AMap == nullptr) return nullptr;
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    for (std::uint32_t id : AMap->ScreenIds())
+        if (id != 0)
+            if (const TScreenDocument* screen = project.FindScreenById(id)) return screen;
+    return nullptr;
+}
+
+void TScreenFeatureCoordinator::WorldMapBackClick()
+{
+    const std::uint32_t mapId = FWorldMapWorkspace->ReturnMapId();
+    if (FSession->ActiveScreenContext().Project().FindMapById(mapId) != nullptr) {
+        FWorldMapWorkspace->SetSelectedMapId(mapId);
+        Call(FCallbacks.OnEnterWorldMapEditor);
+        Call(FCallbacks.OnSaveSettings);
+        return;
+    }
+    FWorldMapWorkspace->ClearReturnTarget();
+    Call(FUi.UpdateWorldMapBackButton);
+}
+
+void TScreenFeatureCoordinator::SaveWorldMapViewState()
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox() || !FWindows.QueryScroll) return;
+    FWorldMapWorkspace->SetScroll(FWindows.QueryScroll());
+}
+
+void TScreenFeatureCoordinator::BeginWorldMapPan(int AX, int AY)
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox()) return;
+    const TPoint screen = FWindows.CanvasToScreen ? FWindows.CanvasToScreen(TPoint{AX, AY}) : TPoint{AX, AY};
+    FWorldMapWorkspace->BeginPan(screen, FWindows.QueryScroll ? FWindows.QueryScroll() : TPoint{});
+    Call(FWindows.SetPanCursor, true);
+}
+
+void TScreenFeatureCoordinator::UpdateWorldMapPan(int AX, int AY)
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox()) return;
+    const TPoint screen = FWindows.CanvasToScreen ? FWindows.CanvasToScreen(TPoint{AX, AY}) : TPoint{AX, AY};
+    TPoint scroll;
+    if (!FWorldMapWorkspace->UpdatePan(screen, FWindows.QueryScrollMax ? FWindows.QueryScrollMax() : TPoint{},
+                                       scroll))
+        return;
+    Call(FWindows.SetScroll, scroll);
+    Call(FUi.UpdateCharacterRowsLayout);
+    Call(FUi.InvalidateCanvasAndThumbnail);
+}
+
+void TScreenFeatureCoordinator::EndWorldMapPan()
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox() || !FWorldMapWorkspace->PanActive()) return;
+    FWorldMapWorkspace->EndPan();
+    SaveWorldMapViewState();
+    Call(FWindows.SetPanCursor, false);
+    Call(FUi.UpdateCharacterRowsLayout);
+    Call(FUi.UpdateStatus);
+}
+
+} // namespace orvik
