@@ -1,0 +1,107 @@
+#pragma once
+// The rules under the screen and world-map windows: what their dialogs accept, the box layout of
+// the screen preview, the thumbnail fit and the palette signature. No windows here.
+#include "model/AtariGraphicsModes.h"
+#include "model/Geometry.h"
+#include "model/PmgGraphics.h"
+#include "model/ScreenWorldModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvik {
+
+class TAtariPalette;
+
+// What the screen dialog gives back: a new screen or the new properties of one.
+struct TNewScreenOptions {
+    std::string Name;
+    int Width = 0;
+    int Height = 0;
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    bool ProportionalPixels = false;
+    TAtariScreenGeometry Geometry;
+    bool operator==(const TNewScreenOptions&) const = default;
+};
+
+// The screen dialog's entries as read: numbers that are not numbers are -1, positions are list
+// positions (-1 for none).
+struct TScreenDialogEntries {
+    std::string Name;
+    int Width = 0;
+    int Height = 0;
+    int ModeIndex = 0;
+    bool ProportionalPixels = false;
+    int WidthModeIndex = 0;
+    int OverscanLeft = 0;
+    int OverscanTop = 0;
+    int OverscanRight = 0;
+    int OverscanBottom = 0;
+};
+
+inline constexpr int ScreenDialogMaxSize = 2048;
+inline constexpr int ScreenDialogMaxOverscan = 512;
+
+// The modes a screen can be given, in the order the dialog lists them (all but the compatibility one).
+const std::vector<TAtariGraphicsMode>& SelectableScreenModes();
+// The list position of AMode, 0 when it is not selectable.
+int SelectableScreenModeIndex(TAtariGraphicsMode AMode);
+// The trimmed text as a decimal integer, AInvalid when it is not one.
+int ReadDialogInteger(const std::string& AText, int AInvalid);
+// True with AOptions filled (name trimmed); otherwise the message the user is shown.
+bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOptions& AOptions,
+                              std::string& AError);
+
+// The world-map dialog: the name and size of a new map, the size and anchor of a resize.
+struct TWorldMapDialogOptions {
+    std::string Name;
+    int Width = 4;
+    int Height = 4;
+    TWorldMapResizeAnchor Anchor = TWorldMapResizeAnchor::wmraTopLeft;
+    bool operator==(const TWorldMapDialogOptions&) const = default;
+};
+
+inline constexpr int WorldMapDialogMaxSide = 4096;
+inline constexpr std::int64_t WorldMapDialogMaxCells = 16777216;
+
+// The name counts only when it is asked for.
+bool ValidateWorldMapDialogOptions(const TWorldMapDialogOptions& AOptions, bool ACheckName, std::string& AError);
+
+// The commands of the world-map list and options popups, in their order.
+enum class TWorldMapCommand : std::uint8_t {
+    wmcLoad, wmcSave, wmcExport, wmcNew, wmcDuplicate, wmcRename, wmcResize, wmcDelete
+};
+
+// The map-split dialog: width and height in 1..512 characters, then both names not blank.
+inline constexpr int ScreenWorldMigrationMaxChars = 512;
+bool ValidateScreenWorldMigrationEntries(int AWidthChars, int AHeightChars, const std::string& APrefix,
+                                         const std::string& AWorldMapName, std::string& AError);
+
+// The screen preview's box grid.
+inline constexpr int ScreenThumbnailWidth = 176;
+inline constexpr int ScreenThumbnailHeight = 116;
+inline constexpr int ScreenCompactThumbnailWidth = 64;
+inline constexpr int ScreenCompactThumbnailHeight = 42;
+// Narrower viewports take the compact boxes.
+inline constexpr int ScreenPreviewCompactBelowWidth = 204;
+
+struct TScreenPreviewLayout {
+    bool Compact = false;
+    int ThumbnailWidth = ScreenThumbnailWidth;
+    int ThumbnailHeight = ScreenThumbnailHeight;
+    int Columns = 1;
+    // One per screen, in project order.
+    std::vector<TRect> Boxes;
+    int PaintWidth = 1;
+    int PaintHeight = 1;
+};
+
+// AScreenCount < 0 stands for no project: no boxes at all.
+TScreenPreviewLayout BuildScreenPreviewLayout(int AClientWidth, int AScreenCount);
+// Where a picture of that size lands inside a full thumbnail: fitted, centred, at least 1 x 1.
+TRect FitScreenThumbnail(int APictureWidth, int APictureHeight);
+// Tells palettes apart; without a palette it is the hash's start value.
+std::uint64_t ComputeScreenPaletteSignature(const TAtariPalette* APalette);
+
+} // namespace orvik

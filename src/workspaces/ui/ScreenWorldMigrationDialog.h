@@ -1,0 +1,23 @@
+#pragma once
+// The map-split windows: the options dialog (screen size 1..512 characters, the screens' name
+// prefix, the new world map's name) and the summary question before the project changes.
+#include "workspaces/ScreenWorldMigration.h"
+
+#include <memory>
+#include <string>
+
+class QDialog;
+class QWidget;
+
+namespace orvik {
+
+// Built hidden with ADefaults in its edits.
+std::unique_ptr<QDialog> CreateScreenWorldMigrationDialog(QWidget* AOwner,
+                                                          const TScreenWorldMigrationOptions& ADefaults);
+// True with the two sizes and the trimmed names in AOptions; untouched on Cancel.
+bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigrationOptions& ADefaults,
+                                    TScreenWorldMigrationOptions& AOptions);
+// The summary question (the port's Confirm) as a Yes/No confirmation; true only for Yes.
+bool AskScreenWorldMigrationQuestion(const std::string& AQuestion);
+
+} // namespace orvik
