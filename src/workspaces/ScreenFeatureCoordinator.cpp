@@ -8,6 +8,7 @@
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <algorithm>
@@ -27,6 +28,22 @@ int NonEmptyCells(const TWorldMap& AMap)
 {
     const auto ids = AMap.ScreenIds();
     return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
+}
+
+std::string Trim(const std::string& AText)
+{
+    const auto first = AText.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Letter case of ASCII letters only; other characters must match exactly.
+bool SameText(const std::string& A, const std::string& B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+               return lower(X) == lower(Y);
+           });
 }
 
 std::string ErrorText(const std::exception& AError)
@@ -162,22 +179,20 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
         screen = context.Project().FindScreenById(AScreenId);
         if (screen == nullptr) return;
     }
-    TScreenWorkspaceCreateOptions defaults;
+    TNewScreenOptions defaults;
     defaults.Name = screen->Name();
     defaults.Width = FSession->Image().Width();
     defaults.Height = FSession->Image().Height();
     defaults.GraphicsMode = FSession->GraphicsMode();
     defaults.ProportionalPixels = FSession->ProportionalPixels();
     defaults.Geometry = FSession->ScreenGeometry();
-    defaults.TileWidth = static_cast<std::uint16_t>(FSession->TileWidth());
-    defaults.TileHeight = static_cast<std::uint16_t>(FSession->TileHeight());
-    TScreenWorkspaceCreateOptions result = defaults;
+    TNewScreenOptions result = defaults;
     if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, result)) return;
     ApplyScreenProperties(AScreenId, result);
 }
 
 void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
-                                                      const TScreenWorkspaceCreateOptions& AOptions)
+                                                      const TNewScreenOptions& AOptions)
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
@@ -322,37 +337,113 @@ void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
 
 // ---- world maps ----
 
-TWorldMapEventHandlers TScreenFeatureCoordinator::WorldMapHandlers()
-{
-    TWorldMapEventHandlers handlers;
-    handlers.SelectionChanged = [this](std::uint32_t AId) { WorldMapSelectionChanged(AId); };
-    handlers.OpenMap = [this](std::uint32_t AId) { WorldMapOpen(AId); };
-    handlers.BeforeChange = [this] { Call(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata")); };
-    handlers.Changed = [this] { WorldMapChanged(); };
-    handlers.LoadMap = [this] { WorldMapLoad(); };
-    handlers.SaveMap = [this](std::uint32_t AId) { WorldMapSave(AId); };
-    handlers.ExportMap = [this](std::uint32_t AId) { WorldMapExport(AId); };
-    return handlers;
-}
-
 void TScreenFeatureCoordinator::ShowWorldMapList()
 {
     RefreshWorldMaps();
     ShowPreview();
-    Call(FWindows.ShowWorldMapPopup, false, FWorldMapWorkspace->SelectedMapId(), WorldMapHandlers());
+    Call(FWindows.ShowWorldMapPopup, false, FWorldMapWorkspace->SelectedMapId());
     Call(FUi.UpdateTopModeButtons);
 }
 
 void TScreenFeatureCoordinator::ShowWorldMapOptions()
 {
     RefreshWorldMaps();
-    Call(FWindows.ShowWorldMapPopup, true, FWorldMapWorkspace->SelectedMapId(), WorldMapHandlers());
+    Call(FWindows.ShowWorldMapPopup, true, FWorldMapWorkspace->SelectedMapId());
     Call(FUi.UpdateTopModeButtons);
 }
 
 void TScreenFeatureCoordinator::ExecuteWorldMapOption(TWorldMapCommand ACommand)
 {
-    Call(FWindows.ExecuteWorldMapCommand, ACommand, FWorldMapWorkspace->SelectedMapId(), WorldMapHandlers());
+    RunWorldMapCommand(ACommand, FWorldMapWorkspace->SelectedMapId());
+}
+
+bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, std::uint32_t AMapId)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    TWorldMap* map = project.FindMapById(AMapId);
+    using C = TWorldMapCommand;
+    if (map == nullptr && ACommand != C::wmcLoad && ACommand != C::wmcNew) return false;
+    switch (ACommand) {
+    case C::wmcLoad:
+        WorldMapLoad();
+        return true;
+    case C::wmcSave:
+        WorldMapSave(AMapId);
+        return true;
+    case C::wmcExport:
+        WorldMapExport(AMapId);
+        return true;
+    case C::wmcNew: {
+        TWorldMapDialogOptions defaults;
+        defaults.Name = AppTextFmt("default.world_map_name", "Mapa swiata %d", {project.MapCount() + 1});
+        TWorldMapDialogOptions result = defaults;
+        if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
+            !FDialogs.ExecuteWorldMapDefinitionDialog(
+                AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true, false, defaults, result))
+            return false;
+        WorldMapBeforeChange();
+        const std::uint32_t id = project.AddMap(result.Name, result.Width, result.Height).Id();
+        FWorldMapWorkspace->SetSelectedMapId(id);
+        WorldMapChanged();
+        WorldMapSelectionChanged(id);
+        WorldMapOpen(id);
+        return true;
+    }
+    case C::wmcDuplicate: {
+        std::string name = map->Name() + " kopia";
+        if (!FDialogs.InputQuery || !FDialogs.InputQuery("Duplikuj mape swiata", "Nazwa:", name)) return false;
+        name = Trim(name);
+        if (name.empty()) return false;
+        WorldMapBeforeChange();
+        const std::uint32_t id = project.DuplicateMap(map, name).Id();
+        FWorldMapWorkspace->SetSelectedMapId(id);
+        WorldMapChanged();
+        WorldMapSelectionChanged(id);
+        return true;
+    }
+    case C::wmcRename: {
+        std::string name = map->Name();
+        if (!FDialogs.InputQuery || !FDialogs.InputQuery("Zmien nazwe mapy swiata", "Nazwa:", name)) return false;
+        name = Trim(name);
+        if (name.empty() || SameText(name, map->Name())) return false;
+        WorldMapBeforeChange();
+        map->SetName(name);
+        WorldMapChanged();
+        return true;
+    }
+    case C::wmcResize: {
+        TWorldMapDialogOptions defaults;
+        defaults.Name = map->Name();
+        defaults.Width = map->WidthScreens();
+        defaults.Height = map->HeightScreens();
+        TWorldMapDialogOptions result = defaults;
+        if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
+            !FDialogs.ExecuteWorldMapDefinitionDialog(
+                AppText("dialog.world_map.resize.title", "Zmien rozmiar mapy swiata"), false, true, defaults, result))
+            return false;
+        if (result.Width == map->WidthScreens() && result.Height == map->HeightScreens()) return false;
+        WorldMapBeforeChange();
+        map->Resize(result.Width, result.Height, result.Anchor);
+        WorldMapChanged();
+        return true;
+    }
+    case C::wmcDelete: {
+        if (!FDialogs.Confirm || !FDialogs.Confirm(Format("Usunac mape \"%s\"?", {map->Name()}))) return false;
+        WorldMapBeforeChange();
+        project.DeleteMapById(AMapId);
+        const std::uint32_t id = project.MapCount() > 0 ? project.GetMap(0).Id() : 0;
+        FWorldMapWorkspace->SetSelectedMapId(id);
+        WorldMapChanged();
+        WorldMapSelectionChanged(id);
+        return true;
+    }
+    }
+    return false;
+}
+
+void TScreenFeatureCoordinator::WorldMapBeforeChange()
+{
+    Call(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
 }
 
 void TScreenFeatureCoordinator::WorldMapSelectionChanged(std::uint32_t AMapId)

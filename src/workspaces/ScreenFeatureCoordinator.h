@@ -7,6 +7,7 @@
 #include "exchange/WorldMapExport.h"
 #include "model/Geometry.h"
 #include "workspaces/EditorWorkspaceState.h"
+#include "workspaces/ScreenWindowRules.h"
 #include "workspaces/ScreenWorkspaceController.h"
 
 #include <cstdint>
@@ -19,22 +20,6 @@ class TEditorSession;
 class TScreenDocument;
 class TWorldMap;
 class TWorldMapWorkspaceController;
-
-enum class TWorldMapCommand : std::uint8_t {
-    wmcLoad, wmcSave, wmcExport, wmcNew, wmcDuplicate, wmcRename, wmcResize, wmcDelete
-};
-
-// What the world-map lists and commands hand back; the list popups carry out new, duplicate,
-// rename, resize and delete on the project themselves.
-struct TWorldMapEventHandlers {
-    std::function<void(std::uint32_t AMapId)> SelectionChanged;
-    std::function<void(std::uint32_t AMapId)> OpenMap;
-    std::function<void()> BeforeChange;
-    std::function<void()> Changed;
-    std::function<void()> LoadMap;
-    std::function<void(std::uint32_t AMapId)> SaveMap;
-    std::function<void(std::uint32_t AMapId)> ExportMap;
-};
 
 // What the owner does for the feature; every slot may be empty and is then skipped.
 struct TScreenFeatureCallbacks {
@@ -86,9 +71,15 @@ struct TWorldMapSaveChoice {
 struct TScreenFeatureDialogPort {
     std::function<void(const std::string& AText)> ShowInformation;
     std::function<void(const std::string& AText)> ShowError;
+    // A Yes/No question; true only for Yes (empty: no).
+    std::function<bool(const std::string& AText)> Confirm;
+    // A one-line text query; true with the answer in AValue.
+    std::function<bool(const std::string& ACaption, const std::string& APrompt, std::string& AValue)> InputQuery;
     // Opens with ADefaults; true with the accepted values.
-    std::function<bool(const TScreenWorkspaceCreateOptions& ADefaults, TScreenWorkspaceCreateOptions& AResult)>
-        ExecuteScreenPropertiesDialog;
+    std::function<bool(const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)> ExecuteScreenPropertiesDialog;
+    std::function<bool(const std::string& ACaption, bool AShowName, bool AShowAnchor,
+                       const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult)>
+        ExecuteWorldMapDefinitionDialog;
     std::function<bool(std::string& AFileName)> ChooseWorldMapLoadFile;
     std::function<bool(const TWorldMapSaveChoice& AChoice, std::string& AFileName)> ChooseWorldMapSaveFile;
     std::function<bool(TWorldMapExportOptions& AOptions)> ExecuteWorldMapExportDialog;
@@ -102,11 +93,8 @@ struct TScreenFeatureDialogPort {
 // preview slots act on the window only when it exists.
 struct TScreenFeatureWindowPort {
     std::function<void(bool AOptions)> ShowScreenPopup;
-    std::function<void(bool AOptions, std::uint32_t ASelectedMapId, const TWorldMapEventHandlers& AHandlers)>
-        ShowWorldMapPopup;
-    std::function<void(TWorldMapCommand ACommand, std::uint32_t ASelectedMapId,
-                       const TWorldMapEventHandlers& AHandlers)>
-        ExecuteWorldMapCommand;
+    // The list (or options) popup feeds its events back into the world-map event methods below.
+    std::function<void(bool AOptions, std::uint32_t ASelectedMapId)> ShowWorldMapPopup;
 
     std::function<bool()> PreviewWindowExists;
     std::function<bool()> PreviewWindowVisible;
@@ -155,7 +143,7 @@ public:
     void RememberActiveScreenViewMode();
     void RestoreScreenViewMode(std::uint32_t AScreenId);
     void EditScreenProperties(std::uint32_t AScreenId);
-    void ApplyScreenProperties(std::uint32_t AScreenId, const TScreenWorkspaceCreateOptions& AOptions);
+    void ApplyScreenProperties(std::uint32_t AScreenId, const TNewScreenOptions& AOptions);
     void ShowList();
     void ShowOptions();
 
@@ -179,7 +167,11 @@ public:
     void ShowWorldMapList();
     void ShowWorldMapOptions();
     void ExecuteWorldMapOption(TWorldMapCommand ACommand);
-    TWorldMapEventHandlers WorldMapHandlers();
+    // The world-map popups' events. A command on a map the project lacks does nothing, as does
+    // one whose dialog is cancelled; true when it was carried out.
+    bool RunWorldMapCommand(TWorldMapCommand ACommand, std::uint32_t AMapId);
+    void WorldMapSelectionChanged(std::uint32_t AMapId);
+    void WorldMapOpen(std::uint32_t AMapId);
     void RefreshWorldMaps();
     // The undo step is pushed only when the file was read.
     TWorldMap& LoadWorldMapFromFile(const std::string& AFileName);
@@ -196,8 +188,7 @@ private:
     TEditorWorkspaceState State() const { return FQueryWorkspaceState(); }
     bool AllowContextChange() const;
     bool LiveCharacterMode() const;
-    void WorldMapSelectionChanged(std::uint32_t AMapId);
-    void WorldMapOpen(std::uint32_t AMapId);
+    void WorldMapBeforeChange();
     void WorldMapChanged();
     void WorldMapLoad();
     void WorldMapSave(std::uint32_t AMapId);
