@@ -1,5 +1,6 @@
 #include "workspaces/WorldMapWorkspaceHost.h"
 
+#include "canvas/Canvas.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
@@ -180,6 +181,42 @@ TEST(WorldMapWorkspaceRenderer, VisibleCellsAndTheCellsOfOneScreen)
               (TWorldMapCanvasRects{{100, 28, 200, 78}, {300, 128, 400, 178}}));
     EXPECT_EQ(CollectWorldMapScreenRects(&map, 7, {0, 0, 3, 3}, 100, 50, 28).size(), 1u);
     EXPECT_TRUE(CollectWorldMapScreenRects(&map, 0, {0, 0, 4, 3}, 100, 50, 28).empty());
+}
+
+TEST(WorldMapWorkspaceRenderer, MissingScreensAreCrossedAndOtherSizesMarked)
+{
+    TScreenWorldProject project;
+    const std::uint32_t small = project.AddScreen("A", 160, 192).Id();
+    const std::uint32_t wide = project.AddScreen("B", 320, 192).Id();
+    TWorldMap& map = project.AddMap("M", 4, 1);
+    map.SetScreenId(0, 0, small);
+    map.SetScreenId(1, 0, 77); // deleted
+    map.SetScreenId(2, 0, wide);
+    const TRgbImage thumbnail(8, 8, ColorToRgbPixel(RGBToColor(0, 0, 200)));
+    TWorldMapPaintContext context;
+    context.Project = &project;
+    context.Map = &map;
+    context.CellWidth = 100;
+    context.CellHeight = 50;
+    context.HeaderHeight = 28;
+    context.ButtonFace = RGBToColor(192, 192, 192);
+    context.Window = RGBToColor(255, 255, 255);
+    context.ButtonShadow = RGBToColor(128, 128, 128);
+    context.Thumbnail = [&](std::uint32_t, bool) { return &thumbnail; };
+    TRgbImage target(400, 78);
+    TRgbCanvasSurface surface(target);
+    TCanvas canvas(surface);
+    DrawWorldMapWorkspace(canvas, context);
+    const TColor amber = RGBToColor(255, 192, 0);
+    EXPECT_EQ(target.ColorAt(50, 53), RGBToColor(0, 0, 200)) << "the first screen is the reference";
+    EXPECT_EQ(target.ColorAt(190, 33), RGBToColor(92, 18, 18));
+    EXPECT_EQ(target.ColorAt(150, 53), RGBToColor(255, 96, 96)) << "the cross through the middle";
+    EXPECT_EQ(target.ColorAt(202, 60), amber) << "the frame";
+    EXPECT_EQ(target.ColorAt(207, 34), amber) << "the badge";
+    EXPECT_EQ(target.ColorAt(250, 53), RGBToColor(0, 0, 200));
+    // The empty cell's checkerboard starts in the window colour at its corner.
+    EXPECT_EQ(target.ColorAt(302, 30), RGBToColor(255, 255, 255));
+    EXPECT_EQ(target.ColorAt(302 + 6, 30), RGBToColor(192, 192, 192));
 }
 
 } // namespace

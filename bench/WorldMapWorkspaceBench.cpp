@@ -1,23 +1,20 @@
 // One repaint of a 1920 x 1080 view into a 64 x 64 world map of 320 x 192 screens, cells at their
 // full size and thumbnails from a cache: painting must stay with the visible cells. Target: under 16 ms.
-#include "QtBenchApplication.h"
+#include "canvas/Canvas.h"
 #include "model/ScreenWorldModel.h"
 #include "workspaces/WorldMapWorkspaceController.h"
-#include "workspaces/ui/WorldMapWorkspacePainter.h"
-
-#include <QImage>
-#include <QPainter>
+#include "workspaces/WorldMapWorkspaceRenderer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <string>
 
 namespace orvik::world_map_workspace_bench {
 namespace {
 
 void BM_WorldMapRepaint1920x1080(benchmark::State& state)
 {
-    bench::EnsureQtApplication();
     TScreenWorldProject project;
     for (int i = 0; i < 64; ++i) project.AddScreen("Ekran " + std::to_string(i), 320, 192);
     TWorldMap& map = project.AddMap("Swiat", 64, 64);
@@ -25,7 +22,7 @@ void BM_WorldMapRepaint1920x1080(benchmark::State& state)
         for (int x = 0; x < 64; ++x)
             if ((x + y) % 7 != 0) map.SetScreenId(x, y, project.GetScreen((x * 3 + y) % 64).Id());
     map.SetScreenId(20, 20, 999); // a deleted screen
-    std::map<std::uint32_t, QImage> cache;
+    std::map<std::uint32_t, TRgbImage> cache;
     TWorldMapWorkspaceController controller;
     controller.SetCursor({21, 20}, true);
     TWorldMapPaintContext context;
@@ -35,25 +32,22 @@ void BM_WorldMapRepaint1920x1080(benchmark::State& state)
     context.CellWidth = 320;
     context.CellHeight = 192;
     context.HeaderHeight = 28;
-    context.SelectionColor = Qt::yellow;
-    context.CursorColor = Qt::red;
-    context.Thumbnail = [&cache](std::uint32_t AId, bool ACompact) -> const QImage* {
+    context.ButtonFace = RGBToColor(192, 192, 192);
+    context.Window = RGBToColor(255, 255, 255);
+    context.ButtonShadow = RGBToColor(128, 128, 128);
+    context.Thumbnail = [&cache](std::uint32_t AId, bool ACompact) -> const TRgbImage* {
         auto [it, added] = cache.try_emplace(AId * 2 + (ACompact ? 1 : 0));
-        if (added) {
-            it->second = QImage(ACompact ? 64 : 176, ACompact ? 42 : 116, QImage::Format_RGB32);
-            it->second.fill(QColor::fromHsv(static_cast<int>(AId * 37 % 360), 160, 200));
-        }
+        if (added) it->second = TRgbImage(ACompact ? 64 : 176, ACompact ? 42 : 116, 0xFF000000u | (AId * 0x1F3D5B));
         return &it->second;
     };
-    QImage target(1920, 1080, QImage::Format_RGB32);
-    // A view scrolled into the middle of the map.
-    const QRect clip(20 * 320, 20 * 192, 1920, 1080);
+    TRgbImage target(1920, 1080);
+    TRgbCanvasSurface surface(target);
     for (auto _ : state) {
-        QPainter painter(&target);
-        painter.translate(-clip.topLeft());
-        DrawWorldMapWorkspace(painter, clip, context);
-        painter.end();
-        benchmark::DoNotOptimize(target.constBits());
+        // A view scrolled into the middle of the map.
+        TCanvas canvas(surface);
+        canvas.SetOrigin({-20 * 320, -20 * 192});
+        DrawWorldMapWorkspace(canvas, context);
+        benchmark::DoNotOptimize(target.Pixels.data());
     }
 }
 BENCHMARK(BM_WorldMapRepaint1920x1080)->Unit(benchmark::kMillisecond);
