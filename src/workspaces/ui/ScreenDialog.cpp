@@ -1,0 +1,107 @@
+#include "workspaces/ui/ScreenDialog.h"
+
+#include "workspaces/ui/DialogRows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+
+namespace orvik {
+
+namespace screen_dialog_cpp {
+
+constexpr int MarginEditWidth = 64;
+
+int EditNumber(const QDialog& AForm, const char* AName)
+{
+    return ReadDialogInteger(AForm.findChild<QLineEdit*>(QString::fromLatin1(AName))->text().toStdString(), -1);
+}
+
+bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, bool AProperties,
+                                TNewScreenOptions& AResult)
+{
+    std::unique_ptr<QDialog> form = CreateScreenOptionsDialog(AOwner, ADefaults, AProperties);
+    const QDialog& dialog = *form;
+    TNewScreenOptions options;
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
+        TScreenDialogEntries entries;
+        entries.Name = dialog.findChild<QLineEdit*>(QStringLiteral("NameEdit"))->text().toStdString();
+        entries.Width = EditNumber(dialog, "WidthEdit");
+        entries.Height = EditNumber(dialog, "HeightEdit");
+        entries.ModeIndex = dialog.findChild<QComboBox*>(QStringLiteral("ModeCombo"))->currentIndex();
+        entries.ProportionalPixels = dialog.findChild<QCheckBox*>(QStringLiteral("ProportionalCheck"))->isChecked();
+        entries.WidthModeIndex = dialog.findChild<QComboBox*>(QStringLiteral("WidthModeCombo"))->currentIndex();
+        entries.OverscanLeft = EditNumber(dialog, "OverscanLeftEdit");
+        entries.OverscanTop = EditNumber(dialog, "OverscanTopEdit");
+        entries.OverscanRight = EditNumber(dialog, "OverscanRightEdit");
+        entries.OverscanBottom = EditNumber(dialog, "OverscanBottomEdit");
+        return ScreenOptionsFromEntries(entries, options, AError);
+    });
+    if (accepted) AResult = options;
+    return accepted;
+}
+
+} // namespace screen_dialog_cpp
+
+using namespace screen_dialog_cpp;
+
+std::unique_ptr<QDialog> CreateScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults,
+                                                   bool AProperties)
+{
+    // The localiser keys every text by the caption, so the texts here are the defaults.
+    TDialogRows rows(AOwner, "NewScreenDialog", AProperties ? "Parametry ekranu Atari" : "Nowy ekran Atari",
+                     {420, 130, 260});
+    rows.AddLabel("NameLabel", "Nazwa:");
+    rows.AddEdit("NameEdit", ADefaults.Name);
+    rows.NextRow();
+    rows.AddLabel("WidthLabel", "Szerokosc:");
+    rows.AddNumberEdit("WidthEdit", ADefaults.Width, 1, ScreenDialogMaxSize);
+    rows.NextRow();
+    rows.AddLabel("HeightLabel", "Wysokosc:");
+    rows.AddNumberEdit("HeightEdit", ADefaults.Height, 1, ScreenDialogMaxSize);
+    rows.NextRow();
+    rows.AddLabel("ModeLabel", "Tryb Atari:");
+    std::vector<std::string> modes;
+    for (TAtariGraphicsMode mode : SelectableScreenModes()) modes.push_back(GetAtariGraphicsModeInfo(mode).DisplayName);
+    rows.AddCombo("ModeCombo", modes, SelectableScreenModeIndex(ADefaults.GraphicsMode));
+    rows.NextRow();
+    rows.AddLabel("WidthModeLabel", "Szerokosc ekranu:");
+    rows.AddCombo("WidthModeCombo", {"Narrow", "Normal", "Wide"}, static_cast<int>(ADefaults.Geometry.WidthMode));
+    rows.NextRow();
+    rows.AddCheck("ProportionalCheck", "Pixel proporcjonalny", ADefaults.ProportionalPixels);
+    rows.NextRow();
+    rows.AddLabel("OverscanLabel", "Overscan:");
+    rows.NextRow();
+    // Two margins a row: label and edit, label and edit.
+    const int left = 14;
+    const int half = 200;
+    rows.AddLabel("OverscanLeftLabel", "Lewy", left, 60);
+    rows.AddNumberEdit("OverscanLeftEdit", ADefaults.Geometry.OverscanLeft, 0, ScreenDialogMaxOverscan, left + 64,
+                       MarginEditWidth + 18);
+    rows.AddLabel("OverscanTopLabel", "Gora", left + half, 60);
+    rows.AddNumberEdit("OverscanTopEdit", ADefaults.Geometry.OverscanTop, 0, ScreenDialogMaxOverscan, left + half + 64,
+                       MarginEditWidth + 18);
+    rows.NextRow();
+    rows.AddLabel("OverscanRightLabel", "Prawy", left, 60);
+    rows.AddNumberEdit("OverscanRightEdit", ADefaults.Geometry.OverscanRight, 0, ScreenDialogMaxOverscan, left + 64,
+                       MarginEditWidth + 18);
+    rows.AddLabel("OverscanBottomLabel", "Dol", left + half, 60);
+    rows.AddNumberEdit("OverscanBottomEdit", ADefaults.Geometry.OverscanBottom, 0, ScreenDialogMaxOverscan,
+                       left + half + 64, MarginEditWidth + 18);
+    rows.NextRow();
+    rows.Finish(AProperties ? "Zastosuj" : "Utworz");
+    return rows.Release();
+}
+
+bool ExecuteNewScreenDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)
+{
+    return ExecuteScreenOptionsDialog(AOwner, ADefaults, false, AResult);
+}
+
+bool ExecuteScreenPropertiesDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)
+{
+    return ExecuteScreenOptionsDialog(AOwner, ADefaults, true, AResult);
+}
+
+} // namespace orvik

@@ -1,0 +1,146 @@
+#include "workspaces/ui/ScreenListPopups.h"
+
+#include "model/PixelImage.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
+#include "platform/qt/PopupForm.h"
+#include "shell/KeyboardShortcuts.h"
+#include "workspaces/ui/AssetListPopup.h"
+
+namespace orvik {
+
+namespace screen_list_popups_cpp {
+
+const TScreenDocument* FindScreen(const TScreenWorldProject* AProject, std::uint32_t AId)
+{
+    return AProject ? AProject->FindScreenById(AId) : nullptr;
+}
+
+std::uint32_t NormalizedSelection(const TScreenWorldProject* AProject, std::uint32_t AId)
+{
+    if (!AProject || AProject->ScreenCount() == 0 || AProject->FindScreenById(AId)) return AId;
+    return AProject->GetScreen(0).Id();
+}
+
+std::string ModeName(TAtariGraphicsMode AMode)
+{
+    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(AMode);
+    return AppText("graphics_mode." + info.Key, info.DisplayName);
+}
+
+// The seven commands in the options popup's order, with the button keys the menu shares.
+std::vector<TAssetCommand> ScreenCommands(const TScreenWorldProject* AProject, const TScreenListHandlers& AHandlers,
+                                          bool AForMenu)
+{
+    using TIdHandler = std::function<void(std::uint32_t)>;
+    const auto exists = [AProject](std::uint32_t AId) { return FindScreen(AProject, AId) != nullptr; };
+    const auto always = [](std::uint32_t) { return true; };
+    const auto withId = [exists](TIdHandler AHandler) {
+        return [exists, AHandler](std::uint32_t AId) {
+            if (AHandler && exists(AId)) AHandler(AId);
+            return true;
+        };
+    };
+    const auto plain = [](std::function<void()> AHandler) {
+        return [AHandler](std::uint32_t) {
+            if (AHandler) AHandler();
+            return true;
+        };
+    };
+    const auto deletable = [AProject, exists](std::uint32_t AId) { return exists(AId) && AProject->ScreenCount() > 1; };
+    const auto item = [AForMenu](const char* AMenuName, int AIndex, const char* AText, TShortcutAction ATag,
+                                 std::function<bool(std::uint32_t)> AEnabled, std::function<bool(std::uint32_t)> ARun) {
+        const std::string key = "ui.tretropopupform_opcje_ekranow_atari.tbutton_" + std::to_string(AIndex) + ".caption";
+        // The buttons carry the localiser's own component name, so their keys are the menu's.
+        return TAssetCommand{AForMenu ? AMenuName : "TButton_" + std::to_string(AIndex), key, AText,
+                             static_cast<std::int32_t>(ATag), std::move(AEnabled), std::move(ARun)};
+    };
+    using enum TShortcutAction;
+    return {
+        item("ScreenListNewMenuItem", 0, "Nowy ekran...", saOptionScreenNew, always, plain(AHandlers.OnNewScreen)),
+        item("ScreenListLoadMenuItem", 1, "Wczytaj ekran...", saOptionScreenLoad, always,
+             plain(AHandlers.OnLoadScreen)),
+        TAssetCommand{},
+        item("ScreenListDuplicateMenuItem", 2, "Duplikuj ekran...", saOptionScreenDuplicate, exists,
+             withId(AHandlers.OnDuplicateScreen)),
+        item("ScreenListPropertiesMenuItem", 3, "Parametry ekranu...", saOptionScreenProperties, exists,
+             withId(AHandlers.OnPropertiesScreen)),
+        item("ScreenListRenameMenuItem", 4, "Zmien nazwe...", saOptionScreenRename, exists,
+             withId(AHandlers.OnRenameScreen)),
+        item("ScreenListSaveMenuItem", 5, "Zapisz ekran...", saOptionScreenSave, exists,
+             withId(AHandlers.OnSaveScreen)),
+        TAssetCommand{},
+        item("ScreenListDeleteMenuItem", 6, "Usun ekran...", saOptionScreenDelete, deletable,
+             withId(AHandlers.OnDeleteScreen)),
+    };
+}
+
+} // namespace screen_list_popups_cpp
+
+using namespace screen_list_popups_cpp;
+
+std::unique_ptr<TRetroPopupForm> CreateScreenListPopup(QWidget* AOwner, const TScreenWorldProject* AProject,
+                                                       std::uint32_t ASelectedScreenId,
+                                                       const TScreenListHandlers& AHandlers)
+{
+    TAssetListPopupSpec spec;
+    spec.FormName = "ScreenListPopup";
+    spec.Caption = "Ekrany Atari";
+    spec.ClientWidth = 520;
+    spec.ClientHeight = 260;
+    spec.ListName = "ScreenListView";
+    spec.MenuName = "ScreenListContextMenu";
+    spec.Columns = {"Nazwa", "Tryb", "Rozmiar", "Uzycia", "ID"};
+    spec.ColumnWidths = {150, 145, 80, 65, 50};
+    if (AProject) {
+        for (int i = 0; i < AProject->ScreenCount(); ++i) {
+            const TScreenDocument& screen = AProject->GetScreen(i);
+            spec.Ids.push_back(screen.Id());
+            spec.Rows.push_back({screen.Name(), ModeName(screen.GraphicsMode()),
+                                 Format("%dx%d", {screen.Image().Width(), screen.Image().Height()}),
+                                 std::to_string(AProject->ScreenUsageCount(screen.Id())),
+                                 Format("#%d", {screen.Id()})});
+        }
+    }
+    spec.SelectedId = NormalizedSelection(AProject, ASelectedScreenId);
+    spec.StatusText = [AProject](std::uint32_t AId) {
+        const TScreenDocument* screen = FindScreen(AProject, AId);
+        if (!screen) return AppText("status.screen_list.empty", "Brak ekranu");
+        return AppTextFmt("status.screen_list.selection", "Ekran: %s | Id: %d | %dx%d pikseli | mapy: %d",
+                          {screen->Name(), screen->Id(), screen->Image().Width(), screen->Image().Height(),
+                           AProject->ScreenUsageCount(AId)});
+    };
+    spec.OnSelectionChanged = AHandlers.OnSelectionChanged;
+    spec.OnOpen = AHandlers.OnOpenScreen;
+    spec.MenuItems = ScreenCommands(AProject, AHandlers, true);
+    return CreateAssetListPopup(AOwner, spec);
+}
+
+std::unique_ptr<TRetroPopupForm> CreateScreenOptionsPopup(QWidget* AOwner, const TScreenWorldProject* AProject,
+                                                          std::uint32_t ASelectedScreenId,
+                                                          const TScreenListHandlers& AHandlers)
+{
+    return CreateAssetButtonsPopup(AOwner, "ScreenOptionsPopup", "Opcje ekranow Atari", 240, 256, ASelectedScreenId,
+                                   [&] {
+                                       auto buttons = ScreenCommands(AProject, AHandlers, false);
+                                       // The options popup has a gap only before delete.
+                                       buttons.erase(buttons.begin() + 2);
+                                       return buttons;
+                                   }());
+}
+
+void ShowScreenListPopup(QWidget* AOwner, QWidget* AButton, const TScreenWorldProject* AProject,
+                         std::uint32_t ASelectedScreenId, const TScreenListHandlers& AHandlers)
+{
+    auto popup = CreateScreenListPopup(AOwner, AProject, ASelectedScreenId, AHandlers);
+    RunPopupModal(*popup, AButton);
+}
+
+void ShowScreenOptionsPopup(QWidget* AOwner, QWidget* AButton, const TScreenWorldProject* AProject,
+                            std::uint32_t ASelectedScreenId, const TScreenListHandlers& AHandlers)
+{
+    auto popup = CreateScreenOptionsPopup(AOwner, AProject, ASelectedScreenId, AHandlers);
+    RunPopupModal(*popup, AButton);
+}
+
+} // namespace orvik

@@ -1,0 +1,60 @@
+#include "workspaces/ui/ScreenWorldMigrationDialog.h"
+
+#include "platform/AppText.h"
+#include "workspaces/ScreenWindowRules.h"
+#include "workspaces/ui/DialogRows.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+namespace orvik {
+
+std::unique_ptr<QDialog> CreateScreenWorldMigrationDialog(QWidget* AOwner,
+                                                          const TScreenWorldMigrationOptions& ADefaults)
+{
+    // The localiser keys every text by the caption, so the texts here are the defaults.
+    TDialogRows rows(AOwner, "ScreenWorldMigrationDialog", "Podziel mape na ekrany", {400, 150, 220});
+    rows.AddLabel("WidthLabel", "Szerokosc ekranu:");
+    rows.AddNumberEdit("WidthEdit", ADefaults.ScreenWidthChars, 1, ScreenWorldMigrationMaxChars);
+    rows.NextRow();
+    rows.AddLabel("HeightLabel", "Wysokosc ekranu:");
+    rows.AddNumberEdit("HeightEdit", ADefaults.ScreenHeightChars, 1, ScreenWorldMigrationMaxChars);
+    rows.NextRow();
+    rows.AddLabel("PrefixLabel", "Nazwy ekranow:");
+    rows.AddEdit("PrefixEdit", ADefaults.ScreenNamePrefix);
+    rows.NextRow();
+    rows.AddLabel("MapNameLabel", "Nazwa mapy swiata:");
+    rows.AddEdit("MapNameEdit", ADefaults.WorldMapName);
+    rows.NextRow();
+    rows.Finish("Dalej");
+    std::unique_ptr<QDialog> form = rows.Release();
+    // This dialog names its buttons as the rest of its controls are keyed.
+    form->findChild<QWidget*>(QStringLiteral("OkButton"))->setObjectName(QStringLiteral("PreviewButton"));
+    return form;
+}
+
+bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigrationOptions& ADefaults,
+                                    TScreenWorldMigrationOptions& AOptions)
+{
+    std::unique_ptr<QDialog> form = CreateScreenWorldMigrationDialog(AOwner, ADefaults);
+    const auto edit = [&form](const char* AName) { return form->findChild<QLineEdit*>(QString::fromLatin1(AName)); };
+    TScreenWorldMigrationOptions options;
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
+        const int width = ReadDialogInteger(edit("WidthEdit")->text().toStdString(), 0);
+        const int height = ReadDialogInteger(edit("HeightEdit")->text().toStdString(), 0);
+        const std::string prefix = EditText(edit("PrefixEdit"));
+        const std::string name = EditText(edit("MapNameEdit"));
+        if (!ValidateScreenWorldMigrationEntries(width, height, prefix, name, AError)) return false;
+        options = {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), prefix, name};
+        return true;
+    });
+    if (accepted) AOptions = options;
+    return accepted;
+}
+
+bool AskScreenWorldMigrationQuestion(const std::string& AQuestion)
+{
+    return AppMessageDlg(AQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
+}
+
+} // namespace orvik
