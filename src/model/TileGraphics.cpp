@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvik {
 
@@ -32,6 +33,12 @@ std::uint32_t PeekNextTileGraphicsId(std::uint32_t ANext, const char* AWhat)
     return ANext;
 }
 
+std::uint64_t NextContentStamp()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -40,6 +47,23 @@ TCharacterCellGrid::TCharacterCellGrid(int AWidthChars, int AHeightChars, const 
 {
     Resize(AWidthChars, AHeightChars, TTileResizeAnchor::traTopLeft, AFillCell);
     FRevision = 1;
+}
+
+TCharacterCellGrid::TCharacterCellGrid(const TCharacterCellGrid& ASource)
+    : FWidthChars(ASource.FWidthChars), FHeightChars(ASource.FHeightChars), FCells(ASource.FCells),
+      FRevision(ASource.FRevision), FContentStamp(NextContentStamp())
+{
+}
+
+TCharacterCellGrid& TCharacterCellGrid::operator=(const TCharacterCellGrid& ASource)
+{
+    if (this == &ASource) return *this;
+    FWidthChars = ASource.FWidthChars;
+    FHeightChars = ASource.FHeightChars;
+    FCells = ASource.FCells;
+    FRevision = ASource.FRevision;
+    FContentStamp = NextContentStamp();
+    return *this;
 }
 
 void TCharacterCellGrid::CheckSize(int AWidthChars, int AHeightChars)
@@ -72,6 +96,7 @@ void TCharacterCellGrid::SetCell(int AX, int AY, const TCharacterCellRef& AValue
     if (cell.Equals(AValue)) return;
     cell = AValue;
     IncrementRevision(FRevision);
+    FContentStamp = NextContentStamp();
 }
 
 void TCharacterCellGrid::Clear(const TCharacterCellRef& AFillCell)
@@ -83,7 +108,10 @@ void TCharacterCellGrid::Clear(const TCharacterCellRef& AFillCell)
             changed = true;
         }
     }
-    if (changed) IncrementRevision(FRevision);
+    if (changed) {
+        IncrementRevision(FRevision);
+        FContentStamp = NextContentStamp();
+    }
 }
 
 void TCharacterCellGrid::Resize(int AWidthChars, int AHeightChars, TTileResizeAnchor AAnchor,
@@ -100,6 +128,7 @@ void TCharacterCellGrid::Resize(int AWidthChars, int AHeightChars, TTileResizeAn
     FHeightChars = static_cast<std::uint16_t>(AHeightChars);
     FCells = std::move(cells);
     IncrementRevision(FRevision);
+    FContentStamp = NextContentStamp();
 }
 
 void TCharacterCellGrid::AssignGrid(const TCharacterCellGrid* ASource)
@@ -111,6 +140,7 @@ void TCharacterCellGrid::AssignGrid(const TCharacterCellGrid* ASource)
     FWidthChars = ASource->FWidthChars;
     FHeightChars = ASource->FHeightChars;
     FRevision = ASource->FRevision;
+    FContentStamp = NextContentStamp();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,13 +84,17 @@ public:
     std::uint16_t WidthChars() const { return FWidthChars; }
     std::uint16_t HeightChars() const { return FHeightChars; }
     std::uint32_t Revision() const { return FRevision; }
+    // Unlike the revision, which an assignment copies, this value is new for every grid, copy and
+    // change and never comes back: a cache keyed by it cannot mistake a restored or reloaded grid
+    // for the one it saw.
+    std::uint64_t ContentStamp() const { return FContentStamp; }
 
     // Raises the size messages for a side below 1 (or above 65535) or too many cells.
     static void CheckSize(int AWidthChars, int AHeightChars);
 
 protected:
-    TCharacterCellGrid(const TCharacterCellGrid&) = default;
-    TCharacterCellGrid& operator=(const TCharacterCellGrid&) = default;
+    TCharacterCellGrid(const TCharacterCellGrid& ASource);
+    TCharacterCellGrid& operator=(const TCharacterCellGrid& ASource);
     void AssignGrid(const TCharacterCellGrid* ASource);
 
 private:
@@ -100,6 +104,7 @@ private:
     std::uint16_t FHeightChars = 0;
     TCharacterCellRefArray FCells;
     std::uint32_t FRevision = 1; // like every revision of the model: starts at 1, never 0
+    std::uint64_t FContentStamp = 0;
 };
 
 class TMapTileDefinition : public TCharacterCellGrid {

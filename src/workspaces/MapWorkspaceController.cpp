@@ -54,7 +54,7 @@ void TMapWorkspaceController::ResetGestureState()
 void TMapWorkspaceController::ResetValidationCache()
 {
     FValidationMap = nullptr;
-    FValidationRevision = 0;
+    FValidationStamp = 0;
     FValidationCharacterSignature = 0;
     FValidationConflictRows = 0;
     FValidationInvalidCells = 0;
@@ -131,8 +131,10 @@ void TMapWorkspaceController::ValidationStatus(const TCharacterMap* AMap, const 
     if (AMap == nullptr || AMap->Kind() != TCharacterMapKind::cmkAtariScreen || ADocument == nullptr) return;
 
     const std::uint64_t signature = CharacterSetSignature(ADocument);
-    if (FValidationValid && FValidationMap == AMap && FValidationCharacterSignature == signature &&
-        (AMap->Revision() == FValidationRevision || Painting())) {
+    // Keyed by the content stamp, not by address and revision: after an undo or a load another
+    // map can sit at the same address with the same revision.
+    if (FValidationValid && FValidationCharacterSignature == signature &&
+        (AMap->ContentStamp() == FValidationStamp || (Painting() && FValidationMap == AMap))) {
         AConflictRows = FValidationConflictRows;
         AInvalidCells = FValidationInvalidCells;
         return;
@@ -159,7 +161,7 @@ void TMapWorkspaceController::ValidationStatus(const TCharacterMap* AMap, const 
     }
 
     FValidationMap = AMap;
-    FValidationRevision = AMap->Revision();
+    FValidationStamp = AMap->ContentStamp();
     FValidationCharacterSignature = signature;
     FValidationConflictRows = AConflictRows;
     FValidationInvalidCells = AInvalidCells;

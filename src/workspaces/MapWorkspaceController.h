@@ -56,8 +56,8 @@ public:
     void CancelGestures();
 
     // Rows that mix character sets and cells without a defined character, for screen layouts
-    // only. The result is cached per map, grid revision and set signature, and kept during a
-    // paint gesture so the status does not flicker while the user paints.
+    // only. The result is cached per grid content stamp and set signature, and kept for the same
+    // map during a paint gesture so the status does not flicker while the user paints.
     void ValidationStatus(const TCharacterMap* AMap, const TCharacterDocument* ADocument, int& AConflictRows,
                           int& AInvalidCells);
 
@@ -89,8 +89,8 @@ private:
     TPoint FMoveStartCell;
     TPoint FMoveCurrentCell;
     TRect FMoveSourceRect;
-    const TCharacterMap* FValidationMap = nullptr; // compared by identity, not owned
-    std::uint32_t FValidationRevision = 0;
+    const TCharacterMap* FValidationMap = nullptr; // compared by identity during a gesture only
+    std::uint64_t FValidationStamp = 0;
     std::uint64_t FValidationCharacterSignature = 0;
     int FValidationConflictRows = 0;
     int FValidationInvalidCells = 0;

@@ -19,18 +19,18 @@ namespace orvik {
 namespace screen_feature_coordinator_cpp {
 
 template <typename Slot, typename... Args>
-void Call(const Slot& ASlot, Args&&... AArgs)
+void CallSlot(const Slot& ASlot, Args&&... AArgs)
 {
     if (ASlot) ASlot(std::forward<Args>(AArgs)...);
 }
 
-int NonEmptyCells(const TWorldMap& AMap)
+int CountPlacedCells(const TWorldMap& AMap)
 {
     const auto ids = AMap.ScreenIds();
     return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
 }
 
-std::string Trim(const std::string& AText)
+std::string TrimBlanks(const std::string& AText)
 {
     const auto first = AText.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) return {};
@@ -38,7 +38,7 @@ std::string Trim(const std::string& AText)
 }
 
 // Letter case of ASCII letters only; other characters must match exactly.
-bool SameText(const std::string& A, const std::string& B)
+bool SameTextAscii(const std::string& A, const std::string& B)
 {
     return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
                auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
@@ -46,7 +46,7 @@ bool SameText(const std::string& A, const std::string& B)
            });
 }
 
-std::string ErrorText(const std::exception& AError)
+std::string ExceptionText(const std::exception& AError)
 {
     if (const auto* own = dynamic_cast<const Exception*>(&AError)) return own->Message();
     return AError.what();
@@ -54,7 +54,6 @@ std::string ErrorText(const std::exception& AError)
 
 } // namespace screen_feature_coordinator_cpp
 
-using namespace screen_feature_coordinator_cpp;
 
 TScreenFeatureCoordinator::TScreenFeatureCoordinator(const TScreenFeatureParts& AParts,
                                                      TScreenFeatureCallbacks ACallbacks, TScreenFeatureUiPort AUi,
@@ -97,20 +96,20 @@ void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
     if (!plan.ValidTarget) return;
     if (plan.ActivateTarget && !AllowContextChange()) return;
     if (plan.LeaveWorldMap) {
-        Call(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
         return;
     }
     if (plan.LeaveTileWorkspace)
-        Call(FCallbacks.OnToggleTileEditor);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleTileEditor);
     else if (plan.LeaveMapGridWorkspace)
-        Call(FCallbacks.OnToggleMapEditor);
-    if (plan.ActivateTarget) Call(FCallbacks.OnActivateScreen, AScreenId);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleMapEditor);
+    if (plan.ActivateTarget) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnActivateScreen, AScreenId);
     if (plan.RestoreTargetView) RestoreScreenViewMode(AScreenId);
-    Call(FUi.UpdateModeSpecificControls);
-    Call(FUi.UpdateTopModeButtons);
-    Call(FUi.UpdateCanvasSize, true);
-    Call(FUi.InvalidateViews);
-    Call(FUi.UpdateStatus);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateModeSpecificControls);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
 }
 
 void TScreenFeatureCoordinator::RememberActiveScreenViewMode()
@@ -133,38 +132,38 @@ void TScreenFeatureCoordinator::ChangeScreenView(bool ALayoutView)
     TScreenViewTransitionPlan current = plan();
     if (current.Action != TScreenViewTransitionAction::svtaNone && !AllowContextChange()) return;
     if (current.LeaveWorldMap) {
-        Call(FCallbacks.OnLeaveWorldMapEditor, FSession->ActiveScreenContext().ActiveScreenId(), false, false);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, FSession->ActiveScreenContext().ActiveScreenId(), false, false);
         current = plan();
     }
     using A = TScreenViewTransitionAction;
     if (current.Action == A::svtaNone) {
         RememberActiveScreenViewMode();
-        Call(FUi.UpdateTopModeButtons);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
         return;
     }
     if (current.Action == A::svtaRejectMissingCharacterSet) {
-        Call(FCallbacks.OnPrepareCharacterDocument, true);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPrepareCharacterDocument, true);
         current = plan();
     }
     if (current.Action == A::svtaRejectNonCharacterMode || current.Action == A::svtaRejectMissingCharacterSet) {
-        Call(FDialogs.ShowInformation,
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
              current.Action == A::svtaRejectNonCharacterMode
                  ? std::string("Widok ukladu ekranu wymaga znakowego trybu graficznego.")
                  : std::string("Brak charsetu potrzebnego do edycji ukladu ekranu."));
-        Call(FUi.RefreshScreenList);
-        Call(FUi.UpdateTopModeButtons);
+        screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
         const std::uint32_t id = FSession->ActiveScreenContext().ActiveScreenId();
         FWorkspace->RememberView(id, false);
         return;
     }
     if (current.Action == A::svtaNone) return;
-    Call(FCallbacks.OnApplyScreenViewTransition, current.Action);
-    Call(FUi.UpdateTopModeButtons);
-    Call(FUi.UpdateCanvasSize, true);
-    Call(FUi.RefreshScreenList);
-    Call(FUi.UpdateStatus);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnApplyScreenViewTransition, current.Action);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
     RememberActiveScreenViewMode();
-    Call(FCallbacks.OnSaveSettings);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
 }
 
 void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
@@ -196,48 +195,48 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
-    Call(FCallbacks.OnPushUndo, std::string("Parametry ekranu"));
-    Call(FCallbacks.OnSetUndoCaptureSuppressed, true);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Parametry ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
     const std::string fileName = FSession->CurrentFileName();
     auto restore = [&] {
         FSession->SetCurrentFileName(fileName);
-        Call(FCallbacks.OnSetUndoCaptureSuppressed, false);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, false);
     };
     try {
         auto sizeDiffers = [&] {
             return FSession->Image().Width() != AOptions.Width || FSession->Image().Height() != AOptions.Height;
         };
         if (GetAtariGraphicsModeInfo(AOptions.GraphicsMode).CharacterMode && sizeDiffers())
-            Call(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
+            screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
         if (AOptions.GraphicsMode != FSession->GraphicsMode() ||
             AOptions.ProportionalPixels != FSession->ProportionalPixels())
-            Call(FCallbacks.OnSetGraphicsMode, AOptions.GraphicsMode, AOptions.ProportionalPixels);
-        if (sizeDiffers()) Call(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
+            screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetGraphicsMode, AOptions.GraphicsMode, AOptions.ProportionalPixels);
+        if (sizeDiffers()) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
         // The geometry setter reshapes the canvas even for equal values.
         if (!(AOptions.Geometry == FSession->ScreenGeometry()))
-            Call(FCallbacks.OnSetScreenGeometry, AOptions.Geometry);
+            screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetScreenGeometry, AOptions.Geometry);
         if (TScreenDocument* active = context.ActiveScreen()) active->SetName(AOptions.Name);
-        Call(FCallbacks.OnCaptureActiveScreen);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     } catch (...) {
         restore();
         throw;
     }
     restore();
     FSession->SetModified(true);
-    Call(FUi.UpdateCaption);
-    Call(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
 }
 
 void TScreenFeatureCoordinator::ShowList()
 {
-    Call(FUi.RefreshScreenList);
-    Call(FWindows.ShowScreenPopup, false);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowScreenPopup, false);
 }
 
 void TScreenFeatureCoordinator::ShowOptions()
 {
-    Call(FUi.RefreshScreenList);
-    Call(FWindows.ShowScreenPopup, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowScreenPopup, true);
 }
 
 // ---- screen preview ----
@@ -247,7 +246,7 @@ void TScreenFeatureCoordinator::ShowPreview()
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     const std::uint32_t mapId = FWorldMapWorkspace->SelectedMapId();
     FWorldMapWorkspace->SetScreenPreviewMapId(project.FindMapById(mapId) != nullptr ? mapId : 0);
-    Call(FWindows.ShowPreviewWindow);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowPreviewWindow);
 }
 
 void TScreenFeatureCoordinator::RefreshPreview()
@@ -256,7 +255,7 @@ void TScreenFeatureCoordinator::RefreshPreview()
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(FWorldMapWorkspace->SelectedScreenId()) == nullptr)
         FWorldMapWorkspace->SetSelectedScreenId(context.ActiveScreenId());
-    Call(FWindows.UpdatePreview, FWorldMapWorkspace->SelectedScreenId());
+    screen_feature_coordinator_cpp::CallSlot(FWindows.UpdatePreview, FWorldMapWorkspace->SelectedScreenId());
 }
 
 void TScreenFeatureCoordinator::SchedulePreviewRefresh()
@@ -266,51 +265,51 @@ void TScreenFeatureCoordinator::SchedulePreviewRefresh()
     if (!FWindows.PreviewWindowExists || !FWindows.PreviewWindowExists()) return;
     if (!FWindows.PreviewWindowVisible || !FWindows.PreviewWindowVisible()) return;
     FPreviewTimerRunning = true;
-    Call(FWindows.StartRefreshTimer);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.StartRefreshTimer);
 }
 
 void TScreenFeatureCoordinator::FlushPreviewRefresh()
 {
     FPreviewTimerRunning = false;
-    Call(FWindows.StopRefreshTimer);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.StopRefreshTimer);
     if (!FPreviewCapturePending) return;
     FPreviewCapturePending = false;
-    Call(FCallbacks.OnCaptureActiveScreen);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
 }
 
 void TScreenFeatureCoordinator::CancelPreviewRefresh()
 {
     FPreviewTimerRunning = false;
-    Call(FWindows.StopRefreshTimer);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.StopRefreshTimer);
     FPreviewCapturePending = false;
 }
 
 void TScreenFeatureCoordinator::SelectPreviewScreen(std::uint32_t AScreenId)
 {
-    Call(FWindows.SelectPreviewScreen, AScreenId);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SelectPreviewScreen, AScreenId);
 }
 
 void TScreenFeatureCoordinator::InvalidatePreviewScreen(std::uint32_t AScreenId)
 {
-    Call(FWindows.InvalidatePreviewScreen, AScreenId);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.InvalidatePreviewScreen, AScreenId);
 }
 
 void TScreenFeatureCoordinator::InvalidateAllPreviews()
 {
-    Call(FWindows.InvalidateAllPreviews);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.InvalidateAllPreviews);
 }
 
 void TScreenFeatureCoordinator::PreviewSelectionChanged(std::uint32_t AScreenId)
 {
     FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
-    Call(FCallbacks.OnSaveSettings);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
 }
 
 void TScreenFeatureCoordinator::PreviewClosed()
 {
     FWorldMapWorkspace->SetScreenPreviewMapId(0);
-    Call(FWindows.PreviewWindowClosed);
-    Call(FCallbacks.OnSaveSettings);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.PreviewWindowClosed);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
 }
 
 void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
@@ -322,7 +321,7 @@ void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
     if (!plan.ValidTarget) return;
     FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
     if (plan.LeaveWorldMap) {
-        Call(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
         return;
     }
     const std::uint32_t previewMapId = FWorldMapWorkspace->ScreenPreviewMapId();
@@ -332,7 +331,7 @@ void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
         FWorldMapWorkspace->ClearReturnTarget();
     // The main window's activation, as the screen list uses, rather than the bare context switch.
     if (plan.ActivateTarget) OpenScreen(AScreenId);
-    Call(FUi.UpdateWorldMapBackButton);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
 }
 
 // ---- world maps ----
@@ -341,15 +340,15 @@ void TScreenFeatureCoordinator::ShowWorldMapList()
 {
     RefreshWorldMaps();
     ShowPreview();
-    Call(FWindows.ShowWorldMapPopup, false, FWorldMapWorkspace->SelectedMapId());
-    Call(FUi.UpdateTopModeButtons);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowWorldMapPopup, false, FWorldMapWorkspace->SelectedMapId());
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
 }
 
 void TScreenFeatureCoordinator::ShowWorldMapOptions()
 {
     RefreshWorldMaps();
-    Call(FWindows.ShowWorldMapPopup, true, FWorldMapWorkspace->SelectedMapId());
-    Call(FUi.UpdateTopModeButtons);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowWorldMapPopup, true, FWorldMapWorkspace->SelectedMapId());
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
 }
 
 void TScreenFeatureCoordinator::ExecuteWorldMapOption(TWorldMapCommand ACommand)
@@ -392,7 +391,7 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     case C::wmcDuplicate: {
         std::string name = map->Name() + " kopia";
         if (!FDialogs.InputQuery || !FDialogs.InputQuery("Duplikuj mape swiata", "Nazwa:", name)) return false;
-        name = Trim(name);
+        name = screen_feature_coordinator_cpp::TrimBlanks(name);
         if (name.empty()) return false;
         WorldMapBeforeChange();
         const std::uint32_t id = project.DuplicateMap(map, name).Id();
@@ -404,8 +403,8 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     case C::wmcRename: {
         std::string name = map->Name();
         if (!FDialogs.InputQuery || !FDialogs.InputQuery("Zmien nazwe mapy swiata", "Nazwa:", name)) return false;
-        name = Trim(name);
-        if (name.empty() || SameText(name, map->Name())) return false;
+        name = screen_feature_coordinator_cpp::TrimBlanks(name);
+        if (name.empty() || screen_feature_coordinator_cpp::SameTextAscii(name, map->Name())) return false;
         WorldMapBeforeChange();
         map->SetName(name);
         WorldMapChanged();
@@ -443,38 +442,38 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
 
 void TScreenFeatureCoordinator::WorldMapBeforeChange()
 {
-    Call(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
 }
 
 void TScreenFeatureCoordinator::WorldMapSelectionChanged(std::uint32_t AMapId)
 {
-    Call(FCallbacks.OnCommitPendingWorldMapPlacement);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCommitPendingWorldMapPlacement);
     FWorldMapWorkspace->SetSelectedMapId(AMapId);
     if (State() == TEditorWorkspaceState::ewsWorldMap) {
         FWorldMapWorkspace->ActivateView(ActiveWorldMap());
-        Call(FUi.UpdateSelectionButtonState);
-        Call(FUi.UpdateCanvasSize, true);
-        Call(FUi.UpdateStatus);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateSelectionButtonState);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
     }
-    Call(FCallbacks.OnSaveSettings);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
 }
 
 void TScreenFeatureCoordinator::WorldMapOpen(std::uint32_t AMapId)
 {
     FWorldMapWorkspace->SetSelectedMapId(AMapId);
-    Call(FCallbacks.OnEnterWorldMapEditor);
-    Call(FCallbacks.OnSaveSettings);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnEnterWorldMapEditor);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
 }
 
 void TScreenFeatureCoordinator::WorldMapChanged()
 {
     FSession->SetModified(true);
-    Call(FUi.UpdateCaption);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
     RefreshWorldMaps();
-    Call(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
     RefreshPreview();
-    if (State() == TEditorWorkspaceState::ewsWorldMap) Call(FUi.UpdateCanvasSize, true);
-    Call(FUi.UpdateStatus);
+    if (State() == TEditorWorkspaceState::ewsWorldMap) screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
 }
 
 void TScreenFeatureCoordinator::WorldMapLoad()
@@ -484,7 +483,7 @@ void TScreenFeatureCoordinator::WorldMapLoad()
     try {
         LoadWorldMapFromFile(fileName);
     } catch (const std::exception& error) {
-        Call(FDialogs.ShowError, ErrorText(error));
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
     }
 }
 
@@ -492,7 +491,7 @@ void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
 {
     const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     if (project.FindMapById(AMapId) == nullptr) return;
-    Call(FCallbacks.OnCaptureActiveScreen);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     // The capture may have replaced nothing, but look the map up again all the same.
     const TWorldMap* map = project.FindMapById(AMapId);
     if (map == nullptr) return;
@@ -500,14 +499,14 @@ void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
     choice.MapName = map->Name();
     choice.Width = map->WidthScreens();
     choice.Height = map->HeightScreens();
-    choice.Placements = NonEmptyCells(*map);
+    choice.Placements = screen_feature_coordinator_cpp::CountPlacedCells(*map);
     choice.SuggestedFileName = SanitizeScreenFileName(map->Name()) + ".orvworld";
     std::string fileName;
     if (!FDialogs.ChooseWorldMapSaveFile || !FDialogs.ChooseWorldMapSaveFile(choice, fileName)) return;
     try {
         SaveWorldMapFile(fileName, map, &project);
     } catch (const std::exception& error) {
-        Call(FDialogs.ShowError, ErrorText(error));
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
     }
 }
 
@@ -517,7 +516,7 @@ void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
     if (project.FindMapById(AMapId) == nullptr) return;
     TWorldMapExportOptions options = DefaultWorldMapExportOptions();
     if (!FDialogs.ExecuteWorldMapExportDialog || !FDialogs.ExecuteWorldMapExportDialog(options)) return;
-    Call(FCallbacks.OnCaptureActiveScreen);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     const TWorldMap* map = project.FindMapById(AMapId);
     if (map == nullptr) return;
     std::string fileName;
@@ -525,10 +524,10 @@ void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
         !FDialogs.ChooseWorldMapExportFile(SanitizeScreenFileName(map->Name()) + ".worldmap.json", fileName))
         return;
     try {
-        Call(FDialogs.ExportWorldMap, fileName, map, options);
-        Call(FDialogs.ShowInformation, std::string("Eksport mapy swiata zostal zakonczony."));
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ExportWorldMap, fileName, map, options);
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation, std::string("Eksport mapy swiata zostal zakonczony."));
     } catch (const std::exception& error) {
-        Call(FDialogs.ShowError, ErrorText(error));
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
     }
 }
 
@@ -541,7 +540,7 @@ TWorldMap& TScreenFeatureCoordinator::LoadWorldMapFromFile(const std::string& AF
         scratch.Assign(&project);
         LoadWorldMapFile(AFileName, &scratch);
     }
-    Call(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
     TWorldMap& map = LoadWorldMapFile(AFileName, &project);
     FWorldMapWorkspace->SetSelectedMapId(map.Id());
     WorldMapChanged();
@@ -552,17 +551,17 @@ void TScreenFeatureCoordinator::RefreshWorldMaps()
 {
     const TActiveScreenContext& context = FSession->ActiveScreenContext();
     FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
-    Call(FUi.UpdateWorldMapBackButton);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
 }
 
 void TScreenFeatureCoordinator::CommitWorldMapChange()
 {
     FSession->SetModified(true);
-    Call(FUi.UpdateCaption);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
     RefreshWorldMaps();
-    Call(FUi.RefreshScreenList);
-    Call(FUi.InvalidateViews);
-    Call(FUi.UpdateStatus);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
 }
 
 TWorldMap* TScreenFeatureCoordinator::ActiveWorldMap() const
@@ -585,12 +584,12 @@ void TScreenFeatureCoordinator::WorldMapBackClick()
     const std::uint32_t mapId = FWorldMapWorkspace->ReturnMapId();
     if (FSession->ActiveScreenContext().Project().FindMapById(mapId) != nullptr) {
         FWorldMapWorkspace->SetSelectedMapId(mapId);
-        Call(FCallbacks.OnEnterWorldMapEditor);
-        Call(FCallbacks.OnSaveSettings);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnEnterWorldMapEditor);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
         return;
     }
     FWorldMapWorkspace->ClearReturnTarget();
-    Call(FUi.UpdateWorldMapBackButton);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
 }
 
 void TScreenFeatureCoordinator::SaveWorldMapViewState()
@@ -604,7 +603,7 @@ void TScreenFeatureCoordinator::BeginWorldMapPan(int AX, int AY)
     if (!FWindows.HasScrollBox || !FWindows.HasScrollBox()) return;
     const TPoint screen = FWindows.CanvasToScreen ? FWindows.CanvasToScreen(TPoint{AX, AY}) : TPoint{AX, AY};
     FWorldMapWorkspace->BeginPan(screen, FWindows.QueryScroll ? FWindows.QueryScroll() : TPoint{});
-    Call(FWindows.SetPanCursor, true);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SetPanCursor, true);
 }
 
 void TScreenFeatureCoordinator::UpdateWorldMapPan(int AX, int AY)
@@ -615,9 +614,9 @@ void TScreenFeatureCoordinator::UpdateWorldMapPan(int AX, int AY)
     if (!FWorldMapWorkspace->UpdatePan(screen, FWindows.QueryScrollMax ? FWindows.QueryScrollMax() : TPoint{},
                                        scroll))
         return;
-    Call(FWindows.SetScroll, scroll);
-    Call(FUi.UpdateCharacterRowsLayout);
-    Call(FUi.InvalidateCanvasAndThumbnail);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SetScroll, scroll);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCharacterRowsLayout);
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateCanvasAndThumbnail);
 }
 
 void TScreenFeatureCoordinator::EndWorldMapPan()
@@ -625,9 +624,9 @@ void TScreenFeatureCoordinator::EndWorldMapPan()
     if (!FWindows.HasScrollBox || !FWindows.HasScrollBox() || !FWorldMapWorkspace->PanActive()) return;
     FWorldMapWorkspace->EndPan();
     SaveWorldMapViewState();
-    Call(FWindows.SetPanCursor, false);
-    Call(FUi.UpdateCharacterRowsLayout);
-    Call(FUi.UpdateStatus);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SetPanCursor, false);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCharacterRowsLayout);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
 }
 
 } // namespace orvik

@@ -76,8 +76,8 @@ TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigra
     if (AOptions.ScreenHeightChars * layout.CellHeight > ScreenWorldMigrationMaxFragmentPixels)
         throw EScreenWorldError(
             Format("Wysokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
-    const std::int64_t across = CeilDiv(ASource.Map->WidthChars(), AOptions.ScreenWidthChars);
-    const std::int64_t down = CeilDiv(ASource.Map->HeightChars(), AOptions.ScreenHeightChars);
+    const std::int64_t across = screen_world_migration_cpp::CeilDiv(ASource.Map->WidthChars(), AOptions.ScreenWidthChars);
+    const std::int64_t down = screen_world_migration_cpp::CeilDiv(ASource.Map->HeightChars(), AOptions.ScreenHeightChars);
     const std::int64_t screens = across * down;
     if (screens > ScreenWorldMigrationMaxScreens)
         throw EScreenWorldError(Format("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));

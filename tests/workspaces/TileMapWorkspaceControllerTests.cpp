@@ -342,6 +342,31 @@ TEST(MapWorkspaceController, ValidationCacheFollowsRevisionSetsAndPainting)
     EXPECT_EQ(invalid, 1);
 }
 
+// An undo or a load puts other cells into the same map object with the same revision.
+TEST(MapWorkspaceController, ValidationCacheSeesCellsRestoredAtTheSameRevision)
+{
+    TCharacterDocument document;
+    FillDocument(document);
+    TCharacterMap layout(1, "L", TCharacterMapKind::cmkAtariScreen, 3, 1, Cell(0, 0));
+    TCharacterMap snapshot(1, "L", TCharacterMapKind::cmkAtariScreen, 3, 1, Cell(0, 0));
+    layout.SetCell(2, 0, Cell(0, 5));
+    // Set 1 then set 0 in one row: a conflict the first cells did not have.
+    snapshot.SetCell(0, 0, Cell(1, 1));
+    snapshot.SetCell(1, 0, Cell(1, 9));
+    ASSERT_EQ(layout.Revision(), snapshot.Revision() - 1);
+    layout.SetCell(1, 0, Cell(0, 1));
+    ASSERT_EQ(layout.Revision(), snapshot.Revision());
+    TMapWorkspaceController controller;
+    int conflicts = 0, invalid = 0;
+    controller.ValidationStatus(&layout, &document, conflicts, invalid);
+    EXPECT_EQ(invalid, 1);
+    EXPECT_EQ(conflicts, 0);
+    layout.Assign(&snapshot);
+    controller.ValidationStatus(&layout, &document, conflicts, invalid);
+    EXPECT_EQ(invalid, 1);
+    EXPECT_EQ(conflicts, 1);
+}
+
 TEST(MapWorkspaceController, EnsureDefaultMap)
 {
     int index = 3;

@@ -38,10 +38,13 @@
 #include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "workspaces/MapWorkspaceController.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
+#include "workspaces/ui/ScreenPreviewWindow.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 
@@ -308,7 +311,9 @@ void TMainForm::CreateWorkspaceHosts()
         }
         button->setVisible(AVisible);
     };
+    AssignScreenTransitionSlots(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
+    CreateScreenFeature();
 }
 
 void TMainForm::FinishStartup()

@@ -273,6 +273,8 @@ void TMainForm::CreateCanvasCoordinators()
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignGuideAndThumbnailRenderSlots(render);
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
+    AssignGridHostRenderSlots(render);
+    AssignWorldMapRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
@@ -619,7 +621,7 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, ExportFrameLayerHandlers())) return;
+    if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y, WorkspaceInputHandlers(), ExportFrameLayerHandlers())) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
@@ -650,7 +652,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, {}, ExportFrameLayerHandlers()))
+        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y, WorkspaceInputHandlers(), ExportFrameLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -681,7 +683,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, {}, ExportFrameLayerHandlers()))
+        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y, WorkspaceInputHandlers(), ExportFrameLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -699,6 +701,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
 void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
     if (FWorkspaceMouseGuardTimer->isActive()) return;
+    if (WorldMapCanvasDblClick(AEvent)) return;
     if (!FWorkspaceState->IsGraphics() || DrawToolContext().PmgCanvasEditing || QueryDrawTool() != TDrawTool::dtScalpel ||
         FState.ScalpelMode != TScalpelInputMode::simPolygon)
         return;
@@ -745,7 +748,7 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
                                        (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
     const int maxSlot = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount - 1;
     const TGraphicsKeyRouteResult result = FGraphicsWorkspace->DispatchKeyAction(
-        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), {}, FMaskToolValue,
+        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), WorkspaceInputHandlers(), FMaskToolValue,
         QueryEditMode(), tool != TDrawTool::dtSelect && tool != TDrawTool::dtMove, DrawToolContext().PmgCanvasEditing,
         keyAction, maxSlot);
     if (result.ExecutedGenericAction && result.Handled && FGraphicsWorkspace->GetBrushStrokeActive()) {

@@ -157,6 +157,7 @@ void TMainForm::CreateOptionCoordinators()
         FUiControls.FillShapeCheck->setChecked(AFilled);
     };
     options.SetViewModeIndex = [this](std::int32_t AIndex) { SetComboIndex(FUiControls.ViewModeCombo, AIndex); };
+    AssignScreenOptionSlots(options);
     FToolOptionCoordinator = std::make_unique<TMainToolOptionCoordinator>(
         FSession.get(), FPalette.get(), FDliWorkspace.get(), FMainCanvas.get(), FWorkspaceState.get(),
         FStampWorkspace.get(), FBrushDefinition.get(), FCommandCoordinator.get(), options);
@@ -233,6 +234,7 @@ void TMainForm::CreateOptionCoordinators()
         EditBrushLibrary(this, FBrushDefinition.get(), [this] { BrushChanged(); }, BrushLibraryFiles());
         ArmWorkspaceMouseGuard();
     };
+    AssignScreenIconSlots(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();

@@ -1,0 +1,96 @@
+#include "workspaces/TileMapCreateOptions.h"
+
+#include "platform/AppText.h"
+#include "platform/Format.h"
+#include "platform/TextFiles.h"
+#include "shell/SettingsFile.h"
+
+namespace orvik {
+
+namespace tile_map_create_options_cpp {
+
+const std::string TileNoun = "tile'a";
+const std::string MapNoun = "ekranu/mapy";
+
+bool CheckSize(int AWidth, int AHeight, const std::string& ANoun, int ALimit, std::string& AError)
+{
+    if (AWidth < 1 || AWidth > ALimit) {
+        AError = Format("Szerokosc %s musi miescic sie w zakresie 1..%d.",
+                            {ANoun, ALimit});
+        return false;
+    }
+    if (AHeight < 1 || AHeight > ALimit) {
+        AError = Format("Wysokosc %s musi miescic sie w zakresie 1..%d.",
+                            {ANoun, ALimit});
+        return false;
+    }
+    return true;
+}
+
+} // namespace tile_map_create_options_cpp
+
+using namespace tile_map_create_options_cpp;
+
+// These texts have no keys: they come with the dialog, not with the catalogue.
+bool ValidateNamedSize(const std::string& AName, int AWidth, int AHeight, const std::string& ANoun, int ALimit,
+                       std::string& AError)
+{
+    if (TrimBlanks(AName).empty()) {
+        AError = "Nazwa nie moze byc pusta.";
+        return false;
+    }
+    return CheckSize(AWidth, AHeight, ANoun, ALimit, AError);
+}
+
+bool ValidateNewTileOptions(const TNewTileOptions& AOptions, std::string& AError)
+{
+    return ValidateNamedSize(AOptions.Name, AOptions.WidthChars, AOptions.HeightChars, TileNoun, TileSizeLimitChars,
+                             AError);
+}
+
+bool ValidateNewMapOptions(const TNewMapOptions& AOptions, std::string& AError)
+{
+    return ValidateNamedSize(AOptions.Name, AOptions.WidthChars, AOptions.HeightChars, MapNoun, MapSizeLimitChars,
+                             AError);
+}
+
+bool ValidateResizeOptions(int AWidth, int AHeight, int AAnchor, const std::string& ANoun, int ALimit,
+                           std::string& AError)
+{
+    if (!CheckSize(AWidth, AHeight, ANoun, ALimit, AError)) return false;
+    if (AAnchor < static_cast<int>(TTileResizeAnchor::traTopLeft) ||
+        AAnchor > static_cast<int>(TTileResizeAnchor::traBottomRight)) {
+        AError = "Wybrano nieprawidlowa kotwice zmiany rozmiaru.";
+        return false;
+    }
+    return true;
+}
+
+bool ValidateTileResize(const TResizeGridOptions& AOptions, std::string& AError)
+{
+    return ValidateResizeOptions(AOptions.WidthChars, AOptions.HeightChars, static_cast<int>(AOptions.Anchor),
+                                 TileNoun, TileSizeLimitChars, AError);
+}
+
+bool ValidateMapResize(const TResizeGridOptions& AOptions, std::string& AError)
+{
+    return ValidateResizeOptions(AOptions.WidthChars, AOptions.HeightChars, static_cast<int>(AOptions.Anchor),
+                                 MapNoun, MapSizeLimitChars, AError);
+}
+
+bool ValidateTileFromSelection(const TTileFromSelectionOptions& AOptions, int ANameCount, std::string& AError)
+{
+    if (TrimBlanks(AOptions.Name).empty() || AOptions.TileSetIndex < 0 || AOptions.TileSetIndex >= ANameCount) {
+        AError = AppText("dialog.tile.from_selection.invalid", "Wybierz tileset i podaj nazwe tile'a.");
+        return false;
+    }
+    return true;
+}
+
+int ReadDialogNumber(const std::string& AText)
+{
+    std::int32_t value = 0;
+    return TryStrToInt(TrimBlanks(AText), value) ? value : 0;
+}
+
+} // namespace orvik

@@ -1,0 +1,435 @@
+#include "workspaces/ui/MapListWindow.h"
+
+#include "model/files/TileSetFile.h"
+#include "platform/AppText.h"
+#include "platform/AsciiCase.h"
+#include "platform/Format.h"
+#include "platform/qt/AppEvents.h"
+#include "platform/qt/AppMessageBox.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/IconButtonPainter.h"
+#include "shell/ui/RetroControls.h"
+#include "shell/ui/ShortcutFormSupport.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "workspaces/ui/TileMapCreateDialog.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace orvik {
+
+namespace map_list_window_cpp {
+
+constexpr int MapListInitialLeft = 160;
+constexpr int MapListInitialTop = 160;
+
+QString MapListQs(const std::string& AText) { return QString::fromStdString(AText); }
+
+// The standard one-line input box; true only for OK with a name that is not blank, trimmed.
+bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::string& AInitial, std::string& AName)
+{
+    QInputDialog query(AOwner);
+    query.setObjectName(QStringLiteral("MapNameQuery"));
+    query.setWindowTitle(MapListQs(ACaption));
+    query.setLabelText(QStringLiteral("Nazwa:"));
+    query.setTextValue(MapListQs(AInitial));
+    if (ExecModal(query) != mrOk) return false;
+    const std::string name = query.textValue().trimmed().toStdString();
+    if (name.empty()) return false;
+    AName = name;
+    return true;
+}
+
+void ShowError(const std::exception& AError)
+{
+    AppMessageDlg(AError.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
+} // namespace map_list_window_cpp
+
+using namespace map_list_window_cpp;
+
+class TMapListWindow::TImpl : public QObject {
+public:
+    TImpl(const TMapListWindowEvents& AEvents, const TMapListWindowOptions& AOptions)
+        : FEvents(AEvents), FOptions(AOptions)
+    {
+    }
+
+    TMapListWindowEvents FEvents;
+    TMapListWindowOptions FOptions;
+    TTileProject* FProject = nullptr;
+    int FSelectedMapIndex = 0;
+    QWidget* FForm = nullptr;
+    QToolButton* FOptionsButton = nullptr;
+    QMenu* FOptionsMenu = nullptr;
+    std::array<QAction*, MapListMenuItemCount> FMenuActions{};
+    QTreeWidget* FListView = nullptr;
+    QLabel* FStatusBar = nullptr;
+
+    void Build(QWidget* AOwner, TMapListWindow& AWindow)
+    {
+        FForm = new QWidget(AOwner, Qt::Tool);
+        FForm->setAttribute(Qt::WA_DeleteOnClose, false);
+        FForm->setWindowTitle(MapListQs(AppText("ui.form_ekrany_i_mapy.form.caption", "Ekrany i mapy")));
+        FForm->setGeometry(MapListInitialLeft, MapListInitialTop, 560, 390);
+        FForm->setMinimumSize(430, 240);
+        ApplyRetroPanelStyle(FForm);
+        auto* layout = new QVBoxLayout(FForm);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+
+        auto* top = new QWidget(FForm);
+        top->setFixedHeight(40);
+        ApplyRetroPanelStyle(top);
+        layout->addWidget(top);
+        FOptionsButton = Own(FForm, new QToolButton(top));
+        FOptionsButton->setGeometry(8, 5, 32, 28);
+        FOptionsButton->setAutoRaise(true);
+        FOptionsButton->setFocusPolicy(Qt::NoFocus);
+        FOptionsButton->setToolTip(
+            MapListQs(AppText("ui.form_ekrany_i_mapy.tspeedbutton_1.hint", "Opcje ekranow i map")));
+        SetComponentClassName(FOptionsButton, "TSpeedButton");
+        if (FOptions.IconAtlas && FOptions.IconIndex >= 0) {
+            PaintIconButton(FOptionsButton, *FOptions.IconAtlas, TIconButtonId::ibCharacterPreviewOptions, true, true,
+                            FOptions.IconColor, FOptions.IconColorMode, FOptions.IconIndex);
+        } else {
+            FOptionsButton->setText(QString::fromUtf8("\u2630"));
+            ExcludeFromLocalization(FOptionsButton);
+            FOptionsButton->setToolTip(
+                MapListQs(AppText("ui.form_ekrany_i_mapy.tspeedbutton_1.hint", "Opcje ekranow i map")));
+        }
+
+        FListView = Own(FForm, new QTreeWidget(FForm));
+        FListView->setObjectName(QStringLiteral("MapListView"));
+        layout->addWidget(FListView, 1);
+        SetupReportListView(FListView,
+                            {AppText("table.column.name", "Nazwa"), AppText("table.column.type", "Typ"),
+                             AppText("table.column.size", "Rozmiar"), AppText("table.column.id", "ID")},
+                            {240, 90, 100, 70});
+        AttachGemListHeader(FForm, FListView);
+
+        FStatusBar = Own(FForm, new QLabel(FForm));
+        FStatusBar->setObjectName(QStringLiteral("MapListStatusBar"));
+        FStatusBar->setFixedHeight(22);
+        FStatusBar->setContentsMargins(4, 0, 4, 0);
+        ExcludeFromLocalization(FStatusBar);
+        ApplyRetroControlStyle(FStatusBar);
+        layout->addWidget(FStatusBar);
+
+        BuildMenu(AWindow);
+        QObject::connect(FListView, &QTreeWidget::itemSelectionChanged, FForm, [this] { ListClick(); });
+        QObject::connect(FOptionsButton, &QToolButton::clicked, FForm, [this] { ShowOptionsMenu(); });
+        FForm->installEventFilter(this);
+        ApplyAppFontToForm(FForm);
+        AttachShortcutCloseController(FForm);
+        LocalizeForm(FForm, true);
+        UpdateStatusText();
+        EnableTitleBarButtons(FForm, FOptions.DeveloperMode);
+    }
+
+    void BuildMenu(TMapListWindow& AWindow)
+    {
+        FOptionsMenu = new QMenu(FForm);
+        FOptionsMenu->setObjectName(QStringLiteral("MapListOptionsMenu"));
+        struct TItem {
+            const char* Caption;
+            void (TMapListWindow::*Command)();
+        };
+        const TItem items[MapListMenuItemCount] = {
+            {"Nowy ekran lub mapa", &TMapListWindow::NewMapClick},
+            {"Duplikuj", &TMapListWindow::DuplicateMapClick},
+            {"Zmien nazwe", &TMapListWindow::RenameMapClick},
+            {"Zmien rozmiar", &TMapListWindow::ResizeMapClick},
+            {"Przelacz Ekran Atari/Mapa", &TMapListWindow::ToggleKindClick},
+            {"Usun", &TMapListWindow::DeleteMapClick},
+            {nullptr, nullptr},
+            {"Podziel mape na ekrany...", &TMapListWindow::ConvertMapClick},
+            {"Wczytaj ekran/mape...", &TMapListWindow::LoadMapClick},
+            {"Zapisz ekran/mape...", &TMapListWindow::SaveMapClick},
+        };
+        for (std::size_t i = 0; i < std::size(items); ++i) {
+            if (!items[i].Caption) {
+                FMenuActions[i] = FOptionsMenu->addSeparator();
+                continue;
+            }
+            QAction* action = FOptionsMenu->addAction(QString::fromLatin1(items[i].Caption));
+            const auto command = items[i].Command;
+            QObject::connect(action, &QAction::triggered, FForm, [&AWindow, command] { (AWindow.*command)(); });
+            FMenuActions[i] = action;
+        }
+    }
+
+    TCharacterMap* SelectedMap() const
+    {
+        if (!FProject || FSelectedMapIndex < 0 || FSelectedMapIndex >= FProject->MapCount()) return nullptr;
+        return &FProject->GetMap(FSelectedMapIndex);
+    }
+    void Clamp() { FSelectedMapIndex = ClampMapListSelection(FProject, FSelectedMapIndex); }
+
+    void FillMapList()
+    {
+        const QSignalBlocker block(FListView);
+        FListView->clear();
+        if (FProject) {
+            for (int i = 0; i < FProject->MapCount(); ++i) {
+                const TCharacterMap& map = FProject->GetMap(i);
+                auto* item = new QTreeWidgetItem(FListView);
+                item->setText(0, MapListQs(map.Name()));
+                item->setText(1, MapListQs(MapListKindText(map.Kind())));
+                item->setText(2, MapListQs(Format("%dx%d", {map.WidthChars(), map.HeightChars()})));
+                item->setText(3, MapListQs(Format("#%d", {map.Id()})));
+            }
+        }
+        if (FSelectedMapIndex >= 0 && FSelectedMapIndex < FListView->topLevelItemCount())
+            FListView->setCurrentItem(FListView->topLevelItem(FSelectedMapIndex));
+    }
+
+    void UpdateStatusText() { FStatusBar->setText(MapListQs(MapListStatusText(SelectedMap()))); }
+
+    void SelectionChanged()
+    {
+        UpdateStatusText();
+        if (FEvents.OnSelectionChanged) FEvents.OnSelectionChanged();
+    }
+    void BeforeChange()
+    {
+        if (FEvents.OnBeforeChange) FEvents.OnBeforeChange();
+    }
+    void Changed()
+    {
+        Clamp();
+        FillMapList();
+        UpdateStatusText();
+        if (FEvents.OnChanged) FEvents.OnChanged();
+    }
+    void SelectLast() { FSelectedMapIndex = FProject->MapCount() - 1; }
+
+    void ListClick()
+    {
+        const int index = ListViewSelectedIndex(FListView);
+        if (index < 0 || index == FSelectedMapIndex) return;
+        FSelectedMapIndex = index;
+        Clamp();
+        SelectionChanged();
+    }
+
+    TMapListMenuState MenuState() const
+    {
+        return MapListMenuState(FProject, FSelectedMapIndex, static_cast<bool>(FEvents.OnConvertMap));
+    }
+
+    void ShowOptionsMenu()
+    {
+        const TMapListMenuState state = MenuState();
+        for (std::size_t i = 0; i < FMenuActions.size(); ++i) FMenuActions[i]->setEnabled(state[i]);
+        FOptionsMenu->exec(FOptionsButton->mapToGlobal(QPoint(0, FOptionsButton->height())));
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == FForm && AEvent->type() == QEvent::Close) {
+            // Closing only hides the window.
+            AEvent->ignore();
+            FForm->hide();
+            if (FEvents.OnClose) FEvents.OnClose();
+            return true;
+        }
+        return false;
+    }
+};
+
+TMapListWindow::TMapListWindow(QWidget* AOwner, const TMapListWindowEvents& AEvents,
+                               const TMapListWindowOptions& AOptions)
+    : FImpl(std::make_unique<TImpl>(AEvents, AOptions))
+{
+    try {
+        FImpl->Build(AOwner, *this);
+    } catch (...) {
+        delete FImpl->FForm;
+        throw;
+    }
+    FForm = FImpl->FForm;
+}
+
+TMapListWindow::~TMapListWindow()
+{
+    if (FForm) FForm->removeEventFilter(FImpl.get());
+    delete FForm.data();
+}
+
+void TMapListWindow::UpdateProject(TTileProject* AProject)
+{
+    FImpl->FProject = AProject;
+    FImpl->Clamp();
+    FImpl->FillMapList();
+    FImpl->UpdateStatusText();
+}
+
+void TMapListWindow::SelectMap(int AMapIndex)
+{
+    const int old = FImpl->FSelectedMapIndex;
+    FImpl->FSelectedMapIndex = AMapIndex;
+    FImpl->Clamp();
+    FImpl->FillMapList();
+    FImpl->UpdateStatusText();
+    if (FImpl->FSelectedMapIndex != old) FImpl->SelectionChanged();
+}
+
+TCharacterMap* TMapListWindow::SelectedMap() const { return FImpl->SelectedMap(); }
+int TMapListWindow::SelectedMapIndex() const { return FImpl->FSelectedMapIndex; }
+TMapListMenuState TMapListWindow::MenuState() const { return FImpl->MenuState(); }
+void TMapListWindow::ShowOptionsMenu() { FImpl->ShowOptionsMenu(); }
+
+void TMapListWindow::NewMapClick()
+{
+    TImpl& w = *FImpl;
+    if (!w.FProject) return;
+    TNewMapOptions defaults;
+    defaults.Name = AppTextFmt("default.map_name", "Mapa %d", {w.FProject->MapCount() + 1});
+    defaults.Kind = TCharacterMapKind::cmkAtariScreen;
+    defaults.WidthChars = 40;
+    defaults.HeightChars = 24;
+    TNewMapOptions options;
+    if (!ShowNewMapDialog(w.FForm, defaults, options)) return;
+    w.BeforeChange();
+    w.FProject->AddMap(options.Name, options.Kind, options.WidthChars, options.HeightChars);
+    w.SelectLast();
+    w.Changed();
+    w.SelectionChanged();
+}
+
+void TMapListWindow::DuplicateMapClick()
+{
+    TImpl& w = *FImpl;
+    TCharacterMap* map = w.SelectedMap();
+    if (!map) return;
+    std::string name;
+    if (!QueryMapName(w.FForm, "Duplikuj ekran/mape", map->Name() + " kopia", name)) return;
+    w.BeforeChange();
+    w.FProject->DuplicateMap(map, name);
+    w.SelectLast();
+    w.Changed();
+    w.SelectionChanged();
+}
+
+void TMapListWindow::RenameMapClick()
+{
+    TImpl& w = *FImpl;
+    TCharacterMap* map = w.SelectedMap();
+    if (!map) return;
+    std::string name;
+    if (!QueryMapName(w.FForm, "Zmien nazwe ekranu/mapy", map->Name(), name)) return;
+    if (SameAsciiText(name, map->Name())) return;
+    w.BeforeChange();
+    map->SetName(name);
+    w.Changed();
+}
+
+void TMapListWindow::ResizeMapClick()
+{
+    TImpl& w = *FImpl;
+    TCharacterMap* map = w.SelectedMap();
+    if (!map) return;
+    const TResizeGridOptions current{map->WidthChars(), map->HeightChars(), TTileResizeAnchor::traTopLeft};
+    TResizeGridOptions options;
+    if (!ShowResizeMapDialog(w.FForm, current, options)) return;
+    if (options.WidthChars == current.WidthChars && options.HeightChars == current.HeightChars) return;
+    w.BeforeChange();
+    map->Resize(options.WidthChars, options.HeightChars, options.Anchor, w.FProject->BackgroundCell());
+    w.Changed();
+}
+
+void TMapListWindow::ToggleKindClick()
+{
+    TImpl& w = *FImpl;
+    TCharacterMap* map = w.SelectedMap();
+    if (!map) return;
+    w.BeforeChange();
+    map->SetKind(map->Kind() == TCharacterMapKind::cmkAtariScreen ? TCharacterMapKind::cmkMap
+                                                                  : TCharacterMapKind::cmkAtariScreen);
+    w.Changed();
+}
+
+void TMapListWindow::DeleteMapClick()
+{
+    TImpl& w = *FImpl;
+    TCharacterMap* map = w.SelectedMap();
+    if (!map) return;
+    const TAppMessageBox question{Format("Usunac \"%s\"?", {map->Name()}), TMsgDlgType::mtConfirmation, mbYesNo};
+    if (ShowAppMessageBox(question) != mrYes) return;
+    w.BeforeChange();
+    w.FProject->DeleteMap(w.FSelectedMapIndex);
+    w.Changed();
+    w.SelectionChanged();
+}
+
+void TMapListWindow::ConvertMapClick()
+{
+    TImpl& w = *FImpl;
+    TCharacterMap* map = w.SelectedMap();
+    if (!map || map->Kind() != TCharacterMapKind::cmkMap || !w.FEvents.OnConvertMap) return;
+    w.FEvents.OnConvertMap(*map);
+}
+
+void TMapListWindow::LoadMapClick()
+{
+    TImpl& w = *FImpl;
+    if (!w.FProject || !w.FEvents.ChooseLoadFile) return;
+    const std::optional<std::filesystem::path> file = w.FEvents.ChooseLoadFile();
+    if (!file) return;
+    try {
+        TTileProject loaded;
+        const TCharacterMap& map = LoadCharacterMapFile(*file, &loaded);
+        w.BeforeChange();
+        w.FProject->DuplicateMap(&map, map.Name());
+    } catch (const std::exception& AError) {
+        ShowError(AError);
+        return;
+    }
+    w.SelectLast();
+    w.Changed();
+    w.SelectionChanged();
+}
+
+void TMapListWindow::SaveMapClick()
+{
+    TImpl& w = *FImpl;
+    const TCharacterMap* map = w.SelectedMap();
+    if (!map || !w.FEvents.ChooseSaveFile) return;
+    try {
+        const std::optional<std::filesystem::path> file = w.FEvents.ChooseSaveFile(*map);
+        if (file) SaveCharacterMapFile(*file, map);
+    } catch (const std::exception& AError) {
+        ShowError(AError);
+    }
+}
+
+void TMapListWindow::ShowNear(QWidget* AOwnerForm)
+{
+    if (!FForm) return;
+    if (!FForm->isVisible() && FForm->pos() == QPoint(MapListInitialLeft, MapListInitialTop) && AOwnerForm) {
+        const QPoint owner = AOwnerForm->window()->pos();
+        FForm->move(owner.x() + 120, owner.y() + 120);
+    }
+    ShowLocalized(FForm);
+    FForm->raise();
+    FForm->activateWindow();
+}
+
+void TMapListWindow::Hide()
+{
+    if (FForm) FForm->hide();
+}
+
+bool TMapListWindow::Visible() const { return FForm && FForm->isVisible(); }
+
+} // namespace orvik

@@ -1,0 +1,261 @@
+#include "workspaces/ui/TileMapCreateDialog.h"
+
+#include "platform/AppText.h"
+#include "platform/TextFiles.h"
+#include "platform/qt/PopupForm.h"
+#include "shell/ui/AppFontUi.h"
+#include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace orvik {
+
+namespace tile_map_create_dialog_cpp {
+
+constexpr int ClientWidth = 356;
+constexpr int FirstRowTop = 14;
+constexpr int RowSpacing = 36;
+constexpr int LabelLeft = 14;
+constexpr int InputLeft = 118;
+constexpr int InputWidth = 220;
+
+QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
+
+int RowTop(int ARow) { return FirstRowTop + ARow * RowSpacing; }
+
+std::unique_ptr<QDialog> CreateDialogForm(QWidget* AOwner, const char* AName, const std::string& ACaption,
+                                          int AClientHeight)
+{
+    auto form = std::make_unique<QDialog>(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    form->setObjectName(QString::fromLatin1(AName));
+    form->setWindowTitle(Qs(ACaption));
+    form->setFixedSize(ClientWidth, AClientHeight);
+    ApplyRetroPanelStyle(form.get());
+    return form;
+}
+
+void AddDialogLabel(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
+{
+    auto* label = Own(AForm, new QLabel(Qs(AText), AForm));
+    label->setObjectName(QString::fromLatin1(AName));
+    label->setGeometry(LabelLeft, RowTop(ARow) + 3, InputLeft - LabelLeft - 4, 18);
+    ApplyRetroControlStyle(label);
+}
+
+QLineEdit* AddDialogEdit(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
+{
+    auto* edit = Own(AForm, new QLineEdit(Qs(AText), AForm));
+    edit->setObjectName(QString::fromLatin1(AName));
+    edit->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
+    ApplyRetroControlStyle(edit);
+    return edit;
+}
+
+// A digits-only edit with its up-down ("...Stepper"), which steps within 1..ALimit.
+QLineEdit* AddDialogNumberEdit(QDialog* AForm, const char* AName, int AValue, int ALimit, int ARow)
+{
+    auto* edit = AddDialogEdit(AForm, AName, std::to_string(AValue), ARow);
+    edit->resize(InputWidth - 18, edit->height());
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    auto* stepper = Own(AForm, new TUpDownArrows(AForm));
+    stepper->setObjectName(QString::fromLatin1(AName) + QStringLiteral("Stepper"));
+    stepper->setGeometry(InputLeft + InputWidth - 16, RowTop(ARow), 16, 24);
+    stepper->LayoutButtons();
+    stepper->OnClick = [edit, ALimit](int ADelta) {
+        const int value = std::clamp(ReadDialogNumber(edit->text().toStdString()) + ADelta, 1, ALimit);
+        edit->setText(QString::number(value));
+    };
+    return edit;
+}
+
+QComboBox* AddDialogCombo(QDialog* AForm, const char* AName, const std::vector<std::string>& AItems, int AIndex,
+                          int ARow)
+{
+    auto* combo = Own(AForm, new QComboBox(AForm));
+    combo->setObjectName(QString::fromLatin1(AName));
+    combo->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
+    for (const std::string& item : AItems) combo->addItem(Qs(item));
+    combo->setCurrentIndex(AIndex);
+    ApplyRetroControlStyle(combo);
+    return combo;
+}
+
+void AddDialogButtons(QDialog* AForm, const std::string& AOkCaption, int ARow)
+{
+    auto* ok = Own(AForm, new QPushButton(Qs(AOkCaption), AForm));
+    ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setGeometry(ClientWidth - 14 - 2 * 96 - 8, RowTop(ARow), 96, 28);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
+    ApplyRetroControlStyle(ok);
+    auto* cancel = Own(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm));
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setGeometry(ClientWidth - 14 - 96, RowTop(ARow), 96, 28);
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
+    ApplyRetroControlStyle(cancel);
+}
+
+void CenterOnOwner(QDialog* AForm, QWidget* AOwner)
+{
+    ApplyAppFontToForm(AForm);
+    if (AOwner == nullptr) return;
+    const QWidget* owner = AOwner->window();
+    const QRect frame = owner->frameGeometry();
+    AForm->move(frame.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
+}
+
+// Shows the form until its entries pass AAccept or it is cancelled. A refused entry is told in an
+// error box and the form comes back as the user left it.
+bool RunValidated(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept)
+{
+    for (;;) {
+        if (ShowModalLocalized(AForm) != mrOk) return false;
+        std::string error;
+        if (AAccept(error)) return true;
+        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+}
+
+std::string Text(const QLineEdit* AEdit) { return std::string(TrimBlanks(AEdit->text().toStdString())); }
+
+std::vector<std::string> AnchorItems()
+{
+    return {AppText("dialog.anchor.top_left", "Lewy gorny rog"), AppText("dialog.anchor.center", "Srodek"),
+            AppText("dialog.anchor.bottom_right", "Prawy dolny rog")};
+}
+
+bool ShowResizeGridDialog(QWidget* AOwner, const char* AName, const std::string& ACaption, int ALimit,
+                          bool (*AValidate)(const TResizeGridOptions&, std::string&), const TResizeGridOptions& ACurrent,
+                          TResizeGridOptions& AOptions)
+{
+    std::unique_ptr<QDialog> form = CreateDialogForm(AOwner, AName, ACaption, 202);
+    AddDialogLabel(form.get(), "WidthLabel", AppText("dialog.common.width", "Szerokosc:"), 0);
+    QLineEdit* width = AddDialogNumberEdit(form.get(), "WidthEdit", ACurrent.WidthChars, ALimit, 0);
+    AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 1);
+    QLineEdit* height = AddDialogNumberEdit(form.get(), "HeightEdit", ACurrent.HeightChars, ALimit, 1);
+    AddDialogLabel(form.get(), "AnchorLabel", AppText("dialog.common.anchor", "Kotwica:"), 2);
+    QComboBox* anchor =
+        AddDialogCombo(form.get(), "AnchorCombo", AnchorItems(), static_cast<int>(ACurrent.Anchor), 2);
+    auto* warning = Own(form.get(), new QLabel(Qs(AppText("dialog.resize.warning",
+                                                          "Zmniejszenie rozmiaru moze usunac zawartosc.")),
+                                               form.get()));
+    warning->setObjectName(QStringLiteral("ResizeWarningLabel"));
+    warning->setGeometry(LabelLeft, 124, ClientWidth - 2 * LabelLeft, 18);
+    ApplyRetroControlStyle(warning);
+    AddDialogButtons(form.get(), AppText("dialog.button.apply", "Zastosuj"), 4);
+    CenterOnOwner(form.get(), AOwner);
+    TResizeGridOptions options = ACurrent;
+    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+        options.WidthChars = ReadDialogNumber(width->text().toStdString());
+        options.HeightChars = ReadDialogNumber(height->text().toStdString());
+        // No item chosen reads as an anchor outside the three, which the check refuses.
+        options.Anchor = static_cast<TTileResizeAnchor>(anchor->currentIndex());
+        return AValidate(options, AError);
+    });
+    if (accepted) AOptions = options;
+    return accepted;
+}
+
+} // namespace tile_map_create_dialog_cpp
+
+using namespace tile_map_create_dialog_cpp;
+
+bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTileOptions& AOptions)
+{
+    std::unique_ptr<QDialog> form = CreateDialogForm(AOwner, "NewTileDialog", "Nowy tile", 166);
+    AddDialogLabel(form.get(), "NameLabel", "Nazwa:", 0);
+    QLineEdit* name = AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 0);
+    AddDialogLabel(form.get(), "WidthLabel", "Szerokosc:", 1);
+    QLineEdit* width = AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, TileSizeLimitChars, 1);
+    AddDialogLabel(form.get(), "HeightLabel", "Wysokosc:", 2);
+    QLineEdit* height = AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, TileSizeLimitChars, 2);
+    AddDialogButtons(form.get(), "Utworz", 3);
+    CenterOnOwner(form.get(), AOwner);
+    TNewTileOptions options;
+    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+        options = {Text(name), ReadDialogNumber(width->text().toStdString()),
+                   ReadDialogNumber(height->text().toStdString())};
+        return ValidateNewTileOptions(options, AError);
+    });
+    if (accepted) AOptions = options;
+    return accepted;
+}
+
+bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& ANames,
+                                 const TTileFromSelectionOptions& ADefaults, TTileFromSelectionOptions& AOptions)
+{
+    if (ANames.empty()) return false;
+    std::unique_ptr<QDialog> form = CreateDialogForm(
+        AOwner, "TileFromSelectionDialog", AppText("dialog.tile.from_selection.title", "Tile z zaznaczenia"), 130);
+    AddDialogLabel(form.get(), "TileSetLabel", AppText("dialog.tile.from_selection.tileset", "Tileset:"), 0);
+    const int count = static_cast<int>(ANames.size());
+    QComboBox* sets =
+        AddDialogCombo(form.get(), "TileSetCombo", ANames, std::clamp(ADefaults.TileSetIndex, 0, count - 1), 0);
+    AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 1);
+    QLineEdit* name = AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
+    AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 2);
+    CenterOnOwner(form.get(), AOwner);
+    TTileFromSelectionOptions options;
+    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+        options = {Text(name), sets->currentIndex()};
+        return ValidateTileFromSelection(options, count, AError);
+    });
+    if (accepted) AOptions = options;
+    return accepted;
+}
+
+bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapOptions& AOptions)
+{
+    std::unique_ptr<QDialog> form =
+        CreateDialogForm(AOwner, "NewMapDialog", AppText("dialog.map.new.title", "Nowy ekran lub mapa"), 202);
+    AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 0);
+    QLineEdit* name = AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 0);
+    AddDialogLabel(form.get(), "KindLabel", AppText("dialog.common.type", "Typ:"), 1);
+    QComboBox* kind = AddDialogCombo(form.get(), "KindCombo",
+                                     {AppText("noun.atari_screen", "Ekran Atari"), AppText("noun.map", "Mapa")},
+                                     static_cast<int>(ADefaults.Kind), 1);
+    AddDialogLabel(form.get(), "WidthLabel", AppText("dialog.common.width", "Szerokosc:"), 2);
+    QLineEdit* width = AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, MapSizeLimitChars, 2);
+    AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 3);
+    QLineEdit* height = AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, MapSizeLimitChars, 3);
+    AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 4);
+    CenterOnOwner(form.get(), AOwner);
+    TNewMapOptions options;
+    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+        options.Name = Text(name);
+        options.Kind = kind->currentIndex() == 1 ? TCharacterMapKind::cmkMap : TCharacterMapKind::cmkAtariScreen;
+        options.WidthChars = ReadDialogNumber(width->text().toStdString());
+        options.HeightChars = ReadDialogNumber(height->text().toStdString());
+        return ValidateNewMapOptions(options, AError);
+    });
+    if (accepted) AOptions = options;
+    return accepted;
+}
+
+bool ShowResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
+{
+    return ShowResizeGridDialog(AOwner, "ResizeTileDialog", "Zmien rozmiar tile'a", TileSizeLimitChars,
+                                &ValidateTileResize, ACurrent, AOptions);
+}
+
+bool ShowResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
+{
+    return ShowResizeGridDialog(AOwner, "ResizeMapDialog",
+                                AppText("dialog.map.resize.title", "Zmien rozmiar ekranu/mapy"), MapSizeLimitChars,
+                                &ValidateMapResize, ACurrent, AOptions);
+}
+
+} // namespace orvik
