@@ -47,6 +47,7 @@
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -822,6 +823,11 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
         if (plan.HasTransform) {
             if (plan.Target == TWorkspaceCommandTarget::wctImage)
                 ApplyMutationPlan(FGraphicsWorkspace->ExecuteImageTransform(plan.TransformKind, plan.RollDelta, pushUndo));
+            return true;
+        }
+        if (plan.Target == TWorkspaceCommandTarget::wctWorldMap && ACommand != TWorkspaceEditCommand::wecUndo &&
+            ACommand != TWorkspaceEditCommand::wecRedo) {
+            if (FWorldMapHost) FWorldMapHost->ExecuteClipboardCommand(ACommand);
             return true;
         }
         switch (ACommand) {
