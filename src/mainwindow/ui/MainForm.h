@@ -321,6 +321,7 @@ private:
     void AssignScreenIconSlots(struct TMainIconCommandPort& APort);
     void AssignScreenOptionSlots(struct TMainToolOptionPort& APort);
     void AssignWorldMapRenderSlots(struct TMainRenderPort& APort);
+    void AssignWorldMapViewportSlots(struct TMainViewportUiPort& APort);
     struct TMainCanvasWorkspaceInputHandlers WorkspaceInputHandlers();
     bool WorldMapCanvasDblClick(QMouseEvent* AEvent);
     void CreateScreenPreviewWindow();

@@ -185,6 +185,7 @@ void TMainForm::CreateCanvasCoordinators()
 
     // Viewport: zoom, scrolling, strips and canvas size.
     TMainViewportUiPort viewport;
+    AssignWorldMapViewportSlots(viewport);
     viewport.UpdateStatus = [this] { UpdateStatus(); };
     viewport.UpdateWorldMapBackButton = [this] {
         if (FWorkspaceTransitionCoordinator) FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton();

@@ -397,6 +397,14 @@ void TMainForm::AssignWorldMapRenderSlots(TMainRenderPort& APort)
     };
 }
 
+void TMainForm::AssignWorldMapViewportSlots(TMainViewportUiPort& APort)
+{
+    APort.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
+    APort.WorldMapReferenceScreen = [this]() -> const TScreenDocument* {
+        return FScreenFeature ? FScreenFeature->WorldMapReferenceScreen(FScreenFeature->ActiveWorldMap()) : nullptr;
+    };
+}
+
 TMainCanvasWorkspaceInputHandlers TMainForm::WorkspaceInputHandlers()
 {
     TMainCanvasWorkspaceInputHandlers handlers = GridWorkspaceInputHandlers();

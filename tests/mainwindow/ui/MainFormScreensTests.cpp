@@ -49,7 +49,7 @@ protected:
 
 TEST_F(MainFormScreensTest, TheLayoutViewButtonRefusesABitmapMode)
 {
-    // The button itself is disabled in a bitmap mode; its shortcut reaches the same command.
+    // The button itself is disabled in a bitmap mode, so the command behind it is asked directly.
     EXPECT_FALSE(Form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView)->isEnabled());
     Form->ScreenFeature()->ChangeScreenView(true);
     EXPECT_EQ(Messages, (std::vector<std::string>{"Widok ukladu ekranu wymaga znakowego trybu graficznego."}));
