@@ -239,6 +239,175 @@ void TScreenFeatureCoordinator::ShowOptions()
     screen_feature_coordinator_cpp::CallSlot(FWindows.ShowScreenPopup, true);
 }
 
+void TScreenFeatureCoordinator::ScreenProjectChanged()
+{
+    FSession->SetModified(true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    RefreshWorldMaps();
+    RefreshPreview();
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::OpenCreatedScreen(std::uint32_t AScreenId)
+{
+    FWorkspace->SetSelectedScreenId(AScreenId);
+    OpenScreen(AScreenId);
+}
+
+void TScreenFeatureCoordinator::NewScreen()
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    TNewScreenOptions defaults;
+    defaults.Name = AppTextFmt("default.screen_name", "Ekran %d", {project.ScreenCount() + 1});
+    defaults.Width = FSession->Image().Width();
+    defaults.Height = FSession->Image().Height();
+    defaults.GraphicsMode = FSession->GraphicsMode();
+    defaults.ProportionalPixels = FSession->ProportionalPixels();
+    defaults.Geometry = FSession->ScreenGeometry();
+    TNewScreenOptions result = defaults;
+    if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, result)) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Nowy ekran"));
+    TScreenWorkspaceCreateOptions options;
+    options.Name = result.Name;
+    options.Width = result.Width;
+    options.Height = result.Height;
+    options.GraphicsMode = result.GraphicsMode;
+    options.ProportionalPixels = result.ProportionalPixels;
+    options.Geometry = result.Geometry;
+    options.TileWidth = static_cast<std::uint16_t>(FSession->TileWidth());
+    options.TileHeight = static_cast<std::uint16_t>(FSession->TileHeight());
+    const std::uint32_t id =
+        TScreenWorkspaceController::AddConfiguredScreen(&project, &FSession->CharacterDocument(), options).Id();
+    OpenCreatedScreen(id);
+    ScreenProjectChanged();
+}
+
+void TScreenFeatureCoordinator::LoadScreen()
+{
+    std::string fileName;
+    if (!FDialogs.ChooseScreenLoadFile || !FDialogs.ChooseScreenLoadFile(fileName)) return;
+    try {
+        LoadScreenFromFile(fileName);
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError,
+                                                 screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::string& AFileName)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    {
+        // A trial read into a copy: a file that fails leaves no undo step and the redo history.
+        TScreenWorldProject scratch;
+        scratch.Assign(&project);
+        LoadScreenFile(AFileName, &scratch);
+    }
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Wczytanie ekranu"));
+    const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
+    OpenCreatedScreen(id);
+    ScreenProjectChanged();
+    return *project.FindScreenById(id);
+}
+
+void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    const TScreenDocument* screen = project.FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
+    if (!FDialogs.InputQuery ||
+        !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
+                             AppText("dialog.common.name", "Nazwa:"), name))
+        return;
+    name = screen_feature_coordinator_cpp::TrimBlanks(name);
+    if (name.empty()) return;
+    if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Duplikowanie ekranu"));
+    screen = project.FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    const std::uint32_t id = project.DuplicateScreen(screen, name).Id();
+    OpenCreatedScreen(id);
+    ScreenProjectChanged();
+}
+
+void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
+{
+    TScreenDocument* screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    std::string name = screen->Name();
+    if (!FDialogs.InputQuery ||
+        !FDialogs.InputQuery(AppText("dialog.screen.rename.title", "Zmien nazwe ekranu"),
+                             AppText("dialog.common.name", "Nazwa:"), name))
+        return;
+    name = screen_feature_coordinator_cpp::TrimBlanks(name);
+    if (name.empty() || screen_feature_coordinator_cpp::SameTextAscii(name, screen->Name())) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana nazwy ekranu"));
+    screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    screen->SetName(name);
+    ScreenProjectChanged();
+}
+
+void TScreenFeatureCoordinator::SaveScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.Project().FindScreenById(AScreenId) == nullptr) return;
+    if (AScreenId == context.ActiveScreenId()) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    TScreenSaveChoice choice;
+    choice.Metadata = {
+        Format("%s: %s", {AppText("file_dialog.preview.name", "Nazwa"), screen->Name()}),
+        AppTextFmt("file_dialog.preview.pending.dimensions", "Wymiary: %d x %d",
+                   {screen->Image().Width(), screen->Image().Height()}),
+        AppTextFmt("file_dialog.preview.pending.mode", "Tryb: %s",
+                   {GetAtariGraphicsModeInfo(screen->GraphicsMode()).DisplayName}),
+        Format("%s: %d", {AppText("file_dialog.preview.charsets", "Charsety"),
+                          screen->CharacterDocument().CharacterSetCount()})};
+    choice.SuggestedFileName = SanitizeScreenFileName(screen->Name()) + ".orvscreen";
+    std::string fileName;
+    if (!FDialogs.ChooseScreenSaveFile || !FDialogs.ChooseScreenSaveFile(choice, fileName)) return;
+    try {
+        SaveScreenFile(fileName, screen);
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError,
+                                                 screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+bool TScreenFeatureCoordinator::DeleteScreen(std::uint32_t AScreenId, bool AConfirm)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    TScreenWorldProject& project = context.Project();
+    const TScreenDeletionPlan plan =
+        TScreenWorkspaceController::PlanScreenDeletion(&project, AScreenId, context.ActiveScreenId());
+    if (!plan.TargetExists) return false;
+    if (!plan.CanDelete) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
+                                                 std::string("Projekt musi zawierac co najmniej jeden ekran."));
+        return false;
+    }
+    if (plan.ActivateScreenId != 0 && !AllowContextChange()) return false;
+    if (AConfirm) {
+        std::string question = Format("Usunac ekran \"%s\"?", {project.FindScreenById(AScreenId)->Name()});
+        if (plan.UsageCount > 0)
+            question += "\n\n" + Format("Ekran wystepuje na mapach %d razy. Te komorki stana sie puste.",
+                                         {plan.UsageCount});
+        if (!FDialogs.Confirm || !FDialogs.Confirm(question)) return false;
+    }
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Usuniecie ekranu"));
+    if (plan.ActivateScreenId != 0) OpenCreatedScreen(plan.ActivateScreenId);
+    if (context.ActiveScreenId() == AScreenId) return false; // the activation was refused
+    project.DeleteScreenById(AScreenId);
+    FWorkspace->NormalizeSelectedScreen(&project, context.ActiveScreenId());
+    ScreenProjectChanged();
+    return true;
+}
+
 // ---- screen preview ----
 
 void TScreenFeatureCoordinator::ShowPreview()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -67,6 +68,12 @@ struct TWorldMapSaveChoice {
     std::string SuggestedFileName;
 };
 
+// What a screen save dialog shows about the file about to be written.
+struct TScreenSaveChoice {
+    std::vector<std::string> Metadata;
+    std::string SuggestedFileName;
+};
+
 // Messages, dialogs and file choices; an empty dialog or file slot counts as cancelled.
 struct TScreenFeatureDialogPort {
     std::function<void(const std::string& AText)> ShowInformation;
@@ -80,6 +87,9 @@ struct TScreenFeatureDialogPort {
     std::function<bool(const std::string& ACaption, bool AShowName, bool AShowAnchor,
                        const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult)>
         ExecuteWorldMapDefinitionDialog;
+    std::function<bool(const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)> ExecuteNewScreenDialog;
+    std::function<bool(std::string& AFileName)> ChooseScreenLoadFile;
+    std::function<bool(const TScreenSaveChoice& AChoice, std::string& AFileName)> ChooseScreenSaveFile;
     std::function<bool(std::string& AFileName)> ChooseWorldMapLoadFile;
     std::function<bool(const TWorldMapSaveChoice& AChoice, std::string& AFileName)> ChooseWorldMapSaveFile;
     std::function<bool(TWorldMapExportOptions& AOptions)> ExecuteWorldMapExportDialog;
@@ -146,6 +156,16 @@ public:
     void ApplyScreenProperties(std::uint32_t AScreenId, const TNewScreenOptions& AOptions);
     void ShowList();
     void ShowOptions();
+    // The screen commands of the lists and the icon bar; each change is one undo step of its own.
+    void NewScreen();
+    void LoadScreen();
+    // The undo step is pushed only when the file was read.
+    const TScreenDocument& LoadScreenFromFile(const std::string& AFileName);
+    void DuplicateScreen(std::uint32_t AScreenId);
+    void RenameScreen(std::uint32_t AScreenId);
+    void SaveScreen(std::uint32_t AScreenId);
+    // The last screen is never deleted; cells of world maps holding the screen become empty.
+    bool DeleteScreen(std::uint32_t AScreenId, bool AConfirm = true);
 
     // Screen preview.
     void ShowPreview();
@@ -188,6 +208,8 @@ private:
     TEditorWorkspaceState State() const { return FQueryWorkspaceState(); }
     bool AllowContextChange() const;
     bool LiveCharacterMode() const;
+    void ScreenProjectChanged();
+    void OpenCreatedScreen(std::uint32_t AScreenId);
     void WorldMapBeforeChange();
     void WorldMapChanged();
     void WorldMapLoad();

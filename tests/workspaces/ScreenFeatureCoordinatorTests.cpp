@@ -336,6 +336,55 @@ TEST_F(ScreenFeatureFixture, SaveAndExportSuggestSafeNames)
                                              "info Eksport mapy swiata zostal zakonczony."}));
 }
 
+TEST_F(ScreenFeatureFixture, DeletingAScreenUsedThreeTimes)
+{
+    TWorldMap* forest = Project().FindMapById(Forest);
+    forest->SetScreenId(0, 0, 1);
+    forest->SetScreenId(1, 0, 1);
+    Project().GetMap(1).SetScreenId(1, 1, 1);
+    EXPECT_TRUE(Feature->DeleteScreen(1));
+    EXPECT_EQ(Log, (std::vector<std::string>{
+                       "ask Usunac ekran \"Ekran 1\"?\n\nEkran wystepuje na mapach 3 razy. Te komorki stana sie puste.",
+                       "undo Usuniecie ekranu", "activate 2"}));
+    EXPECT_EQ(Project().FindScreenById(1), nullptr);
+    EXPECT_EQ(Project().FindMapById(Forest)->CountScreenUsages(1) + Project().GetMap(1).CountScreenUsages(1), 0);
+    EXPECT_EQ(UndoCount(), 1);
+
+    Log.clear();
+    EXPECT_FALSE(Feature->DeleteScreen(Second));
+    EXPECT_EQ(Log, (std::vector<std::string>{"info Projekt musi zawierac co najmniej jeden ekran."}));
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(ScreenFeatureFixture, ScreenCommands)
+{
+    // A failed load leaves no undo step and keeps the redo history.
+    Session.RedoManager().PushWithRegion(Session.LiveDocument(), {});
+    EXPECT_ANY_THROW(Feature->LoadScreenFromFile("/nonexistent/ekran.orvscreen"));
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
+
+    struct TCase {
+        std::string Answer;
+        int UndoSteps;
+        std::string Name;
+    };
+    const TCase renames[] = {{"EKRAN 2", 0, "Ekran 2"}, {"  ", 0, "Ekran 2"}, {" Zamek ", 1, "Zamek"}};
+    for (const TCase& c : renames) {
+        SCOPED_TRACE(c.Answer);
+        const int undo = UndoCount();
+        Answer = c.Answer;
+        Feature->RenameScreen(Second);
+        EXPECT_EQ(UndoCount(), undo + c.UndoSteps);
+        EXPECT_EQ(Project().FindScreenById(Second)->Name(), c.Name);
+    }
+    Log.clear();
+    Answer = "Kopia";
+    Feature->DuplicateScreen(Second);
+    EXPECT_EQ(Project().ScreenCount(), 3);
+    EXPECT_EQ(Log.front(), "undo Duplikowanie ekranu");
+}
+
 TEST_F(ScreenFeatureFixture, PreviewCaptureIsThrottled)
 {
     Feature->SchedulePreviewRefresh();

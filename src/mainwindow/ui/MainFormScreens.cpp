@@ -173,6 +173,27 @@ void TMainForm::CreateScreenFeature()
         if (accepted) AFileName = result.FileNames.front();
         return accepted;
     };
+    dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
+        const bool accepted = orvik::ExecuteNewScreenDialog(this, ADefaults, AResult);
+        ArmWorkspaceMouseGuard();
+        return accepted;
+    };
+    dialogs.ChooseScreenLoadFile = [chooseFile](std::string& AFileName) {
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offOrvScreen,
+                                                    "dialog.screen.load.title", "screen_asset.open",
+                                                    main_form_screens_cpp::CurrentDirectory(), {}),
+                          AFileName);
+    };
+    dialogs.ChooseScreenSaveFile = [chooseFile](const TScreenSaveChoice& AChoice, std::string& AFileName) {
+        auto preview = std::make_shared<TStructuredPendingFilePreviewSource>(TOrvFileFormatId::offOrvScreen,
+                                                                             AChoice.Metadata, std::string(),
+                                                                             std::string());
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offOrvScreen,
+                                                    "dialog.screen.save.title", "screen_asset.save",
+                                                    main_form_screens_cpp::CurrentDirectory(),
+                                                    AChoice.SuggestedFileName, {}, preview),
+                          AFileName);
+    };
     dialogs.ChooseWorldMapLoadFile = [chooseFile](std::string& AFileName) {
         return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offOrvWorld,
                                                     "dialog.world_map.load.title", "world_map.open", main_form_screens_cpp::CurrentDirectory(),
@@ -213,8 +234,20 @@ void TMainForm::CreateScreenFeature()
     TScreenFeatureWindowPort windows;
     windows.ShowScreenPopup = [this](bool AOptions) {
         TScreenListHandlers handlers;
-        handlers.OnOpenScreen = [this](std::uint32_t AId) { FScreenFeature->OpenScreen(AId); };
+        handlers.OnSelectionChanged = [this](std::uint32_t AId) {
+            FScreenWorkspace->SelectScreen(&FSession->ActiveScreenContext().Project(), AId);
+        };
+        handlers.OnOpenScreen = [this](std::uint32_t AId) {
+            FScreenWorkspace->SelectScreen(&FSession->ActiveScreenContext().Project(), AId);
+            FScreenFeature->OpenScreen(AId);
+        };
+        handlers.OnNewScreen = [this] { FScreenFeature->NewScreen(); };
+        handlers.OnLoadScreen = [this] { FScreenFeature->LoadScreen(); };
+        handlers.OnDuplicateScreen = [this](std::uint32_t AId) { FScreenFeature->DuplicateScreen(AId); };
         handlers.OnPropertiesScreen = [this](std::uint32_t AId) { FScreenFeature->EditScreenProperties(AId); };
+        handlers.OnRenameScreen = [this](std::uint32_t AId) { FScreenFeature->RenameScreen(AId); };
+        handlers.OnSaveScreen = [this](std::uint32_t AId) { FScreenFeature->SaveScreen(AId); };
+        handlers.OnDeleteScreen = [this](std::uint32_t AId) { FScreenFeature->DeleteScreen(AId); };
         const TScreenWorldProject* project = &FSession->ActiveScreenContext().Project();
         const std::uint32_t selected = FScreenWorkspace->SelectedScreenId() != 0
                                            ? FScreenWorkspace->SelectedScreenId()
@@ -345,6 +378,21 @@ void TMainForm::AssignScreenIconSlots(TMainIconCommandPort& APort)
         FScreenFeature->ShowWorldMapList();
     };
     APort.RefreshScreenPreview = [this] { FScreenFeature->RefreshPreview(); };
+    // The options menu's positions: new, load, duplicate, (properties), rename, save, delete.
+    APort.ExecuteScreenAssetCommand = [this](int AIndex) {
+        const std::uint32_t id = FScreenWorkspace->SelectedScreenId() != 0
+                                     ? FScreenWorkspace->SelectedScreenId()
+                                     : FSession->ActiveScreenContext().ActiveScreenId();
+        switch (AIndex) {
+        case 0: FScreenFeature->NewScreen(); break;
+        case 1: FScreenFeature->LoadScreen(); break;
+        case 2: FScreenFeature->DuplicateScreen(id); break;
+        case 4: FScreenFeature->RenameScreen(id); break;
+        case 5: FScreenFeature->SaveScreen(id); break;
+        case 6: FScreenFeature->DeleteScreen(id); break;
+        default: break;
+        }
+    };
     APort.EditScreenProperties = [this] {
         FScreenFeature->EditScreenProperties(FSession->ActiveScreenContext().ActiveScreenId());
     };
