@@ -97,5 +97,14 @@ std::unique_ptr<QWidget> BuildLanguageChooser();
 std::unique_ptr<QWidget> BuildSplashWindow();
 std::unique_ptr<QWidget> BuildAboutBox();
 std::unique_ptr<QWidget> BuildCharacterPasteDialog();
+std::unique_ptr<QWidget> BuildScreenListPopup();
+std::unique_ptr<QWidget> BuildScreenOptionsPopup();
+std::unique_ptr<QWidget> BuildScreenDialog();
+std::unique_ptr<QWidget> BuildScreenPreviewWindow();
+std::unique_ptr<QWidget> BuildWorldMapListPopup();
+std::unique_ptr<QWidget> BuildWorldMapOptionsPopup();
+std::unique_ptr<QWidget> BuildWorldMapDialog();
+std::unique_ptr<QWidget> BuildMapSplitDialog();
+std::unique_ptr<QWidget> BuildMapSplitQuestion();
 
 } // namespace orvik::gallery

@@ -84,6 +84,15 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"splash", BuildSplashWindow},
         {"about-box", BuildAboutBox},
         {"character-paste-dialog", BuildCharacterPasteDialog},
+        {"screen-list-popup", BuildScreenListPopup},
+        {"screen-options-popup", BuildScreenOptionsPopup},
+        {"screen-dialog", BuildScreenDialog},
+        {"screen-preview", BuildScreenPreviewWindow},
+        {"world-map-list-popup", BuildWorldMapListPopup},
+        {"world-map-options-popup", BuildWorldMapOptionsPopup},
+        {"world-map-dialog", BuildWorldMapDialog},
+        {"map-split-dialog", BuildMapSplitDialog},
+        {"map-split-question", BuildMapSplitQuestion},
     };
     return windows;
 }

@@ -4,8 +4,8 @@
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
-#include "shell/ui/VisualStyles.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -26,13 +26,13 @@ QString AssetQs(const std::string& AText) { return QString::fromStdString(AText)
 // The list popup's state; a child of the form, gone with it.
 class TAssetListEvents : public QObject {
 public:
-    TAssetListEvents(TRetroPopupForm* AForm, const TAssetListPopupSpec& ASpec) : QObject(AForm), FForm(AForm), FSpec(ASpec)
+    TAssetListEvents(TRetroPopupForm* AForm, const TAssetListPopupSetup& ASetup) : QObject(AForm), FForm(AForm), FSetup(ASetup)
     {
-        FSelectedId = ASpec.SelectedId;
+        FSelectedId = ASetup.SelectedId;
     }
 
     TRetroPopupForm* FForm;
-    TAssetListPopupSpec FSpec;
+    TAssetListPopupSetup FSetup;
     QTreeWidget* FListView = nullptr;
     QLabel* FStatusBar = nullptr;
     QMenu* FMenu = nullptr;
@@ -41,41 +41,41 @@ public:
 
     bool HasSelected() const
     {
-        return FSelectedId != 0 && std::find(FSpec.Ids.begin(), FSpec.Ids.end(), FSelectedId) != FSpec.Ids.end();
+        return FSelectedId != 0 && std::find(FSetup.Ids.begin(), FSetup.Ids.end(), FSelectedId) != FSetup.Ids.end();
     }
 
     void FillList()
     {
         const QSignalBlocker block(FListView);
         FListView->clear();
-        for (std::size_t i = 0; i < FSpec.Rows.size(); ++i) {
+        for (std::size_t i = 0; i < FSetup.Rows.size(); ++i) {
             auto* item = new QTreeWidgetItem(FListView);
-            for (std::size_t c = 0; c < FSpec.Rows[i].size(); ++c) item->setText(static_cast<int>(c), AssetQs(FSpec.Rows[i][c]));
-            if (FSpec.Ids[i] == FSelectedId) FListView->setCurrentItem(item);
+            for (std::size_t c = 0; c < FSetup.Rows[i].size(); ++c) item->setText(static_cast<int>(c), AssetQs(FSetup.Rows[i][c]));
+            if (FSetup.Ids[i] == FSelectedId) FListView->setCurrentItem(item);
         }
         if (!HasSelected()) FListView->setCurrentItem(nullptr);
     }
 
     void UpdateStatus()
     {
-        FStatusBar->setText(FSpec.StatusText ? AssetQs(FSpec.StatusText(HasSelected() ? FSelectedId : 0)) : QString());
+        FStatusBar->setText(FSetup.StatusText ? AssetQs(FSetup.StatusText(HasSelected() ? FSelectedId : 0)) : QString());
     }
 
     void ListClick()
     {
         const int row = FListView->indexOfTopLevelItem(FListView->currentItem());
-        if (row < 0 || row >= static_cast<int>(FSpec.Ids.size())) return;
-        const std::uint32_t id = FSpec.Ids[static_cast<std::size_t>(row)];
+        if (row < 0 || row >= static_cast<int>(FSetup.Ids.size())) return;
+        const std::uint32_t id = FSetup.Ids[static_cast<std::size_t>(row)];
         if (id == FSelectedId) return;
         FSelectedId = id;
         UpdateStatus();
-        if (FSpec.OnSelectionChanged) FSpec.OnSelectionChanged(id);
+        if (FSetup.OnSelectionChanged) FSetup.OnSelectionChanged(id);
     }
 
     void ListDblClick()
     {
         if (!HasSelected()) return;
-        if (FSpec.OnOpen) FSpec.OnOpen(FSelectedId);
+        if (FSetup.OnOpen) FSetup.OnOpen(FSelectedId);
         FForm->SetModalResult(mrOk);
     }
 
@@ -83,14 +83,14 @@ public:
     {
         const std::uint32_t id = HasSelected() ? FSelectedId : 0;
         for (std::size_t i = 0; i < FActions.size(); ++i) {
-            const TAssetCommand& item = FSpec.MenuItems[i];
+            const TAssetCommand& item = FSetup.MenuItems[i];
             if (!item.Name.empty()) FActions[i]->setEnabled(!item.Enabled || item.Enabled(id));
         }
     }
 
     void RunCommand(std::size_t AIndex)
     {
-        const TAssetCommand& item = FSpec.MenuItems[AIndex];
+        const TAssetCommand& item = FSetup.MenuItems[AIndex];
         if (!item.Run) return;
         if (item.Run(HasSelected() ? FSelectedId : 0)) FForm->SetModalResult(mrOk);
     }
@@ -122,33 +122,37 @@ public:
 
 using namespace asset_list_popup_cpp;
 
-std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAssetListPopupSpec& ASpec)
+std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAssetListPopupSetup& ASetup)
 {
     auto form = std::make_unique<TRetroPopupForm>(AOwner);
-    form->setObjectName(AssetQs(ASpec.FormName));
-    PreparePopupForm(*form, AssetQs(ASpec.Caption), ASpec.ClientWidth, ASpec.ClientHeight, true);
-    auto* events = new TAssetListEvents(form.get(), ASpec);
+    form->setObjectName(AssetQs(ASetup.FormName));
+    PreparePopupForm(*form, AssetQs(ASetup.Caption), ASetup.ClientWidth, ASetup.ClientHeight, true);
+    auto* events = new TAssetListEvents(form.get(), ASetup);
     auto* layout = new QVBoxLayout(form.get());
-    layout->setContentsMargins(0, IsRetroStyleActive() ? PopupTitleBarHeight : 0, 0, 0);
+    // Below the title strip, where the popup look gave it one.
+    const bool strip = form->findChild<QWidget*>(QStringLiteral("PopupTitleBar"), Qt::FindDirectChildrenOnly) != nullptr;
+    layout->setContentsMargins(0, strip ? PopupTitleBarHeight : 0, 0, 0);
     layout->setSpacing(0);
 
     events->FStatusBar = Own(form.get(), new QLabel(form.get()));
-    events->FStatusBar->setObjectName(AssetQs(ASpec.FormName + "StatusBar"));
+    events->FStatusBar->setObjectName(AssetQs(ASetup.FormName + "StatusBar"));
     events->FStatusBar->setFixedHeight(22);
     events->FStatusBar->setContentsMargins(4, 0, 4, 0);
+    // Its text is made from the selection, under keys of its own.
+    ExcludeFromLocalization(events->FStatusBar);
     ApplyRetroControlStyle(events->FStatusBar);
 
     events->FListView = Own(form.get(), new QTreeWidget(form.get()));
-    events->FListView->setObjectName(AssetQs(ASpec.ListName));
+    events->FListView->setObjectName(AssetQs(ASetup.ListName));
     layout->addWidget(events->FListView, 1);
     layout->addWidget(events->FStatusBar);
-    SetupReportListView(events->FListView, ASpec.Columns, ASpec.ColumnWidths);
+    SetupReportListView(events->FListView, ASetup.Columns, ASetup.ColumnWidths);
     AttachGemListHeader(form.get(), events->FListView);
 
     events->FMenu = Own(form.get(), new QMenu(form.get()));
-    events->FMenu->setObjectName(AssetQs(ASpec.MenuName));
-    for (std::size_t i = 0; i < ASpec.MenuItems.size(); ++i) {
-        const TAssetCommand& item = ASpec.MenuItems[i];
+    events->FMenu->setObjectName(AssetQs(ASetup.MenuName));
+    for (std::size_t i = 0; i < ASetup.MenuItems.size(); ++i) {
+        const TAssetCommand& item = ASetup.MenuItems[i];
         if (item.Name.empty()) {
             events->FActions.push_back(events->FMenu->addSeparator());
             continue;

@@ -26,7 +26,7 @@ struct TAssetCommand {
     std::function<bool(std::uint32_t AId)> Run;
 };
 
-struct TAssetListPopupSpec {
+struct TAssetListPopupSetup {
     std::string FormName;
     std::string Caption;
     int ClientWidth = 0;
@@ -47,7 +47,7 @@ struct TAssetListPopupSpec {
     std::vector<TAssetCommand> MenuItems;
 };
 
-std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAssetListPopupSpec& ASpec);
+std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAssetListPopupSetup& ASetup);
 
 // Buttons named by their Name (the localiser reads their keys from it), in one column; each closes
 // the popup with OK after its command unless the command set a result already.

@@ -13,7 +13,7 @@ namespace screen_dialog_cpp {
 
 constexpr int MarginEditWidth = 64;
 
-int EditNumber(const QDialog& AForm, const char* AName)
+int ScreenDialogNumber(const QDialog& AForm, const char* AName)
 {
     return ReadDialogInteger(AForm.findChild<QLineEdit*>(QString::fromLatin1(AName))->text().toStdString(), -1);
 }
@@ -27,15 +27,15 @@ bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefau
     const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
         TScreenDialogEntries entries;
         entries.Name = dialog.findChild<QLineEdit*>(QStringLiteral("NameEdit"))->text().toStdString();
-        entries.Width = EditNumber(dialog, "WidthEdit");
-        entries.Height = EditNumber(dialog, "HeightEdit");
+        entries.Width = ScreenDialogNumber(dialog, "WidthEdit");
+        entries.Height = ScreenDialogNumber(dialog, "HeightEdit");
         entries.ModeIndex = dialog.findChild<QComboBox*>(QStringLiteral("ModeCombo"))->currentIndex();
         entries.ProportionalPixels = dialog.findChild<QCheckBox*>(QStringLiteral("ProportionalCheck"))->isChecked();
         entries.WidthModeIndex = dialog.findChild<QComboBox*>(QStringLiteral("WidthModeCombo"))->currentIndex();
-        entries.OverscanLeft = EditNumber(dialog, "OverscanLeftEdit");
-        entries.OverscanTop = EditNumber(dialog, "OverscanTopEdit");
-        entries.OverscanRight = EditNumber(dialog, "OverscanRightEdit");
-        entries.OverscanBottom = EditNumber(dialog, "OverscanBottomEdit");
+        entries.OverscanLeft = ScreenDialogNumber(dialog, "OverscanLeftEdit");
+        entries.OverscanTop = ScreenDialogNumber(dialog, "OverscanTopEdit");
+        entries.OverscanRight = ScreenDialogNumber(dialog, "OverscanRightEdit");
+        entries.OverscanBottom = ScreenDialogNumber(dialog, "OverscanBottomEdit");
         return ScreenOptionsFromEntries(entries, options, AError);
     });
     if (accepted) AResult = options;

@@ -11,18 +11,18 @@ namespace orvik {
 
 namespace screen_list_popups_cpp {
 
-const TScreenDocument* FindScreen(const TScreenWorldProject* AProject, std::uint32_t AId)
+const TScreenDocument* FindListedScreen(const TScreenWorldProject* AProject, std::uint32_t AId)
 {
     return AProject ? AProject->FindScreenById(AId) : nullptr;
 }
 
-std::uint32_t NormalizedSelection(const TScreenWorldProject* AProject, std::uint32_t AId)
+std::uint32_t NormalizedScreenSelection(const TScreenWorldProject* AProject, std::uint32_t AId)
 {
     if (!AProject || AProject->ScreenCount() == 0 || AProject->FindScreenById(AId)) return AId;
     return AProject->GetScreen(0).Id();
 }
 
-std::string ModeName(TAtariGraphicsMode AMode)
+std::string ScreenListModeName(TAtariGraphicsMode AMode)
 {
     const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(AMode);
     return AppText("graphics_mode." + info.Key, info.DisplayName);
@@ -33,7 +33,7 @@ std::vector<TAssetCommand> ScreenCommands(const TScreenWorldProject* AProject, c
                                           bool AForMenu)
 {
     using TIdHandler = std::function<void(std::uint32_t)>;
-    const auto exists = [AProject](std::uint32_t AId) { return FindScreen(AProject, AId) != nullptr; };
+    const auto exists = [AProject](std::uint32_t AId) { return FindListedScreen(AProject, AId) != nullptr; };
     const auto always = [](std::uint32_t) { return true; };
     const auto withId = [exists](TIdHandler AHandler) {
         return [exists, AHandler](std::uint32_t AId) {
@@ -83,37 +83,37 @@ std::unique_ptr<TRetroPopupForm> CreateScreenListPopup(QWidget* AOwner, const TS
                                                        std::uint32_t ASelectedScreenId,
                                                        const TScreenListHandlers& AHandlers)
 {
-    TAssetListPopupSpec spec;
-    spec.FormName = "ScreenListPopup";
-    spec.Caption = "Ekrany Atari";
-    spec.ClientWidth = 520;
-    spec.ClientHeight = 260;
-    spec.ListName = "ScreenListView";
-    spec.MenuName = "ScreenListContextMenu";
-    spec.Columns = {"Nazwa", "Tryb", "Rozmiar", "Uzycia", "ID"};
-    spec.ColumnWidths = {150, 145, 80, 65, 50};
+    TAssetListPopupSetup setup;
+    setup.FormName = "ScreenListPopup";
+    setup.Caption = "Ekrany Atari";
+    setup.ClientWidth = 520;
+    setup.ClientHeight = 260;
+    setup.ListName = "ScreenListView";
+    setup.MenuName = "ScreenListContextMenu";
+    setup.Columns = {"Nazwa", "Tryb", "Rozmiar", "Uzycia", "ID"};
+    setup.ColumnWidths = {150, 145, 80, 65, 50};
     if (AProject) {
         for (int i = 0; i < AProject->ScreenCount(); ++i) {
             const TScreenDocument& screen = AProject->GetScreen(i);
-            spec.Ids.push_back(screen.Id());
-            spec.Rows.push_back({screen.Name(), ModeName(screen.GraphicsMode()),
+            setup.Ids.push_back(screen.Id());
+            setup.Rows.push_back({screen.Name(), ScreenListModeName(screen.GraphicsMode()),
                                  Format("%dx%d", {screen.Image().Width(), screen.Image().Height()}),
                                  std::to_string(AProject->ScreenUsageCount(screen.Id())),
                                  Format("#%d", {screen.Id()})});
         }
     }
-    spec.SelectedId = NormalizedSelection(AProject, ASelectedScreenId);
-    spec.StatusText = [AProject](std::uint32_t AId) {
-        const TScreenDocument* screen = FindScreen(AProject, AId);
+    setup.SelectedId = NormalizedScreenSelection(AProject, ASelectedScreenId);
+    setup.StatusText = [AProject](std::uint32_t AId) {
+        const TScreenDocument* screen = FindListedScreen(AProject, AId);
         if (!screen) return AppText("status.screen_list.empty", "Brak ekranu");
         return AppTextFmt("status.screen_list.selection", "Ekran: %s | Id: %d | %dx%d pikseli | mapy: %d",
                           {screen->Name(), screen->Id(), screen->Image().Width(), screen->Image().Height(),
                            AProject->ScreenUsageCount(AId)});
     };
-    spec.OnSelectionChanged = AHandlers.OnSelectionChanged;
-    spec.OnOpen = AHandlers.OnOpenScreen;
-    spec.MenuItems = ScreenCommands(AProject, AHandlers, true);
-    return CreateAssetListPopup(AOwner, spec);
+    setup.OnSelectionChanged = AHandlers.OnSelectionChanged;
+    setup.OnOpen = AHandlers.OnOpenScreen;
+    setup.MenuItems = ScreenCommands(AProject, AHandlers, true);
+    return CreateAssetListPopup(AOwner, setup);
 }
 
 std::unique_ptr<TRetroPopupForm> CreateScreenOptionsPopup(QWidget* AOwner, const TScreenWorldProject* AProject,

@@ -161,6 +161,7 @@ public:
         FResizeTimer->stop();
         if (AProject != FProject) FCache.clear();
         FProject = AProject;
+        ForgetRewoundThumbnails();
         FPalette = APalette;
         FPaletteSignature = ComputeScreenPaletteSignature(APalette);
         FSelectedScreenId = ASelectedId;
@@ -169,6 +170,19 @@ public:
         RebuildScreenLayout();
         UpdateStatusText();
         FPaintBox->update();
+    }
+
+    // Undo brings a screen back with an older revision number, which a later edit raises to a
+    // number a thumbnail of other content may hold; such entries go now.
+    void ForgetRewoundThumbnails()
+    {
+        for (auto it = FCache.begin(); it != FCache.end();) {
+            const TScreenDocument* screen = FProject ? FProject->FindScreenById(it->first) : nullptr;
+            if (!screen || screen->Revision() < it->second.Revision)
+                it = FCache.erase(it);
+            else
+                ++it;
+        }
     }
 
     void SelectScreen(std::uint32_t AId)
@@ -321,11 +335,16 @@ public:
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     {
-        if (AWatched == FContent && AEvent->type() == QEvent::Resize) {
+        // The viewport's width is the layout's client width; it follows the content panel's size
+        // and the vertical scroll bar.
+        if (AWatched == FScrollBox->viewport() && AEvent->type() == QEvent::Resize) {
             FormResize();
-        } else if (AEvent->type() == QEvent::Wheel && (AWatched == FForm || AWatched == FScrollBox->viewport())) {
+            return false;
+        }
+        if (AEvent->type() == QEvent::Wheel && (AWatched == FForm || AWatched == FScrollBox->viewport())) {
             return MouseWheel(static_cast<QWheelEvent*>(AEvent));
-        } else if (AWatched == FForm && AEvent->type() == QEvent::Close) {
+        }
+        if (AWatched == FForm && AEvent->type() == QEvent::Close) {
             // Closing only hides the window.
             AEvent->ignore();
             FForm->hide();
@@ -382,7 +401,6 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     FResizeTimer->setInterval(PreviewResizeDelayMs);
     QObject::connect(FResizeTimer, &QTimer::timeout, this, [this] { RelayoutAndRepaint(); });
 
-    FContent->installEventFilter(this);
     FForm->installEventFilter(this);
     FScrollBox->viewport()->installEventFilter(this);
     ApplyAppFontToForm(FForm);

@@ -20,12 +20,12 @@ namespace orvik {
 
 namespace world_map_windows_cpp {
 
-bool HasMap(const TScreenWorldProject* AProject, std::uint32_t AId)
+bool HasWorldMap(const TScreenWorldProject* AProject, std::uint32_t AId)
 {
     return AProject != nullptr && AProject->FindMapById(AId) != nullptr;
 }
 
-int UsedCells(const TWorldMap& AMap)
+int UsedWorldMapCells(const TWorldMap& AMap)
 {
     const auto ids = AMap.ScreenIds();
     return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
@@ -35,13 +35,13 @@ int UsedCells(const TWorldMap& AMap)
 std::vector<TAssetCommand> WorldMapCommands(const TScreenWorldProject* AProject,
                                             const TWorldMapListHandlers& AHandlers, bool AForMenu)
 {
-    const auto selected = [AProject](std::uint32_t AId) { return HasMap(AProject, AId); };
+    const auto selected = [AProject](std::uint32_t AId) { return HasWorldMap(AProject, AId); };
     const auto always = [](std::uint32_t) { return true; };
     const auto item = [&](const char* AMenuName, int AIndex, const char* AText, TShortcutAction ATag,
                           TWorldMapCommand ACommand, bool ANeedsMap) {
         const auto onCommand = AHandlers.OnCommand;
         std::function<bool(std::uint32_t)> run = [onCommand, ACommand, ANeedsMap, AProject](std::uint32_t AId) {
-            const std::uint32_t id = HasMap(AProject, AId) ? AId : 0;
+            const std::uint32_t id = HasWorldMap(AProject, AId) ? AId : 0;
             if (!onCommand || (ANeedsMap && id == 0)) return false;
             return onCommand(ACommand, id);
         };
@@ -74,36 +74,36 @@ std::unique_ptr<TRetroPopupForm> CreateWorldMapListPopup(QWidget* AOwner, const 
                                                          std::uint32_t ASelectedMapId,
                                                          const TWorldMapListHandlers& AHandlers)
 {
-    TAssetListPopupSpec spec;
-    spec.FormName = "WorldMapPopup";
-    spec.Caption = "Mapy swiata";
-    spec.ClientWidth = 480;
-    spec.ClientHeight = 260;
-    spec.ListName = "WorldMapListView";
-    spec.MenuName = "WorldMapListContextMenu";
-    spec.Columns = {"Nazwa", "Rozmiar", "Zajete", "ID"};
-    spec.ColumnWidths = {230, 90, 75, 55};
-    spec.SelectedId = ASelectedMapId;
+    TAssetListPopupSetup setup;
+    setup.FormName = "WorldMapPopup";
+    setup.Caption = "Mapy swiata";
+    setup.ClientWidth = 480;
+    setup.ClientHeight = 260;
+    setup.ListName = "WorldMapListView";
+    setup.MenuName = "WorldMapListContextMenu";
+    setup.Columns = {"Nazwa", "Rozmiar", "Zajete", "ID"};
+    setup.ColumnWidths = {230, 90, 75, 55};
+    setup.SelectedId = ASelectedMapId;
     if (AProject) {
         for (int i = 0; i < AProject->MapCount(); ++i) {
             const TWorldMap& map = AProject->GetMap(i);
-            spec.Ids.push_back(map.Id());
-            spec.Rows.push_back({map.Name(), Format("%dx%d", {map.WidthScreens(), map.HeightScreens()}),
-                                 std::to_string(UsedCells(map)), Format("#%d", {map.Id()})});
+            setup.Ids.push_back(map.Id());
+            setup.Rows.push_back({map.Name(), Format("%dx%d", {map.WidthScreens(), map.HeightScreens()}),
+                                 std::to_string(UsedWorldMapCells(map)), Format("#%d", {map.Id()})});
         }
-        if (AProject->MapCount() > 0 && !HasMap(AProject, ASelectedMapId)) spec.SelectedId = AProject->GetMap(0).Id();
+        if (AProject->MapCount() > 0 && !HasWorldMap(AProject, ASelectedMapId)) setup.SelectedId = AProject->GetMap(0).Id();
     }
-    spec.StatusText = [AProject](std::uint32_t AId) {
+    setup.StatusText = [AProject](std::uint32_t AId) {
         const TWorldMap* map = AProject ? AProject->FindMapById(AId) : nullptr;
         if (!map) return AppText("status.world_map.empty", "Brak mapy swiata");
-        const int used = UsedCells(*map);
+        const int used = UsedWorldMapCells(*map);
         return AppTextFmt("status.world_map.selection", "Mapa: %s | %dx%d ekranow | zajete: %d | puste: %d",
                           {map->Name(), map->WidthScreens(), map->HeightScreens(), used, map->CellCount() - used});
     };
-    spec.OnSelectionChanged = AHandlers.OnSelectionChanged;
-    spec.OnOpen = AHandlers.OnOpenMap;
-    spec.MenuItems = WorldMapCommands(AProject, AHandlers, true);
-    return CreateAssetListPopup(AOwner, spec);
+    setup.OnSelectionChanged = AHandlers.OnSelectionChanged;
+    setup.OnOpen = AHandlers.OnOpenMap;
+    setup.MenuItems = WorldMapCommands(AProject, AHandlers, true);
+    return CreateAssetListPopup(AOwner, setup);
 }
 
 std::unique_ptr<TRetroPopupForm> CreateWorldMapOptionsPopup(QWidget* AOwner, const TScreenWorldProject* AProject,
@@ -111,7 +111,7 @@ std::unique_ptr<TRetroPopupForm> CreateWorldMapOptionsPopup(QWidget* AOwner, con
                                                             const TWorldMapListHandlers& AHandlers)
 {
     std::uint32_t selected = ASelectedMapId;
-    if (AProject && AProject->MapCount() > 0 && !HasMap(AProject, selected)) selected = AProject->GetMap(0).Id();
+    if (AProject && AProject->MapCount() > 0 && !HasWorldMap(AProject, selected)) selected = AProject->GetMap(0).Id();
     auto buttons = WorldMapCommands(AProject, AHandlers, false);
     // The options popup has a gap only before delete.
     buttons.erase(buttons.begin() + 3);
