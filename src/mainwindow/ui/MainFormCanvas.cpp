@@ -46,6 +46,7 @@
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 
@@ -289,6 +290,9 @@ void TMainForm::CreateCanvasCoordinators()
 
 void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
 {
+    AEvents.WorldMapBackClick = [this] {
+        if (FScreenFeature) FScreenFeature->WorldMapBackClick();
+    };
     AEvents.LayoutControlChanged = [this] {
         if (FViewportCoordinator) FViewportCoordinator->LayoutControlChanged();
     };

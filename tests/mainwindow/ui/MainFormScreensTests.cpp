@@ -7,6 +7,7 @@
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 
+#include <QPushButton>
 #include <QTimer>
 
 namespace orvik::test {
@@ -73,6 +74,11 @@ TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), Second);
     EXPECT_EQ(CellId(map, 1, 0), Second) << "leaving the map committed the waiting placement";
     EXPECT_TRUE(Messages.empty());
+
+    QPushButton* back = Form->UiControls().WorldMapBackButton;
+    ASSERT_TRUE(back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(Form->WorkspaceState().IsWorldMap()) << "\"< Mapa\" returns";
 }
 
 TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)
