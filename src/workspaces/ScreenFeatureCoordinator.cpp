@@ -661,7 +661,7 @@ void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
     const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     if (project.FindMapById(AMapId) == nullptr) return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
-    // The capture may have replaced nothing, but look the map up again all the same.
+    // The capture may touch the project, so the map is looked up again.
     const TWorldMap* map = project.FindMapById(AMapId);
     if (map == nullptr) return;
     TWorldMapSaveChoice choice;
