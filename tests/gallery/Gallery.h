@@ -19,6 +19,7 @@ const std::vector<TGalleryWindow>& GalleryWindows();
 std::unique_ptr<QWidget> BuildScreenViewWindow();
 std::unique_ptr<QWidget> BuildMainForm();
 std::unique_ptr<QWidget> BuildMainFormEditing();
+std::unique_ptr<QWidget> BuildWorldMapWorkspace();
 std::unique_ptr<QWidget> BuildRetroControlsSample();
 std::unique_ptr<QWidget> BuildPopupSample();
 std::unique_ptr<QWidget> BuildWorkWindowSample();

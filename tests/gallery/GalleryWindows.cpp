@@ -9,6 +9,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"screen-view", BuildScreenViewWindow},
         {"main-form", BuildMainForm},
         {"main-form-editing", BuildMainFormEditing},
+        {"world-map-workspace", BuildWorldMapWorkspace},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},
         {"work-window", BuildWorkWindowSample},

@@ -38,6 +38,7 @@
 #include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "workspaces/MapWorkspaceController.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -46,6 +47,8 @@
 #include "workspaces/ui/TilePreviewWindow.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
+#include "workspaces/ui/ScreenPreviewWindow.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 
@@ -322,8 +325,10 @@ void TMainForm::CreateWorkspaceHosts()
     };
     ConnectDli(port);
     AssignTileMapTransitionSlots(port);
+    AssignScreenTransitionSlots(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
     AttachGridWorkspaceHost(FTileMapFeature.get());
+    CreateScreenFeature();
 }
 
 void TMainForm::FinishStartup()

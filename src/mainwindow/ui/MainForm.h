@@ -361,6 +361,34 @@ private:
     struct TCharacterGridWorkspaceOptions GridWorkspaceOptions() const;
     std::unique_ptr<class TCharacterGridWorkspaceHost> FGridWorkspace;
 
+    // Screens and world maps: the screen feature, the world-map host and the screen preview (MainFormScreens.cpp).
+public:
+    class TScreenFeatureCoordinator* ScreenFeature() const { return FScreenFeature.get(); }
+    class TWorldMapWorkspaceHost* WorldMapHost() const { return FWorldMapHost.get(); }
+    class TScreenPreviewWindow* ScreenPreviewWindow() const { return FScreenPreviewWindow.get(); }
+    // The system's double-click interval, read at every start of the world map's click timer.
+    void SetDoubleClickTimeQuery(std::function<int()> AQuery) { FDoubleClickTimeQuery = std::move(AQuery); }
+    QTimer* WorldMapClickTimer() const { return FWorldMapClickTimer; }
+
+private:
+    void CreateScreenFeature();
+    void AssignScreenTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
+    void AssignScreenIconSlots(struct TMainIconCommandPort& APort);
+    void AssignScreenOptionSlots(struct TMainToolOptionPort& APort);
+    void AssignWorldMapRenderSlots(struct TMainRenderPort& APort);
+    void AssignWorldMapViewportSlots(struct TMainViewportUiPort& APort);
+    struct TMainCanvasWorkspaceInputHandlers WorkspaceInputHandlers();
+    bool WorldMapCanvasDblClick(QMouseEvent* AEvent);
+    void CreateScreenPreviewWindow();
+    std::unique_ptr<class TScreenFeatureCoordinator> FScreenFeature;
+    std::unique_ptr<class TWorldMapWorkspaceHost> FWorldMapHost;
+    std::unique_ptr<class TScreenPreviewWindow> FScreenPreviewWindow;
+    QTimer* FScreenPreviewTimer = nullptr;
+    QTimer* FWorldMapClickTimer = nullptr;
+    std::function<int()> FDoubleClickTimeQuery;
+    // The icon button a screen or world-map popup opens at.
+    QWidget* FScreenPopupButton = nullptr;
+
     std::vector<std::string> FArguments;
     TMainFormState FState;
     TMainFormLayoutContext FUiControls;

@@ -46,7 +46,9 @@
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,6 +187,7 @@ void TMainForm::CreateCanvasCoordinators()
 
     // Viewport: zoom, scrolling, strips and canvas size.
     TMainViewportUiPort viewport;
+    AssignWorldMapViewportSlots(viewport);
     viewport.UpdateStatus = [this] { UpdateStatus(); };
     viewport.UpdateWorldMapBackButton = [this] {
         if (FWorkspaceTransitionCoordinator) FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton();
@@ -277,6 +280,7 @@ void TMainForm::CreateCanvasCoordinators()
     ConnectDli(geometry, render);
     AssignGridHostRenderSlots(render);
     ConnectPmg(render);
+    AssignWorldMapRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),
         FPmgWorkspace.get(), FBrushDefinition.get(), FDrawingPatternState.get(), &FState, geometry, render);
@@ -289,6 +293,9 @@ void TMainForm::CreateCanvasCoordinators()
 
 void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
 {
+    AEvents.WorldMapBackClick = [this] {
+        if (FScreenFeature) FScreenFeature->WorldMapBackClick();
+    };
     AEvents.LayoutControlChanged = [this] {
         if (FViewportCoordinator) FViewportCoordinator->LayoutControlChanged();
     };
@@ -639,7 +646,7 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
-                                                   GridWorkspaceInputHandlers(), CanvasLayerHandlers()))
+                                                   WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
@@ -672,7 +679,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     const TPoint raw = PointOf(AEvent->position());
     if (!FMainCanvas->GetViewPanActive() &&
         FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y,
-                                                   GridWorkspaceInputHandlers(), CanvasLayerHandlers()))
+                                                   WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -704,7 +711,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (!FMainCanvas->GetViewPanActive() &&
         FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
-                                                 GridWorkspaceInputHandlers(), CanvasLayerHandlers()))
+                                                 WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -723,6 +730,7 @@ void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     if (DliCanvasDblClick(PointOf(AEvent->position()))) return;
+    if (WorldMapCanvasDblClick(AEvent)) return;
     if (!FWorkspaceState->IsGraphics() || DrawToolContext().PmgCanvasEditing || QueryDrawTool() != TDrawTool::dtScalpel ||
         FState.ScalpelMode != TScalpelInputMode::simPolygon)
         return;
@@ -769,7 +777,7 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
                                        (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
     const int maxSlot = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount - 1;
     const TGraphicsKeyRouteResult result = FGraphicsWorkspace->DispatchKeyAction(
-        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), GridWorkspaceInputHandlers(), FMaskToolValue,
+        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), WorkspaceInputHandlers(), FMaskToolValue,
         QueryEditMode(), tool != TDrawTool::dtSelect && tool != TDrawTool::dtMove, DrawToolContext().PmgCanvasEditing,
         keyAction, maxSlot);
     if (result.ExecutedGenericAction && result.Handled && FGraphicsWorkspace->GetBrushStrokeActive()) {
@@ -846,6 +854,11 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
         if (plan.HasTransform) {
             if (plan.Target == TWorkspaceCommandTarget::wctImage)
                 ApplyMutationPlan(FGraphicsWorkspace->ExecuteImageTransform(plan.TransformKind, plan.RollDelta, pushUndo));
+            return true;
+        }
+        if (plan.Target == TWorkspaceCommandTarget::wctWorldMap && ACommand != TWorkspaceEditCommand::wecUndo &&
+            ACommand != TWorkspaceEditCommand::wecRedo) {
+            if (FWorldMapHost) FWorldMapHost->ExecuteClipboardCommand(ACommand);
             return true;
         }
         switch (ACommand) {

@@ -159,6 +159,7 @@ void TMainForm::CreateOptionCoordinators()
     options.SetViewModeIndex = [this](std::int32_t AIndex) { SetComboIndex(FUiControls.ViewModeCombo, AIndex); };
     ConnectDli(options);
     AssignTileMapToolOptionSlots(options);
+    AssignScreenOptionSlots(options);
     FToolOptionCoordinator = std::make_unique<TMainToolOptionCoordinator>(
         FSession.get(), FPalette.get(), FDliWorkspace.get(), FMainCanvas.get(), FWorkspaceState.get(),
         FStampWorkspace.get(), FBrushDefinition.get(), FCommandCoordinator.get(), options);
@@ -238,6 +239,7 @@ void TMainForm::CreateOptionCoordinators()
     ConnectDli(icons);
     AssignTileMapIconSlots(icons);
     ConnectPmg(icons);
+    AssignScreenIconSlots(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();

@@ -1,0 +1,490 @@
+// Screens and world maps in the main window: the screen feature and the world-map host get their
+// slots here, and the icon buttons, the option popups, the transitions, the canvas input and the
+// renderer reach them.
+#include "mainwindow/ui/MainForm.h"
+
+#include "canvas/MainCanvasController.h"
+#include "canvas/ui/CanvasScrollView.h"
+#include "exchange/WorldMapExport.h"
+#include "exchange/ui/TileExportDialogs.h"
+#include "filedialog/OrvFileDialogNames.h"
+#include "filedialog/OrvPendingFilePreview.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainRenderCoordinator.h"
+#include "mainwindow/coordinators/MainToolOptionCoordinator.h"
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariPalette.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
+#include "workspaces/WorldMapWorkspaceRenderer.h"
+#include "workspaces/ui/ScreenDialog.h"
+#include "workspaces/ui/ScreenListPopups.h"
+#include "workspaces/ui/ScreenPreviewWindow.h"
+#include "workspaces/ui/WorldMapWindows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyleHints>
+#include <QTimer>
+
+#include <map>
+
+namespace orvik {
+
+namespace main_form_screens_cpp {
+
+TColor ColorOf(const QColor& AColor)
+{
+    return RGBToColor(static_cast<std::uint8_t>(AColor.red()), static_cast<std::uint8_t>(AColor.green()),
+                      static_cast<std::uint8_t>(AColor.blue()));
+}
+
+TRgbImage RgbImageOf(const QImage& AImage)
+{
+    const QImage rgb = AImage.format() == QImage::Format_RGB32 ? AImage : AImage.convertToFormat(QImage::Format_RGB32);
+    TRgbImage result(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const TRgbPixel*>(rgb.constScanLine(y));
+        std::copy(line, line + rgb.width(), result.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * rgb.width());
+    }
+    return result;
+}
+
+TWorldMapPointerButton WorldMapButton(TEditorMouseButton AButton)
+{
+    switch (AButton) {
+    case TEditorMouseButton::embLeft: return TWorldMapPointerButton::wmpbLeft;
+    case TEditorMouseButton::embRight: return TWorldMapPointerButton::wmpbRight;
+    case TEditorMouseButton::embMiddle: return TWorldMapPointerButton::wmpbMiddle;
+    }
+    return TWorldMapPointerButton::wmpbOther;
+}
+
+TWorldMapPointerState PointerState(TShiftState AShift)
+{
+    return {AShift.Contains(TShiftStateItem::ssLeft), AShift.Contains(TShiftStateItem::ssDouble)};
+}
+
+std::string CurrentDirectory()
+{
+    return QDir::currentPath().toStdString();
+}
+
+} // namespace main_form_screens_cpp
+
+void TMainForm::CreateScreenFeature()
+{
+    FScreenPreviewTimer = new QTimer(this);
+    FScreenPreviewTimer->setInterval(100);
+    FWorldMapClickTimer = new QTimer(this);
+    FWorldMapClickTimer->setSingleShot(true);
+    if (!FDoubleClickTimeQuery) FDoubleClickTimeQuery = [] { return QApplication::styleHints()->mouseDoubleClickInterval(); };
+
+    TScreenFeatureCallbacks callbacks;
+    callbacks.OnPushUndo = [this](const std::string& AText) { FUndoCoordinator->PushProjectUndo(AText); };
+    callbacks.OnCaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    callbacks.OnSaveSettings = [this] { SaveSettings(); };
+    callbacks.OnEnterWorldMapEditor = [this] { FWorkspaceTransitionCoordinator->EnterWorldMapEditor(); };
+    callbacks.OnCommitPendingWorldMapPlacement = [this] {
+        if (FWorldMapHost) FWorldMapHost->CommitPendingPlacement();
+    };
+    callbacks.OnLeaveWorldMapEditor = [this](std::uint32_t AId, bool ARestore, bool AOffer) {
+        FWorkspaceTransitionCoordinator->LeaveWorldMapEditor(AId, ARestore, AOffer);
+    };
+    callbacks.OnActivateScreen = [this](std::uint32_t AId) { ActivateScreen(AId); };
+    callbacks.OnPrepareCharacterDocument = [this](bool AUpdate) { SyncCharacterDocument(AUpdate); };
+    callbacks.OnApplyScreenViewTransition = [this](TScreenViewTransitionAction AAction) {
+        FWorkspaceTransitionCoordinator->ApplyScreenViewTransition(AAction);
+    };
+    callbacks.OnResizeCanvas = [this](std::int32_t AWidth, std::int32_t AHeight) {
+        FGeometryCoordinator->ResizeCanvasPreserveContent(AWidth, AHeight);
+    };
+    callbacks.OnSetGraphicsMode = [this](TAtariGraphicsMode AMode, bool AProportional) {
+        FGeometryCoordinator->SetGraphicsModeOptions(AMode, AProportional);
+    };
+    callbacks.OnSetScreenGeometry = [this](const TAtariScreenGeometry& AGeometry) {
+        FGeometryCoordinator->SetScreenGeometryOptions(AGeometry);
+    };
+    callbacks.OnSetUndoCaptureSuppressed = [this](bool AValue) { FUndoCoordinator->SetCaptureSuppressed(AValue); };
+
+    TScreenFeatureUiPort ui;
+    ui.UpdateCaption = [this] { UpdateWindowCaption(); };
+    ui.RefreshScreenList = [this] { RefreshScreenList(); };
+    ui.UpdateWorldMapBackButton = [this] { FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton(); };
+    ui.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
+    ui.UpdateStatus = [this] { UpdateStatus(); };
+    ui.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
+    ui.UpdateModeSpecificControls = [this] { UpdateModeSpecificControls(); };
+    ui.UpdateSelectionButtonState = [this] { UpdateSelectionButtonState(); };
+    ui.UpdateCharacterRowsLayout = [this] { UpdateCanvasSize(); };
+    ui.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
+    ui.InvalidateViews = [this] { InvalidateViews(); };
+    ui.PrepareContextChange = [this] { return ScreenChangeAllowed(); };
+
+    TScreenFeatureDialogPort dialogs;
+    dialogs.ShowInformation = [](const std::string& AText) {
+        AppMessageDlg(AText, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    };
+    dialogs.ShowError = [](const std::string& AText) { AppMessageDlg(AText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); };
+    dialogs.Confirm = [](const std::string& AText) {
+        return AppMessageDlg(AText, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+    };
+    dialogs.InputQuery = [this](const std::string& ACaption, const std::string& APrompt, std::string& AValue) {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(this, QString::fromStdString(ACaption), QString::fromStdString(APrompt),
+                                                   QLineEdit::Normal, QString::fromStdString(AValue), &accepted);
+        ArmWorkspaceMouseGuard();
+        if (accepted) AValue = text.toStdString();
+        return accepted;
+    };
+    dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
+        const bool accepted = orvik::ExecuteScreenPropertiesDialog(this, ADefaults, AResult);
+        ArmWorkspaceMouseGuard();
+        return accepted;
+    };
+    dialogs.ExecuteWorldMapDefinitionDialog = [this](const std::string& ACaption, bool AShowName, bool AShowAnchor,
+                                                     const TWorldMapDialogOptions& ADefaults,
+                                                     TWorldMapDialogOptions& AResult) {
+        const bool accepted =
+            orvik::ExecuteWorldMapDefinitionDialog(this, ACaption, AShowName, AShowAnchor, ADefaults, AResult);
+        ArmWorkspaceMouseGuard();
+        return accepted;
+    };
+    const auto chooseFile = [this](const TOrvFileDialogRequest& ARequest, std::string& AFileName) {
+        TOrvFileDialogResult result;
+        const bool accepted = FFileDialogRunner && FFileDialogRunner(ARequest, result) && !result.FileNames.empty();
+        ArmWorkspaceMouseGuard();
+        if (accepted) AFileName = result.FileNames.front();
+        return accepted;
+    };
+    dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
+        const bool accepted = orvik::ExecuteNewScreenDialog(this, ADefaults, AResult);
+        ArmWorkspaceMouseGuard();
+        return accepted;
+    };
+    dialogs.ChooseScreenLoadFile = [chooseFile](std::string& AFileName) {
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offOrvScreen,
+                                                    "dialog.screen.load.title", "screen_asset.open",
+                                                    main_form_screens_cpp::CurrentDirectory(), {}),
+                          AFileName);
+    };
+    dialogs.ChooseScreenSaveFile = [chooseFile](const TScreenSaveChoice& AChoice, std::string& AFileName) {
+        auto preview = std::make_shared<TStructuredPendingFilePreviewSource>(TOrvFileFormatId::offOrvScreen,
+                                                                             AChoice.Metadata, std::string(),
+                                                                             std::string());
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offOrvScreen,
+                                                    "dialog.screen.save.title", "screen_asset.save",
+                                                    main_form_screens_cpp::CurrentDirectory(),
+                                                    AChoice.SuggestedFileName, {}, preview),
+                          AFileName);
+    };
+    dialogs.ChooseWorldMapLoadFile = [chooseFile](std::string& AFileName) {
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offOrvWorld,
+                                                    "dialog.world_map.load.title", "world_map.open", main_form_screens_cpp::CurrentDirectory(),
+                                                    {}),
+                          AFileName);
+    };
+    dialogs.ChooseWorldMapSaveFile = [chooseFile](const TWorldMapSaveChoice& AChoice, std::string& AFileName) {
+        std::vector<std::string> metadata{
+            Format("%s: %s", {AppText("file_dialog.preview.name", "Nazwa"), AChoice.MapName}),
+            AppTextFmt("file_dialog.preview.pending.world_dimensions", "Rozmiar mapy swiata: %d x %d ekranow",
+                       {AChoice.Width, AChoice.Height}),
+            AppTextFmt("file_dialog.preview.pending.world_placements", "Umieszczone ekrany: %d", {AChoice.Placements})};
+        auto preview = std::make_shared<TStructuredPendingFilePreviewSource>(
+            TOrvFileFormatId::offOrvWorld, std::move(metadata), std::string(),
+            AppText("file_dialog.preview.pending.world_sidecars",
+                    "Zapis mapy swiata moze utworzyc powiazane pliki ekranow."));
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offOrvWorld,
+                                                    "dialog.world_map.save.title", "world_map.save", main_form_screens_cpp::CurrentDirectory(),
+                                                    AChoice.SuggestedFileName, {}, preview),
+                          AFileName);
+    };
+    dialogs.ExecuteWorldMapExportDialog = [this](TWorldMapExportOptions& AOptions) {
+        const bool accepted = orvik::ExecuteWorldMapExportDialog(this, AOptions);
+        ArmWorkspaceMouseGuard();
+        return accepted;
+    };
+    dialogs.ChooseWorldMapExportFile = [chooseFile](const std::string& ASuggested, std::string& AFileName) {
+        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offWorldMapManifest,
+                                                    "file_dialog.save.title", "world_map.export", main_form_screens_cpp::CurrentDirectory(),
+                                                    ASuggested),
+                          AFileName);
+    };
+    dialogs.ExportWorldMap = [this](const std::string& AFileName, const TWorldMap* AMap,
+                                    const TWorldMapExportOptions& AOptions) {
+        orvik::ExportWorldMap(AFileName, AMap, &FSession->ActiveScreenContext().Project(), AOptions, FPalette.get());
+    };
+
+    TScreenFeatureWindowPort windows;
+    windows.ShowScreenPopup = [this](bool AOptions) {
+        TScreenListHandlers handlers;
+        handlers.OnSelectionChanged = [this](std::uint32_t AId) {
+            FScreenWorkspace->SelectScreen(&FSession->ActiveScreenContext().Project(), AId);
+        };
+        handlers.OnOpenScreen = [this](std::uint32_t AId) {
+            FScreenWorkspace->SelectScreen(&FSession->ActiveScreenContext().Project(), AId);
+            FScreenFeature->OpenScreen(AId);
+        };
+        handlers.OnNewScreen = [this] { FScreenFeature->NewScreen(); };
+        handlers.OnLoadScreen = [this] { FScreenFeature->LoadScreen(); };
+        handlers.OnDuplicateScreen = [this](std::uint32_t AId) { FScreenFeature->DuplicateScreen(AId); };
+        handlers.OnPropertiesScreen = [this](std::uint32_t AId) { FScreenFeature->EditScreenProperties(AId); };
+        handlers.OnRenameScreen = [this](std::uint32_t AId) { FScreenFeature->RenameScreen(AId); };
+        handlers.OnSaveScreen = [this](std::uint32_t AId) { FScreenFeature->SaveScreen(AId); };
+        handlers.OnDeleteScreen = [this](std::uint32_t AId) { FScreenFeature->DeleteScreen(AId); };
+        const TScreenWorldProject* project = &FSession->ActiveScreenContext().Project();
+        const std::uint32_t selected = FScreenWorkspace->SelectedScreenId() != 0
+                                           ? FScreenWorkspace->SelectedScreenId()
+                                           : FSession->ActiveScreenContext().ActiveScreenId();
+        if (AOptions)
+            ShowScreenOptionsPopup(this, FScreenPopupButton, project, selected, handlers);
+        else
+            ShowScreenListPopup(this, FScreenPopupButton, project, selected, handlers);
+        ArmWorkspaceMouseGuard();
+    };
+    windows.ShowWorldMapPopup = [this](bool AOptions, std::uint32_t ASelectedMapId) {
+        TWorldMapListHandlers handlers;
+        handlers.OnSelectionChanged = [this](std::uint32_t AId) { FScreenFeature->WorldMapSelectionChanged(AId); };
+        handlers.OnOpenMap = [this](std::uint32_t AId) { FScreenFeature->WorldMapOpen(AId); };
+        handlers.OnCommand = [this](TWorldMapCommand ACommand, std::uint32_t AId) {
+            return FScreenFeature->RunWorldMapCommand(ACommand, AId);
+        };
+        const TScreenWorldProject* project = &FSession->ActiveScreenContext().Project();
+        if (AOptions)
+            ShowWorldMapOptionsPopup(this, FScreenPopupButton, project, ASelectedMapId, handlers);
+        else
+            ShowWorldMapListPopup(this, FScreenPopupButton, project, ASelectedMapId, handlers);
+        ArmWorkspaceMouseGuard();
+    };
+    windows.PreviewWindowExists = [this] { return FScreenPreviewWindow != nullptr; };
+    windows.PreviewWindowVisible = [this] { return FScreenPreviewWindow != nullptr && FScreenPreviewWindow->Visible(); };
+    windows.ShowPreviewWindow = [this] {
+        FWindowCoordinator->ShowWindowNear(TWorkWindowId::wwScreenPreview, this, DesktopWorkArea(this),
+                                           [this] { FScreenFeature->RefreshPreview(); });
+    };
+    windows.UpdatePreview = [this](std::uint32_t AId) {
+        if (FScreenPreviewWindow)
+            FScreenPreviewWindow->UpdateProject(&FSession->ActiveScreenContext().Project(), FPalette.get(), AId);
+    };
+    windows.SelectPreviewScreen = [this](std::uint32_t AId) {
+        if (FScreenPreviewWindow) FScreenPreviewWindow->SelectScreen(AId);
+    };
+    windows.InvalidatePreviewScreen = [this](std::uint32_t AId) {
+        if (FScreenPreviewWindow) FScreenPreviewWindow->InvalidateScreen(AId);
+    };
+    windows.InvalidateAllPreviews = [this] {
+        if (FScreenPreviewWindow) FScreenPreviewWindow->InvalidateAll();
+    };
+    windows.PreviewWindowClosed = [this] { FWindowCoordinator->WindowClosed(TWorkWindowId::wwScreenPreview); };
+    windows.StartRefreshTimer = [this] { FScreenPreviewTimer->start(); };
+    windows.StopRefreshTimer = [this] { FScreenPreviewTimer->stop(); };
+    windows.HasScrollBox = [this] { return FCanvasView != nullptr; };
+    windows.CanvasToScreen = [this](TPoint APoint) { return FCanvasView->ContentToScreen(APoint); };
+    windows.QueryScroll = [this] { return TPoint{FCanvasView->HorzPosition(), FCanvasView->VertPosition()}; };
+    windows.QueryScrollMax = [this] { return TPoint{FCanvasView->HorzMaximum(), FCanvasView->VertMaximum()}; };
+    windows.SetScroll = [this](TPoint AScroll) {
+        FCanvasView->SetHorzPosition(AScroll.X);
+        FCanvasView->SetVertPosition(AScroll.Y);
+    };
+    windows.SetPanCursor = [this](bool APanning) { FCanvasView->SetPanCursor(APanning); };
+
+    FScreenFeature = std::make_unique<TScreenFeatureCoordinator>(
+        TScreenFeatureParts{FSession.get(), FScreenWorkspace.get(), FWorldMapWorkspace.get(),
+                            [this] { return FWorkspaceState->State(); }},
+        std::move(callbacks), std::move(ui), std::move(dialogs), std::move(windows));
+    connect(FScreenPreviewTimer, &QTimer::timeout, this, [this] { FScreenFeature->FlushPreviewRefresh(); });
+    FWindowCoordinator->RegisterFactory(TWorkWindowId::wwScreenPreview, [this] { CreateScreenPreviewWindow(); });
+
+    TWorldMapWorkspaceUiPort host;
+    host.QueryCellSize = [this](int& AWidth, int& AHeight) { FViewportCoordinator->WorldMapCellSize(AWidth, AHeight); };
+    host.QueryTool = [this] { return FWorldMapWorkspace->Tool(); };
+    host.LeaveEditor = [this](std::uint32_t AId, bool ARestore, bool AOffer) {
+        FWorkspaceTransitionCoordinator->LeaveWorldMapEditor(AId, ARestore, AOffer);
+    };
+    host.SaveSettings = [this] { SaveSettings(); };
+    host.UpdateSelection = [this] { UpdateSelectionButtonState(); };
+    host.UpdateStatus = [this] { UpdateStatus(); };
+    host.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
+    host.InvalidateCanvas = [this] { InvalidateViews(); };
+    host.PushUndo = [this] { FUndoCoordinator->PushProjectUndo("Zmiana mapy swiata"); };
+    host.RollBackUndo = [this] {
+        FSession->RollBackUndoStep();
+        InvalidateViews();
+    };
+    host.ShowError = [](const std::string& AText) { AppMessageDlg(AText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); };
+    host.ShowInformation = [](const std::string& AText) {
+        AppMessageDlg(AText, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    };
+    host.QueryDoubleClickTime = [this] { return FDoubleClickTimeQuery(); };
+    host.StartClickTimer = [this](int AMs) { FWorldMapClickTimer->start(AMs); };
+    host.StopClickTimer = [this] { FWorldMapClickTimer->stop(); };
+    FWorldMapHost = std::make_unique<TWorldMapWorkspaceHost>(FSession.get(), FScreenFeature.get(),
+                                                             FWorldMapWorkspace.get(),
+                                                             [this] { return FWorkspaceState->State(); }, host);
+    connect(FWorldMapClickTimer, &QTimer::timeout, this, [this] { FWorldMapHost->ClickTimerFired(); });
+}
+
+void TMainForm::CreateScreenPreviewWindow()
+{
+    if (FScreenPreviewWindow) return;
+    TScreenPreviewWindowEvents events;
+    events.OnSelectionChanged = [this](std::uint32_t AId) { FScreenFeature->PreviewSelectionChanged(AId); };
+    events.OnOpenScreen = [this](std::uint32_t AId) { FScreenFeature->PreviewOpenScreen(AId); };
+    events.OnClose = [this] { FScreenFeature->PreviewClosed(); };
+    FScreenPreviewWindow = std::make_unique<TScreenPreviewWindow>(this, events, FState.DeveloperMode);
+    TScreenPreviewWindow* window = FScreenPreviewWindow.get();
+    FWindowCoordinator->RegisterWindow(
+        TWorkWindowId::wwScreenPreview, window->Form(), [window](QWidget* AOwner) { window->ShowNear(AOwner); },
+        [window] { window->Hide(); }, true, window->ContentControl(), [this] { FScreenFeature->RefreshPreview(); });
+}
+
+void TMainForm::AssignScreenTransitionSlots(TMainWorkspaceTransitionPort& APort)
+{
+    APort.ScreenRememberActiveScreenViewMode = [this] { FScreenFeature->RememberActiveScreenViewMode(); };
+    APort.ScreenChangeScreenView = [this](bool ALayout) { FScreenFeature->ChangeScreenView(ALayout); };
+    APort.ScreenRestoreScreenViewMode = [this](std::uint32_t AId) { FScreenFeature->RestoreScreenViewMode(AId); };
+    APort.ScreenShowPreview = [this] { FScreenFeature->ShowPreview(); };
+    APort.ScreenSaveWorldMapViewState = [this] { FScreenFeature->SaveWorldMapViewState(); };
+    APort.ScreenEndWorldMapPan = [this] { FScreenFeature->EndWorldMapPan(); };
+    APort.WorldMapHostCancelPendingPlacement = [this] { FWorldMapHost->CancelPendingPlacement(); };
+    APort.WorldMapHostCommitPendingPlacement = [this] { FWorldMapHost->CommitPendingPlacement(); };
+}
+
+void TMainForm::AssignScreenIconSlots(TMainIconCommandPort& APort)
+{
+    APort.ShowScreenList = [this](TIconButtonId AButton) {
+        FScreenPopupButton = FUiShell->GetButton(AButton);
+        FScreenFeature->ShowList();
+    };
+    APort.ChangeScreenView = [this](bool ALayout) { FScreenFeature->ChangeScreenView(ALayout); };
+    APort.ShowWorldMapList = [this](TIconButtonId AButton) {
+        FScreenPopupButton = FUiShell->GetButton(AButton);
+        FScreenFeature->ShowWorldMapList();
+    };
+    APort.RefreshScreenPreview = [this] { FScreenFeature->RefreshPreview(); };
+    // The options menu's positions: new, load, duplicate, (properties), rename, save, delete.
+    APort.ExecuteScreenAssetCommand = [this](int AIndex) {
+        const std::uint32_t id = FScreenWorkspace->SelectedScreenId() != 0
+                                     ? FScreenWorkspace->SelectedScreenId()
+                                     : FSession->ActiveScreenContext().ActiveScreenId();
+        switch (AIndex) {
+        case 0: FScreenFeature->NewScreen(); break;
+        case 1: FScreenFeature->LoadScreen(); break;
+        case 2: FScreenFeature->DuplicateScreen(id); break;
+        case 4: FScreenFeature->RenameScreen(id); break;
+        case 5: FScreenFeature->SaveScreen(id); break;
+        case 6: FScreenFeature->DeleteScreen(id); break;
+        default: break;
+        }
+    };
+    APort.EditScreenProperties = [this] {
+        FScreenFeature->EditScreenProperties(FSession->ActiveScreenContext().ActiveScreenId());
+    };
+    APort.ExecuteWorldMapOption = [this](int AIndex) {
+        if (AIndex >= 0 && AIndex <= static_cast<int>(TWorldMapCommand::wmcDelete))
+            FScreenFeature->ExecuteWorldMapOption(static_cast<TWorldMapCommand>(AIndex));
+    };
+}
+
+void TMainForm::AssignScreenOptionSlots(TMainToolOptionPort& APort)
+{
+    APort.ShowScreenOptions = [this](TIconButtonId AButton) {
+        FScreenPopupButton = FUiShell->GetButton(AButton);
+        FScreenFeature->ShowOptions();
+    };
+    APort.ShowWorldMapOptions = [this](TIconButtonId AButton) {
+        FScreenPopupButton = FUiShell->GetButton(AButton);
+        FScreenFeature->ShowWorldMapOptions();
+    };
+}
+
+void TMainForm::AssignWorldMapRenderSlots(TMainRenderPort& APort)
+{
+    APort.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
+    APort.DrawWorldMapWorkspace = [this](TCanvas& ACanvas, TColor ASelection, TColor ACursor) {
+        if (!FScreenFeature) return;
+        TWorldMapPaintContext context;
+        context.Project = &FSession->ActiveScreenContext().Project();
+        context.Map = FScreenFeature->ActiveWorldMap();
+        context.Controller = FWorldMapWorkspace.get();
+        FViewportCoordinator->WorldMapCellSize(context.CellWidth, context.CellHeight);
+        context.HeaderHeight = WorldMapHeaderHeight;
+        context.SelectionColor = ASelection;
+        context.CursorColor = ACursor;
+        const QPalette palette = QApplication::palette();
+        context.ButtonFace = main_form_screens_cpp::ColorOf(palette.color(QPalette::Button));
+        context.Window = main_form_screens_cpp::ColorOf(palette.color(QPalette::Base));
+        context.ButtonShadow = main_form_screens_cpp::ColorOf(palette.color(QPalette::Mid));
+        // Converted once per paint from the preview window's cache, which knows when a screen changed.
+        std::map<std::uint64_t, TRgbImage> thumbnails;
+        context.Thumbnail = [this, &thumbnails](std::uint32_t AId, bool ACompact) -> const TRgbImage* {
+            if (!FScreenPreviewWindow) return nullptr;
+            const std::uint64_t key = (static_cast<std::uint64_t>(AId) << 1) | (ACompact ? 1u : 0u);
+            if (auto it = thumbnails.find(key); it != thumbnails.end()) return &it->second;
+            const QImage* image = FScreenPreviewWindow->ScreenBitmap(AId, ACompact);
+            if (image == nullptr || image->isNull()) return nullptr;
+            return &thumbnails.emplace(key, main_form_screens_cpp::RgbImageOf(*image)).first->second;
+        };
+        DrawWorldMapWorkspace(ACanvas, context);
+    };
+}
+
+void TMainForm::AssignWorldMapViewportSlots(TMainViewportUiPort& APort)
+{
+    APort.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
+    APort.WorldMapReferenceScreen = [this]() -> const TScreenDocument* {
+        return FScreenFeature ? FScreenFeature->WorldMapReferenceScreen(FScreenFeature->ActiveWorldMap()) : nullptr;
+    };
+}
+
+TMainCanvasWorkspaceInputHandlers TMainForm::WorkspaceInputHandlers()
+{
+    TMainCanvasWorkspaceInputHandlers handlers = GridWorkspaceInputHandlers();
+    if (!FWorldMapHost) return handlers;
+    TWorldMapWorkspaceHost* host = FWorldMapHost.get();
+    handlers.WorldMapMouseDown = [host](TEditorMouseButton AButton, TShiftState AShift, std::int32_t X, std::int32_t Y) {
+        host->MouseDown(main_form_screens_cpp::WorldMapButton(AButton), main_form_screens_cpp::PointerState(AShift), X, Y);
+    };
+    handlers.WorldMapMouseMove = [host](TShiftState AShift, std::int32_t X, std::int32_t Y) {
+        host->MouseMove(main_form_screens_cpp::PointerState(AShift), X, Y);
+    };
+    handlers.WorldMapMouseUp = [host](TEditorMouseButton AButton, TShiftState, std::int32_t X, std::int32_t Y) {
+        host->MouseUp(main_form_screens_cpp::WorldMapButton(AButton), X, Y);
+    };
+    handlers.WorldMapKeyAction = [host](const TEditorKeyAction& AAction) { return host->KeyAction(AAction); };
+    return handlers;
+}
+
+bool TMainForm::WorldMapCanvasDblClick(QMouseEvent* AEvent)
+{
+    if (!FWorldMapHost || !FWorkspaceState->IsWorldMap()) return false;
+    // The toolkit turns the second press into this event; to the host it is a press with the double flag.
+    TWorldMapPointerState state;
+    state.Left = AEvent->buttons().testFlag(Qt::LeftButton);
+    state.DoubleClick = true;
+    const TWorldMapPointerButton button = AEvent->button() == Qt::LeftButton    ? TWorldMapPointerButton::wmpbLeft
+                                          : AEvent->button() == Qt::RightButton ? TWorldMapPointerButton::wmpbRight
+                                          : AEvent->button() == Qt::MiddleButton ? TWorldMapPointerButton::wmpbMiddle
+                                                                                 : TWorldMapPointerButton::wmpbOther;
+    FWorldMapHost->MouseDown(button, state, static_cast<int>(AEvent->position().x()),
+                             static_cast<int>(AEvent->position().y()));
+    return true;
+}
+
+} // namespace orvik

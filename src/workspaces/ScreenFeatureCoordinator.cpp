@@ -1,0 +1,801 @@
+#include "workspaces/ScreenFeatureCoordinator.h"
+
+#include "model/AtariGraphicsModes.h"
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/files/ScreenWorldFiles.h"
+#include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace orvik {
+
+namespace screen_feature_coordinator_cpp {
+
+template <typename Slot, typename... Args>
+void CallSlot(const Slot& ASlot, Args&&... AArgs)
+{
+    if (ASlot) ASlot(std::forward<Args>(AArgs)...);
+}
+
+int CountPlacedCells(const TWorldMap& AMap)
+{
+    const auto ids = AMap.ScreenIds();
+    return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
+}
+
+std::string TrimBlanks(const std::string& AText)
+{
+    const auto first = AText.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Letter case of ASCII letters only; other characters must match exactly.
+bool SameTextAscii(const std::string& A, const std::string& B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+               auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+               return lower(X) == lower(Y);
+           });
+}
+
+std::string ExceptionText(const std::exception& AError)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&AError)) return own->Message();
+    return AError.what();
+}
+
+} // namespace screen_feature_coordinator_cpp
+
+
+TScreenFeatureCoordinator::TScreenFeatureCoordinator(const TScreenFeatureParts& AParts,
+                                                     TScreenFeatureCallbacks ACallbacks, TScreenFeatureUiPort AUi,
+                                                     TScreenFeatureDialogPort ADialogs,
+                                                     TScreenFeatureWindowPort AWindows)
+    : FSession(AParts.Session), FWorkspace(AParts.Workspace), FWorldMapWorkspace(AParts.WorldMapWorkspace),
+      FQueryWorkspaceState(AParts.QueryWorkspaceState), FCallbacks(std::move(ACallbacks)), FUi(std::move(AUi)),
+      FDialogs(std::move(ADialogs)), FWindows(std::move(AWindows))
+{
+    if (FSession == nullptr || FWorkspace == nullptr || FWorldMapWorkspace == nullptr || !FQueryWorkspaceState)
+        throw EArgumentNilException("Koordynator ekranow wymaga kompletnego kontekstu aplikacji.");
+}
+
+void TScreenFeatureCoordinator::ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor,
+                                                        std::function<void()> AOnToggleMapEditor)
+{
+    FCallbacks.OnToggleTileEditor = std::move(AOnToggleTileEditor);
+    FCallbacks.OnToggleMapEditor = std::move(AOnToggleMapEditor);
+}
+
+bool TScreenFeatureCoordinator::AllowContextChange() const
+{
+    return !FUi.PrepareContextChange || FUi.PrepareContextChange();
+}
+
+bool TScreenFeatureCoordinator::LiveCharacterMode() const
+{
+    return GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
+}
+
+// ---- screens ----
+
+void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TEditorWorkspaceState state = State();
+    const TScreenActivationPlan plan =
+        FWorkspace->PrepareScreenActivation(&context.Project(), AScreenId, context.ActiveScreenId(),
+                                            state == TEditorWorkspaceState::ewsScreenLayout, state);
+    if (!plan.ValidTarget) return;
+    if (plan.ActivateTarget && !AllowContextChange()) return;
+    if (plan.LeaveWorldMap) {
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
+        return;
+    }
+    if (plan.LeaveTileWorkspace)
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleTileEditor);
+    else if (plan.LeaveMapGridWorkspace)
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleMapEditor);
+    if (plan.ActivateTarget) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnActivateScreen, AScreenId);
+    if (plan.RestoreTargetView) RestoreScreenViewMode(AScreenId);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateModeSpecificControls);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::RememberActiveScreenViewMode()
+{
+    const std::uint32_t id = FSession->ActiveScreenContext().ActiveScreenId();
+    if (id != 0 && FSession->ActiveScreenContext().ActiveScreen() != nullptr) FWorkspace->RememberCurrentView(id);
+}
+
+void TScreenFeatureCoordinator::RestoreScreenViewMode(std::uint32_t AScreenId)
+{
+    ChangeScreenView(FWorkspace->PreferredLayoutView(AScreenId, LiveCharacterMode()));
+}
+
+void TScreenFeatureCoordinator::ChangeScreenView(bool ALayoutView)
+{
+    auto plan = [&] {
+        return TScreenWorkspaceController::PlanViewTransition(
+            ALayoutView, State(), LiveCharacterMode(), FSession->CharacterDocument().CharacterSetCount() > 0);
+    };
+    TScreenViewTransitionPlan current = plan();
+    if (current.Action != TScreenViewTransitionAction::svtaNone && !AllowContextChange()) return;
+    if (current.LeaveWorldMap) {
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, FSession->ActiveScreenContext().ActiveScreenId(), false, false);
+        current = plan();
+    }
+    using A = TScreenViewTransitionAction;
+    if (current.Action == A::svtaNone) {
+        RememberActiveScreenViewMode();
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+        return;
+    }
+    if (current.Action == A::svtaRejectMissingCharacterSet) {
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPrepareCharacterDocument, true);
+        current = plan();
+    }
+    if (current.Action == A::svtaRejectNonCharacterMode || current.Action == A::svtaRejectMissingCharacterSet) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
+             current.Action == A::svtaRejectNonCharacterMode
+                 ? std::string("Widok ukladu ekranu wymaga znakowego trybu graficznego.")
+                 : std::string("Brak charsetu potrzebnego do edycji ukladu ekranu."));
+        screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+        const std::uint32_t id = FSession->ActiveScreenContext().ActiveScreenId();
+        FWorkspace->RememberView(id, false);
+        return;
+    }
+    if (current.Action == A::svtaNone) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnApplyScreenViewTransition, current.Action);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+    RememberActiveScreenViewMode();
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    if (AScreenId != context.ActiveScreenId()) {
+        // The same way as the screen list, so the veto, the editors and the undo history behave alike.
+        OpenScreen(AScreenId);
+        if (context.ActiveScreenId() != AScreenId) return;
+        screen = context.Project().FindScreenById(AScreenId);
+        if (screen == nullptr) return;
+    }
+    TNewScreenOptions defaults;
+    defaults.Name = screen->Name();
+    defaults.Width = FSession->Image().Width();
+    defaults.Height = FSession->Image().Height();
+    defaults.GraphicsMode = FSession->GraphicsMode();
+    defaults.ProportionalPixels = FSession->ProportionalPixels();
+    defaults.Geometry = FSession->ScreenGeometry();
+    TNewScreenOptions result = defaults;
+    if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, result)) return;
+    ApplyScreenProperties(AScreenId, result);
+}
+
+void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
+                                                      const TNewScreenOptions& AOptions)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.Project().FindScreenById(AScreenId) == nullptr) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Parametry ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
+    const std::string fileName = FSession->CurrentFileName();
+    auto restore = [&] {
+        FSession->SetCurrentFileName(fileName);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, false);
+    };
+    try {
+        auto sizeDiffers = [&] {
+            return FSession->Image().Width() != AOptions.Width || FSession->Image().Height() != AOptions.Height;
+        };
+        if (GetAtariGraphicsModeInfo(AOptions.GraphicsMode).CharacterMode && sizeDiffers())
+            screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
+        if (AOptions.GraphicsMode != FSession->GraphicsMode() ||
+            AOptions.ProportionalPixels != FSession->ProportionalPixels())
+            screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetGraphicsMode, AOptions.GraphicsMode, AOptions.ProportionalPixels);
+        if (sizeDiffers()) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnResizeCanvas, AOptions.Width, AOptions.Height);
+        // The geometry setter reshapes the canvas even for equal values.
+        if (!(AOptions.Geometry == FSession->ScreenGeometry()))
+            screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetScreenGeometry, AOptions.Geometry);
+        if (TScreenDocument* active = context.ActiveScreen()) active->SetName(AOptions.Name);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    FSession->SetModified(true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+}
+
+void TScreenFeatureCoordinator::ShowList()
+{
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowScreenPopup, false);
+}
+
+void TScreenFeatureCoordinator::ShowOptions()
+{
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowScreenPopup, true);
+}
+
+void TScreenFeatureCoordinator::ScreenProjectChanged()
+{
+    FSession->SetModified(true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    RefreshWorldMaps();
+    RefreshPreview();
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::OpenCreatedScreen(std::uint32_t AScreenId)
+{
+    FWorkspace->SetSelectedScreenId(AScreenId);
+    OpenScreen(AScreenId);
+}
+
+void TScreenFeatureCoordinator::NewScreen()
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    TNewScreenOptions defaults;
+    defaults.Name = AppTextFmt("default.screen_name", "Ekran %d", {project.ScreenCount() + 1});
+    defaults.Width = FSession->Image().Width();
+    defaults.Height = FSession->Image().Height();
+    defaults.GraphicsMode = FSession->GraphicsMode();
+    defaults.ProportionalPixels = FSession->ProportionalPixels();
+    defaults.Geometry = FSession->ScreenGeometry();
+    TNewScreenOptions result = defaults;
+    if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, result)) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Nowy ekran"));
+    TScreenWorkspaceCreateOptions options;
+    options.Name = result.Name;
+    options.Width = result.Width;
+    options.Height = result.Height;
+    options.GraphicsMode = result.GraphicsMode;
+    options.ProportionalPixels = result.ProportionalPixels;
+    options.Geometry = result.Geometry;
+    options.TileWidth = static_cast<std::uint16_t>(FSession->TileWidth());
+    options.TileHeight = static_cast<std::uint16_t>(FSession->TileHeight());
+    const std::uint32_t id =
+        TScreenWorkspaceController::AddConfiguredScreen(&project, &FSession->CharacterDocument(), options).Id();
+    OpenCreatedScreen(id);
+    ScreenProjectChanged();
+}
+
+void TScreenFeatureCoordinator::LoadScreen()
+{
+    std::string fileName;
+    if (!FDialogs.ChooseScreenLoadFile || !FDialogs.ChooseScreenLoadFile(fileName)) return;
+    try {
+        LoadScreenFromFile(fileName);
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError,
+                                                 screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::string& AFileName)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    {
+        // A trial read into a copy: a file that fails leaves no undo step and the redo history.
+        TScreenWorldProject scratch;
+        scratch.Assign(&project);
+        LoadScreenFile(AFileName, &scratch);
+    }
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Wczytanie ekranu"));
+    const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
+    OpenCreatedScreen(id);
+    ScreenProjectChanged();
+    return *project.FindScreenById(id);
+}
+
+void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    const TScreenDocument* screen = project.FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
+    if (!FDialogs.InputQuery ||
+        !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
+                             AppText("dialog.common.name", "Nazwa:"), name))
+        return;
+    name = screen_feature_coordinator_cpp::TrimBlanks(name);
+    if (name.empty()) return;
+    if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Duplikowanie ekranu"));
+    screen = project.FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    const std::uint32_t id = project.DuplicateScreen(screen, name).Id();
+    OpenCreatedScreen(id);
+    ScreenProjectChanged();
+}
+
+void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
+{
+    TScreenDocument* screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    std::string name = screen->Name();
+    if (!FDialogs.InputQuery ||
+        !FDialogs.InputQuery(AppText("dialog.screen.rename.title", "Zmien nazwe ekranu"),
+                             AppText("dialog.common.name", "Nazwa:"), name))
+        return;
+    name = screen_feature_coordinator_cpp::TrimBlanks(name);
+    if (name.empty() || screen_feature_coordinator_cpp::SameTextAscii(name, screen->Name())) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana nazwy ekranu"));
+    screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    screen->SetName(name);
+    ScreenProjectChanged();
+}
+
+void TScreenFeatureCoordinator::SaveScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.Project().FindScreenById(AScreenId) == nullptr) return;
+    if (AScreenId == context.ActiveScreenId()) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr) return;
+    TScreenSaveChoice choice;
+    choice.Metadata = {
+        Format("%s: %s", {AppText("file_dialog.preview.name", "Nazwa"), screen->Name()}),
+        AppTextFmt("file_dialog.preview.pending.dimensions", "Wymiary: %d x %d",
+                   {screen->Image().Width(), screen->Image().Height()}),
+        AppTextFmt("file_dialog.preview.pending.mode", "Tryb: %s",
+                   {GetAtariGraphicsModeInfo(screen->GraphicsMode()).DisplayName}),
+        Format("%s: %d", {AppText("file_dialog.preview.charsets", "Charsety"),
+                          screen->CharacterDocument().CharacterSetCount()})};
+    choice.SuggestedFileName = SanitizeScreenFileName(screen->Name()) + ".orvscreen";
+    std::string fileName;
+    if (!FDialogs.ChooseScreenSaveFile || !FDialogs.ChooseScreenSaveFile(choice, fileName)) return;
+    try {
+        SaveScreenFile(fileName, screen);
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError,
+                                                 screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+bool TScreenFeatureCoordinator::DeleteScreen(std::uint32_t AScreenId, bool AConfirm)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    TScreenWorldProject& project = context.Project();
+    const TScreenDeletionPlan plan =
+        TScreenWorkspaceController::PlanScreenDeletion(&project, AScreenId, context.ActiveScreenId());
+    if (!plan.TargetExists) return false;
+    if (!plan.CanDelete) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
+                                                 std::string("Projekt musi zawierac co najmniej jeden ekran."));
+        return false;
+    }
+    if (plan.ActivateScreenId != 0 && !AllowContextChange()) return false;
+    if (AConfirm) {
+        std::string question = Format("Usunac ekran \"%s\"?", {project.FindScreenById(AScreenId)->Name()});
+        if (plan.UsageCount > 0)
+            question += "\n\n" + Format("Ekran wystepuje na mapach %d razy. Te komorki stana sie puste.",
+                                         {plan.UsageCount});
+        if (!FDialogs.Confirm || !FDialogs.Confirm(question)) return false;
+    }
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Usuniecie ekranu"));
+    if (plan.ActivateScreenId != 0) OpenCreatedScreen(plan.ActivateScreenId);
+    if (context.ActiveScreenId() == AScreenId) return false; // the activation was refused
+    project.DeleteScreenById(AScreenId);
+    FWorkspace->NormalizeSelectedScreen(&project, context.ActiveScreenId());
+    ScreenProjectChanged();
+    return true;
+}
+
+// ---- screen preview ----
+
+void TScreenFeatureCoordinator::ShowPreview()
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    const std::uint32_t mapId = FWorldMapWorkspace->SelectedMapId();
+    FWorldMapWorkspace->SetScreenPreviewMapId(project.FindMapById(mapId) != nullptr ? mapId : 0);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowPreviewWindow);
+}
+
+void TScreenFeatureCoordinator::RefreshPreview()
+{
+    if (!FWindows.PreviewWindowExists || !FWindows.PreviewWindowExists()) return;
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (context.Project().FindScreenById(FWorldMapWorkspace->SelectedScreenId()) == nullptr)
+        FWorldMapWorkspace->SetSelectedScreenId(context.ActiveScreenId());
+    screen_feature_coordinator_cpp::CallSlot(FWindows.UpdatePreview, FWorldMapWorkspace->SelectedScreenId());
+}
+
+void TScreenFeatureCoordinator::SchedulePreviewRefresh()
+{
+    FPreviewCapturePending = true;
+    if (FPreviewTimerRunning) return;
+    if (!FWindows.PreviewWindowExists || !FWindows.PreviewWindowExists()) return;
+    if (!FWindows.PreviewWindowVisible || !FWindows.PreviewWindowVisible()) return;
+    FPreviewTimerRunning = true;
+    screen_feature_coordinator_cpp::CallSlot(FWindows.StartRefreshTimer);
+}
+
+void TScreenFeatureCoordinator::FlushPreviewRefresh()
+{
+    FPreviewTimerRunning = false;
+    screen_feature_coordinator_cpp::CallSlot(FWindows.StopRefreshTimer);
+    if (!FPreviewCapturePending) return;
+    FPreviewCapturePending = false;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+}
+
+void TScreenFeatureCoordinator::CancelPreviewRefresh()
+{
+    FPreviewTimerRunning = false;
+    screen_feature_coordinator_cpp::CallSlot(FWindows.StopRefreshTimer);
+    FPreviewCapturePending = false;
+}
+
+void TScreenFeatureCoordinator::SelectPreviewScreen(std::uint32_t AScreenId)
+{
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SelectPreviewScreen, AScreenId);
+}
+
+void TScreenFeatureCoordinator::InvalidatePreviewScreen(std::uint32_t AScreenId)
+{
+    screen_feature_coordinator_cpp::CallSlot(FWindows.InvalidatePreviewScreen, AScreenId);
+}
+
+void TScreenFeatureCoordinator::InvalidateAllPreviews()
+{
+    screen_feature_coordinator_cpp::CallSlot(FWindows.InvalidateAllPreviews);
+}
+
+void TScreenFeatureCoordinator::PreviewSelectionChanged(std::uint32_t AScreenId)
+{
+    FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::PreviewClosed()
+{
+    FWorldMapWorkspace->SetScreenPreviewMapId(0);
+    screen_feature_coordinator_cpp::CallSlot(FWindows.PreviewWindowClosed);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    TScreenWorldProject& project = context.Project();
+    const TScreenActivationPlan plan = TScreenWorkspaceController::PlanScreenActivation(
+        project.FindScreenById(AScreenId) != nullptr, AScreenId, context.ActiveScreenId(), State());
+    if (!plan.ValidTarget) return;
+    FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
+    if (plan.LeaveWorldMap) {
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
+        return;
+    }
+    const std::uint32_t previewMapId = FWorldMapWorkspace->ScreenPreviewMapId();
+    if (project.FindMapById(previewMapId) != nullptr)
+        FWorldMapWorkspace->SetReturnTarget(previewMapId, AScreenId, false);
+    else
+        FWorldMapWorkspace->ClearReturnTarget();
+    // The main window's activation, as the screen list uses, rather than the bare context switch.
+    if (plan.ActivateTarget) OpenScreen(AScreenId);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
+}
+
+// ---- world maps ----
+
+void TScreenFeatureCoordinator::ShowWorldMapList()
+{
+    RefreshWorldMaps();
+    ShowPreview();
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowWorldMapPopup, false, FWorldMapWorkspace->SelectedMapId());
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+}
+
+void TScreenFeatureCoordinator::ShowWorldMapOptions()
+{
+    RefreshWorldMaps();
+    screen_feature_coordinator_cpp::CallSlot(FWindows.ShowWorldMapPopup, true, FWorldMapWorkspace->SelectedMapId());
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
+}
+
+void TScreenFeatureCoordinator::ExecuteWorldMapOption(TWorldMapCommand ACommand)
+{
+    RunWorldMapCommand(ACommand, FWorldMapWorkspace->SelectedMapId());
+}
+
+bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, std::uint32_t AMapId)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    TWorldMap* map = project.FindMapById(AMapId);
+    using C = TWorldMapCommand;
+    if (map == nullptr && ACommand != C::wmcLoad && ACommand != C::wmcNew) return false;
+    switch (ACommand) {
+    case C::wmcLoad:
+        WorldMapLoad();
+        return true;
+    case C::wmcSave:
+        WorldMapSave(AMapId);
+        return true;
+    case C::wmcExport:
+        WorldMapExport(AMapId);
+        return true;
+    case C::wmcNew: {
+        TWorldMapDialogOptions defaults;
+        defaults.Name = AppTextFmt("default.world_map_name", "Mapa swiata %d", {project.MapCount() + 1});
+        TWorldMapDialogOptions result = defaults;
+        if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
+            !FDialogs.ExecuteWorldMapDefinitionDialog(
+                AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true, false, defaults, result))
+            return false;
+        WorldMapBeforeChange();
+        const std::uint32_t id = project.AddMap(result.Name, result.Width, result.Height).Id();
+        FWorldMapWorkspace->SetSelectedMapId(id);
+        WorldMapChanged();
+        WorldMapSelectionChanged(id);
+        WorldMapOpen(id);
+        return true;
+    }
+    case C::wmcDuplicate: {
+        std::string name = map->Name() + " kopia";
+        if (!FDialogs.InputQuery || !FDialogs.InputQuery("Duplikuj mape swiata", "Nazwa:", name)) return false;
+        name = screen_feature_coordinator_cpp::TrimBlanks(name);
+        if (name.empty()) return false;
+        WorldMapBeforeChange();
+        const std::uint32_t id = project.DuplicateMap(map, name).Id();
+        FWorldMapWorkspace->SetSelectedMapId(id);
+        WorldMapChanged();
+        WorldMapSelectionChanged(id);
+        return true;
+    }
+    case C::wmcRename: {
+        std::string name = map->Name();
+        if (!FDialogs.InputQuery || !FDialogs.InputQuery("Zmien nazwe mapy swiata", "Nazwa:", name)) return false;
+        name = screen_feature_coordinator_cpp::TrimBlanks(name);
+        if (name.empty() || screen_feature_coordinator_cpp::SameTextAscii(name, map->Name())) return false;
+        WorldMapBeforeChange();
+        map->SetName(name);
+        WorldMapChanged();
+        return true;
+    }
+    case C::wmcResize: {
+        TWorldMapDialogOptions defaults;
+        defaults.Name = map->Name();
+        defaults.Width = map->WidthScreens();
+        defaults.Height = map->HeightScreens();
+        TWorldMapDialogOptions result = defaults;
+        if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
+            !FDialogs.ExecuteWorldMapDefinitionDialog(
+                AppText("dialog.world_map.resize.title", "Zmien rozmiar mapy swiata"), false, true, defaults, result))
+            return false;
+        if (result.Width == map->WidthScreens() && result.Height == map->HeightScreens()) return false;
+        WorldMapBeforeChange();
+        map->Resize(result.Width, result.Height, result.Anchor);
+        WorldMapChanged();
+        return true;
+    }
+    case C::wmcDelete: {
+        if (!FDialogs.Confirm || !FDialogs.Confirm(Format("Usunac mape \"%s\"?", {map->Name()}))) return false;
+        WorldMapBeforeChange();
+        project.DeleteMapById(AMapId);
+        const std::uint32_t id = project.MapCount() > 0 ? project.GetMap(0).Id() : 0;
+        FWorldMapWorkspace->SetSelectedMapId(id);
+        WorldMapChanged();
+        WorldMapSelectionChanged(id);
+        return true;
+    }
+    }
+    return false;
+}
+
+void TScreenFeatureCoordinator::WorldMapBeforeChange()
+{
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+}
+
+void TScreenFeatureCoordinator::WorldMapSelectionChanged(std::uint32_t AMapId)
+{
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCommitPendingWorldMapPlacement);
+    FWorldMapWorkspace->SetSelectedMapId(AMapId);
+    if (State() == TEditorWorkspaceState::ewsWorldMap) {
+        FWorldMapWorkspace->ActivateView(ActiveWorldMap());
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateSelectionButtonState);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+        screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+    }
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::WorldMapOpen(std::uint32_t AMapId)
+{
+    FWorldMapWorkspace->SetSelectedMapId(AMapId);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnEnterWorldMapEditor);
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+}
+
+void TScreenFeatureCoordinator::WorldMapChanged()
+{
+    FSession->SetModified(true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
+    RefreshWorldMaps();
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    RefreshPreview();
+    if (State() == TEditorWorkspaceState::ewsWorldMap) screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCanvasSize, true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+void TScreenFeatureCoordinator::WorldMapLoad()
+{
+    std::string fileName;
+    if (!FDialogs.ChooseWorldMapLoadFile || !FDialogs.ChooseWorldMapLoadFile(fileName)) return;
+    try {
+        LoadWorldMapFromFile(fileName);
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
+{
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    if (project.FindMapById(AMapId) == nullptr) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    // The capture may touch the project, so the map is looked up again.
+    const TWorldMap* map = project.FindMapById(AMapId);
+    if (map == nullptr) return;
+    TWorldMapSaveChoice choice;
+    choice.MapName = map->Name();
+    choice.Width = map->WidthScreens();
+    choice.Height = map->HeightScreens();
+    choice.Placements = screen_feature_coordinator_cpp::CountPlacedCells(*map);
+    choice.SuggestedFileName = SanitizeScreenFileName(map->Name()) + ".orvworld";
+    std::string fileName;
+    if (!FDialogs.ChooseWorldMapSaveFile || !FDialogs.ChooseWorldMapSaveFile(choice, fileName)) return;
+    try {
+        SaveWorldMapFile(fileName, map, &project);
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
+{
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    if (project.FindMapById(AMapId) == nullptr) return;
+    TWorldMapExportOptions options = DefaultWorldMapExportOptions();
+    if (!FDialogs.ExecuteWorldMapExportDialog || !FDialogs.ExecuteWorldMapExportDialog(options)) return;
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    const TWorldMap* map = project.FindMapById(AMapId);
+    if (map == nullptr) return;
+    std::string fileName;
+    if (!FDialogs.ChooseWorldMapExportFile ||
+        !FDialogs.ChooseWorldMapExportFile(SanitizeScreenFileName(map->Name()) + ".worldmap.json", fileName))
+        return;
+    try {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ExportWorldMap, fileName, map, options);
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation, std::string("Eksport mapy swiata zostal zakonczony."));
+    } catch (const std::exception& error) {
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
+    }
+}
+
+TWorldMap& TScreenFeatureCoordinator::LoadWorldMapFromFile(const std::string& AFileName)
+{
+    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    {
+        // A trial read into a copy: a file that fails leaves no undo step and the redo history.
+        TScreenWorldProject scratch;
+        scratch.Assign(&project);
+        LoadWorldMapFile(AFileName, &scratch);
+    }
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+    TWorldMap& map = LoadWorldMapFile(AFileName, &project);
+    FWorldMapWorkspace->SetSelectedMapId(map.Id());
+    WorldMapChanged();
+    return map;
+}
+
+void TScreenFeatureCoordinator::RefreshWorldMaps()
+{
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
+}
+
+void TScreenFeatureCoordinator::CommitWorldMapChange()
+{
+    FSession->SetModified(true);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCaption);
+    RefreshWorldMaps();
+    screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateViews);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+TWorldMap* TScreenFeatureCoordinator::ActiveWorldMap() const
+{
+    return FWorldMapWorkspace->ActiveMap(&FSession->ActiveScreenContext().Project());
+}
+
+const TScreenDocument* TScreenFeatureCoordinator::WorldMapReferenceScreen(const TWorldMap* AMap) const
+{
+    if (AMap == nullptr) return nullptr;
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    for (std::uint32_t id : AMap->ScreenIds())
+        if (id != 0)
+            if (const TScreenDocument* screen = project.FindScreenById(id)) return screen;
+    return nullptr;
+}
+
+void TScreenFeatureCoordinator::WorldMapBackClick()
+{
+    const std::uint32_t mapId = FWorldMapWorkspace->ReturnMapId();
+    if (FSession->ActiveScreenContext().Project().FindMapById(mapId) != nullptr) {
+        FWorldMapWorkspace->SetSelectedMapId(mapId);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnEnterWorldMapEditor);
+        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+        return;
+    }
+    FWorldMapWorkspace->ClearReturnTarget();
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
+}
+
+void TScreenFeatureCoordinator::SaveWorldMapViewState()
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox() || !FWindows.QueryScroll) return;
+    FWorldMapWorkspace->SetScroll(FWindows.QueryScroll());
+}
+
+void TScreenFeatureCoordinator::BeginWorldMapPan(int AX, int AY)
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox()) return;
+    const TPoint screen = FWindows.CanvasToScreen ? FWindows.CanvasToScreen(TPoint{AX, AY}) : TPoint{AX, AY};
+    FWorldMapWorkspace->BeginPan(screen, FWindows.QueryScroll ? FWindows.QueryScroll() : TPoint{});
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SetPanCursor, true);
+}
+
+void TScreenFeatureCoordinator::UpdateWorldMapPan(int AX, int AY)
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox()) return;
+    const TPoint screen = FWindows.CanvasToScreen ? FWindows.CanvasToScreen(TPoint{AX, AY}) : TPoint{AX, AY};
+    TPoint scroll;
+    if (!FWorldMapWorkspace->UpdatePan(screen, FWindows.QueryScrollMax ? FWindows.QueryScrollMax() : TPoint{},
+                                       scroll))
+        return;
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SetScroll, scroll);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCharacterRowsLayout);
+    screen_feature_coordinator_cpp::CallSlot(FUi.InvalidateCanvasAndThumbnail);
+}
+
+void TScreenFeatureCoordinator::EndWorldMapPan()
+{
+    if (!FWindows.HasScrollBox || !FWindows.HasScrollBox() || !FWorldMapWorkspace->PanActive()) return;
+    FWorldMapWorkspace->EndPan();
+    SaveWorldMapViewState();
+    screen_feature_coordinator_cpp::CallSlot(FWindows.SetPanCursor, false);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateCharacterRowsLayout);
+    screen_feature_coordinator_cpp::CallSlot(FUi.UpdateStatus);
+}
+
+} // namespace orvik

@@ -1,0 +1,406 @@
+#include "workspaces/ScreenFeatureCoordinator.h"
+
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/ScreenWorldModel.h"
+#include "model/files/ScreenWorldFiles.h"
+#include "platform/Errors.h"
+#include "workspaces/WorldMapWorkspaceController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace orvik::screen_feature_coordinator_tests {
+namespace {
+
+using enum TEditorWorkspaceState;
+using enum TWorldMapCommand;
+
+// Screen 1 is active and bound to the live picture, screen 2 another screen; maps "Las" and "Gory".
+class ScreenFeatureFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Session.BindLiveDocument();
+        Context().ResetDefaultBoundScreen("Ekran 1");
+        Second = Project().AddScreen("Ekran 2", 160, 192).Id();
+        Forest = Project().AddMap("Las", 3, 2).Id();
+        Project().AddMap("Gory", 2, 2);
+        Make();
+    }
+    void Make()
+    {
+        TScreenFeatureCallbacks callbacks;
+        callbacks.OnPushUndo = [this](const std::string& AText) {
+            Session.PushUndoStep(AText);
+            Log.push_back("undo " + AText);
+        };
+        callbacks.OnActivateScreen = [this](std::uint32_t AId) {
+            Context().ActivateBoundScreen(AId);
+            Log.push_back("activate " + std::to_string(AId));
+        };
+        callbacks.OnLeaveWorldMapEditor = [this](std::uint32_t AId, bool ARestore, bool AOffer) {
+            Log.push_back("leave " + std::to_string(AId) + (ARestore ? " restore" : "") + (AOffer ? " offer" : ""));
+        };
+        callbacks.OnToggleTileEditor = [this] { Log.push_back("tile off"); };
+        callbacks.OnEnterWorldMapEditor = [this] { Log.push_back("enter map"); };
+        callbacks.OnCaptureActiveScreen = [this] { Log.push_back("capture"); };
+        callbacks.OnResizeCanvas = [this](int, int) { Log.push_back("resize"); };
+        callbacks.OnSetGraphicsMode = [this](TAtariGraphicsMode, bool) { Log.push_back("mode"); };
+        callbacks.OnSetScreenGeometry = [this](const TAtariScreenGeometry&) { Log.push_back("geometry"); };
+        callbacks.OnPrepareCharacterDocument = [this](bool) {
+            Log.push_back("prepare");
+            if (SupplyCharacterSet) Session.CharacterDocument().AddCharacterSet();
+        };
+        callbacks.OnApplyScreenViewTransition = [this](TScreenViewTransitionAction AAction) {
+            const bool layout = AAction == TScreenViewTransitionAction::svtaEnterLayout;
+            Screens.SetLayoutView(layout);
+            Log.push_back(layout ? "to layout" : "to graphics");
+        };
+        TScreenFeatureUiPort ui;
+        ui.PrepareContextChange = [this] { return Allow; };
+        TScreenFeatureDialogPort dialogs;
+        dialogs.ShowInformation = [this](const std::string& AText) { Log.push_back("info " + AText); };
+        dialogs.ShowError = [this](const std::string& AText) { Log.push_back("error " + AText); };
+        dialogs.Confirm = [this](const std::string& AText) {
+            Log.push_back("ask " + AText);
+            return true;
+        };
+        dialogs.InputQuery = [this](const std::string&, const std::string&, std::string& AValue) {
+            if (Answer.empty()) return false;
+            AValue = Answer;
+            return true;
+        };
+        dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
+            AResult = ADefaults;
+            AResult.Name = Answer;
+            return true;
+        };
+        dialogs.ExecuteWorldMapDefinitionDialog = [this](const std::string&, bool, bool,
+                                                         const TWorldMapDialogOptions& ADefaults,
+                                                         TWorldMapDialogOptions& AResult) {
+            Defaults = ADefaults;
+            AResult = MapAnswer.Name.empty() && MapAnswer.Width == 0 ? ADefaults : MapAnswer;
+            return true;
+        };
+        dialogs.ChooseWorldMapLoadFile = [this](std::string& AFile) {
+            AFile = ChosenFile;
+            return !AFile.empty();
+        };
+        dialogs.ChooseWorldMapSaveFile = [this](const TWorldMapSaveChoice& AChoice, std::string& AFile) {
+            SaveChoice = AChoice;
+            AFile = ChosenFile;
+            return !AFile.empty();
+        };
+        dialogs.ExecuteWorldMapExportDialog = [](TWorldMapExportOptions&) { return true; };
+        dialogs.ChooseWorldMapExportFile = [this](const std::string& ASuggested, std::string& AFile) {
+            Log.push_back("export as " + ASuggested);
+            AFile = ChosenFile;
+            return !AFile.empty();
+        };
+        dialogs.ExportWorldMap = [this](const std::string&, const TWorldMap*, const TWorldMapExportOptions&) {
+            Log.push_back("export");
+        };
+        TScreenFeatureWindowPort windows;
+        windows.PreviewWindowExists = [this] { return PreviewExists; };
+        windows.PreviewWindowVisible = [this] { return PreviewVisible; };
+        windows.StartRefreshTimer = [this] { Log.push_back("timer"); };
+        Feature = std::make_unique<TScreenFeatureCoordinator>(
+            TScreenFeatureParts{&Session, &Screens, &WorldMaps, [this] { return State; }}, std::move(callbacks), ui,
+            dialogs, windows);
+        Feature->ConfigureTileMapEditors(
+            [this] {
+                Log.push_back("tile off");
+                State = ewsGraphics;
+            },
+            [this] { Log.push_back("map off"); });
+    }
+    TActiveScreenContext& Context() { return Session.ActiveScreenContext(); }
+    TScreenWorldProject& Project() { return Context().Project(); }
+    int UndoCount() const { return Session.UndoManager().Count(); }
+
+    TEditorSession Session{160, 192};
+    TScreenWorkspaceController Screens;
+    TWorldMapWorkspaceController WorldMaps;
+    std::unique_ptr<TScreenFeatureCoordinator> Feature;
+    TEditorWorkspaceState State = ewsGraphics;
+    std::uint32_t Second = 0;
+    std::uint32_t Forest = 0;
+    bool Allow = true;
+    bool SupplyCharacterSet = false;
+    bool PreviewExists = false;
+    bool PreviewVisible = false;
+    std::string Answer;
+    std::string ChosenFile;
+    TWorldMapDialogOptions MapAnswer{"", 0, 0};
+    TWorldMapDialogOptions Defaults;
+    TWorldMapSaveChoice SaveChoice;
+    std::vector<std::string> Log;
+};
+
+TEST_F(ScreenFeatureFixture, AMissingCollaboratorIsRefused)
+{
+    EXPECT_THROW(TScreenFeatureCoordinator(TScreenFeatureParts{nullptr, &Screens, &WorldMaps, [] { return ewsGraphics; }},
+                                           {}, {}, {}, {}),
+                 EArgumentNilException);
+    EXPECT_THROW(TScreenFeatureCoordinator(TScreenFeatureParts{&Session, &Screens, &WorldMaps, nullptr}, {}, {}, {}, {}),
+                 EArgumentNilException);
+}
+
+TEST_F(ScreenFeatureFixture, OpeningAScreenByWorkspace)
+{
+    struct TCase {
+        TEditorWorkspaceState State;
+        bool Allow;
+        std::uint32_t Target; // 0: the second screen
+        std::vector<std::string> Log;
+        std::uint32_t ActiveAfter;
+    };
+    const TCase cases[] = {
+        {ewsGraphics, true, 0, {"activate 2"}, 2},
+        {ewsGraphics, false, 0, {}, 1},
+        {ewsGraphics, true, 99, {}, 1},
+        {ewsWorldMap, true, 0, {"leave 2 restore offer"}, 1},
+        {ewsTile, true, 0, {"tile off", "activate 2"}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.State) << " " << c.Allow << " " << c.Target);
+        Context().ActivateBoundScreen(1);
+        Log.clear();
+        State = c.State;
+        Allow = c.Allow;
+        Feature->OpenScreen(c.Target == 0 ? Second : c.Target);
+        EXPECT_EQ(Log, c.Log);
+        EXPECT_EQ(Context().ActiveScreenId(), c.ActiveAfter);
+    }
+}
+
+TEST_F(ScreenFeatureFixture, LayoutViewRefusalsAndTheCharacterSetSupply)
+{
+    struct TCase {
+        TAtariGraphicsMode Mode;
+        bool Supply;
+        std::vector<std::string> Log;
+    };
+    const TCase cases[] = {
+        {TAtariGraphicsMode::agmFourColorWide, false,
+         {"info Widok ukladu ekranu wymaga znakowego trybu graficznego."}},
+        {TAtariGraphicsMode::agmFiveColorChar, false,
+         {"prepare", "info Brak charsetu potrzebnego do edycji ukladu ekranu."}},
+        {TAtariGraphicsMode::agmFiveColorChar, true, {"prepare", "to layout"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Mode) * 10 + c.Supply);
+        Session.CharacterDocument().Clear();
+        Session.SetGraphicsMode(c.Mode);
+        SupplyCharacterSet = c.Supply;
+        Log.clear();
+        Feature->ChangeScreenView(true);
+        EXPECT_EQ(Log, c.Log);
+        EXPECT_EQ(Screens.PreferredLayoutView(1, true), c.Supply);
+    }
+}
+
+TEST_F(ScreenFeatureFixture, ANameOnlyPropertiesChangeIsOneUndoStepWithoutGeometryCalls)
+{
+    Answer = "Zamek";
+    Feature->EditScreenProperties(1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"undo Parametry ekranu", "capture"}));
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(Project().FindScreenById(1)->Name(), "Zamek");
+    EXPECT_TRUE(Session.Modified());
+}
+
+TEST_F(ScreenFeatureFixture, PropertiesOfAnotherScreenGoThroughTheWindowsActivation)
+{
+    Answer = "Zamek";
+    Allow = false;
+    Feature->EditScreenProperties(Second);
+    EXPECT_TRUE(Log.empty()) << "the veto stops it before the dialog";
+
+    Allow = true;
+    Feature->EditScreenProperties(Second);
+    EXPECT_EQ(Log, (std::vector<std::string>{"activate 2", "undo Parametry ekranu", "capture"}));
+    EXPECT_EQ(Context().ActiveScreenId(), Second);
+    EXPECT_EQ(Project().FindScreenById(Second)->Name(), "Zamek");
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(ScreenFeatureFixture, OpeningFromThePreviewKeepsUndoAndSetsTheWayBack)
+{
+    Session.PushUndoStep("earlier");
+    WorldMaps.SetSelectedMapId(Forest);
+    Feature->ShowPreview();
+    Feature->PreviewOpenScreen(Second);
+    EXPECT_EQ(Log, (std::vector<std::string>{"activate 2"}));
+    EXPECT_EQ(Context().ActiveScreenId(), Second);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(WorldMaps.ReturnMapId(), Forest);
+    EXPECT_EQ(WorldMaps.SelectedScreenId(), Second);
+
+    Log.clear();
+    State = ewsWorldMap;
+    Feature->PreviewOpenScreen(1);
+    EXPECT_EQ(Log, (std::vector<std::string>{"leave 1 restore offer"}));
+}
+
+TEST_F(ScreenFeatureFixture, WorldMapLoadPushesUndoOnlyOnSuccess)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("orvik_scrfeat_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto bad = folder / "zly.orvworld";
+    std::ofstream(bad) << "{ nie json";
+    const auto good = folder / "las.orvworld";
+    Project().FindMapById(Forest)->SetScreenId(1, 1, Second);
+    SaveWorldMapFile(good, Project().FindMapById(Forest), &Project());
+
+    Session.RedoManager().PushWithRegion(Session.LiveDocument(), {});
+    const int maps = Project().MapCount();
+    ChosenFile = bad.string();
+    Feature->RunWorldMapCommand(wmcLoad, 0);
+    ASSERT_FALSE(Log.empty());
+    EXPECT_EQ(Log.back().rfind("error ", 0), 0u);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
+    EXPECT_EQ(Project().MapCount(), maps);
+
+    Log.clear();
+    ChosenFile = good.string();
+    Feature->RunWorldMapCommand(wmcLoad, 0);
+    EXPECT_EQ(Log.front(), "undo Zmiana mapy swiata");
+    EXPECT_EQ(UndoCount(), 1);
+    ASSERT_EQ(Project().MapCount(), maps + 1);
+    EXPECT_EQ(WorldMaps.SelectedMapId(), Project().GetMap(maps).Id());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ScreenFeatureFixture, WorldMapCommands)
+{
+    // A new map in a project of two maps.
+    Feature->RunWorldMapCommand(wmcNew, 0);
+    EXPECT_EQ(Defaults, (TWorldMapDialogOptions{"Mapa swiata 3", 4, 4}));
+    ASSERT_EQ(Project().MapCount(), 3);
+    EXPECT_EQ(WorldMaps.SelectedMapId(), Project().GetMap(2).Id());
+    EXPECT_EQ(Log, (std::vector<std::string>{"undo Zmiana mapy swiata", "enter map"}));
+
+    struct TCase {
+        TWorldMapCommand Command;
+        std::string Answer;
+        TWorldMapDialogOptions Size;
+        bool Done;
+    };
+    const TCase cases[] = {
+        {wmcRename, "LAS", {}, false},       // the same name in other letter case
+        {wmcRename, "   ", {}, false},
+        {wmcResize, "", {"Las", 3, 2}, false}, // the current size
+        {wmcRename, " Puszcza ", {}, true},
+        {wmcResize, "", {"Las", 5, 1}, true},
+        {wmcDuplicate, "Kopia", {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Command));
+        const int undo = UndoCount();
+        Answer = c.Answer;
+        MapAnswer = c.Size;
+        EXPECT_EQ(Feature->RunWorldMapCommand(c.Command, Forest), c.Done);
+        EXPECT_EQ(UndoCount(), undo + (c.Done ? 1 : 0));
+    }
+    EXPECT_EQ(Project().FindMapById(Forest)->Name(), "Puszcza");
+    EXPECT_EQ(Project().FindMapById(Forest)->WidthScreens(), 5);
+    EXPECT_EQ(Project().GetMap(Project().MapCount() - 1).Name(), "Kopia");
+
+    while (Project().MapCount() > 0) Feature->RunWorldMapCommand(wmcDelete, Project().GetMap(0).Id());
+    EXPECT_EQ(WorldMaps.SelectedMapId(), 0u);
+    EXPECT_FALSE(Feature->RunWorldMapCommand(wmcSave, 0));
+}
+
+TEST_F(ScreenFeatureFixture, SaveAndExportSuggestSafeNames)
+{
+    TWorldMap* map = Project().FindMapById(Forest);
+    map->SetName("Las/Polnoc");
+    map->SetScreenId(0, 0, 1);
+    map->SetScreenId(2, 1, Second);
+    Feature->RunWorldMapCommand(wmcSave, Forest);
+    EXPECT_EQ(SaveChoice.SuggestedFileName, "Las_Polnoc.orvworld");
+    EXPECT_EQ(SaveChoice.Placements, 2);
+    EXPECT_EQ(SaveChoice.Width, 3);
+
+    ChosenFile = "/tmp/x.worldmap.json";
+    Log.clear();
+    Feature->RunWorldMapCommand(wmcExport, Forest);
+    EXPECT_EQ(Log, (std::vector<std::string>{"capture", "export as Las_Polnoc.worldmap.json", "export",
+                                             "info Eksport mapy swiata zostal zakonczony."}));
+}
+
+TEST_F(ScreenFeatureFixture, DeletingAScreenUsedThreeTimes)
+{
+    TWorldMap* forest = Project().FindMapById(Forest);
+    forest->SetScreenId(0, 0, 1);
+    forest->SetScreenId(1, 0, 1);
+    Project().GetMap(1).SetScreenId(1, 1, 1);
+    EXPECT_TRUE(Feature->DeleteScreen(1));
+    EXPECT_EQ(Log, (std::vector<std::string>{
+                       "ask Usunac ekran \"Ekran 1\"?\n\nEkran wystepuje na mapach 3 razy. Te komorki stana sie puste.",
+                       "undo Usuniecie ekranu", "activate 2"}));
+    EXPECT_EQ(Project().FindScreenById(1), nullptr);
+    EXPECT_EQ(Project().FindMapById(Forest)->CountScreenUsages(1) + Project().GetMap(1).CountScreenUsages(1), 0);
+    EXPECT_EQ(UndoCount(), 1);
+
+    Log.clear();
+    EXPECT_FALSE(Feature->DeleteScreen(Second));
+    EXPECT_EQ(Log, (std::vector<std::string>{"info Projekt musi zawierac co najmniej jeden ekran."}));
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(ScreenFeatureFixture, ScreenCommands)
+{
+    // A failed load leaves no undo step and keeps the redo history.
+    Session.RedoManager().PushWithRegion(Session.LiveDocument(), {});
+    EXPECT_ANY_THROW(Feature->LoadScreenFromFile("/nonexistent/ekran.orvscreen"));
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
+
+    struct TCase {
+        std::string Answer;
+        int UndoSteps;
+        std::string Name;
+    };
+    const TCase renames[] = {{"EKRAN 2", 0, "Ekran 2"}, {"  ", 0, "Ekran 2"}, {" Zamek ", 1, "Zamek"}};
+    for (const TCase& c : renames) {
+        SCOPED_TRACE(c.Answer);
+        const int undo = UndoCount();
+        Answer = c.Answer;
+        Feature->RenameScreen(Second);
+        EXPECT_EQ(UndoCount(), undo + c.UndoSteps);
+        EXPECT_EQ(Project().FindScreenById(Second)->Name(), c.Name);
+    }
+    Log.clear();
+    Answer = "Kopia";
+    Feature->DuplicateScreen(Second);
+    EXPECT_EQ(Project().ScreenCount(), 3);
+    EXPECT_EQ(Log.front(), "undo Duplikowanie ekranu");
+}
+
+TEST_F(ScreenFeatureFixture, PreviewCaptureIsThrottled)
+{
+    Feature->SchedulePreviewRefresh();
+    EXPECT_TRUE(Log.empty()) << "no timer while the preview is hidden";
+    Feature->FlushPreviewRefresh();
+    EXPECT_EQ(Log, (std::vector<std::string>{"capture"}));
+
+    PreviewExists = PreviewVisible = true;
+    Log.clear();
+    Feature->SchedulePreviewRefresh();
+    Feature->SchedulePreviewRefresh();
+    EXPECT_EQ(Log, (std::vector<std::string>{"timer"})) << "a running timer is not restarted";
+    Feature->CancelPreviewRefresh();
+    Feature->FlushPreviewRefresh();
+    EXPECT_EQ(Log, (std::vector<std::string>{"timer"})) << "a cancelled capture is dropped";
+}
+
+} // namespace
+} // namespace orvik::screen_feature_coordinator_tests
