@@ -357,8 +357,6 @@ void TMainForm::AssignTileMapIconSlots(TMainIconCommandPort& APort)
         if (FWorkspaceState->IsTile()) FTileMapFeature->ToggleTileEditor();
         else FTileMapFeature->ShowTileSetList(AButton);
     };
-    // Until the world-map list arrives, the map button enters and leaves the map editor.
-    APort.ShowWorldMapList = [this](TIconButtonId) { FTileMapFeature->ToggleMapEditor(); };
     APort.ExecuteTileSetCommand = [this](int AIndex) {
         FTileMapFeature->ExecuteTileSetCommand(static_cast<TTileSetCommand>(AIndex));
     };

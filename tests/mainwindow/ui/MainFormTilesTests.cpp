@@ -80,7 +80,7 @@ TEST_F(MainFormTilesTest, EditorsRefuseABitmapModeAndChangeNothing)
         const char* Message;
     } cases[] = {
         {[this] { Form->TileMapFeature().ToggleTileEditor(); }, "Edytor tilesow wymaga znakowego trybu graficznego."},
-        {[this] { Click(TIconButtonId::ibMapEditor); }, "Edytor ekranow i map wymaga znakowego trybu graficznego."},
+        {[this] { Form->TileMapFeature().ToggleMapEditor(); }, "Edytor ekranow i map wymaga znakowego trybu graficznego."},
     };
     Form->Session().SetModified(false);
     auto answer = Answer();
@@ -103,7 +103,8 @@ TEST_F(MainFormTilesTest, FirstMapEditorEntryMakesTheDefaultsAndTheButtonLeavesA
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     Form->Session().SetModified(false);
     auto answer = Answer();
-    Click(TIconButtonId::ibMapEditor);
+    // The map editor button leads through the world-map list; the editor itself is entered here.
+    Form->TileMapFeature().ToggleMapEditor();
 
     EXPECT_TRUE(Boxes.empty());
     EXPECT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
@@ -122,7 +123,7 @@ TEST_F(MainFormTilesTest, FirstMapEditorEntryMakesTheDefaultsAndTheButtonLeavesA
     // Undo takes the defaults back.
     EXPECT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
 
-    Click(TIconButtonId::ibMapEditor);
+    Form->TileMapFeature().ToggleMapEditor();
     EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
     EXPECT_FALSE(Visible(TWorkWindowId::wwMapList));
     EXPECT_FALSE(Visible(TWorkWindowId::wwTilePreview));
@@ -164,7 +165,7 @@ TEST_F(MainFormTilesTest, EscDuringMapPaintingKeepsThePaintedCellsAsAChange)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     auto answer = Answer();
-    Click(TIconButtonId::ibMapEditor);
+    Form->TileMapFeature().ToggleMapEditor();
     ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
     Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
     Form->SelectCharacter(0, 5, false, false);
