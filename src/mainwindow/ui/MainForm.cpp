@@ -2,6 +2,7 @@
 
 
 #include "canvas/ui/ScreenViewWindow.h"
+#include "characters/CharacterPreviewCoordinator.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
@@ -165,6 +166,7 @@ void TMainForm::CreateFeatureCoordinators()
 {
     FUiShell->SetStatusItems(StatusItemsFromMask(AllStatusInfoBits));
     CreateDliCoordinator();
+    CreateCharacterPreviewCoordinator();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -363,6 +365,7 @@ TMainForm::~TMainForm()
     delete FDockHost;
     FDockHost = nullptr;
     delete takeCentralWidget();
+    FCharacterPreviewCoordinator.reset();
     FDliCoordinator.reset();
     FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();

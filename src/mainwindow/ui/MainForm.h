@@ -27,6 +27,8 @@ class QTimer;
 namespace orvik {
 
 class TAtariPalette;
+class TCharacterPreviewWindow;
+class TMainCharacterPreviewCoordinator;
 class TBrushDefinition;
 class TDliFeatureCoordinator;
 class TDliWorkspaceController;
@@ -401,6 +403,17 @@ private:
     bool ScreenChangeAllowed();
     void CancelAtariExportDialog();
     std::unique_ptr<TMainExchangeCommands> FExchangeCommands;
+
+    // Character-set preview: the coordinator, the Qt side of its port and the icon commands.
+public:
+    TMainCharacterPreviewCoordinator& CharacterPreviewCoordinator() { return *FCharacterPreviewCoordinator; }
+    // Null until the preview was first needed.
+    TCharacterPreviewWindow* CharacterPreviewWindow() const;
+
+private:
+    void CreateCharacterPreviewCoordinator();
+    void ConnectCharacters(struct TMainIconCommandPort& APort);
+    std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
 };
 
 } // namespace orvik

@@ -982,12 +982,6 @@ void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttrib
     RefreshStampRange();
 }
 
-void TMainForm::RefreshStampRange()
-{
-    // Until the character preview exists the range is the selected character alone.
-    FStampWorkspace->RefreshCharacterStampRange(nullptr, CharacterPreviewColumnCount(FSession->ProportionalPixels()));
-}
-
 bool TMainForm::ChangeCharacter(int ADelta)
 {
     if (ADelta == 0 || !CharacterMode()) return false;

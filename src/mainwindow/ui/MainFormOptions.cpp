@@ -235,6 +235,7 @@ void TMainForm::CreateOptionCoordinators()
         ArmWorkspaceMouseGuard();
     };
     ConnectDli(icons);
+    ConnectCharacters(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();
