@@ -4,6 +4,7 @@
 #include "model/CharacterGraphics.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/TextFiles.h"
 
 #include <algorithm>
@@ -265,6 +266,54 @@ bool PasteCharacterBlockFromClipboard(const TCharacterBlockClipboardPort& AClipb
     AInfo.LayoutColumns = std::max(1, BlockCeilDiv(ABlock->Width, CharacterCellWidth(AGraphicsMode)));
     AInfo.LayoutRows = std::max(1, BlockCeilDiv(ABlock->Height, 8));
     return true;
+}
+
+std::unique_ptr<TCharacterPixelBlock> ImportCharacterBlockImage(const std::filesystem::path& AFileName,
+                                                                const TAtariPalette* APalette,
+                                                                TAtariGraphicsMode AGraphicsMode,
+                                                                const TAtariColorRegisters& AColorRegisters,
+                                                                bool ACharacterAttribute, bool AProportionalPixels,
+                                                                int AWidth, int AHeight,
+                                                                TPcImageDitherMode ADitherMode,
+                                                                TPcImageScaleMode AScaleMode)
+{
+    if (APalette == nullptr) throw EArgumentNilException("Brak palety Atari.");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(AFileName, error))
+        throw EFOpenError(Format("Nie znaleziono obrazu: %s", {AFileName.string()}));
+    if (AWidth <= 0 || AHeight <= 0)
+        throw EArgumentException("Docelowy blok Studia Znakow ma niepoprawny rozmiar.");
+    const int maxValue = CharacterMaxPixelValue(AGraphicsMode);
+    TPcImageConversionSettings settings;
+    settings.GraphicsMode = AGraphicsMode;
+    settings.RegisterMap = DefaultPcImportRegisterMap(AGraphicsMode);
+    settings.EnabledColors.fill(false);
+    settings.ColorRegisters = AColorRegisters;
+    // Match against what a cell with this attribute really shows.
+    for (int v = 0; v <= maxValue; ++v) {
+        settings.EnabledColors[static_cast<std::size_t>(v)] = true;
+        settings.ColorRegisters[settings.RegisterMap[static_cast<std::size_t>(v)]] =
+            CellPixelAtariColor(AGraphicsMode, AColorRegisters, static_cast<std::uint8_t>(v), ACharacterAttribute);
+    }
+    settings.Width = AWidth;
+    settings.Height = AHeight;
+    settings.ProportionalPixels = AProportionalPixels;
+    settings.DitherMode = ADitherMode;
+    settings.MaskMode = TPcImageMaskMode::pimmNone;
+    settings.ScaleMode = AScaleMode;
+    TPixelImage image(AWidth, AHeight);
+    TMaskLayer mask(AWidth, AHeight);
+    ConvertPcImageFile(AFileName, image, mask, *APalette, settings);
+    auto block = std::make_unique<TCharacterPixelBlock>();
+    block->Width = AWidth;
+    block->Height = AHeight;
+    block->MaxPixelValue = static_cast<std::uint8_t>(maxValue);
+    block->Pixels.resize(std::size_t(AWidth) * AHeight);
+    for (int y = 0; y < AHeight; ++y)
+        for (int x = 0; x < AWidth; ++x)
+            block->Pixels[std::size_t(y) * AWidth + x] =
+                static_cast<std::uint8_t>(std::min<int>(image.GetPixel(x, y), maxValue));
+    return block;
 }
 
 void ExportCharacterBlockPng(const std::filesystem::path& AFileName, const TCharacterPixelBlock* ABlock,

@@ -4,6 +4,7 @@
 // stream and as a bitmap other programs can paste; and the raw, source and PNG exports.
 #include "characters/CharacterEditDocument.h"
 #include "exchange/AtariSourceExport.h"
+#include "exchange/PcImageImport.h"
 #include "model/AtariGraphicsModes.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Color.h"
@@ -75,6 +76,17 @@ bool PasteCharacterBlockFromClipboard(const TCharacterBlockClipboardPort& AClipb
                                       TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels,
                                       std::unique_ptr<TCharacterPixelBlock>& ABlock,
                                       TCharacterBlockExchangeInfo& AInfo);
+
+// A picture file converted into a block of AWidth x AHeight, matched against the colours the
+// cells really show (with ACharacterAttribute). Raises for a missing palette or file and a bad size.
+std::unique_ptr<TCharacterPixelBlock> ImportCharacterBlockImage(const std::filesystem::path& AFileName,
+                                                                const TAtariPalette* APalette,
+                                                                TAtariGraphicsMode AGraphicsMode,
+                                                                const TAtariColorRegisters& AColorRegisters,
+                                                                bool ACharacterAttribute, bool AProportionalPixels,
+                                                                int AWidth, int AHeight,
+                                                                TPcImageDitherMode ADitherMode,
+                                                                TPcImageScaleMode AScaleMode);
 
 // The file exports replace their target atomically: a failed write keeps the old file.
 void ExportCharacterBlockPng(const std::filesystem::path& AFileName, const TCharacterPixelBlock* ABlock,

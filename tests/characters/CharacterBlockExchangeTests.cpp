@@ -1,5 +1,8 @@
 #include "characters/CharacterBlockExchange.h"
+#include "exchange/PngPictureExport.h"
+#include "model/AtariPalette.h"
 #include "model/ThrowsMessage.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -336,7 +339,36 @@ TEST_F(CharacterExportFiles, RawPngAndSource)
         [&] { ExportCharacterBlockPng(" ", &block, Colors, agmHiresChar, false); }, "Brak nazwy pliku PNG."));
     EXPECT_TRUE(ThrowsMessage<EArgumentException>([] { ExportCharacterSource({}, agmHiresChar, false, "x"); },
                                                   "Brak znakow do eksportu zrodlowego."));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), {}), 2) << "no temporary left behind";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 2) << "no temporary left behind";
+}
+
+TEST_F(CharacterExportFiles, PictureImport)
+{
+    TRgbImage picture(8, 8, ColorToRgbPixel(RGBToColor(0, 0, 0)));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) picture.Row(y)[x] = ColorToRgbPixel(RGBToColor(255, 255, 255));
+    const auto file = FFolder / "picture.png";
+    WriteFileAtomic(file, EncodePngPicture(picture));
+    const TAtariPalette palette;
+    TAtariColorRegisters registers{};
+    registers[TAtariColorRegister::acrCOLPF1] = 0x0E;
+    registers[TAtariColorRegister::acrCOLPF2] = 0x00;
+    const auto import = [&](const std::filesystem::path& AFile, const TAtariPalette* APalette, int AWidth) {
+        return ImportCharacterBlockImage(AFile, APalette, agmHiresChar, registers, false, true, AWidth, 8,
+                                         TPcImageDitherMode::pdmNone, TPcImageScaleMode::pismStretch);
+    };
+    const auto block = import(file, &palette, 8);
+    ASSERT_EQ(block->Width, 8);
+    EXPECT_EQ(block->MaxPixelValue, 1);
+    EXPECT_TRUE(block->CoverageBits.empty());
+    EXPECT_NE(block->Pixels[0], block->Pixels[7]) << "black and white halves";
+    EXPECT_EQ(block->Pixels[0], block->Pixels[63 - 7]);
+
+    EXPECT_TRUE(ThrowsMessage<EArgumentNilException>([&] { import(file, nullptr, 8); }, "Brak palety Atari."));
+    EXPECT_TRUE(ThrowsMessage<EFOpenError>([&] { import(FFolder / "none.png", &palette, 8); },
+                                           "Nie znaleziono obrazu: " + (FFolder / "none.png").string()));
+    EXPECT_TRUE(ThrowsMessage<EArgumentException>([&] { import(file, &palette, 0); },
+                                                  "Docelowy blok Studia Znakow ma niepoprawny rozmiar."));
 }
 
 } // namespace

@@ -413,6 +413,11 @@ public:
 private:
     void CreateCharacterPreviewCoordinator();
     void ConnectCharacters(struct TMainIconCommandPort& APort);
+    void ConnectCharacters(struct TMainPresentationUiPort& APort);
+    void ConnectCharacters(struct TMainDocumentGeometryPort& APort);
+    void ConnectCharacters(struct TMainDocumentUiPort& APort);
+    void ConnectCharacters(struct TMainExchangeUiPort& APort);
+    void ConnectCharacters(struct TMainSettingsDialogPort& APort);
     std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
 };
 

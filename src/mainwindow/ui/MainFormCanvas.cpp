@@ -177,6 +177,7 @@ void TMainForm::CreateCanvasCoordinators()
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailPresentationSlots(ui);
+    ConnectCharacters(ui);
     ConnectDli(ui);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
@@ -380,6 +381,7 @@ void TMainForm::CreateGeometryCoordinator()
         AppMessageDlg(AMessage, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
     port.InvalidateAll = [this] { InvalidateViews(); };
+    ConnectCharacters(port);
     FGeometryCoordinator->ConfigureRuntime(FGraphicsWorkspace.get(), &FState.LastOverscanGeometry, port);
 }
 

@@ -9,7 +9,12 @@
 #include "filedialog/FileActions.h"
 #include "filedialog/OrvFileDialogModel.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariPalette.h"
@@ -211,6 +216,48 @@ void TMainForm::ConnectCharacters(TMainIconCommandPort& APort)
     APort.ShowCharacterPreview = [this](TIconButtonId) { FCharacterPreviewCoordinator->Toggle(); };
     APort.ExecuteCharacterPreviewAction = [this](TCharacterPreviewAction AAction) {
         FCharacterPreviewCoordinator->ExecuteAction(AAction);
+    };
+}
+
+// Slots of the other coordinators may fire while the form is built or freed.
+void TMainForm::ConnectCharacters(TMainPresentationUiPort& APort)
+{
+    APort.RefreshCharacterPreviewContext = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshAtariContext();
+    };
+    APort.RefreshCharacterPreviewColors = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshColors();
+    };
+}
+
+// After the picture, the mode or the document changed, the preview follows the picture.
+void TMainForm::ConnectCharacters(TMainDocumentGeometryPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshFromImage();
+    };
+}
+
+void TMainForm::ConnectCharacters(TMainDocumentUiPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshFromImage();
+    };
+}
+
+void TMainForm::ConnectCharacters(TMainExchangeUiPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshFromImage();
+    };
+}
+
+// Settings change the stay-on-top and optimisation flags the window shows.
+void TMainForm::ConnectCharacters(TMainSettingsDialogPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator && CharacterPreviewWindow() != nullptr && CharacterPreviewWindow()->Visible())
+            FCharacterPreviewCoordinator->Synchronize();
     };
 }
 

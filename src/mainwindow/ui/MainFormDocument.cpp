@@ -98,6 +98,7 @@ void TMainForm::CreateDocumentWorkflow()
     ui.ExportTileSetFile = [this](const std::string& AFileName, TCharacterCellExportFormat AFormat) {
         FExchangeCommands->ExportTileSetFileWithFormat(AFileName, AFormat);
     };
+    ConnectCharacters(ui);
     ConnectDli(ui);
     FDocumentWorkflow = std::make_unique<TMainDocumentWorkflow>(
         FSession.get(), FPalette.get(), FMainCanvas.get(), FWorldMapWorkspace.get(), FTileWorkspace.get(),
