@@ -1,11 +1,12 @@
-// A character drawn in the studio changes one glyph of eight sets: the preview must take the new
-// document and repaint only that glyph. Target: UpdateDocument plus the repaint under 1 ms.
+// One character changed in a document of 8 sets: the preview's UpdateDocument and the repaint
+// that follows must touch that character only. Target: under 1 ms.
 #include "QtBenchApplication.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -18,29 +19,26 @@ void BM_CharacterPreviewOneCharacterChange(benchmark::State& state)
     TAtariPalette palette;
     TCharacterDocument document;
     document.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    document.Screen().Resize(40, 24);
     for (int s = 0; s < 8; ++s) {
         TCharacterSet& set = document.AddCharacterSet();
-        for (int c = 0; c < CharacterSetCapacity; ++c) {
+        for (int k = 0; k < CharacterSetCapacity; ++k) {
             TCharacterTile tile;
-            for (int row = 0; row < 8; ++row) tile.Data[row] = static_cast<std::uint8_t>(c * 7 + row * 13 + s);
-            set.SetTile(c, tile);
+            tile.Data.fill(static_cast<std::uint8_t>(k * 7 + s));
+            set.SetTile(k, tile);
         }
     }
-    TCharacterPreviewWindow window(nullptr, false, {});
+    TCharacterPreviewWindow window(nullptr, false, TCharacterPreviewWindowEvents{});
     window.UpdateDocument(&document, &palette, false);
     window.ShowNear(nullptr);
     QApplication::processEvents();
-
-    TCharacterSet& set = document.GetCharacterSet(0);
     std::uint8_t value = 0;
     for (auto _ : state) {
-        TCharacterTile tile = set.TileAt(42);
-        tile.Data[3] = ++value;
-        set.SetTile(42, tile);
+        TCharacterSet& set = document.GetCharacterSet(0);
+        set.SetByte(5 * 8 + 3, ++value);
         window.UpdateDocument(&document, &palette, false);
         QApplication::processEvents();
     }
-    window.Hide();
 }
 BENCHMARK(BM_CharacterPreviewOneCharacterChange)->Unit(benchmark::kMicrosecond);
 

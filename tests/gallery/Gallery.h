@@ -87,6 +87,8 @@ std::unique_ptr<QWidget> BuildDliPathsWindow();
 std::unique_ptr<QWidget> BuildDliPresetTab();
 std::unique_ptr<QWidget> BuildDliTableImportDialog();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
+std::unique_ptr<QWidget> BuildCharacterPreviewWindow();
+std::unique_ptr<QWidget> BuildCharacterPreviewDockedNarrow();
 std::unique_ptr<QWidget> BuildPmgWindow();
 std::unique_ptr<QWidget> BuildPmgWindowDockedWide();
 std::unique_ptr<QWidget> BuildGtiaRegistersDialog();

@@ -85,6 +85,8 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"character-paste-dialog", BuildCharacterPasteDialog},
         {"dli-marker-hint", BuildDliMarkerHint},
         {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
+        {"character-preview", BuildCharacterPreviewWindow},
+        {"character-preview-docked-narrow", BuildCharacterPreviewDockedNarrow},
         {"pmg-window", BuildPmgWindow},
         {"pmg-window-docked-wide", BuildPmgWindowDockedWide},
         {"gtia-registers-dialog", BuildGtiaRegistersDialog},

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimer>
@@ -85,7 +86,7 @@ TCharacterPreviewEvents::~TCharacterPreviewEvents()
 int TCharacterPreviewEvents::SelectedSetIndex() const
 {
     if (FDocument == nullptr || FC.ListView == nullptr) return -1;
-    const int row = ListViewSelectedIndex(FC.ListView);
+    const int row = ListRow();
     return row >= 0 && row < FDocument->CharacterSetCount() ? row : -1;
 }
 
@@ -189,7 +190,7 @@ void TCharacterPreviewEvents::CompactClick()
 void TCharacterPreviewEvents::RebuildList()
 {
     if (FC.ListView == nullptr) return;
-    const int selectedRow = ListViewSelectedIndex(FC.ListView);
+    const int selectedRow = ListRow();
     const int count = FDocument != nullptr ? FDocument->CharacterSetCount() : 0;
     {
         const QSignalBlocker blocker(FC.ListView);
@@ -215,6 +216,13 @@ void TCharacterPreviewEvents::RebuildList()
     UpdateStatus();
 }
 
+// The list's current row; it is kept whether or not the list has been shown yet.
+int TCharacterPreviewEvents::ListRow() const
+{
+    QTreeWidgetItem* item = FC.ListView->currentItem();
+    return item != nullptr && item->isSelected() ? FC.ListView->indexOfTopLevelItem(item) : -1;
+}
+
 void TCharacterPreviewEvents::SelectListRow(int ARow)
 {
     if (FC.ListView == nullptr || ARow < 0 || ARow >= FC.ListView->topLevelItemCount()) return;
@@ -235,7 +243,7 @@ void TCharacterPreviewEvents::ListClick()
 
 void TCharacterPreviewEvents::ListRightButtonDown(int ARow)
 {
-    if (ARow < 0 || ARow == ListViewSelectedIndex(FC.ListView)) return;
+    if (ARow < 0 || ARow == ListRow()) return;
     SelectListRow(ARow);
     ListClick();
 }
@@ -357,11 +365,15 @@ void TCharacterPreviewEvents::RefreshLayout()
     const int statusHeight = 22;
     int barHeight = 36;
     if (content >= 340) {
-        FC.OptimizeCheck->setGeometry(12, 7, 112, 22);
-        FC.ZoomLabel->setGeometry(128, 10, 36, 18);
+        // The designed places, moved right where the font is wider than the one they were made for.
+        const int optimizeW = std::max(112, FC.OptimizeCheck->sizeHint().width());
+        const int zoomX = 12 + optimizeW + 4;
+        const int zoomW = std::max(36, FC.ZoomLabel->sizeHint().width());
+        FC.OptimizeCheck->setGeometry(12, 7, optimizeW, 22);
+        FC.ZoomLabel->setGeometry(zoomX, 10, zoomW, 18);
         FC.ZoomLabel->show();
-        FC.ZoomCombo->setGeometry(166, 6, 54, 24);
-        FC.CompactCheck->setGeometry(228, 7, 96, 22);
+        FC.ZoomCombo->setGeometry(zoomX + zoomW + 2, 6, 54, 24);
+        FC.CompactCheck->setGeometry(zoomX + zoomW + 64, 7, std::max(96, FC.CompactCheck->sizeHint().width()), 22);
     } else {
         barHeight = 64;
         FC.ZoomLabel->hide();
@@ -373,17 +385,18 @@ void TCharacterPreviewEvents::RefreshLayout()
     FC.OptionBar->setGeometry(0, 0, content, barHeight);
     FC.StatusBar->setGeometry(0, std::max(barHeight, contentH - statusHeight), content, statusHeight);
     FC.MiddlePanel->setGeometry(0, barHeight, content, std::max(1, contentH - barHeight - statusHeight));
+    // Under the retro look the list sits in a panel with its header strip.
+    QWidget* listBox = FC.ListView->parentWidget() != FC.MiddlePanel ? FC.ListView->parentWidget() : FC.ListView;
     const int w = std::max(1, FC.MiddlePanel->width());
     const int h = std::max(1, FC.MiddlePanel->height());
     if (w < 600) {
         const int f = h >= 140 ? std::clamp(h / 3, 72, 150) : std::max(1, h / 2);
-        SetListViewHeight(FC.ListView, f);
-        FC.ListView->setGeometry(12, 0, w < 25 ? 1 : w - 24, f);
+        listBox->setGeometry(12, 0, w < 25 ? 1 : w - 24, f);
         const int below = h - f - 12;
         FC.ScrollBox->setGeometry(12, f + 12, w < 25 ? 1 : w - 24, below > 0 ? below : 1);
     } else {
         const int listW = std::min(280, w / 3);
-        FC.ListView->setGeometry(12, 0, listW, h);
+        listBox->setGeometry(12, 0, listW, h);
         FC.ScrollBox->setGeometry(listW + 24, 0, w - listW - 36, h);
     }
     FC.PaintBox->setFixedSize(gridW, gridH);
@@ -767,8 +780,14 @@ void TCharacterPreviewEvents::Paint()
 {
     QPainter* painter = FC.PaintBox != nullptr ? FC.PaintBox->Canvas() : nullptr;
     if (painter == nullptr) return;
-    const QRect clip = painter->clipBoundingRect().toAlignedRect();
-    const QRect area = clip.isEmpty() ? FC.PaintBox->rect() : clip;
+    // The area being repainted: a widget painter carries it as the engine's system clip, in
+    // device coordinates.
+    QRect area = FC.PaintBox->rect();
+    if (painter->hasClipping()) {
+        area &= painter->clipBoundingRect().toAlignedRect();
+    } else if (painter->paintEngine() != nullptr && !painter->paintEngine()->systemClip().isEmpty()) {
+        area &= painter->deviceTransform().inverted().mapRect(painter->paintEngine()->systemClip().boundingRect());
+    }
     painter->fillRect(area, QColor(0x20, 0x20, 0x20));
     const TCharacterSet* set = SelectedSet();
     if (FDocument == nullptr || FPalette == nullptr || set == nullptr) return;

@@ -124,6 +124,7 @@ private:
     void UpdateStatus();
     void UpdateOptionControls();
     void RebuildList();
+    int ListRow() const;
     void SelectListRow(int ARow);
     void StartPendingSingleSelection(int ACharacter);
     void CancelPendingSingleSelection();

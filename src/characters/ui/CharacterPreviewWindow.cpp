@@ -6,6 +6,7 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
+#include "shell/ui/ShortcutFormSupport.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -105,6 +106,7 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     FForm->setAttribute(Qt::WA_DeleteOnClose, false);
     FForm->setWindowFlag(Qt::WindowStaysOnTopHint, FAlwaysOnTop);
     ApplyRetroPanelStyle(FForm);
+    FForm->setFont(QFont(QStringLiteral("Consolas"), 9));
     FForm->resize(1122, 324);
     auto* filter = new TFormFilter(*this, FForm);
     QWidget* form = FForm;
@@ -237,6 +239,8 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
         if (AEvent->button() == Qt::LeftButton) events->PaintBoxDblClick();
     };
     TKeyPreview::Of(*form).OnKeyDown = [events](const TKeyInput& AKey) { return events->FormKeyDown(AKey); };
+    // After the grid's keys, so Esc ends a paste preview before it closes the window.
+    AttachShortcutCloseController(form);
 
     filter->ListView = c.ListView;
     filter->ListViewport = c.ListView->viewport();
