@@ -185,6 +185,45 @@ TEST(CharacterPreviewCoordinator, ActionsOpenTheWindowFirst)
     EXPECT_EQ(bitmap.C().Window(), nullptr);
 }
 
+TEST(CharacterPreviewCoordinator, DockActions)
+{
+    struct Case {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        TWorkspaceDockAction Action;
+        bool DockingSupported;
+        std::vector<std::string> Log;
+    };
+    const Case cases[] = {
+        {"dock right", agmFiveColorChar, TWorkspaceDockAction::wdaRight, true,
+         {"update", "select 0 5", "dock 1", "icon down", "save settings"}},
+        {"no docking in a bitmap mode", agmFourColorWide, TWorkspaceDockAction::wdaLeft, true, {}},
+        {"float", agmFiveColorChar, TWorkspaceDockAction::wdaFloat, true, {"undock", "icon up", "save settings"}},
+        {"float without docking support", agmFiveColorChar, TWorkspaceDockAction::wdaFloat, false, {}},
+        {"none", agmFiveColorChar, TWorkspaceDockAction::wdaNone, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fixture f(1, c.Mode);
+        f.Port.SupportsDocking = [&] { return c.DockingSupported; };
+        f.Port.PrepareWindow = [&f](const std::function<void()>& ABeforeShow) {
+            ABeforeShow();
+            return true;
+        };
+        f.Port.DockWindow = [&f](TDockEdge AEdge) {
+            f.Log.push_back("dock " + std::to_string(static_cast<int>(AEdge)));
+            f.Window->Shown = true;
+            return true;
+        };
+        f.Port.UndockWindow = [&f] {
+            f.Log.push_back("undock");
+            return true;
+        };
+        f.C().ExecuteDockAction(c.Action);
+        EXPECT_EQ(f.Log, c.Log);
+    }
+}
+
 TEST(CharacterPreviewCoordinator, ChangesRepaintOnlyWhatUsesThem)
 {
     Fixture f(1);
