@@ -7,9 +7,11 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
+#include "platform/Format.h"
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 namespace orvik {
@@ -73,6 +75,7 @@ void TMainCharacterPreviewCoordinator::CreateWindow()
     events.OnChanged = [this](const TCharacterSelection& AChanges) { WindowChanged(AChanges); };
     events.OnSelectionChanged = [this] { WindowSelectionChanged(); };
     events.OnOptionsChanged = [this] { WindowOptionsChanged(); };
+    events.OnManageSharing = [this] { ManageSharing(); };
     events.OnClose = [this] { WindowClosed(); };
     events.CanDeleteCharacterSet = [this](int ASet) { return CanDeleteCharacterSet(ASet); };
     events.CanUnprotectCharacterSet = [this](int ASet) { return CanUnprotectCharacterSet(ASet); };
@@ -341,6 +344,66 @@ bool TMainCharacterPreviewCoordinator::CanUnprotectCharacterSet(int ASetIndex)
                          AppText("character_preview.unprotect_set_in_use_hint",
                                  "Po wylaczeniu ochrony jego odwolania beda migrowane podczas optymalizacji. "
                                  "Kontynuowac?"));
+}
+
+void TMainCharacterPreviewCoordinator::ManageSharing()
+{
+    SyncSelectedCharacter();
+    int set = -1, character = -1;
+    if (FPort.QueryStampCharacter) FPort.QueryStampCharacter(set, character);
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    TScreenDocument* screen = context.ActiveScreen();
+    if (screen == nullptr || set < 0 || set >= FSession->CharacterDocument().CharacterSetCount()) return;
+    Run(FPort.CaptureActiveScreen);
+    if (set >= screen->CharacterDocument().CharacterSetCount()) return;
+    const std::uint32_t current = screen->CharacterDocument().GetCharacterSet(set).SharedGroupId();
+
+    std::vector<std::string> items = {
+        AppText("character_preview.sharing.independent", "Niezalezny charset (bez wspoldzielenia)"),
+        AppText("character_preview.sharing.new", "Nowy wspoldzielony charset")};
+    std::vector<std::int64_t> ids = {0, -1};
+    const TScreenWorldProject& project = context.Project();
+    for (int s = 0; s < project.ScreenCount(); ++s) {
+        const TScreenDocument& other = project.GetScreen(s);
+        const TCharacterDocument& document = other.CharacterDocument();
+        for (int k = 0; k < document.CharacterSetCount(); ++k) {
+            const TCharacterSet& shared = document.GetCharacterSet(k);
+            const std::uint32_t group = shared.SharedGroupId();
+            if (group == 0 || std::find(ids.begin(), ids.end(), std::int64_t(group)) != ids.end()) continue;
+            std::string item = Format("@%d - %s / #%d", {static_cast<std::int64_t>(group), other.Name(), k});
+            if (!shared.SourceFileName().empty())
+                item += " " + std::filesystem::path(shared.SourceFileName()).filename().string();
+            items.push_back(item);
+            ids.push_back(group);
+        }
+    }
+    const auto found = std::find(ids.begin(), ids.end(), std::int64_t(current));
+    const int index = current != 0 && found != ids.end() ? static_cast<int>(found - ids.begin()) : 0;
+    int chosen = -1;
+    if (!FPort.ChooseCharacterSetSharing || !FPort.ChooseCharacterSetSharing(items, index, chosen)) return;
+    if (chosen < 0 || chosen >= static_cast<int>(ids.size())) return;
+    const std::int64_t id = ids[static_cast<std::size_t>(chosen)];
+    if (id == std::int64_t(current)) return;
+
+    if (FPort.PushProjectUndo)
+        FPort.PushProjectUndo(AppText("undo.character_set_sharing", "Wspoldzielenie charsetu"));
+    const std::uint32_t screenId = context.ActiveScreenId();
+    TScreenWorldProject& editable = context.Project();
+    if (id == 0)
+        editable.UnlinkCharacterSet(screenId, set);
+    else if (id == -1)
+        editable.CreateSharedCharacterSet(screenId, set);
+    else
+        editable.LinkCharacterSet(screenId, set, static_cast<std::uint32_t>(id));
+    FSession->CharacterDocument().GetCharacterSet(set).Assign(&screen->CharacterDocument().GetCharacterSet(set));
+    CharacterDocumentToImage(&FSession->CharacterDocument(), &FSession->Image());
+    FSession->Image().SetMaxPixelValue(MaxPixelValueForMode(FSession->GraphicsMode()));
+    Run(FPort.CaptureActiveScreen);
+    FSession->SetModified(true);
+    UpdateVisible();
+    Run(FPort.RefreshSharedCharacterSetPreviews);
+    Run(FPort.InvalidateViews);
+    Run(FPort.UpdateStatus);
 }
 
 } // namespace orvik

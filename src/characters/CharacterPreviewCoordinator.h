@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -60,6 +61,7 @@ struct TCharacterPreviewFeatureEvents {
     std::function<void(const TCharacterSelection& AStudioChanges)> OnChanged;
     std::function<void()> OnSelectionChanged;
     std::function<void()> OnOptionsChanged;
+    std::function<void()> OnManageSharing;
     // The user closed the form; it only hides.
     std::function<void()> OnClose;
     std::function<bool(int ACharacterSetIndex)> CanDeleteCharacterSet;
@@ -78,6 +80,10 @@ struct TMainCharacterPreviewPort {
     std::function<void(bool AForceRebuild)> SyncCharacterDocument;
     std::function<void()> SaveSettings;
     std::function<void()> RefreshStampRange;
+    // The screens workspace's previews that show shared character sets.
+    std::function<void()> RefreshSharedCharacterSetPreviews;
+    // The sharing dialog: AChosen is the picked row; false when cancelled.
+    std::function<bool(const std::vector<std::string>& AItems, int AIndex, int& AChosen)> ChooseCharacterSetSharing;
     std::function<TAtariColorRegisters()> QueryBaseRegisters;
 
     // The window and its place among the work windows. CreateWindow also registers it.
@@ -149,6 +155,8 @@ public:
     void WindowChanged(const TCharacterSelection& AStudioChanges);
     bool CanDeleteCharacterSet(int ASetIndex);
     bool CanUnprotectCharacterSet(int ASetIndex);
+    // Links the stamp's set to a shared group, makes it a new one or unlinks it.
+    void ManageSharing();
 
 private:
     bool CharacterMode() const;

@@ -340,5 +340,42 @@ TEST(CharacterPreviewCoordinator, OptionsAndFinalisationReportErrors)
     EXPECT_TRUE(g.Logged("error: pelny dysk"));
 }
 
+TEST(CharacterPreviewCoordinator, SharingLinksOnlyARealChange)
+{
+    Fixture f(2);
+    f.Session.BindLiveDocument();
+    f.Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran");
+    f.Port.CaptureActiveScreen = [&f] { f.Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
+    std::vector<std::string> undo;
+    f.Port.PushProjectUndo = [&undo](const std::string& AText) { undo.push_back(AText); };
+    std::vector<std::string> offered;
+    int answer = 0;
+    f.Port.ChooseCharacterSetSharing = [&](const std::vector<std::string>& AItems, int AIndex, int& AChosen) {
+        offered = AItems;
+        AChosen = answer < 0 ? AIndex : answer;
+        return true;
+    };
+    f.C().Toggle();
+    f.Window->Set = 1; // the preview's set becomes the stamp's
+    const auto group = [&f] {
+        return f.Session.ActiveScreenContext().ActiveScreen()->CharacterDocument().GetCharacterSet(1).SharedGroupId();
+    };
+
+    answer = 0; // independent, as it is
+    f.Events.OnManageSharing();
+    EXPECT_TRUE(undo.empty());
+    answer = 1; // a new shared set
+    f.Events.OnManageSharing();
+    ASSERT_EQ(undo, std::vector<std::string>{"Wspoldzielenie charsetu"});
+    const std::uint32_t created = group();
+    EXPECT_NE(created, 0u);
+    EXPECT_EQ(f.Session.CharacterDocument().GetCharacterSet(1).SharedGroupId(), created);
+    answer = -1; // the preselected row: the group it is in
+    f.Events.OnManageSharing();
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[2], "@" + std::to_string(created) + " - Ekran / #1");
+    EXPECT_EQ(undo.size(), 1u) << "the same group changes nothing";
+}
+
 } // namespace
 } // namespace orvik::character_preview_coordinator_tests

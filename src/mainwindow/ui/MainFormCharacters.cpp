@@ -3,6 +3,7 @@
 #include "mainwindow/ui/MainForm.h"
 
 #include "canvas/MainCanvasController.h"
+#include "canvas/ui/ToolOptionDialogs.h"
 #include "characters/CharacterPreviewCoordinator.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
@@ -21,6 +22,7 @@
 #include "platform/AppText.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 
 #include <QLabel>
@@ -120,6 +122,19 @@ void TMainForm::CreateCharacterPreviewCoordinator()
     port.SaveSettings = [this] { SaveSettings(); };
     port.RefreshStampRange = [this] { RefreshStampRange(); };
     port.QueryBaseRegisters = [this] { return QueryBaseColorRegisters(); };
+    port.RefreshSharedCharacterSetPreviews = [this] {
+        RefreshWorkspacePreviews(
+            TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcSharedCharacterSets));
+    };
+    port.ChooseCharacterSetSharing = [this](const std::vector<std::string>& AItems, int AIndex, int& AChosen) {
+        TCharacterPreviewWindow* preview = CharacterPreviewWindow();
+        QWidget* owner = preview != nullptr && preview->Form() != nullptr ? preview->Form() : this;
+        std::int32_t chosen = -1;
+        const bool accepted = ShowCharacterSetSharingDialog(owner, AItems, AIndex, chosen);
+        ArmWorkspaceMouseGuard();
+        AChosen = chosen;
+        return accepted;
+    };
 
     port.CreateWindow = [this](const TCharacterPreviewFeatureEvents& AEvents) -> std::unique_ptr<ICharacterPreviewWindow> {
         TCharacterPreviewWindowEvents events;
@@ -127,6 +142,7 @@ void TMainForm::CreateCharacterPreviewCoordinator()
         events.OnChanged = AEvents.OnChanged;
         events.OnSelectionChanged = AEvents.OnSelectionChanged;
         events.OnOptionsChanged = AEvents.OnOptionsChanged;
+        events.OnManageSharing = AEvents.OnManageSharing;
         events.OnClose = AEvents.OnClose;
         events.CanDeleteCharacterSet = AEvents.CanDeleteCharacterSet;
         events.CanUnprotectCharacterSet = AEvents.CanUnprotectCharacterSet;
