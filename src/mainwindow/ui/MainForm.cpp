@@ -2,6 +2,7 @@
 
 
 #include "canvas/ui/ScreenViewWindow.h"
+#include "characters/CharacterPreviewCoordinator.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
@@ -173,6 +174,7 @@ void TMainForm::CreateFeatureCoordinators()
     CreateDliCoordinator();
     CreateTileMapFeature();
     CreatePmgCoordinator();
+    CreateCharacterPreviewCoordinator();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -385,6 +387,7 @@ TMainForm::~TMainForm()
     FDockHost = nullptr;
     delete takeCentralWidget();
     FPmgCoordinator.reset();
+    FCharacterPreviewCoordinator.reset();
     FDliCoordinator.reset();
     FDocumentWorkflow.reset();
     FIconCommandCoordinator.reset();

@@ -27,6 +27,8 @@ class QTimer;
 namespace orvik {
 
 class TAtariPalette;
+class TCharacterPreviewWindow;
+class TMainCharacterPreviewCoordinator;
 class TBrushDefinition;
 class TDliFeatureCoordinator;
 class TDliWorkspaceController;
@@ -482,6 +484,21 @@ private:
     bool ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     void ClearPmgScope(bool ASelectionOnly);
     std::unique_ptr<TPmgFeatureCoordinator> FPmgCoordinator;
+    // Character-set preview: the coordinator, the Qt side of its port and the icon commands.
+public:
+    TMainCharacterPreviewCoordinator& CharacterPreviewCoordinator() { return *FCharacterPreviewCoordinator; }
+    // Null until the preview was first needed.
+    TCharacterPreviewWindow* CharacterPreviewWindow() const;
+
+private:
+    void CreateCharacterPreviewCoordinator();
+    void ConnectCharacters(struct TMainIconCommandPort& APort);
+    void ConnectCharacters(struct TMainPresentationUiPort& APort);
+    void ConnectCharacters(struct TMainDocumentGeometryPort& APort);
+    void ConnectCharacters(struct TMainDocumentUiPort& APort);
+    void ConnectCharacters(struct TMainExchangeUiPort& APort);
+    void ConnectCharacters(struct TMainSettingsDialogPort& APort);
+    std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
 };
 
 } // namespace orvik

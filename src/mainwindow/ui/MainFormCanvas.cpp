@@ -179,6 +179,7 @@ void TMainForm::CreateCanvasCoordinators()
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailPresentationSlots(ui);
+    ConnectCharacters(ui);
     ConnectDli(ui);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
@@ -390,6 +391,7 @@ void TMainForm::CreateGeometryCoordinator()
         AppMessageDlg(AMessage, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
     port.InvalidateAll = [this] { InvalidateViews(); };
+    ConnectCharacters(port);
     FGeometryCoordinator->ConfigureRuntime(FGraphicsWorkspace.get(), &FState.LastOverscanGeometry, port);
 }
 
@@ -1002,12 +1004,6 @@ void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttrib
     FStampWorkspace->SetSelectedCharacterSetIndex(set);
     FStampWorkspace->SetSelectedCharacterIndex(character);
     RefreshStampRange();
-}
-
-void TMainForm::RefreshStampRange()
-{
-    // Until the character preview exists the range is the selected character alone.
-    FStampWorkspace->RefreshCharacterStampRange(nullptr, CharacterPreviewColumnCount(FSession->ProportionalPixels()));
 }
 
 bool TMainForm::ChangeCharacter(int ADelta)

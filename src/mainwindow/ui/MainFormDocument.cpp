@@ -98,6 +98,7 @@ void TMainForm::CreateDocumentWorkflow()
     ui.ExportTileSetFile = [this](const std::string& AFileName, TCharacterCellExportFormat AFormat) {
         FExchangeCommands->ExportTileSetFileWithFormat(AFileName, AFormat);
     };
+    ConnectCharacters(ui);
     ConnectDli(ui);
     AssignTileMapDocumentSlots(ui);
     FDocumentWorkflow = std::make_unique<TMainDocumentWorkflow>(

@@ -156,6 +156,7 @@ void TMainForm::CreateExchangeCommands()
     ui.ExecuteTileMapExportDialog = [this](bool AHasSelection, const TRect& ASelection, TTileMapExportOptions& AOptions) {
         return ExecuteTileMapExportDialog(this, AHasSelection, ASelection, AOptions);
     };
+    ConnectCharacters(ui);
     FExchangeCommands = std::make_unique<TMainExchangeCommands>(FSession.get(), FPalette.get(), ui);
     FExchangeCommands->RegisterHandlers(*FDocumentWorkflow);
 }

@@ -240,6 +240,7 @@ void TMainForm::CreateOptionCoordinators()
     AssignTileMapIconSlots(icons);
     ConnectPmg(icons);
     AssignScreenIconSlots(icons);
+    ConnectCharacters(icons);
     TMainIconCommandParts parts;
     parts.Palette = FPalette.get();
     parts.MainCanvas = FMainCanvas.get();

@@ -144,6 +144,7 @@ void TMainForm::ConfigureSettingsWindow()
                                            FUiControls.SlotPanels, FUiControls.PaletteLabel, pattern);
     };
     port.UpdateWindowCaption = [this] { UpdateWindowCaption(); };
+    ConnectCharacters(port);
     FSettingsCoordinator->ConfigureDialog(std::move(port));
 
     SetAppTextsChangedHandler([this] { FSettingsCoordinator->TextsChanged(); });

@@ -1,0 +1,67 @@
+#include "characters/ui/CharacterBlockClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace orvik {
+
+namespace {
+
+QImage ClipboardImage()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->hasImage()) return {};
+    return qvariant_cast<QImage>(data->imageData());
+}
+
+} // namespace
+
+TCharacterBlockClipboardPort QtCharacterBlockClipboard()
+{
+    TCharacterBlockClipboardPort port;
+    port.Write = [](const std::vector<std::uint8_t>& APrivateData, const TRgbImage& ABitmap) {
+        QImage image(ABitmap.Width, ABitmap.Height, QImage::Format_RGB32);
+        for (int y = 0; y < ABitmap.Height; ++y)
+            std::copy_n(ABitmap.Row(y), ABitmap.Width, reinterpret_cast<TRgbPixel*>(image.scanLine(y)));
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(CharacterStudioBlockClipboardFormat),
+                      QByteArray(reinterpret_cast<const char*>(APrivateData.data()),
+                                 static_cast<qsizetype>(APrivateData.size())));
+        data->setImageData(image);
+        QGuiApplication::clipboard()->setMimeData(data);
+        return true;
+    };
+    port.ReadPrivate = [](std::size_t AMaxBytes, std::vector<std::uint8_t>& AData) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        const QString format = QString::fromLatin1(CharacterStudioBlockClipboardFormat);
+        if (data == nullptr || !data->hasFormat(format)) return false;
+        const QByteArray bytes = data->data(format);
+        const auto count = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), AMaxBytes);
+        AData.assign(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                     reinterpret_cast<const std::uint8_t*>(bytes.constData()) + count);
+        return true;
+    };
+    port.QueryBitmapSize = [](int& AWidth, int& AHeight) {
+        const QImage image = ClipboardImage();
+        if (image.isNull()) return false;
+        AWidth = image.width();
+        AHeight = image.height();
+        return true;
+    };
+    port.ReadBitmap = [](TRgbImage& ABitmap) {
+        const QImage image = ClipboardImage().convertToFormat(QImage::Format_RGB32);
+        if (image.isNull()) return false;
+        ABitmap = TRgbImage(image.width(), image.height());
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ABitmap.Row(y)[x] = 0xFF000000u | reinterpret_cast<const TRgbPixel*>(image.constScanLine(y))[x];
+        return true;
+    };
+    return port;
+}
+
+} // namespace orvik

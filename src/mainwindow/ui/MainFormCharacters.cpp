@@ -1,0 +1,280 @@
+// The character-set preview in the main window: its coordinator with the Qt window, the window
+// coordinator and message boxes behind the port, and the icon commands that reach it.
+#include "mainwindow/ui/MainForm.h"
+
+#include "canvas/MainCanvasController.h"
+#include "canvas/ui/ToolOptionDialogs.h"
+#include "characters/CharacterPreviewCoordinator.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
+#include "filedialog/FileActions.h"
+#include "filedialog/OrvFileDialogModel.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/MainExchangeCommands.h"
+#include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariPalette.h"
+#include "platform/AppText.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "workspaces/ScreenWorkspaceController.h"
+#include "workspaces/StampWorkspaceController.h"
+
+#include <QLabel>
+
+namespace orvik {
+
+namespace main_form_characters_cpp {
+
+// The preview window as the coordinator owns it.
+class TCharacterPreviewQtWindow final : public ICharacterPreviewWindow {
+public:
+    explicit TCharacterPreviewQtWindow(std::unique_ptr<TCharacterPreviewWindow> AWindow) : FWindow(std::move(AWindow))
+    {
+    }
+    TCharacterPreviewWindow& Window() const { return *FWindow; }
+
+    bool Visible() const override { return FWindow->Visible(); }
+    void SetAlwaysOnTop(bool AValue) override { FWindow->SetAlwaysOnTop(AValue); }
+    bool OptimizationEnabled() const override { return FWindow->OptimizationEnabled(); }
+    void SetOptimizationEnabled(bool AValue) override { FWindow->SetOptimizationEnabled(AValue); }
+    void UpdateDocument(TCharacterDocument* ADocument, const TAtariPalette* APalette, bool AProportionalPixels) override
+    {
+        FWindow->UpdateDocument(ADocument, APalette, AProportionalPixels);
+    }
+    void RefreshLayout() override { FWindow->RefreshLayout(); }
+    void UpdateStudioContext(TAtariGraphicsMode AGraphicsMode, const TAtariColorRegisters& ABaseRegisters,
+                             const TDliColorProgram* ADliProgram, int AContextLine, bool ACharacterAttribute,
+                             const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
+                             const TTileProject* ATileProject) override
+    {
+        FWindow->UpdateStudioContext(AGraphicsMode, ABaseRegisters, ADliProgram, AContextLine, ACharacterAttribute,
+                                     AProject, AActiveScreenId, ATileProject);
+    }
+    void SelectCharacter(int ASetIndex, int ACharacterIndex) override { FWindow->SelectCharacter(ASetIndex, ACharacterIndex); }
+    int SelectedCharacterSetIndex() const override { return FWindow->SelectedCharacterSetIndex(); }
+    int SelectedCharacterIndex() const override { return FWindow->SelectedCharacterIndex(); }
+    void Invalidate() override { FWindow->Invalidate(); }
+    void ExecuteSetCommand(TCharacterPreviewAction AAction) override
+    {
+        switch (AAction) {
+        case TCharacterPreviewAction::cpaNewSet: FWindow->NewCharacterSet(); break;
+        case TCharacterPreviewAction::cpaAppendSets: FWindow->AppendCharacterSets(); break;
+        case TCharacterPreviewAction::cpaLoadSets: FWindow->LoadCharacterSets(); break;
+        case TCharacterPreviewAction::cpaSaveAllSets: FWindow->SaveCharacterSets(); break;
+        case TCharacterPreviewAction::cpaSaveSelectedSet: FWindow->SaveSelectedCharacterSet(); break;
+        case TCharacterPreviewAction::cpaClearSelectedSet: FWindow->ClearSelectedCharacterSet(); break;
+        case TCharacterPreviewAction::cpaDeleteSelectedSet: FWindow->DeleteSelectedCharacterSet(); break;
+        case TCharacterPreviewAction::cpaToggleSelectedSetProtection:
+            FWindow->ToggleSelectedCharacterSetProtection();
+            break;
+        default: break;
+        }
+    }
+
+private:
+    std::unique_ptr<TCharacterPreviewWindow> FWindow;
+};
+
+std::string ChooseCharacterSetFile(const TOrvFileDialogRunner& ARunner, const TCharacterSetFileRequest& ARequest)
+{
+    TFileActionRequest action;
+    action.Mode = ARequest.Save ? TOrvFileDialogMode::ofdmSave : TOrvFileDialogMode::ofdmOpen;
+    action.TitleTextId = ARequest.TitleKey;
+    AddFormatFilter(action.Filters, TOrvFileFormatId::offCharacterSet);
+    AddAllFilesFilter(action.Filters);
+    action.DefaultFilterId = TOrvFileFormatId::offCharacterSet;
+    action.DefaultExtension = OrvFileFormatDefaultExtension(TOrvFileFormatId::offCharacterSet);
+    action.SuggestedFileName = ARequest.SuggestedName;
+    action.ContextId = ARequest.Context;
+    std::string fileName;
+    TOrvFileDialogResult result;
+    return RunFileActionDialog(ARunner, action, fileName, result) ? fileName : std::string();
+}
+
+} // namespace main_form_characters_cpp
+
+using namespace main_form_characters_cpp;
+
+TCharacterPreviewWindow* TMainForm::CharacterPreviewWindow() const
+{
+    auto* window = FCharacterPreviewCoordinator ? FCharacterPreviewCoordinator->Window() : nullptr;
+    return window != nullptr ? &static_cast<TCharacterPreviewQtWindow*>(window)->Window() : nullptr;
+}
+
+void TMainForm::CreateCharacterPreviewCoordinator()
+{
+    constexpr TWorkWindowId id = TWorkWindowId::wwCharacterPreview;
+    TMainCharacterPreviewPort port;
+    port.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
+    port.PushProjectUndo = [this](const std::string& ADescription) { FUndoCoordinator->PushProjectUndo(ADescription); };
+    port.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    port.SyncActiveScreenLayout = [this] { SyncActiveScreenLayoutFromDocument(); };
+    port.InvalidateViews = [this] { InvalidateViews(); };
+    port.UpdateStatus = [this] { UpdateStatus(); };
+    port.InvalidateThumbnail = [this] { InvalidateViews(); };
+    port.SyncCharacterDocument = [this](bool AForceRebuild) { SyncCharacterDocument(AForceRebuild); };
+    port.SaveSettings = [this] { SaveSettings(); };
+    port.RefreshStampRange = [this] { RefreshStampRange(); };
+    port.QueryBaseRegisters = [this] { return QueryBaseColorRegisters(); };
+    port.RefreshSharedCharacterSetPreviews = [this] {
+        RefreshWorkspacePreviews(
+            TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcSharedCharacterSets));
+    };
+    port.ChooseCharacterSetSharing = [this](const std::vector<std::string>& AItems, int AIndex, int& AChosen) {
+        TCharacterPreviewWindow* preview = CharacterPreviewWindow();
+        QWidget* owner = preview != nullptr && preview->Form() != nullptr ? preview->Form() : this;
+        std::int32_t chosen = -1;
+        const bool accepted = ShowCharacterSetSharingDialog(owner, AItems, AIndex, chosen);
+        ArmWorkspaceMouseGuard();
+        AChosen = chosen;
+        return accepted;
+    };
+
+    port.CreateWindow = [this](const TCharacterPreviewFeatureEvents& AEvents) -> std::unique_ptr<ICharacterPreviewWindow> {
+        TCharacterPreviewWindowEvents events;
+        events.OnBeforeChange = AEvents.OnBeforeChange;
+        events.OnChanged = AEvents.OnChanged;
+        events.OnSelectionChanged = AEvents.OnSelectionChanged;
+        events.OnOptionsChanged = AEvents.OnOptionsChanged;
+        events.OnManageSharing = AEvents.OnManageSharing;
+        events.OnClose = AEvents.OnClose;
+        events.CanDeleteCharacterSet = AEvents.CanDeleteCharacterSet;
+        events.CanUnprotectCharacterSet = AEvents.CanUnprotectCharacterSet;
+        events.ChooseCharacterSetFile = [this](const TCharacterSetFileRequest& ARequest) {
+            const std::string fileName = ChooseCharacterSetFile(FFileDialogRunner, ARequest);
+            ArmWorkspaceMouseGuard();
+            return fileName;
+        };
+        auto window = std::make_unique<TCharacterPreviewWindow>(this, FState.CharacterPreviewAlwaysOnTop, events);
+        TCharacterPreviewWindow* w = window.get();
+        FWindowCoordinator->RegisterWindow(
+            id, w->Form(), [w](QWidget* AOwner) { w->ShowNear(AOwner); }, [w] { w->Hide(); }, false,
+            w->ContentControl(), [this] { FCharacterPreviewCoordinator->Synchronize(); });
+        EnableDockTitleButton(w->Form(), [this](TWorkspaceDockAction AAction) {
+            FCharacterPreviewCoordinator->ExecuteDockAction(AAction);
+        });
+        return std::make_unique<TCharacterPreviewQtWindow>(std::move(window));
+    };
+    port.UnregisterWindow = [this] { FWindowCoordinator->UnregisterWindow(id); };
+    port.ShowWindowNear = [this](const std::function<void()>& ABeforeShow) {
+        return FWindowCoordinator->ShowWindowNear(id, this, DesktopWorkArea(this), ABeforeShow);
+    };
+    port.PrepareWindow = [this](const std::function<void()>& ABeforeShow) {
+        return FWindowCoordinator->PrepareWindow(id, ABeforeShow);
+    };
+    port.HideWindow = [this] { return FWindowCoordinator->HideWindow(id, false); };
+    port.WindowVisible = [this] { return FWindowCoordinator->IsVisible(id); };
+    port.WindowClosed = [this] { FWindowCoordinator->WindowClosed(id); };
+    port.SupportsDocking = [this] { return FWindowCoordinator->SupportsDocking(id); };
+    port.UndockWindow = [this] { return FWindowCoordinator->UndockWindow(id, this, DesktopWorkArea(this)); };
+    port.DockWindow = [this](TDockEdge AEdge) { return FWindowCoordinator->DockWindow(id, AEdge, -1); };
+    port.SetIconButtonDown = [this](bool ADown) {
+        if (FUiShell->GetButton(TIconButtonId::ibCharacterPreview) != nullptr)
+            FUiShell->SetButtonDown(TIconButtonId::ibCharacterPreview, ADown, QueryDynamicIcon(TIconButtonId::ibCharacterPreview));
+    };
+
+    port.IsGraphicsWorkspace = [this] { return FWorkspaceState->IsGraphics(); };
+    port.IsScreenLayoutWorkspace = [this] { return FWorkspaceState->IsScreenLayout(); };
+    port.QueryKeyboardCursor = [this](TPoint& APixel) {
+        if (!FMainCanvas->KeyboardCursorValid()) return false;
+        APixel = FMainCanvas->KeyboardCursor();
+        return true;
+    };
+    port.QueryActiveRenderProgram = [this] { return FDliCoordinator->ActiveRenderProgram(); };
+    port.QueryStampCharacter = [this](int& ASetIndex, int& ACharacterIndex) {
+        ASetIndex = FStampWorkspace->SelectedCharacterSetIndex();
+        ACharacterIndex = FStampWorkspace->SelectedCharacterIndex();
+    };
+    port.SetStampCharacterSet = [this](int ASetIndex) { FStampWorkspace->SetSelectedCharacterSetIndex(ASetIndex); };
+    port.SetStampCharacter = [this](int ACharacterIndex) {
+        FStampWorkspace->SetSelectedCharacterIndex(ACharacterIndex);
+    };
+    port.SelectCharacterStampSource = [this] { FStampWorkspace->SelectStampSource(TStampSourceKind::sskCharacter); };
+
+    port.ShowInformation = [](const std::string& AText) {
+        AppMessageDlg(AText, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    };
+    port.ShowWarning = [](const std::string& AText) {
+        AppMessageDlg(AText, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    };
+    port.ShowError = [](const std::string& AText) { AppMessageDlg(AText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); };
+    port.Confirm = [](const std::string& AText) {
+        return AppMessageDlg(AText, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
+    };
+
+    FCharacterPreviewCoordinator = std::make_unique<TMainCharacterPreviewCoordinator>(
+        FSession.get(), FPalette.get(), &FState.CharacterPreviewAlwaysOnTop, &FState.CharacterOptimizationEnabled,
+        &FState.CharacterCellDrawingDirty, port);
+    FWindowCoordinator->RegisterFactory(id, [this] { FCharacterPreviewCoordinator->CreateWindow(); });
+}
+
+void TMainForm::RefreshStampRange()
+{
+    // The preview's selection is the stamp's range while the preview shows the stamp's character;
+    // otherwise the range is that character alone.
+    std::unique_ptr<TCharacterSelectionRange> range;
+    const TCharacterPreviewWindow* preview = CharacterPreviewWindow();
+    if (preview != nullptr && preview->SelectedCharacterSetIndex() == FStampWorkspace->SelectedCharacterSetIndex() &&
+        preview->SelectedCharacterIndex() == FStampWorkspace->SelectedCharacterIndex())
+        range = preview->BuildSelectedRange(FStampWorkspace->SelectedCharacterAttribute());
+    FStampWorkspace->RefreshCharacterStampRange(std::move(range),
+                                                CharacterPreviewColumnCount(FSession->ProportionalPixels()));
+}
+
+void TMainForm::ConnectCharacters(TMainIconCommandPort& APort)
+{
+    APort.ShowCharacterPreview = [this](TIconButtonId) { FCharacterPreviewCoordinator->Toggle(); };
+    APort.ExecuteCharacterPreviewAction = [this](TCharacterPreviewAction AAction) {
+        FCharacterPreviewCoordinator->ExecuteAction(AAction);
+    };
+}
+
+// Slots of the other coordinators may fire while the form is built or freed.
+void TMainForm::ConnectCharacters(TMainPresentationUiPort& APort)
+{
+    APort.RefreshCharacterPreviewContext = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshAtariContext();
+    };
+    APort.RefreshCharacterPreviewColors = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshColors();
+    };
+}
+
+// After the picture, the mode or the document changed, the preview follows the picture.
+void TMainForm::ConnectCharacters(TMainDocumentGeometryPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshFromImage();
+    };
+}
+
+void TMainForm::ConnectCharacters(TMainDocumentUiPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshFromImage();
+    };
+}
+
+void TMainForm::ConnectCharacters(TMainExchangeUiPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->RefreshFromImage();
+    };
+}
+
+// Settings change the stay-on-top and optimisation flags the window shows.
+void TMainForm::ConnectCharacters(TMainSettingsDialogPort& APort)
+{
+    APort.RefreshCharacterPreview = [this] {
+        if (FCharacterPreviewCoordinator && CharacterPreviewWindow() != nullptr && CharacterPreviewWindow()->Visible())
+            FCharacterPreviewCoordinator->Synchronize();
+    };
+}
+
+} // namespace orvik

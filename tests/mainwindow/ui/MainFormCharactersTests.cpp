@@ -1,0 +1,54 @@
+#include "MainFormFixture.h"
+
+#include "characters/CharacterPreviewCoordinator.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "support/ModalAnswer.h"
+
+#include <QMessageBox>
+
+namespace orvik::main_form_characters_tests {
+namespace {
+
+using MainFormCharactersTest = test::TMainFormFixture;
+
+// F8 shows and hides the preview in a character mode; in a bitmap mode it only explains why not.
+TEST_F(MainFormCharactersTest, F8TogglesThePreviewOnlyInACharacterMode)
+{
+    std::vector<std::string> boxes;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            boxes.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    // In a bitmap mode the preview button is disabled, so F8 does nothing; the command itself,
+    // reached some other way, explains why it opens nothing.
+    Key(Qt::Key_F8);
+    EXPECT_TRUE(boxes.empty());
+    Form->CharacterPreviewCoordinator().Toggle();
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "Podglad charsetow jest dostepny po utworzeniu lub przelaczeniu obrazka na tryb znakowy."});
+    EXPECT_EQ(Form->CharacterPreviewWindow(), nullptr);
+
+    boxes.clear();
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    EXPECT_TRUE(boxes.empty());
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->Visible());
+    EXPECT_GT(Form->Session().CharacterDocument().CharacterSetCount(), 0) << "the sets were built from the picture";
+    EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwCharacterPreview));
+
+    Canvas()->activateWindow();
+    Canvas()->setFocus();
+    Key(Qt::Key_F8);
+    EXPECT_FALSE(preview->Visible());
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
+} // namespace orvik::main_form_characters_tests
