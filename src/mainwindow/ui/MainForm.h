@@ -483,6 +483,8 @@ private:
     // While canvas editing is on the editing commands act on the active object; true when handled.
     bool ExecutePmgWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     void ClearPmgScope(bool ASelectionOnly);
+    bool DrawPmgAtKeyboardCursor(bool AValue);
+    struct TGraphicsPmgWorkspacePort PmgWorkspacePort() const;
     std::unique_ptr<TPmgFeatureCoordinator> FPmgCoordinator;
     // Character-set preview: the coordinator, the Qt side of its port and the icon commands.
 public:

@@ -230,7 +230,7 @@ void TMainForm::CreateCanvasCoordinators()
         FMapWorkspace.get(), FWorldMapWorkspace.get(), FDliWorkspace.get(), zoom, layout, viewport);
 
     // The graphics workspace host: pixel editing on the canvas.
-    TGraphicsPmgWorkspacePort pmg;
+    TGraphicsPmgWorkspacePort pmg = PmgWorkspacePort();
     FGraphicsWorkspace = std::make_unique<TGraphicsWorkspaceHost>(FSession.get(), FMainCanvas.get(), pmg,
                                                                   TGraphicsStampPort{});
     FGraphicsWorkspace->SetScalpelMode(FState.ScalpelMode);
@@ -779,7 +779,9 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
                                        (keyAction.Command == TEditorKeyCommand::ekcMoveCursor && keyAction.DrawWhileMoving)));
     const int maxSlot = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount - 1;
     const TGraphicsKeyRouteResult result = FGraphicsWorkspace->DispatchKeyAction(
-        FWorkspaceState->State(), FCanvasView->Focus(), {}, BuildEditorKeyCallbacks(), WorkspaceInputHandlers(), FMaskToolValue,
+        FWorkspaceState->State(), FCanvasView->Focus(),
+        [this](std::int32_t AValue, const TEditorKeyAction&) { DrawPmgAtKeyboardCursor(AValue != 0); },
+        BuildEditorKeyCallbacks(), WorkspaceInputHandlers(), FMaskToolValue,
         QueryEditMode(), tool != TDrawTool::dtSelect && tool != TDrawTool::dtMove, DrawToolContext().PmgCanvasEditing,
         keyAction, maxSlot);
     if (result.ExecutedGenericAction && result.Handled && FGraphicsWorkspace->GetBrushStrokeActive()) {
@@ -796,6 +798,7 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
 void TMainForm::DrawAtKeyboardCursor()
 {
     FViewportCoordinator->EnsureKeyboardCursor();
+    if (DrawPmgAtKeyboardCursor(true)) return;
     if (QueryEditMode()) FMaskToolValue = 1;
     ApplyToolAtPixel(FMainCanvas->KeyboardCursor());
     if (!(FGraphicsWorkspace->KeyboardStrokeInput() && QueryDrawTool() == TDrawTool::dtBrush)) {

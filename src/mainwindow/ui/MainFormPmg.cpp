@@ -197,4 +197,33 @@ void TMainForm::ClearPmgScope(bool ASelectionOnly)
                       {TMsgDlgBtn::mbOK});
 }
 
+// With PMG canvas editing on, a painting tool's keyboard draw sets or clears the active object's
+// bit instead of touching the picture; answers whether PMG took the key.
+bool TMainForm::DrawPmgAtKeyboardCursor(bool AValue)
+{
+    const TDrawTool tool = QueryDrawTool();
+    if (!DrawToolContext().PmgCanvasEditing || tool == TDrawTool::dtSelect || tool == TDrawTool::dtMove) return false;
+    FPmgCoordinator->DrawAtKeyboardCursor(AValue);
+    return true;
+}
+
+TGraphicsPmgWorkspacePort TMainForm::PmgWorkspacePort() const
+{
+    TPmgWorkspaceController* pmg = FPmgWorkspace.get();
+    TGraphicsPmgWorkspacePort port;
+    port.EndMoveGesture = [pmg] { pmg->EndMoveGesture(); };
+    // A keyboard move leaves the cell the pointer details were taken in.
+    port.ClearCursorDetails = [pmg] { pmg->ClearCursorDetails(); };
+    port.SetCursorDetails = [pmg](std::int32_t ANativeLine, std::int32_t ASubX) {
+        pmg->SetCursorDetails(ANativeLine, ASubX);
+    };
+    port.CursorDetails = [pmg](std::int32_t& ANativeLine, std::int32_t& ASubX) {
+        if (!pmg->CursorNativeLineValid() || !pmg->CursorSubXValid()) return false;
+        ANativeLine = pmg->CursorNativeLine();
+        ASubX = pmg->CursorSubX();
+        return true;
+    };
+    return port;
+}
+
 } // namespace orvik

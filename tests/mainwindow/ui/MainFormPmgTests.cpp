@@ -3,11 +3,17 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
+#include "exchange/XexViewerProgram.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/PalettePicker.h"
+#include "shell/ui/PickerGrid.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
@@ -16,10 +22,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace orvik::main_form_pmg_tests {
@@ -190,6 +200,153 @@ TEST_F(MainFormPmgTest, EditingCommandsActOnTheActiveObjectAndRefusalsAreShown)
     EXPECT_EQ(Pmg().Players()[0][line], 0x00);
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Pmg().Players()[0][line], 0xF0);
+}
+
+TEST_F(MainFormPmgTest, KeyboardDrawAndDeleteAtTheCursorGoToTheActivePlayer)
+{
+    Key(Qt::Key_1, Qt::AltModifier);
+    Pmg().PlayerHPos()[0] = 100;
+    Pmg().PlayerVisible()[0] = true;
+    const int row = 60;
+    const int line = LineOfRow(row);
+    // A click on P0's first bit puts the keyboard cursor there.
+    Drag(Qt::LeftButton, row, {52});
+    ASSERT_EQ(Pmg().Players()[0][line], 0x80);
+    const int before = UndoCount();
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Pmg().Players()[0][line], 0xC0);
+    EXPECT_EQ(UndoCount() - before, 1);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Pmg().Players()[0][line], 0x80);
+    EXPECT_EQ(UndoCount() - before, 2);
+    EXPECT_EQ(CountPixels(0), Image().Width() * Image().Height()) << "the picture is not drawn on";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Pmg().Players()[0][line], 0xC0);
+}
+
+// Scans the segments for LDA/LDX/LDY #AValue followed by a store of that register to AAddress.
+bool StoresImmediate(const TXexSegments& ASegments, std::uint16_t AAddress, std::uint8_t AValue)
+{
+    const std::uint8_t loads[] = {0xA9, 0xA2, 0xA0};
+    const std::uint8_t stores[] = {0x8D, 0x8E, 0x8C};
+    for (const TXexSegment& segment : ASegments) {
+        const std::vector<std::uint8_t>& d = segment.Data;
+        for (std::size_t i = 0; i + 2 < d.size(); ++i)
+            for (int r = 0; r < 3; ++r) {
+                if (d[i] != stores[r] || d[i + 1] != (AAddress & 0xFF) || d[i + 2] != (AAddress >> 8)) continue;
+                for (std::size_t j = i; j >= 2; --j)
+                    if (d[j - 2] == loads[r]) {
+                        if (d[j - 1] == AValue) return true;
+                        break;
+                    }
+            }
+    }
+    return false;
+}
+
+std::optional<std::uint8_t> ByteAt(const TXexSegments& ASegments, std::uint16_t AAddress)
+{
+    for (const TXexSegment& segment : ASegments)
+        if (AAddress >= segment.StartAddress && AAddress - segment.StartAddress < segment.Data.size())
+            return segment.Data[AAddress - segment.StartAddress];
+    return std::nullopt;
+}
+
+TEST_F(MainFormPmgTest, APaintedPlayerSurvivesSaveAndOpenAndReachesTheExecutable)
+{
+    namespace fs = std::filesystem;
+    test::TTestFolder folder;
+    const fs::path file = folder / "pmg.orv";
+    Form->SetFileDialogRunner([&file](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {file.string()};
+        AResult.SelectedFilterId = AResult.SelectedFormatId = TOrvFileFormatId::offProject;
+        return true;
+    });
+    ASSERT_EQ(Image().Width(), 160);
+    ASSERT_EQ(Image().Height(), 192);
+    Key(Qt::Key_1, Qt::AltModifier);
+    ASSERT_TRUE(Pmg().Enabled() && Pmg().CanvasEditEnabled());
+    Pmg().PlayerColors()[0] = 0x46;
+    Pmg().PlayerHPos()[0] = 100;
+    Pmg().PlayerVisible()[0] = true;
+    const int row = 60;
+    const int line = LineOfRow(row);
+    Drag(Qt::LeftButton, row, {52, 53, 54, 59});
+    ASSERT_EQ(Pmg().Players()[0][line], 0xE1);
+    const auto painted = Pmg().Players()[0];
+
+    Form->DocumentWorkflow().ExecuteSave();
+    ASSERT_TRUE(fs::exists(file));
+    Pmg().Players()[0].fill(0);
+    Pmg().PlayerColors()[0] = 0;
+    Pmg().PlayerHPos()[0] = 0;
+    Form->Session().SetModified(false);
+    Form->DocumentWorkflow().ExecuteOpen();
+    EXPECT_EQ(Pmg().Players()[0], painted);
+    EXPECT_EQ(Pmg().PlayerColors()[0], 0x46);
+    EXPECT_EQ(Pmg().PlayerHPos()[0], 100);
+
+    TXexProgramInputs inputs;
+    inputs.Image = &Form->Session().Image();
+    inputs.GraphicsMode = Form->Session().GraphicsMode();
+    inputs.ColorRegisters = Form->Session().ColorRegisters();
+    inputs.PmgSourceWidthMode = Form->Session().ScreenGeometry().WidthMode;
+    inputs.CharacterDocument = &Form->Session().CharacterDocument();
+    inputs.DliProgram = Form->DliCoordinator().ActiveRenderProgram();
+    inputs.PmgDocument = &Pmg();
+    inputs.Layout = DefaultXexMemoryLayout();
+    const TXexSegments segments = BuildXexProgramSegments(inputs);
+    const std::uint16_t p0 = static_cast<std::uint16_t>(Pmg().BasePage() * 256 + Pmg().PlayerMemoryOffset(0));
+    EXPECT_EQ(ByteAt(segments, static_cast<std::uint16_t>(p0 + line)), 0xE1);
+    EXPECT_EQ(ByteAt(segments, static_cast<std::uint16_t>(p0 + line + 1)), 0x00);
+    EXPECT_TRUE(StoresImmediate(segments, 0xD000, 100)) << "HPOSP0";
+}
+
+TEST_F(MainFormPmgTest, GtiaIconEditsTheNineRegistersAsOneStepAndCancelKeepsThem)
+{
+    TSpeedButton* icon = Form->UiShell().GetButton(TIconButtonId::ibGtiaRegisters);
+    ASSERT_NE(icon, nullptr);
+    const TAtariColorRegisters original = Form->Session().ColorRegisters();
+    // The dialog shows the registers as the views draw them, player colours included.
+    const TAtariColorRegisters shown = Form->QueryBaseColorRegisters();
+    const std::uint8_t picked = shown[TAtariColorRegister::acrCOLPF1] == 0x94 ? 0x36 : 0x94;
+    // Picks a new COLPF1 in the dialog, then leaves it with the named button.
+    auto answerWith = [picked](const char* AButton) {
+        return std::make_unique<TModalAnswer>([picked, AButton](QWidget& AWindow) {
+            if (auto* picker = qobject_cast<TPalettePickerForm*>(&AWindow)) {
+                QTest::mouseClick(picker->Grid(), Qt::LeftButton, {},
+                                  picker->Grid()->CellRect(picked % 16, picked / 16).center());
+                picker->OkButton()->click();
+                return;
+            }
+            ASSERT_EQ(AWindow.windowTitle(), "Rejestry GTIA");
+            AWindow.findChild<QPushButton*>("RegisterPickButton5")->click();
+            AWindow.findChild<QPushButton*>(AButton)->click();
+        });
+    };
+    const int before = UndoCount();
+    {
+        const auto answer = answerWith("GtiaCancelButton");
+        QTest::mouseClick(icon, Qt::LeftButton);
+    }
+    EXPECT_EQ(Form->Session().ColorRegisters(), original);
+    EXPECT_EQ(UndoCount(), before);
+    EXPECT_FALSE(Form->Session().Modified());
+
+    {
+        const auto answer = answerWith("GtiaOkButton");
+        QTest::mouseClick(icon, Qt::LeftButton);
+    }
+    TAtariColorRegisters expected = shown;
+    expected[TAtariColorRegister::acrCOLPF1] = picked;
+    ASSERT_NE(expected, original);
+    EXPECT_EQ(Form->Session().ColorRegisters(), expected);
+    EXPECT_EQ(UndoCount(), before + 1);
+    EXPECT_TRUE(Form->Session().Modified());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Form->Session().ColorRegisters(), original);
 }
 
 } // namespace
