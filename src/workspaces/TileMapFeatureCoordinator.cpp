@@ -483,8 +483,9 @@ void TTileMapFeatureCoordinator::MapListClose()
 
 void TTileMapFeatureCoordinator::MapMigrationRequested(TCharacterMap* AMap)
 {
-    // The options dialog comes later: the split runs with its defaults and asks before it changes anything.
+    // The options come first, then the summary question before anything changes.
     TScreenWorldMigrationPort port;
+    port.ShowOptionsDialog = FDialogs.ShowMigrationOptions;
     port.CaptureActiveScreen = FCallbacks.OnCaptureActiveScreen;
     port.ShowError = FDialogs.ShowError;
     port.ShowInformation = FDialogs.ShowInformation;

@@ -10,6 +10,7 @@
 #include "model/TileGraphics.h"
 #include "shell/IconLayout.h"
 #include "shell/WorkWindowDocking.h"
+#include "workspaces/ScreenWorldMigration.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapEditorTransition.h"
 #include "workspaces/TileSetCommands.h"
@@ -71,6 +72,9 @@ struct TTileMapFeatureDialogPort {
     std::function<bool(const std::string& AText)> Confirm;
     // The paste-mode dialog; opens with ACurrent, true with the chosen mode.
     std::function<bool(TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode)> ShowCharacterPasteDialog;
+    // The split's options, opened with ADefaults; true with the chosen options (empty: the defaults).
+    std::function<bool(const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOptions)>
+        ShowMigrationOptions;
 };
 
 // The work-window registry and the two windows. The registry makes a window on first demand

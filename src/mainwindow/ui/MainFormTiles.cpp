@@ -21,6 +21,7 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/CharacterPasteDialog.h"
 #include "workspaces/ui/MapListWindow.h"
+#include "workspaces/ui/ScreenWorldMigrationDialog.h"
 #include "workspaces/ui/TileMapCreateDialog.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
@@ -126,6 +127,12 @@ void TMainForm::CreateTileMapFeature()
     };
     dialogs.ShowCharacterPasteDialog = [this](TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode) {
         const bool accepted = ShowCharacterPasteDialog(this, ACurrent, AMode);
+        ArmWorkspaceMouseGuard();
+        return accepted;
+    };
+    dialogs.ShowMigrationOptions = [this](const TScreenWorldMigrationOptions& ADefaults,
+                                          TScreenWorldMigrationOptions& AOptions) {
+        const bool accepted = ShowScreenWorldMigrationDialog(this, ADefaults, AOptions);
         ArmWorkspaceMouseGuard();
         return accepted;
     };

@@ -233,5 +233,40 @@ TEST_F(MainFormTilesTest, TileSetIsSavedThroughTheFileDialogWithItsPreview)
     }
 }
 
+// The map list's split: its options dialog (accepted as offered), then the summary question;
+// Yes turns a 100 x 30 map into 3 x 2 screens in one undo step.
+TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    {
+        auto answer = Answer();
+        Form->TileMapFeature().ToggleMapEditor();
+    }
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    TCharacterMap& map = Project().AddMap("Las", TCharacterMapKind::cmkMap, 100, 30);
+    const int screensBefore = Form->Session().ActiveScreenContext().Project().ScreenCount();
+    const int undoBefore = Form->Session().UndoManager().Count();
+    std::vector<std::string> dialogs;
+    const TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::YesRole || box->buttonRole(button) == QMessageBox::AcceptRole)
+                    return button->click();
+            return;
+        }
+        dialogs.push_back(AWindow.windowTitle().toStdString());
+        auto* next = AWindow.findChild<QAbstractButton*>(QStringLiteral("PreviewButton"));
+        ASSERT_NE(next, nullptr);
+        next->click();
+    });
+    Form->TileMapFeature().MapMigrationRequested(&map);
+
+    EXPECT_EQ(dialogs.size(), 1u);
+    ASSERT_FALSE(Boxes.empty());
+    EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+}
+
 } // namespace
 } // namespace orvik::main_form_tiles_tests
