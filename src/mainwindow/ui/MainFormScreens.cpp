@@ -179,10 +179,16 @@ void TMainForm::CreateScreenFeature()
         return accepted;
     };
     dialogs.ChooseScreenLoadFile = [chooseFile](std::string& AFileName) {
-        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offOrvScreen,
-                                                    "dialog.screen.load.title", "screen_asset.open",
-                                                    main_form_screens_cpp::CurrentDirectory(), {}),
-                          AFileName);
+        TOrvFileDialogRequest request =
+            BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offOrvScreen,
+                                      "dialog.screen.load.title", "screen_asset.open",
+                                      main_form_screens_cpp::CurrentDirectory(), {});
+        // A screen may also be taken from a project: its filter stands between the screen's and all files.
+        const TOrvFileFormatDescriptor project = OrvFileFormatInfo(TOrvFileFormatId::offProject);
+        request.Filters.insert(request.Filters.begin() + 1,
+                               TOrvFileFilter{project.Id, AppText(project.TextId, project.DefaultDisplayName),
+                                              OrvFileFormatMask(project.Id)});
+        return chooseFile(request, AFileName);
     };
     dialogs.ChooseScreenSaveFile = [chooseFile](const TScreenSaveChoice& AChoice, std::string& AFileName) {
         auto preview = std::make_shared<TStructuredPendingFilePreviewSource>(TOrvFileFormatId::offOrvScreen,

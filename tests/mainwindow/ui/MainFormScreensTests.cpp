@@ -91,5 +91,23 @@ TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)
     EXPECT_EQ(CellId(map, 1, 1), 0u);
 }
 
+// Loading a screen offers the screen files, then projects, then all files; cancelling changes nothing.
+TEST_F(MainFormScreensTest, LoadingAScreenOffersScreensProjectsAndAllFiles)
+{
+    std::vector<TOrvFileFormatId> filters;
+    std::string context;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult&) {
+        for (const TOrvFileFilter& filter : ARequest.Filters) filters.push_back(filter.FormatId);
+        context = ARequest.ContextId;
+        return false;
+    });
+    const int screens = Form->Session().ActiveScreenContext().Project().ScreenCount();
+    Form->ScreenFeature()->LoadScreen();
+    EXPECT_EQ(filters, (std::vector<TOrvFileFormatId>{TOrvFileFormatId::offOrvScreen, TOrvFileFormatId::offProject,
+                                                      TOrvFileFormatId::offAllFiles}));
+    EXPECT_EQ(context, "screen_asset.open");
+    EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screens);
+}
+
 } // namespace
 } // namespace orvik::test
