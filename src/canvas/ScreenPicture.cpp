@@ -8,6 +8,51 @@
 
 namespace orvik {
 
+namespace {
+
+TScreenRenderContext ScreenPictureContext(const TScreenPictureInput& Input)
+{
+    TScreenRenderContext screen;
+    screen.Palette = Input.Palette;
+    screen.GraphicsMode = Input.GraphicsMode;
+    screen.ColorRegisters = Input.ColorRegisters;
+    screen.DliProgram = Input.DliProgram;
+    screen.CharacterDocument = Input.CharacterDocument;
+    screen.Geometry = Input.Geometry;
+    screen.ProportionalPixels = Input.ProportionalPixels;
+    screen.PmgDocument = Input.PmgDocument;
+    return screen;
+}
+
+// Players and missiles, the tile grid and the view frame over a picture drawn at (sx, sy) per pixel.
+void PaintScreenPictureOverlays(TCanvas& ACanvas, const TScreenPictureInput& Input, const TScreenRenderContext& screen,
+                                std::int32_t sx, std::int32_t sy)
+{
+    const std::int32_t width = Input.Image->Width(), height = Input.Image->Height();
+    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled()) {
+        TScreenRenderContext players = screen;
+        players.ColorRegisters = PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument);
+        players.PmgRegisters = PmgPictureRegisters(*Input.PmgDocument);
+        PaintPmgOverlay(ACanvas, Input.Image, players, sx, sy, Input.SoloActiveObject, false);
+    }
+    {
+        TCanvasStateGuard grid(ACanvas);
+        ACanvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
+                          renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
+        PaintTileGrid(ACanvas, width, height, sx, sy, 1,
+                      {Input.TileGridVisible, Input.TileWidth, Input.TileHeight, Input.TileGridColor});
+    }
+    if (!Input.ViewRect.IsEmpty()) {
+        ACanvas.Pen = {Input.ViewRectColor, 2, TPenStyle::psSolid};
+        ACanvas.Brush.Style = TBrushStyle::bsClear;
+        auto scaled = [](std::int64_t v, std::int64_t s) { return renderer_support::Coord(v * s); };
+        ACanvas.Rectangle({scaled(Input.ViewRect.Left, sx), scaled(Input.ViewRect.Top, sy),
+                          scaled(Input.ViewRect.Right, sx), scaled(Input.ViewRect.Bottom, sy)});
+    }
+}
+
+} // namespace
+
 TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
 {
     if (Input.Image == nullptr || Input.Palette == nullptr || Input.Scale <= 0) return {};
@@ -21,15 +66,7 @@ TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
     if (scaleX > (1 << 20) || scaleY > (1 << 20)) return {};
     const auto sx = static_cast<std::int32_t>(scaleX), sy = static_cast<std::int32_t>(scaleY);
 
-    TScreenRenderContext screen;
-    screen.Palette = Input.Palette;
-    screen.GraphicsMode = Input.GraphicsMode;
-    screen.ColorRegisters = Input.ColorRegisters;
-    screen.DliProgram = Input.DliProgram;
-    screen.CharacterDocument = Input.CharacterDocument;
-    screen.Geometry = Input.Geometry;
-    screen.ProportionalPixels = Input.ProportionalPixels;
-    screen.PmgDocument = Input.PmgDocument;
+    const TScreenRenderContext screen = ScreenPictureContext(Input);
 
     // The bordered picture, one canvas pixel per image pixel.
     TRgbImage bordered(static_cast<std::int32_t>(totalWidth), static_cast<std::int32_t>(totalHeight));
@@ -47,26 +84,7 @@ TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input)
     TRgbCanvasSurface surface(output);
     TCanvas canvas(surface);
     canvas.DrawPixels(bordered, 0, 0, sx, sy);
-    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled()) {
-        TScreenRenderContext players = screen;
-        players.ColorRegisters = PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument);
-        players.PmgRegisters = PmgPictureRegisters(*Input.PmgDocument);
-        PaintPmgOverlay(canvas, Input.Image, players, sx, sy, Input.SoloActiveObject, false);
-    }
-    {
-        TCanvasStateGuard guard(canvas);
-        canvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
-                          renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
-        PaintTileGrid(canvas, width, height, sx, sy, 1,
-                      {Input.TileGridVisible, Input.TileWidth, Input.TileHeight, Input.TileGridColor});
-    }
-    if (!Input.ViewRect.IsEmpty()) {
-        canvas.Pen = {Input.ViewRectColor, 2, TPenStyle::psSolid};
-        canvas.Brush.Style = TBrushStyle::bsClear;
-        auto scaled = [](std::int64_t v, std::int64_t s) { return renderer_support::Coord(v * s); };
-        canvas.Rectangle({scaled(Input.ViewRect.Left, sx), scaled(Input.ViewRect.Top, sy),
-                          scaled(Input.ViewRect.Right, sx), scaled(Input.ViewRect.Bottom, sy)});
-    }
+    PaintScreenPictureOverlays(canvas, Input, screen, sx, sy);
     return output;
 }
 
@@ -83,15 +101,7 @@ void PaintScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
     const auto sx = static_cast<std::int32_t>(scaleX), sy = static_cast<std::int32_t>(scaleY);
     const std::int32_t width = Input.Image->Width(), height = Input.Image->Height();
 
-    TScreenRenderContext screen;
-    screen.Palette = Input.Palette;
-    screen.GraphicsMode = Input.GraphicsMode;
-    screen.ColorRegisters = Input.ColorRegisters;
-    screen.DliProgram = Input.DliProgram;
-    screen.CharacterDocument = Input.CharacterDocument;
-    screen.Geometry = Input.Geometry;
-    screen.ProportionalPixels = Input.ProportionalPixels;
-    screen.PmgDocument = Input.PmgDocument;
+    const TScreenRenderContext screen = ScreenPictureContext(Input);
     {
         // The border lines run across whatever clip they get: they stop at the picture's edge.
         TCanvasStateGuard bordered(Canvas);
@@ -103,26 +113,7 @@ void PaintScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
         RenderImageClip(Canvas, Input.Image, screen,
                         {Input.Mask, Input.ViewMode, Input.MaskOverlayColor, Input.MaskOpacity}, sx, sy);
     }
-    if (Input.PmgDocument != nullptr && Input.PmgDocument->Enabled()) {
-        TScreenRenderContext players = screen;
-        players.ColorRegisters = PmgPictureColorRegisters(Input.ColorRegisters, *Input.PmgDocument);
-        players.PmgRegisters = PmgPictureRegisters(*Input.PmgDocument);
-        PaintPmgOverlay(Canvas, Input.Image, players, sx, sy, Input.SoloActiveObject, false);
-    }
-    {
-        TCanvasStateGuard grid(Canvas);
-        Canvas.MoveOrigin(renderer_support::Coord(std::int64_t(Input.Geometry.OverscanLeft) * sx),
-                          renderer_support::Coord(std::int64_t(Input.Geometry.OverscanTop) * sy));
-        PaintTileGrid(Canvas, width, height, sx, sy, 1,
-                      {Input.TileGridVisible, Input.TileWidth, Input.TileHeight, Input.TileGridColor});
-    }
-    if (!Input.ViewRect.IsEmpty()) {
-        Canvas.Pen = {Input.ViewRectColor, 2, TPenStyle::psSolid};
-        Canvas.Brush.Style = TBrushStyle::bsClear;
-        auto scaled = [](std::int64_t v, std::int64_t s) { return renderer_support::Coord(v * s); };
-        Canvas.Rectangle({scaled(Input.ViewRect.Left, sx), scaled(Input.ViewRect.Top, sy),
-                          scaled(Input.ViewRect.Right, sx), scaled(Input.ViewRect.Bottom, sy)});
-    }
+    PaintScreenPictureOverlays(Canvas, Input, screen, sx, sy);
 }
 
 void RenderScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)

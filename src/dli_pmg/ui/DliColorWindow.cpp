@@ -60,25 +60,6 @@ T* MakeControl(QWidget* AParent, const char* AName)
     return control;
 }
 
-// Tabs on the dark panel: a dark face under the light text in every style.
-void StyleTabWidget(QTabWidget* APages)
-{
-    ApplyRetroPanelStyle(APages);
-    QPalette palette = APages->palette();
-    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
-    APages->setPalette(palette);
-}
-
-QWidget* MakeTab(QTabWidget* APages, const char* AName)
-{
-    auto* page = Own(APages->window(), new QWidget());
-    page->setObjectName(QString::fromLatin1(AName));
-    ApplyRetroPanelStyle(page);
-    APages->addTab(page, QString());
-    return page;
-}
-
 int ScrollBarExtent(const QWidget* AWidget) { return AWidget->style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
 struct TColorRowNames {
@@ -330,10 +311,10 @@ void TDliColorWindow::BuildPmgPage()
     const bool registers = ModeIsRegisters(FMode);
     auto* objects = MakeControl<QTabWidget>(c.PmgTab, "DliPmgObjectPageControl");
     objects->setGeometry(8, 8, 396, 238);
-    StyleTabWidget(objects);
+    dli_ui::StyleTabWidget(objects);
     c.PmgObjectPageControl = objects;
-    c.PlayersPmgTab = MakeTab(objects, "DliPlayersPmgTab");
-    c.MissilesPmgTab = MakeTab(objects, "DliMissilesPmgTab");
+    c.PlayersPmgTab = dli_ui::MakeTab(objects, "DliPlayersPmgTab");
+    c.MissilesPmgTab = dli_ui::MakeTab(objects, "DliMissilesPmgTab");
     for (int o = 0; o < DliPmgObjectCount; ++o) {
         QWidget* tab = o < 4 ? c.PlayersPmgTab : c.MissilesPmgTab;
         const std::string caption = PmgObjectCaption(o);
@@ -440,18 +421,18 @@ void TDliColorWindow::BuildPageControl()
     auto* pages = MakeControl<QTabWidget>(FWorkPanel, "DliPageControl");
     pages->setGeometry(12, registers ? 280 : 282, registers ? 420 : 756, 400);
     c.MainPageControl = pages;
-    StyleTabWidget(pages);
-    c.ColorsTab = MakeTab(pages, "DliColorsTab");
-    c.PmgTab = MakeTab(pages, "DliPmgTab");
-    c.GradientTab = MakeTab(pages, "DliGradientTab");
-    c.PathTab = MakeTab(pages, "DliPathTab");
+    dli_ui::StyleTabWidget(pages);
+    c.ColorsTab = dli_ui::MakeTab(pages, "DliColorsTab");
+    c.PmgTab = dli_ui::MakeTab(pages, "DliPmgTab");
+    c.GradientTab = dli_ui::MakeTab(pages, "DliGradientTab");
+    c.PathTab = dli_ui::MakeTab(pages, "DliPathTab");
 
     auto* colors = MakeControl<QTabWidget>(c.ColorsTab, "DliColorPageControl");
     colors->setGeometry(8, 8, 396, 338);
-    StyleTabWidget(colors);
+    dli_ui::StyleTabWidget(colors);
     c.ColorPageControl = colors;
-    c.PlayfieldColorsTab = MakeTab(colors, "DliPlayfieldColorsTab");
-    c.PmgColorsTab = MakeTab(colors, "DliPmgColorsTab");
+    c.PlayfieldColorsTab = dli_ui::MakeTab(colors, "DliPlayfieldColorsTab");
+    c.PmgColorsTab = dli_ui::MakeTab(colors, "DliPmgColorsTab");
     BuildColorRows(c.PlayfieldColorsTab, static_cast<int>(TAtariColorRegister::acrCOLPF0), 5);
     BuildColorRows(c.PmgColorsTab, static_cast<int>(TAtariColorRegister::acrCOLPM0), 4);
     BuildPmgPage();

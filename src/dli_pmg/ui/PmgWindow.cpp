@@ -1,6 +1,7 @@
 #include "dli_pmg/ui/PmgWindow.h"
 
 #include "dli_pmg/PmgWindowEditing.h"
+#include "dli_pmg/ui/DliUiSupport.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -46,25 +47,6 @@ T* PmgStyledControl(QWidget* AParent, const std::string& AName)
     T* control = PmgControl<T>(AParent, AName);
     ApplyRetroControlStyle(control);
     return control;
-}
-
-// Tabs on the dark panel: a dark face under the light text in every style.
-void StylePmgTabs(QTabWidget* APages)
-{
-    ApplyRetroPanelStyle(APages);
-    QPalette palette = APages->palette();
-    palette.setColor(QPalette::Button, palette.color(QPalette::Window));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::WindowText));
-    APages->setPalette(palette);
-}
-
-QWidget* MakePmgTab(QTabWidget* APages, const char* AName)
-{
-    auto* page = Own(APages->window(), new QWidget());
-    page->setObjectName(QString::fromLatin1(AName));
-    ApplyRetroPanelStyle(page);
-    APages->addTab(page, QString());
-    return page;
 }
 
 // "PmgP0", "PmgM3": the per-object control names' prefix.
@@ -182,10 +164,10 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
                      [this] { FController->ResolutionChanged(); });
 
     auto* pages = PmgControl<QTabWidget>(work, "PmgObjectPageControl");
-    StylePmgTabs(pages);
+    dli_ui::StyleTabWidget(pages);
     c.ObjectPageControl = pages;
-    c.PlayersTab = MakePmgTab(pages, "PmgPlayersTab");
-    c.MissilesTab = MakePmgTab(pages, "PmgMissilesTab");
+    c.PlayersTab = dli_ui::MakeTab(pages, "PmgPlayersTab");
+    c.MissilesTab = dli_ui::MakeTab(pages, "PmgMissilesTab");
     for (int tag = 0; tag < PmgObjectTagCount; ++tag) {
         const auto t = static_cast<std::size_t>(tag);
         QWidget* tab = PmgIsPlayerTag(tag) ? c.PlayersTab : c.MissilesTab;
