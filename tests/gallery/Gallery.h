@@ -90,6 +90,8 @@ std::unique_ptr<QWidget> BuildDliTableImportDialog();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 std::unique_ptr<QWidget> BuildCharacterPreviewWindow();
 std::unique_ptr<QWidget> BuildCharacterPreviewDockedNarrow();
+std::unique_ptr<QWidget> BuildCharacterStudioExchangePopup();
+std::unique_ptr<QWidget> BuildCharacterStudioSourceExportForm();
 std::unique_ptr<QWidget> BuildPmgWindow();
 std::unique_ptr<QWidget> BuildPmgWindowDockedWide();
 std::unique_ptr<QWidget> BuildGtiaRegistersDialog();

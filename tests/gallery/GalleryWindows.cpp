@@ -110,6 +110,8 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"world-map-dialog", BuildWorldMapDialog},
         {"map-split-dialog", BuildMapSplitDialog},
         {"map-split-question", BuildMapSplitQuestion},
+        {"character-studio-exchange-popup", BuildCharacterStudioExchangePopup},
+        {"character-studio-source-export", BuildCharacterStudioSourceExportForm},
     };
     return windows;
 }
