@@ -501,6 +501,8 @@ private:
     void ConnectCharacters(struct TMainExchangeUiPort& APort);
     void ConnectCharacters(struct TMainSettingsDialogPort& APort);
     std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
+    // Character Studio: a copied or cut block of the picture goes to the system clipboard for it.
+    void CopySelectionToSystemClipboard();
 };
 
 } // namespace orvik

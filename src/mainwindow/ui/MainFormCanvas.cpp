@@ -872,12 +872,15 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
         case TWorkspaceEditCommand::wecCopy:
             if (plan.Target == TWorkspaceCommandTarget::wctImage)
                 FGraphicsWorkspace->CopyImageSelection(FGraphicsWorkspace->ActiveRect(), !QueryEditMode());
+            if (plan.Target == TWorkspaceCommandTarget::wctImage) CopySelectionToSystemClipboard();
             UpdateStatus();
             break;
         case TWorkspaceEditCommand::wecCut:
-            if (plan.Target == TWorkspaceCommandTarget::wctImage)
+            if (plan.Target == TWorkspaceCommandTarget::wctImage) {
                 ApplyMutationPlan(FGraphicsWorkspace->CutImageSelectionWithPlan(FGraphicsWorkspace->ActiveRect(), pushUndo,
                                                                                 !QueryEditMode()));
+                CopySelectionToSystemClipboard();
+            }
             break;
         case TWorkspaceEditCommand::wecPaste:
             if (plan.Target == TWorkspaceCommandTarget::wctImage) {

@@ -1,11 +1,18 @@
 // The character-set preview in the main window: its coordinator with the Qt window, the window
-// coordinator and message boxes behind the port, and the icon commands that reach it.
+// coordinator and message boxes behind the port, the icon commands that reach it, and the studios
+// it opens.
 #include "mainwindow/ui/MainForm.h"
 
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/ToolOptionDialogs.h"
+#include "characters/CharacterBlockExchange.h"
 #include "characters/CharacterPreviewCoordinator.h"
+#include "characters/ui/CharacterBlockClipboard.h"
 #include "characters/ui/CharacterPreviewWindow.h"
+#include "characters/ui/CharacterStudioEvents.h"
+#include "characters/ui/CharacterStudioExchange.h"
+#include "characters/ui/CharacterStudioForm.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "filedialog/FileActions.h"
 #include "filedialog/OrvFileDialogModel.h"
@@ -19,13 +26,24 @@
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariPalette.h"
+#include "model/DliColorProgram.h"
+#include "model/EditorCommands.h"
+#include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/CharacterGridWorkspaceHost.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QLabel>
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
 
 namespace orvik {
 
@@ -97,6 +115,60 @@ std::string ChooseCharacterSetFile(const TOrvFileDialogRunner& ARunner, const TC
     return RunFileActionDialog(ARunner, action, fileName, result) ? fileName : std::string();
 }
 
+std::string ChooseCharacterStudioFile(const TOrvFileDialogRunner& ARunner, const TCharacterStudioFileRequest& ARequest)
+{
+    TOrvFileFormatId format = TOrvFileFormatId::offPcImage;
+    switch (ARequest.Kind) {
+    case TCharacterStudioFileKind::csfImageOpen: format = TOrvFileFormatId::offPcImage; break;
+    case TCharacterStudioFileKind::csfPngSave: format = TOrvFileFormatId::offPng; break;
+    case TCharacterStudioFileKind::csfRawSave: format = TOrvFileFormatId::offCharacterSet; break;
+    case TCharacterStudioFileKind::csfSourceSave:
+        format = ARequest.Language == TAtariSourceLanguage::aslFastBasic  ? TOrvFileFormatId::offFastBasicSource
+                 : ARequest.Language == TAtariSourceLanguage::aslMadPascal ? TOrvFileFormatId::offMadPascalSource
+                                                                           : TOrvFileFormatId::offAssemblySource;
+        break;
+    }
+    TFileActionRequest action;
+    action.Mode = ARequest.Kind == TCharacterStudioFileKind::csfImageOpen ? TOrvFileDialogMode::ofdmOpen
+                                                                          : TOrvFileDialogMode::ofdmSave;
+    action.TitleTextId = ARequest.TitleKey;
+    AddFormatFilter(action.Filters, format);
+    AddAllFilesFilter(action.Filters);
+    action.DefaultFilterId = format;
+    action.DefaultExtension = ARequest.DefaultExtension;
+    action.SuggestedFileName = ARequest.SuggestedName;
+    action.InitialDirectory = ARequest.InitialDirectory;
+    action.ContextId = ARequest.Context;
+    std::string fileName;
+    TOrvFileDialogResult result;
+    return RunFileActionDialog(ARunner, action, fileName, result) ? fileName : std::string();
+}
+
+void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
+{
+    // The screen's DLI program may be freed by an undo or a screen change while the studio is open:
+    // the studio gets a copy that lives as long as its window.
+    TCharacterStudioOpenRequest request = ARequest;
+    std::shared_ptr<TDliColorProgram> program;
+    if (ARequest.DliProgram != nullptr) {
+        program = std::make_shared<TDliColorProgram>();
+        program->Assign(ARequest.DliProgram);
+        request.DliProgram = program.get();
+    }
+    std::set<const TCharacterStudioForm*> before;
+    if (ARequest.Owner != nullptr)
+        for (const TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>()) before.insert(form);
+    try {
+        if (!ShowCharacterStudio(request)) return;
+    } catch (const std::exception& e) {
+        AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (!program || ARequest.Owner == nullptr) return;
+    for (TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>())
+        if (!before.contains(form)) QObject::connect(form, &QObject::destroyed, [program] {});
+}
+
 } // namespace main_form_characters_cpp
 
 using namespace main_form_characters_cpp;
@@ -146,6 +218,7 @@ void TMainForm::CreateCharacterPreviewCoordinator()
         events.OnClose = AEvents.OnClose;
         events.CanDeleteCharacterSet = AEvents.CanDeleteCharacterSet;
         events.CanUnprotectCharacterSet = AEvents.CanUnprotectCharacterSet;
+        events.ShowCharacterStudio = [](const TCharacterStudioOpenRequest& ARequest) { OpenCharacterStudio(ARequest); };
         events.ChooseCharacterSetFile = [this](const TCharacterSetFileRequest& ARequest) {
             const std::string fileName = ChooseCharacterSetFile(FFileDialogRunner, ARequest);
             ArmWorkspaceMouseGuard();
@@ -196,6 +269,24 @@ void TMainForm::CreateCharacterPreviewCoordinator()
         FStampWorkspace->SetSelectedCharacterIndex(ACharacterIndex);
     };
     port.SelectCharacterStampSource = [this] { FStampWorkspace->SelectStampSource(TStampSourceKind::sskCharacter); };
+    port.UpdateCreateFromSelectionEnabled = [this] {
+        if (FTileMapFeature) FTileMapFeature->UpdateCreateFromSelectionEnabled();
+    };
+    port.RefreshTilePreview = [this] {
+        if (FTileMapFeature) FTileMapFeature->RefreshTilePreview();
+    };
+    port.InvalidateTile = [this](int ATileSetIndex, int ATileIndex) {
+        if (FTileMapFeature) FTileMapFeature->InvalidateTile(ATileSetIndex, ATileIndex);
+    };
+    port.QueryActiveMapId = [this](std::uint32_t& AMapId) {
+        const TCharacterMap* map = FTileMapFeature ? FTileMapFeature->ActiveMap() : nullptr;
+        if (map == nullptr) return false;
+        AMapId = map->Id();
+        return true;
+    };
+    port.InvalidateMapCell = [this](TPoint ACell) {
+        if (FGridWorkspace) FGridWorkspace->InvalidateMapCell(ACell, false);
+    };
 
     port.ShowInformation = [](const std::string& AText) {
         AppMessageDlg(AText, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
@@ -207,6 +298,14 @@ void TMainForm::CreateCharacterPreviewCoordinator()
     port.Confirm = [](const std::string& AText) {
         return AppMessageDlg(AText, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
     };
+
+    // One file dialog for every studio; a studio that outlives this form chooses nothing.
+    SetCharacterStudioFileChooser([form = QPointer<TMainForm>(this)](const TCharacterStudioFileRequest& ARequest) {
+        if (form.isNull()) return std::string();
+        const std::string fileName = ChooseCharacterStudioFile(form->FFileDialogRunner, ARequest);
+        form->ArmWorkspaceMouseGuard();
+        return fileName;
+    });
 
     FCharacterPreviewCoordinator = std::make_unique<TMainCharacterPreviewCoordinator>(
         FSession.get(), FPalette.get(), &FState.CharacterPreviewAlwaysOnTop, &FState.CharacterOptimizationEnabled,
@@ -275,6 +374,49 @@ void TMainForm::ConnectCharacters(TMainSettingsDialogPort& APort)
         if (FCharacterPreviewCoordinator && CharacterPreviewWindow() != nullptr && CharacterPreviewWindow()->Visible())
             FCharacterPreviewCoordinator->Synchronize();
     };
+}
+
+void TMainForm::CopySelectionToSystemClipboard()
+{
+    const TClipboardBlock* block = FGraphicsWorkspace->ClipboardBlock();
+    const TPixelImage& image = FSession->Image();
+    const std::uint8_t maxValue = image.MaxPixelValue();
+    if (block == nullptr || block->Content == TClipboardBlockContent::cbcMaskOnly || !FPalette ||
+        (maxValue != 1 && maxValue != 3))
+        return;
+    const TAtariGraphicsMode mode = FSession->GraphicsMode();
+    const bool characterMode = GetAtariGraphicsModeInfo(mode).CharacterMode;
+    const int cellWidth = characterMode ? CharacterCellWidth(mode) : (maxValue == 1 ? 8 : 4);
+    constexpr int cellHeight = 8;
+    bool inverse = false;
+    const TCharacterScreen& screen = FSession->CharacterDocument().Screen();
+    if (characterMode && screen.Width() > 0 && screen.Height() > 0) {
+        const TRect rect = FGraphicsWorkspace->ActiveRect();
+        const int x = std::clamp(rect.Left / cellWidth, 0, screen.Width() - 1);
+        const int y = std::clamp(rect.Top / cellHeight, 0, screen.Height() - 1);
+        inverse = (screen.GetCell(x, y) & 0x80) != 0;
+    }
+    TCharacterPixelBlock pixels;
+    pixels.Width = block->Width;
+    pixels.Height = block->Height;
+    pixels.MaxPixelValue = maxValue;
+    pixels.Pixels = block->Pixels;
+    pixels.CoverageBits = block->CoverageBits;
+    TCharacterBlockExchangeInfo info;
+    info.GraphicsMode = mode;
+    info.CharacterAttribute = inverse;
+    info.ProportionalPixels = FSession->ProportionalPixels();
+    info.LayoutColumns = std::max(1, (block->Width + cellWidth - 1) / cellWidth);
+    info.LayoutRows = std::max(1, (block->Height + cellHeight - 1) / cellHeight);
+    const TAtariColorRegisters registers = QueryBaseColorRegisters();
+    std::array<TColor, 4> colors{};
+    for (std::uint8_t value = 0; value < colors.size(); ++value)
+        colors[value] = FPalette->Color(CellPixelAtariColor(mode, registers, value, inverse));
+    try {
+        WriteCharacterBlockToClipboard(QtCharacterBlockClipboard(), &pixels, info, colors);
+    } catch (const std::exception&) {
+        // The program's own clipboard holds the block already; other programs just miss it.
+    }
 }
 
 } // namespace orvik
