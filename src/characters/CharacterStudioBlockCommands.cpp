@@ -26,7 +26,6 @@ bool RunCharacterStudioOperation(TCharacterEditDocument& ADocument, int ANumber,
     case 5: move(1, 0); return true;
     case 6: move(0, -1); return true;
     case 7: move(0, 1); return true;
-    case csoCut: ADocument.ClearRect(ARect, AScope); return true;
     case 12: ADocument.CenterRect(ARect, AScope); return true;
     case 13: ADocument.TrimRect(ARect, AScope); return true;
     case 14: ADocument.OutlineRect(ARect, ASettings.ActiveColor, AScope); return true;

@@ -24,8 +24,7 @@ struct TCharacterStudioOperationSettings {
     int ActiveColor = 1;
 };
 
-// Runs a pixel operation. Copy, paste and the colour swap need the window and return false;
-// cut clears here what the window copied.
+// Runs a pixel operation. Copy, cut, paste and the colour swap need the window: false.
 bool RunCharacterStudioOperation(TCharacterEditDocument& ADocument, int ANumber, const TRect& ARect,
                                  TCharacterEditScope AScope, const TCharacterStudioOperationSettings& ASettings);
 

@@ -176,7 +176,6 @@ TEST(CharacterStudioOperations, NumbersRunTheirCommands)
         {6, roll, {{7, "11000000"}}},
         {6, shift, {}},
         {7, shift, {{1, "11000000"}}},
-        {csoCut, roll, {}},
         {12, roll, {{3, "00011000"}}},
         {14, roll, {{0, "11100000"}, {1, "11100000"}}},
         {15, roll, {{0, "11000000"}, {1, "01100000"}}},
@@ -197,7 +196,7 @@ TEST(CharacterStudioOperations, WindowCommandsAndErrorsLeaveTheBlock)
     auto src = Source(1);
     TCharacterEditDocument doc(src.get(), agmHiresChar, Characters({0, 1}), 2);
     doc.SetPixel(0, 0, 1);
-    for (int number : {csoCopy, csoPaste, csoSwapColors, -1, 16})
+    for (int number : {csoCopy, csoCut, csoPaste, csoSwapColors, -1, 16})
         EXPECT_FALSE(RunCharacterStudioOperation(doc, number, {0, 0, 16, 8}, cesWholeBlock, {})) << number;
     EXPECT_EQ(SetRows(doc), (std::map<int, std::string>{{0, "1000000000000000"}}));
     EXPECT_TRUE(ThrowsMessage<EArgumentException>(
