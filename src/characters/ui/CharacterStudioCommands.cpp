@@ -5,6 +5,7 @@
 #include "characters/ui/CharacterStudioEvents.h"
 #include "characters/ui/CharacterStudioForm.h"
 #include "characters/ui/CharacterStudioPopupControls.h"
+#include "characters/ui/CharacterStudioPopupForms.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 
@@ -32,6 +33,51 @@ std::string ApplyText() { return AppText("dialog.button.apply", "Zastosuj"); }
 namespace orvik {
 
 namespace studio_commands = character_studio_commands_cpp;
+
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioColorSwapPopup(QWidget* AOwner, int AHighestValue, int AFirst,
+                                                                     int ASecond)
+{
+    std::vector<std::string> colors;
+    for (int i = 0; i <= AHighestValue; ++i) colors.push_back(Format("#%d", {i}));
+    auto popup = NewCharacterStudioPopup(AOwner, "CharacterStudioColorSwapPopupForm",
+                                         AppText("character_studio.swap_colors.title", "Zamiana kolorow"), 232, 136);
+    QWidget* form = popup.get();
+    AddStudioLabel(form, AppText("character_studio.swap_colors.first", "Pierwszy kolor"), 12, 13, 92);
+    AddStudioCombo(form, "CharacterStudioColorSwapFirstCombo", colors, AFirst, 116, 9, 104);
+    AddStudioLabel(form, AppText("character_studio.swap_colors.second", "Drugi kolor"), 12, 49, 92);
+    AddStudioCombo(form, "CharacterStudioColorSwapSecondCombo", colors, ASecond, 116, 45, 104);
+    AddStudioButton(form, "CharacterStudioColorSwapApplyButton", studio_commands::ApplyText(), 142, 96, 78, 26, mrOk,
+                    true);
+    return popup;
+}
+
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioMoveModePopup(QWidget* AOwner, bool ARollWrap)
+{
+    auto popup = NewCharacterStudioPopup(AOwner, "CharacterStudioMoveModePopupForm",
+                                         AppText("character_studio.move_mode.title", "Tryb przesuniecia"), 238, 126);
+    QWidget* form = popup.get();
+    AddStudioRadio(form, "CharacterStudioMoveModeRollRadio",
+                   AppText("character_studio.move_mode.roll", "Roll - zawijanie"), ARollWrap, 12, 10, 214);
+    AddStudioRadio(form, "CharacterStudioMoveModeShiftRadio",
+                   AppText("character_studio.move_mode.shift", "Przesuniecie - obciecie"), !ARollWrap, 12, 40, 214);
+    AddStudioButton(form, "CharacterStudioMoveModeApplyButton", studio_commands::ApplyText(), 148, 86, 78, 26, mrOk,
+                    true);
+    return popup;
+}
+
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioShadowPopup(QWidget* AOwner, const TPoint& AOffset)
+{
+    auto popup = NewCharacterStudioPopup(AOwner, "CharacterStudioShadowPopupForm",
+                                         AppText("character_studio.shadow.title", "Cien"), 220, 136);
+    QWidget* form = popup.get();
+    AddStudioLabel(form, AppText("character_studio.shadow.offset_x", "Przesuniecie X"), 12, 13, 100);
+    AddStudioSpin(form, "CharacterStudioShadowXEdit", -32, 32, AOffset.X, 118, 9, 74);
+    AddStudioLabel(form, AppText("character_studio.shadow.offset_y", "Przesuniecie Y"), 12, 49, 100);
+    AddStudioSpin(form, "CharacterStudioShadowYEdit", -32, 32, AOffset.Y, 118, 45, 74);
+    AddStudioButton(form, "CharacterStudioShadowApplyButton", studio_commands::ApplyText(), 114, 96, 78, 26, mrOk,
+                    true);
+    return popup;
+}
 
 void TCharacterStudioEvents::BeginHistoryStep()
 {
@@ -246,23 +292,12 @@ void TCharacterStudioEvents::CommitPaste(const TPoint& APixel)
 void TCharacterStudioEvents::ShowColorSwapPopup(QWidget* AAnchor)
 {
     if (!FEditDocument) return;
-    const int highest = MaxPixelValue();
     int first = 0, second = 0;
-    CharacterStudioSwapColorProposal(FActiveColor, highest, first, second);
-    std::vector<std::string> colors;
-    for (int i = 0; i <= highest; ++i) colors.push_back(Format("#%d", {i}));
-
-    auto popup = NewCharacterStudioPopup(FForm, "CharacterStudioColorSwapPopupForm",
-                                         AppText("character_studio.swap_colors.title", "Zamiana kolorow"), 232, 136);
-    QWidget* form = popup.get();
-    AddStudioLabel(form, AppText("character_studio.swap_colors.first", "Pierwszy kolor"), 12, 13, 92);
-    QComboBox* firstCombo = AddStudioCombo(form, "CharacterStudioColorSwapFirstCombo", colors, first, 116, 9, 104);
-    AddStudioLabel(form, AppText("character_studio.swap_colors.second", "Drugi kolor"), 12, 49, 92);
-    QComboBox* secondCombo = AddStudioCombo(form, "CharacterStudioColorSwapSecondCombo", colors, second, 116, 45, 104);
-    AddStudioButton(form, "CharacterStudioColorSwapApplyButton", studio_commands::ApplyText(), 142, 96, 78, 26, mrOk, true);
+    CharacterStudioSwapColorProposal(FActiveColor, MaxPixelValue(), first, second);
+    auto popup = CreateCharacterStudioColorSwapPopup(FForm, MaxPixelValue(), first, second);
     if (RunPopupModal(*popup, AAnchor) != mrOk) return;
-    first = firstCombo->currentIndex();
-    second = secondCombo->currentIndex();
+    first = popup->findChild<QComboBox*>(QStringLiteral("CharacterStudioColorSwapFirstCombo"))->currentIndex();
+    second = popup->findChild<QComboBox*>(QStringLiteral("CharacterStudioColorSwapSecondCombo"))->currentIndex();
     popup.reset();
     BeginHistoryStep();
     FEditDocument->SwapColors(OperationRect(), first, second, OperationScope());
@@ -271,29 +306,17 @@ void TCharacterStudioEvents::ShowColorSwapPopup(QWidget* AAnchor)
 
 void TCharacterStudioEvents::ShowMoveModePopup(QWidget* AAnchor)
 {
-    auto popup = NewCharacterStudioPopup(FForm, "CharacterStudioMoveModePopupForm",
-                                         AppText("character_studio.move_mode.title", "Tryb przesuniecia"), 238, 126);
-    QWidget* form = popup.get();
-    QRadioButton* roll = AddStudioRadio(form, "CharacterStudioMoveModeRollRadio",
-                                        AppText("character_studio.move_mode.roll", "Roll - zawijanie"), FRollWrap, 12,
-                                        10, 214);
-    AddStudioRadio(form, "CharacterStudioMoveModeShiftRadio",
-                   AppText("character_studio.move_mode.shift", "Przesuniecie - obciecie"), !FRollWrap, 12, 40, 214);
-    AddStudioButton(form, "CharacterStudioMoveModeApplyButton", studio_commands::ApplyText(), 148, 86, 78, 26, mrOk, true);
-    if (RunPopupModal(*popup, AAnchor) == mrOk) FRollWrap = roll->isChecked();
+    auto popup = CreateCharacterStudioMoveModePopup(FForm, FRollWrap);
+    if (RunPopupModal(*popup, AAnchor) == mrOk)
+        FRollWrap = popup->findChild<QRadioButton*>(QStringLiteral("CharacterStudioMoveModeRollRadio"))->isChecked();
 }
 
 void TCharacterStudioEvents::ShowShadowPopup(QWidget* AAnchor)
 {
-    auto popup = NewCharacterStudioPopup(FForm, "CharacterStudioShadowPopupForm",
-                                         AppText("character_studio.shadow.title", "Cien"), 220, 136);
-    QWidget* form = popup.get();
-    AddStudioLabel(form, AppText("character_studio.shadow.offset_x", "Przesuniecie X"), 12, 13, 100);
-    QSpinBox* x = AddStudioSpin(form, "CharacterStudioShadowXEdit", -32, 32, FShadowOffset.X, 118, 9, 74);
-    AddStudioLabel(form, AppText("character_studio.shadow.offset_y", "Przesuniecie Y"), 12, 49, 100);
-    QSpinBox* y = AddStudioSpin(form, "CharacterStudioShadowYEdit", -32, 32, FShadowOffset.Y, 118, 45, 74);
-    AddStudioButton(form, "CharacterStudioShadowApplyButton", studio_commands::ApplyText(), 114, 96, 78, 26, mrOk, true);
-    if (RunPopupModal(*popup, AAnchor) == mrOk) FShadowOffset = {x->value(), y->value()};
+    auto popup = CreateCharacterStudioShadowPopup(FForm, FShadowOffset);
+    if (RunPopupModal(*popup, AAnchor) != mrOk) return;
+    FShadowOffset = {popup->findChild<QSpinBox*>(QStringLiteral("CharacterStudioShadowXEdit"))->value(),
+                     popup->findChild<QSpinBox*>(QStringLiteral("CharacterStudioShadowYEdit"))->value()};
 }
 
 void TCharacterStudioEvents::OperationClick(QToolButton* ASender)

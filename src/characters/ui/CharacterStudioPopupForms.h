@@ -3,8 +3,10 @@
 // generated series of one character, and the Atari colour context the block is shown in.
 #include "characters/CharacterEditDocument.h"
 #include "characters/CharacterStudioContext.h"
+#include "characters/CharacterStudioSafety.h"
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
+#include "model/Geometry.h"
 #include "platform/qt/PopupForm.h"
 
 #include <array>
@@ -116,5 +118,17 @@ private:
     TCharacterStudioAtariContext FContext;
     bool FBuilt = false;
 };
+
+// The small popups, built for one run; the studio reads their controls by name afterwards.
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioColorSwapPopup(QWidget* AOwner, int AHighestValue, int AFirst,
+                                                                     int ASecond);
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioMoveModePopup(QWidget* AOwner, bool ARollWrap);
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioShadowPopup(QWidget* AOwner, const TPoint& AOffset);
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioSafetyPopup(QWidget* AOwner, int ACharacterSetIndex,
+                                                                  const TCharacterStudioDependencyReport& AReport);
+// The context popup with the grid and byte-strip switches above it.
+std::unique_ptr<TCharacterStudioContextPopup> CreateCharacterStudioViewPopup(
+    QWidget* AOwner, const TDliColorProgram* ADliProgram, const TCharacterStudioAtariContext& ACurrentContext,
+    const TAtariPalette* APalette, bool AGridVisible, bool AByteStripVisible);
 
 } // namespace orvik

@@ -388,6 +388,46 @@ void TCharacterStudioContextPopup::SwatchPaint(int AIndex)
                      CharacterStudioText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+std::unique_ptr<TCharacterStudioContextPopup> CreateCharacterStudioViewPopup(
+    QWidget* AOwner, const TDliColorProgram* ADliProgram, const TCharacterStudioAtariContext& ACurrentContext,
+    const TAtariPalette* APalette, bool AGridVisible, bool AByteStripVisible)
+{
+    auto popup = std::make_unique<TCharacterStudioContextPopup>(AOwner, ADliProgram, ACurrentContext, APalette);
+    popup->setObjectName(QStringLiteral("CharacterStudioViewPopupForm"));
+    popup->setWindowTitle(CharacterStudioText(AppText("character_studio.view.title", "Widok")));
+    const QList<QWidget*> controls = popup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    popup->resize(popup->width(), popup->height() + 64);
+    for (QWidget* control : controls) control->move(control->x(), control->y() + 64);
+    AddStudioCheck(popup.get(), "CharacterStudioViewGridCheck", AppText("character_studio.view.grid", "Siatka znaku"),
+                   AGridVisible, 12, 8, 208);
+    AddStudioCheck(popup.get(), "CharacterStudioViewBytesCheck", AppText("character_studio.view.bytes", "Bajty znaku"),
+                   AByteStripVisible, 230, 8, 208);
+    return popup;
+}
+
+std::unique_ptr<TRetroPopupForm> CreateCharacterStudioSafetyPopup(QWidget* AOwner, int ACharacterSetIndex,
+                                                                  const TCharacterStudioDependencyReport& AReport)
+{
+    auto popup = NewCharacterStudioPopup(AOwner, "CharacterStudioSafetyPopupForm",
+                                         AppText("character_studio.safety.title", "Bezpieczenstwo charsetu"), 470, 232);
+    QWidget* form = popup.get();
+    auto* memo = new QPlainTextEdit(form);
+    memo->setObjectName(QStringLiteral("CharacterStudioSafetyMemo"));
+    memo->setReadOnly(true);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setGeometry(12, 12, 446, 158);
+    ApplyRetroControlStyle(memo);
+    // The report is data, not a text of the window.
+    ExcludeFromLocalization(memo);
+    memo->setPlainText(CharacterStudioText(CharacterStudioSafetyDetails(ACharacterSetIndex, AReport))
+                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    AddStudioButton(form, "CharacterStudioSafetyEditCopyButton",
+                    AppText("character_studio.safety.edit_copy", "Edytuj kopie"), 250, 186, 110, 28, mrYes);
+    AddStudioButton(form, "CharacterStudioSafetyCloseButton", AppText("dialog.button.close", "Zamknij"), 368, 186, 90,
+                    28, mrCancel);
+    return popup;
+}
+
 // ---- the studio's side ----
 
 std::string TCharacterStudioEvents::SafetySummaryText() const { return CharacterStudioSafetySummary(FSafetyReport); }
@@ -460,46 +500,21 @@ void TCharacterStudioEvents::ShowVariantsPopup(QWidget* AAnchor)
 
 void TCharacterStudioEvents::ShowViewPopup(QWidget* AAnchor)
 {
-    TCharacterStudioContextPopup popup(FForm, FDliProgram, CurrentAtariContext(), FPalette);
-    popup.setObjectName(QStringLiteral("CharacterStudioViewPopupForm"));
-    popup.setWindowTitle(CharacterStudioText(AppText("character_studio.view.title", "Widok")));
-    const QList<QWidget*> controls = popup.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    popup.resize(popup.width(), popup.height() + 64);
-    for (QWidget* control : controls) control->move(control->x(), control->y() + 64);
-    QCheckBox* grid = AddStudioCheck(&popup, "CharacterStudioViewGridCheck",
-                                     AppText("character_studio.view.grid", "Siatka znaku"),
-                                     FGridCheck && FGridCheck->isChecked(), 12, 8, 208);
-    QCheckBox* bytes = AddStudioCheck(&popup, "CharacterStudioViewBytesCheck",
-                                      AppText("character_studio.view.bytes", "Bajty znaku"), ByteStripVisible(), 230, 8,
-                                      208);
-    if (RunPopupModal(popup, AAnchor) != mrOk) return;
+    auto popup = CreateCharacterStudioViewPopup(FForm, FDliProgram, CurrentAtariContext(), FPalette,
+                                                FGridCheck && FGridCheck->isChecked(), ByteStripVisible());
+    if (RunPopupModal(*popup, AAnchor) != mrOk) return;
     if (FGridCheck) {
         const QSignalBlocker blocker(FGridCheck);
-        FGridCheck->setChecked(grid->isChecked());
+        FGridCheck->setChecked(popup->findChild<QCheckBox*>(QStringLiteral("CharacterStudioViewGridCheck"))->isChecked());
     }
-    SetByteStripVisible(bytes->isChecked());
-    ApplyAtariContext(popup.Context());
+    SetByteStripVisible(popup->findChild<QCheckBox*>(QStringLiteral("CharacterStudioViewBytesCheck"))->isChecked());
+    ApplyAtariContext(popup->Context());
     RepaintCanvas();
 }
 
 void TCharacterStudioEvents::ShowSafetyPopup(QWidget* AAnchor)
 {
-    auto popup = NewCharacterStudioPopup(FForm, "CharacterStudioSafetyPopupForm",
-                                         AppText("character_studio.safety.title", "Bezpieczenstwo charsetu"), 470, 232);
-    QWidget* form = popup.get();
-    auto* memo = new QPlainTextEdit(form);
-    memo->setObjectName(QStringLiteral("CharacterStudioSafetyMemo"));
-    memo->setReadOnly(true);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setGeometry(12, 12, 446, 158);
-    ApplyRetroControlStyle(memo);
-    ExcludeFromLocalization(memo);
-    memo->setPlainText(CharacterStudioText(CharacterStudioSafetyDetails(FCurrentCharacterSetIndex, FSafetyReport))
-                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    AddStudioButton(form, "CharacterStudioSafetyEditCopyButton",
-                    AppText("character_studio.safety.edit_copy", "Edytuj kopie"), 250, 186, 110, 28, mrYes);
-    AddStudioButton(form, "CharacterStudioSafetyCloseButton", AppText("dialog.button.close", "Zamknij"), 368, 186, 90,
-                    28, mrCancel);
+    auto popup = CreateCharacterStudioSafetyPopup(FForm, FCurrentCharacterSetIndex, FSafetyReport);
     if (RunPopupModal(*popup, AAnchor) != mrYes) return;
     popup.reset();
     EditCharacterSetCopy();
