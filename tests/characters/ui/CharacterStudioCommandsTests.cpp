@@ -6,6 +6,7 @@
 #include "model/CharacterGraphics.h"
 #include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
+#include "platform/qt/PopupForm.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
