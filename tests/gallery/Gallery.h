@@ -127,4 +127,13 @@ std::unique_ptr<QWidget> BuildWorldMapDialog();
 std::unique_ptr<QWidget> BuildMapSplitDialog();
 std::unique_ptr<QWidget> BuildMapSplitQuestion();
 
+// The Character Studio's popups.
+std::unique_ptr<QWidget> BuildCharacterStudioLayoutPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioVariantsPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioViewPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioSafetyPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioColorSwapPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioMoveModePopup();
+std::unique_ptr<QWidget> BuildCharacterStudioShadowPopup();
+
 } // namespace orvik::gallery
