@@ -1,0 +1,191 @@
+// Character Studios opened from the preview of the running editor: a commit is one undo step of
+// the main window, conflicts are refused, and a block copied on the canvas pastes into a studio.
+#include "MainFormFixture.h"
+
+#include "characters/ui/CharacterPreviewEvents.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "characters/ui/CharacterStudioEvents.h"
+#include "characters/ui/CharacterStudioForm.h"
+#include "model/CharacterGraphics.h"
+#include "support/ModalAnswer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace orvik::main_form_character_studio_tests {
+namespace {
+
+class MainFormCharacterStudioTest : public test::TMainFormFixture {
+protected:
+    MainFormCharacterStudioTest()
+        : FModal([this](QWidget& AWindow) {
+              if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                  Messages.push_back(box->text().toStdString());
+                  box->button(QMessageBox::Ok)->click();
+              }
+          })
+    {
+    }
+    ~MainFormCharacterStudioTest() override { delete Studio.data(); }
+
+    // A five-colour character picture with the preview shown by F8.
+    void ShowPreview()
+    {
+        Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        Form->UpdateModeSpecificControls();
+        Key(Qt::Key_F8);
+        Preview = Form->CharacterPreviewWindow();
+        ASSERT_NE(Preview, nullptr);
+        ASSERT_TRUE(Preview->Visible());
+    }
+    QWidget* Grid() const { return Preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox"); }
+    QPoint CellCentre(int ACharacter) const
+    {
+        const TRect r = Preview->Events()->Geometry().ImageRect(ACharacter);
+        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    }
+    // Characters AFirst..ALast dragged in the grid, then a double click on AFirst opens the studio.
+    void OpenStudio(int AFirst, int ALast)
+    {
+        QTest::mousePress(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
+        QTest::mouseMove(Grid(), CellCentre(ALast));
+        QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(ALast));
+        QTest::mouseClick(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, CellCentre(AFirst), Grid()->mapToGlobal(CellCentre(AFirst)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Grid(), &dbl);
+        QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
+        Studio = Preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+        ASSERT_NE(Studio, nullptr);
+        ASSERT_TRUE(Studio->isVisible());
+    }
+    TCharacterStudioEvents& Events() const { return *Studio->Events(); }
+    void ClickPixel(int AX, int AY)
+    {
+        const TRect r = Events().PixelRect(AX, AY);
+        QTest::mouseClick(Events().FPaintBox, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+    void ClickStudio(const char* AName)
+    {
+        auto* button = Studio->findChild<QAbstractButton*>(QString::fromLatin1(AName));
+        ASSERT_NE(button, nullptr) << AName;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    TCharacterTile Source(int ACharacter) const
+    {
+        return Form->Session().CharacterDocument().GetCharacterSet(0).TileAt(ACharacter);
+    }
+    int UndoCount() const { return Form->Session().UndoManager().Count(); }
+    void MainKey(Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
+    {
+        Form->activateWindow();
+        Canvas()->setFocus();
+        Key(AKey, AModifiers);
+    }
+
+    TCharacterPreviewWindow* Preview = nullptr;
+    QPointer<TCharacterStudioForm> Studio;
+    std::vector<std::string> Messages;
+
+private:
+    TModalAnswer FModal;
+};
+
+TEST_F(MainFormCharacterStudioTest, ACommitIsOneUndoStepOfTheMainWindow)
+{
+    ShowPreview();
+    OpenStudio(0, 1);
+    EXPECT_EQ(Studio->EditDocument()->SelectionCount(), 2);
+    ClickPixel(0, 0);
+    const int before = UndoCount();
+    Form->Session().SetModified(false);
+
+    ClickStudio("CharacterStudioApplyButton");
+    EXPECT_EQ(UndoCount(), before + 1);
+    EXPECT_EQ(Source(0).Data[0], 0x40);
+    // The empty picture is made of character 0 alone: every cell shows the new pixel.
+    EXPECT_EQ(Image().GetPixel(0, 0), 1);
+    EXPECT_EQ(Image().GetPixel(4, 8), 1);
+    EXPECT_TRUE(Form->Session().Modified());
+    EXPECT_TRUE(Messages.empty());
+
+    MainKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Source(0).Data[0], 0x00);
+    EXPECT_EQ(Image().GetPixel(0, 0), 0);
+    EXPECT_EQ(UndoCount(), before);
+}
+
+TEST_F(MainFormCharacterStudioTest, AConflictWithTheMainEditorIsRefusedAndWritesNothing)
+{
+    ShowPreview();
+    OpenStudio(0, 0);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioApplyButton");
+    ClickPixel(1, 0);
+    // The main window's undo takes the character back under the studio's edit.
+    MainKey(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Source(0).Data[0], 0x00);
+    const int steps = UndoCount();
+
+    ClickStudio("CharacterStudioApplyButton");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind("Nie mozna zastosowac zmian. 1 edytowanych znakow", 0), 0u) << Messages[0];
+    EXPECT_EQ(Source(0).Data[0], 0x00);
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_TRUE(Studio) << "the studio stays open with its edits";
+    EXPECT_TRUE(Studio->EditDocument()->HasChanges());
+}
+
+TEST_F(MainFormCharacterStudioTest, AStudioOutlivesModeChangesAndUndo)
+{
+    ShowPreview();
+    OpenStudio(0, 1);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioApplyButton");
+    // Out of the character modes, then the commit undone: the studio keeps its own block.
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFourColorWide);
+    Form->UpdateModeSpecificControls();
+    MainKey(Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(Studio);
+    EXPECT_EQ(Studio->EditDocument()->PixelAt(0, 0), 1);
+    Studio->repaint();
+    ClickPixel(2, 2);
+    EXPECT_EQ(Studio->EditDocument()->PixelAt(2, 2), 1);
+    ClickStudio("CharacterStudioApplyButton");
+    EXPECT_TRUE(Studio);
+}
+
+TEST_F(MainFormCharacterStudioTest, ABlockCopiedOnTheCanvasPastesIntoTheStudio)
+{
+    ShowPreview();
+    // Two pixels of colour 2 in the first cell, copied as a 4 x 2 block.
+    Form->Session().SetActiveSlot(2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(1, 0));
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(2, 1));
+    ASSERT_EQ(Image().GetPixel(1, 0), 2);
+    Key(Qt::Key_A);
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(0, 0));
+    QTest::mouseMove(Canvas(), At(3, 1));
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 1));
+    MainKey(Qt::Key_C, Qt::ControlModifier);
+
+    OpenStudio(5, 6);
+    ClickStudio("CharacterStudioPasteButton");
+    ASSERT_TRUE(Events().FPastePreviewActive);
+    ClickPixel(4, 3);
+    EXPECT_FALSE(Events().FPastePreviewActive);
+    const TCharacterEditDocument& edit = *Studio->EditDocument();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(edit.PixelAt(4 + x, 3 + y), Image().GetPixel(x, y)) << x << "," << y;
+    EXPECT_EQ(edit.PixelAt(5, 3), 2);
+    EXPECT_TRUE(Messages.empty());
+}
+
+} // namespace
+} // namespace orvik::main_form_character_studio_tests
