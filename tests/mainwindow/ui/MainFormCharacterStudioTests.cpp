@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -117,6 +119,39 @@ TEST_F(MainFormCharacterStudioTest, ACommitIsOneUndoStepOfTheMainWindow)
     EXPECT_EQ(Source(0).Data[0], 0x00);
     EXPECT_EQ(Image().GetPixel(0, 0), 0);
     EXPECT_EQ(UndoCount(), before);
+}
+
+// Records the areas a widget paints.
+class TPaintRecorder : public QObject {
+public:
+    explicit TPaintRecorder(QWidget* AWidget) { AWidget->installEventFilter(this); }
+    QRegion Painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(AEvent)->region();
+        return false;
+    }
+};
+
+TEST_F(MainFormCharacterStudioTest, ACommitRepaintsOnlyTheChangedCharacterInThePreview)
+{
+    ShowPreview();
+    OpenStudio(2, 3);
+    ClickPixel(4, 0);
+    QApplication::processEvents();
+    TPaintRecorder grid(Grid());
+    ClickStudio("CharacterStudioApplyButton");
+    ASSERT_EQ(Source(3).Data[0], 0x40);
+    QApplication::processEvents();
+    const TRect changed = Preview->Events()->Geometry().RepaintRect(3);
+    const QRect expected(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
+    EXPECT_FALSE(grid.Painted.isEmpty());
+    EXPECT_TRUE(QRegion(expected).contains(grid.Painted.boundingRect())) << "painted " << grid.Painted.boundingRect().x()
+                                                                         << "," << grid.Painted.boundingRect().y() << " "
+                                                                         << grid.Painted.boundingRect().width() << "x"
+                                                                         << grid.Painted.boundingRect().height();
 }
 
 TEST_F(MainFormCharacterStudioTest, AConflictWithTheMainEditorIsRefusedAndWritesNothing)
