@@ -88,6 +88,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
         {"character-preview", BuildCharacterPreviewWindow},
         {"character-preview-docked-narrow", BuildCharacterPreviewDockedNarrow},
+        {"character-studio", BuildCharacterStudioWindow},
         {"pmg-window", BuildPmgWindow},
         {"pmg-window-docked-wide", BuildPmgWindowDockedWide},
         {"gtia-registers-dialog", BuildGtiaRegistersDialog},
