@@ -92,6 +92,7 @@ std::unique_ptr<QWidget> BuildCharacterPreviewWindow();
 std::unique_ptr<QWidget> BuildCharacterPreviewDockedNarrow();
 std::unique_ptr<QWidget> BuildCharacterStudioExchangePopup();
 std::unique_ptr<QWidget> BuildCharacterStudioSourceExportForm();
+std::unique_ptr<QWidget> BuildCharacterStudioWindow();
 std::unique_ptr<QWidget> BuildPmgWindow();
 std::unique_ptr<QWidget> BuildPmgWindowDockedWide();
 std::unique_ptr<QWidget> BuildGtiaRegistersDialog();

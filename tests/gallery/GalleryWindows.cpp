@@ -95,6 +95,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"character-studio-color-swap-popup", BuildCharacterStudioColorSwapPopup},
         {"character-studio-move-mode-popup", BuildCharacterStudioMoveModePopup},
         {"character-studio-shadow-popup", BuildCharacterStudioShadowPopup},
+        {"character-studio", BuildCharacterStudioWindow},
         {"pmg-window", BuildPmgWindow},
         {"pmg-window-docked-wide", BuildPmgWindowDockedWide},
         {"gtia-registers-dialog", BuildGtiaRegistersDialog},
