@@ -6,6 +6,7 @@
 // The handlers are spread over several files by topic (view and input here; history, commit and
 // block commands; popups; exchange); they all work on the fields below.
 #include "characters/CharacterEditDocument.h"
+#include "characters/CharacterStudioCanvas.h"
 #include "characters/CharacterStudioContext.h"
 #include "characters/CharacterStudioSafety.h"
 #include "characters/ui/CharacterPreviewWindow.h"
@@ -45,10 +46,6 @@ class TDliColorProgram;
 class TRetroPaintBox;
 class TRetroScrollBox;
 
-enum class TCharacterStudioTool : std::uint8_t {
-    cstPoint, cstBrush, cstLine, cstRectangle, cstEllipse, cstFill, cstPicker, cstSelect
-};
-inline constexpr int CharacterStudioToolCount = 8;
 inline constexpr int CharacterStudioOperationCount = 16;
 
 using TCharacterStudioIndexArray = std::vector<std::int32_t>;
@@ -75,6 +72,26 @@ std::int32_t CharacterStudioCurrentSetIndex(const TCharacterStudioEvents* ASende
 // The studio's commit callbacks; the sender is the studio's events object.
 using TCharacterStudioNotifyEvent = std::function<void(TCharacterStudioEvents& ASender)>;
 
+// The form's controls that the studio drives; none is owned.
+struct TCharacterStudioControls {
+    TRetroScrollBox* ScrollBox = nullptr;
+    TRetroPaintBox* PaintBox = nullptr;
+    TRetroPaintBox* ByteStripBox = nullptr;
+    QLabel* StatusBar = nullptr;
+    QComboBox* ZoomCombo = nullptr;
+    QComboBox* ScopeCombo = nullptr;
+    QCheckBox* GridCheck = nullptr;
+    QCheckBox* FilledCheck = nullptr;
+    QPushButton* ApplyButton = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QToolButton* RedoButton = nullptr;
+    std::array<TRetroPaintBox*, 4> ColorPanels{};
+    std::array<QToolButton*, CharacterStudioToolCount> ToolButtons{};
+    QToolButton* FilledRectangleButton = nullptr;
+    QToolButton* FilledEllipseButton = nullptr;
+    std::array<QToolButton*, CharacterStudioOperationCount> OperationButtons{};
+};
+
 // Everything the events object is built from.
 struct TCharacterStudioSetup {
     TCharacterStudioForm* Form = nullptr;
@@ -96,6 +113,7 @@ struct TCharacterStudioSetup {
     TColor KeyboardCursorColor = 0xFFFFFF;
     TCharacterStudioNotifyEvent OnBeforeCommit;
     TCharacterStudioNotifyEvent OnAfterCommit;
+    TCharacterStudioControls Controls;
 };
 
 class TCharacterStudioEvents {
@@ -106,6 +124,7 @@ public:
     TCharacterStudioEvents& operator=(const TCharacterStudioEvents&) = delete;
 
     // ---- canvas view ----
+    TCharacterStudioGeometry Geometry() const;
     int PixelWidth() const;
     int PixelHeight() const;
     bool PixelAtMouse(int AX, int AY, TPoint& APixel) const;
@@ -138,6 +157,8 @@ public:
     void ColorClick(QWidget* ASender);
     void ZoomChange();
     void ZoomButtonClick(QToolButton* ASender);
+    // The zoom popup without the icon-button checks (for keys).
+    void ShowStudioZoomPopup(QWidget* AAnchor);
     // AGlobalPos in screen coordinates; true when the wheel was taken.
     bool MouseWheel(int AWheelDelta, const QPoint& AGlobalPos);
     void ScopeChange();
