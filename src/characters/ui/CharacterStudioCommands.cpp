@@ -8,6 +8,7 @@
 #include "characters/ui/CharacterStudioPopupForms.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "shell/ui/FormLocalizer.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -42,10 +43,11 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterStudioColorSwapPopup(QWidget* AO
     auto popup = NewCharacterStudioPopup(AOwner, "CharacterStudioColorSwapPopupForm",
                                          AppText("character_studio.swap_colors.title", "Zamiana kolorow"), 232, 136);
     QWidget* form = popup.get();
-    AddStudioLabel(form, AppText("character_studio.swap_colors.first", "Pierwszy kolor"), 12, 13, 92);
-    AddStudioCombo(form, "CharacterStudioColorSwapFirstCombo", colors, AFirst, 116, 9, 104);
-    AddStudioLabel(form, AppText("character_studio.swap_colors.second", "Drugi kolor"), 12, 49, 92);
-    AddStudioCombo(form, "CharacterStudioColorSwapSecondCombo", colors, ASecond, 116, 45, 104);
+    AddStudioLabel(form, AppText("character_studio.swap_colors.first", "Pierwszy kolor"), 12, 13, 102);
+    // The colour numbers follow the mode; they are not texts to translate.
+    ExcludeFromLocalization(AddStudioCombo(form, "CharacterStudioColorSwapFirstCombo", colors, AFirst, 116, 9, 104));
+    AddStudioLabel(form, AppText("character_studio.swap_colors.second", "Drugi kolor"), 12, 49, 102);
+    ExcludeFromLocalization(AddStudioCombo(form, "CharacterStudioColorSwapSecondCombo", colors, ASecond, 116, 45, 104));
     AddStudioButton(form, "CharacterStudioColorSwapApplyButton", studio_commands::ApplyText(), 142, 96, 78, 26, mrOk,
                     true);
     return popup;
@@ -70,9 +72,9 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterStudioShadowPopup(QWidget* AOwne
     auto popup = NewCharacterStudioPopup(AOwner, "CharacterStudioShadowPopupForm",
                                          AppText("character_studio.shadow.title", "Cien"), 220, 136);
     QWidget* form = popup.get();
-    AddStudioLabel(form, AppText("character_studio.shadow.offset_x", "Przesuniecie X"), 12, 13, 100);
+    AddStudioLabel(form, AppText("character_studio.shadow.offset_x", "Przesuniecie X"), 12, 13, 104);
     AddStudioSpin(form, "CharacterStudioShadowXEdit", -32, 32, AOffset.X, 118, 9, 74);
-    AddStudioLabel(form, AppText("character_studio.shadow.offset_y", "Przesuniecie Y"), 12, 49, 100);
+    AddStudioLabel(form, AppText("character_studio.shadow.offset_y", "Przesuniecie Y"), 12, 49, 104);
     AddStudioSpin(form, "CharacterStudioShadowYEdit", -32, 32, AOffset.Y, 118, 45, 74);
     AddStudioButton(form, "CharacterStudioShadowApplyButton", studio_commands::ApplyText(), 114, 96, 78, 26, mrOk,
                     true);

@@ -44,6 +44,8 @@ QLabel* AddReport(QWidget* AForm, const char* AName, int ALeft, int ATop, int AW
     label->setObjectName(QString::fromLatin1(AName));
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Reports are computed, not texts of the window.
+    ExcludeFromLocalization(label);
     return label;
 }
 
@@ -106,17 +108,17 @@ TCharacterStudioLayoutPopup::TCharacterStudioLayoutPopup(QWidget* AOwner, const 
     FUpdating = true;
     PrepareCharacterStudioPopup(*this, "CharacterStudioLayoutPopupForm",
                                 AppText("character_studio.layout.title", "Uklad plotna znakow"), 366, 312);
-    AddStudioLabel(this, AppText("character_studio.layout.columns", "Kolumny"), 12, 15, 112);
+    AddStudioLabel(this, AppText("character_studio.layout.columns", "Kolumny"), 12, 15, 118);
     FColumnsEdit = AddStudioSpin(this, "CharacterStudioLayoutColumnsEdit", 1, 128, std::clamp(AColumns, 1, 128), 132, 11);
-    AddStudioLabel(this, AppText("character_studio.layout.rows", "Wiersze"), 12, 51, 112);
+    AddStudioLabel(this, AppText("character_studio.layout.rows", "Wiersze"), 12, 51, 118);
     FRowsEdit = AddStudioSpin(this, "CharacterStudioLayoutRowsEdit", 1, 128, std::clamp(ARows, 1, 128), 132, 47);
-    AddStudioLabel(this, AppText("character_studio.layout.first_slot", "Pierwszy slot"), 12, 87, 112);
+    AddStudioLabel(this, AppText("character_studio.layout.first_slot", "Pierwszy slot"), 12, 87, 118);
     FFirstSlotEdit =
         AddStudioSpin(this, "CharacterStudioLayoutFirstSlotEdit", 0, 127, std::clamp(AFirstSlot, 0, 127), 132, 83);
     FReallocateCheck = AddStudioCheck(this, "CharacterStudioLayoutReallocateCheck",
                                       AppText("character_studio.layout.reallocate", "Zmien przydzial slotow znakow"),
                                       false, 12, 119, 336);
-    AddStudioLabel(this, AppText("character_studio.layout.allocation", "Przydzial slotow"), 12, 159, 112);
+    AddStudioLabel(this, AppText("character_studio.layout.allocation", "Przydzial slotow"), 12, 159, 118);
     FModeCombo = AddStudioCombo(this, "CharacterStudioLayoutAllocationCombo", AllocationItems(), 0, 132, 155, 216);
     FReportLabel = AddReport(this, "CharacterStudioLayoutReportLabel", 12, 193, 336, 54);
     FApplyButton =
@@ -172,30 +174,31 @@ TCharacterStudioVariantsPopup::TCharacterStudioVariantsPopup(
 {
     PrepareCharacterStudioPopup(*this, "CharacterStudioVariantsPopupForm",
                                 AppText("character_studio.variants.title", "Warianty i seria"), 560, 382);
-    AddStudioLabel(this, AppText("character_studio.variants.type", "Typ"), 12, 15, 108);
+    AddStudioLabel(this, AppText("character_studio.variants.type", "Typ"), 12, 15, 116);
     FVariantCombo = AddStudioCombo(this, "CharacterStudioVariantsTypeCombo",
                                    {AppText("character_studio.variants.mirror_h", "Odbicie lewo/prawo"),
                                     AppText("character_studio.variants.mirror_v", "Odbicie gora/dol"),
                                     AppText("character_studio.variants.rotate_180", "Obrot o 180 stopni"),
                                     AppText("character_studio.variants.shift_series", "Seria przesuniec")},
                                    0, 130, 11, 190);
-    AddStudioLabel(this, AppText("character_studio.variants.frames", "Liczba klatek"), 12, 51, 108);
+    AddStudioLabel(this, AppText("character_studio.variants.frames", "Liczba klatek"), 12, 51, 116);
     FFrameCountEdit = AddStudioSpin(this, "CharacterStudioVariantsFramesEdit", 2, 128, 4, 130, 47);
-    AddStudioLabel(this, AppText("character_studio.variants.step_x", "Krok X"), 12, 87, 108);
+    AddStudioLabel(this, AppText("character_studio.variants.step_x", "Krok X"), 12, 87, 116);
     FStepXEdit = AddStudioSpin(this, "CharacterStudioVariantsStepXEdit", -32, 32, 1, 130, 83);
-    AddStudioLabel(this, AppText("character_studio.variants.step_y", "Krok Y"), 12, 123, 108);
+    AddStudioLabel(this, AppText("character_studio.variants.step_y", "Krok Y"), 12, 123, 116);
     FStepYEdit = AddStudioSpin(this, "CharacterStudioVariantsStepYEdit", -32, 32, 0, 130, 119);
     FWrapCheck = AddStudioCheck(this, "CharacterStudioVariantsWrapCheck",
                                 AppText("character_studio.variants.wrap", "Zawijanie pikseli"), true, 130, 153, 190);
-    AddStudioLabel(this, AppText("character_studio.layout.first_slot", "Pierwszy slot"), 12, 195, 108);
+    AddStudioLabel(this, AppText("character_studio.layout.first_slot", "Pierwszy slot"), 12, 195, 116);
     FFirstSlotEdit =
         AddStudioSpin(this, "CharacterStudioVariantsFirstSlotEdit", 0, 127, std::clamp(AFirstSlot, 0, 127), 130, 191);
-    AddStudioLabel(this, AppText("character_studio.layout.allocation", "Przydzial slotow"), 12, 231, 108);
+    AddStudioLabel(this, AppText("character_studio.layout.allocation", "Przydzial slotow"), 12, 231, 116);
     FAllocationCombo = AddStudioCombo(this, "CharacterStudioVariantsAllocationCombo", AllocationItems(), 0, 130, 227, 190);
     FPreviewBox = AddBox(this, "CharacterStudioVariantsPreviewBox", 340, 12, 200, 200);
     FFrameLabel = AddStudioLabel(this, "", 340, 220, 200);
     FFrameLabel->setObjectName(QStringLiteral("CharacterStudioVariantsFrameLabel"));
     FFrameLabel->setAlignment(Qt::AlignCenter);
+    ExcludeFromLocalization(FFrameLabel);
     FReportLabel = AddReport(this, "CharacterStudioVariantsReportLabel", 12, 272, 528, 42);
     FApplyButton =
         AddStudioButton(this, "CharacterStudioVariantsApplyButton", ApplyText(), 376, 334, 78, 26, mrNone, true);
@@ -304,7 +307,7 @@ TCharacterStudioContextPopup::TCharacterStudioContextPopup(QWidget* AOwner, cons
 {
     PrepareCharacterStudioPopup(*this, "CharacterStudioContextPopupForm",
                                 AppText("character_studio.context.title", "Kontekst Atari"), 450, 292);
-    AddStudioLabel(this, AppText("character_studio.context.mode", "Interpretacja"), 12, 16, 112);
+    AddStudioLabel(this, AppText("character_studio.context.mode", "Interpretacja"), 12, 16, 118);
     FModeCombo = AddStudioCombo(this, "CharacterStudioContextModeCombo",
                                 {AppText("character_studio.context.five_color", "5-kolor znakowy (2bpp)"),
                                  AppText("character_studio.context.hires", "Hires znakowy (1bpp)")},
@@ -312,12 +315,12 @@ TCharacterStudioContextPopup::TCharacterStudioContextPopup(QWidget* AOwner, cons
     FAttributeCheck = AddStudioCheck(this, "CharacterStudioContextAttributeCheck",
                                      AppText("character_studio.context.attribute", "Atrybut 7. bitu"),
                                      ACurrentContext.CharacterAttribute, 132, 46, 250);
-    AddStudioLabel(this, AppText("character_studio.context.colors", "Kolory"), 12, 82, 112);
+    AddStudioLabel(this, AppText("character_studio.context.colors", "Kolory"), 12, 82, 118);
     std::vector<std::string> colors{AppText("character_studio.context.base_registers", "Rejestry bazowe")};
     if (FDliProgram) colors.push_back(AppText("character_studio.context.dli_line", "Linia DLI"));
     FColorContextCombo = AddStudioCombo(this, "CharacterStudioContextColorsCombo", colors,
                                         FDliProgram && ACurrentContext.UseDliLine ? 1 : 0, 132, 78, 208);
-    AddStudioLabel(this, AppText("character_studio.context.line", "Linia"), 12, 118, 112);
+    AddStudioLabel(this, AppText("character_studio.context.line", "Linia"), 12, 118, 118);
     FLineEdit = AddStudioSpin(this, "CharacterStudioContextLineEdit", 0, CharacterStudioMaxDliLine,
                               std::clamp(ACurrentContext.DliLine, 0, CharacterStudioMaxDliLine), 132, 114);
     for (int i = 0; i < 4; ++i) {

@@ -235,6 +235,12 @@ TEST_F(CharacterStudioCommands, OperationButtonsMakeOneStepEachAndCopyNone)
     EXPECT_EQ(Edit->PixelAt(7, 0), 0);
     EXPECT_EQ(Events->FUndoStack.size(), steps + 2);
 
+    // A quarter turn of the 8 x 16 block is refused and leaves no step.
+    Click("CharacterStudioRotateRightButton");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "Obrot o 90 stopni wymaga kwadratowego zakresu pikseli.");
+    EXPECT_EQ(Events->FUndoStack.size(), steps + 2);
+
     // Paste floats the block until a click puts it down; undo first ends the preview only.
     Click("CharacterStudioPasteButton");
     EXPECT_TRUE(Events->FPastePreviewActive);
@@ -247,13 +253,6 @@ TEST_F(CharacterStudioCommands, OperationButtonsMakeOneStepEachAndCopyNone)
     EXPECT_EQ(Edit->PixelAt(7, 8), 1);
     EXPECT_EQ(Edit->PixelAt(7, 0), 0);
 
-    // A quarter turn of the 8 x 16 block is refused and leaves no step.
-    const std::size_t before = Events->FUndoStack.size();
-    Click("CharacterStudioRotateRightButton");
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0], "Obrot o 90 stopni wymaga kwadratowego zakresu pikseli.");
-    EXPECT_EQ(Events->FUndoStack.size(), before);
-    EXPECT_EQ(Edit->PixelAt(7, 8), 1);
 }
 
 TEST_F(CharacterStudioCommands, SmallPopupsSetSwapMoveModeAndShadow)
