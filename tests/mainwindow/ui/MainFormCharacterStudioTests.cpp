@@ -6,6 +6,9 @@
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "characters/ui/CharacterStudioEvents.h"
 #include "characters/ui/CharacterStudioForm.h"
+#include "filedialog/OrvFileDialogRequest.h"
+#include "platform/AtomicFile.h"
+#include "exchange/PngPictureExport.h"
 #include "model/CharacterGraphics.h"
 #include "support/ModalAnswer.h"
 
@@ -18,6 +21,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <filesystem>
+#include <functional>
+
 namespace orvik::main_form_character_studio_tests {
 namespace {
 
@@ -28,6 +34,8 @@ protected:
               if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
                   Messages.push_back(box->text().toStdString());
                   box->button(QMessageBox::Ok)->click();
+              } else if (Answer) {
+                  Answer(AWindow);
               }
           })
     {
@@ -92,6 +100,8 @@ protected:
     TCharacterPreviewWindow* Preview = nullptr;
     QPointer<TCharacterStudioForm> Studio;
     std::vector<std::string> Messages;
+    // Every other modal window: the studio's popups and dialogs.
+    std::function<void(QWidget&)> Answer;
 
 private:
     TModalAnswer FModal;
@@ -193,6 +203,68 @@ TEST_F(MainFormCharacterStudioTest, AStudioOutlivesModeChangesAndUndo)
     EXPECT_EQ(Studio->EditDocument()->PixelAt(2, 2), 1);
     ClickStudio("CharacterStudioApplyButton");
     EXPECT_TRUE(Studio);
+}
+
+TEST_F(MainFormCharacterStudioTest, TheStudiosFilesAreChosenInTheProgramsFileDialog)
+{
+    struct Case {
+        const char* Name;
+        const char* Button;
+        TOrvFileDialogMode Mode;
+        TOrvFileFormatId Format;
+        const char* Title;
+        const char* Context;
+        const char* Extension;
+        const char* File;
+    };
+    using enum TOrvFileFormatId;
+    const Case cases[] = {
+        {"picture import", "CharacterStudioImportButton", TOrvFileDialogMode::ofdmOpen, offPcImage,
+         "character_studio.import.dialog_title", "character_studio.image.open", "", "picture.png"},
+        {"PNG", "CharacterStudioExportPngButton", TOrvFileDialogMode::ofdmSave, offPng,
+         "character_studio.export.png_title", "character_studio.png.save", "png", "block.png"},
+        {"raw bytes", "CharacterStudioExportRawButton", TOrvFileDialogMode::ofdmSave, offCharacterSet,
+         "character_studio.export.raw_title", "character_studio.raw.save", "fnt", "block.fnt"},
+        {"MADS source", "CharacterStudioExportSourceButton", TOrvFileDialogMode::ofdmSave, offAssemblySource,
+         "character_studio.source.save_title", "character_studio.source.save", "asm", "block.asm"},
+    };
+    ShowPreview();
+    OpenStudio(0, 1);
+    const std::filesystem::path picture = Program.Folder() / "picture.png";
+    WriteFileAtomic(picture, EncodePngPicture(TRgbImage(8, 8, 0)));
+    std::vector<TOrvFileDialogRequest> requests;
+    std::filesystem::path target;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        requests.push_back(ARequest);
+        AResult.Accepted = true;
+        AResult.FileNames = {target.string()};
+        return true;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        target = Program.Folder() / c.File;
+        requests.clear();
+        Answer = [&](QWidget& AWindow) {
+            const char* button = AWindow.objectName() == QStringLiteral("CharacterStudioExchangePopupForm")
+                                     ? c.Button
+                                     : "CharacterStudioSourceExportButton";
+            auto* pressed = AWindow.findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(pressed, nullptr) << button;
+            QTest::mouseClick(pressed, Qt::LeftButton);
+        };
+        ClickStudio("CharacterStudioExchangeButton");
+        ASSERT_EQ(requests.size(), 1u);
+        const TOrvFileDialogRequest& request = requests[0];
+        EXPECT_EQ(request.Mode, c.Mode);
+        EXPECT_EQ(request.DefaultFilterId, c.Format);
+        ASSERT_FALSE(request.Filters.empty());
+        EXPECT_EQ(request.Filters.front().FormatId, c.Format);
+        EXPECT_EQ(request.TitleTextId, c.Title);
+        EXPECT_EQ(request.ContextId, c.Context);
+        EXPECT_EQ(request.DefaultExtension, c.Extension);
+        EXPECT_TRUE(std::filesystem::exists(target));
+        EXPECT_TRUE(Messages.empty());
+    }
 }
 
 TEST_F(MainFormCharacterStudioTest, ABlockCopiedOnTheCanvasPastesIntoTheStudio)
