@@ -10,6 +10,9 @@
 #include "platform/AtomicFile.h"
 #include "exchange/PngPictureExport.h"
 #include "model/CharacterGraphics.h"
+#include "model/TileGraphics.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/ui/TilePreviewWindow.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
@@ -162,6 +165,33 @@ TEST_F(MainFormCharacterStudioTest, ACommitRepaintsOnlyTheChangedCharacterInTheP
                                                                          << "," << grid.Painted.boundingRect().y() << " "
                                                                          << grid.Painted.boundingRect().width() << "x"
                                                                          << grid.Painted.boundingRect().height();
+}
+
+TEST_F(MainFormCharacterStudioTest, ACommitRepaintsTheTilesThatUseTheChangedCharacters)
+{
+    ShowPreview();
+    TTileSet& tiles = Form->Session().TileProject().AddTileSet("Las");
+    tiles.AddTile("uses 3", 1, 1, TCharacterCellRef::Create(0, 3, false));
+    Form->TileMapFeature().ShowTilePreview();
+    auto* tilePreview = Form->TilePreviewWindow()->Form()->findChild<QWidget*>("TilePreviewPaintBox");
+    ASSERT_NE(tilePreview, nullptr);
+    OpenStudio(3, 4);
+    struct Case {
+        const char* Name;
+        int Pixel;
+        bool Repainted;
+    };
+    // Character 3 is the studio's left cell, character 4 its right one.
+    const Case cases[] = {{"a character no tile uses", 4, false}, {"the tile's character", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClickPixel(c.Pixel, 0);
+        QApplication::processEvents();
+        TPaintRecorder recorder(tilePreview);
+        ClickStudio("CharacterStudioApplyButton");
+        QApplication::processEvents();
+        EXPECT_EQ(!recorder.Painted.isEmpty(), c.Repainted);
+    }
 }
 
 TEST_F(MainFormCharacterStudioTest, AConflictWithTheMainEditorIsRefusedAndWritesNothing)
