@@ -286,14 +286,15 @@ protected:
         ASSERT_NE(AEdit, nullptr);
         ActivateWindowOf(AEdit);
         QTest::mouseClick(AEdit, Qt::LeftButton);
-        AEdit->selectAll();
+        QTest::keyClick(AEdit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(AEdit, AText);
+        ASSERT_EQ(AEdit->text(), AText) << "the text replaced what was there";
     }
     // Home, then the arrow down until the line shows.
     static void Choose(QComboBox* ACombo, const QString& AStart)
     {
         ASSERT_NE(ACombo, nullptr);
-        ACombo->setFocus();
+        ActivateWindowOf(ACombo);
         QTest::keyClick(ACombo, Qt::Key_Home);
         for (int i = 0; i < ACombo->count() && !ACombo->currentText().startsWith(AStart); ++i)
             QTest::keyClick(ACombo, Qt::Key_Down);
@@ -538,7 +539,12 @@ TEST_F(MainRoadTest, FromANewPictureThroughItsFilesToTheClosedWindow)
         ExpectFileDialog("road.orv");
         Press(Qt::Key_F3);
         ExpectAllAnswered();
-        EXPECT_TRUE(Saved() == *saved);
+        const TSavedScreen opened = Saved();
+        EXPECT_EQ(opened.Pixels, saved->Pixels);
+        EXPECT_TRUE(opened.Registers == saved->Registers);
+        EXPECT_EQ(opened.DliEntries, saved->DliEntries);
+        EXPECT_EQ(opened.Players, saved->Players);
+        EXPECT_EQ(opened.PlayerHpos, saved->PlayerHpos);
         EXPECT_EQ(Caption(), "Orvik 0.51 - road.orv");
         EXPECT_FALSE(Form->Session().Modified());
     }
