@@ -600,6 +600,7 @@ TEST_F(MainRoadTest, FromANewPictureThroughItsFilesToTheClosedWindow)
     }
     {
         SCOPED_TRACE("10: one more change, then closing");
+        const std::vector<std::uint8_t> project = ReadBytes(Pictures() / "road.orv");
         Stroke({QPoint(column + 4, PlayerRow)});
         ASSERT_TRUE(Form->Session().Modified());
         ExpectBox(SaveQuestion, QMessageBox::Cancel);
@@ -611,6 +612,7 @@ TEST_F(MainRoadTest, FromANewPictureThroughItsFilesToTheClosedWindow)
         Form->close();
         ExpectAllAnswered();
         EXPECT_FALSE(Form->isVisible());
+        EXPECT_EQ(ReadBytes(Pictures() / "road.orv"), project) << "No saves nothing";
     }
     EXPECT_EQ(Boxes, (std::vector<std::string>{SaveQuestion, SaveQuestion}));
 }
