@@ -40,6 +40,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 #include <QToolButton>
@@ -112,6 +113,29 @@ private:
     TSwatchPainter FPaint;
 };
 
+// A check box whose caption wraps onto a second line where its place is too narrow for one.
+class TWrapCheckBox final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString text = option.text;
+        option.text.clear();
+        const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+        option.rect = QRect(rect().left(), (height() - indicator.height()) / 2, indicator.width(), indicator.height());
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        const int left = option.rect.right() + 6;
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(QRect(left, 0, std::max(0, width() - left), height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    }
+};
+
 struct TSection {
     QPushButton* Header = nullptr;
     QWidget* Panel = nullptr;
@@ -127,6 +151,37 @@ struct TIconEntry {
     bool HasStored = false;
     QPoint Stored;
 };
+
+// A labelled control (or a check box alone) in a row whose places are minimums: a text wider
+// than its place pushes the rest of the row right instead of being cut.
+struct TRowItem {
+    QWidget* Label = nullptr;
+    QWidget* Control = nullptr;
+    int Left = 0;
+    int Width = 0;
+    bool FitControl = true; // false for lists of data, whose longest item may be very long
+};
+
+// Lays the visible items out from their places; returns the right edge of the last one.
+int LayOutRow(std::initializer_list<TRowItem> AItems, int ALabelTop, int AControlTop, int ACheckTop)
+{
+    int right = -1;
+    for (const TRowItem& item : AItems) {
+        if (item.Control->isHidden()) continue;
+        int width = item.Width;
+        if (item.Label) width = std::max(width, item.Label->sizeHint().width());
+        if (item.FitControl) width = std::max(width, item.Control->sizeHint().width());
+        const int left = right < 0 ? item.Left : std::max(item.Left, right + 8);
+        if (item.Label) {
+            item.Label->setGeometry(left, ALabelTop, width, LabelHeight);
+            item.Control->setGeometry(left, AControlTop, width, EditHeight);
+        } else {
+            item.Control->setGeometry(left, ACheckTop, width, 22);
+        }
+        right = left + width;
+    }
+    return right;
+}
 
 // The controls of one effect editor (outline or shadow).
 struct TEffectEditor {
@@ -602,7 +657,11 @@ void TTextToolWindow::TImpl::Build()
     FMappingCombo = Combo(FAtariOptionsPanel, "TextToolMappingCombo", {"Atari screen code", "Indeks ASCII"});
     FAttributeLabel = Label(FAtariOptionsPanel, "TextToolAttributeLabel", "7. bit znaku");
     FAttributeCombo = Combo(FAtariOptionsPanel, "TextToolAttributeCombo", {"Zachowaj", "Skasuj", "Ustaw"});
-    FAssignCharsetCheck = Check(FAtariOptionsPanel, "TextToolAssignCharsetCheck", "Przypisz charset do wierszy");
+    FAssignCharsetCheck = Own(FForm.data(), new TWrapCheckBox(QStringLiteral("Przypisz charset do wierszy"),
+                                                               FAtariOptionsPanel));
+    FAssignCharsetCheck->setObjectName(QStringLiteral("TextToolAssignCharsetCheck"));
+    ApplyRetroControlStyle(FAssignCharsetCheck);
+    WireOptionControl(FAssignCharsetCheck);
 
     FWindowsOptionsPanel = Panel(FSourcePanel, "TextToolWindowsOptionsPanel");
     FFontNameLabel = Label(FWindowsOptionsPanel, "TextToolFontNameLabel", "Czcionka");
@@ -704,19 +763,12 @@ void TTextToolWindow::TImpl::Build()
     // Raster.
     QWidget* raster = FSections[2].Panel;
     FRasterModeLabel = Label(raster, "TextToolRasterModeLabel", "Tryb");
-    FRasterModeLabel->setGeometry(8, 1, 170, LabelHeight);
     FRasterModeCombo = Combo(raster, "TextToolRasterModeCombo", {"Monochromatyczny", "Prog", "Dithering"});
-    FRasterModeCombo->setGeometry(8, 18, 170, EditHeight);
     FThresholdLabel = Label(raster, "TextToolThresholdLabel", "Prog pokrycia");
-    FThresholdLabel->setGeometry(190, 1, 110, LabelHeight);
     FThresholdEdit = Spin(raster, "TextToolThresholdEdit", 0, 255, 128);
-    FThresholdEdit->setGeometry(190, 18, 90, EditHeight);
     FDitherStrengthLabel = Label(raster, "TextToolDitherStrengthLabel", "Sila ditheringu");
-    FDitherStrengthLabel->setGeometry(292, 1, 110, LabelHeight);
     FDitherStrengthEdit = Spin(raster, "TextToolDitherStrengthEdit", 0, 255, 0);
-    FDitherStrengthEdit->setGeometry(292, 18, 90, EditHeight);
     FPreserveFontAspectCheck = Check(raster, "TextToolPreserveFontAspectCheck", "Zachowaj proporcje czcionki");
-    FPreserveFontAspectCheck->setGeometry(396, 17, 210, 22);
 
     // Effects.
     QWidget* effects = FSections[3].Panel;
@@ -772,24 +824,20 @@ void TTextToolWindow::TImpl::Build()
     // Kerning.
     QWidget* kerning = FSections[4].Panel;
     FAutomaticMetricsCheck = Check(kerning, "TextToolAutomaticMetricsCheck", "Automatyczne metryki");
-    FAutomaticMetricsCheck->setGeometry(8, 17, 142, 22);
-    const auto labelledSpin = [&](const char* ALabelName, const char* AText, const char* AEditName, int AX, int AWidth,
-                                  int AMinimum, int AMaximum, int AValue, QLabel*& ALabel) {
+    const auto labelledSpin = [&](const char* ALabelName, const char* AText, const char* AEditName, int AMinimum,
+                                  int AMaximum, int AValue, QLabel*& ALabel) {
         ALabel = Label(kerning, ALabelName, AText);
-        ALabel->setGeometry(AX, 1, AWidth, LabelHeight);
-        QSpinBox* spin = Spin(kerning, AEditName, AMinimum, AMaximum, AValue);
-        spin->setGeometry(AX, 18, AWidth, EditHeight);
-        return spin;
+        return Spin(kerning, AEditName, AMinimum, AMaximum, AValue);
     };
     FCharsetSpaceWidthEdit = labelledSpin("TextToolCharsetSpaceWidthLabel", "Szerokosc spacji",
-                                          "TextToolCharsetSpaceWidthEdit", 156, 82, 1, 8, 4, FCharsetSpaceWidthLabel);
-    FSpacingXEdit = labelledSpin("TextToolSpacingXLabel", "Odstep X", "TextToolSpacingXEdit", 250, 90, -32, 32, 0,
+                                          "TextToolCharsetSpaceWidthEdit", 1, 8, 4, FCharsetSpaceWidthLabel);
+    FSpacingXEdit = labelledSpin("TextToolSpacingXLabel", "Odstep X", "TextToolSpacingXEdit", -32, 32, 0,
                                  FSpacingXLabel);
-    FSpacingYEdit = labelledSpin("TextToolSpacingYLabel", "Odstep Y", "TextToolSpacingYEdit", 352, 90, -32, 32, 0,
+    FSpacingYEdit = labelledSpin("TextToolSpacingYLabel", "Odstep Y", "TextToolSpacingYEdit", -32, 32, 0,
                                  FSpacingYLabel);
-    FTabWidthEdit = labelledSpin("TextToolTabWidthLabel", "Tabulator", "TextToolTabWidthEdit", 454, 90, 1, 32, 4,
+    FTabWidthEdit = labelledSpin("TextToolTabWidthLabel", "Tabulator", "TextToolTabWidthEdit", 1, 32, 4,
                                  FTabWidthLabel);
-    FWrapColumnsEdit = labelledSpin("TextToolWrapColumnsLabel", "Zawijanie", "TextToolWrapColumnsEdit", 556, 100, 0,
+    FWrapColumnsEdit = labelledSpin("TextToolWrapColumnsLabel", "Zawijanie", "TextToolWrapColumnsEdit", 0,
                                     255, 0, FWrapColumnsLabel);
 
     FillPatternCombos();
@@ -1086,8 +1134,10 @@ void TTextToolWindow::TImpl::LayoutControls()
     const int profileLefts[] = {260, 298, 336, 390, 428};
     for (std::size_t i = 0; i < profileButtons.size(); ++i) place(profileButtons[i], profileLefts[i], 4);
 
-    FSourceLabel->setGeometry(8, 0, 128, LabelHeight);
-    FSourceCombo->setGeometry(8, 17, 128, EditHeight);
+    const int sourceWidth = std::max(128, FSourceCombo->sizeHint().width());
+    FSourceLabel->setGeometry(8, 0, sourceWidth, LabelHeight);
+    FSourceCombo->setGeometry(8, 17, sourceWidth, EditHeight);
+    const int optionsLeft = 8 + sourceWidth + 4;
     const int pw = FSourcePanel->width();
     const int e = std::max(0, pw - 114);
     const int f = std::max(0, e - 118);
@@ -1097,20 +1147,31 @@ void TTextToolWindow::TImpl::LayoutControls()
     place(FClearButton, e + 76, 12);
     for (std::size_t i = 0; i < FAlignmentButtons.size(); ++i) place(FAlignmentButtons[i], f + 38 * static_cast<int>(i), 12);
     for (std::size_t i = 0; i < FStyleButtons.size(); ++i) place(FStyleButtons[i], g + 38 * static_cast<int>(i), 12);
-    FAtariOptionsPanel->setGeometry(140, 0, std::max(1, f - 144), 54);
-    FCharsetLabel->setGeometry(4, 0, 128, LabelHeight);
-    FCharsetCombo->setGeometry(4, 17, 128, EditHeight);
-    FMappingLabel->setGeometry(138, 0, 105, LabelHeight);
-    FMappingCombo->setGeometry(138, 17, 105, EditHeight);
-    FAttributeLabel->setGeometry(249, 0, 80, LabelHeight);
-    FAttributeCombo->setGeometry(249, 17, 80, EditHeight);
-    FAssignCharsetCheck->setGeometry(335, 18, std::max(1, FAtariOptionsPanel->width() - 339), 22);
-    const int gw = std::max(1, g - 156);
-    FWindowsOptionsPanel->setGeometry(140, 0, gw, 54);
-    FFontNameLabel->setGeometry(4, 0, std::max(1, gw - 56), LabelHeight);
-    FFontNameCombo->setGeometry(4, 17, std::max(1, gw - 56), EditHeight);
-    FFontSizeLabel->setGeometry(std::max(4, gw - 48), 0, 44, LabelHeight);
-    FFontSizeEdit->setGeometry(std::max(4, gw - 48), 17, 44, EditHeight);
+    FAtariOptionsPanel->setGeometry(optionsLeft, 0, std::max(1, f - optionsLeft - 4), 54);
+    const int atariRight = LayOutRow({{FCharsetLabel, FCharsetCombo, 4, 128, false},
+                                      {FMappingLabel, FMappingCombo, 138, 105},
+                                      {FAttributeLabel, FAttributeCombo, 249, 80}},
+                                     0, 17, 18);
+    const int assignLeft = std::max(335, atariRight + 6);
+    FAssignCharsetCheck->setGeometry(assignLeft, 12, std::max(1, FAtariOptionsPanel->width() - assignLeft - 4), 40);
+    const int gw = std::max(1, g - optionsLeft - 16);
+    FWindowsOptionsPanel->setGeometry(optionsLeft, 0, gw, 54);
+    FFontNameLabel->setGeometry(4, 0, std::max(1, gw - 68), LabelHeight);
+    FFontNameCombo->setGeometry(4, 17, std::max(1, gw - 68), EditHeight);
+    FFontSizeLabel->setGeometry(std::max(4, gw - 60), 0, 56, LabelHeight);
+    FFontSizeEdit->setGeometry(std::max(4, gw - 60), 17, 56, EditHeight);
+    LayOutRow({{nullptr, FAutomaticMetricsCheck, 8, 142},
+               {FCharsetSpaceWidthLabel, FCharsetSpaceWidthEdit, 156, 82},
+               {FSpacingXLabel, FSpacingXEdit, 250, 90},
+               {FSpacingYLabel, FSpacingYEdit, 352, 90},
+               {FTabWidthLabel, FTabWidthEdit, 454, 90},
+               {FWrapColumnsLabel, FWrapColumnsEdit, 556, 100}},
+              1, 18, 17);
+    LayOutRow({{FRasterModeLabel, FRasterModeCombo, 8, 170},
+               {FThresholdLabel, FThresholdEdit, 190, 90},
+               {FDitherStrengthLabel, FDitherStrengthEdit, 292, 90},
+               {nullptr, FPreserveFontAspectCheck, 396, 210}},
+              1, 18, 17);
 
     const int sw = std::max(1, FOptionsScrollBox->viewport()->width());
     int y = 0;
