@@ -17,6 +17,7 @@
 #include "platform/ModalResult.h"
 #include "platform/ShiftState.h"
 #include "shell/IconSheet.h"
+#include "shell/SettingsFile.h"
 #include "texttool/TextEditingLayout.h"
 #include "texttool/TextGlyphRun.h"
 #include "texttool/TextPlacementOptions.h"
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -233,9 +235,10 @@ public:
     bool HandleEditingMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint APixel);
     bool HandleEditingMouseMove(TShiftState AShift, TPoint APixel);
     bool HandleEditingMouseUp(TEditorMouseButton AButton);
-    void LoadSettings(const std::string& AFileName);
-    // Lines of the form name=value.
-    void AppendSettings(std::vector<std::string>* ALines);
+    // The window-visible key of [Settings].
+    void LoadSettings(const std::filesystem::path& AFileName);
+    // Lines of the form name=value, gathered for [Settings].
+    void AppendSettings(TSettingLines& ALines);
 
     // Events of the hidden input and the caret timer. KeyDown returns true when it consumed the key.
     void TextInputChange();
