@@ -1,5 +1,6 @@
 #include "TextToolFeatureFixture.h"
 
+#include "canvas/Canvas.h"
 #include "model/ThrowsMessage.h"
 #include "platform/Errors.h"
 
@@ -439,6 +440,66 @@ TEST(TextToolFeatureCoordinator, ImportsAProfilesSetIntoANewScreenOrReusesAnEqua
     EXPECT_EQ(f.Project().ScreenCount(), screens) << "the equal set is linked instead";
     EXPECT_EQ(again.Options().CharsetScreenId, created.Id());
     EXPECT_EQ(f.Undo, 1) << "an already shared set needs no undo step";
+}
+
+// "AAAA" at (4, 8) drawn at zoom 2, 14 pixels up: the text covers (8, 2)-(40, 18) on the canvas.
+TEST(TextToolFeatureCoordinator, PaintsThePreviewInTheColoursOfEachLine)
+{
+    for (const bool raster : {true, false}) {
+        Fixture f;
+        f.RasterAllowed = raster;
+        // Every line its own colours, as a DLI program would give them.
+        f.Port.EffectiveColorRegistersForLine = [](int ALine) {
+            TAtariColorRegisters registers;
+            registers.Values.fill(static_cast<std::uint8_t>(ALine * 16 + 2));
+            return registers;
+        };
+        f.Place({4, 8}, u"AAAA");
+        TRgbImage image(48, 40, 0xFF000000u);
+        TRgbCanvasSurface surface(image);
+        TCanvas canvas(surface);
+        const TColor outline = 0x00FF00;
+        f.C().DrawPreview(canvas, 2, 2, 0, -14, outline);
+        auto at = [&image](int AX, int AY) { return RgbPixelToColor(image.Row(AY)[AX]); };
+        auto grey = [](int ALine) { return TColor(ALine * 16 + 2) * 0x010101u; };
+        EXPECT_EQ(at(14, 5), grey(9)) << "image line 9";
+        EXPECT_EQ(at(14, 13), grey(13)) << "image line 13";
+        EXPECT_EQ(at(6, 3) == outline, raster) << "corner handles only on raster text";
+        EXPECT_EQ(at(24, 10), outline) << "the centre handle on both";
+    }
+}
+
+TEST(TextToolFeatureCoordinator, StatusTextsDescribeTheSourceAndTheText)
+{
+    Fixture f;
+    f.AddScreen("Dwa", agmFiveColorChar, 2);
+    EXPECT_EQ(f.C().StatusText(), "") << "inactive";
+    f.Place({8, 16}, u"A\u0105\nBB");
+    EXPECT_EQ(f.C().StatusText(), "Tekst: kotwica 8,16 | 2x2 znakow | brakujace: 1");
+    const struct {
+        std::uint32_t ScreenId;
+        std::int32_t Index;
+        const char* Text;
+    } cases[] = {
+        {1, -1, "Charset wiersza | Atari screen code"},
+        {1, 0, "Set #0 | Atari screen code"},
+        {2, 1, "Dwa | Set #1 | Atari screen code"},
+        {7, 1, "Set #1 | Atari screen code"},
+    };
+    for (const auto& c : cases) {
+        f.SetOptions([&](TTextPlacementOptions& o) {
+            o.CharsetScreenId = c.ScreenId;
+            o.CharsetIndex = c.Index;
+        });
+        EXPECT_EQ(f.C().QuickInfoText(), c.Text);
+    }
+    f.SetOptions([](TTextPlacementOptions& o) {
+        o.GlyphSourceKind = tgskWindowsFont;
+        o.WindowsFontName = "Arial";
+        o.WindowsFontSize = 12;
+        o.FontRasterMode = TTextFontRasterMode::tfrmDither;
+    });
+    EXPECT_EQ(f.C().QuickInfoText(), "Arial 12 px | Dithering");
 }
 
 } // namespace
