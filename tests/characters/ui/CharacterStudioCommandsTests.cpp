@@ -2,6 +2,7 @@
 // canvas and buttons, message boxes and popups answered as they open.
 #include "characters/ui/CharacterStudioEvents.h"
 #include "characters/ui/CharacterStudioForm.h"
+#include "characters/ui/CharacterStudioPopupForms.h"
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
 #include "platform/TestFolder.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QComboBox>
 #include <QMessageBox>
@@ -408,6 +410,7 @@ TEST_F(CharacterStudioCommands, VariantsViewAndSafetyPopups)
         ChildOf<QCheckBox>(APopup, "CharacterStudioViewBytesCheck")->setChecked(true);
         ChildOf<QComboBox>(APopup, "CharacterStudioContextModeCombo")->setCurrentIndex(1);
         EXPECT_EQ(ChildOf<QComboBox>(APopup, "CharacterStudioContextColorsCombo")->count(), 1);
+        EXPECT_FALSE(ChildOf<QSpinBox>(APopup, "CharacterStudioContextLineEdit")->isEnabled());
         ClickIn(APopup, "CharacterStudioContextApplyButton");
     };
     Click("CharacterStudioViewButton");
@@ -430,6 +433,38 @@ TEST_F(CharacterStudioCommands, VariantsViewAndSafetyPopups)
     EXPECT_TRUE(Edit->HasChanges());
     EXPECT_TRUE(Events->FUndoStack.empty());
     EXPECT_EQ(FDocument.GetCharacterSet(1).SharedGroupId(), 0u);
+}
+
+TEST_F(CharacterStudioCommands, VariantsPopupFollowsItsControlsAndAnimates)
+{
+    TCharacterTile tile;
+    tile.Data[0] = 0xC0;
+    TCharacterStudioVariantsPopup popup(nullptr, false, 2, 0, tile, agmFiveColorChar, {}, &FPalette, &FDocument);
+    auto* type = ChildOf<QComboBox>(popup, "CharacterStudioVariantsTypeCombo");
+    auto* frames = ChildOf<QSpinBox>(popup, "CharacterStudioVariantsFramesEdit");
+    auto* apply = ChildOf<QPushButton>(popup, "CharacterStudioVariantsApplyButton");
+    EXPECT_EQ(popup.Frames().size(), 2u);
+    EXPECT_FALSE(frames->isEnabled());
+
+    type->setCurrentIndex(3);
+    EXPECT_TRUE(frames->isEnabled());
+    frames->setValue(20);
+    EXPECT_EQ(popup.Frames().size(), 20u);
+    EXPECT_EQ(popup.TargetColumns(), 8);
+    EXPECT_EQ(popup.TargetSelection().front().CharacterIndex, 2);
+    EXPECT_TRUE(apply->isEnabled());
+
+    popup.show();
+    const int first = popup.CurrentFrame();
+    QTest::qWait(300);
+    EXPECT_NE(popup.CurrentFrame(), first);
+
+    // 20 slots from 120 do not fit the set.
+    ChildOf<QSpinBox>(popup, "CharacterStudioVariantsFirstSlotEdit")->setValue(120);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(popup.TargetSelection().empty());
+    EXPECT_EQ(ChildOf<QLabel>(popup, "CharacterStudioVariantsReportLabel")->text().toStdString(),
+              "Blok 20 znakow od slotu #120 przekracza limit 128 znakow.");
 }
 
 } // namespace
