@@ -90,6 +90,7 @@ std::unique_ptr<QWidget> BuildDliTableImportDialog();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 std::unique_ptr<QWidget> BuildCharacterPreviewWindow();
 std::unique_ptr<QWidget> BuildCharacterPreviewDockedNarrow();
+std::unique_ptr<QWidget> BuildCharacterStudioWindow();
 std::unique_ptr<QWidget> BuildPmgWindow();
 std::unique_ptr<QWidget> BuildPmgWindowDockedWide();
 std::unique_ptr<QWidget> BuildGtiaRegistersDialog();

@@ -88,6 +88,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-marker-hint-without-changes", BuildDliMarkerHintWithoutChanges},
         {"character-preview", BuildCharacterPreviewWindow},
         {"character-preview-docked-narrow", BuildCharacterPreviewDockedNarrow},
+        {"character-studio", BuildCharacterStudioWindow},
         {"character-studio-layout-popup", BuildCharacterStudioLayoutPopup},
         {"character-studio-variants-popup", BuildCharacterStudioVariantsPopup},
         {"character-studio-view-popup", BuildCharacterStudioViewPopup},

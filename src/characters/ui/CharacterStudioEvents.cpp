@@ -7,7 +7,6 @@
 #include "model/CharacterGraphics.h"
 #include "model/DrawingTools.h"
 #include "platform/AppText.h"
-#include "platform/Format.h"
 #include "platform/IniFile.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ShortcutProfiles.h"
@@ -24,7 +23,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -57,14 +55,6 @@ QRect StudioQRect(const TRect& ARect) { return {ARect.Left, ARect.Top, ARect.Wid
 void StudioFrameRect(QPainter& APainter, const TRect& ARect)
 {
     APainter.drawRect(ARect.Left, ARect.Top, ARect.Width() - 1, ARect.Height() - 1);
-}
-
-// The part of the box being painted.
-QRect PaintClip(TRetroPaintBox* ABox)
-{
-    QPainter* painter = ABox->Canvas();
-    const QRect clip = painter && painter->paintEngine() ? painter->paintEngine()->systemClip().boundingRect() : QRect();
-    return clip.isEmpty() ? ABox->rect() : clip;
 }
 
 QFont ByteStripFont(int AZoom) { return QFont(QStringLiteral("Consolas"), std::clamp(AZoom - 4, 6, 9)); }
@@ -515,7 +505,7 @@ void TCharacterStudioEvents::Paint(TRetroPaintBox* ASender)
     if (!ASender || ASender != FPaintBox || !ASender->Canvas() || !FEditDocument) return;
     QPainter& p = *ASender->Canvas();
     const TCharacterStudioGeometry g = Geometry();
-    const QRect clip = PaintClip(ASender);
+    const QRect clip = FPaintRect.isEmpty() ? ASender->rect() : FPaintRect;
     p.fillRect(ASender->rect(), ThemedColor(QPalette::Button));
     const TRect range = g.PixelRange({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
     const bool grid = FGridCheck && FGridCheck->isChecked();
@@ -587,7 +577,7 @@ void TCharacterStudioEvents::ByteStripPaint(TRetroPaintBox* ASender)
 {
     if (!ASender || ASender != FByteStripBox || !ASender->Canvas() || !FEditDocument) return;
     QPainter& p = *ASender->Canvas();
-    const QRect clip = PaintClip(ASender);
+    const QRect clip = FPaintRect.isEmpty() ? ASender->rect() : FPaintRect;
     const int width = ASender->width();
     p.fillRect(ASender->rect(), ThemedColor(QPalette::Button));
     const QColor shadow = ThemedColor(QPalette::Dark);
@@ -624,13 +614,13 @@ void TCharacterStudioEvents::ColorPaint(TRetroPaintBox* ASender)
 {
     if (!ASender || !ASender->Canvas()) return;
     QPainter& p = *ASender->Canvas();
-    const int value = ComponentTag(ASender);
+    const int value = ASender->property("OrvColorValue").toInt();
     const TCharacterStudioAtariContext context = CurrentAtariContext();
     const std::uint8_t code = CharacterStudioPixelColor(context, value);
     const QColor fill = ToQColor(PixelColor(value));
     p.fillRect(ASender->rect(), fill);
     const bool dark = 299 * fill.red() + 587 * fill.green() + 114 * fill.blue() < 128000;
-    const std::string label = Format("#%d %s", {value, CharacterStudioPixelRegisterName(context, value)});
+    const std::string label = "#" + std::to_string(value) + " " + CharacterStudioPixelRegisterName(context, value);
     const QString hint =
         StudioText(label) + QStringLiteral(" | $") + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
     if (ASender->toolTip() != hint) ASender->setToolTip(hint);
@@ -649,7 +639,7 @@ void TCharacterStudioEvents::ColorPaint(TRetroPaintBox* ASender)
 void TCharacterStudioEvents::ColorClick(QWidget* ASender)
 {
     if (!ASender) return;
-    SetActiveColor(ComponentTag(ASender));
+    SetActiveColor(ASender->property("OrvColorValue").toInt());
 }
 
 void TCharacterStudioEvents::SetActiveColor(int AValue)

@@ -20,6 +20,7 @@
 #include "shell/KeyboardShortcuts.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 
 #include <array>
@@ -327,6 +328,8 @@ public:
     TCharacterStudioChangedItems FLastCommittedChanges;
     // The wheel delta not yet turned into zoom steps.
     std::int32_t FWheelRemainder = 0;
+    // The area of the paint in progress of the canvas or the byte strip.
+    QRect FPaintRect;
 };
 
 } // namespace orvik

@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -88,8 +89,8 @@ const std::vector<TButtonInfo>& Buttons()
          "character_studio.variants.button_hint", "Generuj warianty i serie znakow", bkTopBar, 0},
         {"CharacterStudioSafetyButton", ibCharacterPreview, "character_studio.window.safety", {392, 4},
          "character_studio.safety.button_hint", "Stan i zaleznosci charsetu", bkTopBar, 0},
-        {"CharacterStudioUndoButton", ibUndo, "edit.undo", {436, 4}, nullptr, "Cofnij lokalnie (0)", bkTopBar, 0},
-        {"CharacterStudioRedoButton", ibRedo, "edit.redo", {476, 4}, nullptr, "Ponow lokalnie (0)", bkTopBar, 0},
+        {"CharacterStudioUndoButton", ibUndo, "edit.undo", {436, 4}, nullptr, "", bkTopBar, 0},
+        {"CharacterStudioRedoButton", ibRedo, "edit.redo", {476, 4}, nullptr, "", bkTopBar, 0},
         {"CharacterStudioPointButton", ibToolPoint, "tool.point", {10, 8}, nullptr, "Punkt", bkTool, 0},
         {"CharacterStudioBrushButton", ibToolBrush, "tool.brush", {58, 8}, nullptr, "Pedzel", bkTool, 1},
         {"CharacterStudioLineButton", ibToolLine, "tool.line", {10, 44}, nullptr, "Linia", bkTool, 2},
@@ -99,7 +100,7 @@ const std::vector<TButtonInfo>& Buttons()
         {"CharacterStudioPickerButton", ibLoadPalette, "character_studio.tool.picker", {10, 116}, nullptr,
          "Pobierz kolor", bkTool, 6},
         {"CharacterStudioFilledRectangleButton", ibToolFilledRectangle, "tool.filled_rectangle", {10, 152},
-         "ui.tmainform.iconbutton_tool_filled_rectangle.hint", "Wypelniony prostokat", bkFilledShape, 3},
+         "ui.tmainform.iconbutton_tool_filled_rectangle.hint", "Wypelniony kwadrat / prostokat", bkFilledShape, 3},
         {"CharacterStudioFilledEllipseButton", ibToolFilledEllipse, "tool.filled_ellipse", {58, 152},
          "ui.tmainform.iconbutton_tool_filled_circle.hint", "Wypelniony okrag / elipsa", bkFilledShape, 4},
         {"CharacterStudioSelectButton", ibToolSelect, "tool.select", {10, 208}, nullptr, "Zaznaczenie", bkTool, 7},
@@ -221,7 +222,10 @@ protected:
             const auto* wheel = static_cast<QWheelEvent*>(AEvent);
             return FEvents.MouseWheel(wheel->angleDelta().y(), wheel->globalPosition().toPoint());
         }
-        if (AEvent->type() == QEvent::Leave) FEvents.MouseLeave(qobject_cast<QWidget*>(AWatched));
+        // The painter does not tell which part is being painted; the event does.
+        if (AEvent->type() == QEvent::Paint) FEvents.FPaintRect = static_cast<QPaintEvent*>(AEvent)->rect();
+        if (AEvent->type() == QEvent::Leave && qobject_cast<TRetroPaintBox*>(AWatched))
+            FEvents.MouseLeave(static_cast<QWidget*>(AWatched));
         return false;
     }
 
@@ -401,7 +405,8 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
         const std::string name = "CharacterStudioColor" + std::to_string(i) + "Button";
         auto* panel = StudioNamed(AForm, new TRetroPaintBox(c.BottomPanel), name.c_str());
         panel->setGeometry(12 + 70 * i, 8, 64, 30);
-        SetComponentTag(panel, i);
+        // The Tag marks the panel for the localiser (its hint is its colour), so the value has its own property.
+        panel->setProperty("OrvColorValue", i);
         panel->setVisible(i <= maxValue);
         ExcludeFromLocalization(panel);
         c.ColorPanels[static_cast<std::size_t>(i)] = panel;
@@ -451,6 +456,15 @@ void BuildIconButtons(TCharacterStudioForm* AForm, TStudioControls& AControls)
         button->setProperty("OrvHelpContext", info.Number);
         button->setProperty("OrvOptions", HasOptionsPopup(info.Icon));
         AControls.Buttons.push_back(button);
+    }
+    // Their hints count the history's steps.
+    for (QToolButton* button : AControls.Buttons) {
+        const auto id = static_cast<TIconButtonId>(ComponentTag(button));
+        if (id == ibUndo)
+            button->setToolTip(StudioFormText(AppTextFmt("character_studio.undo.hint", "Cofnij lokalnie (%d)", {0})));
+        if (id == ibRedo)
+            button->setToolTip(StudioFormText(AppTextFmt("character_studio.redo.hint", "Ponow lokalnie (%d)", {0})));
+        if (id == ibUndo || id == ibRedo) button->setEnabled(false);
     }
 }
 
@@ -623,8 +637,8 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         c.CanvasScrollBox->setFocus();
         form->AttachState(std::move(events), std::move(editDocument), std::move(atlas));
         ev->UpdateToolButtons();
-        ev->UpdateHistoryButtons();
         ShowLocalized(form);
+        ev->UpdateHistoryButtons();
         form->raise();
         form->activateWindow();
         return true;
