@@ -128,6 +128,8 @@ std::unique_ptr<QWidget> BuildWorldMapDialog();
 std::unique_ptr<QWidget> BuildMapSplitDialog();
 std::unique_ptr<QWidget> BuildMapSplitQuestion();
 
+std::unique_ptr<QWidget> BuildTextToolCells();
+std::unique_ptr<QWidget> BuildTextToolRaster();
 // The Character Studio's popups.
 std::unique_ptr<QWidget> BuildCharacterStudioLayoutPopup();
 std::unique_ptr<QWidget> BuildCharacterStudioVariantsPopup();

@@ -2,6 +2,7 @@
 // canvas and buttons, message boxes and popups answered as they open.
 #include "characters/ui/CharacterStudioEvents.h"
 #include "characters/ui/CharacterStudioForm.h"
+#include "characters/ui/CharacterStudioPopupForms.h"
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
 #include "platform/TestFolder.h"
@@ -14,6 +15,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
@@ -80,6 +86,11 @@ protected:
         request.Palette = &FPalette;
         request.Document = &FDocument;
         request.GraphicsMode = agmFiveColorChar;
+        // Four distinct greys, so that a picture's colours tell the pixel values apart.
+        request.BaseRegisters[TAtariColorRegister::acrCOLBK] = 0x00;
+        request.BaseRegisters[TAtariColorRegister::acrCOLPF0] = 0x40;
+        request.BaseRegisters[TAtariColorRegister::acrCOLPF1] = 0x80;
+        request.BaseRegisters[TAtariColorRegister::acrCOLPF2] = 0xC0;
         request.CharacterIndices = AIndices;
         request.Dependencies = BuildCharacterStudioDependencyReport(&FDocument, nullptr, 0, nullptr, 0,
                                                                     std::vector<int>(AIndices.begin(), AIndices.end()));
@@ -113,6 +124,7 @@ protected:
         return child;
     }
     void Click(const char* AName) { QTest::mouseClick(Child<QAbstractButton>(AName), Qt::LeftButton); }
+    void RightClick(const char* AName) { QTest::mouseClick(Child<QAbstractButton>(AName), Qt::RightButton); }
     static void ClickIn(QWidget& AWindow, const char* AName)
     {
         QTest::mouseClick(ChildOf<QAbstractButton>(AWindow, AName), Qt::LeftButton);
@@ -255,6 +267,36 @@ TEST_F(CharacterStudioCommands, OperationButtonsMakeOneStepEachAndCopyNone)
 
 }
 
+TEST_F(CharacterStudioCommands, TheSystemClipboardCarriesBlocksAndForeignPictures)
+{
+    Open({0});
+    Edit->SetPixel(0, 0, 2);
+    Click("CharacterStudioCopyButton");
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->hasFormat(QStringLiteral("Orvik Character Studio Block")));
+    ASSERT_TRUE(copied->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()).size(), QSize(8, 8)) << "wide pixels drawn twice";
+
+    // Another program's picture, two screen pixels per Atari pixel: colours 3 and 1.
+    const std::array<TColor, 4> colors = Events->ModeColors();
+    QImage picture(4, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 4; ++x) {
+        const TColor c = colors[x < 2 ? 3 : 1];
+        picture.setPixel(x, 0, qRgb(ColorRed(c), ColorGreen(c), ColorBlue(c)));
+    }
+    QGuiApplication::clipboard()->setImage(picture);
+    Click("CharacterStudioPasteButton");
+    ASSERT_TRUE(Events->FPastePreviewActive);
+    ASSERT_NE(CharacterStudioClipboardBlock(), nullptr);
+    EXPECT_EQ(CharacterStudioClipboardBlock()->Width, 2);
+    ClickPixel(1, 4);
+
+    EXPECT_EQ(Edit->PixelAt(1, 4), 3);
+    EXPECT_EQ(Edit->PixelAt(2, 4), 1);
+    EXPECT_EQ(Edit->PixelAt(0, 0), 2);
+}
+
 TEST_F(CharacterStudioCommands, SmallPopupsSetSwapMoveModeAndShadow)
 {
     Open({0});
@@ -275,7 +317,7 @@ TEST_F(CharacterStudioCommands, SmallPopupsSetSwapMoveModeAndShadow)
         ChildOf<QRadioButton>(APopup, "CharacterStudioMoveModeShiftRadio")->click();
         ClickIn(APopup, "CharacterStudioMoveModeApplyButton");
     };
-    Events->ShowMoveModePopup(Child<QToolButton>("CharacterStudioRollLeftButton"));
+    RightClick("CharacterStudioRollLeftButton");
     EXPECT_FALSE(Events->FRollWrap);
     Click("CharacterStudioRollLeftButton");
     EXPECT_EQ(Edit->PixelAt(3, 0), 0);
@@ -286,7 +328,7 @@ TEST_F(CharacterStudioCommands, SmallPopupsSetSwapMoveModeAndShadow)
         ChildOf<QSpinBox>(APopup, "CharacterStudioShadowYEdit")->setValue(0);
         ClickIn(APopup, "CharacterStudioShadowApplyButton");
     };
-    Events->ShowShadowPopup(Child<QToolButton>("CharacterStudioShadowButton"));
+    RightClick("CharacterStudioShadowButton");
     EXPECT_EQ(Events->FShadowOffset, (TPoint{2, 0}));
     Edit->SetPixel(0, 1, 2);
     Click("CharacterStudioShadowButton");
@@ -294,7 +336,7 @@ TEST_F(CharacterStudioCommands, SmallPopupsSetSwapMoveModeAndShadow)
 
     // Closing without "Zastosuj" changes nothing.
     Answer = [](QWidget& APopup) { static_cast<TRetroPopupForm&>(APopup).SetModalResult(mrCancel); };
-    Events->ShowShadowPopup(Child<QToolButton>("CharacterStudioShadowButton"));
+    RightClick("CharacterStudioShadowButton");
     EXPECT_EQ(Events->FShadowOffset, (TPoint{2, 0}));
     EXPECT_EQ(Popups, (std::vector<std::string>{"CharacterStudioColorSwapPopupForm", "CharacterStudioMoveModePopupForm",
                                                 "CharacterStudioShadowPopupForm", "CharacterStudioShadowPopupForm"}));
@@ -368,6 +410,7 @@ TEST_F(CharacterStudioCommands, VariantsViewAndSafetyPopups)
         ChildOf<QCheckBox>(APopup, "CharacterStudioViewBytesCheck")->setChecked(true);
         ChildOf<QComboBox>(APopup, "CharacterStudioContextModeCombo")->setCurrentIndex(1);
         EXPECT_EQ(ChildOf<QComboBox>(APopup, "CharacterStudioContextColorsCombo")->count(), 1);
+        EXPECT_FALSE(ChildOf<QSpinBox>(APopup, "CharacterStudioContextLineEdit")->isEnabled());
         ClickIn(APopup, "CharacterStudioContextApplyButton");
     };
     Click("CharacterStudioViewButton");
@@ -390,6 +433,38 @@ TEST_F(CharacterStudioCommands, VariantsViewAndSafetyPopups)
     EXPECT_TRUE(Edit->HasChanges());
     EXPECT_TRUE(Events->FUndoStack.empty());
     EXPECT_EQ(FDocument.GetCharacterSet(1).SharedGroupId(), 0u);
+}
+
+TEST_F(CharacterStudioCommands, VariantsPopupFollowsItsControlsAndAnimates)
+{
+    TCharacterTile tile;
+    tile.Data[0] = 0xC0;
+    TCharacterStudioVariantsPopup popup(nullptr, false, 2, 0, tile, agmFiveColorChar, {}, &FPalette, &FDocument);
+    auto* type = ChildOf<QComboBox>(popup, "CharacterStudioVariantsTypeCombo");
+    auto* frames = ChildOf<QSpinBox>(popup, "CharacterStudioVariantsFramesEdit");
+    auto* apply = ChildOf<QPushButton>(popup, "CharacterStudioVariantsApplyButton");
+    EXPECT_EQ(popup.Frames().size(), 2u);
+    EXPECT_FALSE(frames->isEnabled());
+
+    type->setCurrentIndex(3);
+    EXPECT_TRUE(frames->isEnabled());
+    frames->setValue(20);
+    EXPECT_EQ(popup.Frames().size(), 20u);
+    EXPECT_EQ(popup.TargetColumns(), 8);
+    EXPECT_EQ(popup.TargetSelection().front().CharacterIndex, 2);
+    EXPECT_TRUE(apply->isEnabled());
+
+    popup.show();
+    const int first = popup.CurrentFrame();
+    QTest::qWait(300);
+    EXPECT_NE(popup.CurrentFrame(), first);
+
+    // 20 slots from 120 do not fit the set.
+    ChildOf<QSpinBox>(popup, "CharacterStudioVariantsFirstSlotEdit")->setValue(120);
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_TRUE(popup.TargetSelection().empty());
+    EXPECT_EQ(ChildOf<QLabel>(popup, "CharacterStudioVariantsReportLabel")->text().toStdString(),
+              "Blok 20 znakow od slotu #120 przekracza limit 128 znakow.");
 }
 
 } // namespace
