@@ -10,7 +10,9 @@
 #include "platform/AtomicFile.h"
 #include "exchange/PngPictureExport.h"
 #include "model/CharacterGraphics.h"
+#include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 #include "support/ModalAnswer.h"
@@ -233,6 +235,32 @@ TEST_F(MainFormCharacterStudioTest, AStudioOutlivesModeChangesAndUndo)
     EXPECT_EQ(Studio->EditDocument()->PixelAt(2, 2), 1);
     ClickStudio("CharacterStudioApplyButton");
     EXPECT_TRUE(Studio);
+}
+
+TEST_F(MainFormCharacterStudioTest, AStudioOutlivesTheScreenItWasOpenedOn)
+{
+    ShowPreview();
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    const std::uint32_t first = context.ActiveScreenId();
+    ASSERT_NE(context.Project().FindScreenById(first), nullptr);
+    OpenStudio(0, 1);
+    ClickPixel(0, 0);
+    // A copy of the screen is opened, then the studio's screen is deleted under it.
+    Form->CaptureActiveScreen();
+    const std::uint32_t copy =
+        context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
+    Form->ScreenFeature()->OpenScreen(copy);
+    ASSERT_EQ(context.ActiveScreenId(), copy);
+    ASSERT_TRUE(Form->ScreenFeature()->DeleteScreen(first, false));
+    ASSERT_EQ(context.Project().FindScreenById(first), nullptr);
+
+    ASSERT_TRUE(Studio);
+    Studio->repaint();
+    ClickPixel(1, 0);
+    ClickStudio("CharacterStudioApplyButton");
+    // The copy holds the same characters: the commit goes to the screen being edited now.
+    EXPECT_EQ(Source(0).Data[0], 0x50);
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(MainFormCharacterStudioTest, TheStudiosFilesAreChosenInTheProgramsFileDialog)
