@@ -41,7 +41,9 @@ bool TCharacterStudioGeometry::PixelAt(int AX, int AY, TPoint& APixel) const
 TRect TCharacterStudioGeometry::PixelRange(const TRect& AClip) const
 {
     const int m = CharacterStudioCanvasMargin;
-    const auto from = [m](int AEdge, int ASize, int ACount) { return std::clamp((std::max(AEdge, m) - m) / ASize, 0, ACount); };
+    const auto from = [m](int AEdge, int ASize, int ACount) {
+        return std::clamp((std::max(AEdge, m) - m) / ASize, 0, ACount);
+    };
     const auto to = [m](int AEdge, int ASize, int ACount) {
         return std::clamp((std::max(AEdge, m) + ASize - m - 1) / ASize, 0, ACount);
     };

@@ -65,8 +65,8 @@ std::unique_ptr<QWidget> BuildCharacterStudioWindow()
     if (!ShowCharacterStudio(request)) return nullptr;
     TCharacterStudioForm* form = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* studio = dynamic_cast<TCharacterStudioForm*>(window); studio && studio->EditDocument()->Source() == &sample->Document)
-            form = studio;
+        if (auto* studio = dynamic_cast<TCharacterStudioForm*>(window))
+            if (studio->EditDocument()->Source() == &sample->Document) form = studio;
     if (form == nullptr) return nullptr;
     // The gallery owns and closes the window itself.
     form->setAttribute(Qt::WA_DeleteOnClose, false);

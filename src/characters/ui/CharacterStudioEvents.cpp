@@ -108,7 +108,9 @@ bool RunStudioKeyAction(TCharacterStudioEvents& E, TShortcutAction AAction, bool
     case saExtensionZoom: AtButton(E, "CharacterStudioZoomButton", &TCharacterStudioEvents::ShowStudioZoomPopup); break;
     case saAppViewMode:
     case saExtensionViewMode:
-    case saCharacterStudioAtariContext: AtButton(E, "CharacterStudioViewButton", &TCharacterStudioEvents::ShowViewPopup); break;
+    case saCharacterStudioAtariContext:
+        AtButton(E, "CharacterStudioViewButton", &TCharacterStudioEvents::ShowViewPopup);
+        break;
     case saEditUndo: E.UndoLocal(); break;
     case saEditRedo: E.RedoLocal(); break;
     case saEditCut: E.ExecuteOperation(9); break;
@@ -180,11 +182,15 @@ bool RunStudioKeyAction(TCharacterStudioEvents& E, TShortcutAction AAction, bool
         E.SetFilled(AAction == saOptionShapeFilled);
         E.UpdateToolButtons();
         break;
-    case saCharacterStudioLayout: AtButton(E, "CharacterStudioLayoutButton", &TCharacterStudioEvents::ShowLayoutPopup); break;
+    case saCharacterStudioLayout:
+        AtButton(E, "CharacterStudioLayoutButton", &TCharacterStudioEvents::ShowLayoutPopup);
+        break;
     case saCharacterStudioVariants:
         AtButton(E, "CharacterStudioVariantsButton", &TCharacterStudioEvents::ShowVariantsPopup);
         break;
-    case saCharacterStudioSafety: AtButton(E, "CharacterStudioSafetyButton", &TCharacterStudioEvents::ShowSafetyPopup); break;
+    case saCharacterStudioSafety:
+        AtButton(E, "CharacterStudioSafetyButton", &TCharacterStudioEvents::ShowSafetyPopup);
+        break;
     case saCharacterStudioExchange:
         AtButton(E, "CharacterStudioExchangeButton", &TCharacterStudioEvents::ShowExchangePopup);
         break;
@@ -594,7 +600,8 @@ void TCharacterStudioEvents::ByteStripPaint(TRetroPaintBox* ASender)
         const int r = y / tileHeight;
         QString text;
         for (int c = 0; c < columns && r * columns + c < count; ++c) {
-            const std::uint8_t value = FEditDocument->GetTile(r * columns + c).Data[static_cast<std::size_t>(y % tileHeight)];
+            const TCharacterTile tile = FEditDocument->GetTile(r * columns + c);
+            const std::uint8_t value = tile.Data[static_cast<std::size_t>(y % tileHeight)];
             if (c > 0) text += QLatin1Char(' ');
             text += QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
         }
@@ -801,8 +808,12 @@ void TCharacterStudioEvents::MouseMove(QWidget* ASender, Qt::MouseButtons AButto
     }
     if (pixel == FLastPixel) return;
     switch (FTool) {
-    case cstPoint: RasterizeLine(FLastPixel.X, FLastPixel.Y, pixel.X, pixel.Y, [this](int x, int y) { PlotPixel(x, y); }); break;
-    case cstBrush: RasterizeLine(FLastPixel.X, FLastPixel.Y, pixel.X, pixel.Y, [this](int x, int y) { PlotBrush(x, y); }); break;
+    case cstPoint:
+        RasterizeLine(FLastPixel.X, FLastPixel.Y, pixel.X, pixel.Y, [this](int x, int y) { PlotPixel(x, y); });
+        break;
+    case cstBrush:
+        RasterizeLine(FLastPixel.X, FLastPixel.Y, pixel.X, pixel.Y, [this](int x, int y) { PlotBrush(x, y); });
+        break;
     case cstLine:
     case cstRectangle:
     case cstEllipse: DrawShapePreview(pixel); break;
@@ -947,8 +958,8 @@ void TCharacterStudioEvents::ToolMouseUp(QToolButton* ASender, Qt::MouseButton A
 {
     if (!ASender || FIconMoveButton != ASender || AButton != Qt::LeftButton) return;
     const std::string key = IconButtonKey(static_cast<TIconButtonId>(ComponentTag(ASender)));
-    WriteCharacterStudioSettings("CharacterStudioIcons",
-                                 {{key + ".left", std::to_string(ASender->x())}, {key + ".top", std::to_string(ASender->y())}});
+    WriteCharacterStudioSettings("CharacterStudioIcons", {{key + ".left", std::to_string(ASender->x())},
+                                                          {key + ".top", std::to_string(ASender->y())}});
     FIconMoveButton = nullptr;
     FSuppressNextIconClick = true;
 }
@@ -1094,7 +1105,8 @@ void TCharacterStudioEvents::UpdateToolButtons()
         button->setChecked(down);
         PaintButtonGlyph(button, false);
     }
-    for (auto [button, tool] : {std::pair{FFilledRectangleButton, cstRectangle}, std::pair{FFilledEllipseButton, cstEllipse}}) {
+    for (auto [button, tool] :
+         {std::pair{FFilledRectangleButton, cstRectangle}, std::pair{FFilledEllipseButton, cstEllipse}}) {
         if (!button) continue;
         const QSignalBlocker block(button);
         button->setChecked(FTool == tool && filled);
@@ -1162,7 +1174,8 @@ void TCharacterStudioEvents::UpdateShortcutHints()
         QString hint = button->toolTip();
         const qsizetype open = hint.lastIndexOf(QStringLiteral(" ["));
         if (hint.endsWith(QLatin1Char(']')) && open > 0) hint = hint.left(open).trimmed();
-        if (const std::string text = ActiveShortcutText(action); !text.empty()) hint += QStringLiteral(" [") + StudioText(text) + "]";
+        if (const std::string text = ActiveShortcutText(action); !text.empty())
+            hint += QStringLiteral(" [") + StudioText(text) + QStringLiteral("]");
         if (button->toolTip() != hint) button->setToolTip(hint);
     }
 }

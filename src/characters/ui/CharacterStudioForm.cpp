@@ -164,6 +164,11 @@ TCharacterStudioIconRow RowOf(const TButtonInfo& AInfo)
     return AInfo.Icon == ibToolSelect ? TCharacterStudioIconRow::sirSelectTool : TCharacterStudioIconRow::sirTool;
 }
 
+std::optional<int> StudioSettingInt(const std::vector<TIniKeyValue>& AValues, const std::string& AKey)
+{
+    return CharacterStudioSettingInt(AValues, AKey);
+}
+
 bool DeveloperModeFromArguments()
 {
     std::vector<std::string> arguments;
@@ -263,13 +268,15 @@ void TCharacterStudioForm::AttachState(std::unique_ptr<TCharacterStudioEvents> A
 void TCharacterStudioForm::RestoreBounds()
 {
     const std::vector<TIniKeyValue> values = ReadCharacterStudioSettings(WindowSection);
-    const std::optional<int> left = CharacterStudioSettingInt(values, "left"), top = CharacterStudioSettingInt(values, "top");
+    const std::optional<int> left = StudioSettingInt(values, "left");
+    const std::optional<int> top = StudioSettingInt(values, "top");
     if (!left || !top) return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect desktop = screen->availableGeometry();
     const TRect bounds = ClampCharacterStudioBounds(
-        *left, *top, CharacterStudioSettingInt(values, "width").value_or(width()), CharacterStudioSettingInt(values, "height").value_or(height()),
+        *left, *top, StudioSettingInt(values, "width").value_or(width()),
+        StudioSettingInt(values, "height").value_or(height()),
         minimumWidth(), minimumHeight(), {desktop.left(), desktop.top(), desktop.right() + 1, desktop.bottom() + 1});
     resize(bounds.Width(), bounds.Height());
     move(bounds.Left, bounds.Top);
@@ -330,7 +337,8 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     c.OptionsPanel->setFixedHeight(44);
     ApplyRetroPanelStyle(c.OptionsPanel);
     layout->addWidget(c.OptionsPanel);
-    c.FilledCheck = StudioNamed(AForm, new QCheckBox(QStringLiteral("Wypelnienie"), c.OptionsPanel), "CharacterStudioFilledCheck");
+    c.FilledCheck =
+        StudioNamed(AForm, new QCheckBox(QStringLiteral("Wypelnienie"), c.OptionsPanel), "CharacterStudioFilledCheck");
     c.FilledCheck->setVisible(false);
     c.FilledCheck->setEnabled(false);
     c.GridCheck = StudioNamed(AForm, new QCheckBox(QStringLiteral("Siatka"), c.OptionsPanel), "CharacterStudioGridCheck");
@@ -415,9 +423,12 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    c.ApplyButton = StudioNamed(AForm, new QPushButton(QStringLiteral("Zastosuj"), c.BottomPanel), "CharacterStudioApplyButton");
-    c.OkButton = StudioNamed(AForm, new QPushButton(QStringLiteral("OK"), c.BottomPanel), "CharacterStudioOkButton");
-    c.CancelButton = StudioNamed(AForm, new QPushButton(QStringLiteral("Anuluj"), c.BottomPanel), "CharacterStudioCancelButton");
+    const auto pushButton = [&](const char* ACaption, const char* AName) {
+        return StudioNamed(AForm, new QPushButton(QString::fromLatin1(ACaption), c.BottomPanel), AName);
+    };
+    c.ApplyButton = pushButton("Zastosuj", "CharacterStudioApplyButton");
+    c.OkButton = pushButton("OK", "CharacterStudioOkButton");
+    c.CancelButton = pushButton("Anuluj", "CharacterStudioCancelButton");
     for (QPushButton* button : {c.ApplyButton, c.OkButton, c.CancelButton}) {
         button->setFixedWidth(92);
         button->setFocusPolicy(Qt::NoFocus);
@@ -443,8 +454,9 @@ void BuildIconButtons(TCharacterStudioForm* AForm, TStudioControls& AControls)
     for (const TButtonInfo& info : Buttons()) {
         QWidget* parent = info.Kind == bkTopBar ? AControls.OptionsPanel : AControls.ToolPanel;
         const std::string key = IconButtonKey(info.Icon);
-        const TPoint place = ResolveCharacterStudioIconPlace(RowOf(info), key, CharacterStudioSettingInt(stored, key + ".left"),
-                                                             CharacterStudioSettingInt(stored, key + ".top"), info.Place, ClientWidth);
+        const TPoint place =
+            ResolveCharacterStudioIconPlace(RowOf(info), key, StudioSettingInt(stored, key + ".left"),
+                                            StudioSettingInt(stored, key + ".top"), info.Place, ClientWidth);
         auto* button = StudioNamed(AForm, new QToolButton(parent), info.Name);
         button->setGeometry(place.X, place.Y, IconButtonSize, IconButtonSize);
         button->setAutoRaise(true);
@@ -497,11 +509,12 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
             // Without a readable layout the buttons keep their default pictures.
         }
         const std::vector<TIniKeyValue> settings = ReadCharacterStudioSettings("Settings");
-        const int colorMode = CharacterStudioSettingInt(settings, "icon_color_mode").value_or(0);
+        const int colorMode = StudioSettingInt(settings, "icon_color_mode").value_or(0);
         setup.IconColorMode = colorMode >= 0 && colorMode <= 2 ? static_cast<TIconColorMode>(colorMode)
                                                                 : TIconColorMode::icmOriginal;
-        setup.IconColor = static_cast<TColor>(CharacterStudioSettingInt(settings, "icon_color").value_or(0xFFFFFF));
-        setup.KeyboardCursorColor = static_cast<TColor>(CharacterStudioSettingInt(settings, "keyboard_cursor_color").value_or(0xFFFFFF));
+        setup.IconColor = static_cast<TColor>(StudioSettingInt(settings, "icon_color").value_or(0xFFFFFF));
+        setup.KeyboardCursorColor =
+            static_cast<TColor>(StudioSettingInt(settings, "keyboard_cursor_color").value_or(0xFFFFFF));
 
         QWidget* owner = ARequest.Owner;
         form->setObjectName(StudioFormText(UniqueCharacterStudioFormName([owner, form](const std::string& AName) {

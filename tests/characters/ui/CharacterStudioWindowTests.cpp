@@ -207,6 +207,73 @@ TEST_F(CharacterStudioWindow, MouseStrokesOfEachTool)
     }
 }
 
+TEST_F(CharacterStudioWindow, ToolButtonsChooseToolAndFill)
+{
+    Open({0, 1});
+    struct Case { const char* Button; TCharacterStudioTool Tool; bool Filled; };
+    const Case cases[] = {
+        {"CharacterStudioFilledEllipseButton", cstEllipse, true},
+        {"CharacterStudioRectangleButton", cstRectangle, false},
+        {"CharacterStudioFilledRectangleButton", cstRectangle, true},
+        {"CharacterStudioFillButton", cstFill, true},
+        {"CharacterStudioSelectButton", cstSelect, true},
+    };
+    const char* const all[] = {"CharacterStudioPointButton", "CharacterStudioBrushButton", "CharacterStudioLineButton",
+                               "CharacterStudioRectangleButton", "CharacterStudioEllipseButton", "CharacterStudioFillButton",
+                               "CharacterStudioPickerButton", "CharacterStudioSelectButton",
+                               "CharacterStudioFilledRectangleButton", "CharacterStudioFilledEllipseButton"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button);
+        QTest::mouseClick(FForm->findChild<QToolButton*>(c.Button), Qt::LeftButton);
+        EXPECT_EQ(c.Tool, Ev().FTool);
+        EXPECT_EQ(c.Filled, Ev().Filled());
+        for (const char* name : all)
+            EXPECT_EQ(std::string(name) == c.Button, FForm->findChild<QToolButton*>(name)->isChecked()) << name;
+    }
+
+    // A quick second press comes as a double click; it draws like any press.
+    Ev().SelectTool(cstPoint, false);
+    Stroke({{1, 1}});
+    Mouse(QEvent::MouseButtonDblClick, At(2, 2), Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, At(2, 2), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(1, Doc().PixelAt(2, 2));
+}
+
+TEST_F(CharacterStudioWindow, MiddleDragPansTheCanvas)
+{
+    Open({0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23});
+    FForm->resize(760, 480);
+    QApplication::processEvents();
+    auto* scroll = FForm->findChild<QScrollArea*>("CharacterStudioCanvasScrollBox");
+    scroll->horizontalScrollBar()->setValue(100);
+    scroll->verticalScrollBar()->setValue(20);
+    const QPoint from = At(10, 5);
+    Mouse(QEvent::MouseButtonPress, from, Qt::MiddleButton, Qt::MiddleButton);
+    EXPECT_EQ(Qt::SizeAllCursor, QApplication::overrideCursor()->shape());
+    // The canvas moves under the pointer, so the pointer is given where the screen sees it.
+    const QPoint to = Canvas()->mapFromGlobal(Canvas()->mapToGlobal(from) + QPoint(-60, -15));
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::MiddleButton);
+    EXPECT_EQ(160, scroll->horizontalScrollBar()->value());
+    EXPECT_EQ(35, scroll->verticalScrollBar()->value());
+    Mouse(QEvent::MouseButtonRelease, to, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(nullptr, QApplication::overrideCursor());
+    EXPECT_EQ(std::vector<std::string>(16, std::string(32, '0')), Picture()) << "panning draws nothing";
+}
+
+TEST_F(CharacterStudioWindow, HintsEndWithTheCurrentShortcut)
+{
+    Open({0, 1});
+    auto* line = FForm->findChild<QToolButton*>("CharacterStudioLineButton");
+    auto* copy = FForm->findChild<QToolButton*>("CharacterStudioCopyButton");
+    FProfile.SetSingleBinding(TShortcutAction::saToolLine, TShortcutBinding::Create(VirtualKeyFromQtKey(Qt::Key_K), {}));
+    FProfile.ClearBindings(TShortcutAction::saEditCopy);
+    copy->setToolTip(QStringLiteral("Kopiuj [Ctrl+C]"));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(FForm, &activate);
+    EXPECT_EQ("Linia [K]", line->toolTip().toStdString());
+    EXPECT_EQ("Kopiuj", copy->toolTip().toStdString()) << "an unbound action drops the old binding";
+}
+
 TEST_F(CharacterStudioWindow, PickerAndSelectionDoNotDraw)
 {
     Open({0, 1});
