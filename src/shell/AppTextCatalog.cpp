@@ -195,7 +195,7 @@ TAppTextCatalogSources DefaultAppTextCatalogSources()
 fs::path AppTextOverridesFilePath() { return BesideProgramFile(".text-overrides.json"); }
 
 TAppTextCatalog::TAppTextCatalog(fs::path fileName, const TAppTextCatalogSources& sources)
-    : FFileName(std::move(fileName)), FRecorder(CurrentRecorder())
+    : FFileName(std::move(fileName)), FRecording(static_cast<bool>(CurrentRecorder()))
 {
     std::lock_guard lock(FMutex);
     try {
@@ -271,7 +271,8 @@ std::string TAppTextCatalog::Text(std::string_view key, std::string_view default
 {
     const std::string k = NormalizeAppTextKey(key);
     std::lock_guard lock(FMutex);
-    if (RegisterDefault(k, defaultText) && FRecorder) FRecorder(k, std::string(defaultText));
+    if (RegisterDefault(k, defaultText) && FRecording)
+        if (const TAppTextRegistrationRecorder recorder = CurrentRecorder()) recorder(k, std::string(defaultText));
     if (const std::string* text = Replacement(k, defaultText)) return *text;
     return std::string(defaultText);
 }

@@ -29,9 +29,9 @@ struct TAppTextCatalogSources {
 // a registration recorder is set.
 TAppTextCatalogSources DefaultAppTextCatalogSources();
 
-// Keeps the built-in defaults true to the code: while set, every catalogue created afterwards hands
-// each key that a call site registers to the recorder with the call site's default, and the
-// program's catalogue starts without built-in defaults, so that every key comes from the code.
+// Keeps the built-in defaults true to the code: while set, the program's catalogue starts without
+// built-in defaults, and every catalogue created meanwhile hands each key that a call site
+// registers to the recorder with the call site's default.
 using TAppTextRegistrationRecorder = std::function<void(const std::string& key, const std::string& defaultText)>;
 void SetAppTextRegistrationRecorder(TAppTextRegistrationRecorder recorder);
 // The built-in defaults: one UTF-8 JSON object of key -> Polish default.
@@ -109,7 +109,7 @@ private:
     std::filesystem::path FFileName;
     std::string FLoadError;
     int FRevision = 1;
-    TAppTextRegistrationRecorder FRecorder;
+    bool FRecording = false; // created while a recorder was set
 };
 
 // The program-wide catalogue. CreateAppTexts makes it (when none exists) and registers it with
