@@ -41,8 +41,10 @@ void ReadEscape(std::string_view text, std::size_t& k, std::string& value)
     const char e = text[k];
     auto hex = [&](std::size_t most) {
         unsigned code = 0;
-        for (std::size_t n = 0; n < most && k + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[k + 1])); ++n)
-            code = code * 16 + static_cast<unsigned>(std::stoi(std::string(1, text[++k]), nullptr, 16));
+        for (std::size_t n = 0; n < most && k + 1 < text.size() && std::isxdigit(static_cast<unsigned char>(text[k + 1])); ++n) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[++k])));
+            code = code * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
+        }
         return code;
     };
     switch (e) {

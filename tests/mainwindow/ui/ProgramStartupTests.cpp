@@ -313,8 +313,11 @@ TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
         ASSERT_TRUE(startup.Start());
         TMainForm* form = startup.MainForm();
         form->show();
-        Answer.emplace([&listed](QWidget& AWindow) {
-            if (auto* grid = AWindow.findChild<QTableWidget*>("TextGrid")) {
+        Answer.emplace([this, &listed](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            } else if (auto* grid = AWindow.findChild<QTableWidget*>("TextGrid")) {
                 QTest::keyClicks(AWindow.findChild<QLineEdit*>("SearchEdit"), "dli.window.title");
                 for (int row = 0; row < grid->rowCount(); ++row)
                     listed.push_back(grid->item(row, 0)->text().toStdString() + " | " +
@@ -326,7 +329,6 @@ TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
             }
         });
         QTest::mouseClick(form->UiShell().GetButton(TIconButtonId::ibSettings), Qt::LeftButton);
-        Answer.reset();
     }
     EXPECT_EQ(listed, std::vector<std::string>{"dli.window.title | DLI - rejestry i PMG"});
 
@@ -351,6 +353,7 @@ TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
     TProgramStartup startup({"orvik"});
     EXPECT_EQ(test::MessageOf<Exception>([&] { startup.Start(); }),
               "dli.automation.integrate_invalid: Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
 
 TEST(MainWindowCaption, NamesTheFilePartOfTheProject)
