@@ -85,6 +85,12 @@ std::unique_ptr<QWidget> BuildScreenDialog()
     return CreateScreenOptionsDialog(nullptr, options, false);
 }
 
+std::unique_ptr<QWidget> BuildScreenPropertiesDialog()
+{
+    TNewScreenOptions options{"Ekran 2", 320, 192, TAtariGraphicsMode::agmHiresChar, true, {}};
+    return CreateScreenOptionsDialog(nullptr, options, true);
+}
+
 std::unique_ptr<QWidget> BuildScreenPreviewWindow()
 {
     // The window object stays for the run; the gallery frees its form.
