@@ -26,6 +26,7 @@
 #include "platform/Rounding.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -119,7 +120,10 @@ void TMainForm::CreateDliCoordinator()
     ui.InvalidateViews = [this] { InvalidateViews(); };
     ui.UpdateStatus = [this] { UpdateStatus(); };
     ui.SaveSettings = [this] { SaveSettings(); };
-    ui.RefreshScreenPreview = [this] { RefreshScreenList(); };
+    ui.RefreshScreenPreview = [this] {
+        RefreshScreenList();
+        if (FScreenFeature) FScreenFeature->RefreshPreview();
+    };
     ui.QueryBaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
     ui.QueryBasePmgRegisters = [this] { return PmgPictureRegisters(FSession->PmgDocument()); };
     ui.QueryLineAtHeaderY = [this](int Y, int& ALine) { return DliLineAtCharacterRowsY(Y, ALine); };

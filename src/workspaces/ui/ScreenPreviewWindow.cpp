@@ -47,6 +47,8 @@ struct TThumbnailEntry {
     // Null until asked for.
     QImage CompactBitmap;
     std::uint32_t Revision = 0;
+    // The revision alone repeats after an undo; the stamp does not.
+    std::uint64_t ContentStamp = 0;
     std::uint64_t PaletteSignature = 0;
 };
 
@@ -161,7 +163,8 @@ public:
         FResizeTimer->stop();
         if (AProject != FProject) FCache.clear();
         FProject = AProject;
-        ForgetRewoundThumbnails();
+        // Thumbnails of deleted screens go.
+        std::erase_if(FCache, [this](const auto& AEntry) { return !FProject || !FProject->FindScreenById(AEntry.first); });
         FPalette = APalette;
         FPaletteSignature = ComputeScreenPaletteSignature(APalette);
         FSelectedScreenId = ASelectedId;
@@ -170,19 +173,6 @@ public:
         RebuildScreenLayout();
         UpdateStatusText();
         FPaintBox->update();
-    }
-
-    // Undo brings a screen back with an older revision number, which a later edit raises to a
-    // number a thumbnail of other content may hold; such entries go now.
-    void ForgetRewoundThumbnails()
-    {
-        for (auto it = FCache.begin(); it != FCache.end();) {
-            const TScreenDocument* screen = FProject ? FProject->FindScreenById(it->first) : nullptr;
-            if (!screen || screen->Revision() < it->second.Revision)
-                it = FCache.erase(it);
-            else
-                ++it;
-        }
     }
 
     void SelectScreen(std::uint32_t AId)
@@ -230,8 +220,8 @@ public:
     const QImage& ThumbnailFor(const TScreenDocument& AScreen, bool ACompact)
     {
         TThumbnailEntry& entry = FCache[AScreen.Id()];
-        const bool current = entry.Revision == AScreen.Revision() && entry.PaletteSignature == FPaletteSignature &&
-                             !entry.Bitmap.isNull();
+        const bool current = entry.Revision == AScreen.Revision() && entry.ContentStamp == AScreen.ContentStamp() &&
+                             entry.PaletteSignature == FPaletteSignature && !entry.Bitmap.isNull();
         if (!current) {
             entry.Bitmap = QImage(ScreenThumbnailWidth, ScreenThumbnailHeight, QImage::Format_RGB32);
             entry.Bitmap.fill(Qt::black);
@@ -244,6 +234,7 @@ public:
                                                  Qt::FastTransformation));
             }
             entry.Revision = AScreen.Revision();
+            entry.ContentStamp = AScreen.ContentStamp();
             entry.PaletteSignature = FPaletteSignature;
             entry.CompactBitmap = QImage();
             ++FRenderCount;
