@@ -255,13 +255,13 @@ public:
     void Paint(TRetroPaintBox* ABox)
     {
         QPainter& canvas = *ABox->Canvas();
+        // The repainted area: the engine's system clip is in device coordinates, which a render
+        // into another widget's picture shifts.
         QRect clip = ABox->rect();
-        if (const QPaintEngine* engine = canvas.paintEngine(); engine && !engine->systemClip().isEmpty()) {
-            const qreal ratio = ABox->devicePixelRatioF();
-            const QRect device = engine->systemClip().boundingRect();
-            clip = QRect(static_cast<int>(device.left() / ratio), static_cast<int>(device.top() / ratio),
-                         static_cast<int>(device.width() / ratio) + 1, static_cast<int>(device.height() / ratio) + 1);
-        }
+        if (canvas.hasClipping())
+            clip &= canvas.clipBoundingRect().toAlignedRect();
+        else if (const QPaintEngine* engine = canvas.paintEngine(); engine && !engine->systemClip().isEmpty())
+            clip &= canvas.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
         canvas.fillRect(clip, ThemedColor(QPalette::Button));
         if (!FProject || !FPalette) return;
         const int count = std::min(FProject->ScreenCount(), static_cast<int>(FScreenRects.size()));
@@ -370,6 +370,9 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     FScrollBox->setObjectName(QStringLiteral("ScreenPreviewScrollBox"));
     FScrollBox->setWidgetResizable(false);
     FScrollBox->setFrameShape(QFrame::NoFrame);
+    // Below and beside the boxes the viewport shows the paint box's own face.
+    FScrollBox->viewport()->setBackgroundRole(QPalette::Button);
+    FScrollBox->viewport()->setAutoFillBackground(true);
     contentLayout->addWidget(FScrollBox, 1);
     FPaintBox = Own(FForm, new TRetroPaintBox());
     FPaintBox->setObjectName(QStringLiteral("ScreenPreviewPaintBox"));
