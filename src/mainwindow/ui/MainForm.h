@@ -311,8 +311,6 @@ private:
     void AttachDliControls();
     std::int32_t DliPlayfieldTopInCharacterRows() const;
     bool DliLineAtCharacterRowsY(int Y, int& ALine) const;
-    void DliCharacterRowsMouseDown(TRetroPaintBox* ABox, QMouseEvent* AEvent);
-    void DliCharacterRowsMouseMove(QMouseEvent* AEvent);
     struct TGraphicsLayerInputHandlers DliLayerHandlers();
     struct TGraphicsLayerInputHandlers CanvasLayerHandlers();
     // True when the double click belonged to the path editor.
