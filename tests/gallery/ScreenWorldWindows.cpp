@@ -7,6 +7,7 @@
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/TitleBarButtons.h"
 #include "support/Palettes.h"
 #include "workspaces/ScreenWorldMigration.h"
 #include "workspaces/ui/ScreenDialog.h"
@@ -98,6 +99,8 @@ std::unique_ptr<QWidget> BuildScreenPreviewWindow()
     windows.push_back(std::make_unique<TScreenPreviewWindow>(nullptr, TScreenPreviewWindowEvents{}));
     TScreenPreviewWindow& window = *windows.back();
     window.UpdateProject(&SampleProject(), &SamplePalette(), SampleProject().GetScreen(1).Id());
+    // As the main window gives it.
+    EnableDockTitleButton(window.Form(), [](TWorkspaceDockAction) {});
     return std::unique_ptr<QWidget>(window.Form());
 }
 
