@@ -70,7 +70,7 @@ TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, CellCentre(0, 0));
     EXPECT_EQ(CellId(map, 0, 0), first) << "not before the double-click time";
     EXPECT_EQ(Form->WorldMapClickTimer()->interval(), 60);
-    QTRY_COMPARE(CellId(map, 0, 0), Second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CellId(map, 0, 0) == Second; }));
 
     DoubleClickTime = 5000; // read again at this start
     QTest::mouseClick(Canvas(), Qt::LeftButton, {}, CellCentre(1, 0));
