@@ -49,6 +49,7 @@ std::unique_ptr<QWidget> BuildDockSurface(TDockSample*& sample)
 {
     auto form = std::make_unique<QWidget>();
     form->setWindowTitle("Galeria: dokowanie");
+    ExcludeFromLocalization(form.get()); // a test surface: its texts are not the program's
     form->resize(900, 560);
     sample = new TDockSample;
     sample->Host = new TWorkspaceDockHost(form.get(), form.get());

@@ -121,6 +121,7 @@ std::unique_ptr<QWidget> BuildMapListWindow();
 std::unique_ptr<QWidget> BuildScreenListPopup();
 std::unique_ptr<QWidget> BuildScreenOptionsPopup();
 std::unique_ptr<QWidget> BuildScreenDialog();
+std::unique_ptr<QWidget> BuildScreenPropertiesDialog();
 std::unique_ptr<QWidget> BuildScreenPreviewWindow();
 std::unique_ptr<QWidget> BuildWorldMapListPopup();
 std::unique_ptr<QWidget> BuildWorldMapOptionsPopup();

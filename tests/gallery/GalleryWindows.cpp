@@ -112,6 +112,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"screen-list-popup", BuildScreenListPopup},
         {"screen-options-popup", BuildScreenOptionsPopup},
         {"screen-dialog", BuildScreenDialog},
+        {"screen-properties-dialog", BuildScreenPropertiesDialog},
         {"screen-preview", BuildScreenPreviewWindow},
         {"world-map-list-popup", BuildWorldMapListPopup},
         {"world-map-options-popup", BuildWorldMapOptionsPopup},

@@ -6,6 +6,7 @@
 #include "model/AtariPalette.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/IconButtonPainter.h"
 #include "shell/ui/IconPicker.h"
 #include "shell/ui/PalettePicker.h"
@@ -45,6 +46,7 @@ std::unique_ptr<QWidget> BuildDimensionSpinEditSample()
     auto form = std::make_unique<QDialog>();
     QDialog* f = form.get();
     f->setWindowTitle("Galeria: rozmiar");
+    ExcludeFromLocalization(f); // a test surface: its texts are not the program's
     f->setFixedSize(260, 84);
     ApplyRetroPanelStyle(f);
     const std::pair<const char*, int> rows[] = {{"Szerokosc:", 0}, {"Odstep:", 1}};

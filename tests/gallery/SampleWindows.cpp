@@ -155,6 +155,7 @@ std::unique_ptr<QWidget> BuildRetroControlsSample()
     auto form = std::make_unique<QDialog>();
     QDialog* f = form.get();
     f->setWindowTitle("Galeria: kontrolki");
+    ExcludeFromLocalization(f); // a test surface: its texts are not the program's
     SetFaceColor(f, QColor(0x20, 0x20, 0x20));
     f->resize(460, 340);
     auto* grid = FormLayout(f);
@@ -211,6 +212,7 @@ std::unique_ptr<QWidget> BuildPopupSample()
     QDialog* f = form.get();
     SetComponentClassName(f, "TRetroPopupForm");
     f->setWindowTitle("Galeria: okno podreczne");
+    ExcludeFromLocalization(f); // a test surface: its texts are not the program's
     SetFaceColor(f, QColor(0x30, 0x30, 0x30));
     f->setWindowFlag(Qt::FramelessWindowHint, IsRetroStyleActive());
     f->resize(260, 150);

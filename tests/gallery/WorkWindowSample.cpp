@@ -20,6 +20,7 @@ std::unique_ptr<QWidget> BuildWorkWindowSample()
     QWidget* f = form.get();
     f->setWindowFlag(Qt::Tool);
     f->setWindowTitle("Galeria: okno robocze");
+    ExcludeFromLocalization(f); // a test surface: its texts are not the program's
     f->setAutoFillBackground(true);
     QPalette palette = f->palette();
     palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));

@@ -1,7 +1,7 @@
 #pragma once
 // The Character Studio's window. It holds no editing logic: it owns the events object, the edit
-// document and the icon sheet, saves its bounds when it goes, and offers the arrow keys to the
-// studio before Qt's focus navigation sees them.
+// document and the icon sheet, and saves its bounds when it goes. Keys, arrows included, reach the
+// studio through the form's key preview before any control handles them.
 #include "characters/CharacterEditDocument.h"
 #include "shell/IconSheet.h"
 
@@ -33,6 +33,7 @@ public:
     void SaveBounds() const;
 
 protected:
+    // Activation refreshes the buttons' shortcut hints.
     bool event(QEvent* AEvent) override;
 
 private:

@@ -65,7 +65,7 @@ TEST_F(DliPresetTab, ApplyAddsTheAutomationAsOneChangeAndRemovesTheTabAfterTheCl
     EXPECT_EQ(F.C().MainPageControl->currentWidget(), F.C().GradientTab);
     EXPECT_EQ(F.C().SelectedGradient(), &F.Automations.GetItem(0));
 
-    QTRY_VERIFY(Tab() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tab() == nullptr; }));
     EXPECT_EQ(F.BeforeChanges, 1);
 }
 
@@ -76,13 +76,13 @@ TEST_F(DliPresetTab, CancelAndClosingDropThePreviewAndChangeNothing)
     TDliPagesFixture::Click(F.Find<QPushButton>("DliPresetCancelButton"));
     EXPECT_FALSE(F.Previews.back().Shown);
     EXPECT_EQ(F.C().MainPageControl->currentWidget(), F.C().GradientTab);
-    QTRY_VERIFY(Tab() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tab() == nullptr; }));
 
     Choose(F.C().GradientPresetMenu, 1);
     ASSERT_TRUE(F.Previews.back().Shown);
     F.Window->Form()->close();
     EXPECT_FALSE(F.Previews.back().Shown);
-    QTRY_VERIFY(Tab() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tab() == nullptr; }));
     EXPECT_EQ(F.Automations.Count(), 0);
     EXPECT_EQ(F.BeforeChanges, 0);
     EXPECT_EQ(F.Changes, 0);

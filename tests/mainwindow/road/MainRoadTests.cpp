@@ -20,6 +20,7 @@
 #include "shell/ui/PickerGrid.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
+#include "support/RecordedTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -427,6 +428,9 @@ protected:
     std::optional<TProgramStartup> Startup;
     TMainForm* Form = nullptr;
 };
+
+const ::testing::Environment* const RoadRecordedTexts =
+    ::testing::AddGlobalTestEnvironment(new test::TRecordedTexts(ORVIK_RECORDED_TEXTS));
 
 TEST_F(MainRoadTest, FromANewPictureThroughItsFilesToTheClosedWindow)
 {
