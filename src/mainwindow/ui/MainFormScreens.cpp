@@ -22,6 +22,7 @@
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/qt/AppMessageBox.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
@@ -36,7 +37,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -147,11 +147,8 @@ void TMainForm::CreateScreenFeature()
         return AppMessageDlg(AText, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
     };
     dialogs.InputQuery = [this](const std::string& ACaption, const std::string& APrompt, std::string& AValue) {
-        bool accepted = false;
-        const QString text = QInputDialog::getText(this, QString::fromStdString(ACaption), QString::fromStdString(APrompt),
-                                                   QLineEdit::Normal, QString::fromStdString(AValue), &accepted);
+        const bool accepted = AppInputQuery(this, QStringLiteral("ScreenNameQuery"), ACaption, APrompt, AValue);
         ArmWorkspaceMouseGuard();
-        if (accepted) AValue = text.toStdString();
         return accepted;
     };
     dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {

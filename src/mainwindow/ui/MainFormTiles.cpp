@@ -16,6 +16,7 @@
 #include "model/SelectionRegion.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/AppMessageBox.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -25,7 +26,6 @@
 #include "workspaces/ui/TileMapCreateDialog.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
-#include <QInputDialog>
 
 #include <filesystem>
 #include <memory>
@@ -37,14 +37,7 @@ namespace main_form_tiles_cpp {
 // The standard one-line input box; the commands trim the answer themselves.
 bool QueryTileText(QWidget* AOwner, const std::string& ACaption, const std::string& APrompt, std::string& AValue)
 {
-    QInputDialog query(AOwner);
-    query.setObjectName(QStringLiteral("TileNameQuery"));
-    query.setWindowTitle(QString::fromStdString(ACaption));
-    query.setLabelText(QString::fromStdString(APrompt));
-    query.setTextValue(QString::fromStdString(AValue));
-    if (ExecModal(query) != mrOk) return false;
-    AValue = query.textValue().toStdString();
-    return true;
+    return AppInputQuery(AOwner, QStringLiteral("TileNameQuery"), ACaption, APrompt, AValue);
 }
 
 // The save dialog of a tile set or a map: the suggested name and the preview of the file to be written.

@@ -1,9 +1,11 @@
 #include "platform/qt/AppMessageBox.h"
 
 #include "platform/qt/AppEvents.h"
+#include "platform/AppText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QThread>
 
@@ -120,6 +122,21 @@ bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBo
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     RunMessageBox(box);
+    return true;
+}
+
+bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
+                   const std::string& APrompt, std::string& AValue)
+{
+    QInputDialog box(AOwner);
+    box.setObjectName(AObjectName);
+    box.setWindowTitle(QString::fromStdString(ACaption));
+    box.setLabelText(QString::fromStdString(APrompt));
+    box.setTextValue(QString::fromStdString(AValue));
+    box.setOkButtonText(QString::fromStdString(AppText("common.ok", "OK")));
+    box.setCancelButtonText(QString::fromStdString(AppText("common.cancel", "Anuluj")));
+    if (ExecModal(box) != mrOk) return false;
+    AValue = box.textValue().toStdString();
     return true;
 }
 

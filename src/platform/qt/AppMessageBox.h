@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,11 @@ void InstallAppMessageBoxAdapter();
 // The system's plain box, for when the program's own cannot be shown: one OK button, no owner
 // window, no text lookup. False (nothing shown) without an application object or off its thread.
 bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
+
+// The one-line text question, shown through the modal runner (so tests can answer it). AValue
+// holds the proposed text and receives the answer, untrimmed, only on OK.
+bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
+                   const std::string& APrompt, std::string& AValue);
 
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/AppMessageBox.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -26,7 +27,6 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -143,16 +143,7 @@ void ShowError(const std::string& text) { AppMessageDlg(text, TMsgDlgType::mtErr
 
 bool InputQuery(QWidget* owner, const std::string& title, const std::string& prompt, std::string& value)
 {
-    QInputDialog box(owner);
-    box.setObjectName(QStringLiteral("ShortcutProfileNameBox"));
-    box.setWindowTitle(ToQString(title));
-    box.setLabelText(ToQString(prompt));
-    box.setTextValue(ToQString(value));
-    box.setOkButtonText(ToQString(AppText("common.ok", "OK")));
-    box.setCancelButtonText(ToQString(AppText("common.cancel", "Anuluj")));
-    if (ExecModal(box) != mrOk) return false;
-    value = box.textValue().toStdString();
-    return true;
+    return AppInputQuery(owner, QStringLiteral("ShortcutProfileNameBox"), title, prompt, value);
 }
 
 void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices& services,

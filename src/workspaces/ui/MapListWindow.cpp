@@ -16,7 +16,6 @@
 #include "workspaces/ui/TileMapCreateDialog.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -35,13 +34,9 @@ QString MapListQs(const std::string& AText) { return QString::fromStdString(ATex
 // The standard one-line input box; true only for OK with a name that is not blank, trimmed.
 bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::string& AInitial, std::string& AName)
 {
-    QInputDialog query(AOwner);
-    query.setObjectName(QStringLiteral("MapNameQuery"));
-    query.setWindowTitle(MapListQs(ACaption));
-    query.setLabelText(QStringLiteral("Nazwa:"));
-    query.setTextValue(MapListQs(AInitial));
-    if (ExecModal(query) != mrOk) return false;
-    const std::string name = query.textValue().trimmed().toStdString();
+    std::string answer = AInitial;
+    if (!AppInputQuery(AOwner, QStringLiteral("MapNameQuery"), ACaption, "Nazwa:", answer)) return false;
+    const std::string name = QString::fromStdString(answer).trimmed().toStdString();
     if (name.empty()) return false;
     AName = name;
     return true;
