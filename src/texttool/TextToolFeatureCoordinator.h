@@ -277,6 +277,8 @@ private:
     TAtariColorRegisters RegistersForLine(int ALine) const;
     TModalResult ShowMessage(const std::string& AText, TMsgDlgType AType, TMsgDlgButtons AButtons);
     void PushSnapshot(const std::string& ADescription);
+    // Apply for the window's button and Ctrl+Return: an error is shown, the text stays pending.
+    bool ApplyShowingErrors();
     int LiveRowCharset(int ARow) const;
     bool IsLiveDocument(const TCharacterDocument* ADocument) const;
     void EndDrags();
