@@ -538,6 +538,7 @@ private:
     class TTextToolCanvasInputMemo* FTextToolInput = nullptr;
     TDrawTool FToolBeforeText = TDrawTool::dtPoint;
     bool FTextToolCurrent = false;
+    TEditorWorkspaceState FTextToolWorkspace = TEditorWorkspaceState::ewsGraphics;
     // The canvas of the screen layout's paint while it runs; the layout paints the text through it.
     TCanvas* FTextToolGridCanvas = nullptr;
 };
