@@ -125,4 +125,7 @@ std::unique_ptr<QWidget> BuildWorldMapDialog();
 std::unique_ptr<QWidget> BuildMapSplitDialog();
 std::unique_ptr<QWidget> BuildMapSplitQuestion();
 
+std::unique_ptr<QWidget> BuildTextToolCells();
+std::unique_ptr<QWidget> BuildTextToolRaster();
+
 } // namespace orvik::gallery

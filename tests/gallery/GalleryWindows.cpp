@@ -110,6 +110,8 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"world-map-dialog", BuildWorldMapDialog},
         {"map-split-dialog", BuildMapSplitDialog},
         {"map-split-question", BuildMapSplitQuestion},
+        {"text-tool-cells", BuildTextToolCells},
+        {"text-tool-raster", BuildTextToolRaster},
     };
     return windows;
 }

@@ -44,7 +44,7 @@ std::optional<std::string> ReadLiterals(std::string_view text, std::size_t& i)
                 continue;
             }
             const char e = text[++k];
-            value += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+            value += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
         }
         result = result.value_or("") + value;
         i = k + 1;

@@ -23,10 +23,7 @@
 #include "texttool/TextToolFeatureCoordinator.h"
 #include "texttool/ui/QtTextFontBackend.h"
 #include "texttool/ui/TextToolCanvasInput.h"
-#if __has_include("texttool/ui/TextToolWindow.h")
 #include "texttool/ui/TextToolWindow.h"
-#define ORVIK_TEXT_WINDOW 1
-#endif
 #include "workspaces/CharacterGridWorkspaceHost.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
@@ -87,11 +84,7 @@ using namespace main_form_text_tool_cpp;
 
 TTextToolWindow* TMainForm::TextToolWindow() const
 {
-#ifdef ORVIK_TEXT_WINDOW
     return FTextToolCoordinator ? static_cast<TTextToolWindow*>(FTextToolCoordinator->Window()) : nullptr;
-#else
-    return nullptr;
-#endif
 }
 
 QWidget* TMainForm::TextToolInput() const { return FTextToolInput; }
@@ -155,16 +148,12 @@ void TMainForm::CreateTextToolCoordinator()
             ArmWorkspaceMouseGuard();
             return chosen;
         };
-#ifndef ORVIK_TEXT_WINDOW
-        return nullptr;
-#else
         auto window = std::make_unique<TTextToolWindow>(this, &FTextToolCoordinator->PlacementSession(), services);
         window->SetEvents(AEvents);
         TTextToolWindow* w = window.get();
         FWindowCoordinator->RegisterWindow(
             TextToolWindowId, w->Form(), [w](QWidget*) { w->ShowNear(); }, [w] { w->Hide(); }, true);
         return window;
-#endif
     };
     port.UnregisterWindow = [this] { FWindowCoordinator->UnregisterWindow(TextToolWindowId); };
     port.ShowWindowNear = [this] {

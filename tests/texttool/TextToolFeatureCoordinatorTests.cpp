@@ -1,0 +1,506 @@
+#include "TextToolFeatureFixture.h"
+
+#include "canvas/Canvas.h"
+#include "model/ThrowsMessage.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace orvik::text_tool_feature_coordinator_tests {
+namespace {
+
+using namespace text_tool_feature_test;
+using enum TAtariGraphicsMode;
+using enum TTextPlacementMode;
+using enum TTextGlyphSourceKind;
+
+TEST(TextToolFeatureRules, CaretBlinkIntervalIsHalfTheFlashCycleWithinLimits)
+{
+    const struct {
+        int System;
+        int Interval;
+    } cases[] = {{0, 530}, {-1, 530}, {1060, 530}, {1200, 600}, {20, 100}, {199, 100}, {20000, 5000}, {10002, 5000}};
+    for (const auto& c : cases) EXPECT_EQ(TextCaretBlinkInterval(c.System), c.Interval) << c.System;
+}
+
+TEST(TextToolFeatureRules, CodePointLabelsUseFourOrSixHexDigits)
+{
+    EXPECT_EQ(CodePointLabel(0x20AC), "U+20AC");
+    EXPECT_EQ(CodePointLabel(0x41), "U+0041");
+    EXPECT_EQ(CodePointLabel(0x1F600), "U+01F600");
+}
+
+TEST(TextToolFeatureRules, DamageTrackerReportsTheUnionOfOldAndNewBounds)
+{
+    TTextPreviewDamageTracker tracker;
+    TRect dirty;
+    EXPECT_TRUE(tracker.Update({0, 0, 8, 8}, true, dirty, 1));
+    EXPECT_EQ(dirty, (TRect{0, 0, 8, 8}));
+    EXPECT_FALSE(tracker.Update({0, 0, 8, 8}, true, dirty, 1)) << "nothing changed";
+    EXPECT_TRUE(dirty.IsEmpty());
+    EXPECT_TRUE(tracker.Update({4, 0, 12, 8}, true, dirty, 1)) << "moved";
+    EXPECT_EQ(dirty, (TRect{0, 0, 12, 8}));
+    EXPECT_TRUE(tracker.Update({4, 0, 12, 8}, true, dirty, 2, 1)) << "only the overlay changed";
+    EXPECT_EQ(dirty, (TRect{4, 0, 12, 8}));
+    EXPECT_TRUE(tracker.Update({20, 20, 30, 30}, false, dirty, 3)) << "hidden";
+    EXPECT_EQ(dirty, (TRect{4, 0, 12, 8}));
+    EXPECT_FALSE(tracker.Update({}, true, dirty, 4)) << "empty bounds stay invisible";
+}
+
+// Screen 1 (active, five-colour, 1 set), screen 2 (five-colour, 2 sets), screen 3 (hires
+// characters, 1 set); screen 9 does not exist.
+TEST(TextToolFeatureCoordinator, NormalisesOptionsForTheWorkspace)
+{
+    const struct {
+        const char* Name;
+        bool RasterAllowed;
+        TTextGlyphSourceKind Source;
+        std::uint32_t ScreenId;
+        std::int32_t Index;
+        TTextPlacementMode Placement;
+        TTextGlyphSourceKind ResultSource;
+        std::uint32_t ResultScreenId;
+        std::int32_t ResultIndex;
+        bool Assign;
+    } cases[] = {
+        {"font in pixels", true, tgskWindowsFont, 0, 0, tpmRaster, tgskWindowsFont, 1, 0, false},
+        {"another mode in pixels", true, tgskAtariCharset, 3, 0, tpmRaster, tgskAtariCharset, 3, 0, false},
+        {"missing screen in pixels", true, tgskAtariCharset, 9, 1, tpmRaster, tgskAtariCharset, 1, -1, false},
+        {"font in cells", false, tgskWindowsFont, 0, 0, tpmCharacterCells, tgskAtariCharset, 1, 0, false},
+        {"same mode in cells", false, tgskAtariCharset, 2, 1, tpmCharacterCells, tgskAtariCharset, 2, 1, true},
+        {"set beyond the screen's", false, tgskAtariCharset, 2, 2, tpmCharacterCells, tgskAtariCharset, 1, -1, false},
+        {"another mode in cells", false, tgskAtariCharset, 3, 0, tpmCharacterCells, tgskAtariCharset, 1, -1, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.AddScreen("Dwa", agmFiveColorChar, 2);
+        f.AddScreen("Trzy", agmHiresChar, 1);
+        f.RasterAllowed = c.RasterAllowed;
+        TTextPlacementOptions options;
+        options.GlyphSourceKind = c.Source;
+        options.CharsetScreenId = c.ScreenId;
+        options.CharsetIndex = c.Index;
+        f.C().NormalizeOptionsForContext(options);
+        EXPECT_EQ(options.PlacementMode, c.Placement) << c.Name;
+        EXPECT_EQ(options.GlyphSourceKind, c.ResultSource) << c.Name;
+        EXPECT_EQ(options.CharsetScreenId, c.ResultScreenId) << c.Name;
+        EXPECT_EQ(options.CharsetIndex, c.ResultIndex) << c.Name;
+        EXPECT_EQ(options.AssignCharsetToRows, c.Assign) << c.Name;
+    }
+}
+
+TEST(TextToolFeatureCoordinator, OffersTheSetsOfScreensTheWorkspaceCanUse)
+{
+    const struct {
+        bool RasterAllowed;
+        std::vector<std::string> Items;
+    } cases[] = {
+        {true,
+         {"Lokalny | charset #0 | ekran 1: Ekran", "Z ekranu 2 | charset #0 | Dwa | fonty.fnt | wspolny #1",
+          "Z ekranu 2 | charset #1 | Dwa", "Z ekranu 4 | charset #0 | Hires"}},
+        {false,
+         {"Lokalny | charset #0 | ekran 1: Ekran", "Z ekranu 2 | charset #0 | Dwa | fonty.fnt | wspolny #1",
+          "Z ekranu 2 | charset #1 | Dwa"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        TScreenDocument& two = f.AddScreen("Dwa", agmFiveColorChar, 2);
+        two.CharacterDocument().GetCharacterSet(0).SetSourceFileName("C:\\fonty\\fonty.fnt");
+        TScreenDocument& three = f.AddScreen("Trzy", agmFiveColorChar, 1);
+        f.AddScreen("Hires", agmHiresChar, 1);
+        f.Project().CreateSharedCharacterSet(two.Id(), 0);
+        f.Project().LinkCharacterSet(three.Id(), 0, two.CharacterDocument().GetCharacterSet(0).SharedGroupId());
+        f.RasterAllowed = c.RasterAllowed;
+        f.C().Activate();
+        EXPECT_EQ(f.Window->CharsetItems, c.Items) << "a shared set is offered once";
+    }
+}
+
+TEST(TextToolFeatureCoordinator, AnInvalidChoiceMovesToItsSharedGroupOrTheFirstItem)
+{
+    Fixture f;
+    TScreenDocument& two = f.AddScreen("Dwa", agmFiveColorChar, 2);
+    TScreenDocument& three = f.AddScreen("Trzy", agmFiveColorChar, 1);
+    f.AddScreen("Hires", agmHiresChar, 1);
+    const std::uint32_t group = f.Project().CreateSharedCharacterSet(two.Id(), 1);
+    f.Project().LinkCharacterSet(three.Id(), 0, group);
+    f.RasterAllowed = false;
+    f.C().Activate();
+
+    // The shared set of screen 3 is listed under screen 2, where it was met first.
+    f.SetOptions([&](TTextPlacementOptions& o) {
+        o.CharsetScreenId = three.Id();
+        o.CharsetIndex = 0;
+    });
+    f.C().RefreshCharsetChoices();
+    EXPECT_EQ(f.Window->SelectedScreenId, two.Id());
+    EXPECT_EQ(f.Window->SelectedIndex, 1);
+
+    f.SetOptions([&](TTextPlacementOptions& o) {
+        o.CharsetScreenId = 4; // the hires screen is not offered in cells
+        o.CharsetIndex = 0;
+    });
+    f.C().RefreshCharsetChoices();
+    EXPECT_EQ(f.C().PlacementSession().Options().CharsetScreenId, 1u);
+    EXPECT_EQ(f.C().PlacementSession().Options().CharsetIndex, 0);
+}
+
+TEST(TextToolFeatureCoordinator, EachRowOfCellTextTakesTheSetOfItsScreenRow)
+{
+    Fixture f;
+    FillLetterSet(f.Live().AddCharacterSet(), '2');
+    f.Live().Screen().SetLineCharacterSet(3, 1);
+    f.RasterAllowed = false;
+    f.Place({0, 16}, u"A\nA");
+    EXPECT_EQ(f.C().CharsetIndexForRow(0), 0);
+    EXPECT_EQ(f.C().CharsetIndexForRow(1), 1);
+    EXPECT_EQ(text_test::RasterRows(f.C().Preview())[0], "1111");
+    EXPECT_EQ(text_test::RasterRows(f.C().Preview())[8], "2222");
+}
+
+TEST(TextToolFeatureCoordinator, PlacesTheAnchorOnCellsOnlyInCharacterModes)
+{
+    const struct {
+        TAtariGraphicsMode Mode;
+        bool RasterAllowed;
+        bool Placed;
+        TPoint Anchor;
+    } cases[] = {
+        {agmFiveColorChar, false, true, {12, 16}},
+        {agmHiresChar, false, true, {8, 16}},
+        {agmFourColorWide, false, false, {0, 0}},
+        {agmFourColorWide, true, true, {13, 21}},
+    };
+    for (const auto& c : cases) {
+        Fixture f(c.Mode);
+        f.RasterAllowed = c.RasterAllowed;
+        f.SetOptions([&](TTextPlacementOptions& o) { f.C().NormalizeOptionsForContext(o); });
+        EXPECT_EQ(f.C().SetAnchorAtPixel({13, 21}), c.Placed);
+        EXPECT_EQ(f.C().Active(), c.Placed);
+        if (c.Placed) EXPECT_EQ(f.C().PlacementSession().Anchor(), c.Anchor);
+    }
+}
+
+TEST(TextToolFeatureCoordinator, ApplyWritesOnceAndNothingWhenNoPixelChanges)
+{
+    for (const bool raster : {true, false}) {
+        Fixture f;
+        f.RasterAllowed = raster;
+        f.Place({0, 8}, u"AB");
+        ASSERT_TRUE(f.C().TextInputKeyDown(TTextInputKey::tikReturn, TShiftState{TShiftStateItem::ssCtrl}));
+        EXPECT_EQ(f.Undo, 1);
+        EXPECT_FALSE(f.C().Active());
+        EXPECT_TRUE(f.Input->Value.empty()) << "the input follows the finished session";
+        if (raster) {
+            EXPECT_EQ(f.Session.Image().GetPixel(7, 15), 1);
+            EXPECT_EQ(f.Session.Image().GetPixel(8, 15), 0);
+        } else {
+            EXPECT_EQ(f.Live().Screen().GetCell(0, 1), 33);
+            EXPECT_EQ(f.Live().Screen().GetCell(1, 1), 34);
+            EXPECT_EQ(f.Session.Image().GetPixel(7, 15), 1) << "the picture is drawn from the cells";
+        }
+
+        f.Place({0, 8}, u"AB");
+        EXPECT_TRUE(f.C().Apply());
+        EXPECT_EQ(f.Undo, 1) << "the same text again changes nothing";
+        EXPECT_FALSE(f.C().Active());
+    }
+}
+
+TEST(TextToolFeatureCoordinator, AnErrorWhileApplyingKeepsThePictureAndTheText)
+{
+    Fixture f;
+    f.RasterAllowed = false;
+    f.AddScreen("Dwa", agmFiveColorChar, 1, '3');
+    f.Place({0, 0}, u"AB\u0105");
+    f.SetOptions([](TTextPlacementOptions& o) {
+        o.CharsetScreenId = 2;
+        o.CharsetIndex = 0;
+    });
+    // The screen goes while the missing character is being confirmed.
+    f.DuringMessage = [&f] { f.Project().DeleteScreenById(2); };
+    EXPECT_TRUE(ThrowsMessage<EInvalidOperation>([&f] { f.C().Apply(); }, "Nie istnieje ekran zrodlowego charsetu tekstu."));
+    EXPECT_EQ(f.Undo, 0) << "no empty undo step";
+    EXPECT_EQ(f.Live().Screen().GetCell(0, 0), 0);
+    EXPECT_EQ(f.Live().CharacterSetCount(), 1);
+    EXPECT_TRUE(f.C().Active());
+    EXPECT_EQ(f.C().PlacementSession().Text(), u"AB\u0105");
+
+    // Through the key the error is shown.
+    const std::uint32_t again = f.AddScreen("Znowu", agmFiveColorChar, 1, '3').Id();
+    f.SetOptions([again](TTextPlacementOptions& o) { o.CharsetScreenId = again; });
+    f.DuringMessage = [&f, again] { f.Project().DeleteScreenById(again); };
+    f.Messages.clear();
+    EXPECT_TRUE(f.C().TextInputKeyDown(TTextInputKey::tikReturn, TShiftState{TShiftStateItem::ssCtrl}));
+    ASSERT_EQ(f.Messages.size(), 2u);
+    EXPECT_EQ(f.Messages[1], "Nie istnieje ekran zrodlowego charsetu tekstu.");
+    EXPECT_TRUE(f.C().Active());
+}
+
+// Cell text on screen 1 with set 0 of screen 2.
+TEST(TextToolFeatureCoordinator, AnotherScreensSetIsReusedReboundOrAppended)
+{
+    const struct {
+        const char* Name;
+        bool LiveCopy;       // the live document has a second set equal to the foreign one
+        bool ProtectLiveSet; // set 0 may not be rebound
+        int Sets;
+        int WrittenSet;
+        char Shown; // the pixel value the written 'A' shows
+    } cases[] = {
+        {"reuse", true, false, 2, 1, '2'},
+        {"rebind", false, false, 1, 0, '2'},
+        {"append", false, true, 2, 1, '2'},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.RasterAllowed = false;
+        TScreenDocument& two = f.AddScreen("Dwa", agmFiveColorChar, 1, '2');
+        if (c.LiveCopy) FillLetterSet(f.Live().AddCharacterSet(), '2');
+        f.Live().GetCharacterSet(0).SetPreserveOnOptimization(c.ProtectLiveSet);
+        f.Place({0, 8}, u"A");
+        f.SetOptions([&](TTextPlacementOptions& o) {
+            o.CharsetScreenId = two.Id();
+            o.CharsetIndex = 0;
+        });
+        ASSERT_TRUE(f.C().Apply()) << c.Name;
+        EXPECT_EQ(f.Undo, 1) << c.Name;
+        EXPECT_EQ(f.Live().CharacterSetCount(), c.Sets) << c.Name;
+        EXPECT_EQ(f.Live().Screen().GetLineCharacterSet(1), c.WrittenSet) << c.Name;
+        EXPECT_EQ(f.Live().Screen().GetCell(0, 1), 33) << c.Name;
+        EXPECT_EQ(f.Session.Image().GetPixel(0, 8), c.Shown - '0') << c.Name;
+        const std::uint32_t group = two.CharacterDocument().GetCharacterSet(0).SharedGroupId();
+        EXPECT_NE(group, 0u) << c.Name;
+        EXPECT_EQ(f.Live().GetCharacterSet(c.WrittenSet).SharedGroupId(), group) << c.Name;
+    }
+}
+
+TEST(TextToolFeatureCoordinator, ASetOfAnotherCharacterModeIsRefused)
+{
+    Fixture f;
+    f.RasterAllowed = false;
+    f.AddScreen("Hires", agmHiresChar, 1);
+    f.Place({0, 0}, u"A");
+    f.SetOptions([](TTextPlacementOptions& o) {
+        o.CharsetScreenId = 2;
+        o.CharsetIndex = 0;
+    });
+    EXPECT_FALSE(f.C().Apply());
+    EXPECT_EQ(f.Messages, std::vector<std::string>{"W Widoku Uklad ekranu mozna uzyc charsetu z innego ekranu tylko "
+                                                   "wtedy, gdy oba ekrany maja ten sam tryb znakowy."});
+    EXPECT_EQ(f.Undo, 0);
+    EXPECT_EQ(f.Live().Screen().GetCell(0, 0), 0);
+    EXPECT_TRUE(f.C().Active());
+}
+
+TEST(TextToolFeatureCoordinator, UnmappedCharactersAreListedAndConfirmed)
+{
+    const struct {
+        TTextMissingGlyphAction Action;
+        TModalResult Answer;
+        bool Written;
+        const char* Start;
+    } cases[] = {
+        {TTextMissingGlyphAction::tmgaReplace, mrYes, true, "15 znakow bez mapowania zostanie zastapionych:"},
+        {TTextMissingGlyphAction::tmgaSkip, mrNo, false, "15 znakow bez mapowania zostanie pominietych:"},
+        {TTextMissingGlyphAction::tmgaReject, mrOk, false, "Nie mozna zatwierdzic tekstu. Brak mapowania dla 15"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.RasterAllowed = false;
+        f.Place({0, 0}, u"A" + std::u16string(15, u'\u0105'));
+        f.SetOptions([&](TTextPlacementOptions& o) { o.MissingGlyphAction = c.Action; });
+        f.Answer = c.Answer;
+        EXPECT_EQ(f.C().Apply(), c.Written);
+        EXPECT_EQ(f.Undo, c.Written ? 1 : 0);
+        ASSERT_EQ(f.Messages.size(), 1u);
+        const std::string& text = f.Messages[0];
+        EXPECT_EQ(text.rfind(c.Start, 0), 0u) << text;
+        std::size_t items = 0;
+        for (std::size_t at = text.find("U+0105, pozycja "); at != std::string::npos;
+             at = text.find("U+0105, pozycja ", at + 1))
+            ++items;
+        EXPECT_EQ(items, 12u);
+        EXPECT_NE(text.find("U+0105, pozycja 2\r\nU+0105, pozycja 3\r\n"), std::string::npos);
+        EXPECT_NE(text.find("pozycja 13\r\n... oraz 3 kolejnych"), std::string::npos) << text;
+    }
+}
+
+TEST(TextToolFeatureCoordinator, PendingTextIsAskedAboutBeforeAContextChange)
+{
+    const struct {
+        TModalResult Answer;
+        bool Allowed;
+        int Undo;
+        bool StillPending;
+    } cases[] = {{mrYes, true, 1, false}, {mrNo, true, 0, false}, {mrCancel, false, 0, true}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.Place({0, 0}, u"AB");
+        f.Answer = c.Answer;
+        EXPECT_EQ(f.C().ConfirmContextChange(), c.Allowed);
+        EXPECT_EQ(f.Undo, c.Undo);
+        EXPECT_EQ(f.C().PlacementSession().HasPendingText(), c.StillPending);
+    }
+    Fixture quiet;
+    quiet.C().Activate();
+    EXPECT_TRUE(quiet.C().ConfirmContextChange()) << "nothing typed: nothing to ask";
+    EXPECT_TRUE(quiet.Messages.empty());
+}
+
+TEST(TextToolFeatureCoordinator, TheHiddenInputDrivesTheSessionWithoutEchoes)
+{
+    Fixture f;
+    f.C().Activate();
+    EXPECT_TRUE(f.Window->Shown);
+    EXPECT_TRUE(f.C().RestoreWindowVisible());
+    EXPECT_TRUE(f.C().TextInputFocused());
+    EXPECT_TRUE(f.Timer->On);
+    EXPECT_EQ(f.Timer->Interval, 500);
+
+    f.Input->Type(u"A\U0001F600B");
+    EXPECT_EQ(f.C().PlacementSession().Text(), u"A\U0001F600B");
+    EXPECT_EQ(f.C().PlacementSession().CaretOffset(), 4) << "UTF-16 offsets";
+    f.Input->Start = 1;
+    f.Input->Length = 2;
+    f.C().TextInputKeyUp();
+    EXPECT_EQ(f.C().PlacementSession().SelectionStart(), 1);
+    EXPECT_EQ(f.C().PlacementSession().SelectionLength(), 2);
+
+    // Writing the session back into the input must not come back as typing.
+    f.C().PlacementSession().SetText(u"xyz");
+    f.C().PlacementSession().SetSelection(0, 1);
+    f.C().FocusTextInput();
+    EXPECT_EQ(f.Input->Value, u"xyz");
+    EXPECT_EQ(f.C().PlacementSession().SelectionLength(), 1);
+
+    EXPECT_FALSE(f.C().TextInputKeyDown(TTextInputKey::tikReturn, {})) << "Return alone breaks the line";
+    EXPECT_TRUE(f.C().TextInputKeyDown(TTextInputKey::tikEscape, {}));
+    EXPECT_FALSE(f.C().Active());
+    EXPECT_EQ(f.Log.back(), "close tool");
+
+    f.C().Deactivate();
+    EXPECT_FALSE(f.Window->Shown);
+    EXPECT_FALSE(f.Timer->On);
+    EXPECT_FALSE(f.Input->HasFocus);
+    EXPECT_FALSE(f.C().RestoreWindowVisible());
+}
+
+TEST(TextToolFeatureCoordinator, KeepsTheWindowsVisibilityInTheSettings)
+{
+    Fixture f;
+    f.C().Activate();
+    TSettingLines lines{"text_tool.old=1", "window.text_tool.visible=False", "TEXT_TOOL.other=2", "zoom=3"};
+    f.C().AppendSettings(lines);
+    EXPECT_EQ(lines, (TSettingLines{"window.text_tool.visible=True", "zoom=3"}));
+
+    const auto file = std::filesystem::temp_directory_path() / "orvik_text_tool_settings_test.ini";
+    std::ofstream(file) << "[Settings]\nwindow.text_tool.visible=True\n";
+    Fixture g;
+    g.C().LoadSettings(file);
+    EXPECT_TRUE(g.C().RestoreWindowVisible());
+    std::filesystem::remove(file);
+    g.C().LoadSettings(file);
+    EXPECT_FALSE(g.C().RestoreWindowVisible()) << "no file: hidden";
+    g.C().Activate();
+    g.C().Deactivate();
+    g.C().AppendSettings(lines);
+    EXPECT_EQ(lines, (TSettingLines{"window.text_tool.visible=False", "zoom=3"}));
+}
+
+TEST(TextToolFeatureCoordinator, ImportsAProfilesSetIntoANewScreenOrReusesAnEqualOne)
+{
+    Fixture f;
+    f.AddScreen("Profil - charset", agmFiveColorChar, 0);
+    f.AddScreen("PROFIL - CHARSET 2", agmFiveColorChar, 0);
+    f.C().Activate();
+    TCharacterSet foreign;
+    FillLetterSet(foreign, '3');
+    TTextToolEmbeddedCharset embedded;
+    EmbedCharacterSet(&foreign, agmFiveColorChar, embedded);
+    TTextToolProfile profile("Profil", {});
+    profile.SetEmbeddedCharset(embedded);
+
+    ASSERT_TRUE(f.C().ProfileCharsetImport(&profile, TTextToolCharsetImportTarget::tcitNewScreen));
+    const TScreenDocument& created = f.Project().GetScreen(f.Project().ScreenCount() - 1);
+    EXPECT_EQ(created.Name(), "Profil - charset 3");
+    EXPECT_EQ(profile.Options().CharsetScreenId, created.Id());
+    EXPECT_EQ(profile.Options().CharsetIndex, 0);
+    EXPECT_NE(created.CharacterDocument().GetCharacterSet(0).SharedGroupId(), 0u);
+    EXPECT_EQ(f.Undo, 1);
+
+    TTextToolProfile again("Znowu", {});
+    again.SetEmbeddedCharset(embedded);
+    const int screens = f.Project().ScreenCount();
+    ASSERT_TRUE(f.C().ProfileCharsetImport(&again, TTextToolCharsetImportTarget::tcitNewScreen));
+    EXPECT_EQ(f.Project().ScreenCount(), screens) << "the equal set is linked instead";
+    EXPECT_EQ(again.Options().CharsetScreenId, created.Id());
+    EXPECT_EQ(f.Undo, 1) << "an already shared set needs no undo step";
+}
+
+// "AAAA" at (4, 8) drawn at zoom 2, 14 pixels up: the text covers (8, 2)-(40, 18) on the canvas.
+TEST(TextToolFeatureCoordinator, PaintsThePreviewInTheColoursOfEachLine)
+{
+    for (const bool raster : {true, false}) {
+        Fixture f;
+        f.RasterAllowed = raster;
+        // Every line its own colours, as a DLI program would give them.
+        f.Port.EffectiveColorRegistersForLine = [](int ALine) {
+            TAtariColorRegisters registers;
+            registers.Values.fill(static_cast<std::uint8_t>(ALine * 16 + 2));
+            return registers;
+        };
+        f.Place({4, 8}, u"AAAA");
+        TRgbImage image(48, 40, 0xFF000000u);
+        TRgbCanvasSurface surface(image);
+        TCanvas canvas(surface);
+        const TColor outline = 0x00FF00;
+        f.C().DrawPreview(canvas, 2, 2, 0, -14, outline);
+        auto at = [&image](int AX, int AY) { return RgbPixelToColor(image.Row(AY)[AX]); };
+        auto grey = [](int ALine) { return TColor(ALine * 16 + 2) * 0x010101u; };
+        EXPECT_EQ(at(14, 5), grey(9)) << "image line 9";
+        EXPECT_EQ(at(14, 13), grey(13)) << "image line 13";
+        EXPECT_EQ(at(6, 3) == outline, raster) << "corner handles only on raster text";
+        EXPECT_EQ(at(24, 10), outline) << "the centre handle on both";
+    }
+}
+
+TEST(TextToolFeatureCoordinator, StatusTextsDescribeTheSourceAndTheText)
+{
+    Fixture f;
+    f.AddScreen("Dwa", agmFiveColorChar, 2);
+    EXPECT_EQ(f.C().StatusText(), "") << "inactive";
+    f.Place({8, 16}, u"A\u0105\nBB");
+    EXPECT_EQ(f.C().StatusText(), "Tekst: kotwica 8,16 | 2x2 znakow | brakujace: 1");
+    const struct {
+        std::uint32_t ScreenId;
+        std::int32_t Index;
+        const char* Text;
+    } cases[] = {
+        {1, -1, "Charset wiersza | Atari screen code"},
+        {1, 0, "Set #0 | Atari screen code"},
+        {2, 1, "Dwa | Set #1 | Atari screen code"},
+        {7, 1, "Set #1 | Atari screen code"},
+    };
+    for (const auto& c : cases) {
+        f.SetOptions([&](TTextPlacementOptions& o) {
+            o.CharsetScreenId = c.ScreenId;
+            o.CharsetIndex = c.Index;
+        });
+        EXPECT_EQ(f.C().QuickInfoText(), c.Text);
+    }
+    f.SetOptions([](TTextPlacementOptions& o) {
+        o.GlyphSourceKind = tgskWindowsFont;
+        o.WindowsFontName = "Arial";
+        o.WindowsFontSize = 12;
+        o.FontRasterMode = TTextFontRasterMode::tfrmDither;
+    });
+    EXPECT_EQ(f.C().QuickInfoText(), "Arial 12 px | Dithering");
+}
+
+} // namespace
+} // namespace orvik::text_tool_feature_coordinator_tests
