@@ -252,6 +252,7 @@ void TMainForm::BrushChanged()
     const bool pattern = QueryPatternToolsAvailable();
     FUiShell->UpdateBrushQuickControls(tool, graphics, PaletteSlotBaseLeft(tool, graphics, pattern), FUiControls.SlotPanels,
                                        FUiControls.PaletteLabel, pattern);
+    if (FTextToolCoordinator) FTextToolCoordinator->DrawingPatternChanged();
     InvalidateViews();
     UpdateStatus();
 }

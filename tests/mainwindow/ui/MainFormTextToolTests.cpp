@@ -3,24 +3,33 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CharacterGraphics.h"
+#include "shell/ShortcutProfiles.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "texttool/TextToolFeatureCoordinator.h"
+#include "texttool/ui/TextToolWindow.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QApplication>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,9 +197,12 @@ TEST_F(MainFormTextToolTest, ReturnBreaksTheLineAndEscapeDropsTheTextAndLeavesTh
 }
 
 // Letters that are tool keys, digits, Space, arrows, Home, End and Backspace edit the text; none
-// reaches the window's shortcuts.
+// reaches the window's shortcuts, not even a letter a profile gave to a top-bar command.
 TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)
 {
+    Form->ShortcutProfiles().ActiveProfile()->SetSingleBinding(TShortcutAction::saAppPixelGrid,
+                                                              TShortcutBinding::Create('G', {}));
+    const bool grid = Form->State().PixelGridVisible;
     StartText(At(13, 21), "PL R1");
     Press(Qt::Key_Left);
     Press(Qt::Key_Backspace);
@@ -198,7 +210,9 @@ TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)
     Type("A");
     Press(Qt::Key_End);
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Placement().Text(), u"APL 1\t");
+    Type("G");
+    EXPECT_EQ(Placement().Text(), u"APL 1\tG");
+    EXPECT_EQ(Form->State().PixelGridVisible, grid);
     EXPECT_TRUE(TextToolCurrent());
     EXPECT_EQ(Focus(), Form->TextToolInput());
 }
@@ -281,6 +295,81 @@ TEST_F(MainFormTextToolTest, AnotherToolWithTextPendingAsksFirst)
         }
         if (c.Writes) ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
     }
+}
+
+} // namespace
+} // namespace orvik::main_form_text_tool_tests
+
+namespace orvik::main_form_text_tool_tests {
+namespace {
+
+// The window's profile files go through the program's file dialog: a save shows the file about
+// to be written, and the file read back brings its options.
+TEST_F(MainFormTextToolTest, ProfilesAreSavedAndLoadedThroughTheProgramsFileDialog)
+{
+    const std::string file = (Program.Folder() / "napis.orvtextprofile").string();
+    std::vector<TOrvFileDialogRequest> requests;
+    TOrvPendingFilePreview pending;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        requests.push_back(ARequest);
+        if (ARequest.PendingPreviewSource)
+            ARequest.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offTextProfile,
+                                                        TOrvPendingPreviewVariantId::oppvDefault, pending);
+        AResult.Accepted = true;
+        AResult.FileNames = {file};
+        return true;
+    });
+    Button(TIconButtonId::ibToolText);
+    QWidget* window = Form->TextToolWindow()->Form();
+    auto* spacing = window->findChild<QSpinBox*>("TextToolSpacingXEdit");
+    ASSERT_NE(spacing, nullptr);
+    spacing->setValue(5);
+    std::vector<std::string> questions;
+    // The set goes into the file; loading it back leaves the project alone and replaces the profile.
+    const auto answer = [&](QWidget& AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&AWindow);
+        if (box == nullptr) return;
+        questions.push_back(box->text().toStdString());
+        const bool importQuestion = box->text().startsWith("Profil zawiera dane charsetu");
+        box->button(importQuestion ? QMessageBox::No : QMessageBox::Yes)->click();
+    };
+    {
+        const TModalAnswer answers(answer);
+        QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileUpdateButton"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileSaveButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Mode, TOrvFileDialogMode::ofdmSave);
+    EXPECT_EQ(requests[0].ContextId, "text_profile.save");
+    EXPECT_EQ(requests[0].DefaultFilterId, TOrvFileFormatId::offTextProfile);
+    EXPECT_EQ(requests[0].SuggestedFileName, "Standardowy.orvtextprofile");
+    ASSERT_FALSE(pending.Metadata.empty());
+    EXPECT_EQ(pending.Metadata[0], "Nazwa: Standardowy");
+    EXPECT_NE(std::find(pending.Metadata.begin(), pending.Metadata.end(), "Osadzony charset: True"),
+              pending.Metadata.end());
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    spacing->setValue(0);
+    {
+        const TModalAnswer answers(answer);
+        QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileLoadButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Mode, TOrvFileDialogMode::ofdmOpen);
+    EXPECT_EQ(requests[1].ContextId, "text_profile.open");
+    EXPECT_EQ(Placement().Options().SpacingX, 5);
+    EXPECT_EQ(questions.size(), 3u) << "embed the set, import it, replace the profile";
+    EXPECT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1) << "the project was left alone";
+}
+
+// The window's visibility is written with the settings when the program closes.
+TEST_F(MainFormTextToolTest, TheWindowsVisibilityIsKeptInTheSettings)
+{
+    Button(TIconButtonId::ibToolText);
+    Form.reset();
+    std::ifstream settings(Program.SettingsFile());
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("window.text_tool.visible=True"), std::string::npos);
 }
 
 } // namespace
