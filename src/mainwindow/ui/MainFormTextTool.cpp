@@ -151,6 +151,8 @@ void TMainForm::CreateTextToolCoordinator()
         auto window = std::make_unique<TTextToolWindow>(this, &FTextToolCoordinator->PlacementSession(), services);
         window->SetEvents(AEvents);
         TTextToolWindow* w = window.get();
+        // It shows beside the canvas, which keeps the typing.
+        w->Form()->setAttribute(Qt::WA_ShowWithoutActivating);
         FWindowCoordinator->RegisterWindow(
             TextToolWindowId, w->Form(), [w](QWidget*) { w->ShowNear(); }, [w] { w->Hide(); }, true);
         return window;

@@ -114,7 +114,10 @@ bool TQtTextToolTextInput::CanFocus() const
 
 void TQtTextToolTextInput::SetFocus()
 {
-    if (FMemo) FMemo->setFocus(Qt::OtherFocusReason);
+    if (!FMemo) return;
+    // The tool window may have taken the activation when it showed; typing belongs to the canvas.
+    if (QWidget* owner = FMemo->window(); owner != nullptr && !owner->isActiveWindow()) owner->activateWindow();
+    FMemo->setFocus(Qt::OtherFocusReason);
 }
 
 void TQtTextToolTextInput::ReturnFocusToOwner()

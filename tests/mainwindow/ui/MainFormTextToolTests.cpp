@@ -125,6 +125,22 @@ TEST_F(MainFormTextToolTest, TheIconActivatesTheToolWithItsWindowAndTheInputFocu
     EXPECT_EQ(Focus(), Form->TextToolInput());
 }
 
+// The tool window shows beside the canvas without taking the typing, and its Clear button
+// hands the typing back even when the user had gone over to that window.
+TEST_F(MainFormTextToolTest, TheToolWindowLeavesTheTypingToTheCanvas)
+{
+    StartText(At(13, 21), "AB");
+    QWidget* window = Form->TextToolWindow()->Form();
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(window->findChild<QToolButton*>("TextToolClearButton"), Qt::LeftButton);
+    EXPECT_TRUE(Placement().Text().empty());
+    QTRY_COMPARE(Focus(), Form->TextToolInput());
+    Type("C");
+    EXPECT_EQ(Placement().Text(), u"C");
+}
+
 // Ctrl+Return writes the typed text in one undo step: pixels in the pixel workspace, cells in
 // the screen layout, where the click snaps to a cell.
 TEST_F(MainFormTextToolTest, TypedTextIsAppliedByCtrlReturnInOneUndoStep)
