@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -116,13 +117,26 @@ TModalAnswer AnswerBoxes(QMessageBox::ButtonRole role, std::vector<std::string>&
     });
 }
 
-TEST_F(MainFormTextToolTest, TheIconActivatesTheToolWithItsWindowAndTheInputFocused)
+// The icon, and a key a profile gives to the tool, make it current.
+TEST_F(MainFormTextToolTest, TheIconOrItsKeyActivatesTheToolWithItsWindowAndTheInputFocused)
 {
-    Button(TIconButtonId::ibToolText);
-    EXPECT_TRUE(TextToolCurrent());
-    EXPECT_TRUE(Placement().Active());
-    EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool));
-    EXPECT_EQ(Focus(), Form->TextToolInput());
+    Form->ShortcutProfiles().ActiveProfile()->SetSingleBinding(TShortcutAction::saToolText,
+                                                              TShortcutBinding::Create('T', {}));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"icon", [this] { Button(TIconButtonId::ibToolText); }},
+        {"key", [this] { Key(Qt::Key_T); }},
+    };
+    for (const auto& [name, activate] : ways) {
+        SCOPED_TRACE(name);
+        activate();
+        EXPECT_TRUE(TextToolCurrent());
+        EXPECT_TRUE(Placement().Active());
+        EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool));
+        EXPECT_EQ(Focus(), Form->TextToolInput());
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(TextToolCurrent());
+        EXPECT_EQ(Focus(), Form.get()) << "the focus went back to the window, whose keys work again";
+    }
 }
 
 // The tool window shows beside the canvas without taking the typing, and its Clear button
@@ -272,20 +286,22 @@ TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
     EXPECT_EQ(UndoCount(), 0);
 }
 
-// Another tool with text pending asks first: Cancel keeps the text and the tool, No drops the
-// text, Yes writes it.
-TEST_F(MainFormTextToolTest, AnotherToolWithTextPendingAsksFirst)
+// Another tool or workspace with text pending asks first: Cancel keeps the text, the tool and the
+// workspace, No drops the text, Yes writes it.
+TEST_F(MainFormTextToolTest, AnotherToolOrWorkspaceWithTextPendingAsksFirst)
 {
     struct Case {
         const char* Name;
+        TIconButtonId Button;
         QMessageBox::ButtonRole Answer;
         bool KeepsTool;
         bool Writes;
     };
     const Case cases[] = {
-        {"Cancel", QMessageBox::RejectRole, true, false},
-        {"No", QMessageBox::NoRole, false, false},
-        {"Yes", QMessageBox::YesRole, false, true},
+        {"tool, Cancel", TIconButtonId::ibToolLine, QMessageBox::RejectRole, true, false},
+        {"tool, No", TIconButtonId::ibToolLine, QMessageBox::NoRole, false, false},
+        {"tool, Yes", TIconButtonId::ibToolLine, QMessageBox::YesRole, false, true},
+        {"workspace, Cancel", TIconButtonId::ibScreenLayoutView, QMessageBox::RejectRole, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -295,7 +311,7 @@ TEST_F(MainFormTextToolTest, AnotherToolWithTextPendingAsksFirst)
         std::vector<std::string> texts;
         {
             const TModalAnswer answer = AnswerBoxes(c.Answer, texts);
-            Button(TIconButtonId::ibToolLine);
+            Button(c.Button);
         }
         Form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
@@ -305,6 +321,7 @@ TEST_F(MainFormTextToolTest, AnotherToolWithTextPendingAsksFirst)
         EXPECT_EQ(Pixels() != before, c.Writes);
         EXPECT_EQ(UndoCount(), steps + (c.Writes ? 1 : 0));
         if (c.KeepsTool) {
+            EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
             EXPECT_EQ(Form->UiControls().ToolCombo->currentIndex(), static_cast<int>(TDrawTool::dtText));
             ASSERT_EQ(Focus(), Form->TextToolInput());
             Press(Qt::Key_Escape);
