@@ -2,6 +2,7 @@
 
 #include "model/BrushTextFields.h"
 
+#include "platform/AppText.h"
 #include "platform/Base64.h"
 #include "platform/Errors.h"
 #include "platform/Hash.h"
@@ -68,6 +69,20 @@ int Ord(TEnum value)
 }
 
 } // namespace
+
+std::string BrushPatternKindName(TBrushPatternKind AKind)
+{
+    switch (AKind) {
+    case TBrushPatternKind::bpkSolid: return AppText("brush.pattern.0", "Pelny");
+    case TBrushPatternKind::bpkChecker50: return AppText("brush.pattern.1", "Szachownica 50%");
+    case TBrushPatternKind::bpkDither25: return AppText("brush.pattern.2", "Dithering 25%");
+    case TBrushPatternKind::bpkDither75: return AppText("brush.pattern.3", "Dithering 75%");
+    case TBrushPatternKind::bpkHorizontalStripes: return AppText("brush.pattern.4", "Pasy poziome");
+    case TBrushPatternKind::bpkVerticalStripes: return AppText("brush.pattern.5", "Pasy pionowe");
+    case TBrushPatternKind::bpkCustom: break;
+    }
+    return {};
+}
 
 bool IsAllowedBrushCell(std::uint8_t value)
 {

@@ -29,6 +29,9 @@ enum class TBrushPatternKind : std::uint8_t {
     bpkSolid, bpkChecker50, bpkDither25, bpkDither75, bpkHorizontalStripes, bpkVerticalStripes, bpkCustom
 };
 
+// The name of a built-in pattern in the user's language; empty for bpkCustom.
+std::string BrushPatternKindName(TBrushPatternKind AKind);
+
 enum class TBrushPatternAnchor : std::uint8_t { bpaCanvas, bpaStroke };
 
 enum class TBrushPatternMode : std::uint8_t { bpmMonochrome, bpmIndexed };

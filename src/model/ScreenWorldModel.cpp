@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvik {
 
@@ -27,13 +28,20 @@ std::uint16_t NonZeroTileSide(std::uint16_t AValue) { return AValue == 0 ? 1 : A
 
 std::uint16_t ClampTileSide(std::int32_t AValue) { return static_cast<std::uint16_t>(std::clamp(AValue, 1, 0xFFFF)); }
 
+std::uint64_t NextScreenContentStamp()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TScreenDocument
 
 TScreenDocument::TScreenDocument(std::uint32_t AId, const std::string& AName, int AWidth, int AHeight)
-    : FId(AId), FName(AName), FGraphicsMode(DefaultGraphicsMode()), FColorRegisters(DefaultColorRegisters())
+    : FId(AId), FName(AName), FContentStamp(NextScreenContentStamp()), FGraphicsMode(DefaultGraphicsMode()),
+      FColorRegisters(DefaultColorRegisters())
 {
     if (AId == 0) throw EScreenWorldError("Id ekranu nie moze byc zerowe.");
     if (AWidth <= 0 || AHeight <= 0) throw EScreenWorldError("Rozmiar ekranu musi byc wiekszy od zera.");
@@ -60,7 +68,11 @@ void TScreenDocument::ConnectGuides()
 
 void TScreenDocument::GuidesChanged() { MarkChanged(); }
 
-void TScreenDocument::MarkChanged() { IncrementRevision(FRevision); }
+void TScreenDocument::MarkChanged()
+{
+    IncrementRevision(FRevision);
+    FContentStamp = NextScreenContentStamp();
+}
 
 void TScreenDocument::SetName(const std::string& AValue)
 {
@@ -200,6 +212,7 @@ void TScreenDocument::Assign(const TScreenDocument* ASource)
     FGuides = std::move(guides);
     ConnectGuides();
     FRevision = ASource->FRevision;
+    FContentStamp = ASource->FContentStamp;
 }
 
 void TScreenDocument::Capture(const TLiveDocument* ALive)

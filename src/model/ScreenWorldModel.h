@@ -62,6 +62,9 @@ public:
 
     std::uint32_t Id() const { return FId; }
     std::uint32_t Revision() const { return FRevision; }
+    // Never handed out twice in a process: an undo that brings back an older revision number
+    // makes the next change repeat a number, but never a stamp. Copies keep it.
+    std::uint64_t ContentStamp() const { return FContentStamp; }
     const std::string& Name() const { return FName; }
     void SetName(const std::string& AValue);
     const std::string& Description() const { return FDescription; }
@@ -142,6 +145,7 @@ private:
     std::string FName;
     std::string FDescription;
     std::uint32_t FRevision = 1;
+    std::uint64_t FContentStamp;
     std::unique_ptr<TPixelImage> FImage;
     std::unique_ptr<TMaskLayer> FMask;
     std::unique_ptr<TCharacterDocument> FCharacterDocument;

@@ -155,9 +155,38 @@ std::string AppTextOverridesFileBytes(const std::map<std::string, std::string, s
 
 std::string_view AppTextDefaultsJson() { return EmbeddedAppTextDefaults; }
 
+namespace {
+
+std::mutex& RecorderMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+TAppTextRegistrationRecorder& Recorder()
+{
+    static TAppTextRegistrationRecorder recorder;
+    return recorder;
+}
+
+TAppTextRegistrationRecorder CurrentRecorder()
+{
+    std::lock_guard lock(RecorderMutex());
+    return Recorder();
+}
+
+} // namespace
+
+void SetAppTextRegistrationRecorder(TAppTextRegistrationRecorder recorder)
+{
+    std::lock_guard lock(RecorderMutex());
+    Recorder() = std::move(recorder);
+}
+
 TAppTextCatalogSources DefaultAppTextCatalogSources()
 {
     TAppTextCatalogSources sources;
+    if (CurrentRecorder()) return sources;
     sources.EmbeddedDefaults = std::string(AppTextDefaultsJson());
     sources.DefaultsFiles = {ProgramFolder() / "orv-pl.json", InstalledDataFolder() / "orv-pl.json"};
     return sources;
@@ -166,7 +195,7 @@ TAppTextCatalogSources DefaultAppTextCatalogSources()
 fs::path AppTextOverridesFilePath() { return BesideProgramFile(".text-overrides.json"); }
 
 TAppTextCatalog::TAppTextCatalog(fs::path fileName, const TAppTextCatalogSources& sources)
-    : FFileName(std::move(fileName))
+    : FFileName(std::move(fileName)), FRecording(static_cast<bool>(CurrentRecorder()))
 {
     std::lock_guard lock(FMutex);
     try {
@@ -205,10 +234,10 @@ TAppTextCatalog::TAppTextCatalog(fs::path fileName, const TAppTextCatalogSources
     }
 }
 
-void TAppTextCatalog::RegisterDefault(const std::string& key, std::string_view text)
+bool TAppTextCatalog::RegisterDefault(const std::string& key, std::string_view text)
 {
-    if (key.empty()) return;
-    FDefaults.try_emplace(key, text);
+    if (key.empty()) return false;
+    return FDefaults.try_emplace(key, text).second;
 }
 
 bool TAppTextCatalog::IsValid(const std::string& key, std::string_view text, std::string* error) const
@@ -242,7 +271,8 @@ std::string TAppTextCatalog::Text(std::string_view key, std::string_view default
 {
     const std::string k = NormalizeAppTextKey(key);
     std::lock_guard lock(FMutex);
-    RegisterDefault(k, defaultText);
+    if (RegisterDefault(k, defaultText) && FRecording)
+        if (const TAppTextRegistrationRecorder recorder = CurrentRecorder()) recorder(k, std::string(defaultText));
     if (const std::string* text = Replacement(k, defaultText)) return *text;
     return std::string(defaultText);
 }

@@ -5,6 +5,7 @@
 // All methods are safe to call from several threads.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,8 +25,15 @@ struct TAppTextCatalogSources {
 };
 
 // The program's sources: the built-in defaults (resources/texts/app-text-defaults.json); when they
-// hold no key, "orv-pl.json" in the program's folder, then in the installed data folder.
+// hold no key, "orv-pl.json" in the program's folder, then in the installed data folder. None while
+// a registration recorder is set.
 TAppTextCatalogSources DefaultAppTextCatalogSources();
+
+// Keeps the built-in defaults true to the code: while set, the program's catalogue starts without
+// built-in defaults, and every catalogue created meanwhile hands each key that a call site
+// registers to the recorder with the call site's default.
+using TAppTextRegistrationRecorder = std::function<void(const std::string& key, const std::string& defaultText)>;
+void SetAppTextRegistrationRecorder(TAppTextRegistrationRecorder recorder);
 // The built-in defaults: one UTF-8 JSON object of key -> Polish default.
 std::string_view AppTextDefaultsJson();
 
@@ -85,7 +93,8 @@ public:
     int Revision() const;
 
 private:
-    void RegisterDefault(const std::string& key, std::string_view text);
+    // Whether the key was new.
+    bool RegisterDefault(const std::string& key, std::string_view text);
     bool IsValid(const std::string& key, std::string_view text, std::string* error) const;
     const std::string* Replacement(const std::string& key, std::string_view callDefault) const;
     void LoadDefaultsFromJsonText(std::string_view jsonText);
@@ -100,6 +109,7 @@ private:
     std::filesystem::path FFileName;
     std::string FLoadError;
     int FRevision = 1;
+    bool FRecording = false; // created while a recorder was set
 };
 
 // The program-wide catalogue. CreateAppTexts makes it (when none exists) and registers it with

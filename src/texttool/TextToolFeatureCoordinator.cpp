@@ -139,6 +139,10 @@ TTextToolFeatureCoordinator::~TTextToolFeatureCoordinator()
             // The window goes with the coordinator either way.
         }
     }
+    // While the port and the coordinator's state still exist: a closing window may still report.
+    FWindow.reset();
+    FCaretTimer.reset();
+    FTextInput.reset();
 }
 
 void TTextToolFeatureCoordinator::AttachDrawingPattern(const TBrushDefinition* ABrushDefinition,

@@ -43,8 +43,8 @@ void TTextToolFeatureCoordinator::CreateWindow()
     };
     // The window hands over the profile it is about to keep; the import points its options at the
     // imported set.
-    events.OnProfileCharsetImport = [this](const TTextToolProfile& AProfile, TTextToolCharsetImportTarget ATarget) {
-        return ProfileCharsetImport(const_cast<TTextToolProfile*>(&AProfile), ATarget);
+    events.OnProfileCharsetImport = [this](TTextToolProfile& AProfile, TTextToolCharsetImportTarget ATarget) {
+        return ProfileCharsetImport(&AProfile, ATarget);
     };
     FWindow = FUi.CreateWindow(events);
     if (!FWindow) return;

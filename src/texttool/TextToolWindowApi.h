@@ -30,8 +30,8 @@ struct TTextToolWindowEvents {
     // Fills ACharset with the set AOptions select; leaves it empty when there is none.
     std::function<void(const TTextPlacementOptions& AOptions, TTextToolEmbeddedCharset& ACharset)>
         OnProfileCharsetExport;
-    // Puts the profile's set into the project; true when the profile may now be added.
-    std::function<bool(const TTextToolProfile& AProfile, TTextToolCharsetImportTarget ATarget)>
+    // Puts the profile's set into the project and points the profile at it; true when the profile may now be added.
+    std::function<bool(TTextToolProfile& AProfile, TTextToolCharsetImportTarget ATarget)>
         OnProfileCharsetImport;
 };
 

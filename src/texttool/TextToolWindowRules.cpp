@@ -158,7 +158,7 @@ std::vector<TPatternChoice> PatternChoices(const TBrushDefinition* ADefinition)
 {
     std::vector<TPatternChoice> choices;
     for (int i = 0; i <= static_cast<int>(TBrushPatternKind::bpkVerticalStripes); ++i)
-        choices.push_back({static_cast<TBrushPatternKind>(i), -1, AppText("brush.pattern." + std::to_string(i), "Wzor")});
+        choices.push_back({static_cast<TBrushPatternKind>(i), -1, BrushPatternKindName(static_cast<TBrushPatternKind>(i))});
     if (ADefinition != nullptr)
         for (std::int32_t i = 0; i < ADefinition->CustomPatternCount(); ++i)
             choices.push_back({TBrushPatternKind::bpkCustom, i, ADefinition->GetCustomPatternEntry(i)->Name()});

@@ -503,6 +503,21 @@ void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
 }
 
+void TScreenFeatureCoordinator::ExecutePreviewDockAction(TWorkspaceDockAction AAction)
+{
+    bool moved = false;
+    if (AAction == TWorkspaceDockAction::wdaFloat) {
+        moved = FWindows.FloatPreviewWindow && FWindows.FloatPreviewWindow();
+    } else if (AAction >= TWorkspaceDockAction::wdaLeft && AAction <= TWorkspaceDockAction::wdaBottom) {
+        const TDockEdge edge = AAction == TWorkspaceDockAction::wdaLeft    ? TDockEdge::deLeft
+                               : AAction == TWorkspaceDockAction::wdaRight ? TDockEdge::deRight
+                               : AAction == TWorkspaceDockAction::wdaTop   ? TDockEdge::deTop
+                                                                           : TDockEdge::deBottom;
+        moved = FWindows.DockPreviewWindow && FWindows.DockPreviewWindow(edge);
+    }
+    if (moved) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSaveSettings);
+}
+
 // ---- world maps ----
 
 void TScreenFeatureCoordinator::ShowWorldMapList()

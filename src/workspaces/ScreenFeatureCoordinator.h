@@ -6,6 +6,7 @@
 // slots below) do. Knows no window toolkit.
 #include "exchange/WorldMapExport.h"
 #include "model/Geometry.h"
+#include "shell/WorkWindowDocking.h"
 #include "workspaces/EditorWorkspaceState.h"
 #include "workspaces/ScreenWindowRules.h"
 #include "workspaces/ScreenWorkspaceController.h"
@@ -115,6 +116,9 @@ struct TScreenFeatureWindowPort {
     std::function<void(std::uint32_t AScreenId)> InvalidatePreviewScreen;
     std::function<void()> InvalidateAllPreviews;
     std::function<void()> PreviewWindowClosed;
+    // True when the window moved.
+    std::function<bool(TDockEdge AEdge)> DockPreviewWindow;
+    std::function<bool()> FloatPreviewWindow;
 
     std::function<void()> StartRefreshTimer;
     std::function<void()> StopRefreshTimer;
@@ -182,6 +186,8 @@ public:
     void PreviewSelectionChanged(std::uint32_t AScreenId);
     void PreviewClosed();
     void PreviewOpenScreen(std::uint32_t AScreenId);
+    // The title bar's dock button: an edge docks the window there, float undocks it.
+    void ExecutePreviewDockAction(TWorkspaceDockAction AAction);
 
     // World maps.
     void ShowWorldMapList();

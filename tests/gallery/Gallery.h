@@ -90,6 +90,7 @@ std::unique_ptr<QWidget> BuildDliTableImportDialog();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 std::unique_ptr<QWidget> BuildCharacterPreviewWindow();
 std::unique_ptr<QWidget> BuildCharacterPreviewDockedNarrow();
+std::unique_ptr<QWidget> BuildCharacterStudioWindow();
 std::unique_ptr<QWidget> BuildPmgWindow();
 std::unique_ptr<QWidget> BuildPmgWindowDockedWide();
 std::unique_ptr<QWidget> BuildGtiaRegistersDialog();
@@ -118,6 +119,7 @@ std::unique_ptr<QWidget> BuildMapListWindow();
 std::unique_ptr<QWidget> BuildScreenListPopup();
 std::unique_ptr<QWidget> BuildScreenOptionsPopup();
 std::unique_ptr<QWidget> BuildScreenDialog();
+std::unique_ptr<QWidget> BuildScreenPropertiesDialog();
 std::unique_ptr<QWidget> BuildScreenPreviewWindow();
 std::unique_ptr<QWidget> BuildWorldMapListPopup();
 std::unique_ptr<QWidget> BuildWorldMapOptionsPopup();
@@ -127,5 +129,13 @@ std::unique_ptr<QWidget> BuildMapSplitQuestion();
 
 std::unique_ptr<QWidget> BuildTextToolCells();
 std::unique_ptr<QWidget> BuildTextToolRaster();
+// The Character Studio's popups.
+std::unique_ptr<QWidget> BuildCharacterStudioLayoutPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioVariantsPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioViewPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioSafetyPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioColorSwapPopup();
+std::unique_ptr<QWidget> BuildCharacterStudioMoveModePopup();
+std::unique_ptr<QWidget> BuildCharacterStudioShadowPopup();
 
 } // namespace orvik::gallery

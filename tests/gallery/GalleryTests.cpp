@@ -10,6 +10,7 @@
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/VisualStyles.h"
+#include "support/RecordedTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,6 +105,9 @@ std::string ShotName(const ::testing::TestParamInfo<TParam>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, Gallery, ::testing::ValuesIn(AllShots()), ShotName);
+
+const ::testing::Environment* const GalleryRecordedTexts =
+    ::testing::AddGlobalTestEnvironment(new test::TRecordedTexts(ORVIK_RECORDED_TEXTS));
 
 } // namespace
 } // namespace orvik::gallery

@@ -7,6 +7,7 @@
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/TitleBarButtons.h"
 #include "support/Palettes.h"
 #include "workspaces/ScreenWorldMigration.h"
 #include "workspaces/ui/ScreenDialog.h"
@@ -85,6 +86,12 @@ std::unique_ptr<QWidget> BuildScreenDialog()
     return CreateScreenOptionsDialog(nullptr, options, false);
 }
 
+std::unique_ptr<QWidget> BuildScreenPropertiesDialog()
+{
+    TNewScreenOptions options{"Ekran 2", 320, 192, TAtariGraphicsMode::agmHiresChar, true, {}};
+    return CreateScreenOptionsDialog(nullptr, options, true);
+}
+
 std::unique_ptr<QWidget> BuildScreenPreviewWindow()
 {
     // The window object stays for the run; the gallery frees its form.
@@ -92,6 +99,8 @@ std::unique_ptr<QWidget> BuildScreenPreviewWindow()
     windows.push_back(std::make_unique<TScreenPreviewWindow>(nullptr, TScreenPreviewWindowEvents{}));
     TScreenPreviewWindow& window = *windows.back();
     window.UpdateProject(&SampleProject(), &SamplePalette(), SampleProject().GetScreen(1).Id());
+    // As the main window gives it.
+    EnableDockTitleButton(window.Form(), [](TWorkspaceDockAction) {});
     return std::unique_ptr<QWidget>(window.Form());
 }
 

@@ -310,6 +310,27 @@ TEST(ScreenDocument, AssignCopiesEverythingIntoIndependentObjects)
     EXPECT_EQ(copy.Id(), 2u);
 }
 
+TEST(ScreenDocument, AnUndoneRevisionNumberComesBackWithANewStamp)
+{
+    TScreenDocument screen(1, "a", 8, 8);
+    TScreenDocument other(2, "b", 8, 8);
+    EXPECT_NE(screen.ContentStamp(), other.ContentStamp());
+
+    TScreenDocument snapshot(1, "s", 8, 8);
+    snapshot.Assign(&screen);
+    EXPECT_EQ(snapshot.ContentStamp(), screen.ContentStamp()) << "a copy shows the same content";
+
+    screen.Image().SetPixel(0, 0, 1);
+    screen.MarkChanged();
+    const std::uint32_t editedRevision = screen.Revision();
+    const std::uint64_t editedStamp = screen.ContentStamp();
+    screen.Assign(&snapshot); // undo
+    screen.Image().SetPixel(1, 1, 1);
+    screen.MarkChanged(); // another edit
+    EXPECT_EQ(screen.Revision(), editedRevision);
+    EXPECT_NE(screen.ContentStamp(), editedStamp);
+}
+
 TEST(ScreenDocument, OutputSize)
 {
     struct Case {

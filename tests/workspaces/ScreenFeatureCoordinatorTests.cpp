@@ -49,6 +49,7 @@ protected:
         callbacks.OnToggleTileEditor = [this] { Log.push_back("tile off"); };
         callbacks.OnEnterWorldMapEditor = [this] { Log.push_back("enter map"); };
         callbacks.OnCaptureActiveScreen = [this] { Log.push_back("capture"); };
+        callbacks.OnSaveSettings = [this] { ++Saves; };
         callbacks.OnResizeCanvas = [this](int, int) { Log.push_back("resize"); };
         callbacks.OnSetGraphicsMode = [this](TAtariGraphicsMode, bool) { Log.push_back("mode"); };
         callbacks.OnSetScreenGeometry = [this](const TAtariScreenGeometry&) { Log.push_back("geometry"); };
@@ -109,6 +110,14 @@ protected:
         windows.PreviewWindowExists = [this] { return PreviewExists; };
         windows.PreviewWindowVisible = [this] { return PreviewVisible; };
         windows.StartRefreshTimer = [this] { Log.push_back("timer"); };
+        windows.DockPreviewWindow = [this](TDockEdge AEdge) {
+            Log.push_back("dock " + std::to_string(static_cast<int>(AEdge)));
+            return WindowMoves;
+        };
+        windows.FloatPreviewWindow = [this] {
+            Log.push_back("float");
+            return WindowMoves;
+        };
         Feature = std::make_unique<TScreenFeatureCoordinator>(
             TScreenFeatureParts{&Session, &Screens, &WorldMaps, [this] { return State; }}, std::move(callbacks), ui,
             dialogs, windows);
@@ -134,6 +143,8 @@ protected:
     bool SupplyCharacterSet = false;
     bool PreviewExists = false;
     bool PreviewVisible = false;
+    bool WindowMoves = true;
+    int Saves = 0;
     std::string Answer;
     std::string ChosenFile;
     TWorldMapDialogOptions MapAnswer{"", 0, 0};
@@ -400,6 +411,34 @@ TEST_F(ScreenFeatureFixture, PreviewCaptureIsThrottled)
     Feature->CancelPreviewRefresh();
     Feature->FlushPreviewRefresh();
     EXPECT_EQ(Log, (std::vector<std::string>{"timer"})) << "a cancelled capture is dropped";
+}
+
+TEST_F(ScreenFeatureFixture, PreviewDockActionsSaveSettingsOnlyAfterAMove)
+{
+    struct TCase {
+        TWorkspaceDockAction Action;
+        bool Moves;
+        std::vector<std::string> Log;
+        int Saves;
+    };
+    const TCase cases[] = {
+        {TWorkspaceDockAction::wdaLeft, true, {"dock 0"}, 1},
+        {TWorkspaceDockAction::wdaRight, true, {"dock 1"}, 1},
+        {TWorkspaceDockAction::wdaTop, true, {"dock 2"}, 1},
+        {TWorkspaceDockAction::wdaBottom, true, {"dock 3"}, 1},
+        {TWorkspaceDockAction::wdaFloat, true, {"float"}, 1},
+        {TWorkspaceDockAction::wdaRight, false, {"dock 1"}, 0},
+        {TWorkspaceDockAction::wdaNone, true, {}, 0},
+        {TWorkspaceDockAction::wdaClose, true, {}, 0},
+    };
+    for (const TCase& c : cases) {
+        Log.clear();
+        Saves = 0;
+        WindowMoves = c.Moves;
+        Feature->ExecutePreviewDockAction(c.Action);
+        EXPECT_EQ(Log, c.Log) << static_cast<int>(c.Action);
+        EXPECT_EQ(Saves, c.Saves) << static_cast<int>(c.Action);
+    }
 }
 
 } // namespace

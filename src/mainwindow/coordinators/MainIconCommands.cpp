@@ -10,7 +10,6 @@
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "model/AtariPalette.h"
 #include "model/BrushDefinition.h"
-#include "model/CanvasGuides.h"
 #include "model/DliColorProgram.h"
 #include "model/EditorSession.h"
 #include "model/MaskLayer.h"
@@ -125,7 +124,7 @@ void TMainIconCommandCoordinator::ExecuteIcon(TIconButtonId AButton, const TMain
     case ibScreenGraphicsView: IconCommandRun(FPort.ChangeScreenView, false); break;
     case ibScreenLayoutView: IconCommandRun(FPort.ChangeScreenView, true); break;
     case ibMapEditor: IconCommandRun(FPort.ShowWorldMapList, AButton); break;
-    case ibCanvasGuides: ToggleCanvasGuidesCommand(); break;
+    case ibCanvasGuides: IconCommandRun(FPort.ToggleCanvasGuides); break;
     default:
         // Edit and tool buttons are carried out before they reach this dispatch.
         break;
@@ -195,21 +194,6 @@ void TMainIconCommandCoordinator::ToggleGridCommand(TIconButtonId AButton)
     IconCommandRun(FPort.SetButtonDown, AButton, flag);
     IconCommandRun(FPort.SaveSettings);
     IconCommandRun(tileGrid ? FPort.InvalidateCanvasThumbnail : FPort.InvalidateCanvas);
-    IconCommandRun(FPort.UpdateStatus);
-}
-
-void TMainIconCommandCoordinator::ToggleCanvasGuidesCommand()
-{
-    TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
-    if (screen == nullptr) return;
-    IconCommandRun(FPort.PushProjectUndo,
-                   AppText("undo.canvas_guides.visibility", "Pokaz/ukryj linie pomocnicze"));
-    TCanvasGuideCollection& guides = screen->Guides();
-    guides.SetVisible(!guides.Visible());
-    FSession->SetModified(true);
-    IconCommandRun(FPort.UpdateTopModeButtons);
-    if (FPort.UpdateCanvasSize) FPort.UpdateCanvasSize(true);
-    else IconCommandRun(FPort.InvalidateAll);
     IconCommandRun(FPort.UpdateStatus);
 }
 

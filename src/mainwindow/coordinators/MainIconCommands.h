@@ -113,6 +113,8 @@ struct TMainIconCommandPort {
     // Screen entries but the properties: new, load, duplicate, rename, save, delete by the menu's index.
     std::function<void(int AIndex)> ExecuteScreenAssetCommand;
     std::function<void()> EditScreenProperties;
+    // The guides button: the guide coordinator shows or hides the active screen's guides.
+    std::function<void()> ToggleCanvasGuides;
     std::function<void(int AIndex)> ExecuteWorldMapOption;
     std::function<void()> EditBrushLibrary;
     // Whether the tile or screen-layout grid has a selection.
@@ -152,7 +154,6 @@ private:
     void RemapColorsCommand();
     void GtiaRegistersCommand();
     void ToggleGridCommand(TIconButtonId AButton);
-    void ToggleCanvasGuidesCommand();
     void ToggleEditModeCommand(TIconButtonId AButton);
     void ToggleMaskOverlayCommand(TIconButtonId AButton);
     void LoadPaletteCommand();

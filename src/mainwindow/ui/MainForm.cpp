@@ -281,6 +281,9 @@ void TMainForm::LoadConfigurationAndBuildUi()
     undo.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
     undo.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
     undo.InvalidateViews = [this] { InvalidateViews(); };
+    undo.InvalidateScreenPreviews = [this] {
+        if (FScreenFeature) FScreenFeature->InvalidateAllPreviews();
+    };
     undo.RefreshWorkspacePreviews = [this](TWorkspacePreviewTargets ATargets) { RefreshWorkspacePreviews(ATargets); };
     undo.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
     undo.UpdateWindowCaption = [this] { UpdateWindowCaption(); };

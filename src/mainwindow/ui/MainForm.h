@@ -312,8 +312,6 @@ private:
     void AttachDliControls();
     std::int32_t DliPlayfieldTopInCharacterRows() const;
     bool DliLineAtCharacterRowsY(int Y, int& ALine) const;
-    void DliCharacterRowsMouseDown(TRetroPaintBox* ABox, QMouseEvent* AEvent);
-    void DliCharacterRowsMouseMove(QMouseEvent* AEvent);
     struct TGraphicsLayerInputHandlers DliLayerHandlers();
     struct TGraphicsLayerInputHandlers CanvasLayerHandlers();
     // True when the double click belonged to the path editor.
@@ -383,6 +381,11 @@ private:
     struct TMainCanvasWorkspaceInputHandlers WorkspaceInputHandlers();
     bool WorldMapCanvasDblClick(QMouseEvent* AEvent);
     void CreateScreenPreviewWindow();
+    // Edits of the active screen reach the preview through these; each does nothing before the feature exists.
+    void SchedulePreviewRefresh();
+    void FlushPreviewRefresh();
+    // The thumbnails of these screens and the world-map cells showing them.
+    void InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds);
     std::unique_ptr<class TScreenFeatureCoordinator> FScreenFeature;
     std::unique_ptr<class TWorldMapWorkspaceHost> FWorldMapHost;
     std::unique_ptr<class TScreenPreviewWindow> FScreenPreviewWindow;

@@ -415,7 +415,8 @@ void TMainForm::AttachCanvasControls()
     };
     FGraphicsWorkspace->AttachViewportBands(band(FUiControls.CharacterRowsPaintBox), band(FUiControls.ScreenInfoPaintBox),
                                             band(FUiControls.DliTimingPaintBox));
-    FGraphicsWorkspace->AttachMutationCallbacks([this](bool AForce) { SyncCharacterDocument(AForce); }, {}, {});
+    FGraphicsWorkspace->AttachMutationCallbacks([this](bool AForce) { SyncCharacterDocument(AForce); },
+                                                [this] { SchedulePreviewRefresh(); }, [this] { FlushPreviewRefresh(); });
     // The wheel over the canvas zooms before the scroll box scrolls.
     if (FUiControls.ScrollBox != nullptr) {
         FUiControls.ScrollBox->viewport()->installEventFilter(this);
@@ -604,6 +605,7 @@ void TMainForm::ApplyToolResult(const TGraphicsToolUiPlan& APlan)
 {
     if (!APlan.Handled) return;
     if (APlan.MarkCharacterCellDirty) FState.CharacterCellDrawingDirty = true;
+    if (APlan.SchedulePreview) SchedulePreviewRefresh();
     if (APlan.Invalidation == TGraphicsToolInvalidation::gtiAll) InvalidateViews();
     else if (APlan.Invalidation == TGraphicsToolInvalidation::gtiImageRect)
         FRenderCoordinator->InvalidateImageRect(APlan.ImageRect);
@@ -731,6 +733,8 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     if (FGraphicsWorkspace->GetBrushStrokeActive() && !FGraphicsWorkspace->GetBrushStrokeFromKeyboard())
         FGraphicsWorkspace->FinishBrushStroke();
     if (plan.SyncCharacters) SyncCharacterDocument(false);
+    if (plan.SchedulePreview) SchedulePreviewRefresh();
+    if (plan.FlushPreview) FlushPreviewRefresh();
 }
 
 void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
@@ -997,6 +1001,8 @@ void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)
         if (APlan.InvalidateViews) InvalidateViews();
         if (APlan.UpdateStatus) UpdateStatus();
     }
+    if (APlan.SchedulePreview) SchedulePreviewRefresh();
+    if (APlan.FlushPreview) FlushPreviewRefresh();
 }
 
 void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool /*AUpdatePreview*/)

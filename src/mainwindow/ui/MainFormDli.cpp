@@ -12,6 +12,7 @@
 #include "dli_pmg/ui/DliMarkerHintWindow.h"
 #include "filedialog/FileActions.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
@@ -26,6 +27,7 @@
 #include "platform/Rounding.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -119,7 +121,10 @@ void TMainForm::CreateDliCoordinator()
     ui.InvalidateViews = [this] { InvalidateViews(); };
     ui.UpdateStatus = [this] { UpdateStatus(); };
     ui.SaveSettings = [this] { SaveSettings(); };
-    ui.RefreshScreenPreview = [this] { RefreshScreenList(); };
+    ui.RefreshScreenPreview = [this] {
+        RefreshScreenList();
+        if (FScreenFeature) FScreenFeature->RefreshPreview();
+    };
     ui.QueryBaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
     ui.QueryBasePmgRegisters = [this] { return PmgPictureRegisters(FSession->PmgDocument()); };
     ui.QueryLineAtHeaderY = [this](int Y, int& ALine) { return DliLineAtCharacterRowsY(Y, ALine); };
@@ -238,50 +243,29 @@ void TMainForm::AttachDliControls()
     if (strip == nullptr) return;
     // Resting on a marker shows its hint: the bar hears the mouse without a button.
     strip->setMouseTracking(true);
-    strip->OnMouseDown = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { DliCharacterRowsMouseDown(ABox, AEvent); };
-    strip->OnMouseMove = [this](TRetroPaintBox*, QMouseEvent* AEvent) { DliCharacterRowsMouseMove(AEvent); };
-    strip->OnMouseUp = [this](TRetroPaintBox* ABox, QMouseEvent*) {
-        if (!FDliWorkspace->DraggingMarker()) return;
-        FDliCoordinator->EndMarkerDrag();
-        ABox->unsetCursor();
+    const auto button = [](const QMouseEvent* AEvent) {
+        return AEvent->button() == Qt::RightButton    ? TMainStripButton::msbRight
+               : AEvent->button() == Qt::MiddleButton ? TMainStripButton::msbMiddle
+                                                      : TMainStripButton::msbLeft;
     };
-    strip->OnDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) {
-        int line = -1;
-        if (AEvent->button() != Qt::LeftButton || !DliLineAtCharacterRowsY(AEvent->position().toPoint().y(), line)) return;
-        FDliCoordinator->EditColors(line);
+    strip->OnMouseDown = [this, button](TRetroPaintBox*, QMouseEvent* AEvent) {
+        if (WorkspaceMouseGuardArmed() || (AEvent->button() != Qt::LeftButton && AEvent->button() != Qt::RightButton))
+            return;
+        const QPoint p = AEvent->position().toPoint();
+        FCanvasGuideCoordinator->CharacterHeaderMouseDown(button(AEvent), false, p.x(), p.y());
     };
-}
-
-void TMainForm::DliCharacterRowsMouseDown(TRetroPaintBox* ABox, QMouseEvent* AEvent)
-{
-    if (!FWorkspaceState->IsGraphics() || WorkspaceMouseGuardArmed()) return;
-    const int y = AEvent->position().toPoint().y();
-    int line = -1;
-    if (AEvent->button() == Qt::RightButton) {
-        if (DliLineAtCharacterRowsY(y, line)) FDliCoordinator->AddEntryAtLine(line);
-        return;
-    }
-    if (AEvent->button() != Qt::LeftButton) return;
-    const int entry = FDliCoordinator->EntryIndexAtHeaderY(y, line);
-    if (entry < 0) return;
-    FDliCoordinator->BeginMarkerDrag(entry, line);
-    ABox->setCursor(Qt::SizeVerCursor);
-}
-
-void TMainForm::DliCharacterRowsMouseMove(QMouseEvent* AEvent)
-{
-    const int y = AEvent->position().toPoint().y();
-    if (FDliWorkspace->DraggingMarker()) {
-        FDliCoordinator->UpdateMarkerDrag(y);
-        return;
-    }
-    if (!FWorkspaceState->IsGraphics()) return;
-    int line = -1;
-    const int entry = FDliCoordinator->EntryIndexAtHeaderY(y, line);
-    if (entry < 0) return;
-    const QPoint screen = AEvent->globalPosition().toPoint();
-    FDliCoordinator->ShowMarkerHint(&FSession->ActiveScreenContext().CurrentDliProgram()->GetEntry(entry),
-                                    {screen.x(), screen.y()});
+    strip->OnMouseMove = [this](TRetroPaintBox*, QMouseEvent* AEvent) {
+        const QPoint p = AEvent->position().toPoint();
+        FCanvasGuideCoordinator->CharacterHeaderMouseMove(p.x(), p.y());
+    };
+    strip->OnMouseUp = [this, button](TRetroPaintBox*, QMouseEvent* AEvent) {
+        FCanvasGuideCoordinator->CharacterHeaderMouseUp(button(AEvent));
+    };
+    strip->OnDblClick = [this, button](TRetroPaintBox*, QMouseEvent* AEvent) {
+        if (AEvent->button() != Qt::LeftButton) return;
+        const QPoint p = AEvent->position().toPoint();
+        FCanvasGuideCoordinator->CharacterHeaderMouseDown(button(AEvent), true, p.x(), p.y());
+    };
 }
 
 TGraphicsLayerInputHandlers TMainForm::DliLayerHandlers()

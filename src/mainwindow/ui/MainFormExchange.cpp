@@ -21,6 +21,7 @@
 #include "model/AtariPalette.h"
 #include "model/EditorCommands.h"
 #include "platform/AppText.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
 
 #include <QLineEdit>
@@ -77,7 +78,10 @@ void TMainForm::CreateExchangeCommands()
     };
     ui.QueryActiveDliProgram = [this] { return &FSession->DliProgram(); };
     ui.OpenScreen = [this](std::uint32_t AScreenId) { ActivateScreen(AScreenId); };
-    ui.RefreshScreenPreview = [this] { RefreshScreenList(); };
+    ui.RefreshScreenPreview = [this] {
+        RefreshScreenList();
+        if (FScreenFeature) FScreenFeature->RefreshPreview();
+    };
     ui.QuerySelectedTileSetIndex = [this] { return FStampWorkspace->SelectedTileSetIndex(); };
     ui.QueryMapGridWorkspace = [this] { return FWorkspaceState->IsMapGrid(); };
     ui.QueryPlayfieldOffset = [this] { return FViewportCoordinator->PlayfieldOffset(); };

@@ -7,6 +7,7 @@
 #include "canvas/CanvasGuideRulerPresenter.h"
 #include "canvas/ui/CanvasGuideOptionsDialog.h"
 #include "canvas/ui/ThumbnailWindow.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
@@ -15,6 +16,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CanvasGuides.h"
+#include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
@@ -132,7 +134,19 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
     guide.SetHeaderCursor = [this](TMainStripCursor ACursor) {
         if (FUiControls.CharacterRowsPaintBox != nullptr) FUiControls.CharacterRowsPaintBox->setCursor(CursorShape(ACursor));
     };
-    // The DLI colour editor and the marker hints come with the DLI windows.
+    // The DLI colour editor and the marker hints are the DLI feature's.
+    guide.EditDliColors = [this](int ALine) {
+        if (FDliCoordinator) FDliCoordinator->EditColors(ALine);
+    };
+    guide.ShowDliMarkerHint = [this](int AEntryIndex, std::int32_t) {
+        TDliColorProgram& program = FSession->DliProgram();
+        if (!FDliCoordinator || AEntryIndex < 0 || AEntryIndex >= program.Count()) return;
+        const QPoint screen = QCursor::pos();
+        FDliCoordinator->ShowMarkerHint(&program.GetEntry(AEntryIndex), {screen.x(), screen.y()});
+    };
+    guide.HideDliMarkerHint = [this] {
+        if (FDliCoordinator) FDliCoordinator->HideMarkerHint();
+    };
     FCanvasGuideCoordinator = std::make_unique<TMainCanvasGuideCoordinator>(FSession.get(), FWorkspaceState.get(),
                                                                             FDliWorkspace.get(), &FState, guide);
 

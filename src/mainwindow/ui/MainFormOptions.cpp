@@ -9,6 +9,7 @@
 #include "canvas/ui/ToolOptionDialogs.h"
 #include "filedialog/FileActions.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
@@ -181,6 +182,9 @@ void TMainForm::CreateOptionCoordinators()
     icons.InvalidateCanvasThumbnail = [this] { InvalidateViews(); };
     icons.SaveSettings = [this] { SaveSettings(); };
     icons.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    icons.ToggleCanvasGuides = [this] {
+        if (FCanvasGuideCoordinator) FCanvasGuideCoordinator->ToggleCanvasGuidesCommand();
+    };
     icons.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
     icons.UpdateCharacterRowsLayout = [this] { UpdateCanvasSize(); };
     icons.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };

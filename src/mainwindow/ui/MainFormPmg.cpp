@@ -47,7 +47,10 @@ void TMainForm::CreatePmgCoordinator()
     ui.UpdateModeSpecificControls = [this] { UpdateModeSpecificControls(); };
     ui.UpdateEditButtons = [this] { FPresentationCoordinator->UpdatePmgEditButtons(); };
     ui.RefreshDliWindows = [this] { FDliCoordinator->RefreshWindows(); };
-    ui.RefreshScreenPreview = [this] { RefreshScreenList(); };
+    ui.RefreshScreenPreview = [this] {
+        RefreshScreenList();
+        SchedulePreviewRefresh();
+    };
     ui.InvalidateCanvas = [this] { FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrCanvas}); };
     ui.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
     ui.InvalidateViews = [this] { InvalidateViews(); };

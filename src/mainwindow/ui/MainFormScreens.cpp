@@ -23,6 +23,7 @@
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
@@ -298,6 +299,12 @@ void TMainForm::CreateScreenFeature()
         if (FScreenPreviewWindow) FScreenPreviewWindow->InvalidateAll();
     };
     windows.PreviewWindowClosed = [this] { FWindowCoordinator->WindowClosed(TWorkWindowId::wwScreenPreview); };
+    windows.DockPreviewWindow = [this](TDockEdge AEdge) {
+        return FWindowCoordinator->DockWindow(TWorkWindowId::wwScreenPreview, AEdge, -1);
+    };
+    windows.FloatPreviewWindow = [this] {
+        return FWindowCoordinator->UndockWindow(TWorkWindowId::wwScreenPreview, this, DesktopWorkArea(this));
+    };
     windows.StartRefreshTimer = [this] { FScreenPreviewTimer->start(); };
     windows.StopRefreshTimer = [this] { FScreenPreviewTimer->stop(); };
     windows.HasScrollBox = [this] { return FCanvasView != nullptr; };
@@ -358,6 +365,26 @@ void TMainForm::CreateScreenPreviewWindow()
     FWindowCoordinator->RegisterWindow(
         TWorkWindowId::wwScreenPreview, window->Form(), [window](QWidget* AOwner) { window->ShowNear(AOwner); },
         [window] { window->Hide(); }, true, window->ContentControl(), [this] { FScreenFeature->RefreshPreview(); });
+    EnableDockTitleButton(window->Form(),
+                          [this](TWorkspaceDockAction AAction) { FScreenFeature->ExecutePreviewDockAction(AAction); });
+}
+
+void TMainForm::SchedulePreviewRefresh()
+{
+    if (FScreenFeature) FScreenFeature->SchedulePreviewRefresh();
+}
+
+void TMainForm::FlushPreviewRefresh()
+{
+    if (FScreenFeature) FScreenFeature->FlushPreviewRefresh();
+}
+
+void TMainForm::InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds)
+{
+    if (!FScreenFeature) return;
+    for (std::uint32_t id : AScreenIds) FScreenFeature->InvalidatePreviewScreen(id);
+    // The world map draws from the same thumbnails.
+    if (FWorkspaceState->IsWorldMap() && !AScreenIds.empty()) InvalidateViews();
 }
 
 void TMainForm::AssignScreenTransitionSlots(TMainWorkspaceTransitionPort& APort)

@@ -23,6 +23,7 @@
 #include "shell/SettingsFile.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "texttool/TextToolFeatureCoordinator.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "dli_pmg/DliWorkspaceController.h"
@@ -376,6 +377,8 @@ void TMainForm::RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets)
 {
     // The lists and previews come with their windows; the screen list state is kept here.
     if (ATargets.Contains(TWorkspacePreviewTarget::wptScreenList)) RefreshScreenList();
+    if (ATargets.Contains(TWorkspacePreviewTarget::wptScreenPreview) && FScreenFeature) FScreenFeature->RefreshPreview();
+    if (ATargets.Contains(TWorkspacePreviewTarget::wptWorldMapList) && FScreenFeature) FScreenFeature->RefreshWorldMaps();
 }
 
 void TMainForm::ActiveScreenChanged()
@@ -417,11 +420,14 @@ void TMainForm::ActivateScreen(std::uint32_t AScreenId)
 
 void TMainForm::CaptureActiveScreen()
 {
+    if (FScreenFeature) FScreenFeature->CancelPreviewRefresh();
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.ActiveScreen() == nullptr) return;
     if (!FWorkspaceState->IsScreenLayout() && CharacterMode()) SyncActiveScreenLayoutFromDocument();
     std::vector<std::uint32_t> changed;
     context.CaptureBoundScreen(&changed);
+    changed.insert(changed.begin(), context.ActiveScreenId());
+    InvalidateScreenPreviews(changed);
 }
 
 void TMainForm::SyncActiveScreenLayoutFromDocument()

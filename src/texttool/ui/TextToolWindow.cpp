@@ -60,6 +60,12 @@ constexpr int SwatchItemHeight = 20;
 constexpr std::uint16_t VkReturn = 13;
 constexpr std::uint16_t VkEscape = 27;
 
+// The buttons of one group have consecutive icon ids.
+TIconButtonId IconAfter(TIconButtonId AFirst, std::size_t AOffset)
+{
+    return static_cast<TIconButtonId>(static_cast<std::size_t>(AFirst) + AOffset);
+}
+
 QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
 std::string Ss(const QString& AText) { return AText.toStdString(); }
 
@@ -633,7 +639,7 @@ void TTextToolWindow::TImpl::Build()
     }};
     for (std::size_t i = 0; i < aligns.size(); ++i) {
         FAlignmentButtons[i] = IconButton(FSourcePanel, aligns[i].first,
-                                          static_cast<TIconButtonId>(static_cast<int>(TIconButtonId::ibTextAlignLeft) + static_cast<int>(i)),
+                                          IconAfter(TIconButtonId::ibTextAlignLeft, i),
                                           aligns[i].second, true);
         alignGroup->addButton(FAlignmentButtons[i]);
     }
@@ -645,7 +651,7 @@ void TTextToolWindow::TImpl::Build()
     }};
     for (std::size_t i = 0; i < styles.size(); ++i)
         FStyleButtons[i] = IconButton(FSourcePanel, styles[i].first,
-                                      static_cast<TIconButtonId>(static_cast<int>(TIconButtonId::ibTextBold) + static_cast<int>(i)),
+                                      IconAfter(TIconButtonId::ibTextBold, i),
                                       styles[i].second, true);
 
     FAtariOptionsPanel = Panel(FSourcePanel, "TextToolAtariOptionsPanel");
@@ -724,7 +730,7 @@ void TTextToolWindow::TImpl::Build()
     for (std::size_t i = 0; i < directions.size(); ++i) {
         FDirectionButtons[i] = IconButton(
             transform, directions[i].first,
-            static_cast<TIconButtonId>(static_cast<int>(TIconButtonId::ibTextDirectionLeftToRight) + static_cast<int>(i)),
+            IconAfter(TIconButtonId::ibTextDirectionLeftToRight, i),
             directions[i].second, true);
         directionGroup->addButton(FDirectionButtons[i]);
     }
@@ -741,7 +747,7 @@ void TTextToolWindow::TImpl::Build()
     for (std::size_t i = 0; i < paths.size(); ++i) {
         FPathModeButtons[i] = IconButton(
             path, paths[i].first,
-            static_cast<TIconButtonId>(static_cast<int>(TIconButtonId::ibTextPathNone) + static_cast<int>(i)),
+            IconAfter(TIconButtonId::ibTextPathNone, i),
             paths[i].second, true);
         pathGroup->addButton(FPathModeButtons[i]);
     }

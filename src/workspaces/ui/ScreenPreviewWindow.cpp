@@ -47,6 +47,8 @@ struct TThumbnailEntry {
     // Null until asked for.
     QImage CompactBitmap;
     std::uint32_t Revision = 0;
+    // The revision alone repeats after an undo; the stamp does not.
+    std::uint64_t ContentStamp = 0;
     std::uint64_t PaletteSignature = 0;
 };
 
@@ -161,7 +163,8 @@ public:
         FResizeTimer->stop();
         if (AProject != FProject) FCache.clear();
         FProject = AProject;
-        ForgetRewoundThumbnails();
+        // Thumbnails of deleted screens go.
+        std::erase_if(FCache, [this](const auto& AEntry) { return !FProject || !FProject->FindScreenById(AEntry.first); });
         FPalette = APalette;
         FPaletteSignature = ComputeScreenPaletteSignature(APalette);
         FSelectedScreenId = ASelectedId;
@@ -170,19 +173,6 @@ public:
         RebuildScreenLayout();
         UpdateStatusText();
         FPaintBox->update();
-    }
-
-    // Undo brings a screen back with an older revision number, which a later edit raises to a
-    // number a thumbnail of other content may hold; such entries go now.
-    void ForgetRewoundThumbnails()
-    {
-        for (auto it = FCache.begin(); it != FCache.end();) {
-            const TScreenDocument* screen = FProject ? FProject->FindScreenById(it->first) : nullptr;
-            if (!screen || screen->Revision() < it->second.Revision)
-                it = FCache.erase(it);
-            else
-                ++it;
-        }
     }
 
     void SelectScreen(std::uint32_t AId)
@@ -230,8 +220,8 @@ public:
     const QImage& ThumbnailFor(const TScreenDocument& AScreen, bool ACompact)
     {
         TThumbnailEntry& entry = FCache[AScreen.Id()];
-        const bool current = entry.Revision == AScreen.Revision() && entry.PaletteSignature == FPaletteSignature &&
-                             !entry.Bitmap.isNull();
+        const bool current = entry.Revision == AScreen.Revision() && entry.ContentStamp == AScreen.ContentStamp() &&
+                             entry.PaletteSignature == FPaletteSignature && !entry.Bitmap.isNull();
         if (!current) {
             entry.Bitmap = QImage(ScreenThumbnailWidth, ScreenThumbnailHeight, QImage::Format_RGB32);
             entry.Bitmap.fill(Qt::black);
@@ -244,6 +234,7 @@ public:
                                                  Qt::FastTransformation));
             }
             entry.Revision = AScreen.Revision();
+            entry.ContentStamp = AScreen.ContentStamp();
             entry.PaletteSignature = FPaletteSignature;
             entry.CompactBitmap = QImage();
             ++FRenderCount;
@@ -264,13 +255,13 @@ public:
     void Paint(TRetroPaintBox* ABox)
     {
         QPainter& canvas = *ABox->Canvas();
+        // The repainted area: the engine's system clip is in device coordinates, which a render
+        // into another widget's picture shifts.
         QRect clip = ABox->rect();
-        if (const QPaintEngine* engine = canvas.paintEngine(); engine && !engine->systemClip().isEmpty()) {
-            const qreal ratio = ABox->devicePixelRatioF();
-            const QRect device = engine->systemClip().boundingRect();
-            clip = QRect(static_cast<int>(device.left() / ratio), static_cast<int>(device.top() / ratio),
-                         static_cast<int>(device.width() / ratio) + 1, static_cast<int>(device.height() / ratio) + 1);
-        }
+        if (canvas.hasClipping())
+            clip &= canvas.clipBoundingRect().toAlignedRect();
+        else if (const QPaintEngine* engine = canvas.paintEngine(); engine && !engine->systemClip().isEmpty())
+            clip &= canvas.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
         canvas.fillRect(clip, ThemedColor(QPalette::Button));
         if (!FProject || !FPalette) return;
         const int count = std::min(FProject->ScreenCount(), static_cast<int>(FScreenRects.size()));
@@ -379,6 +370,9 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     FScrollBox->setObjectName(QStringLiteral("ScreenPreviewScrollBox"));
     FScrollBox->setWidgetResizable(false);
     FScrollBox->setFrameShape(QFrame::NoFrame);
+    // Below and beside the boxes the viewport shows the paint box's own face.
+    FScrollBox->viewport()->setBackgroundRole(QPalette::Button);
+    FScrollBox->viewport()->setAutoFillBackground(true);
     contentLayout->addWidget(FScrollBox, 1);
     FPaintBox = Own(FForm, new TRetroPaintBox());
     FPaintBox->setObjectName(QStringLiteral("ScreenPreviewPaintBox"));

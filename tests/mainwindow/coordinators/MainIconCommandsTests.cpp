@@ -1,6 +1,9 @@
 #include "mainwindow/coordinators/MainIconCommands.h"
 
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/MainFormState.h"
 #include "model/CanvasGuides.h"
 #include "model/DliColorProgram.h"
@@ -93,6 +96,13 @@ protected:
         parts.MainCanvas = &Canvas;
         Coordinator = std::make_unique<TMainIconCommandCoordinator>(&Session, MakePort(), parts);
         Coordinator->AttachState(&State);
+        // The guides button is the guide coordinator's, reporting into the same log.
+        TMainCanvasGuidePort guides;
+        guides.PushProjectUndo = [this](const std::string& ADescription) { Log.push_back("project undo " + ADescription); };
+        guides.UpdateTopModeButtons = [this] { Log.push_back("top buttons"); };
+        guides.UpdateCanvasSize = [this] { Log.push_back("canvas size"); };
+        guides.UpdateStatus = [this] { Log.push_back("status"); };
+        Guides = std::make_unique<TMainCanvasGuideCoordinator>(&Session, &Workspace, &Dli, &State, guides);
     }
     ~IconDispatchFixture() override { SetAppMessageBoxHandler({}); }
 
@@ -131,6 +141,7 @@ protected:
         };
         port.ExecuteScreenAssetCommand = [this](int AIndex) { Log.push_back("screen asset " + std::to_string(AIndex)); };
         port.EditScreenProperties = note("screen properties");
+        port.ToggleCanvasGuides = [this] { Guides->ToggleCanvasGuidesCommand(); };
         port.AddDliEntryAtLine = [this](int ALine) { Log.push_back("add dli " + std::to_string(ALine)); };
         port.EditDliColors = [this](int ALine) { Log.push_back("edit dli " + std::to_string(ALine)); };
         return port;
@@ -146,7 +157,10 @@ protected:
     TEditorSession Session{8, 8};
     TMainCanvasController Canvas;
     TMainFormState State;
+    TWorkspaceStateController Workspace;
+    TDliWorkspaceController Dli;
     std::unique_ptr<TMainIconCommandCoordinator> Coordinator;
+    std::unique_ptr<TMainCanvasGuideCoordinator> Guides;
     std::vector<std::string> Log;
     TModalResult Reply = mrNo;
     bool PmgEditing = false;

@@ -339,6 +339,26 @@ TEST_F(MainFormDliTest, MarkersOnTheCharacterRowsBar)
     EXPECT_EQ(SelectedRow(), "70");
 }
 
+// The bar's pointer shape tells a marker from a free line; a right click on a marker opens its
+// colours and adds nothing.
+TEST_F(MainFormDliTest, TheCharacterRowsBarTellsMarkersFromLines)
+{
+    AddEntry(40, acrCOLBK, 0x94);
+    Form->DliWorkspace().SetOverlayVisible(true);
+    Form->ViewportCoordinator().UpdateCanvasSize(true);
+    ASSERT_TRUE(Rows()->isVisible());
+    for (const auto& [line, shape] : {std::pair{40, Qt::SizeVerCursor}, std::pair{70, Qt::PointingHandCursor}}) {
+        QTest::mouseMove(Rows(), RowsAt(line));
+        EXPECT_EQ(Rows()->cursor().shape(), shape) << line;
+    }
+
+    QTest::mouseClick(Rows(), Qt::RightButton, {}, RowsAt(40));
+    EXPECT_EQ(Program().Count(), 1);
+    ASSERT_NE(Registers(), nullptr);
+    EXPECT_EQ(SelectedRow(), "40");
+    EXPECT_EQ(UndoCount(), 0);
+}
+
 TEST_F(MainFormDliTest, RestingOnAMarkerShowsItsHintWithoutTakingTheFocus)
 {
     AddEntry(40, acrCOLBK, 0x94);

@@ -137,6 +137,18 @@ TEST_F(MainFormGuidesTest, TheGuideOverTheLimitIsRefusedInAnErrorBoxWithoutAnUnd
     EXPECT_EQ(UndoCount(), 0);
 }
 
+TEST_F(MainFormGuidesTest, TheGuidesButtonShowsAndHidesThemOneUndoStepEach)
+{
+    QWidget* button = Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides);
+    const bool visible = Guides().Visible();
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(Guides().Visible(), click == 1 ? !visible : visible) << click;
+        EXPECT_EQ(UndoCount(), click);
+    }
+    EXPECT_EQ(Form->Session().UndoManager().Newest()->Description, "Pokaz/ukryj linie pomocnicze");
+}
+
 TEST_F(MainFormGuidesTest, TheGuidesPopupAddsOnceAsksBeforeClearingAndSelectsOnTheRulers)
 {
     QWidget* anchor = Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides);

@@ -4,9 +4,15 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/ModalResult.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/WorkspaceDockHost.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
+#include "workspaces/ui/ScreenPreviewWindow.h"
 
+#include <QImage>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -107,6 +113,80 @@ TEST_F(MainFormScreensTest, LoadingAScreenOffersScreensProjectsAndAllFiles)
                                                       TOrvFileFormatId::offAllFiles}));
     EXPECT_EQ(context, "screen_asset.open");
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screens);
+}
+
+// The preview catches up with a stroke by its timer while the button is still down; only the
+// edited screen is rendered again, and an undo brings its old thumbnail back.
+TEST_F(MainFormScreensTest, AStrokeReachesThePreviewWhileItGoesOnAndOnlyItsScreenIsRenderedAgain)
+{
+    const std::uint32_t active = Project().GetScreen(0).Id();
+    Second = Project().AddScreen("Ekran 2", Image().Width(), Image().Height()).Id();
+    Form->CaptureActiveScreen();
+    Form->ScreenFeature()->ShowPreview();
+    TScreenPreviewWindow* preview = Form->ScreenPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->Visible());
+    const auto thumbnail = [preview](std::uint32_t AId) { return *preview->ScreenBitmap(AId, false); };
+    const QImage before = thumbnail(active);
+    const qint64 secondKey = preview->ScreenBitmap(Second, false)->cacheKey();
+
+    Form->Session().SetActiveSlot(2);
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, At(10, 10));
+    for (int y = 10; y < 20; ++y) {
+        QTest::mouseMove(Canvas(), At(40, y));
+        QTest::mouseMove(Canvas(), At(10, y + 1));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumbnail(active) != before; }, 3000)) << "not while the button is down";
+
+    const QImage during = thumbnail(active);
+    const std::uint32_t renders = preview->RenderCount();
+    const int undoSteps = Form->Session().UndoManager().Count();
+    QTest::mouseMove(Canvas(), At(60, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumbnail(active) != during; }, 3000));
+    EXPECT_EQ(preview->ScreenBitmap(Second, false)->cacheKey(), secondKey) << "the other screen kept its thumbnail";
+    EXPECT_EQ(preview->RenderCount(), renders + 1);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), undoSteps) << "a capture is no undo step";
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, At(60, 40));
+
+    // The shown preview holds the keyboard focus; the undo button needs none.
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibUndo), Qt::LeftButton);
+    ASSERT_EQ(CountPixels(2), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumbnail(active) == before; }, 3000)) << "undo";
+    EXPECT_TRUE(Messages.empty());
+}
+
+// The title bar's dock button docks the preview; the dock site's menu floats it again.
+TEST_F(MainFormScreensTest, ThePreviewDocksFromItsTitleBarButtonAndFloatsAgain)
+{
+    Form->ScreenFeature()->ShowPreview();
+    TScreenPreviewWindow* preview = Form->ScreenPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(preview->Form());
+    ASSERT_NE(binding, nullptr);
+    const TRect dock = binding->Layout().Dock;
+    ASSERT_FALSE(dock.IsEmpty()) << "no dock button";
+    QTest::mouseClick(binding->Strip(), Qt::LeftButton, {}, QPoint((dock.Left + dock.Right) / 2, (dock.Top + dock.Bottom) / 2));
+    QMenu* menu = binding->DockMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions()[1]->trigger(); // right
+    menu->close();
+    TMainWindowCoordinator& windows = Form->WindowCoordinator();
+    EXPECT_EQ(windows.Docking().GetWindowState(TWorkWindowId::wwScreenPreview).State, TDockWindowStateKind::dwsDocked);
+    EXPECT_EQ(preview->ContentControl()->window(), Form.get()) << "the thumbnails moved into the dock site";
+
+    TWorkspaceDockHost* host = windows.DockHost();
+    host->OpenDockMenu(TDockEdge::deRight, TWorkWindowId::wwScreenPreview, nullptr);
+    ASSERT_NE(host->DockMenu(), nullptr);
+    QAction* floating = nullptr;
+    for (QAction* action : host->DockMenu()->actions())
+        if (action->text() == "Odlacz okno") floating = action;
+    ASSERT_NE(floating, nullptr);
+    floating->trigger();
+    host->DockMenu()->close();
+    EXPECT_NE(windows.Docking().GetWindowState(TWorkWindowId::wwScreenPreview).State, TDockWindowStateKind::dwsDocked);
+    EXPECT_EQ(preview->ContentControl()->window(), preview->Form());
+    EXPECT_TRUE(preview->Visible());
+    EXPECT_EQ(Form->Session().UndoManager().Count(), 0) << "docking is no edit";
 }
 
 } // namespace

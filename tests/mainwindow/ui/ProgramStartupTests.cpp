@@ -6,13 +6,17 @@
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "shell/IconLayout.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -296,6 +300,60 @@ TEST_F(ProgramStartupTest, TheChosenLanguageShowsItsTextsOrEndsTheStartAsFatal)
     EXPECT_EQ(Boxes, std::vector<std::string>{"Wystapil blad krytyczny i program zostanie zamkniety.\n\n" + error +
                                               "\n\nLog: " + LogPath().string()});
     EXPECT_EQ(FindMainForm(), nullptr);
+}
+
+// The built-in texts are there from the first start: the developer's text editor lists those of
+// windows never opened, a language pack translates them, and a translation that drops a
+// placeholder of such a text is refused as the pack is read.
+TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
+{
+    std::vector<std::string> listed; // key | default
+    {
+        TProgramStartup startup({"orvik", "-devmode"});
+        ASSERT_TRUE(startup.Start());
+        TMainForm* form = startup.MainForm();
+        form->show();
+        Answer.emplace([this, &listed](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                box->done(QMessageBox::Ok);
+            } else if (auto* grid = AWindow.findChild<QTableWidget*>("TextGrid")) {
+                QTest::keyClicks(AWindow.findChild<QLineEdit*>("SearchEdit"), "dli.window.title");
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    listed.push_back(grid->item(row, 0)->text().toStdString() + " | " +
+                                     grid->item(row, 1)->text().toStdString());
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
+            } else if (auto* texts = AWindow.findChild<QPushButton*>("SettingsEditTextsButton")) {
+                QTest::mouseClick(texts, Qt::LeftButton);
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("SettingsCancelButton"), Qt::LeftButton);
+            }
+        });
+        QTest::mouseClick(form->UiShell().GetButton(TIconButtonId::ibSettings), Qt::LeftButton);
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{"dli.window.title | DLI - rejestry i PMG"});
+
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=en\n");
+    WriteEnglishPack(Folder / "bin" / "orv-lang.zip", R"({"dli.window.title": "DLI - registers and PMG"})");
+    {
+        TProgramStartup startup({"orvik"});
+        ASSERT_TRUE(startup.Start());
+        TMainForm* form = startup.MainForm();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_D, Qt::AltModifier);
+        QWidget* registers = nullptr;
+        for (QWidget* window : QApplication::allWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String("DliRegistersWindow")) registers = window;
+        ASSERT_NE(registers, nullptr);
+        EXPECT_EQ(registers->windowTitle().toStdString(), "DLI - registers and PMG");
+    }
+
+    WriteEnglishPack(Folder / "bin" / "orv-lang.zip",
+                     R"({"dli.automation.integrate_invalid": "The automation cannot be integrated."})");
+    TProgramStartup startup({"orvik"});
+    EXPECT_EQ(test::MessageOf<Exception>([&] { startup.Start(); }),
+              "dli.automation.integrate_invalid: Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
+    EXPECT_TRUE(Boxes.empty()) << Boxes.front();
 }
 
 TEST(MainWindowCaption, NamesTheFilePartOfTheProject)

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -398,6 +399,64 @@ TEST_F(TextToolWindow, ProfileFileErrorsAreShownAndChangeNothing)
     EXPECT_TRUE(FSaveRequests.empty());
 }
 
+TEST_F(TextToolWindow, AProfileWithACharacterSetAsksWhereTheSetGoes)
+{
+    TTextToolEmbeddedCharset charset;
+    charset.Data.assign(1024, 0x3C);
+    TTextPlacementOptions options;
+    options.SpacingY = 6;
+    SaveTextToolProfileFile(FFolder / "set.orvtextprofile", "Z setem", options, charset);
+    FLoadFile = (FFolder / "set.orvtextprofile").string();
+    const struct {
+        const char* Name;
+        std::vector<QMessageBox::StandardButton> Answers; // the question, then the place
+        bool ImportAllows;
+        std::vector<TTextToolCharsetImportTarget> ExpectedImports;
+        bool ExpectedAdded;
+    } cases[] = {
+        {"cancelled", {QMessageBox::Cancel}, true, {}, false},
+        {"kept out of the project", {QMessageBox::No}, true, {}, true},
+        {"into a new screen", {QMessageBox::Yes, QMessageBox::No}, true, {TTextToolCharsetImportTarget::tcitNewScreen}, true},
+        {"into the active screen, refused", {QMessageBox::Yes, QMessageBox::Yes}, false,
+         {TTextToolCharsetImportTarget::tcitActiveScreen}, false},
+        {"no place chosen", {QMessageBox::Yes, QMessageBox::Cancel}, true, {}, false},
+    };
+    for (const auto& c : cases) {
+        TTextPlacementOptions fresh = FSession.Options();
+        fresh.SpacingY = 0;
+        FSession.SetOptions(fresh);
+        Open();
+        std::vector<TTextToolCharsetImportTarget> imports;
+        TTextToolWindowEvents events;
+        events.OnProfileCharsetImport = [&](const TTextToolProfile& AProfile, TTextToolCharsetImportTarget ATarget) {
+            EXPECT_TRUE(AProfile.HasEmbeddedCharset());
+            imports.push_back(ATarget);
+            return c.ImportAllows;
+        };
+        FWindow->SetEvents(events);
+        std::vector<QMessageBox::StandardButton> answers = c.Answers;
+        std::vector<std::string> places;
+        {
+            const TModalAnswer answer([&](QWidget& AWindow) {
+                auto* box = qobject_cast<QMessageBox*>(&AWindow);
+                ASSERT_NE(box, nullptr);
+                ASSERT_FALSE(answers.empty()) << c.Name;
+                if (box->text().startsWith(QStringLiteral("Wybierz ekran")))
+                    places.push_back(box->button(QMessageBox::No)->text().toStdString());
+                box->button(answers.front())->click();
+                answers.erase(answers.begin());
+            });
+            ClickEnabled("TextToolProfileLoadButton");
+        }
+        EXPECT_TRUE(answers.empty()) << c.Name;
+        EXPECT_EQ(imports, c.ExpectedImports) << c.Name;
+        EXPECT_EQ(ProfileCount(), c.ExpectedAdded ? 2 : 1) << c.Name;
+        EXPECT_EQ(FSession.Options().SpacingY, c.ExpectedAdded ? 6 : 0) << c.Name;
+        if (c.Answers.size() > 1) EXPECT_EQ(places, std::vector<std::string>{"Nowy ekran"}) << c.Name;
+        FWindow.reset();
+    }
+}
+
 TEST_F(TextToolWindow, TheStandardProfileCannotBeDeleted)
 {
     Open();
@@ -455,6 +514,25 @@ TEST_F(TextToolWindow, StoredIconPlacesStayInsideTheirPanel)
     EXPECT_EQ(load->x(), panel->width() - load->width());
     EXPECT_EQ(load->y(), 0);
     EXPECT_NE(Find<QToolButton>("TextToolProfileSaveButton")->x(), 40) << "a place needs both keys";
+
+    // In developer mode Ctrl+Alt drags a button on the 4-pixel grid; the place is stored at once.
+    FWindow->ConfigureIcons(true, TIconColorMode::icmOriginal, 0xFFFFFF);
+    auto* newButton = Find<QToolButton>("TextToolProfileNewButton");
+    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
+    const QPoint grip(5, 5);
+    const QPoint to(37 - newButton->x() + grip.x(), grip.y());
+    QMouseEvent press(QEvent::MouseButtonPress, grip, newButton->mapToGlobal(grip), Qt::LeftButton, Qt::LeftButton, both);
+    QApplication::sendEvent(newButton, &press);
+    QMouseEvent move(QEvent::MouseMove, to, newButton->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, both);
+    QApplication::sendEvent(newButton, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, grip, newButton->mapToGlobal(grip), Qt::LeftButton, Qt::NoButton, both);
+    QApplication::sendEvent(newButton, &release);
+    EXPECT_EQ(newButton->x(), 36);
+    EXPECT_EQ(ProfileCount(), 1) << "the drag is no click";
+    const TIniLines ini = TIniLines::LoadFromFile(FFolder / "orvik.ini");
+    EXPECT_EQ(FirstIniValue(ini.ReadSection("Other"), "keep"), "1");
+    EXPECT_EQ(FirstIniValue(ini.ReadSection("TextToolIcons"), "text_profile_new.left"), "36");
+    EXPECT_EQ(FirstIniValue(ini.ReadSection("TextToolIcons"), "text_profile_load.left"), "9999");
 }
 
 } // namespace

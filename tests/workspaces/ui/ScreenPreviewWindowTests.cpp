@@ -178,23 +178,27 @@ TEST_F(ScreenPreviewWindowTest, AThumbnailIsRenderedOncePerScreenRevisionAndPale
 
 TEST_F(ScreenPreviewWindowTest, UndoBringingBackAnOlderRevisionLeavesNoStaleThumbnail)
 {
-    TScreenDocument& screen = *Project.FindScreenById(1);
-    TScreenDocument before(1, "Ekran 1", 160, 96);
-    before.Assign(&screen);
-    screen.Image().SetPixel(0, 0, 1);
-    screen.MarkChanged();
-    const QImage edited = *Window->ScreenBitmap(1, false);
+    // With and without the owner's refresh between the undo and the next edit.
+    for (const bool refreshed : {true, false}) {
+        const std::uint32_t id = refreshed ? 1 : 2;
+        TScreenDocument& screen = *Project.FindScreenById(id);
+        TScreenDocument before(id, "Ekran", 160, 96);
+        before.Assign(&screen);
+        screen.Image().SetPixel(0, 0, 1);
+        screen.MarkChanged();
+        const QImage edited = *Window->ScreenBitmap(id, false);
 
-    // Undo, the owner's refresh, then another edit that reaches the same revision number.
-    screen.Assign(&before);
-    Window->UpdateProject(&Project, &Grey, 1);
-    TAtariColorRegisters registers = screen.ColorRegisters();
-    registers.Values.fill(0x00);
-    screen.SetColorRegisters(registers);
-    ASSERT_EQ(screen.Revision(), before.Revision() + 1);
-    const std::uint32_t renders = Window->RenderCount();
-    EXPECT_NE(*Window->ScreenBitmap(1, false), edited);
-    EXPECT_EQ(Window->RenderCount(), renders + 1);
+        // Undo, then another edit that reaches the same revision number.
+        screen.Assign(&before);
+        if (refreshed) Window->UpdateProject(&Project, &Grey, id);
+        TAtariColorRegisters registers = screen.ColorRegisters();
+        registers.Values.fill(0x00);
+        screen.SetColorRegisters(registers);
+        ASSERT_EQ(screen.Revision(), before.Revision() + 1);
+        const std::uint32_t renders = Window->RenderCount();
+        EXPECT_NE(*Window->ScreenBitmap(id, false), edited) << refreshed;
+        EXPECT_EQ(Window->RenderCount(), renders + 1) << refreshed;
+    }
 }
 
 TEST_F(ScreenPreviewWindowTest, AWidePictureIsFittedToTheWidthBetweenBlackBands)

@@ -51,20 +51,6 @@ std::string ShapeKindName(TBrushShapeKind kind)
     return {};
 }
 
-std::string PatternKindName(TBrushPatternKind kind)
-{
-    switch (kind) {
-    case TBrushPatternKind::bpkSolid: return AppText("brush.pattern.0", "Pelny");
-    case TBrushPatternKind::bpkChecker50: return AppText("brush.pattern.1", "Szachownica 50%");
-    case TBrushPatternKind::bpkDither25: return AppText("brush.pattern.2", "Dithering 25%");
-    case TBrushPatternKind::bpkDither75: return AppText("brush.pattern.3", "Dithering 75%");
-    case TBrushPatternKind::bpkHorizontalStripes: return AppText("brush.pattern.4", "Pasy poziome");
-    case TBrushPatternKind::bpkVerticalStripes: return AppText("brush.pattern.5", "Pasy pionowe");
-    case TBrushPatternKind::bpkCustom: break;
-    }
-    return {};
-}
-
 std::string ShapeName(const TBrushDefinition& brush)
 {
     if (brush.ShapeKind() != TBrushShapeKind::bskCustom) return ShapeKindName(brush.ShapeKind());
@@ -74,7 +60,7 @@ std::string ShapeName(const TBrushDefinition& brush)
 
 std::string PatternName(const TBrushDefinition& brush)
 {
-    if (brush.PatternKind() != TBrushPatternKind::bpkCustom) return PatternKindName(brush.PatternKind());
+    if (brush.PatternKind() != TBrushPatternKind::bpkCustom) return BrushPatternKindName(brush.PatternKind());
     const TBrushBitmapEntry* entry = brush.GetCustomPatternEntry(brush.SelectedCustomPatternIndex());
     return entry != nullptr ? entry->Name() : std::string();
 }
