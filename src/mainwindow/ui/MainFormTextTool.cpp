@@ -16,6 +16,7 @@
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
 #include "platform/qt/KeyPreview.h"
@@ -27,12 +28,14 @@
 #include "workspaces/CharacterGridWorkspaceHost.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace orvik {
 
@@ -271,11 +274,13 @@ bool TMainForm::TextToolAllowsToolChange()
     }
     if (QueryDrawTool() == TDrawTool::dtText) return true;
     if (FTextToolCoordinator->ConfirmContextChange()) return true;
-    // Declined: the text tool stays, its text pending.
+    // Declined: the text tool stays, its text pending, and its button shows it again.
     if (FUiControls.ToolCombo != nullptr) {
         const QSignalBlocker blocker(FUiControls.ToolCombo);
         FUiControls.ToolCombo->setCurrentIndex(static_cast<int>(TDrawTool::dtText));
     }
+    if (FUiShell->GetButton(TIconButtonId::ibToolText) != nullptr)
+        FUiShell->SetButtonDown(TIconButtonId::ibToolText, true, TIconButtonId::ibToolText);
     return false;
 }
 
@@ -304,7 +309,10 @@ void TMainForm::SyncTextToolActivation()
 
 bool TMainForm::TextToolContextChangeAllowed()
 {
-    return !FTextToolCoordinator || FTextToolCoordinator->ConfirmContextChange();
+    if (!FTextToolCoordinator || FTextToolCoordinator->ConfirmContextChange()) return true;
+    // The button that asked for the change went down with the click.
+    UpdateTopModeButtons();
+    return false;
 }
 
 void TMainForm::CloseTextTool()

@@ -323,6 +323,8 @@ TEST_F(MainFormTextToolTest, AnotherToolOrWorkspaceWithTextPendingAsksFirst)
         if (c.KeepsTool) {
             EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
             EXPECT_EQ(Form->UiControls().ToolCombo->currentIndex(), static_cast<int>(TDrawTool::dtText));
+            EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibToolText)->isChecked());
+            EXPECT_FALSE(Form->UiShell().GetButton(c.Button)->isChecked());
             ASSERT_EQ(Focus(), Form->TextToolInput());
             Press(Qt::Key_Escape);
         }
