@@ -524,7 +524,9 @@ private:
     bool TextToolAllowsToolChange();
     // Activates or deactivates the coordinator as the current tool becomes or stops being the text tool.
     void SyncTextToolActivation();
+    // Before a workspace, screen or document change; a refusal puts the top buttons back.
     bool TextToolContextChangeAllowed();
+    // Back to the tool used before the text tool.
     void CloseTextTool();
     // Keys that edit the text while the hidden input has the focus; they pass every shortcut stage.
     bool TextToolKeyBelongsToInput(const TKeyInput& AKey) const;
@@ -538,6 +540,7 @@ private:
     bool TextToolMouseUp(TEditorMouseButton AButton);
     std::unique_ptr<class ITextFontBackend> FTextFontBackend;
     std::unique_ptr<class TTextToolFeatureCoordinator> FTextToolCoordinator;
+    // Freed by the coordinator's input adapter.
     class TTextToolCanvasInputMemo* FTextToolInput = nullptr;
     TDrawTool FToolBeforeText = TDrawTool::dtPoint;
     bool FTextToolCurrent = false;
