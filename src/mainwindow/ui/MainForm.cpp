@@ -38,6 +38,8 @@
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
+#include "texttool/TextFontBackend.h"
+#include "texttool/TextToolFeatureCoordinator.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
@@ -175,6 +177,7 @@ void TMainForm::CreateFeatureCoordinators()
     CreateTileMapFeature();
     CreatePmgCoordinator();
     CreateCharacterPreviewCoordinator();
+    CreateTextToolCoordinator();
 }
 
 void TMainForm::CreateDocumentCoordinators()
@@ -212,6 +215,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
     ConnectDli(settings);
     settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
+    ConnectTextTool(settings);
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);
@@ -331,6 +335,7 @@ void TMainForm::CreateWorkspaceHosts()
     ConnectDli(port);
     AssignTileMapTransitionSlots(port);
     AssignScreenTransitionSlots(port);
+    ConnectTextTool(port);
     FWorkspaceTransitionCoordinator->ConfigureRuntime(port);
     AttachGridWorkspaceHost(FTileMapFeature.get());
     CreateScreenFeature();
@@ -390,6 +395,7 @@ TMainForm::~TMainForm()
     FDockHost = nullptr;
     delete takeCentralWidget();
     FPmgCoordinator.reset();
+    FTextToolCoordinator.reset();
     FCharacterPreviewCoordinator.reset();
     FDliCoordinator.reset();
     FDocumentWorkflow.reset();

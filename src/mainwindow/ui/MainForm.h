@@ -68,6 +68,7 @@ class TTileMapFeatureCoordinator;
 class TTilePreviewWindow;
 class TMapListWindow;
 enum class TMainCanvasStrip : std::uint8_t;
+enum class TEditorMouseButton : std::uint8_t;
 struct TKeyInput;
 struct TMainShortcutContext;
 class TWorkspaceDockHost;
@@ -506,6 +507,48 @@ private:
     std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
     // Character Studio: a copied or cut block of the picture goes to the system clipboard for it.
     void CopySelectionToSystemClipboard();
+
+    // Text tool: the coordinator, its hidden input, caret timer and window, and its canvas input (MainFormTextTool.cpp).
+public:
+    class TTextToolFeatureCoordinator& TextToolCoordinator() { return *FTextToolCoordinator; }
+    // Null until the tool was first activated.
+    class TTextToolWindow* TextToolWindow() const;
+    QWidget* TextToolInput() const;
+
+private:
+    void CreateTextToolCoordinator();
+    void ConnectTextTool(struct TMainPresentationPort& APort);
+    void ConnectTextTool(struct TMainRenderPort& APort);
+    void ConnectTextTool(struct TMainSettingsPort& APort);
+    void ConnectTextTool(struct TMainWorkspaceTransitionPort& APort);
+    void ConnectTextTool(struct TCharacterGridWorkspaceUiPort& APort);
+    // Before a tool change: with text pending the user is asked; false keeps the text tool.
+    bool TextToolAllowsToolChange();
+    // Activates or deactivates the coordinator as the current tool becomes or stops being the text tool.
+    void SyncTextToolActivation();
+    // Before a workspace, screen or document change; a refusal puts the top buttons back.
+    bool TextToolContextChangeAllowed();
+    // Back to the tool used before the text tool.
+    void CloseTextTool();
+    // Keys that edit the text while the hidden input has the focus; they pass every shortcut stage.
+    bool TextToolKeyBelongsToInput(const TKeyInput& AKey) const;
+    // The pixel workspace; ARaw in paint box coordinates. True when the text tool took the event.
+    bool TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw);
+    bool TextToolCanvasMouseMove(TShiftState AShift, TPoint ARaw);
+    bool TextToolCanvasMouseUp(TEditorMouseButton AButton);
+    // Both workspaces; AImageMouse in zoomed image coordinates.
+    bool TextToolMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint AImageMouse);
+    bool TextToolMouseMove(TShiftState AShift, TPoint AImageMouse);
+    bool TextToolMouseUp(TEditorMouseButton AButton);
+    std::unique_ptr<class ITextFontBackend> FTextFontBackend;
+    std::unique_ptr<class TTextToolFeatureCoordinator> FTextToolCoordinator;
+    // Freed by the coordinator's input adapter.
+    class TTextToolCanvasInputMemo* FTextToolInput = nullptr;
+    TDrawTool FToolBeforeText = TDrawTool::dtPoint;
+    bool FTextToolCurrent = false;
+    TEditorWorkspaceState FTextToolWorkspace = TEditorWorkspaceState::ewsGraphics;
+    // The canvas of the screen layout's paint while it runs; the layout paints the text through it.
+    TCanvas* FTextToolGridCanvas = nullptr;
 };
 
 } // namespace orvik

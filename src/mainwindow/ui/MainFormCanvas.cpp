@@ -181,6 +181,7 @@ void TMainForm::CreateCanvasCoordinators()
     AssignThumbnailPresentationSlots(ui);
     ConnectCharacters(ui);
     ConnectDli(ui);
+    ConnectTextTool(presentation);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
         FTileWorkspace.get(), FMapWorkspace.get(), FPmgWorkspace.get(), FStampWorkspace.get(), &FState.TileGridVisible,
@@ -280,6 +281,7 @@ void TMainForm::CreateCanvasCoordinators()
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
     ConnectDli(geometry, render);
     AssignGridHostRenderSlots(render);
+    ConnectTextTool(render);
     ConnectPmg(render);
     AssignWorldMapRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
@@ -649,6 +651,7 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
+    if (TextToolCanvasMouseDown(button, shift, raw)) return;
     if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
                                                    WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
@@ -681,6 +684,7 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
         (FMainCanvas->PastePreviewActive() || (FMainCanvas->Dragging() && QueryDrawTool() == TDrawTool::dtMove)));
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
+    if (!FMainCanvas->GetViewPanActive() && TextToolCanvasMouseMove(shift, raw)) return;
     if (!FMainCanvas->GetViewPanActive() &&
         FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y,
                                                    WorkspaceInputHandlers(), CanvasLayerHandlers()))
@@ -713,6 +717,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TShiftState shift = ShiftOf(*AEvent);
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
+    if (!FMainCanvas->GetViewPanActive() && TextToolCanvasMouseUp(button)) return;
     if (!FMainCanvas->GetViewPanActive() &&
         FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
                                                  WorkspaceInputHandlers(), CanvasLayerHandlers()))

@@ -193,7 +193,10 @@ TGraphicsLayerInputHandlers TMainForm::ExportFrameLayerHandlers()
     return handlers;
 }
 
-bool TMainForm::ScreenChangeAllowed() { return !FExchangeCommands || FExchangeCommands->ContextChangeAllowed(); }
+bool TMainForm::ScreenChangeAllowed()
+{
+    return (!FExchangeCommands || FExchangeCommands->ContextChangeAllowed()) && TextToolContextChangeAllowed();
+}
 
 void TMainForm::CancelAtariExportDialog()
 {

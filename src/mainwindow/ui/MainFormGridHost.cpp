@@ -100,6 +100,7 @@ void TMainForm::AttachGridWorkspaceHost(TTileMapFeatureCoordinator* AFeature)
     ui.EnsureCursorVisible = [this] { FViewportCoordinator->EnsureTileCursorVisible(); };
     ui.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
     ui.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
+    ConnectTextTool(ui);
     FGridWorkspace = std::make_unique<TCharacterGridWorkspaceHost>(
         FSession.get(), FStampWorkspace.get(), FTileWorkspace.get(), FMapWorkspace.get(), FMainCanvas.get(),
         FPalette.get(), CharacterGridFeaturePortOf(*AFeature), box, ui);

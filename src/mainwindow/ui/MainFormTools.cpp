@@ -22,6 +22,7 @@
 #include "shell/ShortcutProfiles.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "texttool/TextToolFeatureCoordinator.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
@@ -120,6 +121,7 @@ void TMainForm::SelectTool(int AToolIndex)
 
 void TMainForm::ToolChanged()
 {
+    if (!TextToolAllowsToolChange()) return;
     // A gesture of the old tool ends with it.
     if (FGraphicsWorkspace) {
         FGraphicsWorkspace->CancelScalpelGesture();
@@ -251,6 +253,7 @@ void TMainForm::BrushChanged()
     const bool pattern = QueryPatternToolsAvailable();
     FUiShell->UpdateBrushQuickControls(tool, graphics, PaletteSlotBaseLeft(tool, graphics, pattern), FUiControls.SlotPanels,
                                        FUiControls.PaletteLabel, pattern);
+    if (FTextToolCoordinator) FTextToolCoordinator->DrawingPatternChanged();
     InvalidateViews();
     UpdateStatus();
 }
@@ -334,6 +337,7 @@ void TMainForm::UpdateModeSpecificControls()
     inputs.FillShape = FUiControls.FillShapeCheck != nullptr && FUiControls.FillShapeCheck->isChecked();
     const bool visibilityChanged = FUiShell->ApplyModeControlState(ComputeModeControlState(inputs), FUiControls.ToolCombo);
     if (visibilityChanged && FUiControls.SideIconPanel != nullptr) FUiControls.SideIconPanel->update();
+    SyncTextToolActivation();
 }
 
 void TMainForm::UpdateSelectionButtonState()
@@ -394,6 +398,7 @@ void TMainForm::ActiveScreenChanged()
     RefreshWorkspacePreviews(TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcActiveScreen));
     if (FDliCoordinator) FDliCoordinator->RefreshWindows();
     if (FPmgCoordinator) RefreshPmgWindow();
+    if (FTextToolCoordinator) FTextToolCoordinator->ProjectContextChanged();
     UpdateTopModeButtons();
     InvalidateViews();
     UpdateStatus();
@@ -509,7 +514,7 @@ void TMainForm::SaveSettings()
 // canvas (or nothing) has the focus.
 bool TMainForm::FormKeyDown(const TKeyInput& AKey)
 {
-    if (AKey.Key == 0) return false;
+    if (AKey.Key == 0 || TextToolKeyBelongsToInput(AKey)) return false;
     const TMainShortcutContext context = BuildShortcutContext();
     for (TMainShortcutStage stage : {TMainShortcutStage::mssTopBar, TMainShortcutStage::mssDock})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;

@@ -1,0 +1,411 @@
+// The text tool on the real main window: its icon, clicks on the canvas, typing into the hidden
+// input, applying, cancelling, a handle drag and the question before another tool.
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "filedialog/OrvFileDialogRequest.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/CharacterGraphics.h"
+#include "shell/ShortcutProfiles.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "support/ModalAnswer.h"
+#include "texttool/TextToolFeatureCoordinator.h"
+#include "texttool/ui/TextToolWindow.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/TileWorkspacePresenter.h"
+
+#include <QApplication>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QInputMethodEvent>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_text_tool_tests {
+namespace {
+
+class MainFormTextToolTest : public test::TMainFormFixture {
+public:
+    // A five-colour character picture whose set draws "A" and "B" as solid colour 1.
+    MainFormTextToolTest()
+    {
+        Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        Form->UpdateModeSpecificControls();
+        Form->SyncCharacterDocument(true);
+        TCharacterDocument& document = Form->Session().CharacterDocument();
+        TCharacterSet& set = document.GetCharacterSet(0);
+        set.SetUsedCount(128);
+        TCharacterTile solid;
+        solid.Data.fill(0x55);
+        for (int code : {33, 34}) set.SetTile(code, solid);
+        Form->Session().SetModified(false);
+    }
+
+    TTextToolFeatureCoordinator& Tool() const { return Form->TextToolCoordinator(); }
+    const TTextPlacementSession& Placement() const { return Tool().PlacementSession(); }
+    int UndoCount() const { return Form->Session().UndoManager().Count(); }
+    bool TextToolCurrent() const { return Form->QueryDrawTool() == TDrawTool::dtText; }
+
+    void Button(TIconButtonId id) { QTest::mouseClick(Form->UiShell().GetButton(id), Qt::LeftButton); }
+    // Keys go where the focus is, as a hand's would.
+    QWidget* Focus() const { return QApplication::focusWidget(); }
+    void Type(const QString& text) { QTest::keyClicks(Focus(), text); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(Focus(), key, modifiers); }
+    // A pixel's centre in the screen layout, whose cells start below its header.
+    QPoint LayoutAt(int x, int y) const
+    {
+        const int pw = Form->ViewportCoordinator().PixelScreenWidth();
+        const int ph = Form->ViewportCoordinator().PixelScreenHeight();
+        return {x * pw + pw / 2, GridHeaderHeight + y * ph + ph / 2};
+    }
+    // A zoomed image position of the pixel workspace on the paint box.
+    QPoint ImageMouseAt(int x, int y) const
+    {
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        return {offset.X * Form->ViewportCoordinator().PixelScreenWidth() + x,
+                offset.Y * Form->ViewportCoordinator().PixelScreenHeight() + y};
+    }
+    void MoveHeld(QPoint where, Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(where), QPointF(Canvas()->mapToGlobal(where)), Qt::NoButton,
+                          Qt::LeftButton, modifiers);
+        QApplication::sendEvent(Canvas(), &event);
+    }
+    // Activates the tool, places the anchor and types; a message box before holds the canvas for a moment.
+    void StartText(QPoint click, const QString& text)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        Button(TIconButtonId::ibToolText);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, click);
+        Type(text);
+    }
+    std::vector<std::uint8_t> Pixels() const
+    {
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < Image().Height(); ++y)
+            for (int x = 0; x < Image().Width(); ++x) pixels.push_back(Image().GetPixel(x, y));
+        return pixels;
+    }
+};
+
+// Answers every message box with the button of the role, and keeps their texts.
+TModalAnswer AnswerBoxes(QMessageBox::ButtonRole role, std::vector<std::string>& texts)
+{
+    return TModalAnswer([role, &texts](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        if (box == nullptr) return;
+        texts.push_back(box->text().toStdString());
+        for (QAbstractButton* button : box->buttons())
+            if (box->buttonRole(button) == role) {
+                button->click();
+                return;
+            }
+        box->reject();
+    });
+}
+
+// The icon, and a key a profile gives to the tool, make it current.
+TEST_F(MainFormTextToolTest, TheIconOrItsKeyActivatesTheToolWithItsWindowAndTheInputFocused)
+{
+    Form->ShortcutProfiles().ActiveProfile()->SetSingleBinding(TShortcutAction::saToolText,
+                                                              TShortcutBinding::Create('T', {}));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"icon", [this] { Button(TIconButtonId::ibToolText); }},
+        {"key", [this] { Key(Qt::Key_T); }},
+    };
+    for (const auto& [name, activate] : ways) {
+        SCOPED_TRACE(name);
+        activate();
+        EXPECT_TRUE(TextToolCurrent());
+        EXPECT_TRUE(Placement().Active());
+        EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool));
+        EXPECT_EQ(Focus(), Form->TextToolInput());
+        Press(Qt::Key_Escape);
+        EXPECT_FALSE(TextToolCurrent());
+        EXPECT_EQ(Focus(), Form.get()) << "the focus went back to the window, whose keys work again";
+    }
+}
+
+// The tool window shows beside the canvas without taking the typing, and its Clear button
+// hands the typing back even when the user had gone over to that window.
+TEST_F(MainFormTextToolTest, TheToolWindowLeavesTheTypingToTheCanvas)
+{
+    StartText(At(13, 21), "AB");
+    QWidget* window = Form->TextToolWindow()->Form();
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(window->findChild<QToolButton*>("TextToolClearButton"), Qt::LeftButton);
+    EXPECT_TRUE(Placement().Text().empty());
+    QTRY_COMPARE(Focus(), Form->TextToolInput());
+    Type("C");
+    EXPECT_EQ(Placement().Text(), u"C");
+}
+
+// Ctrl+Return writes the typed text in one undo step: pixels in the pixel workspace, cells in
+// the screen layout, where the click snaps to a cell.
+TEST_F(MainFormTextToolTest, TypedTextIsAppliedByCtrlReturnInOneUndoStep)
+{
+    struct Case {
+        const char* Name;
+        bool Layout;
+        std::function<void(MainFormTextToolTest&)> Check;
+    };
+    const Case cases[] = {
+        {"pixels", false,
+         [](MainFormTextToolTest& t) {
+             int inside = 0;
+             for (int y = 0; y < t.Image().Height(); ++y)
+                 for (int x = 0; x < t.Image().Width(); ++x) {
+                     if (t.Image().GetPixel(x, y) == 0) continue;
+                     const bool inText = x >= 13 && x < 21 && y >= 21 && y < 29;
+                     EXPECT_TRUE(inText) << x << "," << y;
+                     inside += inText ? 1 : 0;
+                 }
+             EXPECT_GT(inside, 0);
+         }},
+        {"cells", true,
+         [](MainFormTextToolTest& t) {
+             const TCharacterScreen& screen = t.Form->Session().CharacterDocument().Screen();
+             EXPECT_EQ(screen.GetCell(3, 2) & 0x7F, 33);
+             EXPECT_EQ(screen.GetCell(4, 2) & 0x7F, 34);
+             EXPECT_EQ(screen.GetCell(5, 2) & 0x7F, 0);
+             EXPECT_EQ(screen.GetCell(3, 1) & 0x7F, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Layout) Form->ScreenFeature()->ChangeScreenView(true);
+        ASSERT_EQ(Form->WorkspaceState().IsScreenLayout(), c.Layout);
+        const std::vector<std::uint8_t> before = Pixels();
+        const int steps = UndoCount();
+        StartText(c.Layout ? LayoutAt(13, 21) : At(13, 21), "AB");
+        const TPoint anchor = c.Layout ? TPoint{12, 16} : TPoint{13, 21};
+        EXPECT_EQ(Placement().Anchor(), anchor);
+        EXPECT_EQ(Placement().Text(), u"AB");
+        EXPECT_EQ(Pixels(), before) << "typing only previews";
+
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        c.Check(*this);
+        EXPECT_EQ(UndoCount(), steps + 1);
+        EXPECT_TRUE(Form->Session().Modified());
+        EXPECT_TRUE(Placement().Text().empty());
+        EXPECT_TRUE(TextToolCurrent()) << "the tool stays for the next text";
+
+        ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+        EXPECT_EQ(Pixels(), before);
+    }
+}
+
+TEST_F(MainFormTextToolTest, ReturnBreaksTheLineAndEscapeDropsTheTextAndLeavesTheTool)
+{
+    const std::vector<std::uint8_t> before = Pixels();
+    StartText(At(13, 21), "A");
+    Press(Qt::Key_Return);
+    Type("B");
+    EXPECT_EQ(Placement().Text(), u"A\nB");
+
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(Placement().Active());
+    EXPECT_FALSE(TextToolCurrent());
+    EXPECT_FALSE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool));
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+// Letters that are tool keys, digits, Space, arrows, Home, End and Backspace edit the text; none
+// reaches the window's shortcuts, not even a letter a profile gave to a top-bar command.
+TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)
+{
+    Form->ShortcutProfiles().ActiveProfile()->SetSingleBinding(TShortcutAction::saAppPixelGrid,
+                                                              TShortcutBinding::Create('G', {}));
+    const bool grid = Form->State().PixelGridVisible;
+    StartText(At(13, 21), "PL R1");
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_Home);
+    Type("A");
+    Press(Qt::Key_End);
+    Press(Qt::Key_Tab);
+    Type("G");
+    EXPECT_EQ(Placement().Text(), u"APL 1\tG");
+    EXPECT_EQ(Form->State().PixelGridVisible, grid);
+    EXPECT_TRUE(TextToolCurrent());
+    EXPECT_EQ(Focus(), Form->TextToolInput());
+}
+
+// Dead keys and input methods commit text without key events; positions stay UTF-16 offsets.
+TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
+{
+    StartText(At(13, 21), "A");
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u00e9\U0001F600"));
+    QApplication::sendEvent(Focus(), &commit);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9\U0001F600");
+    EXPECT_EQ(Placement().CaretOffset(), 4);
+    Press(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(Placement().SelectionStart(), 2);
+    EXPECT_EQ(Placement().SelectionLength(), 2) << "the pair is selected whole";
+}
+
+// Ctrl keeps the other axis: the right edge dragged from a width w to 1.5 w scales X alone.
+TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
+{
+    StartText(At(13, 21), "ABABABABAB");
+    const TRect bounds = Placement().Active() ? Tool().Preview().FBounds : TRect{};
+    ASSERT_GT(bounds.Width(), 0);
+    const int pw = Form->ViewportCoordinator().PixelScreenWidth();
+    const int ph = Form->ViewportCoordinator().PixelScreenHeight();
+    const TRect screen = Tool().PreviewScreenBounds(pw, ph);
+    const QPoint edge = ImageMouseAt(screen.Right, (screen.Top + screen.Bottom) / 2);
+    const int targetX = bounds.Left + bounds.Width() * 3 / 2;
+    const QPoint target = ImageMouseAt(targetX * pw + pw / 2, (screen.Top + screen.Bottom) / 2);
+
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::ControlModifier, edge);
+    EXPECT_EQ(Tool().TransformDragKind(), TTextTransformDragKind::ttdkResizeRight);
+    MoveHeld(target, Qt::ControlModifier);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::ControlModifier, target);
+
+    EXPECT_EQ(Placement().Options().ScaleXPermille, 1500);
+    EXPECT_EQ(Placement().Options().ScaleYPermille, 1000);
+    EXPECT_EQ(Tool().Preview().FBounds.Left, bounds.Left) << "the left edge stays";
+    EXPECT_EQ(Placement().Text(), u"ABABABABAB");
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+// Another tool or workspace with text pending asks first: Cancel keeps the text, the tool and the
+// workspace, No drops the text, Yes writes it.
+TEST_F(MainFormTextToolTest, AnotherToolOrWorkspaceWithTextPendingAsksFirst)
+{
+    struct Case {
+        const char* Name;
+        TIconButtonId Button;
+        QMessageBox::ButtonRole Answer;
+        bool KeepsTool;
+        bool Writes;
+    };
+    const Case cases[] = {
+        {"tool, Cancel", TIconButtonId::ibToolLine, QMessageBox::RejectRole, true, false},
+        {"tool, No", TIconButtonId::ibToolLine, QMessageBox::NoRole, false, false},
+        {"tool, Yes", TIconButtonId::ibToolLine, QMessageBox::YesRole, false, true},
+        {"workspace, Cancel", TIconButtonId::ibScreenLayoutView, QMessageBox::RejectRole, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> before = Pixels();
+        const int steps = UndoCount();
+        StartText(At(13, 21), "AB");
+        std::vector<std::string> texts;
+        {
+            const TModalAnswer answer = AnswerBoxes(c.Answer, texts);
+            Button(c.Button);
+        }
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        EXPECT_EQ(texts, std::vector<std::string>{"Tekst nie zostal zatwierdzony. Zastosowac go przed zmiana?"});
+        EXPECT_EQ(TextToolCurrent(), c.KeepsTool);
+        EXPECT_EQ(Placement().Text() == u"AB", c.KeepsTool);
+        EXPECT_EQ(Pixels() != before, c.Writes);
+        EXPECT_EQ(UndoCount(), steps + (c.Writes ? 1 : 0));
+        if (c.KeepsTool) {
+            EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+            EXPECT_EQ(Form->UiControls().ToolCombo->currentIndex(), static_cast<int>(TDrawTool::dtText));
+            EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibToolText)->isChecked());
+            EXPECT_FALSE(Form->UiShell().GetButton(c.Button)->isChecked());
+            ASSERT_EQ(Focus(), Form->TextToolInput());
+            Press(Qt::Key_Escape);
+        }
+        if (c.Writes) ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+    }
+}
+
+} // namespace
+} // namespace orvik::main_form_text_tool_tests
+
+namespace orvik::main_form_text_tool_tests {
+namespace {
+
+// The window's profile files go through the program's file dialog: a save shows the file about
+// to be written, and the file read back brings its options.
+TEST_F(MainFormTextToolTest, ProfilesAreSavedAndLoadedThroughTheProgramsFileDialog)
+{
+    const std::string file = (Program.Folder() / "napis.orvtextprofile").string();
+    std::vector<TOrvFileDialogRequest> requests;
+    TOrvPendingFilePreview pending;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        requests.push_back(ARequest);
+        if (ARequest.PendingPreviewSource)
+            ARequest.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offTextProfile,
+                                                        TOrvPendingPreviewVariantId::oppvDefault, pending);
+        AResult.Accepted = true;
+        AResult.FileNames = {file};
+        return true;
+    });
+    Button(TIconButtonId::ibToolText);
+    QWidget* window = Form->TextToolWindow()->Form();
+    auto* spacing = window->findChild<QSpinBox*>("TextToolSpacingXEdit");
+    ASSERT_NE(spacing, nullptr);
+    spacing->setValue(5);
+    std::vector<std::string> questions;
+    // The set goes into the file; loading it back leaves the project alone and replaces the profile.
+    const auto answer = [&](QWidget& AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&AWindow);
+        if (box == nullptr) return;
+        questions.push_back(box->text().toStdString());
+        const bool importQuestion = box->text().startsWith("Profil zawiera dane charsetu");
+        box->button(importQuestion ? QMessageBox::No : QMessageBox::Yes)->click();
+    };
+    {
+        const TModalAnswer answers(answer);
+        QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileUpdateButton"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileSaveButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Mode, TOrvFileDialogMode::ofdmSave);
+    EXPECT_EQ(requests[0].ContextId, "text_profile.save");
+    EXPECT_EQ(requests[0].DefaultFilterId, TOrvFileFormatId::offTextProfile);
+    EXPECT_EQ(requests[0].SuggestedFileName, "Standardowy.orvtextprofile");
+    ASSERT_FALSE(pending.Metadata.empty());
+    EXPECT_EQ(pending.Metadata[0], "Nazwa: Standardowy");
+    EXPECT_NE(std::find(pending.Metadata.begin(), pending.Metadata.end(), "Osadzony charset: True"),
+              pending.Metadata.end());
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    spacing->setValue(0);
+    {
+        const TModalAnswer answers(answer);
+        QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileLoadButton"), Qt::LeftButton);
+    }
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Mode, TOrvFileDialogMode::ofdmOpen);
+    EXPECT_EQ(requests[1].ContextId, "text_profile.open");
+    EXPECT_EQ(Placement().Options().SpacingX, 5);
+    EXPECT_EQ(questions.size(), 3u) << "embed the set, import it, replace the profile";
+    EXPECT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1) << "the project was left alone";
+}
+
+// The window's visibility is written with the settings when the program closes.
+TEST_F(MainFormTextToolTest, TheWindowsVisibilityIsKeptInTheSettings)
+{
+    Button(TIconButtonId::ibToolText);
+    Form.reset();
+    std::ifstream settings(Program.SettingsFile());
+    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("window.text_tool.visible=True"), std::string::npos);
+}
+
+} // namespace
+} // namespace orvik::main_form_text_tool_tests
