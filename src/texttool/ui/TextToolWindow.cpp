@@ -1737,11 +1737,7 @@ void TTextToolWindow::TImpl::PickIcon(QToolButton* AButton)
     PaintIcons();
     try {
         TIniLines ini = TIniLines::LoadFromFile(IconLayoutFile());
-        std::vector<TIniKeyValue> icons;
-        for (const TIniKeyValue& kv : ini.ReadSection("Icons"))
-            if (!SameAsciiText(TrimBlanks(kv.Key), IconButtonKey(entry->Id))) icons.push_back(kv);
-        icons.push_back({IconButtonKey(entry->Id), std::to_string(index)});
-        ini.ReplaceSection("Icons", icons);
+        ini.SetSectionValues("Icons", {{IconButtonKey(entry->Id), std::to_string(index)}});
         ini.SaveToFile(IconLayoutFile());
     } catch (const std::exception&) {
         // The new picture stays for this run.
@@ -1756,14 +1752,8 @@ void TTextToolWindow::TImpl::SaveIconPlace(QToolButton* AButton)
     entry->Stored = AButton->pos();
     try {
         TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
-        const std::string leftKey = IconButtonKey(entry->Id) + ".left", topKey = IconButtonKey(entry->Id) + ".top";
-        std::vector<TIniKeyValue> values;
-        for (const TIniKeyValue& kv : ini.ReadSection(IconSection))
-            if (!SameAsciiText(TrimBlanks(kv.Key), leftKey) && !SameAsciiText(TrimBlanks(kv.Key), topKey))
-                values.push_back(kv);
-        values.push_back({leftKey, std::to_string(AButton->x())});
-        values.push_back({topKey, std::to_string(AButton->y())});
-        ini.ReplaceSection(IconSection, values);
+        ini.SetSectionValues(IconSection, {{IconButtonKey(entry->Id) + ".left", std::to_string(AButton->x())},
+                                           {IconButtonKey(entry->Id) + ".top", std::to_string(AButton->y())}});
         ini.SaveToFile(SettingsFile());
     } catch (const std::exception&) {
         // The place stays for this run.
