@@ -498,16 +498,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         LoadRetroIconSheet(*atlas);
         TCharacterStudioSetup setup;
         setup.DeveloperMode = DeveloperModeFromArguments();
-        for (std::size_t i = 0; i < IconButtonCount; ++i)
-            setup.IconIndices[i] = DefaultIconIndex(static_cast<TIconButtonId>(i));
-        try {
-            TIconCustomPositionMap custom{};
-            TIconPositionMap lefts{}, tops{};
-            TIconGroupMap groups{};
-            LoadIconLayout(IconLayoutFilePath(), setup.IconIndices, custom, lefts, tops, groups);
-        } catch (const std::exception&) {
-            // Without a readable layout the buttons keep their default pictures.
-        }
+        ReadIconPictures(IconLayoutFilePath(), setup.IconIndices);
         const std::vector<TIniKeyValue> settings = ReadCharacterStudioSettings("Settings");
         const int colorMode = StudioSettingInt(settings, "icon_color_mode").value_or(0);
         setup.IconColorMode = colorMode >= 0 && colorMode <= 2 ? static_cast<TIconColorMode>(colorMode)

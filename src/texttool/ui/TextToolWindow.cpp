@@ -1609,15 +1609,7 @@ void TTextToolWindow::TImpl::SaveProfile()
 void TTextToolWindow::TImpl::PrepareIcons()
 {
     LoadRetroIconSheet(FIconAtlas);
-    for (std::size_t i = 0; i < IconButtonCount; ++i) FIconIndices[i] = DefaultIconIndex(static_cast<TIconButtonId>(i));
-    TIconCustomPositionMap custom{};
-    TIconPositionMap lefts{}, tops{};
-    TIconGroupMap groups{};
-    try {
-        LoadIconLayout(IconLayoutFile(), FIconIndices, custom, lefts, tops, groups);
-    } catch (const std::exception&) {
-        // Without a readable layout the buttons keep their default pictures.
-    }
+    ReadIconPictures(IconLayoutFile(), FIconIndices);
 }
 
 void TTextToolWindow::TImpl::ReadStoredIconPlaces()
