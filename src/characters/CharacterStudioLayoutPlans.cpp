@@ -7,6 +7,22 @@
 
 namespace orvik {
 
+namespace character_studio_layout_plans_cpp {
+
+// A failed plan targets nothing and tells why.
+template <typename TPlan>
+void FailPlan(TPlan& APlan, const Exception& AError)
+{
+    APlan.Target.clear();
+    APlan.OverwriteCount = 0;
+    APlan.Report = AError.what();
+    APlan.CanApply = false;
+}
+
+} // namespace character_studio_layout_plans_cpp
+
+using namespace character_studio_layout_plans_cpp;
+
 TCharacterStudioLayoutPlan PlanCharacterStudioLayout(const TCharacterDocument* ASource, int ACharacterSetIndex,
                                                      const TCharacterSelection& ACurrent,
                                                      const TCharacterStudioLayoutRequest& ARequest)
@@ -38,10 +54,7 @@ TCharacterStudioLayoutPlan PlanCharacterStudioLayout(const TCharacterDocument* A
             plan.CanApply = length > 0;
         }
     } catch (const Exception& e) {
-        plan.Target.clear();
-        plan.OverwriteCount = 0;
-        plan.Report = e.what();
-        plan.CanApply = false;
+        FailPlan(plan, e);
     }
     return plan;
 }
@@ -62,10 +75,7 @@ TCharacterStudioVariantsPlan PlanCharacterStudioVariants(const TCharacterDocumen
         plan.CanApply = true;
     } catch (const Exception& e) {
         // Frames already made stay for the preview.
-        plan.Target.clear();
-        plan.OverwriteCount = 0;
-        plan.Report = e.what();
-        plan.CanApply = false;
+        FailPlan(plan, e);
     }
     return plan;
 }

@@ -109,15 +109,7 @@ void WriteCharacterStudioSettings(std::string_view ASection, const std::vector<T
 {
     try {
         TIniLines ini = TIniLines::LoadFromFile(SettingsFilePath());
-        std::vector<TIniKeyValue> values;
-        for (const TIniKeyValue& kv : ini.ReadSection(ASection)) {
-            const bool replaced = std::any_of(AChanges.begin(), AChanges.end(), [&kv](const TIniKeyValue& AChange) {
-                return SameAsciiText(TrimBlanks(kv.Key), AChange.Key);
-            });
-            if (!replaced) values.push_back(kv);
-        }
-        values.insert(values.end(), AChanges.begin(), AChanges.end());
-        ini.ReplaceSection(ASection, values);
+        ini.SetSectionValues(ASection, AChanges);
         ini.SaveToFile(SettingsFilePath());
     } catch (const std::exception&) {
         // The change stays for this run only.

@@ -2,6 +2,7 @@
 
 #include "platform/TextFiles.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace orvik {
@@ -98,6 +99,19 @@ std::string TIniLines::NewLineEnd() const
     for (const auto& line : FLines)
         if (!line.LineEnd.empty()) return line.LineEnd;
     return "\n";
+}
+
+void TIniLines::SetSectionValues(std::string_view section, const std::vector<TIniKeyValue>& values)
+{
+    std::vector<TIniKeyValue> kept;
+    for (TIniKeyValue& kv : ReadSection(section)) {
+        const bool replaced = std::any_of(values.begin(), values.end(), [&kv](const TIniKeyValue& AValue) {
+            return SameAsciiText(TrimBlanks(kv.Key), AValue.Key);
+        });
+        if (!replaced) kept.push_back(std::move(kv));
+    }
+    kept.insert(kept.end(), values.begin(), values.end());
+    ReplaceSection(section, kept);
 }
 
 void TIniLines::ReplaceSection(std::string_view section, const std::vector<TIniKeyValue>& values)

@@ -53,6 +53,9 @@ public:
     // a missing section is added at the end. Blank lines that end the old body stay as separators.
     // New lines end like the file's first line (LF in an empty file).
     void ReplaceSection(std::string_view section, const std::vector<TIniKeyValue>& values);
+    // Sets some keys of a section: its lines whose trimmed key equals one of the values' keys
+    // (case-insensitive) go, its other lines stay in order and the values follow them.
+    void SetSectionValues(std::string_view section, const std::vector<TIniKeyValue>& values);
 
 private:
     std::string NewLineEnd() const;

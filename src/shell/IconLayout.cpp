@@ -523,6 +523,22 @@ void MigrateIconLayout(TIconCustomPositionMap& hasPos, TIconPositionMap& left, T
         ApplyVersion5Layout(layout);
 }
 
+void ReadIconPictures(const std::filesystem::path& file, TIconIndexMap& index)
+{
+    for (int i = 0; i < IconButtonCount; ++i) {
+        const auto id = static_cast<TIconButtonId>(i);
+        index[IconAt(id)] = DefaultIconIndex(id);
+    }
+    TIconCustomPositionMap hasPos{};
+    TIconPositionMap left{}, top{};
+    TIconGroupMap group{};
+    try {
+        LoadIconLayout(file, index, hasPos, left, top, group);
+    } catch (const std::exception&) {
+        // The buttons keep their default pictures.
+    }
+}
+
 void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIconCustomPositionMap& hasPos,
                     TIconPositionMap& left, TIconPositionMap& top, TIconGroupMap& group)
 {

@@ -84,6 +84,8 @@ void ReadKeyValueLines(const std::filesystem::path& file, const std::filesystem:
 // Reads the file (or the embedded default) and brings an older layout up to date.
 void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIconCustomPositionMap& hasPos,
                     TIconPositionMap& left, TIconPositionMap& top, TIconGroupMap& group);
+// Only the pictures of a layout; the default ones when the file cannot be read.
+void ReadIconPictures(const std::filesystem::path& file, TIconIndexMap& index);
 // The file text of a layout, always of the current version.
 std::string IconLayoutText(const TIconIndexMap& index, const TIconPositionMap& left, const TIconPositionMap& top,
                            const TIconGroupMap& group);

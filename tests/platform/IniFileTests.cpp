@@ -80,6 +80,25 @@ TEST(IniFile, ReplacingASectionKeepsEverythingElse)
     EXPECT_EQ(emptied.ToText(), "[Settings]\n[B]\n");
 }
 
+TEST(IniFile, SettingSectionValuesReplacesOnlyTheirKeys)
+{
+    const Pairs values = {{"a.left", "5"}, {"a.top", "7"}};
+    struct Case { const char* Name; std::string Before; std::string After; };
+    const Case cases[] = {
+        {"other keys kept in order, the values last",
+         "[Pos]\nb.left=1\n a.LEFT =2\nb.top=3\na.top=4\n[X]\na.left=9\n",
+         "[Pos]\nb.left=1\nb.top=3\na.left=5\na.top=7\n[X]\na.left=9\n"},
+        {"a key given twice before goes whole", "[pos]\na.top=1\na.top=2\n", "[pos]\na.left=5\na.top=7\n"},
+        {"a longer key is another key", "[Pos]\na.left2=1\n", "[Pos]\na.left2=1\na.left=5\na.top=7\n"},
+        {"missing section", "[X]\nk=v\n", "[X]\nk=v\n[Pos]\na.left=5\na.top=7\n"},
+    };
+    for (const auto& c : cases) {
+        TIniLines ini = TIniLines::Parse(c.Before);
+        ini.SetSectionValues("Pos", values);
+        EXPECT_EQ(ini.ToText(), c.After) << c.Name;
+    }
+}
+
 TEST(IniFile, LoadsAndSavesFilesKeepingTheByteOrderMark)
 {
     test::TTestFolder folder;

@@ -484,6 +484,17 @@ TEST(IconLayout, ReadKeyValueLinesSources)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST(IconLayout, ReadIconPicturesTakesTheFilesPicturesOverTheDefaults)
+{
+    test::TTestFolder folder;
+    const auto file = folder.Write("pictures.ini", "[Icons]\n" + IconButtonKey(ibUndo) + "=42\n");
+    TIconIndexMap index{};
+    index.fill(999);
+    ReadIconPictures(file, index);
+    EXPECT_EQ(index[static_cast<std::size_t>(ibUndo)], 42);
+    EXPECT_EQ(index[static_cast<std::size_t>(ibRedo)], DefaultIconIndex(ibRedo));
+}
+
 TEST(IconLayout, PendingIconChanges)
 {
     TIconIndexMap index{};

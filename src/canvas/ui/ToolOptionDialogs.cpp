@@ -5,7 +5,6 @@
 #include "model/UndoManager.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
-#include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -17,7 +16,6 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,8 +29,6 @@
 namespace orvik {
 
 namespace tool_option_dialogs_cpp {
-
-const char* const ModalResultProperty = "orvikModalResult";
 
 QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
 
@@ -58,10 +54,9 @@ QPushButton* AddButton(QWidget* AForm, const QString& AName, const QString& ACap
 {
     auto* button = new QPushButton(ACaption, AForm);
     if (!AName.isEmpty()) button->setObjectName(AName);
-    button->setProperty(ModalResultProperty, AResult);
     button->setAutoDefault(false);
     button->setDefault(ADefault);
-    QObject::connect(button, &QPushButton::clicked, AForm, [AForm, AResult] { SetFormModalResult(*AForm, AResult); });
+    SetButtonModalResult(*button, *AForm, AResult);
     return Styled(AForm, button, ALeft, ATop, AWidth, AHeight);
 }
 
@@ -93,44 +88,13 @@ void SetBold(QWidget* AControl)
     AControl->setFont(font);
 }
 
-QPushButton* DefaultButton(QWidget& AForm)
-{
-    for (QPushButton* button : AForm.findChildren<QPushButton*>())
-        if (button->isDefault() && button->isVisible() && button->isEnabled()) return button;
-    return nullptr;
-}
-
-// Esc cancels and Enter presses the focused or the default button, as in a dialog; the close
-// shortcut keeps its own handling first.
-void InstallDialogKeys(TRetroPopupForm& AForm)
-{
-    TKeyPreview& preview = TKeyPreview::Of(AForm);
-    TKeyPreview::THandler previous = preview.OnKeyDown;
-    TRetroPopupForm* form = &AForm;
-    preview.OnKeyDown = [form, previous](const TKeyInput& AKey) {
-        if (previous && previous(AKey)) return true;
-        if (AKey.Event == nullptr || form->HasDroppedDownCombo() || !AKey.Shift.IsEmpty()) return false;
-        const int key = AKey.Event->key();
-        if (key == Qt::Key_Escape) {
-            form->SetModalResult(mrCancel);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        auto* button = qobject_cast<QPushButton*>(form->focusWidget());
-        if (button == nullptr || !button->property(ModalResultProperty).isValid()) button = DefaultButton(*form);
-        if (button == nullptr) return false;
-        button->click();
-        return true;
-    };
-}
-
 std::unique_ptr<TRetroPopupForm> NewPopup(QWidget* AOwner, const QString& ACaption, int AWidth, int AHeight,
                                           const QString& AName = {})
 {
     auto form = std::make_unique<TRetroPopupForm>(AOwner);
     if (!AName.isEmpty()) form->setObjectName(AName);
     PreparePopupForm(*form, ACaption, AWidth, AHeight, false);
-    InstallDialogKeys(*form);
+    InstallPopupDialogKeys(*form);
     return form;
 }
 

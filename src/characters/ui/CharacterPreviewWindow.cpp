@@ -24,14 +24,6 @@ namespace character_preview_window_cpp {
 
 QString Qs(const std::string& AText) { return QString::fromStdString(AText); }
 
-template <typename T>
-T* Named(QWidget* AForm, T* AControl, const char* AName)
-{
-    Own(AForm, AControl);
-    AControl->setObjectName(QString::fromLatin1(AName));
-    return AControl;
-}
-
 QAction* MenuItem(QMenu* AMenu, const char* AName, const std::string& AText)
 {
     QAction* action = AMenu->addAction(Qs(AText));
@@ -113,27 +105,29 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
 
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 0, 0);
-    FContentControl = Named(form, new QWidget(form), "CharacterPreviewContentControl");
+    FContentControl = OwnNamed(form, new QWidget(form), "CharacterPreviewContentControl");
     ApplyRetroPanelStyle(FContentControl);
     formLayout->addWidget(FContentControl);
 
     TCharacterPreviewControls c;
     c.Form = form;
     c.ContentControl = FContentControl;
-    c.OptionBar = Named(form, new QWidget(FContentControl), "CharacterPreviewOptionPanel");
+    c.OptionBar = OwnNamed(form, new QWidget(FContentControl), "CharacterPreviewOptionPanel");
     ApplyRetroPanelStyle(c.OptionBar);
-    c.OptimizeCheck = Named(form, new QCheckBox(QStringLiteral("Optymalizacja"), c.OptionBar), "CharacterPreviewOptimizeCheck");
+    c.OptimizeCheck = OwnNamed(form, new QCheckBox(QStringLiteral("Optymalizacja"), c.OptionBar),
+                               "CharacterPreviewOptimizeCheck");
     c.OptimizeCheck->setChecked(true);
-    c.ZoomLabel = Named(form, new QLabel(QStringLiteral("Zoom"), c.OptionBar), "CharacterPreviewZoomLabel");
-    c.ZoomCombo = Named(form, new QComboBox(c.OptionBar), "CharacterPreviewZoomCombo");
+    c.ZoomLabel = OwnNamed(form, new QLabel(QStringLiteral("Zoom"), c.OptionBar), "CharacterPreviewZoomLabel");
+    c.ZoomCombo = OwnNamed(form, new QComboBox(c.OptionBar), "CharacterPreviewZoomCombo");
     c.ZoomCombo->addItems({QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x3"), QStringLiteral("x4")});
     c.ZoomCombo->setCurrentIndex(3);
-    c.CompactCheck = Named(form, new QCheckBox(QStringLiteral("Kompakt"), c.OptionBar), "CharacterPreviewCompactCheck");
+    c.CompactCheck = OwnNamed(form, new QCheckBox(QStringLiteral("Kompakt"), c.OptionBar),
+                              "CharacterPreviewCompactCheck");
     for (QWidget* control : {static_cast<QWidget*>(c.OptimizeCheck), static_cast<QWidget*>(c.ZoomLabel),
                              static_cast<QWidget*>(c.ZoomCombo), static_cast<QWidget*>(c.CompactCheck)})
         ApplyRetroControlStyle(control);
     // The status line changes with every gesture; it is no caption to translate.
-    c.StatusBar = Named(form, new QLabel(FContentControl), "CharacterPreviewStatusBar");
+    c.StatusBar = OwnNamed(form, new QLabel(FContentControl), "CharacterPreviewStatusBar");
     ExcludeFromLocalization(c.StatusBar);
     c.StatusBar->setContentsMargins(4, 0, 4, 0);
     c.StatusBar->setAutoFillBackground(true);
@@ -144,11 +138,11 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
         c.StatusBar->setPalette(palette);
     }
 
-    c.MiddlePanel = Named(form, new QWidget(FContentControl), "CharacterPreviewMiddlePanel");
+    c.MiddlePanel = OwnNamed(form, new QWidget(FContentControl), "CharacterPreviewMiddlePanel");
     ApplyRetroPanelStyle(c.MiddlePanel);
-    c.ListView = Named(form, new QTreeWidget(c.MiddlePanel), "CharacterPreviewListView");
+    c.ListView = OwnNamed(form, new QTreeWidget(c.MiddlePanel), "CharacterPreviewListView");
     SetupReportListView(c.ListView, {"Chro.", "Nr", "Grupa", "Plik"}, {44, 46, 58, 124});
-    auto* scrollBox = Named(form, new TRetroScrollBox(c.MiddlePanel), "CharacterPreviewScrollBox");
+    auto* scrollBox = OwnNamed(form, new TRetroScrollBox(c.MiddlePanel), "CharacterPreviewScrollBox");
     scrollBox->setFrameShape(QFrame::Box);
     scrollBox->setWidgetResizable(false);
     {
@@ -158,11 +152,11 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
         scrollBox->setAutoFillBackground(true);
     }
     c.ScrollBox = scrollBox;
-    c.PaintBox = Named(form, new TRetroPaintBox(), "CharacterPreviewPaintBox");
+    c.PaintBox = OwnNamed(form, new TRetroPaintBox(), "CharacterPreviewPaintBox");
     scrollBox->setWidget(c.PaintBox);
 
-    auto* listMenu = Named(form, new QMenu(c.ListView), "CharacterPreviewListMenu");
-    auto* gridMenu = Named(form, new QMenu(c.PaintBox), "CharacterPreviewGridMenu");
+    auto* listMenu = OwnNamed(form, new QMenu(c.ListView), "CharacterPreviewListMenu");
+    auto* gridMenu = OwnNamed(form, new QMenu(c.PaintBox), "CharacterPreviewGridMenu");
     QAction* newSet = MenuItem(listMenu, "CharacterPreviewNewSetMenuItem", AppText("menu.charset.new", "Nowy charset"));
     QAction* load = MenuItem(listMenu, "CharacterPreviewLoadSetMenuItem", AppText("menu.charset.load", "Wczytaj charset..."));
     QAction* save = MenuItem(listMenu, "CharacterPreviewSaveSetMenuItem", AppText("menu.charset.save", "Zapisz charset..."));

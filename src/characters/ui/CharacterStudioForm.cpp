@@ -51,14 +51,6 @@ constexpr int IconButtonSize = 36;
 
 QString StudioFormText(const std::string& AText) { return QString::fromStdString(AText); }
 
-template <typename T>
-T* StudioNamed(QWidget* AForm, T* AControl, const char* AName)
-{
-    Own(AForm, AControl);
-    AControl->setObjectName(QString::fromLatin1(AName));
-    return AControl;
-}
-
 enum class TButtonKind : std::uint8_t { bkTopBar, bkTool, bkFilledShape, bkOperation };
 
 struct TButtonInfo {
@@ -333,23 +325,23 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    c.OptionsPanel = StudioNamed(AForm, new QWidget(AForm), "CharacterStudioOptionsPanel");
+    c.OptionsPanel = OwnNamed(AForm, new QWidget(AForm), "CharacterStudioOptionsPanel");
     c.OptionsPanel->setFixedHeight(44);
     ApplyRetroPanelStyle(c.OptionsPanel);
     layout->addWidget(c.OptionsPanel);
     c.FilledCheck =
-        StudioNamed(AForm, new QCheckBox(QStringLiteral("Wypelnienie"), c.OptionsPanel), "CharacterStudioFilledCheck");
+        OwnNamed(AForm, new QCheckBox(QStringLiteral("Wypelnienie"), c.OptionsPanel), "CharacterStudioFilledCheck");
     c.FilledCheck->setVisible(false);
     c.FilledCheck->setEnabled(false);
-    c.GridCheck = StudioNamed(AForm, new QCheckBox(QStringLiteral("Siatka"), c.OptionsPanel), "CharacterStudioGridCheck");
+    c.GridCheck = OwnNamed(AForm, new QCheckBox(QStringLiteral("Siatka"), c.OptionsPanel), "CharacterStudioGridCheck");
     c.GridCheck->setVisible(false);
     c.GridCheck->setChecked(true);
-    c.ZoomCombo = StudioNamed(AForm, new QComboBox(c.OptionsPanel), "CharacterStudioZoomCombo");
+    c.ZoomCombo = OwnNamed(AForm, new QComboBox(c.OptionsPanel), "CharacterStudioZoomCombo");
     for (int step : CharacterStudioZoomSteps) c.ZoomCombo->addItem(QString::number(step) + QStringLiteral("x"));
     c.ZoomCombo->setCurrentIndex(CharacterStudioInitialZoomIndex);
     c.ZoomCombo->setToolTip(QStringLiteral("Zoom"));
     c.ZoomCombo->setVisible(false);
-    c.ScopeCombo = StudioNamed(AForm, new QComboBox(c.OptionsPanel), "CharacterStudioOperationScopeCombo");
+    c.ScopeCombo = OwnNamed(AForm, new QComboBox(c.OptionsPanel), "CharacterStudioOperationScopeCombo");
     c.ScopeCombo->addItem(StudioFormText(AppText("character_studio.scope.each_character", "Kazdy znak")));
     c.ScopeCombo->addItem(StudioFormText(AppText("character_studio.scope.whole_block", "Caly blok")));
     c.ScopeCombo->setCurrentIndex(1);
@@ -365,7 +357,7 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->setSpacing(0);
     layout->addWidget(middle, 1);
-    c.SideScrollBox = StudioNamed(AForm, new QScrollArea(middle), "CharacterStudioSideScrollBox");
+    c.SideScrollBox = OwnNamed(AForm, new QScrollArea(middle), "CharacterStudioSideScrollBox");
     c.SideScrollBox->setFixedWidth(132);
     c.SideScrollBox->setFrameShape(QFrame::NoFrame);
     c.SideScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -373,16 +365,16 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     c.SideScrollBox->setWidgetResizable(false);
     ApplyRetroPanelStyle(c.SideScrollBox->viewport());
     middleLayout->addWidget(c.SideScrollBox);
-    c.ToolPanel = StudioNamed(AForm, new QWidget(), "CharacterStudioToolPanel");
+    c.ToolPanel = OwnNamed(AForm, new QWidget(), "CharacterStudioToolPanel");
     c.ToolPanel->resize(116, 540);
     ApplyRetroPanelStyle(c.ToolPanel);
     c.SideScrollBox->setWidget(c.ToolPanel);
-    auto* separator = StudioNamed(AForm, new QFrame(c.ToolPanel), "CharacterStudioToolSeparator");
+    auto* separator = OwnNamed(AForm, new QFrame(c.ToolPanel), "CharacterStudioToolSeparator");
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
     separator->setGeometry(4, 196, 108, 2);
 
-    c.CanvasScrollBox = StudioNamed(AForm, new TRetroScrollBox(middle), "CharacterStudioCanvasScrollBox");
+    c.CanvasScrollBox = OwnNamed(AForm, new TRetroScrollBox(middle), "CharacterStudioCanvasScrollBox");
     c.CanvasScrollBox->setFrameShape(QFrame::Box);
     c.CanvasScrollBox->setWidgetResizable(false);
     c.CanvasScrollBox->setFocusPolicy(Qt::StrongFocus);
@@ -397,21 +389,21 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     auto* surface = new QWidget();
     surface->setObjectName(QStringLiteral("CharacterStudioCanvasSurface"));
     c.CanvasScrollBox->setWidget(surface);
-    c.PaintBox = StudioNamed(AForm, new TRetroPaintBox(surface), "CharacterStudioCanvasPaintBox");
-    c.ByteStripBox = StudioNamed(AForm, new TRetroPaintBox(surface), "CharacterStudioByteStripPaintBox");
+    c.PaintBox = OwnNamed(AForm, new TRetroPaintBox(surface), "CharacterStudioCanvasPaintBox");
+    c.ByteStripBox = OwnNamed(AForm, new TRetroPaintBox(surface), "CharacterStudioByteStripPaintBox");
     for (TRetroPaintBox* box : {c.PaintBox, c.ByteStripBox}) {
         box->setGeometry(0, 0, 1, 1);
         box->setMouseTracking(true);
     }
 
-    c.BottomPanel = StudioNamed(AForm, new QWidget(AForm), "CharacterStudioBottomPanel");
+    c.BottomPanel = OwnNamed(AForm, new QWidget(AForm), "CharacterStudioBottomPanel");
     c.BottomPanel->setFixedHeight(46);
     ApplyRetroPanelStyle(c.BottomPanel);
     layout->addWidget(c.BottomPanel);
     const int maxValue = CharacterMaxPixelValue(AMode);
     for (int i = 0; i < 4; ++i) {
         const std::string name = "CharacterStudioColor" + std::to_string(i) + "Button";
-        auto* panel = StudioNamed(AForm, new TRetroPaintBox(c.BottomPanel), name.c_str());
+        auto* panel = OwnNamed(AForm, new TRetroPaintBox(c.BottomPanel), name.c_str());
         panel->setGeometry(12 + 70 * i, 8, 64, 30);
         // The Tag marks the panel for the localiser (its hint is its colour), so the value has its own property.
         panel->setProperty("OrvColorValue", i);
@@ -424,7 +416,7 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     buttons->setSpacing(8);
     buttons->addStretch(1);
     const auto pushButton = [&](const char* ACaption, const char* AName) {
-        return StudioNamed(AForm, new QPushButton(QString::fromLatin1(ACaption), c.BottomPanel), AName);
+        return OwnNamed(AForm, new QPushButton(QString::fromLatin1(ACaption), c.BottomPanel), AName);
     };
     c.ApplyButton = pushButton("Zastosuj", "CharacterStudioApplyButton");
     c.OkButton = pushButton("OK", "CharacterStudioOkButton");
@@ -438,7 +430,7 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     c.OkButton->setDefault(true);
     c.ApplyButton->setEnabled(false);
 
-    c.StatusBar = StudioNamed(AForm, new QLabel(AForm), "CharacterStudioStatusBar");
+    c.StatusBar = OwnNamed(AForm, new QLabel(AForm), "CharacterStudioStatusBar");
     // The status line changes with every gesture; it is no caption to translate.
     ExcludeFromLocalization(c.StatusBar);
     c.StatusBar->setFixedHeight(24);
@@ -457,7 +449,7 @@ void BuildIconButtons(TCharacterStudioForm* AForm, TStudioControls& AControls)
         const TPoint place =
             ResolveCharacterStudioIconPlace(RowOf(info), key, StudioSettingInt(stored, key + ".left"),
                                             StudioSettingInt(stored, key + ".top"), info.Place, ClientWidth);
-        auto* button = StudioNamed(AForm, new QToolButton(parent), info.Name);
+        auto* button = OwnNamed(AForm, new QToolButton(parent), info.Name);
         button->setGeometry(place.X, place.Y, IconButtonSize, IconButtonSize);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -498,16 +490,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         LoadRetroIconSheet(*atlas);
         TCharacterStudioSetup setup;
         setup.DeveloperMode = DeveloperModeFromArguments();
-        for (std::size_t i = 0; i < IconButtonCount; ++i)
-            setup.IconIndices[i] = DefaultIconIndex(static_cast<TIconButtonId>(i));
-        try {
-            TIconCustomPositionMap custom{};
-            TIconPositionMap lefts{}, tops{};
-            TIconGroupMap groups{};
-            LoadIconLayout(IconLayoutFilePath(), setup.IconIndices, custom, lefts, tops, groups);
-        } catch (const std::exception&) {
-            // Without a readable layout the buttons keep their default pictures.
-        }
+        ReadIconPictures(IconLayoutFilePath(), setup.IconIndices);
         const std::vector<TIniKeyValue> settings = ReadCharacterStudioSettings("Settings");
         const int colorMode = StudioSettingInt(settings, "icon_color_mode").value_or(0);
         setup.IconColorMode = colorMode >= 0 && colorMode <= 2 ? static_cast<TIconColorMode>(colorMode)

@@ -1,12 +1,10 @@
 #include "characters/ui/CharacterStudioPopupControls.h"
 
-#include "platform/qt/KeyPreview.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,8 +14,6 @@
 namespace orvik::character_studio_popup_controls_cpp {
 namespace {
 
-const char* const ResultProperty = "orvikModalResult";
-
 template <typename T>
 T* Placed(QWidget* AForm, T* AControl, const char* AName, int ALeft, int ATop, int AWidth, int AHeight)
 {
@@ -26,35 +22,6 @@ T* Placed(QWidget* AForm, T* AControl, const char* AName, int ALeft, int ATop, i
     AControl->setGeometry(ALeft, ATop, AWidth, AHeight);
     ApplyRetroControlStyle(AControl);
     return AControl;
-}
-
-QPushButton* DefaultButton(QWidget& AForm)
-{
-    for (QPushButton* button : AForm.findChildren<QPushButton*>())
-        if (button->isDefault() && button->isVisible() && button->isEnabled()) return button;
-    return nullptr;
-}
-
-void InstallDialogKeys(TRetroPopupForm& AForm)
-{
-    TKeyPreview& preview = TKeyPreview::Of(AForm);
-    TKeyPreview::THandler previous = preview.OnKeyDown;
-    TRetroPopupForm* form = &AForm;
-    preview.OnKeyDown = [form, previous](const TKeyInput& AKey) {
-        if (previous && previous(AKey)) return true;
-        if (AKey.Event == nullptr || form->HasDroppedDownCombo() || !AKey.Shift.IsEmpty()) return false;
-        const int key = AKey.Event->key();
-        if (key == Qt::Key_Escape) {
-            form->SetModalResult(mrCancel);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        auto* button = qobject_cast<QPushButton*>(form->focusWidget());
-        if (button == nullptr || !button->property(ResultProperty).isValid()) button = DefaultButton(*form);
-        if (button == nullptr) return false;
-        button->click();
-        return true;
-    };
 }
 
 } // namespace
@@ -71,7 +38,7 @@ void PrepareCharacterStudioPopup(TRetroPopupForm& AForm, const char* AName, cons
 {
     AForm.setObjectName(QString::fromLatin1(AName));
     PreparePopupForm(AForm, CharacterStudioText(ATitle), AClientWidth, AClientHeight, false);
-    InstallDialogKeys(AForm);
+    InstallPopupDialogKeys(AForm);
 }
 
 std::unique_ptr<TRetroPopupForm> NewCharacterStudioPopup(QWidget* AOwner, const char* AName, const std::string& ATitle,
@@ -131,10 +98,7 @@ QPushButton* AddStudioButton(QWidget* AForm, const char* AName, const std::strin
     auto* button = new QPushButton(CharacterStudioText(ACaption), AForm);
     button->setAutoDefault(false);
     button->setDefault(ADefault);
-    if (AResult != mrNone) {
-        button->setProperty(ResultProperty, AResult);
-        QObject::connect(button, &QPushButton::clicked, AForm, [AForm, AResult] { SetFormModalResult(*AForm, AResult); });
-    }
+    if (AResult != mrNone) SetButtonModalResult(*button, *AForm, AResult);
     return Placed(AForm, button, AName, ALeft, ATop, AWidth, AHeight);
 }
 

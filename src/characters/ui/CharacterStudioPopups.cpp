@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 namespace orvik::character_studio_popups_cpp {
 namespace {
@@ -88,6 +89,25 @@ void ResetCanvasAfterReshape(TCharacterStudioEvents& AEvents)
     AEvents.UpdateCanvasLayout();
     AEvents.EnsureKeyboardCursor();
     AEvents.RefreshStudio();
+}
+
+// The block takes the target's slots and columns as one history step, once the user agreed to
+// lose what that drops or overwrites; AFill then writes the new tiles in the same step.
+void ReshapeBlock(TCharacterStudioEvents& AEvents, const TCharacterSelection& ATarget, int AColumns, int AOverwrites,
+                  const std::function<void(TCharacterEditDocument&)>& AFill)
+{
+    TCharacterEditDocument& document = *AEvents.FEditDocument;
+    if (!ConfirmDiscard(document, ATarget) || !AEvents.ConfirmDestructiveChange(AOverwrites)) return;
+    AEvents.BeginHistoryStep();
+    try {
+        document.Reconfigure(ATarget, AColumns);
+        if (AFill) AFill(document);
+        AEvents.EndHistoryStep();
+    } catch (...) {
+        AEvents.CancelHistoryStep();
+        throw;
+    }
+    ResetCanvasAfterReshape(AEvents);
 }
 
 } // namespace
@@ -453,17 +473,7 @@ void TCharacterStudioEvents::ShowLayoutPopup(QWidget* AAnchor)
     const int columns = popup.Columns();
     const int overwrites = popup.OverwriteCount();
     popup.hide();
-    if (!ConfirmDiscard(*FEditDocument, target) || !ConfirmDestructiveChange(overwrites))
-        return;
-    BeginHistoryStep();
-    try {
-        FEditDocument->Reconfigure(target, columns);
-        EndHistoryStep();
-    } catch (...) {
-        CancelHistoryStep();
-        throw;
-    }
-    ResetCanvasAfterReshape(*this);
+    ReshapeBlock(*this, target, columns, overwrites, {});
 }
 
 void TCharacterStudioEvents::ShowVariantsPopup(QWidget* AAnchor)
@@ -486,19 +496,10 @@ void TCharacterStudioEvents::ShowVariantsPopup(QWidget* AAnchor)
     const int columns = popup.TargetColumns();
     const int overwrites = popup.OverwriteCount();
     popup.hide();
-    if (!ConfirmDiscard(*FEditDocument, target) || !ConfirmDestructiveChange(overwrites))
-        return;
-    BeginHistoryStep();
-    try {
-        FEditDocument->Reconfigure(target, columns);
-        const int count = std::min(static_cast<int>(frames.size()), FEditDocument->SelectionCount());
-        for (int i = 0; i < count; ++i) FEditDocument->SetTile(i, frames[static_cast<std::size_t>(i)]);
-        EndHistoryStep();
-    } catch (...) {
-        CancelHistoryStep();
-        throw;
-    }
-    ResetCanvasAfterReshape(*this);
+    ReshapeBlock(*this, target, columns, overwrites, [&frames](TCharacterEditDocument& ADocument) {
+        const int count = std::min(static_cast<int>(frames.size()), ADocument.SelectionCount());
+        for (int i = 0; i < count; ++i) ADocument.SetTile(i, frames[static_cast<std::size_t>(i)]);
+    });
 }
 
 void TCharacterStudioEvents::ShowViewPopup(QWidget* AAnchor)

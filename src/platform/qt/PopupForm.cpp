@@ -10,8 +10,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 
@@ -374,6 +376,49 @@ void SetFormModalResult(QWidget& AForm, TModalResult AResult)
         dialog->done(AResult);
     else if (auto* popup = qobject_cast<TRetroPopupForm*>(&AForm))
         popup->SetModalResult(AResult);
+}
+
+namespace popup_form_cpp {
+
+const char* const ModalResultProperty = "orvikModalResult";
+
+QPushButton* DefaultButton(QWidget& AForm)
+{
+    for (QPushButton* button : AForm.findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible() && button->isEnabled()) return button;
+    return nullptr;
+}
+
+} // namespace popup_form_cpp
+
+void SetButtonModalResult(QPushButton& AButton, QWidget& AForm, TModalResult AResult)
+{
+    AButton.setProperty(popup_form_cpp::ModalResultProperty, AResult);
+    QWidget* form = &AForm;
+    QObject::connect(&AButton, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
+}
+
+void InstallPopupDialogKeys(TRetroPopupForm& AForm)
+{
+    TKeyPreview& preview = TKeyPreview::Of(AForm);
+    TKeyPreview::THandler previous = preview.OnKeyDown;
+    TRetroPopupForm* form = &AForm;
+    preview.OnKeyDown = [form, previous](const TKeyInput& AKey) {
+        if (previous && previous(AKey)) return true;
+        if (AKey.Event == nullptr || form->HasDroppedDownCombo() || !AKey.Shift.IsEmpty()) return false;
+        const int key = AKey.Event->key();
+        if (key == Qt::Key_Escape) {
+            form->SetModalResult(mrCancel);
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* button = qobject_cast<QPushButton*>(form->focusWidget());
+        if (button == nullptr || !button->property(popup_form_cpp::ModalResultProperty).isValid())
+            button = popup_form_cpp::DefaultButton(*form);
+        if (button == nullptr) return false;
+        button->click();
+        return true;
+    };
 }
 
 } // namespace orvik

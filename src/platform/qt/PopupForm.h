@@ -16,6 +16,7 @@
 
 class QFont;
 class QPainter;
+class QPushButton;
 
 namespace orvik {
 
@@ -102,5 +103,11 @@ TAlign ControlAlign(const QWidget& AControl);
 // Ends a modal window's run with a result: a dialog is done with it, a popup takes it as its
 // modal result. Other windows are left alone.
 void SetFormModalResult(QWidget& AForm, TModalResult AResult);
+
+// A click on the button ends the form's run with AResult.
+void SetButtonModalResult(QPushButton& AButton, QWidget& AForm, TModalResult AResult);
+// Esc cancels and Enter presses the focused button that has a result, else the visible, enabled
+// default one, as in a dialog; the key handler installed before keeps its turn first.
+void InstallPopupDialogKeys(TRetroPopupForm& AForm);
 
 } // namespace orvik

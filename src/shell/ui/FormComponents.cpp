@@ -70,6 +70,13 @@ QObject* AddOwnedComponent(QObject* owner, QObject* component)
     return component;
 }
 
+QObject* AddNamedComponent(QObject* owner, QObject* component, const char* name)
+{
+    AddOwnedComponent(owner, component);
+    component->setObjectName(QString::fromLatin1(name));
+    return component;
+}
+
 std::vector<QObject*> OwnedComponents(const QObject* owner)
 {
     using namespace form_components_cpp;

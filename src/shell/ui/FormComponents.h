@@ -20,6 +20,14 @@ T* Own(QObject* owner, T* component)
     AddOwnedComponent(owner, component);
     return component;
 }
+// Owns the component and gives it a Latin-1 object name.
+QObject* AddNamedComponent(QObject* owner, QObject* component, const char* name);
+template <typename T>
+T* OwnNamed(QObject* owner, T* component, const char* name)
+{
+    AddNamedComponent(owner, component, name);
+    return component;
+}
 // The owner's live components in the order they were owned (destroyed ones drop out).
 std::vector<QObject*> OwnedComponents(const QObject* owner);
 

@@ -330,6 +330,18 @@ public:
     QSpinBox* Spin(QWidget* AParent, const char* AName, int AMinimum, int AMaximum, int AValue);
     QCheckBox* Check(QWidget* AParent, const char* AName, const char* AText);
     QToolButton* IconButton(QWidget* AParent, const char* AName, TIconButtonId AId, const char* AHint, bool ACheckable);
+    // Checkable buttons with consecutive icons from AFirst, made exclusive when AExclusive.
+    template <std::size_t N>
+    void IconButtonRow(QWidget* AParent, const std::array<std::pair<const char*, const char*>, N>& ANamesAndHints,
+                       TIconButtonId AFirst, bool AExclusive, std::array<QToolButton*, N>& AButtons)
+    {
+        auto* group = AExclusive ? new QButtonGroup(FForm) : nullptr;
+        for (std::size_t i = 0; i < N; ++i) {
+            AButtons[i] = IconButton(AParent, ANamesAndHints[i].first, IconAfter(AFirst, i), ANamesAndHints[i].second,
+                                     true);
+            if (group) group->addButton(AButtons[i]);
+        }
+    }
     TSwatchCombo* SwatchCombo(QWidget* AParent, const char* AName, bool AColor, TEffectEditor* AEditor);
     void BuildSection(int AIndex, const char* AHeaderName, const char* ATitleKey, const char* ATitleDefault,
                       const char* APanelName, int APanelHeight);
@@ -630,29 +642,19 @@ void TTextToolWindow::TImpl::Build()
     FApplyButton = IconButton(FSourcePanel, "TextToolApplyButton", TIconButtonId::ibTextApply, "Zastosuj", false);
     FCancelButton = IconButton(FSourcePanel, "TextToolCancelButton", TIconButtonId::ibTextCancel, "Anuluj", false);
     FClearButton = IconButton(FSourcePanel, "TextToolClearButton", TIconButtonId::ibTextClear, "Wykasuj tekst", false);
-    auto* alignGroup = new QButtonGroup(FForm);
-    alignGroup->setExclusive(true);
     const std::array<std::pair<const char*, const char*>, 3> aligns = {{
         {"TextToolAlignLeftButton", "Do lewej - punkt wstawienia jest lewa krawedzia"},
         {"TextToolAlignCenterButton", "Do srodka - punkt wstawienia jest srodkiem tekstu"},
         {"TextToolAlignRightButton", "Do prawej - punkt wstawienia jest prawa krawedzia"},
     }};
-    for (std::size_t i = 0; i < aligns.size(); ++i) {
-        FAlignmentButtons[i] = IconButton(FSourcePanel, aligns[i].first,
-                                          IconAfter(TIconButtonId::ibTextAlignLeft, i),
-                                          aligns[i].second, true);
-        alignGroup->addButton(FAlignmentButtons[i]);
-    }
+    IconButtonRow(FSourcePanel, aligns, TIconButtonId::ibTextAlignLeft, true, FAlignmentButtons);
     const std::array<std::pair<const char*, const char*>, 4> styles = {{
         {"TextToolFontBoldButton", "Pogrubienie"},
         {"TextToolFontItalicButton", "Kursywa"},
         {"TextToolFontUnderlineButton", "Podkreslenie"},
         {"TextToolFontStrikeOutButton", "Przekreslenie"},
     }};
-    for (std::size_t i = 0; i < styles.size(); ++i)
-        FStyleButtons[i] = IconButton(FSourcePanel, styles[i].first,
-                                      IconAfter(TIconButtonId::ibTextBold, i),
-                                      styles[i].second, true);
+    IconButtonRow(FSourcePanel, styles, TIconButtonId::ibTextBold, false, FStyleButtons);
 
     FAtariOptionsPanel = Panel(FSourcePanel, "TextToolAtariOptionsPanel");
     FCharsetLabel = Label(FAtariOptionsPanel, "TextToolCharsetLabel", "Charset");
@@ -720,37 +722,23 @@ void TTextToolWindow::TImpl::Build()
         IconButton(transform, "TextToolFlipHorizontalButton", TIconButtonId::ibMirrorH, "Odbij tekst poziomo", true);
     FFlipVerticalButton =
         IconButton(transform, "TextToolFlipVerticalButton", TIconButtonId::ibMirrorV, "Odbij tekst pionowo", true);
-    auto* directionGroup = new QButtonGroup(FForm);
     const std::array<std::pair<const char*, const char*>, 4> directions = {{
         {"TextToolDirectionLeftToRightButton", "Tekst od lewej do prawej"},
         {"TextToolDirectionRightToLeftButton", "Tekst od prawej do lewej"},
         {"TextToolDirectionTopToBottomButton", "Tekst pionowo w dol"},
         {"TextToolDirectionBottomToTopButton", "Tekst pionowo w gore"},
     }};
-    for (std::size_t i = 0; i < directions.size(); ++i) {
-        FDirectionButtons[i] = IconButton(
-            transform, directions[i].first,
-            IconAfter(TIconButtonId::ibTextDirectionLeftToRight, i),
-            directions[i].second, true);
-        directionGroup->addButton(FDirectionButtons[i]);
-    }
+    IconButtonRow(transform, directions, TIconButtonId::ibTextDirectionLeftToRight, true, FDirectionButtons);
 
     // Path.
     QWidget* path = FSections[1].Panel;
-    auto* pathGroup = new QButtonGroup(FForm);
     const std::array<std::pair<const char*, const char*>, 4> paths = {{
         {"TextToolPathNoneButton", "Bez sciezki"},
         {"TextToolPathLineButton", "Tekst po linii"},
         {"TextToolPathEllipseButton", "Tekst po elipsie"},
         {"TextToolPathPolylineButton", "Tekst po sciezce"},
     }};
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        FPathModeButtons[i] = IconButton(
-            path, paths[i].first,
-            IconAfter(TIconButtonId::ibTextPathNone, i),
-            paths[i].second, true);
-        pathGroup->addButton(FPathModeButtons[i]);
-    }
+    IconButtonRow(path, paths, TIconButtonId::ibTextPathNone, true, FPathModeButtons);
     FPathStartLabel = Label(path, "TextToolPathStartLabel", "Poczatek (%)");
     FPathStartLabel->setGeometry(174, 0, 86, LabelHeight);
     FPathStartEdit = Spin(path, "TextToolPathStartEdit", 0, 100, 0);
@@ -1621,15 +1609,7 @@ void TTextToolWindow::TImpl::SaveProfile()
 void TTextToolWindow::TImpl::PrepareIcons()
 {
     LoadRetroIconSheet(FIconAtlas);
-    for (std::size_t i = 0; i < IconButtonCount; ++i) FIconIndices[i] = DefaultIconIndex(static_cast<TIconButtonId>(i));
-    TIconCustomPositionMap custom{};
-    TIconPositionMap lefts{}, tops{};
-    TIconGroupMap groups{};
-    try {
-        LoadIconLayout(IconLayoutFile(), FIconIndices, custom, lefts, tops, groups);
-    } catch (const std::exception&) {
-        // Without a readable layout the buttons keep their default pictures.
-    }
+    ReadIconPictures(IconLayoutFile(), FIconIndices);
 }
 
 void TTextToolWindow::TImpl::ReadStoredIconPlaces()
@@ -1737,11 +1717,7 @@ void TTextToolWindow::TImpl::PickIcon(QToolButton* AButton)
     PaintIcons();
     try {
         TIniLines ini = TIniLines::LoadFromFile(IconLayoutFile());
-        std::vector<TIniKeyValue> icons;
-        for (const TIniKeyValue& kv : ini.ReadSection("Icons"))
-            if (!SameAsciiText(TrimBlanks(kv.Key), IconButtonKey(entry->Id))) icons.push_back(kv);
-        icons.push_back({IconButtonKey(entry->Id), std::to_string(index)});
-        ini.ReplaceSection("Icons", icons);
+        ini.SetSectionValues("Icons", {{IconButtonKey(entry->Id), std::to_string(index)}});
         ini.SaveToFile(IconLayoutFile());
     } catch (const std::exception&) {
         // The new picture stays for this run.
@@ -1756,14 +1732,8 @@ void TTextToolWindow::TImpl::SaveIconPlace(QToolButton* AButton)
     entry->Stored = AButton->pos();
     try {
         TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
-        const std::string leftKey = IconButtonKey(entry->Id) + ".left", topKey = IconButtonKey(entry->Id) + ".top";
-        std::vector<TIniKeyValue> values;
-        for (const TIniKeyValue& kv : ini.ReadSection(IconSection))
-            if (!SameAsciiText(TrimBlanks(kv.Key), leftKey) && !SameAsciiText(TrimBlanks(kv.Key), topKey))
-                values.push_back(kv);
-        values.push_back({leftKey, std::to_string(AButton->x())});
-        values.push_back({topKey, std::to_string(AButton->y())});
-        ini.ReplaceSection(IconSection, values);
+        ini.SetSectionValues(IconSection, {{IconButtonKey(entry->Id) + ".left", std::to_string(AButton->x())},
+                                           {IconButtonKey(entry->Id) + ".top", std::to_string(AButton->y())}});
         ini.SaveToFile(SettingsFile());
     } catch (const std::exception&) {
         // The place stays for this run.

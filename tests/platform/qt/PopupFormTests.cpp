@@ -149,6 +149,52 @@ TEST_F(PopupForm, TheCloseShortcutCancelsAndTheKeyGoesNoFurther)
     EXPECT_EQ(editKeys, 1);
 }
 
+TEST_F(PopupForm, DialogKeysCancelOrPressTheFocusedResultButtonElseTheDefaultOne)
+{
+    struct Case {
+        const char* Name;
+        const char* Focus; // object name of the widget the keys go to
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool DefaultEnabled;
+        TModalResult Expected; // mrNone: the key leaves the popup open
+    };
+    const Case cases[] = {
+        {"Esc in the edit", "Edit", Qt::Key_Escape, Qt::NoModifier, true, mrCancel},
+        {"Enter in the edit", "Edit", Qt::Key_Return, Qt::NoModifier, true, mrOk},
+        {"keypad Enter", "Edit", Qt::Key_Enter, Qt::NoModifier, true, mrOk},
+        {"Enter on the other button", "Retry", Qt::Key_Return, Qt::NoModifier, true, mrRetry},
+        {"Enter on a button without a result", "Plain", Qt::Key_Return, Qt::NoModifier, true, mrOk},
+        {"Shift+Enter", "Edit", Qt::Key_Return, Qt::ShiftModifier, true, mrNone},
+        {"Enter with the default button disabled", "Edit", Qt::Key_Return, Qt::NoModifier, false, mrNone},
+    };
+    for (const Case& c : cases) {
+        auto form = NewPopup();
+        auto* edit = new QLineEdit(form.get());
+        edit->setObjectName(QStringLiteral("Edit"));
+        auto* ok = new QPushButton(QStringLiteral("OK"), form.get());
+        ok->setGeometry(5, 30, 50, 24);
+        ok->setDefault(true);
+        ok->setEnabled(c.DefaultEnabled);
+        SetButtonModalResult(*ok, *form, mrOk);
+        auto* retry = new QPushButton(QStringLiteral("Znowu"), form.get());
+        retry->setObjectName(QStringLiteral("Retry"));
+        retry->setGeometry(60, 30, 50, 24);
+        SetButtonModalResult(*retry, *form, mrRetry);
+        auto* plain = new QPushButton(QStringLiteral("?"), form.get());
+        plain->setObjectName(QStringLiteral("Plain"));
+        plain->setGeometry(5, 60, 50, 24);
+        InstallPopupDialogKeys(*form);
+        TModalAnswer answer([&](QWidget&) {
+            auto* target = form->findChild<QWidget*>(QString::fromLatin1(c.Focus));
+            target->setFocus();
+            QTest::keyClick(target, c.Key, c.Modifiers);
+            if (form->ModalResult() == mrNone) form->SetModalResult(mrAbort);
+        });
+        EXPECT_EQ(RunPopupModal(*form, Anchor), c.Expected == mrNone ? mrAbort : c.Expected) << c.Name;
+    }
+}
+
 TEST_F(PopupForm, LosingTheActivationCancelsUnlessAComboListIsOpen)
 {
     auto form = NewPopup();
