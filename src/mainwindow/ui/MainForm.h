@@ -345,6 +345,10 @@ private:
     void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
     void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
+    // The active tile, map or layout grid sizes the canvas; the stamp sizes the keyboard cursor.
+    void AssignTileMapViewportSlots(struct TMainViewportUiPort& APort);
+    void AssignTileMapRenderSlots(struct TMainRenderPort& APort);
+    TRect TileMapStampCursorCells(TPoint ACell) const;
     bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;
     std::unique_ptr<TTilePreviewWindow> FTilePreviewWindow;
@@ -479,6 +483,7 @@ private:
     void CreatePmgCoordinator();
     void ConnectPmg(struct TMainIconCommandPort& APort);
     void ConnectPmg(struct TMainRenderPort& APort);
+    void ConnectPmg(struct TMainViewportUiPort& APort);
     void ConnectPmgQuickControls();
     // After undo, a screen switch or a settings change: the window shows the active screen again.
     void RefreshPmgWindow();

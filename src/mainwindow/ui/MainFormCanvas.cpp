@@ -223,6 +223,8 @@ void TMainForm::CreateCanvasCoordinators()
     viewport.MouseScreenPosition = [] { return PointOf(QCursor::pos()); };
     viewport.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailViewportSlots(viewport);
+    AssignTileMapViewportSlots(viewport);
+    ConnectPmg(viewport);
     TMainViewportZoomState zoom{&FState.Zoom, &FState.ImageZoom, &FState.TileZoom, &FState.MapZoom, &FState.WorldMapZoom};
     TMainViewportLayoutState layout;
     layout.ColorRegisterBarVisible = &FState.ColorRegisterBarVisible;
@@ -283,6 +285,7 @@ void TMainForm::CreateCanvasCoordinators()
     AssignGridHostRenderSlots(render);
     ConnectTextTool(render);
     ConnectPmg(render);
+    AssignTileMapRenderSlots(render);
     AssignWorldMapRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),

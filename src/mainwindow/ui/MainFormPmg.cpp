@@ -115,6 +115,15 @@ void TMainForm::ConnectPmg(TMainIconCommandPort& APort)
     };
 }
 
+void TMainForm::ConnectPmg(TMainViewportUiPort& APort)
+{
+    // Scrolling the keyboard cursor into view follows the player's cursor while the canvas edits players.
+    APort.PmgCursorScreenRect = [this](TPoint APixel, TRect& ARect) {
+        return FPmgCoordinator && FPmgCoordinator->CursorScreenRect(APixel, FMainCanvas->KeyboardCursor(),
+                                                                    FMainCanvas->KeyboardCursorValid(), ARect);
+    };
+}
+
 void TMainForm::ConnectPmg(TMainRenderPort& APort)
 {
     // The renderer draws the players at the document's registers; the coordinator exists by now.

@@ -9,8 +9,10 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/SelectionRegion.h"
@@ -19,6 +21,7 @@
 #include "platform/qt/AppMessageBox.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/CharacterPasteDialog.h"
 #include "workspaces/ui/MapListWindow.h"
@@ -397,6 +400,30 @@ bool TMainForm::ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, c
         cells.ExecuteGridClipboardCommand(ACommand);
     else return false;
     return true;
+}
+
+void TMainForm::AssignTileMapViewportSlots(TMainViewportUiPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* {
+        return FTileMapFeature ? FTileMapFeature->ActiveTile() : nullptr;
+    };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature ? FTileMapFeature->ActiveMap() : nullptr; };
+    APort.ActiveGrid = [this]() -> const TCharacterCellGrid* {
+        return FTileMapFeature ? FTileMapFeature->ActiveGrid() : nullptr;
+    };
+    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCells(ACell); };
+}
+
+void TMainForm::AssignTileMapRenderSlots(TMainRenderPort& APort)
+{
+    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCells(ACell); };
+}
+
+TRect TMainForm::TileMapStampCursorCells(TPoint ACell) const
+{
+    TRect cells{ACell.X, ACell.Y, ACell.X + 1, ACell.Y + 1};
+    if (FTileMapFeature) FTileMapFeature->CellCommands().StampCursorCellRect(ACell, cells);
+    return cells;
 }
 
 } // namespace orvik

@@ -129,6 +129,24 @@ TEST_F(MainFormTilesTest, FirstMapEditorEntryMakesTheDefaultsAndTheButtonLeavesA
     EXPECT_FALSE(Visible(TWorkWindowId::wwTilePreview));
 }
 
+// The canvas takes the size of the grid being edited: the map's 40 x 24 cells of 4 x 8 pixels, at least
+// one screen pixel each; back in the picture it is the picture's size again.
+TEST_F(MainFormTilesTest, TheCanvasTakesTheSizeOfTheEditedMap)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    const QSize picture = Canvas()->size();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    QCoreApplication::processEvents();
+    EXPECT_GE(Canvas()->width(), 40 * 4);
+    EXPECT_GE(Canvas()->height(), 24 * 8);
+
+    Form->TileMapFeature().ToggleMapEditor();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Canvas()->size(), picture);
+}
+
 TEST_F(MainFormTilesTest, TileEditorButtonOffersTheSetsAndOpensThePickedOne)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
