@@ -349,6 +349,9 @@ private:
     void AssignTileMapViewportSlots(struct TMainViewportUiPort& APort);
     void AssignTileMapRenderSlots(struct TMainRenderPort& APort);
     TRect TileMapStampCursorCells(TPoint ACell) const;
+    // The character-cell stamp on the picture: the selected character or tile written into the cells.
+    struct TGraphicsStampPort GraphicsStampPort();
+    const TMapTileDefinition* TileMapStampTile() const;
     bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;
     std::unique_ptr<TTilePreviewWindow> FTilePreviewWindow;

@@ -235,7 +235,7 @@ void TMainForm::CreateCanvasCoordinators()
     // The graphics workspace host: pixel editing on the canvas.
     TGraphicsPmgWorkspacePort pmg = PmgWorkspacePort();
     FGraphicsWorkspace = std::make_unique<TGraphicsWorkspaceHost>(FSession.get(), FMainCanvas.get(), pmg,
-                                                                  TGraphicsStampPort{});
+                                                                  GraphicsStampPort());
     FGraphicsWorkspace->SetScalpelMode(FState.ScalpelMode);
     FGraphicsWorkspace->SetScalpelMagneticConnectedOnly(FState.ScalpelMagneticConnectedOnly);
 
@@ -590,8 +590,8 @@ void TMainForm::RunPointTool(TPoint APixel, bool AMaskFillByImageColor)
     settings.ShiftFill = AMaskFillByImageColor;
     const TGraphicsToolUiPlan plan = FGraphicsWorkspace->ExecuteToolAtPixel(
         FGraphicsWorkspace->ActiveRect(), settings, [this] { FUndoCoordinator->PushUndo(); },
-        [this](bool AForce) { SyncCharacterDocument(AForce); }, {}, nullptr, FState.CharacterOccurrenceOverlayVisible,
-        APixel);
+        [this](bool AForce) { SyncCharacterDocument(AForce); }, {}, TileMapStampTile(),
+        FState.CharacterOccurrenceOverlayVisible, APixel);
     ApplyToolResult(plan);
 }
 

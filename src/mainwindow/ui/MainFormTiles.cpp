@@ -3,6 +3,7 @@
 // the tool options, the document workflow and the workspace transitions that reach the feature.
 #include "mainwindow/ui/MainForm.h"
 
+#include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "filedialog/OrvFileDialogNames.h"
 #include "filedialog/OrvPendingFilePreview.h"
@@ -21,6 +22,7 @@
 #include "platform/qt/AppMessageBox.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/CharacterPasteDialog.h"
@@ -417,6 +419,7 @@ void TMainForm::AssignTileMapViewportSlots(TMainViewportUiPort& APort)
 void TMainForm::AssignTileMapRenderSlots(TMainRenderPort& APort)
 {
     APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCells(ACell); };
+    APort.StampSourceUsesTile = [this] { return FTileMapFeature && FTileMapFeature->CellCommands().StampSourceUsesTile(); };
 }
 
 TRect TMainForm::TileMapStampCursorCells(TPoint ACell) const
@@ -424,6 +427,27 @@ TRect TMainForm::TileMapStampCursorCells(TPoint ACell) const
     TRect cells{ACell.X, ACell.Y, ACell.X + 1, ACell.Y + 1};
     if (FTileMapFeature) FTileMapFeature->CellCommands().StampCursorCellRect(ACell, cells);
     return cells;
+}
+
+TGraphicsStampPort TMainForm::GraphicsStampPort()
+{
+    TGraphicsStampPort port;
+    port.StampSourceUsesTile = [this](const TMapTileDefinition* ATile) {
+        return FStampWorkspace->StampSourceUsesTile(false, ATile);
+    };
+    port.ApplySelectedCharacterToCell = [this](TCharacterDocument* ADocument, TAtariGraphicsMode AMode, TPoint APixel) {
+        return FStampWorkspace->ApplySelectedCharacterToCell(ADocument, AMode, APixel);
+    };
+    port.ApplySelectedTileToCharacterCells = [this](TCharacterDocument* ADocument, TAtariGraphicsMode AMode,
+                                                    const TMapTileDefinition* ATile, TPoint APixel) {
+        return FStampWorkspace->ApplySelectedTileToCharacterCells(ADocument, AMode, ATile, APixel);
+    };
+    return port;
+}
+
+const TMapTileDefinition* TMainForm::TileMapStampTile() const
+{
+    return FTileMapFeature ? FTileMapFeature->ActiveTile() : nullptr;
 }
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 #include "mainwindow/ui/MainForm.h"
 
 #include "canvas/GraphicsWorkspaceHost.h"
+#include "characters/CharacterPreviewCoordinator.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -141,6 +142,10 @@ void TMainForm::ToolChanged()
     }
     const TDrawTool tool = QueryDrawTool();
     FState.PreviousNonSelectionTool = NextPreviousNonSelectionTool(tool, FState.LastDrawTool, FState.PreviousNonSelectionTool);
+    // Cells stamped on the canvas become the screen's characters once the stamp tool is left.
+    if (FState.LastDrawTool == TDrawTool::dtCharacterCell && tool != TDrawTool::dtCharacterCell &&
+        FCharacterPreviewCoordinator)
+        FCharacterPreviewCoordinator->FinalizeCharacterCellDrawing();
     FState.LastDrawTool = tool;
     if (FWorkspaceState->IsMapGrid()) FState.MapTool = tool;
     if (FWorkspaceState->IsWorldMap()) FWorldMapWorkspace->SetTool(tool);

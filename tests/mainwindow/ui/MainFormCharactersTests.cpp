@@ -2,11 +2,13 @@
 
 #include "characters/CharacterPreviewCoordinator.h"
 #include "characters/ui/CharacterPreviewWindow.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 
 #include <QMessageBox>
+#include <QTest>
 
 namespace orvik::main_form_characters_tests {
 namespace {
@@ -48,6 +50,30 @@ TEST_F(MainFormCharactersTest, F8TogglesThePreviewOnlyInACharacterMode)
     Key(Qt::Key_F8);
     EXPECT_FALSE(preview->Visible());
     EXPECT_TRUE(boxes.empty());
+}
+
+// Cells stamped on the canvas stay pending while the stamp tool is in use; leaving the tool turns
+// them into the screen's characters once, and the preview shows them.
+TEST_F(MainFormCharactersTest, LeavingTheCellStampFinishesTheStampedCells)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    ASSERT_NE(Form->CharacterPreviewWindow(), nullptr);
+    // A blank picture is character 0 everywhere; stamping character 5 changes a cell.
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    for (int row = 0; row < 8; ++row) Form->Session().CharacterDocument().GetCharacterSet(0).SetByte(5 * 8 + row, 0x55);
+    Form->SelectCharacter(0, 5, false, false);
+    Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+    Form->SelectTool(static_cast<int>(TDrawTool::dtCharacterCell));
+    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(13, 21));
+    EXPECT_NE(Image().GetPixel(13, 21), 0) << "the stamp wrote the cell";
+    ASSERT_TRUE(Form->State().CharacterCellDrawingDirty);
+    Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
+    EXPECT_FALSE(Form->State().CharacterCellDrawingDirty);
 }
 
 } // namespace
