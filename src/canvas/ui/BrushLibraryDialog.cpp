@@ -4,6 +4,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -188,6 +189,10 @@ QWidget* TBrushLibraryEditor::NewSpinner(QWidget* AParent, QLineEdit* AEdit, con
         arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFixedSize(17, 12);
         ApplyRetroControlStyle(arrow);
+        // The arrow takes the panel's light text colour: the style's light face would hide it.
+        QPalette face = arrow->palette();
+        face.setColor(QPalette::Button, ToQColor(RetroPanelColor));
+        arrow->setPalette(face);
         connect(arrow, &QToolButton::clicked, this, [AEdit, step] {
             bool ok = false;
             const int value = AEdit->text().trimmed().toInt(&ok);
