@@ -16,7 +16,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -254,7 +253,7 @@ void ApplyRetroControlStyle(QWidget* control)
         SetTextColor(palette, {QPalette::Text, QPalette::ButtonText, QPalette::WindowText});
         control->setPalette(palette);
         AttachRetroControlPainter(control);
-    } else if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr) {
+    } else if (qobject_cast<QCheckBox*>(control) != nullptr) {
         SetTextColor(palette, {QPalette::WindowText});
         control->setPalette(palette);
     } else if (qobject_cast<QPushButton*>(control) != nullptr) {

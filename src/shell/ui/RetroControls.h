@@ -96,8 +96,8 @@ private:
 };
 
 // Every control a window builds goes through this right after it is set up: edits and combo
-// boxes get the dark face, they and check boxes, radio buttons, buttons and labels the light
-// text; combo boxes and buttons get a TRetroControlPainter (one only, however often this is called).
+// boxes get the dark face, they and check boxes, buttons and labels the light text; combo boxes
+// and buttons get a TRetroControlPainter (one only, however often this is called).
 void ApplyRetroControlStyle(QWidget* control);
 // Dark panel colour, light text, no frame.
 void ApplyRetroPanelStyle(QWidget* panel);
