@@ -302,9 +302,10 @@ QWidget* TBrushLibraryEditor::BuildTopPanel(int APage, QWidget* AParent)
         return field;
     };
     label(AppText("dialog.common.width", "Szerokosc:"), 10);
-    controls.WidthEdit = edit(QStringLiteral("BrushLibraryWidthEdit%1"), 82);
+    // A little right of where the form was laid out: the label is wider in the program's font.
+    controls.WidthEdit = edit(QStringLiteral("BrushLibraryWidthEdit%1"), 86);
     controls.WidthSpinner = NewSpinner(panel, controls.WidthEdit, QStringLiteral("BrushLibraryWidthSpinner%1").arg(APage));
-    controls.WidthSpinner->setGeometry(123, 10, 17, 24);
+    controls.WidthSpinner->setGeometry(127, 10, 17, 24);
     label(AppText("dialog.common.height", "Wysokosc:"), 150);
     controls.HeightEdit = edit(QStringLiteral("BrushLibraryHeightEdit%1"), 222);
     controls.HeightSpinner =
