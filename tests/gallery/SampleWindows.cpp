@@ -54,13 +54,14 @@ TRetroPaintBox* AddTitleStrip(QWidget* form)
     return strip;
 }
 
-// The title strip across the top, the window's controls in a grid below it.
-QGridLayout* FormLayout(QWidget* form)
+// The window's controls in a grid, below a title strip of its own when the program's title strips
+// leave it out (popups).
+QGridLayout* FormLayout(QWidget* form, bool ownTitleStrip)
 {
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(AddTitleStrip(form));
+    if (ownTitleStrip) column->addWidget(AddTitleStrip(form));
     auto* grid = new QGridLayout;
     grid->setContentsMargins(8, 8, 8, 8);
     column->addLayout(grid, 1);
@@ -158,7 +159,7 @@ std::unique_ptr<QWidget> BuildRetroControlsSample()
     ExcludeFromLocalization(f); // a test surface: its texts are not the program's
     SetFaceColor(f, QColor(0x20, 0x20, 0x20));
     f->resize(460, 340);
-    auto* grid = FormLayout(f);
+    auto* grid = FormLayout(f, false);
     auto* nameLabel = Styled(Own(f, new QLabel("Nazwa ekranu:", f)));
     nameLabel->setObjectName("NameLabel");
     auto* nameEdit = Styled(Own(f, new QLineEdit("Ekran 1", f)));
@@ -216,7 +217,7 @@ std::unique_ptr<QWidget> BuildPopupSample()
     SetFaceColor(f, QColor(0x30, 0x30, 0x30));
     f->setWindowFlag(Qt::FramelessWindowHint, IsRetroStyleActive());
     f->resize(260, 150);
-    auto* layout = FormLayout(f);
+    auto* layout = FormLayout(f, true);
     layout->addWidget(Styled(Own(f, new QLabel("Powiekszenie:", f))), 0, 0);
     auto* zoom = Own(f, new QComboBox(f));
     zoom->setObjectName("ZoomBox");

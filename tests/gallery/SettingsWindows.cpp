@@ -56,7 +56,8 @@ std::unique_ptr<QWidget> BuildShortcutCaptureWindow()
 std::unique_ptr<QWidget> BuildAppTextEditor()
 {
     std::unique_ptr<QDialog> form = CreateAppTextEditor(nullptr, nullptr, {}, {}, {});
-    form->findChild<QLineEdit*>("SearchEdit")->setText("ustawienia");
+    // The gallery's catalogue holds only the texts looked up so far: the editor's own match.
+    form->findChild<QLineEdit*>("SearchEdit")->setText("text_editor");
     return form;
 }
 

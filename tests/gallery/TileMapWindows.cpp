@@ -78,6 +78,8 @@ public:
 std::unique_ptr<QWidget> HostForm(std::unique_ptr<TTileMapData> AHost, QWidget* AForm, QSize ASize)
 {
     AHost->setWindowTitle(AForm->windowTitle());
+    // Only a holder: the form inside brings its own title strip.
+    AHost->setWindowFlag(Qt::FramelessWindowHint);
     AHost->resize(ASize);
     AForm->setParent(AHost.get(), Qt::Widget);
     AForm->move(0, 0);

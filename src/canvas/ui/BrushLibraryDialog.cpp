@@ -4,6 +4,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -188,6 +189,10 @@ QWidget* TBrushLibraryEditor::NewSpinner(QWidget* AParent, QLineEdit* AEdit, con
         arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFixedSize(17, 12);
         ApplyRetroControlStyle(arrow);
+        // The arrow takes the panel's light text colour: the style's light face would hide it.
+        QPalette face = arrow->palette();
+        face.setColor(QPalette::Button, ToQColor(RetroPanelColor));
+        arrow->setPalette(face);
         connect(arrow, &QToolButton::clicked, this, [AEdit, step] {
             bool ok = false;
             const int value = AEdit->text().trimmed().toInt(&ok);
@@ -297,9 +302,10 @@ QWidget* TBrushLibraryEditor::BuildTopPanel(int APage, QWidget* AParent)
         return field;
     };
     label(AppText("dialog.common.width", "Szerokosc:"), 10);
-    controls.WidthEdit = edit(QStringLiteral("BrushLibraryWidthEdit%1"), 82);
+    // A little right of where the form was laid out: the label is wider in the program's font.
+    controls.WidthEdit = edit(QStringLiteral("BrushLibraryWidthEdit%1"), 86);
     controls.WidthSpinner = NewSpinner(panel, controls.WidthEdit, QStringLiteral("BrushLibraryWidthSpinner%1").arg(APage));
-    controls.WidthSpinner->setGeometry(123, 10, 17, 24);
+    controls.WidthSpinner->setGeometry(127, 10, 17, 24);
     label(AppText("dialog.common.height", "Wysokosc:"), 150);
     controls.HeightEdit = edit(QStringLiteral("BrushLibraryHeightEdit%1"), 222);
     controls.HeightSpinner =

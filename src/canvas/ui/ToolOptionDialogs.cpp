@@ -6,6 +6,8 @@
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/QtColor.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -202,6 +204,10 @@ std::unique_ptr<TRetroPopupForm> CreateScalpelOptionsPopup(QWidget* AOwner, TSca
         button->setObjectName(QString::fromLatin1(AName));
         button->setChecked(AChecked);
         Styled(f, button, 10, ATop, AWidth, 21);
+        // Light text as the check box below has: the style's own dark text vanishes on the popup.
+        QPalette text = button->palette();
+        text.setColor(QPalette::WindowText, ToQColor(RetroControlTextColor));
+        button->setPalette(text);
     };
     radio("ScalpelFreehandModeRadio", AppText("scalpel.mode.freehand", "Odręczny"), 10, 170,
           AMode == TScalpelInputMode::simFreehand);

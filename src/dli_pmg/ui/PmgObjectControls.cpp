@@ -182,7 +182,8 @@ void TPmgObjectSettingsControl::UpDownClicked()
 void TPmgObjectSettingsControl::LayoutChildren()
 {
     FColorLabel->setGeometry(0, 4, 56, 18);
-    FColorPanel->setGeometry(0, 26, 54, 26);
+    // As high as the edit beside it: the DLI window's rows are 50 points high and cut a taller one.
+    FColorPanel->setGeometry(0, 26, 54, 23);
     FHPosLabel->setGeometry(72, 4, 78, 18);
     FHPosEdit->setGeometry(72, 26, 52, 23);
     FHPosUpDown->setGeometry(126, 26, 16, 23);

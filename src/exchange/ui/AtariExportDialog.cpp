@@ -351,15 +351,17 @@ void TAtariDataExportForm::BuildControls()
     FSourceOptionsPanel = Place(this, new QWidget(FSourceFormatGroup), 12, 54, 676, 48, akLeftTopRight);
     label(FSourceOptionsPanel, text("atari_export.source_identifier", "Etykieta:"), 0, 5, 70, 18);
     FSourceIdentifierEdit = Place(this, new QLineEdit(ExportQString(FSourceBaseIdentifier), FSourceOptionsPanel), 76, 1,
-                                  176, 24);
+                                  150, 24);
     FSourceIdentifierEdit->setObjectName(QStringLiteral("SourceIdentifierEdit"));
     ExcludeFromLocalization(FSourceIdentifierEdit);
-    label(FSourceOptionsPanel, text("atari_export.source_numbers", "Liczby:"), 268, 5, 58, 18);
-    FSourceNumberFormatCombo = Place(this, new QComboBox(FSourceOptionsPanel), 330, 1, 150, 24);
+    // The font is wider than the one the form was laid out for: the label edit gives up room so the
+    // number names and the label beside them fit.
+    label(FSourceOptionsPanel, text("atari_export.source_numbers", "Liczby:"), 240, 5, 58, 18);
+    FSourceNumberFormatCombo = Place(this, new QComboBox(FSourceOptionsPanel), 300, 1, 170, 24);
     FSourceNumberFormatCombo->addItems({text("atari_export.source_numbers.hex", "Szesnastkowe ($XX)"),
                                         text("atari_export.source_numbers.decimal", "Dziesietne")});
     new aed_cpp::TRightPin(
-        label(FSourceOptionsPanel, text("atari_export.source_bytes_per_line", "Bajtow w wierszu:"), 470, 5, 134, 18));
+        label(FSourceOptionsPanel, text("atari_export.source_bytes_per_line", "Bajtow w wierszu:"), 476, 5, 128, 18));
     FSourceBytesPerLineCombo = Place(this, new QComboBox(FSourceOptionsPanel), 606, 1, 70, 24);
     new aed_cpp::TRightPin(FSourceBytesPerLineCombo);
     int bytesIndex = 2;

@@ -5,6 +5,7 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -247,6 +248,11 @@ void ApplyRetroControlStyle(QWidget* control)
     if (qobject_cast<QLineEdit*>(control) != nullptr) {
         SetFaceColor(palette, {QPalette::Base});
         SetTextColor(palette, {QPalette::Text});
+        control->setPalette(palette);
+    } else if (qobject_cast<QAbstractSpinBox*>(control) != nullptr) {
+        // The arrows are drawn in the light text colour: the buttons need the dark face too.
+        SetFaceColor(palette, {QPalette::Base, QPalette::Button});
+        SetTextColor(palette, {QPalette::Text, QPalette::ButtonText, QPalette::WindowText});
         control->setPalette(palette);
     } else if (qobject_cast<QComboBox*>(control) != nullptr) {
         SetFaceColor(palette, {QPalette::Base, QPalette::Button});

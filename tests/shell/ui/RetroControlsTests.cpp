@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
@@ -93,6 +94,8 @@ TEST_F(RetroControls, ControlColoursInEveryStyleAndPaintersOnButtonsAndCombos)
     const Case cases[] = {
         {"edit", [] { return new QLineEdit; }, {QPalette::Base}, {QPalette::Text}, false},
         {"combo", [] { return new QComboBox; }, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText}, true},
+        // Its arrows take the text colour, so its buttons need the dark face as well.
+        {"spin box", [] { return new QSpinBox; }, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::WindowText}, false},
         {"check", [] { return new QCheckBox("x"); }, {}, {QPalette::WindowText}, false},
         {"button", [] { return new QPushButton("x"); }, {}, {QPalette::ButtonText}, true},
         {"button subclass", [] { return new QCommandLinkButton("x"); }, {}, {QPalette::ButtonText}, true},
