@@ -21,12 +21,17 @@
 #include "model/AtariPalette.h"
 #include "model/EditorCommands.h"
 #include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QLineEdit>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 namespace orvik::main_form_exchange_cpp {
 namespace {
@@ -80,6 +85,18 @@ void TMainForm::CreateExchangeCommands()
     ui.RefreshScreenPreview = [this] { RefreshScreenList(); };
     ui.QuerySelectedTileSetIndex = [this] { return FStampWorkspace->SelectedTileSetIndex(); };
     ui.QueryMapGridWorkspace = [this] { return FWorkspaceState->IsMapGrid(); };
+    ui.QueryActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    ui.QueryMapSelection = [this](TRect& ASelection) {
+        if (!FMapWorkspace->HasSelection()) return false;
+        ASelection = FMapWorkspace->SelectionRect();
+        return true;
+    };
+    ui.BeginPasteBlock = [this](std::unique_ptr<TClipboardBlock> ABlock) {
+        if (!ABlock) throw EArgumentNilException("ABlock");
+        FGraphicsWorkspace->ReplaceClipboardBlock(std::move(ABlock));
+        FGraphicsWorkspace->FreeMoveBlock();
+        ApplyMutationPlan(FGraphicsWorkspace->BeginClipboardPaste());
+    };
     ui.QueryPlayfieldOffset = [this] { return FViewportCoordinator->PlayfieldOffset(); };
     ui.QueryPixelScreenWidth = [this] { return FViewportCoordinator->PixelScreenWidth(); };
     ui.QueryPixelScreenHeight = [this] { return FViewportCoordinator->PixelScreenHeight(); };
