@@ -212,6 +212,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
     ConnectDli(settings);
     settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
+    AssignTileMapSettingsSlots(settings);
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);

@@ -345,6 +345,7 @@ private:
     void AssignTileMapIconSlots(struct TMainIconCommandPort& APort);
     void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
+    void AssignTileMapSettingsSlots(struct TMainSettingsPort& APort);
     void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
     bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;

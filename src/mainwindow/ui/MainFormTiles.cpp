@@ -9,6 +9,7 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
@@ -28,6 +29,7 @@
 #include <QInputDialog>
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 
 namespace orvik {
@@ -381,6 +383,17 @@ void TMainForm::AssignTileMapDocumentSlots(TMainDocumentUiPort& APort)
 {
     APort.RefreshTilePreview = [this] { FTileMapFeature->RefreshTilePreview(); };
     APort.RefreshMapList = [this] { FTileMapFeature->RefreshMapList(); };
+}
+
+void TMainForm::AssignTileMapSettingsSlots(TMainSettingsPort& APort)
+{
+    APort.TileMapCaptureWindowSettings = [this] { FTileMapFeature->CaptureWindowSettings(); };
+    APort.TileMapSelectedMapIndex = [this] { return FTileMapFeature->SelectedMapIndex(); };
+    APort.TileMapSetSelectedMapIndex = [this](std::int32_t AValue) { FTileMapFeature->SetSelectedMapIndex(AValue); };
+    APort.TileMapTilePreviewScale = [this] { return FTileMapFeature->TilePreviewScale(); };
+    APort.TileMapSetTilePreviewScale = [this](std::int32_t AValue) { FTileMapFeature->SetTilePreviewScale(AValue); };
+    APort.TileMapTilePreviewCompact = [this] { return FTileMapFeature->TilePreviewCompact(); };
+    APort.TileMapSetTilePreviewCompact = [this](bool AValue) { FTileMapFeature->SetTilePreviewCompact(AValue); };
 }
 
 void TMainForm::AssignTileMapTransitionSlots(TMainWorkspaceTransitionPort& APort)

@@ -13,6 +13,8 @@
 #include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -266,6 +268,36 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+}
+
+TEST_F(MainFormTilesTest, TheTilePreviewsZoomAndCompactViewAreThereAtTheNextStart)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    auto* panel = Form->TilePreviewWindow()->Form()->findChild<QWidget*>(QStringLiteral("TilePreviewTopPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* zoom = panel->findChild<QComboBox*>();
+    auto* compact = panel->findChild<QCheckBox*>();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(compact, nullptr);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_End);
+    const int scale = zoom->currentIndex() + 1;
+    ASSERT_NE(scale, Form->TileMapFeature().TilePreviewScale());
+    compact->setFocus();
+    QTest::keyClick(compact, Qt::Key_Space);
+    const bool compactView = compact->isChecked();
+    Form->Session().SetModified(false);
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+
+    const std::string settings = test::ReadFile(Program.SettingsFile());
+    EXPECT_NE(settings.find("tile_preview.scale=" + std::to_string(scale)), std::string::npos);
+    Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+    EXPECT_EQ(Form->TileMapFeature().TilePreviewScale(), scale);
+    EXPECT_EQ(Form->TileMapFeature().TilePreviewCompact(), compactView);
 }
 
 } // namespace
