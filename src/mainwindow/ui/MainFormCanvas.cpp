@@ -231,8 +231,18 @@ void TMainForm::CreateCanvasCoordinators()
 
     // The graphics workspace host: pixel editing on the canvas.
     TGraphicsPmgWorkspacePort pmg = PmgWorkspacePort();
-    FGraphicsWorkspace = std::make_unique<TGraphicsWorkspaceHost>(FSession.get(), FMainCanvas.get(), pmg,
-                                                                  TGraphicsStampPort{});
+    TGraphicsStampPort stamp;
+    stamp.StampSourceUsesTile = [this](const TMapTileDefinition* ATile) {
+        return FStampWorkspace->StampSourceUsesTile(false, ATile);
+    };
+    stamp.ApplySelectedCharacterToCell = [this](TCharacterDocument* ADocument, TAtariGraphicsMode AMode, TPoint APixel) {
+        return FStampWorkspace->ApplySelectedCharacterToCell(ADocument, AMode, APixel);
+    };
+    stamp.ApplySelectedTileToCharacterCells = [this](TCharacterDocument* ADocument, TAtariGraphicsMode AMode,
+                                                     const TMapTileDefinition* ATile, TPoint APixel) {
+        return FStampWorkspace->ApplySelectedTileToCharacterCells(ADocument, AMode, ATile, APixel);
+    };
+    FGraphicsWorkspace = std::make_unique<TGraphicsWorkspaceHost>(FSession.get(), FMainCanvas.get(), pmg, stamp);
     FGraphicsWorkspace->SetScalpelMode(FState.ScalpelMode);
     FGraphicsWorkspace->SetScalpelMagneticConnectedOnly(FState.ScalpelMagneticConnectedOnly);
 
