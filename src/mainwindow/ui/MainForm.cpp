@@ -213,6 +213,7 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     ConnectDli(settings);
     settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
     AssignTileMapSettingsSlots(settings);
+    AssignExchangeSettingsSlots(settings);
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);

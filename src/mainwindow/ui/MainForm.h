@@ -462,6 +462,7 @@ public:
 
 private:
     void CreateExchangeCommands();
+    void AssignExchangeSettingsSlots(struct TMainSettingsPort& APort);
     void DrawAtariExportFrame(TCanvas& ACanvas);
     TGraphicsLayerInputHandlers ExportFrameLayerHandlers();
     // Refuses while the export dialog is open; the reason goes to the status line.

@@ -17,8 +17,10 @@
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainExchangeCommands.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "model/AtariPalette.h"
+#include "model/AtariSourceExportOptions.h"
 #include "model/EditorCommands.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -176,6 +178,18 @@ void TMainForm::CreateExchangeCommands()
     ConnectCharacters(ui);
     FExchangeCommands = std::make_unique<TMainExchangeCommands>(FSession.get(), FPalette.get(), ui);
     FExchangeCommands->RegisterHandlers(*FDocumentWorkflow);
+}
+
+void TMainForm::AssignExchangeSettingsSlots(TMainSettingsPort& APort)
+{
+    APort.DocumentWorkflowAtariExportUseSource = [this] { return FExchangeCommands->AtariExportUseSource(); };
+    APort.DocumentWorkflowSetAtariExportUseSource = [this](bool AValue) {
+        FExchangeCommands->SetAtariExportUseSource(AValue);
+    };
+    APort.DocumentWorkflowAtariSourceOptions = [this] { return FExchangeCommands->AtariSourceOptions(); };
+    APort.DocumentWorkflowSetAtariSourceOptions = [this](const TAtariSourceExportOptions& AValue) {
+        FExchangeCommands->SetAtariSourceOptions(AValue);
+    };
 }
 
 void TMainForm::ExecutePackedImport() { FExchangeCommands->ExecutePackedImport(); }

@@ -411,5 +411,28 @@ TEST_F(MainFormExchangeTest, InTheMapEditorTheActiveMapAndItsSelectionAreExporte
     EXPECT_TRUE(fs::exists(Folder / "map.fnt"));
 }
 
+TEST_F(MainFormExchangeTest, TheSourceChoiceOfAnAcceptedExportIsThereAtTheNextStart)
+{
+    Files = {Folder / "pic.asm"};
+    int language = -1;
+    RunAtariExport([&](TAtariDataExportForm& AForm) {
+        AForm.findChild<QTabWidget*>()->setCurrentIndex(1);
+        auto* combo = AForm.findChild<QComboBox*>(QStringLiteral("SourceLanguageCombo"));
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_End);
+        language = combo->currentIndex();
+        QTest::mouseClick(AForm.findChild<QPushButton*>(QStringLiteral("ExportButton")), Qt::LeftButton);
+    });
+    ASSERT_GT(language, 0);
+    EXPECT_EQ(Contexts.size(), 1u);
+    EXPECT_NE(test::ReadFile(Program.SettingsFile()).find("atari_export.source_mode=True"), std::string::npos);
+
+    Form.reset();
+    Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+    EXPECT_TRUE(Form->ExchangeCommands().AtariExportUseSource());
+    EXPECT_EQ(static_cast<int>(Form->ExchangeCommands().AtariSourceOptions().Language), language);
+}
+
 } // namespace
 } // namespace orvik::main_form_exchange_tests
