@@ -346,6 +346,7 @@ private:
     void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
     void AssignTileMapSettingsSlots(struct TMainSettingsPort& APort);
+    void AssignTileMapPresentationSlots(struct TMainPresentationUiPort& APort);
     void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
     bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;

@@ -179,6 +179,8 @@ void TMainForm::CreateCanvasCoordinators()
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailPresentationSlots(ui);
+    AssignTileMapPresentationSlots(ui);
+    ui.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
     ConnectCharacters(ui);
     ConnectDli(ui);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(

@@ -9,16 +9,19 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/CharacterGridClipboard.h"
 #include "model/SelectionRegion.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/CharacterPasteDialog.h"
 #include "workspaces/ui/MapListWindow.h"
@@ -394,6 +397,24 @@ void TMainForm::AssignTileMapSettingsSlots(TMainSettingsPort& APort)
     APort.TileMapSetTilePreviewScale = [this](std::int32_t AValue) { FTileMapFeature->SetTilePreviewScale(AValue); };
     APort.TileMapTilePreviewCompact = [this] { return FTileMapFeature->TilePreviewCompact(); };
     APort.TileMapSetTilePreviewCompact = [this](bool AValue) { FTileMapFeature->SetTilePreviewCompact(AValue); };
+}
+
+void TMainForm::AssignTileMapPresentationSlots(TMainPresentationUiPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* { return FTileMapFeature->ActiveTile(); };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    APort.MapPastePreviewActive = [this] { return FTileMapFeature->CellCommands().PastePreviewActive(); };
+    APort.GridClipboardSize = [this](std::int32_t& AWidth, std::int32_t& AHeight) {
+        const TCharacterGridClipboard& clipboard = FTileMapFeature->CellCommands().GridClipboard();
+        if (!clipboard.HasData()) return false;
+        AWidth = clipboard.Block()->Width;
+        AHeight = clipboard.Block()->Height;
+        return true;
+    };
+    APort.MapPastePreviewCell = [this] { return FTileMapFeature->CellCommands().PastePreviewCell(); };
+    APort.StampSourceStatusText = [this](const std::string& AAttributeLabel) {
+        return FTileMapFeature->CellCommands().StampSourceStatusText(AAttributeLabel);
+    };
 }
 
 void TMainForm::AssignTileMapTransitionSlots(TMainWorkspaceTransitionPort& APort)

@@ -9,12 +9,14 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -298,6 +300,42 @@ TEST_F(MainFormTilesTest, TheTilePreviewsZoomAndCompactViewAreThereAtTheNextStar
     Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
     EXPECT_EQ(Form->TileMapFeature().TilePreviewScale(), scale);
     EXPECT_EQ(Form->TileMapFeature().TilePreviewCompact(), compactView);
+}
+
+TEST_F(MainFormTilesTest, TheStatusLineOfTheEditorsNamesWhatIsEdited)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    Form->SelectCharacter(0, 5, false, false);
+    Click(TIconButtonId::ibToolCharacterCell);
+    const auto starts = [this](const std::string& AText) { return Form->StatusText().rfind(AText, 0) == 0; };
+    const auto has = [this](const std::string& AText) { return Form->StatusText().find(AText) != std::string::npos; };
+    EXPECT_TRUE(starts("Ekran: Ekran 1 | Rozmiar: 40x24 znakow")) << Form->StatusText();
+    EXPECT_TRUE(has("Stempel: Znak: set:0 chr:5")) << Form->StatusText();
+
+    // A paste waiting for its place tells how to place it and its size.
+    Form->TileMapFeature().CellCommands().SetActiveGridSelection(TRect{1, 1, 4, 3});
+    std::vector<std::string> asked;
+    {
+        // The paste asks how the characters go along first.
+        TModalAnswer accept([&](QWidget& AWindow) {
+            asked.push_back(AWindow.objectName().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
+        });
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"CharacterPasteDialog"});
+    EXPECT_TRUE(starts("Wklejanie: przesun myszka, lewy klik zatwierdza, prawy klik/Esc anuluje")) << Form->StatusText();
+    EXPECT_TRUE(has("Rozmiar: 3x2")) << Form->StatusText();
+    Key(Qt::Key_Escape);
+
+    Form->TileMapFeature().ToggleTileEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsTile);
+    EXPECT_TRUE(starts("Tile: Tile 1 | Rozmiar: 2x2 znakow")) << Form->StatusText();
 }
 
 } // namespace
