@@ -347,6 +347,9 @@ private:
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
     void AssignTileMapSettingsSlots(struct TMainSettingsPort& APort);
     void AssignTileMapPresentationSlots(struct TMainPresentationUiPort& APort);
+    void AssignTileMapViewportSlots(struct TMainViewportUiPort& APort);
+    void AssignTileMapRenderSlots(struct TMainRenderPort& APort);
+    TRect TileMapStampCursorCellRect(TPoint ACell) const;
     void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
     bool ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, const TWorkspaceCommandPlan& APlan);
     std::unique_ptr<TTileMapFeatureCoordinator> FTileMapFeature;

@@ -191,6 +191,7 @@ void TMainForm::CreateCanvasCoordinators()
     // Viewport: zoom, scrolling, strips and canvas size.
     TMainViewportUiPort viewport;
     AssignWorldMapViewportSlots(viewport);
+    AssignTileMapViewportSlots(viewport);
     viewport.UpdateStatus = [this] { UpdateStatus(); };
     viewport.UpdateWorldMapBackButton = [this] {
         if (FWorkspaceTransitionCoordinator) FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton();
@@ -292,6 +293,7 @@ void TMainForm::CreateCanvasCoordinators()
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
     ConnectDli(geometry, render);
     AssignGridHostRenderSlots(render);
+    AssignTileMapRenderSlots(render);
     ConnectPmg(render);
     AssignWorldMapRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(

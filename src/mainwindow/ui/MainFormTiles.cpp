@@ -10,9 +10,11 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CharacterGridClipboard.h"
@@ -415,6 +417,31 @@ void TMainForm::AssignTileMapPresentationSlots(TMainPresentationUiPort& APort)
     APort.StampSourceStatusText = [this](const std::string& AAttributeLabel) {
         return FTileMapFeature->CellCommands().StampSourceStatusText(AAttributeLabel);
     };
+}
+
+TRect TMainForm::TileMapStampCursorCellRect(TPoint ACell) const
+{
+    TRect cells;
+    FTileMapFeature->CellCommands().StampCursorCellRect(ACell, cells);
+    return cells;
+}
+
+void TMainForm::AssignTileMapViewportSlots(TMainViewportUiPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* { return FTileMapFeature->ActiveTile(); };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    APort.ActiveGrid = [this]() -> const TCharacterCellGrid* { return FTileMapFeature->ActiveGrid(); };
+    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCellRect(ACell); };
+}
+
+void TMainForm::AssignTileMapRenderSlots(TMainRenderPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* { return FTileMapFeature->ActiveTile(); };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    APort.InvalidateTilePreview = [this] { FTileMapFeature->InvalidateTilePreview(); };
+    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCellRect(ACell); };
+    APort.StampSourceUsesTile = [this] { return FTileMapFeature->CellCommands().StampSourceUsesTile(); };
+    APort.SelectedCharacterCell = [this] { return FTileMapFeature->CellCommands().SelectedCharacterCell(); };
 }
 
 void TMainForm::AssignTileMapTransitionSlots(TMainWorkspaceTransitionPort& APort)

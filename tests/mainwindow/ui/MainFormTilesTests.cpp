@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/TileSetFile.h"
 #include "platform/TestFolder.h"
@@ -336,6 +337,24 @@ TEST_F(MainFormTilesTest, TheStatusLineOfTheEditorsNamesWhatIsEdited)
     Form->TileMapFeature().ToggleTileEditor();
     ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsTile);
     EXPECT_TRUE(starts("Tile: Tile 1 | Rozmiar: 2x2 znakow")) << Form->StatusText();
+}
+
+TEST_F(MainFormTilesTest, TheCanvasTakesTheSizeOfTheEditedMapOrTile)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    const int pixelWidth = Form->ViewportCoordinator().PixelScreenWidth();
+    const int pixelHeight = Form->ViewportCoordinator().PixelScreenHeight();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    // A 40 x 24 map of 4 x 8 pixel cells, below its header.
+    EXPECT_GE(Canvas()->width(), 40 * 4 * pixelWidth);
+    EXPECT_GE(Canvas()->height(), 24 * 8 * pixelHeight);
+
+    Form->TileMapFeature().ToggleTileEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsTile);
+    EXPECT_GE(Canvas()->width(), 2 * 4 * Form->ViewportCoordinator().PixelScreenWidth());
+    EXPECT_LT(Canvas()->width(), 40 * 4 * pixelWidth);
 }
 
 } // namespace
