@@ -7,6 +7,7 @@
 #include "canvas/CanvasGuideRulerPresenter.h"
 #include "canvas/ui/CanvasGuideOptionsDialog.h"
 #include "canvas/ui/ThumbnailWindow.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
@@ -23,6 +24,7 @@
 #include "shell/ui/IconButtonPainter.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -149,6 +151,8 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
         FViewportCoordinator->CenterMainViewOnScreenPixel(AX, AY);
     };
     thumbnail.SaveSettings = [this] { SaveSettings(); };
+    thumbnail.ActiveGrid = [this]() -> const TCharacterCellGrid* { return FTileMapFeature->ActiveGrid(); };
+    thumbnail.ActiveRenderProgram = [this]() -> const TDliColorProgram* { return FDliCoordinator->ActiveRenderProgram(); };
     thumbnail.MainViewCorners = [this](TPoint& ATopLeft, TPoint& ABottomRight) {
         if (FUiControls.ScrollBox == nullptr || FUiControls.PaintBox == nullptr) return false;
         QWidget* viewport = FUiControls.ScrollBox->viewport();

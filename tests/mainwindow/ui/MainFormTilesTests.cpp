@@ -1,6 +1,7 @@
 // The tile and map editors in the real main window: reached by the icon buttons, refused in a
 // bitmap mode, the first map editor entry, and a tile set saved through the program's file dialog.
 #include "MainFormFixture.h"
+#include "canvas/ui/ThumbnailWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
@@ -339,7 +340,7 @@ TEST_F(MainFormTilesTest, TheStatusLineOfTheEditorsNamesWhatIsEdited)
     EXPECT_TRUE(starts("Tile: Tile 1 | Rozmiar: 2x2 znakow")) << Form->StatusText();
 }
 
-TEST_F(MainFormTilesTest, TheCanvasTakesTheSizeOfTheEditedMapOrTile)
+TEST_F(MainFormTilesTest, TheCanvasAndTheThumbnailTakeTheSizeOfTheEditedMapOrTile)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     auto answer = Answer();
@@ -355,6 +356,14 @@ TEST_F(MainFormTilesTest, TheCanvasTakesTheSizeOfTheEditedMapOrTile)
     ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsTile);
     EXPECT_GE(Canvas()->width(), 2 * 4 * Form->ViewportCoordinator().PixelScreenWidth());
     EXPECT_LT(Canvas()->width(), 40 * 4 * pixelWidth);
+
+    // The thumbnail shows the 2 x 2 character tile: 8 x 16 pixels.
+    Click(TIconButtonId::ibThumbnail);
+    TThumbnailWindow* thumbnail = Form->ThumbnailWindow();
+    ASSERT_TRUE(thumbnail->Visible());
+    const int size = thumbnail->PixelSize();
+    EXPECT_EQ(thumbnail->PaintBox()->width(), 8 * size * Form->ViewportCoordinator().PixelAspectX() + 1);
+    EXPECT_EQ(thumbnail->PaintBox()->height(), 16 * size * Form->ViewportCoordinator().PixelAspectY() + 1);
 }
 
 } // namespace
