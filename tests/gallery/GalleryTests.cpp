@@ -9,6 +9,7 @@
 #include "shell/RetroLook.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
 #include "support/RecordedTexts.h"
 
@@ -47,6 +48,8 @@ protected:
         InstallQtAppFontPort();
         SetAppFontName(InitialAppFontName);
         SetActiveAppStyle(std::get<1>(GetParam()));
+        // Popups look as the started program shows them.
+        InstallPopupFormLook();
     }
     ~Gallery() override
     {

@@ -159,6 +159,9 @@ public:
     // Remembered between exports.
     bool AtariExportUseSource() const { return FAtariExportUseSource; }
     const TAtariSourceExportOptions& AtariSourceOptions() const { return FAtariSourceOptions; }
+    // The settings give them back at start.
+    void SetAtariExportUseSource(bool AValue) { FAtariExportUseSource = AValue; }
+    void SetAtariSourceOptions(const TAtariSourceExportOptions& AValue) { FAtariSourceOptions = AValue; }
 
 private:
     using TSessionRoutine = std::function<TEditorSessionChange()>;

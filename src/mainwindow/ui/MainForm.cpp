@@ -216,6 +216,8 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     ConnectDli(settings);
     settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
     ConnectTextTool(settings);
+    AssignTileMapSettingsSlots(settings);
+    AssignExchangeSettingsSlots(settings);
     FSettingsCoordinator = std::make_unique<TMainSettingsCoordinator>(
         *FSession, *FPalette, FPaletteFiles, *FShortcutProfiles, *FStampWorkspace, *FWorldMapWorkspace, *FDliWorkspace,
         *FBrushDefinition, *FDrawingPatternState, TMainSettingsState{&FState}, settings);

@@ -344,11 +344,12 @@ private:
     void AssignTileMapIconSlots(struct TMainIconCommandPort& APort);
     void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
-    void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
-    // The active tile, map or layout grid sizes the canvas; the stamp sizes the keyboard cursor.
+    void AssignTileMapSettingsSlots(struct TMainSettingsPort& APort);
+    void AssignTileMapPresentationSlots(struct TMainPresentationUiPort& APort);
     void AssignTileMapViewportSlots(struct TMainViewportUiPort& APort);
     void AssignTileMapRenderSlots(struct TMainRenderPort& APort);
-    TRect TileMapStampCursorCells(TPoint ACell) const;
+    TRect TileMapStampCursorCellRect(TPoint ACell) const;
+    void AssignTileMapTransitionSlots(struct TMainWorkspaceTransitionPort& APort);
     // The character-cell stamp on the picture: the selected character or tile written into the cells.
     struct TGraphicsStampPort GraphicsStampPort();
     const TMapTileDefinition* TileMapStampTile() const;
@@ -472,6 +473,7 @@ public:
 
 private:
     void CreateExchangeCommands();
+    void AssignExchangeSettingsSlots(struct TMainSettingsPort& APort);
     void DrawAtariExportFrame(TCanvas& ACanvas);
     TGraphicsLayerInputHandlers ExportFrameLayerHandlers();
     // Refuses while the export dialog is open; the reason goes to the status line.

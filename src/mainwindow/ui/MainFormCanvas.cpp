@@ -179,6 +179,8 @@ void TMainForm::CreateCanvasCoordinators()
     ui.PickSlotColor = [this](int, std::uint8_t ACode) { return PickAtariColor(this, *FPalette, ACode); };
     ui.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailPresentationSlots(ui);
+    AssignTileMapPresentationSlots(ui);
+    ui.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
     ConnectCharacters(ui);
     ConnectDli(ui);
     ConnectTextTool(presentation);
@@ -190,6 +192,7 @@ void TMainForm::CreateCanvasCoordinators()
     // Viewport: zoom, scrolling, strips and canvas size.
     TMainViewportUiPort viewport;
     AssignWorldMapViewportSlots(viewport);
+    AssignTileMapViewportSlots(viewport);
     viewport.UpdateStatus = [this] { UpdateStatus(); };
     viewport.UpdateWorldMapBackButton = [this] {
         if (FWorkspaceTransitionCoordinator) FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton();
@@ -223,7 +226,6 @@ void TMainForm::CreateCanvasCoordinators()
     viewport.MouseScreenPosition = [] { return PointOf(QCursor::pos()); };
     viewport.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     AssignThumbnailViewportSlots(viewport);
-    AssignTileMapViewportSlots(viewport);
     ConnectPmg(viewport);
     TMainViewportZoomState zoom{&FState.Zoom, &FState.ImageZoom, &FState.TileZoom, &FState.MapZoom, &FState.WorldMapZoom};
     TMainViewportLayoutState layout;
@@ -284,8 +286,8 @@ void TMainForm::CreateCanvasCoordinators()
     ConnectDli(geometry, render);
     AssignGridHostRenderSlots(render);
     ConnectTextTool(render);
-    ConnectPmg(render);
     AssignTileMapRenderSlots(render);
+    ConnectPmg(render);
     AssignWorldMapRenderSlots(render);
     FRenderCoordinator = std::make_unique<TMainRenderCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FDliWorkspace.get(),

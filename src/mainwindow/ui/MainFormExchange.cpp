@@ -17,17 +17,24 @@
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainExchangeCommands.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "model/AtariPalette.h"
+#include "model/AtariSourceExportOptions.h"
 #include "model/EditorCommands.h"
 #include "platform/AppText.h"
+#include "platform/Errors.h"
+#include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QLineEdit>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <utility>
 
 namespace orvik::main_form_exchange_cpp {
 namespace {
@@ -84,6 +91,18 @@ void TMainForm::CreateExchangeCommands()
     };
     ui.QuerySelectedTileSetIndex = [this] { return FStampWorkspace->SelectedTileSetIndex(); };
     ui.QueryMapGridWorkspace = [this] { return FWorkspaceState->IsMapGrid(); };
+    ui.QueryActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    ui.QueryMapSelection = [this](TRect& ASelection) {
+        if (!FMapWorkspace->HasSelection()) return false;
+        ASelection = FMapWorkspace->SelectionRect();
+        return true;
+    };
+    ui.BeginPasteBlock = [this](std::unique_ptr<TClipboardBlock> ABlock) {
+        if (!ABlock) throw EArgumentNilException("ABlock");
+        FGraphicsWorkspace->ReplaceClipboardBlock(std::move(ABlock));
+        FGraphicsWorkspace->FreeMoveBlock();
+        ApplyMutationPlan(FGraphicsWorkspace->BeginClipboardPaste());
+    };
     ui.QueryPlayfieldOffset = [this] { return FViewportCoordinator->PlayfieldOffset(); };
     ui.QueryPixelScreenWidth = [this] { return FViewportCoordinator->PixelScreenWidth(); };
     ui.QueryPixelScreenHeight = [this] { return FViewportCoordinator->PixelScreenHeight(); };
@@ -163,6 +182,18 @@ void TMainForm::CreateExchangeCommands()
     ConnectCharacters(ui);
     FExchangeCommands = std::make_unique<TMainExchangeCommands>(FSession.get(), FPalette.get(), ui);
     FExchangeCommands->RegisterHandlers(*FDocumentWorkflow);
+}
+
+void TMainForm::AssignExchangeSettingsSlots(TMainSettingsPort& APort)
+{
+    APort.DocumentWorkflowAtariExportUseSource = [this] { return FExchangeCommands->AtariExportUseSource(); };
+    APort.DocumentWorkflowSetAtariExportUseSource = [this](bool AValue) {
+        FExchangeCommands->SetAtariExportUseSource(AValue);
+    };
+    APort.DocumentWorkflowAtariSourceOptions = [this] { return FExchangeCommands->AtariSourceOptions(); };
+    APort.DocumentWorkflowSetAtariSourceOptions = [this](const TAtariSourceExportOptions& AValue) {
+        FExchangeCommands->SetAtariSourceOptions(AValue);
+    };
 }
 
 void TMainForm::ExecutePackedImport() { FExchangeCommands->ExecutePackedImport(); }

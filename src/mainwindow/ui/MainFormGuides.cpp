@@ -25,6 +25,7 @@
 #include "shell/ui/IconButtonPainter.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -163,6 +164,8 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
         FViewportCoordinator->CenterMainViewOnScreenPixel(AX, AY);
     };
     thumbnail.SaveSettings = [this] { SaveSettings(); };
+    thumbnail.ActiveGrid = [this]() -> const TCharacterCellGrid* { return FTileMapFeature->ActiveGrid(); };
+    thumbnail.ActiveRenderProgram = [this]() -> const TDliColorProgram* { return FDliCoordinator->ActiveRenderProgram(); };
     thumbnail.MainViewCorners = [this](TPoint& ATopLeft, TPoint& ABottomRight) {
         if (FUiControls.ScrollBox == nullptr || FUiControls.PaintBox == nullptr) return false;
         QWidget* viewport = FUiControls.ScrollBox->viewport();

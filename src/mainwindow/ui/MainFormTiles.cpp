@@ -10,12 +10,15 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
+#include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/CharacterGridClipboard.h"
 #include "model/SelectionRegion.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
@@ -33,6 +36,7 @@
 
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 
 namespace orvik {
@@ -381,6 +385,60 @@ void TMainForm::AssignTileMapDocumentSlots(TMainDocumentUiPort& APort)
     APort.RefreshMapList = [this] { FTileMapFeature->RefreshMapList(); };
 }
 
+void TMainForm::AssignTileMapSettingsSlots(TMainSettingsPort& APort)
+{
+    APort.TileMapCaptureWindowSettings = [this] { FTileMapFeature->CaptureWindowSettings(); };
+    APort.TileMapSelectedMapIndex = [this] { return FTileMapFeature->SelectedMapIndex(); };
+    APort.TileMapSetSelectedMapIndex = [this](std::int32_t AValue) { FTileMapFeature->SetSelectedMapIndex(AValue); };
+    APort.TileMapTilePreviewScale = [this] { return FTileMapFeature->TilePreviewScale(); };
+    APort.TileMapSetTilePreviewScale = [this](std::int32_t AValue) { FTileMapFeature->SetTilePreviewScale(AValue); };
+    APort.TileMapTilePreviewCompact = [this] { return FTileMapFeature->TilePreviewCompact(); };
+    APort.TileMapSetTilePreviewCompact = [this](bool AValue) { FTileMapFeature->SetTilePreviewCompact(AValue); };
+}
+
+void TMainForm::AssignTileMapPresentationSlots(TMainPresentationUiPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* { return FTileMapFeature->ActiveTile(); };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    APort.MapPastePreviewActive = [this] { return FTileMapFeature->CellCommands().PastePreviewActive(); };
+    APort.GridClipboardSize = [this](std::int32_t& AWidth, std::int32_t& AHeight) {
+        const TCharacterGridClipboard& clipboard = FTileMapFeature->CellCommands().GridClipboard();
+        if (!clipboard.HasData()) return false;
+        AWidth = clipboard.Block()->Width;
+        AHeight = clipboard.Block()->Height;
+        return true;
+    };
+    APort.MapPastePreviewCell = [this] { return FTileMapFeature->CellCommands().PastePreviewCell(); };
+    APort.StampSourceStatusText = [this](const std::string& AAttributeLabel) {
+        return FTileMapFeature->CellCommands().StampSourceStatusText(AAttributeLabel);
+    };
+}
+
+TRect TMainForm::TileMapStampCursorCellRect(TPoint ACell) const
+{
+    TRect cells;
+    FTileMapFeature->CellCommands().StampCursorCellRect(ACell, cells);
+    return cells;
+}
+
+void TMainForm::AssignTileMapViewportSlots(TMainViewportUiPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* { return FTileMapFeature->ActiveTile(); };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    APort.ActiveGrid = [this]() -> const TCharacterCellGrid* { return FTileMapFeature->ActiveGrid(); };
+    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCellRect(ACell); };
+}
+
+void TMainForm::AssignTileMapRenderSlots(TMainRenderPort& APort)
+{
+    APort.ActiveTile = [this]() -> const TMapTileDefinition* { return FTileMapFeature->ActiveTile(); };
+    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
+    APort.InvalidateTilePreview = [this] { FTileMapFeature->InvalidateTilePreview(); };
+    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCellRect(ACell); };
+    APort.StampSourceUsesTile = [this] { return FTileMapFeature->CellCommands().StampSourceUsesTile(); };
+    APort.SelectedCharacterCell = [this] { return FTileMapFeature->CellCommands().SelectedCharacterCell(); };
+}
+
 void TMainForm::AssignTileMapTransitionSlots(TMainWorkspaceTransitionPort& APort)
 {
     APort.TileMapToggleTileEditor = [this] { FTileMapFeature->ToggleTileEditor(); };
@@ -402,31 +460,6 @@ bool TMainForm::ExecuteTileMapWorkspaceCommand(TWorkspaceEditCommand ACommand, c
         cells.ExecuteGridClipboardCommand(ACommand);
     else return false;
     return true;
-}
-
-void TMainForm::AssignTileMapViewportSlots(TMainViewportUiPort& APort)
-{
-    APort.ActiveTile = [this]() -> const TMapTileDefinition* {
-        return FTileMapFeature ? FTileMapFeature->ActiveTile() : nullptr;
-    };
-    APort.ActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature ? FTileMapFeature->ActiveMap() : nullptr; };
-    APort.ActiveGrid = [this]() -> const TCharacterCellGrid* {
-        return FTileMapFeature ? FTileMapFeature->ActiveGrid() : nullptr;
-    };
-    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCells(ACell); };
-}
-
-void TMainForm::AssignTileMapRenderSlots(TMainRenderPort& APort)
-{
-    APort.StampCursorCellRect = [this](TPoint ACell) { return TileMapStampCursorCells(ACell); };
-    APort.StampSourceUsesTile = [this] { return FTileMapFeature && FTileMapFeature->CellCommands().StampSourceUsesTile(); };
-}
-
-TRect TMainForm::TileMapStampCursorCells(TPoint ACell) const
-{
-    TRect cells{ACell.X, ACell.Y, ACell.X + 1, ACell.Y + 1};
-    if (FTileMapFeature) FTileMapFeature->CellCommands().StampCursorCellRect(ACell, cells);
-    return cells;
 }
 
 TGraphicsStampPort TMainForm::GraphicsStampPort()

@@ -13,6 +13,7 @@
 #include "shell/ui/ExceptionSink.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/LanguageChooser.h"
+#include "shell/ui/RetroControls.h"
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -29,6 +30,7 @@ bool TProgramStartup::Start()
 {
     TAppEvents::Instance();
     InstallPopupCloseShortcut();
+    InstallPopupFormLook();
     InstallAppMessageBoxAdapter();
     // The font service needs the toolkit's fonts before it can resolve the setting.
     InstallQtAppFontPort();

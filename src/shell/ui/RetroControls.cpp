@@ -1,9 +1,11 @@
 #include "shell/ui/RetroControls.h"
 
+#include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/VisualStyles.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -418,6 +420,17 @@ void PaintRetroCaption(QPainter& painter, const QRect& bar, const QRect& rightBu
                          metrics.elidedText(caption, Qt::ElideRight, text.width()));
     }
     painter.restore();
+}
+
+void InstallPopupFormLook()
+{
+    TPopupFormServices& services = PopupFormServices();
+    services.IsRetroStyleActive = [] { return IsRetroStyleActive(); };
+    services.PaintCaption = PaintRetroCaption;
+    services.PrepareShow = [](QWidget& AForm) {
+        LocalizeForm(&AForm, true);
+        RunFormShownHooks(&AForm);
+    };
 }
 
 } // namespace orvik

@@ -125,4 +125,8 @@ int ListViewTopIndex(const QTreeWidget* listView);
 void PaintRetroCaption(QPainter& painter, const QRect& bar, const QRect& rightButtons, const QRect& leftButtons,
                        const QString& caption, const QFont& font, bool active);
 
+// The option popups take the active style's look and caption painter, and are localised with the
+// form-shown hooks run before they show, as every other window is.
+void InstallPopupFormLook();
+
 } // namespace orvik

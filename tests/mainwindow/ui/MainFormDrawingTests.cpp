@@ -6,6 +6,8 @@
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
+#include "model/CharacterGraphics.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/PixelImage.h"
 #include "model/SelectionRegion.h"
@@ -574,6 +576,29 @@ TEST_F(MainFormDrawingTest, WithAnEditFieldFocusedTheCanvasTakesNoKey)
     EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
     EXPECT_EQ(Form->Session().ActiveSlot(), 1);
     EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(MainFormDrawingTest, TheCharacterStampWritesTheChosenCharacterIntoThePicturesScreen)
+{
+    TNewImageOptions options;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    TCharacterDocument& document = Form->Session().CharacterDocument();
+    document.GetCharacterSet(0).SetUsedCount(8);
+    // Character 5 is all colour 2, so the stamp shows on the picture too.
+    for (int y = 0; y < 8; ++y) document.GetCharacterSet(0).SetByte(5 * 8 + y, 0xAA);
+    Form->SelectCharacter(0, 5, false, false);
+    Button(TIconButtonId::ibToolCharacterCell);
+    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    const int undo = UndoCount();
+
+    // Cells of this mode are four pixels wide and eight lines high.
+    Click(9, 9);
+    EXPECT_EQ(document.Screen().GetCell(2, 1), 5);
+    EXPECT_EQ(document.Screen().GetCell(1, 1), 0);
+    EXPECT_EQ(Image().GetPixel(9, 9), 2);
+    EXPECT_EQ(UndoCount(), undo + 1);
 }
 
 } // namespace

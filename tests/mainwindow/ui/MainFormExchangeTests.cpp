@@ -10,6 +10,11 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "canvas/GraphicsWorkspaceHost.h"
+#include "canvas/MainCanvasController.h"
+#include "workspaces/TileMapCellCommands.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/TestFolder.h"
 #include "support/ModalAnswer.h"
@@ -186,7 +191,7 @@ TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
         {"DLI source", false, "out.asm", 0, "", {}, 1, true},
         {"XEX cancelled", false, "out.xex", 0, "", {"XexExportDialog"}, 1, false},
         {"tile set without tiles", false, "out.tileset", 0, "", {"Brak aktywnego tilesetu do eksportu."}, 1, false},
-        {"tile map without the map editor", false, "out.tilemap", 0, "", {"Brak kontekstu ekranow znakowych."}, 1, false},
+        {"tile map without the map editor", false, "out.tilemap", 0, "", {"Brak aktywnego ekranu lub mapy do eksportu."}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -350,6 +355,83 @@ TEST_F(MainFormExchangeTest, TheSourceTabTakesTheFrameOffTheCanvas)
         AForm.Cancel();
     });
     EXPECT_TRUE(Contexts.empty());
+}
+
+TEST_F(MainFormExchangeTest, APcPictureImportedAsABlockWaitsOnTheCanvasForTheClick)
+{
+    const fs::path file = Folder / "pic.png";
+    const std::vector<std::uint8_t> png = EncodePngPicture(TRgbImage(16, 8, 0xFFFFFFFFu));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                               static_cast<std::streamsize>(png.size()));
+    const std::vector<std::uint8_t> before = Image().SnapshotPixels();
+    Files = {file};
+    Press = "PcImportOkButton";
+    OnDialog = [](QWidget& ADialog) {
+        auto* placement = ADialog.findChild<QComboBox*>(QStringLiteral("PcImportPlacementCombo"));
+        ASSERT_NE(placement, nullptr);
+        placement->setCurrentIndex(1);
+    };
+    WaitForGuard();
+    Key(Qt::Key_F3);
+    EXPECT_EQ(Shown, std::vector<std::string>{"PcImageImportDialog"});
+    ASSERT_NE(Form->GraphicsWorkspace().ClipboardBlock(), nullptr);
+    EXPECT_TRUE(Form->MainCanvas().PastePreviewActive());
+    EXPECT_EQ(Image().SnapshotPixels(), before);
+    EXPECT_EQ(ScreenCount(), 1);
+
+    WaitForGuard();
+    QTest::mouseMove(Canvas(), At(20, 20));
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(20, 20));
+    EXPECT_FALSE(Form->MainCanvas().PastePreviewActive());
+    EXPECT_NE(Image().SnapshotPixels(), before);
+    EXPECT_TRUE(Form->Session().Modified());
+}
+
+TEST_F(MainFormExchangeTest, InTheMapEditorTheActiveMapAndItsSelectionAreExported)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    Form->TileMapFeature().CellCommands().SetActiveGridSelection(TRect{2, 1, 6, 4});
+    Shown.clear();
+
+    std::vector<QString> areas;
+    OnDialog = [&](QWidget& ADialog) {
+        auto* area = ADialog.findChild<QComboBox*>(QStringLiteral("AreaCombo"));
+        ASSERT_NE(area, nullptr);
+        for (int i = 0; i < area->count(); ++i) areas.push_back(area->itemText(i));
+    };
+    Press = "OkButton";
+    Files = {Folder / "map.tilemap", Folder / "map.fnt"};
+    Form->DocumentWorkflow().ExecuteSave();
+    Form->DocumentWorkflow().ExecuteSave();
+    EXPECT_EQ(Shown, std::vector<std::string>{"TileMapExportDialog"});
+    EXPECT_EQ(areas, (std::vector<QString>{"Cala mapa", "Zaznaczenie (4x3)"}));
+    EXPECT_TRUE(fs::exists(Folder / "map.tilemap"));
+    EXPECT_TRUE(fs::exists(Folder / "map.fnt"));
+}
+
+TEST_F(MainFormExchangeTest, TheSourceChoiceOfAnAcceptedExportIsThereAtTheNextStart)
+{
+    Files = {Folder / "pic.asm"};
+    int language = -1;
+    RunAtariExport([&](TAtariDataExportForm& AForm) {
+        AForm.findChild<QTabWidget*>()->setCurrentIndex(1);
+        auto* combo = AForm.findChild<QComboBox*>(QStringLiteral("SourceLanguageCombo"));
+        ASSERT_NE(combo, nullptr);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_End);
+        language = combo->currentIndex();
+        QTest::mouseClick(AForm.findChild<QPushButton*>(QStringLiteral("ExportButton")), Qt::LeftButton);
+    });
+    ASSERT_GT(language, 0);
+    EXPECT_EQ(Contexts.size(), 1u);
+    EXPECT_NE(test::ReadFile(Program.SettingsFile()).find("atari_export.source_mode=True"), std::string::npos);
+
+    Form.reset();
+    Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+    EXPECT_TRUE(Form->ExchangeCommands().AtariExportUseSource());
+    EXPECT_EQ(static_cast<int>(Form->ExchangeCommands().AtariSourceOptions().Language), language);
 }
 
 } // namespace

@@ -97,6 +97,13 @@ TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)
     EXPECT_EQ(CellId(map, 1, 1), 0u);
 }
 
+TEST_F(MainFormScreensTest, TheStatusLineOfAnOpenWorldMapNamesIt)
+{
+    OpenWorldMap();
+    QTest::mouseMove(Canvas(), CellCentre(1, 1));
+    EXPECT_EQ(Form->StatusText().rfind("Mapa swiata: Las", 0), 0u) << Form->StatusText();
+}
+
 // Loading a screen offers the screen files, then projects, then all files; cancelling changes nothing.
 TEST_F(MainFormScreensTest, LoadingAScreenOffersScreensProjectsAndAllFiles)
 {

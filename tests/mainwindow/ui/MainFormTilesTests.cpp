@@ -1,18 +1,24 @@
 // The tile and map editors in the real main window: reached by the icon buttons, refused in a
 // bitmap mode, the first map editor entry, and a tile set saved through the program's file dialog.
 #include "MainFormFixture.h"
+#include "canvas/ui/ThumbnailWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/TileSetFile.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -284,6 +290,98 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+}
+
+TEST_F(MainFormTilesTest, TheTilePreviewsZoomAndCompactViewAreThereAtTheNextStart)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    auto* panel = Form->TilePreviewWindow()->Form()->findChild<QWidget*>(QStringLiteral("TilePreviewTopPanel"));
+    ASSERT_NE(panel, nullptr);
+    auto* zoom = panel->findChild<QComboBox*>();
+    auto* compact = panel->findChild<QCheckBox*>();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(compact, nullptr);
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_End);
+    const int scale = zoom->currentIndex() + 1;
+    ASSERT_NE(scale, Form->TileMapFeature().TilePreviewScale());
+    compact->setFocus();
+    QTest::keyClick(compact, Qt::Key_Space);
+    const bool compactView = compact->isChecked();
+    Form->Session().SetModified(false);
+    ASSERT_TRUE(Form->close());
+    Form.reset();
+
+    const std::string settings = test::ReadFile(Program.SettingsFile());
+    EXPECT_NE(settings.find("tile_preview.scale=" + std::to_string(scale)), std::string::npos);
+    Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+    EXPECT_EQ(Form->TileMapFeature().TilePreviewScale(), scale);
+    EXPECT_EQ(Form->TileMapFeature().TilePreviewCompact(), compactView);
+}
+
+TEST_F(MainFormTilesTest, TheStatusLineOfTheEditorsNamesWhatIsEdited)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    Form->SelectCharacter(0, 5, false, false);
+    Click(TIconButtonId::ibToolCharacterCell);
+    const auto starts = [this](const std::string& AText) { return Form->StatusText().rfind(AText, 0) == 0; };
+    const auto has = [this](const std::string& AText) { return Form->StatusText().find(AText) != std::string::npos; };
+    EXPECT_TRUE(starts("Ekran: Ekran 1 | Rozmiar: 40x24 znakow")) << Form->StatusText();
+    EXPECT_TRUE(has("Stempel: Znak: set:0 chr:5")) << Form->StatusText();
+
+    // A paste waiting for its place tells how to place it and its size.
+    Form->TileMapFeature().CellCommands().SetActiveGridSelection(TRect{1, 1, 4, 3});
+    std::vector<std::string> asked;
+    {
+        // The paste asks how the characters go along first.
+        TModalAnswer accept([&](QWidget& AWindow) {
+            asked.push_back(AWindow.objectName().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
+        });
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"CharacterPasteDialog"});
+    EXPECT_TRUE(starts("Wklejanie: przesun myszka, lewy klik zatwierdza, prawy klik/Esc anuluje")) << Form->StatusText();
+    EXPECT_TRUE(has("Rozmiar: 3x2")) << Form->StatusText();
+    Key(Qt::Key_Escape);
+
+    Form->TileMapFeature().ToggleTileEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsTile);
+    EXPECT_TRUE(starts("Tile: Tile 1 | Rozmiar: 2x2 znakow")) << Form->StatusText();
+}
+
+TEST_F(MainFormTilesTest, TheCanvasAndTheThumbnailTakeTheSizeOfTheEditedMapOrTile)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    const int pixelWidth = Form->ViewportCoordinator().PixelScreenWidth();
+    const int pixelHeight = Form->ViewportCoordinator().PixelScreenHeight();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    // A 40 x 24 map of 4 x 8 pixel cells, below its header.
+    EXPECT_GE(Canvas()->width(), 40 * 4 * pixelWidth);
+    EXPECT_GE(Canvas()->height(), 24 * 8 * pixelHeight);
+
+    Form->TileMapFeature().ToggleTileEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsTile);
+    EXPECT_GE(Canvas()->width(), 2 * 4 * Form->ViewportCoordinator().PixelScreenWidth());
+    EXPECT_LT(Canvas()->width(), 40 * 4 * pixelWidth);
+
+    // The thumbnail shows the 2 x 2 character tile: 8 x 16 pixels.
+    Click(TIconButtonId::ibThumbnail);
+    TThumbnailWindow* thumbnail = Form->ThumbnailWindow();
+    ASSERT_TRUE(thumbnail->Visible());
+    const int size = thumbnail->PixelSize();
+    EXPECT_EQ(thumbnail->PaintBox()->width(), 8 * size * Form->ViewportCoordinator().PixelAspectX() + 1);
+    EXPECT_EQ(thumbnail->PaintBox()->height(), 16 * size * Form->ViewportCoordinator().PixelAspectY() + 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mainwindow/ui/ProgramStartup.h"
 
+#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -11,6 +12,7 @@
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -354,6 +356,33 @@ TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
     EXPECT_EQ(test::MessageOf<Exception>([&] { startup.Start(); }),
               "dli.automation.integrate_invalid: Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
     EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+}
+
+TEST_F(ProgramStartupTest, AnOptionPopupShowsTheChosenLanguagesTexts)
+{
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=EN \n");
+    WriteEnglishPack(Folder / "bin" / "orv-lang.zip", R"({"ui.tretropopupform_automaska.form.caption": "Auto mask",
+        "ui.tretropopupform_automaska.automaskcancelbutton.caption": "Cancel"})");
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    TMainForm* form = startup.MainForm();
+    ASSERT_NE(form, nullptr);
+    // As the message loop shows it.
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+
+    std::vector<QString> texts;
+    Answer.reset();
+    {
+        TModalAnswer answer([&](QWidget& APopup) {
+            auto* cancel = APopup.findChild<QAbstractButton*>(QStringLiteral("AutoMaskCancelButton"));
+            ASSERT_NE(cancel, nullptr);
+            texts = {APopup.windowTitle(), cancel->text()};
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->UiShell().GetButton(TIconButtonId::ibAutoMask), Qt::RightButton);
+    }
+    EXPECT_EQ(texts, (std::vector<QString>{"Auto mask", "Cancel"}));
 }
 
 TEST(MainWindowCaption, NamesTheFilePartOfTheProject)
