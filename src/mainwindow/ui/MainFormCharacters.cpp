@@ -23,6 +23,7 @@
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariPalette.h"
@@ -331,6 +332,14 @@ void TMainForm::ConnectCharacters(TMainIconCommandPort& APort)
     APort.ShowCharacterPreview = [this](TIconButtonId) { FCharacterPreviewCoordinator->Toggle(); };
     APort.ExecuteCharacterPreviewAction = [this](TCharacterPreviewAction AAction) {
         FCharacterPreviewCoordinator->ExecuteAction(AAction);
+    };
+}
+
+void TMainForm::ConnectCharacters(TMainToolOptionPort& APort)
+{
+    // The flag itself is the option coordinator's; an open window follows it at once.
+    APort.SetCharacterPreviewAlwaysOnTop = [this](bool AValue) {
+        if (TCharacterPreviewWindow* window = CharacterPreviewWindow()) window->SetAlwaysOnTop(AValue);
     };
 }
 

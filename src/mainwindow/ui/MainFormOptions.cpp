@@ -161,6 +161,7 @@ void TMainForm::CreateOptionCoordinators()
     ConnectDli(options);
     AssignTileMapToolOptionSlots(options);
     AssignScreenOptionSlots(options);
+    ConnectCharacters(options);
     FToolOptionCoordinator = std::make_unique<TMainToolOptionCoordinator>(
         FSession.get(), FPalette.get(), FDliWorkspace.get(), FMainCanvas.get(), FWorkspaceState.get(),
         FStampWorkspace.get(), FBrushDefinition.get(), FCommandCoordinator.get(), options);

@@ -7,7 +7,9 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace orvik::main_form_characters_tests {
@@ -74,6 +76,34 @@ TEST_F(MainFormCharactersTest, LeavingTheCellStampFinishesTheStampedCells)
     ASSERT_TRUE(Form->State().CharacterCellDrawingDirty);
     Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
     EXPECT_FALSE(Form->State().CharacterCellDrawingDirty);
+}
+
+// "Na wierzchu" in the icon's options popup reaches the open window at once, both ways.
+TEST_F(MainFormCharactersTest, TheOptionsPopupKeepsThePreviewOnTop)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->CharacterPreviewCoordinator().Toggle();
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_FALSE(preview->AlwaysOnTop());
+
+    TSpeedButton* button = Form->UiShell().GetButton(TIconButtonId::ibCharacterPreview);
+    ASSERT_NE(button, nullptr);
+    for (const bool onTop : {true, false}) {
+        int popups = 0;
+        TModalAnswer answer([&](QWidget& APopup) {
+            ++popups;
+            APopup.findChild<QCheckBox*>("CharacterPreviewOnTopCheck")->setChecked(onTop);
+            QTest::mouseClick(APopup.findChild<QPushButton*>("CharacterPreviewOkButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::RightButton);
+        EXPECT_EQ(popups, 1);
+        EXPECT_EQ(Form->State().CharacterPreviewAlwaysOnTop, onTop);
+        EXPECT_EQ(preview->AlwaysOnTop(), onTop);
+        EXPECT_EQ(preview->Form()->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_TRUE(preview->Visible()) << "the window stays open";
+    }
 }
 
 } // namespace
