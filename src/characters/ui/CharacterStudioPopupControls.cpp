@@ -1,5 +1,7 @@
 #include "characters/ui/CharacterStudioPopupControls.h"
 
+#include "platform/qt/QtColor.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
 
@@ -7,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -89,7 +92,12 @@ QRadioButton* AddStudioRadio(QWidget* AForm, const char* AName, const std::strin
 {
     auto* radio = new QRadioButton(CharacterStudioText(ACaption), AForm);
     radio->setChecked(AChecked);
-    return Placed(AForm, radio, AName, ALeft, ATop, AWidth, AHeight);
+    Placed(AForm, radio, AName, ALeft, ATop, AWidth, AHeight);
+    // Light text as the check boxes have: the style's own dark text vanishes on the popup.
+    QPalette text = radio->palette();
+    text.setColor(QPalette::WindowText, ToQColor(RetroControlTextColor));
+    radio->setPalette(text);
+    return radio;
 }
 
 QPushButton* AddStudioButton(QWidget* AForm, const char* AName, const std::string& ACaption, int ALeft, int ATop,
