@@ -512,7 +512,8 @@ void TCharacterStudioEvents::Paint(TRetroPaintBox* ASender)
     QPainter& p = *ASender->Canvas();
     const TCharacterStudioGeometry g = Geometry();
     const QRect clip = FPaintRect.isEmpty() ? ASender->rect() : FPaintRect;
-    p.fillRect(ASender->rect(), ThemedColor(QPalette::Button));
+    // The scroll box's own colours, so the margin matches the area around it in every style.
+    p.fillRect(ASender->rect(), ASender->palette().color(QPalette::Window));
     const TRect range = g.PixelRange({clip.left(), clip.top(), clip.right() + 1, clip.bottom() + 1});
     const bool grid = FGridCheck && FGridCheck->isChecked();
     const QPen gridPen(Qt::gray, 1);
@@ -585,7 +586,7 @@ void TCharacterStudioEvents::ByteStripPaint(TRetroPaintBox* ASender)
     QPainter& p = *ASender->Canvas();
     const QRect clip = FPaintRect.isEmpty() ? ASender->rect() : FPaintRect;
     const int width = ASender->width();
-    p.fillRect(ASender->rect(), ThemedColor(QPalette::Button));
+    p.fillRect(ASender->rect(), ASender->palette().color(QPalette::Window));
     const QColor shadow = ThemedColor(QPalette::Dark);
     p.setPen(shadow);
     p.drawLine(0, 0, 0, ASender->height() - 1);
@@ -609,7 +610,7 @@ void TCharacterStudioEvents::ByteStripPaint(TRetroPaintBox* ASender)
         const int textTop = top + std::max(0, (FZoom - metrics.height()) / 2);
         p.save();
         p.setClipRect(QRect(0, top, width - 3, bottom - top));
-        p.setPen(ThemedColor(QPalette::WindowText));
+        p.setPen(ASender->palette().color(QPalette::WindowText));
         p.drawText(QRect(5, textTop, width - 8, metrics.height()), Qt::AlignLeft | Qt::AlignTop, text);
         p.restore();
         p.setPen(shadow);

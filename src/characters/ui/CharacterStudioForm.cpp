@@ -16,7 +16,6 @@
 #include "shell/ui/IconButtonPainter.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
-#include "shell/ui/VisualStyles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSizePolicy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -378,12 +378,8 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     c.CanvasScrollBox->setFrameShape(QFrame::Box);
     c.CanvasScrollBox->setWidgetResizable(false);
     c.CanvasScrollBox->setFocusPolicy(Qt::StrongFocus);
-    {
-        QPalette palette = c.CanvasScrollBox->viewport()->palette();
-        palette.setColor(QPalette::Window, ThemedColor(QPalette::Button));
-        c.CanvasScrollBox->viewport()->setPalette(palette);
-        c.CanvasScrollBox->viewport()->setAutoFillBackground(true);
-    }
+    // The panels' dark colour in every style: the system's light face glared around the canvas.
+    ApplyRetroPanelStyle(c.CanvasScrollBox->viewport());
     middleLayout->addWidget(c.CanvasScrollBox, 1);
     // One surface holds the canvas and the byte strip beside it, so both scroll together.
     auto* surface = new QWidget();
@@ -433,7 +429,10 @@ TStudioControls BuildControls(TCharacterStudioForm* AForm, TAtariGraphicsMode AM
     c.StatusBar = OwnNamed(AForm, new QLabel(AForm), "CharacterStudioStatusBar");
     // The status line changes with every gesture; it is no caption to translate.
     ExcludeFromLocalization(c.StatusBar);
-    c.StatusBar->setFixedHeight(24);
+    // A long line wraps to a second one rather than losing its end at the window's edge.
+    c.StatusBar->setWordWrap(true);
+    c.StatusBar->setMinimumHeight(24);
+    c.StatusBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     c.StatusBar->setContentsMargins(4, 0, 4, 0);
     ApplyRetroControlStyle(c.StatusBar);
     layout->addWidget(c.StatusBar);
