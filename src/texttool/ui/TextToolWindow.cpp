@@ -537,6 +537,8 @@ void TTextToolWindow::TImpl::BuildSection(int AIndex, const char* AHeaderName, c
     // The caption follows the open state and its own key, so the localiser leaves it alone.
     ExcludeFromLocalization(section.Header);
     section.Header->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
+    // The dark face and light text of the other buttons: the system style's light bar glared on the window.
+    ApplyRetroControlStyle(section.Header);
     section.Header->setFocusPolicy(Qt::NoFocus);
     section.TitleKey = ATitleKey;
     section.TitleDefault = ATitleDefault;
