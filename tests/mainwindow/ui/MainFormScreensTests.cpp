@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace orvik::test {
@@ -31,10 +33,10 @@ protected:
     }
     TScreenWorldProject& Project() { return Form->Session().ActiveScreenContext().Project(); }
     // A 3 x 2 world map showing screen 1 at (0,0), opened on the canvas; the second screen is selected.
-    std::uint32_t OpenWorldMap()
+    std::uint32_t OpenWorldMap(int AWidth = 3, int AHeight = 2)
     {
         Second = Project().AddScreen("Ekran 2", Image().Width(), Image().Height()).Id();
-        TWorldMap& map = Project().AddMap("Las", 3, 2);
+        TWorldMap& map = Project().AddMap("Las", AWidth, AHeight);
         map.SetScreenId(0, 0, Project().GetScreen(0).Id());
         Form->ScreenFeature()->WorldMapOpen(map.Id());
         Form->ScreenFeature()->PreviewSelectionChanged(Second);
@@ -48,6 +50,11 @@ protected:
         return {AX * w + w / 2, WorldMapHeaderHeight + AY * h + h / 2};
     }
     std::uint32_t CellId(std::uint32_t AMapId, int AX, int AY) { return Project().FindMapById(AMapId)->GetScreenId(AX, AY); }
+    QScrollBar* ScrollBar(Qt::Orientation AOrientation) const
+    {
+        QScrollArea* box = Form->UiControls().ScrollBox;
+        return AOrientation == Qt::Horizontal ? box->horizontalScrollBar() : box->verticalScrollBar();
+    }
 
     std::vector<std::string> Messages;
     int DoubleClickTime = 60;
@@ -102,6 +109,26 @@ TEST_F(MainFormScreensTest, TheStatusLineOfAnOpenWorldMapNamesIt)
     OpenWorldMap();
     QTest::mouseMove(Canvas(), CellCentre(1, 1));
     EXPECT_EQ(Form->StatusText().rfind("Mapa swiata: Las", 0), 0u) << Form->StatusText();
+}
+
+// The world map comes back scrolled where it was left, though the picture in between was not.
+TEST_F(MainFormScreensTest, TheWorldMapKeepsItsScrollPositionAcrossAVisitToThePicture)
+{
+    const std::uint32_t map = OpenWorldMap(12, 10);
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        ASSERT_GT(ScrollBar(o)->maximum(), 20) << "the map must be larger than the window";
+        ScrollBar(o)->setValue(ScrollBar(o)->maximum() / 2);
+    }
+    const int left = ScrollBar(Qt::Horizontal)->value(), top = ScrollBar(Qt::Vertical)->value();
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibScreenGraphicsView), Qt::LeftButton);
+    ASSERT_TRUE(Form->WorkspaceState().IsGraphics());
+    ScrollBar(Qt::Horizontal)->setValue(0);
+    ScrollBar(Qt::Vertical)->setValue(0);
+
+    Form->ScreenFeature()->WorldMapOpen(map);
+    ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
+    EXPECT_EQ(ScrollBar(Qt::Horizontal)->value(), left);
+    EXPECT_EQ(ScrollBar(Qt::Vertical)->value(), top);
 }
 
 // Loading a screen offers the screen files, then projects, then all files; cancelling changes nothing.
