@@ -384,6 +384,7 @@ void TMainForm::CreateGeometryCoordinator()
         ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AHeight);
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    port.ShowGraphicsScreenView = [this] { FScreenFeature->ChangeScreenView(false); };
     ConnectDli(port);
     port.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     port.ShowImageHeight = [this](std::int32_t AHeight) {

@@ -7,6 +7,7 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/WorkspaceDockHost.h"
+#include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
@@ -129,6 +130,23 @@ TEST_F(MainFormScreensTest, TheWorldMapKeepsItsScrollPositionAcrossAVisitToThePi
     ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
     EXPECT_EQ(ScrollBar(Qt::Horizontal)->value(), left);
     EXPECT_EQ(ScrollBar(Qt::Vertical)->value(), top);
+}
+
+// Another character mode chosen in the layout view shows the picture again in the new mode.
+TEST_F(MainFormScreensTest, AModeChosenInTheLayoutViewReturnsToThePicture)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView), Qt::LeftButton);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout()) << (Messages.empty() ? "" : Messages[0]);
+    const TModalAnswer answer([](QWidget& AWindow) {
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("GraphicsMode7Button"), Qt::LeftButton);
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("GraphicsModeApplyButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibGraphicsMode), Qt::RightButton);
+    EXPECT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmHiresChar);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibScreenGraphicsView)->Down());
+    EXPECT_TRUE(Messages.empty());
 }
 
 // Loading a screen offers the screen files, then projects, then all files; cancelling changes nothing.
