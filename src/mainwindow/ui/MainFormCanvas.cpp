@@ -58,6 +58,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -267,6 +268,13 @@ void TMainForm::CreateCanvasCoordinators()
         const QPoint mapped = FUiControls.PaintBox->mapTo(strip->window(), QPoint(APoint.X, APoint.Y));
         const QPoint local = strip->mapFrom(strip->window(), mapped);
         return TPoint{local.x(), local.y()};
+    };
+    render.WorldMapBackButtonRight = [this](std::int32_t& ARight) {
+        const QPushButton* button = FUiControls.WorldMapBackButton;
+        if (button == nullptr || button->isHidden() || button->parentWidget() != FUiControls.ScreenInfoPaintBox)
+            return false;
+        ARight = button->x() + button->width();
+        return true;
     };
     render.SystemColors = [] {
         TMainSystemColors colors;

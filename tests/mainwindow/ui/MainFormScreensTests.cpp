@@ -51,6 +51,17 @@ protected:
         return {AX * w + w / 2, WorldMapHeaderHeight + AY * h + h / 2};
     }
     std::uint32_t CellId(std::uint32_t AMapId, int AX, int AY) { return Project().FindMapById(AMapId)->GetScreenId(AX, AY); }
+    // The first screen opened from the map by a double click: "< Mapa" stands on the header strip.
+    QPushButton* ReturnFromWorldMap()
+    {
+        OpenWorldMap();
+        DoubleClickTime = 5000;
+        QTest::mouseDClick(Canvas(), Qt::LeftButton, {}, CellCentre(0, 0));
+        EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+        QPushButton* back = Form->UiControls().WorldMapBackButton;
+        EXPECT_TRUE(back->isVisible());
+        return back;
+    }
     QScrollBar* ScrollBar(Qt::Orientation AOrientation) const
     {
         QScrollArea* box = Form->UiControls().ScrollBox;
@@ -110,6 +121,25 @@ TEST_F(MainFormScreensTest, TheStatusLineOfAnOpenWorldMapNamesIt)
     OpenWorldMap();
     QTest::mouseMove(Canvas(), CellCentre(1, 1));
     EXPECT_EQ(Form->StatusText().rfind("Mapa swiata: Las", 0), 0u) << Form->StatusText();
+}
+
+// The header names the screen right of "< Mapa": nothing of its text lies under the button.
+TEST_F(MainFormScreensTest, TheHeaderTextStartsRightOfTheBackButton)
+{
+    QPushButton* back = ReturnFromWorldMap();
+    QWidget* strip = Form->UiControls().ScreenInfoPaintBox;
+    ASSERT_EQ(back->parentWidget(), strip);
+    QImage header(strip->size(), QImage::Format_RGB32);
+    strip->render(&header, {}, {}, QWidget::DrawWindowBackground); // without the button
+    const QRgb face = header.pixel(back->geometry().center());
+    const auto inkIn = [&](int ALeft, int ARight) {
+        int ink = 0;
+        for (int y = back->y() + 2; y < back->geometry().bottom() - 1; ++y)
+            for (int x = ALeft; x < ARight; ++x) ink += header.pixel(x, y) != face;
+        return ink;
+    };
+    EXPECT_EQ(inkIn(back->x() + 2, back->geometry().right() - 1), 0) << "text hidden under the button";
+    EXPECT_GT(inkIn(back->geometry().right() + 1, strip->width() - 2), 0) << "no header text at all";
 }
 
 // The world map comes back scrolled where it was left, though the picture in between was not.
