@@ -58,6 +58,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -268,6 +269,13 @@ void TMainForm::CreateCanvasCoordinators()
         const QPoint local = strip->mapFrom(strip->window(), mapped);
         return TPoint{local.x(), local.y()};
     };
+    render.WorldMapBackButtonRight = [this](std::int32_t& ARight) {
+        const QPushButton* button = FUiControls.WorldMapBackButton;
+        if (button == nullptr || button->isHidden() || button->parentWidget() != FUiControls.ScreenInfoPaintBox)
+            return false;
+        ARight = button->x() + button->width();
+        return true;
+    };
     render.SystemColors = [] {
         TMainSystemColors colors;
         const auto toColor = [](const QColor& c) {
@@ -384,6 +392,7 @@ void TMainForm::CreateGeometryCoordinator()
         ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AHeight);
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
+    port.ShowGraphicsScreenView = [this] { FScreenFeature->ChangeScreenView(false); };
     ConnectDli(port);
     port.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     port.ShowImageHeight = [this](std::int32_t AHeight) {

@@ -8,6 +8,7 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
+#include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "filedialog/ui/OrvFileDialog.h"
 #include "mainwindow/coordinators/ui/NewImageDialog.h"
 #include "model/AtariPalette.h"
@@ -16,6 +17,7 @@
 #include "platform/Format.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "workspaces/MapWorkspaceController.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
@@ -98,6 +100,11 @@ void TMainForm::CreateDocumentWorkflow()
     ui.ExportTileSetFile = [this](const std::string& AFileName, TCharacterCellExportFormat AFormat) {
         FExchangeCommands->ExportTileSetFileWithFormat(AFileName, AFormat);
     };
+    // The screen feature comes later than the workflow.
+    ui.RefreshWorldMaps = [this] {
+        if (FScreenFeature) FScreenFeature->RefreshWorldMaps();
+    };
+    ui.UpdateWorldMapBackButton = [this] { FWorkspaceTransitionCoordinator->UpdateWorldMapBackButton(); };
     ConnectCharacters(ui);
     ConnectDli(ui);
     AssignTileMapDocumentSlots(ui);

@@ -390,6 +390,11 @@ void TMainForm::AssignScreenTransitionSlots(TMainWorkspaceTransitionPort& APort)
     APort.ScreenChangeScreenView = [this](bool ALayout) { FScreenFeature->ChangeScreenView(ALayout); };
     APort.ScreenRestoreScreenViewMode = [this](std::uint32_t AId) { FScreenFeature->RestoreScreenViewMode(AId); };
     APort.ScreenShowPreview = [this] { FScreenFeature->ShowPreview(); };
+    APort.SetCanvasScrollPosition = [this](TPoint APosition) {
+        if (!FCanvasView) return;
+        FCanvasView->SetHorzPosition(APosition.X);
+        FCanvasView->SetVertPosition(APosition.Y);
+    };
     APort.ScreenSaveWorldMapViewState = [this] { FScreenFeature->SaveWorldMapViewState(); };
     APort.ScreenEndWorldMapPan = [this] { FScreenFeature->EndWorldMapPan(); };
     APort.WorldMapHostCancelPendingPlacement = [this] { FWorldMapHost->CancelPendingPlacement(); };

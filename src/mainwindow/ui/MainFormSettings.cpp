@@ -8,6 +8,7 @@
 #include "filedialog/ui/OrvFileDialog.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainIconLayoutRules.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/AppText.h"
@@ -22,6 +23,7 @@
 #include "shell/ui/SettingsWindow.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/VisualStyles.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QComboBox>
 
@@ -144,6 +146,9 @@ void TMainForm::ConfigureSettingsWindow()
                                            FUiControls.SlotPanels, FUiControls.PaletteLabel, pattern);
     };
     port.UpdateWindowCaption = [this] { UpdateWindowCaption(); };
+    port.UpdatePmgEditButtons = [this] { FPresentationCoordinator->UpdatePmgEditButtons(); };
+    port.TileMapRefreshMapList = [this] { FTileMapFeature->RefreshMapList(); };
+    port.TileMapRefreshTilePreview = [this] { FTileMapFeature->RefreshTilePreview(); };
     ConnectCharacters(port);
     FSettingsCoordinator->ConfigureDialog(std::move(port));
 

@@ -25,6 +25,7 @@
 #include "platform/qt/AppMessageBox.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -111,6 +112,9 @@ void TMainForm::CreateTileMapFeature()
     ui.UpdateSelectionButtonState = [this] { UpdateSelectionButtonState(); };
     ui.InvalidateViews = [this] { InvalidateViews(); };
     ui.RefreshScreenList = [this] { RefreshScreenList(); };
+    ui.RefreshWorldMaps = [this] {
+        if (FScreenFeature) FScreenFeature->RefreshWorldMaps();
+    };
 
     TTileMapFeatureDialogPort dialogs;
     dialogs.ShowInformation = [this](const std::string& AText) {

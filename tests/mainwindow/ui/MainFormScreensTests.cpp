@@ -7,6 +7,7 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/WorkspaceDockHost.h"
+#include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace orvik::test {
@@ -31,10 +34,10 @@ protected:
     }
     TScreenWorldProject& Project() { return Form->Session().ActiveScreenContext().Project(); }
     // A 3 x 2 world map showing screen 1 at (0,0), opened on the canvas; the second screen is selected.
-    std::uint32_t OpenWorldMap()
+    std::uint32_t OpenWorldMap(int AWidth = 3, int AHeight = 2)
     {
         Second = Project().AddScreen("Ekran 2", Image().Width(), Image().Height()).Id();
-        TWorldMap& map = Project().AddMap("Las", 3, 2);
+        TWorldMap& map = Project().AddMap("Las", AWidth, AHeight);
         map.SetScreenId(0, 0, Project().GetScreen(0).Id());
         Form->ScreenFeature()->WorldMapOpen(map.Id());
         Form->ScreenFeature()->PreviewSelectionChanged(Second);
@@ -48,6 +51,22 @@ protected:
         return {AX * w + w / 2, WorldMapHeaderHeight + AY * h + h / 2};
     }
     std::uint32_t CellId(std::uint32_t AMapId, int AX, int AY) { return Project().FindMapById(AMapId)->GetScreenId(AX, AY); }
+    // The first screen opened from the map by a double click: "< Mapa" stands on the header strip.
+    QPushButton* ReturnFromWorldMap()
+    {
+        OpenWorldMap();
+        DoubleClickTime = 5000;
+        QTest::mouseDClick(Canvas(), Qt::LeftButton, {}, CellCentre(0, 0));
+        EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+        QPushButton* back = Form->UiControls().WorldMapBackButton;
+        EXPECT_TRUE(back->isVisible());
+        return back;
+    }
+    QScrollBar* ScrollBar(Qt::Orientation AOrientation) const
+    {
+        QScrollArea* box = Form->UiControls().ScrollBox;
+        return AOrientation == Qt::Horizontal ? box->horizontalScrollBar() : box->verticalScrollBar();
+    }
 
     std::vector<std::string> Messages;
     int DoubleClickTime = 60;
@@ -102,6 +121,62 @@ TEST_F(MainFormScreensTest, TheStatusLineOfAnOpenWorldMapNamesIt)
     OpenWorldMap();
     QTest::mouseMove(Canvas(), CellCentre(1, 1));
     EXPECT_EQ(Form->StatusText().rfind("Mapa swiata: Las", 0), 0u) << Form->StatusText();
+}
+
+// The header names the screen right of "< Mapa": nothing of its text lies under the button.
+TEST_F(MainFormScreensTest, TheHeaderTextStartsRightOfTheBackButton)
+{
+    QPushButton* back = ReturnFromWorldMap();
+    QWidget* strip = Form->UiControls().ScreenInfoPaintBox;
+    ASSERT_EQ(back->parentWidget(), strip);
+    QImage header(strip->size(), QImage::Format_RGB32);
+    strip->render(&header, {}, {}, QWidget::DrawWindowBackground); // without the button
+    const QRgb face = header.pixel(back->geometry().center());
+    const auto inkIn = [&](int ALeft, int ARight) {
+        int ink = 0;
+        for (int y = back->y() + 2; y < back->geometry().bottom() - 1; ++y)
+            for (int x = ALeft; x < ARight; ++x) ink += header.pixel(x, y) != face;
+        return ink;
+    };
+    EXPECT_EQ(inkIn(back->x() + 2, back->geometry().right() - 1), 0) << "text hidden under the button";
+    EXPECT_GT(inkIn(back->geometry().right() + 1, strip->width() - 2), 0) << "no header text at all";
+}
+
+// The world map comes back scrolled where it was left, though the picture in between was not.
+TEST_F(MainFormScreensTest, TheWorldMapKeepsItsScrollPositionAcrossAVisitToThePicture)
+{
+    const std::uint32_t map = OpenWorldMap(12, 10);
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        ASSERT_GT(ScrollBar(o)->maximum(), 20) << "the map must be larger than the window";
+        ScrollBar(o)->setValue(ScrollBar(o)->maximum() / 2);
+    }
+    const int left = ScrollBar(Qt::Horizontal)->value(), top = ScrollBar(Qt::Vertical)->value();
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibScreenGraphicsView), Qt::LeftButton);
+    ASSERT_TRUE(Form->WorkspaceState().IsGraphics());
+    ScrollBar(Qt::Horizontal)->setValue(0);
+    ScrollBar(Qt::Vertical)->setValue(0);
+
+    Form->ScreenFeature()->WorldMapOpen(map);
+    ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
+    EXPECT_EQ(ScrollBar(Qt::Horizontal)->value(), left);
+    EXPECT_EQ(ScrollBar(Qt::Vertical)->value(), top);
+}
+
+// Another character mode chosen in the layout view shows the picture again in the new mode.
+TEST_F(MainFormScreensTest, AModeChosenInTheLayoutViewReturnsToThePicture)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView), Qt::LeftButton);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout()) << (Messages.empty() ? "" : Messages[0]);
+    const TModalAnswer answer([](QWidget& AWindow) {
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("GraphicsMode7Button"), Qt::LeftButton);
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("GraphicsModeApplyButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibGraphicsMode), Qt::RightButton);
+    EXPECT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmHiresChar);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibScreenGraphicsView)->Down());
+    EXPECT_TRUE(Messages.empty());
 }
 
 // Loading a screen offers the screen files, then projects, then all files; cancelling changes nothing.

@@ -8,17 +8,20 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/TileSetFile.h"
 #include "platform/TestFolder.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/ui/MapListWindow.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -290,6 +293,35 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+}
+
+// Texts changed by another language or an override reach the status lines that the editors'
+// windows build themselves.
+TEST_F(MainFormTilesTest, ChangedTextsReachTheMapListAndTheTilePreview)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_TRUE(Visible(TWorkWindowId::wwMapList));
+    ASSERT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    struct TLookupGuard {
+        ~TLookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    SetAppTextLookup([](std::string_view AKey, std::string_view ADefault) {
+        return (AKey.starts_with("status.") ? "EN " : "") + std::string(ADefault);
+    });
+    NotifyAppTextsChanged();
+
+    const struct {
+        QWidget* Window;
+        const char* StatusBar;
+    } windows[] = {{Form->MapListWindow()->Form(), "MapListStatusBar"},
+                   {Form->TilePreviewWindow()->Form(), "TilePreviewStatusBar"}};
+    for (const auto& w : windows) {
+        auto* status = w.Window->findChild<QLabel*>(QString::fromLatin1(w.StatusBar));
+        ASSERT_NE(status, nullptr) << w.StatusBar;
+        EXPECT_TRUE(status->text().startsWith("EN ")) << w.StatusBar << ": " << status->text().toStdString();
+    }
 }
 
 TEST_F(MainFormTilesTest, TheTilePreviewsZoomAndCompactViewAreThereAtTheNextStart)
