@@ -324,6 +324,12 @@ void TMainForm::CreateWorkspaceHosts()
         FWindowCoordinator->SetWindowAvailable(AId, AAvailable);
     };
     port.HideWindow = [this](TWorkWindowId AId, bool AForce) { FWindowCoordinator->HideWindow(AId, AForce); };
+    // Leaving or entering an editor drops the picture's drags, previews and selection, and ends a pan.
+    port.CancelTransientState = [this] { CancelTransientState(); };
+    port.EndViewPan = [this] {
+        if (FViewportCoordinator) FViewportCoordinator->EndViewPan();
+    };
+    port.MainCanvasEndDragging = [this] { FMainCanvas->SetDragging(false); };
     port.PlaceWorldMapBackButton = [this](bool AVisible) {
         QPushButton* button = FUiControls.WorldMapBackButton;
         if (button == nullptr || FUiControls.ScreenInfoPaintBox == nullptr) return;

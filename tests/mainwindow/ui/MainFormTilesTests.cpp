@@ -1,6 +1,7 @@
 // The tile and map editors in the real main window: reached by the icon buttons, refused in a
 // bitmap mode, the first map editor entry, and a tile set saved through the program's file dialog.
 #include "MainFormFixture.h"
+#include "canvas/MainCanvasController.h"
 #include "canvas/ui/ThumbnailWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
@@ -154,6 +155,20 @@ TEST_F(MainFormTilesTest, TheCanvasTakesTheSizeOfTheEditedMap)
     Form->TileMapFeature().ToggleMapEditor();
     QCoreApplication::processEvents();
     EXPECT_EQ(Canvas()->size(), picture);
+}
+
+// Entering the map editor drops the picture's pending selection and paste preview.
+TEST_F(MainFormTilesTest, EnteringTheMapEditorDropsThePicturesSelectionAndPastePreview)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    auto answer = Answer();
+    Form->MainCanvas().SetSelectionRect({4, 4, 20, 12});
+    Form->MainCanvas().SetPastePreviewActive(true);
+    ASSERT_TRUE(Form->MainCanvas().GetHasSelection());
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+    EXPECT_FALSE(Form->MainCanvas().GetHasSelection());
+    EXPECT_FALSE(Form->MainCanvas().PastePreviewActive());
 }
 
 TEST_F(MainFormTilesTest, TileEditorButtonOffersTheSetsAndOpensThePickedOne)
