@@ -215,6 +215,10 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     settings.WindowsSavePositions = [this](TSettingLines& ALines) { FWindowCoordinator->SavePositions(ALines, this); };
     ConnectDli(settings);
     settings.PmgRefreshWindow = [this] { RefreshPmgWindow(); };
+    // Another palette changes every screen's thumbnail.
+    settings.ScreenRefreshPreview = [this] {
+        if (FScreenFeature) FScreenFeature->RefreshPreview();
+    };
     ConnectTextTool(settings);
     AssignTileMapSettingsSlots(settings);
     AssignExchangeSettingsSlots(settings);
