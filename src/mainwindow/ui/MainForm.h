@@ -489,6 +489,7 @@ private:
     void ConnectPmg(struct TMainIconCommandPort& APort);
     void ConnectPmg(struct TMainRenderPort& APort);
     void ConnectPmg(struct TMainViewportUiPort& APort);
+    void ConnectPmg(struct TMainPresentationUiPort& APort);
     void ConnectPmgQuickControls();
     // After undo, a screen switch or a settings change: the window shows the active screen again.
     void RefreshPmgWindow();

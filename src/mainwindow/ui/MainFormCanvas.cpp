@@ -183,6 +183,7 @@ void TMainForm::CreateCanvasCoordinators()
     ui.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
     ConnectCharacters(ui);
     ConnectDli(ui);
+    ConnectPmg(ui);
     ConnectTextTool(presentation);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
