@@ -515,6 +515,7 @@ private:
     void ConnectCharacters(struct TMainDocumentUiPort& APort);
     void ConnectCharacters(struct TMainExchangeUiPort& APort);
     void ConnectCharacters(struct TMainSettingsDialogPort& APort);
+    void ConnectCharacters(struct TMainRenderGeometryPort& APort);
     std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
     // Character Studio: a copied or cut block of the picture goes to the system clipboard for it.
     void CopySelectionToSystemClipboard();

@@ -285,6 +285,7 @@ void TMainForm::CreateCanvasCoordinators()
     AssignGuideAndThumbnailRenderSlots(render);
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
     ConnectDli(geometry, render);
+    ConnectCharacters(geometry);
     AssignGridHostRenderSlots(render);
     ConnectTextTool(render);
     AssignTileMapRenderSlots(render);
