@@ -344,6 +344,7 @@ private:
     void AssignTileMapIconSlots(struct TMainIconCommandPort& APort);
     void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
+    void AssignTileMapGeometrySlots(struct TMainDocumentGeometryPort& APort);
     void AssignTileMapSettingsSlots(struct TMainSettingsPort& APort);
     void AssignTileMapPresentationSlots(struct TMainPresentationUiPort& APort);
     void AssignTileMapViewportSlots(struct TMainViewportUiPort& APort);

@@ -401,6 +401,9 @@ void TMainForm::CreateGeometryCoordinator()
     };
     port.InvalidateAll = [this] { InvalidateViews(); };
     ConnectCharacters(port);
+    AssignTileMapGeometrySlots(port);
+    // No size, mode or margins change under the open Atari export dialog's frame.
+    port.PrepareContextChange = [this] { return ScreenChangeAllowed(); };
     FGeometryCoordinator->ConfigureRuntime(FGraphicsWorkspace.get(), &FState.LastOverscanGeometry, port);
 }
 
