@@ -344,6 +344,7 @@ private:
     void AssignTileMapIconSlots(struct TMainIconCommandPort& APort);
     void AssignTileMapToolOptionSlots(struct TMainToolOptionPort& APort);
     void AssignTileMapDocumentSlots(struct TMainDocumentUiPort& APort);
+    void AssignTileMapGeometrySlots(struct TMainDocumentGeometryPort& APort);
     void AssignTileMapSettingsSlots(struct TMainSettingsPort& APort);
     void AssignTileMapPresentationSlots(struct TMainPresentationUiPort& APort);
     void AssignTileMapViewportSlots(struct TMainViewportUiPort& APort);
@@ -489,6 +490,7 @@ private:
     void ConnectPmg(struct TMainIconCommandPort& APort);
     void ConnectPmg(struct TMainRenderPort& APort);
     void ConnectPmg(struct TMainViewportUiPort& APort);
+    void ConnectPmg(struct TMainPresentationUiPort& APort);
     void ConnectPmgQuickControls();
     // After undo, a screen switch or a settings change: the window shows the active screen again.
     void RefreshPmgWindow();
@@ -515,6 +517,7 @@ private:
     void ConnectCharacters(struct TMainExchangeUiPort& APort);
     void ConnectCharacters(struct TMainSettingsDialogPort& APort);
     void ConnectCharacters(struct TMainToolOptionPort& APort);
+    void ConnectCharacters(struct TMainRenderGeometryPort& APort);
     std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
     // Character Studio: a copied or cut block of the picture goes to the system clipboard for it.
     void CopySelectionToSystemClipboard();

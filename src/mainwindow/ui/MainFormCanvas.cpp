@@ -184,6 +184,7 @@ void TMainForm::CreateCanvasCoordinators()
     ui.ActiveWorldMap = [this]() -> const TWorldMap* { return FScreenFeature ? FScreenFeature->ActiveWorldMap() : nullptr; };
     ConnectCharacters(ui);
     ConnectDli(ui);
+    ConnectPmg(ui);
     ConnectTextTool(presentation);
     FPresentationCoordinator = std::make_unique<TMainPresentationCoordinator>(
         FSession.get(), FPalette.get(), FWorkspaceState.get(), FMainCanvas.get(), FWorldMapWorkspace.get(),
@@ -292,6 +293,7 @@ void TMainForm::CreateCanvasCoordinators()
     AssignGuideAndThumbnailRenderSlots(render);
     render.DrawAtariExportFrame = [this](TCanvas& ACanvas) { DrawAtariExportFrame(ACanvas); };
     ConnectDli(geometry, render);
+    ConnectCharacters(geometry);
     AssignGridHostRenderSlots(render);
     ConnectTextTool(render);
     AssignTileMapRenderSlots(render);
@@ -408,6 +410,9 @@ void TMainForm::CreateGeometryCoordinator()
     };
     port.InvalidateAll = [this] { InvalidateViews(); };
     ConnectCharacters(port);
+    AssignTileMapGeometrySlots(port);
+    // No size, mode or margins change under the open Atari export dialog's frame.
+    port.PrepareContextChange = [this] { return ScreenChangeAllowed(); };
     FGeometryCoordinator->ConfigureRuntime(FGraphicsWorkspace.get(), &FState.LastOverscanGeometry, port);
 }
 

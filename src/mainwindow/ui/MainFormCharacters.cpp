@@ -5,9 +5,11 @@
 
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
+#include "canvas/MainCursorPresenter.h"
 #include "canvas/ui/ToolOptionDialogs.h"
 #include "characters/CharacterBlockExchange.h"
 #include "characters/CharacterPreviewCoordinator.h"
+#include "characters/CharacterSelectionRange.h"
 #include "characters/ui/CharacterBlockClipboard.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "characters/ui/CharacterStudioEvents.h"
@@ -22,6 +24,7 @@
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
@@ -325,6 +328,25 @@ void TMainForm::RefreshStampRange()
         range = preview->BuildSelectedRange(FStampWorkspace->SelectedCharacterAttribute());
     FStampWorkspace->RefreshCharacterStampRange(std::move(range),
                                                 CharacterPreviewColumnCount(FSession->ProportionalPixels()));
+}
+
+void TMainForm::ConnectCharacters(TMainRenderGeometryPort& APort)
+{
+    // The stamp cursor frames every character of the range the stamp will write.
+    APort.QueryCharacterRange = [this] {
+        if (FStampWorkspace->CharacterRange() == nullptr) RefreshStampRange();
+        TCharacterCursorRange result;
+        const TCharacterSelectionRange* range = FStampWorkspace->CharacterRange();
+        if (range == nullptr) return result;
+        result.Width = range->Width();
+        result.Height = range->Height();
+        result.Occupied.resize(static_cast<std::size_t>(result.Width) * static_cast<std::size_t>(result.Height));
+        for (int y = 0; y < result.Height; ++y)
+            for (int x = 0; x < result.Width; ++x)
+                result.Occupied[static_cast<std::size_t>(y) * static_cast<std::size_t>(result.Width) +
+                                static_cast<std::size_t>(x)] = range->HasCell(x, y);
+        return result;
+    };
 }
 
 void TMainForm::ConnectCharacters(TMainIconCommandPort& APort)

@@ -305,6 +305,9 @@ void TMainForm::ConnectDli(TMainToolOptionPort& APort)
 {
     APort.ShowDliGradients = [this] { FDliCoordinator->ShowGradients(); };
     APort.ShowDliPaths = [this] { FDliCoordinator->ShowPaths(); };
+    APort.QueryLineColorRegisters = [this](std::int32_t ALine) {
+        return FDliCoordinator->EffectiveColorRegistersForLine(ALine);
+    };
 }
 
 void TMainForm::ConnectDli(TMainRenderGeometryPort& AGeometry, TMainRenderPort& APort)

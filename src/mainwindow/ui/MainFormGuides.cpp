@@ -22,6 +22,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/QtCanvasSurface.h"
 #include "shell/AppFont.h"
+#include "shell/IconLayout.h"
 #include "shell/ui/IconButtonPainter.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -31,6 +32,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <exception>
+#include <string>
 
 namespace orvik {
 
@@ -383,6 +387,17 @@ void TMainForm::ShowCanvasGuidesPopup(QWidget* AButton)
                         FUiShell->GetIconIndex(AId));
     };
     shell.DeveloperMode = FState.DeveloperMode;
+    if (FState.DeveloperMode)
+        shell.CustomizeButton = [this](QAbstractButton* AButton, TIconButtonId AId) {
+            if (!FUiShell->CustomizeIconOfButton(this, AButton, AId)) return false;
+            try {
+                FUiShell->SaveConfig(IconLayoutFilePath());
+            } catch (const std::exception& e) {
+                ShowWarning(AppTextFmt("message.icon_layout.save_failed", "Nie mozna zapisac ukladu ikon w pliku %s: %s",
+                                       {IconLayoutFilePath().string(), std::string(e.what())}));
+            }
+            return true;
+        };
     orvik::ShowCanvasGuidesPopup(this, AButton, guides, events, shell);
     ArmWorkspaceMouseGuard();
 }

@@ -14,6 +14,7 @@
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
@@ -143,7 +144,7 @@ void TMainForm::CreateOptionCoordinators()
     options.UndoSteps = [this](int ASteps) { FUndoCoordinator->UndoSteps(ASteps); };
     options.RedoSteps = [this](int ASteps) { FUndoCoordinator->RedoSteps(ASteps); };
     options.QueryRollPixelsPerByte = [this] { return FGeometryCoordinator->RollPixelsPerByte(); };
-    options.QueryColorRegisters = [this] { return QueryBaseColorRegisters(); };
+    options.QueryColorRegisters = [this] { return FPresentationCoordinator->PalettePanelColorRegisters(); };
     options.SetScalpelMode = [this](TScalpelInputMode AMode) { SetScalpelMode(AMode); };
     options.SetScalpelMagneticConnectedOnly = [this](bool AValue) { SetScalpelMagneticConnectedOnly(AValue); };
     options.SetMaskOpacityTrack = [this](std::int32_t AValue) { SetSlider(FUiControls.MaskOpacityTrack, AValue); };

@@ -7,6 +7,7 @@
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
+#include "dli_pmg/PmgWorkspaceController.h"
 #include "dli_pmg/ui/GtiaRegistersDialog.h"
 #include "dli_pmg/ui/PmgWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -121,6 +122,16 @@ void TMainForm::ConnectPmg(TMainViewportUiPort& APort)
     APort.PmgCursorScreenRect = [this](TPoint APixel, TRect& ARect) {
         return FPmgCoordinator && FPmgCoordinator->CursorScreenRect(APixel, FMainCanvas->KeyboardCursor(),
                                                                     FMainCanvas->KeyboardCursorValid(), ARect);
+    };
+}
+
+void TMainForm::ConnectPmg(TMainPresentationUiPort& APort)
+{
+    // The slot panels follow the DLI line of the player's cursor row, not of the pixel under it.
+    APort.PmgCursorDisplayRow = [this](std::int32_t& ARow) {
+        if (!FPmgCoordinator || !FPmgWorkspace->CursorNativeLineValid()) return false;
+        ARow = FPmgCoordinator->NativeLineToDisplayImageY(FPmgWorkspace->CursorNativeLine());
+        return true;
     };
 }
 

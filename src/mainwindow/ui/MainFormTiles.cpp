@@ -8,6 +8,7 @@
 #include "filedialog/OrvFileDialogNames.h"
 #include "filedialog/OrvPendingFilePreview.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
@@ -387,6 +388,13 @@ void TMainForm::AssignTileMapDocumentSlots(TMainDocumentUiPort& APort)
 {
     APort.RefreshTilePreview = [this] { FTileMapFeature->RefreshTilePreview(); };
     APort.RefreshMapList = [this] { FTileMapFeature->RefreshMapList(); };
+}
+
+void TMainForm::AssignTileMapGeometrySlots(TMainDocumentGeometryPort& APort)
+{
+    APort.RefreshTilePreview = [this] {
+        if (FTileMapFeature) FTileMapFeature->RefreshTilePreview();
+    };
 }
 
 void TMainForm::AssignTileMapSettingsSlots(TMainSettingsPort& APort)

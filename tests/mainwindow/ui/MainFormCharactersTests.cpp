@@ -1,13 +1,18 @@
 #include "MainFormFixture.h"
 
 #include "characters/CharacterPreviewCoordinator.h"
+#include "characters/ui/CharacterPreviewEvents.h"
 #include "characters/ui/CharacterPreviewWindow.h"
+#include "canvas/MainCanvasController.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "platform/qt/QtColor.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +109,47 @@ TEST_F(MainFormCharactersTest, TheOptionsPopupKeepsThePreviewOnTop)
         EXPECT_EQ(preview->Form()->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
         EXPECT_TRUE(preview->Visible()) << "the window stays open";
     }
+}
+
+// A stamp range with gaps frames only its characters' cells, not the rectangle around them.
+TEST_F(MainFormCharactersTest, TheStampCursorFramesTheCharactersOfThePreviewsRange)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+    ASSERT_NE(grid, nullptr);
+    const auto click = [preview, grid](int ACharacter, Qt::KeyboardModifiers AModifiers) {
+        const TRect r = preview->Events()->Geometry().ImageRect(ACharacter);
+        QTest::mouseClick(grid, Qt::LeftButton, AModifiers, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+    Form->SelectTool(static_cast<int>(TDrawTool::dtCharacterCell));
+    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
+
+    // Cells are 4 x 8 pixels and the preview has 16 columns: characters 5 and 22 lie diagonally.
+    // With 22 under the cursor in cell (2, 1), 5 falls on cell (1, 0): its right edge is the
+    // line x = 8 across row 0, where the rectangle around both has no line.
+    const QColor cursor = ToQColor(Form->State().KeyboardCursorColor);
+    const auto lineRightOfCellOneZero = [&] {
+        Form->MainCanvas().SetKeyboardCursor({9, 9});
+        const int pw = Form->ViewportCoordinator().PixelScreenWidth();
+        const int x = At(8, 0).x() - pw / 2;
+        const int top = At(8, 1).y(), bottom = At(8, 6).y();
+        const QImage image = Canvas()->grab().toImage();
+        int count = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int dx = -2; dx <= 2; ++dx) count += image.pixelColor(x + dx, y) == cursor ? 1 : 0;
+        return count > 0;
+    };
+    click(5, Qt::NoModifier);
+    EXPECT_FALSE(lineRightOfCellOneZero()) << "one character frames its own cell";
+    click(22, Qt::ControlModifier);
+    ASSERT_EQ(preview->SelectedCharacterIndices(), (TCharacterIndexArray{5, 22}));
+    ASSERT_EQ(preview->SelectedCharacterIndex(), 22);
+    EXPECT_TRUE(lineRightOfCellOneZero());
 }
 
 } // namespace

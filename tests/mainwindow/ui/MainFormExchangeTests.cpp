@@ -7,6 +7,7 @@
 #include "exchange/PngPictureExport.h"
 #include "exchange/ui/AtariExportDialog.h"
 #include "exchange/ui/AtariImportDialog.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
@@ -344,6 +345,27 @@ TEST_F(MainFormExchangeTest, WhileTheExportIsOpenTheScreenStaysAndClosingTheWind
     EXPECT_FALSE(Form->ExchangeCommands().AtariExportDialogOpen());
     EXPECT_TRUE(Contexts.empty());
     EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainFormExchangeTest, WhileTheExportIsOpenTheScreensGeometryAndModeStay)
+{
+    WaitForGuard();
+    const TAtariScreenGeometry geometry = Form->Session().ScreenGeometry();
+    const TAtariGraphicsMode mode = Form->Session().GraphicsMode();
+    RunAtariExport([&](TAtariDataExportForm& AForm) {
+        for (TShortcutAction action : {TShortcutAction::saViewOverscan, TShortcutAction::saOptionModeMonoHires}) {
+            SCOPED_TRACE(static_cast<int>(action));
+            Form->CommandCoordinator().ExecuteAction(action, TMainCommandSender::Owner(), true);
+            EXPECT_EQ(Form->Session().ScreenGeometry(), geometry);
+            EXPECT_EQ(Form->Session().GraphicsMode(), mode);
+            EXPECT_EQ(Form->StatusText(), "Najpierw zamknij okno eksportu danych Atari.");
+        }
+        AForm.Cancel();
+    });
+    EXPECT_TRUE(Contexts.empty());
+    // Once it is closed the same key changes the margins.
+    Form->CommandCoordinator().ExecuteAction(TShortcutAction::saViewOverscan, TMainCommandSender::Owner(), true);
+    EXPECT_NE(Form->Session().ScreenGeometry(), geometry);
 }
 
 TEST_F(MainFormExchangeTest, TheSourceTabTakesTheFrameOffTheCanvas)

@@ -9,15 +9,31 @@
 #include "platform/qt/AppMessageBox.h"
 #include "support/ProgramFolder.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace orvik::test {
+
+// The colour a swatch is filled with: its fill outweighs its frame and caption.
+inline QColor DominantColour(QWidget& AWidget)
+{
+    const QImage image = AWidget.grab().toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    if (counts.empty()) return {};
+    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
 
 class TMainFormFixture : public ::testing::Test {
 public:

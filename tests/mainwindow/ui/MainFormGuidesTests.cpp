@@ -9,7 +9,10 @@
 #include "model/CanvasGuides.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/qt/PopupForm.h"
+#include "shell/IconLayout.h"
+#include "shell/ui/IconPicker.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/PickerGrid.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
 
@@ -201,6 +204,42 @@ TEST_F(MainFormGuidesTest, TheGuidesPopupAddsOnceAsksBeforeClearingAndSelectsOnT
                                                    "Usunac wszystkie linie pomocnicze aktywnego ekranu?"}));
     EXPECT_EQ(Guides().Count(), 0);
     EXPECT_EQ(UndoCount(), 3) << "declining left no step";
+}
+
+// Ctrl+click on a popup button gives it another icon in developer mode; elsewhere it is a click.
+TEST_F(MainFormGuidesTest, ACtrlClickInTheGuidesPopupRepicksTheIconOnlyInDeveloperMode)
+{
+    const TIconButtonId id = TIconButtonId::ibCanvasGuideAddHorizontal;
+    const std::int32_t before = Form->UiShell().GetIconIndex(id);
+    ASSERT_NE(before, 0);
+    const struct {
+        bool Developer;
+        int Pickers;
+        int Guides;
+        std::int32_t Icon;
+    } cases[] = {{false, 0, 1, before}, {true, 1, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Developer);
+        Form->SetDeveloperMode(c.Developer);
+        int pickers = 0;
+        TModalAnswer hook([&](QWidget& AWindow) {
+            if (auto* picker = qobject_cast<TIconPickerForm*>(&AWindow)) {
+                ++pickers;
+                QTest::mouseClick(picker->Grid(), Qt::LeftButton, {}, picker->Grid()->CellRect(0, 0).center());
+                picker->OkButton()->click();
+                return;
+            }
+            auto* add = AWindow.findChild<QToolButton*>("AddHorizontalGuideButton");
+            ASSERT_NE(add, nullptr);
+            QTest::mouseClick(add, Qt::LeftButton, Qt::ControlModifier);
+            if (auto* popup = dynamic_cast<TRetroPopupForm*>(&AWindow)) popup->SetModalResult(mrCancel);
+        });
+        Form->ShowCanvasGuidesPopup(Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides));
+        EXPECT_EQ(pickers, c.Pickers);
+        EXPECT_EQ(Guides().Count(), c.Guides);
+        EXPECT_EQ(Form->UiShell().GetIconIndex(id), c.Icon);
+    }
+    EXPECT_TRUE(std::filesystem::exists(IconLayoutFilePath()));
 }
 
 TEST_F(MainFormGuidesTest, ThumbnailClicksRecentreTheMainViewAndClosingReleasesTheButton)

@@ -1,9 +1,13 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariPalette.h"
+#include "model/DliColorProgram.h"
 #include "model/MaskLayer.h"
+#include "platform/qt/QtColor.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
 
@@ -169,6 +173,42 @@ TEST_F(MainFormOptionsTest, ExtensionShortcutsOpenThePopupsToo)
     EXPECT_EQ(Popups, 2);
     EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtRectangle);
     EXPECT_TRUE(Form->UiControls().FillShapeCheck->isChecked());
+}
+
+// The brush popup's colours are those the picture shows at the keyboard cursor's line.
+TEST_F(MainFormOptionsTest, TheBrushPopupShowsTheColoursOfTheCursorsDliLine)
+{
+    TDliColorProgram& program = Form->Session().DliProgram();
+    TDliColorEntry& entry = program.Add();
+    entry.Line = 40;
+    entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+    entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x94;
+    Form->CaptureActiveScreen();
+    const std::uint8_t base = Form->QueryBaseColorRegisters()[TAtariColorRegister::acrCOLBK];
+    ASSERT_NE(base, 0x94);
+    Form->Session().SetActiveSlot(0);
+
+    QColor swatch;
+    Answer = [&](QWidget& AWindow) {
+        if (AWindow.objectName() == "BrushLibraryEditor") {
+            swatch = test::DominantColour(*Child<QWidget>(AWindow, "BrushPatternColor0"));
+            Click(AWindow, "BrushLibraryCancelButton");
+            return;
+        }
+        Click(AWindow, "BrushLibraryEditButton");
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    };
+    const struct {
+        int Line;
+        std::uint8_t Code;
+    } cases[] = {{50, 0x94}, {40, 0x94}, {20, base}};
+    for (const auto& c : cases) {
+        swatch = QColor();
+        Form->MainCanvas().SetKeyboardCursor({10, c.Line});
+        RightClick(ibToolBrush);
+        EXPECT_EQ(swatch, ToQColor(Form->Palette().Color(c.Code))) << c.Line;
+    }
+    EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 
 TEST_F(MainFormOptionsTest, ButtonsThatToggleAndAsk)

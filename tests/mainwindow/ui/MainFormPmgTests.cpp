@@ -3,6 +3,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,26 @@ TEST_F(MainFormPmgTest, KeyboardDrawAndDeleteAtTheCursorGoToTheActivePlayer)
     EXPECT_EQ(CountPixels(0), Image().Width() * Image().Height()) << "the picture is not drawn on";
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Pmg().Players()[0][line], 0xC0);
+}
+
+TEST_F(MainFormPmgTest, ThePlayersKeyboardCursorIsScrolledIntoView)
+{
+    Form->ViewportCoordinator().SetZoomByIndex(7, true);
+    Key(Qt::Key_1, Qt::AltModifier);
+    Pmg().PlayerHPos()[0] = 100;
+    Pmg().PlayerVisible()[0] = true;
+    Drag(Qt::LeftButton, 4, {52});
+    QScrollBar* bar = Form->UiControls().ScrollBox->verticalScrollBar();
+    const int start = bar->value();
+    for (int i = 0; i < 120; ++i) Key(Qt::Key_Down);
+    EXPECT_GT(bar->value(), start);
+
+    const TPoint cursor = Form->MainCanvas().KeyboardCursor();
+    TRect rect;
+    ASSERT_TRUE(Form->PmgCoordinator().CursorScreenRect(cursor, cursor, true, rect));
+    QWidget* view = Form->UiControls().ScrollBox->viewport();
+    const QRect shown(Canvas()->mapTo(view, QPoint(rect.Left, rect.Top)), Canvas()->mapTo(view, QPoint(rect.Right - 1, rect.Bottom - 1)));
+    EXPECT_TRUE(view->rect().contains(shown)) << shown.y() << " in " << view->height();
 }
 
 // Scans the segments for LDA/LDX/LDY #AValue followed by a store of that register to AAddress.

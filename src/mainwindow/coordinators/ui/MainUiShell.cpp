@@ -451,6 +451,14 @@ bool TMainUiShell::CustomizeButton(QWidget* owner, TSpeedButton* button, TIconBu
     return changed;
 }
 
+bool TMainUiShell::CustomizeIconOfButton(QWidget* owner, QAbstractButton* button, TIconButtonId id)
+{
+    if (button == nullptr) return false;
+    const bool changed = PickIconForButtonId(owner, button, FAtlas, FIconColor, FColorMode, FIndices, id);
+    if (changed) ClearGlyphCache();
+    return changed;
+}
+
 TIconReorderResult TMainUiShell::ReorderButton(TSpeedButton* button)
 {
     IIconLayoutButton* source = FOrderSource.data();

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QMenu;
@@ -130,6 +131,8 @@ public:
     int GlyphPaintCount() const { return FGlyphPaintCount; }
 
     bool CustomizeButton(QWidget* owner, TSpeedButton* button, TIconButtonId storageId);
+    // The same for a button outside the icon bar that shows the icon of the id.
+    bool CustomizeIconOfButton(QWidget* owner, QAbstractButton* button, TIconButtonId id);
     TIconReorderResult ReorderButton(TSpeedButton* button);
     void StoreButtonPosition(TSpeedButton* button);
     bool BeginMove(TSpeedButton* button, QPoint screenPoint);
