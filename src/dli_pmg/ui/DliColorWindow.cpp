@@ -140,36 +140,15 @@ TDliColorWindow::~TDliColorWindow()
 void TDliColorWindow::BuildForm(QWidget* AOwner)
 {
     static const char* const names[] = {"DliRegistersWindow", "DliGradientsWindow", "DliPmgPathsWindow"};
-    FForm = new QWidget(AOwner, Qt::Tool);
-    FForm->setObjectName(QString::fromLatin1(names[static_cast<int>(FMode)]));
-    FForm->setAttribute(Qt::WA_DeleteOnClose, false);
-    // Every text of these windows has its own key (ApplyTexts); the form-wide keys stay out.
-    ExcludeFromLocalization(FForm);
-    ApplyRetroPanelStyle(FForm);
-    FEventFilter = new TEventFilter(*this);
     const bool registers = ModeIsRegisters(FMode);
-    FForm->resize(registers ? 444 : 780, registers ? 730 : 738);
-
-    auto* formLayout = new QVBoxLayout(FForm);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    FContentControl = Own(FForm, new QWidget(FForm));
-    FContentControl->setObjectName(QStringLiteral("DliContentControl"));
-    ApplyRetroPanelStyle(FContentControl);
-    formLayout->addWidget(FContentControl);
-    auto* contentLayout = new QVBoxLayout(FContentControl);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(0);
-    auto* scrollBox = Own(FForm, new TRetroScrollBox(FContentControl));
-    scrollBox->setObjectName(QStringLiteral("DliContentScrollBox"));
-    scrollBox->setFrameShape(QFrame::NoFrame);
-    scrollBox->setWidgetResizable(false);
-    FContentScrollBox = scrollBox;
-    contentLayout->addWidget(scrollBox, 1);
-    FWorkPanel = Own(FForm, new QWidget());
-    FWorkPanel->setObjectName(QStringLiteral("DliWorkPanel"));
-    ApplyRetroPanelStyle(FWorkPanel);
-    FWorkPanel->resize(FForm->width(), FForm->height() - StatusBarHeight);
-    scrollBox->setWidget(FWorkPanel);
+    const TScrolledForm form =
+        BuildScrolledForm(AOwner, QString::fromLatin1(names[static_cast<int>(FMode)]), QStringLiteral("Dli"),
+                          registers ? QSize(444, 730) : QSize(780, 738), StatusBarHeight);
+    FForm = form.Form;
+    FContentControl = form.Content;
+    FContentScrollBox = form.ScrollBox;
+    FWorkPanel = form.WorkPanel;
+    FEventFilter = new TEventFilter(*this);
 
     TDliColorDialogController& c = *FController;
     c.Form = FForm;
@@ -180,13 +159,7 @@ void TDliColorWindow::BuildForm(QWidget* AOwner)
     BuildRegistersSection();
     BuildPageControl();
 
-    auto* status = Own(FForm, new QLabel(FContentControl));
-    status->setObjectName(QStringLiteral("DliStatusBar"));
-    status->setFixedHeight(StatusBarHeight);
-    status->setContentsMargins(4, 0, 4, 0);
-    status->setAutoFillBackground(true);
-    contentLayout->addWidget(status);
-    c.HardwareStatusBar = status;
+    c.HardwareStatusBar = form.AddStatusBar("DliStatusBar", StatusBarHeight);
 
     FinishMode();
     ApplyAppFontToForm(FForm);

@@ -119,37 +119,16 @@ TPmgWindow::~TPmgWindow()
 
 void TPmgWindow::BuildForm(QWidget* AOwner)
 {
-    FForm = new QWidget(AOwner, Qt::Tool);
-    FForm->setObjectName(QStringLiteral("PmgWindow"));
-    FForm->setAttribute(Qt::WA_DeleteOnClose, false);
+    const dli_ui::TScrolledForm form =
+        dli_ui::BuildScrolledForm(AOwner, QStringLiteral("PmgWindow"), QStringLiteral("Pmg"),
+                                  QSize(PmgFormWidth, PmgFormHeight), PmgStatusBarHeight);
+    FForm = form.Form;
+    FContentControl = form.Content;
+    FContentScrollBox = form.ScrollBox;
+    FWorkPanel = form.WorkPanel;
     // Shown beside the canvas, it must not take the keyboard from it.
     FForm->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    // Every text of the window has its own key (ApplyTexts); the form-wide keys stay out.
-    ExcludeFromLocalization(FForm);
-    ApplyRetroPanelStyle(FForm);
     FEventFilter = new TEventFilter(*this);
-    FForm->resize(PmgFormWidth, PmgFormHeight);
-
-    auto* formLayout = new QVBoxLayout(FForm);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    FContentControl = Own(FForm, new QWidget(FForm));
-    FContentControl->setObjectName(QStringLiteral("PmgContentControl"));
-    ApplyRetroPanelStyle(FContentControl);
-    formLayout->addWidget(FContentControl);
-    auto* contentLayout = new QVBoxLayout(FContentControl);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->setSpacing(0);
-    auto* scrollBox = Own(FForm, new TRetroScrollBox(FContentControl));
-    scrollBox->setObjectName(QStringLiteral("PmgContentScrollBox"));
-    scrollBox->setFrameShape(QFrame::NoFrame);
-    scrollBox->setWidgetResizable(false);
-    FContentScrollBox = scrollBox;
-    contentLayout->addWidget(scrollBox, 1);
-    FWorkPanel = Own(FForm, new QWidget());
-    FWorkPanel->setObjectName(QStringLiteral("PmgWorkPanel"));
-    ApplyRetroPanelStyle(FWorkPanel);
-    FWorkPanel->resize(PmgFormWidth, PmgFormHeight - PmgStatusBarHeight);
-    scrollBox->setWidget(FWorkPanel);
 
     TPmgDialogController& c = *FController;
     c.Form = FForm;
@@ -208,13 +187,8 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
     QObject::connect(c.ClearButton, &QPushButton::clicked, FForm, [this] { FController->ClearObjectClick(); });
     QObject::connect(c.CloseButton, &QPushButton::clicked, FForm, [this] { Hide(); });
 
-    auto* status = Own(FForm, new QLabel(FContentControl));
-    status->setObjectName(QStringLiteral("PmgInfoStatusBar"));
-    status->setFixedHeight(PmgStatusBarHeight);
-    status->setContentsMargins(4, 0, 4, 0);
-    status->setAutoFillBackground(true);
+    QLabel* status = form.AddStatusBar("PmgInfoStatusBar", PmgStatusBarHeight);
     ApplyRetroControlStyle(status);
-    contentLayout->addWidget(status);
     c.InfoStatusBar = status;
 
     ApplyAppFontToForm(FForm);
