@@ -171,14 +171,11 @@ void TDliGradientPage::Build(QWidget* APage)
     MergePolicyLabel =
         MakeLabel(APage, "DliGradientMergePolicyLabel", AppText("dli.automation.merge_policy", "Laczenie"));
     MergePolicyCombo = MakeCombo(APage, "DliGradientMergePolicyCombo");
-    FillCombo(MergePolicyCombo, {AppText("dli.automation.merge_policy.merge", "Polacz"),
-                                 AppText("dli.automation.merge_policy.replace", "Zastap"),
-                                 AppText("dli.automation.merge_policy.add", "Dodaj")});
+    FillMergePolicies(MergePolicyCombo);
     RepeatModeLabel =
         MakeLabel(APage, "DliGradientRepeatModeLabel", AppText("dli.gradient.repeat_mode", "Powtarzanie"));
     RepeatModeCombo = MakeCombo(APage, "DliGradientRepeatModeCombo");
-    FillCombo(RepeatModeCombo, {AppText("dli.path.repeat.none", "Brak"), AppText("dli.path.repeat.loop", "Petla"),
-                                AppText("dli.path.repeat.ping_pong", "Ping-pong")});
+    FillRepeatModes(RepeatModeCombo);
     RepeatCountLabel = MakeLabel(APage, "DliGradientRepeatCountLabel", AppText("dli.gradient.repeat_count", "Cykle"));
     RepeatCountEdit = MakeEdit(APage, "DliGradientRepeatCountEdit");
     RepeatCountUpDown = MakeUpDown(APage, "DliGradientRepeatCountUpDown", RepeatCountEdit, 1, 64);
@@ -224,8 +221,7 @@ void TDliGradientPage::RefreshPointEditor()
     PointColorPanel->setEnabled(valid);
     if (valid) {
         const TDliAutomationKeyPoint& point = track->GetPoint(PointIndex());
-        SetEditText(PointLineEdit, QString::number(point.Line));
-        PointLineUpDown->SetPosition(point.Line);
+        ShowNumber(PointLineEdit, PointLineUpDown, point.Line);
         PointColorCode = point.Value;
     } else {
         SetEditText(PointLineEdit, QString());
@@ -295,19 +291,12 @@ int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidt
     int y = ATop;
     p.EnabledCheck->setGeometry(left, y, width, 22);
     y += 28;
-    const auto field = [&](QLabel* ALabel, QWidget* AField, TUpDown* AUpDown, int AFieldWidth) {
-        ALabel->setGeometry(left, y, width, 18);
-        if (AUpDown != nullptr)
-            PlaceNumber(static_cast<QLineEdit*>(AField), AUpDown, left, y + 18, AFieldWidth);
-        else
-            AField->setGeometry(left, y + 18, AFieldWidth, 24);
-        y += 52;
-    };
-    field(p.RegisterLabel, p.RegisterCombo, nullptr, width);
-    field(p.StepLabel, p.StepEdit, p.StepUpDown, number);
-    field(p.InterpolationLabel, p.InterpolationCombo, nullptr, width);
-    field(p.ColorModeLabel, p.ColorModeCombo, nullptr, width);
-    field(p.DitherLabel, p.DitherEdit, p.DitherUpDown, number);
+    TColumnPlacer column{left, width, y};
+    column.Field(p.RegisterLabel, p.RegisterCombo, nullptr, width);
+    column.Field(p.StepLabel, p.StepEdit, p.StepUpDown, number);
+    column.Field(p.InterpolationLabel, p.InterpolationCombo, nullptr, width);
+    column.Field(p.ColorModeLabel, p.ColorModeCombo, nullptr, width);
+    column.Field(p.DitherLabel, p.DitherEdit, p.DitherUpDown, number);
     p.Graph->setGeometry(left, y, width, 112);
     y += 120;
     p.PointLineLabel->setGeometry(left, y, width, 18);
@@ -315,10 +304,10 @@ int TDliColorDialogController::LayoutGradientPage(QWidget* APage, int AInnerWidt
     p.PointColorPanel->setGeometry(left + number + 8, y + 16, 42, 28);
     p.PointColorLabel->setGeometry(left + number + 58, y + 22, 60, 18);
     y += 52;
-    field(p.MergePolicyLabel, p.MergePolicyCombo, nullptr, width);
-    field(p.RepeatModeLabel, p.RepeatModeCombo, nullptr, width);
-    field(p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, number);
-    field(p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, number);
+    column.Field(p.MergePolicyLabel, p.MergePolicyCombo, nullptr, width);
+    column.Field(p.RepeatModeLabel, p.RepeatModeCombo, nullptr, width);
+    column.Field(p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, number);
+    column.Field(p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, number);
     p.Repaint();
     return y - 52 + 18 + 24;
 }
@@ -347,18 +336,14 @@ void TDliColorDialogController::RefreshGradientEditor()
             const bool colour = track != nullptr && track->Target().Kind == TDliAutomationTargetKind::datColorRegister;
             SetComboIndex(p.RegisterCombo, static_cast<int>(colour ? track->Target().ColorRegister
                                                                    : TAtariColorRegister::acrCOLBK));
-            SetEditText(p.StepEdit, QString::number(gradient->Step()));
-            p.StepUpDown->SetPosition(gradient->Step());
+            ShowNumber(p.StepEdit, p.StepUpDown, gradient->Step());
             SetComboIndex(p.InterpolationCombo, static_cast<int>(gradient->Interpolation()));
             SetComboIndex(p.ColorModeCombo, static_cast<int>(gradient->ColorInterpolation()));
-            SetEditText(p.DitherEdit, QString::number(gradient->DitherStrength()));
-            p.DitherUpDown->SetPosition(gradient->DitherStrength());
+            ShowNumber(p.DitherEdit, p.DitherUpDown, gradient->DitherStrength());
             SetComboIndex(p.MergePolicyCombo, static_cast<int>(gradient->MergePolicy()));
             SetComboIndex(p.RepeatModeCombo, static_cast<int>(gradient->RepeatMode()));
-            SetEditText(p.RepeatCountEdit, QString::number(gradient->RepeatCount()));
-            p.RepeatCountUpDown->SetPosition(gradient->RepeatCount());
-            SetEditText(p.PhaseEdit, QString::number(gradient->PhasePercent()));
-            p.PhaseUpDown->SetPosition(gradient->PhasePercent());
+            ShowNumber(p.RepeatCountEdit, p.RepeatCountUpDown, gradient->RepeatCount());
+            ShowNumber(p.PhaseEdit, p.PhaseUpDown, gradient->PhasePercent());
         } else {
             SetChecked(p.EnabledCheck, false);
             for (QComboBox* combo :
@@ -379,9 +364,7 @@ void TDliColorDialogController::ApplyGradientTexts()
 {
     if (FGradientPage == nullptr) return;
     TUpdatingScope updating(*this);
-    dlipage::FillCombo(FGradientPage->RepeatModeCombo, {AppText("dli.path.repeat.none", "Brak"),
-                                                        AppText("dli.path.repeat.loop", "Petla"),
-                                                        AppText("dli.path.repeat.ping_pong", "Ping-pong")});
+    dlipage::FillRepeatModes(FGradientPage->RepeatModeCombo);
 }
 
 void TDliGradientPage::ControlChanged()

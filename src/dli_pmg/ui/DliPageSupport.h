@@ -5,6 +5,7 @@
 #include "dli_pmg/DliAutomationEditing.h"
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/DliUiSupport.h"
+#include "platform/AppText.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -124,6 +125,37 @@ inline void PlaceRow(std::initializer_list<TRowField> AFields, int ARowLeft, int
     }
 }
 
+// Places fields down one column, each label above its field; Y moves on past each.
+struct TColumnPlacer {
+    int Left;
+    int Width;
+    int& Y;
+
+    void Field(QLabel* ALabel, QWidget* AField, TUpDown* AUpDown, int AFieldWidth)
+    {
+        ALabel->setGeometry(Left, Y, Width, 18);
+        if (AUpDown != nullptr)
+            PlaceNumber(static_cast<QLineEdit*>(AField), AUpDown, Left, Y + 18, AFieldWidth);
+        else
+            AField->setGeometry(Left, Y + 18, AFieldWidth, 24);
+        Y += 52;
+    }
+};
+
+// The items of the lists both automation pages have, in the order of their enumerations.
+inline void FillMergePolicies(QComboBox* ACombo)
+{
+    FillCombo(ACombo, {AppText("dli.automation.merge_policy.merge", "Polacz"),
+                       AppText("dli.automation.merge_policy.replace", "Zastap"),
+                       AppText("dli.automation.merge_policy.add", "Dodaj")});
+}
+
+inline void FillRepeatModes(QComboBox* ACombo)
+{
+    FillCombo(ACombo, {AppText("dli.path.repeat.none", "Brak"), AppText("dli.path.repeat.loop", "Petla"),
+                       AppText("dli.path.repeat.ping_pong", "Ping-pong")});
+}
+
 inline int ReadInt(const QLineEdit* AEdit, int ADefault)
 {
     int value = 0;
@@ -153,6 +185,13 @@ inline void SetComboIndex(QComboBox* ACombo, int AIndex)
 {
     const QSignalBlocker blocker(ACombo);
     ACombo->setCurrentIndex(std::clamp(AIndex, -1, ACombo->count() - 1));
+}
+
+// A number shown in its edit and its up-down alike.
+inline void ShowNumber(QLineEdit* AEdit, TUpDown* AUpDown, int AValue)
+{
+    SetEditText(AEdit, QString::number(AValue));
+    AUpDown->SetPosition(AValue);
 }
 
 inline void SetChecked(QCheckBox* ACheck, bool AChecked)

@@ -118,9 +118,7 @@ void TDliPathPage::Build(QWidget* APage)
                                    AppText("dli.path.interpolation.bezier", "Beziera")});
     MergePolicyLabel = MakeLabel(APage, "DliPathMergePolicyLabel", AppText("dli.automation.merge_policy", "Laczenie"));
     MergePolicyCombo = MakeCombo(APage, "DliPathMergePolicyCombo");
-    FillCombo(MergePolicyCombo, {AppText("dli.automation.merge_policy.merge", "Polacz"),
-                                 AppText("dli.automation.merge_policy.replace", "Zastap"),
-                                 AppText("dli.automation.merge_policy.add", "Dodaj")});
+    FillMergePolicies(MergePolicyCombo);
     PointLineLabel = MakeLabel(APage, "DliPathPointLineLabel", AppText("dli.gradient.point_line", "Linia"));
     PointLineEdit = MakeEdit(APage, "DliPathPointLineEdit");
     PointLineUpDown = MakeUpDown(APage, "DliPathPointLineUpDown", PointLineEdit, 0, 0);
@@ -155,8 +153,7 @@ void TDliPathPage::Build(QWidget* APage)
     }
     RepeatModeLabel = MakeLabel(APage, "DliPathRepeatModeLabel", AppText("dli.path.repeat_mode", "Powtarzanie"));
     RepeatModeCombo = MakeCombo(APage, "DliPathRepeatModeCombo");
-    FillCombo(RepeatModeCombo, {AppText("dli.path.repeat.none", "Brak"), AppText("dli.path.repeat.loop", "Petla"),
-                                AppText("dli.path.repeat.ping_pong", "Ping-pong")});
+    FillRepeatModes(RepeatModeCombo);
     RepeatCountLabel = MakeLabel(APage, "DliPathRepeatCountLabel", AppText("dli.path.repeat_count", "Cykle"));
     RepeatCountEdit = MakeEdit(APage, "DliPathRepeatCountEdit");
     RepeatCountUpDown = MakeUpDown(APage, "DliPathRepeatCountUpDown", RepeatCountEdit, 1, 64);
@@ -206,8 +203,7 @@ void TDliPathPage::RefreshFollowers()
         FollowerOffsetUpDowns[i]->setEnabled(follows);
         FollowerOffsetUpDowns[i]->SetRange(minimum, maximum);
         const int offset = i != object && track >= 0 ? DliPathFollowerOffset(*path, track) : 0;
-        SetEditText(FollowerOffsetEdits[i], QString::number(offset));
-        FollowerOffsetUpDowns[i]->SetPosition(offset);
+        ShowNumber(FollowerOffsetEdits[i], FollowerOffsetUpDowns[i], offset);
     }
 }
 
@@ -236,10 +232,8 @@ void TDliPathPage::RefreshPointEditor()
         SetComboIndex(PointSizeCombo, -1);
     } else {
         const TDliAutomationKeyPoint& point = Lead()->GetPoint(i);
-        SetEditText(PointLineEdit, QString::number(point.Line));
-        PointLineUpDown->SetPosition(point.Line);
-        SetEditText(PointHPosEdit, QString::number(point.Value));
-        PointHPosUpDown->SetPosition(point.Value);
+        ShowNumber(PointLineEdit, PointLineUpDown, point.Line);
+        ShowNumber(PointHPosEdit, PointHPosUpDown, point.Value);
         const int object = DliPathObject(*path);
         if (colorPoint)
             PointColorCode = path->GetTrack(colorTrack).GetPoint(i).Value;
@@ -327,20 +321,13 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
     int y = ATop;
     p.EnabledCheck->setGeometry(left, y, width, 22);
     y += 28;
-    const auto field = [&](QLabel* ALabel, QWidget* AField, TUpDown* AUpDown, int AFieldWidth) {
-        ALabel->setGeometry(left, y, width, 18);
-        if (AUpDown != nullptr)
-            PlaceNumber(static_cast<QLineEdit*>(AField), AUpDown, left, y + 18, AFieldWidth);
-        else
-            AField->setGeometry(left, y + 18, AFieldWidth, 24);
-        y += 52;
-    };
-    field(p.TargetLabel, p.TargetCombo, nullptr, width);
-    field(p.StepLabel, p.StepEdit, p.StepUpDown, number);
-    field(p.InterpolationLabel, p.InterpolationCombo, nullptr, width);
-    field(p.MergePolicyLabel, p.MergePolicyCombo, nullptr, width);
-    field(p.PointLineLabel, p.PointLineEdit, p.PointLineUpDown, number);
-    field(p.PointHPosLabel, p.PointHPosEdit, p.PointHPosUpDown, number);
+    TColumnPlacer column{left, width, y};
+    column.Field(p.TargetLabel, p.TargetCombo, nullptr, width);
+    column.Field(p.StepLabel, p.StepEdit, p.StepUpDown, number);
+    column.Field(p.InterpolationLabel, p.InterpolationCombo, nullptr, width);
+    column.Field(p.MergePolicyLabel, p.MergePolicyCombo, nullptr, width);
+    column.Field(p.PointLineLabel, p.PointLineEdit, p.PointLineUpDown, number);
+    column.Field(p.PointHPosLabel, p.PointHPosEdit, p.PointHPosUpDown, number);
     p.ColorEnabledCheck->setGeometry(left, y, 80, 22);
     p.PointColorPanel->setGeometry(left + 86, y - 1, 40, 24);
     p.PointColorLabel->setGeometry(left + 132, y + 2, 58, 18);
@@ -364,9 +351,9 @@ int TDliColorDialogController::LayoutPathPage(QWidget* APage, int AInnerWidth, b
         }
     }
     y += (columns == 2 ? 1 : 2) * (18 + 4 * 28 + 8);
-    field(p.RepeatModeLabel, p.RepeatModeCombo, nullptr, width);
-    field(p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, number);
-    field(p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, number);
+    column.Field(p.RepeatModeLabel, p.RepeatModeCombo, nullptr, width);
+    column.Field(p.RepeatCountLabel, p.RepeatCountEdit, p.RepeatCountUpDown, number);
+    column.Field(p.PhaseLabel, p.PhaseEdit, p.PhaseUpDown, number);
     return y - 52 + 18 + 24;
 }
 
@@ -391,15 +378,12 @@ void TDliColorDialogController::RefreshPathEditor()
         if (has) {
             SetChecked(p.EnabledCheck, path->Enabled());
             SetComboIndex(p.TargetCombo, std::max(DliPathObject(*path), 0));
-            SetEditText(p.StepEdit, QString::number(path->Step()));
-            p.StepUpDown->SetPosition(path->Step());
+            ShowNumber(p.StepEdit, p.StepUpDown, path->Step());
             SetComboIndex(p.InterpolationCombo, static_cast<int>(path->Interpolation()));
             SetComboIndex(p.MergePolicyCombo, static_cast<int>(path->MergePolicy()));
             SetComboIndex(p.RepeatModeCombo, static_cast<int>(path->RepeatMode()));
-            SetEditText(p.RepeatCountEdit, QString::number(path->RepeatCount()));
-            p.RepeatCountUpDown->SetPosition(path->RepeatCount());
-            SetEditText(p.PhaseEdit, QString::number(path->PhasePercent()));
-            p.PhaseUpDown->SetPosition(path->PhasePercent());
+            ShowNumber(p.RepeatCountEdit, p.RepeatCountUpDown, path->RepeatCount());
+            ShowNumber(p.PhaseEdit, p.PhaseUpDown, path->PhasePercent());
         } else {
             SetChecked(p.EnabledCheck, false);
             for (QComboBox* combo : {p.TargetCombo, p.InterpolationCombo, p.MergePolicyCombo, p.RepeatModeCombo})
@@ -426,9 +410,7 @@ void TDliColorDialogController::ApplyPathTexts()
     dlipage::FillCombo(FPathPage->PointSizeCombo, {AppText("pmg.width.normal", "normal"),
                                                    AppText("pmg.width.double", "double"),
                                                    AppText("pmg.width.quad", "quad")});
-    dlipage::FillCombo(FPathPage->RepeatModeCombo, {AppText("dli.path.repeat.none", "Brak"),
-                                                    AppText("dli.path.repeat.loop", "Petla"),
-                                                    AppText("dli.path.repeat.ping_pong", "Ping-pong")});
+    dlipage::FillRepeatModes(FPathPage->RepeatModeCombo);
     FPathPage->ColorEnabledCheck->setText(dli_ui::Qs(AppText("dli.path.color", "Kolor")));
     FPathPage->SizeEnabledCheck->setText(dli_ui::Qs(AppText("dli.path.size", "Rozmiar")));
 }
@@ -667,8 +649,7 @@ void TDliPathPage::FollowerOffsetChanged(int AObject)
     DliPathOffsetRange(*path, minimum, maximum);
     const int offset = ReadClamped(FollowerOffsetEdits[AObject], current, minimum, maximum);
     if (offset == current) {
-        SetEditText(FollowerOffsetEdits[AObject], QString::number(current));
-        FollowerOffsetUpDowns[AObject]->SetPosition(current);
+        ShowNumber(FollowerOffsetEdits[AObject], FollowerOffsetUpDowns[AObject], current);
         return;
     }
     Owner.BeforeChange();
