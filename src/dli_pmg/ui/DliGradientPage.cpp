@@ -58,6 +58,13 @@ struct TDliGradientPage {
     QLineEdit* PhaseEdit = nullptr;
     TUpDown* PhaseUpDown = nullptr;
 
+    // The settings every automation has.
+    dlipage::TAutomationSettingControls SettingControls() const
+    {
+        return {EnabledCheck,    StepEdit,        StepUpDown,        InterpolationCombo, MergePolicyCombo,
+                RepeatModeCombo, RepeatCountEdit, RepeatCountUpDown, PhaseEdit,          PhaseUpDown};
+    }
+
     // The graph's press and drag.
     bool MouseDown = false;
     bool Dragging = false;
@@ -183,15 +190,11 @@ void TDliGradientPage::Build(QWidget* APage)
     PhaseEdit = MakeEdit(APage, "DliGradientPhaseEdit");
     PhaseUpDown = MakeUpDown(APage, "DliGradientPhaseUpDown", PhaseEdit, 0, 99);
 
-    // Combos and the check apply at once; numbers when the edit is left or Enter is pressed.
-    QObject::connect(EnabledCheck, &QCheckBox::toggled, &Owner, [this] { ControlChanged(); });
-    for (QComboBox* combo : {InterpolationCombo, ColorModeCombo, MergePolicyCombo, RepeatModeCombo})
-        QObject::connect(combo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
+    SettingControls().Connect(&Owner, [this] { ControlChanged(); });
+    QObject::connect(ColorModeCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
     QObject::connect(RegisterCombo, &QComboBox::currentIndexChanged, &Owner, [this] { RegisterChanged(); });
-    for (QLineEdit* edit : {StepEdit, DitherEdit, RepeatCountEdit, PhaseEdit})
-        QObject::connect(edit, &QLineEdit::editingFinished, &Owner, [this] { ControlChanged(); });
-    for (TUpDown* upDown : {StepUpDown, DitherUpDown, RepeatCountUpDown, PhaseUpDown})
-        upDown->OnClick = [this](TUpDown*, int) { ControlChanged(); };
+    QObject::connect(DitherEdit, &QLineEdit::editingFinished, &Owner, [this] { ControlChanged(); });
+    DitherUpDown->OnClick = [this](TUpDown*, int) { ControlChanged(); };
     QObject::connect(PointLineEdit, &QLineEdit::editingFinished, &Owner, [this] { ApplyPoint(); });
     PointLineUpDown->OnClick = [this](TUpDown*, int) { ApplyPoint(); };
     PointColorPanel->OnClick = [this](TColorSwatch*) { PointColorClick(); };
@@ -321,36 +324,20 @@ void TDliColorDialogController::RefreshGradientEditor()
     {
         TUpdatingScope updating(*this);
         const bool has = gradient != nullptr;
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 p.EnabledCheck, p.RegisterCombo, p.StepEdit, p.StepUpDown, p.InterpolationCombo, p.ColorModeCombo,
-                 p.DitherEdit, p.DitherUpDown, p.MergePolicyCombo, p.RepeatModeCombo})
+        p.SettingControls().Show(gradient, MaxLine);
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{p.RegisterCombo, p.ColorModeCombo, p.DitherEdit, p.DitherUpDown})
             control->setEnabled(has);
-        const bool repeats = has && gradient->RepeatMode() != TDliAutomationRepeatMode::darmNone;
-        for (QWidget* control : std::initializer_list<QWidget*>{p.RepeatCountEdit, p.RepeatCountUpDown, p.PhaseEdit,
-                                                                p.PhaseUpDown})
-            control->setEnabled(repeats);
-        p.StepUpDown->SetRange(1, MaxLine + 1);
         if (has) {
-            SetChecked(p.EnabledCheck, gradient->Enabled());
             const TDliAutomationTrack* track = TDliGradientPage::Track(gradient);
             const bool colour = track != nullptr && track->Target().Kind == TDliAutomationTargetKind::datColorRegister;
             SetComboIndex(p.RegisterCombo, static_cast<int>(colour ? track->Target().ColorRegister
                                                                    : TAtariColorRegister::acrCOLBK));
-            ShowNumber(p.StepEdit, p.StepUpDown, gradient->Step());
-            SetComboIndex(p.InterpolationCombo, static_cast<int>(gradient->Interpolation()));
             SetComboIndex(p.ColorModeCombo, static_cast<int>(gradient->ColorInterpolation()));
             ShowNumber(p.DitherEdit, p.DitherUpDown, gradient->DitherStrength());
-            SetComboIndex(p.MergePolicyCombo, static_cast<int>(gradient->MergePolicy()));
-            SetComboIndex(p.RepeatModeCombo, static_cast<int>(gradient->RepeatMode()));
-            ShowNumber(p.RepeatCountEdit, p.RepeatCountUpDown, gradient->RepeatCount());
-            ShowNumber(p.PhaseEdit, p.PhaseUpDown, gradient->PhasePercent());
         } else {
-            SetChecked(p.EnabledCheck, false);
-            for (QComboBox* combo :
-                 {p.RegisterCombo, p.InterpolationCombo, p.ColorModeCombo, p.MergePolicyCombo, p.RepeatModeCombo})
-                SetComboIndex(combo, -1);
-            for (QLineEdit* edit : {p.StepEdit, p.DitherEdit, p.RepeatCountEdit, p.PhaseEdit})
-                SetEditText(edit, QString());
+            for (QComboBox* combo : {p.RegisterCombo, p.ColorModeCombo}) SetComboIndex(combo, -1);
+            SetEditText(p.DitherEdit, QString());
         }
         p.ValidatePoint(-1);
         p.RefreshPointEditor();
@@ -373,37 +360,22 @@ void TDliGradientPage::ControlChanged()
     TDliAutomation* gradient = Gradient();
     if (Owner.FUpdating || gradient == nullptr) return;
     const int maxLine = Owner.MaxLine;
-    const auto step = static_cast<std::uint16_t>(ReadClamped(StepEdit, gradient->Step(), 1, maxLine + 1));
-    const auto interpolation =
-        static_cast<TDliAutomationInterpolation>(std::clamp(InterpolationCombo->currentIndex(), 0, 3));
+    const TAutomationSettings settings = SettingControls().Read(*gradient, maxLine);
     const auto colorMode =
         static_cast<TDliAutomationColorInterpolation>(std::clamp(ColorModeCombo->currentIndex(), 0, 3));
     const auto dither = static_cast<std::uint8_t>(ReadClamped(DitherEdit, gradient->DitherStrength(), 0, 100));
-    const auto merge = static_cast<TDliAutomationMergePolicy>(std::clamp(MergePolicyCombo->currentIndex(), 0, 2));
-    const auto repeat = static_cast<TDliAutomationRepeatMode>(std::clamp(RepeatModeCombo->currentIndex(), 0, 2));
-    const auto count = static_cast<std::uint16_t>(ReadClamped(RepeatCountEdit, gradient->RepeatCount(), 1, 64));
-    const auto phase = static_cast<std::uint8_t>(ReadClamped(PhaseEdit, gradient->PhasePercent(), 0, 99));
-    const bool enabled = EnabledCheck->isChecked();
     // A gradient left from a taller screen is fitted to this one by the first edit.
     const int start = std::clamp<int>(gradient->StartLine(), 0, std::max(0, maxLine - 1));
     const int end = std::clamp<int>(gradient->EndLine(), std::min(maxLine, start + 1), maxLine);
     const bool rangeDiffers = start != gradient->StartLine() || end != gradient->EndLine();
-    if (!rangeDiffers && step == gradient->Step() && interpolation == gradient->Interpolation() &&
-        colorMode == gradient->ColorInterpolation() && dither == gradient->DitherStrength() &&
-        merge == gradient->MergePolicy() && repeat == gradient->RepeatMode() && count == gradient->RepeatCount() &&
-        phase == gradient->PhasePercent() && enabled == gradient->Enabled())
+    if (!rangeDiffers && settings.SameAs(*gradient) && colorMode == gradient->ColorInterpolation() &&
+        dither == gradient->DitherStrength())
         return;
     Owner.BeforeChange();
     if (rangeDiffers) gradient->RemapRange(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end));
-    gradient->SetEnabled(enabled);
-    gradient->SetStep(step);
-    gradient->SetInterpolation(interpolation);
+    settings.ApplyTo(*gradient);
     gradient->SetColorInterpolation(colorMode);
     gradient->SetDitherStrength(dither);
-    gradient->SetMergePolicy(merge);
-    gradient->SetRepeatMode(repeat);
-    gradient->SetRepeatCount(count);
-    gradient->SetPhasePercent(phase);
     Finish(gradient, -1);
 }
 

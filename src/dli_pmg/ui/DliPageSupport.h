@@ -5,6 +5,7 @@
 #include "dli_pmg/DliAutomationEditing.h"
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/DliUiSupport.h"
+#include "model/DliAutomation.h"
 #include "platform/AppText.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -17,9 +18,11 @@
 #include <QRect>
 #include <QSignalBlocker>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -199,5 +202,105 @@ inline void SetChecked(QCheckBox* ACheck, bool AChecked)
     const QSignalBlocker blocker(ACheck);
     ACheck->setChecked(AChecked);
 }
+
+} // namespace orvik::dlipage
+
+namespace orvik::dlipage {
+
+// The settings every automation has, as a page's controls give them.
+struct TAutomationSettings {
+    bool Enabled;
+    std::uint16_t Step;
+    TDliAutomationInterpolation Interpolation;
+    TDliAutomationMergePolicy MergePolicy;
+    TDliAutomationRepeatMode RepeatMode;
+    std::uint16_t RepeatCount;
+    std::uint8_t PhasePercent;
+
+    bool SameAs(const TDliAutomation& AAutomation) const
+    {
+        return Enabled == AAutomation.Enabled() && Step == AAutomation.Step() &&
+               Interpolation == AAutomation.Interpolation() && MergePolicy == AAutomation.MergePolicy() &&
+               RepeatMode == AAutomation.RepeatMode() && RepeatCount == AAutomation.RepeatCount() &&
+               PhasePercent == AAutomation.PhasePercent();
+    }
+
+    void ApplyTo(TDliAutomation& AAutomation) const
+    {
+        AAutomation.SetEnabled(Enabled);
+        AAutomation.SetStep(Step);
+        AAutomation.SetInterpolation(Interpolation);
+        AAutomation.SetMergePolicy(MergePolicy);
+        AAutomation.SetRepeatMode(RepeatMode);
+        AAutomation.SetRepeatCount(RepeatCount);
+        AAutomation.SetPhasePercent(PhasePercent);
+    }
+};
+
+// The controls of those settings on a page.
+struct TAutomationSettingControls {
+    QCheckBox* EnabledCheck;
+    QLineEdit* StepEdit;
+    TUpDown* StepUpDown;
+    QComboBox* InterpolationCombo;
+    QComboBox* MergePolicyCombo;
+    QComboBox* RepeatModeCombo;
+    QLineEdit* RepeatCountEdit;
+    TUpDown* RepeatCountUpDown;
+    QLineEdit* PhaseEdit;
+    TUpDown* PhaseUpDown;
+
+    // Lists and the check apply at once; numbers when the edit is left or Enter is pressed.
+    void Connect(QObject* AContext, const std::function<void()>& AChanged) const
+    {
+        QObject::connect(EnabledCheck, &QCheckBox::toggled, AContext, AChanged);
+        for (QComboBox* combo : {InterpolationCombo, MergePolicyCombo, RepeatModeCombo})
+            QObject::connect(combo, &QComboBox::currentIndexChanged, AContext, AChanged);
+        for (QLineEdit* edit : {StepEdit, RepeatCountEdit, PhaseEdit})
+            QObject::connect(edit, &QLineEdit::editingFinished, AContext, AChanged);
+        for (TUpDown* upDown : {StepUpDown, RepeatCountUpDown, PhaseUpDown})
+            upDown->OnClick = [AChanged](TUpDown*, int) { AChanged(); };
+    }
+
+    // Shows AAutomation's settings, or empty controls without one; the repeat's count and phase
+    // are enabled only while it repeats.
+    void Show(const TDliAutomation* AAutomation, int AMaxLine) const
+    {
+        const bool has = AAutomation != nullptr;
+        for (QWidget* control : std::initializer_list<QWidget*>{EnabledCheck, StepEdit, StepUpDown, InterpolationCombo,
+                                                                MergePolicyCombo, RepeatModeCombo})
+            control->setEnabled(has);
+        const bool repeats = has && AAutomation->RepeatMode() != TDliAutomationRepeatMode::darmNone;
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{RepeatCountEdit, RepeatCountUpDown, PhaseEdit, PhaseUpDown})
+            control->setEnabled(repeats);
+        StepUpDown->SetRange(1, AMaxLine + 1);
+        if (!has) {
+            SetChecked(EnabledCheck, false);
+            for (QComboBox* combo : {InterpolationCombo, MergePolicyCombo, RepeatModeCombo}) SetComboIndex(combo, -1);
+            for (QLineEdit* edit : {StepEdit, RepeatCountEdit, PhaseEdit}) SetEditText(edit, QString());
+            return;
+        }
+        SetChecked(EnabledCheck, AAutomation->Enabled());
+        ShowNumber(StepEdit, StepUpDown, AAutomation->Step());
+        SetComboIndex(InterpolationCombo, static_cast<int>(AAutomation->Interpolation()));
+        SetComboIndex(MergePolicyCombo, static_cast<int>(AAutomation->MergePolicy()));
+        SetComboIndex(RepeatModeCombo, static_cast<int>(AAutomation->RepeatMode()));
+        ShowNumber(RepeatCountEdit, RepeatCountUpDown, AAutomation->RepeatCount());
+        ShowNumber(PhaseEdit, PhaseUpDown, AAutomation->PhasePercent());
+    }
+
+    // What the user set; a number that is no number keeps AAutomation's value.
+    TAutomationSettings Read(const TDliAutomation& AAutomation, int AMaxLine) const
+    {
+        return {EnabledCheck->isChecked(),
+                static_cast<std::uint16_t>(ReadClamped(StepEdit, AAutomation.Step(), 1, AMaxLine + 1)),
+                static_cast<TDliAutomationInterpolation>(std::clamp(InterpolationCombo->currentIndex(), 0, 3)),
+                static_cast<TDliAutomationMergePolicy>(std::clamp(MergePolicyCombo->currentIndex(), 0, 2)),
+                static_cast<TDliAutomationRepeatMode>(std::clamp(RepeatModeCombo->currentIndex(), 0, 2)),
+                static_cast<std::uint16_t>(ReadClamped(RepeatCountEdit, AAutomation.RepeatCount(), 1, 64)),
+                static_cast<std::uint8_t>(ReadClamped(PhaseEdit, AAutomation.PhasePercent(), 0, 99))};
+    }
+};
 
 } // namespace orvik::dlipage

@@ -55,6 +55,13 @@ struct TDliPathPage {
     TUpDown* PhaseUpDown = nullptr;
     std::uint8_t PointColorCode = 0;
 
+    // The settings every automation has.
+    dlipage::TAutomationSettingControls SettingControls() const
+    {
+        return {EnabledCheck,    StepEdit,        StepUpDown,        InterpolationCombo, MergePolicyCombo,
+                RepeatModeCombo, RepeatCountEdit, RepeatCountUpDown, PhaseEdit,          PhaseUpDown};
+    }
+
     TDliAutomation* Path() const { return Owner.SelectedPath(); }
     // The lead of a selected path, or nullptr.
     TDliAutomationTrack* Lead() const
@@ -161,13 +168,8 @@ void TDliPathPage::Build(QWidget* APage)
     PhaseEdit = MakeEdit(APage, "DliPathPhaseEdit");
     PhaseUpDown = MakeUpDown(APage, "DliPathPhaseUpDown", PhaseEdit, 0, 99);
 
-    QObject::connect(EnabledCheck, &QCheckBox::toggled, &Owner, [this] { ControlChanged(); });
-    for (QComboBox* combo : {TargetCombo, InterpolationCombo, MergePolicyCombo, RepeatModeCombo})
-        QObject::connect(combo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
-    for (QLineEdit* edit : {StepEdit, RepeatCountEdit, PhaseEdit})
-        QObject::connect(edit, &QLineEdit::editingFinished, &Owner, [this] { ControlChanged(); });
-    for (TUpDown* upDown : {StepUpDown, RepeatCountUpDown, PhaseUpDown})
-        upDown->OnClick = [this](TUpDown*, int) { ControlChanged(); };
+    SettingControls().Connect(&Owner, [this] { ControlChanged(); });
+    QObject::connect(TargetCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
     for (QLineEdit* edit : {PointLineEdit, PointHPosEdit})
         QObject::connect(edit, &QLineEdit::editingFinished, &Owner, [this] { PointChanged(); });
     for (TUpDown* upDown : {PointLineUpDown, PointHPosUpDown})
@@ -365,31 +367,9 @@ void TDliColorDialogController::RefreshPathEditor()
     TDliAutomation* path = SelectedPath();
     {
         TUpdatingScope updating(*this);
-        const bool has = path != nullptr;
-        for (QWidget* control : std::initializer_list<QWidget*>{p.EnabledCheck, p.TargetCombo, p.StepEdit,
-                                                                p.StepUpDown, p.InterpolationCombo,
-                                                                p.MergePolicyCombo, p.RepeatModeCombo})
-            control->setEnabled(has);
-        const bool repeats = has && path->RepeatMode() != TDliAutomationRepeatMode::darmNone;
-        for (QWidget* control : std::initializer_list<QWidget*>{p.RepeatCountEdit, p.RepeatCountUpDown, p.PhaseEdit,
-                                                                p.PhaseUpDown})
-            control->setEnabled(repeats);
-        p.StepUpDown->SetRange(1, MaxLine + 1);
-        if (has) {
-            SetChecked(p.EnabledCheck, path->Enabled());
-            SetComboIndex(p.TargetCombo, std::max(DliPathObject(*path), 0));
-            ShowNumber(p.StepEdit, p.StepUpDown, path->Step());
-            SetComboIndex(p.InterpolationCombo, static_cast<int>(path->Interpolation()));
-            SetComboIndex(p.MergePolicyCombo, static_cast<int>(path->MergePolicy()));
-            SetComboIndex(p.RepeatModeCombo, static_cast<int>(path->RepeatMode()));
-            ShowNumber(p.RepeatCountEdit, p.RepeatCountUpDown, path->RepeatCount());
-            ShowNumber(p.PhaseEdit, p.PhaseUpDown, path->PhasePercent());
-        } else {
-            SetChecked(p.EnabledCheck, false);
-            for (QComboBox* combo : {p.TargetCombo, p.InterpolationCombo, p.MergePolicyCombo, p.RepeatModeCombo})
-                SetComboIndex(combo, -1);
-            for (QLineEdit* edit : {p.StepEdit, p.RepeatCountEdit, p.PhaseEdit}) SetEditText(edit, QString());
-        }
+        p.SettingControls().Show(path, MaxLine);
+        p.TargetCombo->setEnabled(path != nullptr);
+        SetComboIndex(p.TargetCombo, path != nullptr ? std::max(DliPathObject(*path), 0) : -1);
         p.RefreshFollowers();
         const TDliAutomationTrack* lead = p.Lead();
         if (lead == nullptr || lead->Count() == 0)
@@ -521,27 +501,11 @@ void TDliPathPage::ControlChanged()
     if (Owner.FUpdating || Lead() == nullptr) return;
     const int maxLine = Owner.MaxLine;
     const int target = std::clamp(TargetCombo->currentIndex(), 0, 7);
-    const auto step = static_cast<std::uint16_t>(ReadClamped(StepEdit, path->Step(), 1, maxLine + 1));
-    const auto interpolation =
-        static_cast<TDliAutomationInterpolation>(std::clamp(InterpolationCombo->currentIndex(), 0, 3));
-    const auto merge = static_cast<TDliAutomationMergePolicy>(std::clamp(MergePolicyCombo->currentIndex(), 0, 2));
-    const auto repeat = static_cast<TDliAutomationRepeatMode>(std::clamp(RepeatModeCombo->currentIndex(), 0, 2));
-    const auto count = static_cast<std::uint16_t>(ReadClamped(RepeatCountEdit, path->RepeatCount(), 1, 64));
-    const auto phase = static_cast<std::uint8_t>(ReadClamped(PhaseEdit, path->PhasePercent(), 0, 99));
-    const bool enabled = EnabledCheck->isChecked();
-    if (target == DliPathObject(*path) && step == path->Step() && interpolation == path->Interpolation() &&
-        merge == path->MergePolicy() && repeat == path->RepeatMode() && count == path->RepeatCount() &&
-        phase == path->PhasePercent() && enabled == path->Enabled())
-        return;
+    const TAutomationSettings settings = SettingControls().Read(*path, maxLine);
+    if (target == DliPathObject(*path) && settings.SameAs(*path)) return;
     Owner.BeforeChange();
-    path->SetEnabled(enabled);
+    settings.ApplyTo(*path);
     DliPathRetarget(*path, target, Owner.BasePmgRegisters[static_cast<std::size_t>(TDliPmgRegister::dprSIZEM)]);
-    path->SetStep(step);
-    path->SetInterpolation(interpolation);
-    path->SetMergePolicy(merge);
-    path->SetRepeatMode(repeat);
-    path->SetRepeatCount(count);
-    path->SetPhasePercent(phase);
     Finish(path, -1);
 }
 

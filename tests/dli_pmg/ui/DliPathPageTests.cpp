@@ -2,12 +2,16 @@
 // operations the canvas calls, the point editor, followers and the colour option, through widgets.
 #include "DliPagesFixture.h"
 
+#include "dli_pmg/DliAutomationEditing.h"
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -51,6 +55,42 @@ TEST_F(DliPathPage, TheSelectedPathAndPointGoToTheCanvasEditor)
     F.Window->Hide();
     EXPECT_EQ(F.PathEditor.back(), (TPathEditorSeen{-1, -1, false}));
     EXPECT_EQ(F.BeforeChanges, 1);
+}
+
+TEST_F(DliPathPage, SettingFieldsApplyOnceEachAndRefreshesAreNoEdits)
+{
+    AddPath();
+    F.BeforeChanges = F.Changes = 0;
+    F.C().RefreshPathEditor();
+    EXPECT_EQ(F.BeforeChanges, 0);
+    EXPECT_FALSE(F.Find<QLineEdit>("DliPathRepeatCountEdit")->isEnabled());
+
+    auto* step = F.Find<QLineEdit>("DliPathStepEdit");
+    struct Case { const char* What; std::function<void()> Do; std::function<bool()> Applied; };
+    const Case cases[] = {
+        {"target", [&] { F.Find<QComboBox>("DliPathTargetCombo")->setCurrentIndex(2); },
+         [&] { return DliPathObject(Path()) == 2; }},
+        {"step", [&] { TDliPagesFixture::TypeAndEnter(step, "3"); }, [&] { return Path().Step() == 3; }},
+        {"step again", [&] { TDliPagesFixture::TypeAndEnter(step, "3"); }, [&] { return Path().Step() == 3; }},
+        {"no number", [&] { TDliPagesFixture::TypeAndEnter(step, "x"); }, [&] { return Path().Step() == 3; }},
+        {"repeat mode", [&] { F.Find<QComboBox>("DliPathRepeatModeCombo")->setCurrentIndex(2); },
+         [&] {
+             return Path().RepeatMode() == TDliAutomationRepeatMode::darmPingPong &&
+                    F.Find<QLineEdit>("DliPathRepeatCountEdit")->isEnabled();
+         }},
+        {"phase clamped", [&] { TDliPagesFixture::TypeAndEnter(F.Find<QLineEdit>("DliPathPhaseEdit"), "150"); },
+         [&] { return Path().PhasePercent() == 99; }},
+        {"enabled", [&] { TDliPagesFixture::Click(F.Find<QCheckBox>("DliPathEnabledCheck")); },
+         [&] { return !Path().Enabled(); }},
+    };
+    // Only the edits that change something count: the same number and a non-number do not.
+    const int changes[] = {1, 2, 2, 2, 3, 4, 5};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        cases[i].Do();
+        EXPECT_TRUE(cases[i].Applied()) << cases[i].What;
+        EXPECT_EQ(F.BeforeChanges, changes[i]) << cases[i].What;
+    }
+    EXPECT_EQ(F.Changes, 5);
 }
 
 TEST_F(DliPathPage, CanvasPointOperationsMakeOneChangeEachOrNone)
