@@ -340,34 +340,29 @@ bool TPmgFeatureCoordinator::CursorScreenRect(TPoint APixel, TPoint AKeyboardCur
     return !ARect.IsEmpty();
 }
 
-bool TPmgFeatureCoordinator::PixelValue(TPoint APixel) const
+bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, int& ABit, int& ALine) const
 {
     const TPmgDocument* pmg = Document();
     if (!pmg->Enabled() || APixel.X < 0 || APixel.Y < 0 || APixel.X >= DisplayWidth() || APixel.Y >= DisplayHeight())
         return false;
     const int subX = SubXForPixel(APixel, FMainCanvas->KeyboardCursor());
-    int line = 0;
-    if (!ScreenPixelYToNativeLine(APixel.Y, line)) return false;
-    int bit = -1;
-    if (!PmgBitIndexAtSubX(pmg, subX, EffectiveRegistersForLine(APixel.Y - Geometry().OverscanTop), bit,
-                           HardwareAspectX(), Geometry()))
-        return false;
-    return TPmgWorkspaceController::NativeBitValue(pmg, bit, line);
+    if (!ScreenPixelYToNativeLine(APixel.Y, ALine)) return false;
+    ABit = -1;
+    return PmgBitIndexAtSubX(pmg, subX, EffectiveRegistersForLine(APixel.Y - Geometry().OverscanTop), ABit,
+                             HardwareAspectX(), Geometry());
+}
+
+bool TPmgFeatureCoordinator::PixelValue(TPoint APixel) const
+{
+    int bit = -1, line = 0;
+    return BitAtPixel(APixel, bit, line) && TPmgWorkspaceController::NativeBitValue(Document(), bit, line);
 }
 
 bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue)
 {
     TPmgDocument* pmg = Document();
-    if (!pmg->Enabled() || TPmgWorkspaceController::ActiveObjectLocked(pmg) || APixel.X < 0 || APixel.Y < 0 ||
-        APixel.X >= DisplayWidth() || APixel.Y >= DisplayHeight())
-        return false;
-    const int subX = SubXForPixel(APixel, FMainCanvas->KeyboardCursor());
-    int line = 0;
-    if (!ScreenPixelYToNativeLine(APixel.Y, line)) return false;
-    int bit = -1;
-    if (!PmgBitIndexAtSubX(pmg, subX, EffectiveRegistersForLine(APixel.Y - Geometry().OverscanTop), bit,
-                           HardwareAspectX(), Geometry()))
-        return false;
+    int bit = -1, line = 0;
+    if (TPmgWorkspaceController::ActiveObjectLocked(pmg) || !BitAtPixel(APixel, bit, line)) return false;
     if (TPmgWorkspaceController::NativeBitValue(pmg, bit, line) == AValue) return false;
     TPmgWorkspaceController::SetNativeBitValue(pmg, bit, line, AValue);
     return true;

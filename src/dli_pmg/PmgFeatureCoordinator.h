@@ -132,6 +132,8 @@ public:
     bool CursorScreenRect(TPoint APixel, TPoint AKeyboardCursor, bool AKeyboardCursorValid, TRect& ARect) const;
     bool PixelValue(TPoint APixel) const;
     bool SetPixelValue(TPoint APixel, bool AValue);
+    // The bit and native line under a screen pixel of an enabled document; false off the objects.
+    bool BitAtPixel(TPoint APixel, int& ABit, int& ALine) const;
     TRect NativeRectToImageRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) const;
     TRect NativeRectToSelectionRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) const;
     bool ActiveNativeRect(int& ABitLeft, int& ABitRight, int& ALineTop, int& ALineBottom) const;
