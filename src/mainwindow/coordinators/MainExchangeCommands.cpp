@@ -48,6 +48,15 @@ TEditorSessionChange EverythingChanged()
 
 std::string FileNameOnly(const std::string& AFileName) { return std::filesystem::path(AFileName).filename().string(); }
 
+// Raw data has no header, so its dialogs preview the file in the image's own geometry.
+template <typename TChooser, typename... TPreview>
+bool ChooseRawFile(TChooser AChoose, const TOrvFileDialogRunner& ARunner, const TEditorSession& ASession,
+                   std::string& AFileName, const TPreview&... APreview)
+{
+    return AChoose(ARunner, ASession.GraphicsMode(), ASession.Image().Width(), ASession.Image().Height(),
+                   ASession.ProportionalPixels(), APreview..., AFileName);
+}
+
 } // namespace
 } // namespace orvik::main_exchange_commands_cpp
 
@@ -492,46 +501,51 @@ TOrvPendingFilePreviewSourceRef TMainExchangeCommands::CreatePendingPreviewSourc
         program);
 }
 
+void TMainExchangeCommands::RunFileCommand(const std::function<bool(std::string&)>& AChoose,
+                                           void (TMainExchangeCommands::*AAct)(const std::string&))
+{
+    RunCommand([&] {
+        std::string fileName;
+        if (AChoose(fileName)) (this->*AAct)(fileName);
+    });
+}
+
 void TMainExchangeCommands::ExecutePackedImport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChoosePackedImportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                   FSession->Image().Height(), FSession->ProportionalPixels(), fileName))
-            ImportPackedFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChoosePackedImportFile, FUi.RunFileDialog, *FSession, AName);
+        },
+        &TMainExchangeCommands::ImportPackedFile);
 }
 
 void TMainExchangeCommands::ExecuteMaskImport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChooseMaskImportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                 FSession->Image().Height(), FSession->ProportionalPixels(), fileName))
-            ImportMaskFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChooseMaskImportFile, FUi.RunFileDialog, *FSession, AName);
+        },
+        &TMainExchangeCommands::ImportMaskFile);
 }
 
 void TMainExchangeCommands::ExecutePackedExport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChoosePackedExportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                   FSession->Image().Height(), FSession->ProportionalPixels(),
-                                   CreatePendingPreviewSource(), fileName))
-            ExportPackedFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChoosePackedExportFile, FUi.RunFileDialog, *FSession, AName,
+                                          CreatePendingPreviewSource());
+        },
+        &TMainExchangeCommands::ExportPackedFile);
 }
 
 void TMainExchangeCommands::ExecuteMaskExport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChooseMaskExportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                 FSession->Image().Height(), FSession->ProportionalPixels(),
-                                 CreatePendingPreviewSource(), fileName))
-            ExportMaskFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChooseMaskExportFile, FUi.RunFileDialog, *FSession, AName,
+                                          CreatePendingPreviewSource());
+        },
+        &TMainExchangeCommands::ExportMaskFile);
 }
 
 void TMainExchangeCommands::ExecutePngExport()

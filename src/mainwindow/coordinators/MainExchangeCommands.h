@@ -179,6 +179,8 @@ private:
     void WriteAcceptedAtariExport(const TAtariExportPayload& APayload, const TAtariBinaryExportOptions& AOptions,
                                   const std::string& ABaseIdentifier);
     void RunCommand(const std::function<void()>& ACommand);
+    void RunFileCommand(const std::function<bool(std::string&)>& AChoose,
+                        void (TMainExchangeCommands::*AAct)(const std::string&));
 
     TEditorSession* FSession;
     TAtariPalette* FPalette;
