@@ -14,6 +14,7 @@
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ui/TileMapCreateDialog.h"
+#include "workspaces/ui/ToolWindowPlacement.h"
 
 #include <QAction>
 #include <QLabel>
@@ -409,14 +410,7 @@ void TMapListWindow::SaveMapClick()
 
 void TMapListWindow::ShowNear(QWidget* AOwnerForm)
 {
-    if (!FForm) return;
-    if (!FForm->isVisible() && FForm->pos() == QPoint(MapListInitialLeft, MapListInitialTop) && AOwnerForm) {
-        const QPoint owner = AOwnerForm->window()->pos();
-        FForm->move(owner.x() + 120, owner.y() + 120);
-    }
-    ShowLocalized(FForm);
-    FForm->raise();
-    FForm->activateWindow();
+    ShowToolWindowNear(FForm, QPoint(MapListInitialLeft, MapListInitialTop), AOwnerForm, QPoint(120, 120));
 }
 
 void TMapListWindow::Hide()

@@ -23,6 +23,7 @@
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/VisualStyles.h"
+#include "workspaces/ui/ToolWindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -969,14 +970,7 @@ void TTilePreviewWindow::ExecuteTileCommand(TShortcutAction ACommand) { FImpl->E
 
 void TTilePreviewWindow::ShowNear(QWidget* AOwnerForm)
 {
-    if (!FForm) return;
-    if (!FForm->isVisible() && FForm->pos() == QPoint(TilePreviewInitialLeft, TilePreviewInitialTop) && AOwnerForm) {
-        const QPoint owner = AOwnerForm->window()->pos();
-        FForm->move(owner.x() + 80, owner.y() + 80);
-    }
-    ShowLocalized(FForm);
-    FForm->raise();
-    FForm->activateWindow();
+    ShowToolWindowNear(FForm, QPoint(TilePreviewInitialLeft, TilePreviewInitialTop), AOwnerForm, QPoint(80, 80));
 }
 
 void TTilePreviewWindow::Hide()
