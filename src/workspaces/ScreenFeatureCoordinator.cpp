@@ -24,12 +24,6 @@ void CallSlot(const Slot& ASlot, Args&&... AArgs)
     if (ASlot) ASlot(std::forward<Args>(AArgs)...);
 }
 
-int CountPlacedCells(const TWorldMap& AMap)
-{
-    const auto ids = AMap.ScreenIds();
-    return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
-}
-
 std::string TrimBlanks(const std::string& AText)
 {
     const auto first = AText.find_first_not_of(" \t\r\n");
@@ -683,7 +677,7 @@ void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
     choice.MapName = map->Name();
     choice.Width = map->WidthScreens();
     choice.Height = map->HeightScreens();
-    choice.Placements = screen_feature_coordinator_cpp::CountPlacedCells(*map);
+    choice.Placements = CountPlacedWorldMapCells(*map);
     choice.SuggestedFileName = SanitizeScreenFileName(map->Name()) + ".orvworld";
     std::string fileName;
     if (!FDialogs.ChooseWorldMapSaveFile || !FDialogs.ChooseWorldMapSaveFile(choice, fileName)) return;
