@@ -20,6 +20,7 @@
 #include "platform/Color.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,13 +31,6 @@ namespace {
 
 constexpr std::int32_t FrameHitTolerance = 7;
 constexpr std::int32_t SizeEditMax = 2048;
-
-std::string Trimmed(const std::string& AText)
-{
-    const auto first = AText.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 TEditorSessionChange EverythingChanged()
 {
@@ -147,7 +141,8 @@ std::int32_t TMainExchangeCommands::ReadSizeEdit(const std::function<std::string
                                                  const std::string& AFieldName) const
 {
     if (!AQuery) throw EInvalidOperation(Format("Brak pola wymiaru: %s.", {AFieldName}));
-    const std::string text = mec_cpp::Trimmed(AQuery());
+    const std::string query = AQuery();
+    const std::string_view text = TrimBlanks(query);
     std::int64_t value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) value = -1;
