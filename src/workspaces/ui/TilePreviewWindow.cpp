@@ -5,9 +5,7 @@
 #include "model/CellGridPreview.h"
 #include "model/CharacterGraphics.h"
 #include "platform/AppText.h"
-#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
-#include "platform/TextFiles.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -439,15 +437,7 @@ public:
     void PrepareIcons()
     {
         LoadRetroIconSheet(FIconAtlas);
-        for (std::size_t i = 0; i < IconButtonCount; ++i) FIconIndices[i] = DefaultIconIndex(static_cast<TIconButtonId>(i));
-        TIconCustomPositionMap custom{};
-        TIconPositionMap lefts{}, tops{};
-        TIconGroupMap groups{};
-        try {
-            LoadIconLayout(IconLayoutFile(), FIconIndices, custom, lefts, tops, groups);
-        } catch (const std::exception&) {
-            // Without a readable layout the buttons keep their default pictures.
-        }
+        ReadIconPictures(IconLayoutFile(), FIconIndices);
     }
     void PaintActionButton(QToolButton* AButton)
     {
@@ -521,11 +511,7 @@ public:
         PaintActionButton(AButton);
         try {
             TIniLines ini = TIniLines::LoadFromFile(IconLayoutFile());
-            std::vector<TIniKeyValue> icons;
-            for (const TIniKeyValue& kv : ini.ReadSection("Icons"))
-                if (!SameAsciiText(TrimBlanks(kv.Key), IconButtonKey(id))) icons.push_back(kv);
-            icons.push_back({IconButtonKey(id), std::to_string(index)});
-            ini.ReplaceSection("Icons", icons);
+            ini.SetSectionValues("Icons", {{IconButtonKey(id), std::to_string(index)}});
             ini.SaveToFile(IconLayoutFile());
         } catch (const std::exception&) {
             // The new picture stays for this run.
@@ -538,14 +524,8 @@ public:
         const auto id = static_cast<TIconButtonId>(ComponentTag(AButton));
         try {
             TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
-            const std::string leftKey = IconButtonKey(id) + ".left", topKey = IconButtonKey(id) + ".top";
-            std::vector<TIniKeyValue> values;
-            for (const TIniKeyValue& kv : ini.ReadSection(IconSection))
-                if (!SameAsciiText(TrimBlanks(kv.Key), leftKey) && !SameAsciiText(TrimBlanks(kv.Key), topKey))
-                    values.push_back(kv);
-            values.push_back({leftKey, std::to_string(AButton->x())});
-            values.push_back({topKey, std::to_string(AButton->y())});
-            ini.ReplaceSection(IconSection, values);
+            ini.SetSectionValues(IconSection, {{IconButtonKey(id) + ".left", std::to_string(AButton->x())},
+                                               {IconButtonKey(id) + ".top", std::to_string(AButton->y())}});
             ini.SaveToFile(SettingsFile());
         } catch (const std::exception&) {
             // The place stays for this run.
