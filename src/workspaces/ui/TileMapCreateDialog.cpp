@@ -8,6 +8,7 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
+#include "workspaces/ui/DialogRows.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -117,18 +118,6 @@ void CenterOnOwner(QDialog* AForm, QWidget* AOwner)
     AForm->move(frame.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
 }
 
-// Shows the form until its entries pass AAccept or it is cancelled. A refused entry is told in an
-// error box and the form comes back as the user left it.
-bool RunValidated(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept)
-{
-    for (;;) {
-        if (ShowModalLocalized(AForm) != mrOk) return false;
-        std::string error;
-        if (AAccept(error)) return true;
-        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-    }
-}
-
 std::string Text(const QLineEdit* AEdit) { return std::string(TrimBlanks(AEdit->text().toStdString())); }
 
 std::vector<std::string> AnchorItems()
@@ -169,7 +158,7 @@ bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(cons
 {
     QDialog* form = AForm.get();
     TResizeGridOptions options = ACurrent;
-    const bool accepted = RunValidated(form, [&](std::string& AError) {
+    const bool accepted = RunValidatedDialog(form, [&](std::string& AError) {
         options.WidthChars = ReadDialogNumber(Control<QLineEdit>(form, "WidthEdit")->text().toStdString());
         options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form, "HeightEdit")->text().toStdString());
         // No item chosen reads as an anchor outside the three, which the check refuses.
@@ -202,7 +191,7 @@ bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTi
 {
     std::unique_ptr<QDialog> form = CreateNewTileDialog(AOwner, ADefaults);
     TNewTileOptions options;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
         options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString()),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString())};
@@ -236,7 +225,7 @@ bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& AName
     if (ANames.empty()) return false;
     std::unique_ptr<QDialog> form = CreateTileFromSelectionDialog(AOwner, ANames, ADefaults);
     TTileFromSelectionOptions options;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
         options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
                    Control<QComboBox>(form.get(), "TileSetCombo")->currentIndex()};
         return ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError);
@@ -267,7 +256,7 @@ bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapO
 {
     std::unique_ptr<QDialog> form = CreateNewMapDialog(AOwner, ADefaults);
     TNewMapOptions options;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
         options.Name = Text(Control<QLineEdit>(form.get(), "NameEdit"));
         options.Kind = Control<QComboBox>(form.get(), "KindCombo")->currentIndex() == 1
                            ? TCharacterMapKind::cmkMap
