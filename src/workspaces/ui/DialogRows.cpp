@@ -109,24 +109,33 @@ void TDialogRows::Finish(const std::string& AOkCaption)
 {
     QDialog* form = FForm.get();
     const int width = FGeometry.ClientWidth;
-    auto* ok = Own(form, new QPushButton(RowsQs(AOkCaption), form));
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setGeometry(width - RowsMargin - 2 * 96 - 8, FTop + 4, 96, 28);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
-    ApplyRetroControlStyle(ok);
-    auto* cancel = Own(form, new QPushButton(QStringLiteral("Anuluj"), form));
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(width - RowsMargin - 96, FTop + 4, 96, 28);
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
-    ApplyRetroControlStyle(cancel);
+    AddDialogOkCancel(form, AOkCaption, width, FTop + 4);
     form->setFixedSize(width, FTop + 4 + 28 + RowsMargin);
-    ApplyAppFontToForm(form);
-    if (FOwner != nullptr) {
-        const QRect owner = FOwner->window()->frameGeometry();
-        form->move(owner.center() - QPoint(form->width() / 2, form->height() / 2));
-    }
+    CenterDialogOnOwner(form, FOwner);
+}
+
+void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClientWidth, int ATop)
+{
+    auto* ok = Own(AForm, new QPushButton(RowsQs(AOkCaption), AForm));
+    ok->setObjectName(QStringLiteral("OkButton"));
+    ok->setGeometry(AClientWidth - RowsMargin - 2 * 96 - 8, ATop, 96, 28);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
+    ApplyRetroControlStyle(ok);
+    auto* cancel = Own(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm));
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setGeometry(AClientWidth - RowsMargin - 96, ATop, 96, 28);
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
+    ApplyRetroControlStyle(cancel);
+}
+
+void CenterDialogOnOwner(QDialog* AForm, QWidget* AOwner)
+{
+    ApplyAppFontToForm(AForm);
+    if (AOwner == nullptr) return;
+    const QRect owner = AOwner->window()->frameGeometry();
+    AForm->move(owner.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
 }
 
 bool RunValidatedDialog(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept)

@@ -93,33 +93,6 @@ QComboBox* AddDialogCombo(QDialog* AForm, const char* AName, const std::vector<s
     return combo;
 }
 
-void AddDialogButtons(QDialog* AForm, const std::string& AOkCaption, int ARow)
-{
-    auto* ok = Own(AForm, new QPushButton(Qs(AOkCaption), AForm));
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setGeometry(ClientWidth - 14 - 2 * 96 - 8, RowTop(ARow), 96, 28);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
-    ApplyRetroControlStyle(ok);
-    auto* cancel = Own(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm));
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(ClientWidth - 14 - 96, RowTop(ARow), 96, 28);
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
-    ApplyRetroControlStyle(cancel);
-}
-
-void CenterOnOwner(QDialog* AForm, QWidget* AOwner)
-{
-    ApplyAppFontToForm(AForm);
-    if (AOwner == nullptr) return;
-    const QWidget* owner = AOwner->window();
-    const QRect frame = owner->frameGeometry();
-    AForm->move(frame.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
-}
-
-std::string Text(const QLineEdit* AEdit) { return std::string(TrimBlanks(AEdit->text().toStdString())); }
-
 std::vector<std::string> AnchorItems()
 {
     return {AppText("dialog.anchor.top_left", "Lewy gorny rog"), AppText("dialog.anchor.center", "Srodek"),
@@ -148,8 +121,8 @@ std::unique_ptr<QDialog> CreateResizeGridDialog(QWidget* AOwner, const char* ANa
     warning->setObjectName(QStringLiteral("ResizeWarningLabel"));
     warning->setGeometry(LabelLeft, 124, ClientWidth - 2 * LabelLeft, 18);
     ApplyRetroControlStyle(warning);
-    AddDialogButtons(form.get(), AppText("dialog.button.apply", "Zastosuj"), 4);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), AppText("dialog.button.apply", "Zastosuj"), ClientWidth, RowTop(4));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -182,8 +155,8 @@ std::unique_ptr<QDialog> CreateNewTileDialog(QWidget* AOwner, const TNewTileOpti
     AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, TileSizeLimitChars, 1);
     AddDialogLabel(form.get(), "HeightLabel", "Wysokosc:", 2);
     AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, TileSizeLimitChars, 2);
-    AddDialogButtons(form.get(), "Utworz", 3);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), "Utworz", ClientWidth, RowTop(3));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -192,7 +165,7 @@ bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTi
     std::unique_ptr<QDialog> form = CreateNewTileDialog(AOwner, ADefaults);
     TNewTileOptions options;
     const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
-        options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
+        options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString()),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString())};
         return ValidateNewTileOptions(options, AError);
@@ -214,8 +187,8 @@ std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TT
     ExcludeFromLocalization(sets);
     AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 1);
     AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
-    AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 2);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), AppText("dialog.button.create", "Utworz"), ClientWidth, RowTop(2));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -226,7 +199,7 @@ bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& AName
     std::unique_ptr<QDialog> form = CreateTileFromSelectionDialog(AOwner, ANames, ADefaults);
     TTileFromSelectionOptions options;
     const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
-        options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
+        options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    Control<QComboBox>(form.get(), "TileSetCombo")->currentIndex()};
         return ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError);
     });
@@ -247,8 +220,8 @@ std::unique_ptr<QDialog> CreateNewMapDialog(QWidget* AOwner, const TNewMapOption
     AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, MapSizeLimitChars, 2);
     AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 3);
     AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, MapSizeLimitChars, 3);
-    AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 4);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), AppText("dialog.button.create", "Utworz"), ClientWidth, RowTop(4));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -257,7 +230,7 @@ bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapO
     std::unique_ptr<QDialog> form = CreateNewMapDialog(AOwner, ADefaults);
     TNewMapOptions options;
     const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
-        options.Name = Text(Control<QLineEdit>(form.get(), "NameEdit"));
+        options.Name = EditText(Control<QLineEdit>(form.get(), "NameEdit"));
         options.Kind = Control<QComboBox>(form.get(), "KindCombo")->currentIndex() == 1
                            ? TCharacterMapKind::cmkMap
                            : TCharacterMapKind::cmkAtariScreen;
