@@ -51,16 +51,14 @@ std::unique_ptr<QDialog> TDialogRows::Release() { return std::move(FForm); }
 
 void TDialogRows::AddLabel(const char* AName, const std::string& AText, int ALeft, int AWidth)
 {
-    auto* label = Own(FForm.get(), new QLabel(RowsQs(AText), FForm.get()));
-    label->setObjectName(QString::fromLatin1(AName));
+    auto* label = OwnNamed(FForm.get(), new QLabel(RowsQs(AText), FForm.get()), AName);
     label->setGeometry(ALeft < 0 ? RowsMargin : ALeft, FTop + 3, AWidth < 0 ? FGeometry.LabelWidth : AWidth, 18);
     ApplyRetroControlStyle(label);
 }
 
 QLineEdit* TDialogRows::AddEdit(const char* AName, const std::string& AText, int ALeft, int AWidth)
 {
-    auto* edit = Own(FForm.get(), new QLineEdit(RowsQs(AText), FForm.get()));
-    edit->setObjectName(QString::fromLatin1(AName));
+    auto* edit = OwnNamed(FForm.get(), new QLineEdit(RowsQs(AText), FForm.get()), AName);
     edit->setGeometry(ALeft < 0 ? InputLeft() : ALeft, FTop, AWidth < 0 ? FGeometry.InputWidth : AWidth, RowsRowHeight);
     ApplyRetroControlStyle(edit);
     return edit;
@@ -85,8 +83,7 @@ QLineEdit* TDialogRows::AddNumberEdit(const char* AName, int AValue, int AMin, i
 
 QComboBox* TDialogRows::AddCombo(const char* AName, const std::vector<std::string>& AItems, int AIndex)
 {
-    auto* combo = Own(FForm.get(), new QComboBox(FForm.get()));
-    combo->setObjectName(QString::fromLatin1(AName));
+    auto* combo = OwnNamed(FForm.get(), new QComboBox(FForm.get()), AName);
     combo->setGeometry(InputLeft(), FTop, FGeometry.InputWidth, RowsRowHeight);
     for (const std::string& item : AItems) combo->addItem(RowsQs(item));
     combo->setCurrentIndex(AIndex);
@@ -96,8 +93,7 @@ QComboBox* TDialogRows::AddCombo(const char* AName, const std::vector<std::strin
 
 void TDialogRows::AddCheck(const char* AName, const std::string& AText, bool AChecked)
 {
-    auto* check = Own(FForm.get(), new QCheckBox(RowsQs(AText), FForm.get()));
-    check->setObjectName(QString::fromLatin1(AName));
+    auto* check = OwnNamed(FForm.get(), new QCheckBox(RowsQs(AText), FForm.get()), AName);
     check->setGeometry(InputLeft(), FTop, FGeometry.InputWidth, RowsRowHeight);
     check->setChecked(AChecked);
     ApplyRetroControlStyle(check);
@@ -116,14 +112,12 @@ void TDialogRows::Finish(const std::string& AOkCaption)
 
 void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClientWidth, int ATop)
 {
-    auto* ok = Own(AForm, new QPushButton(RowsQs(AOkCaption), AForm));
-    ok->setObjectName(QStringLiteral("OkButton"));
+    auto* ok = OwnNamed(AForm, new QPushButton(RowsQs(AOkCaption), AForm), "OkButton");
     ok->setGeometry(AClientWidth - RowsMargin - 2 * 96 - 8, ATop, 96, 28);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
     ApplyRetroControlStyle(ok);
-    auto* cancel = Own(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm));
-    cancel->setObjectName(QStringLiteral("CancelButton"));
+    auto* cancel = OwnNamed(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm), "CancelButton");
     cancel->setGeometry(AClientWidth - RowsMargin - 96, ATop, 96, 28);
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });

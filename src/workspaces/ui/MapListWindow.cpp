@@ -103,16 +103,14 @@ public:
                 MapListQs(AppText("ui.form_ekrany_i_mapy.tspeedbutton_1.hint", "Opcje ekranow i map")));
         }
 
-        FListView = Own(FForm, new QTreeWidget(FForm));
-        FListView->setObjectName(QStringLiteral("MapListView"));
+        FListView = OwnNamed(FForm, new QTreeWidget(FForm), "MapListView");
         layout->addWidget(FListView, 1);
         SetupReportListView(FListView,
                             {AppText("table.column.name", "Nazwa"), AppText("table.column.type", "Typ"),
                              AppText("table.column.size", "Rozmiar"), AppText("table.column.id", "ID")},
                             {240, 90, 100, 70});
 
-        FStatusBar = Own(FForm, new QLabel(FForm));
-        FStatusBar->setObjectName(QStringLiteral("MapListStatusBar"));
+        FStatusBar = OwnNamed(FForm, new QLabel(FForm), "MapListStatusBar");
         FStatusBar->setFixedHeight(22);
         FStatusBar->setContentsMargins(4, 0, 4, 0);
         ExcludeFromLocalization(FStatusBar);

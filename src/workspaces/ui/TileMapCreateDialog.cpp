@@ -49,16 +49,14 @@ std::unique_ptr<QDialog> CreateDialogForm(QWidget* AOwner, const char* AName, co
 
 void AddDialogLabel(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
 {
-    auto* label = Own(AForm, new QLabel(Qs(AText), AForm));
-    label->setObjectName(QString::fromLatin1(AName));
+    auto* label = OwnNamed(AForm, new QLabel(Qs(AText), AForm), AName);
     label->setGeometry(LabelLeft, RowTop(ARow) + 3, InputLeft - LabelLeft - 4, 18);
     ApplyRetroControlStyle(label);
 }
 
 QLineEdit* AddDialogEdit(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
 {
-    auto* edit = Own(AForm, new QLineEdit(Qs(AText), AForm));
-    edit->setObjectName(QString::fromLatin1(AName));
+    auto* edit = OwnNamed(AForm, new QLineEdit(Qs(AText), AForm), AName);
     edit->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
     ApplyRetroControlStyle(edit);
     return edit;
@@ -84,8 +82,7 @@ QLineEdit* AddDialogNumberEdit(QDialog* AForm, const char* AName, int AValue, in
 QComboBox* AddDialogCombo(QDialog* AForm, const char* AName, const std::vector<std::string>& AItems, int AIndex,
                           int ARow)
 {
-    auto* combo = Own(AForm, new QComboBox(AForm));
-    combo->setObjectName(QString::fromLatin1(AName));
+    auto* combo = OwnNamed(AForm, new QComboBox(AForm), AName);
     combo->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
     for (const std::string& item : AItems) combo->addItem(Qs(item));
     combo->setCurrentIndex(AIndex);

@@ -641,8 +641,7 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     auto* formLayout = new QVBoxLayout(FForm);
     formLayout->setContentsMargins(0, 0, 0, 0);
 
-    FContent = Own(FForm, new QWidget(FForm));
-    FContent->setObjectName(QStringLiteral("TilePreviewContentControl"));
+    FContent = OwnNamed(FForm, new QWidget(FForm), "TilePreviewContentControl");
     ApplyRetroPanelStyle(FContent);
     formLayout->addWidget(FContent);
     auto* contentLayout = new QVBoxLayout(FContent);
@@ -670,13 +669,11 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->setSpacing(0);
     contentLayout->addWidget(middle, 1);
-    FActionPanel = Own(FForm, new QWidget(middle));
-    FActionPanel->setObjectName(QStringLiteral("TileActionsPanel"));
+    FActionPanel = OwnNamed(FForm, new QWidget(middle), "TileActionsPanel");
     ApplyRetroPanelStyle(FActionPanel);
     FActionPanel->setFixedWidth(48);
     middleLayout->addWidget(FActionPanel);
-    FScrollBox = Own(FForm, new TRetroScrollBox(middle));
-    FScrollBox->setObjectName(QStringLiteral("TilePreviewScrollBox"));
+    FScrollBox = OwnNamed(FForm, new TRetroScrollBox(middle), "TilePreviewScrollBox");
     FScrollBox->setWidgetResizable(false);
     FScrollBox->setFrameShape(QFrame::NoFrame);
     // Below and beside the boxes the viewport shows the paint box's own background.
@@ -685,16 +682,14 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     FScrollBox->viewport()->setPalette(viewport);
     FScrollBox->viewport()->setAutoFillBackground(true);
     middleLayout->addWidget(FScrollBox, 1);
-    FPaintBox = Own(FForm, new TRetroPaintBox());
-    FPaintBox->setObjectName(QStringLiteral("TilePreviewPaintBox"));
+    FPaintBox = OwnNamed(FForm, new TRetroPaintBox(), "TilePreviewPaintBox");
     FPaintBox->setGeometry(0, 0, 1, 1);
     FScrollBox->setWidget(FPaintBox);
     FPaintBox->OnPaint = [this](TRetroPaintBox* ABox) { Paint(ABox); };
     FPaintBox->OnMouseDown = [this](TRetroPaintBox*, QMouseEvent* AEvent) { PaintBoxMouseDown(AEvent, false); };
     FPaintBox->OnDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) { PaintBoxMouseDown(AEvent, true); };
 
-    FStatusBar = Own(FForm, new QLabel(FContent));
-    FStatusBar->setObjectName(QStringLiteral("TilePreviewStatusBar"));
+    FStatusBar = OwnNamed(FForm, new QLabel(FContent), "TilePreviewStatusBar");
     FStatusBar->setFixedHeight(StatusBarHeight);
     FStatusBar->setContentsMargins(4, 0, 4, 0);
     ExcludeFromLocalization(FStatusBar);
@@ -741,8 +736,7 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
     // Below the title strip, when the popup got one.
     const bool strip = popup->findChild<QWidget*>(QStringLiteral("PopupTitleBar")) != nullptr;
     layout->setContentsMargins(0, strip ? PopupTitleBarHeight : 0, 0, 0);
-    auto* list = Own(popup.get(), new QTreeWidget(popup.get()));
-    list->setObjectName(QStringLiteral("TileSetListView"));
+    auto* list = OwnNamed(popup.get(), new QTreeWidget(popup.get()), "TileSetListView");
     // In the layout first, so that the retro header panel takes the list's place there.
     layout->addWidget(list);
     SetupReportListView(list,
