@@ -317,29 +317,30 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
 
 // ---- Exports ----
 
-void TMainExchangeCommands::ExportPackedFile(const std::string& AFileName)
+void TMainExchangeCommands::RunExport(const std::function<void(TEditorSessionChange&)>& AExport)
 {
     if (!ContextChangeAllowed()) return;
     TEditorSessionChange change;
-    ExportPackedImageToFile(FSession, AFileName, change);
+    AExport(change);
     Apply(change);
+}
+
+void TMainExchangeCommands::ExportPackedFile(const std::string& AFileName)
+{
+    RunExport([&](TEditorSessionChange& AChange) { ExportPackedImageToFile(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportMaskFile(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportMaskToFile(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportMaskToFile(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportSprFileWithOptions(const std::string& AFileName, TSpriteExportContent AContent,
                                                      TSpriteExportMaskPacking APacking)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportSprFromSession(FSession, AFileName, AContent, APacking, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) {
+        ExportSprFromSession(FSession, AFileName, AContent, APacking, AChange);
+    });
 }
 
 void TMainExchangeCommands::ExportCharacterFile(const std::string& AFileName)
@@ -395,26 +396,17 @@ void TMainExchangeCommands::ExportDliFile(const std::string& AFileName)
 
 void TMainExchangeCommands::ExportPmgBinaryFile(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportPmgMemoryFromSession(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportPmgMemoryFromSession(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportPmgAsmFile(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportPmgAssemblyFromSession(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportPmgAssemblyFromSession(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportPmgObjectFiles(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportPmgObjectsFromSession(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportPmgObjectsFromSession(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportTileSetFileWithFormat(const std::string& AFileName,
