@@ -7,11 +7,12 @@
 #include "model/ScreenWorldModel.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/AppText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
-#include <algorithm>
 #include <exception>
 
 namespace orvik {
@@ -22,28 +23,6 @@ template <typename Slot, typename... Args>
 void CallSlot(const Slot& ASlot, Args&&... AArgs)
 {
     if (ASlot) ASlot(std::forward<Args>(AArgs)...);
-}
-
-int CountPlacedCells(const TWorldMap& AMap)
-{
-    const auto ids = AMap.ScreenIds();
-    return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
-}
-
-std::string TrimBlanks(const std::string& AText)
-{
-    const auto first = AText.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-// Letter case of ASCII letters only; other characters must match exactly.
-bool SameTextAscii(const std::string& A, const std::string& B)
-{
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-               auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
-               return lower(X) == lower(Y);
-           });
 }
 
 std::string ExceptionText(const std::exception& AError)
@@ -322,7 +301,7 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
         !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
                              AppText("dialog.common.name", "Nazwa:"), name))
         return;
-    name = screen_feature_coordinator_cpp::TrimBlanks(name);
+    name = std::string(TrimBlanks(name));
     if (name.empty()) return;
     if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
@@ -343,8 +322,8 @@ void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
         !FDialogs.InputQuery(AppText("dialog.screen.rename.title", "Zmien nazwe ekranu"),
                              AppText("dialog.common.name", "Nazwa:"), name))
         return;
-    name = screen_feature_coordinator_cpp::TrimBlanks(name);
-    if (name.empty() || screen_feature_coordinator_cpp::SameTextAscii(name, screen->Name())) return;
+    name = std::string(TrimBlanks(name));
+    if (name.empty() || SameAsciiText(name, screen->Name())) return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana nazwy ekranu"));
     screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
     if (screen == nullptr) return;
@@ -575,7 +554,7 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     case C::wmcDuplicate: {
         std::string name = map->Name() + " kopia";
         if (!FDialogs.InputQuery || !FDialogs.InputQuery("Duplikuj mape swiata", "Nazwa:", name)) return false;
-        name = screen_feature_coordinator_cpp::TrimBlanks(name);
+        name = std::string(TrimBlanks(name));
         if (name.empty()) return false;
         WorldMapBeforeChange();
         const std::uint32_t id = project.DuplicateMap(map, name).Id();
@@ -587,8 +566,8 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     case C::wmcRename: {
         std::string name = map->Name();
         if (!FDialogs.InputQuery || !FDialogs.InputQuery("Zmien nazwe mapy swiata", "Nazwa:", name)) return false;
-        name = screen_feature_coordinator_cpp::TrimBlanks(name);
-        if (name.empty() || screen_feature_coordinator_cpp::SameTextAscii(name, map->Name())) return false;
+        name = std::string(TrimBlanks(name));
+        if (name.empty() || SameAsciiText(name, map->Name())) return false;
         WorldMapBeforeChange();
         map->SetName(name);
         WorldMapChanged();
@@ -683,7 +662,7 @@ void TScreenFeatureCoordinator::WorldMapSave(std::uint32_t AMapId)
     choice.MapName = map->Name();
     choice.Width = map->WidthScreens();
     choice.Height = map->HeightScreens();
-    choice.Placements = screen_feature_coordinator_cpp::CountPlacedCells(*map);
+    choice.Placements = CountPlacedWorldMapCells(*map);
     choice.SuggestedFileName = SanitizeScreenFileName(map->Name()) + ".orvworld";
     std::string fileName;
     if (!FDialogs.ChooseWorldMapSaveFile || !FDialogs.ChooseWorldMapSaveFile(choice, fileName)) return;

@@ -84,6 +84,12 @@ bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOp
     return true;
 }
 
+int CountPlacedWorldMapCells(const TWorldMap& AMap)
+{
+    const auto ids = AMap.ScreenIds();
+    return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
+}
+
 bool ValidateWorldMapDialogOptions(const TWorldMapDialogOptions& AOptions, bool ACheckName, std::string& AError)
 {
     if (ACheckName && TrimBlanks(AOptions.Name).empty()) {

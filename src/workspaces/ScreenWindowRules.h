@@ -73,6 +73,9 @@ enum class TWorldMapCommand : std::uint8_t {
     wmcLoad, wmcSave, wmcExport, wmcNew, wmcDuplicate, wmcRename, wmcResize, wmcDelete
 };
 
+// The cells that hold a screen, as the map list and the save dialog report them.
+int CountPlacedWorldMapCells(const TWorldMap& AMap);
+
 // The map-split dialog: width and height in 1..512 characters, then both names not blank.
 inline constexpr int ScreenWorldMigrationMaxChars = 512;
 bool ValidateScreenWorldMigrationEntries(int AWidthChars, int AHeightChars, const std::string& APrefix,

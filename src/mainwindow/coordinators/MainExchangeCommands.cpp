@@ -20,6 +20,7 @@
 #include "platform/Color.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/TextFiles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,13 +32,6 @@ namespace {
 constexpr std::int32_t FrameHitTolerance = 7;
 constexpr std::int32_t SizeEditMax = 2048;
 
-std::string Trimmed(const std::string& AText)
-{
-    const auto first = AText.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return AText.substr(first, AText.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 TEditorSessionChange EverythingChanged()
 {
     TEditorSessionChangeParts all;
@@ -47,6 +41,15 @@ TEditorSessionChange EverythingChanged()
 }
 
 std::string FileNameOnly(const std::string& AFileName) { return std::filesystem::path(AFileName).filename().string(); }
+
+// Raw data has no header, so its dialogs preview the file in the image's own geometry.
+template <typename TChooser, typename... TPreview>
+bool ChooseRawFile(TChooser AChoose, const TOrvFileDialogRunner& ARunner, const TEditorSession& ASession,
+                   std::string& AFileName, const TPreview&... APreview)
+{
+    return AChoose(ARunner, ASession.GraphicsMode(), ASession.Image().Width(), ASession.Image().Height(),
+                   ASession.ProportionalPixels(), APreview..., AFileName);
+}
 
 } // namespace
 } // namespace orvik::main_exchange_commands_cpp
@@ -138,7 +141,8 @@ std::int32_t TMainExchangeCommands::ReadSizeEdit(const std::function<std::string
                                                  const std::string& AFieldName) const
 {
     if (!AQuery) throw EInvalidOperation(Format("Brak pola wymiaru: %s.", {AFieldName}));
-    const std::string text = mec_cpp::Trimmed(AQuery());
+    const std::string query = AQuery();
+    const std::string_view text = TrimBlanks(query);
     std::int64_t value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) value = -1;
@@ -313,29 +317,30 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
 
 // ---- Exports ----
 
-void TMainExchangeCommands::ExportPackedFile(const std::string& AFileName)
+void TMainExchangeCommands::RunExport(const std::function<void(TEditorSessionChange&)>& AExport)
 {
     if (!ContextChangeAllowed()) return;
     TEditorSessionChange change;
-    ExportPackedImageToFile(FSession, AFileName, change);
+    AExport(change);
     Apply(change);
+}
+
+void TMainExchangeCommands::ExportPackedFile(const std::string& AFileName)
+{
+    RunExport([&](TEditorSessionChange& AChange) { ExportPackedImageToFile(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportMaskFile(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportMaskToFile(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportMaskToFile(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportSprFileWithOptions(const std::string& AFileName, TSpriteExportContent AContent,
                                                      TSpriteExportMaskPacking APacking)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportSprFromSession(FSession, AFileName, AContent, APacking, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) {
+        ExportSprFromSession(FSession, AFileName, AContent, APacking, AChange);
+    });
 }
 
 void TMainExchangeCommands::ExportCharacterFile(const std::string& AFileName)
@@ -391,26 +396,17 @@ void TMainExchangeCommands::ExportDliFile(const std::string& AFileName)
 
 void TMainExchangeCommands::ExportPmgBinaryFile(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportPmgMemoryFromSession(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportPmgMemoryFromSession(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportPmgAsmFile(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportPmgAssemblyFromSession(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportPmgAssemblyFromSession(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportPmgObjectFiles(const std::string& AFileName)
 {
-    if (!ContextChangeAllowed()) return;
-    TEditorSessionChange change;
-    ExportPmgObjectsFromSession(FSession, AFileName, change);
-    Apply(change);
+    RunExport([&](TEditorSessionChange& AChange) { ExportPmgObjectsFromSession(FSession, AFileName, AChange); });
 }
 
 void TMainExchangeCommands::ExportTileSetFileWithFormat(const std::string& AFileName,
@@ -492,46 +488,51 @@ TOrvPendingFilePreviewSourceRef TMainExchangeCommands::CreatePendingPreviewSourc
         program);
 }
 
+void TMainExchangeCommands::RunFileCommand(const std::function<bool(std::string&)>& AChoose,
+                                           void (TMainExchangeCommands::*AAct)(const std::string&))
+{
+    RunCommand([&] {
+        std::string fileName;
+        if (AChoose(fileName)) (this->*AAct)(fileName);
+    });
+}
+
 void TMainExchangeCommands::ExecutePackedImport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChoosePackedImportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                   FSession->Image().Height(), FSession->ProportionalPixels(), fileName))
-            ImportPackedFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChoosePackedImportFile, FUi.RunFileDialog, *FSession, AName);
+        },
+        &TMainExchangeCommands::ImportPackedFile);
 }
 
 void TMainExchangeCommands::ExecuteMaskImport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChooseMaskImportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                 FSession->Image().Height(), FSession->ProportionalPixels(), fileName))
-            ImportMaskFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChooseMaskImportFile, FUi.RunFileDialog, *FSession, AName);
+        },
+        &TMainExchangeCommands::ImportMaskFile);
 }
 
 void TMainExchangeCommands::ExecutePackedExport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChoosePackedExportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                   FSession->Image().Height(), FSession->ProportionalPixels(),
-                                   CreatePendingPreviewSource(), fileName))
-            ExportPackedFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChoosePackedExportFile, FUi.RunFileDialog, *FSession, AName,
+                                          CreatePendingPreviewSource());
+        },
+        &TMainExchangeCommands::ExportPackedFile);
 }
 
 void TMainExchangeCommands::ExecuteMaskExport()
 {
-    RunCommand([this] {
-        std::string fileName;
-        if (ChooseMaskExportFile(FUi.RunFileDialog, FSession->GraphicsMode(), FSession->Image().Width(),
-                                 FSession->Image().Height(), FSession->ProportionalPixels(),
-                                 CreatePendingPreviewSource(), fileName))
-            ExportMaskFile(fileName);
-    });
+    RunFileCommand(
+        [this](std::string& AName) {
+            return mec_cpp::ChooseRawFile(ChooseMaskExportFile, FUi.RunFileDialog, *FSession, AName,
+                                          CreatePendingPreviewSource());
+        },
+        &TMainExchangeCommands::ExportMaskFile);
 }
 
 void TMainExchangeCommands::ExecutePngExport()

@@ -178,7 +178,11 @@ private:
     void EndAtariExportPreview();
     void WriteAcceptedAtariExport(const TAtariExportPayload& APayload, const TAtariBinaryExportOptions& AOptions,
                                   const std::string& ABaseIdentifier);
+    // Refused while the export dialog is open; the change the export reports is applied.
+    void RunExport(const std::function<void(TEditorSessionChange&)>& AExport);
     void RunCommand(const std::function<void()>& ACommand);
+    void RunFileCommand(const std::function<bool(std::string&)>& AChoose,
+                        void (TMainExchangeCommands::*AAct)(const std::string&));
 
     TEditorSession* FSession;
     TAtariPalette* FPalette;

@@ -51,16 +51,14 @@ std::unique_ptr<QDialog> TDialogRows::Release() { return std::move(FForm); }
 
 void TDialogRows::AddLabel(const char* AName, const std::string& AText, int ALeft, int AWidth)
 {
-    auto* label = Own(FForm.get(), new QLabel(RowsQs(AText), FForm.get()));
-    label->setObjectName(QString::fromLatin1(AName));
+    auto* label = OwnNamed(FForm.get(), new QLabel(RowsQs(AText), FForm.get()), AName);
     label->setGeometry(ALeft < 0 ? RowsMargin : ALeft, FTop + 3, AWidth < 0 ? FGeometry.LabelWidth : AWidth, 18);
     ApplyRetroControlStyle(label);
 }
 
 QLineEdit* TDialogRows::AddEdit(const char* AName, const std::string& AText, int ALeft, int AWidth)
 {
-    auto* edit = Own(FForm.get(), new QLineEdit(RowsQs(AText), FForm.get()));
-    edit->setObjectName(QString::fromLatin1(AName));
+    auto* edit = OwnNamed(FForm.get(), new QLineEdit(RowsQs(AText), FForm.get()), AName);
     edit->setGeometry(ALeft < 0 ? InputLeft() : ALeft, FTop, AWidth < 0 ? FGeometry.InputWidth : AWidth, RowsRowHeight);
     ApplyRetroControlStyle(edit);
     return edit;
@@ -85,8 +83,7 @@ QLineEdit* TDialogRows::AddNumberEdit(const char* AName, int AValue, int AMin, i
 
 QComboBox* TDialogRows::AddCombo(const char* AName, const std::vector<std::string>& AItems, int AIndex)
 {
-    auto* combo = Own(FForm.get(), new QComboBox(FForm.get()));
-    combo->setObjectName(QString::fromLatin1(AName));
+    auto* combo = OwnNamed(FForm.get(), new QComboBox(FForm.get()), AName);
     combo->setGeometry(InputLeft(), FTop, FGeometry.InputWidth, RowsRowHeight);
     for (const std::string& item : AItems) combo->addItem(RowsQs(item));
     combo->setCurrentIndex(AIndex);
@@ -96,8 +93,7 @@ QComboBox* TDialogRows::AddCombo(const char* AName, const std::vector<std::strin
 
 void TDialogRows::AddCheck(const char* AName, const std::string& AText, bool AChecked)
 {
-    auto* check = Own(FForm.get(), new QCheckBox(RowsQs(AText), FForm.get()));
-    check->setObjectName(QString::fromLatin1(AName));
+    auto* check = OwnNamed(FForm.get(), new QCheckBox(RowsQs(AText), FForm.get()), AName);
     check->setGeometry(InputLeft(), FTop, FGeometry.InputWidth, RowsRowHeight);
     check->setChecked(AChecked);
     ApplyRetroControlStyle(check);
@@ -109,24 +105,31 @@ void TDialogRows::Finish(const std::string& AOkCaption)
 {
     QDialog* form = FForm.get();
     const int width = FGeometry.ClientWidth;
-    auto* ok = Own(form, new QPushButton(RowsQs(AOkCaption), form));
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setGeometry(width - RowsMargin - 2 * 96 - 8, FTop + 4, 96, 28);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
-    ApplyRetroControlStyle(ok);
-    auto* cancel = Own(form, new QPushButton(QStringLiteral("Anuluj"), form));
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(width - RowsMargin - 96, FTop + 4, 96, 28);
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
-    ApplyRetroControlStyle(cancel);
+    AddDialogOkCancel(form, AOkCaption, width, FTop + 4);
     form->setFixedSize(width, FTop + 4 + 28 + RowsMargin);
-    ApplyAppFontToForm(form);
-    if (FOwner != nullptr) {
-        const QRect owner = FOwner->window()->frameGeometry();
-        form->move(owner.center() - QPoint(form->width() / 2, form->height() / 2));
-    }
+    CenterDialogOnOwner(form, FOwner);
+}
+
+void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClientWidth, int ATop)
+{
+    auto* ok = OwnNamed(AForm, new QPushButton(RowsQs(AOkCaption), AForm), "OkButton");
+    ok->setGeometry(AClientWidth - RowsMargin - 2 * 96 - 8, ATop, 96, 28);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
+    ApplyRetroControlStyle(ok);
+    auto* cancel = OwnNamed(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm), "CancelButton");
+    cancel->setGeometry(AClientWidth - RowsMargin - 96, ATop, 96, 28);
+    cancel->setAutoDefault(false);
+    QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
+    ApplyRetroControlStyle(cancel);
+}
+
+void CenterDialogOnOwner(QDialog* AForm, QWidget* AOwner)
+{
+    ApplyAppFontToForm(AForm);
+    if (AOwner == nullptr) return;
+    const QRect owner = AOwner->window()->frameGeometry();
+    AForm->move(owner.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
 }
 
 bool RunValidatedDialog(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept)

@@ -48,6 +48,12 @@ private:
     int FTop = 14;
 };
 
+// OkButton (the default) and CancelButton at the right of a form AClientWidth wide; they close it
+// with OK or Cancel.
+void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClientWidth, int ATop);
+// The program's font, then a place centred on the owner's window (when there is an owner).
+void CenterDialogOnOwner(QDialog* AForm, QWidget* AOwner);
+
 // Shows the form until AAccept takes its entries (true) or it is cancelled (false). A refused
 // entry is told in an error box and the form comes back as the user left it.
 bool RunValidatedDialog(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept);

@@ -14,6 +14,7 @@
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ui/TileMapCreateDialog.h"
+#include "workspaces/ui/ToolWindowPlacement.h"
 
 #include <QAction>
 #include <QLabel>
@@ -102,16 +103,14 @@ public:
                 MapListQs(AppText("ui.form_ekrany_i_mapy.tspeedbutton_1.hint", "Opcje ekranow i map")));
         }
 
-        FListView = Own(FForm, new QTreeWidget(FForm));
-        FListView->setObjectName(QStringLiteral("MapListView"));
+        FListView = OwnNamed(FForm, new QTreeWidget(FForm), "MapListView");
         layout->addWidget(FListView, 1);
         SetupReportListView(FListView,
                             {AppText("table.column.name", "Nazwa"), AppText("table.column.type", "Typ"),
                              AppText("table.column.size", "Rozmiar"), AppText("table.column.id", "ID")},
                             {240, 90, 100, 70});
 
-        FStatusBar = Own(FForm, new QLabel(FForm));
-        FStatusBar->setObjectName(QStringLiteral("MapListStatusBar"));
+        FStatusBar = OwnNamed(FForm, new QLabel(FForm), "MapListStatusBar");
         FStatusBar->setFixedHeight(22);
         FStatusBar->setContentsMargins(4, 0, 4, 0);
         ExcludeFromLocalization(FStatusBar);
@@ -409,14 +408,7 @@ void TMapListWindow::SaveMapClick()
 
 void TMapListWindow::ShowNear(QWidget* AOwnerForm)
 {
-    if (!FForm) return;
-    if (!FForm->isVisible() && FForm->pos() == QPoint(MapListInitialLeft, MapListInitialTop) && AOwnerForm) {
-        const QPoint owner = AOwnerForm->window()->pos();
-        FForm->move(owner.x() + 120, owner.y() + 120);
-    }
-    ShowLocalized(FForm);
-    FForm->raise();
-    FForm->activateWindow();
+    ShowToolWindowNear(FForm, QPoint(MapListInitialLeft, MapListInitialTop), AOwnerForm, QPoint(120, 120));
 }
 
 void TMapListWindow::Hide()

@@ -358,32 +358,28 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     auto* formLayout = new QVBoxLayout(FForm);
     formLayout->setContentsMargins(0, 0, 0, 0);
 
-    FContent = Own(FForm, new QWidget(FForm));
-    FContent->setObjectName(QStringLiteral("ScreenPreviewContentControl"));
+    FContent = OwnNamed(FForm, new QWidget(FForm), "ScreenPreviewContentControl");
     ApplyRetroPanelStyle(FContent);
     formLayout->addWidget(FContent);
     auto* contentLayout = new QVBoxLayout(FContent);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
 
-    FScrollBox = Own(FForm, new TRetroScrollBox(FContent));
-    FScrollBox->setObjectName(QStringLiteral("ScreenPreviewScrollBox"));
+    FScrollBox = OwnNamed(FForm, new TRetroScrollBox(FContent), "ScreenPreviewScrollBox");
     FScrollBox->setWidgetResizable(false);
     FScrollBox->setFrameShape(QFrame::NoFrame);
     // Below and beside the boxes the viewport shows the paint box's own face.
     FScrollBox->viewport()->setBackgroundRole(QPalette::Button);
     FScrollBox->viewport()->setAutoFillBackground(true);
     contentLayout->addWidget(FScrollBox, 1);
-    FPaintBox = Own(FForm, new TRetroPaintBox());
-    FPaintBox->setObjectName(QStringLiteral("ScreenPreviewPaintBox"));
+    FPaintBox = OwnNamed(FForm, new TRetroPaintBox(), "ScreenPreviewPaintBox");
     FPaintBox->setGeometry(0, 0, 1, 1);
     FScrollBox->setWidget(FPaintBox);
     FPaintBox->OnPaint = [this](TRetroPaintBox* ABox) { Paint(ABox); };
     FPaintBox->OnMouseDown = [this](TRetroPaintBox*, QMouseEvent* AEvent) { MouseDown(AEvent); };
     FPaintBox->OnDblClick = [this](TRetroPaintBox*, QMouseEvent*) { DblClick(); };
 
-    FStatusBar = Own(FForm, new QLabel(FContent));
-    FStatusBar->setObjectName(QStringLiteral("ScreenPreviewStatusBar"));
+    FStatusBar = OwnNamed(FForm, new QLabel(FContent), "ScreenPreviewStatusBar");
     FStatusBar->setFixedHeight(PreviewStatusBarHeight);
     FStatusBar->setContentsMargins(4, 0, 4, 0);
     ExcludeFromLocalization(FStatusBar);

@@ -8,6 +8,7 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
+#include "workspaces/ui/DialogRows.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -48,16 +49,14 @@ std::unique_ptr<QDialog> CreateDialogForm(QWidget* AOwner, const char* AName, co
 
 void AddDialogLabel(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
 {
-    auto* label = Own(AForm, new QLabel(Qs(AText), AForm));
-    label->setObjectName(QString::fromLatin1(AName));
+    auto* label = OwnNamed(AForm, new QLabel(Qs(AText), AForm), AName);
     label->setGeometry(LabelLeft, RowTop(ARow) + 3, InputLeft - LabelLeft - 4, 18);
     ApplyRetroControlStyle(label);
 }
 
 QLineEdit* AddDialogEdit(QDialog* AForm, const char* AName, const std::string& AText, int ARow)
 {
-    auto* edit = Own(AForm, new QLineEdit(Qs(AText), AForm));
-    edit->setObjectName(QString::fromLatin1(AName));
+    auto* edit = OwnNamed(AForm, new QLineEdit(Qs(AText), AForm), AName);
     edit->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
     ApplyRetroControlStyle(edit);
     return edit;
@@ -83,53 +82,13 @@ QLineEdit* AddDialogNumberEdit(QDialog* AForm, const char* AName, int AValue, in
 QComboBox* AddDialogCombo(QDialog* AForm, const char* AName, const std::vector<std::string>& AItems, int AIndex,
                           int ARow)
 {
-    auto* combo = Own(AForm, new QComboBox(AForm));
-    combo->setObjectName(QString::fromLatin1(AName));
+    auto* combo = OwnNamed(AForm, new QComboBox(AForm), AName);
     combo->setGeometry(InputLeft, RowTop(ARow), InputWidth, 24);
     for (const std::string& item : AItems) combo->addItem(Qs(item));
     combo->setCurrentIndex(AIndex);
     ApplyRetroControlStyle(combo);
     return combo;
 }
-
-void AddDialogButtons(QDialog* AForm, const std::string& AOkCaption, int ARow)
-{
-    auto* ok = Own(AForm, new QPushButton(Qs(AOkCaption), AForm));
-    ok->setObjectName(QStringLiteral("OkButton"));
-    ok->setGeometry(ClientWidth - 14 - 2 * 96 - 8, RowTop(ARow), 96, 28);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
-    ApplyRetroControlStyle(ok);
-    auto* cancel = Own(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm));
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(ClientWidth - 14 - 96, RowTop(ARow), 96, 28);
-    cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
-    ApplyRetroControlStyle(cancel);
-}
-
-void CenterOnOwner(QDialog* AForm, QWidget* AOwner)
-{
-    ApplyAppFontToForm(AForm);
-    if (AOwner == nullptr) return;
-    const QWidget* owner = AOwner->window();
-    const QRect frame = owner->frameGeometry();
-    AForm->move(frame.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
-}
-
-// Shows the form until its entries pass AAccept or it is cancelled. A refused entry is told in an
-// error box and the form comes back as the user left it.
-bool RunValidated(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept)
-{
-    for (;;) {
-        if (ShowModalLocalized(AForm) != mrOk) return false;
-        std::string error;
-        if (AAccept(error)) return true;
-        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-    }
-}
-
-std::string Text(const QLineEdit* AEdit) { return std::string(TrimBlanks(AEdit->text().toStdString())); }
 
 std::vector<std::string> AnchorItems()
 {
@@ -159,8 +118,8 @@ std::unique_ptr<QDialog> CreateResizeGridDialog(QWidget* AOwner, const char* ANa
     warning->setObjectName(QStringLiteral("ResizeWarningLabel"));
     warning->setGeometry(LabelLeft, 124, ClientWidth - 2 * LabelLeft, 18);
     ApplyRetroControlStyle(warning);
-    AddDialogButtons(form.get(), AppText("dialog.button.apply", "Zastosuj"), 4);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), AppText("dialog.button.apply", "Zastosuj"), ClientWidth, RowTop(4));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -169,7 +128,7 @@ bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(cons
 {
     QDialog* form = AForm.get();
     TResizeGridOptions options = ACurrent;
-    const bool accepted = RunValidated(form, [&](std::string& AError) {
+    const bool accepted = RunValidatedDialog(form, [&](std::string& AError) {
         options.WidthChars = ReadDialogNumber(Control<QLineEdit>(form, "WidthEdit")->text().toStdString());
         options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form, "HeightEdit")->text().toStdString());
         // No item chosen reads as an anchor outside the three, which the check refuses.
@@ -193,8 +152,8 @@ std::unique_ptr<QDialog> CreateNewTileDialog(QWidget* AOwner, const TNewTileOpti
     AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, TileSizeLimitChars, 1);
     AddDialogLabel(form.get(), "HeightLabel", "Wysokosc:", 2);
     AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, TileSizeLimitChars, 2);
-    AddDialogButtons(form.get(), "Utworz", 3);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), "Utworz", ClientWidth, RowTop(3));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -202,8 +161,8 @@ bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTi
 {
     std::unique_ptr<QDialog> form = CreateNewTileDialog(AOwner, ADefaults);
     TNewTileOptions options;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
+        options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString()),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString())};
         return ValidateNewTileOptions(options, AError);
@@ -225,8 +184,8 @@ std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TT
     ExcludeFromLocalization(sets);
     AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 1);
     AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
-    AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 2);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), AppText("dialog.button.create", "Utworz"), ClientWidth, RowTop(2));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -236,8 +195,8 @@ bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& AName
     if (ANames.empty()) return false;
     std::unique_ptr<QDialog> form = CreateTileFromSelectionDialog(AOwner, ANames, ADefaults);
     TTileFromSelectionOptions options;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options = {Text(Control<QLineEdit>(form.get(), "NameEdit")),
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
+        options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    Control<QComboBox>(form.get(), "TileSetCombo")->currentIndex()};
         return ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError);
     });
@@ -258,8 +217,8 @@ std::unique_ptr<QDialog> CreateNewMapDialog(QWidget* AOwner, const TNewMapOption
     AddDialogNumberEdit(form.get(), "WidthEdit", ADefaults.WidthChars, MapSizeLimitChars, 2);
     AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 3);
     AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, MapSizeLimitChars, 3);
-    AddDialogButtons(form.get(), AppText("dialog.button.create", "Utworz"), 4);
-    CenterOnOwner(form.get(), AOwner);
+    AddDialogOkCancel(form.get(), AppText("dialog.button.create", "Utworz"), ClientWidth, RowTop(4));
+    CenterDialogOnOwner(form.get(), AOwner);
     return form;
 }
 
@@ -267,8 +226,8 @@ bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapO
 {
     std::unique_ptr<QDialog> form = CreateNewMapDialog(AOwner, ADefaults);
     TNewMapOptions options;
-    const bool accepted = RunValidated(form.get(), [&](std::string& AError) {
-        options.Name = Text(Control<QLineEdit>(form.get(), "NameEdit"));
+    const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
+        options.Name = EditText(Control<QLineEdit>(form.get(), "NameEdit"));
         options.Kind = Control<QComboBox>(form.get(), "KindCombo")->currentIndex() == 1
                            ? TCharacterMapKind::cmkMap
                            : TCharacterMapKind::cmkAtariScreen;

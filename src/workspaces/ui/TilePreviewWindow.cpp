@@ -5,9 +5,7 @@
 #include "model/CellGridPreview.h"
 #include "model/CharacterGraphics.h"
 #include "platform/AppText.h"
-#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
-#include "platform/TextFiles.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -23,6 +21,7 @@
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/VisualStyles.h"
+#include "workspaces/ui/ToolWindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -438,15 +437,7 @@ public:
     void PrepareIcons()
     {
         LoadRetroIconSheet(FIconAtlas);
-        for (std::size_t i = 0; i < IconButtonCount; ++i) FIconIndices[i] = DefaultIconIndex(static_cast<TIconButtonId>(i));
-        TIconCustomPositionMap custom{};
-        TIconPositionMap lefts{}, tops{};
-        TIconGroupMap groups{};
-        try {
-            LoadIconLayout(IconLayoutFile(), FIconIndices, custom, lefts, tops, groups);
-        } catch (const std::exception&) {
-            // Without a readable layout the buttons keep their default pictures.
-        }
+        ReadIconPictures(IconLayoutFile(), FIconIndices);
     }
     void PaintActionButton(QToolButton* AButton)
     {
@@ -520,11 +511,7 @@ public:
         PaintActionButton(AButton);
         try {
             TIniLines ini = TIniLines::LoadFromFile(IconLayoutFile());
-            std::vector<TIniKeyValue> icons;
-            for (const TIniKeyValue& kv : ini.ReadSection("Icons"))
-                if (!SameAsciiText(TrimBlanks(kv.Key), IconButtonKey(id))) icons.push_back(kv);
-            icons.push_back({IconButtonKey(id), std::to_string(index)});
-            ini.ReplaceSection("Icons", icons);
+            ini.SetSectionValues("Icons", {{IconButtonKey(id), std::to_string(index)}});
             ini.SaveToFile(IconLayoutFile());
         } catch (const std::exception&) {
             // The new picture stays for this run.
@@ -537,14 +524,8 @@ public:
         const auto id = static_cast<TIconButtonId>(ComponentTag(AButton));
         try {
             TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
-            const std::string leftKey = IconButtonKey(id) + ".left", topKey = IconButtonKey(id) + ".top";
-            std::vector<TIniKeyValue> values;
-            for (const TIniKeyValue& kv : ini.ReadSection(IconSection))
-                if (!SameAsciiText(TrimBlanks(kv.Key), leftKey) && !SameAsciiText(TrimBlanks(kv.Key), topKey))
-                    values.push_back(kv);
-            values.push_back({leftKey, std::to_string(AButton->x())});
-            values.push_back({topKey, std::to_string(AButton->y())});
-            ini.ReplaceSection(IconSection, values);
+            ini.SetSectionValues(IconSection, {{IconButtonKey(id) + ".left", std::to_string(AButton->x())},
+                                               {IconButtonKey(id) + ".top", std::to_string(AButton->y())}});
             ini.SaveToFile(SettingsFile());
         } catch (const std::exception&) {
             // The place stays for this run.
@@ -660,8 +641,7 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     auto* formLayout = new QVBoxLayout(FForm);
     formLayout->setContentsMargins(0, 0, 0, 0);
 
-    FContent = Own(FForm, new QWidget(FForm));
-    FContent->setObjectName(QStringLiteral("TilePreviewContentControl"));
+    FContent = OwnNamed(FForm, new QWidget(FForm), "TilePreviewContentControl");
     ApplyRetroPanelStyle(FContent);
     formLayout->addWidget(FContent);
     auto* contentLayout = new QVBoxLayout(FContent);
@@ -689,13 +669,11 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->setSpacing(0);
     contentLayout->addWidget(middle, 1);
-    FActionPanel = Own(FForm, new QWidget(middle));
-    FActionPanel->setObjectName(QStringLiteral("TileActionsPanel"));
+    FActionPanel = OwnNamed(FForm, new QWidget(middle), "TileActionsPanel");
     ApplyRetroPanelStyle(FActionPanel);
     FActionPanel->setFixedWidth(48);
     middleLayout->addWidget(FActionPanel);
-    FScrollBox = Own(FForm, new TRetroScrollBox(middle));
-    FScrollBox->setObjectName(QStringLiteral("TilePreviewScrollBox"));
+    FScrollBox = OwnNamed(FForm, new TRetroScrollBox(middle), "TilePreviewScrollBox");
     FScrollBox->setWidgetResizable(false);
     FScrollBox->setFrameShape(QFrame::NoFrame);
     // Below and beside the boxes the viewport shows the paint box's own background.
@@ -704,16 +682,14 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     FScrollBox->viewport()->setPalette(viewport);
     FScrollBox->viewport()->setAutoFillBackground(true);
     middleLayout->addWidget(FScrollBox, 1);
-    FPaintBox = Own(FForm, new TRetroPaintBox());
-    FPaintBox->setObjectName(QStringLiteral("TilePreviewPaintBox"));
+    FPaintBox = OwnNamed(FForm, new TRetroPaintBox(), "TilePreviewPaintBox");
     FPaintBox->setGeometry(0, 0, 1, 1);
     FScrollBox->setWidget(FPaintBox);
     FPaintBox->OnPaint = [this](TRetroPaintBox* ABox) { Paint(ABox); };
     FPaintBox->OnMouseDown = [this](TRetroPaintBox*, QMouseEvent* AEvent) { PaintBoxMouseDown(AEvent, false); };
     FPaintBox->OnDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) { PaintBoxMouseDown(AEvent, true); };
 
-    FStatusBar = Own(FForm, new QLabel(FContent));
-    FStatusBar->setObjectName(QStringLiteral("TilePreviewStatusBar"));
+    FStatusBar = OwnNamed(FForm, new QLabel(FContent), "TilePreviewStatusBar");
     FStatusBar->setFixedHeight(StatusBarHeight);
     FStatusBar->setContentsMargins(4, 0, 4, 0);
     ExcludeFromLocalization(FStatusBar);
@@ -760,8 +736,7 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
     // Below the title strip, when the popup got one.
     const bool strip = popup->findChild<QWidget*>(QStringLiteral("PopupTitleBar")) != nullptr;
     layout->setContentsMargins(0, strip ? PopupTitleBarHeight : 0, 0, 0);
-    auto* list = Own(popup.get(), new QTreeWidget(popup.get()));
-    list->setObjectName(QStringLiteral("TileSetListView"));
+    auto* list = OwnNamed(popup.get(), new QTreeWidget(popup.get()), "TileSetListView");
     // In the layout first, so that the retro header panel takes the list's place there.
     layout->addWidget(list);
     SetupReportListView(list,
@@ -969,14 +944,7 @@ void TTilePreviewWindow::ExecuteTileCommand(TShortcutAction ACommand) { FImpl->E
 
 void TTilePreviewWindow::ShowNear(QWidget* AOwnerForm)
 {
-    if (!FForm) return;
-    if (!FForm->isVisible() && FForm->pos() == QPoint(TilePreviewInitialLeft, TilePreviewInitialTop) && AOwnerForm) {
-        const QPoint owner = AOwnerForm->window()->pos();
-        FForm->move(owner.x() + 80, owner.y() + 80);
-    }
-    ShowLocalized(FForm);
-    FForm->raise();
-    FForm->activateWindow();
+    ShowToolWindowNear(FForm, QPoint(TilePreviewInitialLeft, TilePreviewInitialTop), AOwnerForm, QPoint(80, 80));
 }
 
 void TTilePreviewWindow::Hide()

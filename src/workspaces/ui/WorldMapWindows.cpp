@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
-
 namespace orvik {
 
 namespace world_map_windows_cpp {
@@ -23,12 +21,6 @@ namespace world_map_windows_cpp {
 bool HasWorldMap(const TScreenWorldProject* AProject, std::uint32_t AId)
 {
     return AProject != nullptr && AProject->FindMapById(AId) != nullptr;
-}
-
-int UsedWorldMapCells(const TWorldMap& AMap)
-{
-    const auto ids = AMap.ScreenIds();
-    return static_cast<int>(std::count_if(ids.begin(), ids.end(), [](std::uint32_t AId) { return AId != 0; }));
 }
 
 // The eight commands in the options popup's order, with the button keys the menu shares.
@@ -89,14 +81,14 @@ std::unique_ptr<TRetroPopupForm> CreateWorldMapListPopup(QWidget* AOwner, const 
             const TWorldMap& map = AProject->GetMap(i);
             setup.Ids.push_back(map.Id());
             setup.Rows.push_back({map.Name(), Format("%dx%d", {map.WidthScreens(), map.HeightScreens()}),
-                                 std::to_string(UsedWorldMapCells(map)), Format("#%d", {map.Id()})});
+                                 std::to_string(CountPlacedWorldMapCells(map)), Format("#%d", {map.Id()})});
         }
         if (AProject->MapCount() > 0 && !HasWorldMap(AProject, ASelectedMapId)) setup.SelectedId = AProject->GetMap(0).Id();
     }
     setup.StatusText = [AProject](std::uint32_t AId) {
         const TWorldMap* map = AProject ? AProject->FindMapById(AId) : nullptr;
         if (!map) return AppText("status.world_map.empty", "Brak mapy swiata");
-        const int used = UsedWorldMapCells(*map);
+        const int used = CountPlacedWorldMapCells(*map);
         return AppTextFmt("status.world_map.selection", "Mapa: %s | %dx%d ekranow | zajete: %d | puste: %d",
                           {map->Name(), map->WidthScreens(), map->HeightScreens(), used, map->CellCount() - used});
     };
