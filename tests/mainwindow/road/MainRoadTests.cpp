@@ -21,6 +21,7 @@
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordedTexts.h"
+#include "support/XexScan.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,23 +87,13 @@ std::optional<std::vector<TXexSegment>> ReadXexSegments(const std::vector<std::u
     return segments;
 }
 
-std::optional<std::uint8_t> ByteAt(const std::vector<TXexSegment>& ASegments, std::uint32_t AAddress)
-{
-    std::optional<std::uint8_t> value;
-    // A later segment overwrites an earlier one, as the loader does.
-    for (const TXexSegment& segment : ASegments)
-        if (AAddress >= segment.StartAddress && AAddress - segment.StartAddress < segment.Data.size())
-            value = segment.Data[AAddress - segment.StartAddress];
-    return value;
-}
-
 // The display list's mode lines that ask for an interrupt, counted from the first mode line.
 std::vector<int> InterruptModeLines(const std::vector<TXexSegment>& ASegments, std::uint16_t AList)
 {
     std::vector<int> lines;
     int modeLine = 0;
     for (std::uint32_t at = AList; at < AList + 1024u;) {
-        const std::optional<std::uint8_t> instruction = ByteAt(ASegments, at);
+        const std::optional<std::uint8_t> instruction = test::XexByteAt(ASegments, at);
         if (!instruction) break;
         const int mode = *instruction & 0x0F;
         if (mode == 1) break; // a jump ends the list
@@ -115,23 +106,6 @@ std::vector<int> InterruptModeLines(const std::vector<TXexSegment>& ASegments, s
         at += (*instruction & 0x40) != 0 ? 3 : 1;
     }
     return lines;
-}
-
-// LDA/LDX/LDY #value, then STA/STX/STY of the same register to the address.
-bool StoresImmediate(const std::vector<std::uint8_t>& ACode, std::uint16_t AAddress, std::uint8_t AValue)
-{
-    const std::uint8_t loads[] = {0xA9, 0xA2, 0xA0};
-    const std::uint8_t stores[] = {0x8D, 0x8E, 0x8C};
-    for (std::size_t i = 2; i + 2 < ACode.size(); ++i)
-        for (int r = 0; r < 3; ++r) {
-            if (ACode[i] != stores[r] || ACode[i + 1] != (AAddress & 0xFF) || ACode[i + 2] != (AAddress >> 8)) continue;
-            for (std::size_t j = i; j >= 2; --j)
-                if (ACode[j - 2] == loads[r]) {
-                    if (ACode[j - 1] == AValue) return true;
-                    break;
-                }
-        }
-    return false;
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& AFile)
@@ -570,11 +544,11 @@ TEST_F(MainRoadTest, FromANewPictureThroughItsFilesToTheClosedWindow)
         std::vector<std::uint8_t> handlers;
         for (const TXexSegment& segment : *segments)
             if (segment.StartAddress == layout.DliAddress) handlers = segment.Data;
-        EXPECT_TRUE(StoresImmediate(handlers, 0xD01A, DliColour)) << "COLBK";
+        EXPECT_TRUE(test::StoresImmediate(handlers, 0xD01A, DliColour)) << "COLBK";
         const std::uint32_t p0 = Pmg().BasePage() * 256u + Pmg().PlayerMemoryOffset(0);
         for (std::uint32_t native = 0; native < Pmg().Players()[0].size(); ++native)
-            EXPECT_EQ(ByteAt(*segments, p0 + native).value_or(0), Pmg().Players()[0][native]) << native;
-        EXPECT_EQ(ByteAt(*segments, p0 + static_cast<std::uint32_t>(line)), 0xE1);
+            EXPECT_EQ(test::XexByteAt(*segments, p0 + native).value_or(0), Pmg().Players()[0][native]) << native;
+        EXPECT_EQ(test::XexByteAt(*segments, p0 + static_cast<std::uint32_t>(line)), 0xE1);
     }
     {
         SCOPED_TRACE("9: the PNG of the full screen");

@@ -20,6 +20,7 @@
 #include "shell/ui/PickerGrid.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
+#include "support/XexScan.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -147,26 +148,6 @@ TModalAnswer PickColour(int ACode)
     });
 }
 
-bool StoresImmediate(const TXexSegments& ASegments, std::uint16_t AAddress, std::uint8_t AValue)
-{
-    // LDA/LDX/LDY #value, then STA/STX/STY of the same register to the address.
-    const std::uint8_t loads[] = {0xA9, 0xA2, 0xA0};
-    const std::uint8_t stores[] = {0x8D, 0x8E, 0x8C};
-    for (const TXexSegment& segment : ASegments) {
-        const std::vector<std::uint8_t>& d = segment.Data;
-        for (std::size_t i = 0; i + 2 < d.size(); ++i)
-            for (int r = 0; r < 3; ++r) {
-                if (d[i] != stores[r] || d[i + 1] != (AAddress & 0xFF) || d[i + 2] != (AAddress >> 8)) continue;
-                for (std::size_t j = i; j >= 2; --j)
-                    if (d[j - 2] == loads[r]) {
-                        if (d[j - 1] == AValue) return true;
-                        break;
-                    }
-            }
-    }
-    return false;
-}
-
 TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
 {
     Key(Qt::Key_D, Qt::AltModifier);
@@ -250,7 +231,7 @@ TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
     inputs.CharacterDocument = &Form->Session().CharacterDocument();
     inputs.DliProgram = program;
     inputs.Layout = DefaultXexMemoryLayout();
-    EXPECT_TRUE(StoresImmediate(BuildXexProgramSegments(inputs), 0xD01A, 0x94));
+    EXPECT_TRUE(test::StoresImmediate(BuildXexProgramSegments(inputs), 0xD01A, 0x94));
 
     // Alt+D again closes the window.
     Key(Qt::Key_D, Qt::AltModifier);

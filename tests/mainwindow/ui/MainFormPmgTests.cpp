@@ -18,6 +18,7 @@
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
+#include "support/XexScan.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -247,34 +248,6 @@ TEST_F(MainFormPmgTest, ThePlayersKeyboardCursorIsScrolledIntoView)
     EXPECT_TRUE(view->rect().contains(shown)) << shown.y() << " in " << view->height();
 }
 
-// Scans the segments for LDA/LDX/LDY #AValue followed by a store of that register to AAddress.
-bool StoresImmediate(const TXexSegments& ASegments, std::uint16_t AAddress, std::uint8_t AValue)
-{
-    const std::uint8_t loads[] = {0xA9, 0xA2, 0xA0};
-    const std::uint8_t stores[] = {0x8D, 0x8E, 0x8C};
-    for (const TXexSegment& segment : ASegments) {
-        const std::vector<std::uint8_t>& d = segment.Data;
-        for (std::size_t i = 0; i + 2 < d.size(); ++i)
-            for (int r = 0; r < 3; ++r) {
-                if (d[i] != stores[r] || d[i + 1] != (AAddress & 0xFF) || d[i + 2] != (AAddress >> 8)) continue;
-                for (std::size_t j = i; j >= 2; --j)
-                    if (d[j - 2] == loads[r]) {
-                        if (d[j - 1] == AValue) return true;
-                        break;
-                    }
-            }
-    }
-    return false;
-}
-
-std::optional<std::uint8_t> ByteAt(const TXexSegments& ASegments, std::uint16_t AAddress)
-{
-    for (const TXexSegment& segment : ASegments)
-        if (AAddress >= segment.StartAddress && AAddress - segment.StartAddress < segment.Data.size())
-            return segment.Data[AAddress - segment.StartAddress];
-    return std::nullopt;
-}
-
 TEST_F(MainFormPmgTest, APaintedPlayerSurvivesSaveAndOpenAndReachesTheExecutable)
 {
     namespace fs = std::filesystem;
@@ -321,9 +294,9 @@ TEST_F(MainFormPmgTest, APaintedPlayerSurvivesSaveAndOpenAndReachesTheExecutable
     inputs.Layout = DefaultXexMemoryLayout();
     const TXexSegments segments = BuildXexProgramSegments(inputs);
     const std::uint16_t p0 = static_cast<std::uint16_t>(Pmg().BasePage() * 256 + Pmg().PlayerMemoryOffset(0));
-    EXPECT_EQ(ByteAt(segments, static_cast<std::uint16_t>(p0 + line)), 0xE1);
-    EXPECT_EQ(ByteAt(segments, static_cast<std::uint16_t>(p0 + line + 1)), 0x00);
-    EXPECT_TRUE(StoresImmediate(segments, 0xD000, 100)) << "HPOSP0";
+    EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line)), 0xE1);
+    EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line + 1)), 0x00);
+    EXPECT_TRUE(test::StoresImmediate(segments, 0xD000, 100)) << "HPOSP0";
 }
 
 TEST_F(MainFormPmgTest, GtiaIconEditsTheNineRegistersAsOneStepAndCancelKeepsThem)
