@@ -1,5 +1,6 @@
 // One character changed in a document of 8 sets: the preview's UpdateDocument and the repaint
 // that follows must touch that character only. Target: under 1 ms.
+#include "CharacterBenchDocument.h"
 #include "QtBenchApplication.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "model/AtariPalette.h"
@@ -18,16 +19,7 @@ void BM_CharacterPreviewOneCharacterChange(benchmark::State& state)
     bench::EnsureQtApplication();
     TAtariPalette palette;
     TCharacterDocument document;
-    document.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    document.Screen().Resize(40, 24);
-    for (int s = 0; s < 8; ++s) {
-        TCharacterSet& set = document.AddCharacterSet();
-        for (int k = 0; k < CharacterSetCapacity; ++k) {
-            TCharacterTile tile;
-            tile.Data.fill(static_cast<std::uint8_t>(k * 7 + s));
-            set.SetTile(k, tile);
-        }
-    }
+    bench::FillEightSetDocument(document);
     TCharacterPreviewWindow window(nullptr, false, TCharacterPreviewWindowEvents{});
     window.UpdateDocument(&document, &palette, false);
     window.ShowNear(nullptr);

@@ -1,5 +1,6 @@
 // A studio commit of one character in a document of 8 sets, as the preview sees it: the commit
 // report repaints that character, then UpdateDocument finds nothing else changed. Target: under 1 ms.
+#include "CharacterBenchDocument.h"
 #include "QtBenchApplication.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "model/AtariPalette.h"
@@ -19,16 +20,7 @@ void BM_CharacterStudioCommitOneCharacter(benchmark::State& state)
     bench::EnsureQtApplication();
     TAtariPalette palette;
     TCharacterDocument document;
-    document.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    document.Screen().Resize(40, 24);
-    for (int s = 0; s < 8; ++s) {
-        TCharacterSet& set = document.AddCharacterSet();
-        for (int k = 0; k < CharacterSetCapacity; ++k) {
-            TCharacterTile tile;
-            tile.Data.fill(static_cast<std::uint8_t>(k * 7 + s));
-            set.SetTile(k, tile);
-        }
-    }
+    bench::FillEightSetDocument(document);
     // The studio is not opened: its commit callbacks are called as it would call them.
     std::optional<TCharacterStudioOpenRequest> studio;
     TCharacterPreviewWindowEvents events;
