@@ -283,5 +283,31 @@ TEST_F(MainFormUndoTest, EveryWorkspaceStepsThroughTheWholeHistoryBothWays)
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A cell of the layout view may hold a character of another set than its row: only the layout
+// keeps that, so the steps of the layout view bring the layout itself back.
+TEST_F(MainFormUndoTest, ACharacterOfAnotherSetInTheLayoutViewComesBackWithRedo)
+{
+    TNewImageOptions options;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    Form->Session().CharacterDocument().AddCharacterSet().SetUsedCount(8);
+    Form->CaptureActiveScreen();
+    ClickButton(TIconButtonId::ibScreenLayoutView);
+    ASSERT_EQ(Form->WorkspaceState().State(), ewsScreenLayout);
+    Form->SelectCharacter(1, 3, false, false);
+    ClickCell(5, 5);
+    const auto cell = [this] {
+        const TCharacterCellRef value = Form->Session().ActiveScreenContext().ActiveScreen()->CharacterLayout()->GetCell(5, 5);
+        return std::vector<int>{value.CharacterSetIndex, value.CharacterIndex};
+    };
+    ASSERT_EQ(cell(), (std::vector<int>{1, 3}));
+
+    Step(false);
+    EXPECT_EQ(cell(), (std::vector<int>{0, 0}));
+    Step(true);
+    EXPECT_EQ(cell(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Form->WorkspaceState().State(), ewsScreenLayout);
+}
+
 } // namespace
 } // namespace orvik::main_form_undo_tests
