@@ -100,12 +100,9 @@ protected:
                           QPoint(AX * width + width / 2, 28 + AY * height + height / 2));
     }
 
-    // A step back or forth by its button: a shown tool window may hold the keyboard focus.
-    void Step(bool ARedo)
-    {
-        // The status line catches up once the step is over.
-        ClickButton(ARedo ? TIconButtonId::ibRedo : TIconButtonId::ibUndo);
-    }
+    // A step back or forth by its button (a shown tool window may hold the keyboard focus); the
+    // status line catches up in the events that follow.
+    void Step(bool ARedo) { ClickButton(ARedo ? TIconButtonId::ibRedo : TIconButtonId::ibUndo); }
 
     static std::string Label(QWidget* AWindow, const char* AName)
     {
