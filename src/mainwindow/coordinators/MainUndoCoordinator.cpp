@@ -57,7 +57,8 @@ void TMainUndoCoordinator::PushUndo()
     if (FCaptureSuppressed) return;
     // A new change makes the undone steps unreachable.
     FSession->RedoManager().Clear();
-    PushState(FSession->UndoManager(), FWorkspaceState->IsWorldMap(), QueryUndoDescription());
+    const bool withProject = FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout();
+    PushState(FSession->UndoManager(), withProject, QueryUndoDescription());
 }
 
 void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
@@ -93,10 +94,11 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
         // The state stays on its stack until it has been written back, so a failure loses no step.
         const TRollback rollback = TakeRollback();
         bool pushed = false;
+        TEditorSessionChange change;
         try {
             PushState(ATo, state->ScreenWorldProject != nullptr, state->Description);
             pushed = true;
-            RestoreState(*state);
+            change = RestoreState(*state);
         } catch (...) {
             if (pushed) ATo.TakeBack();
             RollBack(rollback);
@@ -104,10 +106,13 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
         }
         AFrom.Pop();
         FSession->SetModified(true);
+        // The views that follow the session learn what came back.
+        change.Merge(TEditorSessionChange::Create({TEditorSessionChangePart::escHistory}));
+        FSession->NotifyChange(change);
     }
 }
 
-void TMainUndoCoordinator::RestoreState(const TUndoState& AState)
+TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState)
 {
     if (!FRuntimeConfigured) throw EInvalidOperation("Koordynator Undo nie zostal polaczony z obszarem roboczym.");
     if (FUi.CanvasFreeMoveBlock) FUi.CanvasFreeMoveBlock();
@@ -115,7 +120,7 @@ void TMainUndoCoordinator::RestoreState(const TUndoState& AState)
 
     // The session writes the picture, documents and selection, and with a project copy also the
     // project, its active screen and the world-map choice.
-    FSession->RestoreUndoState(AState);
+    const TEditorSessionChange change = FSession->RestoreUndoState(AState);
     if (FUi.CanvasTakeSelection) FUi.CanvasTakeSelection(FSession->Selection());
     const bool withProject = AState.ScreenWorldProject != nullptr;
     if (withProject) {
@@ -128,7 +133,9 @@ void TMainUndoCoordinator::RestoreState(const TUndoState& AState)
     const bool characterMode = GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
     if ((!characterMode || FSession->CharacterDocument().CharacterSetCount() == 0) && FUi.SyncCharacterDocument)
         FUi.SyncCharacterDocument(true);
-    if (FWorkspaceState->IsScreenLayout() && characterMode && FUi.SyncActiveScreenLayout)
+    // A project copy brought the layout back with its screen; without one the restored picture is
+    // what the layout view must show.
+    if (!withProject && FWorkspaceState->IsScreenLayout() && characterMode && FUi.SyncActiveScreenLayout)
         FUi.SyncActiveScreenLayout();
 
     // The restored picture becomes the active screen's content.
@@ -138,8 +145,14 @@ void TMainUndoCoordinator::RestoreState(const TUndoState& AState)
     FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
     if (FWorkspaceState->IsWorldMap() && FWorldMapWorkspace->SelectedMapId() == 0 && FUi.SetWorkspaceState)
         FUi.SetWorkspaceState(TEditorWorkspaceState::ewsGraphics);
+    // An editor left without its tile, map or layout (or without characters at all) would show an
+    // empty grid.
+    if (FWorkspaceState->IsCharacterGrid() && FUi.LeaveGridEditor &&
+        (!characterMode || (FUi.EditedGridExists && !FUi.EditedGridExists())))
+        FUi.LeaveGridEditor();
 
     RefreshWindow();
+    return change;
 }
 
 void TMainUndoCoordinator::RefreshWindow()

@@ -14,6 +14,7 @@
 namespace orvik {
 
 class TEditorSession;
+class TEditorSessionChange;
 class TUndoManager;
 class TUndoState;
 class TWorkspaceStateController;
@@ -27,6 +28,7 @@ struct TMainUndoUiPort {
     std::function<void(std::string& ADescription)> QueryDescription;
     std::function<void()> SyncColorRegisters;
     std::function<void(bool AForce)> SyncCharacterDocument;
+    // The active screen's layout follows the restored character document (layout view only).
     std::function<void()> SyncActiveScreenLayout;
     std::function<void(TEditorWorkspaceState AState)> SetWorkspaceState;
     std::function<void()> InvalidateScreenPreviews;
@@ -47,6 +49,10 @@ struct TMainUndoUiPort {
     std::function<void(const TSelectionRegion& ARegion)> CanvasTakeSelection;
     // The size edits of the window.
     std::function<void(std::int32_t AWidth, std::int32_t AHeight)> ShowImageSize;
+    // In the tile, map and layout editors: the grid being edited is there.
+    std::function<bool()> EditedGridExists;
+    // Leaves the tile, map or layout editor the way its own button does.
+    std::function<void()> LeaveGridEditor;
 };
 
 class TMainUndoCoordinator {
@@ -60,13 +66,15 @@ public:
     void SetCaptureSuppressed(bool AValue) { FCaptureSuppressed = AValue; }
     bool CaptureSuppressed() const { return FCaptureSuppressed; }
 
-    // The everyday push; it takes the project only in the world-map workspace. Clears redo.
+    // The everyday push; it takes the project in the world-map workspace and in the layout view,
+    // whose grid is the active screen's layout. Clears redo.
     void PushUndo();
     // A push with the project of screens and world maps. Clears redo.
     void PushProjectUndo(const std::string& ADescription);
-    // Each step moves the newest state to the other stack and writes it back; an empty stack ends
-    // the steps. A step whose restore fails leaves both stacks and the session as they were
-    // before it and raises on.
+    // Each step moves the newest state to the other stack, writes it back and sends the session's
+    // change notice of what it restored; an empty stack ends the steps. An editor whose grid the
+    // step took away is left. A step whose restore fails leaves both stacks and the session as
+    // they were before it and raises on.
     void UndoSteps(int ACount);
     void RedoSteps(int ACount);
 
@@ -76,7 +84,7 @@ private:
     std::string QueryUndoDescription() const;
     void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription);
     void Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount);
-    void RestoreState(const TUndoState& AState);
+    TEditorSessionChange RestoreState(const TUndoState& AState);
     void RefreshWindow();
     TRollback TakeRollback() const;
     void RollBack(const TRollback& ARollback);

@@ -282,7 +282,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     undo.QueryDescription = [this](std::string& ADescription) { ADescription = QueryUndoDescription(); };
     undo.SyncColorRegisters = [this] { SyncColorRegisters(); };
     undo.SyncCharacterDocument = [this](bool AForce) { SyncCharacterDocument(AForce); };
-    undo.SyncActiveScreenLayout = [this] { SyncActiveScreenLayoutToDocument(); };
+    undo.SyncActiveScreenLayout = [this] { SyncActiveScreenLayoutFromDocument(); };
     undo.SetWorkspaceState = [this](TEditorWorkspaceState AState) { ChangeWorkspace(AState); };
     undo.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
     undo.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
@@ -303,6 +303,13 @@ void TMainForm::LoadConfigurationAndBuildUi()
     undo.ShowImageSize = [this](std::int32_t AWidth, std::int32_t AHeight) {
         if (FUiControls.WidthEdit != nullptr) FUiControls.WidthEdit->setText(QString::number(AWidth));
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(AHeight));
+    };
+    undo.EditedGridExists = [this] { return FTileMapFeature && FTileMapFeature->ActiveGrid() != nullptr; };
+    // The map editor's toggle also leaves the layout view.
+    undo.LeaveGridEditor = [this] {
+        if (!FTileMapFeature) return;
+        if (FWorkspaceState->IsTile()) FTileMapFeature->ToggleTileEditor();
+        else FTileMapFeature->ToggleMapEditor();
     };
     ConnectDli(undo);
     undo.RefreshPmgWindow = [this] { RefreshPmgWindow(); };

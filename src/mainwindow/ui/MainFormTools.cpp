@@ -380,10 +380,12 @@ void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
 
 void TMainForm::RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets)
 {
-    // The lists and previews come with their windows; the screen list state is kept here.
+    // Each list or preview catches up only when its window exists; the screen list state is kept here.
     if (ATargets.Contains(TWorkspacePreviewTarget::wptScreenList)) RefreshScreenList();
     if (ATargets.Contains(TWorkspacePreviewTarget::wptScreenPreview) && FScreenFeature) FScreenFeature->RefreshPreview();
     if (ATargets.Contains(TWorkspacePreviewTarget::wptWorldMapList) && FScreenFeature) FScreenFeature->RefreshWorldMaps();
+    if (ATargets.Contains(TWorkspacePreviewTarget::wptTilePreview) && FTileMapFeature) FTileMapFeature->RefreshTilePreview();
+    if (ATargets.Contains(TWorkspacePreviewTarget::wptMapList) && FTileMapFeature) FTileMapFeature->RefreshMapList();
 }
 
 void TMainForm::ActiveScreenChanged()

@@ -143,16 +143,24 @@ TEST_F(MainUndoFixture, EmptyStacksSuppressionAndStepCounts)
     EXPECT_EQ(RedoCount(), 0);
 }
 
-TEST_F(MainUndoFixture, TheProjectGoesWithWorldMapPushesAndProjectPushesOnly)
+// The layout view edits the active screen's layout, which lives in the project.
+TEST_F(MainUndoFixture, TheProjectGoesWithWorldMapLayoutAndProjectPushesOnly)
 {
     Undo.PushUndo();
     EXPECT_EQ(Session.UndoManager().Newest()->ScreenWorldProject, nullptr);
     Undo.PushProjectUndo("Nowy ekran");
     ASSERT_NE(Session.UndoManager().Newest()->ScreenWorldProject, nullptr);
     EXPECT_EQ(Session.UndoManager().Newest()->Description, "Nowy ekran");
-    State.TransitionTo(ewsWorldMap);
-    Undo.PushUndo();
-    EXPECT_NE(Session.UndoManager().Newest()->ScreenWorldProject, nullptr);
+    for (TEditorWorkspaceState workspace : {ewsTile, ewsMap}) {
+        State.TransitionTo(workspace);
+        Undo.PushUndo();
+        EXPECT_EQ(Session.UndoManager().Newest()->ScreenWorldProject, nullptr) << static_cast<int>(workspace);
+    }
+    for (TEditorWorkspaceState workspace : {ewsWorldMap, ewsScreenLayout}) {
+        State.TransitionTo(workspace);
+        Undo.PushUndo();
+        EXPECT_NE(Session.UndoManager().Newest()->ScreenWorldProject, nullptr) << static_cast<int>(workspace);
+    }
 }
 
 TEST_F(MainUndoFixture, WorldMapUndoRestoresTheMapsAndTheirSelection)
@@ -198,27 +206,105 @@ TEST_F(MainUndoFixture, CharacterSyncFollowsTheRestoredMode)
         const char* What;
         TAtariGraphicsMode Mode;
         bool CharacterSet;
+        TEditorWorkspaceState PushedIn;
         TEditorWorkspaceState Workspace;
         std::vector<std::string> Syncs;
     };
     const Case cases[] = {
-        {"pixels", TAtariGraphicsMode::agmFourColorWide, false, ewsGraphics, {"sync characters"}},
-        {"characters without a set", TAtariGraphicsMode::agmFiveColorChar, false, ewsGraphics, {"sync characters"}},
-        {"characters in the graphics view", TAtariGraphicsMode::agmFiveColorChar, true, ewsGraphics, {}},
-        {"characters in the layout view", TAtariGraphicsMode::agmHiresChar, true, ewsScreenLayout, {"sync layout"}},
+        {"pixels", TAtariGraphicsMode::agmFourColorWide, false, ewsGraphics, ewsGraphics, {"sync characters"}},
+        {"characters without a set", TAtariGraphicsMode::agmFiveColorChar, false, ewsGraphics, ewsGraphics,
+         {"sync characters"}},
+        {"characters in the graphics view", TAtariGraphicsMode::agmFiveColorChar, true, ewsGraphics, ewsGraphics, {}},
+        // The restored picture is what the layout must show.
+        {"a picture step in the layout view", TAtariGraphicsMode::agmHiresChar, true, ewsGraphics, ewsScreenLayout,
+         {"sync layout"}},
+        // The layout came back with its screen.
+        {"a layout step in the layout view", TAtariGraphicsMode::agmHiresChar, true, ewsScreenLayout, ewsScreenLayout,
+         {}},
     };
     for (const Case& c : cases) {
         Session.SetGraphicsMode(c.Mode);
         Session.CharacterDocument().Clear();
         if (c.CharacterSet) Session.CharacterDocument().AddCharacterSet();
-        State.TransitionTo(c.Workspace);
+        State.TransitionTo(c.PushedIn);
         Undo.PushUndo();
+        State.TransitionTo(c.Workspace);
         Calls.clear();
         Undo.UndoSteps(1);
         std::vector<std::string> syncs;
         for (const std::string& call : Calls)
             if (call.starts_with("sync")) syncs.push_back(call);
         EXPECT_EQ(syncs, c.Syncs) << c.What;
+    }
+}
+
+// A tile, map or layout editor whose grid the step took away, or whose mode lost its characters,
+// is left rather than shown empty; other workspaces are not asked.
+TEST_F(MainUndoFixture, AnEditorWithoutItsGridIsLeft)
+{
+    struct Case {
+        const char* What;
+        TEditorWorkspaceState Workspace;
+        TAtariGraphicsMode Mode;
+        bool GridExists;
+        bool Left;
+    };
+    const Case cases[] = {
+        {"tile gone", ewsTile, TAtariGraphicsMode::agmFiveColorChar, false, true},
+        {"tile there", ewsTile, TAtariGraphicsMode::agmFiveColorChar, true, false},
+        {"map gone", ewsMap, TAtariGraphicsMode::agmFiveColorChar, false, true},
+        {"map there", ewsMap, TAtariGraphicsMode::agmFiveColorChar, true, false},
+        {"layout gone", ewsScreenLayout, TAtariGraphicsMode::agmFiveColorChar, false, true},
+        {"layout in a bitmap mode", ewsScreenLayout, TAtariGraphicsMode::agmFourColorWide, true, true},
+        {"picture", ewsGraphics, TAtariGraphicsMode::agmFiveColorChar, false, false},
+    };
+    bool gridExists = true;
+    int leaves = 0;
+    TMainUndoUiPort port = Port();
+    port.EditedGridExists = [&] { return gridExists; };
+    port.LeaveGridEditor = [&] {
+        ++leaves;
+        State.TransitionTo(ewsGraphics);
+    };
+    Undo.ConfigureRuntime(port);
+    for (const Case& c : cases) {
+        Session.SetGraphicsMode(c.Mode);
+        Session.CharacterDocument().Clear();
+        Session.CharacterDocument().AddCharacterSet();
+        State.TransitionTo(ewsGraphics);
+        Undo.PushUndo();
+        State.TransitionTo(c.Workspace);
+        gridExists = c.GridExists;
+        leaves = 0;
+        Undo.UndoSteps(1);
+        EXPECT_EQ(leaves, c.Left ? 1 : 0) << c.What;
+        EXPECT_EQ(State.State(), c.Left ? ewsGraphics : c.Workspace) << c.What;
+    }
+}
+
+// One notice per step tells the views what came back: the picture and its documents, the project
+// only with a state that holds it, and the history either way.
+TEST_F(MainUndoFixture, EachStepTellsTheSessionsObserversWhatCameBack)
+{
+    using enum TEditorSessionChangePart;
+    Undo.ConfigureRuntime(Port());
+    std::vector<TEditorSessionChange> notices;
+    const TEditorSessionSubscription subscription = Session.Subscribe([&](const TEditorSessionChange& AChange) {
+        if (AChange.Affects({escHistory})) notices.push_back(AChange);
+    });
+    Undo.PushUndo();
+    Undo.PushProjectUndo("Nowy ekran");
+    const struct {
+        bool Redo;
+        bool Project;
+    } steps[] = {{false, true}, {false, false}, {true, false}, {true, true}};
+    for (const auto& step : steps) {
+        notices.clear();
+        step.Redo ? Undo.RedoSteps(1) : Undo.UndoSteps(1);
+        ASSERT_EQ(notices.size(), 1u) << step.Redo << step.Project;
+        EXPECT_TRUE(notices[0].Affects({escImage})) << step.Redo << step.Project;
+        EXPECT_TRUE(notices[0].Affects({escTileData})) << step.Redo << step.Project;
+        EXPECT_EQ(notices[0].Affects({escScreenContext}), step.Project) << step.Redo << step.Project;
     }
 }
 

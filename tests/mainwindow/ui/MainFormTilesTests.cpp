@@ -130,9 +130,15 @@ TEST_F(MainFormTilesTest, FirstMapEditorEntryMakesTheDefaultsAndTheButtonLeavesA
     EXPECT_EQ(Form->TileMapFeature().ActiveGrid(), &Project().GetMap(0));
     EXPECT_TRUE(Visible(TWorkWindowId::wwTilePreview));
     EXPECT_TRUE(Visible(TWorkWindowId::wwMapList));
-    // Undo takes the defaults back.
+    // Undo takes the map back, and the editor left without it goes back to the picture.
     EXPECT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+    EXPECT_EQ(Project().MapCount(), 0);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    EXPECT_FALSE(Visible(TWorkWindowId::wwMapList));
+    EXPECT_FALSE(Visible(TWorkWindowId::wwTilePreview));
 
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
     Form->TileMapFeature().ToggleMapEditor();
     EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
     EXPECT_FALSE(Visible(TWorkWindowId::wwMapList));
