@@ -3,6 +3,11 @@
 #include "filedialog/ui/OrvFileDialog.h"
 
 #include "filedialog/OrvFileDialogSettings.h"
+#include "platform/IniFile.h"
+#include "platform/qt/PopupForm.h"
+#include "shell/IconLayout.h"
+#include "shell/ui/IconPicker.h"
+#include "shell/ui/PickerGrid.h"
 #include "platform/qt/AppMessageBox.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -122,7 +128,10 @@ protected:
                 query->setTextValue(QString::fromUtf8(AQueryText));
                 return query->accept();
             }
-            if (AWindow.objectName() != "OrvFileDialogForm") return;
+            if (AWindow.objectName() != "OrvFileDialogForm") {
+                if (OtherWindow) OtherWindow(AWindow);
+                return;
+            }
             TDialog d;
             d.Form = qobject_cast<QDialog*>(&AWindow);
             d.Name = AWindow.findChild<QLineEdit*>("OrvFileDialogFileNameEdit");
@@ -140,6 +149,8 @@ protected:
 
     test::TProgramFolder FProgram;
     test::TTestFolder FFiles;
+    // Answers any other window shown over the dialog (a picker, a popup).
+    std::function<void(QWidget&)> OtherWindow;
     std::vector<std::string> Boxes;
     TOrvFileDialogResult Result;
 };
@@ -263,6 +274,81 @@ TEST_F(OrvFileDialogTest, OpeningNeedsAnExistingFileAndEnterOnAFolderEntersIt)
     ASSERT_TRUE(accepted);
     EXPECT_EQ(Result.FileNames, std::vector<std::string>{In("sub/inner.png")});
     EXPECT_EQ(Result.SelectedFormatId, offPcImage); // by its name: the file holds no PNG picture
+}
+
+// In developer mode Ctrl+click on an icon button picks another picture for it and writes the
+// icon layout; the click does nothing else. Without developer mode it is a plain click.
+TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
+{
+    const auto arguments = [this](std::vector<std::string> AArguments) {
+        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
+                                     [this] { return (FFiles / "docs").string(); },
+                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; },
+                                     [AArguments] { return AArguments; }});
+    };
+    const struct {
+        const char* Button;
+        TIconButtonId Icon;
+    } buttons[] = {
+        {"OrvFileDialogBackButton", TIconButtonId::ibFileDialogBack},
+        {"OrvFileDialogForwardButton", TIconButtonId::ibFileDialogForward},
+        {"OrvFileDialogUpButton", TIconButtonId::ibFileDialogUp},
+        {"OrvFileDialogRefreshButton", TIconButtonId::ibFileDialogRefresh},
+        {"OrvFileDialogNewFolderButton", TIconButtonId::ibFileDialogNewFolder},
+        {"OrvFileDialogViewButton", TIconButtonId::ibFileDialogView},
+    };
+    std::vector<std::string> others;
+    std::int32_t picked = -1;
+    int column = 0;
+    OtherWindow = [&](QWidget& AWindow) {
+        others.push_back(AWindow.metaObject()->className());
+        if (auto* picker = qobject_cast<TIconPickerForm*>(&AWindow)) {
+            QTest::mouseClick(picker->Grid(), Qt::LeftButton, {}, picker->Grid()->CellRect(column, 1).center());
+            picked = picker->SelectedIndex();
+            picker->OkButton()->click();
+        } else if (auto* popup = dynamic_cast<TRetroPopupForm*>(&AWindow)) {
+            popup->SetModalResult(mrCancel);
+        } else if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) {
+            dialog->reject();
+        }
+    };
+    arguments({"orvik", "-devmode"});
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.Button);
+        others.clear();
+        picked = -1;
+        ++column;
+        std::string folder;
+        Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, b.Button), [&](TDialog& d) {
+            // Into sub/deeper and back to sub, so that both history buttons are enabled.
+            d.Select("sub");
+            QTest::keyClick(d.List, Qt::Key_Return);
+            d.Select("deeper");
+            QTest::keyClick(d.List, Qt::Key_Return);
+            QTest::mouseClick(d.Form->findChild<QToolButton*>("OrvFileDialogBackButton"), Qt::LeftButton);
+            QTest::mouseClick(d.Form->findChild<QToolButton*>(b.Button), Qt::LeftButton, Qt::ControlModifier);
+            folder = d.Folder();
+        });
+        EXPECT_EQ(others, std::vector<std::string>{"orvik::TIconPickerForm"});
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_EQ(folder, In("sub")) << "the click did nothing else";
+        ASSERT_GE(picked, 0);
+        const std::vector<TIniKeyValue> icons = TIniLines::LoadFromFile(IconLayoutFilePath()).ReadSection("Icons");
+        EXPECT_EQ(FirstIniValue(icons, IconButtonKey(b.Icon)).value_or(""), std::to_string(picked));
+    }
+
+    // Without the switch the same click goes up a folder.
+    arguments({"orvik"});
+    others.clear();
+    std::string folder;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "icons.plain"), [&](TDialog& d) {
+        d.Select("sub");
+        QTest::keyClick(d.List, Qt::Key_Return);
+        QTest::mouseClick(d.Form->findChild<QToolButton*>("OrvFileDialogUpButton"), Qt::LeftButton, Qt::ControlModifier);
+        folder = d.Folder();
+    });
+    EXPECT_TRUE(others.empty());
+    EXPECT_EQ(folder, FFiles.Path().string());
 }
 
 TEST_F(OrvFileDialogTest, KeysNavigateWithoutAcceptingAndLeaveEditsTheirBackspace)
