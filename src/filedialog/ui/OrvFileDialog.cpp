@@ -1020,6 +1020,15 @@ bool TOrvFileDialogController::KeyDown(const TKeyInput& AKey)
         NavigateTo(TrimmedText(FPathEdit));
         return true;
     }
+    // A folder typed as the name is opened, in either mode, before any extension is added to it.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focus == FFileNameEdit) {
+        const std::string typed = TypedPath();
+        std::error_code ec;
+        if (!typed.empty() && fs::is_directory(typed, ec)) {
+            if (NavigateTo(typed)) FFileNameEdit->clear();
+            return true;
+        }
+    }
     // Enter accepts even while the accept button is disabled: the rules give the reason in a box.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
         (focus == FFileNameEdit || focus == FListView || focus == FThumbnailList)) {

@@ -276,6 +276,48 @@ TEST_F(OrvFileDialogTest, OpeningNeedsAnExistingFileAndEnterOnAFolderEntersIt)
     EXPECT_EQ(Result.SelectedFormatId, offPcImage); // by its name: the file holds no PNG picture
 }
 
+// Enter on a folder's name, typed relative or absolute, with or without the separator at its end,
+// opens that folder in both modes; the name field is emptied for the file to come.
+TEST_F(OrvFileDialogTest, EnterOnATypedFolderOpensIt)
+{
+    using enum TOrvFileDialogMode;
+    const std::string absolute = In("sub/deeper");
+    const struct {
+        TOrvFileDialogMode Mode;
+        std::string Typed;
+        const char* Folder;
+    } cases[] = {
+        {ofdmOpen, "sub", "sub"},        {ofdmOpen, "sub/", "sub"},          {ofdmOpen, "sub/deeper", "sub/deeper"},
+        {ofdmOpen, absolute + "/", "sub/deeper"}, {ofdmSave, "sub", "sub"}, {ofdmSave, "sub/deeper/", "sub/deeper"},
+        {ofdmSave, absolute, "sub/deeper"},        {ofdmSave, In("sub") + "/", "sub"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.Mode == ofdmOpen ? "open " : "save ") + c.Typed);
+        std::string folder, name;
+        std::vector<std::string> rows;
+        bool open = false;
+        // Each run in a context of its own, so that it starts in the test's folder.
+        const std::string context = "typed." + std::to_string(++run);
+        const bool accepted = Run(Request(c.Mode, {offPng, offAllFiles}, context.c_str()), [&](TDialog& d) {
+            d.Type_(c.Typed.c_str());
+            QTest::keyClick(d.Name, Qt::Key_Return);
+            folder = d.Folder();
+            name = d.Name->text().toStdString();
+            rows = d.Rows();
+            open = d.Open();
+        });
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_TRUE(open);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(folder, In(c.Folder));
+        EXPECT_EQ(name, "");
+        EXPECT_EQ(rows, std::string(c.Folder) == "sub" ? (std::vector<std::string>{"deeper", "inner.png"})
+                                                       : std::vector<std::string>{});
+    }
+    EXPECT_FALSE(fs::exists(FFiles / "sub.png"));
+}
+
 // In developer mode Ctrl+click on an icon button picks another picture for it and writes the
 // icon layout; the click does nothing else. Without developer mode it is a plain click.
 TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
