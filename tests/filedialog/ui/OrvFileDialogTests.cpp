@@ -88,11 +88,18 @@ protected:
         FFiles.Write("old.png", std::string(10, 'x'));
         FFiles.Write("notes.txt", std::string(3000, 'x'));
         FFiles.Write("sub/inner.png", "x");
-        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
-                                     [this] { return (FFiles / "docs").string(); },
-                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; }});
+        UseEnvironment({"orvik"});
     }
     ~OrvFileDialogTest() override { SetOrvFileDialogEnvironment({}); }
+
+    // The test's own places, and the command line the dialogs see.
+    void UseEnvironment(std::vector<std::string> AArguments)
+    {
+        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
+                                     [this] { return (FFiles / "docs").string(); },
+                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; },
+                                     [AArguments] { return AArguments; }});
+    }
 
     std::string In(const char* AName) const { return (FFiles / AName).string(); }
 
@@ -322,12 +329,6 @@ TEST_F(OrvFileDialogTest, EnterOnATypedFolderOpensIt)
 // icon layout; the click does nothing else. Without developer mode it is a plain click.
 TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
 {
-    const auto arguments = [this](std::vector<std::string> AArguments) {
-        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
-                                     [this] { return (FFiles / "docs").string(); },
-                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; },
-                                     [AArguments] { return AArguments; }});
-    };
     const struct {
         const char* Button;
         TIconButtonId Icon;
@@ -354,7 +355,7 @@ TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
             dialog->reject();
         }
     };
-    arguments({"orvik", "-devmode"});
+    UseEnvironment({"orvik", "-devmode"});
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.Button);
         others.clear();
@@ -380,7 +381,7 @@ TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
     }
 
     // Without the switch the same click goes up a folder.
-    arguments({"orvik"});
+    UseEnvironment({"orvik"});
     others.clear();
     std::string folder;
     Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "icons.plain"), [&](TDialog& d) {
