@@ -539,6 +539,13 @@ void ReadIconPictures(const std::filesystem::path& file, TIconIndexMap& index)
     }
 }
 
+void WriteIconPicture(const std::filesystem::path& file, TIconButtonId id, std::int32_t index)
+{
+    TIniLines ini = TIniLines::LoadFromFile(file);
+    ini.SetSectionValues("Icons", {{IconButtonKey(id), std::to_string(index)}});
+    ini.SaveToFile(file);
+}
+
 void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIconCustomPositionMap& hasPos,
                     TIconPositionMap& left, TIconPositionMap& top, TIconGroupMap& group)
 {

@@ -86,6 +86,9 @@ void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIc
                     TIconPositionMap& left, TIconPositionMap& top, TIconGroupMap& group);
 // Only the pictures of a layout; the default ones when the file cannot be read.
 void ReadIconPictures(const std::filesystem::path& file, TIconIndexMap& index);
+// One button's picture into the layout file's [Icons] section, the rest of the file kept; a
+// failure raises and keeps the old file.
+void WriteIconPicture(const std::filesystem::path& file, TIconButtonId id, std::int32_t index);
 // The file text of a layout, always of the current version.
 std::string IconLayoutText(const TIconIndexMap& index, const TIconPositionMap& left, const TIconPositionMap& top,
                            const TIconGroupMap& group);

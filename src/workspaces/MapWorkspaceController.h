@@ -60,6 +60,9 @@ public:
     // map during a paint gesture so the status does not flicker while the user paints.
     void ValidationStatus(const TCharacterMap* AMap, const TCharacterDocument* ADocument, int& AConflictRows,
                           int& AInvalidCells);
+    // What the validation cache is keyed by besides the map: changes when a set is added or
+    // removed or its used count changes; glyph edits do not. 0 without a document.
+    static std::uint64_t CharacterSetSignature(const TCharacterDocument* ADocument);
 
     static TMapPointerDownAction PlanPointerDown(TGridPointerButton AButton, bool ACellValid,
                                                  bool APastePreviewActive, TDrawTool ATool);
@@ -79,8 +82,6 @@ public:
 private:
     void ResetGestureState();
     void ResetValidationCache();
-    // Changes when a set is added or removed or its used count changes; glyph edits do not.
-    static std::uint64_t CharacterSetSignature(const TCharacterDocument* ADocument);
 
     bool FDraggingShape = false;
     TPoint FShapeStartCell;

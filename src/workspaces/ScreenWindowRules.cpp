@@ -10,26 +10,6 @@
 
 namespace orvik {
 
-const std::vector<TAtariGraphicsMode>& SelectableScreenModes()
-{
-    static const std::vector<TAtariGraphicsMode> modes = [] {
-        std::vector<TAtariGraphicsMode> result;
-        for (int i = 0; i < AtariGraphicsModeCount; ++i) {
-            const auto mode = static_cast<TAtariGraphicsMode>(i);
-            if (IsSelectableGraphicsMode(mode)) result.push_back(mode);
-        }
-        return result;
-    }();
-    return modes;
-}
-
-int SelectableScreenModeIndex(TAtariGraphicsMode AMode)
-{
-    const auto& modes = SelectableScreenModes();
-    const auto it = std::find(modes.begin(), modes.end(), AMode);
-    return it == modes.end() ? 0 : static_cast<int>(it - modes.begin());
-}
-
 int ReadDialogInteger(const std::string& AText, int AInvalid)
 {
     const std::string_view text = TrimBlanks(AText);
@@ -58,10 +38,9 @@ bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOp
             return false;
         }
     }
-    const auto& modes = SelectableScreenModes();
-    const TAtariGraphicsMode mode = AEntries.ModeIndex >= 0 && AEntries.ModeIndex < static_cast<int>(modes.size())
-                                        ? modes[static_cast<std::size_t>(AEntries.ModeIndex)]
-                                        : DefaultGraphicsMode();
+    TAtariGraphicsMode mode = AEntries.GivenMode;
+    if (AEntries.ModeIndex != GraphicsModeListIndex(AEntries.GivenMode))
+        GraphicsModeFromListIndex(AEntries.ModeIndex, mode);
     if (GetAtariGraphicsModeInfo(mode).CharacterMode) {
         const int cellWidth = CharacterCellWidth(mode);
         const int cellHeight = CharacterCellHeight(mode);

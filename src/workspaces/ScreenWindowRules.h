@@ -32,6 +32,9 @@ struct TScreenDialogEntries {
     int Width = 0;
     int Height = 0;
     int ModeIndex = 0;
+    // The mode the dialog opened with. It stays while the list keeps the position shown for it,
+    // so a mode the list does not offer is not silently replaced by its neighbour in the list.
+    TAtariGraphicsMode GivenMode = TAtariGraphicsMode::agmFourColorWide;
     bool ProportionalPixels = false;
     int WidthModeIndex = 0;
     int OverscanLeft = 0;
@@ -43,10 +46,6 @@ struct TScreenDialogEntries {
 inline constexpr int ScreenDialogMaxSize = 2048;
 inline constexpr int ScreenDialogMaxOverscan = 512;
 
-// The modes a screen can be given, in the order the dialog lists them (all but the compatibility one).
-const std::vector<TAtariGraphicsMode>& SelectableScreenModes();
-// The list position of AMode, 0 when it is not selectable.
-int SelectableScreenModeIndex(TAtariGraphicsMode AMode);
 // The trimmed text as a decimal integer, AInvalid when it is not one.
 int ReadDialogInteger(const std::string& AText, int AInvalid);
 // True with AOptions filled (name trimmed); otherwise the message the user is shown.

@@ -29,13 +29,29 @@ TScreenDialogEntries Entries(int AModeIndex, int AWidth, int AHeight)
     return entries;
 }
 
-TEST(ScreenDialogRules, TheModeListLeavesOutTheCompatibilityModeOnly)
+// The list shows every mode but the compatibility one, which stands on the four-colour row; a
+// mode stays as given until the user picks another row.
+TEST(ScreenDialogRules, TheModeIsTheGivenOneUntilAnotherRowIsPicked)
 {
-    EXPECT_EQ(SelectableScreenModes(),
-              (std::vector<TAtariGraphicsMode>{agmMonoHires, agmFourColorWide, agmFiveColorChar, agmGtiaNineColor,
-                                               agmGtiaSixteenShades, agmGtiaSixteenColors, agmHiresChar}));
-    EXPECT_EQ(SelectableScreenModeIndex(agmHiresChar), 6);
-    EXPECT_EQ(SelectableScreenModeIndex(agmFourColorCompat), 0);
+    const struct {
+        TAtariGraphicsMode Given;
+        int Row;
+        TAtariGraphicsMode Mode;
+    } cases[] = {
+        {agmFourColorCompat, 1, agmFourColorCompat}, {agmFourColorCompat, 0, agmMonoHires},
+        {agmFourColorCompat, 6, agmHiresChar},       {agmGtiaNineColor, 3, agmGtiaNineColor},
+        {agmGtiaNineColor, 1, agmFourColorWide},     {agmMonoHires, 4, agmGtiaSixteenShades},
+        {agmMonoHires, 7, DefaultGraphicsMode()},    {agmMonoHires, -1, DefaultGraphicsMode()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Given) << " row " << c.Row);
+        TScreenDialogEntries entries = Entries(c.Row, 160, 192);
+        entries.GivenMode = c.Given;
+        TNewScreenOptions options;
+        std::string error;
+        ASSERT_TRUE(ScreenOptionsFromEntries(entries, options, error)) << error;
+        EXPECT_EQ(options.GraphicsMode, c.Mode);
+    }
 }
 
 TEST(ScreenDialogRules, EntriesAreRefusedWithTheFirstBrokenRule)

@@ -289,6 +289,34 @@ TEST(MapWorkspaceController, ShapeAndMoveGestures)
     EXPECT_EQ(controller.ShapeCurrentCell(), (TPoint{0, 0}));
 }
 
+// The character-set signature the validation cache is keyed by: FNV-1a steps over the set count
+// and each set's used count, so only those change it.
+TEST(MapWorkspaceController, CharacterSetSignatureValues)
+{
+    const struct {
+        std::vector<int> UsedCounts;
+        std::uint64_t Signature;
+    } cases[] = {
+        {{}, 0xAF63BD4C8601B7DFull},           {{128}, 0x082FA207B4E96644ull},
+        {{128, 128}, 0xEC528818774FE80Dull},   {{4, 2}, 0xEA926E1875D39D03ull},
+        {{2, 4}, 0xEAA6D01875E4EC93ull},       {{4, 3}, 0xEA926D1875D39B50ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.UsedCounts));
+        TCharacterDocument document;
+        for (int used : c.UsedCounts) document.AddCharacterSet().SetUsedCount(used);
+        EXPECT_EQ(TMapWorkspaceController::CharacterSetSignature(&document), c.Signature);
+        // A glyph edit leaves it.
+        if (!c.UsedCounts.empty()) {
+            TCharacterTile tile;
+            tile.Data.fill(0x55);
+            document.GetCharacterSet(0).SetTile(1, tile);
+            EXPECT_EQ(TMapWorkspaceController::CharacterSetSignature(&document), c.Signature);
+        }
+    }
+    EXPECT_EQ(TMapWorkspaceController::CharacterSetSignature(nullptr), 0u);
+}
+
 TEST(MapWorkspaceController, ValidationCountsConflictRowsAndInvalidCells)
 {
     TCharacterDocument document;

@@ -305,23 +305,28 @@ std::int64_t FileSizeOf(const std::filesystem::path& AFileName)
 
 using namespace spr_dialogs_cpp;
 
-std::unique_ptr<QDialog> CreateSprExportDialog(QWidget* AOwner, TAtariGraphicsMode AGraphicsMode)
+std::unique_ptr<QDialog> CreateSprExportDialog(QWidget* AOwner, TAtariGraphicsMode AGraphicsMode,
+                                               TSpriteExportContent AContent, TSpriteExportMaskPacking AMaskPacking)
 {
+    using enum TSpriteExportContent;
+    const bool packed1bpp = AMaskPacking == TSpriteExportMaskPacking::semp1bpp;
     auto form = CreateExchangeForm(AOwner, "SprExportDialog", Qs(AppText("spr_export.title", "Eksport SPR")), 350, 246);
     QWidget* content = AddFormGroup(form.get(), "SprContentGroup", Qs(AppText("spr_export.content", "Zawartosc")), 12,
                                     8, 326, 104);
     AddFormRadio(content, "SprImageAndMaskRadio", Qs(AppText("spr_export.image_and_mask", "Obraz + maska")), 12, 22,
-                 300, true);
+                 300, AContent != secImageOnly && AContent != secMaskOnly);
     AddFormRadio(content, "SprImageOnlyRadio", Qs(AppText("spr_export.image_only", "Tylko obraz")), 12, 48, 300,
-                 false);
-    AddFormRadio(content, "SprMaskOnlyRadio", Qs(AppText("spr_export.mask_only", "Tylko maska")), 12, 74, 300, false);
+                 AContent == secImageOnly);
+    AddFormRadio(content, "SprMaskOnlyRadio", Qs(AppText("spr_export.mask_only", "Tylko maska")), 12, 74, 300,
+                 AContent == secMaskOnly);
     QWidget* packing = AddFormGroup(form.get(), "SprMaskPackingGroup",
                                     Qs(AppText("spr_export.mask_packing", "Pakowanie maski")), 12, 120, 326, 78);
     AddFormRadio(packing, "SprModeBitsRadio",
                  Qs(AppText("spr_export.mode_bits", "Pelne bity trybu: ") +
                     GetAtariGraphicsModeInfo(AGraphicsMode).DisplayName),
-                 12, 22, 300, true);
-    AddFormRadio(packing, "SprMask1bppRadio", Qs(AppText("spr_export.mask_1bpp", "Maska 1bpp")), 12, 48, 300, false);
+                 12, 22, 300, !packed1bpp);
+    AddFormRadio(packing, "SprMask1bppRadio", Qs(AppText("spr_export.mask_1bpp", "Maska 1bpp")), 12, 48, 300,
+                 packed1bpp);
     AddFormButton(*form, form.get(), "SprExportOkButton", Qs(AppText("dialog.button.ok", "OK")), 162, 208, 84, mrOk,
                   true);
     AddFormButton(*form, form.get(), "SprExportCancelButton", Qs(AppText("common.cancel", "Anuluj")), 254, 208, 84,
@@ -333,16 +338,14 @@ std::unique_ptr<QDialog> CreateSprExportDialog(QWidget* AOwner, TAtariGraphicsMo
 bool ExecuteSprExportDialog(QWidget* AOwner, TAtariGraphicsMode AGraphicsMode, TSpriteExportContent& AContent,
                             TSpriteExportMaskPacking& AMaskPacking)
 {
-    AContent = TSpriteExportContent::secImageAndMask;
-    AMaskPacking = TSpriteExportMaskPacking::sempGraphicsMode;
-    auto form = CreateSprExportDialog(AOwner, AGraphicsMode);
+    auto form = CreateSprExportDialog(AOwner, AGraphicsMode, AContent, AMaskPacking);
     if (ShowModalLocalized(form.get()) != mrOk) return false;
-    if (form->findChild<QRadioButton*>("SprImageOnlyRadio")->isChecked())
-        AContent = TSpriteExportContent::secImageOnly;
-    else if (form->findChild<QRadioButton*>("SprMaskOnlyRadio")->isChecked())
-        AContent = TSpriteExportContent::secMaskOnly;
-    if (form->findChild<QRadioButton*>("SprMask1bppRadio")->isChecked())
-        AMaskPacking = TSpriteExportMaskPacking::semp1bpp;
+    const auto checked = [&form](const char* AName) { return form->findChild<QRadioButton*>(AName)->isChecked(); };
+    AContent = checked("SprImageOnlyRadio")  ? TSpriteExportContent::secImageOnly
+               : checked("SprMaskOnlyRadio") ? TSpriteExportContent::secMaskOnly
+                                             : TSpriteExportContent::secImageAndMask;
+    AMaskPacking = checked("SprMask1bppRadio") ? TSpriteExportMaskPacking::semp1bpp
+                                               : TSpriteExportMaskPacking::sempGraphicsMode;
     return true;
 }
 

@@ -11,8 +11,12 @@ class QWidget;
 
 namespace orvik {
 
-std::unique_ptr<QDialog> CreateSprExportDialog(QWidget* AOwner, TAtariGraphicsMode AGraphicsMode);
-// True on OK; the outputs start as image and mask, packed in the mode's bits.
+// AContent and AMaskPacking are the choices shown selected.
+std::unique_ptr<QDialog> CreateSprExportDialog(
+    QWidget* AOwner, TAtariGraphicsMode AGraphicsMode,
+    TSpriteExportContent AContent = TSpriteExportContent::secImageAndMask,
+    TSpriteExportMaskPacking AMaskPacking = TSpriteExportMaskPacking::sempGraphicsMode);
+// Starts on the given choices; true on OK with the user's, false (the choices unchanged) on Cancel.
 bool ExecuteSprExportDialog(QWidget* AOwner, TAtariGraphicsMode AGraphicsMode, TSpriteExportContent& AContent,
                             TSpriteExportMaskPacking& AMaskPacking);
 

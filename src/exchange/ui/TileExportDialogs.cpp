@@ -68,11 +68,11 @@ const TWorldCheck WorldChecksAfterFormat[] = {
 
 using namespace tile_export_dialogs_cpp;
 
-std::unique_ptr<QDialog> CreateTileSetExportDialog(QWidget* AOwner)
+std::unique_ptr<QDialog> CreateTileSetExportDialog(QWidget* AOwner, TCharacterCellExportFormat AFormat)
 {
     auto form = CreateExchangeForm(AOwner, "TileSetExportDialog",
                                    Qs(AppText("tile_export.tileset.title", "Eksport tilesetu")), 420, 112);
-    AddCellFormatCombo(*form, false);
+    AddCellFormatCombo(*form, false)->setCurrentIndex(AFormat == TCharacterCellExportFormat::cefScreenByte ? 1 : 0);
     AddOkCancel(*form, 74);
     FinishExchangeForm(*form);
     return form;
@@ -80,7 +80,7 @@ std::unique_ptr<QDialog> CreateTileSetExportDialog(QWidget* AOwner)
 
 bool ExecuteTileSetExportDialog(QWidget* AOwner, TCharacterCellExportFormat& AFormat)
 {
-    auto form = CreateTileSetExportDialog(AOwner);
+    auto form = CreateTileSetExportDialog(AOwner, AFormat);
     if (ShowModalLocalized(form.get()) != mrOk) return false;
     AFormat = CellFormatOfItem(form->findChild<QComboBox*>("CellFormatCombo")->currentIndex());
     return true;

@@ -11,8 +11,10 @@ class QWidget;
 
 namespace orvik {
 
-std::unique_ptr<QDialog> CreateTileSetExportDialog(QWidget* AOwner);
-// True on OK with the cell format.
+// AFormat is the cell format shown selected (the flat index is not offered and shows the first).
+std::unique_ptr<QDialog> CreateTileSetExportDialog(
+    QWidget* AOwner, TCharacterCellExportFormat AFormat = TCharacterCellExportFormat::cefCharsetAndScreenByte);
+// Starts on the given format; true on OK with the user's, false (the format unchanged) on Cancel.
 bool ExecuteTileSetExportDialog(QWidget* AOwner, TCharacterCellExportFormat& AFormat);
 
 // ASelection (in cells) is offered only with AHasSelection.

@@ -16,6 +16,7 @@
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/IconButtonPainter.h"
+#include "shell/ui/IconPicker.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
 
@@ -173,7 +174,10 @@ TOrvFileDialogController::TOrvFileDialogController(QWidget* AOwner, const TOrvFi
 {
     FBrowser = std::make_unique<TOrvFileBrowser>(FRequest.InitialDirectory);
     std::vector<std::string> arguments;
-    for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(S(argument));
+    if (Environment().Arguments)
+        arguments = Environment().Arguments();
+    else
+        for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(S(argument));
     FDeveloperMode = HasDeveloperModeSwitch(arguments);
 
     FForm = new QDialog(AOwner);
@@ -347,12 +351,13 @@ void TOrvFileDialogController::BuildNavigationPanel(QWidget* APanel)
         *spec.Field = button;
         left += 40;
     }
-    connect(FBackButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick()) HistoryStep(-1); });
-    connect(FForwardButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick()) HistoryStep(1); });
-    connect(FUpButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick()) HistoryStep(0); });
-    connect(FRefreshButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick()) RefreshClick(); });
-    connect(FNewFolderButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick()) NewFolderClick(); });
-    connect(FViewButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick()) ViewButtonClick(); });
+    connect(FBackButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FBackButton)) HistoryStep(-1); });
+    connect(FForwardButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FForwardButton)) HistoryStep(1); });
+    connect(FUpButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FUpButton)) HistoryStep(0); });
+    connect(FRefreshButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FRefreshButton)) RefreshClick(); });
+    connect(FNewFolderButton, &QToolButton::clicked, this,
+            [this] { if (!ConsumeIconClick(FNewFolderButton)) NewFolderClick(); });
+    connect(FViewButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FViewButton)) ViewButtonClick(); });
 
     FPathEdit = new QLineEdit(APanel);
     FPathEdit->setObjectName(QStringLiteral("OrvFileDialogPathEdit"));
@@ -518,6 +523,9 @@ void TOrvFileDialogController::BuildPreviewSide()
     port.SetItemThumbnail = [this](const std::string& APath, const QImage& AImage) { SetItemThumbnail(APath, AImage); };
     port.ResetItemIcons = [this] { ResetItemIcons(); };
     port.PaintIcon = [this](QAbstractButton* AButton, std::int32_t AIconId) { PaintIcon(AButton, AIconId); };
+    port.IconClickTaken = [this](QAbstractButton* AButton, std::int32_t AIconId) {
+        return PickIconPicture(AButton, AIconId);
+    };
     // Text profiles draw their font samples through Qt; the backend keeps no state, so the preview
     // threads may share it.
     FPreviewSide = new TOrvFileDialogPreviewSide(FForm, FRequest, std::move(port),
@@ -1012,6 +1020,15 @@ bool TOrvFileDialogController::KeyDown(const TKeyInput& AKey)
         NavigateTo(TrimmedText(FPathEdit));
         return true;
     }
+    // A folder typed as the name is opened, in either mode, before any extension is added to it.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focus == FFileNameEdit) {
+        const std::string typed = TypedPath();
+        std::error_code ec;
+        if (!typed.empty() && fs::is_directory(typed, ec)) {
+            if (NavigateTo(typed)) FFileNameEdit->clear();
+            return true;
+        }
+    }
     // Enter accepts even while the accept button is disabled: the rules give the reason in a box.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
         (focus == FFileNameEdit || focus == FListView || focus == FThumbnailList)) {
@@ -1266,11 +1283,29 @@ void TOrvFileDialogController::RemovePlaceClick()
 
 // ---- Events -------------------------------------------------------------------------------------
 
-bool TOrvFileDialogController::ConsumeIconClick()
+bool TOrvFileDialogController::ConsumeIconClick(QToolButton* AButton)
 {
     const bool consumed = FSuppressNextIconClick;
     FSuppressNextIconClick = false;
-    return consumed;
+    return consumed || PickIconPicture(AButton, AButton->property("orvikIconId").toInt());
+}
+
+bool TOrvFileDialogController::PickIconPicture(QAbstractButton* AButton, std::int32_t AIconId)
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (!FDeveloperMode || (modifiers & Qt::ControlModifier) == 0 || (modifiers & Qt::AltModifier) != 0 ||
+        AIconId < 0 || AIconId >= IconButtonCount)
+        return false;
+    const auto id = static_cast<TIconButtonId>(AIconId);
+    if (PickIconForButtonId(FForm, AButton, FIconAtlas, FIconColor, FIconColorMode, FIconIndices, id)) {
+        PaintIcon(AButton, AIconId);
+        try {
+            WriteIconPicture(IconLayoutFilePath(), id, FIconIndices[static_cast<std::size_t>(AIconId)]);
+        } catch (const std::exception&) {
+            // The new picture stays for this run.
+        }
+    }
+    return true;
 }
 
 bool TOrvFileDialogController::DeveloperIconMouse(QToolButton* AButton, QEvent* AEvent)

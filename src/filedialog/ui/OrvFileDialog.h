@@ -55,6 +55,8 @@ struct TOrvFileDialogEnvironment {
     std::function<std::string()> DesktopFolder;
     std::function<std::string()> DocumentsFolder;
     std::function<std::vector<TOrvPlaceVolume>()> Volumes;
+    // The program's command line (the developer-mode switch), argument 0 first.
+    std::function<std::vector<std::string>()> Arguments;
 };
 // For tests: replaces the environment of dialogs built from now on; an empty record restores it.
 void SetOrvFileDialogEnvironment(TOrvFileDialogEnvironment AEnvironment);
@@ -142,7 +144,9 @@ private:
     std::string FilterDefaultExtension(TOrvFileFormatId AFilterId) const;
 
     bool DeveloperIconMouse(QToolButton* AButton, QEvent* AEvent);
-    bool ConsumeIconClick();
+    // True when the click on an icon button was the end of a move or picked another picture.
+    bool ConsumeIconClick(QToolButton* AButton);
+    bool PickIconPicture(QAbstractButton* AButton, std::int32_t AIconId);
 
     TOrvFileDialogRequest FRequest;
     TOrvFileDialogResult FResult;

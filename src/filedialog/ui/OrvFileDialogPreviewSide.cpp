@@ -349,7 +349,9 @@ void TOrvFileDialogPreviewSide::BuildPanel()
         button->setToolTip(pside::Qs(AHint));
         if (FPort.PaintIcon)
             FPort.PaintIcon(button, AIcon);
-        connect(button, &QToolButton::clicked, this, [this, ADelta] { StepPage(ADelta); });
+        connect(button, &QToolButton::clicked, this, [this, button, AIcon, ADelta] {
+            if (!FPort.IconClickTaken || !FPort.IconClickTaken(button, AIcon)) StepPage(ADelta);
+        });
         return button;
     };
     FPreviousButton = pageButton("OrvFileDialogPreviewPreviousButton", pside::PreviousPageIcon,

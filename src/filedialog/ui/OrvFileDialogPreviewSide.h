@@ -69,6 +69,8 @@ struct TOrvFileDialogPreviewPort {
     std::function<void()> ResetItemIcons;
     // Paints the icon button id (TIconButtonId ordinal: 135 previous, 136 next page) the way the dialog paints its own.
     std::function<void(QAbstractButton* AButton, std::int32_t AIconId)> PaintIcon;
+    // True when a click on that icon button was the dialog's (developer mode), not a page step.
+    std::function<bool(QAbstractButton* AButton, std::int32_t AIconId)> IconClickTaken;
 };
 
 // A thumbnail's place in the cache.

@@ -338,9 +338,11 @@ void TMainExchangeCommands::ExportMaskFile(const std::string& AFileName)
 void TMainExchangeCommands::ExportSprFileWithOptions(const std::string& AFileName, TSpriteExportContent AContent,
                                                      TSpriteExportMaskPacking APacking)
 {
-    RunExport([&](TEditorSessionChange& AChange) {
-        ExportSprFromSession(FSession, AFileName, AContent, APacking, AChange);
-    });
+    if (!ContextChangeAllowed()) return;
+    if (!FUi.ExecuteSprExportDialog || !FUi.ExecuteSprExportDialog(FSession->GraphicsMode(), AContent, APacking)) return;
+    TEditorSessionChange change;
+    ExportSprFromSession(FSession, AFileName, AContent, APacking, change);
+    Apply(change);
 }
 
 void TMainExchangeCommands::ExportCharacterFile(const std::string& AFileName)
@@ -418,6 +420,7 @@ void TMainExchangeCommands::ExportTileSetFileWithFormat(const std::string& AFile
     if (index < 0 || index >= tiles.TileSetCount()) throw Exception("Brak aktywnego tilesetu do eksportu.");
     const TTileSet& tileSet = tiles.GetTileSet(index);
     if (tileSet.Count() == 0) throw Exception("Aktywny tileset nie zawiera tilesow.");
+    if (!FUi.ExecuteTileSetExportDialog || !FUi.ExecuteTileSetExportDialog(AFormat)) return;
     ExportTileSetData(AFileName, &tileSet, &FSession->CharacterDocument(), AFormat);
 }
 

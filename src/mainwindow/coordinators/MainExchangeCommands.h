@@ -96,6 +96,10 @@ struct TMainExchangeUiPort {
         ExecuteXexExportDialog;
     std::function<bool(bool AHasSelection, const TRect& ASelection, TTileMapExportOptions& AOptions)>
         ExecuteTileMapExportDialog;
+    // Start on the choices of the save dialog's variant.
+    std::function<bool(TAtariGraphicsMode AMode, TSpriteExportContent& AContent, TSpriteExportMaskPacking& APacking)>
+        ExecuteSprExportDialog;
+    std::function<bool(TCharacterCellExportFormat& AFormat)> ExecuteTileSetExportDialog;
 };
 
 // The frame of the export's source area in image pixels.
@@ -126,6 +130,7 @@ public:
     void ExportPmgAsmFile(const std::string& AFileName);
     void ExportPmgObjectFiles(const std::string& AFileName);
     void ExportTileMapFile(const std::string& AFileName);
+    // The save dialog's variant gives the choices the export dialog starts on; Cancel writes nothing.
     void ExportSprFileWithOptions(const std::string& AFileName, TSpriteExportContent AContent,
                                   TSpriteExportMaskPacking APacking);
     void ExportTileSetFileWithFormat(const std::string& AFileName, TCharacterCellExportFormat AFormat);

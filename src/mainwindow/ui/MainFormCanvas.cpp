@@ -58,6 +58,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -356,7 +357,12 @@ void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
     };
     AEvents.CanvasMouseDown = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasMouseDown(AEvent); };
     AEvents.CanvasMouseMove = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasMouseMove(AEvent); };
-    AEvents.CanvasMouseUp = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasMouseUp(AEvent); };
+    AEvents.CanvasMouseUp = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) {
+        const QPointer<TRetroPaintBox> box(ABox);
+        CanvasMouseUp(AEvent);
+        // A grid gesture's mouse grab ends with the last button at the latest.
+        if (box && AEvent->buttons() == Qt::NoButton && QWidget::mouseGrabber() == box) box->releaseMouse();
+    };
     AEvents.CanvasDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasDblClick(AEvent); };
     AEvents.SlotPaint = [this](TRetroPaintBox* ABox) {
         const int slot = ComponentTag(ABox);

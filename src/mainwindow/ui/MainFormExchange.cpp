@@ -179,6 +179,13 @@ void TMainForm::CreateExchangeCommands()
     ui.ExecuteTileMapExportDialog = [this](bool AHasSelection, const TRect& ASelection, TTileMapExportOptions& AOptions) {
         return ExecuteTileMapExportDialog(this, AHasSelection, ASelection, AOptions);
     };
+    ui.ExecuteSprExportDialog = [this](TAtariGraphicsMode AMode, TSpriteExportContent& AContent,
+                                       TSpriteExportMaskPacking& APacking) {
+        return ExecuteSprExportDialog(this, AMode, AContent, APacking);
+    };
+    ui.ExecuteTileSetExportDialog = [this](TCharacterCellExportFormat& AFormat) {
+        return ExecuteTileSetExportDialog(this, AFormat);
+    };
     ConnectCharacters(ui);
     FExchangeCommands = std::make_unique<TMainExchangeCommands>(FSession.get(), FPalette.get(), ui);
     FExchangeCommands->RegisterHandlers(*FDocumentWorkflow);

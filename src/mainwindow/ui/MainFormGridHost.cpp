@@ -17,6 +17,7 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QSlider>
 
@@ -77,6 +78,21 @@ void TMainForm::AttachGridWorkspaceHost(TTileMapFeatureCoordinator* AFeature)
     box.InvalidateRect = [this](const TRect& ARect) {
         if (FUiControls.PaintBox != nullptr)
             FUiControls.PaintBox->update(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+    };
+    // Paints what was invalidated now, not when the event loop comes round: the window's posted
+    // update request carries every dirty region, so only those are painted.
+    box.Update = [this] {
+        if (FUiControls.PaintBox != nullptr && FUiControls.PaintBox->isVisible())
+            QCoreApplication::sendPostedEvents(FUiControls.PaintBox->window(), QEvent::UpdateRequest);
+    };
+    // Qt already keeps the mouse on a pressed widget; the explicit grab holds it for the whole
+    // text gesture. The canvas's mouse-up drops a grab the gesture left when no button is held.
+    box.SetCapture = [this] {
+        if (FUiControls.PaintBox != nullptr) FUiControls.PaintBox->grabMouse();
+    };
+    box.ReleaseCapture = [this] {
+        if (FUiControls.PaintBox != nullptr && QWidget::mouseGrabber() == FUiControls.PaintBox)
+            FUiControls.PaintBox->releaseMouse();
     };
     TCharacterGridWorkspaceUiPort ui;
     ui.QueryOptions = [this] { return GridWorkspaceOptions(); };

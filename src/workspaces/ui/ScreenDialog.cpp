@@ -30,6 +30,7 @@ bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefau
         entries.Width = ScreenDialogNumber(dialog, "WidthEdit");
         entries.Height = ScreenDialogNumber(dialog, "HeightEdit");
         entries.ModeIndex = dialog.findChild<QComboBox*>(QStringLiteral("ModeCombo"))->currentIndex();
+        entries.GivenMode = ADefaults.GraphicsMode;
         entries.ProportionalPixels = dialog.findChild<QCheckBox*>(QStringLiteral("ProportionalCheck"))->isChecked();
         entries.WidthModeIndex = dialog.findChild<QComboBox*>(QStringLiteral("WidthModeCombo"))->currentIndex();
         entries.OverscanLeft = ScreenDialogNumber(dialog, "OverscanLeftEdit");
@@ -63,8 +64,9 @@ std::unique_ptr<QDialog> CreateScreenOptionsDialog(QWidget* AOwner, const TNewSc
     rows.NextRow();
     rows.AddLabel("ModeLabel", "Tryb Atari:");
     std::vector<std::string> modes;
-    for (TAtariGraphicsMode mode : SelectableScreenModes()) modes.push_back(GetAtariGraphicsModeInfo(mode).DisplayName);
-    rows.AddCombo("ModeCombo", modes, SelectableScreenModeIndex(ADefaults.GraphicsMode));
+    TAtariGraphicsMode mode = DefaultGraphicsMode();
+    for (int i = 0; GraphicsModeFromListIndex(i, mode); ++i) modes.push_back(GetAtariGraphicsModeInfo(mode).DisplayName);
+    rows.AddCombo("ModeCombo", modes, GraphicsModeListIndex(ADefaults.GraphicsMode));
     rows.NextRow();
     rows.AddLabel("WidthModeLabel", "Szerokosc ekranu:");
     rows.AddCombo("WidthModeCombo", {"Narrow", "Normal", "Wide"}, static_cast<int>(ADefaults.Geometry.WidthMode));

@@ -510,9 +510,7 @@ public:
         const std::int32_t index = FIconIndices[static_cast<std::size_t>(id)];
         PaintActionButton(AButton);
         try {
-            TIniLines ini = TIniLines::LoadFromFile(IconLayoutFile());
-            ini.SetSectionValues("Icons", {{IconButtonKey(id), std::to_string(index)}});
-            ini.SaveToFile(IconLayoutFile());
+            WriteIconPicture(IconLayoutFile(), id, index);
         } catch (const std::exception&) {
             // The new picture stays for this run.
         }

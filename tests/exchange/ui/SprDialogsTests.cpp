@@ -25,20 +25,28 @@ using test::Click;
 using enum TSpriteExportContent;
 using enum TSpriteExportMaskPacking;
 
-TEST(SprExportDialog, TheRadioButtonsGiveContentAndMaskPacking)
+// The dialog starts on the choices it is given (the save dialog's variant) and answers the user's.
+TEST(SprExportDialog, TheRadioButtonsStartOnTheGivenChoicesAndGiveContentAndMaskPacking)
 {
     struct Case {
+        TSpriteExportContent StartContent;
+        TSpriteExportMaskPacking StartPacking;
         const char* Content;
         const char* Packing;
         TSpriteExportContent ExpectedContent;
         TSpriteExportMaskPacking ExpectedPacking;
     };
     const Case cases[] = {
-        {nullptr, nullptr, secImageAndMask, sempGraphicsMode},
-        {"SprImageOnlyRadio", nullptr, secImageOnly, sempGraphicsMode},
-        {"SprMaskOnlyRadio", "SprMask1bppRadio", secMaskOnly, semp1bpp},
+        {secImageAndMask, sempGraphicsMode, nullptr, nullptr, secImageAndMask, sempGraphicsMode},
+        {secMaskOnly, semp1bpp, nullptr, nullptr, secMaskOnly, semp1bpp},
+        {secImageOnly, sempGraphicsMode, nullptr, nullptr, secImageOnly, sempGraphicsMode},
+        {secImageAndMask, sempGraphicsMode, "SprImageOnlyRadio", nullptr, secImageOnly, sempGraphicsMode},
+        {secImageAndMask, semp1bpp, "SprMaskOnlyRadio", "SprModeBitsRadio", secMaskOnly, sempGraphicsMode},
+        {secMaskOnly, semp1bpp, "SprImageAndMaskRadio", nullptr, secImageAndMask, semp1bpp},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.StartContent) << " " << int(c.StartPacking) << " "
+                                        << (c.Content ? c.Content : "-") << " " << (c.Packing ? c.Packing : "-"));
         std::string modeText;
         test::TDialogAnswer answer([&](QWidget& AWindow) {
             modeText = Child<QRadioButton>(AWindow, "SprModeBitsRadio")->text().toStdString();
@@ -46,8 +54,8 @@ TEST(SprExportDialog, TheRadioButtonsGiveContentAndMaskPacking)
             if (c.Packing) Click(AWindow, c.Packing);
             Click(AWindow, "SprExportOkButton");
         });
-        TSpriteExportContent content = secMaskOnly;
-        TSpriteExportMaskPacking packing = semp1bpp;
+        TSpriteExportContent content = c.StartContent;
+        TSpriteExportMaskPacking packing = c.StartPacking;
         ASSERT_TRUE(ExecuteSprExportDialog(nullptr, TAtariGraphicsMode::agmFourColorWide, content, packing));
         EXPECT_EQ(content, c.ExpectedContent);
         EXPECT_EQ(packing, c.ExpectedPacking);
@@ -60,7 +68,8 @@ TEST(SprExportDialog, TheRadioButtonsGiveContentAndMaskPacking)
     TSpriteExportContent content = secMaskOnly;
     TSpriteExportMaskPacking packing = semp1bpp;
     EXPECT_FALSE(ExecuteSprExportDialog(nullptr, TAtariGraphicsMode::agmFourColorWide, content, packing));
-    EXPECT_EQ(content, secImageAndMask);
+    EXPECT_EQ(content, secMaskOnly);
+    EXPECT_EQ(packing, semp1bpp);
 }
 
 class SprImportDialogTest : public ::testing::Test {

@@ -16,27 +16,42 @@ using test::Choose;
 using test::Click;
 using enum TCharacterCellExportFormat;
 
-TEST(TileExportDialogs, TheTileSetFormatFollowsTheChosenItem)
+// The dialog starts on the format it is given (the save dialog's variant) and answers the user's.
+TEST(TileExportDialogs, TheTileSetFormatStartsOnTheGivenOneAndFollowsTheChosenItem)
 {
-    const std::pair<const char*, TCharacterCellExportFormat> cases[] = {
-        {"Charset (16-bit LE) + bajt ekranu", cefCharsetAndScreenByte},
-        {"Bajt ekranu (jeden charset)", cefScreenByte},
+    const struct {
+        TCharacterCellExportFormat Start;
+        const char* Shown;
+        const char* Item; // nullptr: left as shown
+        TCharacterCellExportFormat Format;
+    } cases[] = {
+        {cefCharsetAndScreenByte, "Charset (16-bit LE) + bajt ekranu", nullptr, cefCharsetAndScreenByte},
+        {cefScreenByte, "Bajt ekranu (jeden charset)", nullptr, cefScreenByte},
+        {cefScreenByte, "Bajt ekranu (jeden charset)", "Charset (16-bit LE) + bajt ekranu", cefCharsetAndScreenByte},
+        {cefCharsetAndScreenByte, "Charset (16-bit LE) + bajt ekranu", "Bajt ekranu (jeden charset)", cefScreenByte},
     };
-    for (const auto& [item, format] : cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Start) << " " << (c.Item ? c.Item : "-"));
+        std::string shown;
         test::TDialogAnswer answer([&](QWidget& AWindow) {
             auto* combo = Child<QComboBox>(AWindow, "CellFormatCombo");
             EXPECT_EQ(combo->count(), 2);
-            Choose(combo, item);
+            shown = combo->currentText().toStdString();
+            if (c.Item) Choose(combo, c.Item);
             Click(AWindow, "OkButton");
         });
-        TCharacterCellExportFormat result = cefFlatIndex16;
-        ASSERT_TRUE(ExecuteTileSetExportDialog(nullptr, result)) << item;
-        EXPECT_EQ(result, format) << item;
+        TCharacterCellExportFormat result = c.Start;
+        ASSERT_TRUE(ExecuteTileSetExportDialog(nullptr, result));
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(result, c.Format);
     }
-    test::TDialogAnswer cancel([](QWidget& AWindow) { Click(AWindow, "CancelButton"); });
-    TCharacterCellExportFormat result = cefFlatIndex16;
+    test::TDialogAnswer cancel([](QWidget& AWindow) {
+        Choose(Child<QComboBox>(AWindow, "CellFormatCombo"), "Bajt ekranu (jeden charset)");
+        Click(AWindow, "CancelButton");
+    });
+    TCharacterCellExportFormat result = cefCharsetAndScreenByte;
     EXPECT_FALSE(ExecuteTileSetExportDialog(nullptr, result));
-    EXPECT_EQ(result, cefFlatIndex16);
+    EXPECT_EQ(result, cefCharsetAndScreenByte);
 }
 
 TEST(TileExportDialogs, TheMapExportOffersTheSelectionOnlyWhenThereIsOne)

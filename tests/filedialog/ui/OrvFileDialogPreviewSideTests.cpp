@@ -139,6 +139,10 @@ protected:
             Thumbnails.clear();
             ++IconResets;
         };
+        port.IconClickTaken = [this](QAbstractButton*, std::int32_t AIconId) {
+            TakenIconClicks.push_back(AIconId);
+            return TakeIconClicks;
+        };
         auto registry = std::make_shared<TOrvFilePreviewRegistry>();
         registry->RegisterProvider(Provider);
         Side = new TOrvFileDialogPreviewSide(Window.get(), ARequest, port, registry);
@@ -171,6 +175,9 @@ protected:
     std::vector<TOrvFileEntry> Listed;
     std::map<std::string, QImage> Thumbnails;
     int IconResets = 0;
+    // The dialog's answer to a click on a page button: taken (developer mode) or a page step.
+    bool TakeIconClicks = false;
+    std::vector<std::int32_t> TakenIconClicks;
     std::unique_ptr<QWidget> Window;
     TOrvFileDialogPreviewSide* Side = nullptr;
 };
@@ -357,6 +364,14 @@ TEST_F(PreviewSideTest, PagesAreBrowsedWithTheButtonsAndTheFirstBecomesTheThumbn
     EXPECT_EQ(Side->PreviewPicture().size(), QSize(4, 8));
     QTest::mouseClick(previous, Qt::LeftButton);
     EXPECT_EQ(label->text(), QStringLiteral("Page 2  2/3"));
+
+    // A click the dialog takes for its developer mode turns no page.
+    TakeIconClicks = true;
+    QTest::mouseClick(previous, Qt::LeftButton);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(label->text(), QStringLiteral("Page 2  2/3"));
+    EXPECT_EQ(TakenIconClicks, (std::vector<std::int32_t>{136, 136, 135, 135, 136}));
+    TakeIconClicks = false;
 
     // A single-page preview has no page bar.
     Selected = Entry("one.dat");

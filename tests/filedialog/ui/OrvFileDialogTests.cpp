@@ -3,6 +3,11 @@
 #include "filedialog/ui/OrvFileDialog.h"
 
 #include "filedialog/OrvFileDialogSettings.h"
+#include "platform/IniFile.h"
+#include "platform/qt/PopupForm.h"
+#include "shell/IconLayout.h"
+#include "shell/ui/IconPicker.h"
+#include "shell/ui/PickerGrid.h"
 #include "platform/qt/AppMessageBox.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -82,11 +88,18 @@ protected:
         FFiles.Write("old.png", std::string(10, 'x'));
         FFiles.Write("notes.txt", std::string(3000, 'x'));
         FFiles.Write("sub/inner.png", "x");
-        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
-                                     [this] { return (FFiles / "docs").string(); },
-                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; }});
+        UseEnvironment({"orvik"});
     }
     ~OrvFileDialogTest() override { SetOrvFileDialogEnvironment({}); }
+
+    // The test's own places, and the command line the dialogs see.
+    void UseEnvironment(std::vector<std::string> AArguments)
+    {
+        SetOrvFileDialogEnvironment({[this] { return (FFiles / "desk").string(); },
+                                     [this] { return (FFiles / "docs").string(); },
+                                     [] { return std::vector<TOrvPlaceVolume>{{"/", "/"}}; },
+                                     [AArguments] { return AArguments; }});
+    }
 
     std::string In(const char* AName) const { return (FFiles / AName).string(); }
 
@@ -122,7 +135,10 @@ protected:
                 query->setTextValue(QString::fromUtf8(AQueryText));
                 return query->accept();
             }
-            if (AWindow.objectName() != "OrvFileDialogForm") return;
+            if (AWindow.objectName() != "OrvFileDialogForm") {
+                if (OtherWindow) OtherWindow(AWindow);
+                return;
+            }
             TDialog d;
             d.Form = qobject_cast<QDialog*>(&AWindow);
             d.Name = AWindow.findChild<QLineEdit*>("OrvFileDialogFileNameEdit");
@@ -140,6 +156,8 @@ protected:
 
     test::TProgramFolder FProgram;
     test::TTestFolder FFiles;
+    // Answers any other window shown over the dialog (a picker, a popup).
+    std::function<void(QWidget&)> OtherWindow;
     std::vector<std::string> Boxes;
     TOrvFileDialogResult Result;
 };
@@ -263,6 +281,117 @@ TEST_F(OrvFileDialogTest, OpeningNeedsAnExistingFileAndEnterOnAFolderEntersIt)
     ASSERT_TRUE(accepted);
     EXPECT_EQ(Result.FileNames, std::vector<std::string>{In("sub/inner.png")});
     EXPECT_EQ(Result.SelectedFormatId, offPcImage); // by its name: the file holds no PNG picture
+}
+
+// Enter on a folder's name, typed relative or absolute, with or without the separator at its end,
+// opens that folder in both modes; the name field is emptied for the file to come.
+TEST_F(OrvFileDialogTest, EnterOnATypedFolderOpensIt)
+{
+    using enum TOrvFileDialogMode;
+    const std::string absolute = In("sub/deeper");
+    const struct {
+        TOrvFileDialogMode Mode;
+        std::string Typed;
+        const char* Folder;
+    } cases[] = {
+        {ofdmOpen, "sub", "sub"},        {ofdmOpen, "sub/", "sub"},          {ofdmOpen, "sub/deeper", "sub/deeper"},
+        {ofdmOpen, absolute + "/", "sub/deeper"}, {ofdmSave, "sub", "sub"}, {ofdmSave, "sub/deeper/", "sub/deeper"},
+        {ofdmSave, absolute, "sub/deeper"},        {ofdmSave, In("sub") + "/", "sub"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.Mode == ofdmOpen ? "open " : "save ") + c.Typed);
+        std::string folder, name;
+        std::vector<std::string> rows;
+        bool open = false;
+        // Each run in a context of its own, so that it starts in the test's folder.
+        const std::string context = "typed." + std::to_string(++run);
+        const bool accepted = Run(Request(c.Mode, {offPng, offAllFiles}, context.c_str()), [&](TDialog& d) {
+            d.Type_(c.Typed.c_str());
+            QTest::keyClick(d.Name, Qt::Key_Return);
+            folder = d.Folder();
+            name = d.Name->text().toStdString();
+            rows = d.Rows();
+            open = d.Open();
+        });
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_TRUE(open);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(folder, In(c.Folder));
+        EXPECT_EQ(name, "");
+        EXPECT_EQ(rows, std::string(c.Folder) == "sub" ? (std::vector<std::string>{"deeper", "inner.png"})
+                                                       : std::vector<std::string>{});
+    }
+    EXPECT_FALSE(fs::exists(FFiles / "sub.png"));
+}
+
+// In developer mode Ctrl+click on an icon button picks another picture for it and writes the
+// icon layout; the click does nothing else. Without developer mode it is a plain click.
+TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
+{
+    const struct {
+        const char* Button;
+        TIconButtonId Icon;
+    } buttons[] = {
+        {"OrvFileDialogBackButton", TIconButtonId::ibFileDialogBack},
+        {"OrvFileDialogForwardButton", TIconButtonId::ibFileDialogForward},
+        {"OrvFileDialogUpButton", TIconButtonId::ibFileDialogUp},
+        {"OrvFileDialogRefreshButton", TIconButtonId::ibFileDialogRefresh},
+        {"OrvFileDialogNewFolderButton", TIconButtonId::ibFileDialogNewFolder},
+        {"OrvFileDialogViewButton", TIconButtonId::ibFileDialogView},
+    };
+    std::vector<std::string> others;
+    std::int32_t picked = -1;
+    int column = 0;
+    OtherWindow = [&](QWidget& AWindow) {
+        others.push_back(AWindow.metaObject()->className());
+        if (auto* picker = qobject_cast<TIconPickerForm*>(&AWindow)) {
+            QTest::mouseClick(picker->Grid(), Qt::LeftButton, {}, picker->Grid()->CellRect(column, 1).center());
+            picked = picker->SelectedIndex();
+            picker->OkButton()->click();
+        } else if (auto* popup = dynamic_cast<TRetroPopupForm*>(&AWindow)) {
+            popup->SetModalResult(mrCancel);
+        } else if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) {
+            dialog->reject();
+        }
+    };
+    UseEnvironment({"orvik", "-devmode"});
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.Button);
+        others.clear();
+        picked = -1;
+        ++column;
+        std::string folder;
+        Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, b.Button), [&](TDialog& d) {
+            // Into sub/deeper and back to sub, so that both history buttons are enabled.
+            d.Select("sub");
+            QTest::keyClick(d.List, Qt::Key_Return);
+            d.Select("deeper");
+            QTest::keyClick(d.List, Qt::Key_Return);
+            QTest::mouseClick(d.Form->findChild<QToolButton*>("OrvFileDialogBackButton"), Qt::LeftButton);
+            QTest::mouseClick(d.Form->findChild<QToolButton*>(b.Button), Qt::LeftButton, Qt::ControlModifier);
+            folder = d.Folder();
+        });
+        EXPECT_EQ(others, std::vector<std::string>{"orvik::TIconPickerForm"});
+        EXPECT_TRUE(Boxes.empty());
+        EXPECT_EQ(folder, In("sub")) << "the click did nothing else";
+        ASSERT_GE(picked, 0);
+        const std::vector<TIniKeyValue> icons = TIniLines::LoadFromFile(IconLayoutFilePath()).ReadSection("Icons");
+        EXPECT_EQ(FirstIniValue(icons, IconButtonKey(b.Icon)).value_or(""), std::to_string(picked));
+    }
+
+    // Without the switch the same click goes up a folder.
+    UseEnvironment({"orvik"});
+    others.clear();
+    std::string folder;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "icons.plain"), [&](TDialog& d) {
+        d.Select("sub");
+        QTest::keyClick(d.List, Qt::Key_Return);
+        QTest::mouseClick(d.Form->findChild<QToolButton*>("OrvFileDialogUpButton"), Qt::LeftButton, Qt::ControlModifier);
+        folder = d.Folder();
+    });
+    EXPECT_TRUE(others.empty());
+    EXPECT_EQ(folder, FFiles.Path().string());
 }
 
 TEST_F(OrvFileDialogTest, KeysNavigateWithoutAcceptingAndLeaveEditsTheirBackspace)

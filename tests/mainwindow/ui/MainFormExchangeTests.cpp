@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 
 #include "exchange/PngPictureExport.h"
+#include "exchange/SprFiles.h"
 #include "exchange/ui/AtariExportDialog.h"
 #include "exchange/ui/AtariImportDialog.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
@@ -27,15 +28,18 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -218,6 +222,105 @@ TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
             TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
             Form->ActivateScreen(project.GetScreen(0).Id());
             project.DeleteScreenById(project.GetScreen(1).Id());
+        }
+    }
+}
+
+// The save dialog's variant is where the export's own dialog starts; OK writes what the dialog
+// shows at that moment, Cancel writes nothing.
+TEST_F(MainFormExchangeTest, SprAndTileSetSavesAskTheirOptionsStartingFromTheChosenVariant)
+{
+    using enum TOrvPendingPreviewVariantId;
+    using enum TSpriteExportContent;
+    using enum TSpriteExportMaskPacking;
+    for (int y = 0; y < Image().Height(); ++y)
+        for (int x = 0; x < Image().Width(); ++x) Image().SetPixel(x, y, static_cast<std::uint8_t>((x + y) % 4));
+    Form->Session().Mask().SetBit(3, 2, true);
+    TTileSet& tiles = Form->Session().TileProject().AddTileSet("Las");
+    tiles.AddTile("a", 2, 2, {});
+    tiles.AddTile("b", 3, 1, {});
+    Form->Session().CharacterDocument().AddCharacterSet().SetUsedCount(128);
+
+    TOrvPendingPreviewVariantId variant = oppvDefault;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {Files.front().string()};
+        AResult.SelectedPendingPreviewVariant = variant;
+        return true;
+    });
+    const auto checked = [](QWidget& AWindow) {
+        std::vector<std::string> names;
+        for (QRadioButton* radio : AWindow.findChildren<QRadioButton*>())
+            if (radio->isChecked()) names.push_back(radio->objectName().toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    struct Case {
+        const char* Name;
+        const char* File;
+        TOrvPendingPreviewVariantId Variant;
+        std::vector<std::string> Shown; // checked radios, or the cell format
+        const char* Pick;               // a choice the user makes, or nullptr
+        const char* Press;
+        TSpriteExportContent Content; // what an SPR file holds when written
+        TSpriteExportMaskPacking Packing;
+        std::uintmax_t TileSetBytes; // the tile set's data size when written
+    };
+    const Case cases[] = {
+        {"image and mask", "a.spr", oppvSprImageAndMaskMode, {"SprImageAndMaskRadio", "SprModeBitsRadio"}, nullptr,
+         "SprExportOkButton", secImageAndMask, sempGraphicsMode, 0},
+        {"image and 1bpp mask", "a.spr", oppvSprImageAndMask1Bpp, {"SprImageAndMaskRadio", "SprMask1bppRadio"},
+         nullptr, "SprExportOkButton", secImageAndMask, semp1bpp, 0},
+        {"image only", "a.spr", oppvSprImageOnly, {"SprImageOnlyRadio", "SprModeBitsRadio"}, nullptr,
+         "SprExportOkButton", secImageOnly, sempGraphicsMode, 0},
+        {"mask only", "a.spr", oppvSprMaskMode, {"SprMaskOnlyRadio", "SprModeBitsRadio"}, nullptr,
+         "SprExportOkButton", secMaskOnly, sempGraphicsMode, 0},
+        {"1bpp mask only", "a.spr", oppvSprMask1Bpp, {"SprMask1bppRadio", "SprMaskOnlyRadio"}, nullptr,
+         "SprExportOkButton", secMaskOnly, semp1bpp, 0},
+        {"image only, the user picks the mask", "a.spr", oppvSprImageOnly, {"SprImageOnlyRadio", "SprModeBitsRadio"},
+         "SprMaskOnlyRadio", "SprExportOkButton", secMaskOnly, sempGraphicsMode, 0},
+        {"SPR cancelled", "a.spr", oppvSprMask1Bpp, {"SprMask1bppRadio", "SprMaskOnlyRadio"}, nullptr,
+         "SprExportCancelButton", secImageAndMask, sempGraphicsMode, 0},
+        {"charset and screen byte", "a.tileset", oppvTileSetCharsetAndScreen, {"Charset (16-bit LE) + bajt ekranu"},
+         nullptr, "OkButton", secImageAndMask, sempGraphicsMode, 7 * 3},
+        {"screen byte", "a.tileset", oppvTileSetScreenByte, {"Bajt ekranu (jeden charset)"}, nullptr, "OkButton",
+         secImageAndMask, sempGraphicsMode, 7},
+        {"tile set cancelled", "a.tileset", oppvTileSetScreenByte, {"Bajt ekranu (jeden charset)"}, nullptr,
+         "CancelButton", secImageAndMask, sempGraphicsMode, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path file = Folder / c.Name / c.File;
+        fs::create_directories(file.parent_path());
+        Files = {file};
+        variant = c.Variant;
+        Shown.clear();
+        Press = c.Press;
+        std::vector<std::string> shown;
+        OnDialog = [&](QWidget& AWindow) {
+            if (auto* combo = AWindow.findChild<QComboBox*>("CellFormatCombo"))
+                shown = {combo->currentText().toStdString()};
+            else
+                shown = checked(AWindow);
+            if (c.Pick != nullptr) AWindow.findChild<QRadioButton*>(c.Pick)->click();
+        };
+        Form->DocumentWorkflow().ExecuteSave();
+        const bool spr = file.extension() == ".spr";
+        EXPECT_EQ(Shown, std::vector<std::string>{spr ? "SprExportDialog" : "TileSetExportDialog"});
+        EXPECT_EQ(shown, c.Shown);
+        const bool written = std::string(c.Press).find("Cancel") == std::string::npos;
+        EXPECT_EQ(fs::exists(file), written);
+        EXPECT_EQ(fs::exists(file.string() + ".json"), written && !spr);
+        if (!written) {
+            EXPECT_TRUE(fs::is_empty(file.parent_path())) << "nothing is left behind";
+        } else if (spr) {
+            const fs::path expected = Folder / c.Name / "expected.spr";
+            ExportSprFile(expected, Image(), Form->Session().Mask(), c.Packing, c.Content, Form->Session().GraphicsMode(),
+                          Form->Session().TileHeight(), Form->Session().TileWidth());
+            std::ifstream a(file, std::ios::binary), b(expected, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+        } else {
+            EXPECT_EQ(fs::file_size(file), c.TileSetBytes);
         }
     }
 }

@@ -2,7 +2,9 @@
 
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ByteBuilder.h"
 #include "platform/ModalResult.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -12,12 +14,16 @@
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <fstream>
 
 namespace orvik::test {
 namespace {
@@ -80,6 +86,42 @@ TEST_F(MainFormScreensTest, TheLayoutViewButtonRefusesABitmapMode)
     Form->ScreenFeature()->ChangeScreenView(true);
     EXPECT_EQ(Messages, (std::vector<std::string>{"Widok ukladu ekranu wymaga znakowego trybu graficznego."}));
     EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+}
+
+// A project file may keep its picture in the compatibility four-colour mode, which no mode list
+// offers; renaming such a screen must not give it another mode.
+TEST_F(MainFormScreensTest, RenamingAScreenInTheCompatibilityModeKeepsItsModeAndPixels)
+{
+    TBytes file;
+    file.Text("ORV2").U8(21).U16(16).U16(8).U16(8).U16(8).U8(0);
+    file.Bytes({0, 0, 0, 0, 0x28, 0xCA, 0x94, 0x48, 0}).U8(0).Bytes({0, 0x28, 0xCA, 0x94});
+    for (int i = 0; i < 16 * 8; ++i) file.U8(static_cast<std::uint8_t>(i % 4));
+    file.Fill(16 * 8 / 8, 0);
+    file.U8(0).U16(0).U8(0).U8(1).U16(0).U16(0).U16(0).U16(0).U8(0).U8(0);
+    const std::filesystem::path path = Program.Folder() / "compat.orv";
+    std::ofstream(path, std::ios::binary) << file.Str();
+    Form->DocumentWorkflow().OpenProjectFile(path.string());
+    ASSERT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmFourColorCompat);
+    const std::vector<std::uint8_t> pixels(Image().PixelData().begin(), Image().PixelData().end());
+
+    std::string shownMode;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        ASSERT_EQ(AWindow.objectName(), "NewScreenDialog");
+        shownMode = AWindow.findChild<QComboBox*>("ModeCombo")->currentText().toStdString();
+        auto* name = AWindow.findChild<QLineEdit*>("NameEdit");
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Zamek"));
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    const std::uint32_t id = Form->Session().ActiveScreenContext().ActiveScreenId();
+    Form->ScreenFeature()->EditScreenProperties(id);
+
+    EXPECT_EQ(shownMode, "4 kolory, piksel 2x");
+    EXPECT_EQ(Project().FindScreenById(id)->Name(), "Zamek");
+    EXPECT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmFourColorCompat);
+    EXPECT_EQ(Project().FindScreenById(id)->GraphicsMode(), TAtariGraphicsMode::agmFourColorCompat);
+    EXPECT_EQ(std::vector<std::uint8_t>(Image().PixelData().begin(), Image().PixelData().end()), pixels);
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOpensTheScreen)

@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QInputMethodEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,27 @@ public:
             for (int x = 0; x < Image().Width(); ++x) pixels.push_back(Image().GetPixel(x, y));
         return pixels;
     }
+};
+
+// Counts the paint events of a widget while it lives.
+class TPaintCounter : public QObject {
+public:
+    TPaintCounter(QWidget* AWidget, int& ACount) : FWidget(AWidget), FCount(ACount) { AWidget->installEventFilter(this); }
+    ~TPaintCounter() override
+    {
+        if (FWidget) FWidget->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint) ++FCount;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FWidget;
+    int& FCount;
 };
 
 // Answers every message box with the button of the role, and keeps their texts.
@@ -262,6 +284,34 @@ TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
 }
 
 // Ctrl keeps the other axis: the right edge dragged from a width w to 1.5 w scales X alone.
+// In the screen layout a drag over the text holds the mouse on the canvas until the button is
+// released, and the grid paints a move's change before the event loop comes round.
+TEST_F(MainFormTextToolTest, TheTextDragHoldsTheMouseAndAGridMoveRepaintsAtOnce)
+{
+    Form->ScreenFeature()->ChangeScreenView(true);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    StartText(LayoutAt(13, 21), "AB");
+    ASSERT_EQ(Placement().Text(), u"AB");
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, LayoutAt(14, 19));
+    EXPECT_EQ(QWidget::mouseGrabber(), Canvas());
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, LayoutAt(14, 19));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // Sent straight to the canvas: a test's plain move would also run the event loop.
+    const auto move = [this](QPoint AWhere) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(AWhere), QPointF(Canvas()->mapToGlobal(AWhere)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &event);
+    };
+    int paints = 0;
+    TPaintCounter counter(Canvas(), paints);
+    move(LayoutAt(5, 5));
+    QTest::qWait(20);
+    paints = 0;
+    move(LayoutAt(30, 21)); // another cell under the pointer
+    EXPECT_GT(paints, 0) << "painted within the move";
+}
+
 TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
 {
     StartText(At(13, 21), "ABABABABAB");
