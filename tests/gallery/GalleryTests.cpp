@@ -1,6 +1,7 @@
 // Opens every gallery window in each style without a modal loop, saves what it shows as
 // <build>/gallery/<name>-<style>.png, and fails when a text of the window has no built-in default.
 #include "Gallery.h"
+#include "TextFit.h"
 
 #include "platform/Json.h"
 #include "platform/TestFolder.h"
@@ -81,6 +82,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     ShowLocalized(window.get());
     window->activateWindow();
     QCoreApplication::processEvents();
+    std::ostringstream cut;
+    for (const std::string& text : CutOffTexts(*window)) cut << "\n  " << text;
+    EXPECT_TRUE(cut.str().empty()) << entry.Name << " (" << style << "): texts shown cut off:" << cut.str();
     const QImage shown = window->grab().toImage();
     ASSERT_FALSE(shown.isNull());
     const QString folder = QString::fromUtf8(ORVIK_GALLERY_DIR);

@@ -1092,11 +1092,18 @@ void TOrvFileDialogController::SetThumbnailSize(int ASize)
 
 void TOrvFileDialogController::ViewButtonClick()
 {
-    TRetroPopupForm popup(FForm);
+    const std::unique_ptr<TRetroPopupForm> popup = CreateViewOptionsPopup();
+    FViewOptionsForm = popup.get();
+    RunPopupModal(*popup, FViewButton);
+}
+
+std::unique_ptr<TRetroPopupForm> TOrvFileDialogController::CreateViewOptionsPopup()
+{
+    auto form = std::make_unique<TRetroPopupForm>(FForm);
+    TRetroPopupForm& popup = *form;
     popup.setObjectName(QStringLiteral("OrvFileDialogViewOptionsForm"));
     ExcludeFromLocalization(&popup);
     PreparePopupForm(popup, Q(AppText("file_dialog.view.hint", "Widok")), 244, 126, false);
-    FViewOptionsForm = &popup;
     const auto viewButton = [&](const char* AName, const std::string& AText, int ATag, int ALeft) {
         auto* button = new QToolButton(&popup);
         button->setObjectName(QString::fromLatin1(AName));
@@ -1134,7 +1141,7 @@ void TOrvFileDialogController::ViewButtonClick()
     });
     for (auto* button : popup.findChildren<QToolButton*>())
         connect(button, &QToolButton::clicked, sizeCombo, [this, sizeCombo] { sizeCombo->setEnabled(FView == 1); });
-    RunPopupModal(popup, FViewButton);
+    return form;
 }
 
 void TOrvFileDialogController::PreviewCheckClick()
