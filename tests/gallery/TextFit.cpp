@@ -363,13 +363,24 @@ void AddQtStatusBar(const QStatusBar& ABar, std::vector<TShownText>& AOut)
     AOut.push_back(shown);
 }
 
+// Each row of the main status bar, and the rows together against the bar's height.
 void AddMainStatusBar(const TStatusBar& ABar, std::vector<TShownText>& AOut)
 {
     if (ABar.PanelText().isEmpty()) return;
-    TShownText shown(&ABar, ABar.PanelText());
-    shown.Room = QRect(0, 0, std::min(ABar.width(), 20000), ABar.height()).adjusted(6, 0, -6, 0);
-    shown.Needed = QFontMetrics(ABar.font()).size(Qt::TextSingleLine, ABar.PanelText());
-    AOut.push_back(shown);
+    const QFontMetrics metrics(ABar.font());
+    const QRect panel = QRect(0, 0, std::min(ABar.width(), 20000), ABar.height()).adjusted(6, 0, -6, 0);
+    const QStringList rows = ABar.PanelRows();
+    for (const QString& row : rows) {
+        TShownText shown(&ABar, row);
+        shown.Room = QRect(panel.left(), 0, panel.width(), metrics.lineSpacing());
+        shown.Needed = metrics.size(Qt::TextSingleLine, row);
+        shown.Needed.setHeight(metrics.lineSpacing());
+        AOut.push_back(shown);
+    }
+    TShownText all(&ABar, ABar.PanelText());
+    all.Room = panel;
+    all.Needed = QSize(0, static_cast<int>(rows.size()) * metrics.lineSpacing());
+    AOut.push_back(all);
 }
 
 void CollectShownTexts(const QWidget& AWidget, std::vector<TShownText>& AOut)
