@@ -132,6 +132,7 @@ private:
 
     // Places.
     void BuildPlacesTree();
+    void FitPlacesToTheirNames();
     void PlacesMenuPopup();
     void NewPlaceGroupClick();
     void AddCurrentToGroupClick(int AGroup);
