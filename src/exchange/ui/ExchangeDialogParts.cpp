@@ -49,7 +49,11 @@ std::unique_ptr<QDialog> CreateExchangeForm(QWidget* AOwner, const char* AName, 
     return form;
 }
 
-void FinishExchangeForm(QDialog& AForm) { ApplyAppFontToForm(&AForm); }
+void FinishExchangeForm(QDialog& AForm)
+{
+    ApplyAppFontToForm(&AForm);
+    WidenControlsToTheirTexts(&AForm);
+}
 
 QLabel* AddFormLabel(QWidget* AParent, const char* AName, const QString& AText, int ALeft, int ATop, int AWidth)
 {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QFont;
 class QMouseEvent;
 class QPainter;
@@ -99,6 +100,14 @@ private:
 // combo boxes get the dark face, they and check boxes, buttons and labels the light text; combo
 // boxes and buttons get a TRetroControlPainter (one only, however often this is called).
 void ApplyRetroControlStyle(QWidget* control);
+// The width at which the drop-down list shows AText whole in its font and style, in every style:
+// the retro arrow box, painted over the field's right end, is allowed for.
+int ComboBoxWidthForText(const QComboBox& combo, const QString& text);
+// For windows whose controls stand at fixed places: every label, check box, radio button and
+// drop-down list of the form that is narrower than its text (for a list, its longest entry)
+// grows to the right, as far as its parent and the next control beside it leave room. Run it
+// once the form has its final font and texts.
+void WidenControlsToTheirTexts(QWidget* form);
 // Dark panel colour, light text, no frame.
 void ApplyRetroPanelStyle(QWidget* panel);
 void AttachRetroControlPainter(QWidget* control);
