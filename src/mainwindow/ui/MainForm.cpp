@@ -482,6 +482,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
         return;
     }
     QMainWindow::closeEvent(AEvent);
+    emit Closed();
 }
 
 void TMainForm::showEvent(QShowEvent* AEvent)
