@@ -295,6 +295,7 @@ TAppTextTitleButtonBinding::TAppTextTitleButtonBinding(QObject* AOwner, QWidget&
         (void)AppText(DeveloperTextKey(FScope, "hint"), DeveloperHintDefault);
     }
     FStrip = new TAppTextTitleStrip(AForm, *this);
+    if (FGemTitleBar) FResizeGrips = std::make_unique<TWindowResizeGrips>(AForm);
     AForm.installEventFilter(this);
     connect(&AForm, &QObject::destroyed, this, [this] {
         CancelDrag();
@@ -308,6 +309,7 @@ TAppTextTitleButtonBinding::~TAppTextTitleButtonBinding()
     StopWatchingDrag();
     if (!FForm) return;
     FForm->removeEventFilter(this);
+    FResizeGrips.reset();
     delete FStrip.data();
     const QMargins margins = FForm->contentsMargins();
     FForm->setContentsMargins(margins.left(), margins.top() - FStripSpace, margins.right(), margins.bottom());
@@ -375,6 +377,7 @@ void TAppTextTitleButtonBinding::PlaceStrip()
     if (!FForm || !FStrip) return;
     FStrip->setGeometry(0, 0, FForm->width(), FStripSpace);
     FStrip->raise();
+    if (FResizeGrips) FResizeGrips->Place();
 }
 
 void TAppTextTitleButtonBinding::PressBox(TGemTitleButtonKind AKind)
@@ -484,13 +487,17 @@ bool TAppTextTitleButtonBinding::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched != FForm) return false;
     switch (AEvent->type()) {
-    case QEvent::Resize: PlaceStrip(); break;
+    case QEvent::Resize:
+    case QEvent::Show: PlaceStrip(); break;
     case QEvent::Hide:
     case QEvent::WindowDeactivate: CancelDrag(); [[fallthrough]];
     case QEvent::WindowTitleChange:
     case QEvent::ActivationChange:
-    case QEvent::WindowStateChange:
     case QEvent::FontChange:
+        if (FStrip) FStrip->update();
+        break;
+    case QEvent::WindowStateChange:
+        if (FResizeGrips) FResizeGrips->Place();
         if (FStrip) FStrip->update();
         break;
     default: break;

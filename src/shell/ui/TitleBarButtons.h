@@ -1,11 +1,12 @@
 #pragma once
 // The title strip of the program's windows: a strip of ours across the top of the window. With the
-// retro look the window is frameless and the strip is its whole title bar (caption, close, maximise,
-// minimise and dock boxes); otherwise the native frame stays and the strip holds only the dock
+// retro look the window is frameless, the strip is its whole title bar (caption, close, maximise,
+// minimise and dock boxes) and its edges and corners resize it; otherwise the native frame stays and the strip holds only the dock
 // button and, in developer mode, the "Edytuj" button. Dragging the strip moves the window and
 // reports the dock-drag phases; the dock keys of the active profile reach the window's dock handler.
 #include "shell/TitleBarLayout.h"
 #include "shell/WorkWindowDocking.h"
+#include "shell/ui/WindowResizeGrips.h"
 
 #include <QObject>
 #include <QPointer>
@@ -102,6 +103,8 @@ private:
 
     QPointer<QWidget> FForm;
     QPointer<TAppTextTitleStrip> FStrip;
+    // Without a frame the edges and corners resize the window.
+    std::unique_ptr<TWindowResizeGrips> FResizeGrips;
     QPointer<QMenu> FDockMenu;
     std::string FScope;
     bool FHasDeveloperButton = false;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orvik::test {
@@ -38,6 +39,9 @@ public:
         for (const char* name : {"config", "data", "cache"}) std::filesystem::create_directories(Folder / name);
         WriteFile(Folder / "data" / "Orvik" / "language.ini", "[Settings]\nlanguage=pl\n");
     }
+
+    // The settings file beside the program, before the start.
+    void UseSettings(std::string_view AText) { WriteFile(Program.SettingsFile(), AText); }
 
     void StartProgram()
     {
