@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -62,6 +63,21 @@ bool LayoutHolds(const QLayout* layout, const QWidget* widget)
         if (LayoutHolds(item->layout(), widget)) return true;
     }
     return false;
+}
+
+// A window restored to a saved size stays within its screen's work area: no larger than it, and
+// not hanging below it once it has a place of its own.
+void ResizeWithinScreen(QWidget& form, int width, int height)
+{
+    const QScreen* screen = form.screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    if (area.isValid()) {
+        width = std::min(width, area.width());
+        height = std::min(height, area.height());
+    }
+    form.resize(width, height);
+    if (area.isValid() && form.testAttribute(Qt::WA_Moved) && form.y() + form.height() > area.y() + area.height())
+        form.move(form.x(), std::max(area.y(), area.y() + area.height() - form.height()));
 }
 
 void SetFrameless(QWidget& form, bool frameless)
@@ -628,6 +644,19 @@ void EnableTitleDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDock
 void SetEditFormTextsHandler(TEditFormTextsEvent AHandler)
 {
     EnsureManager(false).OnEditFormTexts = std::move(AHandler);
+}
+
+int TitleStripSpace(const QWidget& AForm)
+{
+    const TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(&AForm);
+    return binding != nullptr ? binding->StripSpace() : 0;
+}
+
+QSize WindowOwnSize(const QWidget& AForm) { return AForm.size() - QSize(0, TitleStripSpace(AForm)); }
+
+void ResizeWindowOwn(QWidget& AForm, QSize AOwnSize)
+{
+    ResizeWithinScreen(AForm, AOwnSize.width(), AOwnSize.height() + TitleStripSpace(AForm));
 }
 
 } // namespace orvik

@@ -73,6 +73,8 @@ public:
     bool HasDockButton() const { return FHasDockButton; }
     const TGemTitleBoxes& GemBoxes() const { return FGemBoxes; }
     bool DockDragActive() const { return FDrag.Dragging(); }
+    // The room the strip takes at the top of the window; 0 while it is hidden.
+    int StripSpace() const { return FStripSpace; }
     bool HasDockActionHandler() const { return static_cast<bool>(FOnDockAction); }
     // The dock menu while it is open or after it was; nullptr before the first opening.
     QMenu* DockMenu() const { return FDockMenu; }
@@ -160,5 +162,13 @@ void EnableTitleBarButtons(QWidget* AForm, bool ADeveloperMode);
 void EnableDockTitleButton(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction);
 void EnableTitleDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
 void SetEditFormTextsHandler(TEditFormTextsEvent AHandler);
+
+// A window's own size, which is what is saved of it: without the title strip put on top of it.
+QSize WindowOwnSize(const QWidget& AForm);
+// The window's height added on top of its own one by its title strip; 0 without one.
+int TitleStripSpace(const QWidget& AForm);
+// Resizes the window to that own size with its title strip on top, no larger than its screen's
+// work area.
+void ResizeWindowOwn(QWidget& AForm, QSize AOwnSize);
 
 } // namespace orvik

@@ -3,6 +3,11 @@
 // windows are answered by Answer while it is set; any other modal window fails the test.
 #include "mainwindow/ui/ProgramStartup.h"
 
+#include "characters/ui/CharacterPreviewEvents.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "characters/ui/CharacterStudioForm.h"
+#include "shell/ui/MainWindowCoordinator.h"
+
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/AppText.h"
@@ -15,6 +20,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,9 +31,12 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
+
+inline void PrintTo(const QSize& ASize, std::ostream* AOut) { *AOut << ASize.width() << " x " << ASize.height(); }
 
 namespace orvik::test {
 
@@ -80,6 +90,41 @@ public:
                           QPoint((offset.X + 2) * Form->ViewportCoordinator().PixelScreenWidth(),
                                  (offset.Y + 2) * Form->ViewportCoordinator().PixelScreenHeight()));
         ASSERT_TRUE(Form->Session().Modified());
+    }
+
+    // Shown through the program's window manager, floating unless docked before.
+    void ShowWorkWindow(TWorkWindowId AId)
+    {
+        TMainWindowCoordinator& windows = Form->WindowCoordinator();
+        ASSERT_TRUE(windows.ShowWindowNear(AId, Form, DesktopWorkArea(Form))) << WorkWindowStorageName(AId);
+        ASSERT_TRUE(windows.IsVisible(AId)) << WorkWindowStorageName(AId);
+    }
+
+    // A double click on the first character of the preview opens a studio on it (a character mode).
+    void OpenCharacterStudio()
+    {
+        ShowWorkWindow(TWorkWindowId::wwCharacterPreview);
+        TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+        ASSERT_NE(preview, nullptr);
+        QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+        ASSERT_NE(grid, nullptr);
+        const TRect cell = preview->Events()->Geometry().ImageRect(0);
+        const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, centre);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, grid->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(grid, &dbl);
+        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre);
+        Studio = Form->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+        ASSERT_NE(Studio, nullptr);
+        ASSERT_TRUE(Studio->isVisible());
+    }
+
+    // A key where Qt would deliver it: the focus widget, else the main window.
+    void Press(Qt::Key AKey)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : Form, AKey);
     }
 
     // Runs the program's message loop until it ends, AInside done once it runs; false when the
@@ -140,6 +185,7 @@ public:
     }};
     std::optional<TProgramStartup> Startup;
     TMainForm* Form = nullptr;
+    QPointer<TCharacterStudioForm> Studio;
 
 private:
     QTimer FDeadline;

@@ -2,13 +2,8 @@
 // work windows floating or docked, a Character Studio, the text tool's window, an option popup.
 #include "ProgramFixture.h"
 
-#include "characters/ui/CharacterPreviewEvents.h"
-#include "characters/ui/CharacterPreviewWindow.h"
-#include "characters/ui/CharacterStudioForm.h"
 #include "shell/ui/MainWindowCoordinator.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <functional>
@@ -22,33 +17,6 @@ using enum TWorkWindowId;
 
 class ProgramQuitTest : public test::TProgramFixture {
 public:
-    void ShowWorkWindow(TWorkWindowId AId)
-    {
-        TMainWindowCoordinator& windows = Form->WindowCoordinator();
-        ASSERT_TRUE(windows.ShowWindowNear(AId, Form, DesktopWorkArea(Form))) << WorkWindowStorageName(AId);
-        ASSERT_TRUE(windows.IsVisible(AId)) << WorkWindowStorageName(AId);
-    }
-
-    // A double click on the first character of the preview opens a studio on it.
-    void OpenCharacterStudio()
-    {
-        ShowWorkWindow(wwCharacterPreview);
-        TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
-        ASSERT_NE(preview, nullptr);
-        QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
-        ASSERT_NE(grid, nullptr);
-        const TRect cell = preview->Events()->Geometry().ImageRect(0);
-        const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, centre);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, grid->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(grid, &dbl);
-        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre);
-        auto* studio = Form->findChild<TCharacterStudioForm*>("CharacterStudioForm");
-        ASSERT_NE(studio, nullptr);
-        ASSERT_TRUE(studio->isVisible());
-    }
-
     // The auto-mask options popup; the main window is closed while it runs.
     void CloseWhileAPopupRuns()
     {

@@ -23,10 +23,8 @@ protected:
 
     QWidget* ShowFloatingScreenPreview()
     {
-        TMainWindowCoordinator& windows = Form->WindowCoordinator();
-        EXPECT_TRUE(windows.ShowWindowNear(TWorkWindowId::wwScreenPreview, Form, DesktopWorkArea(Form)));
-        QWidget* window = windows.GetWindow(TWorkWindowId::wwScreenPreview).Form;
-        EXPECT_TRUE(window != nullptr && window->isVisible());
+        ShowWorkWindow(TWorkWindowId::wwScreenPreview);
+        QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwScreenPreview).Form;
         if (window != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         return window;
     }
