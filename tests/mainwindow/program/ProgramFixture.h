@@ -6,13 +6,10 @@
 #include "characters/ui/CharacterPreviewEvents.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "characters/ui/CharacterStudioForm.h"
-#include "shell/ui/MainWindowCoordinator.h"
-
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
-#include "platform/AppText.h"
 #include "platform/TestFolder.h"
-#include "platform/qt/AppMessageBox.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
 
@@ -69,7 +66,7 @@ public:
         Form = nullptr;
     }
 
-    // F2's dialog answered with a "5 kolorow znakowy" picture, and a dot drawn on it.
+    // The New command (F2), its dialog answered with a "5 kolorow znakowy" picture, and a dot drawn.
     void NewCharacterPicture()
     {
         Answer = [](QWidget& AWindow) {
@@ -178,7 +175,8 @@ public:
     TProgramFolder Program{std::filesystem::path(ORVIK_BUILT_PROGRAM)};
     std::function<void(QWidget&)> Answer;
     TModalAnswer Modal{[this](QWidget& AWindow) {
-        if (Answer) return Answer(AWindow);
+        // A copy: an answer may set the next one.
+        if (const std::function<void(QWidget&)> answer = Answer) return answer(AWindow);
         ADD_FAILURE() << "unexpected window: " << AWindow.objectName().toStdString() << " "
                       << AWindow.windowTitle().toStdString();
         if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
