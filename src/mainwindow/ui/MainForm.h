@@ -191,6 +191,10 @@ public:
     std::function<std::vector<std::pair<std::string, std::string>>()> AppLanguageList;
     std::function<void(const std::string& ALanguageId)> ChangeAppLanguage;
 
+signals:
+    // The window's close was allowed (its question answered so): the program ends with it.
+    void Closed();
+
 private:
     void ConfigureSettingsWindow();
     void ReleaseSettingsHandlers();
