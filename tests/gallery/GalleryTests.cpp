@@ -1,6 +1,7 @@
 // Opens every gallery window in each style without a modal loop, saves what it shows as
 // <build>/gallery/<name>-<style>.png, and fails when a text of the window has no built-in default.
 #include "Gallery.h"
+#include "TextContrast.h"
 
 #include "platform/Json.h"
 #include "platform/TestFolder.h"
@@ -87,6 +88,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + "/" + entry.Name + "-" + QString::fromStdString(StyleFilePart(style)) + ".png";
     EXPECT_TRUE(shown.save(file)) << file.toStdString();
+    const std::string unreadable = UnreadableTexts(*window);
+    EXPECT_TRUE(unreadable.empty()) << entry.Name << ", " << style << ": texts below " << MinimumTextContrast
+                                    << ":1 against their background:\n" << unreadable;
     window->close();
 }
 

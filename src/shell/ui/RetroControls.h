@@ -95,9 +95,10 @@ private:
     QPointer<TRetroPaintBox> FPaintBox;
 };
 
-// Every control a window builds goes through this right after it is set up: edits, spin boxes and
-// combo boxes get the dark face, they and check boxes, buttons and labels the light text; combo
-// boxes and buttons get a TRetroControlPainter (one only, however often this is called).
+// Every control a window builds goes through this right after it is set up: edits, spin boxes,
+// combo boxes and flat tool buttons get the dark face, they and check boxes, buttons and labels the
+// light text; combo boxes and buttons get a TRetroControlPainter (one only, however often this is
+// called).
 void ApplyRetroControlStyle(QWidget* control);
 // Dark panel colour, light text, no frame.
 void ApplyRetroPanelStyle(QWidget* panel);
