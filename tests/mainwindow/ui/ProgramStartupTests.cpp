@@ -1,9 +1,12 @@
 #include "mainwindow/ui/ProgramStartup.h"
 
+#include "OpenedAddresses.h"
+
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Json.h"
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
@@ -15,6 +18,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -356,6 +360,48 @@ TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
     EXPECT_EQ(test::MessageOf<Exception>([&] { startup.Start(); }),
               "dli.automation.integrate_invalid: Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
     EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+}
+
+// The pack that comes with the program: the first start offers English first, English reaches the
+// main window, and the help command opens the English page unpacked from the pack.
+TEST_F(ProgramStartupTest, WithTheBuiltPackEnglishIsOfferedFirstAndShowsItsTextsAndItsHelp)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    fs::remove(LanguageFile());
+    const TScopedEnv locale{"LC_ALL", "de_DE.UTF-8"};
+    std::vector<std::string> rows;
+    int preselected = -1;
+    Answer.emplace([&](QWidget& AWindow) {
+        auto* combo = AWindow.findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        for (int i = 0; i < combo->count(); ++i) rows.push_back(combo->itemText(i).toStdString());
+        preselected = combo->currentIndex();
+        QTest::mouseClick(AWindow.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    EXPECT_EQ(rows, (std::vector<std::string>{"English", "Polski"}));
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(ReadFile(LanguageFile()), "[Settings]\nlanguage=en\n");
+
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    TMainForm* form = startup.MainForm();
+    ASSERT_NE(form, nullptr);
+    const std::string palette = english.at("ui.tmainform.palettelabel.caption").get<std::string>();
+    EXPECT_NE(palette, "Kolory");
+    EXPECT_EQ(form->findChild<QLabel*>("PaletteLabel")->text().toStdString(), palette);
+    EXPECT_EQ(AppText("shortcut.action.app.help", "Pomoc"), english.at("shortcut.action.app.help").get<std::string>());
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    test::TOpenedAddresses opened("file");
+    QTest::keyClick(form, Qt::Key_F1);
+    QTest::mouseClick(form->UiShell().GetButton(TIconButtonId::ibHelp), Qt::LeftButton);
+    const fs::path page = Folder / "cache" / "Orvik" / "Help" / "0.51" / "en" / "help-en.html";
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    EXPECT_EQ(opened.Opened, (std::vector<QUrl>{address, address}));
+    EXPECT_NE(ReadFile(page).find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
 TEST_F(ProgramStartupTest, AnOptionPopupShowsTheChosenLanguagesTexts)
