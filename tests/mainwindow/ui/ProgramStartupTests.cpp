@@ -2,10 +2,12 @@
 
 #include "OpenedAddresses.h"
 
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/Json.h"
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
@@ -401,6 +403,50 @@ TEST_F(ProgramStartupTest, WithTheBuiltPackEnglishIsOfferedFirstAndShowsItsTexts
     const QUrl address = QUrl::fromLocalFile(QString::fromStdString(page.string()));
     EXPECT_EQ(opened.Opened, (std::vector<QUrl>{address, address}));
     EXPECT_NE(ReadFile(page).find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
+}
+
+// A language chosen in the settings window shows at once, in the main window's own controls too.
+TEST_F(ProgramStartupTest, ALanguageChosenInTheSettingsShowsAtOnceInTheMainWindow)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=en\n");
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    const auto inEnglish = [&english](const char* AKey) { return english.at(AKey).get<std::string>(); };
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    TMainForm* form = startup.MainForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* palette = form->findChild<QLabel*>("PaletteLabel");
+    auto* tools = form->findChild<QComboBox*>("ToolCombo");
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(tools, nullptr);
+    struct Case {
+        const char* Language;
+        std::string Palette;
+        std::string Point;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {"Polski", "Kolory", "Punkt", "Narzedzie: Punkt"},
+        {"English", inEnglish("ui.tmainform.palettelabel.caption"), inEnglish("ui.tmainform.toolcombo.item_2"),
+         Format(inEnglish("status.main.tool"), {inEnglish("ui.tmainform.toolcombo.item_2")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        Answer.emplace([&](QWidget& AWindow) {
+            auto* language = AWindow.findChild<QComboBox*>("SettingsLanguageCombo");
+            ASSERT_NE(language, nullptr);
+            language->setCurrentIndex(language->findText(c.Language));
+            QTest::mouseClick(AWindow.findChild<QPushButton*>("SettingsOkButton"), Qt::LeftButton);
+        });
+        form->ShowSettings();
+        EXPECT_EQ(palette->text().toStdString(), c.Palette);
+        EXPECT_EQ(tools->itemText(static_cast<int>(TDrawTool::dtPoint)).toStdString(), c.Point);
+        EXPECT_NE(form->findChild<TStatusBar*>()->PanelText().toStdString().find(c.Status), std::string::npos)
+            << form->findChild<TStatusBar*>()->PanelText().toStdString();
+    }
     EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
