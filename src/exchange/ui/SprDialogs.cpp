@@ -318,8 +318,7 @@ std::unique_ptr<QDialog> CreateSprExportDialog(QWidget* AOwner, TAtariGraphicsMo
     QWidget* packing = AddFormGroup(form.get(), "SprMaskPackingGroup",
                                     Qs(AppText("spr_export.mask_packing", "Pakowanie maski")), 12, 120, 326, 78);
     AddFormRadio(packing, "SprModeBitsRadio",
-                 Qs(AppText("spr_export.mode_bits", "Pelne bity trybu: ") +
-                    GetAtariGraphicsModeInfo(AGraphicsMode).DisplayName),
+                 Qs(AppText("spr_export.mode_bits", "Pelne bity trybu: ") + GraphicsModeText(AGraphicsMode)),
                  12, 22, 300, true);
     AddFormRadio(packing, "SprMask1bppRadio", Qs(AppText("spr_export.mask_1bpp", "Maska 1bpp")), 12, 48, 300, false);
     AddFormButton(*form, form.get(), "SprExportOkButton", Qs(AppText("dialog.button.ok", "OK")), 162, 208, 84, mrOk,
