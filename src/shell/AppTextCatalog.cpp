@@ -309,6 +309,13 @@ std::vector<std::string> TAppTextCatalog::DefaultsShownAs(std::string_view text)
     return defaults;
 }
 
+bool TAppTextCatalog::HasKeysUnder(std::string_view prefix) const
+{
+    std::lock_guard lock(FMutex);
+    auto it = FDefaults.lower_bound(prefix);
+    return it != FDefaults.end() && std::string_view(it->first).starts_with(prefix);
+}
+
 std::string TAppTextCatalog::GetOverrideText(std::string_view key) const
 {
     const std::string k = NormalizeAppTextKey(key);

@@ -128,9 +128,7 @@ std::string BuildFormScope(const QWidget* form)
     // A window captioned in the chosen language keeps the scope of its built-in caption, or its
     // controls' texts would be looked for under keys that no language has.
     const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
-    auto known = [&catalog](const std::string& AScope) {
-        return !catalog->GetDefaultText("ui." + AScope + ".form.caption").empty();
-    };
+    auto known = [&catalog](const std::string& AScope) { return catalog->HasKeysUnder("ui." + AScope + "."); };
     if (catalog && !known(scope))
         for (const std::string& builtIn : catalog->DefaultsShownAs(caption))
             if (known(scopeOf(builtIn))) return scopeOf(builtIn);

@@ -164,12 +164,14 @@ TEST_F(FormLocalizer, AWindowCaptionedInTheChosenLanguageKeepsTheKeysOfItsBuiltI
              {"noun.map", "Mapa"},
              {"ui.tretropopupform_mapa.form.caption", "Mapa"},
              {"table.column.name", "Nazwa"},
+             {"xex.title", "Eksport XEX"},
+             {"ui.form_eksport_xex.developer_edit.caption", "Edytuj"},
              {"list.name", "Nazwa"}})
         Catalog().Text(key, text);
     Catalog().LoadLanguageFromJsonText(R"({"dialog.map.new.title": "New screen or map",
         "ui.form_nowy_ekran_lub_mapa.form.caption": "New screen or map",
         "ui.form_nowy_ekran_lub_mapa.cancelbutton.caption": "Cancel", "noun.map": "Map",
-        "table.column.name": "Name", "list.name": "Name"})");
+        "table.column.name": "Name", "list.name": "Name", "xex.title": "XEX export"})");
     struct Case {
         const char* Name;
         const char* ClassName;
@@ -181,6 +183,8 @@ TEST_F(FormLocalizer, AWindowCaptionedInTheChosenLanguageKeepsTheKeysOfItsBuiltI
          "form_nowy_ekran_lub_mapa"},
         {"built-in caption", nullptr, "Nowy ekran lub mapa", "form_nowy_ekran_lub_mapa"},
         {"a popup's translated caption", "TRetroPopupForm", AppText("noun.map", "Mapa"), "tretropopupform_mapa"},
+        // A window left alone by the localiser is known by its other keys, such as its title-bar button's.
+        {"a window known by another key", nullptr, AppText("xex.title", "Eksport XEX"), "form_eksport_xex"},
         // No window of that built-in caption is known: the caption as it is.
         {"translated, no such window", nullptr, AppText("noun.map", "Mapa"), "form_map"},
         {"unknown caption", nullptr, "Sample", "form_sample"},
