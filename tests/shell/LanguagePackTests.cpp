@@ -25,7 +25,9 @@ THelpPageFields SampleFields()
 {
     THelpPageFields fields;
     fields.Text = [](const std::string& key, std::string& text) {
-        static const std::map<std::string, std::string> texts = {{"menu.file", "Plik <i> & \"zapis\"\nlinia"}};
+        static const std::map<std::string, std::string> texts = {
+            {"menu.file", "Plik <i> & \"zapis\"\nlinia"},
+            {"menu.values", "Plik %s: %d B, %-4.2x, 100%% (%)"}};
         auto it = texts.find(key);
         if (it == texts.end()) return false;
         text = it->second;
@@ -43,7 +45,7 @@ THelpPageFields SampleFields()
 TEST(HelpPageSource, FieldsAreFilledAndWhatCannotBeFilledStopsTheBuild)
 {
     const std::string page = ExpandHelpPage(
-        "<style>{{style}}</style>{{toc}}<h2 id=\"a\">Okna <b>i</b> ikony</h2><p>{{t:menu.file}}</p>"
+        "<style>{{style}}</style>{{toc}}<h2 id=\"a\">Okna <b>i</b> ikony</h2><p>{{t:menu.file}}</p>{{t:menu.values}}"
         "<img src=\"images/main.png\" alt=\"\"><h3 id=\"a1\">Pierwsze</h3><h3 id=\"a2\">Drugie</h3>"
         "<h2 id=\"b\">Klawisze</h2>{{keys}}<h4>bez spisu</h4>",
         SampleFields());
@@ -52,6 +54,7 @@ TEST(HelpPageSource, FieldsAreFilledAndWhatCannotBeFilledStopsTheBuild)
                     "<li><a href=\"#a1\">Pierwsze</a></li>\n<li><a href=\"#a2\">Drugie</a></li>\n</ul></li>\n"
                     "<li><a href=\"#b\">Klawisze</a></li>\n</ul>\n</nav>"
                     "<h2 id=\"a\">Okna <b>i</b> ikony</h2><p>Plik &lt;i&gt; &amp; &quot;zapis&quot;<br>linia</p>"
+                    "Plik \u2026: \u2026 B, \u2026, 100% (%)"
                     "<img src=\"help-assets/pl/main.png\" alt=\"\"><h3 id=\"a1\">Pierwsze</h3><h3 id=\"a2\">Drugie</h3>"
                     "<h2 id=\"b\">Klawisze</h2><table>keys</table><h4>bez spisu</h4>");
 

@@ -94,6 +94,31 @@ std::string Contents(std::string_view page)
     return html + "</ul>\n</nav>";
 }
 
+// A quoted text as the user meets it: its format placeholders stand for values, shown as "…".
+std::string QuotedText(std::string_view text)
+{
+    std::string quoted;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            quoted += text[i];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && std::string_view("0123456789.-*:").find(text[end]) != std::string_view::npos) ++end;
+        const char letter = end < text.size() ? static_cast<char>(text[end] | 0x20) : '\0';
+        if (end == i + 1 && letter == '%') {
+            quoted += '%';
+            i = end;
+        } else if (letter != '\0' && std::string_view("dsxuefgmnp").find(letter) != std::string_view::npos) {
+            quoted += "\u2026";
+            i = end;
+        } else {
+            quoted += '%';
+        }
+    }
+    return quoted;
+}
+
 std::string ReadSource(const fs::path& file)
 {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(file, SourceLimit);
@@ -191,7 +216,7 @@ std::string ExpandHelpPage(std::string_view source, const THelpPageFields& field
             std::string text;
             if (!fields.Text || !fields.Text(name.substr(2), text))
                 throw EConvertError("Help page quotes an unknown text: " + name.substr(2));
-            page += HtmlEscape(text);
+            page += HtmlEscape(QuotedText(text));
         } else if (name == "keys") {
             page += fields.KeysTable;
         } else if (name == "style") {

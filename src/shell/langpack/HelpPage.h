@@ -2,7 +2,8 @@
 // The help pages and the language pack are made at build time from plain sources. A page source is
 // HTML with a few fields that the build fills in, so that what the page quotes never drifts from
 // the program:
-//   {{t:key}}   the text the program shows for the catalogue key in the page's language;
+//   {{t:key}}   the text the program shows for the catalogue key in the page's language (a value
+//               it fills in shown as "…");
 //   {{keys}}    the default keys, grouped as the settings window lists them;
 //   {{toc}}     the contents, made of the page's <h2 id=...> and <h3 id=...> headings;
 //   {{style}}   the shared style sheet;
