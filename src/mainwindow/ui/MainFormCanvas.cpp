@@ -59,6 +59,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -115,6 +116,29 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
 } // namespace main_form_canvas_cpp
 
 using namespace main_form_canvas_cpp;
+
+// The canvas scrolls beneath the strips and the margins around them: there it shows what lies
+// under it, and its own painting is clipped to its frame. False when nothing of the frame is left.
+bool TMainForm::ClipCanvasToFrame(TRetroPaintBox* ABox) const
+{
+    QPainter* painter = ABox->Canvas();
+    TRect frame;
+    if (painter == nullptr || FUiControls.ScrollBox == nullptr || !FViewportCoordinator->CanvasFrame(frame))
+        return true;
+    const QPoint topLeft = ABox->mapFrom(FUiControls.ScrollBox->viewport(), QPoint(frame.Left, frame.Top));
+    const QRect inside = QRect(topLeft, QSize(frame.Width(), frame.Height())) & ABox->rect();
+    const QRegion outside = QRegion(ABox->rect()).subtracted(inside);
+    if (!outside.isEmpty()) {
+        painter->save();
+        painter->setClipRegion(outside, Qt::IntersectClip);
+        const QWidget* under = ABox->parentWidget() != nullptr ? ABox->parentWidget() : ABox;
+        painter->fillRect(ABox->rect(), under->palette().color(QPalette::Window));
+        painter->restore();
+    }
+    if (inside.isEmpty()) return false;
+    painter->setClipRect(inside, Qt::IntersectClip);
+    return true;
+}
 
 TRetroPaintBox* TMainForm::StripControl(TMainCanvasStrip AStrip) const
 {
@@ -322,6 +346,7 @@ void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
     AEvents.SprayRadiusChange = [this] { FPresentationCoordinator->StatusControlChanged(); };
     AEvents.SprayDensityChange = [this] { FPresentationCoordinator->StatusControlChanged(); };
     AEvents.PaintWorkspace = [this](TRetroPaintBox* ABox) {
+        if (!ClipCanvasToFrame(ABox)) return;
         PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect&) { FRenderCoordinator->PaintWorkspace(ACanvas); });
     };
     AEvents.PaintScreenInfo = [this](TRetroPaintBox* ABox) {
