@@ -179,10 +179,8 @@ void TMainForm::CreateCanvasCoordinators()
         FUiShell->UpdateBrushQuickControls(ATool, AGraphics, ABase, FUiControls.SlotPanels, FUiControls.PaletteLabel,
                                            APattern);
     };
-    ui.UpdatePmgQuickControls = [this](std::int32_t ALeft, std::int32_t AActive, const std::array<TColor, 8>& AColors,
-                                       bool ASolo, bool AEnabled) {
-        FUiShell->UpdatePmgQuickControls(ALeft, AActive, AColors, ASolo, AEnabled);
-    };
+    ui.UpdatePmgQuickControls = [this](std::int32_t AActive, const std::array<TColor, 8>& AColors, bool ASolo,
+                                       bool AEnabled) { FUiShell->UpdatePmgQuickControls(AActive, AColors, ASolo, AEnabled); };
     ui.PlaceSlotPanels = [this](const TPaletteSlotPlacements& APlacements) {
         for (std::size_t i = 0; i < FUiControls.SlotPanels.size() && i < APlacements.size(); ++i) {
             TRetroPaintBox* slot = FUiControls.SlotPanels[i];
@@ -193,6 +191,7 @@ void TMainForm::CreateCanvasCoordinators()
             slot->setGeometry(place.Bounds.Left, place.Bounds.Top, place.Bounds.Width(), place.Bounds.Height());
             slot->setToolTip(QString::fromStdString(place.Hint));
         }
+        FUiShell->LayOutBottomBar();
     };
     ui.InvalidateSlotPanels = [this] {
         for (TRetroPaintBox* slot : FUiControls.SlotPanels)
