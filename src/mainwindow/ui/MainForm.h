@@ -232,6 +232,7 @@ private:
     void CreateGeometryCoordinator();
     void AssignCanvasEvents(TMainFormLayoutEvents& AEvents);
     TRetroPaintBox* StripControl(TMainCanvasStrip AStrip) const;
+    bool ClipCanvasToFrame(TRetroPaintBox* ABox) const;
     void UpdateCanvasSize();
     void InvalidateViews();
     void UpdateStatus();
