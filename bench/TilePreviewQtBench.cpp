@@ -43,7 +43,8 @@ void BM_TilePreviewLayoutAndPaint256(benchmark::State& state)
     QApplication::processEvents();
     int round = 0;
     for (auto _ : state) {
-        window.UpdateProject(&projects[static_cast<std::size_t>(round++ & 1)], &document, &palette, round % 4 < 2);
+        window.UpdateProject(&projects[static_cast<std::size_t>(round & 1)], &document, &palette, round % 4 < 2);
+        ++round;
         window.Repaint();
     }
     state.counters["renders"] = window.RenderCount();

@@ -88,6 +88,14 @@ function(orvik_tests name)
   endif()
 endfunction()
 
+# The test program of an orvik_tests entry run once more on an X server of its own with Qt's xcb
+# platform: frames, activation, focus and resizing that the offscreen platform leaves out.
+function(orvik_x11_test name target)
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-x-server.sh $<TARGET_FILE:${target}>)
+  # A window nobody answers on a real server waits forever: fail long before CI's own limit.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
+endfunction()
+
 # Compiles a resource file into a library: KIND text gives `const char symbol[]` (null-terminated),
 # KIND binary `const unsigned char symbol[]` and `const std::size_t symbol_SIZE`, in namespace orvik.
 function(orvik_embed kind target symbol input)

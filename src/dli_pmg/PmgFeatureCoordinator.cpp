@@ -473,6 +473,8 @@ bool TPmgFeatureCoordinator::PaintBitAt(TPoint APixel, bool AValue)
     }
     TPmgWorkspaceController::SetNativeBitValue(pmg, bit, line, AValue);
     FSession->SetModified(true);
+    // The screen preview and the thumbnails follow the stroke as they follow one of the picture.
+    FSession->NotifyChange(TEditorSessionChange::Create({TEditorSessionChangePart::escPmg}));
     return true;
 }
 

@@ -131,6 +131,8 @@ TMainSessionChangePlan PlanApplySessionChange(const TEditorSessionChange& AChang
                                                escScreenContext, escPalette, escMode, escGeometry});
     plan.UpdateStatus =
         AChange.Affects({escScreenContext, escPalette, escMode, escGeometry, escMetadata, escHistory});
+    plan.SchedulePreviewRefresh =
+        AChange.Affects({escImage, escMask, escCharacterData, escDli, escPmg, escPalette, escMode, escGeometry});
     return plan;
 }
 

@@ -77,6 +77,8 @@ struct TMainSessionChangePlan {
     bool UpdateTopModeButtons = false;
     bool InvalidateAllViews = false;
     bool UpdateStatus = false;
+    // The active screen is captured for the screen preview and its thumbnails, as after a stroke.
+    bool SchedulePreviewRefresh = false;
     bool operator==(const TMainSessionChangePlan&) const = default;
 };
 TMainSessionChangePlan PlanApplySessionChange(const TEditorSessionChange& AChange);

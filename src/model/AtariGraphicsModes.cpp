@@ -1,5 +1,7 @@
 #include "model/AtariGraphicsModes.h"
 
+#include "platform/AppText.h"
+
 namespace orvik {
 
 using enum TAtariGraphicsMode;
@@ -19,6 +21,12 @@ const TAtariGraphicsModeInfo& GetAtariGraphicsModeInfo(TAtariGraphicsMode mode)
     };
     auto i = static_cast<unsigned>(mode);
     return (i >= 1 && i <= 7) ? table[i] : table[0];
+}
+
+std::string GraphicsModeText(TAtariGraphicsMode mode)
+{
+    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(mode);
+    return AppText("graphics_mode." + info.Key, info.DisplayName);
 }
 
 TAtariGraphicsMode DefaultGraphicsMode() { return agmFourColorWide; }

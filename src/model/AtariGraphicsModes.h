@@ -27,6 +27,8 @@ struct TAtariGraphicsModeInfo {
 };
 
 const TAtariGraphicsModeInfo& GetAtariGraphicsModeInfo(TAtariGraphicsMode mode);
+// The mode's name in the chosen language (catalogue key "graphics_mode." and the mode's key).
+std::string GraphicsModeText(TAtariGraphicsMode mode);
 TAtariGraphicsMode DefaultGraphicsMode();
 bool GraphicsModeFromByte(std::uint8_t value, TAtariGraphicsMode& mode);
 void ReplaceCompatGraphicsMode(TAtariGraphicsMode& mode, bool& changed);

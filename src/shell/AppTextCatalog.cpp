@@ -295,6 +295,27 @@ std::string TAppTextCatalog::GetEffectiveText(std::string_view key) const
     return registered;
 }
 
+std::vector<std::string> TAppTextCatalog::DefaultsShownAs(std::string_view text) const
+{
+    std::lock_guard lock(FMutex);
+    std::vector<std::string> defaults;
+    for (const auto& [key, registered] : FDefaults) {
+        if (registered == text) continue;
+        const std::string* shown = Replacement(key, registered);
+        if (shown != nullptr && *shown == text) defaults.push_back(registered);
+    }
+    std::sort(defaults.begin(), defaults.end());
+    defaults.erase(std::unique(defaults.begin(), defaults.end()), defaults.end());
+    return defaults;
+}
+
+bool TAppTextCatalog::HasKeysUnder(std::string_view prefix) const
+{
+    std::lock_guard lock(FMutex);
+    auto it = FDefaults.lower_bound(prefix);
+    return it != FDefaults.end() && std::string_view(it->first).starts_with(prefix);
+}
+
 std::string TAppTextCatalog::GetOverrideText(std::string_view key) const
 {
     const std::string k = NormalizeAppTextKey(key);

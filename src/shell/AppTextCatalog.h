@@ -65,6 +65,11 @@ public:
     std::string Text(std::string_view key, std::string_view defaultText);
     std::string GetDefaultText(std::string_view key) const;
     std::string GetEffectiveText(std::string_view key) const;
+    // The defaults of the keys that show text in place of a default of their own (sorted, no
+    // repeats): which built-in texts a text shown in another language can stand for.
+    std::vector<std::string> DefaultsShownAs(std::string_view text) const;
+    // Whether some key with a default begins with the prefix (lower-case).
+    bool HasKeysUnder(std::string_view prefix) const;
     std::string GetOverrideText(std::string_view key) const;
     bool HasOverride(std::string_view key) const;
     // Whether text may stand for the key; error is set when not (emptied when it may).

@@ -61,6 +61,9 @@ bool TTextToolFeatureCoordinator::Apply()
         plan->Apply(&FEditorSession->Image());
         FinishTextWrite();
         if (FUi.CommitRasterChanges) FUi.CommitRasterChanges(plan->ChangedBounds());
+        // The views of the picture, the screen preview among them, learn of the text from the session.
+        FEditorSession->NotifyChange(
+            TEditorSessionChange::ForRegion({TEditorSessionChangePart::escImage}, plan->ChangedBounds()));
         return true;
     }
 
@@ -146,6 +149,8 @@ bool TTextToolFeatureCoordinator::Apply()
     FEditorSession->Image().SetMaxPixelValue(MaxPixelValueForMode(mode));
     FinishTextWrite();
     if (FUi.CommitCharacterChanges) FUi.CommitCharacterChanges(plan->ChangedBounds());
+    FEditorSession->NotifyChange(TEditorSessionChange::Create(
+        {TEditorSessionChangePart::escCharacterData, TEditorSessionChangePart::escImage}));
     return true;
 }
 

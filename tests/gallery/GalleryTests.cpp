@@ -1,6 +1,8 @@
-// Opens every gallery window in each style without a modal loop, saves what it shows as
-// <build>/gallery/<name>-<style>.png, and fails when a text of the window has no built-in default.
+// Opens every gallery window in each style and language without a modal loop, saves what it shows
+// as <build>/gallery/<name>-<style>.png (Polish) and <name>-<style>-en.png (English), and fails
+// when a text of the window has no built-in default.
 #include "Gallery.h"
+#include "TextContrast.h"
 #include "TextFit.h"
 
 #include "platform/Json.h"
@@ -26,9 +28,19 @@
 namespace orvik::gallery {
 namespace {
 
-using TParam = std::tuple<std::size_t, std::string>; // window, style
+using TParam = std::tuple<std::size_t, std::string, std::string>; // window, style, language
 
 std::string StyleFilePart(const std::string& style) { return style == RetroStyleName ? "atari-st-gem" : style; }
+
+// The built-in Polish needs no language layer; other languages add their file name part.
+constexpr const char* Languages[] = {"pl", "en"};
+std::string LanguageFilePart(const std::string& language) { return language == "pl" ? "" : "-" + language; }
+
+const std::string& EnglishTexts()
+{
+    static const std::string texts = test::ReadFile(ORVIK_ENGLISH_TEXTS);
+    return texts;
+}
 
 std::map<std::string, std::string> BuiltInDefaults()
 {
@@ -45,7 +57,11 @@ protected:
     {
         TAppTextCatalogSources sources = DefaultAppTextCatalogSources();
         sources.DefaultsFiles.clear();
+        // Another language is read against the built-in texts, as the program reads it.
+        const bool builtIn = std::get<2>(GetParam()) == "pl";
+        if (!builtIn) sources.EmbeddedDefaults = std::string(AppTextDefaultsJson());
         CreateAppTexts(FFolder / "orvik.text-overrides.json", sources);
+        if (!builtIn) AppTextCatalogInstance()->LoadLanguageFromJsonText(EnglishTexts());
         InstallQtAppFontPort();
         SetAppFontName(InitialAppFontName);
         SetActiveAppStyle(std::get<1>(GetParam()));
@@ -68,15 +84,20 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     std::unique_ptr<QWidget> window = entry.Build();
     ASSERT_NE(window, nullptr);
 
-    // The texts as the window was built, before the catalogue's replace them.
+    // The texts as the window was built, before the catalogue's replace them. In another language
+    // the window's own texts come translated, but its keys are the same: a key that no language
+    // has would leave its control in Polish.
+    const bool builtIn = std::get<2>(GetParam()) == "pl";
     const std::map<std::string, std::string> defaults = BuiltInDefaults();
     std::ostringstream missing;
     for (const TFormTextEntry& text : FormTextEntries(window.get())) {
         auto it = defaults.find(text.Key);
         if (it == defaults.end()) missing << "\n  " << JsonQuote(text.Key, false) << ": " << JsonQuote(text.Text, false) << ",";
-        else EXPECT_EQ(it->second, text.Text) << text.Key << ": the window and its built-in default differ";
+        else if (builtIn) { EXPECT_EQ(it->second, text.Text) << text.Key << ": the window and its built-in default differ"; }
     }
-    EXPECT_TRUE(missing.str().empty()) << entry.Name << ": texts missing from resources/texts/app-text-defaults.json:"
+    EXPECT_TRUE(missing.str().empty()) << entry.Name
+                                       << (builtIn ? ": texts missing from resources/texts/app-text-defaults.json:"
+                                                   : ": keys of the translated window that the built-in texts lack:")
                                        << missing.str();
 
     ShowLocalized(window.get());
@@ -89,8 +110,12 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     ASSERT_FALSE(shown.isNull());
     const QString folder = QString::fromUtf8(ORVIK_GALLERY_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + "/" + entry.Name + "-" + QString::fromStdString(StyleFilePart(style)) + ".png";
+    const QString file = folder + "/" + entry.Name + "-" + QString::fromStdString(StyleFilePart(style)) +
+                         QString::fromStdString(LanguageFilePart(std::get<2>(GetParam()))) + ".png";
     EXPECT_TRUE(shown.save(file)) << file.toStdString();
+    const std::string unreadable = UnreadableTexts(*window);
+    EXPECT_TRUE(unreadable.empty()) << entry.Name << ", " << style << ": texts below " << MinimumTextContrast
+                                    << ":1 against their background:\n" << unreadable;
     window->close();
 }
 
@@ -98,14 +123,15 @@ std::vector<TParam> AllShots()
 {
     std::vector<TParam> shots;
     for (std::size_t i = 0; i < GalleryWindows().size(); ++i)
-        for (const std::string& style : AppStyleNames()) shots.emplace_back(i, style);
+        for (const std::string& style : AppStyleNames())
+            for (const char* language : Languages) shots.emplace_back(i, style, language);
     return shots;
 }
 
 std::string ShotName(const ::testing::TestParamInfo<TParam>& info)
 {
     std::string name = std::string(GalleryWindows()[std::get<0>(info.param)].Name) + "_" +
-                       StyleFilePart(std::get<1>(info.param));
+                       StyleFilePart(std::get<1>(info.param)) + LanguageFilePart(std::get<2>(info.param));
     for (char& c : name)
         if (c == '-') c = '_';
     return name;

@@ -67,7 +67,7 @@ std::unique_ptr<QWidget> BuildMainFormLayoutSample()
     const int base = PaletteSlotBaseLeft(TDrawTool::dtBrush, true, true);
     shell.UpdateBrushQuickControls(TDrawTool::dtBrush, true, base, context.SlotPanels, context.PaletteLabel, true);
     for (int i = 5; i < 16; ++i) context.SlotPanels[static_cast<std::size_t>(i)]->hide();
-    shell.UpdatePmgQuickControls(base + 5 * 26 + 16, 1,
+    shell.UpdatePmgQuickControls(1,
                                  {RGBToColor(200, 60, 60), RGBToColor(60, 200, 90), RGBToColor(60, 110, 220),
                                   RGBToColor(230, 220, 120), RGBToColor(120, 120, 120), RGBToColor(240, 240, 240),
                                   RGBToColor(20, 20, 20), RGBToColor(180, 100, 30)},

@@ -187,7 +187,8 @@ TEST(MainFormToolRules, SessionChangeRefreshesOnlyWhatChanged)
 {
     using enum TEditorSessionChangePart;
     using enum TWorkspacePreviewTarget;
-    // Fields: colour registers, geometry, DLI, PMG, preview targets, caption, top buttons, views, status.
+    // Fields: colour registers, geometry, DLI, PMG, preview targets, caption, top buttons, views, status,
+    // screen preview.
     struct TCase {
         TEditorSessionChangeParts Parts;
         TMainSessionChangePlan Plan;
@@ -196,17 +197,19 @@ TEST(MainFormToolRules, SessionChangeRefreshesOnlyWhatChanged)
         {{}, {}},
         {{escHistory}, {false, false, false, false, {}, false, false, false, true}},
         {{escMetadata}, {false, false, false, false, {}, true, false, false, true}},
-        {{escImage}, {false, false, false, false, {}, false, false, true, false}},
+        {{escImage}, {false, false, false, false, {}, false, false, true, false, true}},
+        {{escMask}, {false, false, false, false, {}, false, false, true, false, true}},
+        {{escCharacterData}, {false, false, false, false, {}, false, false, true, false, true}},
         {{escTileData}, {false, false, false, false, {wptTilePreview, wptMapList}, false, false, true, false}},
         {{escScreenContext},
          {false, false, false, false, {wptScreenList, wptScreenPreview, wptWorldMapList}, false, true, true, true}},
         {{escTileData, escScreenContext},
          {false, false, false, false, {wptScreenList, wptScreenPreview, wptTilePreview, wptMapList, wptWorldMapList},
           false, true, true, true}},
-        {{escPalette}, {true, false, false, false, {}, false, false, true, true}},
-        {{escMode}, {true, false, false, false, {}, false, true, true, true}},
-        {{escGeometry}, {false, true, false, false, {}, false, false, true, true}},
-        {{escDli, escPmg}, {false, false, true, true, {}, false, false, true, false}},
+        {{escPalette}, {true, false, false, false, {}, false, false, true, true, true}},
+        {{escMode}, {true, false, false, false, {}, false, true, true, true, true}},
+        {{escGeometry}, {false, true, false, false, {}, false, false, true, true, true}},
+        {{escDli, escPmg}, {false, false, true, true, {}, false, false, true, false, true}},
     };
     int row = 0;
     for (const TCase& c : cases) {

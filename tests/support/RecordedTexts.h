@@ -2,12 +2,14 @@
 // For a test program that opens the program's windows: every key a text catalogue registers during
 // the run is written with its default to a file, one of the sources the built-in default texts are
 // checked against. Catalogues start without the built-in defaults meanwhile, so the keys are the
-// code's own. The file is rewritten by each run.
+// code's own. The file is rewritten by each run; the environment variable ORVIK_RECORDED_TEXTS
+// names another file (a second run of the same program must not write over the first's).
 #include "shell/AppTextCatalog.h"
 #include "shell/textdefaults/TextDefaultSources.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -19,7 +21,11 @@ namespace orvik::test {
 
 class TRecordedTexts : public ::testing::Environment {
 public:
-    explicit TRecordedTexts(std::filesystem::path AFile) : FFile(std::move(AFile)) {}
+    explicit TRecordedTexts(std::filesystem::path AFile)
+        : FFile(std::getenv("ORVIK_RECORDED_TEXTS") != nullptr ? std::filesystem::path(std::getenv("ORVIK_RECORDED_TEXTS"))
+                                                               : std::move(AFile))
+    {
+    }
 
     void SetUp() override
     {

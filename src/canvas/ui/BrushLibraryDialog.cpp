@@ -745,10 +745,6 @@ QDialog* CreateBrushLibraryEditor(QWidget* AOwner, TBrushDefinition& ADefinition
     editor->setObjectName(QStringLiteral("BrushLibraryEditorState"));
     editor->Build(APage);
     ApplyAppFontToForm(form);
-    if (AOwner != nullptr) {
-        const QRect owner = AOwner->window()->frameGeometry();
-        form->move(owner.center() - QPoint(form->width() / 2, form->height() / 2));
-    }
     return form;
 }
 

@@ -22,6 +22,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -40,6 +42,39 @@ QColor ButtonShadow() { return ThemedColor(QPalette::Dark); }
 QColor Highlight() { return ThemedColor(QPalette::Highlight); }
 QColor ButtonText() { return ThemedColor(QPalette::ButtonText); }
 QColor WindowColor() { return ThemedColor(QPalette::Base); }
+
+// How far apart two colours look: the largest difference of a channel.
+int ColourDistance(const QColor& A, const QColor& B)
+{
+    return std::max({std::abs(A.red() - B.red()), std::abs(A.green() - B.green()), std::abs(A.blue() - B.blue())});
+}
+
+// The two colours of the checker behind a brush preview: the face and window colours, unless a
+// colour of the brush comes close to one of them (the current colour may be any colour); then the
+// grey pair that stands farthest from all of the brush's colours.
+std::pair<QColor, QColor> PreviewCheckerColours(const std::vector<QColor>& ABrushColours)
+{
+    constexpr int visible = 48;
+    const std::pair<QColor, QColor> candidates[] = {
+        {ButtonFace(), WindowColor()},
+        {QColor(0x40, 0x40, 0x40), QColor(0x58, 0x58, 0x58)},
+        {QColor(0xC0, 0xC0, 0xC0), QColor(0xD8, 0xD8, 0xD8)},
+        {QColor(0x10, 0x10, 0x10), QColor(0x28, 0x28, 0x28)},
+        {QColor(0x88, 0x88, 0x88), QColor(0xA0, 0xA0, 0xA0)},
+    };
+    const auto nearest = [&ABrushColours](const std::pair<QColor, QColor>& APair) {
+        int distance = 255;
+        for (const QColor& colour : ABrushColours)
+            distance = std::min({distance, ColourDistance(colour, APair.first), ColourDistance(colour, APair.second)});
+        return distance;
+    };
+    const std::pair<QColor, QColor>* best = &candidates[0];
+    for (const auto& candidate : candidates) {
+        if (nearest(candidate) >= visible) return candidate;
+        if (nearest(candidate) > nearest(*best)) best = &candidate;
+    }
+    return *best;
+}
 
 // Lines of AWidth pixels drawn inside the rectangle.
 void Outline(QPainter& APainter, const QRect& ARect, const QColor& AColor, int AWidth)
@@ -547,8 +582,14 @@ void PaintBrushPreview(QPainter& ACanvas, const QRect& ARect, TBrushDefinition* 
 {
     using namespace brush_popups_cpp;
     if (ADefinition == nullptr || ARect.width() <= 0 || ARect.height() <= 0) return;
-    const QColor face = ButtonFace();
-    const QColor window = WindowColor();
+    std::vector<QColor> colours;
+    for (const TPoint& point : ADefinition->ShapeOffsets()) {
+        const std::uint8_t cell = ADefinition->PatternCell(point.X, point.Y, TPoint{0, 0});
+        if (cell == BrushCellOff) continue;
+        const QColor colour = ToQColor(BrushPreviewColor(APreviewPalette, cell, RGBToColor(255, 255, 255)));
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end()) colours.push_back(colour);
+    }
+    const auto [face, window] = PreviewCheckerColours(colours);
     for (int y = 0; y < ARect.height(); y += 4)
         for (int x = 0; x < ARect.width(); x += 4) {
             const QRect square(ARect.left() + x, ARect.top() + y, std::min(4, ARect.width() - x),

@@ -108,14 +108,6 @@ T* Find(const QWidget& AForm, const char* AName)
     return AForm.findChild<T*>(QString::fromLatin1(AName));
 }
 
-void CentreOnOwner(QWidget& AForm, QWidget* AOwner)
-{
-    QWidget* window = AOwner != nullptr ? AOwner->window() : nullptr;
-    if (window == nullptr) return;
-    const QRect area = window->frameGeometry();
-    AForm.move(area.center() - QPoint(AForm.width() / 2, AForm.height() / 2));
-}
-
 void ShowSizeError(const char* AKey, const char* ADefault)
 {
     AppMessageDlgFmt(AKey, ADefault, {ToolOptionMaxSize}, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -770,7 +762,6 @@ std::unique_ptr<QDialog> CreateCharacterSetSharingDialog(QWidget* AOwner, const 
     Styled(f, combo, 10, 32, 450, 24);
     AddButton(f, QStringLiteral("CharacterSetSharingApplyButton"), QStringLiteral("Ustaw"), 286, 74, 84, 26, mrOk, true);
     AddButton(f, QStringLiteral("CharacterSetSharingCancelButton"), QStringLiteral("Anuluj"), 376, 74, 84, 26, mrCancel);
-    CentreOnOwner(*f, AOwner);
     return form;
 }
 
@@ -820,7 +811,6 @@ std::unique_ptr<QDialog> CreateRemapColorsDialog(QWidget* AOwner, std::int32_t A
               layout.ClientHeight - 36, 74, 24, mrCancel);
     // Two-digit colour numbers are wider than the planned labels.
     WidenControlsToTheirTexts(f);
-    CentreOnOwner(*f, AOwner);
     return form;
 }
 

@@ -266,12 +266,14 @@ void TCharacterStudioForm::RestoreBounds()
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect desktop = screen->availableGeometry();
+    // Kept as the window's own size: without its title strip.
+    const QSize own = WindowOwnSize(*this);
     const TRect bounds = ClampCharacterStudioBounds(
-        *left, *top, StudioSettingInt(values, "width").value_or(width()),
-        StudioSettingInt(values, "height").value_or(height()),
-        minimumWidth(), minimumHeight(), {desktop.left(), desktop.top(), desktop.right() + 1, desktop.bottom() + 1});
-    resize(bounds.Width(), bounds.Height());
+        *left, *top, StudioSettingInt(values, "width").value_or(own.width()),
+        StudioSettingInt(values, "height").value_or(own.height()), minimumWidth(),
+        minimumHeight() - TitleStripSpace(*this), {desktop.left(), desktop.top(), desktop.right() + 1, desktop.bottom() + 1});
     move(bounds.Left, bounds.Top);
+    ResizeWindowOwn(*this, QSize(bounds.Width(), bounds.Height()));
 }
 
 void TCharacterStudioForm::SaveBounds() const
@@ -279,10 +281,11 @@ void TCharacterStudioForm::SaveBounds() const
     // A form that was never shown (a failed opening) has no bounds worth keeping.
     if (!testAttribute(Qt::WA_WState_Created)) return;
     if ((windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) return;
+    const QSize own = WindowOwnSize(*this);
     WriteCharacterStudioSettings(WindowSection, {{"left", std::to_string(x())},
                                          {"top", std::to_string(y())},
-                                         {"width", std::to_string(width())},
-                                         {"height", std::to_string(height())}});
+                                         {"width", std::to_string(own.width())},
+                                         {"height", std::to_string(own.height())}});
 }
 
 bool TCharacterStudioForm::event(QEvent* AEvent)

@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Format.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -911,6 +912,7 @@ TModalResult TAtariDataExportForm::ExecuteModeless()
     QEventLoop loop;
     connect(this, &TAtariDataExportForm::Finished, &loop, &QEventLoop::quit);
     connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    CentreOnOwnerWhenShown(*this);
     ShowLocalized(this);
     if (isVisible() && FDialogResult == mrNone) loop.exec();
     if (isVisible()) hide();

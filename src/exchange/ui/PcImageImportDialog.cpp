@@ -223,7 +223,7 @@ void TPcImportForm::BuildParameters(QWidget* APage, TAtariGraphicsMode AMode, bo
     for (int i = 0; i < SelectableGraphicsModeCount(); ++i) {
         TAtariGraphicsMode mode = DefaultGraphicsMode();
         GraphicsModeFromListIndex(i, mode);
-        FModeCombo->addItem(Qs(GetAtariGraphicsModeInfo(mode).DisplayName));
+        FModeCombo->addItem(Qs(GraphicsModeText(mode)));
     }
     const int modeIndex = GraphicsModeListIndex(AMode);
     FModeCombo->setCurrentIndex(modeIndex >= 0 ? modeIndex : GraphicsModeListIndex(DefaultGraphicsMode()));

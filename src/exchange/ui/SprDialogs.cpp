@@ -322,8 +322,7 @@ std::unique_ptr<QDialog> CreateSprExportDialog(QWidget* AOwner, TAtariGraphicsMo
     QWidget* packing = AddFormGroup(form.get(), "SprMaskPackingGroup",
                                     Qs(AppText("spr_export.mask_packing", "Pakowanie maski")), 12, 120, 326, 78);
     AddFormRadio(packing, "SprModeBitsRadio",
-                 Qs(AppText("spr_export.mode_bits", "Pelne bity trybu: ") +
-                    GetAtariGraphicsModeInfo(AGraphicsMode).DisplayName),
+                 Qs(AppText("spr_export.mode_bits", "Pelne bity trybu: ") + GraphicsModeText(AGraphicsMode)),
                  12, 22, 300, !packed1bpp);
     AddFormRadio(packing, "SprMask1bppRadio", Qs(AppText("spr_export.mask_1bpp", "Maska 1bpp")), 12, 48, 300,
                  packed1bpp);

@@ -78,7 +78,7 @@ TXexExportForm::TXexExportForm(QWidget* AOwner, const TXexProgramInputs& AInputs
 
     QWidget* picture = AddFormGroup(this, "XexPictureGroup", Qs(AppText("xex_export.picture", "Obraz")), 12, 6, 536, 64);
     AddFormLabel(picture, "XexModeLabel",
-                 Qs(AppText("xex_export.mode", "Tryb: ") + info.DisplayName +
+                 Qs(AppText("xex_export.mode", "Tryb: ") + GraphicsModeText(FInputs.GraphicsMode) +
                     (FInputs.ProportionalPixels ? AppText("xex_export.proportional", " / pixel proporcjonalny") : "")),
                  12, 20, 512);
     AddFormLabel(picture, "XexSizeLabel",

@@ -267,6 +267,8 @@ void TOrvFileDialogController::BuildWindow()
         SetFileName(ApplyDefaultOrvExtension(name, FLastSaveExtension), true);
 
     BuildPreviewSide();
+    // The title strip first: the saved size is the window's own, the strip goes on top of it.
+    EnableTitleBarButtons(form, FDeveloperMode);
     LoadDialogState();
     BuildPlacesTree();
     SetView(FView);
@@ -279,7 +281,6 @@ void TOrvFileDialogController::BuildWindow()
     ApplyResponsiveLayout();
     FPreviewSide->RefreshPreview();
     UpdateAcceptButton();
-    EnableTitleBarButtons(form, FDeveloperMode);
     ApplyAppFontToForm(form);
     form->installEventFilter(this);
     TKeyPreview::Of(*form).OnKeyDown = [this](const TKeyInput& AKey) { return KeyDown(AKey); };
@@ -552,10 +553,11 @@ void TOrvFileDialogController::LoadDialogState()
     const TOrvDialogIni ini(SettingsFilePath());
     QRect desktop(0, 0, 1920, 1080);
     if (QScreen* screen = QGuiApplication::primaryScreen()) desktop = screen->virtualGeometry();
+    const QSize own = WindowOwnSize(*FForm);
     const TOrvFileDialogBounds bounds = ReadOrvFileDialogBounds(
-        ini, FForm->width(), FForm->height(), {desktop.left(), desktop.top(), desktop.width(), desktop.height()});
-    FForm->resize(bounds.Width, bounds.Height);
+        ini, own.width(), own.height(), {desktop.left(), desktop.top(), desktop.width(), desktop.height()});
     if (bounds.Left && bounds.Top) FForm->move(*bounds.Left, *bounds.Top);
+    ResizeWindowOwn(*FForm, QSize(bounds.Width, bounds.Height));
 
     FPlacesWidth = ReadOrvPlacesWidth(ini, FPlacesWidth);
     FPreviewWidth = ReadOrvPreviewWidth(ini, FPreviewWidth, FForm->width());
@@ -589,8 +591,9 @@ void TOrvFileDialogController::SaveDialogState()
     if (!FForm->isMaximized() && !FForm->isMinimized()) {
         ini.WriteInteger("OrvFileDialog", "left", FForm->x());
         ini.WriteInteger("OrvFileDialog", "top", FForm->y());
-        ini.WriteInteger("OrvFileDialog", "width", FForm->width());
-        ini.WriteInteger("OrvFileDialog", "height", FForm->height());
+        const QSize own = WindowOwnSize(*FForm);
+        ini.WriteInteger("OrvFileDialog", "width", own.width());
+        ini.WriteInteger("OrvFileDialog", "height", own.height());
     }
     if (!FPreviewPanel->isHidden()) ini.WriteInteger("OrvFileDialog", "preview_width", FPreviewPanel->width());
     if (!FPlacesPanel->isHidden()) ini.WriteInteger("OrvFileDialog", "places_width", FPlacesPanel->width());

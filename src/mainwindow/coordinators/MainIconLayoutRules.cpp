@@ -267,4 +267,41 @@ TBrushQuickControlsPlan PlanBrushQuickControls(TDrawTool tool, bool graphicsView
     return plan;
 }
 
+TBottomBarPlan PlanBottomBar(const TBottomBarInput& input)
+{
+    // Gaps that hold where the texts are narrow enough for the usual places.
+    constexpr std::int32_t labelGap = 6;
+    constexpr std::int32_t buttonGap = 4;
+    const TBrushQuickControlsPlan& brush = input.Brush;
+    TBottomBarPlan plan;
+    std::int32_t right = 0;
+    if (brush.ShapePreviewVisible) right = 4 + BottomBarPreviewWidth;
+    if (brush.PatternPreviewVisible) right = std::max(right, brush.PatternPreviewLeft + BottomBarPreviewWidth);
+    plan.AnchorComboWidth = std::max(86, input.AnchorComboWidth);
+    if (brush.AnchorComboVisible) {
+        plan.AnchorComboLeft = std::max(106, right + buttonGap);
+        right = plan.AnchorComboLeft + plan.AnchorComboWidth;
+    }
+    if (brush.TextInfoVisible) right = std::max(right, 4 + BottomBarTextInfoWidth);
+
+    plan.PaletteLabelLeft = std::max(brush.PaletteLabelLeft, right > 0 ? right + labelGap : 0);
+    const std::int32_t labelRight = plan.PaletteLabelLeft + std::max(0, input.PaletteLabelWidth);
+    plan.SlotBaseLeft = std::max(input.SlotBaseLeft, labelRight + labelGap);
+
+    // The PMG group follows the last slot by 20; its buttons keep their pitch of 28 and the solo
+    // button its 12 after them unless captions are wider.
+    const std::int32_t slots = std::max(0, input.SlotCount);
+    plan.PmgLabelLeft = slots > 0 ? plan.SlotBaseLeft + slots * BottomBarSlotPitch + 20 : labelRight + 20;
+    std::int32_t previous = plan.PmgLabelLeft + std::max(0, input.PmgLabelWidth) + labelGap - buttonGap;
+    for (std::size_t i = 0; i < plan.PmgButtonLefts.size(); ++i) {
+        plan.PmgButtonWidths[i] = std::max(24, input.PmgCaptionWidths[i] + 10);
+        plan.PmgButtonLefts[i] =
+            std::max(plan.PmgLabelLeft + 36 + static_cast<std::int32_t>(i) * 28, previous + buttonGap);
+        previous = plan.PmgButtonLefts[i] + plan.PmgButtonWidths[i];
+    }
+    plan.SoloWidth = std::max(42, input.SoloWidth);
+    plan.SoloLeft = std::max(plan.PmgLabelLeft + 268, previous + 12);
+    return plan;
+}
+
 } // namespace orvik

@@ -180,4 +180,36 @@ struct TBrushQuickControlsPlan {
 };
 TBrushQuickControlsPlan PlanBrushQuickControls(TDrawTool tool, bool graphicsViewActive, bool patternToolsAvailable);
 
+// The whole bottom bar in one pass, from what it shows and how wide its texts are in the font in
+// use: the brush controls, the palette label, the colour slots (pitch 26) and the PMG group (label,
+// eight object buttons, solo). Each stands at its usual place, or further right where what stands
+// before it is wider; a button is widened to its caption.
+struct TBottomBarInput {
+    // Which brush controls show, the pattern preview's place and the palette label's usual place.
+    TBrushQuickControlsPlan Brush;
+    std::int32_t SlotBaseLeft = 72;
+    std::int32_t SlotCount = 0;
+    std::int32_t AnchorComboWidth = 0;
+    std::int32_t PaletteLabelWidth = 0;
+    std::int32_t PmgLabelWidth = 0;
+    std::array<std::int32_t, 8> PmgCaptionWidths{};
+    std::int32_t SoloWidth = 0;
+};
+struct TBottomBarPlan {
+    std::int32_t AnchorComboLeft = 106;
+    std::int32_t AnchorComboWidth = 86;
+    std::int32_t PaletteLabelLeft = 12;
+    std::int32_t SlotBaseLeft = 72;
+    std::int32_t PmgLabelLeft = 0;
+    std::array<std::int32_t, 8> PmgButtonLefts{};
+    std::array<std::int32_t, 8> PmgButtonWidths{};
+    std::int32_t SoloLeft = 0;
+    std::int32_t SoloWidth = 42;
+    bool operator==(const TBottomBarPlan&) const = default;
+};
+inline constexpr std::int32_t BottomBarPreviewWidth = 98;
+inline constexpr std::int32_t BottomBarTextInfoWidth = 196;
+inline constexpr std::int32_t BottomBarSlotPitch = 26;
+TBottomBarPlan PlanBottomBar(const TBottomBarInput& input);
+
 } // namespace orvik

@@ -27,9 +27,6 @@ using enum TStatusInfoItem;
 
 namespace {
 
-constexpr std::int32_t PresentationPmgButtonsGap = 20;
-constexpr std::int32_t PresentationSlotPitch = 26;
-
 void PresentationRun(const std::function<void()>& AAction)
 {
     if (AAction) AAction();
@@ -145,8 +142,6 @@ void TMainPresentationCoordinator::UpdateSlotPanels()
 void TMainPresentationCoordinator::UpdatePmgEditButtons()
 {
     if (!FUi.UpdatePmgQuickControls) return;
-    const int count = std::clamp(GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount, 1, 16);
-    const std::int32_t left = SlotBaseLeft() + count * PresentationSlotPitch + PresentationPmgButtonsGap;
     const TPmgDocument& pmg = FSession->PmgDocument();
     int active = -1;
     if (pmg.Enabled() && pmg.CanvasEditEnabled())
@@ -156,7 +151,7 @@ void TMainPresentationCoordinator::UpdatePmgEditButtons()
     for (std::size_t i = 0; i < colors.size(); ++i)
         colors[i] = FPalette != nullptr ? FPalette->Color(registers[i % 4]) : 0;
     // The session always holds a PMG document, so the buttons stay available: they switch PMG on.
-    FUi.UpdatePmgQuickControls(left, active, colors, FPmgWorkspace != nullptr && FPmgWorkspace->SoloMode(), true);
+    FUi.UpdatePmgQuickControls(active, colors, FPmgWorkspace != nullptr && FPmgWorkspace->SoloMode(), true);
 }
 
 TColor TMainPresentationCoordinator::BrushPreviewColor() const

@@ -66,8 +66,8 @@ struct TMainPresentationUiPort {
     std::function<void(const std::string& AText)> SetTextToolQuickInfo;
     std::function<void(TDrawTool ATool, bool AGraphicsView, std::int32_t ASlotBaseLeft, bool APatternTools)>
         UpdateBrushQuickControls;
-    std::function<void(std::int32_t ALeft, std::int32_t AActiveTag, const std::array<TColor, 8>& AColors,
-                       bool ASoloDown, bool AEnabled)>
+    // The buttons' states and colours; they stand after the last colour slot.
+    std::function<void(std::int32_t AActiveTag, const std::array<TColor, 8>& AColors, bool ASoloDown, bool AEnabled)>
         UpdatePmgQuickControls;
 
     // Controls.

@@ -87,6 +87,8 @@ TMainCanvasStripLayout ComputeCanvasStripLayout(const TMainCanvasStripInput& AIn
     r.HorzRange = cl + size(AInput.PaintBoxWidth) + m + rw;
     r.VertRange = m + top + g + size(AInput.PaintBoxHeight) + m;
 
+    const std::int32_t frameTop = m + top + g;
+    r.CanvasFrame = {cl, frameTop, std::max(cl, w - m - rw), std::max(frameTop, h - m)};
     const std::int32_t timingLeft = std::max(m, w - m - dliTimingWidth);
     r.Strips[ViewportStripIndex(mcsScreenInfo)] = {cl, m, std::max(cl + 1, w - m), m + std::max(1, screenInfoHeight)};
     r.Strips[ViewportStripIndex(mcsCharacterRows)] = {m, m, m + lb, std::max(m + 1, h - m)};
@@ -419,6 +421,13 @@ bool TMainViewportCoordinator::StripBounds(TMainCanvasStrip AStrip, TRect& ABoun
     const auto index = ViewportStripIndex(AStrip);
     if (!layout.StripVisible[index]) return false;
     ABounds = layout.Strips[index];
+    return true;
+}
+
+bool TMainViewportCoordinator::CanvasFrame(TRect& AFrame) const
+{
+    if (FView == nullptr) return false;
+    AFrame = ComputeCanvasStripLayout(StripInput()).CanvasFrame;
     return true;
 }
 

@@ -121,6 +121,8 @@ struct TMainCanvasStripLayout {
     TPoint PaintBoxPosition;
     std::int32_t HorzRange = 0;
     std::int32_t VertRange = 0;
+    // Where the canvas may show between the strips and the margins, in scroll-box client coordinates.
+    TRect CanvasFrame;
     // By TMainCanvasStrip, in scroll-box client coordinates.
     std::array<TRect, MainCanvasStripCount> Strips{};
     std::array<bool, MainCanvasStripCount> StripVisible{};
@@ -176,6 +178,9 @@ public:
     // A strip's place as the layout computes it now (scroll-box client coordinates); false while
     // it is hidden or there is no scroll box.
     bool StripBounds(TMainCanvasStrip AStrip, TRect& ABounds) const;
+    // The canvas's frame as the layout computes it now (scroll-box client coordinates); false
+    // without a scroll box.
+    bool CanvasFrame(TRect& AFrame) const;
     void InvalidateViews();
     void InvalidateCanvasAndThumbnail();
     void EnsureKeyboardCursor();

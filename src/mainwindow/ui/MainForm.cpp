@@ -489,6 +489,7 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
         return;
     }
     QMainWindow::closeEvent(AEvent);
+    emit Closed();
 }
 
 void TMainForm::showEvent(QShowEvent* AEvent)

@@ -191,6 +191,10 @@ public:
     std::function<std::vector<std::pair<std::string, std::string>>()> AppLanguageList;
     std::function<void(const std::string& ALanguageId)> ChangeAppLanguage;
 
+signals:
+    // The window's close was allowed (its question answered so): the program ends with it.
+    void Closed();
+
 private:
     void ConfigureSettingsWindow();
     void ReleaseSettingsHandlers();
@@ -228,6 +232,7 @@ private:
     void CreateGeometryCoordinator();
     void AssignCanvasEvents(TMainFormLayoutEvents& AEvents);
     TRetroPaintBox* StripControl(TMainCanvasStrip AStrip) const;
+    bool ClipCanvasToFrame(TRetroPaintBox* ABox) const;
     void UpdateCanvasSize();
     void InvalidateViews();
     void UpdateStatus();

@@ -60,6 +60,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -117,6 +118,29 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
 
 using namespace main_form_canvas_cpp;
 
+// The canvas scrolls beneath the strips and the margins around them: there it shows what lies
+// under it, and its own painting is clipped to its frame. False when nothing of the frame is left.
+bool TMainForm::ClipCanvasToFrame(TRetroPaintBox* ABox) const
+{
+    QPainter* painter = ABox->Canvas();
+    TRect frame;
+    if (painter == nullptr || FUiControls.ScrollBox == nullptr || !FViewportCoordinator->CanvasFrame(frame))
+        return true;
+    const QPoint topLeft = ABox->mapFrom(FUiControls.ScrollBox->viewport(), QPoint(frame.Left, frame.Top));
+    const QRect inside = QRect(topLeft, QSize(frame.Width(), frame.Height())) & ABox->rect();
+    const QRegion outside = QRegion(ABox->rect()).subtracted(inside);
+    if (!outside.isEmpty()) {
+        painter->save();
+        painter->setClipRegion(outside, Qt::IntersectClip);
+        const QWidget* under = ABox->parentWidget() != nullptr ? ABox->parentWidget() : ABox;
+        painter->fillRect(ABox->rect(), under->palette().color(QPalette::Window));
+        painter->restore();
+    }
+    if (inside.isEmpty()) return false;
+    painter->setClipRect(inside, Qt::IntersectClip);
+    return true;
+}
+
 TRetroPaintBox* TMainForm::StripControl(TMainCanvasStrip AStrip) const
 {
     switch (AStrip) {
@@ -156,10 +180,8 @@ void TMainForm::CreateCanvasCoordinators()
         FUiShell->UpdateBrushQuickControls(ATool, AGraphics, ABase, FUiControls.SlotPanels, FUiControls.PaletteLabel,
                                            APattern);
     };
-    ui.UpdatePmgQuickControls = [this](std::int32_t ALeft, std::int32_t AActive, const std::array<TColor, 8>& AColors,
-                                       bool ASolo, bool AEnabled) {
-        FUiShell->UpdatePmgQuickControls(ALeft, AActive, AColors, ASolo, AEnabled);
-    };
+    ui.UpdatePmgQuickControls = [this](std::int32_t AActive, const std::array<TColor, 8>& AColors, bool ASolo,
+                                       bool AEnabled) { FUiShell->UpdatePmgQuickControls(AActive, AColors, ASolo, AEnabled); };
     ui.PlaceSlotPanels = [this](const TPaletteSlotPlacements& APlacements) {
         for (std::size_t i = 0; i < FUiControls.SlotPanels.size() && i < APlacements.size(); ++i) {
             TRetroPaintBox* slot = FUiControls.SlotPanels[i];
@@ -170,6 +192,7 @@ void TMainForm::CreateCanvasCoordinators()
             slot->setGeometry(place.Bounds.Left, place.Bounds.Top, place.Bounds.Width(), place.Bounds.Height());
             slot->setToolTip(QString::fromStdString(place.Hint));
         }
+        FUiShell->LayOutBottomBar();
     };
     ui.InvalidateSlotPanels = [this] {
         for (TRetroPaintBox* slot : FUiControls.SlotPanels)
@@ -323,6 +346,7 @@ void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
     AEvents.SprayRadiusChange = [this] { FPresentationCoordinator->StatusControlChanged(); };
     AEvents.SprayDensityChange = [this] { FPresentationCoordinator->StatusControlChanged(); };
     AEvents.PaintWorkspace = [this](TRetroPaintBox* ABox) {
+        if (!ClipCanvasToFrame(ABox)) return;
         PaintThroughCanvas(ABox, [this](TCanvas& ACanvas, const TRect&) { FRenderCoordinator->PaintWorkspace(ACanvas); });
     };
     AEvents.PaintScreenInfo = [this](TRetroPaintBox* ABox) {

@@ -11,6 +11,7 @@
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "mainwindow/ui/MainFormRetext.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -152,7 +153,10 @@ void TMainForm::ConfigureSettingsWindow()
     ConnectCharacters(port);
     FSettingsCoordinator->ConfigureDialog(std::move(port));
 
-    SetAppTextsChangedHandler([this] { FSettingsCoordinator->TextsChanged(); });
+    SetAppTextsChangedHandler([this] {
+        RetextMainWindowControls(this);
+        FSettingsCoordinator->TextsChanged();
+    });
     SetEditFormTextsHandler([this, textFiles](QWidget* AForm, const std::string&) {
         ShowAppTextEditorForForm(this, AForm, textFiles());
     });

@@ -376,6 +376,7 @@ void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
     if (plan.UpdateTopModeButtons) UpdateTopModeButtons();
     if (plan.InvalidateAllViews) InvalidateViews();
     if (plan.UpdateStatus) UpdateStatus();
+    if (plan.SchedulePreviewRefresh) SchedulePreviewRefresh();
 }
 
 void TMainForm::RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets)

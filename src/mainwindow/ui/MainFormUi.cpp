@@ -8,6 +8,7 @@
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
+#include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariGraphicsModes.h"
@@ -103,9 +104,13 @@ void TMainForm::BuildUi()
                                                         FUiControls.BrushSizeTrack->maximum()));
     }
     if (FUiControls.PalettePanel != nullptr)
-        FUiShell->CreateBrushQuickControls(this, FUiControls.PalettePanel, FBrushDefinition.get(),
-                                           FDrawingPatternState.get(), {}, [this](QObject*) { BrushChanged(); },
-                                           [this] { SaveSettings(); });
+        FUiShell->CreateBrushQuickControls(
+            this, FUiControls.PalettePanel, FBrushDefinition.get(), FDrawingPatternState.get(),
+            // The previews and the quick lists show the brush in the current colours.
+            [this](TBrushPreviewPalette& APalette) {
+                if (FPresentationCoordinator) APalette = FPresentationCoordinator->BrushPreviewPalette();
+            },
+            [this](QObject*) { BrushChanged(); }, [this] { SaveSettings(); });
     ConnectBrushPopups();
     if (FUiControls.SlotPanels[0] != nullptr)
         ConnectPmgQuickControls();

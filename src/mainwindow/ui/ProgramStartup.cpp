@@ -61,8 +61,18 @@ bool TProgramStartup::Start()
 
 int TProgramStartup::RunMessageLoop()
 {
+    // The loop ends as soon as the main window's close is allowed, whatever else is open. Qt's own
+    // rule (quit once the last window is closed) never comes while an option popup runs its loop,
+    // and its quit is refused when a work window turns its close into hiding and another stays.
+    const bool quitOnLastWindowClosed = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const QMetaObject::Connection ended =
+        QObject::connect(FMainForm.get(), &TMainForm::Closed, qApp, [] { QCoreApplication::exit(0); });
     FMainForm->show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    QObject::disconnect(ended);
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    return result;
 }
 
 void TProgramStartup::Finish()

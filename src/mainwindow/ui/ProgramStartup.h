@@ -26,7 +26,7 @@ public:
     // False when the program is to end at once (no language chosen). A language whose texts cannot
     // be loaded raises.
     bool Start();
-    // Shows the main window and runs the event loop until the last window closes.
+    // Shows the main window and runs the event loop until the main window closes.
     int RunMessageLoop();
     // Frees the main window, the localiser, the catalogue and the language data, in this order.
     void Finish();

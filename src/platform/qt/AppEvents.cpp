@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -277,6 +278,7 @@ TModalResult ExecModal(QDialog& ADialog)
     try {
         ADialog.setAttribute(Qt::WA_ShowModal, true);
         ADialog.setResult(0);
+        CentreOnOwnerWhenShown(ADialog);
         ADialog.show();
         session.Run();
     } catch (...) {

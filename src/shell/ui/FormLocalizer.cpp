@@ -120,8 +120,19 @@ std::string BuildFormScope(const QWidget* form)
     const std::string className = ComponentClassName(form);
     const std::string caption = form->windowTitle().toStdString();
     if (className == "TMainForm") return SanitizeKeyPart(className);
-    if (className == "TForm") return "form_" + SanitizeKeyPart(caption);
-    return SanitizeKeyPart(className) + "_" + SanitizeKeyPart(caption);
+    auto scopeOf = [&className](const std::string& ACaption) {
+        return className == "TForm" ? "form_" + SanitizeKeyPart(ACaption)
+                                    : SanitizeKeyPart(className) + "_" + SanitizeKeyPart(ACaption);
+    };
+    const std::string scope = scopeOf(caption);
+    // A window captioned in the chosen language keeps the scope of its built-in caption, or its
+    // controls' texts would be looked for under keys that no language has.
+    const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
+    auto known = [&catalog](const std::string& AScope) { return catalog->HasKeysUnder("ui." + AScope + "."); };
+    if (catalog && !known(scope))
+        for (const std::string& builtIn : catalog->DefaultsShownAs(caption))
+            if (known(scopeOf(builtIn))) return scopeOf(builtIn);
+    return scope;
 }
 
 std::string ComponentKeyName(const QObject* component, int index)
@@ -280,7 +291,19 @@ std::vector<std::string> TAppTextLocalizer::ColumnKeys(const QTreeWidget* listVi
         return it->second;
     std::vector<std::string> keys;
     const QTreeWidgetItem* header = listView->headerItem();
-    for (int i = 0; i < listView->columnCount(); ++i) keys.push_back(ColumnCaptionKey(header->text(i).toStdString()));
+    const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
+    for (int i = 0; i < listView->columnCount(); ++i) {
+        const std::string caption = header->text(i).toStdString();
+        std::string key = ColumnCaptionKey(caption);
+        // A column captioned in the chosen language keeps the key of its built-in caption.
+        if (catalog && catalog->GetDefaultText(key).empty())
+            for (const std::string& builtIn : catalog->DefaultsShownAs(caption))
+                if (!catalog->GetDefaultText(ColumnCaptionKey(builtIn)).empty()) {
+                    key = ColumnCaptionKey(builtIn);
+                    break;
+                }
+        keys.push_back(std::move(key));
+    }
     return keys;
 }
 

@@ -26,13 +26,14 @@ class TFormBounds final : public IWorkWindowForm {
 public:
     explicit TFormBounds(QWidget& AForm) : FForm(AForm) {}
     bool Visible() const override { return FForm.isVisible(); }
-    TRect Bounds() const override { return DockToTRect(QRect(FForm.pos(), FForm.size())); }
+    // The window's own size, as it is kept: without its title strip.
+    TRect Bounds() const override { return DockToTRect(QRect(FForm.pos(), WindowOwnSize(FForm))); }
     std::int32_t MinWidth() const override { return FForm.minimumWidth(); }
-    std::int32_t MinHeight() const override { return FForm.minimumHeight(); }
+    std::int32_t MinHeight() const override { return std::max(0, FForm.minimumHeight() - TitleStripSpace(FForm)); }
     void SetBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) override
     {
         FForm.move(left, top);
-        FForm.resize(width, height);
+        ResizeWindowOwn(FForm, QSize(width, height));
     }
 
 private:
@@ -57,12 +58,15 @@ private:
     QPointer<TWorkspaceDockHost> FHost;
 };
 
-// The form's bounds in the normal state, also while it is maximised or full screen.
+// The form's bounds in the normal state, also while it is maximised or full screen, with its own
+// size: without its title strip.
 QRect NormalBounds(const QWidget& form)
 {
+    QRect bounds(form.pos(), form.size());
     if (form.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
-        return form.normalGeometry();
-    return QRect(form.pos(), form.size());
+        bounds = form.normalGeometry();
+    bounds.setHeight(bounds.height() - TitleStripSpace(form));
+    return bounds;
 }
 
 } // namespace
@@ -581,11 +585,12 @@ void TMainWindowCoordinator::CaptureMainWindow(QWidget* AForm)
 void TMainWindowCoordinator::RestoreMainWindow(QWidget* AForm)
 {
     if (!AForm || !FMainWindow.Assigned) return;
-    const TRect bounds =
-        FitBoundsToDesktop(FMainWindow.Bounds, AForm->minimumWidth(), AForm->minimumHeight(), DockToTRect(DesktopWorkArea(AForm)));
+    const int strip = TitleStripSpace(*AForm);
+    const TRect bounds = FitBoundsToDesktop(FMainWindow.Bounds, AForm->minimumWidth(), AForm->minimumHeight() - strip,
+                                            DockToTRect(DesktopWorkArea(AForm)));
     AForm->setWindowState(Qt::WindowNoState);
     AForm->move(bounds.Left, bounds.Top);
-    AForm->resize(bounds.Width(), bounds.Height());
+    ResizeWindowOwn(*AForm, QSize(bounds.Width(), bounds.Height()));
     if (FMainWindow.Maximized) AForm->setWindowState(Qt::WindowMaximized);
     if (FMainWindow.FullScreen && !FFullScreen) ToggleFullScreen(AForm);
 }

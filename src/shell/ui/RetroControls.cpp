@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -274,6 +275,12 @@ void ApplyRetroControlStyle(QWidget* control)
         AttachRetroControlPainter(control);
     } else if (qobject_cast<QLabel*>(control) != nullptr) {
         SetTextColor(palette, {QPalette::WindowText});
+        control->setPalette(palette);
+    } else if (auto* tool = qobject_cast<QToolButton*>(control); tool != nullptr && tool->autoRaise()) {
+        // A flat button shows its caption on the dark panel it stands on, and its face once the
+        // mouse is over it.
+        palette.setColor(QPalette::Button, ToQColor(RetroPanelColor));
+        SetTextColor(palette, {QPalette::ButtonText});
         control->setPalette(palette);
     }
 }

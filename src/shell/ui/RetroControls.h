@@ -96,9 +96,10 @@ private:
     QPointer<TRetroPaintBox> FPaintBox;
 };
 
-// Every control a window builds goes through this right after it is set up: edits, spin boxes and
-// combo boxes get the dark face, they and check boxes, buttons and labels the light text; combo
-// boxes and buttons get a TRetroControlPainter (one only, however often this is called).
+// Every control a window builds goes through this right after it is set up: edits, spin boxes,
+// combo boxes and flat tool buttons get the dark face, they and check boxes, buttons and labels the
+// light text; combo boxes and buttons get a TRetroControlPainter (one only, however often this is
+// called).
 void ApplyRetroControlStyle(QWidget* control);
 // The width at which the drop-down list shows AText whole in its font and style, in every style:
 // the retro arrow box, painted over the field's right end, is allowed for.

@@ -160,7 +160,6 @@ std::unique_ptr<QDialog> CreateAboutBox(const TUpdateCheckPort& port)
     proceed->setObjectName("ContinueButton");
     proceed->setDefault(true);
     QObject::connect(proceed, &QPushButton::clicked, f, &QDialog::accept);
-    CentreOnScreen(f);
     return form;
 }
 

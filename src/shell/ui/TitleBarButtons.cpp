@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -62,6 +63,21 @@ bool LayoutHolds(const QLayout* layout, const QWidget* widget)
         if (LayoutHolds(item->layout(), widget)) return true;
     }
     return false;
+}
+
+// A window restored to a saved size stays within its screen's work area: no larger than it, and
+// not hanging below it once it has a place of its own.
+void ResizeWithinScreen(QWidget& form, int width, int height)
+{
+    const QScreen* screen = form.screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    if (area.isValid()) {
+        width = std::min(width, area.width());
+        height = std::min(height, area.height());
+    }
+    form.resize(width, height);
+    if (area.isValid() && form.testAttribute(Qt::WA_Moved) && form.y() + form.height() > area.y() + area.height())
+        form.move(form.x(), std::max(area.y(), area.y() + area.height() - form.height()));
 }
 
 void SetFrameless(QWidget& form, bool frameless)
@@ -295,6 +311,7 @@ TAppTextTitleButtonBinding::TAppTextTitleButtonBinding(QObject* AOwner, QWidget&
         (void)AppText(DeveloperTextKey(FScope, "hint"), DeveloperHintDefault);
     }
     FStrip = new TAppTextTitleStrip(AForm, *this);
+    if (FGemTitleBar) FResizeGrips = std::make_unique<TWindowResizeGrips>(AForm);
     AForm.installEventFilter(this);
     connect(&AForm, &QObject::destroyed, this, [this] {
         CancelDrag();
@@ -308,6 +325,7 @@ TAppTextTitleButtonBinding::~TAppTextTitleButtonBinding()
     StopWatchingDrag();
     if (!FForm) return;
     FForm->removeEventFilter(this);
+    FResizeGrips.reset();
     delete FStrip.data();
     const QMargins margins = FForm->contentsMargins();
     FForm->setContentsMargins(margins.left(), margins.top() - FStripSpace, margins.right(), margins.bottom());
@@ -375,6 +393,7 @@ void TAppTextTitleButtonBinding::PlaceStrip()
     if (!FForm || !FStrip) return;
     FStrip->setGeometry(0, 0, FForm->width(), FStripSpace);
     FStrip->raise();
+    if (FResizeGrips) FResizeGrips->Place();
 }
 
 void TAppTextTitleButtonBinding::PressBox(TGemTitleButtonKind AKind)
@@ -484,13 +503,17 @@ bool TAppTextTitleButtonBinding::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched != FForm) return false;
     switch (AEvent->type()) {
-    case QEvent::Resize: PlaceStrip(); break;
+    case QEvent::Resize:
+    case QEvent::Show: PlaceStrip(); break;
     case QEvent::Hide:
     case QEvent::WindowDeactivate: CancelDrag(); [[fallthrough]];
     case QEvent::WindowTitleChange:
     case QEvent::ActivationChange:
-    case QEvent::WindowStateChange:
     case QEvent::FontChange:
+        if (FStrip) FStrip->update();
+        break;
+    case QEvent::WindowStateChange:
+        if (FResizeGrips) FResizeGrips->Place();
         if (FStrip) FStrip->update();
         break;
     default: break;
@@ -621,6 +644,19 @@ void EnableTitleDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDock
 void SetEditFormTextsHandler(TEditFormTextsEvent AHandler)
 {
     EnsureManager(false).OnEditFormTexts = std::move(AHandler);
+}
+
+int TitleStripSpace(const QWidget& AForm)
+{
+    const TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(&AForm);
+    return binding != nullptr ? binding->StripSpace() : 0;
+}
+
+QSize WindowOwnSize(const QWidget& AForm) { return AForm.size() - QSize(0, TitleStripSpace(AForm)); }
+
+void ResizeWindowOwn(QWidget& AForm, QSize AOwnSize)
+{
+    ResizeWithinScreen(AForm, AOwnSize.width(), AOwnSize.height() + TitleStripSpace(AForm));
 }
 
 } // namespace orvik

@@ -1,11 +1,12 @@
 #pragma once
 // The title strip of the program's windows: a strip of ours across the top of the window. With the
-// retro look the window is frameless and the strip is its whole title bar (caption, close, maximise,
-// minimise and dock boxes); otherwise the native frame stays and the strip holds only the dock
+// retro look the window is frameless, the strip is its whole title bar (caption, close, maximise,
+// minimise and dock boxes) and its edges and corners resize it; otherwise the native frame stays and the strip holds only the dock
 // button and, in developer mode, the "Edytuj" button. Dragging the strip moves the window and
 // reports the dock-drag phases; the dock keys of the active profile reach the window's dock handler.
 #include "shell/TitleBarLayout.h"
 #include "shell/WorkWindowDocking.h"
+#include "shell/ui/WindowResizeGrips.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,8 @@ public:
     bool HasDockButton() const { return FHasDockButton; }
     const TGemTitleBoxes& GemBoxes() const { return FGemBoxes; }
     bool DockDragActive() const { return FDrag.Dragging(); }
+    // The room the strip takes at the top of the window; 0 while it is hidden.
+    int StripSpace() const { return FStripSpace; }
     bool HasDockActionHandler() const { return static_cast<bool>(FOnDockAction); }
     // The dock menu while it is open or after it was; nullptr before the first opening.
     QMenu* DockMenu() const { return FDockMenu; }
@@ -102,6 +105,8 @@ private:
 
     QPointer<QWidget> FForm;
     QPointer<TAppTextTitleStrip> FStrip;
+    // Without a frame the edges and corners resize the window.
+    std::unique_ptr<TWindowResizeGrips> FResizeGrips;
     QPointer<QMenu> FDockMenu;
     std::string FScope;
     bool FHasDeveloperButton = false;
@@ -157,5 +162,13 @@ void EnableTitleBarButtons(QWidget* AForm, bool ADeveloperMode);
 void EnableDockTitleButton(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction);
 void EnableTitleDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
 void SetEditFormTextsHandler(TEditFormTextsEvent AHandler);
+
+// A window's own size, which is what is saved of it: without the title strip put on top of it.
+QSize WindowOwnSize(const QWidget& AForm);
+// The window's height added on top of its own one by its title strip; 0 without one.
+int TitleStripSpace(const QWidget& AForm);
+// Resizes the window to that own size with its title strip on top, no larger than its screen's
+// work area.
+void ResizeWindowOwn(QWidget& AForm, QSize AOwnSize);
 
 } // namespace orvik

@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvik::visual_styles_cpp {
 namespace {
 
@@ -58,6 +61,50 @@ QPalette RetroPalette()
     return p;
 }
 
+// Menus, and the drop-down lists of combo boxes that take the menus' colours, are white with black
+// text like the lists: a drop-down fills its rows with the window colour.
+QPalette RetroMenuPalette()
+{
+    QPalette p = RetroPalette();
+    p.setColor(QPalette::Window, Grey(0xFF));
+    return p;
+}
+
+double RelativeLuminance(const QColor& c)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The platform's selection colour, darkened (or lightened, under dark text) in its own hue until
+// the selected text on it can be read, also under the veil that a style lays over the focused
+// item. Only the roles that needed it are set.
+QPalette ReadableSelection(const QPalette& platform)
+{
+    constexpr double Readable = 5.5;
+    QPalette p;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        QColor face = platform.color(group, QPalette::Highlight);
+        const QColor text = platform.color(group, QPalette::HighlightedText);
+        const bool darken = RelativeLuminance(text) > RelativeLuminance(face);
+        if (ContrastRatio(face, text) >= Readable) continue;
+        for (int step = 0; step < 400 && ContrastRatio(face, text) < Readable; ++step)
+            face = darken ? face.darker(101) : face.lighter(101);
+        p.setColor(group, QPalette::Highlight, face);
+    }
+    return p;
+}
+
 const char* RetroStyleSheet()
 {
     return "QToolTip { color: #000000; background-color: #DDDDDD; border: 1px solid #000000; }";
@@ -79,7 +126,9 @@ std::string SetActiveAppStyle(std::string_view name)
     if (SameAsciiText(name, RetroStyleName)) {
         // Fusion draws everything from the palette, so the retro colours reach every control.
         app->setStyle(QStyleFactory::create("Fusion"));
+        // The application palette first: setting it drops the palettes of single classes.
         app->setPalette(RetroPalette());
+        app->setPalette(RetroMenuPalette(), "QMenu");
         app->setStyleSheet(RetroStyleSheet());
         ActiveName() = RetroStyleName;
     } else {
@@ -87,6 +136,7 @@ std::string SetActiveAppStyle(std::string_view name)
         if (QStyle* style = QStyleFactory::create(systemStyle)) app->setStyle(style);
         // A palette with no roles of its own gives the platform's colours back.
         app->setPalette(QPalette());
+        app->setPalette(ReadableSelection(QApplication::palette()));
         ActiveName() = SystemStyleName;
     }
     return ActiveName();

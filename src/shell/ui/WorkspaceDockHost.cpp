@@ -44,6 +44,7 @@ QToolButton* MakeMenuButton(QWidget* parent, const QString& name)
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(MenuHint());
+    ApplyRetroControlStyle(button);
     return button;
 }
 

@@ -116,11 +116,6 @@ std::unique_ptr<QDialog> CreateCharacterPasteDialog(QWidget* AOwner, TCharacterC
     accept->setGeometry(right - 190, top, 96, 26);
     cancel->setGeometry(right - 88, top, 88, 26);
     form->setFixedSize(FormWidth, top + 26 + Margin);
-
-    if (AOwner != nullptr) {
-        const QRect owner = AOwner->window()->frameGeometry();
-        form->move(owner.center() - form->rect().center());
-    }
     return form;
 }
 

@@ -38,7 +38,6 @@ using namespace dialog_rows_cpp;
 
 TDialogRows::TDialogRows(QWidget* AOwner, const char* AName, const std::string& ACaption, TDialogRowsGeometry AGeometry)
     : FForm(std::make_unique<QDialog>(AOwner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)),
-      FOwner(AOwner),
       FGeometry(AGeometry)
 {
     FForm->setObjectName(QString::fromLatin1(AName));
@@ -107,7 +106,7 @@ void TDialogRows::Finish(const std::string& AOkCaption)
     const int width = FGeometry.ClientWidth;
     AddDialogOkCancel(form, AOkCaption, width, FTop + 4);
     form->setFixedSize(width, FTop + 4 + 28 + RowsMargin);
-    CenterDialogOnOwner(form, FOwner);
+    ApplyAppFontToForm(form);
 }
 
 void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClientWidth, int ATop)
@@ -122,14 +121,6 @@ void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClien
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
     ApplyRetroControlStyle(cancel);
-}
-
-void CenterDialogOnOwner(QDialog* AForm, QWidget* AOwner)
-{
-    ApplyAppFontToForm(AForm);
-    if (AOwner == nullptr) return;
-    const QRect owner = AOwner->window()->frameGeometry();
-    AForm->move(owner.center() - QPoint(AForm->width() / 2, AForm->height() / 2));
 }
 
 bool RunValidatedDialog(QDialog* AForm, const std::function<bool(std::string& AError)>& AAccept)

@@ -43,7 +43,6 @@ public:
 
 private:
     std::unique_ptr<QDialog> FForm;
-    QWidget* FOwner;
     TDialogRowsGeometry FGeometry;
     int FTop = 14;
 };
@@ -51,8 +50,6 @@ private:
 // OkButton (the default) and CancelButton at the right of a form AClientWidth wide; they close it
 // with OK or Cancel.
 void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClientWidth, int ATop);
-// The program's font, then a place centred on the owner's window (when there is an owner).
-void CenterDialogOnOwner(QDialog* AForm, QWidget* AOwner);
 
 // Shows the form until AAccept takes its entries (true) or it is cancelled (false). A refused
 // entry is told in an error box and the form comes back as the user left it.

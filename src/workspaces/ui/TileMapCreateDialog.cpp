@@ -119,7 +119,7 @@ std::unique_ptr<QDialog> CreateResizeGridDialog(QWidget* AOwner, const char* ANa
     warning->setGeometry(LabelLeft, 124, ClientWidth - 2 * LabelLeft, 18);
     ApplyRetroControlStyle(warning);
     AddDialogOkCancel(form.get(), AppText("dialog.button.apply", "Zastosuj"), ClientWidth, RowTop(4));
-    CenterDialogOnOwner(form.get(), AOwner);
+    ApplyAppFontToForm(form.get());
     return form;
 }
 
@@ -153,7 +153,7 @@ std::unique_ptr<QDialog> CreateNewTileDialog(QWidget* AOwner, const TNewTileOpti
     AddDialogLabel(form.get(), "HeightLabel", "Wysokosc:", 2);
     AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, TileSizeLimitChars, 2);
     AddDialogOkCancel(form.get(), "Utworz", ClientWidth, RowTop(3));
-    CenterDialogOnOwner(form.get(), AOwner);
+    ApplyAppFontToForm(form.get());
     return form;
 }
 
@@ -185,7 +185,7 @@ std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TT
     AddDialogLabel(form.get(), "NameLabel", AppText("dialog.common.name", "Nazwa:"), 1);
     AddDialogEdit(form.get(), "NameEdit", ADefaults.Name, 1);
     AddDialogOkCancel(form.get(), AppText("dialog.button.create", "Utworz"), ClientWidth, RowTop(2));
-    CenterDialogOnOwner(form.get(), AOwner);
+    ApplyAppFontToForm(form.get());
     return form;
 }
 
@@ -218,7 +218,7 @@ std::unique_ptr<QDialog> CreateNewMapDialog(QWidget* AOwner, const TNewMapOption
     AddDialogLabel(form.get(), "HeightLabel", AppText("dialog.common.height", "Wysokosc:"), 3);
     AddDialogNumberEdit(form.get(), "HeightEdit", ADefaults.HeightChars, MapSizeLimitChars, 3);
     AddDialogOkCancel(form.get(), AppText("dialog.button.create", "Utworz"), ClientWidth, RowTop(4));
-    CenterDialogOnOwner(form.get(), AOwner);
+    ApplyAppFontToForm(form.get());
     return form;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Answering the exchange dialogs as a user would: the dialog through a callback, every message box
 // on the way kept and closed with OK.
+#include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
+#include "shell/AppTextCatalog.h"
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
@@ -16,6 +18,22 @@
 #include <vector>
 
 namespace orvik::test {
+
+// The chosen language's texts (a JSON object of key -> text) for as long as it lives.
+class TLanguageTexts {
+public:
+    explicit TLanguageTexts(std::string_view AJson)
+    {
+        CreateAppTexts(FFolder / "orvik.text-overrides.json", {});
+        AppTextCatalogInstance()->LoadLanguageFromJsonText(AJson);
+    }
+    ~TLanguageTexts() { FreeAppTexts(); }
+    TLanguageTexts(const TLanguageTexts&) = delete;
+    TLanguageTexts& operator=(const TLanguageTexts&) = delete;
+
+private:
+    TTestFolder FFolder;
+};
 
 class TDialogAnswer {
 public:

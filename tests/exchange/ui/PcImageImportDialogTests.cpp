@@ -82,6 +82,19 @@ TEST_F(PcImageImportDialogTest, TheDefaultsAreTheNormalProfileOfTheDocumentsMode
     EXPECT_EQ(Options.ColorRegisters, DefaultColorRegisters());
 }
 
+TEST_F(PcImageImportDialogTest, TheModesAreNamedInTheChosenLanguage)
+{
+    const test::TLanguageTexts english(R"({"graphics_mode.gtia_9_color": "GTIA 9 colours"})");
+    std::vector<std::string> modes;
+    ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+        auto* combo = Child<QComboBox>(AWindow, "PcImportModeCombo");
+        for (int i = 0; i < combo->count(); ++i) modes.push_back(combo->itemText(i).toStdString());
+        Click(AWindow, "PcImportOkButton");
+    }));
+    EXPECT_EQ(modes, (std::vector<std::string>{"Mono hires", "4 kolory, piksel 2x", "5 kolorow znakowy", "GTIA 9 colours",
+                                               "GTIA 16 odcieni", "GTIA 16 kolorow", "Hires znakowy"}));
+}
+
 TEST_F(PcImageImportDialogTest, ModeProfileAndSquarePixelsSetTheTargetSize)
 {
     struct Case {

@@ -61,6 +61,20 @@ TEST(SprExportDialog, TheRadioButtonsStartOnTheGivenChoicesAndGiveContentAndMask
         EXPECT_EQ(packing, c.ExpectedPacking);
         EXPECT_EQ(modeText, "Pelne bity trybu: " + GetAtariGraphicsModeInfo(TAtariGraphicsMode::agmFourColorWide).DisplayName);
     }
+    {
+        // The mode is named in the chosen language.
+        const test::TLanguageTexts english(
+            R"({"spr_export.mode_bits": "Full mode bits: ", "graphics_mode.four_color_wide": "4 colours, 2x pixel"})");
+        std::string modeText;
+        test::TDialogAnswer answer([&](QWidget& AWindow) {
+            modeText = Child<QRadioButton>(AWindow, "SprModeBitsRadio")->text().toStdString();
+            Click(AWindow, "SprExportOkButton");
+        });
+        TSpriteExportContent content = secMaskOnly;
+        TSpriteExportMaskPacking packing = semp1bpp;
+        ASSERT_TRUE(ExecuteSprExportDialog(nullptr, TAtariGraphicsMode::agmFourColorWide, content, packing));
+        EXPECT_EQ(modeText, "Full mode bits: 4 colours, 2x pixel");
+    }
     test::TDialogAnswer cancel([](QWidget& AWindow) {
         Click(AWindow, "SprImageOnlyRadio");
         Click(AWindow, "SprExportCancelButton");

@@ -73,6 +73,18 @@ TEST_F(XexExportDialogTest, TheDefaultPictureExportsAsItIsShown)
     EXPECT_EQ(Inputs.Layout, DefaultXexMemoryLayout());
 }
 
+TEST_F(XexExportDialogTest, ThePicturesModeIsNamedInTheChosenLanguage)
+{
+    const test::TLanguageTexts english(R"({"xex_export.mode": "Mode: ", "graphics_mode.four_color_wide": "4 colours, 2x pixel"})");
+    std::string mode;
+    test::TDialogAnswer answer([&](QWidget& AWindow) {
+        mode = Child<QLabel>(AWindow, "XexModeLabel")->text().toStdString();
+        Click(AWindow, "XexExportButton");
+    });
+    ASSERT_TRUE(ExecuteXexExportDialog(nullptr, Inputs, false, DliChosen, PmgChosen));
+    EXPECT_EQ(mode, "Mode: 4 colours, 2x pixel");
+}
+
 TEST_F(XexExportDialogTest, AddressesReadAsHexadecimalWithAnyPrefix)
 {
     for (const char* text : {"2000", "$2000", "0x2000"}) {

@@ -548,5 +548,58 @@ TEST(BrushQuickControls, PlaceFollowsToolViewAndPatternTools)
     }
 }
 
+// Texts as narrow as the usual font's keep every control at its usual place; wider ones push what
+// follows to the right, and a caption wider than its button widens the button.
+TEST(BottomBarPlan, UsualPlacesHoldUntilATextIsWider)
+{
+    TBottomBarInput usual;
+    usual.SlotCount = 5;
+    usual.AnchorComboWidth = 80;
+    usual.PaletteLabelWidth = 48;
+    usual.PmgLabelWidth = 24;
+    usual.PmgCaptionWidths.fill(14);
+    usual.SoloWidth = 36;
+    for (TDrawTool tool : {dtPoint, dtBrush, dtLine, dtText}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        TBottomBarInput input = usual;
+        input.Brush = PlanBrushQuickControls(tool, true, true);
+        input.SlotBaseLeft = PaletteSlotBaseLeft(tool, true, true);
+        const TBottomBarPlan plan = PlanBottomBar(input);
+        EXPECT_EQ(plan.PaletteLabelLeft, input.Brush.PaletteLabelLeft);
+        EXPECT_EQ(plan.SlotBaseLeft, input.SlotBaseLeft);
+        EXPECT_EQ(plan.AnchorComboLeft, 106);
+        EXPECT_EQ(plan.AnchorComboWidth, 86);
+        const std::int32_t pmg = input.SlotBaseLeft + 5 * 26 + 20;
+        EXPECT_EQ(plan.PmgLabelLeft, pmg);
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(plan.PmgButtonLefts[i], pmg + 36 + static_cast<std::int32_t>(i) * 28);
+            EXPECT_EQ(plan.PmgButtonWidths[i], 24);
+        }
+        EXPECT_EQ(plan.SoloLeft, pmg + 268);
+        EXPECT_EQ(plan.SoloWidth, 42);
+    }
+
+    TBottomBarInput wide = usual;
+    wide.Brush = PlanBrushQuickControls(dtLine, true, true);
+    wide.SlotBaseLeft = PaletteSlotBaseLeft(dtLine, true, true);
+    wide.AnchorComboWidth = 120;
+    wide.PaletteLabelWidth = 90;
+    wide.PmgLabelWidth = 50;
+    wide.PmgCaptionWidths.fill(20);
+    wide.SoloWidth = 60;
+    const TBottomBarPlan plan = PlanBottomBar(wide);
+    EXPECT_EQ(plan.AnchorComboWidth, 120);
+    EXPECT_EQ(plan.PaletteLabelLeft, 106 + 120 + 6);
+    EXPECT_EQ(plan.SlotBaseLeft, plan.PaletteLabelLeft + 90 + 6);
+    EXPECT_EQ(plan.PmgLabelLeft, plan.SlotBaseLeft + 5 * 26 + 20);
+    EXPECT_EQ(plan.PmgButtonLefts[0], plan.PmgLabelLeft + 50 + 6);
+    for (std::size_t i = 1; i < 8; ++i) {
+        EXPECT_EQ(plan.PmgButtonWidths[i], 30);
+        EXPECT_EQ(plan.PmgButtonLefts[i], plan.PmgButtonLefts[i - 1] + 30 + 4);
+    }
+    EXPECT_EQ(plan.SoloLeft, plan.PmgButtonLefts[7] + 30 + 12);
+    EXPECT_EQ(plan.SoloWidth, 60);
+}
+
 } // namespace
 } // namespace orvik::main_icon_rules_tests

@@ -58,9 +58,7 @@ protected:
             Placements = APlacements;
             ++Layouts;
         };
-        ui.UpdatePmgQuickControls = [this](std::int32_t ALeft, std::int32_t AActive, const std::array<TColor, 8>&,
-                                           bool, bool) {
-            PmgLeft = ALeft;
+        ui.UpdatePmgQuickControls = [this](std::int32_t AActive, const std::array<TColor, 8>&, bool, bool) {
             PmgActive = AActive;
         };
         ui.PickSlotColor = [this](int, std::uint8_t) { return PickedCode; };
@@ -94,7 +92,6 @@ protected:
     std::string Status;
     TPaletteSlotPlacements Placements{};
     int Layouts = 0;
-    std::int32_t PmgLeft = 0;
     std::int32_t PmgActive = -2;
     std::vector<std::string> Log;
     TMainPresentationUiPort Ui;
@@ -215,8 +212,6 @@ TEST_F(PresentationFixture, TheSlotPanelsStandWhereTheToolLeavesRoomAndShowTheMo
                 EXPECT_EQ(slot.Bounds.Left, c.BaseLeft + 26 * i) << static_cast<int>(c.Tool);
             }
         }
-        // The PMG object buttons follow the last slot.
-        EXPECT_EQ(PmgLeft, c.BaseLeft + 26 * c.Visible + 20) << static_cast<int>(c.Tool);
     }
 }
 

@@ -352,6 +352,35 @@ TEST(CanvasStripLayoutTest, StripsSurroundThePaintBoxOnlyWhereTheWorkspaceHasThe
     EXPECT_EQ(plain.StripVisible, (std::array<bool, MainCanvasStripCount>{true, false, false, false, false, false}));
 }
 
+// The canvas's frame is where the paint box lies at either end of the scroll range, and no strip
+// covers any of it.
+TEST(CanvasStripLayoutTest, TheCanvasFrameHoldsThePaintBoxAtBothEndsOfTheScrollRange)
+{
+    for (const TEditorWorkspaceState state : {ewsGraphics, ewsScreenLayout, ewsTile, ewsWorldMap})
+        for (const bool allOn : {false, true}) {
+            SCOPED_TRACE(static_cast<int>(state) * 2 + (allOn ? 1 : 0));
+            TMainCanvasStripInput input = StripInput(state, allOn);
+            input.PaintBoxWidth = 1000;
+            input.PaintBoxHeight = 800;
+            const TMainCanvasStripLayout start = ComputeCanvasStripLayout(input);
+            const TRect frame = start.CanvasFrame;
+            EXPECT_EQ((TPoint{frame.Left, frame.Top}), start.PaintBoxPosition);
+            input.HorzPosition = start.HorzRange - input.ClientWidth;
+            input.VertPosition = start.VertRange - input.ClientHeight;
+            const TPoint end = ComputeCanvasStripLayout(input).PaintBoxPosition;
+            EXPECT_EQ((TPoint{end.X + input.PaintBoxWidth, end.Y + input.PaintBoxHeight}),
+                      (TPoint{frame.Right, frame.Bottom}));
+            for (int i = 0; i < MainCanvasStripCount; ++i) {
+                const TRect& strip = start.Strips[static_cast<std::size_t>(i)];
+                const bool meets = strip.Left < frame.Right && frame.Left < strip.Right && strip.Top < frame.Bottom &&
+                                   frame.Top < strip.Bottom;
+                // Outside the picture the header strip lies over the grid's top, as it always did.
+                if (state == ewsGraphics || i != static_cast<int>(mcsScreenInfo))
+                    EXPECT_FALSE(start.StripVisible[static_cast<std::size_t>(i)] && meets) << i;
+            }
+        }
+}
+
 TEST(CanvasStripLayoutTest, AClientNarrowerThanTheStripsLeavesEachStripAtLeastOnePoint)
 {
     TMainCanvasStripInput input = StripInput(ewsGraphics, true);

@@ -183,7 +183,9 @@ protected:
             return ShowAppMessageBox(ABox);
         });
         Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+        // Without a window manager a shown window waits for a click to take the keyboard.
+        Activate(Form);
     }
 
     void TearDown() override

@@ -2,11 +2,18 @@
 #include "MainFormFixture.h"
 
 #include "canvas/MainCanvasController.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CharacterGraphics.h"
+#include "model/CanvasGuides.h"
+#include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/TestFolder.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "support/ModalAnswer.h"
@@ -14,12 +21,17 @@
 
 #include <QDialog>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -260,6 +272,109 @@ TEST_F(MainFormCanvasTest, TheResizeKeyOpensTheCanvasSizeDialogAndAnUnchangedSiz
     EXPECT_EQ(titles, std::vector<std::string>{"Rozmiar plotna"});
     EXPECT_EQ(Form->Session().UndoManager().Count(), 0);
     EXPECT_EQ(Image().Width(), 160);
+}
+
+} // namespace
+} // namespace orvik::main_form_canvas_tests
+
+namespace orvik::main_form_canvas_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Imports a MIC picture (raw four-colour data) through the open command as a new screen.
+void ImportMicPicture(TMainForm& AForm, const fs::path& AFolder)
+{
+    const fs::path file = AFolder / "pic.mic";
+    std::string bytes;
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 40; ++x) bytes += static_cast<char>((x * 7 + y * 3) & 0xFF);
+    std::ofstream(file, std::ios::binary) << bytes;
+    AForm.SetFileDialogRunner([file](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {file.string()};
+        return true;
+    });
+    TModalAnswer answer([](QWidget& AWindow) {
+        if (auto* button = AWindow.findChild<QPushButton*>(QStringLiteral("ImportButton"))) return button->click();
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+    });
+    AForm.DocumentWorkflow().ExecuteOpen();
+}
+
+// The picture scrolls beneath the strips around the canvas and the margins beside them: outside
+// its frame the window looks as it does without the canvas, at every zoom and scroll position.
+TEST_F(MainFormCanvasTest, TheCanvasPaintsNothingOutsideItsFrame)
+{
+    test::TTestFolder folder;
+    ImportMicPicture(*Form, folder.Path());
+    ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreen()->Name(), "pic");
+    // Every strip shows: the left bar, the DLI column and the guide rulers.
+    TDliColorEntry& entry = Form->Session().DliProgram().Add();
+    entry.Line = 40;
+    entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+    entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x94;
+    Form->CaptureActiveScreen();
+    Form->Session().ActiveScreenContext().ActiveScreen()->Guides().SetVisible(true);
+    Form->resize(1200, 800);
+
+    const TMainFormLayoutContext& ui = Form->UiControls();
+    QWidget* viewport = ui.ScrollBox->viewport();
+    QWidget* center = ui.WorkspaceCenterPanel;
+    const int largest = ui.ZoomCombo->count() - 1;
+    struct TCase {
+        const char* Name;
+        bool Map;
+        int Zoom;
+        double Horz, Vert;
+    };
+    const TCase cases[] = {
+        {"picture, 4x, middle", false, 2, 0.5, 0.5},
+        {"picture, 8x, far end", false, 3, 1.0, 1.0},
+        {"picture, largest zoom, a little in", false, largest, 0.1, 0.05},
+        {"map, 8x, middle", true, 3, 0.5, 0.5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Map && !Form->WorkspaceState().IsMap()) {
+            Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+            TModalAnswer yes([](QWidget& AWindow) {
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
+            });
+            Form->TileMapFeature().ToggleMapEditor();
+            ASSERT_TRUE(Form->WorkspaceState().IsMap());
+        }
+        Form->ViewportCoordinator().SetZoomByIndex(c.Zoom, true);
+        QScrollBar* horz = ui.ScrollBox->horizontalScrollBar();
+        QScrollBar* vert = ui.ScrollBox->verticalScrollBar();
+        horz->setValue(static_cast<int>(horz->maximum() * c.Horz));
+        vert->setValue(static_cast<int>(vert->maximum() * c.Vert));
+        QApplication::processEvents();
+
+        TRect bounds;
+        ASSERT_TRUE(Form->ViewportCoordinator().CanvasFrame(bounds));
+        const QRect frame(viewport->mapTo(center, QPoint(bounds.Left, bounds.Top)), QSize(bounds.Width(), bounds.Height()));
+        const QRect client(viewport->mapTo(center, QPoint(0, 0)), viewport->size());
+        const QRect canvas(Canvas()->mapTo(center, QPoint(0, 0)), Canvas()->size());
+        // The canvas reaches beyond its frame, else there would be nothing to see.
+        ASSERT_FALSE(frame.contains(canvas.intersected(client)));
+
+        const QImage shown = center->grab().toImage();
+        Canvas()->hide();
+        const QImage bare = center->grab().toImage();
+        Canvas()->show();
+        int outside = 0, inside = 0;
+        for (int y = client.top(); y <= client.bottom(); ++y)
+            for (int x = client.left(); x <= client.right(); ++x) {
+                const bool differs = shown.pixel(x, y) != bare.pixel(x, y);
+                if (frame.contains(x, y))
+                    inside += differs ? 1 : 0;
+                else
+                    outside += differs ? 1 : 0;
+            }
+        EXPECT_EQ(outside, 0);
+        EXPECT_GT(inside, 0);
+    }
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #include "mainwindow/ui/ProgramStartup.h"
 
+#include "OpenedAddresses.h"
+
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
+#include "platform/Json.h"
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
@@ -15,6 +20,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -356,6 +362,92 @@ TEST_F(ProgramStartupTest, TextsOfWindowsNeverOpenedAreKnownFromTheFirstStart)
     EXPECT_EQ(test::MessageOf<Exception>([&] { startup.Start(); }),
               "dli.automation.integrate_invalid: Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
     EXPECT_TRUE(Boxes.empty()) << Boxes.front();
+}
+
+// The pack that comes with the program: the first start offers English first, English reaches the
+// main window, and the help command opens the English page unpacked from the pack.
+TEST_F(ProgramStartupTest, WithTheBuiltPackEnglishIsOfferedFirstAndShowsItsTextsAndItsHelp)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    fs::remove(LanguageFile());
+    const TScopedEnv locale{"LC_ALL", "de_DE.UTF-8"};
+    std::vector<std::string> rows;
+    int preselected = -1;
+    Answer.emplace([&](QWidget& AWindow) {
+        auto* combo = AWindow.findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        for (int i = 0; i < combo->count(); ++i) rows.push_back(combo->itemText(i).toStdString());
+        preselected = combo->currentIndex();
+        QTest::mouseClick(AWindow.findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    EXPECT_EQ(rows, (std::vector<std::string>{"English", "Polski"}));
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(ReadFile(LanguageFile()), "[Settings]\nlanguage=en\n");
+
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    TMainForm* form = startup.MainForm();
+    ASSERT_NE(form, nullptr);
+    const std::string palette = english.at("ui.tmainform.palettelabel.caption").get<std::string>();
+    EXPECT_NE(palette, "Kolory");
+    EXPECT_EQ(form->findChild<QLabel*>("PaletteLabel")->text().toStdString(), palette);
+    EXPECT_EQ(AppText("shortcut.action.app.help", "Pomoc"), english.at("shortcut.action.app.help").get<std::string>());
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    test::TOpenedAddresses opened("file");
+    QTest::keyClick(form, Qt::Key_F1);
+    QTest::mouseClick(form->UiShell().GetButton(TIconButtonId::ibHelp), Qt::LeftButton);
+    const fs::path page = Folder / "cache" / "Orvik" / "Help" / "0.51" / "en" / "help-en.html";
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+    EXPECT_EQ(opened.Opened, (std::vector<QUrl>{address, address}));
+    EXPECT_NE(ReadFile(page).find("<html lang=\"en\">"), std::string::npos);
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
+}
+
+// A language chosen in the settings window shows at once, in the main window's own controls too.
+TEST_F(ProgramStartupTest, ALanguageChosenInTheSettingsShowsAtOnceInTheMainWindow)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=en\n");
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    const auto inEnglish = [&english](const char* AKey) { return english.at(AKey).get<std::string>(); };
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    TMainForm* form = startup.MainForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    auto* palette = form->findChild<QLabel*>("PaletteLabel");
+    auto* tools = form->findChild<QComboBox*>("ToolCombo");
+    ASSERT_NE(palette, nullptr);
+    ASSERT_NE(tools, nullptr);
+    struct Case {
+        const char* Language;
+        std::string Palette;
+        std::string Point;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {"Polski", "Kolory", "Punkt", "Narzedzie: Punkt"},
+        {"English", inEnglish("ui.tmainform.palettelabel.caption"), inEnglish("ui.tmainform.toolcombo.item_2"),
+         Format(inEnglish("status.main.tool"), {inEnglish("ui.tmainform.toolcombo.item_2")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        Answer.emplace([&](QWidget& AWindow) {
+            auto* language = AWindow.findChild<QComboBox*>("SettingsLanguageCombo");
+            ASSERT_NE(language, nullptr);
+            language->setCurrentIndex(language->findText(c.Language));
+            QTest::mouseClick(AWindow.findChild<QPushButton*>("SettingsOkButton"), Qt::LeftButton);
+        });
+        form->ShowSettings();
+        EXPECT_EQ(palette->text().toStdString(), c.Palette);
+        EXPECT_EQ(tools->itemText(static_cast<int>(TDrawTool::dtPoint)).toStdString(), c.Point);
+        EXPECT_NE(form->findChild<TStatusBar*>()->PanelText().toStdString().find(c.Status), std::string::npos)
+            << form->findChild<TStatusBar*>()->PanelText().toStdString();
+    }
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
 TEST_F(ProgramStartupTest, AnOptionPopupShowsTheChosenLanguagesTexts)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -187,6 +191,42 @@ TEST_F(AppStyleTest, WindowsMadeAfterChoosingTheGemStyleGetGemTitleBars)
     ApplyAppStyle(name, file);
     QWidget plain;
     EXPECT_FALSE(titleBarOf(plain));
+}
+
+double Luminance(const QColor& c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(AppStyleTest, DropDownRowsAndSelectedRowsCanBeReadInEveryStyleAndSwitchingBackLeavesNoColours)
+{
+    // A drop-down list writes its rows in the menus' text colour on their window colour.
+    const auto menuColours = [] {
+        QMenu menu;
+        menu.ensurePolished();
+        return std::pair(menu.palette().color(QPalette::Window), menu.palette().color(QPalette::Text));
+    };
+    const auto before = menuColours();
+    for (const std::string_view style : {RetroStyleName, SystemStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        SetActiveAppStyle(style);
+        const auto [window, text] = menuColours();
+        EXPECT_GE(Contrast(window, text), 4.5);
+        const QPalette palette = QApplication::palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor selection = palette.color(group, QPalette::Highlight);
+            EXPECT_GE(Contrast(selection, palette.color(group, QPalette::HighlightedText)), 4.5);
+        }
+    }
+    EXPECT_EQ(menuColours(), before);
+    EXPECT_EQ(menuColours().first, QApplication::palette().color(QPalette::Window));
 }
 
 // A server on the loopback address that answers every request with the given reply and keeps the

@@ -151,6 +151,71 @@ TEST_F(FormLocalizer, ScopesComeFromTheClassAndTheFirstCaption)
     EXPECT_EQ(ComponentKeyName(&box, 4), "tretropaintbox_4");
 }
 
+// A window built in code takes its caption and column captions from the catalogue, so in another
+// language they come translated; its other controls must still find their texts under the keys of
+// the built-in captions.
+TEST_F(FormLocalizer, AWindowCaptionedInTheChosenLanguageKeepsTheKeysOfItsBuiltInCaption)
+{
+    // The built-in texts as the program has them: the window was localised once in Polish.
+    for (const auto& [key, text] : std::vector<std::pair<std::string, std::string>>{
+             {"dialog.map.new.title", "Nowy ekran lub mapa"},
+             {"ui.form_nowy_ekran_lub_mapa.form.caption", "Nowy ekran lub mapa"},
+             {"ui.form_nowy_ekran_lub_mapa.cancelbutton.caption", "Anuluj"},
+             {"noun.map", "Mapa"},
+             {"ui.tretropopupform_mapa.form.caption", "Mapa"},
+             {"table.column.name", "Nazwa"},
+             {"xex.title", "Eksport XEX"},
+             {"ui.form_eksport_xex.developer_edit.caption", "Edytuj"},
+             {"list.name", "Nazwa"}})
+        Catalog().Text(key, text);
+    Catalog().LoadLanguageFromJsonText(R"({"dialog.map.new.title": "New screen or map",
+        "ui.form_nowy_ekran_lub_mapa.form.caption": "New screen or map",
+        "ui.form_nowy_ekran_lub_mapa.cancelbutton.caption": "Cancel", "noun.map": "Map",
+        "table.column.name": "Name", "list.name": "Name", "xex.title": "XEX export"})");
+    struct Case {
+        const char* Name;
+        const char* ClassName;
+        std::string Caption;
+        const char* Scope;
+    };
+    const Case cases[] = {
+        {"translated caption", nullptr, AppText("dialog.map.new.title", "Nowy ekran lub mapa"),
+         "form_nowy_ekran_lub_mapa"},
+        {"built-in caption", nullptr, "Nowy ekran lub mapa", "form_nowy_ekran_lub_mapa"},
+        {"a popup's translated caption", "TRetroPopupForm", AppText("noun.map", "Mapa"), "tretropopupform_mapa"},
+        // A window left alone by the localiser is known by its other keys, such as its title-bar button's.
+        {"a window known by another key", nullptr, AppText("xex.title", "Eksport XEX"), "form_eksport_xex"},
+        // No window of that built-in caption is known: the caption as it is.
+        {"translated, no such window", nullptr, AppText("noun.map", "Mapa"), "form_map"},
+        {"unknown caption", nullptr, "Sample", "form_sample"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDialog form;
+        if (c.ClassName) SetComponentClassName(&form, c.ClassName);
+        form.setWindowTitle(QString::fromStdString(c.Caption));
+        EXPECT_EQ(AppTextScopeForForm(&form), c.Scope);
+    }
+
+    QDialog form;
+    form.setWindowTitle(QString::fromStdString(AppText("dialog.map.new.title", "Nowy ekran lub mapa")));
+    auto* cancel = Own(&form, new QPushButton("Anuluj", &form));
+    cancel->setObjectName("CancelButton");
+    auto* list = Own(&form, new QTreeWidget(&form));
+    list->setHeaderLabels({QString::fromStdString(AppText("list.name", "Nazwa"))});
+    LocalizeForm(&form, true);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(list->headerItem()->text(0), "Name");
+    EXPECT_EQ(Catalog().GetDefaultText("ui.form_new_screen_or_map.cancelbutton.caption"), "")
+        << "no key of the translated caption";
+    EXPECT_EQ(Catalog().GetDefaultText(HashedTextKey("table.column", "Name")), "") << "no key of the translated column";
+    // Back in Polish the same keys give the built-in texts.
+    Catalog().ClearLanguage();
+    LocalizeForm(&form, true);
+    EXPECT_EQ(cancel->text(), "Anuluj");
+    EXPECT_EQ(list->headerItem()->text(0), "Nazwa");
+}
+
 TEST_F(FormLocalizer, ComponentsInOwningOrderWithTheirClassNamesAndTags)
 {
     QDialog form;

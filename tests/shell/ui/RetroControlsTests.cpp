@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +105,15 @@ TEST_F(RetroControls, ControlColoursInEveryStyleAndPaintersOnButtonsAndCombos)
         {"memo", [] { return new QPlainTextEdit; }, {}, {}, false},
         {"list box", [] { return new QListWidget; }, {}, {}, false},
         {"radio", [] { return new QRadioButton("x"); }, {}, {}, false},
+        // A flat tool button writes on the dark panel it stands on.
+        {"flat tool button",
+         [] {
+             auto* button = new QToolButton;
+             button->setAutoRaise(true);
+             return button;
+         },
+         {}, {QPalette::ButtonText}, false},
+        {"tool button", [] { return new QToolButton; }, {}, {}, false},
     };
     for (const std::string& style : {System, Gem}) {
         SetActiveAppStyle(style);

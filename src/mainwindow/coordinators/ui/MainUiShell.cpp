@@ -330,6 +330,8 @@ void TMainUiShell::AcceptLayoutContext(const TMainFormLayoutContext& context)
     FToolButtons = context.ToolButtons;
     FSidePanel = context.SideIconPanel;
     FRightPanel = context.RightIconPanel;
+    FPaletteLabel = context.PaletteLabel;
+    for (std::size_t i = 0; i < FSlotPanels.size(); ++i) FSlotPanels[i] = context.SlotPanels[i];
     ClearGlyphCache();
     ConnectRefreshOnToggle();
 }
@@ -643,6 +645,10 @@ void TMainUiShell::UpdateBrushQuickControls(TDrawTool tool, bool graphicsViewAct
                                             bool patternToolsAvailable)
 {
     const TBrushQuickControlsPlan plan = PlanBrushQuickControls(tool, graphicsViewActive, patternToolsAvailable);
+    FBrushPlan = plan;
+    FSlotBaseLeft = slotBaseLeft;
+    FPaletteLabel = paletteLabel;
+    for (std::size_t i = 0; i < FSlotPanels.size(); ++i) FSlotPanels[i] = slotPanels[i];
     if (FTextToolInfoLabel) FTextToolInfoLabel->setVisible(plan.TextInfoVisible);
     if (FBrushDefinition != nullptr && FBrushShapePreview) {
         FBrushShapePreview->setVisible(plan.ShapePreviewVisible);
@@ -651,7 +657,6 @@ void TMainUiShell::UpdateBrushQuickControls(TDrawTool tool, bool graphicsViewAct
     }
     if (FBrushDefinition != nullptr && FBrushPatternPreview) {
         FBrushPatternPreview->setVisible(plan.PatternPreviewVisible);
-        FBrushPatternPreview->move(plan.PatternPreviewLeft, FBrushPatternPreview->y());
         FBrushPatternPreview->setToolTip(
             QStr(AppText("brush.pattern", "Wzor") + ": " + PatternName(*FBrushDefinition)));
         FBrushPatternPreview->update();
@@ -673,9 +678,45 @@ void TMainUiShell::UpdateBrushQuickControls(TDrawTool tool, bool graphicsViewAct
         if (FBrushPatternPreview) FBrushPatternPreview->setEnabled(true);
         FUpdatingDrawingPatternControls = false;
     }
-    if (paletteLabel != nullptr) paletteLabel->move(plan.PaletteLabelLeft, paletteLabel->y());
-    for (std::size_t i = 0; i < slotPanels.size(); ++i)
-        if (slotPanels[i] != nullptr) slotPanels[i]->move(slotBaseLeft + static_cast<int>(i) * 26, slotPanels[i]->y());
+    LayOutBottomBar();
+}
+
+void TMainUiShell::LayOutBottomBar()
+{
+    const auto shown = [](const QWidget* control) { return control != nullptr && !control->isHidden(); };
+    TBottomBarInput input;
+    input.Brush = FBrushPlan;
+    input.Brush.ShapePreviewVisible = shown(FBrushShapePreview);
+    input.Brush.PatternPreviewVisible = shown(FBrushPatternPreview);
+    input.Brush.AnchorComboVisible = shown(FDrawingPatternAnchorCombo);
+    input.Brush.TextInfoVisible = shown(FTextToolInfoLabel);
+    input.SlotBaseLeft = FSlotBaseLeft;
+    for (const QPointer<TRetroPaintBox>& slot : FSlotPanels) input.SlotCount += shown(slot) ? 1 : 0;
+    if (FDrawingPatternAnchorCombo) input.AnchorComboWidth = FDrawingPatternAnchorCombo->sizeHint().width();
+    if (FPaletteLabel) input.PaletteLabelWidth = FPaletteLabel->sizeHint().width();
+    if (FPmgEditLabel) input.PmgLabelWidth = FPmgEditLabel->sizeHint().width();
+    for (std::size_t i = 0; i < FPmgEditButtons.size(); ++i)
+        if (const TPmgColorSpeedButton* button = FPmgEditButtons[i])
+            input.PmgCaptionWidths[i] = button->fontMetrics().horizontalAdvance(button->text());
+    if (FPmgSoloButton) input.SoloWidth = FPmgSoloButton->sizeHint().width();
+    const TBottomBarPlan plan = PlanBottomBar(input);
+
+    if (FBrushShapePreview) FBrushShapePreview->move(4, FBrushShapePreview->y());
+    if (FBrushPatternPreview) FBrushPatternPreview->move(FBrushPlan.PatternPreviewLeft, FBrushPatternPreview->y());
+    if (FDrawingPatternAnchorCombo)
+        FDrawingPatternAnchorCombo->setGeometry(plan.AnchorComboLeft, FDrawingPatternAnchorCombo->y(),
+                                                plan.AnchorComboWidth, FDrawingPatternAnchorCombo->height());
+    if (FPaletteLabel) FPaletteLabel->setGeometry(QRect(QPoint(plan.PaletteLabelLeft, FPaletteLabel->y()),
+                                                        FPaletteLabel->sizeHint()));
+    for (std::size_t i = 0; i < FSlotPanels.size(); ++i)
+        if (TRetroPaintBox* slot = FSlotPanels[i])
+            slot->move(plan.SlotBaseLeft + static_cast<int>(i) * BottomBarSlotPitch, slot->y());
+    if (FPmgEditLabel)
+        FPmgEditLabel->setGeometry(QRect(QPoint(plan.PmgLabelLeft, 14), FPmgEditLabel->sizeHint()));
+    for (std::size_t i = 0; i < FPmgEditButtons.size(); ++i)
+        if (TPmgColorSpeedButton* button = FPmgEditButtons[i])
+            button->setGeometry(plan.PmgButtonLefts[i], 10, plan.PmgButtonWidths[i], 22);
+    if (FPmgSoloButton) FPmgSoloButton->setGeometry(plan.SoloLeft, 10, plan.SoloWidth, 22);
 }
 
 void TMainUiShell::SetTextToolQuickInfo(const std::string& text)
@@ -773,28 +814,27 @@ void TMainUiShell::CreatePmgQuickControls(QWidget* owner, QWidget* parent, std::
     FPmgEditLabel = controls.Label;
     for (std::size_t i = 0; i < FPmgEditButtons.size(); ++i) FPmgEditButtons[i] = controls.EditButtons[i];
     FPmgSoloButton = controls.SoloButton;
+    LayOutBottomBar();
 }
 
-void TMainUiShell::UpdatePmgQuickControls(std::int32_t left, std::int32_t activeObject,
-                                          const std::array<TColor, 8>& colors, bool soloDown, bool enabled)
+void TMainUiShell::UpdatePmgQuickControls(std::int32_t activeObject, const std::array<TColor, 8>& colors,
+                                          bool soloDown, bool enabled)
 {
     const QColor downText(0, 0, 0), upText(240, 240, 240);
-    if (FPmgEditLabel) FPmgEditLabel->move(left, 14);
     for (int i = 0; i < 8; ++i) {
         TPmgColorSpeedButton* button = FPmgEditButtons[static_cast<std::size_t>(i)];
         if (button == nullptr) continue;
-        button->setGeometry(left + 36 + i * 28, 10, 24, 22);
         button->setEnabled(enabled);
         button->SetDown(i == activeObject);
         SetCaptionColor(button, button->Down() ? downText : upText);
         button->SetIndicatorColor(colors[static_cast<std::size_t>(i)]);
     }
     if (FPmgSoloButton) {
-        FPmgSoloButton->setGeometry(left + 268, 10, 42, 22);
         FPmgSoloButton->setEnabled(enabled);
         FPmgSoloButton->SetDown(soloDown);
         SetCaptionColor(FPmgSoloButton, soloDown ? downText : upText);
     }
+    LayOutBottomBar();
 }
 
 void TMainUiShell::ConfigureStatusPopup(QWidget* owner, TStatusBar* statusBar, std::function<void()> onRefresh,

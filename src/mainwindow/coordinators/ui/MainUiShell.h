@@ -165,8 +165,12 @@ public:
     // PMG quick controls: created once, on a parent.
     void CreatePmgQuickControls(QWidget* owner, QWidget* parent, std::function<void()> onSolo,
                                 std::function<void(int objectIndex)> onEditObject);
-    void UpdatePmgQuickControls(std::int32_t left, std::int32_t activeObject, const std::array<TColor, 8>& colors,
-                                bool soloDown, bool enabled);
+    // States and colours; the group's place is the bar layout's.
+    void UpdatePmgQuickControls(std::int32_t activeObject, const std::array<TColor, 8>& colors, bool soloDown,
+                                bool enabled);
+    // Places every control of the bottom bar from what it shows now and the widths of its texts in
+    // their fonts; runs after every update of the bar's controls.
+    void LayOutBottomBar();
     QLabel* PmgEditLabel() const { return FPmgEditLabel; }
     TPmgColorSpeedButton* PmgEditButton(int index) const { return FPmgEditButtons[static_cast<std::size_t>(index)].data(); }
     TSpeedButton* PmgSoloButton() const { return FPmgSoloButton; }
@@ -238,6 +242,10 @@ private:
     QPointer<QComboBox> FDrawingPatternAnchorCombo;
     QPointer<QLabel> FTextToolInfoLabel;
     bool FUpdatingDrawingPatternControls = false;
+    QPointer<QLabel> FPaletteLabel;
+    std::array<QPointer<TRetroPaintBox>, 16> FSlotPanels{};
+    TBrushQuickControlsPlan FBrushPlan;
+    std::int32_t FSlotBaseLeft = 72;
 
     QPointer<QLabel> FPmgEditLabel;
     // Guarded: the window may free its controls before the shell.

@@ -80,7 +80,7 @@ void FillGraphicsModeCombo(QComboBox* combo, TAtariGraphicsMode selected)
     combo->clear();
     for (int index = 0; index < SelectableGraphicsModeCount(); ++index) {
         TAtariGraphicsMode mode{};
-        if (GraphicsModeFromListIndex(index, mode)) combo->addItem(ToQString(GetAtariGraphicsModeInfo(mode).DisplayName));
+        if (GraphicsModeFromListIndex(index, mode)) combo->addItem(ToQString(GraphicsModeText(mode)));
     }
     combo->setCurrentIndex(GraphicsModeListIndex(selected));
 }

@@ -614,7 +614,7 @@ TEST(MainUiShell, PmgQuickButtonsPickObjectsAndSolo)
         window.Form.get(), window.Context.PalettePanel, [&] { ++solos; }, [&](int index) { objects.push_back(index); });
     std::array<TColor, 8> colors{};
     colors[2] = RGBToColor(200, 0, 0);
-    window.Shell.UpdatePmgQuickControls(420, 2, colors, false, true);
+    window.Shell.UpdatePmgQuickControls(2, colors, false, true);
     window.Shell.PmgEditButton(2)->show();
     window.Shell.PmgEditButton(5)->show();
     window.Shell.PmgSoloButton()->show();
@@ -628,7 +628,7 @@ TEST(MainUiShell, PmgQuickButtonsPickObjectsAndSolo)
     EXPECT_TRUE(window.Shell.PmgEditButton(5)->Down());
     EXPECT_FALSE(window.Shell.PmgEditButton(2)->Down());
 
-    window.Shell.UpdatePmgQuickControls(420, 0, colors, true, false);
+    window.Shell.UpdatePmgQuickControls(0, colors, true, false);
     EXPECT_TRUE(window.Shell.PmgSoloButton()->Down());
     EXPECT_FALSE(window.Shell.PmgEditButton(0)->isEnabled());
 }

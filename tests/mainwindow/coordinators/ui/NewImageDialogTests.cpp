@@ -3,6 +3,8 @@
 #include "mainwindow/coordinators/ui/NewImageDialog.h"
 
 #include "platform/Errors.h"
+#include "platform/TestFolder.h"
+#include "shell/AppTextCatalog.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
 
@@ -289,6 +291,24 @@ TEST(NewImageDialog, CharacterModesRefuseSizesOfPartCells)
         EXPECT_EQ(run.Error, c.Error) << c.ModeItem << " " << c.Width << "x" << c.Height;
         EXPECT_EQ(run.Accepted, std::string(c.Error).empty());
     }
+}
+
+// The modes are offered by their names in the chosen language.
+TEST(NewImageDialog, ModesAreNamedInTheChosenLanguage)
+{
+    const test::TTestFolder folder;
+    CreateAppTexts(folder / "orvik.text-overrides.json", {});
+    AppTextCatalogInstance()->LoadLanguageFromJsonText(
+        R"({"graphics_mode.mono_hires": "Mono hires", "graphics_mode.four_color_wide": "4 colours, 2x pixel"})");
+    std::vector<std::string> names;
+    RunDialog(Initial(), [&](TDialog& d) {
+        for (int i = 0; i < d.Mode->count(); ++i) names.push_back(d.Mode->itemText(i).toStdString());
+    });
+    FreeAppTexts();
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(names[MonoHiresItem], "Mono hires");
+    EXPECT_EQ(names[FourColorWideItem], "4 colours, 2x pixel");
+    EXPECT_EQ(names[HiresCharItem], "Hires znakowy") << "no text of that language: the built-in name";
 }
 
 } // namespace

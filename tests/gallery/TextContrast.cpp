@@ -1,0 +1,422 @@
+#include "TextContrast.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace orvik::gallery {
+namespace {
+
+// Colours drawn on fewer pixels than this are taken for noise of the smoothing, not for glyphs.
+constexpr int GlyphPixels = 3;
+// Enough cells to cover what a list shows at once.
+constexpr int MaxCellsPerView = 4000;
+// How much finer a doubtful text is drawn again.
+constexpr int FineScale = 4;
+
+double Linear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& c)
+{
+    return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
+}
+
+// A text drawn by a widget in an area of its own coordinates.
+struct TTextArea {
+    QWidget* Painter = nullptr; // the widget whose picture shows the text
+    QRect Area;                 // in Painter's coordinates
+    QString Control;            // what the report names
+    QString Text;
+};
+
+QString Excerpt(const QString& text)
+{
+    QString line = text.simplified();
+    if (line.size() > 40) line = line.left(37) + "...";
+    return line;
+}
+
+QString ControlName(const QWidget* w)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty()) name += " " + w->objectName();
+    return name;
+}
+
+void Add(std::vector<TTextArea>& areas, QWidget* painter, const QRect& area, const QString& control,
+         const QString& text)
+{
+    if (text.trimmed().isEmpty() || area.isEmpty()) return;
+    areas.push_back({painter, area, control, text});
+}
+
+QSize DecorationSize(const QVariant& decoration, const QSize& wanted)
+{
+    if (decoration.canConvert<QIcon>() && decoration.userType() == QMetaType::QIcon)
+        return decoration.value<QIcon>().actualSize(wanted);
+    if (decoration.userType() == QMetaType::QPixmap) {
+        const QPixmap pixmap = decoration.value<QPixmap>();
+        return (pixmap.deviceIndependentSize()).toSize();
+    }
+    if (decoration.userType() == QMetaType::QImage) return decoration.value<QImage>().size();
+    return wanted;
+}
+
+// The part of a cell its text takes, as the standard item delegate lays it out.
+QRect CellTextArea(QAbstractItemView* view, const QModelIndex& index, const QRect& cell)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = cell;
+    option.text = index.data(Qt::DisplayRole).toString();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.textElideMode = view->textElideMode();
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    option.displayAlignment =
+        alignment.isValid() ? Qt::Alignment(alignment.toInt()) : Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid()) option.font = font.value<QFont>();
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.isValid()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        const int small = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+        const QSize wanted = view->iconSize().isValid() ? view->iconSize() : QSize(small, small);
+        option.decorationSize = DecorationSize(decoration, wanted);
+        const auto* list = qobject_cast<QListView*>(view);
+        option.decorationPosition = list != nullptr && list->viewMode() == QListView::IconMode
+                                        ? QStyleOptionViewItem::Top
+                                        : QStyleOptionViewItem::Left;
+        if (option.decorationPosition == QStyleOptionViewItem::Top)
+            option.displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    }
+    if (index.data(Qt::CheckStateRole).isValid()) option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    if (qobject_cast<QListView*>(view) != nullptr && static_cast<QListView*>(view)->wordWrap())
+        option.features |= QStyleOptionViewItem::WrapText;
+    return view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view).intersected(cell);
+}
+
+bool RowHidden(QAbstractItemView* view, int row, const QModelIndex& parent)
+{
+    if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->isRowHidden(row, parent);
+    if (auto* table = qobject_cast<QTableView*>(view)) return table->isRowHidden(row);
+    if (auto* list = qobject_cast<QListView*>(view)) return list->isRowHidden(row);
+    return false;
+}
+
+bool ColumnHidden(QAbstractItemView* view, int column)
+{
+    if (auto* tree = qobject_cast<QTreeView*>(view)) return tree->isColumnHidden(column);
+    if (auto* table = qobject_cast<QTableView*>(view)) return table->isColumnHidden(column);
+    return qobject_cast<QListView*>(view) != nullptr && column != static_cast<QListView*>(view)->modelColumn();
+}
+
+// A drop-down lays its rows out as menu items: an icon, when there is one, on the left, then the text.
+QRect DropDownTextArea(const QComboBox* combo, const QModelIndex& index, const QRect& row)
+{
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (!decoration.isValid()) return row;
+    return row.adjusted(DecorationSize(decoration, combo->iconSize()).width() + 12, 0, 0, 0);
+}
+
+void AddCells(QAbstractItemView* view, const QString& control, std::vector<TTextArea>& areas,
+              const QComboBox* dropDownOf = nullptr)
+{
+    QAbstractItemModel* model = view->model();
+    if (model == nullptr) return;
+    QWidget* port = view->viewport();
+    int budget = MaxCellsPerView;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent) && budget > 0; ++row) {
+            if (RowHidden(view, row, parent)) continue;
+            for (int column = 0; column < model->columnCount(parent) && budget > 0; ++column, --budget) {
+                if (ColumnHidden(view, column)) continue;
+                const QModelIndex index = model->index(row, column, parent);
+                if (!(model->flags(index) & Qt::ItemIsEnabled)) continue;
+                const QRect cell = view->visualRect(index).intersected(port->rect());
+                if (cell.isEmpty()) continue;
+                const QRect text =
+                    dropDownOf != nullptr ? DropDownTextArea(dropDownOf, index, cell) : CellTextArea(view, index, cell);
+                Add(areas, port, text, control, index.data(Qt::DisplayRole).toString());
+            }
+            auto* tree = qobject_cast<QTreeView*>(view);
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree != nullptr && tree->isExpanded(first)) walk(first);
+        }
+    };
+    walk(view->rootIndex());
+}
+
+void AddHeaderSections(QHeaderView* header, const QString& control, std::vector<TTextArea>& areas)
+{
+    QAbstractItemModel* model = header->model();
+    if (model == nullptr || header->isHidden()) return;
+    QWidget* port = header->viewport();
+    const bool across = header->orientation() == Qt::Horizontal;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const int start = header->sectionViewportPosition(i);
+        const int size = header->sectionSize(i);
+        const QRect section = across ? QRect(start, 0, size, port->height()) : QRect(0, start, port->width(), size);
+        // The section's frame lines stay out of the measure.
+        const QRect inner = section.adjusted(4, 2, -4, -2).intersected(port->rect());
+        Add(areas, port, inner, control, model->headerData(i, header->orientation(), Qt::DisplayRole).toString());
+    }
+}
+
+// The texts a widget draws itself (an item view's cells are drawn by its viewport).
+void AddTextAreas(QWidget* w, std::vector<TTextArea>& areas)
+{
+    QStyle* style = w->style();
+    const QString control = ControlName(w);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (label->pixmap().isNull()) Add(areas, w, label->contentsRect(), control, label->text());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
+        Add(areas, w, style->subElementRect(QStyle::SE_PushButtonContents, &option, button), control, button->text());
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        option.text = check->text();
+        Add(areas, w, style->subElementRect(QStyle::SE_CheckBoxContents, &option, check), control, check->text());
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        option.text = radio->text();
+        Add(areas, w, style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio), control, radio->text());
+    } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+        // Buttons that paint themselves show icons, or numbers on colour swatches in a colour of
+        // the swatch's own choice.
+        if (tool->metaObject() != &QToolButton::staticMetaObject) return;
+        if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
+            Add(areas, w, tool->rect().adjusted(3, 3, -3, -3), control, tool->text());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // An editable combo box shows its text in its edit, a child of its own.
+        if (!combo->isEditable()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = false;
+            option.frame = combo->hasFrame();
+            option.currentText = combo->currentText();
+            option.subControls = QStyle::SC_All;
+            Add(areas, w, style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo),
+                control, combo->currentText());
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        const QRect area = style->subElementRect(QStyle::SE_LineEditContents, &option, edit) - edit->textMargins();
+        Add(areas, w, area, control, edit->displayText());
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+        option.textAlignment = group->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (group->isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        if (group->isFlat()) option.features |= QStyleOptionFrame::Flat;
+        Add(areas, w, style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group), control,
+            group->title());
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || !tabs->isTabEnabled(i)) continue;
+            QStyleOptionTab option;
+            option.initFrom(tabs);
+            option.rect = tabs->tabRect(i);
+            option.text = tabs->tabText(i);
+            option.shape = tabs->shape();
+            option.icon = tabs->tabIcon(i);
+            option.iconSize = tabs->iconSize();
+            option.documentMode = tabs->documentMode();
+            if (i == tabs->currentIndex()) option.state |= QStyle::State_Selected;
+            Add(areas, w, style->subElementRect(QStyle::SE_TabBarTabText, &option, tabs), control, tabs->tabText(i));
+        }
+    } else if (auto* status = qobject_cast<QStatusBar*>(w)) {
+        Add(areas, w, status->rect().adjusted(2, 2, -2, -2), control, status->currentMessage());
+    } else if (auto* header = qobject_cast<QHeaderView*>(w)) {
+        AddHeaderSections(header, control, areas);
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        AddCells(view, control, areas);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        Add(areas, plain->viewport(), plain->viewport()->rect(), control, plain->toPlainText());
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        Add(areas, rich->viewport(), rich->viewport()->rect(), control, rich->toPlainText());
+    }
+}
+
+// The part of area (in w's coordinates) that the window shows, in the window's coordinates.
+QRect ShownArea(QWidget* w, QRect area, const QWidget* window)
+{
+    for (QWidget* p = w; p != window; p = p->parentWidget()) {
+        if (p == nullptr) return {};
+        area = area.intersected(p->rect()).translated(p->pos());
+    }
+    return area.intersected(window->rect());
+}
+
+// The window's area drawn again at a finer scale, where the glyphs' stems cover whole pixels.
+TTextColours MeasureFinely(QWidget* window, const QRect& area)
+{
+    QImage picture(area.size() * FineScale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(FineScale);
+    picture.fill(Qt::black);
+    window->render(&picture, QPoint(), QRegion(area));
+    return MeasureTextColours(picture, QRect(QPoint(0, 0), area.size() * FineScale));
+}
+
+QString Hex(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
+
+class TReport {
+public:
+    // Measures the texts that painters of window show in its picture.
+    void Check(QWidget* window, const QImage& picture, const std::vector<TTextArea>& areas, const QString& where)
+    {
+        const qreal scale = picture.devicePixelRatio();
+        for (const TTextArea& text : areas) {
+            const QRect shown = ShownArea(text.Painter, text.Area, window);
+            if (shown.isEmpty()) continue;
+            const QRect pixels(qRound(shown.left() * scale), qRound(shown.top() * scale),
+                               qRound(shown.width() * scale), qRound(shown.height() * scale));
+            TTextColours colours = MeasureTextColours(picture, pixels);
+            // Small glyphs may have no pixel wholly covered: a doubtful text is drawn again, finer.
+            if (colours.Contrast < MinimumTextContrast) colours = MeasureFinely(window, shown);
+            if (colours.Contrast >= MinimumTextContrast) continue;
+            const QString line = QString("%1%2: %3 on %4 (%5:1)")
+                                     .arg(where, text.Control, Hex(colours.Text), Hex(colours.Background))
+                                     .arg(colours.Contrast, 0, 'f', 2);
+            auto [it, added] = FFaults.try_emplace(line.toStdString(), TFault{Excerpt(text.Text), 0});
+            ++it->second.Count;
+            if (added) FOrder.push_back(line.toStdString());
+        }
+    }
+
+    std::string Text() const
+    {
+        std::ostringstream out;
+        for (const std::string& line : FOrder) {
+            const TFault& fault = FFaults.at(line);
+            out << "  " << line << ", \"" << fault.Example.toStdString() << "\"";
+            if (fault.Count > 1) out << " and " << fault.Count - 1 << " more";
+            out << "\n";
+        }
+        return out.str();
+    }
+
+private:
+    struct TFault {
+        QString Example;
+        int Count = 0;
+    };
+    std::map<std::string, TFault> FFaults;
+    std::vector<std::string> FOrder;
+};
+
+std::vector<QWidget*> ShownWidgets(QWidget& window)
+{
+    std::vector<QWidget*> widgets{&window};
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (w->window() == &window && w->isVisible()) widgets.push_back(w);
+    return widgets;
+}
+
+// Opens the combo box's drop-down list and measures the items it shows.
+void CheckDropDown(QComboBox* combo, TReport& report)
+{
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* view = combo->view();
+    QWidget* popup = view->window();
+    if (popup->isVisible() && popup != combo->window()) {
+        std::vector<TTextArea> areas;
+        AddCells(view, QStringLiteral(": item"), areas, combo);
+        report.Check(popup, popup->grab().toImage(), areas, "drop-down of " + ControlName(combo));
+    }
+    combo->hidePopup();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+double ContrastRatio(QColor a, QColor b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TTextColours MeasureTextColours(const QImage& picture, const QRect& area)
+{
+    const QRect inside = area.intersected(picture.rect());
+    std::unordered_map<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000u];
+    if (counts.empty()) return {};
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    TTextColours colours;
+    colours.Background = QColor::fromRgb(most->first);
+    colours.Text = colours.Background;
+    for (const auto& [rgb, count] : counts) {
+        if (count < GlyphPixels) continue;
+        const double contrast = ContrastRatio(QColor::fromRgb(rgb), colours.Background);
+        if (contrast > colours.Contrast) {
+            colours.Contrast = contrast;
+            colours.Text = QColor::fromRgb(rgb);
+        }
+    }
+    return colours;
+}
+
+std::string UnreadableTexts(QWidget& window)
+{
+    TReport report;
+    const std::vector<QWidget*> widgets = ShownWidgets(window);
+    std::vector<TTextArea> areas;
+    for (QWidget* w : widgets)
+        if (w->isEnabled()) AddTextAreas(w, areas);
+    report.Check(&window, window.grab().toImage(), areas, QString());
+    for (QWidget* w : widgets)
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->isEnabled() && combo->count() > 0)
+            CheckDropDown(combo, report);
+    return report.Text();
+}
+
+} // namespace orvik::gallery

@@ -1,0 +1,104 @@
+// The gallery's contrast check finds the texts that cannot be read, wherever they are drawn, and
+// only those.
+#include "TextContrast.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orvik::gallery {
+namespace {
+
+const QColor Panel(0x30, 0x30, 0x30);
+
+void Colour(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles)
+{
+    QPalette palette = w->palette();
+    for (const auto& [role, colour] : roles) palette.setColor(role, colour);
+    w->setPalette(palette);
+}
+
+QLabel* Label(QWidget* parent, const QColor& text)
+{
+    auto* label = new QLabel("Szerokosc obrazu:", parent);
+    Colour(label, {{QPalette::WindowText, text}});
+    return label;
+}
+
+TEST(TextContrast, RatioOfTwoColours)
+{
+    EXPECT_DOUBLE_EQ(ContrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(ContrastRatio(Panel, Panel), 1.0);
+    EXPECT_NEAR(ContrastRatio(Qt::black, Panel), 1.59, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+}
+
+TEST(TextContrast, NamesTheTextsThatCannotBeReadWhereverTheyAreDrawn)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(QWidget*)> Fill;
+        const char* Found; // in the report, or nullptr for none
+    };
+    const Case cases[] = {
+        {"light label", [](QWidget* f) { Label(f, QColor(0xF0, 0xF0, 0xF0)); }, nullptr},
+        {"black label", [](QWidget* f) { Label(f, Qt::black)->setObjectName("WidthLabel"); },
+         "QLabel WidthLabel: #000000 on #303030"},
+        {"disabled label", [](QWidget* f) { Label(f, Qt::black)->setEnabled(false); }, nullptr},
+        {"hidden label", [](QWidget* f) { Label(f, Qt::black)->hide(); }, nullptr},
+        // Smoothed glyphs of a small font never reach the text colour on the screen's pixels.
+        {"small light label",
+         [](QWidget* f) {
+             QLabel* label = Label(f, QColor(0xF0, 0xF0, 0xF0));
+             QFont font = label->font();
+             font.setPointSize(6);
+             label->setFont(font);
+         },
+         nullptr},
+        {"selected row",
+         [](QWidget* f) {
+             auto* list = new QListWidget(f);
+             list->setObjectName("Screens");
+             list->addItems({"Ekran 1", "Ekran 2"});
+             list->setCurrentRow(1);
+             Colour(list, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black},
+                           {QPalette::Highlight, QColor(0x80, 0x80, 0x80)}, {QPalette::HighlightedText, Qt::white}});
+         },
+         "QListWidget Screens: "},
+        {"drop-down rows",
+         [](QWidget* f) {
+             auto* combo = new QComboBox(f);
+             combo->setObjectName("ModeCombo");
+             combo->addItems({"Mono hires", "GTIA 9 kolorow"});
+             // What a drop-down fills its rows with depends on the style: both are dark here.
+             Colour(combo->view(), {{QPalette::Window, Panel}, {QPalette::Base, Panel}, {QPalette::Text, Qt::black},
+                                    {QPalette::Highlight, Panel}, {QPalette::HighlightedText, Qt::black}});
+         },
+         "drop-down of QComboBox ModeCombo: item: #000000 on #303030"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto window = std::make_unique<QWidget>();
+        window->resize(320, 200);
+        Colour(window.get(), {{QPalette::Window, Panel}});
+        window->setAutoFillBackground(true);
+        auto* column = new QVBoxLayout(window.get());
+        c.Fill(window.get());
+        for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) column->addWidget(child);
+        window->show();
+        QCoreApplication::processEvents();
+        const std::string report = UnreadableTexts(*window);
+        if (c.Found == nullptr) EXPECT_EQ(report, "");
+        else EXPECT_NE(report.find(c.Found), std::string::npos) << report;
+    }
+}
+
+} // namespace
+} // namespace orvik::gallery

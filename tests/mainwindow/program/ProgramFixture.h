@@ -1,0 +1,192 @@
+#pragma once
+// The program started as main() starts it, in folders of the test's own, with Polish chosen. Modal
+// windows are answered by Answer while it is set; any other modal window fails the test.
+#include "mainwindow/ui/ProgramStartup.h"
+
+#include "characters/ui/CharacterPreviewEvents.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "characters/ui/CharacterStudioForm.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "platform/TestFolder.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "support/ModalAnswer.h"
+#include "support/ProgramFolder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+inline void PrintTo(const QSize& ASize, std::ostream* AOut) { *AOut << ASize.width() << " x " << ASize.height(); }
+
+namespace orvik::test {
+
+inline const std::string SaveQuestion = "Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?";
+
+class TProgramFixture : public ::testing::Test {
+public:
+    TProgramFixture()
+    {
+        for (const char* name : {"config", "data", "cache"}) std::filesystem::create_directories(Folder / name);
+        WriteFile(Folder / "data" / "Orvik" / "language.ini", "[Settings]\nlanguage=pl\n");
+    }
+
+    // The settings file beside the program, before the start.
+    void UseSettings(std::string_view AText) { WriteFile(Program.SettingsFile(), AText); }
+
+    void StartProgram()
+    {
+        Startup.emplace(std::vector<std::string>{"orvik"});
+        ASSERT_TRUE(Startup->Start());
+        Form = Startup->MainForm();
+        // As the message loop shows it.
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+        Activate(Form);
+    }
+    void StopProgram()
+    {
+        Startup.reset();
+        Form = nullptr;
+    }
+
+    // The New command (F2), its dialog answered with a "5 kolorow znakowy" picture, and a dot drawn.
+    void NewCharacterPicture()
+    {
+        Answer = [](QWidget& AWindow) {
+            auto* mode = AWindow.findChild<QComboBox*>(QStringLiteral("ModeCombo"));
+            ASSERT_NE(mode, nullptr) << AWindow.windowTitle().toStdString();
+            mode->setCurrentIndex(mode->findText(QStringLiteral("5 kolorow znakowy")));
+            ASSERT_NE(mode->currentIndex(), -1);
+            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        };
+        Form->ExecuteNew();
+        Answer = {};
+        // A click just before on a button keeps the canvas from taking the mouse for a while.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolPoint));
+        QWidget* canvas = Form->UiControls().PaintBox;
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((offset.X + 2) * Form->ViewportCoordinator().PixelScreenWidth(),
+                                 (offset.Y + 2) * Form->ViewportCoordinator().PixelScreenHeight()));
+        ASSERT_TRUE(Form->Session().Modified());
+    }
+
+    // Shown through the program's window manager, floating unless docked before.
+    void ShowWorkWindow(TWorkWindowId AId)
+    {
+        TMainWindowCoordinator& windows = Form->WindowCoordinator();
+        ASSERT_TRUE(windows.ShowWindowNear(AId, Form, DesktopWorkArea(Form))) << WorkWindowStorageName(AId);
+        ASSERT_TRUE(windows.IsVisible(AId)) << WorkWindowStorageName(AId);
+    }
+
+    // A double click on the first character of the preview opens a studio on it (a character mode).
+    void OpenCharacterStudio()
+    {
+        ShowWorkWindow(TWorkWindowId::wwCharacterPreview);
+        TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+        ASSERT_NE(preview, nullptr);
+        QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+        ASSERT_NE(grid, nullptr);
+        const TRect cell = preview->Events()->Geometry().ImageRect(0);
+        const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, centre);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, grid->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(grid, &dbl);
+        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre);
+        Studio = Form->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+        ASSERT_NE(Studio, nullptr);
+        ASSERT_TRUE(Studio->isVisible());
+    }
+
+    // A key where Qt would deliver it: the focus widget, else the main window.
+    void Press(Qt::Key AKey)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : Form, AKey);
+    }
+
+    // Runs the program's message loop until it ends, AInside done once it runs; false when the
+    // loop was still running two seconds after the main window was closed (then it is stopped).
+    bool MessageLoopEndsAfter(const std::function<void()>& AInside)
+    {
+        bool timedOut = false;
+        QTimer step;
+        step.setSingleShot(true);
+        QObject::connect(&step, &QTimer::timeout, AInside);
+        FDeadline.setSingleShot(true);
+        const QMetaObject::Connection stop = QObject::connect(&FDeadline, &QTimer::timeout, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        step.start(0);
+        Startup->RunMessageLoop();
+        FDeadline.stop();
+        QObject::disconnect(stop);
+        return !timedOut;
+    }
+
+    // The window manager's close, answered No at the question; the deadline runs from here.
+    void CloseMainWindowAnsweringNo()
+    {
+        FDeadline.start(2000);
+        Answer = [](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(box, nullptr) << AWindow.objectName().toStdString();
+            EXPECT_EQ(box->text().toStdString(), SaveQuestion);
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        };
+        Form->close();
+    }
+
+    static void Activate(QWidget* AWindow)
+    {
+        AWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([AWindow] { return QApplication::activeWindow() == AWindow; }, 2000));
+    }
+    static void Click(QWidget* AWidget, Qt::MouseButton AButton = Qt::LeftButton)
+    {
+        ASSERT_NE(AWidget, nullptr);
+        QTest::mouseClick(AWidget, AButton);
+    }
+
+    TTestFolder Folder;
+    TScopedEnv Config{"XDG_CONFIG_HOME", (Folder / "config").c_str()};
+    TScopedEnv Data{"XDG_DATA_HOME", (Folder / "data").c_str()};
+    TScopedEnv Cache{"XDG_CACHE_HOME", (Folder / "cache").c_str()};
+    TProgramFolder Program{std::filesystem::path(ORVIK_BUILT_PROGRAM)};
+    std::function<void(QWidget&)> Answer;
+    TModalAnswer Modal{[this](QWidget& AWindow) {
+        // A copy: an answer may set the next one.
+        if (const std::function<void(QWidget&)> answer = Answer) return answer(AWindow);
+        ADD_FAILURE() << "unexpected window: " << AWindow.objectName().toStdString() << " "
+                      << AWindow.windowTitle().toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+    }};
+    std::optional<TProgramStartup> Startup;
+    TMainForm* Form = nullptr;
+    QPointer<TCharacterStudioForm> Studio;
+
+private:
+    QTimer FDeadline;
+};
+
+} // namespace orvik::test
