@@ -809,8 +809,6 @@ std::unique_ptr<QDialog> CreateRemapColorsDialog(QWidget* AOwner, std::int32_t A
               layout.ClientHeight - 36, 74, 24, mrOk, true);
     AddButton(f, QStringLiteral("RemapColorsCancelButton"), QStringLiteral("Anuluj"), layout.ClientWidth - 84,
               layout.ClientHeight - 36, 74, 24, mrCancel);
-    // Two-digit colour numbers are wider than the planned labels.
-    WidenControlsToTheirTexts(f);
     return form;
 }
 

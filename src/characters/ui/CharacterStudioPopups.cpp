@@ -223,7 +223,6 @@ TCharacterStudioVariantsPopup::TCharacterStudioVariantsPopup(
     FApplyButton =
         AddStudioButton(this, "CharacterStudioVariantsApplyButton", ApplyText(), 376, 334, 78, 26, mrNone, true);
     AddStudioButton(this, "CharacterStudioVariantsCancelButton", CancelText(), 462, 334, 78, 26, mrCancel);
-    WidenControlsToTheirTexts(this);
 
     FPreviewBox->OnPaint = [this](TRetroPaintBox*) { PreviewPaint(); };
     FTimer = new QTimer(this);

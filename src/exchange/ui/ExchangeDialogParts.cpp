@@ -49,11 +49,7 @@ std::unique_ptr<QDialog> CreateExchangeForm(QWidget* AOwner, const char* AName, 
     return form;
 }
 
-void FinishExchangeForm(QDialog& AForm)
-{
-    ApplyAppFontToForm(&AForm);
-    WidenControlsToTheirTexts(&AForm);
-}
+void FinishExchangeForm(QDialog& AForm) { ApplyAppFontToForm(&AForm); }
 
 QLabel* AddFormLabel(QWidget* AParent, const char* AName, const QString& AText, int ALeft, int ATop, int AWidth)
 {

@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace orvik::retro_controls_cpp {
 namespace {
 
@@ -328,8 +330,15 @@ void WidenControlsToTheirTexts(QWidget* form)
         const QRect place = control->geometry();
         const int needed = neededWidth(control);
         if (needed <= place.width()) continue;
-        // A few pixels stay free before the parent's edge, one before the next control.
-        int right = parent->width() - 5;
+        // A few pixels stay free before the parent's edge, one before the next control. A parent
+        // that its layout has not sized yet (a page of tabs) is bounded by the ancestors that are.
+        int right = parent == form || parent->testAttribute(Qt::WA_Resized) ? parent->width() - 5
+                                                                            : std::numeric_limits<int>::max();
+        for (QWidget* outer = parent; outer != form && outer->parentWidget() != nullptr;) {
+            outer = outer->parentWidget();
+            if (outer == form || outer->testAttribute(Qt::WA_Resized))
+                right = std::min(right, parent->mapFrom(outer, QPoint(outer->width(), 0)).x() - 5);
+        }
         for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const QRect o = other->geometry();
             if (other == control || other->isWindow() || other->isHidden() || o.left() <= place.left() ||

@@ -106,8 +106,8 @@ void ApplyRetroControlStyle(QWidget* control);
 int ComboBoxWidthForText(const QComboBox& combo, const QString& text);
 // For windows whose controls stand at fixed places: every label, check box, radio button and
 // drop-down list of the form that is narrower than its text (for a list, its longest entry)
-// grows to the right, as far as its parent and the next control beside it leave room. Run it
-// once the form has its final font and texts.
+// grows to the right, as far as its parent and the next control beside it leave room. The show
+// calls run it once the form's texts are localised (RunFormShownHooks).
 void WidenControlsToTheirTexts(QWidget* form);
 // Dark panel colour, light text, no frame.
 void ApplyRetroPanelStyle(QWidget* panel);

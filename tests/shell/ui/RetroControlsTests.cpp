@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -217,6 +218,13 @@ TEST_F(RetroControls, ControlsNarrowerThanTheirTextsGrowIntoTheRoomBesideThem)
     combo->setGeometry(8, 130, 60, 24);
     auto* wide = new QLabel(QStringLiteral("OK"), &form);
     wide->setGeometry(8, 160, 90, 18);
+    // A page its tabs have not laid out yet: the tabs' edge bounds it.
+    auto* tabs = new QTabWidget(&form);
+    tabs->setGeometry(200, 10, 120, 100);
+    auto* page = new QWidget;
+    tabs->addTab(page, QStringLiteral("Tab"));
+    auto* onPage = new QLabel(caption.repeated(3), page);
+    onPage->setGeometry(8, 8, 40, 18);
 
     WidenControlsToTheirTexts(&form);
     EXPECT_EQ(free->width(), free->sizeHint().width());
@@ -225,6 +233,7 @@ TEST_F(RetroControls, ControlsNarrowerThanTheirTextsGrowIntoTheRoomBesideThem)
     EXPECT_EQ(check->width(), check->sizeHint().width());
     EXPECT_EQ(form.width() - combo->geometry().right() - 1, 4) << "four pixels stay free before the parent's edge";
     EXPECT_EQ(wide->width(), 90) << "a control that fits keeps its width";
+    EXPECT_EQ(onPage->geometry().right(), 120 - 5);
 }
 
 TEST_F(RetroControls, PanelStyle)
