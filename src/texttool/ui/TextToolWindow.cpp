@@ -1151,11 +1151,13 @@ void TTextToolWindow::TImpl::LayoutControls()
     for (std::size_t i = 0; i < FAlignmentButtons.size(); ++i) place(FAlignmentButtons[i], f + 38 * static_cast<int>(i), 12);
     for (std::size_t i = 0; i < FStyleButtons.size(); ++i) place(FStyleButtons[i], g + 38 * static_cast<int>(i), 12);
     const int atariWidth = std::max(1, f - optionsLeft - 4);
-    // The character sets are data, left as wide as planned; the list's own first entry is shown
-    // whole. What does not fit beside the lists goes to a row under them, and the source panel
-    // grows by that row.
-    const int charsetWidth =
-        std::max(128, FCharsetCombo->count() > 0 ? ComboBoxWidthForText(*FCharsetCombo, FCharsetCombo->itemText(0)) : 0);
+    // The character-set list is as wide as its longest entry, but no wider than the panel: the
+    // sets' names are data and may be very long (the hint shows the chosen one whole). What does
+    // not fit beside the lists goes to a row under them, and the source panel grows by that row.
+    int charsetWidth = 128;
+    for (int i = 0; i < FCharsetCombo->count(); ++i)
+        charsetWidth = std::max(charsetWidth, ComboBoxWidthForText(*FCharsetCombo, FCharsetCombo->itemText(i)));
+    charsetWidth = std::max(128, std::min(charsetWidth, atariWidth - 8));
     const int atariRows = LayOutWrappingRow({{FCharsetLabel, FCharsetCombo, 4, charsetWidth, false},
                                              {FMappingLabel, FMappingCombo, 138, 105},
                                              {FAttributeLabel, FAttributeCombo, 249, 80},
