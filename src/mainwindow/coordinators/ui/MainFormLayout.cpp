@@ -637,8 +637,9 @@ QStringList TStatusBar::PanelRows() const
     QStringList rows;
     for (const std::string& row : WrapStatusLine(FPanelText.toStdString(), std::min(width(), 20000) - 12,
                                                  [&metrics](std::string_view text) {
-                                                     return metrics.horizontalAdvance(
-                                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+                                                     const QString row =
+                                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+                                                     return metrics.size(Qt::TextSingleLine, row).width();
                                                  }))
         rows << QString::fromStdString(row);
     return rows;
