@@ -65,11 +65,16 @@ bool TOrvikApplication::RunHandler(QObject* sender, const std::function<void()>&
         handler();
         return true;
     } catch (const std::exception& error) {
-        const TAppExceptionEvent event = orvik_application_cpp::TakingEvent();
-        if (!event) throw;
-        event(sender, error);
+        ReportHandlerError(sender, error);
         return false;
     }
+}
+
+void ReportHandlerError(QObject* sender, const std::exception& error)
+{
+    const TAppExceptionEvent event = orvik_application_cpp::TakingEvent();
+    if (!event) throw;
+    event(sender, error);
 }
 
 } // namespace orvik
