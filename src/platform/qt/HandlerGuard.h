@@ -37,7 +37,7 @@ public:
         try {
             std::invoke(FHandler, std::forward<TArgs>(AArgs)...);
         } catch (const std::exception& error) {
-            ReportHandlerError(FSender.data(), error);
+            ReportHandlerError(FSender, error);
         }
     }
 
@@ -52,25 +52,50 @@ TGuardedHandler<std::decay_t<THandler>> Guarded(const QObject* ASender, THandler
     return {ASender, std::forward<THandler>(AHandler)};
 }
 
-// QObject::connect with the slot (a callable, or a member function of the context) guarded; the
-// error is reported with the signal's sender.
-template <typename TSender, typename TSignal, typename TContext, typename TSlot>
-QMetaObject::Connection GuardedConnect(const TSender* ASender, TSignal ASignal, TContext* AContext, TSlot&& ASlot,
-                                       Qt::ConnectionType AType = Qt::AutoConnection)
+namespace handler_guard_h {
+
+// The class of a member function: the sender of a signal, the receiver of a slot.
+template <typename TMember>
+struct TClassOf;
+template <typename R, typename C, typename... A>
+struct TClassOf<R (C::*)(A...)> {
+    using Type = C;
+};
+template <typename R, typename C, typename... A>
+struct TClassOf<R (C::*)(A...) const> {
+    using Type = C;
+};
+
+} // namespace handler_guard_h
+
+template <typename TMember>
+using TClassOf = typename handler_guard_h::TClassOf<TMember>::Type;
+
+// QObject::connect with the slot guarded; an error is reported with the signal's sender. Sender and
+// context are taken as QObject::connect takes them (a QPointer too).
+template <typename TSignal, typename TSlot>
+    requires(!std::is_member_function_pointer_v<std::decay_t<TSlot>>)
+QMetaObject::Connection GuardedConnect(const TClassOf<TSignal>* ASender, TSignal ASignal, const QObject* AContext,
+                                       TSlot&& ASlot, Qt::ConnectionType AType = Qt::AutoConnection)
 {
-    if constexpr (std::is_member_function_pointer_v<std::decay_t<TSlot>>) {
-        auto call = [AContext, slot = ASlot](auto&&... AArgs)
-            requires std::is_invocable_v<std::decay_t<TSlot>, TContext*, decltype(AArgs)...>
-        { std::invoke(slot, AContext, std::forward<decltype(AArgs)>(AArgs)...); };
-        return QObject::connect(ASender, ASignal, AContext, Guarded(ASender, std::move(call)), AType);
-    } else {
-        return QObject::connect(ASender, ASignal, AContext, Guarded(ASender, std::forward<TSlot>(ASlot)), AType);
-    }
+    return QObject::connect(ASender, ASignal, AContext, Guarded(ASender, std::forward<TSlot>(ASlot)), AType);
+}
+
+// A member function of the context as the slot.
+template <typename TSignal, typename TSlot>
+    requires std::is_member_function_pointer_v<TSlot>
+QMetaObject::Connection GuardedConnect(const TClassOf<TSignal>* ASender, TSignal ASignal, TClassOf<TSlot>* AContext,
+                                       TSlot ASlot, Qt::ConnectionType AType = Qt::AutoConnection)
+{
+    auto call = [AContext, ASlot](auto&&... AArgs) -> void
+        requires std::is_invocable_v<TSlot, TClassOf<TSlot>*, decltype(AArgs)...>
+    { std::invoke(ASlot, AContext, std::forward<decltype(AArgs)>(AArgs)...); };
+    return QObject::connect(ASender, ASignal, AContext, Guarded(ASender, std::move(call)), AType);
 }
 
 // Without a context: the connection lives as long as the sender.
-template <typename TSender, typename TSignal, typename TSlot>
-QMetaObject::Connection GuardedConnect(const TSender* ASender, TSignal ASignal, TSlot&& ASlot)
+template <typename TSignal, typename TSlot>
+QMetaObject::Connection GuardedConnect(const TClassOf<TSignal>* ASender, TSignal ASignal, TSlot&& ASlot)
 {
     return QObject::connect(ASender, ASignal, Guarded(ASender, std::forward<TSlot>(ASlot)));
 }

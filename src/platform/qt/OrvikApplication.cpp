@@ -70,11 +70,12 @@ bool TOrvikApplication::RunHandler(QObject* sender, const std::function<void()>&
     }
 }
 
-void ReportHandlerError(QObject* sender, const std::exception& error)
+void ReportHandlerError(const QObject* sender, const std::exception& error)
 {
     const TAppExceptionEvent event = orvik_application_cpp::TakingEvent();
     if (!event) throw;
-    event(sender, error);
+    // The event only names the sender to whoever reports the error.
+    event(const_cast<QObject*>(sender), error);
 }
 
 } // namespace orvik

@@ -30,7 +30,7 @@ public:
 };
 
 // For the catch of a handler that Qt called: hands the error to the exception event with the
-// sender. Without an event, or on another thread, the error is thrown on.
-void ReportHandlerError(QObject* sender, const std::exception& error);
+// sender (also from a const member). Without an event, or on another thread, the error is thrown on.
+void ReportHandlerError(const QObject* sender, const std::exception& error);
 
 } // namespace orvik

@@ -1,6 +1,7 @@
 #include "platform/qt/HandlerGuard.h"
 
 #include "platform/Errors.h"
+#include "support/ReportedErrors.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -18,22 +19,13 @@
 namespace orvik {
 namespace {
 
-using TReports = std::vector<std::pair<QObject*, std::string>>;
+using test::TReports;
 
-// Records what reaches the application's exception event; restores the event after the test.
+// Records what reaches the application's exception event.
 class HandlerGuardTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        TOrvikApplication::SetExceptionEvent(
-            [this](QObject* s, const std::exception& e) { Reports.emplace_back(s, e.what()); });
-    }
-    void TearDown() override { TOrvikApplication::SetExceptionEvent(FSaved); }
-
-    TReports Reports;
-
-private:
-    TAppExceptionEvent FSaved = TOrvikApplication::ExceptionEvent();
+    test::TReportedErrors FErrors;
+    TReports& Reports = FErrors.Reports;
 };
 
 // A source of calls with a guarded handler connected to it. Fire() raises one call and waits until
@@ -157,7 +149,7 @@ TEST_F(HandlerGuardTest, AGuardedSlotTakesAsManyOfTheSignalsArgumentsAsItWants)
 
 TEST_F(HandlerGuardTest, WithoutAnExceptionEventTheErrorPassesOn)
 {
-    TOrvikApplication::SetExceptionEvent({});
+    TOrvikApplication::SetExceptionEvent({}); // put back by the fixture
     QObject source;
     GuardedConnect(&source, &QObject::objectNameChanged, &source, [] { throw EWriteError("Dysk pelny"); });
     EXPECT_THROW(source.setObjectName(QStringLiteral("x")), EWriteError);
