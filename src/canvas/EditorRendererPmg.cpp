@@ -180,21 +180,34 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
             }
             const std::int64_t imageY = l - overscanTop;
             const bool rowInside = imageY >= 0 && imageY < height;
+            const std::uint8_t* imageRow =
+                rowInside ? pixels + static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) : nullptr;
             {
                 TColumnFiller filler(Canvas, *palette, top, bottom);
-                for (std::int64_t x = dirtyFrom; x < dirtyTo; ++x) {
+                // Columns of one object coverage over one image pixel get one answer: runs of them
+                // are decided together, and columns without objects are passed over.
+                std::int64_t x = dirtyFrom;
+                while (x < dirtyTo) {
                     const auto xi = static_cast<std::size_t>(x);
                     const std::uint8_t pm = players[xi], mm = missiles[xi];
-                    if (pm == 0 && mm == 0) continue;
+                    std::int64_t end = x + 1;
+                    if (pm == 0 && mm == 0) {
+                        while (end < dirtyTo && players[static_cast<std::size_t>(end)] == 0 &&
+                               missiles[static_cast<std::size_t>(end)] == 0)
+                            ++end;
+                        x = end;
+                        continue;
+                    }
                     const std::int64_t imageX = imageColumn[xi];
+                    while (end < dirtyTo && players[static_cast<std::size_t>(end)] == pm &&
+                           missiles[static_cast<std::size_t>(end)] == mm &&
+                           imageColumn[static_cast<std::size_t>(end)] == imageX)
+                        ++end;
                     const bool inside = rowInside && imageX >= 0 && imageX < width;
                     TPmgColumnPixel pixel;
                     pixel.InsideImage = inside;
                     if (inside) {
-                        pixel.PixelValue = std::min<std::uint8_t>(
-                            pixels[static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) +
-                                   static_cast<std::size_t>(imageX)],
-                            15);
+                        pixel.PixelValue = std::min<std::uint8_t>(imageRow[static_cast<std::size_t>(imageX)], 15);
                         pixel.Inverse = characters != nullptr &&
                                         CellAttributeAt(characters, static_cast<std::int32_t>(imageX),
                                                         static_cast<std::int32_t>(imageY)) != 0;
@@ -208,8 +221,11 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
                                                                    registers, ImageHidden, pixel, code);
                         answer = (generation << 16) | (painted ? 0x100u : 0u) | code;
                     }
-                    if ((answer & 0x100u) == 0) continue;
-                    filler.Add(columnLeft[xi], columnRight[xi], static_cast<std::uint8_t>(answer));
+                    if ((answer & 0x100u) != 0)
+                        for (std::int64_t c = x; c < end; ++c)
+                            filler.Add(columnLeft[static_cast<std::size_t>(c)],
+                                       columnRight[static_cast<std::size_t>(c)], static_cast<std::uint8_t>(answer));
+                    x = end;
                 }
             }
             std::fill(players.begin() + dirtyFrom, players.begin() + dirtyTo, 0);
