@@ -46,6 +46,14 @@ void TMaskLayer::Resize(std::int32_t AWidth, std::int32_t AHeight, bool AClear)
     if (AClear) std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
 }
 
+bool TMaskLayer::StoreRun(std::int32_t AIndex, std::int32_t ACount, bool Value, const std::uint8_t* ASelect)
+{
+    if (ACount <= 0) return false;
+    if (AIndex < 0 || std::int64_t(AIndex) + ACount > static_cast<std::int64_t>(FBits.size()))
+        detail::RaiseMaskIndexOutside(AIndex < 0 ? AIndex : AIndex + ACount - 1);
+    return detail::StoreBytes(FBits.data() + AIndex, ACount, Value ? 1 : 0, ASelect);
+}
+
 void TMaskLayer::Clear(bool AValue)
 {
     std::fill(FBits.begin(), FBits.end(), std::uint8_t(AValue ? 1 : 0));

@@ -29,7 +29,36 @@ void RaisePixelIndexOutsideImage(std::int32_t index)
     throw Exception(Format("Indeks piksela poza obrazem: %d.", {index}));
 }
 
+bool StoreBytes(std::uint8_t* AData, std::int32_t ACount, std::uint8_t AValue, const std::uint8_t* ASelect)
+{
+    // Without branches on the data, so that long runs go at memory speed.
+    std::uint8_t changed = 0;
+    if (ASelect == nullptr) {
+        for (std::int32_t i = 0; i < ACount; ++i) {
+            changed |= static_cast<std::uint8_t>(AData[i] ^ AValue);
+            AData[i] = AValue;
+        }
+    } else {
+        for (std::int32_t i = 0; i < ACount; ++i) {
+            const auto keep = static_cast<std::uint8_t>(ASelect[i] == 0 ? 0xFF : 0x00);
+            const auto next = static_cast<std::uint8_t>((AData[i] & keep) | (AValue & ~keep));
+            changed |= static_cast<std::uint8_t>(AData[i] ^ next);
+            AData[i] = next;
+        }
+    }
+    return changed != 0;
+}
+
 } // namespace detail
+
+bool TPixelImage::StoreRun(std::int32_t AIndex, std::int32_t ACount, std::uint8_t Value, const std::uint8_t* ASelect)
+{
+    if (ACount <= 0) return false;
+    if (AIndex < 0 || std::int64_t(AIndex) + ACount > static_cast<std::int64_t>(FPixels.size()))
+        detail::RaisePixelIndexOutsideImage(AIndex < 0 ? AIndex : AIndex + ACount - 1);
+    return detail::StoreBytes(FPixels.data() + AIndex, ACount, Value < FMaxPixelValue ? Value : FMaxPixelValue,
+                              ASelect);
+}
 
 TPixelImage::TPixelImage(std::int32_t AWidth, std::int32_t AHeight)
 {
