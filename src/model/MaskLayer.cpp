@@ -70,9 +70,16 @@ std::vector<std::uint8_t> TMaskLayer::PackBits() const
 
 void TMaskLayer::UnpackBits(std::span<const std::uint8_t> AData)
 {
-    std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
     const std::size_t n = std::min(FBits.size(), AData.size() * 8);
-    for (std::size_t i = 0; i < n; ++i) FBits[i] = static_cast<std::uint8_t>((AData[i / 8] >> (7 - i % 8)) & 1);
+    std::fill(FBits.begin() + static_cast<std::ptrdiff_t>(n), FBits.end(), std::uint8_t(0));
+    // Whole bytes eight bits at a time, then the bits of a last partial byte.
+    const std::size_t whole = n / 8;
+    std::uint8_t* out = FBits.data();
+    for (std::size_t i = 0; i < whole; ++i, out += 8) {
+        const unsigned byte = AData[i];
+        for (int b = 0; b < 8; ++b) out[b] = static_cast<std::uint8_t>((byte >> (7 - b)) & 1);
+    }
+    for (std::size_t i = whole * 8; i < n; ++i) FBits[i] = static_cast<std::uint8_t>((AData[i / 8] >> (7 - i % 8)) & 1);
 }
 
 void TMaskLayer::RestoreBitSnapshot(std::span<const std::uint8_t> AData)

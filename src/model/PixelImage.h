@@ -84,6 +84,9 @@ public:
     // Clears, then stores the 2-bit values as they come (not clamped); missing data leaves 0.
     void UnpackPixels(std::span<const std::uint8_t> AData);
 
+    // The pixels from the bytes in linear order, each lowered to MaxPixelValue; pixels the data
+    // does not reach become 0.
+    void StorePixels(std::span<const std::uint8_t> AData);
     std::vector<std::uint8_t> SnapshotPixels() const { return FPixels; }
     // A snapshot of another length clears the image first; bytes are copied as they are.
     void RestorePixelSnapshot(std::span<const std::uint8_t> AData);
