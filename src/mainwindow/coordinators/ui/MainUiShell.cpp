@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace orvik::main_ui_shell_cpp {
 
 using enum TIconButtonId;
@@ -876,8 +878,15 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     canvas.setFont(statusBar->font());
     canvas.setPen(QColor(240, 240, 240));
     const QRect text = panel.adjusted(6, 0, -6, 0);
-    const QString shown =
-        QFontMetrics(statusBar->font()).elidedText(statusBar->PanelText(), Qt::ElideRight, text.width());
+    // A plain ASCII text (all in the panel's own font) that fits even if every character were the
+    // font's widest, with room for rounding, needs no cut, nor the measuring.
+    const QFontMetrics metrics(statusBar->font());
+    const QString& full = statusBar->PanelText();
+    const bool ascii = std::all_of(full.begin(), full.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const qreal widest = QFontMetricsF(statusBar->font()).maxWidth() + 0.1;
+    const QString shown = ascii && static_cast<qreal>(full.size()) * widest + 1 <= text.width()
+                              ? full
+                              : metrics.elidedText(full, Qt::ElideRight, text.width());
     canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
