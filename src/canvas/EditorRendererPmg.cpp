@@ -168,7 +168,8 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
                                     static_cast<int>(aspect));
                 for (int i = 0; i < 8; ++i)
                     if (bits & (0x80 >> i))
-                        Cover(objects, x + i * w, x + (i + 1) * w, static_cast<std::uint8_t>(1 << p), dirtyFrom, dirtyTo);
+                        Cover(objects, x + i * w, x + (i + 1) * w, static_cast<std::uint8_t>(1 << p), dirtyFrom,
+                              dirtyTo);
             }
             const std::uint8_t missileByte = document->GetMissileLineByte(n);
             for (int m = 0; m < 4 && missileByte != 0; ++m) {
@@ -231,9 +232,9 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
                     std::uint32_t& answer = answers[covered | (key << 8)];
                     if ((answer >> 16) != generation) {
                         std::uint8_t code = 0;
-                        const bool painted =
-                            PmgOverlayColumnColor(Screen.GraphicsMode, covered & 15, static_cast<std::uint8_t>(covered >> 4),
-                                                  pmg[dprPRIOR], registers, ImageHidden, pixel, code);
+                        const bool painted = PmgOverlayColumnColor(Screen.GraphicsMode, covered & 15,
+                                                                   static_cast<std::uint8_t>(covered >> 4),
+                                                                   pmg[dprPRIOR], registers, ImageHidden, pixel, code);
                         answer = (generation << 16) | (painted ? 0x100u : 0u) | code;
                     }
                     // Neighbouring columns touch or share a canvas pixel, so a run of one colour is

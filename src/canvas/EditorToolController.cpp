@@ -31,6 +31,15 @@ TRect UnionOf(const TRect& a, const TRect& b)
 
 bool IsFiveColorSlot(std::uint8_t slot) { return slot == 3 || slot == 4; }
 
+// Whether a pixel drawn twice in one operation can end differently: five-colour cells take the
+// attribute of the slot drawn last, and an indexed pattern draws more than one slot.
+bool DrawOrderShows(TToolEditTarget ATarget, TAtariGraphicsMode AMode, const TBrushDefinition* APattern)
+{
+    return ATarget == TToolEditTarget::tetPixels && AMode == TAtariGraphicsMode::agmFiveColorChar &&
+           APattern != nullptr && APattern->PatternKind() == TBrushPatternKind::bpkCustom &&
+           APattern->PatternMode() == TBrushPatternMode::bpmIndexed;
+}
+
 struct TDrawOutcome {
     bool Changed = false;
     bool Conflict = false;
@@ -173,7 +182,8 @@ void TToolDrawContext::SelectActiveSlotCells(std::int32_t Y, std::int32_t Left, 
     std::uint8_t others = 0;
     for (std::size_t i = 0; i < ACount; ++i) {
         const std::uint8_t cell = ACells[i];
-        others |= static_cast<std::uint8_t>((cell != BrushCellOn) & (cell != BrushCellOff) & (AOnly == nullptr || AOnly[i] != 0));
+        others |= static_cast<std::uint8_t>((cell != BrushCellOn) & (cell != BrushCellOff) &
+                                            (AOnly == nullptr || AOnly[i] != 0));
     }
     if (others != 0 && anyCell == 0)
         for (std::size_t i = 0; i < ACount; ++i) {
@@ -205,10 +215,7 @@ std::vector<TFiveColorCellAttributeIntent> TToolDrawContext::FiveColorIntents() 
 TBrushStrokeDrawContext::TBrushStrokeDrawContext(const TToolRunContext& ARun, TPoint AStrokeOrigin,
                                                  bool AIncludeFirstStamp)
     : TToolDrawContext(ARun), FBrushDefinition(ARun.BrushDefinition),
-      FStampOrderShows(ARun.EditTarget == TToolEditTarget::tetPixels &&
-                       ARun.GraphicsMode == TAtariGraphicsMode::agmFiveColorChar && ARun.BrushDefinition != nullptr &&
-                       ARun.BrushDefinition->PatternKind() == TBrushPatternKind::bpkCustom &&
-                       ARun.BrushDefinition->PatternMode() == TBrushPatternMode::bpmIndexed),
+      FStampOrderShows(tool_cpp::DrawOrderShows(ARun.EditTarget, ARun.GraphicsMode, ARun.BrushDefinition)),
       FIncludeNextStamp(AIncludeFirstStamp), FStrokeOrigin(AStrokeOrigin)
 {
 }
@@ -273,11 +280,7 @@ void TPatternToolDrawContext::DrawPatternPixel(std::int32_t X, std::int32_t Y)
 void TPatternToolDrawContext::DrawPatternArea(const TFloodFillArea& AArea, TPoint ASeed)
 {
     const bool usePattern = FPatternSource == TDrawingPatternSource::dpsPattern && FBrushDefinition != nullptr;
-    const bool orderShows = usePattern && FEditTarget == TToolEditTarget::tetPixels &&
-                            FGraphicsMode == TAtariGraphicsMode::agmFiveColorChar &&
-                            FBrushDefinition->PatternKind() == TBrushPatternKind::bpkCustom &&
-                            FBrushDefinition->PatternMode() == TBrushPatternMode::bpmIndexed;
-    if (orderShows) {
+    if (usePattern && tool_cpp::DrawOrderShows(FEditTarget, FGraphicsMode, FBrushDefinition)) {
         // In a cell drawn with both slot 3 and slot 4 the pixel drawn last decides.
         AArea.ForEachInQueueOrder(ASeed, [this](std::int32_t x, std::int32_t y) { DrawPatternPixel(x, y); });
         return;

@@ -152,8 +152,7 @@ private:
     void DrawSpan(std::int32_t Y, std::int32_t Left, std::int32_t Right);
 
     TBrushDefinition* FBrushDefinition;
-    // Five-colour cells take the attribute of the slot drawn last, and an indexed pattern draws
-    // more than one slot: then every stamp is drawn in turn.
+    // When the order of the stamps can show, every stamp is drawn in turn.
     bool FStampOrderShows;
     std::vector<std::uint8_t> FSpanCells;
     bool FIncludeNextStamp;

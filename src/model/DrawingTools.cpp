@@ -210,7 +210,8 @@ void BrushLineCoverage(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::i
             // Stamps that hardly overlap (a thin brush) go straight out.
             for (std::size_t i = start; i < end; ++i)
                 for (const TRun& run : runs)
-                    span(static_cast<std::int32_t>(points[i].Y + run.Dy), static_cast<std::int32_t>(points[i].X + run.Left),
+                    span(static_cast<std::int32_t>(points[i].Y + run.Dy),
+                         static_cast<std::int32_t>(points[i].X + run.Left),
                          static_cast<std::int32_t>(points[i].X + run.Right));
             start = end;
             continue;
@@ -219,7 +220,8 @@ void BrushLineCoverage(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::i
         for (std::size_t i = start; i < end; ++i)
             for (const TRun& run : runs) {
                 std::uint8_t* row = map.data() + (points[i].Y + run.Dy - top) * width;
-                std::fill(row + (points[i].X + run.Left - left), row + (points[i].X + run.Right - left), std::uint8_t{1});
+                std::fill(row + (points[i].X + run.Left - left), row + (points[i].X + run.Right - left),
+                          std::uint8_t{1});
             }
         for (std::int64_t y = top; y < bottom; ++y) {
             const std::uint8_t* row = map.data() + (y - top) * width;

@@ -97,7 +97,9 @@ TFloodFillArea ScanlineFloodFillEqual(std::int32_t AWidth, std::int32_t AHeight,
     std::uint8_t* const state = area.Joined.data();
     const std::uint8_t* const coverage = ARegion.IsMask() ? ARegion.CoverageBits().data() : nullptr;
     const std::ptrdiff_t coverageStride = std::ptrdiff_t(rb.Right) - rb.Left;
-    auto stateRow = [&](std::int32_t y) { return state + static_cast<std::size_t>(y - b.Top) * static_cast<std::size_t>(bw); };
+    auto stateRow = [&](std::int32_t y) {
+        return state + static_cast<std::size_t>(y - b.Top) * static_cast<std::size_t>(bw);
+    };
     auto scanOf = [&](std::int32_t y) {
         return TRowScan(stateRow(y), AData + y * AStride + b.Left,
                         coverage == nullptr ? nullptr : coverage + (y - rb.Top) * coverageStride + (b.Left - rb.Left),

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,7 +89,9 @@ TSelectionRegion RandomSelection(TSelectionKind AKind, std::mt19937& ARandom)
     return {};
 }
 
-TBrushBitmap RandomBitmap(std::mt19937& ARandom, bool AIndexed)
+// Cells on and off, and with AIndexed palette slots too; AFiveColor keeps them to slots 3 and 4,
+// the two that ask opposite things of a five-colour cell.
+TBrushBitmap RandomBitmap(std::mt19937& ARandom, bool AIndexed, bool AFiveColor = false)
 {
     TBrushBitmap bitmap;
     bitmap.SetDimensions(1 + static_cast<std::int32_t>(ARandom() % 7), 1 + static_cast<std::int32_t>(ARandom() % 6),
@@ -97,7 +100,8 @@ TBrushBitmap RandomBitmap(std::mt19937& ARandom, bool AIndexed)
         for (std::int32_t x = 0; x < bitmap.Width(); ++x) {
             const std::uint32_t roll = ARandom() % 8;
             std::uint8_t cell = roll < 3 ? BrushCellOff : BrushCellOn;
-            if (AIndexed && roll >= 5) cell = static_cast<std::uint8_t>(ARandom() % 16);
+            if (AIndexed && roll >= 5)
+                cell = static_cast<std::uint8_t>(AFiveColor ? 3 + ARandom() % 2 : ARandom() % 16);
             bitmap.SetCell(x, y, cell);
         }
     bitmap.SetAnchorX(static_cast<std::int32_t>(ARandom() % 7));
@@ -114,7 +118,7 @@ void SetUpBrush(TBrushDefinition& ABrush, const TCase& ACase, std::mt19937& ARan
     }
     ABrush.SetShapeKind(ACase.Shape);
     if (ACase.Pattern == bpkCustom) {
-        const TBrushBitmap pattern = RandomBitmap(ARandom, ACase.Indexed);
+        const TBrushBitmap pattern = RandomBitmap(ARandom, ACase.Indexed, ACase.Mode == agmFiveColorChar);
         ABrush.SetSelectedCustomPatternIndex(ABrush.AddCustomPattern("pattern", &pattern));
         ABrush.SetPatternMode(ACase.Indexed ? TBrushPatternMode::bpmIndexed : TBrushPatternMode::bpmMonochrome);
     }
@@ -133,6 +137,31 @@ TPoint RandomPoint(std::mt19937& ARandom)
 {
     return {static_cast<std::int32_t>(ARandom() % (Width + 12)) - 6,
             static_cast<std::int32_t>(ARandom() % (Height + 10)) - 5};
+}
+
+// A random picture, mask, brush and selection for a case, with the run context over them.
+struct TRandomRun {
+    TPixelImage Image{1, 1};
+    TMaskLayer Mask{1, 1};
+    TBrushDefinition Brush;
+    TToolRunContext Run;
+};
+
+std::unique_ptr<TRandomRun> MakeRandomRun(const TCase& ACase, TDrawTool ATool, std::mt19937& ARandom)
+{
+    auto made = std::make_unique<TRandomRun>();
+    made->Image = RandomPicture(ARandom, MaxPixelValueForMode(ACase.Mode));
+    made->Mask = RandomMask(ARandom);
+    SetUpBrush(made->Brush, ACase, ARandom);
+    made->Run.Region = RandomSelection(ACase.Selection, ARandom);
+    made->Run.Tool = ATool;
+    made->Run.EditTarget = ACase.Target;
+    made->Run.GraphicsMode = ACase.Mode;
+    made->Run.ActiveSlot = RandomSlot(ARandom, ACase.Mode);
+    made->Run.MaskValue = ARandom() % 2 == 0;
+    made->Run.BrushDefinition = &made->Brush;
+    made->Run.PatternAnchor = ACase.Anchor;
+    return made;
 }
 
 // The target the tool draws on, twice: once for the tool, once for the plain way.
@@ -195,18 +224,9 @@ TEST(BrushAndFillReference, BrushStrokesDrawWhatAStampAtEveryPointDraws)
     for (const TCase& c : Cases())
         for (std::uint32_t round = 0; round < 6; ++round) {
             std::mt19937 random(c.Seed * 1000 + round);
-            const TPixelImage image = RandomPicture(random, MaxPixelValueForMode(c.Mode));
-            const TMaskLayer mask = RandomMask(random);
-            TBrushDefinition brush;
-            SetUpBrush(brush, c, random);
-            const TToolRunContext run{.Region = RandomSelection(c.Selection, random),
-                                      .Tool = TDrawTool::dtBrush,
-                                      .EditTarget = c.Target,
-                                      .GraphicsMode = c.Mode,
-                                      .ActiveSlot = RandomSlot(random, c.Mode),
-                                      .MaskValue = random() % 2 == 0,
-                                      .BrushDefinition = &brush};
-            TTarget actual = MakeTarget(image, mask, run), expected = MakeTarget(image, mask, run);
+            const auto made = MakeRandomRun(c, TDrawTool::dtBrush, random);
+            TTarget actual = MakeTarget(made->Image, made->Mask, made->Run);
+            TTarget expected = MakeTarget(made->Image, made->Mask, made->Run);
             Bind(actual);
             Bind(expected);
 
@@ -253,7 +273,9 @@ TFloodFillArea PlainFillArea(const TPixelImage& AImage, const TMaskLayer& AMask,
                              TPoint ASeed, bool AByImage)
 {
     TFloodFillArea area;
-    auto valueAt = [&](TPoint p) { return AByImage ? AImage.GetPixel(p.X, p.Y) : std::uint8_t(AMask.GetBit(p.X, p.Y)); };
+    auto valueAt = [&](TPoint p) {
+        return AByImage ? AImage.GetPixel(p.X, p.Y) : std::uint8_t(AMask.GetBit(p.X, p.Y));
+    };
     auto inside = [&](TPoint p) { return p.X >= 0 && p.Y >= 0 && p.X < Width && p.Y < Height; };
     if (!inside(ASeed) || !ARegion.Contains(ASeed.X, ASeed.Y)) return area;
     area.Bounds = {0, 0, Width, Height};
@@ -265,7 +287,8 @@ TFloodFillArea PlainFillArea(const TPixelImage& AImage, const TMaskLayer& AMask,
         const TPoint p = queue.front();
         queue.pop_front();
         ++area.Count;
-        for (const TPoint n : {TPoint{p.X + 1, p.Y}, TPoint{p.X - 1, p.Y}, TPoint{p.X, p.Y + 1}, TPoint{p.X, p.Y - 1}}) {
+        const TPoint neighbours[] = {{p.X + 1, p.Y}, {p.X - 1, p.Y}, {p.X, p.Y + 1}, {p.X, p.Y - 1}};
+        for (const TPoint n : neighbours) {
             if (!inside(n) || !ARegion.Contains(n.X, n.Y) || valueAt(n) != seed) continue;
             std::uint8_t& joined = area.Joined[static_cast<std::size_t>(n.X + n.Y * Width)];
             if (joined != 0) continue;
@@ -281,22 +304,13 @@ TEST(BrushAndFillReference, FillsDrawWhatAPixelByPixelFillDraws)
     for (const TCase& c : Cases())
         for (std::uint32_t round = 0; round < 8; ++round) {
             std::mt19937 random(c.Seed * 7919 + round);
-            const TPixelImage image = RandomPicture(random, MaxPixelValueForMode(c.Mode));
-            const TMaskLayer mask = RandomMask(random);
-            TBrushDefinition brush;
-            SetUpBrush(brush, c, random);
+            const auto made = MakeRandomRun(c, TDrawTool::dtFill, random);
+            const TPixelImage& image = made->Image;
+            const TMaskLayer& mask = made->Mask;
             const bool pattern = round % 2 == 1;
             const bool shiftFill = c.Target == tetMask && round % 4 >= 2;
-            TToolRunContext run{.Region = RandomSelection(c.Selection, random),
-                                .Tool = TDrawTool::dtFill,
-                                .EditTarget = c.Target,
-                                .GraphicsMode = c.Mode,
-                                .ActiveSlot = RandomSlot(random, c.Mode),
-                                .MaskValue = random() % 2 == 0,
-                                .BrushDefinition = &brush,
-                                .PatternSource = pattern ? TDrawingPatternSource::dpsPattern
-                                                         : TDrawingPatternSource::dpsColor,
-                                .PatternAnchor = c.Anchor};
+            TToolRunContext run = made->Run;
+            run.PatternSource = pattern ? TDrawingPatternSource::dpsPattern : TDrawingPatternSource::dpsColor;
             // Five-colour fills of slots 3 and 4 go their own way, which is not the one here.
             if (c.Mode == agmFiveColorChar && !pattern && run.ActiveSlot >= 3) run.ActiveSlot = 2;
             TTarget actual = MakeTarget(image, mask, run), expected = MakeTarget(image, mask, run);
@@ -306,7 +320,8 @@ TEST(BrushAndFillReference, FillsDrawWhatAPixelByPixelFillDraws)
             const std::string where = std::string(c.Name) + ", round " + std::to_string(round);
 
             TToolPointStrokeState stroke;
-            const TToolPointExecutionResult result = ExecutePointToolOnImage(actual.Run, seed, shiftFill, false, stroke);
+            const TToolPointExecutionResult result =
+                ExecutePointToolOnImage(actual.Run, seed, shiftFill, false, stroke);
 
             const bool byImage = c.Target == tetPixels || shiftFill;
             const TFloodFillArea area = PlainFillArea(image, mask, run.Region, seed, byImage);
@@ -319,7 +334,8 @@ TEST(BrushAndFillReference, FillsDrawWhatAPixelByPixelFillDraws)
             bool conflict = false;
             if (pattern) {
                 TPatternToolDrawContext context(expected.Run, seed);
-                area.ForEachInQueueOrder(seed, [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); });
+                area.ForEachInQueueOrder(
+                    seed, [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); });
                 changed = context.Changed();
                 intents = context.FiveColorIntents();
                 conflict = context.AttributeConflict();

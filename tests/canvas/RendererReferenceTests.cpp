@@ -142,8 +142,9 @@ struct TScene {
         if (ARandom() % 2 == 0) {
             const auto left = static_cast<std::int32_t>(ARandom() % static_cast<std::uint32_t>(CanvasWidth));
             const auto top = static_cast<std::int32_t>(ARandom() % static_cast<std::uint32_t>(CanvasHeight));
-            Clip = {left, top, left + 1 + static_cast<std::int32_t>(ARandom() % static_cast<std::uint32_t>(CanvasWidth - left)),
-                    top + 1 + static_cast<std::int32_t>(ARandom() % static_cast<std::uint32_t>(CanvasHeight - top))};
+            const auto right = left + 1 + static_cast<std::int32_t>(ARandom() % std::uint32_t(CanvasWidth - left));
+            const auto bottom = top + 1 + static_cast<std::int32_t>(ARandom() % std::uint32_t(CanvasHeight - top));
+            Clip = {left, top, right, bottom};
         }
     }
 
@@ -191,7 +192,8 @@ TRgbImage Reference(const TScene& AScene)
                 color = RenderPixelColor(AScene.Image, screen, view, cache, x, y);
             } else if (cx < totalWidth * pw && cy < totalHeight * ph) {
                 const int line = std::clamp<int>(cy / ph - g.OverscanTop, 0, height - 1);
-                color = p.Palette->Color(DliLineRegistersAt(p.ColorRegisters, cache, line)[TAtariColorRegister::acrCOLBK]);
+                const TAtariColorRegisters registers = DliLineRegistersAt(p.ColorRegisters, cache, line);
+                color = p.Palette->Color(registers[TAtariColorRegister::acrCOLBK]);
             } else {
                 color = p.Palette->Color(p.ColorRegisters[TAtariColorRegister::acrCOLBK]);
             }
@@ -247,7 +249,8 @@ TRgbImage Reference(const TScene& AScene)
                     if (pmg.PlayerVisible()[static_cast<std::size_t>(i)] && solo(TPmgObjectKind::pokPlayer, i) &&
                         x >= px && x < px + 8 * pwide && (pmg.GetPlayerByte(i, n) & (0x80 >> ((x - px) / pwide))) != 0)
                         players |= static_cast<std::uint8_t>(1 << i);
-                    const std::int64_t mwide = ColorClocksToHiresPixels(PmgSizeWidthMultiplier(static_cast<std::uint8_t>((regs[dprSIZEM] >> (2 * i)) & 3)));
+                    const auto missileSize = static_cast<std::uint8_t>((regs[dprSIZEM] >> (2 * i)) & 3);
+                    const std::int64_t mwide = ColorClocksToHiresPixels(PmgSizeWidthMultiplier(missileSize));
                     const std::int64_t mx = PmgHposToHiresX(regs[4 + i], g, static_cast<int>(aspect));
                     const int bits = (pmg.GetMissileLineByte(n) >> (2 * i)) & 3;
                     if (pmg.MissileVisible()[static_cast<std::size_t>(i)] && solo(TPmgObjectKind::pokMissile, i) &&
@@ -259,7 +262,8 @@ TRgbImage Reference(const TScene& AScene)
                 const std::int64_t ix = x / aspect - g.OverscanLeft, iy = l - g.OverscanTop;
                 pixel.InsideImage = ix >= 0 && ix < width && iy >= 0 && iy < height;
                 if (pixel.InsideImage) {
-                    pixel.PixelValue = AScene.Image.GetPixel(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy));
+                    pixel.PixelValue =
+                        AScene.Image.GetPixel(static_cast<std::int32_t>(ix), static_cast<std::int32_t>(iy));
                     pixel.Inverse = CellAttributeAt(p.CharacterDocument, static_cast<std::int32_t>(ix),
                                                     static_cast<std::int32_t>(iy)) != 0;
                 }
@@ -286,7 +290,8 @@ TEST(RendererReference, WindowPaintsEveryModeAndZoomLikeThePlainReference)
     for (const TAtariGraphicsMode mode : modes)
         for (const std::int32_t zoom : {1, 3, 4, 8, 32})
             for (std::uint32_t round = 0; round < 3; ++round) {
-                std::mt19937 random(static_cast<std::uint32_t>(mode) * 1000 + static_cast<std::uint32_t>(zoom) * 10 + round);
+                std::mt19937 random(static_cast<std::uint32_t>(mode) * 1000 + static_cast<std::uint32_t>(zoom) * 10 +
+                                    round);
                 TScene scene(mode, zoom, random);
                 TTestCanvas painted(scene.CanvasWidth, scene.CanvasHeight, Untouched);
                 PaintAsTheWindowDoes(scene, painted);
