@@ -46,7 +46,8 @@ private:
 };
 
 // Fill and copy timed a few times before the benchmark's loop and a few times after it; the
-// median of all stands for the run.
+// median of all stands for the run. Made right before the loop, it times the loop as well (thread
+// CPU time, without what the benchmark pauses).
 class TFillCopyYardstick {
 public:
     explicit TFillCopyYardstick(std::int64_t AWidth = BaselineFrameWidth, std::int64_t AHeight = BaselineFrameHeight)
@@ -54,21 +55,26 @@ public:
     {
         FFrames.Run(); // pages in and caches warm
         Sample();
+        FLoopStart = ThreadCpuSeconds();
     }
 
-    // The benchmark's time per iteration over the yardstick, as counter "vs_fill_copy";
-    // AUnitsPerIteration divides an iteration into the steps the ratio is given for.
+    // Around work of an iteration that the benchmark leaves out of its time (PauseTiming).
+    void Pause() { FPauseStart = ThreadCpuSeconds(); }
+    void Resume() { FPaused += ThreadCpuSeconds() - FPauseStart; }
+
+    // The loop's time per iteration over the yardstick, as counter "vs_fill_copy", and the
+    // yardstick itself as "fill_copy_ms"; AUnitsPerIteration divides an iteration into the steps
+    // the ratio is given for.
     void Report(benchmark::State& AState, double AUnitsPerIteration = 1)
     {
+        const double loop = ThreadCpuSeconds() - FLoopStart - FPaused;
         Sample();
         std::vector<double> times = FTimes;
         std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
         const double median = times[times.size() / 2];
+        const double steps = static_cast<double>(AState.iterations()) * AUnitsPerIteration;
         AState.counters["fill_copy_ms"] = median * 1e3;
-        // A rate over the benchmark's CPU time, inverted: CPU time / (iterations x yardstick).
-        AState.counters["vs_fill_copy"] =
-            benchmark::Counter(static_cast<double>(AState.iterations()) * AUnitsPerIteration * median,
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        AState.counters["vs_fill_copy"] = steps > 0 && median > 0 ? loop / steps / median : 0;
     }
 
 private:
@@ -83,6 +89,9 @@ private:
 
     TFillCopyFrames FFrames;
     std::vector<double> FTimes;
+    double FLoopStart = 0;
+    double FPauseStart = 0;
+    double FPaused = 0;
 };
 
 } // namespace orvik::bench

@@ -70,7 +70,9 @@ void BM_PatternFloodFill(benchmark::State& state)
     for (auto _ : state) {
         // Clearing first gives every round the same area to fill.
         state.PauseTiming();
+        yardstick.Pause();
         image = FillPicture(state.range(0));
+        yardstick.Resume();
         state.ResumeTiming();
         TToolPointStrokeState stroke;
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
