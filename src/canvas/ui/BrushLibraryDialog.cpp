@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
@@ -78,9 +79,11 @@ public:
 
 protected:
     void leaveEvent(QEvent* AEvent) override
-    {
+    try {
         TRetroPaintBox::leaveEvent(AEvent);
         if (OnMouseLeave) OnMouseLeave(this);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 };
 
@@ -193,7 +196,7 @@ QWidget* TBrushLibraryEditor::NewSpinner(QWidget* AParent, QLineEdit* AEdit, con
         QPalette face = arrow->palette();
         face.setColor(QPalette::Button, ToQColor(RetroPanelColor));
         arrow->setPalette(face);
-        connect(arrow, &QToolButton::clicked, this, [AEdit, step] {
+        GuardedConnect(arrow, &QToolButton::clicked, this, [AEdit, step] {
             bool ok = false;
             const int value = AEdit->text().trimmed().toInt(&ok);
             AEdit->setText(QString::number(std::clamp((ok ? value : 0) + step, 1, BrushLibraryMaxSize)));
@@ -244,10 +247,10 @@ void TBrushLibraryEditor::Build(int APage)
     row->addWidget(ok);
     row->addWidget(cancel);
     layout->addWidget(bottom);
-    connect(import, &QPushButton::clicked, this, [this] { ImportClick(); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
-    connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
+    GuardedConnect(import, &QPushButton::clicked, this, [this] { ImportClick(); });
+    GuardedConnect(exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+    GuardedConnect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
+    GuardedConnect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
 
     FTabs->setCurrentIndex(APage == BrushLibraryPatternsPage ? 1 : 0);
     RefreshAll();
@@ -316,12 +319,12 @@ QWidget* TBrushLibraryEditor::BuildTopPanel(int APage, QWidget* AParent)
         Styled(FForm, new QCheckBox(Qs(AppText("brush.library.set_anchor", "Ustaw kotwice")), panel));
     controls.AnchorCheck->setObjectName(QStringLiteral("BrushLibraryAnchorCheck%1").arg(APage));
     controls.AnchorCheck->setGeometry(296, 11, 158, 24);
-    connect(controls.AnchorCheck, &QCheckBox::toggled, this, [this, APage](bool AChecked) {
+    GuardedConnect(controls.AnchorCheck, &QCheckBox::toggled, this, [this, APage](bool AChecked) {
         FPages[APage].Grid->setCursor(AChecked ? Qt::CrossCursor : Qt::ArrowCursor);
     });
     auto* apply = NewButton(panel, AppText("dialog.button.apply", "Zastosuj"),
                             QStringLiteral("BrushLibraryApplyButton%1").arg(APage), 462, 9, 92, 26);
-    connect(apply, &QPushButton::clicked, this, [this, APage] { ApplyGeometryClick(APage); });
+    GuardedConnect(apply, &QPushButton::clicked, this, [this, APage] { ApplyGeometryClick(APage); });
 
     controls.CellInfoLabel = Styled(FForm, new QLabel(panel));
     controls.CellInfoLabel->setObjectName(QStringLiteral("BrushLibraryCellInfoLabel%1").arg(APage));
@@ -342,7 +345,7 @@ QWidget* TBrushLibraryEditor::BuildColorPanel(QWidget* AParent)
     FPatternModeCheck = Styled(FForm, new QCheckBox(Qs(AppText("brush.pattern.indexed", "Wielokolorowy")), panel));
     FPatternModeCheck->setObjectName(QStringLiteral("BrushPatternIndexedCheck"));
     FPatternModeCheck->setGeometry(10, 5, 174, 24);
-    connect(FPatternModeCheck, &QCheckBox::clicked, this, [this](bool AChecked) {
+    GuardedConnect(FPatternModeCheck, &QCheckBox::clicked, this, [this](bool AChecked) {
         FEditing.SetPatternIndexed(AChecked);
         Edited(BrushLibraryPatternsPage);
     });
@@ -379,7 +382,7 @@ QWidget* TBrushLibraryEditor::BuildLeftPanel(int APage, QWidget* AParent)
     column->setSpacing(0);
     controls.List = Styled(FForm, new QListWidget(panel));
     controls.List->setObjectName(QStringLiteral("BrushLibraryList%1").arg(APage));
-    connect(controls.List, &QListWidget::currentRowChanged, this, [this, APage](int ARow) {
+    GuardedConnect(controls.List, &QListWidget::currentRowChanged, this, [this, APage](int ARow) {
         if (ARow < 0) return;
         FEditing.SetSelectedIndex(APage, ARow);
         RefreshPage(APage);
@@ -414,7 +417,7 @@ QWidget* TBrushLibraryEditor::BuildLeftPanel(int APage, QWidget* AParent)
                                  QStringLiteral("BrushLibrary%1Button%2").arg(table[i].Name).arg(APage),
                                  i % 2 == 0 ? 6 : 108, 4 + 30 * (i / 2), 96, 26);
         SetComponentTag(button, APage);
-        connect(button, &QPushButton::clicked, this, table[i].Click);
+        GuardedConnect(button, &QPushButton::clicked, this, table[i].Click);
     }
     column->addWidget(buttons);
     return panel;

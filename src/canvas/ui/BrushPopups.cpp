@@ -3,6 +3,7 @@
 #include "canvas/ui/BrushLibraryDialog.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/FormComponents.h"
@@ -249,7 +250,7 @@ void TBrushPopupEvents::Build(int AMinSize, int AMaxSize)
     FSizeTrack->setPageStep(1);
     // Set before the handler exists: opening never counts as a change.
     FSizeTrack->setValue(std::clamp(FDefinition.Size(), FSizeTrack->minimum(), FSizeTrack->maximum()));
-    connect(FSizeTrack, &QSlider::valueChanged, this, [this](int AValue) { SizeChanged(AValue); });
+    GuardedConnect(FSizeTrack, &QSlider::valueChanged, this, [this](int AValue) { SizeChanged(AValue); });
 
     AddLabel(form, AppText("brush.shape", "Ksztalt"), 10, 60);
     FShapeStrip = AddStrip(form, "BrushShapeStrip", 77);
@@ -292,7 +293,7 @@ void TBrushPopupEvents::Build(int AMinSize, int AMaxSize)
     FPatternModeCheck->setGeometry(10, 230, 144, 24);
     FPatternModeCheck->setChecked(FDefinition.PatternMode() == TBrushPatternMode::bpmIndexed);
     // clicked, not toggled: only the user's click is an edit.
-    connect(FPatternModeCheck, &QCheckBox::clicked, this, [this](bool AChecked) { PatternModeClick(AChecked); });
+    GuardedConnect(FPatternModeCheck, &QCheckBox::clicked, this, [this](bool AChecked) { PatternModeClick(AChecked); });
 
     AddLabel(form, AppText("brush.anchor", "Zakotwiczenie"), 10, 263);
     const std::string anchorTexts[] = {AppText("brush.anchor.canvas", "Obraz"),
@@ -331,7 +332,7 @@ void TBrushPopupEvents::Build(int AMinSize, int AMaxSize)
     edit->setObjectName(QStringLiteral("BrushLibraryEditButton"));
     edit->setGeometry(216, 310, 92, 28);
     edit->setAutoDefault(false);
-    connect(edit, &QPushButton::clicked, this, [this] { EditCustomClick(); });
+    GuardedConnect(edit, &QPushButton::clicked, this, [this] { EditCustomClick(); });
 
     RebuildCustomButtons();
     FSizeTrack->setFocus();
@@ -567,10 +568,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override
-    {
+    try {
         QWidget::resizeEvent(AEvent);
         for (QObject* child : children())
             if (auto* item = qobject_cast<QWidget*>(child)) item->resize(std::max(1, width() - 4), item->height());
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 };
 

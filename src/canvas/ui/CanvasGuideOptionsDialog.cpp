@@ -1,6 +1,7 @@
 #include "canvas/ui/CanvasGuideOptionsDialog.h"
 
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
@@ -200,7 +201,7 @@ std::unique_ptr<TRetroPopupForm> BuildCanvasGuidesPopup(QWidget* AOwner, TCanvas
                      false);
     // Freed after the controls whose handlers use it.
     auto* events = new TCanvasGuideOptionsEvents(AGuides, AEvents, AShell);
-    QObject::connect(form.get(), &QObject::destroyed, [events] { delete events; });
+    GuardedConnect(form.get(), &QObject::destroyed, [events] { delete events; });
     events->AddHorizontalButton =
         NewGuideButton(form.get(), "AddHorizontalGuideButton", 8, TIconButtonId::ibCanvasGuideAddHorizontal,
                        "canvas_guides.add_horizontal.hint", "Dodaj pozioma linie pomocnicza");
@@ -212,7 +213,7 @@ std::unique_ptr<TRetroPopupForm> BuildCanvasGuidesPopup(QWidget* AOwner, TCanvas
     events->ClearButton = NewGuideButton(form.get(), "ClearCanvasGuidesButton", 128, TIconButtonId::ibCanvasGuideClear,
                                          "canvas_guides.clear.hint", "Usun wszystkie linie");
     for (auto [button, id] : events->Buttons())
-        QObject::connect(button, &QToolButton::clicked, form.get(), [events, button, id] { events->Click(button, id); });
+        GuardedConnect(button, &QToolButton::clicked, form.get(), [events, button, id] { events->Click(button, id); });
 
     auto* list = Own(form.get(), new QTreeWidget(form.get()));
     list->setObjectName("CanvasGuidesListView");
@@ -222,7 +223,7 @@ std::unique_ptr<TRetroPopupForm> BuildCanvasGuidesPopup(QWidget* AOwner, TCanvas
                         {AppText("canvas_guides.column.type", "Rodzaj"), AppText("canvas_guides.column.position", "Pozycja")},
                         {206, 78});
     events->List = list;
-    QObject::connect(list, &QTreeWidget::itemSelectionChanged, form.get(), [events] { events->ListSelectionChanged(); });
+    GuardedConnect(list, &QTreeWidget::itemSelectionChanged, form.get(), [events] { events->ListSelectionChanged(); });
     events->RefreshList(0);
     list->setFocus();
     return form;

@@ -2,6 +2,7 @@
 
 #include "canvas/Canvas.h"
 #include "model/files/ProjectFile.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtCanvasSurface.h"
 
 #include <QKeyEvent>
@@ -62,11 +63,14 @@ void TScreenView::SetZoom(int AZoom)
 }
 
 QSize TScreenView::sizeHint() const
-{
+try {
     const TLiveDocument& d = *FDocument.Document;
     const TAtariScreenGeometry& geometry = d.Settings.ScreenGeometry;
     return {GeometryTotalWidth(d.Image.Width(), geometry) * PixelWidth(),
             GeometryTotalHeight(d.Image.Height(), geometry) * PixelHeight()};
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+    return {};
 }
 
 void PaintLiveScreen(TCanvas& ACanvas, const TLiveDocument& ADocument, const TAtariPalette& APalette,
@@ -100,7 +104,7 @@ void PaintLiveScreen(TCanvas& ACanvas, const TLiveDocument& ADocument, const TAt
 }
 
 void TScreenView::paintEvent(QPaintEvent* AEvent)
-{
+try {
     // Only the exposed rectangle is rendered, into a buffer of its size kept from paint to paint.
     const QRect area = AEvent->rect();
     if (area.isEmpty()) return;
@@ -113,6 +117,8 @@ void TScreenView::paintEvent(QPaintEvent* AEvent)
     }
     QPainter painter(this);
     painter.drawImage(area.topLeft(), FBuffer);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TScreenViewWindow::TScreenViewWindow(const TScreenViewDocument& ADocument, QWidget* AParent)
@@ -125,7 +131,7 @@ TScreenViewWindow::TScreenViewWindow(const TScreenViewDocument& ADocument, QWidg
 }
 
 void TScreenViewWindow::keyPressEvent(QKeyEvent* AEvent)
-{
+try {
     switch (AEvent->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
@@ -137,16 +143,20 @@ void TScreenViewWindow::keyPressEvent(QKeyEvent* AEvent)
     default:
         QScrollArea::keyPressEvent(AEvent);
     }
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TScreenViewWindow::wheelEvent(QWheelEvent* AEvent)
-{
+try {
     // Fine-grained wheels send parts of a notch: they add up to whole zoom steps.
     FWheelDelta += AEvent->angleDelta().y();
     const int steps = FWheelDelta / 120;
     FWheelDelta -= steps * 120;
     if (steps != 0) FView->SetZoom(FView->Zoom() + steps);
     AEvent->accept();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 } // namespace orvik

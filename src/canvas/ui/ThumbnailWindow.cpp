@@ -1,5 +1,6 @@
 #include "canvas/ui/ThumbnailWindow.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -29,10 +30,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override
-    {
+    try {
         AEvent->ignore();
         hide();
         if (FOnClose) FOnClose();
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 
 private:
@@ -46,9 +49,12 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AEvent->type() == QEvent::Resize && FOnResize) FOnResize();
         return QObject::eventFilter(AWatched, AEvent);
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
     }
 
 private:
@@ -77,7 +83,7 @@ TThumbnailWindow::TThumbnailWindow(QWidget* AOwner, int APixelIndex, bool AAlway
     });
     FForm = form;
     // Whoever frees the window first: this object must not free it again.
-    QObject::connect(form, &QObject::destroyed, [this] { FFormDestroyed = true; });
+    GuardedConnect(form, &QObject::destroyed, [this] { FFormDestroyed = true; });
     form->setObjectName("ThumbnailWindow");
     form->setWindowTitle(QStringLiteral("Miniatura"));
     form->resize(260, 180);
@@ -114,13 +120,13 @@ TThumbnailWindow::TThumbnailWindow(QWidget* AOwner, int APixelIndex, bool AAlway
 
     FTimer = new QTimer(form);
     FTimer->setInterval(200);
-    QObject::connect(FTimer, &QTimer::timeout, form, [this] {
+    GuardedConnect(FTimer, &QTimer::timeout, form, [this] {
         if (FEvents.OnTimer) FEvents.OnTimer();
     });
     FResizeTimer = new QTimer(form);
     FResizeTimer->setInterval(90);
     FResizeTimer->setSingleShot(true);
-    QObject::connect(FResizeTimer, &QTimer::timeout, form, [this] { Layout(); });
+    GuardedConnect(FResizeTimer, &QTimer::timeout, form, [this] { Layout(); });
     FResizeWatch = new TResizeWatch(form, [this] { ContentResized(); });
     FContentControl->installEventFilter(FResizeWatch);
 }
@@ -297,7 +303,7 @@ std::unique_ptr<TRetroPopupForm> BuildThumbnailOptionsPopup(QWidget* AOwner, int
     ok->setDefault(true);
     ApplyRetroControlStyle(ok);
     TRetroPopupForm* form = popup.get();
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { form->SetModalResult(mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, form, [form] { form->SetModalResult(mrOk); });
     ok->setFocus();
     return popup;
 }

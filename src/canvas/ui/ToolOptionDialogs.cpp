@@ -5,6 +5,7 @@
 #include "model/UndoManager.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
@@ -460,7 +461,7 @@ std::unique_ptr<TRetroPopupForm> CreateGraphicsModePopup(QWidget* AOwner, TAtari
         button->setObjectName(QStringLiteral("GraphicsMode%1Button").arg(static_cast<int>(mode)));
         button->setAutoDefault(false);
         SetComponentTag(button, 100 + static_cast<int>(mode));
-        QObject::connect(button, &QPushButton::clicked, f,
+        GuardedConnect(button, &QPushButton::clicked, f,
                          [f, button] { TGraphicsModePopupEvents::ModeButtonClick(*f, *button); });
         Styled(f, button, 10, 10 + 30 * c, 206, 24);
         if (mode == AMode) {

@@ -5,6 +5,7 @@
 #include "model/files/CharacterFileSet.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/RetroControls.h"
@@ -70,7 +71,7 @@ TCharacterPreviewEvents::TCharacterPreviewEvents(const TCharacterPreviewControls
     FSelectionClickTimer = new QTimer(FC.Form);
     FSelectionClickTimer->setSingleShot(true);
     FSelectionClickTimer->setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-    QObject::connect(FSelectionClickTimer, &QTimer::timeout, FSelectionClickTimer,
+    GuardedConnect(FSelectionClickTimer, &QTimer::timeout, FSelectionClickTimer,
                      [this] { ApplyPendingSingleSelection(); });
     UpdateOptionControls();
     UpdateDocument(nullptr, nullptr, false);

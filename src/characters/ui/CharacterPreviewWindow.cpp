@@ -3,6 +3,7 @@
 #include "characters/ui/CharacterPreviewEvents.h"
 #include "platform/AppText.h"
 #include "platform/qt/EventFilters.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -47,7 +48,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched == FWindow.FForm && AEvent->type() == QEvent::Close) {
             AEvent->ignore();
             FWindow.FForm->hide();
@@ -63,6 +64,9 @@ protected:
                 if (item != nullptr) FWindow.FEvents->ListRightButtonDown(ListView->indexOfTopLevelItem(item));
             }
         }
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -192,34 +196,34 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     FEvents = std::make_unique<TCharacterPreviewEvents>(c, AEvents);
     TCharacterPreviewEvents* events = FEvents.get();
 
-    QObject::connect(c.OptimizeCheck, &QCheckBox::toggled, form, [events] { events->OptimizeClick(); });
-    QObject::connect(c.ZoomCombo, &QComboBox::currentIndexChanged, form, [events] { events->ZoomChange(); });
-    QObject::connect(c.CompactCheck, &QCheckBox::toggled, form, [events] { events->CompactClick(); });
-    QObject::connect(c.ListView, &QTreeWidget::itemClicked, form, [events] { events->ListClick(); });
+    GuardedConnect(c.OptimizeCheck, &QCheckBox::toggled, form, [events] { events->OptimizeClick(); });
+    GuardedConnect(c.ZoomCombo, &QComboBox::currentIndexChanged, form, [events] { events->ZoomChange(); });
+    GuardedConnect(c.CompactCheck, &QCheckBox::toggled, form, [events] { events->CompactClick(); });
+    GuardedConnect(c.ListView, &QTreeWidget::itemClicked, form, [events] { events->ListClick(); });
     c.ListView->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(c.ListView, &QWidget::customContextMenuRequested, form, [listMenu, list = c.ListView](const QPoint& APos) {
+    GuardedConnect(c.ListView, &QWidget::customContextMenuRequested, form, [listMenu, list = c.ListView](const QPoint& APos) {
         listMenu->popup(list->viewport()->mapToGlobal(APos));
     });
     c.PaintBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(c.PaintBox, &QWidget::customContextMenuRequested, form,
+    GuardedConnect(c.PaintBox, &QWidget::customContextMenuRequested, form,
                      [events, gridMenu, box = c.PaintBox](const QPoint& APos) {
                          events->GridMenuPopup();
                          gridMenu->popup(box->mapToGlobal(APos));
                      });
-    QObject::connect(newSet, &QAction::triggered, form, [events] { events->NewCharacterSet(); });
-    QObject::connect(load, &QAction::triggered, form, [events] { events->AppendCharacterSets(); });
-    QObject::connect(save, &QAction::triggered, form, [events] { events->SaveSelectedCharacterSet(); });
-    QObject::connect(sharing, &QAction::triggered, form, [events] { events->ManageSharing(); });
-    QObject::connect(remove, &QAction::triggered, form, [events] { events->DeleteSelectedCharacterSet(); });
-    QObject::connect(c.CutMenuItem, &QAction::triggered, form, [events] { events->CutSelection(); });
-    QObject::connect(c.CopyMenuItem, &QAction::triggered, form, [events] { events->CopySelection(); });
-    QObject::connect(c.PasteOriginalMenuItem, &QAction::triggered, form,
+    GuardedConnect(newSet, &QAction::triggered, form, [events] { events->NewCharacterSet(); });
+    GuardedConnect(load, &QAction::triggered, form, [events] { events->AppendCharacterSets(); });
+    GuardedConnect(save, &QAction::triggered, form, [events] { events->SaveSelectedCharacterSet(); });
+    GuardedConnect(sharing, &QAction::triggered, form, [events] { events->ManageSharing(); });
+    GuardedConnect(remove, &QAction::triggered, form, [events] { events->DeleteSelectedCharacterSet(); });
+    GuardedConnect(c.CutMenuItem, &QAction::triggered, form, [events] { events->CutSelection(); });
+    GuardedConnect(c.CopyMenuItem, &QAction::triggered, form, [events] { events->CopySelection(); });
+    GuardedConnect(c.PasteOriginalMenuItem, &QAction::triggered, form,
                      [events] { events->StartPaste(TCharacterPreviewPasteMode::cppmOriginalBlock); });
-    QObject::connect(c.PasteSequentialMenuItem, &QAction::triggered, form,
+    GuardedConnect(c.PasteSequentialMenuItem, &QAction::triggered, form,
                      [events] { events->StartPaste(TCharacterPreviewPasteMode::cppmSequential); });
-    QObject::connect(c.PreserveLayoutMenuItem, &QAction::triggered, form,
+    GuardedConnect(c.PreserveLayoutMenuItem, &QAction::triggered, form,
                      [events] { events->SetSelectionLayoutMode(TCharacterRangeLayoutMode::crlmPreservePositions); });
-    QObject::connect(c.CompactLayoutMenuItem, &QAction::triggered, form,
+    GuardedConnect(c.CompactLayoutMenuItem, &QAction::triggered, form,
                      [events] { events->SetSelectionLayoutMode(TCharacterRangeLayoutMode::crlmCompact); });
 
     c.PaintBox->OnPaint = [events](TRetroPaintBox*) { events->Paint(); };

@@ -7,6 +7,7 @@
 #include "exchange/ui/ExchangeDialogParts.h"
 #include "platform/AppText.h"
 #include "platform/TextFiles.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
@@ -140,7 +141,7 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterStudioExchangePopup(QWidget* AOw
         const bool importButton = b.Result == CharacterStudioExchangeImport;
         button->setDefault(importButton);
         button->setAutoDefault(importButton);
-        QObject::connect(button, &QPushButton::clicked, form, [form, result = b.Result] { form->SetModalResult(result); });
+        GuardedConnect(button, &QPushButton::clicked, form, [form, result = b.Result] { form->SetModalResult(result); });
     }
     ApplyAppFontToForm(form);
     return popup;
@@ -231,10 +232,10 @@ TCharacterStudioSourceExportForm::TCharacterStudioSourceExportForm(QWidget* AOwn
     row->addWidget(cancel, 0, Qt::AlignTop);
 
     // Only the user's edits reach the options; the values set above fire nothing yet.
-    connect(FLanguageCombo, &QComboBox::activated, this, [this] { OptionsChanged(); });
-    connect(FNumberFormatCombo, &QComboBox::activated, this, [this] { OptionsChanged(); });
-    connect(FBytesPerLineCombo, &QComboBox::activated, this, [this] { OptionsChanged(); });
-    connect(FIdentifierEdit, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });
+    GuardedConnect(FLanguageCombo, &QComboBox::activated, this, [this] { OptionsChanged(); });
+    GuardedConnect(FNumberFormatCombo, &QComboBox::activated, this, [this] { OptionsChanged(); });
+    GuardedConnect(FBytesPerLineCombo, &QComboBox::activated, this, [this] { OptionsChanged(); });
+    GuardedConnect(FIdentifierEdit, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });
     ApplyAppFontToForm(this);
     UpdatePreview();
 }

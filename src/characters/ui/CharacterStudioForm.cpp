@@ -5,6 +5,7 @@
 #include "model/CharacterGraphics.h"
 #include "platform/AppText.h"
 #include "platform/IniFile.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "shell/AppFont.h"
 #include "shell/CommandLine.h"
@@ -175,7 +176,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         auto* button = qobject_cast<QToolButton*>(AWatched);
         if (button == nullptr) return false;
         if (AEvent->type() == QEvent::EnabledChange) {
@@ -201,6 +202,9 @@ protected:
             return true;
         default: return false;
         }
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
     }
 
 private:
@@ -214,7 +218,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AEvent->type() == QEvent::Wheel) {
             const auto* wheel = static_cast<QWheelEvent*>(AEvent);
             return FEvents.MouseWheel(wheel->angleDelta().y(), wheel->globalPosition().toPoint());
@@ -223,6 +227,9 @@ protected:
         if (AEvent->type() == QEvent::Paint) FEvents.FPaintRect = static_cast<QPaintEvent*>(AEvent)->rect();
         if (AEvent->type() == QEvent::Leave && qobject_cast<TRetroPaintBox*>(AWatched))
             FEvents.MouseLeave(static_cast<QWidget*>(AWatched));
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -294,9 +301,12 @@ void TCharacterStudioForm::SaveBounds() const
 }
 
 bool TCharacterStudioForm::event(QEvent* AEvent)
-{
+try {
     if (AEvent->type() == QEvent::WindowActivate && FEvents) FEvents->FormActivate();
     return QWidget::event(AEvent);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+    return false;
 }
 
 namespace character_studio_form_cpp {
@@ -586,7 +596,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
                 }
                 break;
             }
-            if (click) QObject::connect(button, &QToolButton::clicked, form, click);
+            if (click) GuardedConnect(button, &QToolButton::clicked, form, click);
         }
         c.PaintBox->OnPaint = [ev](TRetroPaintBox* ABox) { ev->Paint(ABox); };
         c.ByteStripBox->OnPaint = [ev](TRetroPaintBox* ABox) { ev->ByteStripPaint(ABox); };
@@ -617,12 +627,12 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         for (QObject* watched : {static_cast<QObject*>(c.PaintBox), static_cast<QObject*>(c.ByteStripBox),
                                  static_cast<QObject*>(c.CanvasScrollBox->viewport()), static_cast<QObject*>(form)})
             watched->installEventFilter(canvasFilter);
-        QObject::connect(c.ZoomCombo, &QComboBox::currentIndexChanged, form, [ev] { ev->ZoomChange(); });
-        QObject::connect(c.ScopeCombo, &QComboBox::currentIndexChanged, form, [ev] { ev->ScopeChange(); });
-        QObject::connect(c.GridCheck, &QCheckBox::toggled, form, [ev] { ev->GridClick(); });
-        QObject::connect(c.ApplyButton, &QPushButton::clicked, form, [ev] { ev->ApplyClick(); });
-        QObject::connect(c.OkButton, &QPushButton::clicked, form, [ev] { ev->OkClick(); });
-        QObject::connect(c.CancelButton, &QPushButton::clicked, form, [ev] { ev->CancelClick(); });
+        GuardedConnect(c.ZoomCombo, &QComboBox::currentIndexChanged, form, [ev] { ev->ZoomChange(); });
+        GuardedConnect(c.ScopeCombo, &QComboBox::currentIndexChanged, form, [ev] { ev->ScopeChange(); });
+        GuardedConnect(c.GridCheck, &QCheckBox::toggled, form, [ev] { ev->GridClick(); });
+        GuardedConnect(c.ApplyButton, &QPushButton::clicked, form, [ev] { ev->ApplyClick(); });
+        GuardedConnect(c.OkButton, &QPushButton::clicked, form, [ev] { ev->OkClick(); });
+        GuardedConnect(c.CancelButton, &QPushButton::clicked, form, [ev] { ev->CancelClick(); });
         TKeyPreview& keys = TKeyPreview::Of(*form);
         keys.OnKeyDown = [ev](const TKeyInput& AKey) { return ev->FormKeyDown(AKey); };
         keys.OnKeyUp = [ev](const TKeyInput& AKey) {

@@ -9,6 +9,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -62,7 +63,7 @@ TRetroPaintBox* AddBox(QWidget* AForm, const char* AName, int ALeft, int ATop, i
 template <typename TSignal, typename TSender, typename TForm, typename TSlot>
 void OnChange(TSender* ASender, TSignal ASignal, TForm* AForm, TSlot ASlot)
 {
-    QObject::connect(ASender, ASignal, AForm, ASlot);
+    GuardedConnect(ASender, ASignal, AForm, ASlot);
 }
 
 
@@ -145,7 +146,7 @@ TCharacterStudioLayoutPopup::TCharacterStudioLayoutPopup(QWidget* AOwner, const 
         AddStudioButton(this, "CharacterStudioLayoutApplyButton", ApplyText(), 184, 266, 78, 26, mrNone, true);
     AddStudioButton(this, "CharacterStudioLayoutCancelButton", CancelText(), 270, 266, 78, 26, mrCancel);
 
-    QObject::connect(FApplyButton, &QPushButton::clicked, this, [this] {
+    GuardedConnect(FApplyButton, &QPushButton::clicked, this, [this] {
         UpdateTarget();
         if (FApplyButton->isEnabled()) SetModalResult(mrOk);
     });
@@ -227,12 +228,12 @@ TCharacterStudioVariantsPopup::TCharacterStudioVariantsPopup(
     FPreviewBox->OnPaint = [this](TRetroPaintBox*) { PreviewPaint(); };
     FTimer = new QTimer(this);
     FTimer->setInterval(240);
-    QObject::connect(FTimer, &QTimer::timeout, this, [this] {
+    GuardedConnect(FTimer, &QTimer::timeout, this, [this] {
         if (FFrames.size() < 2) return;
         FCurrentFrame = (FCurrentFrame + 1) % static_cast<int>(FFrames.size());
         FPreviewBox->update();
     });
-    QObject::connect(FApplyButton, &QPushButton::clicked, this, [this] {
+    GuardedConnect(FApplyButton, &QPushButton::clicked, this, [this] {
         UpdateFrames();
         if (FApplyButton->isEnabled()) SetModalResult(mrOk);
     });

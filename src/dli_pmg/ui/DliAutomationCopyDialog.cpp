@@ -3,6 +3,7 @@
 #include "dli_pmg/DliAutomationCopy.h"
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -63,11 +64,11 @@ QDialog* CreateDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProjec
                           "DliAutomationCopyAcceptButton", {216, 108, 96, 28});
     accept->setDefault(true);
     accept->setEnabled(!targets.empty());
-    QObject::connect(accept, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
+    GuardedConnect(accept, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
     auto* cancel = Styled(form, new QPushButton(dli_ui::Qs(AppText("common.cancel", "Anuluj")), form),
                           "DliAutomationCopyCancelButton", {318, 108, 96, 28});
     cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
     ApplyAppFontToForm(form);
     return form;
 }

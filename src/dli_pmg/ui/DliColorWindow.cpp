@@ -10,6 +10,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 #include "platform/qt/EventFilters.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -87,7 +88,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched == FOwner.FForm && AEvent->type() == QEvent::Close) {
             FOwner.FormClosing();
             return false;
@@ -98,6 +99,9 @@ protected:
             return false;
         }
         if (auto* button = qobject_cast<QAbstractButton*>(AWatched)) return FOwner.IconMouseEvent(button, AEvent);
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -155,6 +159,7 @@ void TDliColorWindow::BuildForm(QWidget* AOwner)
     c.PresetDestroyTimer = new QTimer(FForm);
     c.PresetDestroyTimer->setInterval(1);
     c.PresetDestroyTimer->setSingleShot(true);
+    GuardedConnect(c.PresetDestroyTimer, &QTimer::timeout, &c, &TDliColorDialogController::DestroyPresetTab);
 
     BuildRegistersSection();
     BuildPageControl();
@@ -192,7 +197,7 @@ QAbstractButton* TDliColorWindow::AddIconButton(QWidget* AParent, const char* AN
     FIconDefaultTops[id] = ATop;
     FActionIconButtons.push_back(button);
     button->installEventFilter(FEventFilter);
-    QObject::connect(button, &QToolButton::clicked, FForm, [this, button] { ButtonClicked(button); });
+    GuardedConnect(button, &QToolButton::clicked, FForm, [this, button] { ButtonClicked(button); });
     return button;
 }
 
@@ -212,8 +217,8 @@ void TDliColorWindow::BuildRegistersSection()
     list->setFocusPolicy(Qt::ClickFocus);
     c.ListView = list;
     FEntryListPanel = list->parentWidget() != FWorkPanel ? list->parentWidget() : list;
-    QObject::connect(list, &QTreeWidget::itemSelectionChanged, FForm, [this] { FController->ListClick(); });
-    QObject::connect(list, &QTreeWidget::itemChanged, FForm,
+    GuardedConnect(list, &QTreeWidget::itemSelectionChanged, FForm, [this] { FController->ListClick(); });
+    GuardedConnect(list, &QTreeWidget::itemChanged, FForm,
                      [this](QTreeWidgetItem* AItem, int) { FController->ListCheckClick(AItem); });
 
     auto* group = MakeControl<QGroupBox>(FWorkPanel, "DliOperationsGroup");
@@ -241,7 +246,7 @@ void TDliColorWindow::BuildRegistersSection()
     c.LineUpDown = MakeControl<TUpDown>(group, "DliLineUpDown");
     c.LineUpDown->setGeometry(332, 28, 16, 24);
     c.LineUpDown->SetRange(0, 0);
-    QObject::connect(c.LineEdit, &QLineEdit::textChanged, FForm, [this] { FController->LineChanged(); });
+    GuardedConnect(c.LineEdit, &QLineEdit::textChanged, FForm, [this] { FController->LineChanged(); });
     c.LineUpDown->OnClick = [this](TUpDown*, int) { FController->LineUpDownClick(); };
 }
 
@@ -272,9 +277,9 @@ void TDliColorWindow::BuildColorRows(QWidget* ATab, int AFirst, int ACount)
         c.RegisterPanels[r] = swatch;
         c.RegisterHexLabels[r] = value;
         c.RegisterPickButtons[r] = button;
-        QObject::connect(check, &QCheckBox::toggled, FForm, [this, reg] { FController->RegisterEnabledChanged(reg); });
+        GuardedConnect(check, &QCheckBox::toggled, FForm, [this, reg] { FController->RegisterEnabledChanged(reg); });
         swatch->OnClick = [this, reg](TColorSwatch*) { FController->PickRegisterColor(reg); };
-        QObject::connect(button, &QPushButton::clicked, FForm, [this, reg] { FController->PickRegisterColor(reg); });
+        GuardedConnect(button, &QPushButton::clicked, FForm, [this, reg] { FController->PickRegisterColor(reg); });
     }
 }
 
@@ -302,7 +307,7 @@ void TDliColorWindow::BuildPmgPage()
         SetComponentTag(settings, o);
         c.PmgObjectChecks[o] = check;
         c.PmgObjectSettings[o] = settings;
-        QObject::connect(check, &QCheckBox::toggled, FForm, [this, o] { FController->PmgObjectEnabledChanged(o); });
+        GuardedConnect(check, &QCheckBox::toggled, FForm, [this, o] { FController->PmgObjectEnabledChanged(o); });
         settings->OnColorClick = [this, o](TPmgObjectSettingsControl*) { FController->PmgObjectColorClick(o); };
         settings->OnHPosChange = [this, o](TPmgObjectSettingsControl*) { FController->PmgObjectHPosChanged(o); };
         settings->OnWidthChange = [this, o](TPmgObjectSettingsControl*) { FController->PmgObjectWidthChanged(o); };
@@ -312,7 +317,7 @@ void TDliColorWindow::BuildPmgPage()
     ApplyRetroControlStyle(c.PriorityCheck);
     c.PriorityControl = MakeControl<TPmgPriorityControl>(c.PmgTab, "DliPriorityControl");
     c.PriorityControl->setGeometry(10, 270, registers ? 394 : 720, 54);
-    QObject::connect(c.PriorityCheck, &QCheckBox::toggled, FForm, [this] { FController->PriorityEnabledChanged(); });
+    GuardedConnect(c.PriorityCheck, &QCheckBox::toggled, FForm, [this] { FController->PriorityEnabledChanged(); });
     c.PriorityControl->OnChange = [this](TPmgPriorityControl*) { FController->PriorityValueChanged(); };
 }
 
@@ -325,13 +330,13 @@ void TDliColorWindow::BuildAutomationPage(QWidget* ATab, TDliAutomationKind AKin
     list->setGeometry(8, 8, 224, 174);
     ApplyRetroControlStyle(list);
     (gradient ? c.GradientList : c.PathList) = list;
-    QObject::connect(list, &QListWidget::itemSelectionChanged, FForm, [this, gradient] {
+    GuardedConnect(list, &QListWidget::itemSelectionChanged, FForm, [this, gradient] {
         if (gradient)
             FController->GradientListClick();
         else
             FController->PathListClick();
     });
-    QObject::connect(list, &QListWidget::itemChanged, FForm, [this, gradient] {
+    GuardedConnect(list, &QListWidget::itemChanged, FForm, [this, gradient] {
         if (gradient)
             FController->GradientListCheckClick();
         else
@@ -364,7 +369,7 @@ void TDliColorWindow::BuildAutomationPage(QWidget* ATab, TDliAutomationKind AKin
     SetComponentTag(conflicts, gradient ? 0 : 1);
     ApplyRetroControlStyle(conflicts);
     (gradient ? c.GradientConflictButton : c.PathConflictButton) = conflicts;
-    QObject::connect(conflicts, &QPushButton::clicked, FForm, [this, AKind] { FController->ConflictButtonClick(AKind); });
+    GuardedConnect(conflicts, &QPushButton::clicked, FForm, [this, AKind] { FController->ConflictButtonClick(AKind); });
 
     auto* menu = Own(FForm, new QMenu(FForm));
     menu->setObjectName(Qs(prefix + "PresetMenu"));
@@ -372,12 +377,12 @@ void TDliColorWindow::BuildAutomationPage(QWidget* ATab, TDliAutomationKind AKin
     for (int i = 0; i < presets; ++i) {
         const int tag = gradient ? i : 100 + i;
         QAction* item = menu->addAction(Qs(gradient ? DliGradientPresetCaption(i) : DliPathPresetCaption(i)));
-        QObject::connect(item, &QAction::triggered, FForm,
+        GuardedConnect(item, &QAction::triggered, FForm,
                          [this, tag, item] { FController->PresetMenuItemClick(tag, item->text().toStdString()); });
     }
     menu->addSeparator();
     QAction* import = menu->addAction(QString());
-    QObject::connect(import, &QAction::triggered, FForm, [this, AKind] { FController->TableImportClick(AKind); });
+    GuardedConnect(import, &QAction::triggered, FForm, [this, AKind] { FController->TableImportClick(AKind); });
     (gradient ? c.GradientPresetMenu : c.PathPresetMenu) = menu;
     (gradient ? c.GradientImportMenuItem : c.PathImportMenuItem) = import;
 
@@ -411,7 +416,7 @@ void TDliColorWindow::BuildPageControl()
     BuildPmgPage();
     BuildAutomationPage(c.GradientTab, TDliAutomationKind::dakColorGradient);
     BuildAutomationPage(c.PathTab, TDliAutomationKind::dakPmgPath);
-    QObject::connect(pages, &QTabWidget::currentChanged, FForm, [this] { FController->PageControlChanged(); });
+    GuardedConnect(pages, &QTabWidget::currentChanged, FForm, [this] { FController->PageControlChanged(); });
 }
 
 void TDliColorWindow::FinishMode()

@@ -1,5 +1,6 @@
 #include "dli_pmg/ui/DliControls.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -39,9 +40,11 @@ void TUpDown::Click(int ADelta)
 }
 
 void TUpDown::resizeEvent(QResizeEvent* AEvent)
-{
+try {
     QWidget::resizeEvent(AEvent);
     FArrows->setGeometry(rect());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TColorSwatch::TColorSwatch(QWidget* AParent) : QFrame(AParent)
@@ -60,19 +63,23 @@ void TColorSwatch::SetColor(TColor AColor)
 }
 
 void TColorSwatch::paintEvent(QPaintEvent* AEvent)
-{
+try {
     {
         QPainter painter(this);
         painter.fillRect(contentsRect(), isEnabled() ? ToQColor(FColor) : ToQColor(FColor).darker(180));
     }
     QFrame::paintEvent(AEvent);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TColorSwatch::mouseReleaseEvent(QMouseEvent* AEvent)
-{
+try {
     QFrame::mouseReleaseEvent(AEvent);
     if (AEvent->button() == Qt::LeftButton && isEnabled() && rect().contains(AEvent->position().toPoint()) && OnClick)
         OnClick(this);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 } // namespace orvik

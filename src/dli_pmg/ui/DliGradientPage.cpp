@@ -7,6 +7,7 @@
 #include "dli_pmg/ui/DliPageSupport.h"
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/PalettePicker.h"
@@ -191,11 +192,11 @@ void TDliGradientPage::Build(QWidget* APage)
     PhaseUpDown = MakeUpDown(APage, "DliGradientPhaseUpDown", PhaseEdit, 0, 99);
 
     SettingControls().Connect(&Owner, [this] { ControlChanged(); });
-    QObject::connect(ColorModeCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
-    QObject::connect(RegisterCombo, &QComboBox::currentIndexChanged, &Owner, [this] { RegisterChanged(); });
-    QObject::connect(DitherEdit, &QLineEdit::editingFinished, &Owner, [this] { ControlChanged(); });
+    GuardedConnect(ColorModeCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
+    GuardedConnect(RegisterCombo, &QComboBox::currentIndexChanged, &Owner, [this] { RegisterChanged(); });
+    GuardedConnect(DitherEdit, &QLineEdit::editingFinished, &Owner, [this] { ControlChanged(); });
     DitherUpDown->OnClick = [this](TUpDown*, int) { ControlChanged(); };
-    QObject::connect(PointLineEdit, &QLineEdit::editingFinished, &Owner, [this] { ApplyPoint(); });
+    GuardedConnect(PointLineEdit, &QLineEdit::editingFinished, &Owner, [this] { ApplyPoint(); });
     PointLineUpDown->OnClick = [this](TUpDown*, int) { ApplyPoint(); };
     PointColorPanel->OnClick = [this](TColorSwatch*) { PointColorClick(); };
 }

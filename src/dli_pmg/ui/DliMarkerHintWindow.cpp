@@ -2,6 +2,7 @@
 
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/AtariPalette.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppFont.h"
 
@@ -58,7 +59,7 @@ void TDliMarkerHintWindow::ShowForEntry(const TAtariPalette* APalette, const TDl
 }
 
 void TDliMarkerHintWindow::paintEvent(QPaintEvent*)
-{
+try {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x22, 0x22, 0x22));
     painter.setPen(QColor(0xA0, 0xA0, 0xA0));
@@ -84,6 +85,8 @@ void TDliMarkerHintWindow::paintEvent(QPaintEvent*)
         y += RowHeight;
     }
     if (entry.RegisterMask.IsEmpty()) text(8, y + 3, QStringLiteral("brak zmian rejestrow"));
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 } // namespace orvik

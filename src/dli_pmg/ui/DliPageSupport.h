@@ -7,6 +7,7 @@
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/DliAutomation.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -277,11 +278,11 @@ struct TAutomationSettingControls {
     // Lists and the check apply at once; numbers when the edit is left or Enter is pressed.
     void Connect(QObject* AContext, const std::function<void()>& AChanged) const
     {
-        QObject::connect(EnabledCheck, &QCheckBox::toggled, AContext, AChanged);
+        GuardedConnect(EnabledCheck, &QCheckBox::toggled, AContext, AChanged);
         for (QComboBox* combo : {InterpolationCombo, MergePolicyCombo, RepeatModeCombo})
-            QObject::connect(combo, &QComboBox::currentIndexChanged, AContext, AChanged);
+            GuardedConnect(combo, &QComboBox::currentIndexChanged, AContext, AChanged);
         for (QLineEdit* edit : {StepEdit, RepeatCountEdit, PhaseEdit})
-            QObject::connect(edit, &QLineEdit::editingFinished, AContext, AChanged);
+            GuardedConnect(edit, &QLineEdit::editingFinished, AContext, AChanged);
         for (TUpDown* upDown : {StepUpDown, RepeatCountUpDown, PhaseUpDown})
             upDown->OnClick = [AChanged](TUpDown*, int) { AChanged(); };
     }

@@ -6,6 +6,7 @@
 #include "dli_pmg/ui/DliPageSupport.h"
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/PalettePicker.h"
 
 #include <QTabWidget>
@@ -169,19 +170,19 @@ void TDliPathPage::Build(QWidget* APage)
     PhaseUpDown = MakeUpDown(APage, "DliPathPhaseUpDown", PhaseEdit, 0, 99);
 
     SettingControls().Connect(&Owner, [this] { ControlChanged(); });
-    QObject::connect(TargetCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
+    GuardedConnect(TargetCombo, &QComboBox::currentIndexChanged, &Owner, [this] { ControlChanged(); });
     for (QLineEdit* edit : {PointLineEdit, PointHPosEdit})
-        QObject::connect(edit, &QLineEdit::editingFinished, &Owner, [this] { PointChanged(); });
+        GuardedConnect(edit, &QLineEdit::editingFinished, &Owner, [this] { PointChanged(); });
     for (TUpDown* upDown : {PointLineUpDown, PointHPosUpDown})
         upDown->OnClick = [this](TUpDown*, int) { PointChanged(); };
-    QObject::connect(ColorEnabledCheck, &QCheckBox::toggled, &Owner, [this] { ColorEnabledChanged(); });
+    GuardedConnect(ColorEnabledCheck, &QCheckBox::toggled, &Owner, [this] { ColorEnabledChanged(); });
     PointColorPanel->OnClick = [this](TColorSwatch*) { PointColorClick(); };
-    QObject::connect(SizeEnabledCheck, &QCheckBox::toggled, &Owner, [this] { SizeEnabledChanged(); });
-    QObject::connect(PointSizeCombo, &QComboBox::currentIndexChanged, &Owner, [this] { PointSizeChanged(); });
+    GuardedConnect(SizeEnabledCheck, &QCheckBox::toggled, &Owner, [this] { SizeEnabledChanged(); });
+    GuardedConnect(PointSizeCombo, &QComboBox::currentIndexChanged, &Owner, [this] { PointSizeChanged(); });
     for (int object = 0; object < 8; ++object) {
-        QObject::connect(FollowerChecks[object], &QCheckBox::toggled, &Owner,
+        GuardedConnect(FollowerChecks[object], &QCheckBox::toggled, &Owner,
                          [this, object] { FollowerEnabledChanged(object); });
-        QObject::connect(FollowerOffsetEdits[object], &QLineEdit::editingFinished, &Owner,
+        GuardedConnect(FollowerOffsetEdits[object], &QLineEdit::editingFinished, &Owner,
                          [this, object] { FollowerOffsetChanged(object); });
         FollowerOffsetUpDowns[object]->OnClick = [this, object](TUpDown*, int) { FollowerOffsetChanged(object); };
     }

@@ -7,6 +7,7 @@
 #include "dli_pmg/DliAutomationPresets.h"
 #include "dli_pmg/ui/DliPageSupport.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -153,11 +154,11 @@ void TDliPresetTab::Build(const std::string& ACaption)
     for (QLineEdit* edit : {NameEdit, StartLineEdit, EndLineEdit, StepEdit, BaseColorEdit, DitherEdit, MinimumEdit,
                             MaximumEdit, CyclesEdit})
         if (edit != nullptr)
-            QObject::connect(edit, &QLineEdit::textChanged, &Owner, [this, edit] { FieldChanged(edit); });
-    QObject::connect(RegisterCombo, &QComboBox::currentIndexChanged, &Owner,
+            GuardedConnect(edit, &QLineEdit::textChanged, &Owner, [this, edit] { FieldChanged(edit); });
+    GuardedConnect(RegisterCombo, &QComboBox::currentIndexChanged, &Owner,
                      [this] { FieldChanged(RegisterCombo); });
-    QObject::connect(ApplyButton, &QPushButton::clicked, &Owner, [this] { Apply(); });
-    QObject::connect(CancelButton, &QPushButton::clicked, &Owner, [this] { Owner.CancelPreset(); });
+    GuardedConnect(ApplyButton, &QPushButton::clicked, &Owner, [this] { Apply(); });
+    GuardedConnect(CancelButton, &QPushButton::clicked, &Owner, [this] { Owner.CancelPreset(); });
 }
 
 void TDliPresetTab::DestroyTab(bool ALater)
@@ -232,8 +233,6 @@ void TDliPresetTab::HideAndScheduleDestroy()
     }
     // Apply and Cancel run inside the click of a button on the tab: it must outlive the click.
     if (Owner.PresetDestroyTimer != nullptr) {
-        QObject::connect(Owner.PresetDestroyTimer, &QTimer::timeout, &Owner,
-                         &TDliColorDialogController::DestroyPresetTab, Qt::UniqueConnection);
         Owner.PresetDestroyTimer->start();
     } else {
         DestroyTab(true);

@@ -3,6 +3,7 @@
 #include "dli_pmg/DliTableImport.h"
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
@@ -86,7 +87,7 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
                           "DliTableImportChooseFileButton");
     choose->setGeometry(12, 12, 138, 27);
     choose->setAutoDefault(false);
-    connect(choose, &QPushButton::clicked, this, [this] { ChooseFileClick(); });
+    GuardedConnect(choose, &QPushButton::clicked, this, [this] { ChooseFileClick(); });
 
     FSourceLabel = Styled(this, new QLabel(dli_ui::Qs(FState.SourceCaption()), this), "DliTableImportSourceLabel");
     FSourceLabel->setGeometry(162, 18, 462, 18);
@@ -102,7 +103,7 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     memoPalette.setColor(QPalette::Base, ToQColor(RetroControlFaceColor));
     memoPalette.setColor(QPalette::Text, ToQColor(RetroControlTextColor));
     FMemo->setPalette(memoPalette);
-    connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { RefreshStatus(); });
+    GuardedConnect(FMemo, &QPlainTextEdit::textChanged, this, [this] { RefreshStatus(); });
 
     auto* startLabel =
         Styled(this, new QLabel(dli_ui::Qs(AppText("dli.table_import.start_line", "Linia poczatkowa")), this),
@@ -128,12 +129,12 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     FImportButton->setGeometry(430, 402, 94, 28);
     FImportButton->setDefault(true);
     FImportButton->setEnabled(false);
-    connect(FImportButton, &QPushButton::clicked, this, [this] { ImportClick(); });
+    GuardedConnect(FImportButton, &QPushButton::clicked, this, [this] { ImportClick(); });
     auto* cancel = Styled(this, new QPushButton(dli_ui::Qs(AppText("dialog.button.cancel", "Anuluj")), this),
                           "DliTableImportCancelButton");
     cancel->setGeometry(534, 402, 94, 28);
     cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, [this] { SetFormModalResult(*this, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, this, [this] { SetFormModalResult(*this, mrCancel); });
 
     auto* statusBar = Own(this, new QStatusBar(this));
     statusBar->setObjectName(QStringLiteral("DliTableImportStatusBar"));

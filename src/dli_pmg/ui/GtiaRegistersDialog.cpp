@@ -4,6 +4,7 @@
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/AtariPalette.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -122,17 +123,17 @@ QDialog* CreateGtiaRegistersDialog(QWidget* AOwner, const TAtariPalette* APalett
         SetComponentTag(pick, r);
         pick->setAutoDefault(false);
         ApplyRetroControlStyle(pick);
-        QObject::connect(pick, &QPushButton::clicked, f,
+        GuardedConnect(pick, &QPushButton::clicked, f,
                          [dialog = form.get(), r] { dialog->PickRegisterClick(r); });
     }
     auto* ok = GtiaPlace(f, new QPushButton(QStringLiteral("OK"), f), "GtiaOkButton", {244, 382, 76, 26});
     ok->setDefault(true);
     ApplyRetroControlStyle(ok);
-    QObject::connect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
     auto* cancel = GtiaPlace(f, new QPushButton(QStringLiteral("Anuluj"), f), "GtiaCancelButton", {330, 382, 76, 26});
     cancel->setAutoDefault(false);
     ApplyRetroControlStyle(cancel);
-    QObject::connect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
     ApplyAppFontToForm(f);
     form->RefreshAllRows();
     return form.release();

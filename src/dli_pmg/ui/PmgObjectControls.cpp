@@ -4,6 +4,7 @@
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -90,8 +91,8 @@ TPmgObjectSettingsControl::TPmgObjectSettingsControl(QWidget* AParent)
     };
     FHPosUpDown->SetRange(0, 255);
     FHPosUpDown->OnClick = [this](TUpDown*, int) { UpDownClicked(); };
-    connect(FHPosEdit, &QLineEdit::textChanged, this, [this] { HPosEdited(); });
-    connect(FWidthCombo, &QComboBox::currentIndexChanged, this, [this] { WidthChanged(); });
+    GuardedConnect(FHPosEdit, &QLineEdit::textChanged, this, [this] { HPosEdited(); });
+    GuardedConnect(FWidthCombo, &QComboBox::currentIndexChanged, this, [this] { WidthChanged(); });
     for (QWidget* child : std::initializer_list<QWidget*>{FColorLabel, FHPosLabel, FHPosEdit, FWidthLabel, FWidthCombo})
         StylePmgControlChild(child);
     ApplyTexts();
@@ -192,17 +193,21 @@ void TPmgObjectSettingsControl::LayoutChildren()
 }
 
 void TPmgObjectSettingsControl::resizeEvent(QResizeEvent* AEvent)
-{
+try {
     QWidget::resizeEvent(AEvent);
     LayoutChildren();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TPmgObjectSettingsControl::changeEvent(QEvent* AEvent)
-{
+try {
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::StyleChange || AEvent->type() == QEvent::PaletteChange) {
         if (palette().color(QPalette::Window) != ThemedColor(QPalette::Button)) PaintPmgControlFace(this);
     }
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TPmgPriorityControl::TPmgPriorityControl(QWidget* AParent)
@@ -215,9 +220,9 @@ TPmgPriorityControl::TPmgPriorityControl(QWidget* AParent)
     PaintPmgControlFace(this);
     for (QWidget* child : std::initializer_list<QWidget*>{FLayoutCombo, FFifthPlayerCheck, FPlayerBlendCheck})
         StylePmgControlChild(child);
-    connect(FLayoutCombo, &QComboBox::currentIndexChanged, this, [this] { ControlChanged(); });
-    connect(FFifthPlayerCheck, &QCheckBox::toggled, this, [this] { ControlChanged(); });
-    connect(FPlayerBlendCheck, &QCheckBox::toggled, this, [this] { ControlChanged(); });
+    GuardedConnect(FLayoutCombo, &QComboBox::currentIndexChanged, this, [this] { ControlChanged(); });
+    GuardedConnect(FFifthPlayerCheck, &QCheckBox::toggled, this, [this] { ControlChanged(); });
+    GuardedConnect(FPlayerBlendCheck, &QCheckBox::toggled, this, [this] { ControlChanged(); });
     ApplyTexts();
     {
         const QSignalBlocker blocker(FLayoutCombo);
@@ -280,17 +285,21 @@ void TPmgPriorityControl::LayoutChildren()
 }
 
 void TPmgPriorityControl::resizeEvent(QResizeEvent* AEvent)
-{
+try {
     QWidget::resizeEvent(AEvent);
     LayoutChildren();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TPmgPriorityControl::changeEvent(QEvent* AEvent)
-{
+try {
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::StyleChange || AEvent->type() == QEvent::PaletteChange) {
         if (palette().color(QPalette::Window) != ThemedColor(QPalette::Button)) PaintPmgControlFace(this);
     }
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 } // namespace orvik

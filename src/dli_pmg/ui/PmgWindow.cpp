@@ -3,6 +3,7 @@
 #include "dli_pmg/PmgWindowEditing.h"
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -72,7 +73,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched == FOwner.FForm && AEvent->type() == QEvent::Close) {
             FOwner.FormClosing();
             return false;
@@ -80,6 +81,9 @@ protected:
         if (AWatched == FOwner.FContentControl && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show ||
                                                    AEvent->type() == QEvent::ParentChange))
             FOwner.LayoutContent();
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -137,9 +141,9 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
     c.CanvasEditCheck = PmgStyledControl<QCheckBox>(work, "PmgCanvasEditCheck");
     c.ResolutionLabel = PmgStyledControl<QLabel>(work, "PmgResolutionLabel");
     c.ResolutionCombo = PmgStyledControl<QComboBox>(work, "PmgResolutionCombo");
-    QObject::connect(c.EnabledCheck, &QCheckBox::toggled, FForm, [this] { FController->EnabledChanged(); });
-    QObject::connect(c.CanvasEditCheck, &QCheckBox::toggled, FForm, [this] { FController->CanvasEditChanged(); });
-    QObject::connect(c.ResolutionCombo, &QComboBox::currentIndexChanged, FForm,
+    GuardedConnect(c.EnabledCheck, &QCheckBox::toggled, FForm, [this] { FController->EnabledChanged(); });
+    GuardedConnect(c.CanvasEditCheck, &QCheckBox::toggled, FForm, [this] { FController->CanvasEditChanged(); });
+    GuardedConnect(c.ResolutionCombo, &QComboBox::currentIndexChanged, FForm,
                      [this] { FController->ResolutionChanged(); });
 
     auto* pages = PmgControl<QTabWidget>(work, "PmgObjectPageControl");
@@ -161,12 +165,12 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
         c.ObjectSettings[t] = settings;
         c.VisibleChecks[t] = visible;
         c.LockedChecks[t] = locked;
-        QObject::connect(radio, &QRadioButton::toggled, FForm, [this, tag] { FController->ObjectSelected(tag); });
+        GuardedConnect(radio, &QRadioButton::toggled, FForm, [this, tag] { FController->ObjectSelected(tag); });
         settings->OnColorClick = [this, tag](TPmgObjectSettingsControl*) { FController->PickColorClick(tag); };
         settings->OnHPosChange = [this, tag](TPmgObjectSettingsControl*) { FController->ObjectHPosChanged(tag); };
         settings->OnWidthChange = [this, tag](TPmgObjectSettingsControl*) { FController->ObjectWidthChanged(tag); };
-        QObject::connect(visible, &QCheckBox::toggled, FForm, [this, tag] { FController->VisibleChanged(tag); });
-        QObject::connect(locked, &QCheckBox::toggled, FForm, [this, tag] { FController->LockedChanged(tag); });
+        GuardedConnect(visible, &QCheckBox::toggled, FForm, [this, tag] { FController->VisibleChanged(tag); });
+        GuardedConnect(locked, &QCheckBox::toggled, FForm, [this, tag] { FController->LockedChanged(tag); });
     }
 
     c.PriorityLabel = PmgStyledControl<QLabel>(work, "PmgPriorityLabel");
@@ -183,9 +187,9 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
     c.ClearButton = PmgStyledControl<QPushButton>(work, "PmgClearButton");
     c.CloseButton = PmgStyledControl<QPushButton>(work, "PmgCloseButton");
     for (QPushButton* button : {c.FillButton, c.ClearButton, c.CloseButton}) button->setAutoDefault(false);
-    QObject::connect(c.FillButton, &QPushButton::clicked, FForm, [this] { FController->FillObjectClick(); });
-    QObject::connect(c.ClearButton, &QPushButton::clicked, FForm, [this] { FController->ClearObjectClick(); });
-    QObject::connect(c.CloseButton, &QPushButton::clicked, FForm, [this] { Hide(); });
+    GuardedConnect(c.FillButton, &QPushButton::clicked, FForm, [this] { FController->FillObjectClick(); });
+    GuardedConnect(c.ClearButton, &QPushButton::clicked, FForm, [this] { FController->ClearObjectClick(); });
+    GuardedConnect(c.CloseButton, &QPushButton::clicked, FForm, [this] { Hide(); });
 
     QLabel* status = form.AddStatusBar("PmgInfoStatusBar", PmgStatusBarHeight);
     ApplyRetroControlStyle(status);

@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Format.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -121,7 +122,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AEvent->type() == QEvent::Resize && AWatched == FControl->parentWidget()) {
             const QWidget* parent = FControl->parentWidget();
             QRect rect = FControl->geometry();
@@ -129,6 +130,9 @@ protected:
             if (FBottom) rect.setBottom(parent->height() - FMarginBottom);
             FControl->setGeometry(rect);
         }
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -163,9 +167,12 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AEvent->type() == QEvent::Resize && AWatched == FControl->parentWidget())
             FControl->move(FControl->parentWidget()->width() - FMargin, FControl->y());
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -464,9 +471,12 @@ void TAtariDataExportForm::BuildControls()
 
     protected:
         bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-        {
+        try {
             if (AEvent->type() == QEvent::Resize && AWatched == FControl->parentWidget())
                 FControl->move(0, FControl->parentWidget()->height() - FControl->height());
+            return false;
+        } catch (const std::exception& error) {
+            ReportHandlerError(AWatched, error);
             return false;
         }
 
@@ -475,23 +485,23 @@ void TAtariDataExportForm::BuildControls()
     };
     new TBottomPin(FButtonPanel);
 
-    connect(FPageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
-    connect(FFormatCombo, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
-    connect(FProfileCombo, &QComboBox::currentIndexChanged, this, [this] { ProfileChanged(); });
-    connect(FWidthCombo, &QComboBox::currentIndexChanged, this, [this] { GeometryChanged(FWidthCombo); });
+    GuardedConnect(FPageControl, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+    GuardedConnect(FFormatCombo, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
+    GuardedConnect(FProfileCombo, &QComboBox::currentIndexChanged, this, [this] { ProfileChanged(); });
+    GuardedConnect(FWidthCombo, &QComboBox::currentIndexChanged, this, [this] { GeometryChanged(FWidthCombo); });
     for (QLineEdit* e : {FHeightEdit, FSourceXEdit, FSourceYEdit, FSourceWidthEdit, FSourceHeightEdit})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { GeometryChanged(e); });
-    connect(FRepeatLinesCheck, &QCheckBox::toggled, this, [this] { GeometryChanged(FRepeatLinesCheck); });
-    connect(FPadAreaCheck, &QCheckBox::toggled, this, [this] { GeometryChanged(FPadAreaCheck); });
-    connect(FSourceLanguageCombo, &QComboBox::currentIndexChanged, this, [this] { LanguageChanged(); });
-    connect(FSourceIdentifierEdit, &QLineEdit::textChanged, this, [this] { SourceOptionsChanged(); });
-    connect(FSourceNumberFormatCombo, &QComboBox::currentIndexChanged, this, [this] { SourceOptionsChanged(); });
-    connect(FSourceBytesPerLineCombo, &QComboBox::currentIndexChanged, this, [this] { SourceOptionsChanged(); });
+        GuardedConnect(e, &QLineEdit::textChanged, this, [this, e] { GeometryChanged(e); });
+    GuardedConnect(FRepeatLinesCheck, &QCheckBox::toggled, this, [this] { GeometryChanged(FRepeatLinesCheck); });
+    GuardedConnect(FPadAreaCheck, &QCheckBox::toggled, this, [this] { GeometryChanged(FPadAreaCheck); });
+    GuardedConnect(FSourceLanguageCombo, &QComboBox::currentIndexChanged, this, [this] { LanguageChanged(); });
+    GuardedConnect(FSourceIdentifierEdit, &QLineEdit::textChanged, this, [this] { SourceOptionsChanged(); });
+    GuardedConnect(FSourceNumberFormatCombo, &QComboBox::currentIndexChanged, this, [this] { SourceOptionsChanged(); });
+    GuardedConnect(FSourceBytesPerLineCombo, &QComboBox::currentIndexChanged, this, [this] { SourceOptionsChanged(); });
     for (QCheckBox* check : FSourceContentChecks)
-        connect(check, &QCheckBox::clicked, this, [this, check] { ContentsClicked(check); });
-    connect(FPreviewRefreshTimer, &QTimer::timeout, this, [this] { PreviewTimer(); });
-    connect(FExportButton, &QPushButton::clicked, this, [this] { ExportClicked(); });
-    connect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
+        GuardedConnect(check, &QCheckBox::clicked, this, [this, check] { ContentsClicked(check); });
+    GuardedConnect(FPreviewRefreshTimer, &QTimer::timeout, this, [this] { PreviewTimer(); });
+    GuardedConnect(FExportButton, &QPushButton::clicked, this, [this] { ExportClicked(); });
+    GuardedConnect(FCancelButton, &QPushButton::clicked, this, [this] { Cancel(); });
 }
 
 void TAtariDataExportForm::FillExportProfiles()
@@ -894,16 +904,20 @@ void TAtariDataExportForm::SetResult(TModalResult AResult)
 }
 
 void TAtariDataExportForm::closeEvent(QCloseEvent* AEvent)
-{
+try {
     // Closed without a result counts as Cancel; the form is only hidden.
     if (FDialogResult == mrNone) FDialogResult = mrCancel;
     AEvent->accept();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TAtariDataExportForm::hideEvent(QHideEvent* AEvent)
-{
+try {
     QWidget::hideEvent(AEvent);
     emit Finished();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TModalResult TAtariDataExportForm::ExecuteModeless()

@@ -5,6 +5,7 @@
 #include "model/AtariPixelPacking.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/AppFontUi.h"
@@ -392,10 +393,10 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
 
     auto* controller = new TAtariImportDialogController(combo, details, fileLabel, preview, importButton, f, AFileName,
                                                         AData, ACandidates, APalette, std::move(AChooser));
-    QObject::connect(combo, &QComboBox::currentIndexChanged, controller, [controller] { controller->CandidateChanged(); });
-    QObject::connect(chooseButton, &QPushButton::clicked, controller, [controller] { controller->ChooseImportFile(); });
-    QObject::connect(importButton, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
-    QObject::connect(cancelButton, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    GuardedConnect(combo, &QComboBox::currentIndexChanged, controller, [controller] { controller->CandidateChanged(); });
+    GuardedConnect(chooseButton, &QPushButton::clicked, controller, [controller] { controller->ChooseImportFile(); });
+    GuardedConnect(importButton, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
+    GuardedConnect(cancelButton, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
     controller->FillCandidates();
     controller->CandidateChanged();
     ApplyAppFontToForm(f);

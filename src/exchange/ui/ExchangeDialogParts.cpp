@@ -1,5 +1,6 @@
 #include "exchange/ui/ExchangeDialogParts.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -121,7 +122,7 @@ QPushButton* AddFormButton(QDialog& AForm, QWidget* AParent, const char* AName, 
     button->setAutoDefault(ADefault);
     if (AResult != 0) {
         QDialog* form = &AForm;
-        QObject::connect(button, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
+        GuardedConnect(button, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
     }
     return button;
 }

@@ -9,6 +9,7 @@
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -184,17 +185,17 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, const std::filesystem::path& AFile
 
     // Connected last: nothing set above counts as the user's change.
     for (QComboBox* combo : {FPlacementCombo, FModeCombo, FScaleCombo, FDitherCombo, FMaskCombo, FPreviewZoomCombo})
-        connect(combo, &QComboBox::activated, this, [this, combo] { ControlChanged(combo); });
-    connect(FProfileCombo, &QComboBox::activated, this, [this] {
+        GuardedConnect(combo, &QComboBox::activated, this, [this, combo] { ControlChanged(combo); });
+    GuardedConnect(FProfileCombo, &QComboBox::activated, this, [this] {
         ApplyWidthProfile();
         ControlChanged(FProfileCombo);
     });
     FWidthEdit->OnChange = [this](TDimensionSpinEdit* ASender) { ControlChanged(ASender); };
     FHeightEdit->OnChange = [this](TDimensionSpinEdit* ASender) { ControlChanged(ASender); };
     for (QLineEdit* edit : {FPanXEdit, FPanYEdit})
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] { ControlChanged(edit); });
+        GuardedConnect(edit, &QLineEdit::textEdited, this, [this, edit] { ControlChanged(edit); });
     for (QCheckBox* check : {FAutoColorsCheck, FProportionalCheck})
-        connect(check, &QCheckBox::clicked, this, [this, check] { ControlChanged(check); });
+        GuardedConnect(check, &QCheckBox::clicked, this, [this, check] { ControlChanged(check); });
     FinishExchangeForm(*this);
     ControlChanged(nullptr);
 }
@@ -311,13 +312,13 @@ void TPcImportForm::BuildColors(QWidget* APage)
         column.Color->OnMouseDown = [this, i](TRetroPaintBox*, QMouseEvent* AEvent) {
             if (AEvent->button() == Qt::LeftButton) PickColor(i);
         };
-        connect(column.Enabled, &QCheckBox::clicked, this, [this, i](bool AChecked) {
+        GuardedConnect(column.Enabled, &QCheckBox::clicked, this, [this, i](bool AChecked) {
             if (FUpdating) return;
             FEnabledColors[std::size_t(i)] = AChecked;
             RefreshRegisterRows();
             RefreshImportPreview();
         });
-        connect(column.Register, &QComboBox::activated, this, [this, i](int AItem) {
+        GuardedConnect(column.Register, &QComboBox::activated, this, [this, i](int AItem) {
             if (FUpdating) return;
             const QVariant value = FColumns[std::size_t(i)].Register->itemData(AItem);
             const auto reg = value.isValid() ? static_cast<TAtariColorRegister>(value.toInt())

@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -133,11 +134,11 @@ TSprImportForm::TSprImportForm(QWidget* AOwner, std::int64_t AFileSize, const TS
         auto* button = AddFormButton(*this, tablePage, entry.Name, Qs(AppText(entry.Key, entry.Text)), left, 6, 128, 0);
         left += 134;
         if (entry.Handler != nullptr)
-            connect(button, &QPushButton::clicked, this, [this, handler = entry.Handler] { (this->*handler)(); });
+            GuardedConnect(button, &QPushButton::clicked, this, [this, handler = entry.Handler] { (this->*handler)(); });
     }
-    connect(findChild<QPushButton*>("SprImportUpdateButton"), &QPushButton::clicked, this, [this] { UpdateTable(true); });
-    connect(findChild<QPushButton*>("SprImportClearButton"), &QPushButton::clicked, this, [this] { SetSelection(""); });
-    connect(findChild<QPushButton*>("SprImportEmptyButton"), &QPushButton::clicked, this, [this] { SetSelection("--"); });
+    GuardedConnect(findChild<QPushButton*>("SprImportUpdateButton"), &QPushButton::clicked, this, [this] { UpdateTable(true); });
+    GuardedConnect(findChild<QPushButton*>("SprImportClearButton"), &QPushButton::clicked, this, [this] { SetSelection(""); });
+    GuardedConnect(findChild<QPushButton*>("SprImportEmptyButton"), &QPushButton::clicked, this, [this] { SetSelection("--"); });
 
     FGrid = Own(this, new QTableWidget(tablePage));
     FGrid->setObjectName(QStringLiteral("SprImportGrid"));
@@ -150,12 +151,12 @@ TSprImportForm::TSprImportForm(QWidget* AOwner, std::int64_t AFileSize, const TS
     FGrid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     ExcludeFromLocalization(FGrid);
     ApplyRetroControlStyle(FGrid);
-    connect(FGrid, &QTableWidget::cellDoubleClicked, this, [this] { TypeIntoSelection(); });
+    GuardedConnect(FGrid, &QTableWidget::cellDoubleClicked, this, [this] { TypeIntoSelection(); });
 
     AddFormButton(*this, this, "SprImportOkButton", Qs(AppText("dialog.button.ok", "OK")), 530, 482, 84, 0, true);
     AddFormButton(*this, this, "SprImportCancelButton", Qs(AppText("common.cancel", "Anuluj")), 624, 482, 84,
                   mrCancel);
-    connect(findChild<QPushButton*>("SprImportOkButton"), &QPushButton::clicked, this, [this] { Accept(); });
+    GuardedConnect(findChild<QPushButton*>("SprImportOkButton"), &QPushButton::clicked, this, [this] { Accept(); });
 
     const TTable table = SprImportDefaultTable(
         ALayout.Columns, ALayout.Rows, SprImportExpectedTileCount(AFileSize, ALayout.TileWidth, ALayout.TileHeight));
@@ -165,8 +166,8 @@ TSprImportForm::TSprImportForm(QWidget* AOwner, std::int64_t AFileSize, const TS
     // Typing changes the table; values set here never do.
     FWidthEdit->OnChange = [this](TDimensionSpinEdit*) { UpdateTable(false); };
     FHeightEdit->OnChange = [this](TDimensionSpinEdit*) { UpdateTable(false); };
-    connect(FColumnsEdit, &QLineEdit::textEdited, this, [this] { UpdateTable(false); });
-    connect(FRowsEdit, &QLineEdit::textEdited, this, [this] { UpdateTable(false); });
+    GuardedConnect(FColumnsEdit, &QLineEdit::textEdited, this, [this] { UpdateTable(false); });
+    GuardedConnect(FRowsEdit, &QLineEdit::textEdited, this, [this] { UpdateTable(false); });
     FinishExchangeForm(*this);
 }
 

@@ -5,6 +5,7 @@
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/FormComponents.h"
@@ -146,12 +147,12 @@ TXexExportForm::TXexExportForm(QWidget* AOwner, const TXexProgramInputs& AInputs
 
     AddFormButton(*this, this, "XexExportButton", Qs(AppText("xex_export.export", "Eksportuj")), 356, 350, 96, 0, true);
     AddFormButton(*this, this, "XexCancelButton", Qs(AppText("common.cancel", "Anuluj")), 460, 350, 88, mrCancel);
-    connect(findChild<QPushButton*>("XexExportButton"), &QPushButton::clicked, this, [this] { Export(); });
+    GuardedConnect(findChild<QPushButton*>("XexExportButton"), &QPushButton::clicked, this, [this] { Export(); });
 
     // Only the user's typing and clicks rebuild; the values above were set before these exist.
-    for (QLineEdit* edit : FEdits) connect(edit, &QLineEdit::textEdited, this, [this] { Refresh(); });
-    connect(FPmgCheck, &QCheckBox::clicked, this, [this] { Refresh(); });
-    connect(FDliCheck, &QCheckBox::clicked, this, [this] { Refresh(); });
+    for (QLineEdit* edit : FEdits) GuardedConnect(edit, &QLineEdit::textEdited, this, [this] { Refresh(); });
+    GuardedConnect(FPmgCheck, &QCheckBox::clicked, this, [this] { Refresh(); });
+    GuardedConnect(FDliCheck, &QCheckBox::clicked, this, [this] { Refresh(); });
     FinishExchangeForm(*this);
     Refresh();
 }

@@ -4,6 +4,7 @@
 #include "filedialog/OrvFileNameText.h"
 #include "filedialog/OrvDefaultPreviewRegistry.h"
 #include "filedialog/OrvFilePreviewRegistry.h"
+#include "platform/qt/HandlerGuard.h"
 #include "texttool/ui/QtTextFontBackend.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
 #include "platform/AppText.h"
@@ -251,7 +252,7 @@ void TOrvFileDialogController::BuildWindow()
 
     // The name field gets the suggested name before its change handler is attached.
     FFileNameEdit->setText(Q(fs::path(FRequest.SuggestedFileName).filename().string()));
-    connect(FFileNameEdit, &QLineEdit::textChanged, this, [this] { FileNameChanged(); });
+    GuardedConnect(FFileNameEdit, &QLineEdit::textChanged, this, [this] { FileNameChanged(); });
 
     form->setWindowTitle(Q(OrvFileDialogTitle(FRequest)));
     {
@@ -260,7 +261,7 @@ void TOrvFileDialogController::BuildWindow()
         const int index = OrvFilterIndexOf(FRequest.Filters, FRequest.DefaultFilterId);
         FFileTypeCombo->setCurrentIndex(index > 0 ? index - 1 : 0);
     }
-    connect(FFileTypeCombo, &QComboBox::currentIndexChanged, this, [this] { FilterChanged(); });
+    GuardedConnect(FFileTypeCombo, &QComboBox::currentIndexChanged, this, [this] { FilterChanged(); });
 
     const std::string name = S(FFileNameEdit->text());
     FLastSaveExtension = FilterDefaultExtension(SelectedFilterId());
@@ -356,13 +357,13 @@ void TOrvFileDialogController::BuildNavigationPanel(QWidget* APanel)
         *spec.Field = button;
         left += 40;
     }
-    connect(FBackButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FBackButton)) HistoryStep(-1); });
-    connect(FForwardButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FForwardButton)) HistoryStep(1); });
-    connect(FUpButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FUpButton)) HistoryStep(0); });
-    connect(FRefreshButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FRefreshButton)) RefreshClick(); });
-    connect(FNewFolderButton, &QToolButton::clicked, this,
+    GuardedConnect(FBackButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FBackButton)) HistoryStep(-1); });
+    GuardedConnect(FForwardButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FForwardButton)) HistoryStep(1); });
+    GuardedConnect(FUpButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FUpButton)) HistoryStep(0); });
+    GuardedConnect(FRefreshButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FRefreshButton)) RefreshClick(); });
+    GuardedConnect(FNewFolderButton, &QToolButton::clicked, this,
             [this] { if (!ConsumeIconClick(FNewFolderButton)) NewFolderClick(); });
-    connect(FViewButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FViewButton)) ViewButtonClick(); });
+    GuardedConnect(FViewButton, &QToolButton::clicked, this, [this] { if (!ConsumeIconClick(FViewButton)) ViewButtonClick(); });
 
     FPathEdit = new QLineEdit(APanel);
     FPathEdit->setObjectName(QStringLiteral("OrvFileDialogPathEdit"));
@@ -374,7 +375,7 @@ void TOrvFileDialogController::BuildNavigationPanel(QWidget* APanel)
     FViewCombo->addItem(Q(AppText("file_dialog.view.list", "Lista")));
     FViewCombo->addItem(Q(AppText("file_dialog.view.thumbnails", "Miniatury")));
     FViewCombo->setVisible(false);
-    connect(FViewCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { SetView(AIndex); });
+    GuardedConnect(FViewCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { SetView(AIndex); });
 }
 
 void TOrvFileDialogController::BuildCommandPanel(QWidget* APanel)
@@ -410,8 +411,8 @@ void TOrvFileDialogController::BuildCommandPanel(QWidget* APanel)
     grid->addWidget(typeLabel, 1, 0);
     grid->addWidget(FFileTypeCombo, 1, 1);
     grid->addWidget(FCancelButton, 1, 2);
-    connect(FAcceptButton, &QPushButton::clicked, this, [this] { Accept(); });
-    connect(FCancelButton, &QPushButton::clicked, this, [this] {
+    GuardedConnect(FAcceptButton, &QPushButton::clicked, this, [this] { Accept(); });
+    GuardedConnect(FCancelButton, &QPushButton::clicked, this, [this] {
         FResult.Accepted = false;
         SetFormModalResult(*FForm, mrCancel);
     });
@@ -436,7 +437,7 @@ void TOrvFileDialogController::BuildPlacesPanel(QWidget* APanel)
     FPlacesTree->setContextMenuPolicy(Qt::CustomContextMenu);
     ApplyRetroControlStyle(FPlacesTree);
     layout->addWidget(FPlacesTree, 1);
-    connect(FPlacesTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* AItem) {
+    GuardedConnect(FPlacesTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* AItem) {
         const std::string path = S(AItem->data(0, PlacePathRole).toString());
         if (!path.empty()) NavigateTo(path);
     });
@@ -450,18 +451,19 @@ void TOrvFileDialogController::BuildPlacesPanel(QWidget* APanel)
     FPlacesMenu->addSeparator();
     FPlacesDeleteAction = FPlacesMenu->addAction(Q(AppText("file_dialog.place.remove", "Usun")));
     FPlacesDeleteAction->setObjectName(QStringLiteral("OrvFileDialogPlacesDeleteItem"));
-    connect(FPlacesMenu, &QMenu::aboutToShow, this, [this] { PlacesMenuPopup(); });
-    connect(FPlacesNewGroupAction, &QAction::triggered, this, [this] { NewPlaceGroupClick(); });
-    connect(FPlacesDeleteAction, &QAction::triggered, this, [this] { RemovePlaceClick(); });
+    GuardedConnect(FPlacesMenu, &QMenu::aboutToShow, this, [this] { PlacesMenuPopup(); });
+    GuardedConnect(FPlacesNewGroupAction, &QAction::triggered, this, [this] { NewPlaceGroupClick(); });
+    GuardedConnect(FPlacesDeleteAction, &QAction::triggered, this, [this] { RemovePlaceClick(); });
     const auto popup = [this](QWidget* ASource, const QPoint& APosition) {
         if (ASource == FPlacesTree->viewport() || ASource == FPlacesTree)
             if (QTreeWidgetItem* item = FPlacesTree->itemAt(APosition)) FPlacesTree->setCurrentItem(item);
         FPlacesMenu->popup(ASource->mapToGlobal(APosition));
     };
-    connect(FPlacesTree, &QWidget::customContextMenuRequested, this,
+    GuardedConnect(FPlacesTree, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& APosition) { popup(FPlacesTree->viewport(), APosition); });
     APanel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(APanel, &QWidget::customContextMenuRequested, this, [APanel, popup](const QPoint& APosition) { popup(APanel, APosition); });
+    GuardedConnect(APanel, &QWidget::customContextMenuRequested, this,
+                   [APanel, popup](const QPoint& APosition) { popup(APanel, APosition); });
 }
 
 void TOrvFileDialogController::BuildFileList(QWidget* AHost)
@@ -479,7 +481,7 @@ void TOrvFileDialogController::BuildFileList(QWidget* AHost)
                          AppText("file_dialog.column.size", "Rozmiar"), AppText("file_dialog.column.modified", "Zmodyfikowano")},
                         {260, 110, 90, 145});
     FListView->header()->setSectionsClickable(true);
-    connect(FListView->header(), &QHeaderView::sectionClicked, this, [this](int AColumn) { ColumnClicked(AColumn); });
+    GuardedConnect(FListView->header(), &QHeaderView::sectionClicked, this, [this](int AColumn) { ColumnClicked(AColumn); });
     // Under the retro look the columns are a painted strip: a click there sorts alike.
     TGemListHeaderPainter* painter = nullptr;
     for (QObject* child : FListView->parentWidget()->children())
@@ -493,8 +495,8 @@ void TOrvFileDialogController::BuildFileList(QWidget* AHost)
                     if (x < 0) return ColumnClicked(column);
                 }
             };
-    connect(FListView, &QTreeWidget::itemSelectionChanged, this, [this] { if (!FFillingList) SelectionChanged(); });
-    connect(FListView, &QTreeWidget::itemDoubleClicked, this,
+    GuardedConnect(FListView, &QTreeWidget::itemSelectionChanged, this, [this] { if (!FFillingList) SelectionChanged(); });
+    GuardedConnect(FListView, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* AItem) { ItemDoubleClicked(AItem->data(0, EntryRole).toInt()); });
     FWatchedListViewport = FListView->viewport();
     FListView->viewport()->installEventFilter(this);
@@ -510,8 +512,8 @@ void TOrvFileDialogController::BuildFileList(QWidget* AHost)
     ApplyRetroControlStyle(FThumbnailList);
     FThumbnailList->setVisible(false);
     layout->addWidget(FThumbnailList);
-    connect(FThumbnailList, &QListWidget::itemSelectionChanged, this, [this] { if (!FFillingList) SelectionChanged(); });
-    connect(FThumbnailList, &QListWidget::itemDoubleClicked, this,
+    GuardedConnect(FThumbnailList, &QListWidget::itemSelectionChanged, this, [this] { if (!FFillingList) SelectionChanged(); });
+    GuardedConnect(FThumbnailList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* AItem) { ItemDoubleClicked(AItem->data(EntryRole).toInt()); });
     FWatchedThumbnailViewport = FThumbnailList->viewport();
     FThumbnailList->viewport()->installEventFilter(this);
@@ -543,7 +545,7 @@ void TOrvFileDialogController::BuildPreviewSide()
     FSplitter->setStretchFactor(0, 0);
     FSplitter->setStretchFactor(1, 1);
     FSplitter->setStretchFactor(2, 0);
-    connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+    GuardedConnect(FSplitter, &QSplitter::splitterMoved, this, [this] {
         const QList<int> sizes = FSplitter->sizes();
         if (!FPlacesPanel->isHidden()) FPlacesWidth = sizes[0];
         if (!FPreviewPanel->isHidden()) FPreviewWidth = sizes[2];
@@ -1122,7 +1124,7 @@ std::unique_ptr<TRetroPopupForm> TOrvFileDialogController::CreateViewOptionsPopu
         button->setAutoExclusive(true);
         button->setGeometry(ALeft, 8, 110, 28);
         ApplyRetroControlStyle(button);
-        connect(button, &QToolButton::clicked, this, [this, ATag] { SetView(ATag); });
+        GuardedConnect(button, &QToolButton::clicked, this, [this, ATag] { SetView(ATag); });
         return button;
     };
     viewButton("OrvFileDialogListViewButton", AppText("file_dialog.view.file_list", "Lista plikow"), 0, 8);
@@ -1142,18 +1144,19 @@ std::unique_ptr<TRetroPopupForm> TOrvFileDialogController::CreateViewOptionsPopu
     sizeCombo->setEnabled(FView == 1);
     sizeCombo->setGeometry(comboLeft, 46, 100, 24);
     ApplyRetroControlStyle(sizeCombo);
-    connect(sizeCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { SetThumbnailSize(AIndex == 0 ? 64 : AIndex == 2 ? 128 : 96); });
+    GuardedConnect(sizeCombo, &QComboBox::currentIndexChanged, this,
+                   [this](int AIndex) { SetThumbnailSize(AIndex == 0 ? 64 : AIndex == 2 ? 128 : 96); });
     auto* preview = new QCheckBox(Q(AppText("file_dialog.preview.visible", "Podglad")), &popup);
     preview->setObjectName(QStringLiteral("OrvFileDialogPreviewVisibleCheck"));
     preview->setChecked(FPreviewRequestedVisible);
     preview->setGeometry(8, 88, popup.width() - 16, 24);
     ApplyRetroControlStyle(preview);
-    connect(preview, &QCheckBox::clicked, this, [this](bool AChecked) {
+    GuardedConnect(preview, &QCheckBox::clicked, this, [this](bool AChecked) {
         FPreviewRequestedVisible = AChecked;
         PreviewCheckClick();
     });
     for (auto* button : popup.findChildren<QToolButton*>())
-        connect(button, &QToolButton::clicked, sizeCombo, [this, sizeCombo] { sizeCombo->setEnabled(FView == 1); });
+        GuardedConnect(button, &QToolButton::clicked, sizeCombo, [this, sizeCombo] { sizeCombo->setEnabled(FView == 1); });
     return form;
 }
 
@@ -1255,7 +1258,7 @@ void TOrvFileDialogController::PlacesMenuPopup()
         const std::string name(TrimBlanks(groups.GroupName(g)));
         if (name.empty()) continue;
         QAction* action = FPlacesAddCurrentMenu->addAction(Q(name));
-        connect(action, &QAction::triggered, this, [this, g] { AddCurrentToGroupClick(g); });
+        GuardedConnect(action, &QAction::triggered, this, [this, g] { AddCurrentToGroupClick(g); });
     }
     FPlacesAddCurrentMenu->setEnabled(!FPlacesAddCurrentMenu->actions().isEmpty());
     const QTreeWidgetItem* item = FPlacesTree->currentItem();
@@ -1384,7 +1387,7 @@ bool TOrvFileDialogController::DeveloperIconMouse(QToolButton* AButton, QEvent* 
 }
 
 bool TOrvFileDialogController::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
+try {
     if (AWatched == FWatchedForm && AEvent->type() == QEvent::Resize) {
         ApplyResponsiveLayout();
         if (FPreviewSide) FPreviewSide->ScheduleThumbnails();
@@ -1398,6 +1401,9 @@ bool TOrvFileDialogController::eventFilter(QObject* AWatched, QEvent* AEvent)
     if ((type == QEvent::MouseButtonRelease || type == QEvent::Wheel) && FPreviewSide &&
         (AWatched == FWatchedThumbnailViewport || AWatched == FWatchedListViewport))
         FPreviewSide->ScheduleThumbnails();
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/Rounding.h"
 #include "platform/TextFiles.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
@@ -231,12 +232,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override
-    {
+    try {
         if (FImage.isNull())
             return;
         QPainter painter(this);
         const QRect box = FitRectKeepingAspect(FImage.width(), FImage.height(), width(), height());
         painter.drawImage(box, FImage);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 
 private:
@@ -278,14 +281,14 @@ TOrvFileDialogPreviewSide::TOrvFileDialogPreviewSide(QWidget* AWindow, const TOr
     FPreviewTimer = new QTimer(this);
     FPreviewTimer->setSingleShot(true);
     FPreviewTimer->setInterval(PreviewDelayMs);
-    connect(FPreviewTimer, &QTimer::timeout, this, [this] {
+    GuardedConnect(FPreviewTimer, &QTimer::timeout, this, [this] {
         if (FPreviewTimerGeneration == FPreviewGeneration)
             RefreshPreview();
     });
     FThumbnailTimer = new QTimer(this);
     FThumbnailTimer->setSingleShot(true);
     FThumbnailTimer->setInterval(ThumbnailDelayMs);
-    connect(FThumbnailTimer, &QTimer::timeout, this, [this] {
+    GuardedConnect(FThumbnailTimer, &QTimer::timeout, this, [this] {
         if (RequestNextThumbnail())
             FThumbnailTimer->start();
     });
@@ -321,7 +324,7 @@ void TOrvFileDialogPreviewSide::BuildPanel()
                                            "OrvFileDialogSavePreviewModeLabel", FModeCombo,
                                            "OrvFileDialogSavePreviewModeCombo");
     layout->addWidget(FModePanel);
-    connect(FModeCombo, &QComboBox::currentIndexChanged, this, [this] {
+    GuardedConnect(FModeCombo, &QComboBox::currentIndexChanged, this, [this] {
         if (!FUpdatingSavePreviewModes)
             SchedulePreview();
     });
@@ -335,7 +338,7 @@ void TOrvFileDialogPreviewSide::BuildPanel()
                                               "OrvFileDialogPendingVariantCombo");
     layout->addWidget(FVariantPanel);
     // Filled with signals blocked, so only the user's choice arrives here.
-    connect(FVariantCombo, &QComboBox::currentIndexChanged, this, [this] { SchedulePreview(); });
+    GuardedConnect(FVariantCombo, &QComboBox::currentIndexChanged, this, [this] { SchedulePreview(); });
 
     FPagePanel = new QWidget(FPanel);
     FPagePanel->setObjectName(QStringLiteral("OrvFileDialogPreviewPagePanel"));
@@ -349,7 +352,7 @@ void TOrvFileDialogPreviewSide::BuildPanel()
         button->setToolTip(pside::Qs(AHint));
         if (FPort.PaintIcon)
             FPort.PaintIcon(button, AIcon);
-        connect(button, &QToolButton::clicked, this, [this, button, AIcon, ADelta] {
+        GuardedConnect(button, &QToolButton::clicked, this, [this, button, AIcon, ADelta] {
             if (!FPort.IconClickTaken || !FPort.IconClickTaken(button, AIcon)) StepPage(ADelta);
         });
         return button;
@@ -408,7 +411,7 @@ void TOrvFileDialogPreviewSide::BuildRawPanel()
         control->setObjectName(QString::fromLatin1(AName));
         control->setValidator(digits);
         grid->addWidget(control, ARow, AColumn);
-        connect(control, &QLineEdit::textChanged, this, [this, control] { RawOptionChange(control); });
+        GuardedConnect(control, &QLineEdit::textChanged, this, [this, control] { RawOptionChange(control); });
         return control;
     };
     const auto combo = [&](const char* AName, int ARow, int AColumn, const QStringList& AItems) {
@@ -416,10 +419,10 @@ void TOrvFileDialogPreviewSide::BuildRawPanel()
         control->setObjectName(QString::fromLatin1(AName));
         control->addItems(AItems);
         grid->addWidget(control, ARow, AColumn);
-        connect(control, &QComboBox::currentIndexChanged, this, [this, control] { RawOptionChange(control); });
+        GuardedConnect(control, &QComboBox::currentIndexChanged, this, [this, control] { RawOptionChange(control); });
         return control;
     };
-    connect(FRawInterpretationCombo, &QComboBox::currentIndexChanged, this,
+    GuardedConnect(FRawInterpretationCombo, &QComboBox::currentIndexChanged, this,
             [this] { RawOptionChange(FRawInterpretationCombo); });
 
     caption(AppText("file_dialog.preview.width", "Szer."), 2, 0);
@@ -982,13 +985,16 @@ bool TOrvFileDialogPreviewSide::HasLiveThumbnailWorker() const
 }
 
 bool TOrvFileDialogPreviewSide::event(QEvent* AEvent)
-{
+try {
     if (AEvent->type() != pside::ResultEventType)
         return QObject::event(AEvent);
     auto* resultEvent = static_cast<TResultEvent*>(AEvent);
     if (resultEvent->Result)
         HandleResult(std::move(resultEvent->Result));
     return true;
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+    return false;
 }
 
 void TOrvFileDialogPreviewSide::HandleResult(std::unique_ptr<TResult> AResult)

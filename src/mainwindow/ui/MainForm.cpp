@@ -27,6 +27,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "shell/AppLanguages.h"
 #include "shell/CommandLine.h"
@@ -295,7 +296,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     undo.UpdateWindowCaption = [this] { UpdateWindowCaption(); };
     // The step refreshes the window before it takes the state off its stack: the status line waits
     // for the step to end so that it shows the stacks as they are then.
-    undo.UpdateStatus = [this] { QTimer::singleShot(0, this, [this] { UpdateStatus(); }); };
+    undo.UpdateStatus = [this] { QTimer::singleShot(0, this, Guarded(this, [this] { UpdateStatus(); })); };
     undo.CanvasFreeMoveBlock = [this] { FGraphicsWorkspace->FreeMoveBlock(); };
     undo.CanvasSetPastePreview = [this](bool AActive) { FMainCanvas->SetPastePreviewActive(AActive); };
     undo.CanvasSelection = [this] { return FMainCanvas->SelectionRegion().Clone(); };
@@ -482,7 +483,7 @@ void TMainForm::DetachEventHandlers()
 }
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)
-{
+try {
     CancelAtariExportDialog();
     if (!DocumentCloseQuery()) {
         AEvent->ignore();
@@ -490,14 +491,18 @@ void TMainForm::closeEvent(QCloseEvent* AEvent)
     }
     QMainWindow::closeEvent(AEvent);
     emit Closed();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TMainForm::showEvent(QShowEvent* AEvent)
-{
+try {
     QMainWindow::showEvent(AEvent);
     FState.InitialAuxiliaryWindowsRestored = true;
     // The strips around the canvas are placed for the size the window has now.
     if (FViewportCoordinator) FViewportCoordinator->UpdateCanvasSize(true);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TMainForm::ChangeWorkspace(TEditorWorkspaceState AState)

@@ -35,6 +35,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtCanvasSurface.h"
 #include "platform/qt/VirtualKeys.h"
@@ -160,7 +161,7 @@ void TMainForm::CreateCanvasObjects()
     FWorkspaceMouseGuardTimer = new QTimer(this);
     FWorkspaceMouseGuardTimer->setSingleShot(true);
     FWorkspaceMouseGuardTimer->setInterval(250);
-    connect(FWorkspaceMouseGuardTimer, &QTimer::timeout, this, [this] { WorkspaceMouseGuardTimerTick(); });
+    GuardedConnect(FWorkspaceMouseGuardTimer, &QTimer::timeout, this, [this] { WorkspaceMouseGuardTimerTick(); });
 }
 
 void TMainForm::CreateCanvasCoordinators()
@@ -475,13 +476,16 @@ void TMainForm::AttachCanvasControls()
 }
 
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
+try {
     if (AEvent->type() == QEvent::Wheel && FMainCanvas) return CanvasWheel(static_cast<QWheelEvent*>(AEvent));
     // The client area shrinks when a scroll bar appears: the strips follow.
     if (AEvent->type() == QEvent::Resize && FViewportCoordinator && FUiControls.ScrollBox != nullptr &&
         AWatched == FUiControls.ScrollBox->viewport())
         FViewportCoordinator->LayoutControlChanged();
     return QMainWindow::eventFilter(AWatched, AEvent);
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
+    return false;
 }
 
 void TMainForm::UpdateCanvasSize()

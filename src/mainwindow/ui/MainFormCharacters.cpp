@@ -34,6 +34,7 @@
 #include "model/EditorCommands.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/CharacterGridWorkspaceHost.h"
@@ -170,7 +171,7 @@ void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
     }
     if (!program || ARequest.Owner == nullptr) return;
     for (TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>())
-        if (!before.contains(form)) QObject::connect(form, &QObject::destroyed, [program] {});
+        if (!before.contains(form)) GuardedConnect(form, &QObject::destroyed, [program] {});
 }
 
 } // namespace main_form_characters_cpp

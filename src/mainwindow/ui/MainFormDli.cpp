@@ -25,6 +25,7 @@
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "model/AtariPalette.h"
 #include "platform/Rounding.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
@@ -104,9 +105,9 @@ using namespace main_form_dli_cpp;
 void TMainForm::CreateDliCoordinator()
 {
     FDliHighlightTimer = new QTimer(this);
-    connect(FDliHighlightTimer, &QTimer::timeout, this, [this] { FDliCoordinator->HighlightTimerTick(); });
+    GuardedConnect(FDliHighlightTimer, &QTimer::timeout, this, [this] { FDliCoordinator->HighlightTimerTick(); });
     FDliHintTimer = new QTimer(this);
-    connect(FDliHintTimer, &QTimer::timeout, this, [this] { FDliCoordinator->HintTimerTick(); });
+    GuardedConnect(FDliHintTimer, &QTimer::timeout, this, [this] { FDliCoordinator->HintTimerTick(); });
     const auto timer = [this](TDliFeatureTimer ATimer) {
         return ATimer == TDliFeatureTimer::dftHighlight ? FDliHighlightTimer : FDliHintTimer;
     };

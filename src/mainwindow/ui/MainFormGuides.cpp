@@ -20,6 +20,7 @@
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtCanvasSurface.h"
 #include "shell/AppFont.h"
 #include "shell/IconLayout.h"
@@ -71,10 +72,13 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseMove)
             FOnMouse(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
         return QObject::eventFilter(AWatched, AEvent);
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
     }
 
 private:

@@ -23,6 +23,7 @@
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/qt/AppMessageBox.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
@@ -318,7 +319,7 @@ void TMainForm::CreateScreenFeature()
         TScreenFeatureParts{FSession.get(), FScreenWorkspace.get(), FWorldMapWorkspace.get(),
                             [this] { return FWorkspaceState->State(); }},
         std::move(callbacks), std::move(ui), std::move(dialogs), std::move(windows));
-    connect(FScreenPreviewTimer, &QTimer::timeout, this, [this] { FScreenFeature->FlushPreviewRefresh(); });
+    GuardedConnect(FScreenPreviewTimer, &QTimer::timeout, this, [this] { FScreenFeature->FlushPreviewRefresh(); });
     FWindowCoordinator->RegisterFactory(TWorkWindowId::wwScreenPreview, [this] { CreateScreenPreviewWindow(); });
 
     TWorldMapWorkspaceUiPort host;
@@ -347,7 +348,7 @@ void TMainForm::CreateScreenFeature()
     FWorldMapHost = std::make_unique<TWorldMapWorkspaceHost>(FSession.get(), FScreenFeature.get(),
                                                              FWorldMapWorkspace.get(),
                                                              [this] { return FWorkspaceState->State(); }, host);
-    connect(FWorldMapClickTimer, &QTimer::timeout, this, [this] { FWorldMapHost->ClickTimerFired(); });
+    GuardedConnect(FWorldMapClickTimer, &QTimer::timeout, this, [this] { FWorldMapHost->ClickTimerFired(); });
 }
 
 void TMainForm::CreateScreenPreviewWindow()

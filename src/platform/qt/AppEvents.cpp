@@ -1,6 +1,7 @@
 #include "platform/qt/AppEvents.h"
 
 #include "platform/Errors.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/OrvikApplication.h"
 #include "platform/qt/WindowPlacement.h"
@@ -53,9 +54,12 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* AEvent) override
-    {
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    try {
         if (AEvent->type() == QEvent::Hide && !FWindow.isVisible()) FLoop.quit();
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 
@@ -70,7 +74,7 @@ TAppEvents::TAppEvents(QObject* AParent) : QObject(AParent)
 {
     FIdleTimer.setSingleShot(true);
     FIdleTimer.setInterval(0);
-    connect(&FIdleTimer, &QTimer::timeout, this, &TAppEvents::EmitIdle);
+    GuardedConnect(&FIdleTimer, &QTimer::timeout, this, &TAppEvents::EmitIdle);
     FActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     QCoreApplication::instance()->installEventFilter(this);
     FIdleTimer.start();
@@ -114,7 +118,7 @@ void TAppEvents::RemovePointerHook(std::uint64_t AId)
 void TAppEvents::SetModalShownHook(std::function<void(QWidget&)> AHook) { FModalShownHook = std::move(AHook); }
 
 bool TAppEvents::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
+try {
     // Any event but the idle timer's own starts a new idle phase, except those the idle handlers
     // cause themselves (idle would never end).
     if (!FInIdle && AWatched != &FIdleTimer && !FIdleTimer.isActive()) FIdleTimer.start();
@@ -144,6 +148,9 @@ bool TAppEvents::eventFilter(QObject* AWatched, QEvent* AEvent)
     bool filtered = true;
     TOrvikApplication::RunHandler(&receiver, [&] { filtered = FilterInput(receiver, *AEvent, pointer); });
     return filtered;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
+    return false;
 }
 
 bool TAppEvents::FilterInput(QWidget& AReceiver, QEvent& AEvent, bool APointer)

@@ -1,6 +1,7 @@
 #include "platform/qt/KeyPreview.h"
 
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/VirtualKeys.h"
 
 #include <QKeyEvent>
@@ -57,9 +58,12 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
     return handler && handler(input);
 }
 
-bool TKeyPreview::eventFilter(QObject*, QEvent* AEvent)
-{
+bool TKeyPreview::eventFilter(QObject* AWatched, QEvent* AEvent)
+try {
     if (AEvent->type() == QEvent::WindowDeactivate) ResetPressed();
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
     return false;
 }
 

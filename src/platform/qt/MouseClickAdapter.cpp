@@ -1,5 +1,6 @@
 #include "platform/qt/MouseClickAdapter.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/VirtualKeys.h"
 
 #include <QMouseEvent>
@@ -29,8 +30,8 @@ TMouseClickAdapter::TMouseClickAdapter(QWidget& ATarget, TMouseClickHandlers AHa
     ATarget.installEventFilter(this);
 }
 
-bool TMouseClickAdapter::eventFilter(QObject*, QEvent* AEvent)
-{
+bool TMouseClickAdapter::eventFilter(QObject* AWatched, QEvent* AEvent)
+try {
     const QEvent::Type type = AEvent->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return false;
@@ -51,6 +52,9 @@ bool TMouseClickAdapter::eventFilter(QObject*, QEvent* AEvent)
     const auto onDoubleClick = *button == TMouseButton::mbLeft ? FHandlers.OnDoubleClick : nullptr;
     if (const auto handler = FHandlers.OnMouseDown) handler(input);
     if (onDoubleClick) onDoubleClick();
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
     return false;
 }
 

@@ -65,11 +65,17 @@ bool TOrvikApplication::RunHandler(QObject* sender, const std::function<void()>&
         handler();
         return true;
     } catch (const std::exception& error) {
-        const TAppExceptionEvent event = orvik_application_cpp::TakingEvent();
-        if (!event) throw;
-        event(sender, error);
+        ReportHandlerError(sender, error);
         return false;
     }
+}
+
+void ReportHandlerError(const QObject* sender, const std::exception& error)
+{
+    const TAppExceptionEvent event = orvik_application_cpp::TakingEvent();
+    if (!event) throw;
+    // The event only names the sender to whoever reports the error.
+    event(const_cast<QObject*>(sender), error);
 }
 
 } // namespace orvik

@@ -29,4 +29,8 @@ public:
     static bool RunHandler(QObject* sender, const std::function<void()>& handler);
 };
 
+// For the catch of a handler that Qt called: hands the error to the exception event with the
+// sender (also from a const member). Without an event, or on another thread, the error is thrown on.
+void ReportHandlerError(const QObject* sender, const std::exception& error);
+
 } // namespace orvik

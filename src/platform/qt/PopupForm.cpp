@@ -1,6 +1,7 @@
 #include "platform/qt/PopupForm.h"
 
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 
 #include <QAbstractItemView>
@@ -89,19 +90,26 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AEvent->type() == QEvent::Resize) resize(static_cast<QWidget*>(AWatched)->width(), height());
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
     void paintEvent(QPaintEvent*) override
-    {
+    try {
         if (!FPopup) return;
         QPainter painter(this);
         FPopup->PaintGemTitle(painter, *this);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
     void mousePressEvent(QMouseEvent* AEvent) override
-    {
+    try {
         if (FPopup) FPopup->GemTitleMouseDown(AEvent->button(), AEvent->position().toPoint(), this);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 
 private:
@@ -151,12 +159,15 @@ void TRetroPopupForm::SetModalResult(TModalResult AResult)
 }
 
 bool TRetroPopupForm::event(QEvent* AEvent)
-{
+try {
     if (AEvent->type() == QEvent::WindowDeactivate && OnDeactivate) {
         const auto handler = OnDeactivate;
         handler();
     }
     return QWidget::event(AEvent);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+    return false;
 }
 
 QRect TRetroPopupForm::GemTitleCloseRect(const QWidget* ATitleBar)
@@ -395,7 +406,7 @@ void SetButtonModalResult(QPushButton& AButton, QWidget& AForm, TModalResult ARe
 {
     AButton.setProperty(popup_form_cpp::ModalResultProperty, AResult);
     QWidget* form = &AForm;
-    QObject::connect(&AButton, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
+    GuardedConnect(&AButton, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
 }
 
 void InstallPopupDialogKeys(TRetroPopupForm& AForm)

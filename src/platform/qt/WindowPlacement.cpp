@@ -1,5 +1,7 @@
 #include "platform/qt/WindowPlacement.h"
 
+#include "platform/qt/HandlerGuard.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -78,7 +80,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched != &FWindow || AEvent->type() != QEvent::Show) return false;
         FWindow.removeEventFilter(this);
         deleteLater();
@@ -90,6 +92,9 @@ protected:
             FWindow.setAttribute(Qt::WA_Moved, false);
         }
         return true;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
     }
 
 private:

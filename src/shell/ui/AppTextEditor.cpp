@@ -1,6 +1,7 @@
 #include "shell/ui/AppTextEditor.h"
 
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppTextCatalog.h"
@@ -88,7 +89,7 @@ TAppTextSelectionMarker::TAppTextSelectionMarker(QWidget* AParent) : QWidget(APa
 }
 
 void TAppTextSelectionMarker::paintEvent(QPaintEvent*)
-{
+try {
     if (width() < 4 || height() < 4) return;
     QPainter painter(this);
     painter.setBrush(Qt::NoBrush);
@@ -96,6 +97,8 @@ void TAppTextSelectionMarker::paintEvent(QPaintEvent*)
     painter.drawRect(0, 0, width() - 1, height() - 1);
     painter.setPen(Qt::yellow);
     painter.drawRect(1, 1, width() - 3, height() - 3);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TAppTextEditorController::TAppTextEditorController(QDialog& AForm, std::string AScopeCaption, std::string AScopePrefix,
@@ -106,9 +109,9 @@ TAppTextEditorController::TAppTextEditorController(QDialog& AForm, std::string A
 {
     FHighlightTimer = new QTimer(this);
     FHighlightTimer->setInterval(HighlightInterval);
-    connect(FHighlightTimer, &QTimer::timeout, this, [this] { PlaceMarker(); });
+    GuardedConnect(FHighlightTimer, &QTimer::timeout, this, [this] { PlaceMarker(); });
     if (FTargetForm)
-        connect(FTargetForm, &QObject::destroyed, this, [this] {
+        GuardedConnect(FTargetForm, &QObject::destroyed, this, [this] {
             HideMarker();
             FTargetForm = nullptr;
         });
@@ -209,14 +212,14 @@ void TAppTextEditorController::Build()
     ApplyRetroControlStyle(FStatusBar);
     layout->addWidget(FStatusBar);
 
-    connect(FSearchEdit, &QLineEdit::textChanged, this, [this] { RefreshList(); });
-    connect(FGrid, &QTableWidget::currentCellChanged, this, [this](int ARow) { ShowRow(ARow); });
-    connect(apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
-    connect(restore, &QPushButton::clicked, this, [this] { RestoreClick(); });
-    connect(restoreAll, &QPushButton::clicked, this, [this] { RestoreAllClick(); });
-    connect(import, &QPushButton::clicked, this, [this] { ImportClick(); });
-    connect(exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
-    connect(close, &QPushButton::clicked, this, [this] { SetFormModalResult(FForm, mrClose); });
+    GuardedConnect(FSearchEdit, &QLineEdit::textChanged, this, [this] { RefreshList(); });
+    GuardedConnect(FGrid, &QTableWidget::currentCellChanged, this, [this](int ARow) { ShowRow(ARow); });
+    GuardedConnect(apply, &QPushButton::clicked, this, [this] { ApplyClick(); });
+    GuardedConnect(restore, &QPushButton::clicked, this, [this] { RestoreClick(); });
+    GuardedConnect(restoreAll, &QPushButton::clicked, this, [this] { RestoreAllClick(); });
+    GuardedConnect(import, &QPushButton::clicked, this, [this] { ImportClick(); });
+    GuardedConnect(exportButton, &QPushButton::clicked, this, [this] { ExportClick(); });
+    GuardedConnect(close, &QPushButton::clicked, this, [this] { SetFormModalResult(FForm, mrClose); });
 
     LocalizeForm(&form, true);
     RefreshList();

@@ -1,5 +1,6 @@
 #include "shell/ui/DimensionSpinEdit.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
 
@@ -32,7 +33,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override
-    {
+    try {
         QPainter painter(this);
         const bool down = isDown();
         painter.fillRect(rect(), down ? QColor(0x18, 0x18, 0x18) : QColor(0x30, 0x30, 0x30));
@@ -44,6 +45,8 @@ protected:
         const QPolygon triangle = FUp ? QPolygon({QPoint(cx - 4, cy + 2), QPoint(cx + 4, cy + 2), QPoint(cx, cy - 2)})
                                       : QPolygon({QPoint(cx - 4, cy - 2), QPoint(cx + 4, cy - 2), QPoint(cx, cy + 2)});
         painter.drawPolygon(triangle);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 
 private:
@@ -60,16 +63,18 @@ TUpDownArrows::TUpDownArrows(QWidget* parent)
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
         ApplyRetroControlStyle(button);
-        connect(button, &QToolButton::clicked, this, [this, delta] {
+        GuardedConnect(button, &QToolButton::clicked, this, [this, delta] {
             if (OnClick) OnClick(delta);
         });
     }
 }
 
 void TUpDownArrows::resizeEvent(QResizeEvent* event)
-{
+try {
     QWidget::resizeEvent(event);
     LayoutButtons();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TUpDownArrows::LayoutButtons()
@@ -98,11 +103,11 @@ TDimensionSpinEdit::TDimensionSpinEdit(QWidget* owner)
     FUnitCombo->setCurrentIndex(0);
     ApplyRetroControlStyle(FUnitCombo);
 
-    connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChanged(); });
+    GuardedConnect(FEdit, &QLineEdit::textChanged, this, [this] { EditChanged(); });
     FUpDown->OnClick = [this](int delta) { ArrowClicked(delta); };
     // The shown number follows the unit whoever switches it; only the user's switch is a change.
-    connect(FUnitCombo, &QComboBox::currentIndexChanged, this, [this] { ShowValue(FValuePixels); });
-    connect(FUnitCombo, &QComboBox::activated, this, [this] {
+    GuardedConnect(FUnitCombo, &QComboBox::currentIndexChanged, this, [this] { ShowValue(FValuePixels); });
+    GuardedConnect(FUnitCombo, &QComboBox::activated, this, [this] {
         if (OnChange) OnChange(this);
     });
 
@@ -172,9 +177,11 @@ void TDimensionSpinEdit::ArrowClicked(int delta)
 }
 
 void TDimensionSpinEdit::resizeEvent(QResizeEvent* event)
-{
+try {
     QWidget::resizeEvent(event);
     LayoutParts();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TDimensionSpinEdit::LayoutParts()

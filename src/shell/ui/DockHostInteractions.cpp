@@ -1,6 +1,7 @@
 // How the dock host answers the user: the dock menu, the dock size dialog, choosing and dragging
 // tabs, the pane and site splitters, and the targets shown while a floating window is dragged.
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/AppFontUi.h"
@@ -72,14 +73,14 @@ void TWorkspaceDockHost::OpenDockMenu(TDockEdge AEdge, std::optional<TWorkWindow
         if (i == 4) FDockMenu->addSeparator();
         const TWorkspaceDockAction action = WindowItems[i].Action;
         QAction* item = FDockMenu->addAction(Qs(AppText(WindowItems[i].Key, WindowItems[i].Default)));
-        connect(item, &QAction::triggered, this, [this, id, action] {
+        GuardedConnect(item, &QAction::triggered, this, [this, id, action] {
             if (OnDockAction) OnDockAction(id, action);
         });
     }
     FDockMenu->addSeparator();
-    connect(FDockMenu->addAction(Qs(AppText("dock.size.command", "Rozmiar doku..."))), &QAction::triggered, this,
+    GuardedConnect(FDockMenu->addAction(Qs(AppText("dock.size.command", "Rozmiar doku..."))), &QAction::triggered, this,
             [this, AEdge] { ShowSizeDialog(AEdge); });
-    connect(FDockMenu->addAction(Qs(AppText("dock.size.restore", "Przywroc domyslny rozmiar doku"))), &QAction::triggered,
+    GuardedConnect(FDockMenu->addAction(Qs(AppText("dock.size.restore", "Przywroc domyslny rozmiar doku"))), &QAction::triggered,
             this, [this, AEdge] { RestoreDefaultSiteExtent(AEdge); });
     FDockMenu->addSeparator();
     auto* group = new QActionGroup(FDockMenu);
@@ -91,7 +92,7 @@ void TWorkspaceDockHost::OpenDockMenu(TDockEdge AEdge, std::optional<TWorkWindow
         item->setCheckable(true);
         item->setChecked(layout == current);
         group->addAction(item);
-        connect(item, &QAction::triggered, this, [this, AEdge, layout] {
+        GuardedConnect(item, &QAction::triggered, this, [this, AEdge, layout] {
             if (OnSiteLayoutChanged) OnSiteLayoutChanged(AEdge, layout);
         });
     }
@@ -139,13 +140,13 @@ QWidget* CreateDockSizeDialog(QWidget* AOwner, TDockEdge AEdge, std::int32_t ACu
     ok->setObjectName(QStringLiteral("DockExtentOkButton"));
     ok->setGeometry(124, 84, 74, 28);
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
     ApplyRetroControlStyle(ok);
     auto* cancel = Own(form, new QPushButton(Qs(AppText("common.cancel", "Anuluj")), form));
     cancel->setObjectName(QStringLiteral("DockExtentCancelButton"));
     cancel->setGeometry(204, 84, 74, 28);
     cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
     ApplyRetroControlStyle(cancel);
     ApplyAppFontToForm(form);
     edit->setFocus();

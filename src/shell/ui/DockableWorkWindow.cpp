@@ -1,6 +1,7 @@
 #include "shell/ui/DockableWorkWindow.h"
 
 #include "platform/Errors.h"
+#include "platform/qt/HandlerGuard.h"
 
 #include <QAbstractItemModel>
 #include <QBoxLayout>
@@ -265,7 +266,8 @@ void TDockableWorkWindowAdapter::DetachFromDock()
 void TDockableWorkWindowAdapter::RestoreViewStates(const TDockControlViewStates& AStates)
 {
     RestoreDockViewStates(AStates);
-    if (FContentControl) QTimer::singleShot(0, FContentControl, [AStates] { RestoreDockViewStates(AStates); });
+    if (FContentControl)
+        QTimer::singleShot(0, FContentControl, Guarded(FContentControl, [AStates] { RestoreDockViewStates(AStates); }));
 }
 
 void TDockableWorkWindowAdapter::PutBackIntoFloatingParent()

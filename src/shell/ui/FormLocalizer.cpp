@@ -1,5 +1,6 @@
 #include "shell/ui/FormLocalizer.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/RetroControls.h"
 
 #include "platform/qt/AppEvents.h"
@@ -239,7 +240,7 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
         scope = known->second.Scope;
     } else {
         scope = BuildFormScope(form);
-        QObject::connect(form, &QObject::destroyed, FObserver.data(), [this, form] { ForgetLocalizedForm(form); });
+        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { ForgetLocalizedForm(form); });
     }
 
     std::vector<std::pair<QComboBox*, int>> comboIndexes;
@@ -318,7 +319,7 @@ void TAppTextLocalizer::LocalizeListViewColumns(QTreeWidget* listView)
     auto it = FListViewColumnKeys.find(listView);
     if (it == FListViewColumnKeys.end() || static_cast<int>(it->second.size()) != listView->columnCount()) {
         if (it == FListViewColumnKeys.end())
-            QObject::connect(listView, &QObject::destroyed, FObserver.data(),
+            GuardedConnect(listView, &QObject::destroyed, FObserver.data(),
                              [this, listView] { ForgetListView(listView); });
         std::vector<std::string> keys = ColumnKeys(listView);
         for (int i = 0; i < listView->columnCount(); ++i)

@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -79,9 +80,11 @@ TPalettePickerForm::TPalettePickerForm(QWidget* owner, const TAtariPalette& pale
 }
 
 void TPalettePickerForm::showEvent(QShowEvent* event)
-{
+try {
     QDialog::showEvent(event);
     UpdateValueLabel();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TPalettePickerForm::UpdateValueLabel()

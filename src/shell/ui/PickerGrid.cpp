@@ -1,5 +1,6 @@
 #include "shell/ui/PickerGrid.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
 
@@ -54,7 +55,7 @@ void TPickerGrid::SelectByUser(int col, int row)
 }
 
 void TPickerGrid::paintEvent(QPaintEvent* event)
-{
+try {
     QFrame::paintEvent(event);
     QPainter canvas(this);
     canvas.setClipRect(contentsRect());
@@ -66,28 +67,34 @@ void TPickerGrid::paintEvent(QPaintEvent* event)
             if (OnDrawCell) OnDrawCell(canvas, col, row, cell);
             canvas.restore();
         }
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TPickerGrid::mousePressEvent(QMouseEvent* event)
-{
+try {
     setFocus(Qt::MouseFocusReason);
     int col = 0;
     int row = 0;
     if (event->button() == Qt::LeftButton && CellAt(event->position().toPoint(), col, row)) SelectByUser(col, row);
     event->accept();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TPickerGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
+try {
     int col = 0;
     int row = 0;
     if (event->button() != Qt::LeftButton || !CellAt(event->position().toPoint(), col, row)) return;
     SelectByUser(col, row);
     if (OnDblClick) OnDblClick();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TPickerGrid::keyPressEvent(QKeyEvent* event)
-{
+try {
     int col = FCol;
     int row = FRow;
     switch (event->key()) {
@@ -101,6 +108,8 @@ void TPickerGrid::keyPressEvent(QKeyEvent* event)
     row = std::clamp(row, 0, FRowCount - 1);
     if (col != FCol || row != FRow) SelectByUser(col, row);
     event->accept();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void SetupPickerForm(QDialog& form, const QSize& size, const QColor& face, const QColor& text)
@@ -121,7 +130,7 @@ QPushButton* AddPickerButton(QDialog& form, const QString& caption, const QRect&
     auto* button = Own(&form, new QPushButton(caption, &form));
     button->setGeometry(place);
     ApplyRetroControlStyle(button);
-    QObject::connect(button, &QPushButton::clicked, &form, [&form, result] { form.done(result); });
+    GuardedConnect(button, &QPushButton::clicked, &form, [&form, result] { form.done(result); });
     return button;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/ui/RetroControls.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/RetroLook.h"
@@ -84,12 +85,14 @@ class TGridLineDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    try {
         QStyledItemDelegate::paint(painter, option, index);
         const QRect r = option.rect;
         const QColor line = option.palette.color(QPalette::Mid);
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
         painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+    } catch (const std::exception& error) {
+        ReportHandlerError(parent(), error);
     }
 };
 
@@ -107,7 +110,7 @@ TRetroPaintBox::TRetroPaintBox(QWidget* parent) : QWidget(parent)
 }
 
 void TRetroPaintBox::paintEvent(QPaintEvent* event)
-{
+try {
     using namespace retro_controls_cpp;
     if (!OnPaint) return;
     QPainter painter(this);
@@ -119,30 +122,40 @@ void TRetroPaintBox::paintEvent(QPaintEvent* event)
         ~TReset() { Canvas = nullptr; }
     } reset{FCanvas};
     OnPaint(this);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TRetroPaintBox::mousePressEvent(QMouseEvent* event)
-{
+try {
     using namespace retro_controls_cpp;
     if (OnMouseDown) OnMouseDown(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TRetroPaintBox::mouseMoveEvent(QMouseEvent* event)
-{
+try {
     using namespace retro_controls_cpp;
     if (OnMouseMove) OnMouseMove(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TRetroPaintBox::mouseReleaseEvent(QMouseEvent* event)
-{
+try {
     using namespace retro_controls_cpp;
     if (OnMouseUp) OnMouseUp(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TRetroPaintBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
+try {
     using namespace retro_controls_cpp;
     if (OnDblClick) OnDblClick(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TRetroScrollBox::TRetroScrollBox(QWidget* parent) : QScrollArea(parent)
@@ -152,8 +165,8 @@ TRetroScrollBox::TRetroScrollBox(QWidget* parent) : QScrollArea(parent)
     auto changed = [this] {
         if (OnScrollChange) OnScrollChange(this);
     };
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, changed);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, changed);
+    GuardedConnect(horizontalScrollBar(), &QScrollBar::valueChanged, this, changed);
+    GuardedConnect(verticalScrollBar(), &QScrollBar::valueChanged, this, changed);
 }
 
 TRetroControlPainter* TRetroControlPainter::CreateFor(QWidget* control) { return new TRetroControlPainter(control); }
@@ -166,7 +179,7 @@ TRetroControlPainter::TRetroControlPainter(QWidget* control) : QObject(control),
 }
 
 bool TRetroControlPainter::eventFilter(QObject* watched, QEvent* event)
-{
+try {
     using namespace retro_controls_cpp;
     if (watched != FControl || event->type() != QEvent::Paint) return false;
     // The control paints itself first; the retro parts go on top.
@@ -174,6 +187,9 @@ bool TRetroControlPainter::eventFilter(QObject* watched, QEvent* event)
     PaintButtonFrame();
     PaintComboArrow();
     return true;
+} catch (const std::exception& error) {
+    ReportHandlerError(watched, error);
+    return false;
 }
 
 void TRetroControlPainter::PaintButtonFrame()
@@ -218,10 +234,10 @@ TGemListHeaderPainter::TGemListHeaderPainter(QWidget* owner, QWidget* parent, QT
         auto repaint = [this] {
             if (FPaintBox) FPaintBox->update();
         };
-        connect(listView->header(), &QHeaderView::sectionResized, FPaintBox, repaint);
-        connect(listView->model(), &QAbstractItemModel::headerDataChanged, FPaintBox, repaint);
-        connect(listView->model(), &QAbstractItemModel::columnsInserted, FPaintBox, repaint);
-        connect(listView->model(), &QAbstractItemModel::columnsRemoved, FPaintBox, repaint);
+        GuardedConnect(listView->header(), &QHeaderView::sectionResized, FPaintBox, repaint);
+        GuardedConnect(listView->model(), &QAbstractItemModel::headerDataChanged, FPaintBox, repaint);
+        GuardedConnect(listView->model(), &QAbstractItemModel::columnsInserted, FPaintBox, repaint);
+        GuardedConnect(listView->model(), &QAbstractItemModel::columnsRemoved, FPaintBox, repaint);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -165,7 +166,7 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
                                  : -1);
     QPushButton* loadPalette = NewButton(form, page, QStringLiteral("SettingsPaletteLoadButton"),
                                          AppText("settings.general.load_palette", "Wczytaj"), 306, 47, 80, 26);
-    QObject::connect(loadPalette, &QPushButton::clicked, controller, [controller] { controller->LoadPaletteButtonClick(); });
+    GuardedConnect(loadPalette, &QPushButton::clicked, controller, [controller] { controller->LoadPaletteButtonClick(); });
 
     NewLabel(form, page, "SettingsStyleLabel", AppText("settings.general.vcl_style", "Skorka VCL"), LabelLeft, 86);
     QComboBox* style = NewCombo(form, page, "SettingsStyleCombo", 82, 152, false);
@@ -175,7 +176,7 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
     style->setCurrentIndex(styleIndex);
     QPushButton* loadStyle = NewButton(form, page, QStringLiteral("SettingsStyleLoadButton"),
                                        AppText("settings.general.load_style", "Wczytaj"), 306, 81, 80, 26);
-    QObject::connect(loadStyle, &QPushButton::clicked, controller, [controller] { controller->LoadStyleButtonClick(); });
+    GuardedConnect(loadStyle, &QPushButton::clicked, controller, [controller] { controller->LoadStyleButtonClick(); });
 
     NewLabel(form, page, "SettingsFontLabel", AppText("settings.general.font", "Czcionka programu"), LabelLeft, 120);
     QComboBox* font = NewCombo(form, page, "SettingsFontCombo", 116, 244, false);
@@ -217,7 +218,7 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
         QPushButton* button = NewButton(form, page, RowName(row, "ColorButton"),
                                         AppText("settings.general.choose_color", "Wybierz"), 306, 223 + y, 80, 26);
         SetComponentTag(button, i);
-        QObject::connect(button, &QPushButton::clicked, controller, [controller, button] { controller->ColorButtonClick(button); });
+        GuardedConnect(button, &QPushButton::clicked, controller, [controller, button] { controller->ColorButtonClick(button); });
     }
 }
 
@@ -346,17 +347,17 @@ void TShortcutSettingsController::Attach(QComboBox* AProfileCombo, QLineEdit* AF
     FRenameProfileButton = ARenameProfileButton;
     FDuplicateProfileButton = ADuplicateProfileButton;
     FDeleteProfileButton = ADeleteProfileButton;
-    connect(AProfileCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { ProfileComboChange(AIndex); });
-    connect(AFilterEdit, &QLineEdit::textChanged, this, [this] { RefreshActions(); });
-    connect(AActionTree, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
-    connect(ANewProfileButton, &QPushButton::clicked, this, [this] { NewProfileClick(); });
-    connect(ADuplicateProfileButton, &QPushButton::clicked, this, [this] { DuplicateProfileClick(); });
-    connect(ARenameProfileButton, &QPushButton::clicked, this, [this] { RenameProfileClick(); });
-    connect(ADeleteProfileButton, &QPushButton::clicked, this, [this] { DeleteProfileClick(); });
-    connect(ARestoreProfileButton, &QPushButton::clicked, this, [this] { RestoreProfileClick(); });
-    connect(ASetButton, &QPushButton::clicked, this, [this] { SetShortcutClick(); });
-    connect(AClearButton, &QPushButton::clicked, this, [this] { ClearShortcutClick(); });
-    connect(ARestoreButton, &QPushButton::clicked, this, [this] { RestoreShortcutClick(); });
+    GuardedConnect(AProfileCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { ProfileComboChange(AIndex); });
+    GuardedConnect(AFilterEdit, &QLineEdit::textChanged, this, [this] { RefreshActions(); });
+    GuardedConnect(AActionTree, &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
+    GuardedConnect(ANewProfileButton, &QPushButton::clicked, this, [this] { NewProfileClick(); });
+    GuardedConnect(ADuplicateProfileButton, &QPushButton::clicked, this, [this] { DuplicateProfileClick(); });
+    GuardedConnect(ARenameProfileButton, &QPushButton::clicked, this, [this] { RenameProfileClick(); });
+    GuardedConnect(ADeleteProfileButton, &QPushButton::clicked, this, [this] { DeleteProfileClick(); });
+    GuardedConnect(ARestoreProfileButton, &QPushButton::clicked, this, [this] { RestoreProfileClick(); });
+    GuardedConnect(ASetButton, &QPushButton::clicked, this, [this] { SetShortcutClick(); });
+    GuardedConnect(AClearButton, &QPushButton::clicked, this, [this] { ClearShortcutClick(); });
+    GuardedConnect(ARestoreButton, &QPushButton::clicked, this, [this] { RestoreShortcutClick(); });
 }
 
 void TShortcutSettingsController::RefreshProfiles()
@@ -594,13 +595,13 @@ std::unique_ptr<QDialog> CreateSettingsWindow(QWidget* AOwner, const TSettingsDi
 
     auto* ok = NewButton(f, f, QStringLiteral("SettingsOkButton"), AppText("common.ok", "OK"), 258, 578, 76, 28);
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
     auto* cancel = NewButton(f, f, QStringLiteral("SettingsCancelButton"), AppText("common.cancel", "Anuluj"), 344, 578, 76, 28);
-    QObject::connect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
     if (ADeveloperMode) {
         auto* texts = NewButton(f, f, QStringLiteral("SettingsEditTextsButton"),
                                 AppText("settings.general.edit_texts", "Edytor tekstow..."), 12, 578, 148, 28);
-        QObject::connect(texts, &QPushButton::clicked, general, [general] { general->EditTextsClick(); });
+        GuardedConnect(texts, &QPushButton::clicked, general, [general] { general->EditTextsClick(); });
     }
 
     shortcuts->RefreshProfiles();
@@ -701,10 +702,10 @@ std::unique_ptr<QDialog> CreateShortcutCaptureWindow(QWidget* AOwner)
                               QStringLiteral("ShortcutCaptureAlternativeCheck"));
     alternative->setGeometry(12, 76, 376, 20);
     auto* ok = NewButton(f, f, QStringLiteral("ShortcutCaptureOkButton"), AppText("common.ok", "OK"), 226, 112, 76, 28);
-    QObject::connect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
     auto* cancel = NewButton(f, f, QStringLiteral("ShortcutCaptureCancelButton"), AppText("common.cancel", "Anuluj"), 312,
                              112, 76, 28);
-    QObject::connect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
     auto* controller = new TShortcutCaptureController(*f, edit);
     controller->setObjectName(QStringLiteral("ShortcutCaptureController"));
     ApplyAppFontToForm(f);

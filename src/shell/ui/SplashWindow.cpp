@@ -1,6 +1,7 @@
 #include "shell/ui/SplashWindow.h"
 
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -48,7 +49,12 @@ void CentreOnScreen(QWidget* form)
 class TAboutBoxForm final : public QDialog {
 public:
     using QDialog::QDialog;
-    void reject() override { accept(); }
+    void reject() override
+    try {
+        accept();
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+    }
 };
 
 QPushButton* AddAboutButton(QDialog* form, int left, int top, int width, const std::string& text,
@@ -151,11 +157,11 @@ std::unique_ptr<QDialog> CreateAboutBox(const TUpdateCheckPort& port)
     QPushButton* website = AddAboutButton(f, 252, 416, 138, AppText("about.button.website", "Strona WWW"),
                                           std::string(HomePageAddress));
     website->setObjectName("WebsiteButton");
-    QObject::connect(website, &QPushButton::clicked, f, [port] { OpenHomePage(port); });
+    GuardedConnect(website, &QPushButton::clicked, f, [port] { OpenHomePage(port); });
     QPushButton* updates = AddAboutButton(f, 404, 416, 142, AppText("about.button.updates", "Aktualizacje..."),
                                           AppText("about.button.updates_hint", "Sprawdz online, czy jest nowa wersja."));
     updates->setObjectName("UpdatesButton");
-    QObject::connect(updates, &QPushButton::clicked, f, [port] { CheckForUpdates(port); });
+    GuardedConnect(updates, &QPushButton::clicked, f, [port] { CheckForUpdates(port); });
     QPushButton* proceed = AddAboutButton(f, 404, 470, 142, AppText("about.button.continue", "Kontynuuj"), "");
     proceed->setObjectName("ContinueButton");
     proceed->setDefault(true);

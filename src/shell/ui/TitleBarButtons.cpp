@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/VirtualKeys.h"
 #include "shell/ShellText.h"
@@ -194,7 +195,7 @@ TAppTextTitleStrip::TAppTextTitleStrip(QWidget& AForm, TAppTextTitleButtonBindin
 }
 
 void TAppTextTitleStrip::paintEvent(QPaintEvent*)
-{
+try {
     QWidget* form = FBinding.Form();
     if (!form) return;
     QPainter painter(this);
@@ -241,10 +242,12 @@ void TAppTextTitleStrip::paintEvent(QPaintEvent*)
         painter.setPen(FDeveloperHot ? hover : normal);
         painter.drawText(ToQRect(layout.Developer), Qt::AlignCenter | Qt::TextSingleLine, developerCaption);
     }
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TAppTextTitleStrip::mousePressEvent(QMouseEvent* AEvent)
-{
+try {
     if (AEvent->button() != Qt::LeftButton) {
         AEvent->ignore();
         return;
@@ -256,12 +259,19 @@ void TAppTextTitleStrip::mousePressEvent(QMouseEvent* AEvent)
     if (kind != TGemTitleButtonKind::gtbkNone) FBinding.PressBox(kind);
     else if (RectContains(layout.Developer, point)) FBinding.PressDeveloperButton();
     else FBinding.BeginPress(AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
-void TAppTextTitleStrip::mouseDoubleClickEvent(QMouseEvent* AEvent) { mousePressEvent(AEvent); }
+void TAppTextTitleStrip::mouseDoubleClickEvent(QMouseEvent* AEvent)
+try {
+    mousePressEvent(AEvent);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
 
 void TAppTextTitleStrip::mouseMoveEvent(QMouseEvent* AEvent)
-{
+try {
     AEvent->accept();
     if (FBinding.FDrag.Pressed()) {
         FBinding.DragMove(AEvent->globalPosition().toPoint(), AEvent->buttons());
@@ -270,16 +280,25 @@ void TAppTextTitleStrip::mouseMoveEvent(QMouseEvent* AEvent)
     const TPoint point = ToPoint(AEvent->position().toPoint());
     const TTitleStripLayout layout = FBinding.Layout();
     SetHot(TitleStripBoxAt(layout, point), RectContains(layout.Developer, point));
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TAppTextTitleStrip::mouseReleaseEvent(QMouseEvent* AEvent)
-{
+try {
     AEvent->accept();
     if (AEvent->button() == Qt::LeftButton && FBinding.FDrag.Pressed())
         FBinding.DragRelease(AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
-void TAppTextTitleStrip::leaveEvent(QEvent*) { SetHot(TGemTitleButtonKind::gtbkNone, false); }
+void TAppTextTitleStrip::leaveEvent(QEvent*)
+try {
+    SetHot(TGemTitleButtonKind::gtbkNone, false);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
 
 void TAppTextTitleStrip::SetHot(TGemTitleButtonKind AKind, bool ADeveloper)
 {
@@ -313,7 +332,7 @@ TAppTextTitleButtonBinding::TAppTextTitleButtonBinding(QObject* AOwner, QWidget&
     FStrip = new TAppTextTitleStrip(AForm, *this);
     if (FGemTitleBar) FResizeGrips = std::make_unique<TWindowResizeGrips>(AForm);
     AForm.installEventFilter(this);
-    connect(&AForm, &QObject::destroyed, this, [this] {
+    GuardedConnect(&AForm, &QObject::destroyed, this, [this] {
         CancelDrag();
         FForm = nullptr;
     });
@@ -434,7 +453,7 @@ void TAppTextTitleButtonBinding::OpenDockMenu()
     for (const TDockMenuItem& item : DockMenuItems) {
         QAction* action = FDockMenu->addAction(QString::fromStdString(AppText(item.Key, item.Default)));
         const TWorkspaceDockAction dockAction = item.Action;
-        connect(action, &QAction::triggered, this, [this, dockAction] { DockAction(dockAction); });
+        GuardedConnect(action, &QAction::triggered, this, [this, dockAction] { DockAction(dockAction); });
     }
     const TRect dock = Layout().Dock;
     FDockMenu->popup(FStrip->mapToGlobal(QPoint(dock.Left, dock.Bottom)));
@@ -500,7 +519,7 @@ void TAppTextTitleButtonBinding::StopWatchingDrag()
 }
 
 bool TAppTextTitleButtonBinding::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
+try {
     if (AWatched != FForm) return false;
     switch (AEvent->type()) {
     case QEvent::Resize:
@@ -518,6 +537,9 @@ bool TAppTextTitleButtonBinding::eventFilter(QObject* AWatched, QEvent* AEvent)
         break;
     default: break;
     }
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ui/WindowResizeGrips.h"
 
+#include "platform/qt/HandlerGuard.h"
+
 #include <QLayout>
 #include <QMouseEvent>
 #include <QWindow>
@@ -58,7 +60,7 @@ TWindowResizeGrip::TWindowResizeGrip(QWidget& AWindow, Qt::Edges AEdges) : QWidg
 }
 
 void TWindowResizeGrip::mousePressEvent(QMouseEvent* AEvent)
-{
+try {
     AEvent->accept();
     if (AEvent->button() != Qt::LeftButton) return;
     QWidget* form = window();
@@ -66,10 +68,12 @@ void TWindowResizeGrip::mousePressEvent(QMouseEvent* AEvent)
     FResizing = true;
     FPressGlobal = AEvent->globalPosition().toPoint();
     FStartGeometry = form->geometry();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TWindowResizeGrip::mouseMoveEvent(QMouseEvent* AEvent)
-{
+try {
     AEvent->accept();
     if (!FResizing) return;
     // The release went elsewhere.
@@ -90,12 +94,16 @@ void TWindowResizeGrip::mouseMoveEvent(QMouseEvent* AEvent)
     if (FEdges & Qt::LeftEdge) bounds.moveRight(FStartGeometry.right());
     if (FEdges & Qt::TopEdge) bounds.moveBottom(FStartGeometry.bottom());
     form->setGeometry(bounds);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TWindowResizeGrip::mouseReleaseEvent(QMouseEvent* AEvent)
-{
+try {
     AEvent->accept();
     if (AEvent->button() == Qt::LeftButton) FResizing = false;
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TWindowResizeGrips::TWindowResizeGrips(QWidget& AWindow) : FWindow(&AWindow)

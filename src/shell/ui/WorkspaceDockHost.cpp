@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/EventFilters.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
@@ -89,27 +90,35 @@ using namespace workspace_dock_host_cpp;
 TWorkspacePaneSplitter::TWorkspacePaneSplitter(QWidget* AParent) : QWidget(AParent) {}
 
 void TWorkspacePaneSplitter::paintEvent(QPaintEvent*)
-{
+try {
     QPainter painter(this);
     painter.fillRect(rect(), ThemedColor(QPalette::Button));
     painter.setPen(ThemedColor(QPalette::Dark));
     if (width() > height()) painter.drawLine(0, height() / 2, width() - 1, height() / 2);
     else painter.drawLine(width() / 2, 0, width() / 2, height() - 1);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TWorkspacePaneSplitter::mousePressEvent(QMouseEvent* AEvent)
-{
+try {
     if (AEvent->button() == Qt::LeftButton && OnPress) OnPress(this, AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TWorkspacePaneSplitter::mouseMoveEvent(QMouseEvent* AEvent)
-{
+try {
     if ((AEvent->buttons() & Qt::LeftButton) && OnMove) OnMove(this, AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TWorkspacePaneSplitter::mouseReleaseEvent(QMouseEvent* AEvent)
-{
+try {
     if (AEvent->button() == Qt::LeftButton && OnRelease) OnRelease(this, AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TDockSiteSplitter::TDockSiteSplitter(QWidget* AParent, TDockEdge AEdge) : QWidget(AParent), FEdge(AEdge)
@@ -118,24 +127,32 @@ TDockSiteSplitter::TDockSiteSplitter(QWidget* AParent, TDockEdge AEdge) : QWidge
 }
 
 void TDockSiteSplitter::paintEvent(QPaintEvent*)
-{
+try {
     QPainter painter(this);
     painter.fillRect(rect(), ThemedColor(QPalette::Button));
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TDockSiteSplitter::mousePressEvent(QMouseEvent* AEvent)
-{
+try {
     if (AEvent->button() == Qt::LeftButton && OnPress) OnPress(this, AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TDockSiteSplitter::mouseMoveEvent(QMouseEvent* AEvent)
-{
+try {
     if ((AEvent->buttons() & Qt::LeftButton) && OnMove) OnMove(this, AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TDockSiteSplitter::mouseReleaseEvent(QMouseEvent* AEvent)
-{
+try {
     if (AEvent->button() == Qt::LeftButton && OnRelease) OnRelease(this, AEvent->globalPosition().toPoint());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 // ---- the host ----
@@ -193,7 +210,7 @@ void TWorkspaceDockHost::BuildEdge(TDockEdge e)
     p.Header = MakeHeader(p.Site, SiteName(e, "Header"));
     p.MenuButton = MakeMenuButton(p.Header, SiteName(e, "MenuButton"));
     p.MenuButton->setEnabled(false);
-    QObject::connect(p.MenuButton, &QToolButton::clicked, this, [this, e] {
+    GuardedConnect(p.MenuButton, &QToolButton::clicked, this, [this, e] {
         if (Edge(e).Active) OpenDockMenu(e, std::nullopt, Edge(e).MenuButton);
     });
     p.Label = MakeTitleLabel(p.Header, SiteName(e, "TitleLabel"));
@@ -209,7 +226,7 @@ void TWorkspaceDockHost::BuildEdge(TDockEdge e)
     p.Tabs->setFocusPolicy(Qt::NoFocus);
     p.Tabs->hide();
     p.Tabs->installEventFilter(this);
-    QObject::connect(p.Tabs, &QTabBar::currentChanged, this, [this, e](int index) { TabSelected(e, index); });
+    GuardedConnect(p.Tabs, &QTabBar::currentChanged, this, [this, e](int index) { TabSelected(e, index); });
 
     p.TabDragGhost = new QLabel(p.Header);
     p.TabDragGhost->setObjectName(SiteName(e, "TabDragGhost"));
@@ -249,7 +266,7 @@ TWorkspaceDockHost::TPane& TWorkspaceDockHost::EnsurePane(TDockEdge e, TWorkWind
     pane.Panel->hide();
     pane.Header = MakeHeader(pane.Panel, name + QStringLiteral("Header"));
     pane.MenuButton = MakeMenuButton(pane.Header, name + QStringLiteral("MenuButton"));
-    QObject::connect(pane.MenuButton, &QToolButton::clicked, this,
+    GuardedConnect(pane.MenuButton, &QToolButton::clicked, this,
                      [this, e, id] { OpenDockMenu(e, id, GetPaneMenuButton(e, id)); });
     pane.Label = MakeTitleLabel(pane.Header, name + QStringLiteral("TitleLabel"));
     pane.Content = new QWidget(pane.Panel);
@@ -647,7 +664,7 @@ void TWorkspaceDockHost::RootResized()
 }
 
 bool TWorkspaceDockHost::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
+try {
     if (AWatched == FRootPanel && AEvent->type() == QEvent::Resize) {
         RootResized();
         return false;
@@ -658,6 +675,9 @@ bool TWorkspaceDockHost::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     for (TDockEdge e : AllDockEdges)
         if (AWatched == Edge(e).Tabs) return TabBarEvent(e, AEvent);
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "texttool/ui/TextToolCanvasInput.h"
 
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/VirtualKeys.h"
 
 #include <QGuiApplication>
@@ -24,37 +25,45 @@ TTextToolCanvasInputMemo::TTextToolCanvasInputMemo(QWidget* AOwner, TTextToolCan
     // Taken only on request: Tab never walks into it.
     setFocusPolicy(Qt::ClickFocus);
     setGeometry(-32, -32, 8, 8);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    GuardedConnect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (FEvents.OnChange) FEvents.OnChange();
     });
     show();
 }
 
 void TTextToolCanvasInputMemo::keyPressEvent(QKeyEvent* AEvent)
-{
+try {
     if (FEvents.OnKeyDown && FEvents.OnKeyDown(TextInputKeyOf(AEvent->key()), ShiftStateFromKeyEvent(*AEvent))) {
         AEvent->accept();
         return;
     }
     QPlainTextEdit::keyPressEvent(AEvent);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TTextToolCanvasInputMemo::keyReleaseEvent(QKeyEvent* AEvent)
-{
+try {
     QPlainTextEdit::keyReleaseEvent(AEvent);
     if (FEvents.OnKeyUp) FEvents.OnKeyUp();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TTextToolCanvasInputMemo::focusInEvent(QFocusEvent* AEvent)
-{
+try {
     QPlainTextEdit::focusInEvent(AEvent);
     if (FEvents.OnEnter) FEvents.OnEnter();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TTextToolCanvasInputMemo::focusOutEvent(QFocusEvent* AEvent)
-{
+try {
     QPlainTextEdit::focusOutEvent(AEvent);
     if (FEvents.OnExit) FEvents.OnExit();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TTextInputKey TextInputKeyOf(int AQtKey)
@@ -129,7 +138,7 @@ void TQtTextToolTextInput::ReturnFocusToOwner()
 
 TQtTextToolCaretTimer::TQtTextToolCaretTimer(std::function<void()> AOnTick)
 {
-    QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [tick = std::move(AOnTick)] {
+    GuardedConnect(&FTimer, &QTimer::timeout, &FTimer, [tick = std::move(AOnTick)] {
         if (tick) tick();
     });
 }

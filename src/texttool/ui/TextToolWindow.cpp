@@ -8,6 +8,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/EventFilters.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtColor.h"
 #include "shell/IconLayout.h"
@@ -79,12 +80,17 @@ class TSwatchDelegate final : public QStyledItemDelegate {
 public:
     TSwatchDelegate(QObject* AParent, TSwatchPainter APaint) : QStyledItemDelegate(AParent), FPaint(std::move(APaint)) {}
     void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
-    {
+    try {
         FPaint(*APainter, AOption.rect, AIndex.row(), (AOption.state & QStyle::State_Selected) != 0);
+    } catch (const std::exception& error) {
+        ReportHandlerError(parent(), error);
     }
     QSize sizeHint(const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
-    {
+    try {
         return {QStyledItemDelegate::sizeHint(AOption, AIndex).width(), SwatchItemHeight};
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+        return {};
     }
 
 private:
@@ -103,7 +109,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override
-    {
+    try {
         QStylePainter painter(this);
         QStyleOptionComboBox option;
         initStyleOption(&option);
@@ -116,6 +122,8 @@ protected:
         painter.setClipRect(field);
         FPaint(painter, field, currentIndex(), false);
         painter.restore();
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
 
 private:
@@ -506,7 +514,7 @@ QToolButton* TTextToolWindow::TImpl::IconButton(QWidget* AParent, const char* AN
     button->resize(TextToolIconSize, TextToolIconSize);
     SetComponentTag(button, static_cast<std::int32_t>(AId));
     button->installEventFilter(this);
-    QObject::connect(button, &QToolButton::clicked, FForm, [this, button] { IconButtonClick(button); });
+    GuardedConnect(button, &QToolButton::clicked, FForm, [this, button] { IconButtonClick(button); });
     FIcons.push_back({button, AId, false, {}});
     return button;
 }
@@ -534,13 +542,13 @@ TSwatchCombo* TTextToolWindow::TImpl::SwatchCombo(QWidget* AParent, const char* 
 void TTextToolWindow::TImpl::WireOptionControl(QWidget* AControl)
 {
     if (auto* combo = qobject_cast<QComboBox*>(AControl)) {
-        QObject::connect(combo, &QComboBox::currentIndexChanged, FForm, [this, combo] { OptionControlChanged(combo); });
+        GuardedConnect(combo, &QComboBox::currentIndexChanged, FForm, [this, combo] { OptionControlChanged(combo); });
         if (combo->isEditable())
-            QObject::connect(combo, &QComboBox::editTextChanged, FForm, [this, combo] { OptionControlChanged(combo); });
+            GuardedConnect(combo, &QComboBox::editTextChanged, FForm, [this, combo] { OptionControlChanged(combo); });
     } else if (auto* spin = qobject_cast<QSpinBox*>(AControl)) {
-        QObject::connect(spin, &QSpinBox::valueChanged, FForm, [this, spin] { OptionControlChanged(spin); });
+        GuardedConnect(spin, &QSpinBox::valueChanged, FForm, [this, spin] { OptionControlChanged(spin); });
     } else if (auto* check = qobject_cast<QCheckBox*>(AControl)) {
-        QObject::connect(check, &QCheckBox::toggled, FForm, [this, check] { OptionControlChanged(check); });
+        GuardedConnect(check, &QCheckBox::toggled, FForm, [this, check] { OptionControlChanged(check); });
     }
 }
 
@@ -560,7 +568,7 @@ void TTextToolWindow::TImpl::BuildSection(int AIndex, const char* AHeaderName, c
     section.TitleDefault = ATitleDefault;
     section.PanelHeight = APanelHeight;
     section.Panel = Panel(FOptionsPanel, APanelName);
-    QObject::connect(section.Header, &QPushButton::clicked, FForm, [this, AIndex] { ToggleSection(AIndex); });
+    GuardedConnect(section.Header, &QPushButton::clicked, FForm, [this, AIndex] { ToggleSection(AIndex); });
 }
 
 void TTextToolWindow::TImpl::BuildEffectEditor(TEffectEditor& AEditor, bool AOutline)
@@ -641,7 +649,7 @@ void TTextToolWindow::TImpl::Build()
     ExcludeFromLocalization(FProfileCombo);
     ApplyRetroControlStyle(FProfileCombo);
     FProfileCombo->setGeometry(8, 10, 244, EditHeight);
-    QObject::connect(FProfileCombo, &QComboBox::currentIndexChanged, FForm, [this] { ProfileChosen(); });
+    GuardedConnect(FProfileCombo, &QComboBox::currentIndexChanged, FForm, [this] { ProfileChosen(); });
     FProfileNewButton = IconButton(FProfilePanel, "TextToolProfileNewButton", TIconButtonId::ibTextProfileNew, "", false);
     FProfileUpdateButton =
         IconButton(FProfilePanel, "TextToolProfileUpdateButton", TIconButtonId::ibTextProfileUpdate, "", false);
@@ -725,7 +733,7 @@ void TTextToolWindow::TImpl::Build()
     for (const char* item : {"1.0x", "2.0x", "3.0x", "4.0x"}) FScaleCombo->addItem(QString::fromLatin1(item));
     // Numbers read the same in every language.
     ExcludeFromLocalization(FScaleCombo);
-    QObject::connect(FScaleCombo, &QComboBox::editTextChanged, FForm, [this] { OptionControlChanged(FScaleCombo); });
+    GuardedConnect(FScaleCombo, &QComboBox::editTextChanged, FForm, [this] { OptionControlChanged(FScaleCombo); });
     FScaleCombo->setGeometry(8, 17, 130, EditHeight);
     FScaleUpDown = Own(FForm.data(), new TUpDownArrows(transform));
     FScaleUpDown->setObjectName(QStringLiteral("TextToolScaleSpin"));
@@ -788,12 +796,12 @@ void TTextToolWindow::TImpl::Build()
     ExcludeFromLocalization(FEffectLayerList);
     ApplyRetroControlStyle(FEffectLayerList);
     FEffectLayerList->setGeometry(0, 0, 152, 50);
-    QObject::connect(FEffectLayerList, &QListWidget::currentRowChanged, FForm, [this] {
+    GuardedConnect(FEffectLayerList, &QListWidget::currentRowChanged, FForm, [this] {
         if (FUpdating) return;
         LoadLayerEditor();
         UpdateControlStates();
     });
-    QObject::connect(FEffectLayerList, &QListWidget::itemChanged, FForm, [this](QListWidgetItem* AItem) {
+    GuardedConnect(FEffectLayerList, &QListWidget::itemChanged, FForm, [this](QListWidgetItem* AItem) {
         if (FUpdating) return;
         const int row = FEffectLayerList->row(AItem);
         const bool checked = AItem->checkState() == Qt::Checked;
@@ -822,14 +830,14 @@ void TTextToolWindow::TImpl::Build()
             return at >= 0 ? at : ASelected;
         });
     };
-    QObject::connect(FAddShadowMenuItem, &QAction::triggered, FForm,
+    GuardedConnect(FAddShadowMenuItem, &QAction::triggered, FForm,
                      [addLayer] { addLayer(TTextEffectLayerKind::telkShadow); });
-    QObject::connect(FAddOutlineMenuItem, &QAction::triggered, FForm,
+    GuardedConnect(FAddOutlineMenuItem, &QAction::triggered, FForm,
                      [addLayer] { addLayer(TTextEffectLayerKind::telkOutline); });
     BuildEffectEditor(FOutline, true);
     BuildEffectEditor(FShadow, false);
     for (TEffectEditor* editor : {&FOutline, &FShadow})
-        QObject::connect(editor->ColorCombo, &QComboBox::currentIndexChanged, FForm,
+        GuardedConnect(editor->ColorCombo, &QComboBox::currentIndexChanged, FForm,
                          [editor] { editor->PatternCombo->update(); });
 
     // Kerning.
@@ -1805,7 +1813,7 @@ bool TTextToolWindow::TImpl::IconButtonMouse(QToolButton* AButton, QEvent* AEven
 }
 
 bool TTextToolWindow::TImpl::eventFilter(QObject* AWatched, QEvent* AEvent)
-{
+try {
     if (AWatched == FForm && AEvent->type() == QEvent::Close) {
         // Closing cancels the text and only hides the window.
         AEvent->ignore();
@@ -1826,6 +1834,9 @@ bool TTextToolWindow::TImpl::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     if (auto* button = qobject_cast<QToolButton*>(AWatched); button && IconEntry(button))
         return IconButtonMouse(button, AEvent);
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
     return false;
 }
 

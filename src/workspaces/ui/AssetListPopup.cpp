@@ -1,6 +1,7 @@
 #include "workspaces/ui/AssetListPopup.h"
 
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -98,7 +99,7 @@ public:
 
     // A right click on a row selects it first; from the keyboard the selection stays.
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched == FListViewport && AEvent->type() == QEvent::ContextMenu) {
             auto* event = static_cast<QContextMenuEvent*>(AEvent);
             if (event->reason() == QContextMenuEvent::Mouse && event->pos().x() >= 0 && event->pos().y() >= 0) {
@@ -116,6 +117,9 @@ public:
             return true;
         }
         return QObject::eventFilter(AWatched, AEvent);
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
     }
 };
 
@@ -161,14 +165,14 @@ std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAs
         QAction* action = events->FMenu->addAction(AssetQs(AppText(item.Key, item.Text)));
         action->setObjectName(AssetQs(item.Name));
         SetComponentTag(action, item.Tag);
-        QObject::connect(action, &QAction::triggered, events, [events, i] { events->RunCommand(i); });
+        GuardedConnect(action, &QAction::triggered, events, [events, i] { events->RunCommand(i); });
         events->FActions.push_back(action);
     }
-    QObject::connect(events->FMenu, &QMenu::aboutToShow, events, [events] { events->MenuPopup(); });
+    GuardedConnect(events->FMenu, &QMenu::aboutToShow, events, [events] { events->MenuPopup(); });
     events->FListViewport = events->FListView->viewport();
     events->FListViewport->installEventFilter(events);
-    QObject::connect(events->FListView, &QTreeWidget::itemSelectionChanged, events, [events] { events->ListClick(); });
-    QObject::connect(events->FListView, &QTreeWidget::itemDoubleClicked, events, [events] { events->ListDblClick(); });
+    GuardedConnect(events->FListView, &QTreeWidget::itemSelectionChanged, events, [events] { events->ListClick(); });
+    GuardedConnect(events->FListView, &QTreeWidget::itemDoubleClicked, events, [events] { events->ListDblClick(); });
 
     events->FillList();
     events->UpdateStatus();
@@ -199,7 +203,7 @@ std::unique_ptr<TRetroPopupForm> CreateAssetButtonsPopup(QWidget* AOwner, const 
         SetComponentTag(button, command.Tag);
         ApplyRetroControlStyle(button);
         const auto run = command.Run;
-        QObject::connect(button, &QPushButton::clicked, popup, [popup, run, ASelectedId] {
+        GuardedConnect(button, &QPushButton::clicked, popup, [popup, run, ASelectedId] {
             if (run) run(ASelectedId);
             if (popup->ModalResult() == mrNone) popup->SetModalResult(mrOk);
         });

@@ -1,6 +1,7 @@
 #include "workspaces/ui/CharacterPasteDialog.h"
 
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/AppFont.h"
 #include "shell/ui/AppFontUi.h"
@@ -69,7 +70,7 @@ QPushButton* AddButton(QDialog& AForm, const char* AName, const QString& AText, 
     button->setDefault(ADefault);
     button->setAutoDefault(ADefault);
     QDialog* form = &AForm;
-    QObject::connect(button, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
+    GuardedConnect(button, &QPushButton::clicked, form, [form, AResult] { SetFormModalResult(*form, AResult); });
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/TextFiles.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/AppFont.h"
 #include "shell/ui/AppFontUi.h"
@@ -114,12 +115,12 @@ void AddDialogOkCancel(QDialog* AForm, const std::string& AOkCaption, int AClien
     auto* ok = OwnNamed(AForm, new QPushButton(RowsQs(AOkCaption), AForm), "OkButton");
     ok->setGeometry(AClientWidth - RowsMargin - 2 * 96 - 8, ATop, 96, 28);
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrOk); });
     ApplyRetroControlStyle(ok);
     auto* cancel = OwnNamed(AForm, new QPushButton(QStringLiteral("Anuluj"), AForm), "CancelButton");
     cancel->setGeometry(AClientWidth - RowsMargin - 96, ATop, 96, 28);
     cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, AForm, [AForm] { SetFormModalResult(*AForm, mrCancel); });
     ApplyRetroControlStyle(cancel);
 }
 

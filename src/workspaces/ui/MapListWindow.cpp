@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -118,8 +119,8 @@ public:
         layout->addWidget(FStatusBar);
 
         BuildMenu(AWindow);
-        QObject::connect(FListView, &QTreeWidget::itemSelectionChanged, FForm, [this] { ListClick(); });
-        QObject::connect(FOptionsButton, &QToolButton::clicked, FForm, [this] { ShowOptionsMenu(); });
+        GuardedConnect(FListView, &QTreeWidget::itemSelectionChanged, FForm, [this] { ListClick(); });
+        GuardedConnect(FOptionsButton, &QToolButton::clicked, FForm, [this] { ShowOptionsMenu(); });
         FForm->installEventFilter(this);
         ApplyAppFontToForm(FForm);
         AttachShortcutCloseController(FForm);
@@ -155,7 +156,7 @@ public:
             }
             QAction* action = FOptionsMenu->addAction(QString::fromLatin1(items[i].Caption));
             const auto command = items[i].Command;
-            QObject::connect(action, &QAction::triggered, FForm, [&AWindow, command] { (AWindow.*command)(); });
+            GuardedConnect(action, &QAction::triggered, FForm, [&AWindow, command] { (AWindow.*command)(); });
             FMenuActions[i] = action;
         }
     }
@@ -228,7 +229,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched == FForm && AEvent->type() == QEvent::Close) {
             // Closing only hides the window.
             AEvent->ignore();
@@ -236,6 +237,9 @@ protected:
             if (FEvents.OnClose) FEvents.OnClose();
             return true;
         }
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 };

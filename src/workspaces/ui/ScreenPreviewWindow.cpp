@@ -9,6 +9,7 @@
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
 #include "platform/qt/EventFilters.h"
+#include "platform/qt/HandlerGuard.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -327,7 +328,7 @@ public:
     }
 
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         // The viewport's width is the layout's client width; it follows the content panel's size
         // and the vertical scroll bar.
         if (AWatched == FViewport && AEvent->type() == QEvent::Resize) {
@@ -345,6 +346,9 @@ public:
             return true;
         }
         return QObject::eventFilter(AWatched, AEvent);
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
     }
 };
 
@@ -391,7 +395,7 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     FResizeTimer = new QTimer(FForm);
     FResizeTimer->setSingleShot(true);
     FResizeTimer->setInterval(PreviewResizeDelayMs);
-    QObject::connect(FResizeTimer, &QTimer::timeout, this, [this] { RelayoutAndRepaint(); });
+    GuardedConnect(FResizeTimer, &QTimer::timeout, this, [this] { RelayoutAndRepaint(); });
 
     FViewport = FScrollBox->viewport();
     FForm->installEventFilter(this);

@@ -7,6 +7,7 @@
 #include "platform/AppText.h"
 #include "platform/IniFile.h"
 #include "platform/qt/EventFilters.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -472,7 +473,7 @@ public:
             button->setToolTip(QsOf(AppText(info.HintKey, info.HintDefault)));
             SetComponentTag(button, static_cast<std::int32_t>(info.Icon));
             button->installEventFilter(this);
-            QObject::connect(button, &QToolButton::clicked, FForm, [this, button] { ActionButtonClick(button); });
+            GuardedConnect(button, &QToolButton::clicked, FForm, [this, button] { ActionButtonClick(button); });
             FActionButtons[slot] = button;
             FActionVerticalPositions.push_back(place);
             PaintActionButton(button);
@@ -595,7 +596,7 @@ public:
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
+    try {
         if (AWatched == FForm && AEvent->type() == QEvent::Close) {
             // Closing only hides the window.
             AEvent->ignore();
@@ -625,6 +626,9 @@ protected:
             return WheelEvent(static_cast<QWheelEvent*>(AEvent));
         if (auto* button = qobject_cast<QToolButton*>(AWatched); button && ActionButtonIndex(button) >= 0)
             return ActionButtonMouse(button, AEvent);
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
         return false;
     }
 };
@@ -696,11 +700,11 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     ApplyRetroControlStyle(FStatusBar);
     contentLayout->addWidget(FStatusBar);
 
-    QObject::connect(FZoomCombo, &QComboBox::currentIndexChanged, FForm, [this](int AIndex) {
+    GuardedConnect(FZoomCombo, &QComboBox::currentIndexChanged, FForm, [this](int AIndex) {
         FPreviewScale = std::clamp(AIndex + 1, 1, 4);
         Relayout();
     });
-    QObject::connect(FCompactCheck, &QCheckBox::toggled, FForm, [this](bool AChecked) {
+    GuardedConnect(FCompactCheck, &QCheckBox::toggled, FForm, [this](bool AChecked) {
         FCompactView = AChecked;
         Relayout();
     });
@@ -765,8 +769,8 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
         state->Selected = index;
         if (index >= 0) SelectTile(index, 0);
     };
-    QObject::connect(list, &QTreeWidget::itemSelectionChanged, form, listClick);
-    QObject::connect(list, &QTreeWidget::itemDoubleClicked, form, [listClick, form, list, state] {
+    GuardedConnect(list, &QTreeWidget::itemSelectionChanged, form, listClick);
+    GuardedConnect(list, &QTreeWidget::itemDoubleClicked, form, [listClick, form, list, state] {
         listClick();
         if (ListViewSelectedIndex(list) < 0) return;
         state->OpenRequested = true;
@@ -807,17 +811,17 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
             item.Action == saOptionTileSetSave)
             needSet.push_back(action);
     }
-    QObject::connect(menu, &QMenu::aboutToShow, form, [state, needSet] {
+    GuardedConnect(menu, &QMenu::aboutToShow, form, [state, needSet] {
         for (QAction* action : needSet) action->setEnabled(state->Selected >= 0);
     });
-    QObject::connect(menu, &QMenu::triggered, form, [this, form](QAction* AAction) {
+    GuardedConnect(menu, &QMenu::triggered, form, [this, form](QAction* AAction) {
         const int tag = AAction->data().toInt();
         const int first = static_cast<int>(saOptionTileSetNew);
         if (tag < first || tag > static_cast<int>(saOptionTileSetSave) || !FEvents.OnTileSetCommand) return;
         RunPopupCommand(*form, static_cast<TTileSetCommand>(tag - first));
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(list, &QTreeWidget::customContextMenuRequested, form, [listClick, form, list, menu](const QPoint& APos) {
+    GuardedConnect(list, &QTreeWidget::customContextMenuRequested, form, [listClick, form, list, menu](const QPoint& APos) {
         if (APos.x() >= 0 && APos.y() >= 0) {
             if (QTreeWidgetItem* item = list->itemAt(APos)) {
                 list->setCurrentItem(item);
@@ -872,7 +876,7 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetOptions
         button->setEnabled(!b.NeedsSet || hasSet);
         ApplyRetroControlStyle(button);
         const TTileSetCommand command = b.Command;
-        QObject::connect(button, &QPushButton::clicked, form, [this, form, command] {
+        GuardedConnect(button, &QPushButton::clicked, form, [this, form, command] {
             // The popup ends first, so the command's dialogs stand alone.
             form->SetModalResult(mrOk);
             if (FEvents.OnTileSetCommand) FEvents.OnTileSetCommand(command);

@@ -1,5 +1,9 @@
 #include "platform/qt/MouseClickAdapter.h"
 
+#include "platform/Errors.h"
+#include "support/ReportedErrors.h"
+
+#include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -78,6 +82,45 @@ TEST(MouseClickAdapter, PressesCarryTheHeldButtonsModifiersAndPosition)
     EXPECT_EQ(recorded.Inputs[1].Shift, TShiftState{ssShift}); // the button is up
     EXPECT_EQ(recorded.Inputs[2].Shift, (TShiftState{ssCtrl, ssLeft, ssDouble}));
     EXPECT_EQ(recorded.Inputs[2].Position, QPoint(7, 8));
+}
+
+// A widget that counts the presses it gets itself, after the adapter's filter.
+class TPressCounter : public QWidget {
+public:
+    int Presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++Presses; }
+};
+
+TEST(MouseClickAdapter, AnErrorOfAHandlerIsReportedWithTheWidgetAndThePressStillReachesIt)
+{
+    test::TReportedErrors errors;
+    test::TReports& reports = errors.Reports;
+    TPressCounter canvas;
+    canvas.resize(50, 50);
+    int downs = 0;
+    auto* adapter = new TMouseClickAdapter(canvas, {[&](const TMouseInput&) {
+                                                        if (++downs == 1) throw EInvalidOperation("Zly stan");
+                                                    },
+                                                    nullptr, nullptr});
+    // As Qt calls the filter, without the application's last catch around it: not handled.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    bool handled = true;
+    EXPECT_NO_THROW(handled = static_cast<QObject*>(adapter)->eventFilter(&canvas, &press));
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(reports, (test::TReports{{&canvas, "Zly stan"}}));
+
+    reports.clear();
+    downs = 0;
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(canvas.Presses, 1) << "the press goes on to the widget";
+    QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(3, 4));
+    QTest::mousePress(&canvas, Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(canvas.Presses, 2);
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "shell/ui/RetroControls.h"
 
+#include "platform/Errors.h"
 #include "platform/TestFolder.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
+#include "support/ReportedErrors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -428,6 +431,87 @@ TEST_F(RetroControls, PaintBoxAndScrollBoxEvents)
     scroll.verticalScrollBar()->setValue(50);
     scroll.horizontalScrollBar()->setValue(20);
     EXPECT_EQ(seen, (std::vector<int>{50, 50})) << "told after the content moved";
+}
+
+// Hands the events of one type that Qt sends a widget to the widget itself from a frame of the test,
+// so the application's last catch never sees what a handler lets escape; Escaped counts those.
+class TDeliveredByTest : public QObject {
+public:
+    TDeliveredByTest(QWidget& AWidget, QEvent::Type AType) : FType(AType) { AWidget.installEventFilter(this); }
+    int Escaped = 0;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() != FType) return false;
+        try {
+            AWatched->event(AEvent);
+        } catch (const std::exception&) {
+            ++Escaped;
+        }
+        return true;
+    }
+
+private:
+    QEvent::Type FType;
+};
+
+// The box is where Qt calls the program's painting and mouse handlers: an error of one is reported
+// with the box from the box's own frame, after the handler's painter has ended, and the box goes on.
+TEST_F(RetroControls, AnErrorOfAPaintBoxHandlerIsReportedWithTheBoxAndTheBoxGoesOn)
+{
+    test::TReportedErrors errors;
+    TRetroPaintBox box;
+    box.resize(30, 20);
+    bool failing = true;
+    std::vector<bool> paintingWhenReported;
+    TOrvikApplication::SetExceptionEvent([&](QObject* s, const std::exception& e) {
+        errors.Reports.emplace_back(s, e.what());
+        paintingWhenReported.push_back(box.paintingActive());
+    });
+    box.OnPaint = [&](TRetroPaintBox* sender) {
+        sender->Canvas()->fillRect(sender->rect(), QColor(0x12, 0x34, 0x56));
+        if (failing) throw EWriteError("Malowanie");
+    };
+    int downs = 0;
+    box.OnMouseDown = [&](TRetroPaintBox*, QMouseEvent*) {
+        ++downs;
+        if (failing) throw EWriteError("Klik");
+    };
+
+    // As Qt calls them, without the application's last catch around.
+    QObject& target = box;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(3, 4), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_NO_THROW(target.event(&press));
+    QImage image(box.size(), QImage::Format_RGB32);
+    {
+        TDeliveredByTest paints(box, QEvent::Paint);
+        box.render(&image);
+        EXPECT_EQ(paints.Escaped, 0);
+    }
+    EXPECT_FALSE(image.paintingActive());
+    EXPECT_EQ(errors.Reports, (test::TReports{{&box, "Klik"}, {&box, "Malowanie"}}));
+    EXPECT_EQ(paintingWhenReported, (std::vector<bool>{false, false}));
+    EXPECT_EQ(box.Canvas(), nullptr);
+
+    // Shown, its paints come from the event loop, which goes on after a failed one.
+    errors.Reports.clear();
+    box.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.Reports.empty(); }));
+    EXPECT_EQ(errors.Reports.front(), (std::pair<QObject*, std::string>{&box, "Malowanie"}));
+    failing = false;
+    errors.Reports.clear();
+    int paints = 0;
+    box.OnPaint = [&](TRetroPaintBox* sender) {
+        sender->Canvas()->fillRect(sender->rect(), QColor(0x12, 0x34, 0x56));
+        ++paints;
+    };
+    box.update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; }));
+    QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(3, 4));
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(PixelAt(box, 29, 19), qRgb(0x12, 0x34, 0x56) & 0xFFFFFFu);
+    EXPECT_TRUE(errors.Reports.empty());
 }
 
 } // namespace

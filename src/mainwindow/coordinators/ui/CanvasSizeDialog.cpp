@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/DimensionSpinEdit.h"
@@ -75,14 +76,14 @@ QWidget* CreateCanvasSizeDialog(QWidget* AOwner, const TCanvasSizeRequest& ARequ
     ok->setObjectName(QStringLiteral("CanvasSizeOkButton"));
     ok->setGeometry(64, 116, 74, 28);
     ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
+    GuardedConnect(ok, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
     ExcludeFromLocalization(ok);
     ApplyRetroControlStyle(ok);
     auto* cancel = Own(form, new QPushButton(Qs(AppText("common.cancel", "Anuluj")), form));
     cancel->setObjectName(QStringLiteral("CanvasSizeCancelButton"));
     cancel->setGeometry(144, 116, 74, 28);
     cancel->setAutoDefault(false);
-    QObject::connect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
+    GuardedConnect(cancel, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrCancel); });
     ExcludeFromLocalization(cancel);
     ApplyRetroControlStyle(cancel);
     ApplyAppFontToForm(form);

@@ -5,6 +5,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
@@ -84,14 +85,19 @@ public:
 
 protected:
     void childEvent(QChildEvent* event) override
-    {
+    try {
         if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
         QWidget::childEvent(event);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
     }
     bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    try {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move) Fit();
         return QWidget::eventFilter(watched, event);
+    } catch (const std::exception& error) {
+        ReportHandlerError(watched, error);
+        return false;
     }
 
 private:
@@ -113,9 +119,12 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    try {
         if (event->type() == QEvent::Resize && FChanged) FChanged();
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(watched, error);
         return false;
     }
 
@@ -240,7 +249,7 @@ void OnChange(TStateComboBox* combo, const TMainFormLayoutEvents::TNotify& handl
 
 void OnChange(QSlider* track, const TMainFormLayoutEvents::TNotify& handler)
 {
-    if (handler) QObject::connect(track, &QSlider::valueChanged, track, [handler](int) { handler(); });
+    if (handler) GuardedConnect(track, &QSlider::valueChanged, track, [handler](int) { handler(); });
 }
 
 void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
@@ -325,7 +334,7 @@ void CreateSideStateControls(QWidget* side, TMainFormLayoutContext& c, const TMa
 
     OnChange(c.ToolCombo, events.ToolChange);
     if (const auto handler = events.FillShapeClick)
-        QObject::connect(c.FillShapeCheck, &QCheckBox::toggled, c.FillShapeCheck, [handler](bool) { handler(); });
+        GuardedConnect(c.FillShapeCheck, &QCheckBox::toggled, c.FillShapeCheck, [handler](bool) { handler(); });
     OnChange(c.BrushSizeTrack, events.BrushSizeChange);
     OnChange(c.SprayRadiusTrack, events.SprayRadiusChange);
     OnChange(c.SprayDensityTrack, events.SprayDensityChange);
@@ -444,7 +453,7 @@ void CreateWorkspace(QWidget* parent, QHBoxLayout* row, TMainFormLayoutContext& 
     ApplyRetroControlStyle(back);
     back->hide();
     if (const auto click = events.WorldMapBackClick)
-        QObject::connect(back, &QPushButton::clicked, back, [click] { click(); });
+        GuardedConnect(back, &QPushButton::clicked, back, [click] { click(); });
     c.WorldMapBackButton = back;
 }
 
@@ -471,10 +480,10 @@ using namespace main_form_layout_cpp;
 TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+    GuardedConnect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (checked) ReleaseGroup();
     });
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    GuardedConnect(this, &QAbstractButton::clicked, this, [this] {
         if (OnClick) OnClick(this);
     });
 }
@@ -514,13 +523,15 @@ std::int32_t TSpeedButton::ParentClientHeight() const
 }
 
 void TSpeedButton::nextCheckState()
-{
+try {
     if (OnClickChangesState && !OnClickChangesState(this)) return;
     if (FGroupIndex == 0) return;
     if (!isChecked())
         setChecked(true);
     else if (FAllowAllUp)
         setChecked(false);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TSpeedButton::ReleaseGroup()
@@ -531,19 +542,23 @@ void TSpeedButton::ReleaseGroup()
 }
 
 void TSpeedButton::mousePressEvent(QMouseEvent* event)
-{
+try {
     QToolButton::mousePressEvent(event);
     if (OnMouseDown) OnMouseDown(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TSpeedButton::mouseMoveEvent(QMouseEvent* event)
-{
+try {
     QToolButton::mouseMoveEvent(event);
     if (OnMouseMove) OnMouseMove(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
-{
+try {
     QPointer<TSpeedButton> alive(this);
     if (OnMouseUp) OnMouseUp(this, event);
     if (!alive) return;
@@ -551,6 +566,8 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     FMouseModifiers = event->modifiers();
     QToolButton::mouseReleaseEvent(event);
     if (alive) FInMouseClick = false;
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TPmgColorSpeedButton::TPmgColorSpeedButton(QWidget* parent) : TSpeedButton(parent), FIndicatorColor(ButtonFaceColor) {}
@@ -563,7 +580,7 @@ void TPmgColorSpeedButton::SetIndicatorColor(TColor color)
 }
 
 void TPmgColorSpeedButton::paintEvent(QPaintEvent* event)
-{
+try {
     TSpeedButton::paintEvent(event);
     QPainter painter(this);
     QRect swatch = rect().adjusted(3, 3, -3, -3);
@@ -573,6 +590,8 @@ void TPmgColorSpeedButton::paintEvent(QPaintEvent* event)
         (299 * ColorRed(FIndicatorColor) + 587 * ColorGreen(FIndicatorColor) + 114 * ColorBlue(FIndicatorColor)) / 1000;
     painter.setPen(luminance < 140 ? Qt::white : Qt::black);
     painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, text());
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TSideIconPanel::TSideIconPanel(QWidget* parent) : QFrame(parent) {}
@@ -593,7 +612,7 @@ std::vector<TIconGroupFrame> TSideIconPanel::GroupFrames() const
 }
 
 void TSideIconPanel::paintEvent(QPaintEvent* event)
-{
+try {
     QFrame::paintEvent(event);
     const std::vector<TIconGroupFrame> frames = GroupFrames();
     if (frames.empty()) return;
@@ -616,6 +635,8 @@ void TSideIconPanel::paintEvent(QPaintEvent* event)
         const QFontMetrics metrics(bold);
         painter.drawText(bounds.left() + 8, bounds.top() + 4 + metrics.ascent(), Q(caption));
     }
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
@@ -658,27 +679,33 @@ void TStatusBar::SetRowCount(int rows)
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* event)
-{
+try {
     QWidget::resizeEvent(event);
     if (event->oldSize().width() != width()) FitToText();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TStatusBar::paintEvent(QPaintEvent*)
-{
+try {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(StatusBarColor));
     if (OnDrawPanel) OnDrawPanel(this, painter, QRect(0, 0, std::min(width(), 20000), height()));
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TStatusBar::mousePressEvent(QMouseEvent* event)
-{
+try {
     QWidget::mousePressEvent(event);
     if (OnMouseDown) OnMouseDown(this, event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 TStateComboBox::TStateComboBox(QWidget* parent) : QComboBox(parent)
 {
-    connect(this, &QComboBox::activated, this, [this](int index) {
+    GuardedConnect(this, &QComboBox::activated, this, [this](int index) {
         const int before = FIndexBeforeUser;
         FIndexBeforeUser = -1;
         if (index != before && OnChange) OnChange(this);
@@ -686,21 +713,27 @@ TStateComboBox::TStateComboBox(QWidget* parent) : QComboBox(parent)
 }
 
 void TStateComboBox::showPopup()
-{
+try {
     FIndexBeforeUser = currentIndex();
     QComboBox::showPopup();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TStateComboBox::keyPressEvent(QKeyEvent* event)
-{
+try {
     FIndexBeforeUser = currentIndex();
     QComboBox::keyPressEvent(event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void TStateComboBox::wheelEvent(QWheelEvent* event)
-{
+try {
     FIndexBeforeUser = currentIndex();
     QComboBox::wheelEvent(event);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
 }
 
 void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)

@@ -3,6 +3,7 @@
 #include "model/DrawingToolPatterns.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/IconLayout.h"
 #include "shell/ShortcutProfiles.h"
@@ -302,7 +303,7 @@ void TMainUiShell::FinishIconMove(TSpeedButton* button)
     if (!EndMove(button)) return;
     StopPointerHook();
     // A release beside the button makes no click that would take the suppression back.
-    if (moved) QTimer::singleShot(0, moved, [this] { FSuppressNextClick = false; });
+    if (moved) QTimer::singleShot(0, moved, Guarded(moved, [this] { FSuppressNextClick = false; }));
     NotifyConfigChanged();
     ResetStatus();
 }
@@ -346,7 +347,7 @@ void TMainUiShell::ConnectRefreshOnToggle()
     for (TSpeedButton* button : FButtons)
         if (button != nullptr)
             FToggleConnections.push_back(
-                QObject::connect(button, &QAbstractButton::toggled, button, [this, button] { RefreshButton(button); }));
+                GuardedConnect(button, &QAbstractButton::toggled, button, [this, button] { RefreshButton(button); }));
 }
 
 TSpeedButton* TMainUiShell::GetButton(TIconButtonId id) const
@@ -630,7 +631,7 @@ void TMainUiShell::CreateBrushQuickControls(QWidget* owner, QWidget* parent, TBr
     combo->setGeometry(106, 9, 86, combo->sizeHint().height());
     ApplyRetroControlStyle(combo);
     combo->hide();
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this](int) { AnchorComboChange(); });
+    GuardedConnect(combo, &QComboBox::currentIndexChanged, combo, [this](int) { AnchorComboChange(); });
     FDrawingPatternAnchorCombo = combo;
 
     auto* label = new QLabel(parent);
@@ -866,7 +867,7 @@ void TMainUiShell::RebuildStatusPopup()
         QAction* item = menu->addAction(QStr(AppText(entry.Key, entry.Default)));
         item->setCheckable(true);
         item->setData(static_cast<int>(entry.Item));
-        QObject::connect(item, &QAction::triggered, menu, [this, item] { StatusItemClick(item); });
+        GuardedConnect(item, &QAction::triggered, menu, [this, item] { StatusItemClick(item); });
     }
     FStatusPopup = menu;
     UpdateStatusChecks();

@@ -1,6 +1,7 @@
 #include "mainwindow/coordinators/ui/NewImageDialog.h"
 
 #include "platform/AppText.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/DimensionSpinEdit.h"
@@ -161,7 +162,7 @@ QPushButton* NewButton(QDialog* form, const char* name, const std::string& text,
     auto* button = Own(form, new QPushButton(ToQString(text), form));
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, 280, 90, 28);
-    QObject::connect(button, &QPushButton::clicked, form, [form, result] { SetFormModalResult(*form, result); });
+    GuardedConnect(button, &QPushButton::clicked, form, [form, result] { SetFormModalResult(*form, result); });
     ApplyRetroControlStyle(button);
     return button;
 }
@@ -214,12 +215,12 @@ std::unique_ptr<QDialog> CreateNewImageDialog(QWidget* owner, const TNewImageOpt
                                              tileCheck, tileWidthEdit, tileHeightEdit);
     events->setParent(f);
     // Only the user's choices: the program's own settings of these controls change nothing.
-    QObject::connect(modeCombo, &QComboBox::activated, events, [events, modeCombo] { events->ModeChanged(modeCombo); });
-    QObject::connect(presetCombo, &QComboBox::activated, events,
+    GuardedConnect(modeCombo, &QComboBox::activated, events, [events, modeCombo] { events->ModeChanged(modeCombo); });
+    GuardedConnect(presetCombo, &QComboBox::activated, events,
                      [events, presetCombo] { events->ResolutionPresetChanged(presetCombo); });
-    QObject::connect(proportionalCheck, &QCheckBox::clicked, events,
+    GuardedConnect(proportionalCheck, &QCheckBox::clicked, events,
                      [events, proportionalCheck] { events->ResolutionPresetChanged(proportionalCheck); });
-    QObject::connect(tileCheck, &QCheckBox::clicked, events, [events, tileCheck] { events->ToggleTileControls(tileCheck); });
+    GuardedConnect(tileCheck, &QCheckBox::clicked, events, [events, tileCheck] { events->ToggleTileControls(tileCheck); });
     // The preset waits for the user; the size given stays.
     events->ApplyModeToControls();
 
