@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Json.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,51 @@ TEST_F(AppTextCatalogTest, TheProgramWideCatalogueServesAppTextAndMessageBoxes)
     FreeAppTexts();
     SetAppMessageBoxHandler({});
     EXPECT_EQ(AppTextFmt("x.y", "Domyslny %d", {7}), "Domyslny 7");
+}
+
+TEST_F(AppTextCatalogTest, MessagesAreLookedUpUnderTheHashOfTheirDefaultOrFormat)
+{
+    const std::string missing = "Nie znaleziono pliku: %s";
+    const std::string empty = "Plik jest pusty.";
+    const std::string range = "Piksel %d,%d poza obrazem.";
+    const std::string language = "{" + JsonQuote(HashedTextKey("message", missing), false) + ":\"File not found: %s\"," +
+                                 JsonQuote(HashedTextKey("message", empty), false) + ":\"The file is empty.\"," +
+                                 JsonQuote(HashedTextKey("message", range), false) + ":\"Pixel %s outside the image.\"}";
+    struct Case {
+        const char* Name;
+        bool Catalogue;
+        bool English;
+        std::string Missing, Empty, Range;
+    };
+    const Case cases[] = {
+        {"no catalogue", false, false, "Nie znaleziono pliku: a.orv", empty, "Piksel 3,4 poza obrazem."},
+        {"no language", true, false, "Nie znaleziono pliku: a.orv", empty, "Piksel 3,4 poza obrazem."},
+        // The pixel's translation reads one text where the default gives two numbers: never shown.
+        {"English", true, true, "File not found: a.orv", "The file is empty.", "Piksel 3,4 poza obrazem."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Catalogue) CreateAppTexts(OverridesFile(), {});
+        if (c.English) AppTextCatalogInstance()->LoadLanguageFromJsonText(language);
+        std::string shown;
+        SetAppMessageBoxHandler([&](const TAppMessageBox& box) {
+            shown = box.Text;
+            return mrOk;
+        });
+        EXPECT_EQ(AppMessageTextFmt(missing, {"a.orv"}), c.Missing);
+        EXPECT_EQ(AppMessageText(empty), c.Empty);
+        EXPECT_EQ(AppMessageTextFmt(range, {3, 4}), c.Range);
+        // A message box shows a text already looked up as it stands, translated or not.
+        AppMessageDlg(AppMessageTextFmt(missing, {"a.orv"}), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        EXPECT_EQ(shown, c.Missing);
+        AppMessageDlg(empty, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        EXPECT_EQ(shown, c.Empty);
+        if (c.Catalogue) {
+            EXPECT_EQ(AppTextCatalogInstance()->GetDefaultText(HashedTextKey("message", missing)), missing);
+            FreeAppTexts();
+        }
+        SetAppMessageBoxHandler({});
+    }
 }
 
 } // namespace

@@ -22,8 +22,9 @@ struct TTextUse {
 };
 
 // The literal uses in one source text: AppText, AppTextFmt and AppMessageDlgFmt whose key is one
-// literal (with the default when that is a literal too), and AppMessageDlg whose whole text is a
-// literal, under its hashed "message." key. Calls in line comments are left out. Besides, every
+// literal (with the default when that is a literal too), and AppMessageDlg, AppMessageText,
+// AppMessageDefault and AppMessageTextFmt whose whole text or format is a literal, under its
+// hashed "message." key. Calls in line comments are left out. Besides, every
 // literal that looks like a dotted key names one (NameOnly).
 std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view where);
 // The literal uses in every .cpp and .h below sourceRoot/src, files in name order.
