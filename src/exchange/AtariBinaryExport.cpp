@@ -3,6 +3,7 @@
 #include "exchange/AtrViewFile.h"
 #include "exchange/Graph2FontMch.h"
 #include "model/AtariPixelPacking.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
@@ -61,7 +62,7 @@ TAtariExportRaster BuildRaster(const TAtariExportPayload& payload, const TAtariB
     std::int64_t w = ExportSourceRowBytes(options);
     std::int64_t h = ExportSourceHeight(payload, options);
     const std::int64_t f = ExportLineRepeatFactor(payload, options);
-    if (f < 1) throw EAtariBinaryExportError("Powtorzenie linii rastra musi byc wieksze od zera.");
+    if (f < 1) throw EAtariBinaryExportError(AppMessageText("Powtorzenie linii rastra musi byc wieksze od zera."));
 
     std::int64_t outRowBytes = options.TargetRowBytes;
     std::int64_t outHeight = options.TargetHeight;
@@ -78,9 +79,9 @@ TAtariExportRaster BuildRaster(const TAtariExportPayload& payload, const TAtariB
     }
     if (w >= 1 && h >= 1) {
         if (payload.RowBytes < 1 || payload.Height < 1 || !PackedRasterIsWhole(payload))
-            throw EAtariBinaryExportError("Nieprawidlowa geometria zrodlowego rastra Atari.");
+            throw EAtariBinaryExportError(AppMessageText("Nieprawidlowa geometria zrodlowego rastra Atari."));
         if (options.SourceByteOffset < 0 || options.SourceLineOffset < 0)
-            throw EAtariBinaryExportError("Nieprawidlowy obszar zrodlowy rastra Atari.");
+            throw EAtariBinaryExportError(AppMessageText("Nieprawidlowy obszar zrodlowy rastra Atari."));
     }
 
     TAtariExportRaster raster;
@@ -88,7 +89,7 @@ TAtariExportRaster BuildRaster(const TAtariExportPayload& payload, const TAtariB
     raster.Height = static_cast<std::int32_t>(outHeight);
     if (outRowBytes == 0 || outHeight == 0) return raster;
     if (outRowBytes < 0 || outHeight < 0)
-        throw EAtariBinaryExportError("Nieprawidlowa geometria docelowego rastra Atari.");
+        throw EAtariBinaryExportError(AppMessageText("Nieprawidlowa geometria docelowego rastra Atari."));
 
     // Output line e shows line e div f of the zero-padded source area; the area is read straight
     // from the image, so a huge area costs nothing.
@@ -138,13 +139,13 @@ void AppendColorBytes(std::vector<std::uint8_t>& data, const TAtariExportPayload
 
 void CheckMchGeometry(std::size_t length, std::int32_t rowBytes, std::int32_t height)
 {
-    if (rowBytes <= 0) throw EAtariBinaryExportError("Szerokosc wiersza MCH musi byc wieksza od zera.");
+    if (rowBytes <= 0) throw EAtariBinaryExportError(AppMessageText("Szerokosc wiersza MCH musi byc wieksza od zera."));
     if (height <= 0 || height % 8 != 0)
-        throw EAtariBinaryExportError("Wysokosc MCH musi byc dodatnia wielokrotnoscia 8.");
+        throw EAtariBinaryExportError(AppMessageText("Wysokosc MCH musi byc dodatnia wielokrotnoscia 8."));
     const std::int64_t expected = std::int64_t(rowBytes) * height;
     if (static_cast<std::int64_t>(length) != expected)
-        throw EAtariBinaryExportError(
-            Format("Dane MCH maja %d bajtow zamiast oczekiwanych %d.", {static_cast<std::int64_t>(length), expected}));
+        throw EAtariBinaryExportError(AppMessageTextFmt("Dane MCH maja %d bajtow zamiast oczekiwanych %d.",
+                                                        {static_cast<std::int64_t>(length), expected}));
 }
 
 // Index of byte (line, column) of the raster inside the MCH raw block order.

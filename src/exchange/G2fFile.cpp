@@ -3,6 +3,7 @@
 #include "exchange/AtariExportPayload.h"
 #include "model/AtariPixelPacking.h"
 #include "model/DliColorProgram.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <zlib.h>
@@ -75,7 +76,7 @@ const TSection OptionalSections[] = {
 std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
 {
     auto fail = [](const char* why) {
-        throw EG2fFormatError(Format("Nie mozna rozpakowac danych G2FZLIB: %s", {why}));
+        throw EG2fFormatError(AppMessageTextFmt("Nie mozna rozpakowac danych G2FZLIB: %s", {why}));
     };
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) fail(stream.msg != nullptr ? stream.msg : "blad inicjalizacji");
@@ -96,8 +97,8 @@ std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
             fail(stream.msg != nullptr ? stream.msg : "uszkodzony strumien");
         const std::size_t produced = buffer.size() - stream.avail_out;
         if (output.size() + produced > G2fMaxDataSize)
-            throw EG2fFormatError(
-                Format("Rozpakowany plik G2F przekracza limit %d MB.", {static_cast<int>(G2fMaxDataSize >> 20)}));
+            throw EG2fFormatError(AppMessageTextFmt("Rozpakowany plik G2F przekracza limit %d MB.",
+                                                    {static_cast<int>(G2fMaxDataSize >> 20)}));
         output.insert(output.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(produced));
         if (result == Z_STREAM_END) return output;
         // No progress with all input used: the stream was cut short.
@@ -149,9 +150,10 @@ void DeriveFlags(TG2fDocument& d)
 
 std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
 {
-    if (input.empty()) throw EG2fFormatError("Plik G2F jest pusty.");
+    if (input.empty()) throw EG2fFormatError(AppMessageText("Plik G2F jest pusty."));
     if (input.size() > G2fMaxDataSize)
-        throw EG2fFormatError(Format("Plik G2F przekracza limit %d MB.", {static_cast<int>(G2fMaxDataSize >> 20)}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Plik G2F przekracza limit %d MB.", {static_cast<int>(G2fMaxDataSize >> 20)}));
 
     auto document = std::make_unique<TG2fDocument>();
     std::vector<std::uint8_t> inflated;
@@ -177,9 +179,9 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
     h.CharsetCount = (header[2] & 0x7F) + 1;
     h.UsesNewRasterAddresses = (header[2] & 0x80) != 0;
     if (h.RowBytes != 32 && h.RowBytes != 40 && h.RowBytes != 48)
-        throw EG2fFormatError(Format("Nieobslugiwana szerokosc G2F: %d bajtow na wiersz.", {h.RowBytes}));
+        throw EG2fFormatError(AppMessageTextFmt("Nieobslugiwana szerokosc G2F: %d bajtow na wiersz.", {h.RowBytes}));
     if (h.PixelCode != 1 && h.PixelCode != 2 && h.PixelCode != 4 && h.PixelCode != 5 && h.PixelCode != 6)
-        throw EG2fFormatError(Format("Nieobslugiwany kod trybu G2F: %d.", {h.PixelCode}));
+        throw EG2fFormatError(AppMessageTextFmt("Nieobslugiwany kod trybu G2F: %d.", {h.PixelCode}));
 
     auto sizeOf = [&h](const TSection& section) -> std::int64_t {
         if (section.Size == ScreenSize) return std::int64_t(h.RowBytes) * ScreenRows;
@@ -236,10 +238,10 @@ public:
     int RowSet(int row) const
     {
         if (row >= static_cast<int>(D.CharsetTable.size()))
-            throw EG2fImportError(Format("Brak przypisania charsetu dla wiersza %d.", {row}));
+            throw EG2fImportError(AppMessageTextFmt("Brak przypisania charsetu dla wiersza %d.", {row}));
         const int set = D.CharsetTable[static_cast<std::size_t>(row)] & 0x7F;
         if (set >= D.Header.CharsetCount)
-            throw EG2fImportError(Format("Wiersz %d wskazuje nieistniejacy charset %d.", {row, set}));
+            throw EG2fImportError(AppMessageTextFmt("Wiersz %d wskazuje nieistniejacy charset %d.", {row, set}));
         return set;
     }
 
@@ -247,7 +249,7 @@ public:
     {
         const std::size_t at = 512u * static_cast<std::size_t>(object) + 2u * static_cast<std::size_t>(line);
         if (line < 0 || line > 255 || at + 1 >= D.PmgInfo.size())
-            throw EG2fImportError(Format("Brak danych PMG obiektu %d dla linii %d.", {object, line}));
+            throw EG2fImportError(AppMessageTextFmt("Brak danych PMG obiektu %d dla linii %d.", {object, line}));
         return static_cast<std::uint16_t>(D.PmgInfo[at] | (D.PmgInfo[at + 1] << 8));
     }
 
@@ -332,16 +334,18 @@ namespace orvik {
 void TG2fReader::Require(std::int64_t ACount, std::string_view ASection) const
 {
     if (ACount < 0)
-        throw EG2fFormatError(Format("Nieprawidlowy rozmiar sekcji \"%s\": %d.", {ASection, ACount}));
+        throw EG2fFormatError(AppMessageTextFmt("Nieprawidlowy rozmiar sekcji \"%s\": %d.", {ASection, ACount}));
     if (static_cast<std::uint64_t>(ACount) > Remaining())
-        throw EG2fFormatError(Format("Plik G2F konczy sie w sekcji \"%s\" (offset %d, potrzeba %d, pozostalo %d).",
-                                     {ASection, FPosition, ACount, Remaining()}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Plik G2F konczy sie w sekcji \"%s\" (offset %d, potrzeba %d, pozostalo %d).",
+                              {ASection, FPosition, ACount, Remaining()}));
 }
 
 std::uint8_t TG2fReader::ReadByte(std::string_view ASection)
 {
     if (Remaining() == 0)
-        throw EG2fFormatError(Format("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).", {ASection, FPosition}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).", {ASection, FPosition}));
     return FData[FPosition++];
 }
 
@@ -369,7 +373,7 @@ TAtariGraphicsMode G2fGraphicsMode(std::uint8_t APixelCode)
     case 4: return agmGtiaSixteenShades;
     case 5: return agmGtiaNineColor;
     case 6: return agmGtiaSixteenColors;
-    default: throw EG2fImportError(Format("Nieobslugiwany kod trybu G2F: %d.", {APixelCode}));
+    default: throw EG2fImportError(AppMessageTextFmt("Nieobslugiwany kod trybu G2F: %d.", {APixelCode}));
     }
 }
 
@@ -389,14 +393,14 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
 {
     using namespace g2f_file_cpp;
     using enum TAtariColorRegister;
-    if (ADocument == nullptr) throw EG2fImportError("Brak dokumentu G2F do importu.");
+    if (ADocument == nullptr) throw EG2fImportError(AppMessageText("Brak dokumentu G2F do importu."));
     const TG2fDocument& d = *ADocument;
     const TConverter c(d);
     const std::size_t rowBytes = static_cast<std::size_t>(d.Header.RowBytes);
     if (rowBytes == 0 || d.ScreenData.size() < rowBytes * ScreenRows)
-        throw EG2fImportError("Dane ekranu G2F sa niekompletne.");
+        throw EG2fImportError(AppMessageText("Dane ekranu G2F sa niekompletne."));
     if (d.Header.CharsetCount < 1 || d.CharsetData.size() < static_cast<std::size_t>(d.Header.CharsetCount) * 1024)
-        throw EG2fImportError("Dane charsetow G2F sa niekompletne.");
+        throw EG2fImportError(AppMessageText("Dane charsetow G2F sa niekompletne."));
 
     TAtariImportPayload p;
     p.SourceFileName = AFileName.string();
@@ -419,15 +423,16 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
                                            static_cast<std::size_t>(j);
                 if (source >= d.CharsetData.size())
                     throw EG2fImportError(
-                        Format("Znak %d z charsetu %d wychodzi poza dane pliku.", {character, set}));
+                        AppMessageTextFmt("Znak %d z charsetu %d wychodzi poza dane pliku.", {character, set}));
                 std::uint8_t b = d.CharsetData[source];
                 if (nine) b = static_cast<std::uint8_t>((FromGraph2FontNibble(b >> 4) << 4) | FromGraph2FontNibble(b));
                 p.PackedPixels[static_cast<std::size_t>(8 * i + j) * rowBytes + k] = b;
             }
     }
 
-    if (d.PlayfieldColors.size() < 1280) throw EG2fImportError("Brak pelnej tablicy kolorow playfieldu.");
-    if (d.PmgColors.size() < 1024) throw EG2fImportError("Brak pelnej tablicy kolorow PMG.");
+    if (d.PlayfieldColors.size() < 1280)
+        throw EG2fImportError(AppMessageText("Brak pelnej tablicy kolorow playfieldu."));
+    if (d.PmgColors.size() < 1024) throw EG2fImportError(AppMessageText("Brak pelnej tablicy kolorow PMG."));
     static constexpr TAtariColorRegister playfield[5] = {acrCOLBK, acrCOLPF0, acrCOLPF1, acrCOLPF2, acrCOLPF3};
     auto lineColors = [&d](int line) {
         TAtariColorRegisters colors = DefaultColorRegisters();
@@ -444,7 +449,8 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
     p.HasUnsupportedRasterProgram = d.HasRasterProgram;
     p.HasUnsupportedVbxe = d.HasVbxe;
 
-    if (d.HasPmg && d.PmgInfo.size() != 4096) throw EG2fImportError("Tablica parametrow PMG G2F jest niekompletna.");
+    if (d.HasPmg && d.PmgInfo.size() != 4096)
+        throw EG2fImportError(AppMessageText("Tablica parametrow PMG G2F jest niekompletna."));
     const TDliPmgRegisters line0 = c.LineRegisters(0);
     const std::uint8_t gtiaBits = c.GtiaBits();
     const std::uint8_t prior0 =
@@ -458,7 +464,8 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
     p.PmgDisplayLineOffset = 8;
 
     if (d.HasPmg) {
-        if (d.SpriteMask.size() != 2048) throw EG2fImportError("Dane ksztaltow PMG G2F sa niekompletne.");
+        if (d.SpriteMask.size() != 2048)
+            throw EG2fImportError(AppMessageText("Dane ksztaltow PMG G2F sa niekompletne."));
         p.HasPmg = true;
         p.HasPmgVisibility = true;
         for (int q = 0; q < 4; ++q)

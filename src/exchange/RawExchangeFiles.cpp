@@ -4,6 +4,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -16,7 +17,7 @@ namespace {
 
 const TPmgDocument& RequirePmg(const TPmgDocument* document)
 {
-    if (document == nullptr) throw Exception("Brak dokumentu PMG do eksportu.");
+    if (document == nullptr) throw Exception(AppMessageText("Brak dokumentu PMG do eksportu."));
     return *document;
 }
 
@@ -29,13 +30,14 @@ std::vector<std::uint8_t> ReadLeadingBytes(const std::filesystem::path& fileName
     const bool isFile = std::filesystem::is_regular_file(fileName, error);
     const std::uintmax_t size = isFile ? std::filesystem::file_size(fileName, error) : 0;
     std::ifstream in(fileName, std::ios::binary);
-    if (!isFile || error || !in) throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\".", {fileName.string()}));
+    if (!isFile || error || !in)
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {fileName.string()}));
     if (size < required) throw Exception(Format(shortTemplate, {static_cast<std::uint64_t>(size), required}));
 
     std::vector<std::uint8_t> bytes(required);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(required));
     if (static_cast<std::size_t>(in.gcount()) != required)
-        throw EReadError(Format("Blad odczytu pliku \"%s\".", {fileName.string()}));
+        throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\".", {fileName.string()}));
     fileIsLonger = size > required;
     return bytes;
 }
@@ -68,9 +70,9 @@ std::vector<std::uint8_t> ReadRawImageFile(const std::filesystem::path& AFileNam
                                            std::int32_t AHeight, TAtariGraphicsMode AMode, bool& AFileIsLonger)
 {
     AFileIsLonger = false;
-    if (AWidth <= 0 || AHeight <= 0) throw Exception("Rozmiar obrazu musi byc wiekszy od zera.");
+    if (AWidth <= 0 || AHeight <= 0) throw Exception(AppMessageText("Rozmiar obrazu musi byc wiekszy od zera."));
     if (std::int64_t(AWidth) * AHeight > MaxImagePixelCount)
-        throw Exception(Format("Obraz jest za duzy: %dx%d.", {AWidth, AHeight}));
+        throw Exception(AppMessageTextFmt("Obraz jest za duzy: %dx%d.", {AWidth, AHeight}));
     const std::string message = Format("Plik ma %%d bajtow, a obraz %dx%d wymaga %%d bajtow.", {AWidth, AHeight});
     return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, static_cast<std::size_t>(RawImageDataSize(AWidth, AHeight, AMode)), message,
                             AFileIsLonger);
@@ -80,9 +82,9 @@ std::vector<std::uint8_t> ReadRawMaskFile(const std::filesystem::path& AFileName
                                           std::int32_t AHeight, bool& AFileIsLonger)
 {
     AFileIsLonger = false;
-    if (AWidth <= 0 || AHeight <= 0) throw Exception("Rozmiar maski musi byc wiekszy od zera.");
+    if (AWidth <= 0 || AHeight <= 0) throw Exception(AppMessageText("Rozmiar maski musi byc wiekszy od zera."));
     if (std::int64_t(AWidth) * AHeight > MaxImagePixelCount)
-        throw Exception(Format("Maska jest za duza: %dx%d.", {AWidth, AHeight}));
+        throw Exception(AppMessageTextFmt("Maska jest za duza: %dx%d.", {AWidth, AHeight}));
     const std::string message = Format("Plik ma %%d bajtow, a maska %dx%d wymaga %%d bajtow.", {AWidth, AHeight});
     const std::size_t required = static_cast<std::size_t>((std::int64_t(AWidth) * AHeight + 7) / 8);
     return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, required, message, AFileIsLonger);
@@ -95,7 +97,7 @@ void WriteRawImageFile(const std::filesystem::path& AFileName, const TPixelImage
 
 void WriteRawMaskFile(const std::filesystem::path& AFileName, const TMaskLayer* AMask)
 {
-    if (AMask == nullptr) throw Exception("Brak maski do zapisania.");
+    if (AMask == nullptr) throw Exception(AppMessageText("Brak maski do zapisania."));
     WriteFileAtomic(AFileName, AMask->PackBits());
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/XexCodeEmitter.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliHardwareLimits.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -153,7 +154,7 @@ long HandlerSize(const TDliXexEvent& event, const THandlerPlace& place, int scan
 
 void CheckInsideMemory(long address)
 {
-    if (address > AddressSpaceEnd) throw Exception("Kod DLI XEX wychodzi poza pamiec Atari.");
+    if (address > AddressSpaceEnd) throw Exception(AppMessageText("Kod DLI XEX wychodzi poza pamiec Atari."));
 }
 
 class TDliCodeLayout {
@@ -175,7 +176,7 @@ public:
         // the accumulator already holds) never settle; laid out at fixed sizes they always do.
         LayOutFixed();
         std::vector<std::uint8_t> code;
-        if (!Emit(code, true)) throw Exception("Nie mozna rozmiescic procedur DLI XEX w pamieci.");
+        if (!Emit(code, true)) throw Exception(AppMessageText("Nie mozna rozmiescic procedur DLI XEX w pamieci."));
         return code;
     }
 

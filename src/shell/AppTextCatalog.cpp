@@ -429,7 +429,7 @@ int TAppTextCatalog::Revision() const
 void TAppTextCatalog::LoadDefaultsFromJsonText(std::string_view jsonText)
 {
     auto members = ParseJsonObjectMembers(jsonText, TextJsonLimits);
-    if (!members) throw EConvertError("Bazowy katalog tekstow musi zawierac obiekt JSON.");
+    if (!members) throw EConvertError(AppMessageText("Bazowy katalog tekstow musi zawierac obiekt JSON."));
     for (const TJsonMember& member : *members) {
         auto text = MemberText(member.Value);
         if (!text) continue; // not a text: nothing to register
@@ -441,7 +441,7 @@ void TAppTextCatalog::LoadDefaultsFromJsonText(std::string_view jsonText)
 TAppTextCatalog::TLayer TAppTextCatalog::LoadTextsFromJsonText(std::string_view jsonText)
 {
     auto members = ParseJsonObjectMembers(jsonText, TextJsonLimits);
-    if (!members) throw EConvertError("Plik tekstow musi zawierac obiekt JSON.");
+    if (!members) throw EConvertError(AppMessageText("Plik tekstow musi zawierac obiekt JSON."));
     TLayer layer;
     for (const TJsonMember& member : *members) {
         const std::string key = NormalizeAppTextKey(member.Name);
@@ -469,7 +469,8 @@ void TAppTextCatalog::SaveOverridesToFile(const fs::path& path) const
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
-            throw EFCreateError(Format("Nie mozna utworzyc katalogu \"%s\": %s", {folder.string(), ec.message()}));
+            throw EFCreateError(
+                AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s", {folder.string(), ec.message()}));
     }
     WriteFileAtomic(path, AppTextOverridesFileBytes(FOverrides));
 }

@@ -63,7 +63,8 @@ private:
 
 [[noreturn]] void RaiseOpenError(const fs::path& file, int error)
 {
-    throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {file.string(), SystemErrorText(error)}));
+    throw EFOpenError(
+        AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s", {file.string(), SystemErrorText(error)}));
 }
 
 // The file's bytes, empty when it does not exist. A link planted in its place is not followed,
@@ -77,7 +78,7 @@ std::string ReadExistingLog(const fs::path& file)
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) RaiseOpenError(file, errno);
-    if (!S_ISREG(info.st_mode)) throw EFOpenError(Format("\"%s\" nie jest plikiem.", {file.string()}));
+    if (!S_ISREG(info.st_mode)) throw EFOpenError(AppMessageTextFmt("\"%s\" nie jest plikiem.", {file.string()}));
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -85,7 +86,8 @@ std::string ReadExistingLog(const fs::path& file)
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EReadError(Format("Blad odczytu pliku \"%s\": %s", {file.string(), SystemErrorText(errno)}));
+            throw EReadError(
+                AppMessageTextFmt("Blad odczytu pliku \"%s\": %s", {file.string(), SystemErrorText(errno)}));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }

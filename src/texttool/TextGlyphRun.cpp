@@ -1,5 +1,6 @@
 #include "texttool/TextGlyphRun.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 

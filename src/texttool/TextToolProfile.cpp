@@ -1,5 +1,6 @@
 #include "texttool/TextToolProfile.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Base64.h"
 #include "platform/Format.h"
@@ -448,7 +449,7 @@ void EmbedCharacterSet(const TCharacterSet* ACharacterSet, TAtariGraphicsMode AG
     AEmbedded.Clear();
     if (ACharacterSet == nullptr) return;
     if (!GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode)
-        throw ETextToolProfileError("Nie mozna osadzic charsetu bez znakowego trybu Atari.");
+        throw ETextToolProfileError(AppMessageText("Nie mozna osadzic charsetu bez znakowego trybu Atari."));
     AEmbedded.Data = ACharacterSet->ToBytes();
     AEmbedded.GraphicsMode = AGraphicsMode;
     AEmbedded.UsedCount = ACharacterSet->Count();
@@ -468,7 +469,8 @@ bool EmbeddedCharsetMatches(const TTextToolEmbeddedCharset& AEmbedded, const TCh
 std::int32_t ImportTextProfileCharset(const TTextToolEmbeddedCharset& AEmbedded, TCharacterDocument* ADocument)
 {
     if (ADocument == nullptr) throw EArgumentNilException("ADocument");
-    if (!AEmbedded.HasData()) throw ETextToolProfileError("Profil nie zawiera pelnej definicji charsetu.");
+    if (!AEmbedded.HasData())
+        throw ETextToolProfileError(AppMessageText("Profil nie zawiera pelnej definicji charsetu."));
     for (std::int32_t i = 0; i < ADocument->CharacterSetCount(); ++i)
         if (EmbeddedCharsetMatches(AEmbedded, &ADocument->GetCharacterSet(i))) return i;
     // Built aside first, so that a failure leaves the document as it was.

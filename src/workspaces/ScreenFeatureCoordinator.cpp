@@ -43,7 +43,7 @@ TScreenFeatureCoordinator::TScreenFeatureCoordinator(const TScreenFeatureParts& 
       FDialogs(std::move(ADialogs)), FWindows(std::move(AWindows))
 {
     if (FSession == nullptr || FWorkspace == nullptr || FWorldMapWorkspace == nullptr || !FQueryWorkspaceState)
-        throw EArgumentNilException("Koordynator ekranow wymaga kompletnego kontekstu aplikacji.");
+        throw EArgumentNilException(AppMessageText("Koordynator ekranow wymaga kompletnego kontekstu aplikacji."));
 }
 
 void TScreenFeatureCoordinator::ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor,

@@ -54,39 +54,42 @@ TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigra
                                                          const TScreenWorldProject* ATargetProject)
 {
     using namespace screen_world_migration_cpp;
-    if (ASource.Map == nullptr) throw EScreenWorldError("Brak mapy znakowej do konwersji.");
+    if (ASource.Map == nullptr) throw EScreenWorldError(AppMessageText("Brak mapy znakowej do konwersji."));
     if (ASource.CharacterDocument == nullptr || ASource.CharacterDocument->CharacterSetCount() == 0)
-        throw EScreenWorldError("Brak charsetu potrzebnego do konwersji mapy.");
-    if (ASource.TemplateScreen == nullptr) throw EScreenWorldError("Brak ekranu wzorcowego dla konwersji.");
+        throw EScreenWorldError(AppMessageText("Brak charsetu potrzebnego do konwersji mapy."));
+    if (ASource.TemplateScreen == nullptr)
+        throw EScreenWorldError(AppMessageText("Brak ekranu wzorcowego dla konwersji."));
     if (ATargetProject == nullptr || ASource.SourceProject == nullptr)
-        throw EScreenWorldError("Brak projektu docelowego dla konwersji.");
+        throw EScreenWorldError(AppMessageText("Brak projektu docelowego dla konwersji."));
     const TAtariGraphicsMode mode = ASource.TemplateScreen->GraphicsMode();
     if (!GetAtariGraphicsModeInfo(mode).CharacterMode)
-        throw EScreenWorldError("Ekran wzorcowy musi korzystac z trybu znakowego.");
+        throw EScreenWorldError(AppMessageText("Ekran wzorcowy musi korzystac z trybu znakowego."));
     if (AOptions.ScreenWidthChars == 0 || AOptions.ScreenHeightChars == 0)
-        throw EScreenWorldError("Rozmiar fragmentu ekranowego musi byc dodatni.");
-    if (Trimmed(AOptions.ScreenNamePrefix).empty()) throw EScreenWorldError("Nazwa ekranow nie moze byc pusta.");
-    if (Trimmed(AOptions.WorldMapName).empty()) throw EScreenWorldError("Nazwa mapy swiata nie moze byc pusta.");
+        throw EScreenWorldError(AppMessageText("Rozmiar fragmentu ekranowego musi byc dodatni."));
+    if (Trimmed(AOptions.ScreenNamePrefix).empty())
+        throw EScreenWorldError(AppMessageText("Nazwa ekranow nie moze byc pusta."));
+    if (Trimmed(AOptions.WorldMapName).empty())
+        throw EScreenWorldError(AppMessageText("Nazwa mapy swiata nie moze byc pusta."));
     TScreenWorldMigrationLayout layout;
     layout.CellWidth = CharacterCellWidth(mode);
     layout.CellHeight = CharacterCellHeight(mode);
     if (AOptions.ScreenWidthChars * layout.CellWidth > ScreenWorldMigrationMaxFragmentPixels)
-        throw EScreenWorldError(
-            Format("Szerokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
+        throw EScreenWorldError(AppMessageTextFmt("Szerokosc fragmentu przekracza limit %d pikseli.",
+                                                  {ScreenWorldMigrationMaxFragmentPixels}));
     if (AOptions.ScreenHeightChars * layout.CellHeight > ScreenWorldMigrationMaxFragmentPixels)
-        throw EScreenWorldError(
-            Format("Wysokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
+        throw EScreenWorldError(AppMessageTextFmt("Wysokosc fragmentu przekracza limit %d pikseli.",
+                                                  {ScreenWorldMigrationMaxFragmentPixels}));
     const std::int64_t across = screen_world_migration_cpp::CeilDiv(ASource.Map->WidthChars(), AOptions.ScreenWidthChars);
     const std::int64_t down = screen_world_migration_cpp::CeilDiv(ASource.Map->HeightChars(), AOptions.ScreenHeightChars);
     const std::int64_t screens = across * down;
     if (screens > ScreenWorldMigrationMaxScreens)
-        throw EScreenWorldError(Format("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));
+        throw EScreenWorldError(AppMessageTextFmt("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));
     // Each new screen holds a picture and a mask of a byte per pixel; keep the whole split
     // within what one picture may hold.
     const std::int64_t pixels = screens * AOptions.ScreenWidthChars * layout.CellWidth * AOptions.ScreenHeightChars *
                                 layout.CellHeight;
     if (pixels > MaxImagePixelCount)
-        throw EScreenWorldError(Format("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
+        throw EScreenWorldError(AppMessageTextFmt("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
     layout.ScreensAcross = static_cast<int>(across);
     layout.ScreensDown = static_cast<int>(down);
     return layout;
@@ -166,7 +169,8 @@ void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScre
     auto work = std::make_unique<TScreenWorldProject>();
     work->Assign(ASource.SourceProject);
     const TScreenDocument* templateScreen = work->FindScreenById(ASource.TemplateScreen->Id());
-    if (templateScreen == nullptr) throw EScreenWorldError("Ekran wzorcowy nie nalezy do projektu bazowego.");
+    if (templateScreen == nullptr)
+        throw EScreenWorldError(AppMessageText("Ekran wzorcowy nie nalezy do projektu bazowego."));
 
     TScreenWorldMigrationReport report;
     const int across = layout.ScreensAcross;

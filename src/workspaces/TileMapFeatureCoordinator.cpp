@@ -38,7 +38,8 @@ TTileMapFeatureCoordinator::TTileMapFeatureCoordinator(const TTileMapFeaturePart
 {
     if (FSession == nullptr || FStampWorkspace == nullptr || FTileWorkspace == nullptr || FMapWorkspace == nullptr ||
         !FQueryWorkspaceState)
-        throw EArgumentNilException("Koordynator tilesow i map wymaga kompletnego kontekstu aplikacji.");
+        throw EArgumentNilException(
+            AppMessageText("Koordynator tilesow i map wymaga kompletnego kontekstu aplikacji."));
     TTileMapCellCommandsPort cells;
     cells.WorkspaceState = [this] { return WorkspaceState(); };
     cells.ActiveTile = [this] { return ActiveTile(); };
