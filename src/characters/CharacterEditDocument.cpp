@@ -211,15 +211,17 @@ bool TCharacterEditDocument::IsPixelMapped(int AX, int AY) const
     return TryLocate(AX, AY, location);
 }
 
-void TCharacterEditDocument::CheckValue(int AValue, const char* AMessage) const
+void TCharacterEditDocument::CheckValue(int AValue) const
 {
     if (static_cast<std::uint8_t>(AValue) > CharacterMaxPixelValue(FGraphicsMode))
-        throw EArgumentOutOfRangeException(Format(AMessage, {static_cast<int>(static_cast<std::uint8_t>(AValue))}));
+        throw EArgumentOutOfRangeException(
+            AppMessageTextFmt("Indeks piksela %d jest nieprawidlowy dla aktywnego trybu.",
+                              {static_cast<int>(static_cast<std::uint8_t>(AValue))}));
 }
 
 void TCharacterEditDocument::SetPixel(int AX, int AY, int AValue)
 {
-    CheckValue(AValue, "Indeks piksela %d jest nieprawidlowy dla aktywnego trybu.");
+    CheckValue(AValue);
     const TPixelLocation at = Locate(AX, AY);
     std::uint8_t& rowByte = FWorkingTiles[static_cast<std::size_t>(at.Item)].Data[static_cast<std::size_t>(at.Row)];
     const std::uint8_t mask = CharacterPixelBits(FGraphicsMode, at.Column, CharacterMaxPixelValue(FGraphicsMode));
@@ -270,7 +272,7 @@ void TCharacterEditDocument::WriteBuffer(const TRect& ARect, const std::vector<s
 
 void TCharacterEditDocument::FillRect(const TRect& ARect, int AValue, TCharacterEditScope AScope)
 {
-    CheckValue(AValue, "Indeks piksela %d jest nieprawidlowy dla aktywnego trybu.");
+    CheckValue(AValue);
     for (const TRect& r : OperationRects(ARect, AScope))
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)

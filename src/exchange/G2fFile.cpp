@@ -28,58 +28,58 @@ constexpr std::int64_t ScreenSize = -1;  // RowBytes x 30
 constexpr std::int64_t CharsetSize = -2; // CharsetCount x 1,024
 
 struct TSection {
-    const char* Label;
+    std::string_view Label; // a message default: shown through AppMessageText
     std::int64_t Size;
     TDocumentBytes Target; // null: read and dropped
 };
 
 // Sections 2 to 14 must be complete; 15 to 34 are optional.
 const TSection RequiredSections[] = {
-    {"Ekran", ScreenSize, &TG2fDocument::ScreenData},
-    {"Charsety", CharsetSize, &TG2fDocument::CharsetData},
-    {"Tabela charsetow", 30, &TG2fDocument::CharsetTable},
-    {"Kolory playfieldu", 1280, &TG2fDocument::PlayfieldColors},
-    {"Kolory PMG", 1024, &TG2fDocument::PmgColors},
-    {"Parametry PMG", 4096, &TG2fDocument::PmgInfo},
-    {"Maska PMG", 2048, &TG2fDocument::SpriteMask},
-    {"Rezerwa PMG", 1, nullptr},
-    {"Widocznosc PMG", 69600, &TG2fDocument::SpriteEnable},
-    {"Piksele PMG", 69600, &TG2fDocument::SpritePixels},
-    {"Opcje starszego formatu", 256, &TG2fDocument::LegacyOptions},
-    {"Starszy program rastrowy", 5760, &TG2fDocument::LegacyRasterProgram},
-    {"Tryby graficzne", 30, &TG2fDocument::GraphicsModes},
+    {AppMessageDefault("Ekran"), ScreenSize, &TG2fDocument::ScreenData},
+    {AppMessageDefault("Charsety"), CharsetSize, &TG2fDocument::CharsetData},
+    {AppMessageDefault("Tabela charsetow"), 30, &TG2fDocument::CharsetTable},
+    {AppMessageDefault("Kolory playfieldu"), 1280, &TG2fDocument::PlayfieldColors},
+    {AppMessageDefault("Kolory PMG"), 1024, &TG2fDocument::PmgColors},
+    {AppMessageDefault("Parametry PMG"), 4096, &TG2fDocument::PmgInfo},
+    {AppMessageDefault("Maska PMG"), 2048, &TG2fDocument::SpriteMask},
+    {AppMessageDefault("Rezerwa PMG"), 1, nullptr},
+    {AppMessageDefault("Widocznosc PMG"), 69600, &TG2fDocument::SpriteEnable},
+    {AppMessageDefault("Piksele PMG"), 69600, &TG2fDocument::SpritePixels},
+    {AppMessageDefault("Opcje starszego formatu"), 256, &TG2fDocument::LegacyOptions},
+    {AppMessageDefault("Starszy program rastrowy"), 5760, &TG2fDocument::LegacyRasterProgram},
+    {AppMessageDefault("Tryby graficzne"), 30, &TG2fDocument::GraphicsModes},
 };
 
 const TSection OptionalSections[] = {
-    {"Rezerwa starszego formatu", 210, nullptr},
-    {"Globalne przesuniecie rastra", 16, nullptr},
-    {"Limit charsetu", 1, nullptr},
-    {"Blokady kolorow", 1280, &TG2fDocument::LockColors},
-    {"Informacje wideo", 3, &TG2fDocument::VideoInfo},
-    {"Mapa kolorow VBXE", 138240, &TG2fDocument::ColorMap},
-    {"Minimalna liczba znakow", 1, nullptr},
-    {"Drugi ekran atrybutow", ScreenSize, &TG2fDocument::InverseScreen},
-    {"Druga tabela charsetow", 30, &TG2fDocument::SecondaryCharsetTable},
-    {"Limity charsetow", 128, &TG2fDocument::CharsetLimits},
-    {"Przesuniecia linii rastra", 480, &TG2fDocument::RasterLineOffsets},
-    {"Opcje rastra", 5, nullptr},
-    {"Opcje dodatkowe", 14, nullptr},
-    {"Ograniczenia bitmapy", 1440, &TG2fDocument::BitmapLimits},
-    {"Poczatkowe charsety", 31, &TG2fDocument::StartCharsets},
-    {"Program rastrowy", 13440, &TG2fDocument::RasterProgram},
-    {"Rejestry GTIA", 32, &TG2fDocument::GtiaRegisters},
-    {"Lokalne kolory", 2305, &TG2fDocument::LocalColors},
-    {"Limit wierszy", 1, nullptr},
-    {"Sterowanie charsetami", 31, &TG2fDocument::CharsetControl},
+    {AppMessageDefault("Rezerwa starszego formatu"), 210, nullptr},
+    {AppMessageDefault("Globalne przesuniecie rastra"), 16, nullptr},
+    {AppMessageDefault("Limit charsetu"), 1, nullptr},
+    {AppMessageDefault("Blokady kolorow"), 1280, &TG2fDocument::LockColors},
+    {AppMessageDefault("Informacje wideo"), 3, &TG2fDocument::VideoInfo},
+    {AppMessageDefault("Mapa kolorow VBXE"), 138240, &TG2fDocument::ColorMap},
+    {AppMessageDefault("Minimalna liczba znakow"), 1, nullptr},
+    {AppMessageDefault("Drugi ekran atrybutow"), ScreenSize, &TG2fDocument::InverseScreen},
+    {AppMessageDefault("Druga tabela charsetow"), 30, &TG2fDocument::SecondaryCharsetTable},
+    {AppMessageDefault("Limity charsetow"), 128, &TG2fDocument::CharsetLimits},
+    {AppMessageDefault("Przesuniecia linii rastra"), 480, &TG2fDocument::RasterLineOffsets},
+    {AppMessageDefault("Opcje rastra"), 5, nullptr},
+    {AppMessageDefault("Opcje dodatkowe"), 14, nullptr},
+    {AppMessageDefault("Ograniczenia bitmapy"), 1440, &TG2fDocument::BitmapLimits},
+    {AppMessageDefault("Poczatkowe charsety"), 31, &TG2fDocument::StartCharsets},
+    {AppMessageDefault("Program rastrowy"), 13440, &TG2fDocument::RasterProgram},
+    {AppMessageDefault("Rejestry GTIA"), 32, &TG2fDocument::GtiaRegisters},
+    {AppMessageDefault("Lokalne kolory"), 2305, &TG2fDocument::LocalColors},
+    {AppMessageDefault("Limit wierszy"), 1, nullptr},
+    {AppMessageDefault("Sterowanie charsetami"), 31, &TG2fDocument::CharsetControl},
 };
 
 std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
 {
-    auto fail = [](const char* why) {
+    auto fail = [](const std::string& why) {
         throw EG2fFormatError(AppMessageTextFmt("Nie mozna rozpakowac danych G2FZLIB: %s", {why}));
     };
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) fail(stream.msg != nullptr ? stream.msg : "blad inicjalizacji");
+    if (inflateInit(&stream) != Z_OK) fail(stream.msg != nullptr ? stream.msg : AppMessageText("blad inicjalizacji"));
     struct TEnd {
         z_stream& S;
         ~TEnd() { inflateEnd(&S); }
@@ -94,7 +94,7 @@ std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
         stream.avail_out = static_cast<uInt>(buffer.size());
         const int result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            fail(stream.msg != nullptr ? stream.msg : "uszkodzony strumien");
+            fail(stream.msg != nullptr ? stream.msg : AppMessageText("uszkodzony strumien"));
         const std::size_t produced = buffer.size() - stream.avail_out;
         if (output.size() + produced > G2fMaxDataSize)
             throw EG2fFormatError(AppMessageTextFmt("Rozpakowany plik G2F przekracza limit %d MB.",
@@ -102,7 +102,8 @@ std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
         output.insert(output.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(produced));
         if (result == Z_STREAM_END) return output;
         // No progress with all input used: the stream was cut short.
-        if (produced == 0 && (result == Z_BUF_ERROR || stream.avail_in == 0)) fail("dane sa niekompletne");
+        if (produced == 0 && (result == Z_BUF_ERROR || stream.avail_in == 0))
+            fail(AppMessageText("dane sa niekompletne"));
     }
 }
 
@@ -167,11 +168,13 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
     }
 
     TG2fReader reader(data);
-    auto note = [&document](const char* label, std::size_t offset, std::size_t size) {
-        document->FSections.push_back({label, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)});
+    auto note = [&document](std::string_view label, std::size_t offset, std::size_t size) {
+        document->FSections.push_back(
+            {std::string(label), static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)});
     };
-    const std::vector<std::uint8_t> header = reader.ReadBytes(3, "Naglowek");
-    note("Naglowek", 0, 3);
+    constexpr std::string_view headerLabel = AppMessageDefault("Naglowek");
+    const std::vector<std::uint8_t> header = reader.ReadBytes(3, headerLabel);
+    note(headerLabel, 0, 3);
     TG2fHeader& h = document->Header;
     h.RowBytes = header[0] & 0x7F;
     h.PixelCode = header[1] & 0x07;
@@ -200,7 +203,8 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
         if (static_cast<std::int64_t>(reader.Remaining()) < sizeOf(section)) {
             if (reader.Remaining() > 0)
                 document->FWarnings.push_back(
-                    Format("Starszy lub skrocony wariant G2F konczy sie przed sekcja \"%s\".", {section.Label}));
+                    AppMessageTextFmt("Starszy lub skrocony wariant G2F konczy sie przed sekcja \"%s\".",
+                                      {AppMessageText(section.Label)}));
             break;
         }
         readSection(section);
@@ -208,8 +212,9 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
     if (reader.Remaining() > 0) {
         const std::size_t offset = reader.Position();
         const std::size_t size = reader.Remaining();
-        document->TrailingData = reader.ReadBytes(static_cast<std::int64_t>(size), "Dane koncowe");
-        note("Dane koncowe", offset, size);
+        constexpr std::string_view trailingLabel = AppMessageDefault("Dane koncowe");
+        document->TrailingData = reader.ReadBytes(static_cast<std::int64_t>(size), trailingLabel);
+        note(trailingLabel, offset, size);
     }
     document->BytesConsumed = static_cast<std::int32_t>(reader.Position());
     document->TotalBytes = static_cast<std::int32_t>(data.size());
@@ -334,18 +339,20 @@ namespace orvik {
 void TG2fReader::Require(std::int64_t ACount, std::string_view ASection) const
 {
     if (ACount < 0)
-        throw EG2fFormatError(AppMessageTextFmt("Nieprawidlowy rozmiar sekcji \"%s\": %d.", {ASection, ACount}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Nieprawidlowy rozmiar sekcji \"%s\": %d.", {AppMessageText(ASection), ACount}));
     if (static_cast<std::uint64_t>(ACount) > Remaining())
         throw EG2fFormatError(
             AppMessageTextFmt("Plik G2F konczy sie w sekcji \"%s\" (offset %d, potrzeba %d, pozostalo %d).",
-                              {ASection, FPosition, ACount, Remaining()}));
+                              {AppMessageText(ASection), FPosition, ACount, Remaining()}));
 }
 
 std::uint8_t TG2fReader::ReadByte(std::string_view ASection)
 {
     if (Remaining() == 0)
         throw EG2fFormatError(
-            AppMessageTextFmt("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).", {ASection, FPosition}));
+            AppMessageTextFmt("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).",
+                              {AppMessageText(ASection), FPosition}));
     return FData[FPosition++];
 }
 

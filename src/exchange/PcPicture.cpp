@@ -26,7 +26,7 @@ namespace {
     throw EReadError(AppMessageTextFmt("Uszkodzony plik %s.", {format}));
 }
 
-[[noreturn]] void RaiseUnsupported(const char* format)
+[[noreturn]] void RaiseUnsupported(const std::string& format)
 {
     throw EReadError(AppMessageTextFmt("Nieobslugiwany rodzaj pliku %s.", {format}));
 }
@@ -502,7 +502,7 @@ TPcPicture DecodePcPicture(std::span<const std::uint8_t> data, TPcPictureFormat 
     case TPcPictureFormat::ppfGif: return DecodeGif(data);
     case TPcPictureFormat::ppfJpeg: return DecodeJpeg(data);
     }
-    RaiseUnsupported("obrazu");
+    RaiseUnsupported(AppMessageText("obrazu"));
 }
 
 TPcPicture LoadPcPicture(const std::filesystem::path& fileName)

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace orvik::raw_exchange_files_cpp {
@@ -21,9 +22,10 @@ const TPmgDocument& RequirePmg(const TPmgDocument* document)
     return *document;
 }
 
-// Reads the first ARequired bytes; a shorter file raises the two-step size message.
+// Reads the first ARequired bytes; a shorter file raises the message made of its size.
 std::vector<std::uint8_t> ReadLeadingBytes(const std::filesystem::path& fileName, std::size_t required,
-                                           const std::string& shortTemplate, bool& fileIsLonger)
+                                           const std::function<std::string(std::uint64_t)>& shortMessage,
+                                           bool& fileIsLonger)
 {
     fileIsLonger = false;
     std::error_code error;
@@ -32,7 +34,7 @@ std::vector<std::uint8_t> ReadLeadingBytes(const std::filesystem::path& fileName
     std::ifstream in(fileName, std::ios::binary);
     if (!isFile || error || !in)
         throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {fileName.string()}));
-    if (size < required) throw Exception(Format(shortTemplate, {static_cast<std::uint64_t>(size), required}));
+    if (size < required) throw Exception(shortMessage(static_cast<std::uint64_t>(size)));
 
     std::vector<std::uint8_t> bytes(required);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(required));
@@ -73,9 +75,12 @@ std::vector<std::uint8_t> ReadRawImageFile(const std::filesystem::path& AFileNam
     if (AWidth <= 0 || AHeight <= 0) throw Exception(AppMessageText("Rozmiar obrazu musi byc wiekszy od zera."));
     if (std::int64_t(AWidth) * AHeight > MaxImagePixelCount)
         throw Exception(AppMessageTextFmt("Obraz jest za duzy: %dx%d.", {AWidth, AHeight}));
-    const std::string message = Format("Plik ma %%d bajtow, a obraz %dx%d wymaga %%d bajtow.", {AWidth, AHeight});
-    return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, static_cast<std::size_t>(RawImageDataSize(AWidth, AHeight, AMode)), message,
-                            AFileIsLonger);
+    const auto required = static_cast<std::size_t>(RawImageDataSize(AWidth, AHeight, AMode));
+    const auto message = [&](std::uint64_t ASize) {
+        return AppMessageTextFmt("Plik ma %d bajtow, a obraz %dx%d wymaga %d bajtow.",
+                                 {ASize, AWidth, AHeight, required});
+    };
+    return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, required, message, AFileIsLonger);
 }
 
 std::vector<std::uint8_t> ReadRawMaskFile(const std::filesystem::path& AFileName, std::int32_t AWidth,
@@ -85,8 +90,11 @@ std::vector<std::uint8_t> ReadRawMaskFile(const std::filesystem::path& AFileName
     if (AWidth <= 0 || AHeight <= 0) throw Exception(AppMessageText("Rozmiar maski musi byc wiekszy od zera."));
     if (std::int64_t(AWidth) * AHeight > MaxImagePixelCount)
         throw Exception(AppMessageTextFmt("Maska jest za duza: %dx%d.", {AWidth, AHeight}));
-    const std::string message = Format("Plik ma %%d bajtow, a maska %dx%d wymaga %%d bajtow.", {AWidth, AHeight});
     const std::size_t required = static_cast<std::size_t>((std::int64_t(AWidth) * AHeight + 7) / 8);
+    const auto message = [&](std::uint64_t ASize) {
+        return AppMessageTextFmt("Plik ma %d bajtow, a maska %dx%d wymaga %d bajtow.",
+                                 {ASize, AWidth, AHeight, required});
+    };
     return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, required, message, AFileIsLonger);
 }
 

@@ -96,9 +96,11 @@ TSprImportLayout ValidateSprImportLayout(std::int64_t AFileSize, std::int32_t AT
 {
     constexpr std::int32_t limit = SprMaxLayoutSide;
     if (ATileWidth < 1 || ATileWidth > limit)
-        throw Exception(AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {"Szerokosc kafelka", limit}));
+        throw Exception(
+            AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {AppMessageText("Szerokosc kafelka"), limit}));
     if (ATileHeight < 1 || ATileHeight > limit)
-        throw Exception(AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {"Wysokosc kafelka", limit}));
+        throw Exception(
+            AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {AppMessageText("Wysokosc kafelka"), limit}));
     if (AColumns < 1 || AColumns > limit)
         throw Exception(AppMessageTextFmt("Liczba kolumn musi byc liczba od 1 do %d.", {limit}));
     if (ARows < 1 || ARows > limit)

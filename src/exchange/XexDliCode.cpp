@@ -422,9 +422,9 @@ std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight)
         TDliHardwareTiming timing;
         EstimateDliEntryTiming(&entry, timing);
         if (timing.Risk == TDliHardwareRisk::dhrNone) continue;
-        if (text.empty()) text = "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\n";
-        text += Format("Linia %d: %s", {static_cast<int>(entry.Line), timing.Summary}) + "\r\n" + timing.Details +
-                "\r\n\r\n";
+        if (text.empty()) text = AppMessageText("Eksport XEX wykryl ryzykowne wpisy DLI:") + "\r\n\r\n";
+        text += AppMessageTextFmt("Linia %d: %s", {static_cast<int>(entry.Line), timing.Summary}) + "\r\n" +
+                timing.Details + "\r\n\r\n";
     }
     return text;
 }

@@ -58,7 +58,7 @@ struct TScreenSource {
     int RowBytes = 0;
     int Rows = 0;
     std::function<void(int row, TBytes& out)> AppendRow;
-    const char* OutOfMemoryText = "";
+    std::string_view OutOfMemoryText; // a message default
 };
 
 // No row crosses a 4 KB boundary: the first row is placed so that rows end on one, and a row that
@@ -77,7 +77,7 @@ TXexScreenData PlaceScreenData(std::uint16_t screenAddress, const TScreenSource&
             screen.Data.resize(screen.Data.size() + static_cast<std::size_t>(boundary - current), 0);
             current = boundary;
         }
-        if (current + rowBytes - 1 > 0xFFFF) throw Exception(source.OutOfMemoryText);
+        if (current + rowBytes - 1 > 0xFFFF) throw Exception(AppMessageText(source.OutOfMemoryText));
         screen.LineAddresses.push_back(static_cast<std::uint16_t>(current));
         source.AppendRow(row, screen.Data);
         current += rowBytes;
@@ -167,12 +167,13 @@ private:
                                   {cells.Width()}));
         FRowBytes = cells.Width();
         FRows = cells.Height();
-        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress, {FRowBytes, FRows,
-                                                             [&cells](int row, TBytes& out) {
-                                                                 for (int x = 0; x < cells.Width(); ++x)
-                                                                     out.push_back(cells.GetCell(x, row));
-                                                             },
-                                                             "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."});
+        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
+                                  {FRowBytes, FRows,
+                                   [&cells](int row, TBytes& out) {
+                                       for (int x = 0; x < cells.Width(); ++x)
+                                           out.push_back(cells.GetCell(x, row));
+                                   },
+                                   AppMessageDefault("Mapa ekranu znakowego XEX wychodzi poza pamiec Atari.")});
         for (int set = 0; set < setCount; ++set) {
             const TBytes bytes = document->GetCharacterSet(set).ToBytes();
             FCharacterSets.insert(FCharacterSets.end(), bytes.begin(), bytes.end());
@@ -203,7 +204,7 @@ private:
                                        for (int x = 0; x < FRowBytes; ++x)
                                            out.push_back(PackPixelByte(&image, x * pixelsPerByte, row, packing));
                                    },
-                                   "Dane ekranu XEX wychodza poza pamiec Atari."});
+                                   AppMessageDefault("Dane ekranu XEX wychodza poza pamiec Atari.")});
     }
 
     void PrepareGeometry()

@@ -235,7 +235,7 @@ bool TOrvFileBrowser::ListDirectory(const std::string& ADirectory, TOrvFileEntri
     try {
         std::error_code ec;
         if (ADirectory.empty() || !fs::is_directory(ADirectory, ec)) {
-            AError = Format("Katalog nie istnieje: %s", {ADirectory});
+            AError = AppMessageTextFmt("Katalog nie istnieje: %s", {ADirectory});
             return false;
         }
         const std::string pattern = ActiveFilter().Pattern;

@@ -41,7 +41,14 @@ void TAtariPalette::LoadDefaultPalette()
 {
     for (std::size_t i = 0; i < FColors.size(); ++i) FColors[i] = static_cast<TColor>(i) * 0x010101u;
     FFileName.clear();
-    FDisplayName = "brak palety";
+    FDisplayName.clear();
+    FDefaultColors = true;
+}
+
+std::string TAtariPalette::DisplayName() const
+{
+    // Looked up when shown, so it follows a change of language.
+    return FDefaultColors ? AppMessageText("brak palety") : FDisplayName;
 }
 
 void TAtariPalette::LoadFromActStream(std::istream& AStream, const std::string& ADisplayName)
@@ -60,6 +67,7 @@ void TAtariPalette::LoadFromActStream(std::istream& AStream, const std::string& 
                                 static_cast<std::uint8_t>(data[3 * i + 2]));
     FFileName.clear();
     FDisplayName = ADisplayName;
+    FDefaultColors = false;
 }
 
 void TAtariPalette::LoadFromActFile(const std::string& AFileName)

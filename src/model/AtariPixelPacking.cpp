@@ -12,9 +12,9 @@ using enum TAtariPixelPacking;
 
 namespace {
 
-const TPixelImage& RequireImage(const TPixelImage* image, const char* message)
+const TPixelImage& RequireImage(const TPixelImage* image)
 {
-    if (!image) throw Exception(message);
+    if (!image) throw Exception(AppMessageText("Brak obrazu do pakowania."));
     return *image;
 }
 
@@ -47,7 +47,7 @@ std::int32_t PackedImageSize(std::int32_t width, std::int32_t height, TAtariGrap
 
 std::uint8_t PackPixelByte(const TPixelImage* image, std::int32_t x, std::int32_t y, TAtariPixelPacking packing)
 {
-    const TPixelImage& img = RequireImage(image, "Brak obrazu do pakowania.");
+    const TPixelImage& img = RequireImage(image);
     const int perByte = PixelsPerPackedByte(packing);
     if (x < 0 || y < 0 || y >= img.Height() || std::int64_t(x) + perByte > img.Width())
         throw Exception(AppMessageTextFmt("Blok pikseli poza obrazem: %d,%d.", {x, y}));
@@ -61,7 +61,7 @@ std::uint8_t PackPixelByte(const TPixelImage* image, std::int32_t x, std::int32_
 
 std::vector<std::uint8_t> PackImagePixels(const TPixelImage* image, TAtariGraphicsMode mode)
 {
-    const TPixelImage& img = RequireImage(image, "Brak obrazu do pakowania.");
+    const TPixelImage& img = RequireImage(image);
     const TAtariPixelPacking packing = PixelPackingForMode(mode);
     if (packing == app2bpp) return img.PackPixels();
 

@@ -13,11 +13,18 @@
 
 namespace orvik {
 
+namespace {
+
+// The raiser sees the text of what was read as the user reads it.
+std::string ShownWhat(std::string_view what) { return what.empty() ? std::string() : AppMessageText(what); }
+
+} // namespace
+
 std::string DefaultShortReadMessage(const TBinaryShortRead& s)
 {
-    if (!s.What.empty()) return Format("Nieoczekiwany koniec danych: brakuje %s.", {s.What});
-    return Format("Nieoczekiwany koniec danych: brakuje %u bajtow na pozycji %u.",
-                  {s.Needed - s.Available, s.Position});
+    if (!s.What.empty()) return AppMessageTextFmt("Nieoczekiwany koniec danych: brakuje %s.", {s.What});
+    return AppMessageTextFmt("Nieoczekiwany koniec danych: brakuje %u bajtow na pozycji %u.",
+                             {s.Needed - s.Available, s.Position});
 }
 
 TBinaryReader::TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErrorRaiser raiser)
@@ -28,7 +35,8 @@ TBinaryReader::TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErro
 void TBinaryReader::Require(std::size_t count, std::string_view what)
 {
     if (count <= Remaining()) return;
-    TBinaryShortRead s{what, FPosition, count, Remaining()};
+    const std::string shown = ShownWhat(what);
+    TBinaryShortRead s{shown, FPosition, count, Remaining()};
     if (FRaiser) FRaiser(s);
     throw EReadError(DefaultShortReadMessage(s));
 }
@@ -36,7 +44,8 @@ void TBinaryReader::Require(std::size_t count, std::string_view what)
 void TBinaryReader::Seek(std::size_t position, std::string_view what)
 {
     if (position > FData.size()) {
-        TBinaryShortRead s{what, FData.size(), position - FData.size(), 0};
+        const std::string shown = ShownWhat(what);
+        TBinaryShortRead s{shown, FData.size(), position - FData.size(), 0};
         if (FRaiser) FRaiser(s);
         throw EReadError(DefaultShortReadMessage(s));
     }
@@ -141,7 +150,7 @@ void TBinaryWriter::WriteString(std::string_view bytes)
 
 void TBinaryWriter::WriteName(std::string_view name, std::string_view tooLongMessage)
 {
-    if (name.size() > 0xFFFF) throw EArgumentException(std::string(tooLongMessage));
+    if (name.size() > 0xFFFF) throw EArgumentException(AppMessageText(tooLongMessage));
     WriteU16(static_cast<std::uint16_t>(name.size()));
     WriteString(name);
 }

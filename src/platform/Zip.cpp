@@ -84,7 +84,7 @@ std::vector<std::uint8_t> TZipArchive::ReadEntry(std::string_view name, std::siz
         done += static_cast<std::size_t>(n);
     }
     zip_fclose(file);
-    if (failure.empty() && done != info.size) failure = "rozmiar danych nie zgadza sie z naglowkiem";
+    if (failure.empty() && done != info.size) failure = AppMessageText("rozmiar danych nie zgadza sie z naglowkiem");
     if (!failure.empty())
         throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\" z archiwum: %s", {entry, failure}));
     bytes.resize(done);

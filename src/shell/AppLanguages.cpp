@@ -107,7 +107,7 @@ std::string SlashedName(std::string_view name)
     return text;
 }
 
-EConvertError HelpPathError() { return EConvertError("Nieprawidlowa sciezka zasobu pomocy."); }
+EConvertError HelpPathError() { return EConvertError(AppMessageText("Nieprawidlowa sciezka zasobu pomocy.")); }
 
 // Goes down from base through the relative folders, making the missing ones; a link or a file on
 // the way would let a write land outside the cache.
@@ -325,7 +325,7 @@ bool ReadLanguageTexts(std::string_view id, std::string& json, std::string& erro
     const TState& state = State();
     const TAppLanguageInfo* info = FindLanguage(state, id);
     if (info == nullptr) {
-        error = "Nieznany jezyk: " + std::string(id);
+        error = AppMessageTextFmt("Nieznany jezyk: %s", {id});
         return false;
     }
     if (info->Id == "pl" && !PackExists(state)) {
@@ -410,16 +410,16 @@ bool PrepareLanguageHelp(fs::path& page, std::string& error)
     const TState& state = State();
     const TAppLanguageInfo* info = FindLanguage(state, state.ChosenId);
     if (info == nullptr || state.ChosenId.empty()) {
-        error = "Nie wybrano jezyka pomocy.";
+        error = AppMessageText("Nie wybrano jezyka pomocy.");
         return false;
     }
     // Without a pack the built-in Polish has no help either: the missing pack is the reason to tell.
     if (!PackExists(state)) {
-        error = "Nie znaleziono pakietu orv-lang.zip.";
+        error = AppMessageText("Nie znaleziono pakietu orv-lang.zip.");
         return false;
     }
     if (info->HelpEntry.empty()) {
-        error = "Pakiet jezykowy nie zawiera pomocy dla wybranego jezyka.";
+        error = AppMessageText("Pakiet jezykowy nie zawiera pomocy dla wybranego jezyka.");
         return false;
     }
     try {
@@ -443,7 +443,7 @@ bool PrepareLanguageHelp(fs::path& page, std::string& error)
         }
         WriteTextFile(stampFile, stamp, true);
         if (!fs::is_regular_file(fs::symlink_status(target, ec))) {
-            error = "Nie udalo sie wypakowac pliku pomocy.";
+            error = AppMessageText("Nie udalo sie wypakowac pliku pomocy.");
             return false;
         }
         page = target;

@@ -24,8 +24,6 @@ namespace {
 constexpr std::size_t TextFileLimit = 16u * 1024u * 1024u;
 const TJsonLimits TextJsonLimits{TextFileLimit, 64};
 
-constexpr const char* PlaceholderMismatch = "Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).";
-constexpr const char* FilterBarMismatch = "Filtr plikow musi zachowac ten sam uklad separatorow \"|\".";
 
 // A member's value as text; objects and arrays have none.
 std::optional<std::string> MemberText(const TJson& value)
@@ -245,12 +243,12 @@ bool TAppTextCatalog::IsValid(const std::string& key, std::string_view text, std
     auto it = FDefaults.find(key);
     std::string_view d = it == FDefaults.end() ? std::string_view() : std::string_view(it->second);
     if (FormatPlaceholderSignature(d) != FormatPlaceholderSignature(text)) {
-        if (error) *error = PlaceholderMismatch;
+        if (error) *error = AppMessageText("Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
         return false;
     }
     if (key.starts_with("filter.") && d.find('|') != std::string_view::npos &&
         std::count(d.begin(), d.end(), '|') != std::count(text.begin(), text.end(), '|')) {
-        if (error) *error = FilterBarMismatch;
+        if (error) *error = AppMessageText("Filtr plikow musi zachowac ten sam uklad separatorow \"|\".");
         return false;
     }
     if (error) error->clear();
@@ -446,7 +444,7 @@ TAppTextCatalog::TLayer TAppTextCatalog::LoadTextsFromJsonText(std::string_view 
     for (const TJsonMember& member : *members) {
         const std::string key = NormalizeAppTextKey(member.Name);
         auto text = MemberText(member.Value);
-        if (!text) throw EConvertError(Format("%s: %s", {key, "Wartosc musi byc tekstem."}));
+        if (!text) throw EConvertError(Format("%s: %s", {key, AppMessageText("Wartosc musi byc tekstem.")}));
         if (key.empty()) continue;
         std::string error;
         if (FDefaults.contains(key) && !IsValid(key, *text, &error))

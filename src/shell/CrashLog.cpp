@@ -25,15 +25,11 @@ namespace fs = std::filesystem;
 namespace orvik::crash_log_cpp {
 namespace {
 
-constexpr std::string_view FatalText = "Wystapil blad krytyczny i program zostanie zamkniety.";
-constexpr std::string_view LoggedText = "Wystapil blad programu. Zapisano informacje diagnostyczne.";
-constexpr std::string_view NotLoggedText = "Wystapil blad programu. Nie udalo sie zapisac informacji diagnostycznych.";
-constexpr std::string_view NoLogText = "Nie udalo sie zapisac informacji diagnostycznych.";
-
-std::string MessageText(std::string_view defaultText)
-{
-    return AppText(HashedTextKey("message", defaultText), defaultText);
-}
+constexpr std::string_view FatalText = AppMessageDefault("Wystapil blad krytyczny i program zostanie zamkniety.");
+constexpr std::string_view LoggedText = AppMessageDefault("Wystapil blad programu. Zapisano informacje diagnostyczne.");
+constexpr std::string_view NotLoggedText =
+    AppMessageDefault("Wystapil blad programu. Nie udalo sie zapisac informacji diagnostycznych.");
+constexpr std::string_view NoLogText = AppMessageDefault("Nie udalo sie zapisac informacji diagnostycznych.");
 
 // The arguments as the kernel holds them, separated by blanks.
 std::string ProcessCommandLine()
@@ -193,10 +189,10 @@ std::optional<fs::path> LogException(const std::exception& error, bool fatal)
 std::string ExceptionMessageText(const std::exception& error, bool fatal, const std::optional<fs::path>& writtenLog)
 {
     using namespace crash_log_cpp;
-    std::string text = MessageText(fatal ? FatalText : writtenLog ? LoggedText : NotLoggedText);
+    std::string text = AppMessageText(fatal ? FatalText : writtenLog ? LoggedText : NotLoggedText);
     text += "\n\n" + ExceptionClassName(error) + ": " + error.what();
     if (writtenLog) text += "\n\nLog: " + writtenLog->string();
-    else if (fatal) text += "\n\n" + MessageText(NoLogText);
+    else if (fatal) text += "\n\n" + AppMessageText(NoLogText);
     return text;
 }
 

@@ -268,12 +268,12 @@ bool TShortcutProfile::LoadFromFile(const std::filesystem::path& fileName, std::
             if (!FindShortcutActionById(member, action))
                 continue;
             if (!value.is_array())
-                throw EConvertError("Nieprawidlowa lista dla " + member + ".");
+                throw EConvertError(AppMessageTextFmt("Nieprawidlowa lista dla %s.", {member}));
             ClearBindings(action);
             for (const TJson& element : value) {
                 TShortcutBinding binding;
                 if (!element.is_string() || !ParseShortcutBinding(element.get<std::string>(), binding))
-                    throw EConvertError("Nieprawidlowy skrot dla " + member + ".");
+                    throw EConvertError(AppMessageTextFmt("Nieprawidlowy skrot dla %s.", {member}));
                 AddBinding(action, binding);
             }
         }
@@ -464,7 +464,7 @@ bool TShortcutProfileManager::Load(std::string_view activeId, std::string& warni
         }
         const std::string& id = profile->Id();
         if (NormalizeShortcutProfileId(id) != id || SameText(id, DefaultProfileId) || FindProfile(id) != nullptr) {
-            addWarning(file, "nieprawidlowy lub powtorzony identyfikator profilu.");
+            addWarning(file, AppMessageText("nieprawidlowy lub powtorzony identyfikator profilu."));
             continue;
         }
         profile->SetReadOnly(false);
@@ -479,7 +479,7 @@ bool TShortcutProfileManager::Save(std::string& error)
 {
     error.clear();
     if (!EnsureFolder(FDirectory)) {
-        error = "Nie mozna utworzyc katalogu profili.";
+        error = AppMessageText("Nie mozna utworzyc katalogu profili.");
         return false;
     }
     // All profiles are replaced as one set: a failure leaves every file as it was. The failing

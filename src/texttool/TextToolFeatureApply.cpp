@@ -329,7 +329,7 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
         options.CharsetIndex = AIndex;
         AProfile->SetOptions(options);
     };
-    const std::string undoDescription = "Import charsetu profilu tekstu";
+    const std::string undoDescription = AppMessageText("Import charsetu profilu tekstu");
 
     if (toNewScreen) {
         for (int s = 0; s < project.ScreenCount(); ++s) {

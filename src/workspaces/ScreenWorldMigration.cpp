@@ -28,22 +28,16 @@ std::int64_t CeilDiv(std::int64_t A, std::int64_t B)
     return (A + B - 1) / B;
 }
 
-// A message is looked up under the hashed key of its own text.
-std::string MessageText(const std::string& AText)
-{
-    return AppText(HashedTextKey("message", AText), AText);
-}
-
 void Show(const std::function<void(const std::string&)>& ASlot, const std::string& AText)
 {
-    if (ASlot) ASlot(MessageText(AText));
+    if (ASlot) ASlot(AText);
 }
 
 std::string MigrationQuestion(const TScreenWorldMigrationReport& AReport)
 {
-    return MessageText(FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
-                       "Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane." + "\r\n" +
-                       "Dodac nowe ekrany i mape swiata do projektu?");
+    return FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
+           AppMessageText("Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.") + "\r\n" +
+           AppMessageText("Dodac nowe ekrany i mape swiata do projektu?");
 }
 
 } // namespace
@@ -176,12 +170,13 @@ void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScre
     const int across = layout.ScreensAcross;
     const int down = layout.ScreensDown;
     TWorldMap& worldMap = work->AddMap(Trimmed(AOptions.WorldMapName), across, down);
-    worldMap.SetDescription("Utworzona z mapy znakowej \"" + map.Name() + "\".");
+    worldMap.SetDescription(AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {map.Name()}));
     const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
             TScreenDocument& screen = work->DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
-            screen.SetDescription(Format("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
+            screen.SetDescription(
+                AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
             FillScreenFromMapFragment(ASource, AOptions, layout, screen, r * AOptions.ScreenHeightChars,
                                       c * AOptions.ScreenWidthChars, report.BackgroundCellCount);
             work->PlaceScreen(&worldMap, c, r, screen.Id());
@@ -201,11 +196,11 @@ void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScre
 
 std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport& AReport)
 {
-    return Format("Mapa zrodlowa: %dx%d znakow\r\nRozmiar ekranu: %dx%d znakow\r\nUklad mapy swiata: %dx%d "
-                  "ekranow\r\nNowe ekrany: %d\r\nKomorki uzupelnione tlem: %d",
-                  {AReport.SourceWidthChars, AReport.SourceHeightChars, AReport.ScreenWidthChars,
-                   AReport.ScreenHeightChars, AReport.WorldWidthScreens, AReport.WorldHeightScreens,
-                   AReport.NewScreenCount, AReport.BackgroundCellCount});
+    return AppMessageTextFmt("Mapa zrodlowa: %dx%d znakow\r\nRozmiar ekranu: %dx%d znakow\r\nUklad mapy swiata: %dx%d "
+                             "ekranow\r\nNowe ekrany: %d\r\nKomorki uzupelnione tlem: %d",
+                             {AReport.SourceWidthChars, AReport.SourceHeightChars, AReport.ScreenWidthChars,
+                              AReport.ScreenHeightChars, AReport.WorldWidthScreens, AReport.WorldHeightScreens,
+                              AReport.NewScreenCount, AReport.BackgroundCellCount});
 }
 
 bool ConfirmScreenWorldMigration(const TScreenWorldMigrationPort& APort, const TScreenWorldMigrationReport& AReport)
@@ -220,14 +215,15 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     if (AMap == nullptr || AMap->Kind() != TCharacterMapKind::cmkMap) return false;
     if (!GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode ||
         ASession.CharacterDocument().CharacterSetCount() == 0) {
-        Show(APort.ShowInformation, "Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.");
+        Show(APort.ShowInformation,
+             AppMessageText("Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu."));
         return false;
     }
 
     TScreenWorldMigrationOptions defaults;
     defaults.ScreenWidthChars = std::min<std::uint16_t>(AMap->WidthChars(), 40);
     defaults.ScreenHeightChars = std::min<std::uint16_t>(AMap->HeightChars(), 24);
-    defaults.ScreenNamePrefix = AMap->Name() + " ekran";
+    defaults.ScreenNamePrefix = AppMessageTextFmt("%s ekran", {AMap->Name()});
     defaults.WorldMapName = AMap->Name();
     TScreenWorldMigrationOptions options = defaults;
     if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, options)) return false;
@@ -248,7 +244,7 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     }
 
     TEditorCommand command;
-    command.Description = "Podzial mapy na ekrany";
+    command.Description = AppMessageText("Podzial mapy na ekrany");
     command.Question = MigrationQuestion(report);
     command.Execute = [&]() -> TEditorSessionChange {
         context.Project().Assign(target.get());
@@ -262,9 +258,9 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     if (APort.UpdateCaption) APort.UpdateCaption();
     if (APort.UpdateStatus) APort.UpdateStatus();
     if (APort.ShowInformation) {
-        const std::string doneFormat = "Dodano %d ekranow oraz mape swiata %dx%d.";
-        APort.ShowInformation(AppTextFmt(HashedTextKey("message", doneFormat), doneFormat,
-                                         {report.NewScreenCount, report.WorldWidthScreens, report.WorldHeightScreens}));
+        APort.ShowInformation(AppMessageTextFmt("Dodano %d ekranow oraz mape swiata %dx%d.",
+                                                {report.NewScreenCount, report.WorldWidthScreens,
+                                                 report.WorldHeightScreens}));
     }
     return true;
 }

@@ -272,7 +272,7 @@ void TWorldMapWorkspaceHost::ExecuteClipboardCommand(TWorkspaceEditCommand AComm
         break;
     case TWorkspaceEditCommand::wecPaste:
         if (!FWorkspace->HasClipboard()) {
-            if (FUi.ShowInformation) FUi.ShowInformation("Schowek mapy swiata jest pusty.");
+            if (FUi.ShowInformation) FUi.ShowInformation(AppMessageText("Schowek mapy swiata jest pusty."));
             break;
         }
         if (RunEdit([&](const TWorldMapBeforeChangeProc& ABefore) {

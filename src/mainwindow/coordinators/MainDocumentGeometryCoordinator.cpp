@@ -40,9 +40,9 @@ void CheckCharacterGrid(std::int32_t AWidth, std::int32_t AHeight, TAtariGraphic
     const int cellWidth = CharacterCellWidth(AMode);
     const int cellHeight = CharacterCellHeight(AMode);
     if (AWidth % cellWidth != 0)
-        fail(Format("Szerokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellWidth}));
+        fail(AppMessageTextFmt("Szerokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellWidth}));
     if (AHeight % cellHeight != 0)
-        fail(Format("Wysokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellHeight}));
+        fail(AppMessageTextFmt("Wysokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellHeight}));
 }
 
 bool IsCharacterMode(TAtariGraphicsMode AMode) { return GetAtariGraphicsModeInfo(AMode).CharacterMode; }

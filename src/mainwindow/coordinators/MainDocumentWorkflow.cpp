@@ -281,8 +281,8 @@ void TMainDocumentWorkflow::CurrentImageSize(std::int32_t& AWidth, std::int32_t&
     AWidth = FSession->Image().Width();
     AHeight = FSession->Image().Height();
     if (AWidth > 0 && AHeight > 0) return;
-    AWidth = ReadDimensionText(FUi.QueryWidthText, "Szerokosc");
-    AHeight = ReadDimensionText(FUi.QueryHeightText, "Wysokosc");
+    AWidth = ReadDimensionText(FUi.QueryWidthText, AppMessageText("Szerokosc"));
+    AHeight = ReadDimensionText(FUi.QueryHeightText, AppMessageText("Wysokosc"));
 }
 
 bool TMainDocumentWorkflow::QueryTileGridVisible() const
@@ -335,7 +335,7 @@ void TMainDocumentWorkflow::ExecuteNew()
         TNewImageOptions chosen;
         if (FUi.ShowNewImageDialog && FUi.ShowNewImageDialog(options, chosen) &&
             (!FSession->Modified() || !FUi.Confirm ||
-             FUi.Confirm("Utworzyc nowy obraz i wyczyscic aktualne piksele?")))
+             FUi.Confirm(AppMessageText("Utworzyc nowy obraz i wyczyscic aktualne piksele?"))))
             NewDocument(chosen);
     } catch (const Exception& e) {
         ShowError(e.what());
@@ -452,7 +452,7 @@ void TMainDocumentWorkflow::ExecuteSave()
             using enum TEditorSaveFileKind;
             const auto missing = [&choice] {
                 return EInvalidOperation(
-                    Format("Brak obslugi zapisu formatu %d.", {static_cast<int>(choice.Kind)}));
+                    AppMessageTextFmt("Brak obslugi zapisu formatu %d.", {static_cast<int>(choice.Kind)}));
             };
             switch (choice.Kind) {
             case sfkProject: SaveProjectFile(choice.FileName); break;

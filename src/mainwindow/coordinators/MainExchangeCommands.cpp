@@ -155,10 +155,10 @@ void TMainExchangeCommands::ImportPackedFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
     TMainRawImportData data;
-    ReadPackedImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, "Szerokosc"),
-                     ReadSizeEdit(FUi.QueryHeightText, "Wysokosc"), FSession->GraphicsMode(), data);
+    ReadPackedImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, AppMessageText("Szerokosc")),
+                     ReadSizeEdit(FUi.QueryHeightText, AppMessageText("Wysokosc")), FSession->GraphicsMode(), data);
     if (data.HasTrailingData && FUi.ShowInformation)
-        FUi.ShowInformation("Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete.");
+        FUi.ShowInformation(AppMessageText("Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
     RunImport({}, [&] { return ApplyPackedImport(FSession, AFileName, data); });
 }
 
@@ -166,10 +166,11 @@ void TMainExchangeCommands::ImportMaskFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
     TMainRawImportData data;
-    ReadMaskImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, "Szerokosc"),
-                   ReadSizeEdit(FUi.QueryHeightText, "Wysokosc"), data);
+    ReadMaskImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, AppMessageText("Szerokosc")),
+                   ReadSizeEdit(FUi.QueryHeightText, AppMessageText("Wysokosc")), data);
     if (data.HasTrailingData && FUi.ShowInformation)
-        FUi.ShowInformation("Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete.");
+        FUi.ShowInformation(
+            AppMessageText("Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
     RunImport({}, [&] { return ApplyMaskImport(FSession, AFileName, data); });
 }
 
@@ -461,7 +462,8 @@ void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool 
     inputs.PmgDocument = withPmg ? &FSession->PmgDocument() : nullptr;
     if (withDli) {
         const std::string risk = XexDliRiskReport(program, FSession->Image().Height());
-        if (!risk.empty() && (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\n\nKontynuowac eksport XEX?")))
+        if (!risk.empty() &&
+            (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\n\n" + AppMessageText("Kontynuowac eksport XEX?"))))
             return;
     }
     TEditorSessionChange change;

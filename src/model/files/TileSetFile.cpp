@@ -64,20 +64,20 @@ TBinaryReader MakeReader(std::span<const std::uint8_t> AData)
 
 void ReadHeader(TBinaryReader& AReader, const char* AMagic)
 {
-    const std::string magic = AReader.ReadString(MagicSize, "Plik jest zbyt krotki.");
+    const std::string magic = AReader.ReadString(MagicSize, AppMessageDefault("Plik jest zbyt krotki."));
     if (magic != std::string_view(AMagic, MagicSize))
         throw ETileGraphicsError(AppMessageText("Plik ma nieprawidlowy format."));
-    const std::uint16_t version = AReader.ReadU16("Brakuje wersji formatu.");
+    const std::uint16_t version = AReader.ReadU16(AppMessageDefault("Brakuje wersji formatu."));
     if (version != TileFileFormatVersion)
         throw ETileGraphicsError(AppMessageTextFmt("Nieobslugiwana wersja formatu: %d.", {version}));
 }
 
 std::string ReadName(TBinaryReader& AReader)
 {
-    const std::uint32_t count = AReader.ReadU32("Brakuje dlugosci nazwy.");
+    const std::uint32_t count = AReader.ReadU32(AppMessageDefault("Brakuje dlugosci nazwy."));
     if (count > TileFileMaxNameBytes)
         throw ETileGraphicsError(AppMessageTextFmt("Nazwa w pliku ma nieprawidlowa dlugosc: %u.", {count}));
-    return AReader.ReadString(count, "Plik konczy sie w trakcie nazwy.");
+    return AReader.ReadString(count, AppMessageDefault("Plik konczy sie w trakcie nazwy."));
 }
 
 struct TGridData {
@@ -90,8 +90,8 @@ struct TGridData {
 TGridData ReadGrid(TBinaryReader& AReader)
 {
     TGridData grid;
-    grid.Width = AReader.ReadU16("Brakuje szerokosci dokumentu.");
-    grid.Height = AReader.ReadU16("Brakuje wysokosci dokumentu.");
+    grid.Width = AReader.ReadU16(AppMessageDefault("Brakuje szerokosci dokumentu."));
+    grid.Height = AReader.ReadU16(AppMessageDefault("Brakuje wysokosci dokumentu."));
     const std::int64_t count = std::int64_t{grid.Width} * grid.Height;
     if (count == 0 || count > MaxGridCells)
         throw ETileGraphicsError(
@@ -99,10 +99,10 @@ TGridData ReadGrid(TBinaryReader& AReader)
     grid.Cells.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), AReader.Remaining() / CellSize));
     for (std::int64_t i = 0; i < count; ++i) {
         TCharacterCellRef cell;
-        cell.CharacterSetIndex = AReader.ReadU16("Brakuje indeksu charsetu komorki.");
-        cell.CharacterIndex = AReader.ReadU8("Brakuje indeksu znaku komorki.");
-        const std::uint8_t attribute = AReader.ReadU8("Brakuje atrybutu komorki.");
-        cell.Flags = AReader.ReadU8("Brakuje flag komorki.");
+        cell.CharacterSetIndex = AReader.ReadU16(AppMessageDefault("Brakuje indeksu charsetu komorki."));
+        cell.CharacterIndex = AReader.ReadU8(AppMessageDefault("Brakuje indeksu znaku komorki."));
+        const std::uint8_t attribute = AReader.ReadU8(AppMessageDefault("Brakuje atrybutu komorki."));
+        cell.Flags = AReader.ReadU8(AppMessageDefault("Brakuje flag komorki."));
         if (attribute > 1)
             throw ETileGraphicsError(AppMessageTextFmt("Nieprawidlowy atrybut komorki: %d.", {attribute}));
         cell.Attribute = attribute != 0;
@@ -173,7 +173,7 @@ TTileSet& ReadTileSetFile(std::span<const std::uint8_t> AData, TTileProject* APr
     ReadHeader(reader, TileSetFileMagic);
     auto scratch = std::make_unique<TTileProject>();
     TTileSet& set = scratch->AddTileSet(ReadName(reader));
-    const std::uint16_t count = reader.ReadU16("Brakuje liczby tilesow.");
+    const std::uint16_t count = reader.ReadU16(AppMessageDefault("Brakuje liczby tilesow."));
     if (count > TileFileMaxTiles)
         throw ETileGraphicsError(AppMessageTextFmt("Plik zawiera zbyt wiele tilesow: %d.", {count}));
     for (int i = 0; i < count; ++i) {
@@ -192,7 +192,7 @@ TCharacterMap& ReadCharacterMapFile(std::span<const std::uint8_t> AData, TTilePr
     TBinaryReader reader = MakeReader(AData);
     ReadHeader(reader, CharacterMapFileMagic);
     const std::string name = ReadName(reader);
-    const std::uint8_t kind = reader.ReadU8("Brakuje rodzaju ekranu lub mapy.");
+    const std::uint8_t kind = reader.ReadU8(AppMessageDefault("Brakuje rodzaju ekranu lub mapy."));
     if (kind > 1) throw ETileGraphicsError(AppMessageTextFmt("Nieprawidlowy rodzaj ekranu lub mapy: %d.", {kind}));
     const TGridData grid = ReadGrid(reader);
     RequireEnd(reader);
