@@ -5,6 +5,7 @@
 #include "filedialog/OrvPendingFilePreview.h"
 #include "filedialog/ui/OrvFileDialog.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
+#include "platform/qt/PopupForm.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -67,6 +68,18 @@ std::unique_ptr<QWidget> BuildFileDialogOpenList() { return BuildOpenDialog(0, "
 std::unique_ptr<QWidget> BuildFileDialogOpenThumbnails() { return BuildOpenDialog(1, nullptr); }
 
 std::unique_ptr<QWidget> BuildFileDialogRawOptions() { return BuildOpenDialog(0, "logo.bin"); }
+
+// The view button's popup; the dialog behind it stays hidden and goes with it.
+std::unique_ptr<QWidget> BuildFileDialogViewPopup()
+{
+    std::unique_ptr<QWidget> dialog = BuildOpenDialog(1, nullptr);
+    auto* controller = dialog->findChild<TOrvFileDialogController*>();
+    std::unique_ptr<TRetroPopupForm> popup = controller->CreateViewOptionsPopup();
+    popup->setParent(nullptr, popup->windowFlags());
+    dialog->setParent(popup.get(), dialog->windowFlags());
+    dialog.release();
+    return popup;
+}
 
 std::unique_ptr<QWidget> BuildFileDialogSave()
 {

@@ -3,6 +3,7 @@
 // when a text of the window has no built-in default.
 #include "Gallery.h"
 #include "TextContrast.h"
+#include "TextFit.h"
 
 #include "platform/Json.h"
 #include "platform/TestFolder.h"
@@ -102,6 +103,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     ShowLocalized(window.get());
     window->activateWindow();
     QCoreApplication::processEvents();
+    std::ostringstream cut;
+    for (const std::string& text : CutOffTexts(*window)) cut << "\n  " << text;
+    EXPECT_TRUE(cut.str().empty()) << entry.Name << " (" << style << "): texts shown cut off:" << cut.str();
     const QImage shown = window->grab().toImage();
     ASSERT_FALSE(shown.isNull());
     const QString folder = QString::fromUtf8(ORVIK_GALLERY_DIR);

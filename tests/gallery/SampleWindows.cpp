@@ -6,6 +6,8 @@
 
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/ScreenViewWindow.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
 #include "platform/Paths.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -148,6 +151,23 @@ std::unique_ptr<QWidget> BuildMainFormEditing()
     form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecCopy);
     form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecPaste);
     form->MainCanvas().SetPastePreviewPos({60, 20});
+    return window;
+}
+
+// The same picture in a character mode with the pointer over a cell: the longest status line.
+std::unique_ptr<QWidget> BuildMainFormCharacters()
+{
+    std::unique_ptr<QWidget> window = BuildMainForm();
+    auto* form = static_cast<TMainForm*>(window.get());
+    form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    form->UpdateModeSpecificControls();
+    form->SyncCharacterDocument(true);
+    TMainViewportCoordinator& viewport = form->ViewportCoordinator();
+    const TPoint offset = viewport.PlayfieldOffset();
+    const QPointF at((offset.X + 57) * viewport.PixelScreenWidth(), (offset.Y + 30) * viewport.PixelScreenHeight());
+    QWidget* canvas = form->UiControls().PaintBox;
+    QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
     return window;
 }
 

@@ -142,7 +142,9 @@ void TCharacterPreviewEvents::UpdateStatus()
                            {FPastePreviewIndex, FClipboard.Width, FClipboard.Height});
     if (text == FStatusText) return;
     FStatusText = text;
-    if (FC.StatusBar != nullptr) FC.StatusBar->setText(Qs(text));
+    if (FC.StatusBar == nullptr) return;
+    FC.StatusBar->setText(Qs(text));
+    if (FC.StatusBar->height() != std::max(22, FC.StatusBar->heightForWidth(FC.StatusBar->width()))) RefreshLayout();
 }
 
 void TCharacterPreviewEvents::UpdateOptionControls()
@@ -357,12 +359,15 @@ void TCharacterPreviewEvents::RefreshLayout()
     const int gridW = geometry.Width();
     const int gridH = geometry.Height();
     const bool floating = FC.ContentControl->parentWidget() == FC.Form;
+    // The status line wraps where the window is too narrow for it, and takes the lines it needs.
+    const auto statusHeightFor = [this](int AWidth) { return std::max(22, FC.StatusBar->heightForWidth(AWidth)); };
     if (floating) {
         FC.Form->setMinimumSize(0, 0);
-        FC.Form->resize(std::max(370, gridW + 22 + 316), gridH + 22 + 70);
+        const int formW = std::max(370, gridW + 22 + 316);
+        FC.Form->resize(formW, gridH + 70 + statusHeightFor(formW));
     }
     const int content = FC.ContentControl->width();
-    const int statusHeight = 22;
+    const int statusHeight = statusHeightFor(content);
     int barHeight = 36;
     if (content >= 340) {
         // The designed places, moved right where the font is wider than the one they were made for.

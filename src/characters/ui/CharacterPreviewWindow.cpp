@@ -130,6 +130,8 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     c.StatusBar = OwnNamed(form, new QLabel(FContentControl), "CharacterPreviewStatusBar");
     ExcludeFromLocalization(c.StatusBar);
     c.StatusBar->setContentsMargins(4, 0, 4, 0);
+    // A line too long for the window wraps; the layout gives it the height it needs.
+    c.StatusBar->setWordWrap(true);
     c.StatusBar->setAutoFillBackground(true);
     {
         QPalette palette = c.StatusBar->palette();

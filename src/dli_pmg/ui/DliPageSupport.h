@@ -105,21 +105,45 @@ struct TRowField {
     bool Narrows;
 };
 
+// The width a drop-down list needs to show each of its entries whole; 0 for other fields.
+inline int EntriesWidth(const QWidget* AField)
+{
+    const auto* combo = qobject_cast<const QComboBox*>(AField);
+    int width = 0;
+    for (int i = 0; combo != nullptr && i < combo->count(); ++i)
+        width = std::max(width, ComboBoxWidthForText(*combo, combo->itemText(i)));
+    return width;
+}
+
 // Places a row from ARowLeft on: every label ends 6 pixels before its field, and a field whose
-// label does not fit before its place moves right, so that no text is cut.
+// label does not fit before its place moves right, so that no text is cut. A drop-down list that
+// such a label narrows keeps the width its entries need; where the label would narrow it below
+// that, the label takes two lines in the room before the list's place instead.
 inline void PlaceRow(std::initializer_list<TRowField> AFields, int ARowLeft, int ATop)
 {
     int cursor = ARowLeft;
     for (const TRowField& f : AFields) {
         int left = f.Left, width = f.Width;
+        const int entries = f.Narrows ? EntriesWidth(f.Field) : 0;
         if (f.Label != nullptr) {
             const int labelWidth = f.Label->sizeHint().width();
-            const int labelLeft = std::max(cursor, left - 6 - labelWidth);
-            const int fieldLeft = std::max(left, labelLeft + labelWidth + 6);
-            if (f.Narrows) width = std::max(60, width - (fieldLeft - left));
-            left = fieldLeft;
-            f.Label->setGeometry(labelLeft, ATop + 4, labelWidth, 18);
+            const int room = left - 6 - cursor;
+            const QFontMetrics metrics = f.Label->fontMetrics();
+            const QRect twoLines = metrics.boundingRect(QRect(0, 0, std::max(room, 1), 1000), Qt::TextWordWrap, f.Label->text());
+            const bool wrap = f.Narrows && labelWidth > room && entries > width - (labelWidth - room) &&
+                              twoLines.width() <= room && twoLines.height() <= 2 * metrics.lineSpacing();
+            f.Label->setWordWrap(wrap);
+            if (wrap) {
+                f.Label->setGeometry(cursor, ATop + 12 - metrics.lineSpacing(), room, 2 * metrics.lineSpacing());
+            } else {
+                const int labelLeft = std::max(cursor, left - 6 - labelWidth);
+                const int fieldLeft = std::max(left, labelLeft + labelWidth + 6);
+                if (f.Narrows) width = std::max(60, width - (fieldLeft - left));
+                left = fieldLeft;
+                f.Label->setGeometry(labelLeft, ATop + 4, labelWidth, 18);
+            }
         }
+        width = std::max(width, entries);
         if (f.UpDown != nullptr)
             PlaceNumber(static_cast<QLineEdit*>(f.Field), f.UpDown, left, ATop, width);
         else

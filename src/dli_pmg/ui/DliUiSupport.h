@@ -66,12 +66,15 @@ struct TScrolledForm {
     QScrollArea* ScrollBox;
     QWidget* WorkPanel;
 
-    // The status line under the scroll box.
+    // The status line under the scroll box: a line too long for the window wraps, and the line
+    // takes the height it needs from the scroll box.
     QLabel* AddStatusBar(const char* AName, int AHeight) const
     {
         auto* status = Own(Form, new QLabel(Content));
         status->setObjectName(QString::fromLatin1(AName));
-        status->setFixedHeight(AHeight);
+        status->setWordWrap(true);
+        status->setMinimumHeight(AHeight);
+        status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
         status->setContentsMargins(4, 0, 4, 0);
         status->setAutoFillBackground(true);
         ContentLayout->addWidget(status);

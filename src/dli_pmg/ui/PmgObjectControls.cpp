@@ -271,7 +271,10 @@ void TPmgPriorityControl::LayoutChildren()
 {
     const int w = width();
     FLayoutCombo->setGeometry(0, 0, w, 23);
-    const int a = std::max((w - 8) / 2, 120);
+    // Two halves, unless the second box's caption needs more of the first half's room.
+    const int half = std::max((w - 8) / 2, 120);
+    const int a = std::max(std::min(half, w - 8 - FPlayerBlendCheck->sizeHint().width()),
+                           FFifthPlayerCheck->sizeHint().width());
     FFifthPlayerCheck->setGeometry(0, 28, a, 22);
     FPlayerBlendCheck->setGeometry(a + 8, 28, std::max(w - a - 8, 120), 22);
 }

@@ -264,7 +264,7 @@ void TPmgWindow::LayoutContent()
 
     TPmgDialogController& c = *FController;
     c.EnabledCheck->setGeometry(12, 14, 120, 20);
-    c.CanvasEditCheck->setGeometry(wide ? 140 : 12, wide ? 14 : 38, 142, 20);
+    c.CanvasEditCheck->setGeometry(wide ? 140 : 12, wide ? 14 : 38, std::max(142, c.CanvasEditCheck->sizeHint().width()), 20);
     // A caption longer than planned (another font, a translation) moves the list instead of being cut.
     const int labelLeft = wide ? 300 : 180;
     const int labelWidth = std::max(86, c.ResolutionLabel->sizeHint().width());

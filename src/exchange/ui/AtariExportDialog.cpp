@@ -73,6 +73,40 @@ constexpr TAtariBinaryExportFormat Formats[] = {
 
 constexpr int BytesPerLineChoices[] = {8, 12, 16, 24, 32};
 
+// The profiles a format offers for the picture, in list order.
+QStringList ExportProfileTexts(TAtariBinaryExportFormat AFormat, const TAtariExportPayload& APayload)
+{
+    using enum TAtariBinaryExportFormat;
+    const bool gtia = GtiaMode(APayload.GraphicsMode);
+    switch (AFormat) {
+    case abfMchG2fShort:
+        if (!gtia && APayload.HasPmg)
+            return {ExportQString(AppText("atari_export.profile.mch_g2f_medium_pmg",
+                                          "Graph2Font MEDIUM (bitmapa + kolory DLI + PMG)"))};
+        if (!gtia)
+            return {ExportQString(
+                AppText("atari_export.profile.mch_g2f_short", "Graph2Font SHORT (bitmapa + kolory DLI)"))};
+        if (APayload.HasPmg)
+            return {ExportQString(AppText("atari_export.profile.mch_g2f_full_gtia_pmg",
+                                          "Graph2Font FULL (bitmapa + GTIA/DLI + PMG)"))};
+        return {ExportQString(
+            AppText("atari_export.profile.mch_g2f_full_gtia", "Graph2Font FULL (bitmapa + kolory GTIA/DLI)"))};
+    case abfAtrView:
+        return {ExportQString(
+            AppText("atari_export.profile.atrview_2023", "Atari FontMaker 2023 (ekran + charsety + kolory)"))};
+    case abfG10: return {ExportQString(AppText("atari_export.profile.g10", "Graphics 10 (+9 rejestrow GTIA)"))};
+    case abfMic:
+        return {ExportQString(AppText("atari_export.profile.colors", "MIC (raster + rejestry 712, 708, 709, 710)"))};
+    default: break;
+    }
+    QStringList texts{ExportQString(AppText("atari_export.profile.raw", "Surowa pamiec ekranu"))};
+    if (AFormat == abfGr7)
+        texts << ExportQString(AppText("atari_export.profile.gr7_colors", "GR7 (+COLBK, COLPF0, COLPF1, COLPF2)"));
+    if (AFormat == abfGr8)
+        texts << ExportQString(AppText("atari_export.profile.gr8_colors", "GR8 (+luminancje COLPF2/COLPF1)"));
+    return texts;
+}
+
 // Keeps a control's distance to the right (and bottom) of its parent as the parent resizes.
 class TAnchor : public QObject {
 public:
@@ -223,6 +257,7 @@ TAtariDataExportForm::TAtariDataExportForm(QWidget* AOwner, const TAtariExportPa
         UpdateSessionActivity();
     }
     ApplyAppFontToForm(this);
+    FitLongestTexts();
 }
 
 TAtariDataExportForm::~TAtariDataExportForm()
@@ -461,41 +496,20 @@ void TAtariDataExportForm::BuildControls()
 
 void TAtariDataExportForm::FillExportProfiles()
 {
+    using enum TAtariBinaryExportFormat;
     const bool saved = FUpdatingControls;
     FUpdatingControls = true;
     FProfileCombo->clear();
-    const auto add = [this](const char* AKey, const char* ADefault) {
-        FProfileCombo->addItem(ExportQString(AppText(AKey, ADefault)));
-    };
-    const bool gtia = aed_cpp::GtiaMode(FPayload.GraphicsMode);
+    FProfileCombo->addItems(aed_cpp::ExportProfileTexts(FOptions.Format, FPayload));
     switch (FOptions.Format) {
     case abfMchG2fShort:
-        if (!gtia && FPayload.HasPmg) add("atari_export.profile.mch_g2f_medium_pmg", "Graph2Font MEDIUM (bitmapa + kolory DLI + PMG)");
-        else if (!gtia) add("atari_export.profile.mch_g2f_short", "Graph2Font SHORT (bitmapa + kolory DLI)");
-        else if (FPayload.HasPmg) add("atari_export.profile.mch_g2f_full_gtia_pmg", "Graph2Font FULL (bitmapa + GTIA/DLI + PMG)");
-        else add("atari_export.profile.mch_g2f_full_gtia", "Graph2Font FULL (bitmapa + kolory GTIA/DLI)");
-        FOptions.Profile = TAtariBinaryExportProfile::abpColors;
-        FProfileCombo->setCurrentIndex(0);
-        break;
     case abfAtrView:
-        add("atari_export.profile.atrview_2023", "Atari FontMaker 2023 (ekran + charsety + kolory)");
-        FOptions.Profile = TAtariBinaryExportProfile::abpColors;
-        FProfileCombo->setCurrentIndex(0);
-        break;
     case abfG10:
-        add("atari_export.profile.g10", "Graphics 10 (+9 rejestrow GTIA)");
-        FOptions.Profile = TAtariBinaryExportProfile::abpColors;
-        FProfileCombo->setCurrentIndex(0);
-        break;
     case abfMic:
-        add("atari_export.profile.colors", "MIC (raster + rejestry 712, 708, 709, 710)");
         FOptions.Profile = TAtariBinaryExportProfile::abpColors;
         FProfileCombo->setCurrentIndex(0);
         break;
     default:
-        add("atari_export.profile.raw", "Surowa pamiec ekranu");
-        if (FOptions.Format == abfGr7) add("atari_export.profile.gr7_colors", "GR7 (+COLBK, COLPF0, COLPF1, COLPF2)");
-        if (FOptions.Format == abfGr8) add("atari_export.profile.gr8_colors", "GR8 (+luminancje COLPF2/COLPF1)");
         if ((FOptions.Format == abfGr7 || FOptions.Format == abfGr8) &&
             FOptions.Profile == TAtariBinaryExportProfile::abpColors) {
             FProfileCombo->setCurrentIndex(1);
@@ -505,6 +519,32 @@ void TAtariDataExportForm::FillExportProfiles()
         }
     }
     FUpdatingControls = saved;
+}
+
+// The longest profile any format offers for the picture is shown whole: the dialog widens and the
+// anchored profile list with it. The language list takes its longest entry's width, the note
+// beside it gives the room.
+void TAtariDataExportForm::FitLongestTexts()
+{
+    int profileWidth = 0;
+    for (const TAtariBinaryExportFormat format : aed_cpp::Formats)
+        for (const QString& profile : aed_cpp::ExportProfileTexts(format, FPayload))
+            profileWidth = std::max(profileWidth, ComboBoxWidthForText(*FProfileCombo, profile));
+    const int extra = profileWidth - FProfileCombo->width();
+    if (extra > 0) {
+        const int width = this->width() + extra;
+        setMinimumWidth(minimumWidth() + extra);
+        resize(width, height());
+    }
+    int languageWidth = FSourceLanguageCombo->width();
+    for (int i = 0; i < FSourceLanguageCombo->count(); ++i)
+        languageWidth = std::max(languageWidth, ComboBoxWidthForText(*FSourceLanguageCombo, FSourceLanguageCombo->itemText(i)));
+    const int shift = languageWidth - FSourceLanguageCombo->width();
+    if (shift > 0) {
+        FSourceLanguageCombo->resize(languageWidth, FSourceLanguageCombo->height());
+        const QRect note = FSourceInfoLabel->geometry();
+        FSourceInfoLabel->setGeometry(note.adjusted(shift, 0, 0, 0));
+    }
 }
 
 void TAtariDataExportForm::UpdateExportGeometryControls()

@@ -63,6 +63,7 @@ protected:
 private:
     void BuildControls();
     void FillExportProfiles();
+    void FitLongestTexts();
     void UpdateExportGeometryControls();
     void UpdateSessionActivity();
     void PushOptionsToSession();

@@ -1095,11 +1095,18 @@ void TOrvFileDialogController::SetThumbnailSize(int ASize)
 
 void TOrvFileDialogController::ViewButtonClick()
 {
-    TRetroPopupForm popup(FForm);
+    const std::unique_ptr<TRetroPopupForm> popup = CreateViewOptionsPopup();
+    FViewOptionsForm = popup.get();
+    RunPopupModal(*popup, FViewButton);
+}
+
+std::unique_ptr<TRetroPopupForm> TOrvFileDialogController::CreateViewOptionsPopup()
+{
+    auto form = std::make_unique<TRetroPopupForm>(FForm);
+    TRetroPopupForm& popup = *form;
     popup.setObjectName(QStringLiteral("OrvFileDialogViewOptionsForm"));
     ExcludeFromLocalization(&popup);
     PreparePopupForm(popup, Q(AppText("file_dialog.view.hint", "Widok")), 244, 126, false);
-    FViewOptionsForm = &popup;
     const auto viewButton = [&](const char* AName, const std::string& AText, int ATag, int ALeft) {
         auto* button = new QToolButton(&popup);
         button->setObjectName(QString::fromLatin1(AName));
@@ -1115,21 +1122,25 @@ void TOrvFileDialogController::ViewButtonClick()
     viewButton("OrvFileDialogListViewButton", AppText("file_dialog.view.file_list", "Lista plikow"), 0, 8);
     viewButton("OrvFileDialogThumbnailViewButton", AppText("file_dialog.view.thumbnails", "Miniatury"), 1, 126);
     auto* sizeLabel = new QLabel(Q(AppText("file_dialog.thumbnail_size.hint", "Rozmiar miniaturek")), &popup);
-    sizeLabel->setGeometry(8, 46, 120, 24);
     ApplyRetroControlStyle(sizeLabel);
+    // A longer caption moves the size list right and widens the popup.
+    const int labelWidth = std::max(120, sizeLabel->sizeHint().width());
+    sizeLabel->setGeometry(8, 46, labelWidth, 24);
+    const int comboLeft = 8 + labelWidth + 8;
+    if (comboLeft + 108 > popup.width()) popup.resize(comboLeft + 108, popup.height());
     auto* sizeCombo = new QComboBox(&popup);
     sizeCombo->setObjectName(QStringLiteral("OrvFileDialogThumbnailSizeCombo"));
     sizeCombo->addItems({QStringLiteral("64 px"), QStringLiteral("96 px"), QStringLiteral("128 px")});
     sizeCombo->setCurrentIndex(FThumbnailSize == 64 ? 0 : FThumbnailSize == 128 ? 2 : 1);
     sizeCombo->setToolTip(sizeLabel->text());
     sizeCombo->setEnabled(FView == 1);
-    sizeCombo->setGeometry(136, 46, 100, 24);
+    sizeCombo->setGeometry(comboLeft, 46, 100, 24);
     ApplyRetroControlStyle(sizeCombo);
     connect(sizeCombo, &QComboBox::currentIndexChanged, this, [this](int AIndex) { SetThumbnailSize(AIndex == 0 ? 64 : AIndex == 2 ? 128 : 96); });
     auto* preview = new QCheckBox(Q(AppText("file_dialog.preview.visible", "Podglad")), &popup);
     preview->setObjectName(QStringLiteral("OrvFileDialogPreviewVisibleCheck"));
     preview->setChecked(FPreviewRequestedVisible);
-    preview->setGeometry(8, 88, 228, 24);
+    preview->setGeometry(8, 88, popup.width() - 16, 24);
     ApplyRetroControlStyle(preview);
     connect(preview, &QCheckBox::clicked, this, [this](bool AChecked) {
         FPreviewRequestedVisible = AChecked;
@@ -1137,7 +1148,7 @@ void TOrvFileDialogController::ViewButtonClick()
     });
     for (auto* button : popup.findChildren<QToolButton*>())
         connect(button, &QToolButton::clicked, sizeCombo, [this, sizeCombo] { sizeCombo->setEnabled(FView == 1); });
-    RunPopupModal(popup, FViewButton);
+    return form;
 }
 
 void TOrvFileDialogController::PreviewCheckClick()
@@ -1153,7 +1164,7 @@ void TOrvFileDialogController::ApplyResponsiveLayout()
     const bool preview = FPreviewRequestedVisible && width >= 720;
     FPlacesPanel->setVisible(places);
     FPreviewPanel->setVisible(preview);
-    const int placesWidth = places ? FPlacesWidth : 0;
+    const int placesWidth = places ? std::max(FPlacesWidth, FPlacesPanel->minimumWidth()) : 0;
     const int handles = (places ? FSplitter->handleWidth() : 0) + (preview ? FSplitter->handleWidth() : 0);
     const int previewWidth =
         preview ? std::clamp(FPreviewWidth, 180, std::max(180, width - 320 - (places ? placesWidth + FSplitter->handleWidth() : 0))) : 0;
@@ -1201,7 +1212,32 @@ void TOrvFileDialogController::BuildPlacesTree()
     };
     for (const TOrvPlaceNode& node : BuildOrvPlaceTree(sources, groups)) add(new QTreeWidgetItem(FPlacesTree), node);
     FPlacesTree->setUpdatesEnabled(true);
+    FitPlacesToTheirNames();
     UpdateNavigationState();
+}
+
+// The places panel is never narrower than the names of the fixed places and groups; folders and
+// user groups may be cut short, their tooltip shows them whole.
+void TOrvFileDialogController::FitPlacesToTheirNames()
+{
+    using enum TOrvPlaceNodeKind;
+    const QFontMetrics metrics(FPlacesTree->font());
+    QStyle* style = FPlacesTree->style();
+    const int textMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FPlacesTree) + 1);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(FPlacesTree); *it != nullptr; ++it) {
+        const auto kind = static_cast<TOrvPlaceNodeKind>((*it)->data(0, PlaceKindRole).toInt());
+        if (kind != opnkFixedGroup && kind != opnkFixedPlace && kind != opnkRecentGroup && kind != opnkDriveGroup)
+            continue;
+        int depth = FPlacesTree->rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* parent = (*it)->parent(); parent != nullptr; parent = parent->parent()) ++depth;
+        widest = std::max(widest, depth * FPlacesTree->indentation() + metrics.horizontalAdvance((*it)->text(0)) +
+                                      textMargins);
+    }
+    const QMargins margins = FPlacesPanel->layout()->contentsMargins();
+    FPlacesPanel->setMinimumWidth(std::max(120, widest + 2 * FPlacesTree->frameWidth() +
+                                                    style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FPlacesTree) +
+                                                    margins.left() + margins.right()));
 }
 
 void TOrvFileDialogController::PlacesMenuPopup()

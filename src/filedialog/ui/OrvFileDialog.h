@@ -78,6 +78,8 @@ public:
     void SetThumbnailSize(int ASize);
     // 0 report, 1 thumbnails.
     void SetView(int AView);
+    // The view button's popup, built but not run: the caller runs it (RunPopupModal) and frees it.
+    std::unique_ptr<TRetroPopupForm> CreateViewOptionsPopup();
 
     QDialog* Form() const { return FForm; }
     const TOrvFileBrowser& Browser() const { return *FBrowser; }
@@ -130,6 +132,7 @@ private:
 
     // Places.
     void BuildPlacesTree();
+    void FitPlacesToTheirNames();
     void PlacesMenuPopup();
     void NewPlaceGroupClick();
     void AddCurrentToGroupClick(int AGroup);

@@ -1,5 +1,7 @@
 #include "shell/ui/FormLocalizer.h"
 
+#include "shell/ui/RetroControls.h"
+
 #include "platform/qt/AppEvents.h"
 #include "shell/ui/ShortcutFormSupport.h"
 
@@ -419,6 +421,8 @@ void SetFormShownHook(std::function<void(QWidget*)> hook)
 void RunFormShownHooks(QWidget* form)
 {
     using namespace form_localizer_cpp;
+    // The texts are final now: controls at fixed places make room for them where they can.
+    WidenControlsToTheirTexts(form);
     if (FormShownHook()) FormShownHook()(form);
     AttachShortcutCloseController(form);
 }

@@ -19,12 +19,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace orvik::retro_controls_cpp {
 namespace {
@@ -280,6 +284,70 @@ void ApplyRetroControlStyle(QWidget* control)
         palette.setColor(QPalette::Button, ToQColor(RetroPanelColor));
         SetTextColor(palette, {QPalette::ButtonText});
         control->setPalette(palette);
+    }
+}
+
+int ComboBoxWidthForText(const QComboBox& combo, const QString& text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = false;
+    option.frame = combo.hasFrame();
+    option.currentText = text;
+    option.rect = QRect(0, 0, 1000, std::max(combo.height(), 1));
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    // The label is drawn one pixel in from either side of the field.
+    const int styleChrome = option.rect.width() - field.width() + 2;
+    const int scrollBarWidth = combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo);
+    const TDeviceRect box = RetroComboArrowBox(option.rect.width(), option.rect.height(), scrollBarWidth);
+    const int retroChrome = field.left() + 1 + (option.rect.width() - box.Left) + 1;
+    return combo.fontMetrics().size(Qt::TextSingleLine, text).width() + std::max(styleChrome, retroChrome);
+}
+
+void WidenControlsToTheirTexts(QWidget* form)
+{
+    if (form == nullptr) return;
+    const auto neededWidth = [](QWidget* control) -> int {
+        if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            if (combo->isEditable()) return 0;
+            int width = 0;
+            for (int i = 0; i < combo->count(); ++i) width = std::max(width, ComboBoxWidthForText(*combo, combo->itemText(i)));
+            return width;
+        }
+        // A label grows to the right only when its text starts at its left.
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->wordWrap() || label->text().isEmpty() || !(label->alignment() & Qt::AlignLeft)
+                       ? 0
+                       : label->sizeHint().width();
+        if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr)
+            return control->sizeHint().width();
+        return 0;
+    };
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        QWidget* parent = control->parentWidget();
+        if (parent == nullptr || control->isWindow() || (parent->layout() != nullptr && parent->layout()->indexOf(control) >= 0))
+            continue;
+        const QRect place = control->geometry();
+        const int needed = neededWidth(control);
+        if (needed <= place.width()) continue;
+        // A few pixels stay free before the parent's edge, one before the next control. A parent
+        // that its layout has not sized yet (a page of tabs) is bounded by the ancestors that are.
+        int right = parent == form || parent->testAttribute(Qt::WA_Resized) ? parent->width() - 5
+                                                                            : std::numeric_limits<int>::max();
+        for (QWidget* outer = parent; outer != form && outer->parentWidget() != nullptr;) {
+            outer = outer->parentWidget();
+            if (outer == form || outer->testAttribute(Qt::WA_Resized))
+                right = std::min(right, parent->mapFrom(outer, QPoint(outer->width(), 0)).x() - 5);
+        }
+        for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QRect o = other->geometry();
+            if (other == control || other->isWindow() || other->isHidden() || o.left() <= place.left() ||
+                o.bottom() < place.top() || o.top() > place.bottom())
+                continue;
+            right = std::min(right, o.left() - 2);
+        }
+        const int width = std::min(needed, right - place.left() + 1);
+        if (width > place.width()) control->resize(width, place.height());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QFont;
 class QMouseEvent;
 class QPainter;
@@ -100,6 +101,14 @@ private:
 // light text; combo boxes and buttons get a TRetroControlPainter (one only, however often this is
 // called).
 void ApplyRetroControlStyle(QWidget* control);
+// The width at which the drop-down list shows AText whole in its font and style, in every style:
+// the retro arrow box, painted over the field's right end, is allowed for.
+int ComboBoxWidthForText(const QComboBox& combo, const QString& text);
+// For windows whose controls stand at fixed places: every label, check box, radio button and
+// drop-down list of the form that is narrower than its text (for a list, its longest entry)
+// grows to the right, as far as its parent and the next control beside it leave room. The show
+// calls run it once the form's texts are localised (RunFormShownHooks).
+void WidenControlsToTheirTexts(QWidget* form);
 // Dark panel colour, light text, no frame.
 void ApplyRetroPanelStyle(QWidget* panel);
 void AttachRetroControlPainter(QWidget* control);

@@ -56,6 +56,8 @@ namespace text_tool_window_cpp {
 const char* const IconSection = "TextToolIcons";
 constexpr int LabelHeight = 17;
 constexpr int EditHeight = 24;
+// A further row of the source panel's options: a label and its control.
+constexpr int AtariRowStep = 46;
 constexpr int SwatchItemHeight = 20;
 constexpr std::uint16_t VkReturn = 13;
 constexpr std::uint16_t VkEscape = 27;
@@ -119,29 +121,6 @@ private:
     TSwatchPainter FPaint;
 };
 
-// A check box whose caption wraps onto a second line where its place is too narrow for one.
-class TWrapCheckBox final : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        const QString text = option.text;
-        option.text.clear();
-        const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-        option.rect = QRect(rect().left(), (height() - indicator.height()) / 2, indicator.width(), indicator.height());
-        painter.drawControl(QStyle::CE_CheckBox, option);
-        const int left = option.rect.right() + 6;
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(QRect(left, 0, std::max(0, width() - left), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
-    }
-};
-
 struct TSection {
     QPushButton* Header = nullptr;
     QWidget* Panel = nullptr;
@@ -187,6 +166,37 @@ int LayOutRow(std::initializer_list<TRowItem> AItems, int ALabelTop, int AContro
         right = left + width;
     }
     return right;
+}
+
+// The same for a row that may run onto further rows: an item that would pass ARight starts the
+// next row, ARowStep lower, at the first item's place, and the items after it follow it there.
+// Returns the number of rows used.
+int LayOutWrappingRow(std::initializer_list<TRowItem> AItems, int ARight, int ARowStep, int ALabelTop, int AControlTop,
+                      int ACheckTop)
+{
+    int right = -1;
+    int row = 0;
+    const int firstLeft = AItems.size() > 0 ? AItems.begin()->Left : 0;
+    for (const TRowItem& item : AItems) {
+        if (item.Control->isHidden()) continue;
+        int width = item.Width;
+        if (item.Label) width = std::max(width, item.Label->sizeHint().width());
+        if (item.FitControl) width = std::max(width, item.Control->sizeHint().width());
+        int left = right < 0 ? item.Left : row > 0 ? right + 8 : std::max(item.Left, right + 8);
+        if (right >= 0 && left + width > ARight) {
+            ++row;
+            left = firstLeft;
+        }
+        const int top = row * ARowStep;
+        if (item.Label) {
+            item.Label->setGeometry(left, top + ALabelTop, width, LabelHeight);
+            item.Control->setGeometry(left, top + AControlTop, width, EditHeight);
+        } else {
+            item.Control->setGeometry(left, top + ACheckTop, width, 22);
+        }
+        right = left + width;
+    }
+    return row + 1;
 }
 
 // The controls of one effect editor (outline or shadow).
@@ -667,8 +677,7 @@ void TTextToolWindow::TImpl::Build()
     FMappingCombo = Combo(FAtariOptionsPanel, "TextToolMappingCombo", {"Atari screen code", "Indeks ASCII"});
     FAttributeLabel = Label(FAtariOptionsPanel, "TextToolAttributeLabel", "7. bit znaku");
     FAttributeCombo = Combo(FAtariOptionsPanel, "TextToolAttributeCombo", {"Zachowaj", "Skasuj", "Ustaw"});
-    FAssignCharsetCheck = Own(FForm.data(), new TWrapCheckBox(QStringLiteral("Przypisz charset do wierszy"),
-                                                               FAtariOptionsPanel));
+    FAssignCharsetCheck = Own(FForm.data(), new QCheckBox(QStringLiteral("Przypisz charset do wierszy"), FAtariOptionsPanel));
     FAssignCharsetCheck->setObjectName(QStringLiteral("TextToolAssignCharsetCheck"));
     ApplyRetroControlStyle(FAssignCharsetCheck);
     WireOptionControl(FAssignCharsetCheck);
@@ -742,7 +751,7 @@ void TTextToolWindow::TImpl::Build()
     }};
     IconButtonRow(path, paths, TIconButtonId::ibTextPathNone, true, FPathModeButtons);
     FPathStartLabel = Label(path, "TextToolPathStartLabel", "Poczatek (%)");
-    FPathStartLabel->setGeometry(174, 0, 86, LabelHeight);
+    FPathStartLabel->setGeometry(174, 0, std::max(86, FPathStartLabel->sizeHint().width()), LabelHeight);
     FPathStartEdit = Spin(path, "TextToolPathStartEdit", 0, 100, 0);
     FPathStartEdit->setGeometry(174, 17, 82, EditHeight);
     FPathSpacingLabel = Label(path, "TextToolPathSpacingLabel", "Odstep");
@@ -1119,10 +1128,8 @@ void TTextToolWindow::TImpl::LayoutControls()
     const int cw = FContent->width();
     const int ch = FContent->height();
     const int w = std::max(1, cw - 16);
-    const int h = std::max(25, ch - 122);
     FProfilePanel->setGeometry(8, 8, w, 44);
     FSourcePanel->setGeometry(8, 56, w, 54);
-    FOptionsScrollBox->setGeometry(8, 114, w, h);
 
     const auto place = [this](QToolButton* AButton, int ALeft, int ATop) { PlaceIconButton(AButton, ALeft, ATop); };
     const std::array<QToolButton*, 5> profileButtons = {FProfileNewButton, FProfileUpdateButton, FProfileDeleteButton,
@@ -1143,13 +1150,25 @@ void TTextToolWindow::TImpl::LayoutControls()
     place(FClearButton, e + 76, 12);
     for (std::size_t i = 0; i < FAlignmentButtons.size(); ++i) place(FAlignmentButtons[i], f + 38 * static_cast<int>(i), 12);
     for (std::size_t i = 0; i < FStyleButtons.size(); ++i) place(FStyleButtons[i], g + 38 * static_cast<int>(i), 12);
-    FAtariOptionsPanel->setGeometry(optionsLeft, 0, std::max(1, f - optionsLeft - 4), 54);
-    const int atariRight = LayOutRow({{FCharsetLabel, FCharsetCombo, 4, 128, false},
-                                      {FMappingLabel, FMappingCombo, 138, 105},
-                                      {FAttributeLabel, FAttributeCombo, 249, 80}},
-                                     0, 17, 18);
-    const int assignLeft = std::max(335, atariRight + 6);
-    FAssignCharsetCheck->setGeometry(assignLeft, 12, std::max(1, FAtariOptionsPanel->width() - assignLeft - 4), 40);
+    const int atariWidth = std::max(1, f - optionsLeft - 4);
+    // The character-set list is as wide as its longest entry, but no wider than the panel: the
+    // sets' names are data and may be very long (the hint shows the chosen one whole). What does
+    // not fit beside the lists goes to a row under them, and the source panel grows by that row.
+    int charsetWidth = 128;
+    for (int i = 0; i < FCharsetCombo->count(); ++i)
+        charsetWidth = std::max(charsetWidth, ComboBoxWidthForText(*FCharsetCombo, FCharsetCombo->itemText(i)));
+    charsetWidth = std::max(128, std::min(charsetWidth, atariWidth - 8));
+    const int atariRows = LayOutWrappingRow({{FCharsetLabel, FCharsetCombo, 4, charsetWidth, false},
+                                             {FMappingLabel, FMappingCombo, 138, 105},
+                                             {FAttributeLabel, FAttributeCombo, 249, 80},
+                                             {nullptr, FAssignCharsetCheck, 335, 0}},
+                                            atariWidth - 4, AtariRowStep, 0, 17, 18);
+    const int atariHeight = 54 + (atariRows - 1) * AtariRowStep;
+    FAtariOptionsPanel->setGeometry(optionsLeft, 0, atariWidth, atariHeight);
+    const int sourceHeight = FAtariOptionsPanel->isHidden() ? 54 : atariHeight;
+    FSourcePanel->resize(w, sourceHeight);
+    FOptionsScrollBox->setGeometry(8, 60 + sourceHeight, w, std::max(25, ch - 68 - sourceHeight));
+    const int h = FOptionsScrollBox->height();
     const int gw = std::max(1, g - optionsLeft - 16);
     FWindowsOptionsPanel->setGeometry(optionsLeft, 0, gw, 54);
     FFontNameLabel->setGeometry(4, 0, std::max(1, gw - 68), LabelHeight);

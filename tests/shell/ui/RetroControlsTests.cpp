@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -169,6 +171,69 @@ TEST_F(RetroControls, ComboArrowBoxOnlyUnderTheRetroStyle)
     EXPECT_EQ(Rgb24(shown.pixel(cx + 1, 14)), Rgb(RetroBarColor));
     combo.setEnabled(false);
     EXPECT_EQ(PixelAt(combo, cx, 14), Rgb(RetroOutlineColor)) << "a disabled arrow is grey";
+}
+
+// At the width it asks for, a drop-down list's field holds the text whole in either style, also
+// where the retro arrow box covers the field's right end.
+TEST_F(RetroControls, AComboBoxAsWideAsItsTextAsksShowsItWhole)
+{
+    const QString text = QStringLiteral("MIC (raster + rejestry 712, 708, 709, 710)");
+    for (const std::string& style : {System, Gem}) {
+        SetActiveAppStyle(style);
+        QComboBox combo;
+        combo.addItem(text);
+        ApplyRetroControlStyle(&combo);
+        combo.resize(ComboBoxWidthForText(combo, text), 24);
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        option.currentText = text;
+        QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+        field.adjust(1, 0, -1, 0);
+        const int arrowBox = combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo);
+        if (style == Gem) field.setRight(std::min(field.right(), combo.width() - arrowBox - 1));
+        EXPECT_GE(field.width(), combo.fontMetrics().size(Qt::TextSingleLine, text).width()) << style;
+    }
+}
+
+// Controls at fixed places that are narrower than their texts grow to the right into free room:
+// up to the next control beside them, or the parent's edge, and no further.
+TEST_F(RetroControls, ControlsNarrowerThanTheirTextsGrowIntoTheRoomBesideThem)
+{
+    QDialog form;
+    form.resize(400, 200);
+    const QString caption = QStringLiteral("Rozmiar miniaturek");
+    auto* free = new QLabel(caption, &form);
+    free->setGeometry(8, 10, 40, 18);
+    auto* blocked = new QLabel(caption, &form);
+    blocked->setGeometry(8, 40, 40, 18);
+    auto* beside = new QLineEdit(&form);
+    beside->setGeometry(70, 38, 100, 22);
+    auto* right = new QLabel(caption, &form);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->setGeometry(8, 70, 40, 18);
+    auto* check = new QCheckBox(caption, &form);
+    check->setGeometry(8, 100, 40, 20);
+    auto* combo = new QComboBox(&form);
+    combo->addItems({QStringLiteral("x1"), QString(caption).repeated(4)});
+    combo->setGeometry(8, 130, 60, 24);
+    auto* wide = new QLabel(QStringLiteral("OK"), &form);
+    wide->setGeometry(8, 160, 90, 18);
+    // A page its tabs have not laid out yet: the tabs' edge bounds it.
+    auto* tabs = new QTabWidget(&form);
+    tabs->setGeometry(200, 10, 120, 100);
+    auto* page = new QWidget;
+    tabs->addTab(page, QStringLiteral("Tab"));
+    auto* onPage = new QLabel(caption.repeated(3), page);
+    onPage->setGeometry(8, 8, 40, 18);
+
+    WidenControlsToTheirTexts(&form);
+    EXPECT_EQ(free->width(), free->sizeHint().width());
+    EXPECT_EQ(blocked->geometry().right(), beside->x() - 2) << "one pixel stays free before the next control";
+    EXPECT_EQ(right->width(), 40) << "a right-aligned label would move its text";
+    EXPECT_EQ(check->width(), check->sizeHint().width());
+    EXPECT_EQ(form.width() - combo->geometry().right() - 1, 4) << "four pixels stay free before the parent's edge";
+    EXPECT_EQ(wide->width(), 90) << "a control that fits keeps its width";
+    EXPECT_EQ(onPage->geometry().right(), 120 - 5);
 }
 
 TEST_F(RetroControls, PanelStyle)

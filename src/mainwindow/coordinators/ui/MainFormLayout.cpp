@@ -1,6 +1,7 @@
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 
 #include "mainwindow/coordinators/MainIconTables.h"
+#include "mainwindow/coordinators/MainStatusText.h"
 #include "model/AtariGraphicsModes.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -20,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -625,7 +627,40 @@ void TStatusBar::SetPanelText(const QString& text)
 {
     if (text == FPanelText) return;
     FPanelText = text;
+    SetRowCount(std::max(FRowCount, static_cast<int>(PanelRows().size())));
     update();
+}
+
+QStringList TStatusBar::PanelRows() const
+{
+    const QFontMetrics metrics(font());
+    QStringList rows;
+    for (const std::string& row : WrapStatusLine(FPanelText.toStdString(), std::min(width(), 20000) - 12,
+                                                 [&metrics](std::string_view text) {
+                                                     const QString row =
+                                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+                                                     return metrics.size(Qt::TextSingleLine, row).width();
+                                                 }))
+        rows << QString::fromStdString(row);
+    return rows;
+}
+
+void TStatusBar::FitToText()
+{
+    SetRowCount(static_cast<int>(PanelRows().size()));
+}
+
+void TStatusBar::SetRowCount(int rows)
+{
+    FRowCount = std::max(1, rows);
+    // One row is the bar's own 24 pixels; each further row adds a line of the font.
+    setFixedHeight(24 + (FRowCount - 1) * QFontMetrics(font()).lineSpacing());
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width()) FitToText();
 }
 
 void TStatusBar::paintEvent(QPaintEvent*)
@@ -734,7 +769,8 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 4. Bottom bar with the colours; then the side column's groups.
     c.BottomPanel = NewPanel(client, "BottomPanel");
-    c.BottomPanel->setFixedHeight(66);
+    // The colour bar and the status bar, which grows when its text wraps.
+    c.BottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rows->addWidget(c.BottomPanel);
     auto* bottomLayout = new QVBoxLayout(c.BottomPanel);
     bottomLayout->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QStringList>
 #include <QToolButton>
 
 #include <array>
@@ -116,13 +117,19 @@ private:
     TIconGroupMap FIconGroups{};
 };
 
-// The status bar: one panel, drawn by its owner.
+// The status bar: one panel, drawn by its owner. A text too long for one row wraps between its
+// parts and the bar grows by the rows it needs; while its width stays, it does not shrink again
+// until FitToText, so that it keeps still while the text follows the pointer.
 class TStatusBar : public QWidget {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
     const QString& PanelText() const { return FPanelText; }
     void SetPanelText(const QString& text);
+    // The text as its rows are shown, in the panel's text width (6 pixels in from either side).
+    QStringList PanelRows() const;
+    // The bar's height becomes what the text needs now.
+    void FitToText();
 
     std::function<void(TStatusBar* sender, QPainter& canvas, const QRect& panel)> OnDrawPanel;
     std::function<void(TStatusBar* sender, QMouseEvent* event)> OnMouseDown;
@@ -130,9 +137,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void SetRowCount(int rows);
+
     QString FPanelText;
+    int FRowCount = 1;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the

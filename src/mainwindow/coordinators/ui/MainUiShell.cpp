@@ -902,6 +902,8 @@ void TMainUiShell::StatusItemClick(QAction* item)
     if (FOnStatusItemsChanged) FOnStatusItemsChanged(FStatusItems);
     if (FOnStatusSave) FOnStatusSave();
     if (FOnStatusRefresh) FOnStatusRefresh();
+    // Fewer items may need fewer rows.
+    if (FStatusBar) FStatusBar->FitToText();
 }
 
 void TMainUiShell::SetStatusText(const std::string& text)
@@ -915,10 +917,19 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     canvas.fillRect(panel, QColor(32, 32, 32));
     canvas.setFont(statusBar->font());
     canvas.setPen(QColor(240, 240, 240));
-    const QRect text = panel.adjusted(6, 0, -6, 0);
-    const QString shown =
-        QFontMetrics(statusBar->font()).elidedText(statusBar->PanelText(), Qt::ElideRight, text.width());
-    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    // The rows stand one under the other, centred together; a part wider than the bar still ends
+    // in an ellipsis.
+    const QFontMetrics metrics(statusBar->font());
+    const QStringList rows = statusBar->PanelRows();
+    const int rowHeight = metrics.lineSpacing();
+    QRect row = panel.adjusted(6, 0, -6, 0);
+    row.setTop(panel.top() + (panel.height() - static_cast<int>(rows.size()) * rowHeight) / 2);
+    row.setHeight(rowHeight);
+    for (const QString& text : rows) {
+        canvas.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        metrics.elidedText(text, Qt::ElideRight, row.width()));
+        row.translate(0, rowHeight);
+    }
 }
 
 } // namespace orvik

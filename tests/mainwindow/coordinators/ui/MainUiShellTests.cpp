@@ -2,6 +2,7 @@
 // dragged and right-clicked as a user would, in and outside developer mode.
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 
+#include "mainwindow/coordinators/MainStatusText.h"
 #include "model/DrawingToolPatterns.h"
 #include "platform/TestFolder.h"
 #include "platform/TextFiles.h"
@@ -407,6 +408,39 @@ TEST(MainUiShell, StatusMenuTogglesAnItemAndSavesAndRefreshesOnce)
     for (QAction* action : menu->actions()) separators += action->isSeparator() ? 1 : 0;
     EXPECT_EQ(separators, 1);
     EXPECT_EQ(menu->actions().size(), 12);
+}
+
+// A status line longer than the bar wraps between its parts and the bar grows until every row
+// shows whole; it keeps its height while the line shortens, and fits it again when the items change.
+TEST(MainUiShell, ALongStatusLineWrapsAndTheBarGrowsToShowIt)
+{
+    TBuiltWindow window(false, 640);
+    TStatusBar* bar = window.Context.StatusBar;
+    window.Shell.ConfigureStatusPopup(window.Form.get(), bar, {}, {}, {}, {TStatusInfoItem::siiSize});
+    const int oneRow = bar->height();
+    std::string line;
+    for (int i = 0; i < 12; ++i) AppendStatusPart(line, "Komorka: " + std::to_string(i) + ",3 + 1,6");
+    window.Shell.SetStatusText(line);
+    QCoreApplication::processEvents();
+
+    const QStringList rows = bar->PanelRows();
+    ASSERT_GT(rows.size(), 1);
+    EXPECT_EQ(rows.join(" | ").toStdString(), line) << "the rows hold the whole line";
+    const QFontMetrics metrics(bar->font());
+    for (const QString& row : rows) EXPECT_LE(metrics.horizontalAdvance(row), bar->width() - 12) << row.toStdString();
+    EXPECT_GE(bar->height(), static_cast<int>(rows.size()) * metrics.lineSpacing());
+    QWidget* panel = window.Context.BottomPanel;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->rect().contains(bar->geometry()); }, 2000))
+        << "the bottom panel gives the taller bar its room";
+    EXPECT_TRUE(window.Form->rect().contains(QRect(panel->mapTo(window.Form.get(), QPoint(0, 0)), panel->size())));
+
+    const int wrapped = bar->height();
+    window.Shell.SetStatusText("Rozmiar: 160x192 px");
+    EXPECT_EQ(bar->height(), wrapped) << "the bar keeps still while the line follows the pointer";
+    QMenu* menu = window.Shell.StatusPopup();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().first()->trigger();
+    EXPECT_EQ(bar->height(), oneRow);
 }
 
 TEST(MainUiShell, HiddenStateControlsKeepTheirChangeRules)

@@ -1,0 +1,17 @@
+#pragma once
+// Whether a shown window lets a person read all of its texts: every label, button, check box,
+// radio button, combo box, group box title, tab, list entry and status-bar text is measured with
+// the control's own font and style against the room the style gives it, and against what its
+// parents and the window edge leave visible.
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace orvik::gallery {
+
+// One line per text shown cut off: which control, the text, what it needs and what it has. A list
+// entry that elides on purpose, with the whole text in its tooltip, is not cut off.
+std::vector<std::string> CutOffTexts(const QWidget& AWindow);
+
+} // namespace orvik::gallery

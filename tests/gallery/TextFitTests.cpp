@@ -1,0 +1,133 @@
+// The gallery's text check on small windows of one control each: what it must report, and what
+// it must let pass.
+#include "TextFit.h"
+
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orvik::gallery::text_fit_tests {
+namespace {
+
+const QString Caption = QStringLiteral("Rozmiar miniaturek");
+
+struct TCase {
+    const char* Name;
+    std::function<void(QWidget& window)> Build;
+    const char* Reported; // a part of the one line reported; nullptr: nothing is
+};
+
+template <typename T>
+T* Named(T* control, int left, int top, int width, int height)
+{
+    control->setObjectName(QStringLiteral("Probe"));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QTreeWidget* OneColumnTree(QWidget& window)
+{
+    auto* tree = Named(new QTreeWidget(&window), 0, 0, 80, 100);
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
+{
+    const TCase cases[] = {
+        {"label wide enough", [](QWidget& w) { Named(new QLabel(Caption, &w), 8, 8, 300, 20); }, nullptr},
+        {"label too narrow", [](QWidget& w) { Named(new QLabel(Caption, &w), 8, 8, 40, 20); }, "needs"},
+        {"wrapped label too low",
+         [](QWidget& w) {
+             auto* label = Named(new QLabel(Caption + " " + Caption + " " + Caption, &w), 8, 8, 80, 20);
+             label->setWordWrap(true);
+         },
+         "needs"},
+        {"wrapped label high enough",
+         [](QWidget& w) {
+             auto* label = Named(new QLabel(Caption + " " + Caption, &w), 8, 8, 160, 120);
+             label->setWordWrap(true);
+         },
+         nullptr},
+        {"label cut by its panel",
+         [](QWidget& w) {
+             auto* panel = new QWidget(&w);
+             panel->setObjectName(QStringLiteral("Panel"));
+             panel->setGeometry(0, 0, 60, 40);
+             Named(new QLabel(Caption, panel), 8, 8, 300, 20);
+         },
+         "cut by QWidget \"Panel\""},
+        {"label past the window edge", [](QWidget& w) { Named(new QLabel(Caption, &w), 300, 8, 300, 20); },
+         "the window edge"},
+        {"check box too narrow", [](QWidget& w) { Named(new QCheckBox(Caption, &w), 8, 8, 60, 20); }, "needs"},
+        {"button too narrow", [](QWidget& w) { Named(new QPushButton(Caption, &w), 8, 8, 50, 26); }, "needs"},
+        {"combo entry too long",
+         [](QWidget& w) {
+             auto* combo = Named(new QComboBox(&w), 8, 8, 80, 24);
+             combo->addItems({QStringLiteral("x1"), Caption});
+         },
+         "\"Rozmiar miniaturek\" needs"},
+        {"group title too long", [](QWidget& w) { Named(new QGroupBox(Caption, &w), 8, 8, 50, 60); }, "needs"},
+        {"tab too narrow",
+         [](QWidget& w) {
+             auto* tabs = Named(new QTabBar(&w), 8, 8, 300, 30);
+             tabs->addTab(Caption);
+             tabs->setElideMode(Qt::ElideRight);
+             tabs->setExpanding(false);
+             tabs->setUsesScrollButtons(false);
+             tabs->setTabButton(0, QTabBar::RightSide, nullptr);
+             tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 40px; }"));
+         },
+         "needs"},
+        // A one-column tree gives its entries the viewport's width and elides the rest.
+        {"list entry cut without its text in the tooltip",
+         [](QWidget& w) { new QTreeWidgetItem(OneColumnTree(w), {Caption}); }, "needs"},
+        {"list entry that elides with its whole text in the tooltip",
+         [](QWidget& w) {
+             auto* item = new QTreeWidgetItem(OneColumnTree(w), {Caption});
+             item->setToolTip(0, QStringLiteral("/home/") + Caption);
+         },
+         nullptr},
+        {"status part wider than the bar",
+         [](QWidget& w) {
+             auto* bar = Named(new TStatusBar(&w), 0, 0, 60, 24);
+             bar->SetPanelText(Caption);
+         },
+         "needs"},
+        {"status line that wraps into its rows",
+         [](QWidget& w) {
+             auto* bar = Named(new TStatusBar(&w), 0, 0, 200, 24);
+             bar->SetPanelText(Caption + " | " + Caption + " | " + Caption);
+         },
+         nullptr},
+    };
+    for (const TCase& c : cases) {
+        QWidget window;
+        window.resize(400, 200);
+        c.Build(window);
+        window.show();
+        QCoreApplication::processEvents();
+        const std::vector<std::string> cut = CutOffTexts(window);
+        if (c.Reported == nullptr) {
+            EXPECT_TRUE(cut.empty()) << c.Name << ": " << (cut.empty() ? "" : cut.front());
+        } else {
+            ASSERT_EQ(cut.size(), 1u) << c.Name;
+            EXPECT_NE(cut.front().find(c.Reported), std::string::npos) << c.Name << ": " << cut.front();
+        }
+    }
+}
+
+} // namespace
+} // namespace orvik::gallery::text_fit_tests
