@@ -450,6 +450,26 @@ TEST_F(ProgramStartupTest, ALanguageChosenInTheSettingsShowsAtOnceInTheMainWindo
     EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
+// With English chosen, an error raised while a project is opened shows in English: the message is
+// looked up under the key of its Polish format, not of the text it was formatted into.
+TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=en\n");
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    const auto inEnglish = [&english](const std::string& APolish) {
+        return english.at(HashedTextKey("message", APolish)).get<std::string>();
+    };
+    const std::string missing = (Folder / "no-such-project.orv").string();
+    const std::string notFound = Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing});
+    EXPECT_EQ(notFound.find("Nie znaleziono"), std::string::npos);
+    {
+        TProgramStartup startup({"orvik", missing});
+        ASSERT_TRUE(startup.Start());
+        EXPECT_EQ(Boxes, std::vector<std::string>{notFound});
+    }
+}
+
 TEST_F(ProgramStartupTest, AnOptionPopupShowsTheChosenLanguagesTexts)
 {
     test::WriteFile(LanguageFile(), "[Settings]\nlanguage=EN \n");
