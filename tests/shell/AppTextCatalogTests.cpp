@@ -347,6 +347,24 @@ TEST_F(AppTextCatalogTest, TheProgramWideCatalogueServesAppTextAndMessageBoxes)
     EXPECT_EQ(AppTextFmt("x.y", "Domyslny %d", {7}), "Domyslny 7");
 }
 
+// The program-wide catalogue raises its own errors in the language it shows: the message is looked
+// up while the catalogue is busy with the text that failed.
+TEST_F(AppTextCatalogTest, TheProgramWideCataloguesOwnErrorsAreTranslated)
+{
+    CreateAppTexts(OverridesFile(), {});
+    const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
+    const auto key = [](std::string_view AText) { return JsonQuote(HashedTextKey("message", AText), false); };
+    catalog->Text("x.y", "Plik %d");
+    catalog->LoadLanguageFromJsonText("{" + key("Plik tekstow musi zawierac obiekt JSON.") +
+                                      ":\"A texts file must hold a JSON object.\"," + key(PlaceholderError) +
+                                      ":\"An override must keep the format parameters (%d, %s, %x).\"}");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { catalog->LoadLanguageFromJsonText("[1]"); }),
+              "A texts file must hold a JSON object.");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { catalog->SetOverride("x.y", "File %s"); }),
+              "An override must keep the format parameters (%d, %s, %x).");
+    FreeAppTexts();
+}
+
 TEST_F(AppTextCatalogTest, MessagesAreLookedUpUnderTheHashOfTheirDefaultOrFormat)
 {
     const std::string missing = "Nie znaleziono pliku: %s";
