@@ -113,6 +113,8 @@ TEST(AppTextDefaults, TheScanReadsEveryFormOfTextCall)
         {"r.ReadU8(AppMessageDefault( \"Brak pliku.\" ));", {"message.7ac1a410=Brak pliku. @f:1"}},
         {"AppMessageText(\"Plik: \" + name); AppMessageText(e.what()); AppMessageTextFmt(format, {1});", {}},
         {"AppMessageText(\"abc\", x); AppMessageTextFmt(\"abc\");", {}},
+        {"return {true, \"message.clear.x\", \"Wyczyscic?\"};\nf(\"message.y\", t); {\"dock.left\", \"Lewo\"}",
+         {"message.clear.x=Wyczyscic? @f:1"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> uses;

@@ -136,7 +136,21 @@ std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view whe
     for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
         const std::string key = (*it)[1];
         if (IsHashedFamily(key)) continue;
-        uses.push_back({key, std::nullopt, LineOf(where, text, static_cast<std::size_t>(it->position())), true});
+        const std::string place = LineOf(where, text, static_cast<std::size_t>(it->position()));
+        // A message named by its key may be handed on with its default literal beside it.
+        std::size_t i = static_cast<std::size_t>(it->position() + it->length());
+        SkipBlanks(source, i);
+        if (key.starts_with("message.") && !key.ends_with('.') && i < source.size() && source[i] == ',' &&
+            !InLineComment(source, static_cast<std::size_t>(it->position()))) {
+            ++i;
+            std::optional<std::string> defaultText = ReadLiterals(source, i);
+            SkipBlanks(source, i);
+            if (defaultText && i < source.size() && (source[i] == '}' || source[i] == ',' || source[i] == ')')) {
+                uses.push_back({key, std::move(defaultText), place});
+                continue;
+            }
+        }
+        uses.push_back({key, std::nullopt, place, true});
     }
     return uses;
 }

@@ -25,7 +25,8 @@ struct TTextUse {
 // literal (with the default when that is a literal too), and AppMessageDlg, AppMessageText,
 // AppMessageDefault and AppMessageTextFmt whose whole text or format is a literal, under its
 // hashed "message." key. Calls in line comments are left out. Besides, every
-// literal that looks like a dotted key names one (NameOnly).
+// literal that looks like a dotted key names one (NameOnly), and a "message." key followed by a
+// literal is a use with that default (a message handed on as key and default).
 std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view where);
 // The literal uses in every .cpp and .h below sourceRoot/src, files in name order.
 std::vector<TTextUse> ScanSourceTree(const std::filesystem::path& sourceRoot);
