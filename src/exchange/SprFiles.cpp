@@ -1,6 +1,7 @@
 #include "exchange/SprFiles.h"
 
 #include "model/AtariPixelPacking.h"
+#include "model/files/FileTextFields.h"
 #include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryIO.h"
@@ -300,6 +301,13 @@ bool HasSpriteLayoutFile(const std::filesystem::path& FileName)
     return !FindSpriteLayoutFile(FileName).empty();
 }
 
+void CheckSpriteLayoutFileInFolder(const std::filesystem::path& LayoutFile)
+{
+    const std::string name = LayoutFile.filename().string();
+    if (file_text::FileInFolder(LayoutFile.parent_path(), name).empty())
+        throw Exception(Format("Niedozwolona nazwa pliku mapy SPR: \"%s\".", {name}));
+}
+
 TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32_t& TileWidth,
                                std::int32_t& TileHeight, TAtariGraphicsMode DefaultMode)
 {
@@ -428,6 +436,7 @@ void ImportSprFile(const std::filesystem::path& FileName, TPixelImage& Image, TM
     const std::filesystem::path layoutFile = FindSpriteLayoutFile(FileName);
     const bool hasLayout = !layoutFile.empty();
     if (hasLayout) {
+        CheckSpriteLayoutFileInFolder(layoutFile);
         const std::vector<std::uint8_t> bytes = ReadFileBytes(layoutFile, SprMaxLayoutFileSize);
         layout = ReadSpriteLayout(SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())),
                                   tileWidth, tileHeight, GraphicsMode);

@@ -63,6 +63,9 @@ std::string SpriteLayoutText(std::int32_t TileWidth, std::int32_t TileHeight, st
 // (names compared without regard to case when the exact one is missing). Empty when none.
 std::filesystem::path FindSpriteLayoutFile(const std::filesystem::path& FileName);
 bool HasSpriteLayoutFile(const std::filesystem::path& FileName);
+// A layout file found beside an SPR file is read only when it stays in that folder: one that is a
+// symbolic link leading elsewhere raises.
+void CheckSpriteLayoutFileInFolder(const std::filesystem::path& LayoutFile);
 
 // Reads the layout text with the default settings of DefaultMode; tile width and height keep the
 // caller's values unless the text gives them.

@@ -169,6 +169,7 @@ void ReadSprPreviewLayout(const std::string& AFileName, std::int32_t& ATileWidth
     const std::filesystem::path layoutFile = FindSpriteLayoutFile(AFileName);
     if (layoutFile.empty())
         throw Exception("Brak pliku mapy SPR.");
+    CheckSpriteLayoutFileInFolder(layoutFile);
     ATileWidth = 0, ATileHeight = 0;
     TSpriteLayoutCells cells;
     ParseSpriteLayoutText(SplitLines(ReadTextFile(layoutFile, SprMaxLayoutFileSize).Text), ATileWidth, ATileHeight,

@@ -42,7 +42,8 @@ bool FindMovedFile(const fs::path& AMissingFileName, const fs::path& AFolder, st
     std::vector<fs::path> matching;
     for (fs::directory_iterator it(AFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeEc;
-        if (!it->is_regular_file(typeEc) || !MatchesMask(it->path().filename().string(), AMask))
+        const std::string name = it->path().filename().string();
+        if (!it->is_regular_file(typeEc) || !MatchesMask(name, AMask) || file_text::FileInFolder(AFolder, name).empty())
             continue;
         matching.push_back(it->path());
         if (static_cast<int>(matching.size()) > MovedRelatedFileMaxCandidates)
@@ -82,9 +83,7 @@ namespace orf_cpp = orv_related_files_cpp;
 
 std::filesystem::path ResolveRelatedFile(const std::filesystem::path& AManifestFileName, std::string_view AName)
 {
-    if (!file_text::IsBareFileName(AName))
-        return {};
-    return AManifestFileName.parent_path() / std::string(AName);
+    return file_text::FileInFolder(AManifestFileName.parent_path(), AName);
 }
 
 bool FindMovedRelatedFile(const std::filesystem::path& AMissingFileName, const std::filesystem::path& AFolder,

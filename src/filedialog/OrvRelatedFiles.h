@@ -1,8 +1,9 @@
 #pragma once
 // Files that a manifest (a world map, a character file set) names beside itself, and the search for
 // such a file after it was moved or renamed within the manifest's folder. A manifest comes from
-// anywhere, so only bare names are followed: a name with a folder part, "..", or a root is refused
-// and the file counts as missing. Nothing here raises.
+// anywhere, so only bare names are followed, and links only when they stay in the folder: a name
+// with a folder part, "..", a root, or a link leading elsewhere is refused and the file counts as
+// missing. Nothing here raises.
 #include <cstdint>
 #include <filesystem>
 #include <string>

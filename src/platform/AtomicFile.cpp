@@ -18,6 +18,17 @@ namespace orvik {
 
 namespace {
 
+TFileRename& RenameOverride()
+{
+    static TFileRename rename;
+    return rename;
+}
+
+int RenameFile(const fs::path& from, const fs::path& to)
+{
+    if (const TFileRename& rename = RenameOverride()) return rename(from.c_str(), to.c_str());
+    return ::rename(from.c_str(), to.c_str());
+}
 
 // A name unlikely to clash; O_EXCL decides in the end.
 std::string TemporarySuffix()
@@ -104,7 +115,7 @@ void SyncFolderOf(const fs::path& path)
 // Renames the temporary over the target (removing it on failure) and makes the rename durable.
 void RenameOver(const fs::path& temporary, const fs::path& path)
 {
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (RenameFile(temporary, path) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         RaiseWriteError(path, error);
@@ -152,7 +163,7 @@ TKeptAside KeepAside(const fs::path& target)
             break;
         }
         ::close(fd);
-        if (::rename(target.c_str(), aside.c_str()) == 0) return {aside, true};
+        if (RenameFile(target, aside) == 0) return {aside, true};
         error = errno;
         ::unlink(aside.c_str());
         break;
@@ -161,6 +172,8 @@ TKeptAside KeepAside(const fs::path& target)
 }
 
 } // namespace
+
+void SetFileRenameOverride(TFileRename rename) { RenameOverride() = std::move(rename); }
 
 void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
@@ -202,27 +215,41 @@ void TAtomicFileGroup::Commit()
         for (; next < FStaged.size(); ++next) {
             const TStagedFile& file = FStaged[next];
             const TKeptAside aside = KeepAside(file.Target);
-            if (::rename(file.Temporary.c_str(), file.Target.c_str()) != 0) {
+            if (RenameFile(file.Temporary, file.Target) != 0) {
                 const int error = errno;
                 // A link is a spare; a moved file is the target itself.
-                if (aside.Moved) ::rename(aside.Path.c_str(), file.Target.c_str());
+                if (aside.Moved) RenameFile(aside.Path, file.Target);
                 else if (!aside.Path.empty()) ::unlink(aside.Path.c_str());
                 RaiseWriteError(file.Target, error);
             }
             replaced.push_back({file.Target, aside.Path});
         }
-    } catch (...) {
+    } catch (const std::exception& failure) {
         FFailedTarget = FStaged[next].Target;
         // Newest first, so a target staged twice ends with what it held before the commit. A copy
-        // that cannot be put back stays under its own name rather than be lost.
+        // that cannot be put back stays under its own name rather than be lost, and is named.
+        bool partNew = false;
+        std::vector<fs::path> keptOld;
         for (auto it = replaced.rbegin(); it != replaced.rend(); ++it) {
-            if (it->Aside.empty()) ::unlink(it->Target.c_str());
-            else ::rename(it->Aside.c_str(), it->Target.c_str());
+            if (it->Aside.empty()) {
+                if (::unlink(it->Target.c_str()) != 0 && errno != ENOENT) partNew = true;
+            } else if (RenameFile(it->Aside, it->Target) != 0) {
+                partNew = true;
+                keptOld.push_back(it->Aside);
+            }
             SyncFolderOf(it->Target);
         }
         for (std::size_t i = next; i < FStaged.size(); ++i) ::unlink(FStaged[i].Temporary.c_str());
         FStaged.clear();
-        throw;
+        if (!partNew) throw;
+        std::string message = Format("%s Nie udalo sie przywrocic poprzedniego stanu: zestaw plikow pozostal czesciowo nowy.",
+                                     {std::string(failure.what())});
+        if (!keptOld.empty()) {
+            std::string names;
+            for (const fs::path& kept : keptOld) names += (names.empty() ? "\"" : ", \"") + kept.string() + "\"";
+            message += Format(" Poprzednie wersje zostaly w plikach: %s.", {names});
+        }
+        throw EWriteError(message);
     }
     FStaged.clear();
     for (const TReplaced& file : replaced) SyncFolderOf(file.Target);

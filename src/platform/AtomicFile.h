@@ -3,6 +3,7 @@
 // file in the same folder, are flushed to disk and the temporary is renamed over the target.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,14 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 // rename has succeeded; then the kept copies are removed. When any step fails, the targets already
 // replaced get their kept files back and those that did not exist before are removed again, the
 // remaining temporaries are removed and the error is raised: the set is all old or all new, and no
-// other file is left behind (only a kept file that could not be put back stays, under its hidden
-// name). A target that is a folder is never replaced. Errors as above.
+// other file is left behind. When a kept file cannot be put back either, it stays under its hidden
+// name and the error says that the set was left part new and names every such old copy. A target
+// that is a folder is never replaced. Errors as above.
+// For tests: the rename that the routines here call instead of ::rename (with its result and errno);
+// an empty function restores ::rename.
+using TFileRename = std::function<int(const char* from, const char* to)>;
+void SetFileRenameOverride(TFileRename rename);
+
 class TAtomicFileGroup {
 public:
     TAtomicFileGroup() = default;

@@ -88,14 +88,15 @@ bool StackTraceHooksInstalled() { return exception_stack_cpp::HooksInstalled.loa
     // A few more than the slots: our own frames come first and are skipped.
     void* frames[ExceptionStackSlots + 8];
     const int count = ::backtrace(frames, static_cast<int>(std::size(frames)));
+    // The caller is found by its return address, not by counting frames: an instrumented build
+    // puts its own interceptor of backtrace() among our frames.
+    if (firstReturnAddress == nullptr) firstReturnAddress = __builtin_return_address(0);
     int first = 1; // frame 0 is this routine
-    if (firstReturnAddress != nullptr) {
-        for (int i = 0; i < count; ++i)
-            if (frames[i] == firstReturnAddress) {
-                first = i;
-                break;
-            }
-    }
+    for (int i = 0; i < count; ++i)
+        if (frames[i] == firstReturnAddress) {
+            first = i;
+            break;
+        }
     TExceptionStack stack;
     for (int i = first; i < count && stack.Count < ExceptionStackSlots; ++i)
         stack.Slots[stack.Count++] = reinterpret_cast<std::uintptr_t>(frames[i]);

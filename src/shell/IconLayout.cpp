@@ -587,8 +587,8 @@ void LoadIconLayout(const std::filesystem::path& file, TIconIndexMap& index, TIc
         const std::string_view field = key.substr(dot + 1);
         if (SameText(field, "left") || SameText(field, "top")) {
             // A position line marks the button as placed even when its number is unusable.
-            if (const auto number = ParseInteger(value))
-                (SameText(field, "left") ? left : top)[IconAt(*id)] = *number;
+            if (std::int32_t number = 0; TryStrToPlacement(value, number))
+                (SameText(field, "left") ? left : top)[IconAt(*id)] = number;
             hasPos[IconAt(*id)] = true;
         } else if (SameText(field, "group")) {
             TIconGroup parsed{};

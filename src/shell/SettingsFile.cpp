@@ -233,6 +233,16 @@ bool TryStrToInt(std::string_view text, std::int32_t& value)
 
 bool TryStrToInt64(std::string_view text, std::int64_t& value) { return settings_file_cpp::ParseIntegerBits(text, 64, value); }
 
+bool IsPlacementValue(std::int64_t value) { return value >= -PlacementLimit && value <= PlacementLimit; }
+
+bool TryStrToPlacement(std::string_view text, std::int32_t& value)
+{
+    std::int32_t number = 0;
+    if (!TryStrToInt(text, number) || !IsPlacementValue(number)) return false;
+    value = number;
+    return true;
+}
+
 std::string ColorToSettingsText(TColor color)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
@@ -306,6 +316,13 @@ std::int32_t ReadSettingInt(const TSettingLines& lines, std::string_view key, st
     std::string text;
     std::int32_t number = 0;
     return ReadSettingText(lines, key, text) && TryStrToInt(text, number) ? number : defaultValue;
+}
+
+std::int32_t ReadSettingPlacement(const TSettingLines& lines, std::string_view key, std::int32_t defaultValue)
+{
+    std::string text;
+    std::int32_t number = 0;
+    return ReadSettingText(lines, key, text) && TryStrToPlacement(text, number) ? number : defaultValue;
 }
 
 std::uint32_t ReadSettingCardinal(const TSettingLines& lines, std::string_view key, std::uint32_t defaultValue)

@@ -28,6 +28,13 @@ inline constexpr std::int32_t SettingsSizeLimit = 2048;
 bool TryStrToInt(std::string_view text, std::int32_t& value);
 bool TryStrToInt64(std::string_view text, std::int64_t& value);
 
+// Positions and sizes of windows and icons as settings and layout files keep them. A number beyond
+// PlacementLimit either way (far past any desktop) is as unusable as text that is not a number, so
+// that adding or subtracting two of them never leaves 32 bits.
+inline constexpr std::int32_t PlacementLimit = 1000000;
+bool IsPlacementValue(std::int64_t value);
+bool TryStrToPlacement(std::string_view text, std::int32_t& value);
+
 // "$" and eight upper-case hex digits, blue in the high byte: red is "$000000FF".
 std::string ColorToSettingsText(TColor color);
 // Trimmed; "0x" and "#" read like "$" (same byte order), or decimal; false for anything else.
@@ -47,6 +54,8 @@ void DeleteSetting(TSettingLines& lines, std::string_view key);
 // an integer in any form the integer reader takes); anything else gives defaultValue.
 bool ReadSettingBool(const TSettingLines& lines, std::string_view key, bool defaultValue);
 std::int32_t ReadSettingInt(const TSettingLines& lines, std::string_view key, std::int32_t defaultValue);
+// As ReadSettingInt, for a position or size (TryStrToPlacement).
+std::int32_t ReadSettingPlacement(const TSettingLines& lines, std::string_view key, std::int32_t defaultValue);
 // Taken only when the text is an integer in 0..4294967295.
 std::uint32_t ReadSettingCardinal(const TSettingLines& lines, std::string_view key, std::uint32_t defaultValue);
 

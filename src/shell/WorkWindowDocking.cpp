@@ -201,7 +201,7 @@ void TWorkWindowPositionStore::LoadFromStrings(const std::vector<std::string>& l
                 if (SameText(key, WorkWindowSettingKey(IdAt(i), PositionSuffixes[s]))) {
                     TWorkWindowPosition& position = FPositions[static_cast<std::size_t>(i)];
                     std::int32_t number = 0;
-                    if (TryStrToInt(value, number))
+                    if (TryStrToPlacement(value, number))
                         PositionField(position, s) = number;
                     position.Assigned = true;
                 }

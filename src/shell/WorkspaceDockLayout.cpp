@@ -220,10 +220,10 @@ std::optional<TWorkWindowId> ChooseDockSiteActiveWindow(const TWorkspaceDockingM
 TMainWindowPlacement ReadMainWindowPlacement(const std::vector<std::string>& lines)
 {
     TMainWindowPlacement placement;
-    const std::int32_t left = ReadSettingInt(lines, "window.main.left", 0);
-    const std::int32_t top = ReadSettingInt(lines, "window.main.top", 0);
-    const std::int32_t width = ReadSettingInt(lines, "window.main.width", 0);
-    const std::int32_t height = ReadSettingInt(lines, "window.main.height", 0);
+    const std::int32_t left = ReadSettingPlacement(lines, "window.main.left", 0);
+    const std::int32_t top = ReadSettingPlacement(lines, "window.main.top", 0);
+    const std::int32_t width = ReadSettingPlacement(lines, "window.main.width", 0);
+    const std::int32_t height = ReadSettingPlacement(lines, "window.main.height", 0);
     placement.Bounds = RectAt(left, top, width, height);
     placement.Assigned = width > 0 && height > 0;
     std::string state;

@@ -97,7 +97,7 @@ TEST(CharacterBlockStream, ReaderAcceptsAndRefuses)
     const Case cases[] = {
         {"extra bytes after the stream", [](Bytes& d) { d.push_back(7); }, true},
         {"version 1 without the coverage byte", [](Bytes& d) { d[8] = 1; d.pop_back(); }, true},
-        {"layout columns $FFFFFFFF", [](Bytes& d) { PutU32(d, 20, 0xFFFFFFFFu); }, true},
+        {"layout rows $7FFFFFFF", [](Bytes& d) { PutU32(d, 24, 0x7FFFFFFFu); }, true},
         {"pixel value above the depth", [](Bytes& d) { d[29] = 7; }, true},
         {"1024 x 1024", [](Bytes& d) { d = Header(1024, 1024); d.resize(29 + 1024 * 1024 + 1, 0); }, true},
         {"bad magic", [](Bytes& d) { d[0] = 'X'; }, false},
@@ -107,6 +107,10 @@ TEST(CharacterBlockStream, ReaderAcceptsAndRefuses)
         {"depth 2", [](Bytes& d) { d[28] = 2; }, false},
         {"width 0", [](Bytes& d) { PutU32(d, 12, 0); }, false},
         {"layout columns 0", [](Bytes& d) { PutU32(d, 20, 0); }, false},
+        // Sizes the writer refuses: they would read back as negative.
+        {"layout columns $80000000", [](Bytes& d) { PutU32(d, 20, 0x80000000u); }, false},
+        {"layout columns $FFFFFFFF", [](Bytes& d) { PutU32(d, 20, 0xFFFFFFFFu); }, false},
+        {"layout rows $80000000", [](Bytes& d) { PutU32(d, 24, 0x80000000u); }, false},
         {"one pixel byte too few", [](Bytes& d) { d.resize(29 + 31); }, false},
         {"coverage flag 2", [](Bytes& d) { d.back() = 2; }, false},
         {"coverage announced but missing", [](Bytes& d) { d.back() = 1; }, false},
@@ -130,14 +134,14 @@ TEST(CharacterBlockStream, ReadDetails)
     Bytes data = Stream(Block(4, 8, 3, false));
     data[8] = 1;
     data.pop_back();
-    PutU32(data, 20, 0xFFFFFFFFu);
+    PutU32(data, 20, 0x7FFFFFFFu);
     std::size_t position = 0;
     std::unique_ptr<TCharacterPixelBlock> block;
     TCharacterBlockExchangeInfo info;
     ASSERT_TRUE(ReadCharacterBlockStream(data, position, block, info));
     EXPECT_TRUE(block->CoverageBits.empty()) << "a version 1 block covers every pixel";
     EXPECT_TRUE(block->Covers(3, 7));
-    EXPECT_EQ(info.LayoutColumns, -1);
+    EXPECT_EQ(info.LayoutColumns, 2147483647);
 }
 
 TEST(CharacterBlockValidation, RefusalsInOrder)

@@ -368,6 +368,38 @@ TEST(SprFiles, ImportFailuresLeaveTheTargetAlone)
     EXPECT_THROW(ImportSprFile(folder.Path() / "missing.spr", image, mask, 8, mode, h, w), EFOpenError);
 }
 
+TEST(SprFiles, ALayoutFileLinkedOutOfTheFolderIsRefused)
+{
+    // The same layout beside the SPR file under another name, and in another folder.
+    TScratchFolder outside;
+    TScratchFolder folder;
+    const std::string layout = "tile_width=8\r\ntile_height=8\r\n0 1\r\n";
+    WriteText(outside.Path() / "far.txt", layout);
+    WriteText(folder.Path() / "near.txt", layout);
+    struct Case {
+        const char* Name;
+        std::filesystem::path Target;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"beside", "near.txt", "<no error>"},
+        {"outside", outside.Path() / "far.txt", "Niedozwolona nazwa pliku mapy SPR: \"a.sprmap\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(folder.Path() / "a.sprmap");
+        std::filesystem::create_symlink(c.Target, folder.Path() / "a.sprmap");
+        test::WriteFileBytes(folder.Path() / "a.spr", FiveTiles());
+        TPixelImage image(1, 1);
+        TMaskLayer mask(1, 1);
+        TAtariGraphicsMode mode = agmFourColorWide;
+        std::int32_t tileHeight = 8, tileWidth = 8;
+        EXPECT_EQ(MessageOf([&] { ImportSprFile(folder.Path() / "a.spr", image, mask, 8, mode, tileHeight, tileWidth); }),
+                  c.Message);
+        EXPECT_EQ(image.Width(), c.Message == "<no error>" ? 16 : 1);
+    }
+}
+
 TEST(SprFiles, ImportWithAGivenLayout)
 {
     TScratchFolder folder;

@@ -138,6 +138,20 @@ TEST(RelatedFiles, OnlyBareNamesResolveBesideTheManifest)
     EXPECT_EQ(ResolveRelatedFile(manifest, "a.orvscreen"), fs::path("/data/sets/a.orvscreen"));
     for (const char* name : {"", "..", "../a.orvscreen", "sub/a.orvscreen", "sub\\a.orvscreen", "/etc/a.orvscreen"})
         EXPECT_EQ(ResolveRelatedFile(manifest, name), fs::path()) << name;
+
+    // A bare name that is a link counts only when it leads to a file of the same folder.
+    test::TTestFolder outside, folder;
+    outside.Write("far.orvscreen", "x");
+    folder.Write("near.orvscreen", "x");
+    fs::create_symlink("near.orvscreen", folder / "alias.orvscreen");
+    fs::create_symlink(outside / "far.orvscreen", folder / "far.orvscreen");
+    EXPECT_EQ(ResolveRelatedFile(folder / "w.orvworld", "alias.orvscreen"), folder / "alias.orvscreen");
+    EXPECT_EQ(ResolveRelatedFile(folder / "w.orvworld", "far.orvscreen"), fs::path());
+    // Nor is such a link taken for a file that moved.
+    outside.Write("font_far.fnt", std::string(1024, 'x'));
+    fs::create_symlink(outside / "font_far.fnt", folder / "font_far.fnt");
+    fs::path found;
+    EXPECT_FALSE(FindMovedRelatedFile(folder / "font.fnt", folder.Path(), "*.fnt", 1024, found)) << found;
 }
 
 struct TMovedCase {

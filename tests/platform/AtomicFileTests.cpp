@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -126,6 +129,59 @@ TEST(AtomicFileGroup, ACommitFailingPartWayPutsBackEveryFileItReplaced)
                                                       {"blocked/inside.txt", "kept"}}));
         EXPECT_EQ(fs::status(folder / "a.map").permissions() & fs::perms::all,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    }
+}
+
+TEST(AtomicFileGroup, ACommitThatCannotBeRolledBackSaysSoAndNamesTheOldCopies)
+{
+    // Renames fail from the second on: the second target is not replaced, and putting the first
+    // one's old copy back is a rename too.
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Staged;
+        std::map<std::string, std::string> Left; // visible files afterwards
+        bool PartNew;
+    };
+    const Case cases[] = {
+        {"an existing file replaced first", {"a.map", "b.map"}, {{"a.map", "new 0"}, {"b.map", "old b"}}, true},
+        {"a new file failing second", {"a.map", "new.map"}, {{"a.map", "new 0"}, {"b.map", "old b"}}, true},
+        // A new file is taken back by removing it, which needs no rename.
+        {"a new file first", {"new.map", "b.map"}, {{"a.map", "old a"}, {"b.map", "old b"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TTestFolder folder;
+        test::WriteFile(folder / "a.map", "old a");
+        test::WriteFile(folder / "b.map", "old b");
+        int renames = 0;
+        SetFileRenameOverride([&renames](const char* from, const char* to) {
+            if (++renames == 1) return ::rename(from, to);
+            errno = EIO;
+            return -1;
+        });
+        std::string message;
+        {
+            TAtomicFileGroup group;
+            for (std::size_t i = 0; i < c.Staged.size(); ++i)
+                group.Stage(folder / c.Staged[i], "new " + std::to_string(i));
+            message = test::MessageOf<EWriteError>([&group] { group.Commit(); });
+            EXPECT_EQ(group.FailedTarget(), folder / c.Staged[1]);
+        }
+        SetFileRenameOverride({});
+
+        std::map<std::string, std::string> visible, hidden;
+        for (const auto& [name, bytes] : test::FolderContents(folder.Path()))
+            (name.front() == '.' ? hidden : visible)[name] = bytes;
+        EXPECT_EQ(visible, c.Left);
+        EXPECT_EQ(message.find("Nie mozna zapisac pliku \"" + (folder / c.Staged[1]).string() + "\""), 0u) << message;
+        EXPECT_EQ(message.find("zestaw plikow pozostal czesciowo nowy") != std::string::npos, c.PartNew) << message;
+        // Every old copy left behind is in the message, and nothing else stays hidden.
+        EXPECT_EQ(hidden.size(), c.PartNew ? 1u : 0u);
+        for (const auto& [name, bytes] : hidden) {
+            EXPECT_TRUE(name.starts_with(".a.map.") && name.ends_with(".tmp.old")) << name;
+            EXPECT_EQ(bytes, "old a");
+            EXPECT_NE(message.find("\"" + (folder / name).string() + "\""), std::string::npos) << message;
+        }
     }
 }
 

@@ -288,6 +288,26 @@ TEST(IconLayout, LineReadingRules)
     EXPECT_EQ(layout.Place(ibExportPng), std::make_pair(232, 12));
 }
 
+TEST(IconLayout, PositionsBeyondThePlacementRangeAreUnusable)
+{
+    struct Case {
+        const char* Text;
+        int Read;
+    };
+    const Case cases[] = {
+        {"2147483647", 0}, {"-2147483648", 0}, {"$80000000", 0}, {"-1000001", 0}, {"1000000", 1000000}, {"-1000000", -1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        test::TTestFolder folder;
+        const auto file = folder.Write("layout.ini", EditedDefault({{"save.left", c.Text}, {"save.top", c.Text}}));
+        TLayout layout;
+        layout.Load(file);
+        EXPECT_EQ(layout.Place(ibSave), std::make_pair(c.Read, c.Read));
+        EXPECT_TRUE(layout.HasPos[static_cast<std::size_t>(ibSave)]);
+    }
+}
+
 TEST(IconLayout, MigrationOfOlderVersions)
 {
     test::TTestFolder folder;

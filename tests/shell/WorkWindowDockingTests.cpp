@@ -288,6 +288,26 @@ TEST(WorkWindowPositions, LoadAndSaveKeys)
     EXPECT_FALSE(store.GetPosition(wwPmg).Assigned);
 }
 
+TEST(WorkWindowPositions, NumbersBeyondThePlacementRangeAreUnusable)
+{
+    // An unusable number marks the position assigned and leaves the field as cleared.
+    struct Case {
+        const char* Text;
+        std::int32_t Read;
+    };
+    const Case cases[] = {
+        {"2147483647", 0}, {"-2147483648", 0}, {"2147483000", 0},      {"$FFFFFFFF", -1},
+        {"$80000000", 0},  {"1000001", 0},     {"1000000", 1000000}, {"-1000000", -1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TWorkWindowPositionStore store;
+        store.LoadFromStrings({"window.pmg.left=" + std::string(c.Text), "window.pmg.top=" + std::string(c.Text),
+                               "window.pmg.width=" + std::string(c.Text), "window.pmg.height=" + std::string(c.Text)});
+        EXPECT_EQ(store.GetPosition(wwPmg), (TWorkWindowPosition{true, c.Read, c.Read, c.Read, c.Read}));
+    }
+}
+
 TEST(WorkWindowPositions, CaptureTakesVisibleOrKnownWindows)
 {
     TWorkWindowPositionStore store;

@@ -1,5 +1,7 @@
 #include "shell/WorkspaceDockLayout.h"
 
+#include "shell/SettingsFile.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -209,6 +211,40 @@ TEST(MainWindowPlacement, ReadWriteAndFitToTheDesktop)
     EXPECT_EQ(FitBoundsToDesktop(At(100, 100, 3000, 600), 0, 0, desktop), At(0, 100, 1920, 600));
     EXPECT_EQ(FitBoundsToDesktop(At(1800, 900, 400, 300), 0, 0, desktop), At(1520, 740, 400, 300));
     EXPECT_EQ(FitBoundsToDesktop(At(0, 0, 100, 100), 500, 400, desktop), At(0, 0, 500, 400)) << "the minimum size";
+}
+
+TEST(MainWindowPlacement, NumbersBeyondThePlacementRangeReadAsTheirDefaults)
+{
+    // Stored: 100, 50, 800 x 600; one key at a time gets an extreme value.
+    struct TValue {
+        const char* Text;
+        bool Usable;
+    };
+    const TValue values[] = {
+        {"2147483647", false}, {"-2147483648", false}, {"2147483000", false}, {"$7FFFFFFF", false},
+        {"$80000000", false},  {"1000001", false},     {"-1000001", false},   {"1000000", true},
+        {"-1000000", true},
+    };
+    const char* const keys[] = {"left", "top", "width", "height"};
+    const TRect desktop = At(0, 0, 1920, 1040);
+    for (int k = 0; k < 4; ++k)
+        for (const TValue& v : values) {
+            SCOPED_TRACE(std::string(keys[k]) + "=" + v.Text);
+            std::int32_t fields[4] = {100, 50, 800, 600};
+            std::vector<std::string> lines;
+            for (int i = 0; i < 4; ++i)
+                lines.push_back("window.main." + std::string(keys[i]) + "=" + (i == k ? v.Text : std::to_string(fields[i])));
+            std::int32_t number = 0;
+            if (v.Usable) ASSERT_TRUE(TryStrToInt(v.Text, number));
+            fields[k] = v.Usable ? number : 0; // the default of every key is 0
+            const TMainWindowPlacement placement = ReadMainWindowPlacement(lines);
+            EXPECT_EQ(placement.Bounds, (TRect{fields[0], fields[1], fields[0] + fields[2], fields[1] + fields[3]}));
+            EXPECT_EQ(placement.Assigned, fields[2] > 0 && fields[3] > 0);
+            if (!placement.Assigned) continue;
+            const TRect fitted = FitBoundsToDesktop(placement.Bounds, 0, 0, desktop);
+            EXPECT_TRUE(fitted.Left >= 0 && fitted.Top >= 0 && fitted.Right <= 1920 && fitted.Bottom <= 1040 &&
+                        !fitted.IsEmpty());
+        }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "characters/ui/CharacterPreviewEvents.h"
 #include "platform/AppText.h"
+#include "platform/qt/EventFilters.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -84,6 +85,9 @@ TCharacterPreviewWindow::TCharacterPreviewWindow(QWidget* AOwner, bool AAlwaysOn
 
 TCharacterPreviewWindow::~TCharacterPreviewWindow()
 {
+    // The filter works on the events: it goes first.
+    RemoveEventFilterFromTree(FForm, FFormFilter);
+    RemoveEventFilterFromTree(FContentControl, FFormFilter);
     FEvents.reset();
     // A docked content panel lives in the dock host; it goes with the window all the same.
     if (FContentControl != nullptr && FContentControl->window() != FForm) delete FContentControl.data();
@@ -100,7 +104,7 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     ApplyRetroPanelStyle(FForm);
     FForm->setFont(QFont(QStringLiteral("Consolas"), 9));
     FForm->resize(1122, 324);
-    auto* filter = new TFormFilter(*this, FForm);
+    auto* filter = FFormFilter = new TFormFilter(*this, FForm);
     QWidget* form = FForm;
 
     auto* formLayout = new QVBoxLayout(form);

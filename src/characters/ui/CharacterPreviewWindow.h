@@ -160,6 +160,7 @@ private:
 
     QPointer<QWidget> FForm;
     QPointer<QWidget> FContentControl;
+    TFormFilter* FFormFilter = nullptr;
     std::unique_ptr<TCharacterPreviewEvents> FEvents;
     bool FAlwaysOnTop = false;
     bool FPlaced = false;

@@ -242,6 +242,11 @@ TCharacterStudioForm::TCharacterStudioForm(QWidget* AOwner) : QWidget(AOwner, Qt
 
 TCharacterStudioForm::~TCharacterStudioForm()
 {
+    // The filters work on the events: they go first, so none runs while the form's children die.
+    const QObjectList children = this->children();
+    for (QObject* child : children)
+        if (dynamic_cast<TIconButtonFilter*>(child) != nullptr || dynamic_cast<TCanvasFilter*>(child) != nullptr)
+            delete child;
     SaveBounds();
     FEvents.reset();
     FEditDocument.reset();

@@ -9,6 +9,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
+#include "platform/qt/EventFilters.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -123,10 +124,9 @@ TDliColorWindow::TDliColorWindow(QWidget* AOwner, const TAtariPalette* APalette,
 
 TDliColorWindow::~TDliColorWindow()
 {
-    if (FEventFilter != nullptr) {
-        if (FForm != nullptr) FForm->removeEventFilter(FEventFilter);
-        if (FContentControl != nullptr) FContentControl->removeEventFilter(FEventFilter);
-    }
+    // The filter watches the icon buttons as well.
+    RemoveEventFilterFromTree(FForm, FEventFilter);
+    RemoveEventFilterFromTree(FContentControl, FEventFilter);
     FController->OnLayoutChanged = nullptr;
     FController.reset();
     // A docked content panel lives in the dock host; it goes with the window all the same.

@@ -9,6 +9,7 @@
 #include "platform/AppText.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/EventFilters.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/CommandLine.h"
@@ -194,7 +195,9 @@ TOrvFileDialogController::~TOrvFileDialogController()
 {
     // The workers end before the window they report to.
     delete FPreviewSide.data();
-    if (!FFormOwnsController) delete FForm.data();
+    if (FFormOwnsController) return;
+    RemoveEventFilterFromTree(FForm, this);
+    delete FForm.data();
 }
 
 void TOrvFileDialogController::BuildWindow()
@@ -282,6 +285,7 @@ void TOrvFileDialogController::BuildWindow()
     FPreviewSide->RefreshPreview();
     UpdateAcceptButton();
     ApplyAppFontToForm(form);
+    FWatchedForm = form;
     form->installEventFilter(this);
     TKeyPreview::Of(*form).OnKeyDown = [this](const TKeyInput& AKey) { return KeyDown(AKey); };
     FFileNameEdit->setFocus();
@@ -492,6 +496,7 @@ void TOrvFileDialogController::BuildFileList(QWidget* AHost)
     connect(FListView, &QTreeWidget::itemSelectionChanged, this, [this] { if (!FFillingList) SelectionChanged(); });
     connect(FListView, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* AItem) { ItemDoubleClicked(AItem->data(0, EntryRole).toInt()); });
+    FWatchedListViewport = FListView->viewport();
     FListView->viewport()->installEventFilter(this);
 
     FThumbnailList = new QListWidget(AHost);
@@ -508,6 +513,7 @@ void TOrvFileDialogController::BuildFileList(QWidget* AHost)
     connect(FThumbnailList, &QListWidget::itemSelectionChanged, this, [this] { if (!FFillingList) SelectionChanged(); });
     connect(FThumbnailList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* AItem) { ItemDoubleClicked(AItem->data(EntryRole).toInt()); });
+    FWatchedThumbnailViewport = FThumbnailList->viewport();
     FThumbnailList->viewport()->installEventFilter(this);
 }
 
@@ -1379,7 +1385,7 @@ bool TOrvFileDialogController::DeveloperIconMouse(QToolButton* AButton, QEvent* 
 
 bool TOrvFileDialogController::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
-    if (AWatched == FForm && AEvent->type() == QEvent::Resize) {
+    if (AWatched == FWatchedForm && AEvent->type() == QEvent::Resize) {
         ApplyResponsiveLayout();
         if (FPreviewSide) FPreviewSide->ScheduleThumbnails();
         return false;
@@ -1390,7 +1396,7 @@ bool TOrvFileDialogController::eventFilter(QObject* AWatched, QEvent* AEvent)
                                                                    button->property("orvikIconId").isValid())
             return DeveloperIconMouse(button, AEvent);
     if ((type == QEvent::MouseButtonRelease || type == QEvent::Wheel) && FPreviewSide &&
-        (AWatched == FThumbnailList->viewport() || AWatched == FListView->viewport()))
+        (AWatched == FWatchedThumbnailViewport || AWatched == FWatchedListViewport))
         FPreviewSide->ScheduleThumbnails();
     return false;
 }

@@ -155,6 +155,10 @@ private:
     TOrvFileDialogResult FResult;
     std::unique_ptr<TOrvFileBrowser> FBrowser;
     QPointer<QDialog> FForm;
+    // What the event filter watches, told apart by address only.
+    const QObject* FWatchedForm = nullptr;
+    const QObject* FWatchedListViewport = nullptr;
+    const QObject* FWatchedThumbnailViewport = nullptr;
     bool FDeveloperMode = false;
     bool FExtensionIsAutomatic = false;
     std::string FLastSaveExtension;

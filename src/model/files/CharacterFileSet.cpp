@@ -118,9 +118,9 @@ private:
 
 std::filesystem::path DataFilePath(const std::filesystem::path& AFolder, const std::string& AName)
 {
-    if (!file_text::IsBareFileName(AName))
-        throw Exception(Format("Manifest wskazuje niedozwolona nazwe pliku: \"%s\".", {AName}));
-    return AFolder / AName;
+    std::filesystem::path file = file_text::FileInFolder(AFolder, AName);
+    if (file.empty()) throw Exception(Format("Manifest wskazuje niedozwolona nazwe pliku: \"%s\".", {AName}));
+    return file;
 }
 
 TAtariGraphicsMode ManifestGraphicsMode(const std::string& AKey)

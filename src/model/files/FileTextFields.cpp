@@ -48,4 +48,21 @@ bool IsBareFileName(std::string_view name)
     return true;
 }
 
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, std::string_view name)
+{
+    namespace fs = std::filesystem;
+    if (!IsBareFileName(name)) return {};
+    const fs::path file = folder / std::string(name);
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (error || !fs::is_symlink(status)) return file;
+    // Where the link leads must be a file of the folder itself; a link that leads nowhere (or in a
+    // circle) cannot be shown to stay.
+    const fs::path target = fs::canonical(file, error);
+    if (error) return {};
+    const fs::path home = fs::weakly_canonical(folder.empty() ? fs::path(".") : folder, error);
+    if (error || target.parent_path() != home) return {};
+    return file;
+}
+
 } // namespace orvik::file_text

@@ -4,6 +4,7 @@
 #include "platform/AsciiCase.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,5 +26,9 @@ std::vector<std::string_view> SplitAny(std::string_view text, std::string_view s
 // A name that names a file in the folder at hand: not empty, no folder part or root under either
 // separator, not "." or "..", no NUL.
 bool IsBareFileName(std::string_view name);
+// The file that a name read from a file names in that file's folder: folder / name. Empty when the
+// name is not bare, or is a symbolic link that (through any number of links) leads out of the
+// folder or to nothing. A name that is not there at all is left for the reader to miss.
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, std::string_view name);
 
 } // namespace orvik::file_text

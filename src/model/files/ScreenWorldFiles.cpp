@@ -122,9 +122,10 @@ std::string WorldMapScreenFileName(const std::filesystem::path& AWorldMapFileNam
 std::filesystem::path WorldMapSiblingPath(const std::filesystem::path& AWorldMapFileName, std::string_view AFileName)
 {
     // Only files beside the map: a name from the file must not lead anywhere else.
-    if (!file_text::IsBareFileName(AFileName))
+    std::filesystem::path file = file_text::FileInFolder(AWorldMapFileName.parent_path(), AFileName);
+    if (file.empty())
         throw EScreenWorldError(Format("Plik mapy wskazuje niedozwolona nazwe pliku: \"%s\".", {AFileName}));
-    return AWorldMapFileName.parent_path() / std::string(AFileName);
+    return file;
 }
 
 std::vector<std::uint32_t> CollectWorldMapScreenIds(const TWorldMap& AMap)

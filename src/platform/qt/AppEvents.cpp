@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/OrvikApplication.h"
 #include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
@@ -139,12 +140,22 @@ bool TAppEvents::eventFilter(QObject* AWatched, QEvent* AEvent)
     if ((!IsTrackedInput(type) && !pointer) || !AWatched->isWidgetType()) return false;
     QWidget& receiver = *static_cast<QWidget*>(AWatched);
     if (IsPropagatedDelivery(receiver, *AEvent)) return false;
-    QPointer<QWidget> alive(&receiver);
-    if (IsPressEvent(type) && RunInputHooks(false, receiver, *AEvent)) return true;
+    // The hooks and key handlers are the program's: an error of theirs is reported here, and the
+    // event that raised it goes no further.
+    bool filtered = true;
+    TOrvikApplication::RunHandler(&receiver, [&] { filtered = FilterInput(receiver, *AEvent, pointer); });
+    return filtered;
+}
+
+bool TAppEvents::FilterInput(QWidget& AReceiver, QEvent& AEvent, bool APointer)
+{
+    const QEvent::Type type = AEvent.type();
+    QPointer<QWidget> alive(&AReceiver);
+    if (IsPressEvent(type) && RunInputHooks(false, AReceiver, AEvent)) return true;
     if (!alive) return true;
-    if (pointer && RunInputHooks(true, receiver, *AEvent)) return true;
+    if (APointer && RunInputHooks(true, AReceiver, AEvent)) return true;
     if (!alive) return true;
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return DispatchKeyPreviews(receiver, *AEvent);
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return DispatchKeyPreviews(AReceiver, AEvent);
     return false;
 }
 

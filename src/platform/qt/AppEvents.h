@@ -64,6 +64,7 @@ private:
 
     bool IsPropagatedDelivery(QWidget& AReceiver, QEvent& AEvent);
     // APointer: the pointer hooks, else the press hooks.
+    bool FilterInput(QWidget& AReceiver, QEvent& AEvent, bool APointer);
     bool RunInputHooks(bool APointer, QWidget& AReceiver, QEvent& AEvent);
     bool DispatchKeyPreviews(QWidget& AReceiver, QEvent& AEvent);
     void BeginModal();

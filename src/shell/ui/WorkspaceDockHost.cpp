@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/qt/EventFilters.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/VisualStyles.h"
@@ -172,6 +173,10 @@ TWorkspaceDockHost::TWorkspaceDockHost(QObject* AOwner, QWidget* AParent) : QObj
 
 TWorkspaceDockHost::~TWorkspaceDockHost()
 {
+    if (FRootPanel) {
+        if (QWidget* parent = FRootPanel->parentWidget()) parent->removeEventFilter(this);
+        RemoveEventFilterFromTree(FRootPanel, this);
+    }
     // The surface's widgets are the host's components: they go with it.
     delete FRootPanel.data();
 }

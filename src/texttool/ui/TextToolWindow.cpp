@@ -7,6 +7,7 @@
 #include "platform/TextFiles.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
+#include "platform/qt/EventFilters.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtColor.h"
 #include "shell/IconLayout.h"
@@ -220,7 +221,11 @@ class TTextToolWindow::TImpl final : public QObject {
 public:
     TImpl(QWidget* AOwner, TTextPlacementSession& ASession, const TTextToolWindowServices& AServices,
           const TTextToolWindowOptions& AOptions);
-    ~TImpl() override { delete FForm.data(); }
+    ~TImpl() override
+    {
+        RemoveEventFilterFromTree(FForm, this);
+        delete FForm.data();
+    }
 
     // ---- state ----
     QWidget* FOwner = nullptr;
@@ -284,6 +289,7 @@ public:
     QLabel* FFontSizeLabel = nullptr;
     QSpinBox* FFontSizeEdit = nullptr;
     QScrollArea* FOptionsScrollBox = nullptr;
+    QWidget* FOptionsViewport = nullptr; // the scroll box's, as the filter knows it
     QWidget* FOptionsPanel = nullptr;
     std::array<TSection, 5> FSections{}; // transform, path, raster, effects, kerning
     QLabel* FScaleLabel = nullptr;
@@ -854,7 +860,8 @@ void TTextToolWindow::TImpl::Build()
     }
     FForm->installEventFilter(this);
     FContent->installEventFilter(this);
-    FOptionsScrollBox->viewport()->installEventFilter(this);
+    FOptionsViewport = FOptionsScrollBox->viewport();
+    FOptionsViewport->installEventFilter(this);
     OptOutShortcutClose(FForm);
     TKeyPreview::Of(*FForm).OnKeyDown = [this](const TKeyInput& AKey) { return KeyDown(AKey); };
 
@@ -1811,7 +1818,7 @@ bool TTextToolWindow::TImpl::eventFilter(QObject* AWatched, QEvent* AEvent)
         FContent->setGeometry(FForm->rect());
         return false;
     }
-    if ((AWatched == FContent || AWatched == FOptionsScrollBox->viewport()) && AEvent->type() == QEvent::Resize) {
+    if ((AWatched == FContent || AWatched == FOptionsViewport) && AEvent->type() == QEvent::Resize) {
         FContent->setUpdatesEnabled(false);
         LayoutControls();
         FContent->setUpdatesEnabled(true);

@@ -34,6 +34,7 @@ public:
     TRetroPopupForm* FForm;
     TAssetListPopupSetup FSetup;
     QTreeWidget* FListView = nullptr;
+    QWidget* FListViewport = nullptr; // the list's, as the filter knows it
     QLabel* FStatusBar = nullptr;
     QMenu* FMenu = nullptr;
     std::vector<QAction*> FActions;
@@ -98,7 +99,7 @@ public:
     // A right click on a row selects it first; from the keyboard the selection stays.
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     {
-        if (AWatched == FListView->viewport() && AEvent->type() == QEvent::ContextMenu) {
+        if (AWatched == FListViewport && AEvent->type() == QEvent::ContextMenu) {
             auto* event = static_cast<QContextMenuEvent*>(AEvent);
             if (event->reason() == QContextMenuEvent::Mouse && event->pos().x() >= 0 && event->pos().y() >= 0) {
                 if (QTreeWidgetItem* item = FListView->itemAt(event->pos())) {
@@ -164,7 +165,8 @@ std::unique_ptr<TRetroPopupForm> CreateAssetListPopup(QWidget* AOwner, const TAs
         events->FActions.push_back(action);
     }
     QObject::connect(events->FMenu, &QMenu::aboutToShow, events, [events] { events->MenuPopup(); });
-    events->FListView->viewport()->installEventFilter(events);
+    events->FListViewport = events->FListView->viewport();
+    events->FListViewport->installEventFilter(events);
     QObject::connect(events->FListView, &QTreeWidget::itemSelectionChanged, events, [events] { events->ListClick(); });
     QObject::connect(events->FListView, &QTreeWidget::itemDoubleClicked, events, [events] { events->ListDblClick(); });
 

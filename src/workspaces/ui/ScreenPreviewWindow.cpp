@@ -8,6 +8,7 @@
 #include "model/PmgGraphics.h"
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
+#include "platform/qt/EventFilters.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -64,6 +65,7 @@ public:
     QWidget* FForm = nullptr;
     QWidget* FContent = nullptr;
     TRetroScrollBox* FScrollBox = nullptr;
+    QWidget* FViewport = nullptr; // the scroll box's, as the filter knows it
     TRetroPaintBox* FPaintBox = nullptr;
     QLabel* FStatusBar = nullptr;
     QTimer* FResizeTimer = nullptr;
@@ -328,11 +330,11 @@ public:
     {
         // The viewport's width is the layout's client width; it follows the content panel's size
         // and the vertical scroll bar.
-        if (AWatched == FScrollBox->viewport() && AEvent->type() == QEvent::Resize) {
+        if (AWatched == FViewport && AEvent->type() == QEvent::Resize) {
             FormResize();
             return false;
         }
-        if (AEvent->type() == QEvent::Wheel && (AWatched == FForm || AWatched == FScrollBox->viewport())) {
+        if (AEvent->type() == QEvent::Wheel && (AWatched == FForm || AWatched == FViewport)) {
             return MouseWheel(static_cast<QWheelEvent*>(AEvent));
         }
         if (AWatched == FForm && AEvent->type() == QEvent::Close) {
@@ -391,8 +393,9 @@ void TScreenPreviewWindow::TImpl::Build(QWidget* AOwner, bool ADeveloperMode)
     FResizeTimer->setInterval(PreviewResizeDelayMs);
     QObject::connect(FResizeTimer, &QTimer::timeout, this, [this] { RelayoutAndRepaint(); });
 
+    FViewport = FScrollBox->viewport();
     FForm->installEventFilter(this);
-    FScrollBox->viewport()->installEventFilter(this);
+    FViewport->installEventFilter(this);
     ApplyAppFontToForm(FForm);
     LocalizeForm(FForm, true);
     EnableTitleBarButtons(FForm, ADeveloperMode);
@@ -410,6 +413,8 @@ TScreenPreviewWindow::TScreenPreviewWindow(QWidget* AOwner, const TScreenPreview
 
 TScreenPreviewWindow::~TScreenPreviewWindow()
 {
+    RemoveEventFilterFromTree(FForm, FImpl.get());
+    RemoveEventFilterFromTree(FContentControl, FImpl.get());
     // The form may sit in a dock site by now; the content goes with it.
     if (FContentControl && FContentControl->parentWidget() != FForm) delete FContentControl.data();
     delete FForm.data();

@@ -6,6 +6,7 @@
 #include "model/CharacterGraphics.h"
 #include "platform/AppText.h"
 #include "platform/IniFile.h"
+#include "platform/qt/EventFilters.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
@@ -110,6 +111,7 @@ public:
     QComboBox* FZoomCombo = nullptr;
     QCheckBox* FCompactCheck = nullptr;
     TRetroScrollBox* FScrollBox = nullptr;
+    QWidget* FViewport = nullptr; // the scroll box's, as the filter knows it
     TRetroPaintBox* FPaintBox = nullptr;
     QLabel* FStatusBar = nullptr;
 
@@ -609,7 +611,7 @@ protected:
             LayoutActionButtons();
             return false;
         }
-        if (AWatched == FScrollBox->viewport() && AEvent->type() == QEvent::Resize) {
+        if (AWatched == FViewport && AEvent->type() == QEvent::Resize) {
             Relayout();
             return false;
         }
@@ -619,7 +621,7 @@ protected:
             return false;
         }
         if (AEvent->type() == QEvent::Wheel &&
-            (AWatched == FScrollBox->viewport() || AWatched == FPaintBox || AWatched == FForm))
+            (AWatched == FViewport || AWatched == FPaintBox || AWatched == FForm))
             return WheelEvent(static_cast<QWheelEvent*>(AEvent));
         if (auto* button = qobject_cast<QToolButton*>(AWatched); button && ActionButtonIndex(button) >= 0)
             return ActionButtonMouse(button, AEvent);
@@ -707,7 +709,8 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     BuildActionButtons();
     FForm->installEventFilter(this);
     FContent->installEventFilter(this);
-    FScrollBox->viewport()->installEventFilter(this);
+    FViewport = FScrollBox->viewport();
+    FViewport->installEventFilter(this);
     FPaintBox->installEventFilter(this);
     FActionPanel->installEventFilter(this);
     AttachShortcutCloseController(FForm);
@@ -904,8 +907,8 @@ TTilePreviewWindow::TTilePreviewWindow(QWidget* AOwner, const TTilePreviewWindow
 
 TTilePreviewWindow::~TTilePreviewWindow()
 {
-    if (FForm) FForm->removeEventFilter(FImpl.get());
-    if (FContentControl) FContentControl->removeEventFilter(FImpl.get());
+    RemoveEventFilterFromTree(FForm, FImpl.get());
+    RemoveEventFilterFromTree(FContentControl, FImpl.get());
     // A docked content panel lives in the dock host; it goes with the window all the same.
     if (FContentControl && FContentControl->window() != FForm) delete FContentControl.data();
     delete FForm.data();

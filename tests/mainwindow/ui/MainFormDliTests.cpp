@@ -188,8 +188,8 @@ TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
     EXPECT_EQ(workspace.HighlightStartLine(), 96);
     EXPECT_EQ(workspace.HighlightEndLine(), 192);
     const bool phase = workspace.HighlightBlinkOn();
-    QTest::qWait(DliHighlightInterval + 150);
-    EXPECT_NE(workspace.HighlightBlinkOn(), phase);
+    // Looked at as soon as it turns: a fixed wait may see it turn twice on a busy machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return workspace.HighlightBlinkOn() != phase; }, 10 * DliHighlightInterval));
 
     // Ctrl+Z takes back the colour; the window keeps its selection.
     Key(Qt::Key_Z, Qt::ControlModifier);

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -86,7 +87,8 @@ TEST_F(MainFormPmgTest, AltKeysPickTheEditedObjectAndTheSameKeySwitchesOff)
         {Qt::Key_5, true, TPmgObjectKind::pokMissile, 0},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.Key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(s.Key)); // the caller frees it
+        SCOPED_TRACE(keyName.get());
         Key(s.Key, Qt::AltModifier);
         EXPECT_TRUE(Pmg().Enabled());
         EXPECT_EQ(Pmg().CanvasEditEnabled(), s.Editing);

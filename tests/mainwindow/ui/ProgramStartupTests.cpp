@@ -11,6 +11,7 @@
 #include "platform/Json.h"
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
+#include "platform/qt/OrvikApplication.h"
 #include "shell/AppTextCatalog.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/IconLayout.h"
@@ -180,7 +181,10 @@ TEST_F(ProgramStartupTest, AnErrorInAClickHandlerOfTheRunningFormIsLoggedOnceAnd
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         auto* button = new QPushButton(form);
-        QObject::connect(button, &QPushButton::clicked, [] { throw EWriteError("Dysk pelny"); });
+        // As the program runs its handlers: the error is reported before it reaches Qt's frames.
+        QObject::connect(button, &QPushButton::clicked, [button] {
+            TOrvikApplication::RunHandler(button, [] { throw EWriteError("Dysk pelny"); });
+        });
         button->show();
         QTest::mouseClick(button, Qt::LeftButton);
         visibleAfterError = form->isVisible();

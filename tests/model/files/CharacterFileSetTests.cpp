@@ -249,5 +249,34 @@ TEST(CharacterFileSet, SetsFileAppendsProtectedSets)
     EXPECT_EQ(document.CharacterSetCount(), 3);
 }
 
+TEST(CharacterFileSet, DataFilesThatLinkOutOfTheManifestsFolderAreRefusedLikeNamesWithAPath)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* Key;
+        const char* Data;
+        bool Outside;
+    } cases[] = {
+        {"screen", "a.scr", true}, {"charset", "a.fnt", true}, {"charmap", "a.charmap", true}, {"charset", "a.fnt", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Key) + (c.Outside ? " out" : " beside"));
+        TTestFolder outside;
+        TTestFolder folder;
+        TFileSet files;
+        files.Set(c.Key, "link");
+        files.Write(folder);
+        // The data file moves away (out of the folder, or to another name beside it) behind a link.
+        const fs::path moved = c.Outside ? outside / c.Data : folder / ("moved-" + std::string(c.Data));
+        fs::rename(folder / c.Data, moved);
+        fs::create_symlink(moved, folder / "link");
+        TCharacterDocument document, original;
+        FillDocument(document);
+        FillDocument(original);
+        const std::string message = MessageOf([&] { ImportCharacterModeFiles(folder / "a.chrmeta", &document); });
+        EXPECT_EQ(message, c.Outside ? "Manifest wskazuje niedozwolona nazwe pliku: \"link\"." : "<no error>");
+        EXPECT_EQ(SameDocument(document, original), c.Outside);
+    }
+}
+
 } // namespace
 } // namespace orvik

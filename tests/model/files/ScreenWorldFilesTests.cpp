@@ -247,5 +247,42 @@ TEST(WorldMapFile, BadFilesFailAndLeaveTheProjectAlone)
     EXPECT_EQ(LoadWorldMapFile(folder / "m.orvworld", &target).GetScreenId(1, 0), 2u);
 }
 
+TEST(WorldMapFile, ScreenEntriesThatLinkOutOfTheMapsFolderAreRefusedLikeNamesWithAPath)
+{
+    namespace fs = std::filesystem;
+    TTestFolder outside;
+    TTestFolder folder;
+    TScreenWorldProject source;
+    source.AddScreen("s", 8, 8);
+    SaveScreenFile(outside / "far.orvscreen", &source.GetScreen(0));
+    SaveScreenFile(folder / "near.orvscreen", &source.GetScreen(0));
+    fs::create_directory(folder / "sub");
+    SaveScreenFile(folder / "sub" / "inner.orvscreen", &source.GetScreen(0));
+    fs::create_symlink("near.orvscreen", folder / "alias.orvscreen");
+    fs::create_symlink(outside / "far.orvscreen", folder / "far.orvscreen");
+    fs::create_symlink("../" + outside.Path().filename().string() + "/far.orvscreen", folder / "up.orvscreen");
+    fs::create_symlink("far.orvscreen", folder / "chain.orvscreen");
+    fs::create_symlink("sub/inner.orvscreen", folder / "deep.orvscreen");
+    fs::create_symlink(outside / "gone.orvscreen", folder / "dangling.orvscreen");
+    const struct {
+        const char* Name;
+        bool Accepted;
+    } cases[] = {
+        {"alias.orvscreen", true},  {"far.orvscreen", false},  {"up.orvscreen", false},
+        {"chain.orvscreen", false}, {"deep.orvscreen", false}, {"dangling.orvscreen", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(folder / "m.orvworld",
+                  std::string("{\"format\": \"OrvikWorldMap\", \"version\": 1, \"name\": \"m\", \"description\": \"\", "
+                              "\"width\": 1, \"height\": 1, \"screens\": [{\"id\": 5, \"file\": \"") +
+                      c.Name + "\"}], \"screen_ids\": [5]}");
+        TScreenWorldProject target;
+        const std::string message = MessageOf([&] { LoadWorldMapFile(folder / "m.orvworld", &target); });
+        EXPECT_EQ(message, c.Accepted ? "<no error>" : "Plik mapy wskazuje niedozwolona nazwe pliku: \"" + std::string(c.Name) + "\".");
+        EXPECT_EQ(target.ScreenCount(), c.Accepted ? 1 : 0);
+    }
+}
+
 } // namespace
 } // namespace orvik

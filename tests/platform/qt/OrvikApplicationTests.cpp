@@ -8,6 +8,8 @@
 
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace orvik {
 namespace {
@@ -65,6 +67,34 @@ TEST_F(OrvikApplicationTest, HandlerErrorsGoToTheExceptionEventOnTheInterfaceThr
     worker.join();
     EXPECT_TRUE(escaped);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(OrvikApplicationTest, AHandlerRunByTheProgramReportsItsErrorBeforeItReachesQt)
+{
+    QObject sender;
+    const auto raising = [] { throw EWriteError("Dysk pelny"); };
+    TOrvikApplication::SetExceptionEvent({});
+    EXPECT_THROW(TOrvikApplication::RunHandler(&sender, raising), EWriteError);
+
+    std::vector<std::pair<QObject*, std::string>> reported;
+    TOrvikApplication::SetExceptionEvent(
+        [&](QObject* s, const std::exception& e) { reported.emplace_back(s, e.what()); });
+    EXPECT_TRUE(TOrvikApplication::RunHandler(&sender, [] {}));
+    EXPECT_TRUE(reported.empty());
+    EXPECT_FALSE(TOrvikApplication::RunHandler(&sender, raising));
+    EXPECT_EQ(reported, (std::vector<std::pair<QObject*, std::string>>{{&sender, "Dysk pelny"}}));
+
+    bool escaped = false;
+    std::thread worker([&] {
+        try {
+            TOrvikApplication::RunHandler(nullptr, raising);
+        } catch (const EWriteError&) {
+            escaped = true;
+        }
+    });
+    worker.join();
+    EXPECT_TRUE(escaped);
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 } // namespace

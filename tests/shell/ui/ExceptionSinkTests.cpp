@@ -61,8 +61,13 @@ protected:
 
         auto* layout = new QVBoxLayout(&Window);
         for (QPushButton** button : {&Failing, &FailingToo, &Working}) layout->addWidget(*button = new QPushButton(&Window));
-        QObject::connect(Failing, &QPushButton::clicked, [] { throw EWriteError("Dysk pelny"); });
-        QObject::connect(FailingToo, &QPushButton::clicked, [] { throw EReadError("Drugi blad"); });
+        // Run as the program runs its handlers: the error is reported before it reaches Qt's frames.
+        QObject::connect(Failing, &QPushButton::clicked, [this] {
+            TOrvikApplication::RunHandler(Failing, [] { throw EWriteError("Dysk pelny"); });
+        });
+        QObject::connect(FailingToo, &QPushButton::clicked, [this] {
+            TOrvikApplication::RunHandler(FailingToo, [] { throw EReadError("Drugi blad"); });
+        });
         QObject::connect(Working, &QPushButton::clicked, [this] { ++WorkingClicks; });
         Window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
