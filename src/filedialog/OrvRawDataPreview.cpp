@@ -168,7 +168,7 @@ void ReadSprPreviewLayout(const std::string& AFileName, std::int32_t& ATileWidth
 {
     const std::filesystem::path layoutFile = FindSpriteLayoutFile(AFileName);
     if (layoutFile.empty())
-        throw Exception("Brak pliku mapy SPR.");
+        throw Exception(AppMessageText("Brak pliku mapy SPR."));
     CheckSpriteLayoutFileInFolder(layoutFile);
     ATileWidth = 0, ATileHeight = 0;
     TSpriteLayoutCells cells;
