@@ -13,7 +13,10 @@ namespace orvik::orv_export_pending_previews_cpp {
 namespace {
 
 // "Label: value" with the label looked up.
-std::string LabelLine(const std::string& ALabel, const std::string& AValue) { return Format("%s: %s", {ALabel, AValue}); }
+std::string LabelLine(const std::string& ALabel, const std::string& AValue)
+{
+    return Format("%s: %s", {ALabel, AValue});
+}
 
 bool IsAtariBinaryFormat(TOrvFileFormatId AFormatId)
 {

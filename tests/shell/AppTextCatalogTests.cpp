@@ -370,9 +370,9 @@ TEST_F(AppTextCatalogTest, MessagesAreLookedUpUnderTheHashOfTheirDefaultOrFormat
     const std::string missing = "Nie znaleziono pliku: %s";
     const std::string empty = "Plik jest pusty.";
     const std::string range = "Piksel %d,%d poza obrazem.";
-    const std::string language = "{" + JsonQuote(HashedTextKey("message", missing), false) + ":\"File not found: %s\"," +
-                                 JsonQuote(HashedTextKey("message", empty), false) + ":\"The file is empty.\"," +
-                                 JsonQuote(HashedTextKey("message", range), false) + ":\"Pixel %s outside the image.\"}";
+    const auto key = [](std::string_view AText) { return JsonQuote(HashedTextKey("message", AText), false); };
+    const std::string language = "{" + key(missing) + ":\"File not found: %s\"," + key(empty) +
+                                 ":\"The file is empty.\"," + key(range) + ":\"Pixel %s outside the image.\"}";
     struct Case {
         const char* Name;
         bool Catalogue;

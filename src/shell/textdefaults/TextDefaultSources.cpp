@@ -107,8 +107,8 @@ bool Names(const TTextUse& use, std::string_view key)
 std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view where)
 {
     using namespace text_default_sources_cpp;
-    static const std::regex call(
-        R"(\b(AppText|AppTextFmt|AppMessageDlgFmt|AppMessageDlg|AppMessageTextFmt|AppMessageText|AppMessageDefault)\s*\()");
+    static const std::regex call(R"(\b(AppText|AppTextFmt|AppMessageDlgFmt|AppMessageDlg|AppMessageTextFmt|)"
+                                 R"(AppMessageText|AppMessageDefault)\s*\()");
     std::vector<TTextUse> uses;
     const std::string text(source);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
