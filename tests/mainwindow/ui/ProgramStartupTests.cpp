@@ -465,12 +465,23 @@ TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
         return english.at(HashedTextKey("message", APolish)).get<std::string>();
     };
     const std::string missing = (Folder / "no-such-project.orv").string();
-    const std::string notFound = Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing});
-    EXPECT_EQ(notFound.find("Nie znaleziono"), std::string::npos);
-    {
-        TProgramStartup startup({"orvik", missing});
+    const fs::path notAProject = Folder / "notes.orv";
+    test::WriteFile(notAProject, "Not a picture at all.");
+    struct Case {
+        std::string File;
+        std::string Shown;
+    };
+    const Case cases[] = {
+        {missing, Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing})},
+        // Raised by the project file's reader.
+        {notAProject.string(), inEnglish("To nie jest plik projektu Orvik.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        Boxes.clear();
+        TProgramStartup startup({"orvik", c.File});
         ASSERT_TRUE(startup.Start());
-        EXPECT_EQ(Boxes, std::vector<std::string>{notFound});
+        EXPECT_EQ(Boxes, std::vector<std::string>{c.Shown});
     }
 }
 
