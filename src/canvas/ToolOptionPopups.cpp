@@ -83,7 +83,7 @@ std::string AttributeBitName(TAtariGraphicsMode AMode)
 
 std::string AttributeViewCaption(TAtariGraphicsMode AMode)
 {
-    return AppMessageText(AMode == TAtariGraphicsMode::agmHiresChar ? "Widok inverse" : "Widok 7-bit");
+    return AMode == TAtariGraphicsMode::agmHiresChar ? AppMessageText("Widok inverse") : AppMessageText("Widok 7-bit");
 }
 
 TToolOptionViewFlags ViewFlagsFromPopup(TAtariGraphicsMode AMode, const TToolOptionViewFlags& AInput,

@@ -556,7 +556,7 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterPreviewOptionsPopup(QWidget* AOw
         QStringLiteral("Zapisz wybrany..."),
         QStringLiteral("Wyczysc wybrany zestaw"),
         QStringLiteral("Usun wybrany zestaw"),
-        Qs(AppMessageText(ASelectedProtected ? "Wylacz ochrone wybranego" : "Chron wybrany zestaw")),
+        Qs(ASelectedProtected ? AppMessageText("Wylacz ochrone wybranego") : AppMessageText("Chron wybrany zestaw")),
     };
     // A fallback font wider than the fixed-pitch one the columns were drawn for widens them
     // rather than cutting a caption off.
@@ -652,8 +652,8 @@ std::unique_ptr<TRetroPopupForm> CreateViewOptionsPopup(QWidget* AOwner, TAtariG
         {},
         {},
         QStringLiteral("Pokazuje granice komorek znakowych; dostepne tylko w trybie znakowym"),
-        Qs(AppMessageText(hires ? "Pokazuje marker inverse komorek znakowych"
-                                : "Pokazuje marker bitu 7 komorek znakowych; dostepne tylko w trybie znakowym")),
+        Qs(hires ? AppMessageText("Pokazuje marker inverse komorek znakowych")
+                 : AppMessageText("Pokazuje marker bitu 7 komorek znakowych; dostepne tylko w trybie znakowym")),
         QStringLiteral("Podswietla komorki uzywajace tego samego znaku i zestawu co kursor"),
         QStringLiteral("Pokazuje linie zmian rejestrow kolorow DLI"),
         QStringLiteral("Pokazuje lub ukrywa warstwe Player/Missile Graphics"),
