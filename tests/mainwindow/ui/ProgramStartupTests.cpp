@@ -467,6 +467,10 @@ TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
     const std::string missing = (Folder / "no-such-project.orv").string();
     const fs::path notAProject = Folder / "notes.orv";
     test::WriteFile(notAProject, "Not a picture at all.");
+    const fs::path cut = Folder / "cut.orv";
+    test::WriteFile(cut, "ORV2");
+    const fs::path newer = Folder / "newer.orv";
+    test::WriteFile(newer, "ORV2" + std::string(1, '\x63') + std::string(20, '\0'));
     struct Case {
         std::string File;
         std::string Shown;
@@ -475,6 +479,9 @@ TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
         {missing, Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing})},
         // Raised by the project file's reader.
         {notAProject.string(), inEnglish("To nie jest plik projektu Orvik.")},
+        // Named where it is written, looked up when it is raised.
+        {cut.string(), inEnglish("Plik projektu jest za krotki.")},
+        {newer.string(), Format(inEnglish("Nieobslugiwana wersja projektu: %d."), {99})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
