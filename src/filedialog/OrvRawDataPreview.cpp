@@ -218,7 +218,7 @@ void LoadSprPreview(const TOrvFilePreviewRequest& ARequest, TOrvFilePreviewModel
     CopyBitmapToModel(shown, AModel);
     AModel.AddMetadata(Format("%s: %d x %d px", {AppText("file_dialog.preview.dimensions", "Wymiary"),
                                                  picture.Width(), picture.Height()}));
-    AModel.AddMetadata(Format("%s: %s", {AppText("file_dialog.preview.graphics_mode", "Tryb"), GraphicsModeText(mode)}));
+    AModel.AddMetadata(Format("%s: %s", {AppText("file_dialog.preview.graphics_mode", "Tryb"), PreviewGraphicsModeName(mode)}));
     AModel.AddMetadata(Format("%s: %d x %d px", {AppText("file_dialog.preview.sprite_tile", "Kafelek SPR"), tileWidth,
                                                  tileHeight}));
     AModel.AddMetadata(

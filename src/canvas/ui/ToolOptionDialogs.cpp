@@ -456,7 +456,7 @@ std::unique_ptr<TRetroPopupForm> CreateGraphicsModePopup(QWidget* AOwner, TAtari
     SetComponentTag(f, static_cast<int>(AMode) + 100);
     int c = 0;
     for (TAtariGraphicsMode mode : GraphicsModePopupModes()) {
-        auto* button = new QPushButton(Qs(GraphicsModeText(mode)), f);
+        auto* button = new QPushButton(Qs(GetAtariGraphicsModeInfo(mode).DisplayName), f);
         button->setObjectName(QStringLiteral("GraphicsMode%1Button").arg(static_cast<int>(mode)));
         button->setAutoDefault(false);
         SetComponentTag(button, 100 + static_cast<int>(mode));

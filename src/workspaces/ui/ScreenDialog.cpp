@@ -65,7 +65,7 @@ std::unique_ptr<QDialog> CreateScreenOptionsDialog(QWidget* AOwner, const TNewSc
     rows.AddLabel("ModeLabel", "Tryb Atari:");
     std::vector<std::string> modes;
     TAtariGraphicsMode mode = DefaultGraphicsMode();
-    for (int i = 0; GraphicsModeFromListIndex(i, mode); ++i) modes.push_back(GraphicsModeText(mode));
+    for (int i = 0; GraphicsModeFromListIndex(i, mode); ++i) modes.push_back(GetAtariGraphicsModeInfo(mode).DisplayName);
     rows.AddCombo("ModeCombo", modes, GraphicsModeListIndex(ADefaults.GraphicsMode));
     rows.NextRow();
     rows.AddLabel("WidthModeLabel", "Szerokosc ekranu:");

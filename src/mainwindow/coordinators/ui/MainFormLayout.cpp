@@ -266,7 +266,7 @@ void CreateTopStateControls(QWidget* top, TMainFormLayoutContext& c, const TMain
     for (int m = 0; m < AtariGraphicsModeCount; ++m) {
         const auto mode = static_cast<TAtariGraphicsMode>(m);
         if (!IsSelectableGraphicsMode(mode)) continue;
-        c.GraphicsModeCombo->addItem(Q(GraphicsModeText(mode)), m);
+        c.GraphicsModeCombo->addItem(Q(GetAtariGraphicsModeInfo(mode).DisplayName), m);
         if (mode == DefaultGraphicsMode()) c.GraphicsModeCombo->setCurrentIndex(c.GraphicsModeCombo->count() - 1);
     }
 
