@@ -4,6 +4,7 @@
 #include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ TGraphicsWorkspaceHost::TGraphicsWorkspaceHost(TEditorSession* ASession, TMainCa
       FStampWorkspace(std::move(AStampWorkspace)), FView(AView)
 {
     if (FSession == nullptr || FMainCanvas == nullptr)
-        throw EArgumentNilException("Host grafiki wymaga sesji oraz kontrolerow plotna, PMG i stempla.");
+        throw EArgumentNilException(
+            AppMessageText("Host grafiki wymaga sesji oraz kontrolerow plotna, PMG i stempla."));
 }
 
 void TGraphicsWorkspaceHost::AttachViewportBands(TGraphicsViewportBand ACharacterRows,

@@ -1,5 +1,7 @@
 #include "canvas/ToolOptionPopups.h"
 
+#include "platform/AppText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -81,7 +83,7 @@ std::string AttributeBitName(TAtariGraphicsMode AMode)
 
 std::string AttributeViewCaption(TAtariGraphicsMode AMode)
 {
-    return AMode == TAtariGraphicsMode::agmHiresChar ? "Widok inverse" : "Widok 7-bit";
+    return AMode == TAtariGraphicsMode::agmHiresChar ? AppMessageText("Widok inverse") : AppMessageText("Widok 7-bit");
 }
 
 TToolOptionViewFlags ViewFlagsFromPopup(TAtariGraphicsMode AMode, const TToolOptionViewFlags& AInput,

@@ -2,6 +2,7 @@
 
 #include "exchange/PngPictureExport.h"
 #include "model/CharacterGraphics.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -72,7 +73,7 @@ private:
 TColor BlockColor(TCharacterBlockColors AColors, int AValue)
 {
     if (AValue < 0 || static_cast<std::size_t>(AValue) >= AColors.size())
-        throw EArgumentException("Brak koloru dla wartosci piksela bloku znakow.");
+        throw EArgumentException(AppMessageText("Brak koloru dla wartosci piksela bloku znakow."));
     return AColors[static_cast<std::size_t>(AValue)];
 }
 
@@ -89,24 +90,25 @@ int CharacterBlockPixelScale(TAtariGraphicsMode AGraphicsMode, bool AProportiona
 
 void ValidateCharacterPixelBlock(const TCharacterPixelBlock* ABlock)
 {
-    if (ABlock == nullptr) throw EArgumentNilException("Brak bloku znakow.");
-    if (ABlock->Width <= 0 || ABlock->Height <= 0) throw EArgumentException("Blok znakow ma niepoprawny rozmiar.");
+    if (ABlock == nullptr) throw EArgumentNilException(AppMessageText("Brak bloku znakow."));
+    if (ABlock->Width <= 0 || ABlock->Height <= 0)
+        throw EArgumentException(AppMessageText("Blok znakow ma niepoprawny rozmiar."));
     const std::int64_t count = std::int64_t(ABlock->Width) * ABlock->Height;
     if (count > CharacterBlockMaxPixels || static_cast<std::int64_t>(ABlock->Pixels.size()) != count)
-        throw EArgumentException("Dane pikseli bloku znakow sa niespojne.");
+        throw EArgumentException(AppMessageText("Dane pikseli bloku znakow sa niespojne."));
     if (!ABlock->CoverageBits.empty() && static_cast<std::int64_t>(ABlock->CoverageBits.size()) != count)
-        throw EArgumentException("Maska bloku znakow jest niespojna.");
+        throw EArgumentException(AppMessageText("Maska bloku znakow jest niespojna."));
     if (ABlock->MaxPixelValue != 1 && ABlock->MaxPixelValue != 3)
-        throw EArgumentException("Blok znakow ma niepoprawna glebie koloru.");
+        throw EArgumentException(AppMessageText("Blok znakow ma niepoprawna glebie koloru."));
 }
 
 void WriteCharacterBlockStream(std::vector<std::uint8_t>* AStream, const TCharacterPixelBlock* ABlock,
                                const TCharacterBlockExchangeInfo& AInfo)
 {
-    if (AStream == nullptr) throw EArgumentNilException("Brak strumienia bloku znakow.");
+    if (AStream == nullptr) throw EArgumentNilException(AppMessageText("Brak strumienia bloku znakow."));
     ValidateCharacterPixelBlock(ABlock);
     if (AInfo.LayoutColumns <= 0 || AInfo.LayoutRows <= 0)
-        throw EArgumentException("Uklad bloku znakow jest niepoprawny.");
+        throw EArgumentException(AppMessageText("Uklad bloku znakow jest niepoprawny."));
     auto& out = *AStream;
     out.insert(out.end(), std::begin(BlockMagic), std::end(BlockMagic));
     PutU16(out, WrittenVersion);
@@ -191,17 +193,18 @@ TRgbImage RenderCharacterBlockBitmap(const TCharacterPixelBlock* ABlock, TCharac
 
 void CheckCharacterBlockBitmapSize(int AWidth, int AHeight, TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels)
 {
-    if (AWidth <= 0 || AHeight <= 0) throw EArgumentException("Schowek nie zawiera poprawnej bitmapy.");
+    if (AWidth <= 0 || AHeight <= 0) throw EArgumentException(AppMessageText("Schowek nie zawiera poprawnej bitmapy."));
     const int scale = CharacterBlockPixelScale(AGraphicsMode, AProportionalPixels);
     const std::int64_t width = std::max(1, BlockCeilDiv(AWidth, scale));
-    if (width * AHeight > CharacterBlockMaxPixels) throw EArgumentException("Bitmapa w schowku jest zbyt duza.");
+    if (width * AHeight > CharacterBlockMaxPixels)
+        throw EArgumentException(AppMessageText("Bitmapa w schowku jest zbyt duza."));
 }
 
 std::unique_ptr<TCharacterPixelBlock> CharacterBlockFromBitmap(const TRgbImage* ABitmap, TCharacterBlockColors AColors,
                                                                TAtariGraphicsMode AGraphicsMode,
                                                                bool AProportionalPixels)
 {
-    if (ABitmap == nullptr) throw EArgumentException("Schowek nie zawiera poprawnej bitmapy.");
+    if (ABitmap == nullptr) throw EArgumentException(AppMessageText("Schowek nie zawiera poprawnej bitmapy."));
     CheckCharacterBlockBitmapSize(ABitmap->Width, ABitmap->Height, AGraphicsMode, AProportionalPixels);
     const int scale = CharacterBlockPixelScale(AGraphicsMode, AProportionalPixels);
     const int maxValue = CharacterMaxPixelValue(AGraphicsMode);
@@ -280,12 +283,12 @@ std::unique_ptr<TCharacterPixelBlock> ImportCharacterBlockImage(const std::files
                                                                 TPcImageDitherMode ADitherMode,
                                                                 TPcImageScaleMode AScaleMode)
 {
-    if (APalette == nullptr) throw EArgumentNilException("Brak palety Atari.");
+    if (APalette == nullptr) throw EArgumentNilException(AppMessageText("Brak palety Atari."));
     std::error_code error;
     if (!std::filesystem::is_regular_file(AFileName, error))
-        throw EFOpenError(Format("Nie znaleziono obrazu: %s", {AFileName.string()}));
+        throw EFOpenError(AppMessageTextFmt("Nie znaleziono obrazu: %s", {AFileName.string()}));
     if (AWidth <= 0 || AHeight <= 0)
-        throw EArgumentException("Docelowy blok Studia Znakow ma niepoprawny rozmiar.");
+        throw EArgumentException(AppMessageText("Docelowy blok Studia Znakow ma niepoprawny rozmiar."));
     const int maxValue = CharacterMaxPixelValue(AGraphicsMode);
     TPcImageConversionSettings settings;
     settings.GraphicsMode = AGraphicsMode;
@@ -323,15 +326,16 @@ void ExportCharacterBlockPng(const std::filesystem::path& AFileName, const TChar
                              TCharacterBlockColors AColors, TAtariGraphicsMode AGraphicsMode,
                              bool AProportionalPixels)
 {
-    if (TrimBlanks(AFileName.string()).empty()) throw EArgumentException("Brak nazwy pliku PNG.");
+    if (TrimBlanks(AFileName.string()).empty()) throw EArgumentException(AppMessageText("Brak nazwy pliku PNG."));
     const TRgbImage bitmap = RenderCharacterBlockBitmap(ABlock, AColors, AGraphicsMode, AProportionalPixels);
     WriteFileAtomic(AFileName, EncodePngPicture(bitmap));
 }
 
 void ExportCharacterBytes(const std::filesystem::path& AFileName, const TCharacterTileArray& ATiles)
 {
-    if (TrimBlanks(AFileName.string()).empty()) throw EArgumentException("Brak nazwy pliku danych znakow.");
-    if (ATiles.empty()) throw EArgumentException("Brak znakow do zapisania.");
+    if (TrimBlanks(AFileName.string()).empty())
+        throw EArgumentException(AppMessageText("Brak nazwy pliku danych znakow."));
+    if (ATiles.empty()) throw EArgumentException(AppMessageText("Brak znakow do zapisania."));
     std::vector<std::uint8_t> bytes;
     bytes.reserve(ATiles.size() * 8);
     for (const auto& tile : ATiles) bytes.insert(bytes.end(), tile.Data.begin(), tile.Data.end());
@@ -341,7 +345,7 @@ void ExportCharacterBytes(const std::filesystem::path& AFileName, const TCharact
 TAtariSourceDocument ExportCharacterSource(const TCharacterTileArray& ATiles, TAtariGraphicsMode AGraphicsMode,
                                            bool AProportionalPixels, const std::string& ABaseName)
 {
-    if (ATiles.empty()) throw EArgumentException("Brak znakow do eksportu zrodlowego.");
+    if (ATiles.empty()) throw EArgumentException(AppMessageText("Brak znakow do eksportu zrodlowego."));
     TAtariExportPayload payload;
     payload.GraphicsMode = AGraphicsMode;
     payload.ProportionalPixels = AProportionalPixels;

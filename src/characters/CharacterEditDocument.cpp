@@ -1,5 +1,6 @@
 #include "characters/CharacterEditDocument.h"
 
+#include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
 
@@ -64,11 +65,11 @@ bool TCharacterPixelBlock::Covers(int AX, int AY) const
 TCharacterEditDocument::TCharacterEditDocument(TCharacterDocument* ASource, TAtariGraphicsMode AGraphicsMode,
                                                const TCharacterSelection& ASelection, int AColumns)
 {
-    if (ASource == nullptr) throw EArgumentNilException("Brak zrodlowego dokumentu znakowego.");
-    if (ASelection.empty()) throw EArgumentException("Nalezy wybrac co najmniej jeden znak.");
-    if (AColumns < 1) throw EArgumentOutOfRangeException("Liczba kolumn musi byc wieksza od zera.");
+    if (ASource == nullptr) throw EArgumentNilException(AppMessageText("Brak zrodlowego dokumentu znakowego."));
+    if (ASelection.empty()) throw EArgumentException(AppMessageText("Nalezy wybrac co najmniej jeden znak."));
+    if (AColumns < 1) throw EArgumentOutOfRangeException(AppMessageText("Liczba kolumn musi byc wieksza od zera."));
     if (!cedoc::IsCharacterMode(AGraphicsMode))
-        throw EArgumentException("Studio Znakow wymaga aktywnego trybu znakowego.");
+        throw EArgumentException(AppMessageText("Studio Znakow wymaga aktywnego trybu znakowego."));
     FSource = ASource;
     FGraphicsMode = AGraphicsMode;
     FTileWidth = CharacterCellWidth(AGraphicsMode);
@@ -85,7 +86,8 @@ TCharacterEditDocument::TCharacterEditDocument(TCharacterDocument* ASource, TAta
 
 void TCharacterEditDocument::SetGraphicsMode(TAtariGraphicsMode AValue)
 {
-    if (!cedoc::IsCharacterMode(AValue)) throw EArgumentException("Studio Znakow wymaga trybu znakowego.");
+    if (!cedoc::IsCharacterMode(AValue))
+        throw EArgumentException(AppMessageText("Studio Znakow wymaga trybu znakowego."));
     if (AValue == FGraphicsMode) return;
     FGraphicsMode = AValue;
     FTileWidth = CharacterCellWidth(AValue);
@@ -94,19 +96,20 @@ void TCharacterEditDocument::SetGraphicsMode(TAtariGraphicsMode AValue)
 
 void TCharacterEditDocument::CheckSelection(const TCharacterSelection& ASelection) const
 {
-    if (ASelection.empty()) throw EArgumentException("Nalezy wybrac co najmniej jeden znak.");
+    if (ASelection.empty()) throw EArgumentException(AppMessageText("Nalezy wybrac co najmniej jeden znak."));
     const int setCount = FSource->CharacterSetCount();
     for (std::size_t i = 0; i < ASelection.size(); ++i) {
         const TCharacterSelectionItem& item = ASelection[i];
         if (item.CharacterSetIndex < 0 || item.CharacterSetIndex >= setCount)
             throw EArgumentOutOfRangeException(
-                Format("Indeks zestawu znakow poza zakresem: %d.", {item.CharacterSetIndex}));
+                AppMessageTextFmt("Indeks zestawu znakow poza zakresem: %d.", {item.CharacterSetIndex}));
         if (item.CharacterIndex < 0 || item.CharacterIndex >= CharacterSetCapacity)
-            throw EArgumentOutOfRangeException(Format("Indeks znaku poza zakresem: %d.", {item.CharacterIndex}));
+            throw EArgumentOutOfRangeException(
+                AppMessageTextFmt("Indeks znaku poza zakresem: %d.", {item.CharacterIndex}));
         for (std::size_t j = 0; j < i; ++j)
             if (ASelection[j] == item)
-                throw EArgumentException(Format("Znak #%d z zestawu #%d zostal wybrany wiecej niz raz.",
-                                                {item.CharacterIndex, item.CharacterSetIndex}));
+                throw EArgumentException(AppMessageTextFmt("Znak #%d z zestawu #%d zostal wybrany wiecej niz raz.",
+                                                           {item.CharacterIndex, item.CharacterSetIndex}));
     }
 }
 
@@ -120,7 +123,7 @@ void TCharacterEditDocument::ApplyLayout(int AColumns)
 int TCharacterEditDocument::Reconfigure(const TCharacterSelection& ASelection, int AColumns)
 {
     CheckSelection(ASelection);
-    if (AColumns <= 0) throw EArgumentOutOfRangeException("Liczba kolumn musi byc wieksza od zera.");
+    if (AColumns <= 0) throw EArgumentOutOfRangeException(AppMessageText("Liczba kolumn musi byc wieksza od zera."));
     int dropped = 0;
     for (int i = 0; i < SelectionCount(); ++i)
         if (IsItemChanged(i) && !cedoc::Contains(ASelection, FSelection[static_cast<std::size_t>(i)])) ++dropped;
@@ -148,7 +151,7 @@ int TCharacterEditDocument::Reconfigure(const TCharacterSelection& ASelection, i
 void TCharacterEditDocument::CheckItemIndex(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= SelectionCount())
-        throw EArgumentOutOfRangeException(Format("Indeks znaku sesji poza zakresem: %d.", {AIndex}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Indeks znaku sesji poza zakresem: %d.", {AIndex}));
 }
 
 TCharacterSelectionItem TCharacterEditDocument::GetSelectionItem(int AIndex) const
@@ -188,10 +191,10 @@ bool TCharacterEditDocument::TryLocate(int AX, int AY, TPixelLocation& ALocation
 TCharacterEditDocument::TPixelLocation TCharacterEditDocument::Locate(int AX, int AY) const
 {
     if (AX < 0 || AY < 0 || AX >= CanvasWidth() || AY >= CanvasHeight())
-        throw EArgumentOutOfRangeException(Format("Piksel Studia Znakow poza zakresem: %d,%d.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Piksel Studia Znakow poza zakresem: %d,%d.", {AX, AY}));
     TPixelLocation location;
     if (!TryLocate(AX, AY, location))
-        throw EArgumentOutOfRangeException(Format("Pozycja %d,%d nie wskazuje wybranego znaku.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Pozycja %d,%d nie wskazuje wybranego znaku.", {AX, AY}));
     return location;
 }
 
@@ -208,15 +211,17 @@ bool TCharacterEditDocument::IsPixelMapped(int AX, int AY) const
     return TryLocate(AX, AY, location);
 }
 
-void TCharacterEditDocument::CheckValue(int AValue, const char* AMessage) const
+void TCharacterEditDocument::CheckValue(int AValue) const
 {
     if (static_cast<std::uint8_t>(AValue) > CharacterMaxPixelValue(FGraphicsMode))
-        throw EArgumentOutOfRangeException(Format(AMessage, {static_cast<int>(static_cast<std::uint8_t>(AValue))}));
+        throw EArgumentOutOfRangeException(
+            AppMessageTextFmt("Indeks piksela %d jest nieprawidlowy dla aktywnego trybu.",
+                              {static_cast<int>(static_cast<std::uint8_t>(AValue))}));
 }
 
 void TCharacterEditDocument::SetPixel(int AX, int AY, int AValue)
 {
-    CheckValue(AValue, "Indeks piksela %d jest nieprawidlowy dla aktywnego trybu.");
+    CheckValue(AValue);
     const TPixelLocation at = Locate(AX, AY);
     std::uint8_t& rowByte = FWorkingTiles[static_cast<std::size_t>(at.Item)].Data[static_cast<std::size_t>(at.Row)];
     const std::uint8_t mask = CharacterPixelBits(FGraphicsMode, at.Column, CharacterMaxPixelValue(FGraphicsMode));
@@ -267,7 +272,7 @@ void TCharacterEditDocument::WriteBuffer(const TRect& ARect, const std::vector<s
 
 void TCharacterEditDocument::FillRect(const TRect& ARect, int AValue, TCharacterEditScope AScope)
 {
-    CheckValue(AValue, "Indeks piksela %d jest nieprawidlowy dla aktywnego trybu.");
+    CheckValue(AValue);
     for (const TRect& r : OperationRects(ARect, AScope))
         for (int y = r.Top; y < r.Bottom; ++y)
             for (int x = r.Left; x < r.Right; ++x)
@@ -329,7 +334,7 @@ void TCharacterEditDocument::RotateRect(const TRect& ARect, bool AClockwise, TCh
 {
     for (const TRect& r : OperationRects(ARect, AScope)) {
         const int w = r.Width(), h = r.Height();
-        if (w != h) throw EArgumentException("Obrot o 90 stopni wymaga kwadratowego zakresu pikseli.");
+        if (w != h) throw EArgumentException(AppMessageText("Obrot o 90 stopni wymaga kwadratowego zakresu pikseli."));
         const std::vector<std::uint8_t> src = ReadBuffer(r);
         std::vector<std::uint8_t> dst(src.size());
         for (int y = 0; y < h; ++y)
@@ -346,7 +351,7 @@ void TCharacterEditDocument::SwapColors(const TRect& ARect, int AFirst, int ASec
     const std::uint8_t maxValue = CharacterMaxPixelValue(FGraphicsMode);
     const auto first = static_cast<std::uint8_t>(AFirst), second = static_cast<std::uint8_t>(ASecond);
     if (first > maxValue || second > maxValue)
-        throw EArgumentOutOfRangeException("Kolor zamiany jest poza zakresem aktywnego trybu.");
+        throw EArgumentOutOfRangeException(AppMessageText("Kolor zamiany jest poza zakresem aktywnego trybu."));
     if (first == second) return;
     for (const TRect& r : OperationRects(ARect, AScope))
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -408,7 +413,7 @@ void TCharacterEditDocument::TrimRect(const TRect& ARect, TCharacterEditScope AS
 void TCharacterEditDocument::OutlineRect(const TRect& ARect, int AValue, TCharacterEditScope AScope)
 {
     if (static_cast<std::uint8_t>(AValue) > CharacterMaxPixelValue(FGraphicsMode))
-        throw EArgumentOutOfRangeException("Kolor konturu jest poza zakresem aktywnego trybu.");
+        throw EArgumentOutOfRangeException(AppMessageText("Kolor konturu jest poza zakresem aktywnego trybu."));
     if (static_cast<std::uint8_t>(AValue) == 0) return;
     for (const TRect& r : OperationRects(ARect, AScope)) {
         const int w = r.Width(), h = r.Height();
@@ -434,7 +439,7 @@ void TCharacterEditDocument::OutlineRect(const TRect& ARect, int AValue, TCharac
 void TCharacterEditDocument::ShadowRect(const TRect& ARect, int AValue, int ADx, int ADy, TCharacterEditScope AScope)
 {
     if (static_cast<std::uint8_t>(AValue) > CharacterMaxPixelValue(FGraphicsMode))
-        throw EArgumentOutOfRangeException("Kolor cienia jest poza zakresem aktywnego trybu.");
+        throw EArgumentOutOfRangeException(AppMessageText("Kolor cienia jest poza zakresem aktywnego trybu."));
     if (static_cast<std::uint8_t>(AValue) == 0 || (ADx == 0 && ADy == 0)) return;
     for (const TRect& r : OperationRects(ARect, AScope)) {
         const int w = r.Width(), h = r.Height();
@@ -468,11 +473,11 @@ void TCharacterEditDocument::PasteBlock(const TCharacterPixelBlock* ABlock, int 
 {
     if (ABlock == nullptr) return;
     if (ABlock->MaxPixelValue > CharacterMaxPixelValue(FGraphicsMode))
-        throw EArgumentException("Schowek zawiera indeksy kolorow niedostepne w aktywnym trybie.");
+        throw EArgumentException(AppMessageText("Schowek zawiera indeksy kolorow niedostepne w aktywnym trybie."));
     // The fields are open: a block whose pixel array does not match its size is refused whole.
     if (ABlock->Width < 0 || ABlock->Height < 0 ||
         ABlock->Pixels.size() != static_cast<std::size_t>(ABlock->Width) * static_cast<std::size_t>(ABlock->Height))
-        throw EArgumentException("Blok pikseli ma niespojny rozmiar.");
+        throw EArgumentException(AppMessageText("Blok pikseli ma niespojny rozmiar."));
     for (int i = 0; i < ABlock->Height; ++i)
         for (int j = 0; j < ABlock->Width; ++j) {
             const std::int64_t x = std::int64_t{ALeft} + j, y = std::int64_t{ATop} + i;
@@ -513,15 +518,15 @@ std::unique_ptr<TCharacterEditState> TCharacterEditDocument::CaptureState() cons
 
 void TCharacterEditDocument::RestoreState(const TCharacterEditState* AState)
 {
-    if (AState == nullptr) throw EArgumentNilException("Brak stanu edycji znakow.");
+    if (AState == nullptr) throw EArgumentNilException(AppMessageText("Brak stanu edycji znakow."));
     CheckSelection(AState->FSelection);
     if (AState->FColumns <= 0)
-        throw EArgumentOutOfRangeException("Liczba kolumn stanu edycji musi byc wieksza od zera.");
+        throw EArgumentOutOfRangeException(AppMessageText("Liczba kolumn stanu edycji musi byc wieksza od zera."));
     if (AState->FOriginalTiles.size() != AState->FSelection.size() ||
         AState->FWorkingTiles.size() != AState->FSelection.size())
-        throw EArgumentException("Stan edycji znakow jest niespojny.");
+        throw EArgumentException(AppMessageText("Stan edycji znakow jest niespojny."));
     if (!cedoc::IsCharacterMode(AState->FGraphicsMode))
-        throw EArgumentException("Stan edycji nie zawiera trybu znakowego.");
+        throw EArgumentException(AppMessageText("Stan edycji nie zawiera trybu znakowego."));
     FGraphicsMode = AState->FGraphicsMode;
     FSelection = AState->FSelection;
     FOriginalTiles = AState->FOriginalTiles;
@@ -589,7 +594,7 @@ bool TCharacterEditDocument::HasSourceConflicts() const
 int TCharacterEditDocument::Commit()
 {
     if (HasSourceConflicts())
-        throw ECharacterEditConflict("Edytowany znak zostal zmieniony poza biezaca sesja.");
+        throw ECharacterEditConflict(AppMessageText("Edytowany znak zostal zmieniony poza biezaca sesja."));
     int written = 0;
     for (int i = 0; i < SelectionCount(); ++i) {
         if (!IsItemChanged(i)) continue;
@@ -607,20 +612,20 @@ void AllocateCharacterSlots(const TCharacterDocument* ADocument, int ACharacterS
 {
     ASelection.clear();
     AExistingCount = 0;
-    if (ADocument == nullptr) throw EArgumentNilException("Brak dokumentu znakowego.");
+    if (ADocument == nullptr) throw EArgumentNilException(AppMessageText("Brak dokumentu znakowego."));
     if (ACharacterSetIndex < 0 || ACharacterSetIndex >= ADocument->CharacterSetCount())
-        throw EArgumentOutOfRangeException("Indeks zestawu znakow jest poza zakresem.");
+        throw EArgumentOutOfRangeException(AppMessageText("Indeks zestawu znakow jest poza zakresem."));
     if (AFirstSlot < 0 || AFirstSlot >= CharacterSetCapacity)
-        throw EArgumentOutOfRangeException("Pierwszy slot znaku jest poza zakresem.");
+        throw EArgumentOutOfRangeException(AppMessageText("Pierwszy slot znaku jest poza zakresem."));
     if (ACount < 1 || ACount > CharacterSetCapacity)
-        throw EArgumentOutOfRangeException("Liczba znakow bloku jest poza zakresem.");
+        throw EArgumentOutOfRangeException(AppMessageText("Liczba znakow bloku jest poza zakresem."));
     const int used = ADocument->GetCharacterSet(ACharacterSetIndex).Count();
     TCharacterSelection items;
     int existing = 0;
     if (!AFreeSlotsOnly) {
         if (AFirstSlot + ACount > CharacterSetCapacity)
             throw EArgumentException(
-                Format("Blok %d znakow od slotu #%d przekracza limit 128 znakow.", {ACount, AFirstSlot}));
+                AppMessageTextFmt("Blok %d znakow od slotu #%d przekracza limit 128 znakow.", {ACount, AFirstSlot}));
         for (int slot = AFirstSlot; slot < AFirstSlot + ACount; ++slot) {
             items.push_back(TCharacterSelectionItem::Create(ACharacterSetIndex, slot));
             if (slot < used) ++existing;
@@ -633,7 +638,8 @@ void AllocateCharacterSlots(const TCharacterDocument* ADocument, int ACharacterS
                 ++found;
             }
         if (found < ACount)
-            throw EArgumentException(Format("Brak wolnych slotow: potrzeba %d, dostepne %d.", {ACount, found}));
+            throw EArgumentException(
+                AppMessageTextFmt("Brak wolnych slotow: potrzeba %d, dostepne %d.", {ACount, found}));
     }
     ASelection = std::move(items);
     AExistingCount = existing;

@@ -140,7 +140,7 @@ private:
     TRect CellRect(int AItem) const;
     std::vector<std::uint8_t> ReadBuffer(const TRect& ARect) const;
     void WriteBuffer(const TRect& ARect, const std::vector<std::uint8_t>& ABuffer);
-    void CheckValue(int AValue, const char* AMessage) const;
+    void CheckValue(int AValue) const;
     bool InConflict(int AIndex) const;
 
     TCharacterDocument* FSource = nullptr;

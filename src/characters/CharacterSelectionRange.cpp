@@ -1,5 +1,6 @@
 #include "characters/CharacterSelectionRange.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -11,15 +12,17 @@ std::unique_ptr<TCharacterSelectionRange> TCharacterSelectionRange::Build(
     int ACharacterSetIndex, const TCharacterRangeIndexArray& ACharacterIndices, int ASourceColumns,
     int AActiveCharacterIndex, TCharacterRangeLayoutMode ALayoutMode, bool AAttribute, int ACompactColumns)
 {
-    if (ACharacterSetIndex < 0) throw EArgumentOutOfRangeException("Indeks zestawu znakow nie moze byc ujemny.");
-    if (ASourceColumns <= 0) throw EArgumentOutOfRangeException("Liczba kolumn zrodla musi byc dodatnia.");
+    if (ACharacterSetIndex < 0)
+        throw EArgumentOutOfRangeException(AppMessageText("Indeks zestawu znakow nie moze byc ujemny."));
+    if (ASourceColumns <= 0)
+        throw EArgumentOutOfRangeException(AppMessageText("Liczba kolumn zrodla musi byc dodatnia."));
     TCharacterRangeIndexArray indices = ACharacterIndices;
     for (int index : indices)
         if (index < 0 || index > 127)
-            throw EArgumentOutOfRangeException(Format("Indeks znaku poza zakresem: %d.", {index}));
+            throw EArgumentOutOfRangeException(AppMessageTextFmt("Indeks znaku poza zakresem: %d.", {index}));
     std::sort(indices.begin(), indices.end());
     const auto twin = std::adjacent_find(indices.begin(), indices.end());
-    if (twin != indices.end()) throw EArgumentException(Format("Powtorzony indeks znaku: %d.", {*twin}));
+    if (twin != indices.end()) throw EArgumentException(AppMessageTextFmt("Powtorzony indeks znaku: %d.", {*twin}));
 
     std::unique_ptr<TCharacterSelectionRange> range(new TCharacterSelectionRange());
     range->FLayoutMode = ALayoutMode;
@@ -69,14 +72,14 @@ std::unique_ptr<TCharacterSelectionRange> TCharacterSelectionRange::Build(
 const TCharacterRangeCell& TCharacterSelectionRange::GetCell(int AX, int AY) const
 {
     if (AX < 0 || AY < 0 || AX >= FWidth || AY >= FHeight)
-        throw EArgumentOutOfRangeException(Format("Komorka zakresu poza obszarem: %d,%d.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Komorka zakresu poza obszarem: %d,%d.", {AX, AY}));
     return FCells[static_cast<std::size_t>(AY * FWidth + AX)];
 }
 
 const TCharacterRangeCell& TCharacterSelectionRange::GetOccupiedCell(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= OccupiedCount())
-        throw EArgumentOutOfRangeException(Format("Indeks zajetej komorki poza zakresem: %d.", {AIndex}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Indeks zajetej komorki poza zakresem: %d.", {AIndex}));
     return FOccupiedCells[static_cast<std::size_t>(AIndex)];
 }
 

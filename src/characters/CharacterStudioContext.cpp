@@ -1,6 +1,7 @@
 #include "characters/CharacterStudioContext.h"
 
 #include "model/DliColorProgram.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ TCharacterStudioAtariContext BuildCharacterStudioAtariContext(TAtariGraphicsMode
                                                               int ADliLine, bool ACharacterAttribute)
 {
     if (!GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode)
-        throw EArgumentException("Kontekst Studia Znakow wymaga trybu znakowego.");
+        throw EArgumentException(AppMessageText("Kontekst Studia Znakow wymaga trybu znakowego."));
     TCharacterStudioAtariContext context;
     context.GraphicsMode = AGraphicsMode;
     context.BaseRegisters = ABaseRegisters;

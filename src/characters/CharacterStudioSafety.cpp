@@ -2,6 +2,7 @@
 
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -15,7 +16,7 @@ using TMarkedCharacters = std::array<bool, CharacterSetCapacity>;
 void CheckSetIndex(const TCharacterDocument& ADocument, int AIndex)
 {
     if (AIndex < 0 || AIndex >= ADocument.CharacterSetCount())
-        throw EArgumentOutOfRangeException("Indeks zestawu znakow jest poza zakresem.");
+        throw EArgumentOutOfRangeException(AppMessageText("Indeks zestawu znakow jest poza zakresem."));
 }
 
 int CountSetCells(const TCharacterDocument& ADocument, int ASetIndex, const TMarkedCharacters& AMarked)
@@ -49,7 +50,7 @@ TCharacterStudioDependencyReport BuildCharacterStudioDependencyReport(
     namespace local = character_studio_safety_cpp;
     TCharacterStudioDependencyReport report;
     report.CharacterSetIndex = ACharacterSetIndex;
-    if (ADocument == nullptr) throw EArgumentNilException("Brak dokumentu znakowego.");
+    if (ADocument == nullptr) throw EArgumentNilException(AppMessageText("Brak dokumentu znakowego."));
     local::CheckSetIndex(*ADocument, ACharacterSetIndex);
     const TCharacterSet& set = ADocument->GetCharacterSet(ACharacterSetIndex);
     report.ProtectedSet = set.PreserveOnOptimization();
@@ -94,27 +95,28 @@ TCharacterStudioDependencyReport BuildCharacterStudioDependencyReport(
 
 void ValidateScreenRowCharacterSets(const TCharacterDocument* ADocument)
 {
-    if (ADocument == nullptr) throw EArgumentNilException("Brak dokumentu znakowego.");
-    if (ADocument->CharacterSetCount() == 0) throw EArgumentException("Dokument nie zawiera charsetu.");
+    if (ADocument == nullptr) throw EArgumentNilException(AppMessageText("Brak dokumentu znakowego."));
+    if (ADocument->CharacterSetCount() == 0) throw EArgumentException(AppMessageText("Dokument nie zawiera charsetu."));
     const TCharacterScreen& screen = ADocument->Screen();
     for (int y = 0; y < screen.Height(); ++y) {
         const int set = screen.GetLineCharacterSet(y);
         if (set >= ADocument->CharacterSetCount())
-            throw EArgumentException(Format("Wiersz %d ekranu wskazuje nieistniejacy charset %d.", {y, set}));
+            throw EArgumentException(
+                AppMessageTextFmt("Wiersz %d ekranu wskazuje nieistniejacy charset %d.", {y, set}));
     }
 }
 
 int DetachCharacterSetCopy(TCharacterDocument* ADocument, int ACharacterSetIndex)
 {
-    if (ADocument == nullptr) throw EArgumentNilException("Brak dokumentu znakowego.");
+    if (ADocument == nullptr) throw EArgumentNilException(AppMessageText("Brak dokumentu znakowego."));
     character_studio_safety_cpp::CheckSetIndex(*ADocument, ACharacterSetIndex);
     ValidateScreenRowCharacterSets(ADocument);
     const int newIndex = ADocument->CharacterSetCount();
     // A document holds at most this many sets (files store the count in 16 bits, and row indices
     // past it would wrap to set 0); refused before the whole document is copied for the rollback.
     if (newIndex >= MaxDocumentCharacterSets)
-        throw EArgumentException(
-            Format("Dokument ma juz najwieksza mozliwa liczbe zestawow znakow: %d.", {MaxDocumentCharacterSets}));
+        throw EArgumentException(AppMessageTextFmt("Dokument ma juz najwieksza mozliwa liczbe zestawow znakow: %d.",
+                                                   {MaxDocumentCharacterSets}));
 
     TCharacterDocument backup;
     backup.Assign(ADocument);

@@ -1,5 +1,6 @@
 #include "characters/CharacterVariants.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Rounding.h"
 
@@ -12,7 +13,7 @@ TCharacterTile PackGrid(TAtariGraphicsMode AMode, const std::vector<std::uint8_t
 {
     const int w = CharacterCellWidth(AMode), h = CharacterCellHeight(AMode);
     if (AGrid.size() != static_cast<std::size_t>(w * h))
-        throw EArgumentException("Nieprawidlowy rozmiar danych wariantu znaku.");
+        throw EArgumentException(AppMessageText("Nieprawidlowy rozmiar danych wariantu znaku."));
     TCharacterTile tile;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -31,10 +32,10 @@ TCharacterTileArray GenerateCharacterVariants(const TCharacterTile& ATile, TAtar
 {
     using enum TCharacterVariantKind;
     if (!GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode)
-        throw EArgumentException("Generator wariantow wymaga trybu znakowego.");
+        throw EArgumentException(AppMessageText("Generator wariantow wymaga trybu znakowego."));
     const int count = AOptions.Kind == cvkShiftSeries ? AOptions.FrameCount : 2;
     if (count < 2 || count > CharacterSetCapacity)
-        throw EArgumentOutOfRangeException("Seria musi zawierac od 2 do 128 znakow.");
+        throw EArgumentOutOfRangeException(AppMessageText("Seria musi zawierac od 2 do 128 znakow."));
 
     const int w = CharacterCellWidth(AGraphicsMode), h = CharacterCellHeight(AGraphicsMode);
     std::vector<std::uint8_t> source(static_cast<std::size_t>(w * h));

@@ -40,7 +40,8 @@ TDliAutomation& CopyDliAutomationToScreen(TScreenWorldProject* AProject, const T
     if (AProject == nullptr) throw EArgumentNilException("AProject");
     if (AAutomation == nullptr) throw EArgumentNilException("AAutomation");
     TScreenDocument* target = AProject->FindScreenById(ATargetScreenId);
-    if (target == nullptr) throw EScreenWorldError(Format("Nie istnieje ekran docelowy #%d.", {ATargetScreenId}));
+    if (target == nullptr)
+        throw EScreenWorldError(AppMessageTextFmt("Nie istnieje ekran docelowy #%d.", {ATargetScreenId}));
     TDliAutomation& copy = target->DliAutomations().AddCopy(AAutomation);
     const int last = std::max(target->Image().Height() - 1, 0);
     if (copy.EndLine() > last) {

@@ -44,7 +44,7 @@ TDliFeatureCoordinator::TDliFeatureCoordinator(TEditorSession* ASession, const T
       FOptions(AOptions)
 {
     if (FSession == nullptr || FPalette == nullptr || FWorkspace == nullptr)
-        throw EArgumentNilException("Koordynator DLI wymaga formularza, sesji, palety i okien.");
+        throw EArgumentNilException(AppMessageText("Koordynator DLI wymaga formularza, sesji, palety i okien."));
     if (FHost.RegisterFactory)
         for (const TWorkWindowId id : WindowIds) FHost.RegisterFactory(id, [this, id] { CreateWindow(id); });
 }

@@ -196,14 +196,14 @@ bool ParseAssemblerByteTable(std::string_view AText, std::vector<std::uint8_t>& 
             if (!token.Quoted && (LowerAsciiText(text) == "b" || LowerAsciiText(text) == "a")) continue;
             std::uint8_t value = 0;
             if (!TryParseTableByte(text, value)) {
-                AError = Format("Nieprawidlowa wartosc \"%s\" w linii %d.", {text, static_cast<int>(n + 1)});
+                AError = AppMessageTextFmt("Nieprawidlowa wartosc \"%s\" w linii %d.", {text, static_cast<int>(n + 1)});
                 return false;
             }
             AppendTableByte(AValues, value);
         }
     }
     if (AValues.empty()) {
-        AError = "Nie znaleziono zadnych wartosci bajtowych.";
+        AError = AppMessageText("Nie znaleziono zadnych wartosci bajtowych.");
         return false;
     }
     return true;

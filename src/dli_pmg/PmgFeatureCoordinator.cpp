@@ -5,6 +5,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/DliAutomation.h"
 #include "model/EditorSession.h"
+#include "platform/AppText.h"
 #include "platform/Color.h"
 #include "platform/Errors.h"
 
@@ -19,7 +20,7 @@ TPmgFeatureCoordinator::TPmgFeatureCoordinator(TEditorSession* ASession, const T
       FHost(std::move(AHost))
 {
     if (!FSession || !FPalette || !FWorkspace || !FMainCanvas)
-        throw EArgumentNilException("Koordynator PMG wymaga formularza, sesji, palety i workspace.");
+        throw EArgumentNilException(AppMessageText("Koordynator PMG wymaga formularza, sesji, palety i workspace."));
     if (FHost.RegisterFactory) FHost.RegisterFactory([this] { CreatePmgWindow(); });
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/AtrViewFile.h"
 #include "exchange/Graph2FontMch.h"
 #include "model/AtariPixelPacking.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
@@ -61,7 +62,7 @@ TAtariExportRaster BuildRaster(const TAtariExportPayload& payload, const TAtariB
     std::int64_t w = ExportSourceRowBytes(options);
     std::int64_t h = ExportSourceHeight(payload, options);
     const std::int64_t f = ExportLineRepeatFactor(payload, options);
-    if (f < 1) throw EAtariBinaryExportError("Powtorzenie linii rastra musi byc wieksze od zera.");
+    if (f < 1) throw EAtariBinaryExportError(AppMessageText("Powtorzenie linii rastra musi byc wieksze od zera."));
 
     std::int64_t outRowBytes = options.TargetRowBytes;
     std::int64_t outHeight = options.TargetHeight;
@@ -78,9 +79,9 @@ TAtariExportRaster BuildRaster(const TAtariExportPayload& payload, const TAtariB
     }
     if (w >= 1 && h >= 1) {
         if (payload.RowBytes < 1 || payload.Height < 1 || !PackedRasterIsWhole(payload))
-            throw EAtariBinaryExportError("Nieprawidlowa geometria zrodlowego rastra Atari.");
+            throw EAtariBinaryExportError(AppMessageText("Nieprawidlowa geometria zrodlowego rastra Atari."));
         if (options.SourceByteOffset < 0 || options.SourceLineOffset < 0)
-            throw EAtariBinaryExportError("Nieprawidlowy obszar zrodlowy rastra Atari.");
+            throw EAtariBinaryExportError(AppMessageText("Nieprawidlowy obszar zrodlowy rastra Atari."));
     }
 
     TAtariExportRaster raster;
@@ -88,7 +89,7 @@ TAtariExportRaster BuildRaster(const TAtariExportPayload& payload, const TAtariB
     raster.Height = static_cast<std::int32_t>(outHeight);
     if (outRowBytes == 0 || outHeight == 0) return raster;
     if (outRowBytes < 0 || outHeight < 0)
-        throw EAtariBinaryExportError("Nieprawidlowa geometria docelowego rastra Atari.");
+        throw EAtariBinaryExportError(AppMessageText("Nieprawidlowa geometria docelowego rastra Atari."));
 
     // Output line e shows line e div f of the zero-padded source area; the area is read straight
     // from the image, so a huge area costs nothing.
@@ -138,13 +139,13 @@ void AppendColorBytes(std::vector<std::uint8_t>& data, const TAtariExportPayload
 
 void CheckMchGeometry(std::size_t length, std::int32_t rowBytes, std::int32_t height)
 {
-    if (rowBytes <= 0) throw EAtariBinaryExportError("Szerokosc wiersza MCH musi byc wieksza od zera.");
+    if (rowBytes <= 0) throw EAtariBinaryExportError(AppMessageText("Szerokosc wiersza MCH musi byc wieksza od zera."));
     if (height <= 0 || height % 8 != 0)
-        throw EAtariBinaryExportError("Wysokosc MCH musi byc dodatnia wielokrotnoscia 8.");
+        throw EAtariBinaryExportError(AppMessageText("Wysokosc MCH musi byc dodatnia wielokrotnoscia 8."));
     const std::int64_t expected = std::int64_t(rowBytes) * height;
     if (static_cast<std::int64_t>(length) != expected)
-        throw EAtariBinaryExportError(
-            Format("Dane MCH maja %d bajtow zamiast oczekiwanych %d.", {static_cast<std::int64_t>(length), expected}));
+        throw EAtariBinaryExportError(AppMessageTextFmt("Dane MCH maja %d bajtow zamiast oczekiwanych %d.",
+                                                        {static_cast<std::int64_t>(length), expected}));
 }
 
 // Index of byte (line, column) of the raster inside the MCH raw block order.
@@ -277,19 +278,22 @@ TAtariExportIssues ValidateAtariBinaryExport(const TAtariExportPayload& APayload
     if (o.Format == abfAtrView) {
         const bool characterMode = p.GraphicsMode == agmFiveColorChar || p.GraphicsMode == agmHiresChar;
         if (!p.HasCharacterData || !characterMode)
-            add(aeisError, "atrview_character_mode", "ATRVIEW wymaga ekranu znakowego hires albo 5-kolor.");
+            add(aeisError, "atrview_character_mode",
+                AppMessageText("ATRVIEW wymaga ekranu znakowego hires albo 5-kolor."));
         if (p.CharacterScreenWidth <= 0 || p.CharacterScreenHeight <= 0 ||
             p.CharacterScreenData.size() <
                 static_cast<std::uint64_t>(std::int64_t(p.CharacterScreenWidth) * p.CharacterScreenHeight))
-            add(aeisError, "atrview_character_data", "Dane ekranu znakowego sa niekompletne.");
+            add(aeisError, "atrview_character_data", AppMessageText("Dane ekranu znakowego sa niekompletne."));
         if (p.CharacterSets.empty() || p.CharacterSets.size() > AtrViewMaxCharacterSets)
             add(aeisError, "atrview_charset_count",
-                Format("ATRVIEW obsluguje od 1 do %d charsetow. Aktualnie: %d.",
-                       {AtrViewMaxCharacterSets, p.CharacterSets.size()}));
-        if (p.HasDli) add(aeisWarning, "dli_omitted", "ATRVIEW nie przechowuje zmian rejestrow DLI.");
-        if (p.HasPmg) add(aeisWarning, "pmg_omitted", "ATRVIEW nie przechowuje warstwy Player/Missile Graphics.");
+                AppMessageTextFmt("ATRVIEW obsluguje od 1 do %d charsetow. Aktualnie: %d.",
+                                  {AtrViewMaxCharacterSets, p.CharacterSets.size()}));
+        if (p.HasDli) add(aeisWarning, "dli_omitted", AppMessageText("ATRVIEW nie przechowuje zmian rejestrow DLI."));
+        if (p.HasPmg)
+            add(aeisWarning, "pmg_omitted", AppMessageText("ATRVIEW nie przechowuje warstwy Player/Missile Graphics."));
         if (p.HasOverscan)
-            add(aeisWarning, "overscan_omitted", "ATRVIEW zapisuje ekran znakowy bez obramowania overscanu.");
+            add(aeisWarning, "overscan_omitted",
+                AppMessageText("ATRVIEW zapisuje ekran znakowy bez obramowania overscanu."));
         return issues;
     }
 
@@ -302,98 +306,119 @@ TAtariExportIssues ValidateAtariBinaryExport(const TAtariExportPayload& APayload
 
     if (atari_binary_export_cpp::IsGrFormat(o.Format) && p.GraphicsMode != descriptor.GraphicsMode)
         add(aeisError, "graphics_mode",
-            Format("%s wymaga trybu %s, a ekran uzywa trybu %s.",
-                   {descriptor.DisplayName, GetAtariGraphicsModeInfo(descriptor.GraphicsMode).DisplayName,
-                    GetAtariGraphicsModeInfo(p.GraphicsMode).DisplayName}));
+            AppMessageTextFmt(
+                "%s wymaga trybu %s, a ekran uzywa trybu %s.",
+                {descriptor.DisplayName, GraphicsModeText(descriptor.GraphicsMode), GraphicsModeText(p.GraphicsMode)}));
     if (p.RowBytes != 0 && static_cast<std::int64_t>(p.PackedPixels.size()) != expectedPacked)
         add(aeisError, "packed_size",
-            Format("Spakowany obraz ma %d bajtow zamiast oczekiwanych %d.", {p.PackedPixels.size(), expectedPacked}));
+            AppMessageTextFmt("Spakowany obraz ma %d bajtow zamiast oczekiwanych %d.",
+                              {p.PackedPixels.size(), expectedPacked}));
     if (p.RowBytes == 0)
-        add(aeisError, "row_alignment", "Szerokosc obrazu nie konczy sie na granicy pelnego bajtu Atari.");
+        add(aeisError, "row_alignment",
+            AppMessageText("Szerokosc obrazu nie konczy sie na granicy pelnego bajtu Atari."));
     if (!atari_binary_export_cpp::IsTargetRowBytes(o.TargetRowBytes))
         add(aeisError, "target_row_bytes",
-            Format("Szerokosc wyjscia musi wynosic 32, 40 albo 48 bajtow na linie. Aktualnie: %d.", {o.TargetRowBytes}));
+            AppMessageTextFmt("Szerokosc wyjscia musi wynosic 32, 40 albo 48 bajtow na linie. Aktualnie: %d.",
+                              {o.TargetRowBytes}));
     if (o.TargetHeight < 1 || o.TargetHeight > 240)
         add(aeisError, "target_height",
-            Format("Wysokosc wyjscia musi miescic sie w zakresie 1..240 linii. Aktualnie: %d.", {o.TargetHeight}));
+            AppMessageTextFmt("Wysokosc wyjscia musi miescic sie w zakresie 1..240 linii. Aktualnie: %d.",
+                              {o.TargetHeight}));
     if (o.SourceByteOffset < 0)
-        add(aeisError, "source_x", "Pozycja X obszaru zrodlowego nie moze byc ujemna.");
+        add(aeisError, "source_x", AppMessageText("Pozycja X obszaru zrodlowego nie moze byc ujemna."));
     if (o.SourceLineOffset < 0)
-        add(aeisError, "source_y", "Pozycja Y obszaru zrodlowego nie moze byc ujemna.");
-    if (w < 1) add(aeisError, "source_width", "Szerokosc obszaru zrodlowego musi wynosic co najmniej jeden bajt.");
-    if (h < 1) add(aeisError, "source_height", "Wysokosc obszaru zrodlowego musi wynosic co najmniej jedna linie.");
+        add(aeisError, "source_y", AppMessageText("Pozycja Y obszaru zrodlowego nie moze byc ujemna."));
+    if (w < 1)
+        add(aeisError, "source_width",
+            AppMessageText("Szerokosc obszaru zrodlowego musi wynosic co najmniej jeden bajt."));
+    if (h < 1)
+        add(aeisError, "source_height",
+            AppMessageText("Wysokosc obszaru zrodlowego musi wynosic co najmniej jedna linie."));
     if (o.Format == abfMchG2fShort && o.TargetHeight != 240)
-        add(aeisError, "mch_g2f_height", "Graph2Font MCH wymaga dokladnie 240 linii wyjscia.");
+        add(aeisError, "mch_g2f_height", AppMessageText("Graph2Font MCH wymaga dokladnie 240 linii wyjscia."));
     if (o.Format == abfMchBitmap && o.TargetHeight % 8 != 0)
-        add(aeisError, "mch_height_alignment", "MCH bitmap wymaga wysokosci bedacej wielokrotnoscia 8 linii.");
+        add(aeisError, "mch_height_alignment",
+            AppMessageText("MCH bitmap wymaga wysokosci bedacej wielokrotnoscia 8 linii."));
     if (o.Format == abfMchG2fShort && p.HasPmg) {
         if (p.PmgRegisters.size() < AtariPmgRegisterBlockSize)
             add(aeisError, "mch_pmg_registers",
-                Format("Graph2Font MCH wymaga %d bajtow ustawien PMG. Dostepne: %d.",
-                       {AtariPmgRegisterBlockSize, p.PmgRegisters.size()}));
+                AppMessageTextFmt("Graph2Font MCH wymaga %d bajtow ustawien PMG. Dostepne: %d.",
+                                  {AtariPmgRegisterBlockSize, p.PmgRegisters.size()}));
         if (p.PmgResolution == 0 && p.PmgMemory.size() != 1024)
             add(aeisError, "mch_pmg_memory",
-                Format("PMG double-line wymaga bloku 1024 bajtow. Dostepne: %d.", {p.PmgMemory.size()}));
+                AppMessageTextFmt("PMG double-line wymaga bloku 1024 bajtow. Dostepne: %d.", {p.PmgMemory.size()}));
         else if (p.PmgResolution == 1 && p.PmgMemory.size() != 2048)
             add(aeisError, "mch_pmg_memory",
-                Format("PMG single-line wymaga bloku 2048 bajtow. Dostepne: %d.", {p.PmgMemory.size()}));
+                AppMessageTextFmt("PMG single-line wymaga bloku 2048 bajtow. Dostepne: %d.", {p.PmgMemory.size()}));
         if (p.PmgResolution > 1)
-            add(aeisError, "mch_pmg_resolution", Format("Nieprawidlowa rozdzielczosc PMG: %d.", {p.PmgResolution}));
+            add(aeisError, "mch_pmg_resolution",
+                AppMessageTextFmt("Nieprawidlowa rozdzielczosc PMG: %d.", {p.PmgResolution}));
     }
     if (o.Format == abfGr7 && !p.ProportionalPixels)
-        add(aeisError, "gr7_scanlines", "GR7 wymaga proporcjonalnego trybu ANTIC $0D z podwojna wysokoscia linii.");
+        add(aeisError, "gr7_scanlines",
+            AppMessageText("GR7 wymaga proporcjonalnego trybu ANTIC $0D z podwojna wysokoscia linii."));
     if (o.Format == abfGr9 && p.ProportionalPixels)
         add(aeisError, "scanline_mode",
-            Format("%s wymaga jednej linii obrazu na linie zrodlowa.", {descriptor.DisplayName}));
+            AppMessageTextFmt("%s wymaga jednej linii obrazu na linie zrodlowa.", {descriptor.DisplayName}));
     if (o.Format == abfG10 && !colors)
-        add(aeisError, "g10_colors_required", "G10 wymaga dziewieciu rejestrow kolorow GTIA na koncu pliku.");
+        add(aeisError, "g10_colors_required",
+            AppMessageText("G10 wymaga dziewieciu rejestrow kolorow GTIA na koncu pliku."));
     if (o.Format == abfMic && p.GraphicsMode == agmGtiaNineColor)
         add(aeisWarning, "mic_gtia_colors_limited",
-            "MIC zapisuje tylko rejestry 712, 708, 709 i 710; nie zachowuje pelnej palety GTIA 9 kolorow.");
+            AppMessageText(
+                "MIC zapisuje tylko rejestry 712, 708, 709 i 710; nie zachowuje pelnej palety GTIA 9 kolorow."));
     if (colors && (o.Format == abfGr9 || o.Format == abfG11 || o.Format == abfMchBitmap)) {
         const std::string key = UpperAsciiText(descriptor.Key);
         add(aeisError, "color_profile_not_confirmed",
-            Format("Kolejnosc dodatkowych rejestrow kolorow w plikach %s nie zostala jeszcze potwierdzona.", {key}));
+            AppMessageTextFmt("Kolejnosc dodatkowych rejestrow kolorow w plikach %s nie zostala jeszcze potwierdzona.",
+                              {key}));
     }
     if (whole) {
         const std::int64_t target = o.TargetRowBytes;
         const std::int64_t targetHeight = o.TargetHeight;
         if (target < w || targetHeight < f * h)
             add(aeisWarning, "geometry_cropped",
-                Format("Wybrany obszar %d x %d zostanie przyciety do %d x %d bajtow/linii.",
-                       {w, f * h, o.TargetRowBytes, o.TargetHeight}));
+                AppMessageTextFmt("Wybrany obszar %d x %d zostanie przyciety do %d x %d bajtow/linii.",
+                                  {w, f * h, o.TargetRowBytes, o.TargetHeight}));
         if (w < target || f * h < targetHeight) {
             if (o.PadSourceArea)
                 add(aeisWarning, "geometry_padded",
-                    Format("Wybrany obszar %d x %d zostanie dopelniony zerami do %d x %d bajtow/linii.",
-                           {w, f * h, o.TargetRowBytes, o.TargetHeight}));
+                    AppMessageTextFmt("Wybrany obszar %d x %d zostanie dopelniony zerami do %d x %d bajtow/linii.",
+                                      {w, f * h, o.TargetRowBytes, o.TargetHeight}));
             else
                 add(aeisWarning, "padding_disabled",
-                    "Dopelnianie jest wylaczone. Plik bedzie mial niestandardowy rozmiar i nie bedzie zgodny z "
-                    "wybranym formatem.");
+                    AppMessageText(
+                        "Dopelnianie jest wylaczone. Plik bedzie mial niestandardowy rozmiar i nie bedzie zgodny z "
+                        "wybranym formatem."));
         }
         if (p.RowBytes < o.SourceByteOffset + w || p.Height < o.SourceLineOffset + h) {
             if (o.PadSourceArea)
-                add(aeisWarning, "source_outside", "Czesc obszaru zrodlowego lezy poza obrazem i zostanie dopelniona zerami.");
+                add(aeisWarning, "source_outside",
+                    AppMessageText("Czesc obszaru zrodlowego lezy poza obrazem i zostanie dopelniona zerami."));
             else
                 add(aeisWarning, "source_outside_no_padding",
-                    "Czesc obszaru lezy poza obrazem i nie zostanie zapisana. Plik nie bedzie zgodny z wybranym "
-                    "formatem.");
+                    AppMessageText(
+                        "Czesc obszaru lezy poza obrazem i nie zostanie zapisana. Plik nie bedzie zgodny z wybranym "
+                        "formatem."));
         }
     }
     if (p.HasDli && o.Format != abfMchG2fShort)
-        add(aeisWarning, "dli_omitted", "Format zapisuje bazowe kolory, ale nie zapisuje zmian DLI.");
+        add(aeisWarning, "dli_omitted", AppMessageText("Format zapisuje bazowe kolory, ale nie zapisuje zmian DLI."));
     if (!colors && o.Format == abfG11)
         add(aeisWarning, "g11_luminance_omitted",
-            "G11 zapisuje indeksy barw w rastrze, ale nie przechowuje wspolnej luminancji COLBK.");
+            AppMessageText("G11 zapisuje indeksy barw w rastrze, ale nie przechowuje wspolnej luminancji COLBK."));
     if (!colors && o.Format != abfMic && o.Format != abfG11)
-        add(aeisWarning, "colors_omitted", "Profil raw zapisuje wylacznie pamiec obrazu, bez bazowych rejestrow kolorow.");
+        add(aeisWarning, "colors_omitted",
+            AppMessageText("Profil raw zapisuje wylacznie pamiec obrazu, bez bazowych rejestrow kolorow."));
     if (p.HasPmg && o.Format != abfMchG2fShort)
-        add(aeisWarning, "pmg_omitted", "Format zapisuje playfield bez warstwy Player/Missile Graphics.");
+        add(aeisWarning, "pmg_omitted",
+            AppMessageText("Format zapisuje playfield bez warstwy Player/Missile Graphics."));
     if (p.HasCharacterData && o.Format != abfMchG2fShort)
-        add(aeisWarning, "character_data_omitted", "Format bitmapowy nie zapisuje mapy ekranu ani charsetow.");
+        add(aeisWarning, "character_data_omitted",
+            AppMessageText("Format bitmapowy nie zapisuje mapy ekranu ani charsetow."));
     if (p.HasOverscan)
-        add(aeisWarning, "overscan_omitted", "Format zapisuje dane playfieldu bez obramowania overscanu.");
+        add(aeisWarning, "overscan_omitted",
+            AppMessageText("Format zapisuje dane playfieldu bez obramowania overscanu."));
     return issues;
 }
 

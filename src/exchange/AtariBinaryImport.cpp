@@ -7,6 +7,7 @@
 #include "exchange/Graph2FontMch.h"
 #include "model/AtariPixelPacking.h"
 #include "model/DliColorProgram.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/BinaryIO.h"
 #include "platform/Format.h"
@@ -343,7 +344,8 @@ std::vector<std::uint8_t> FoldLines(std::vector<std::uint8_t> raster, int rowByt
 {
     if (repeat <= 1) return raster;
     if (!LinesRepeatInGroups(raster, rowBytes, lines, repeat))
-        throw EAtariBinaryImportError("Linie pliku nie tworza identycznych grup wymaganych przez proporcjonalny piksel.");
+        throw EAtariBinaryImportError(
+            AppMessageText("Linie pliku nie tworza identycznych grup wymaganych przez proporcjonalny piksel."));
     const std::size_t width = static_cast<std::size_t>(rowBytes);
     std::vector<std::uint8_t> folded;
     folded.reserve(width * static_cast<std::size_t>(lines / repeat));
@@ -365,7 +367,8 @@ TAtariImportPayload ImportAtrView(std::span<const std::uint8_t> data, const TAta
     const TAtrViewDocument document = ReadAtrViewDocument(data);
     if (candidate.AtrViewPageIndex < 0 ||
         static_cast<std::size_t>(candidate.AtrViewPageIndex) >= document.Pages.size())
-        throw EAtariBinaryImportError(Format("Nieprawidlowy numer strony ATRVIEW: %d.", {candidate.AtrViewPageIndex}));
+        throw EAtariBinaryImportError(
+            AppMessageTextFmt("Nieprawidlowy numer strony ATRVIEW: %d.", {candidate.AtrViewPageIndex}));
     const TAtrViewPage& page = document.Pages[static_cast<std::size_t>(candidate.AtrViewPageIndex)];
     p.GraphicsMode = document.GraphicsMode;
     p.ProportionalPixels = document.ProportionalPixels;
@@ -396,7 +399,8 @@ void ImportMch(std::span<const std::uint8_t> data, const TAtariBinaryImportCandi
     TGraph2FontMchVariant variant = TGraph2FontMchVariant::gmvShort;
     if (!FindGraph2FontMchLayout(data.size(), r, variant) || r != candidate.RowBytes ||
         ImportVariant(variant) != candidate.MchVariant)
-        throw EAtariBinaryImportError("Rozmiar pliku nie odpowiada wybranemu wariantowi Graph2Font MCH.");
+        throw EAtariBinaryImportError(
+            AppMessageText("Rozmiar pliku nie odpowiada wybranemu wariantowi Graph2Font MCH."));
 
     std::vector<std::uint8_t> raster = UnpackMchCells(data, r, candidate.GraphicsMode);
     if (candidate.GraphicsMode == agmGtiaNineColor) {
@@ -494,14 +498,15 @@ void ImportRaster(std::span<const std::uint8_t> data, const TAtariBinaryImportCa
 {
     const int colorBytes = ColorBytes(candidate.Format, candidate.Profile);
     if (colorBytes == NoColors)
-        throw EAtariBinaryImportError("Wybrany profil kolorow nie jest obslugiwany przez format.");
+        throw EAtariBinaryImportError(AppMessageText("Wybrany profil kolorow nie jest obslugiwany przez format."));
     const std::size_t rasterBytes =
         static_cast<std::size_t>(candidate.RowBytes) * static_cast<std::size_t>(candidate.SourceHeight);
     const std::size_t expected = rasterBytes + static_cast<std::size_t>(colorBytes);
     if (data.size() != expected)
-        throw EAtariBinaryImportError(Format("Plik ma %d bajtow zamiast oczekiwanych %d.", {data.size(), expected}));
+        throw EAtariBinaryImportError(
+            AppMessageTextFmt("Plik ma %d bajtow zamiast oczekiwanych %d.", {data.size(), expected}));
     if (candidate.Format == aifMchRaw && candidate.SourceHeight % 8 != 0)
-        throw EAtariBinaryImportError("Wysokosc rastra MCHRAW musi byc wielokrotnoscia 8 linii.");
+        throw EAtariBinaryImportError(AppMessageText("Wysokosc rastra MCHRAW musi byc wielokrotnoscia 8 linii."));
 
     std::vector<std::uint8_t> raster(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(rasterBytes));
     if (candidate.Format == aifMchRaw) raster = MchRawToRaster(raster, candidate.RowBytes, candidate.SourceHeight);
@@ -546,11 +551,11 @@ std::vector<std::uint8_t> ReadAtariImportFile(const std::filesystem::path& AFile
 {
     std::error_code error;
     if (!std::filesystem::exists(AFileName, error))
-        throw EFOpenError(Format("Plik nie istnieje: %s", {AFileName.string()}));
+        throw EFOpenError(AppMessageTextFmt("Plik nie istnieje: %s", {AFileName.string()}));
     const std::uintmax_t size = std::filesystem::file_size(AFileName, error);
     if (!error && size > AtariImportMaxFileSize)
-        throw EAtariBinaryImportError(Format("Plik ma %d bajtow i przekracza limit importu %d bajtow.",
-                                             {static_cast<std::uint64_t>(size), AtariImportMaxFileSize}));
+        throw EAtariBinaryImportError(AppMessageTextFmt("Plik ma %d bajtow i przekracza limit importu %d bajtow.",
+                                                        {static_cast<std::uint64_t>(size), AtariImportMaxFileSize}));
     return ReadFileBytes(AFileName, AtariImportMaxFileSize);
 }
 
@@ -629,12 +634,12 @@ TAtariImportPayload ImportAtariBinary(const std::filesystem::path& AFileName, st
 
     if (ACandidate.RowBytes != 32 && ACandidate.RowBytes != 40 && ACandidate.RowBytes != 48)
         throw EAtariBinaryImportError(
-            Format("Nieprawidlowa szerokosc rastra Atari: %d bajtow.", {ACandidate.RowBytes}));
+            AppMessageTextFmt("Nieprawidlowa szerokosc rastra Atari: %d bajtow.", {ACandidate.RowBytes}));
     if (ACandidate.SourceHeight < 1 || ACandidate.SourceHeight > MaxLines)
         throw EAtariBinaryImportError(
-            Format("Nieprawidlowa wysokosc rastra Atari: %d linii.", {ACandidate.SourceHeight}));
+            AppMessageTextFmt("Nieprawidlowa wysokosc rastra Atari: %d linii.", {ACandidate.SourceHeight}));
     if (ACandidate.LineRepeat < 1 || ACandidate.SourceHeight % ACandidate.LineRepeat != 0)
-        throw EAtariBinaryImportError("Nieprawidlowy mnoznik linii importowanego obrazu.");
+        throw EAtariBinaryImportError(AppMessageText("Nieprawidlowy mnoznik linii importowanego obrazu."));
 
     if (ACandidate.Format == aifMch) ImportMch(AData, ACandidate, payload);
     else ImportRaster(AData, ACandidate, payload);

@@ -7,6 +7,7 @@
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 namespace orvik {
@@ -64,8 +65,9 @@ TAtariExportPayload BuildAtariExportPayload(std::uint32_t AScreenId, const std::
                                             const TAtariColorRegisters& AColorRegisters, bool AProportionalPixels,
                                             const TAtariExportContent& AContent)
 {
-    if (AImage == nullptr) throw Exception("Brak obrazu do eksportu danych Atari.");
-    if (AImage->Width() <= 0 || AImage->Height() <= 0) throw Exception("Obraz do eksportu danych Atari jest pusty.");
+    if (AImage == nullptr) throw Exception(AppMessageText("Brak obrazu do eksportu danych Atari."));
+    if (AImage->Width() <= 0 || AImage->Height() <= 0)
+        throw Exception(AppMessageText("Obraz do eksportu danych Atari jest pusty."));
 
     TAtariExportPayload payload;
     payload.ScreenId = AScreenId;
@@ -87,7 +89,7 @@ TAtariExportPayload BuildAtariExportPayload(std::uint32_t AScreenId, const std::
 
 TAtariExportPayload BuildScreenExportPayload(const TScreenDocument* AScreen, const TAtariPalette* APalette)
 {
-    if (AScreen == nullptr) throw Exception("Brak aktywnego ekranu do eksportu danych Atari.");
+    if (AScreen == nullptr) throw Exception(AppMessageText("Brak aktywnego ekranu do eksportu danych Atari."));
 
     TDliColorProgram effective;
     MergeDliAutomations(&AScreen->DliProgram(), &AScreen->DliAutomations(), AScreen->Image().Height(), &effective,

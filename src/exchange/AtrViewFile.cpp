@@ -1,5 +1,6 @@
 #include "exchange/AtrViewFile.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Format.h"
 #include "platform/IntegerText.h"
@@ -71,14 +72,14 @@ std::string StringOf(const TJson* value, const std::string& fallback)
 std::vector<std::uint8_t> DecodeHex(std::string_view text, const char* field)
 {
     if (text.size() % 2 != 0)
-        throw EAtrViewFormatError(Format("Pole %s ma nieparzysta liczbe cyfr szesnastkowych.", {field}));
+        throw EAtrViewFormatError(AppMessageTextFmt("Pole %s ma nieparzysta liczbe cyfr szesnastkowych.", {field}));
     std::vector<std::uint8_t> bytes(text.size() / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const int high = IntegerDigitValue(text[2 * i], 16);
         const int low = IntegerDigitValue(text[2 * i + 1], 16);
         if (high < 0 || low < 0)
-            throw EAtrViewFormatError(
-                Format("Pole %s zawiera nieprawidlowa wartosc przy bajcie %d.", {field, static_cast<std::uint64_t>(i)}));
+            throw EAtrViewFormatError(AppMessageTextFmt("Pole %s zawiera nieprawidlowa wartosc przy bajcie %d.",
+                                                        {field, static_cast<std::uint64_t>(i)}));
         bytes[i] = static_cast<std::uint8_t>(high * 16 + low);
     }
     return bytes;
@@ -132,15 +133,15 @@ TAtrViewPage ReadPage(const TJson& object, TPageDefaults& defaults, int number)
     page.Height = IntegerOf(Member(object, "Height"), defaults.Height);
     if (page.Width < 1 || page.Width > AtrViewMaxPageSide || page.Height < 1 || page.Height > AtrViewMaxPageSide)
         throw EAtrViewFormatError(
-            Format("Nieprawidlowy rozmiar strony ATRVIEW: %dx%d znakow.", {page.Width, page.Height}));
+            AppMessageTextFmt("Nieprawidlowy rozmiar strony ATRVIEW: %dx%d znakow.", {page.Width, page.Height}));
 
     const std::string* ownChars = OwnText(object, "View", "Chars");
     page.Characters = ownChars != nullptr ? DecodeHex(*ownChars, "Chars/View")
                                           : DecodedOnce(defaults.CharsBytes, defaults.Chars, "Chars/View");
     const std::size_t cells = static_cast<std::size_t>(page.Width) * static_cast<std::size_t>(page.Height);
     if (page.Characters.size() != cells)
-        throw EAtrViewFormatError(Format("Strona ATRVIEW ma %d bajtow znakow zamiast %d.",
-                                         {static_cast<std::uint64_t>(page.Characters.size()), cells}));
+        throw EAtrViewFormatError(AppMessageTextFmt("Strona ATRVIEW ma %d bajtow znakow zamiast %d.",
+                                                    {static_cast<std::uint64_t>(page.Characters.size()), cells}));
 
     const std::string* ownLines = OwnText(object, "SelectedFont", "Lines");
     std::vector<std::uint8_t> ownSets;
@@ -149,15 +150,15 @@ TAtrViewPage ReadPage(const TJson& object, TPageDefaults& defaults, int number)
         ownLines != nullptr ? ownSets : DecodedOnce(defaults.LinesBytes, defaults.Lines, "Lines/SelectedFont");
     const std::size_t rows = static_cast<std::size_t>(page.Height);
     if (allSets.size() < rows)
-        throw EAtrViewFormatError(Format("Strona ATRVIEW ma %d wpisow charsetow zamiast %d.",
-                                         {static_cast<std::uint64_t>(allSets.size()), page.Height}));
+        throw EAtrViewFormatError(AppMessageTextFmt("Strona ATRVIEW ma %d wpisow charsetow zamiast %d.",
+                                                    {static_cast<std::uint64_t>(allSets.size()), page.Height}));
     // Only the page's own rows are kept, not the whole text.
     std::vector<std::uint8_t> sets(allSets.begin(), allSets.begin() + static_cast<std::ptrdiff_t>(rows));
     for (std::size_t row = 0; row < sets.size(); ++row) {
         const int value = sets[row] == 0 ? 1 : sets[row];
         if (value > AtrViewMaxCharacterSets)
-            throw EAtrViewFormatError(Format("Wiersz %d wskazuje nieprawidlowy charset %d.",
-                                             {static_cast<std::uint64_t>(row), value}));
+            throw EAtrViewFormatError(AppMessageTextFmt("Wiersz %d wskazuje nieprawidlowy charset %d.",
+                                                        {static_cast<std::uint64_t>(row), value}));
         sets[row] = static_cast<std::uint8_t>(value - 1);
     }
     page.LineCharacterSets = std::move(sets);
@@ -171,13 +172,15 @@ void ReadColors(const TJson& root, TAtrViewDocument& document)
     if (TrimBlanks(text).empty()) return;
     document.HasColorRegisters = true;
     std::vector<std::uint8_t> bytes = DecodeHex(text, "Colors");
-    if (bytes.size() < 2) throw EAtrViewFormatError("Pole Colors musi zawierac co najmniej dwa kolory.");
+    if (bytes.size() < 2)
+        throw EAtrViewFormatError(AppMessageText("Pole Colors musi zawierac co najmniej dwa kolory."));
     if (bytes.size() == 6) bytes.insert(bytes.end(), std::begin(ColorTail), std::end(ColorTail));
 
     using enum TAtariColorRegister;
     TAtariColorRegisters& c = document.ColorRegisters;
     if (document.GraphicsMode == agmFiveColorChar) {
-        if (bytes.size() < 6) throw EAtrViewFormatError("Kolorowy ATRVIEW wymaga szesciu wpisow Colors.");
+        if (bytes.size() < 6)
+            throw EAtrViewFormatError(AppMessageText("Kolorowy ATRVIEW wymaga szesciu wpisow Colors."));
         c[acrCOLBK] = bytes[1];
         c[acrCOLPF0] = bytes[2];
         c[acrCOLPF1] = bytes[3];
@@ -185,7 +188,7 @@ void ReadColors(const TJson& root, TAtrViewDocument& document)
         c[acrCOLPF3] = bytes[5];
     } else if (document.GraphicsMode == agmGtiaNineColor) {
         if (bytes.size() < 10)
-            throw EAtrViewFormatError("ATRVIEW w trybie Graphics 10 wymaga dziesieciu wpisow Colors.");
+            throw EAtrViewFormatError(AppMessageText("ATRVIEW w trybie Graphics 10 wymaga dziesieciu wpisow Colors."));
         for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) c[r] = bytes[1 + r];
     } else {
         c[acrCOLPF2] = bytes[1];
@@ -195,19 +198,19 @@ void ReadColors(const TJson& root, TAtrViewDocument& document)
 
 TAtrViewDocument Read(std::span<const std::uint8_t> data)
 {
-    if (data.empty()) throw EAtrViewFormatError("Plik ATRVIEW jest pusty.");
+    if (data.empty()) throw EAtrViewFormatError(AppMessageText("Plik ATRVIEW jest pusty."));
     TJson root;
     try {
         root = ParseJson(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
     } catch (const EConvertError& e) {
         throw EAtrViewFormatError(e.Message());
     }
-    if (!root.is_object()) throw EAtrViewFormatError("Plik ATRVIEW nie zawiera obiektu JSON.");
+    if (!root.is_object()) throw EAtrViewFormatError(AppMessageText("Plik ATRVIEW nie zawiera obiektu JSON."));
 
     TAtrViewDocument document;
     document.Version = IntegerOf(Member(root, "Version"), 0);
     if (document.Version < 1911)
-        throw EAtrViewFormatError(Format("Nieobslugiwana wersja ATRVIEW: %d.", {document.Version}));
+        throw EAtrViewFormatError(AppMessageTextFmt("Nieobslugiwana wersja ATRVIEW: %d.", {document.Version}));
 
     const std::int32_t colored = IntegerOf(Member(root, "ColoredGfx"), -1);
     switch (colored) {
@@ -218,15 +221,16 @@ TAtrViewDocument Read(std::span<const std::uint8_t> data)
         document.ProportionalPixels = true;
         break;
     case 3: document.GraphicsMode = agmGtiaNineColor; break;
-    default: throw EAtrViewFormatError(Format("Nieobslugiwany tryb ColoredGfx w ATRVIEW: %d.", {colored}));
+    default: throw EAtrViewFormatError(AppMessageTextFmt("Nieobslugiwany tryb ColoredGfx w ATRVIEW: %d.", {colored}));
     }
 
     ReadColors(root, document);
 
     const std::vector<std::uint8_t> sets = DecodeHex(StringOf(Member(root, "Data"), ""), "Data");
     if (sets.empty() || sets.size() % SetSize != 0 || sets.size() > AtrViewMaxCharacterSets * SetSize)
-        throw EAtrViewFormatError(Format("Pole Data ma %d bajtow; oczekiwano od 1 do 4 charsetow po %d bajtow.",
-                                         {static_cast<std::uint64_t>(sets.size()), SetSize}));
+        throw EAtrViewFormatError(
+            AppMessageTextFmt("Pole Data ma %d bajtow; oczekiwano od 1 do 4 charsetow po %d bajtow.",
+                              {static_cast<std::uint64_t>(sets.size()), SetSize}));
     for (std::size_t at = 0; at < sets.size(); at += SetSize)
         document.CharacterSets.emplace_back(sets.begin() + static_cast<std::ptrdiff_t>(at),
                                             sets.begin() + static_cast<std::ptrdiff_t>(at + SetSize));
@@ -245,13 +249,13 @@ TAtrViewDocument Read(std::span<const std::uint8_t> data)
     if (pages != nullptr && pages->is_array() && !pages->empty()) {
         // Pages may all fall back on the root's characters; the count bounds what they can cost.
         if (pages->size() > static_cast<std::size_t>(AtrViewMaxPages))
-            throw EAtrViewFormatError(Format("Plik ATRVIEW ma %d stron; obslugiwane jest najwyzej %d.",
-                                             {static_cast<std::uint64_t>(pages->size()), AtrViewMaxPages}));
+            throw EAtrViewFormatError(AppMessageTextFmt("Plik ATRVIEW ma %d stron; obslugiwane jest najwyzej %d.",
+                                                        {static_cast<std::uint64_t>(pages->size()), AtrViewMaxPages}));
         for (std::size_t i = 0; i < pages->size(); ++i) {
             const TJson& page = (*pages)[i];
             if (!page.is_object())
                 throw EAtrViewFormatError(
-                    Format("Wpis Pages[%d] nie jest obiektem JSON.", {static_cast<std::uint64_t>(i)}));
+                    AppMessageTextFmt("Wpis Pages[%d] nie jest obiektem JSON.", {static_cast<std::uint64_t>(i)}));
             document.Pages.push_back(ReadPage(page, defaults, static_cast<int>(i) + 1));
         }
     } else {
@@ -262,13 +266,14 @@ TAtrViewDocument Read(std::span<const std::uint8_t> data)
     for (std::size_t n = 0; n < document.Pages.size(); ++n) {
         const TAtrViewPage& page = document.Pages[n];
         if (page.LineCharacterSets[0] >= setCount)
-            throw EAtrViewFormatError(
-                Format("Strona %d wskazuje charset, ktorego nie ma w pliku.", {static_cast<std::uint64_t>(n + 1)}));
+            throw EAtrViewFormatError(AppMessageTextFmt("Strona %d wskazuje charset, ktorego nie ma w pliku.",
+                                                        {static_cast<std::uint64_t>(n + 1)}));
         for (std::size_t row = 0; row < page.LineCharacterSets.size(); ++row)
             if (page.LineCharacterSets[row] >= setCount)
-                throw EAtrViewFormatError(Format("Wiersz %d strony %d wskazuje nieistniejacy charset %d.",
-                                                 {static_cast<std::uint64_t>(row), static_cast<std::uint64_t>(n + 1),
-                                                  page.LineCharacterSets[row] + 1}));
+                throw EAtrViewFormatError(
+                    AppMessageTextFmt("Wiersz %d strony %d wskazuje nieistniejacy charset %d.",
+                                      {static_cast<std::uint64_t>(row), static_cast<std::uint64_t>(n + 1),
+                                       page.LineCharacterSets[row] + 1}));
     }
     return document;
 }
@@ -300,7 +305,7 @@ bool TryReadAtrViewDocument(std::span<const std::uint8_t> AData, TAtrViewDocumen
 std::vector<std::uint8_t> RenderAtrViewPage(const TAtrViewDocument& ADocument, int APageIndex)
 {
     if (APageIndex < 0 || static_cast<std::size_t>(APageIndex) >= ADocument.Pages.size())
-        throw EAtrViewFormatError(Format("Indeks strony ATRVIEW poza zakresem: %d.", {APageIndex}));
+        throw EAtrViewFormatError(AppMessageTextFmt("Indeks strony ATRVIEW poza zakresem: %d.", {APageIndex}));
     const TAtrViewPage& page = ADocument.Pages[static_cast<std::size_t>(APageIndex)];
     static constexpr std::uint8_t normalNibble[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 4, 5, 6, 7};
     static constexpr std::uint8_t inverseNibble[16] = {7, 6, 5, 4, 8, 8, 8, 8, 7, 6, 5, 4, 3, 2, 1, 0};
@@ -341,28 +346,31 @@ std::vector<std::uint8_t> WriteAtrViewDocument(const TAtariExportPayload& APaylo
     using enum TAtariColorRegister;
     const TAtariExportPayload& p = APayload;
     if (!p.HasCharacterData || (p.GraphicsMode != agmFiveColorChar && p.GraphicsMode != agmHiresChar))
-        throw EAtrViewFormatError("Eksport ATRVIEW wymaga aktywnego ekranu znakowego hires albo 5-kolor.");
+        throw EAtrViewFormatError(
+            AppMessageText("Eksport ATRVIEW wymaga aktywnego ekranu znakowego hires albo 5-kolor."));
     const std::int64_t cells = std::int64_t(p.CharacterScreenWidth) * p.CharacterScreenHeight;
     if (p.CharacterScreenWidth <= 0 || p.CharacterScreenHeight <= 0 ||
         static_cast<std::int64_t>(p.CharacterScreenData.size()) < cells)
-        throw EAtrViewFormatError("Dane ekranu znakowego sa niekompletne.");
+        throw EAtrViewFormatError(AppMessageText("Dane ekranu znakowego sa niekompletne."));
     if (p.CharacterSets.empty() || p.CharacterSets.size() > AtrViewMaxCharacterSets)
-        throw EAtrViewFormatError(Format("ATRVIEW obsluguje od 1 do %d charsetow. Aktualnie: %d.",
-                                         {AtrViewMaxCharacterSets, static_cast<std::uint64_t>(p.CharacterSets.size())}));
+        throw EAtrViewFormatError(
+            AppMessageTextFmt("ATRVIEW obsluguje od 1 do %d charsetow. Aktualnie: %d.",
+                              {AtrViewMaxCharacterSets, static_cast<std::uint64_t>(p.CharacterSets.size())}));
     const std::size_t height = static_cast<std::size_t>(p.CharacterScreenHeight);
     if (p.CharacterRowSetLow.size() < height || p.CharacterRowSetHigh.size() < height)
-        throw EAtrViewFormatError("Brakuje przypisania charsetow do wierszy ekranu.");
+        throw EAtrViewFormatError(AppMessageText("Brakuje przypisania charsetow do wierszy ekranu."));
     for (std::size_t i = 0; i < p.CharacterSets.size(); ++i)
         if (p.CharacterSets[i].size() != atr_view_file_cpp::SetSize)
-            throw EAtrViewFormatError(Format("Charset %d ma %d bajtow zamiast %d.",
-                                             {static_cast<std::uint64_t>(i),
+            throw EAtrViewFormatError(AppMessageTextFmt("Charset %d ma %d bajtow zamiast %d.",
+                                                        {static_cast<std::uint64_t>(i),
                                               static_cast<std::uint64_t>(p.CharacterSets[i].size()), 1024}));
     std::vector<std::uint8_t> lines(height);
     for (std::size_t row = 0; row < height; ++row) {
         const int set = p.CharacterRowSetLow[row] + 256 * p.CharacterRowSetHigh[row];
         if (set > 3)
-            throw EAtrViewFormatError(Format("Wiersz %d uzywa charsetu %d; ATRVIEW obsluguje maksymalnie cztery.",
-                                             {static_cast<std::uint64_t>(row), set}));
+            throw EAtrViewFormatError(
+                AppMessageTextFmt("Wiersz %d uzywa charsetu %d; ATRVIEW obsluguje maksymalnie cztery.",
+                                  {static_cast<std::uint64_t>(row), set}));
         lines[row] = static_cast<std::uint8_t>(set + 1);
     }
 

@@ -3,6 +3,7 @@
 #include "exchange/AtariExportPayload.h"
 #include "model/AtariPixelPacking.h"
 #include "model/DliColorProgram.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <zlib.h>
@@ -27,58 +28,58 @@ constexpr std::int64_t ScreenSize = -1;  // RowBytes x 30
 constexpr std::int64_t CharsetSize = -2; // CharsetCount x 1,024
 
 struct TSection {
-    const char* Label;
+    std::string_view Label; // a message default: shown through AppMessageText
     std::int64_t Size;
     TDocumentBytes Target; // null: read and dropped
 };
 
 // Sections 2 to 14 must be complete; 15 to 34 are optional.
 const TSection RequiredSections[] = {
-    {"Ekran", ScreenSize, &TG2fDocument::ScreenData},
-    {"Charsety", CharsetSize, &TG2fDocument::CharsetData},
-    {"Tabela charsetow", 30, &TG2fDocument::CharsetTable},
-    {"Kolory playfieldu", 1280, &TG2fDocument::PlayfieldColors},
-    {"Kolory PMG", 1024, &TG2fDocument::PmgColors},
-    {"Parametry PMG", 4096, &TG2fDocument::PmgInfo},
-    {"Maska PMG", 2048, &TG2fDocument::SpriteMask},
-    {"Rezerwa PMG", 1, nullptr},
-    {"Widocznosc PMG", 69600, &TG2fDocument::SpriteEnable},
-    {"Piksele PMG", 69600, &TG2fDocument::SpritePixels},
-    {"Opcje starszego formatu", 256, &TG2fDocument::LegacyOptions},
-    {"Starszy program rastrowy", 5760, &TG2fDocument::LegacyRasterProgram},
-    {"Tryby graficzne", 30, &TG2fDocument::GraphicsModes},
+    {AppMessageDefault("Ekran"), ScreenSize, &TG2fDocument::ScreenData},
+    {AppMessageDefault("Charsety"), CharsetSize, &TG2fDocument::CharsetData},
+    {AppMessageDefault("Tabela charsetow"), 30, &TG2fDocument::CharsetTable},
+    {AppMessageDefault("Kolory playfieldu"), 1280, &TG2fDocument::PlayfieldColors},
+    {AppMessageDefault("Kolory PMG"), 1024, &TG2fDocument::PmgColors},
+    {AppMessageDefault("Parametry PMG"), 4096, &TG2fDocument::PmgInfo},
+    {AppMessageDefault("Maska PMG"), 2048, &TG2fDocument::SpriteMask},
+    {AppMessageDefault("Rezerwa PMG"), 1, nullptr},
+    {AppMessageDefault("Widocznosc PMG"), 69600, &TG2fDocument::SpriteEnable},
+    {AppMessageDefault("Piksele PMG"), 69600, &TG2fDocument::SpritePixels},
+    {AppMessageDefault("Opcje starszego formatu"), 256, &TG2fDocument::LegacyOptions},
+    {AppMessageDefault("Starszy program rastrowy"), 5760, &TG2fDocument::LegacyRasterProgram},
+    {AppMessageDefault("Tryby graficzne"), 30, &TG2fDocument::GraphicsModes},
 };
 
 const TSection OptionalSections[] = {
-    {"Rezerwa starszego formatu", 210, nullptr},
-    {"Globalne przesuniecie rastra", 16, nullptr},
-    {"Limit charsetu", 1, nullptr},
-    {"Blokady kolorow", 1280, &TG2fDocument::LockColors},
-    {"Informacje wideo", 3, &TG2fDocument::VideoInfo},
-    {"Mapa kolorow VBXE", 138240, &TG2fDocument::ColorMap},
-    {"Minimalna liczba znakow", 1, nullptr},
-    {"Drugi ekran atrybutow", ScreenSize, &TG2fDocument::InverseScreen},
-    {"Druga tabela charsetow", 30, &TG2fDocument::SecondaryCharsetTable},
-    {"Limity charsetow", 128, &TG2fDocument::CharsetLimits},
-    {"Przesuniecia linii rastra", 480, &TG2fDocument::RasterLineOffsets},
-    {"Opcje rastra", 5, nullptr},
-    {"Opcje dodatkowe", 14, nullptr},
-    {"Ograniczenia bitmapy", 1440, &TG2fDocument::BitmapLimits},
-    {"Poczatkowe charsety", 31, &TG2fDocument::StartCharsets},
-    {"Program rastrowy", 13440, &TG2fDocument::RasterProgram},
-    {"Rejestry GTIA", 32, &TG2fDocument::GtiaRegisters},
-    {"Lokalne kolory", 2305, &TG2fDocument::LocalColors},
-    {"Limit wierszy", 1, nullptr},
-    {"Sterowanie charsetami", 31, &TG2fDocument::CharsetControl},
+    {AppMessageDefault("Rezerwa starszego formatu"), 210, nullptr},
+    {AppMessageDefault("Globalne przesuniecie rastra"), 16, nullptr},
+    {AppMessageDefault("Limit charsetu"), 1, nullptr},
+    {AppMessageDefault("Blokady kolorow"), 1280, &TG2fDocument::LockColors},
+    {AppMessageDefault("Informacje wideo"), 3, &TG2fDocument::VideoInfo},
+    {AppMessageDefault("Mapa kolorow VBXE"), 138240, &TG2fDocument::ColorMap},
+    {AppMessageDefault("Minimalna liczba znakow"), 1, nullptr},
+    {AppMessageDefault("Drugi ekran atrybutow"), ScreenSize, &TG2fDocument::InverseScreen},
+    {AppMessageDefault("Druga tabela charsetow"), 30, &TG2fDocument::SecondaryCharsetTable},
+    {AppMessageDefault("Limity charsetow"), 128, &TG2fDocument::CharsetLimits},
+    {AppMessageDefault("Przesuniecia linii rastra"), 480, &TG2fDocument::RasterLineOffsets},
+    {AppMessageDefault("Opcje rastra"), 5, nullptr},
+    {AppMessageDefault("Opcje dodatkowe"), 14, nullptr},
+    {AppMessageDefault("Ograniczenia bitmapy"), 1440, &TG2fDocument::BitmapLimits},
+    {AppMessageDefault("Poczatkowe charsety"), 31, &TG2fDocument::StartCharsets},
+    {AppMessageDefault("Program rastrowy"), 13440, &TG2fDocument::RasterProgram},
+    {AppMessageDefault("Rejestry GTIA"), 32, &TG2fDocument::GtiaRegisters},
+    {AppMessageDefault("Lokalne kolory"), 2305, &TG2fDocument::LocalColors},
+    {AppMessageDefault("Limit wierszy"), 1, nullptr},
+    {AppMessageDefault("Sterowanie charsetami"), 31, &TG2fDocument::CharsetControl},
 };
 
 std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
 {
-    auto fail = [](const char* why) {
-        throw EG2fFormatError(Format("Nie mozna rozpakowac danych G2FZLIB: %s", {why}));
+    auto fail = [](const std::string& why) {
+        throw EG2fFormatError(AppMessageTextFmt("Nie mozna rozpakowac danych G2FZLIB: %s", {why}));
     };
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) fail(stream.msg != nullptr ? stream.msg : "blad inicjalizacji");
+    if (inflateInit(&stream) != Z_OK) fail(stream.msg != nullptr ? stream.msg : AppMessageText("blad inicjalizacji"));
     struct TEnd {
         z_stream& S;
         ~TEnd() { inflateEnd(&S); }
@@ -93,15 +94,16 @@ std::vector<std::uint8_t> Inflate(std::span<const std::uint8_t> input)
         stream.avail_out = static_cast<uInt>(buffer.size());
         const int result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            fail(stream.msg != nullptr ? stream.msg : "uszkodzony strumien");
+            fail(stream.msg != nullptr ? stream.msg : AppMessageText("uszkodzony strumien"));
         const std::size_t produced = buffer.size() - stream.avail_out;
         if (output.size() + produced > G2fMaxDataSize)
-            throw EG2fFormatError(
-                Format("Rozpakowany plik G2F przekracza limit %d MB.", {static_cast<int>(G2fMaxDataSize >> 20)}));
+            throw EG2fFormatError(AppMessageTextFmt("Rozpakowany plik G2F przekracza limit %d MB.",
+                                                    {static_cast<int>(G2fMaxDataSize >> 20)}));
         output.insert(output.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(produced));
         if (result == Z_STREAM_END) return output;
         // No progress with all input used: the stream was cut short.
-        if (produced == 0 && (result == Z_BUF_ERROR || stream.avail_in == 0)) fail("dane sa niekompletne");
+        if (produced == 0 && (result == Z_BUF_ERROR || stream.avail_in == 0))
+            fail(AppMessageText("dane sa niekompletne"));
     }
 }
 
@@ -149,9 +151,10 @@ void DeriveFlags(TG2fDocument& d)
 
 std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
 {
-    if (input.empty()) throw EG2fFormatError("Plik G2F jest pusty.");
+    if (input.empty()) throw EG2fFormatError(AppMessageText("Plik G2F jest pusty."));
     if (input.size() > G2fMaxDataSize)
-        throw EG2fFormatError(Format("Plik G2F przekracza limit %d MB.", {static_cast<int>(G2fMaxDataSize >> 20)}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Plik G2F przekracza limit %d MB.", {static_cast<int>(G2fMaxDataSize >> 20)}));
 
     auto document = std::make_unique<TG2fDocument>();
     std::vector<std::uint8_t> inflated;
@@ -165,11 +168,13 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
     }
 
     TG2fReader reader(data);
-    auto note = [&document](const char* label, std::size_t offset, std::size_t size) {
-        document->FSections.push_back({label, static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)});
+    auto note = [&document](std::string_view label, std::size_t offset, std::size_t size) {
+        document->FSections.push_back(
+            {std::string(label), static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)});
     };
-    const std::vector<std::uint8_t> header = reader.ReadBytes(3, "Naglowek");
-    note("Naglowek", 0, 3);
+    constexpr std::string_view headerLabel = AppMessageDefault("Naglowek");
+    const std::vector<std::uint8_t> header = reader.ReadBytes(3, headerLabel);
+    note(headerLabel, 0, 3);
     TG2fHeader& h = document->Header;
     h.RowBytes = header[0] & 0x7F;
     h.PixelCode = header[1] & 0x07;
@@ -177,9 +182,9 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
     h.CharsetCount = (header[2] & 0x7F) + 1;
     h.UsesNewRasterAddresses = (header[2] & 0x80) != 0;
     if (h.RowBytes != 32 && h.RowBytes != 40 && h.RowBytes != 48)
-        throw EG2fFormatError(Format("Nieobslugiwana szerokosc G2F: %d bajtow na wiersz.", {h.RowBytes}));
+        throw EG2fFormatError(AppMessageTextFmt("Nieobslugiwana szerokosc G2F: %d bajtow na wiersz.", {h.RowBytes}));
     if (h.PixelCode != 1 && h.PixelCode != 2 && h.PixelCode != 4 && h.PixelCode != 5 && h.PixelCode != 6)
-        throw EG2fFormatError(Format("Nieobslugiwany kod trybu G2F: %d.", {h.PixelCode}));
+        throw EG2fFormatError(AppMessageTextFmt("Nieobslugiwany kod trybu G2F: %d.", {h.PixelCode}));
 
     auto sizeOf = [&h](const TSection& section) -> std::int64_t {
         if (section.Size == ScreenSize) return std::int64_t(h.RowBytes) * ScreenRows;
@@ -198,7 +203,8 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
         if (static_cast<std::int64_t>(reader.Remaining()) < sizeOf(section)) {
             if (reader.Remaining() > 0)
                 document->FWarnings.push_back(
-                    Format("Starszy lub skrocony wariant G2F konczy sie przed sekcja \"%s\".", {section.Label}));
+                    AppMessageTextFmt("Starszy lub skrocony wariant G2F konczy sie przed sekcja \"%s\".",
+                                      {AppMessageText(section.Label)}));
             break;
         }
         readSection(section);
@@ -206,8 +212,9 @@ std::unique_ptr<TG2fDocument> Read(std::span<const std::uint8_t> input)
     if (reader.Remaining() > 0) {
         const std::size_t offset = reader.Position();
         const std::size_t size = reader.Remaining();
-        document->TrailingData = reader.ReadBytes(static_cast<std::int64_t>(size), "Dane koncowe");
-        note("Dane koncowe", offset, size);
+        constexpr std::string_view trailingLabel = AppMessageDefault("Dane koncowe");
+        document->TrailingData = reader.ReadBytes(static_cast<std::int64_t>(size), trailingLabel);
+        note(trailingLabel, offset, size);
     }
     document->BytesConsumed = static_cast<std::int32_t>(reader.Position());
     document->TotalBytes = static_cast<std::int32_t>(data.size());
@@ -236,10 +243,10 @@ public:
     int RowSet(int row) const
     {
         if (row >= static_cast<int>(D.CharsetTable.size()))
-            throw EG2fImportError(Format("Brak przypisania charsetu dla wiersza %d.", {row}));
+            throw EG2fImportError(AppMessageTextFmt("Brak przypisania charsetu dla wiersza %d.", {row}));
         const int set = D.CharsetTable[static_cast<std::size_t>(row)] & 0x7F;
         if (set >= D.Header.CharsetCount)
-            throw EG2fImportError(Format("Wiersz %d wskazuje nieistniejacy charset %d.", {row, set}));
+            throw EG2fImportError(AppMessageTextFmt("Wiersz %d wskazuje nieistniejacy charset %d.", {row, set}));
         return set;
     }
 
@@ -247,7 +254,7 @@ public:
     {
         const std::size_t at = 512u * static_cast<std::size_t>(object) + 2u * static_cast<std::size_t>(line);
         if (line < 0 || line > 255 || at + 1 >= D.PmgInfo.size())
-            throw EG2fImportError(Format("Brak danych PMG obiektu %d dla linii %d.", {object, line}));
+            throw EG2fImportError(AppMessageTextFmt("Brak danych PMG obiektu %d dla linii %d.", {object, line}));
         return static_cast<std::uint16_t>(D.PmgInfo[at] | (D.PmgInfo[at + 1] << 8));
     }
 
@@ -332,16 +339,20 @@ namespace orvik {
 void TG2fReader::Require(std::int64_t ACount, std::string_view ASection) const
 {
     if (ACount < 0)
-        throw EG2fFormatError(Format("Nieprawidlowy rozmiar sekcji \"%s\": %d.", {ASection, ACount}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Nieprawidlowy rozmiar sekcji \"%s\": %d.", {AppMessageText(ASection), ACount}));
     if (static_cast<std::uint64_t>(ACount) > Remaining())
-        throw EG2fFormatError(Format("Plik G2F konczy sie w sekcji \"%s\" (offset %d, potrzeba %d, pozostalo %d).",
-                                     {ASection, FPosition, ACount, Remaining()}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Plik G2F konczy sie w sekcji \"%s\" (offset %d, potrzeba %d, pozostalo %d).",
+                              {AppMessageText(ASection), FPosition, ACount, Remaining()}));
 }
 
 std::uint8_t TG2fReader::ReadByte(std::string_view ASection)
 {
     if (Remaining() == 0)
-        throw EG2fFormatError(Format("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).", {ASection, FPosition}));
+        throw EG2fFormatError(
+            AppMessageTextFmt("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).",
+                              {AppMessageText(ASection), FPosition}));
     return FData[FPosition++];
 }
 
@@ -369,7 +380,7 @@ TAtariGraphicsMode G2fGraphicsMode(std::uint8_t APixelCode)
     case 4: return agmGtiaSixteenShades;
     case 5: return agmGtiaNineColor;
     case 6: return agmGtiaSixteenColors;
-    default: throw EG2fImportError(Format("Nieobslugiwany kod trybu G2F: %d.", {APixelCode}));
+    default: throw EG2fImportError(AppMessageTextFmt("Nieobslugiwany kod trybu G2F: %d.", {APixelCode}));
     }
 }
 
@@ -389,14 +400,14 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
 {
     using namespace g2f_file_cpp;
     using enum TAtariColorRegister;
-    if (ADocument == nullptr) throw EG2fImportError("Brak dokumentu G2F do importu.");
+    if (ADocument == nullptr) throw EG2fImportError(AppMessageText("Brak dokumentu G2F do importu."));
     const TG2fDocument& d = *ADocument;
     const TConverter c(d);
     const std::size_t rowBytes = static_cast<std::size_t>(d.Header.RowBytes);
     if (rowBytes == 0 || d.ScreenData.size() < rowBytes * ScreenRows)
-        throw EG2fImportError("Dane ekranu G2F sa niekompletne.");
+        throw EG2fImportError(AppMessageText("Dane ekranu G2F sa niekompletne."));
     if (d.Header.CharsetCount < 1 || d.CharsetData.size() < static_cast<std::size_t>(d.Header.CharsetCount) * 1024)
-        throw EG2fImportError("Dane charsetow G2F sa niekompletne.");
+        throw EG2fImportError(AppMessageText("Dane charsetow G2F sa niekompletne."));
 
     TAtariImportPayload p;
     p.SourceFileName = AFileName.string();
@@ -419,15 +430,16 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
                                            static_cast<std::size_t>(j);
                 if (source >= d.CharsetData.size())
                     throw EG2fImportError(
-                        Format("Znak %d z charsetu %d wychodzi poza dane pliku.", {character, set}));
+                        AppMessageTextFmt("Znak %d z charsetu %d wychodzi poza dane pliku.", {character, set}));
                 std::uint8_t b = d.CharsetData[source];
                 if (nine) b = static_cast<std::uint8_t>((FromGraph2FontNibble(b >> 4) << 4) | FromGraph2FontNibble(b));
                 p.PackedPixels[static_cast<std::size_t>(8 * i + j) * rowBytes + k] = b;
             }
     }
 
-    if (d.PlayfieldColors.size() < 1280) throw EG2fImportError("Brak pelnej tablicy kolorow playfieldu.");
-    if (d.PmgColors.size() < 1024) throw EG2fImportError("Brak pelnej tablicy kolorow PMG.");
+    if (d.PlayfieldColors.size() < 1280)
+        throw EG2fImportError(AppMessageText("Brak pelnej tablicy kolorow playfieldu."));
+    if (d.PmgColors.size() < 1024) throw EG2fImportError(AppMessageText("Brak pelnej tablicy kolorow PMG."));
     static constexpr TAtariColorRegister playfield[5] = {acrCOLBK, acrCOLPF0, acrCOLPF1, acrCOLPF2, acrCOLPF3};
     auto lineColors = [&d](int line) {
         TAtariColorRegisters colors = DefaultColorRegisters();
@@ -444,7 +456,8 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
     p.HasUnsupportedRasterProgram = d.HasRasterProgram;
     p.HasUnsupportedVbxe = d.HasVbxe;
 
-    if (d.HasPmg && d.PmgInfo.size() != 4096) throw EG2fImportError("Tablica parametrow PMG G2F jest niekompletna.");
+    if (d.HasPmg && d.PmgInfo.size() != 4096)
+        throw EG2fImportError(AppMessageText("Tablica parametrow PMG G2F jest niekompletna."));
     const TDliPmgRegisters line0 = c.LineRegisters(0);
     const std::uint8_t gtiaBits = c.GtiaBits();
     const std::uint8_t prior0 =
@@ -458,7 +471,8 @@ TAtariImportPayload ConvertG2fDocument(const std::filesystem::path& AFileName, c
     p.PmgDisplayLineOffset = 8;
 
     if (d.HasPmg) {
-        if (d.SpriteMask.size() != 2048) throw EG2fImportError("Dane ksztaltow PMG G2F sa niekompletne.");
+        if (d.SpriteMask.size() != 2048)
+            throw EG2fImportError(AppMessageText("Dane ksztaltow PMG G2F sa niekompletne."));
         p.HasPmg = true;
         p.HasPmgVisibility = true;
         for (int q = 0; q < 4; ++q)

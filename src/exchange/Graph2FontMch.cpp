@@ -1,6 +1,7 @@
 #include "exchange/Graph2FontMch.h"
 
 #include "model/AtariPixelPacking.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ std::int32_t Graph2FontMchSize(std::int32_t ARowBytes, TGraph2FontMchVariant AVa
 {
     if (ARowBytes != 32 && ARowBytes != 40 && ARowBytes != 48)
         throw EArgumentException(
-            Format("Graph2Font MCH wymaga 32, 40 albo 48 bajtow na linie. Aktualnie: %d.", {ARowBytes}));
+            AppMessageTextFmt("Graph2Font MCH wymaga 32, 40 albo 48 bajtow na linie. Aktualnie: %d.", {ARowBytes}));
     switch (AVariant) {
     case TGraph2FontMchVariant::gmvShort: return 270 * ARowBytes + 1200;
     case TGraph2FontMchVariant::gmvMedium: return 270 * ARowBytes + 6080;
@@ -181,7 +182,7 @@ std::vector<std::uint8_t> WriteGraph2FontMch(const TAtariExportPayload& APayload
     const std::int32_t shortSize = Graph2FontMchSize(ARowBytes, TGraph2FontMchVariant::gmvShort);
     const std::size_t rowBytes = static_cast<std::size_t>(ARowBytes);
     if (ARaster.size() != rowBytes * Graph2FontMchLines)
-        throw EAtariBinaryExportError("Graph2Font MCH SHORT wymaga rastra o wysokosci 240 linii.");
+        throw EAtariBinaryExportError(AppMessageText("Graph2Font MCH SHORT wymaga rastra o wysokosci 240 linii."));
 
     TMchGeometry g;
     g.Factor = ExportLineRepeatFactor(APayload, AOptions);

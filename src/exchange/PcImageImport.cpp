@@ -1,6 +1,7 @@
 #include "exchange/PcImageImport.h"
 
 #include "exchange/PcPicture.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -42,9 +43,9 @@ bool IsGtiaSixteen(TAtariGraphicsMode mode)
 
 void CheckTargetSize(std::int32_t width, std::int32_t height)
 {
-    if (width < 1 || height < 1) throw Exception("Docelowy rozmiar importu musi byc wiekszy od zera.");
+    if (width < 1 || height < 1) throw Exception(AppMessageText("Docelowy rozmiar importu musi byc wiekszy od zera."));
     if (width > PcImportMaxTargetSide || height > PcImportMaxTargetSide)
-        throw Exception(Format("Obraz jest za duzy: %dx%d.", {width, height}));
+        throw Exception(AppMessageTextFmt("Obraz jest za duzy: %dx%d.", {width, height}));
 }
 
 // Only PNG and GIF pictures carry transparency the import looks at.
@@ -58,7 +59,7 @@ bool TransparencyDetectionOn(const std::filesystem::path& fileName, TPcImageMask
 TPcPicture LoadValidPicture(const std::filesystem::path& fileName)
 {
     TPcPicture picture = LoadPcPicture(fileName);
-    if (picture.IsEmpty()) throw Exception("Plik nie zawiera poprawnego obrazu.");
+    if (picture.IsEmpty()) throw Exception(AppMessageText("Plik nie zawiera poprawnego obrazu."));
     return picture;
 }
 
@@ -315,7 +316,7 @@ std::vector<TAtariImportColor> BuildPcImportColors(const TAtariPalette& Palette,
         if (!PixelIndexForRegister(GraphicsMode, reg, pixelIndex)) pixelIndex = index;
         colours.push_back({pixelIndex, Palette.Color(ColorRegisters[reg])});
     }
-    if (colours.empty()) throw Exception("Wlacz co najmniej jeden indeks koloru.");
+    if (colours.empty()) throw Exception(AppMessageText("Wlacz co najmniej jeden indeks koloru."));
     return colours;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/PcImageImportOptions.h"
 
 #include "model/files/FileTextFields.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
@@ -143,14 +144,15 @@ std::int32_t ReadPcImportPan(const std::string& AText, const std::string& AName)
 {
     std::int32_t value = 0;
     if (!file_text::TryParseInt32(TrimBlanks(AText), value)) value = 0;
-    if (value < -100 || value > 100) throw Exception(Format("%s musi byc liczba z zakresu -100..100.", {AName}));
+    if (value < -100 || value > 100)
+        throw Exception(AppMessageTextFmt("%s musi byc liczba z zakresu -100..100.", {AName}));
     return value;
 }
 
 std::int32_t CheckPcImportDimension(std::int32_t AValue, const std::string& AName)
 {
     if (AValue < 1 || AValue > PcImportMaxTargetSide)
-        throw Exception(Format("%s musi byc liczba z zakresu 1..%d.", {AName, PcImportMaxTargetSide}));
+        throw Exception(AppMessageTextFmt("%s musi byc liczba z zakresu 1..%d.", {AName, PcImportMaxTargetSide}));
     return AValue;
 }
 

@@ -1,5 +1,6 @@
 #include "exchange/PcPicture.h"
 
+#include "platform/AppText.h"
 #include "platform/BinaryIO.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
@@ -22,18 +23,18 @@ namespace {
 
 [[noreturn]] void RaiseBroken(const char* format)
 {
-    throw EReadError(Format("Uszkodzony plik %s.", {format}));
+    throw EReadError(AppMessageTextFmt("Uszkodzony plik %s.", {format}));
 }
 
-[[noreturn]] void RaiseUnsupported(const char* format)
+[[noreturn]] void RaiseUnsupported(const std::string& format)
 {
-    throw EReadError(Format("Nieobslugiwany rodzaj pliku %s.", {format}));
+    throw EReadError(AppMessageTextFmt("Nieobslugiwany rodzaj pliku %s.", {format}));
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height)
 {
     if (width > PcPictureMaxSide || height > PcPictureMaxSide || width * height > PcPictureMaxPixels)
-        throw EReadError(Format("Obraz jest za duzy: %dx%d.", {width, height}));
+        throw EReadError(AppMessageTextFmt("Obraz jest za duzy: %dx%d.", {width, height}));
 }
 
 TPcPicture NewPicture(std::int64_t width, std::int64_t height)
@@ -501,14 +502,14 @@ TPcPicture DecodePcPicture(std::span<const std::uint8_t> data, TPcPictureFormat 
     case TPcPictureFormat::ppfGif: return DecodeGif(data);
     case TPcPictureFormat::ppfJpeg: return DecodeJpeg(data);
     }
-    RaiseUnsupported("obrazu");
+    RaiseUnsupported(AppMessageText("obrazu"));
 }
 
 TPcPicture LoadPcPicture(const std::filesystem::path& fileName)
 {
     TPcPictureFormat format;
     if (!PcPictureFormatForFile(fileName, format))
-        throw EReadError(Format("Nieobslugiwany format obrazu: \"%s\".", {fileName.string()}));
+        throw EReadError(AppMessageTextFmt("Nieobslugiwany format obrazu: \"%s\".", {fileName.string()}));
     const std::vector<std::uint8_t> data = ReadFileBytes(fileName, PcPictureMaxFileSize);
     return DecodePcPicture(data, format);
 }

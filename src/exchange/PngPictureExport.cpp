@@ -5,6 +5,7 @@
 #include "canvas/EditorRenderer.h"
 #include "model/AtariPalette.h"
 #include "model/PixelImage.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -16,8 +17,8 @@ namespace {
 
 void CheckInputs(const TPixelImage* image, const TAtariPalette* palette)
 {
-    if (image == nullptr) throw Exception("Brak obrazu do eksportu PNG.");
-    if (palette == nullptr) throw Exception("Brak palety do eksportu PNG.");
+    if (image == nullptr) throw Exception(AppMessageText("Brak obrazu do eksportu PNG."));
+    if (palette == nullptr) throw Exception(AppMessageText("Brak palety do eksportu PNG."));
 }
 
 // Horizontal and vertical size of one image pixel in the picture.
@@ -50,13 +51,15 @@ TRgbImage RenderImagePixels(const TPixelImage& image, const TScreenRenderContext
 
 void CheckPictureSize(std::int64_t width, std::int64_t height)
 {
-    if (width * height > MaxImagePixelCount) throw Exception(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
+    if (width * height > MaxImagePixelCount)
+        throw Exception(AppMessageTextFmt("Obraz PNG jest za duzy: %dx%d.", {width, height}));
 }
 
 // 8 bits per channel; with alpha the pixel's top byte is the alpha.
 std::vector<std::uint8_t> EncodePng(const TRgbImage& picture, bool withAlpha)
 {
-    if (picture.Width <= 0 || picture.Height <= 0) throw Exception("Pusty obraz nie moze byc zapisany jako PNG.");
+    if (picture.Width <= 0 || picture.Height <= 0)
+        throw Exception(AppMessageText("Pusty obraz nie moze byc zapisany jako PNG."));
     std::vector<std::uint8_t> samples;
     samples.reserve(picture.Pixels.size() * (withAlpha ? 4 : 3));
     for (const TRgbPixel pixel : picture.Pixels) {
@@ -73,10 +76,10 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& picture, bool withAlpha)
     png_alloc_size_t size = 0;
     // The first call measures, the second writes.
     if (!png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr))
-        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
+        throw EWriteError(AppMessageTextFmt("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
     std::vector<std::uint8_t> file(size);
     if (!png_image_write_to_memory(&image, file.data(), &size, 0, samples.data(), 0, nullptr))
-        throw EWriteError(Format("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
+        throw EWriteError(AppMessageTextFmt("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
     file.resize(size);
     png_image_free(&image);
     return file;

@@ -4,11 +4,13 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace orvik::raw_exchange_files_cpp {
@@ -16,26 +18,28 @@ namespace {
 
 const TPmgDocument& RequirePmg(const TPmgDocument* document)
 {
-    if (document == nullptr) throw Exception("Brak dokumentu PMG do eksportu.");
+    if (document == nullptr) throw Exception(AppMessageText("Brak dokumentu PMG do eksportu."));
     return *document;
 }
 
-// Reads the first ARequired bytes; a shorter file raises the two-step size message.
+// Reads the first ARequired bytes; a shorter file raises the message made of its size.
 std::vector<std::uint8_t> ReadLeadingBytes(const std::filesystem::path& fileName, std::size_t required,
-                                           const std::string& shortTemplate, bool& fileIsLonger)
+                                           const std::function<std::string(std::uint64_t)>& shortMessage,
+                                           bool& fileIsLonger)
 {
     fileIsLonger = false;
     std::error_code error;
     const bool isFile = std::filesystem::is_regular_file(fileName, error);
     const std::uintmax_t size = isFile ? std::filesystem::file_size(fileName, error) : 0;
     std::ifstream in(fileName, std::ios::binary);
-    if (!isFile || error || !in) throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\".", {fileName.string()}));
-    if (size < required) throw Exception(Format(shortTemplate, {static_cast<std::uint64_t>(size), required}));
+    if (!isFile || error || !in)
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {fileName.string()}));
+    if (size < required) throw Exception(shortMessage(static_cast<std::uint64_t>(size)));
 
     std::vector<std::uint8_t> bytes(required);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(required));
     if (static_cast<std::size_t>(in.gcount()) != required)
-        throw EReadError(Format("Blad odczytu pliku \"%s\".", {fileName.string()}));
+        throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\".", {fileName.string()}));
     fileIsLonger = size > required;
     return bytes;
 }
@@ -68,23 +72,29 @@ std::vector<std::uint8_t> ReadRawImageFile(const std::filesystem::path& AFileNam
                                            std::int32_t AHeight, TAtariGraphicsMode AMode, bool& AFileIsLonger)
 {
     AFileIsLonger = false;
-    if (AWidth <= 0 || AHeight <= 0) throw Exception("Rozmiar obrazu musi byc wiekszy od zera.");
+    if (AWidth <= 0 || AHeight <= 0) throw Exception(AppMessageText("Rozmiar obrazu musi byc wiekszy od zera."));
     if (std::int64_t(AWidth) * AHeight > MaxImagePixelCount)
-        throw Exception(Format("Obraz jest za duzy: %dx%d.", {AWidth, AHeight}));
-    const std::string message = Format("Plik ma %%d bajtow, a obraz %dx%d wymaga %%d bajtow.", {AWidth, AHeight});
-    return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, static_cast<std::size_t>(RawImageDataSize(AWidth, AHeight, AMode)), message,
-                            AFileIsLonger);
+        throw Exception(AppMessageTextFmt("Obraz jest za duzy: %dx%d.", {AWidth, AHeight}));
+    const auto required = static_cast<std::size_t>(RawImageDataSize(AWidth, AHeight, AMode));
+    const auto message = [&](std::uint64_t ASize) {
+        return AppMessageTextFmt("Plik ma %d bajtow, a obraz %dx%d wymaga %d bajtow.",
+                                 {ASize, AWidth, AHeight, required});
+    };
+    return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, required, message, AFileIsLonger);
 }
 
 std::vector<std::uint8_t> ReadRawMaskFile(const std::filesystem::path& AFileName, std::int32_t AWidth,
                                           std::int32_t AHeight, bool& AFileIsLonger)
 {
     AFileIsLonger = false;
-    if (AWidth <= 0 || AHeight <= 0) throw Exception("Rozmiar maski musi byc wiekszy od zera.");
+    if (AWidth <= 0 || AHeight <= 0) throw Exception(AppMessageText("Rozmiar maski musi byc wiekszy od zera."));
     if (std::int64_t(AWidth) * AHeight > MaxImagePixelCount)
-        throw Exception(Format("Maska jest za duza: %dx%d.", {AWidth, AHeight}));
-    const std::string message = Format("Plik ma %%d bajtow, a maska %dx%d wymaga %%d bajtow.", {AWidth, AHeight});
+        throw Exception(AppMessageTextFmt("Maska jest za duza: %dx%d.", {AWidth, AHeight}));
     const std::size_t required = static_cast<std::size_t>((std::int64_t(AWidth) * AHeight + 7) / 8);
+    const auto message = [&](std::uint64_t ASize) {
+        return AppMessageTextFmt("Plik ma %d bajtow, a maska %dx%d wymaga %d bajtow.",
+                                 {ASize, AWidth, AHeight, required});
+    };
     return raw_exchange_files_cpp::ReadLeadingBytes(AFileName, required, message, AFileIsLonger);
 }
 
@@ -95,7 +105,7 @@ void WriteRawImageFile(const std::filesystem::path& AFileName, const TPixelImage
 
 void WriteRawMaskFile(const std::filesystem::path& AFileName, const TMaskLayer* AMask)
 {
-    if (AMask == nullptr) throw Exception("Brak maski do zapisania.");
+    if (AMask == nullptr) throw Exception(AppMessageText("Brak maski do zapisania."));
     WriteFileAtomic(AFileName, AMask->PackBits());
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/AtariPixelPacking.h"
 #include "model/files/FileTextFields.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryIO.h"
@@ -38,13 +39,14 @@ std::int32_t RowBytes(std::int32_t tileWidth, TAtariPixelPacking packing)
 {
     const int perByte = PixelsPerPackedByte(packing);
     if (tileWidth < perByte || tileWidth % perByte != 0)
-        throw Exception(Format("Szerokosc kafelka SPR musi byc podzielna przez %d piksele dla tego pakowania.", {perByte}));
+        throw Exception(AppMessageTextFmt(
+            "Szerokosc kafelka SPR musi byc podzielna przez %d piksele dla tego pakowania.", {perByte}));
     return tileWidth / perByte;
 }
 
 [[noreturn]] void RaiseTileHeight()
 {
-    throw Exception("Wysokosc kafelka SPR musi byc wieksza od zera.");
+    throw Exception(AppMessageText("Wysokosc kafelka SPR musi byc wieksza od zera."));
 }
 
 struct TSprRecordLayout {
@@ -88,16 +90,16 @@ std::uint8_t FieldMask(TAtariPixelPacking packing)
 void CheckTileBounds(std::int32_t tileWidth, std::int32_t tileHeight)
 {
     if (tileWidth > SprMaxLayoutSide || tileHeight > SprMaxLayoutSide)
-        throw Exception(Format("Kafelek SPR jest za duzy: %dx%d (najwyzej %d pikseli na bok).",
-                               {tileWidth, tileHeight, SprMaxLayoutSide}));
+        throw Exception(AppMessageTextFmt("Kafelek SPR jest za duzy: %dx%d (najwyzej %d pikseli na bok).",
+                                          {tileWidth, tileHeight, SprMaxLayoutSide}));
 }
 
 void CheckLayoutBounds(std::int64_t columns, std::int64_t rows, const TSprRecordLayout& layout)
 {
     const std::int64_t width = columns * layout.TileWidth, height = rows * layout.TileHeight;
     if (width > SprMaxLayoutSide || height > SprMaxLayoutSide)
-        throw Exception(Format("Uklad SPR jest za duzy: %dx%d pikseli (najwyzej %d na bok).",
-                               {width, height, SprMaxLayoutSide}));
+        throw Exception(AppMessageTextFmt("Uklad SPR jest za duzy: %dx%d pikseli (najwyzej %d na bok).",
+                                          {width, height, SprMaxLayoutSide}));
 }
 
 std::uint64_t SprFileSize(const std::filesystem::path& fileName)
@@ -106,19 +108,20 @@ std::uint64_t SprFileSize(const std::filesystem::path& fileName)
     const bool regular = std::filesystem::is_regular_file(fileName, error);
     std::uint64_t size = regular ? std::filesystem::file_size(fileName, error) : 0;
     if (error || !regular)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s",
-                                 {fileName.string(), error ? error.message() : std::string("to nie jest plik")}));
+        throw EFOpenError(
+            AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s",
+                              {fileName.string(), error ? error.message() : AppMessageText("to nie jest plik")}));
     return size;
 }
 
 // Checked on the size alone, before anything is read.
 std::int64_t SprTileCount(std::uint64_t size, const TSprRecordLayout& layout)
 {
-    if (size == 0) throw Exception("Plik SPR jest pusty.");
+    if (size == 0) throw Exception(AppMessageText("Plik SPR jest pusty."));
     if (size % static_cast<std::uint64_t>(layout.RecordSize()) != 0)
-        throw Exception(Format("Rozmiar pliku SPR (%d bajtow) nie pasuje do kafelka %dx%d.",
-                               {size, layout.TileWidth, layout.TileHeight}));
-    if (size >= SprMaxFileSize) throw Exception("Plik SPR jest za duzy do jednorazowego importu.");
+        throw Exception(AppMessageTextFmt("Rozmiar pliku SPR (%d bajtow) nie pasuje do kafelka %dx%d.",
+                                          {size, layout.TileWidth, layout.TileHeight}));
+    if (size >= SprMaxFileSize) throw Exception(AppMessageText("Plik SPR jest za duzy do jednorazowego importu."));
     return static_cast<std::int64_t>(size / static_cast<std::uint64_t>(layout.RecordSize()));
 }
 
@@ -129,7 +132,8 @@ void PlaceSprTiles(std::span<const std::uint8_t> data, const TSprRecordLayout& l
     const std::int64_t count = static_cast<std::int64_t>(data.size()) / layout.RecordSize();
     for (std::int32_t cell : cells)
         if (cell >= count)
-            throw Exception(Format("Mapa SPR wskazuje sprite %d, ale plik zawiera tylko %d sprite'ow.", {cell, count}));
+            throw Exception(
+                AppMessageTextFmt("Mapa SPR wskazuje sprite %d, ale plik zawiera tylko %d sprite'ow.", {cell, count}));
 
     const std::int32_t tw = layout.TileWidth, th = layout.TileHeight;
     TPixelImage image(columns * tw, rows * th);
@@ -206,9 +210,9 @@ std::int64_t SprExportDataSize(std::int32_t ImageWidth, std::int32_t ImageHeight
         RecordLayout(TileWidth, TileHeight, SprPixelPackingForMode(GraphicsMode), Content, MaskPacking);
     if (TileHeight <= 0) RaiseTileHeight();
     if (ImageWidth < TileWidth || ImageWidth % TileWidth != 0)
-        throw Exception("Szerokosc obrazu musi byc wielokrotnoscia szerokosci kafelka SPR.");
+        throw Exception(AppMessageText("Szerokosc obrazu musi byc wielokrotnoscia szerokosci kafelka SPR."));
     if (ImageHeight < TileHeight || ImageHeight % TileHeight != 0)
-        throw Exception("Wysokosc obrazu musi byc wielokrotnoscia wysokosci kafelka SPR.");
+        throw Exception(AppMessageText("Wysokosc obrazu musi byc wielokrotnoscia wysokosci kafelka SPR."));
     return std::int64_t(ImageWidth / TileWidth) * (ImageHeight / TileHeight) * layout.RecordSize();
 }
 
@@ -305,7 +309,7 @@ void CheckSpriteLayoutFileInFolder(const std::filesystem::path& LayoutFile)
 {
     const std::string name = LayoutFile.filename().string();
     if (file_text::FileInFolder(LayoutFile.parent_path(), name).empty())
-        throw Exception(Format("Niedozwolona nazwa pliku mapy SPR: \"%s\".", {name}));
+        throw Exception(AppMessageTextFmt("Niedozwolona nazwa pliku mapy SPR: \"%s\".", {name}));
 }
 
 TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32_t& TileWidth,
@@ -356,7 +360,8 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
                 layout.Settings.GraphicsMode = mode;
                 layout.Settings.PixelPacking = SprPixelPackingForMode(mode);
             }
-            if (!known) throw Exception(Format("Mapa SPR wskazuje nieznany tryb graficzny \"%s\".", {value}));
+            if (!known)
+                throw Exception(AppMessageTextFmt("Mapa SPR wskazuje nieznany tryb graficzny \"%s\".", {value}));
             continue;
         }
         if (valueOf("pixel_packing", value)) {
@@ -364,7 +369,7 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             if (word == "1bpp") layout.Settings.PixelPacking = app1bpp;
             else if (word == "2bpp") layout.Settings.PixelPacking = app2bpp;
             else if (word == "4bpp") layout.Settings.PixelPacking = app4bpp;
-            else throw Exception(Format("Mapa SPR wskazuje nieznane pakowanie pikseli \"%s\".", {value}));
+            else throw Exception(AppMessageTextFmt("Mapa SPR wskazuje nieznane pakowanie pikseli \"%s\".", {value}));
             continue;
         }
         if (valueOf("spr_content", value)) {
@@ -372,14 +377,14 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             if (word == "image") layout.Settings.Content = secImageOnly;
             else if (word == "mask") layout.Settings.Content = secMaskOnly;
             else if (word == "image_mask") layout.Settings.Content = secImageAndMask;
-            else throw Exception(Format("Mapa SPR wskazuje nieznana zawartosc \"%s\".", {value}));
+            else throw Exception(AppMessageTextFmt("Mapa SPR wskazuje nieznana zawartosc \"%s\".", {value}));
             continue;
         }
         if (valueOf("mask_packing", value)) {
             const std::string word = LowerAsciiText(value);
             if (word == "1bpp") layout.Settings.MaskPacking = semp1bpp;
             else if (word == "graphics_mode_full_bits") layout.Settings.MaskPacking = sempGraphicsMode;
-            else throw Exception(Format("Mapa SPR wskazuje nieznane pakowanie maski \"%s\".", {value}));
+            else throw Exception(AppMessageTextFmt("Mapa SPR wskazuje nieznane pakowanie maski \"%s\".", {value}));
             continue;
         }
 
@@ -403,17 +408,17 @@ TSpriteLayout ReadSpriteLayout(const std::vector<std::string>& Lines, std::int32
             layout.Columns = static_cast<std::int32_t>(row.size());
             haveRows = true;
         } else if (static_cast<std::size_t>(layout.Columns) != row.size()) {
-            throw Exception("Mapa SPR ma wiersze o roznej szerokosci.");
+            throw Exception(AppMessageText("Mapa SPR ma wiersze o roznej szerokosci."));
         }
         layout.Cells.insert(layout.Cells.end(), row.begin(), row.end());
         ++layout.Rows;
     }
 
-    if (!haveRows) throw Exception("Plik mapy SPR nie zawiera ukladu kafelkow.");
+    if (!haveRows) throw Exception(AppMessageText("Plik mapy SPR nie zawiera ukladu kafelkow."));
     if (declaredColumns > 0 && declaredColumns != layout.Columns)
-        throw Exception("Liczba kolumn w mapie SPR nie zgadza sie z deklaracja.");
+        throw Exception(AppMessageText("Liczba kolumn w mapie SPR nie zgadza sie z deklaracja."));
     if (declaredRows > 0 && declaredRows != layout.Rows)
-        throw Exception("Liczba wierszy w mapie SPR nie zgadza sie z deklaracja.");
+        throw Exception(AppMessageText("Liczba wierszy w mapie SPR nie zgadza sie z deklaracja."));
     return layout;
 }
 
@@ -445,7 +450,8 @@ void ImportSprFile(const std::filesystem::path& FileName, TPixelImage& Image, TM
     const TSprRecordLayout record = RecordLayout(tileWidth, tileHeight, layout.Settings.PixelPacking,
                                                  layout.Settings.Content, layout.Settings.MaskPacking);
     if (tileHeight < 1) RaiseTileHeight();
-    if (record.RecordSize() < 1) throw Exception("Mapa SPR nie wskazuje danych obrazu ani maski do importu.");
+    if (record.RecordSize() < 1)
+        throw Exception(AppMessageText("Mapa SPR nie wskazuje danych obrazu ani maski do importu."));
     CheckTileBounds(tileWidth, tileHeight);
 
     const std::uint64_t size = SprFileSize(FileName);
@@ -475,11 +481,13 @@ void ImportSprFileWithMap(const std::filesystem::path& FileName, TPixelImage& Im
                           const TSpriteLayoutCells& Cells, std::int32_t Rows, std::int32_t Columns,
                           std::int32_t& TileHeight, std::int32_t& TileWidth)
 {
-    if (TileWidth < 4 || TileWidth % 4 != 0) throw Exception("Szerokosc kafelka SPR musi byc podzielna przez 4 piksele.");
+    if (TileWidth < 4 || TileWidth % 4 != 0)
+        throw Exception(AppMessageText("Szerokosc kafelka SPR musi byc podzielna przez 4 piksele."));
     if (TileHeight < 1) RaiseTileHeight();
-    if (Columns < 1 || Rows < 1) throw Exception("Mapa SPR musi miec co najmniej jedna kolumne i jeden wiersz.");
+    if (Columns < 1 || Rows < 1)
+        throw Exception(AppMessageText("Mapa SPR musi miec co najmniej jedna kolumne i jeden wiersz."));
     if (static_cast<std::int64_t>(Cells.size()) != std::int64_t(Columns) * Rows)
-        throw Exception("Rozmiar danych mapy SPR nie zgadza sie z liczba kolumn i wierszy.");
+        throw Exception(AppMessageText("Rozmiar danych mapy SPR nie zgadza sie z liczba kolumn i wierszy."));
     CheckTileBounds(TileWidth, TileHeight);
     const TSprRecordLayout record = RecordLayout(TileWidth, TileHeight, app2bpp, secImageAndMask, sempGraphicsMode);
     CheckLayoutBounds(Columns, Rows, record);

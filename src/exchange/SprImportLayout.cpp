@@ -1,6 +1,7 @@
 #include "exchange/SprImportLayout.h"
 
 #include "model/files/FileTextFields.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -95,51 +96,59 @@ TSprImportLayout ValidateSprImportLayout(std::int64_t AFileSize, std::int32_t AT
 {
     constexpr std::int32_t limit = SprMaxLayoutSide;
     if (ATileWidth < 1 || ATileWidth > limit)
-        throw Exception(Format("%s musi byc liczba od 1 do %d.", {"Szerokosc kafelka", limit}));
+        throw Exception(
+            AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {AppMessageText("Szerokosc kafelka"), limit}));
     if (ATileHeight < 1 || ATileHeight > limit)
-        throw Exception(Format("%s musi byc liczba od 1 do %d.", {"Wysokosc kafelka", limit}));
-    if (AColumns < 1 || AColumns > limit) throw Exception(Format("Liczba kolumn musi byc liczba od 1 do %d.", {limit}));
-    if (ARows < 1 || ARows > limit) throw Exception(Format("Liczba wierszy musi byc liczba od 1 do %d.", {limit}));
-    if (ATileWidth % 4 != 0) throw Exception("Szerokosc kafelka SPR musi byc podzielna przez 4 piksele.");
+        throw Exception(
+            AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {AppMessageText("Wysokosc kafelka"), limit}));
+    if (AColumns < 1 || AColumns > limit)
+        throw Exception(AppMessageTextFmt("Liczba kolumn musi byc liczba od 1 do %d.", {limit}));
+    if (ARows < 1 || ARows > limit)
+        throw Exception(AppMessageTextFmt("Liczba wierszy musi byc liczba od 1 do %d.", {limit}));
+    if (ATileWidth % 4 != 0)
+        throw Exception(AppMessageText("Szerokosc kafelka SPR musi byc podzielna przez 4 piksele."));
     if (std::int64_t(AColumns) * ATileWidth > limit)
-        throw Exception(Format("Uklad ma szerokosc %d pikseli, a limit programu to %d.",
-                               {std::int64_t(AColumns) * ATileWidth, limit}));
+        throw Exception(AppMessageTextFmt("Uklad ma szerokosc %d pikseli, a limit programu to %d.",
+                                          {std::int64_t(AColumns) * ATileWidth, limit}));
     if (std::int64_t(ARows) * ATileHeight > limit)
-        throw Exception(Format("Uklad ma wysokosc %d pikseli, a limit programu to %d.",
-                               {std::int64_t(ARows) * ATileHeight, limit}));
+        throw Exception(AppMessageTextFmt("Uklad ma wysokosc %d pikseli, a limit programu to %d.",
+                                          {std::int64_t(ARows) * ATileHeight, limit}));
     const std::int64_t record = SprImportRecordSize(ATileWidth, ATileHeight);
-    if (record < 1) throw Exception("Nieprawidlowy rozmiar rekordu SPR.");
+    if (record < 1) throw Exception(AppMessageText("Nieprawidlowy rozmiar rekordu SPR."));
     if (AFileSize % record != 0)
-        throw Exception(Format("Rozmiar pliku SPR (%d bajtow) nie pasuje do kafelka %dx%d.",
-                               {AFileSize, ATileWidth, ATileHeight}));
+        throw Exception(AppMessageTextFmt("Rozmiar pliku SPR (%d bajtow) nie pasuje do kafelka %dx%d.",
+                                          {AFileSize, ATileWidth, ATileHeight}));
     const std::int64_t count = AFileSize / record;
-    if (count < 1) throw Exception("Plik SPR nie zawiera zadnego sprite'a.");
+    if (count < 1) throw Exception(AppMessageText("Plik SPR nie zawiera zadnego sprite'a."));
 
     TSprImportLayout layout{ATileWidth, ATileHeight, AColumns, ARows, {}};
     if (AFromText) {
         ParseSpriteLayoutText(AText, layout.TileWidth, layout.TileHeight, layout.Cells, layout.Columns, layout.Rows);
         if (std::int64_t(layout.Columns) * layout.TileWidth > limit)
-            throw Exception(Format("Uklad tekstowy ma szerokosc %d pikseli, a limit programu to %d.",
-                                   {std::int64_t(layout.Columns) * layout.TileWidth, limit}));
+            throw Exception(AppMessageTextFmt("Uklad tekstowy ma szerokosc %d pikseli, a limit programu to %d.",
+                                              {std::int64_t(layout.Columns) * layout.TileWidth, limit}));
         if (std::int64_t(layout.Rows) * layout.TileHeight > limit)
-            throw Exception(Format("Uklad tekstowy ma wysokosc %d pikseli, a limit programu to %d.",
-                                   {std::int64_t(layout.Rows) * layout.TileHeight, limit}));
+            throw Exception(AppMessageTextFmt("Uklad tekstowy ma wysokosc %d pikseli, a limit programu to %d.",
+                                              {std::int64_t(layout.Rows) * layout.TileHeight, limit}));
     } else {
         if (ATable.size() != std::size_t(ARows) ||
             (!ATable.empty() && ATable.front().size() != std::size_t(AColumns)))
-            throw Exception("Rozmiar tabeli nie zgadza sie z polami Kolumny/Wiersze. Kliknij \"Ustaw tabele\".");
+            throw Exception(
+                AppMessageText("Rozmiar tabeli nie zgadza sie z polami Kolumny/Wiersze. Kliknij \"Ustaw tabele\"."));
         for (std::int32_t row = 0; row < ARows; ++row)
             for (std::int32_t column = 0; column < AColumns; ++column) {
                 const std::string_view text = TrimBlanks(ATable[std::size_t(row)][std::size_t(column)]);
                 std::int32_t value = -1;
                 if (!text.empty() && !SameAsciiText(text, "--") && !file_text::TryParseInt32(text, value))
-                    throw Exception(Format("Nieprawidlowa wartosc mapy w kolumnie %d, wierszu %d.", {column, row}));
+                    throw Exception(
+                        AppMessageTextFmt("Nieprawidlowa wartosc mapy w kolumnie %d, wierszu %d.", {column, row}));
                 layout.Cells.push_back(value);
             }
     }
     for (const std::int32_t cell : layout.Cells)
         if (cell >= count)
-            throw Exception(Format("Mapa wskazuje sprite %d, ale plik zawiera tylko %d sprite'ow.", {cell, count}));
+            throw Exception(
+                AppMessageTextFmt("Mapa wskazuje sprite %d, ale plik zawiera tylko %d sprite'ow.", {cell, count}));
     return layout;
 }
 

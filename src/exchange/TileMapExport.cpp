@@ -3,6 +3,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/TileGraphics.h"
 #include "model/files/CharacterFileSet.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
@@ -22,15 +23,16 @@ void CheckCell(const TCharacterCellRef& cell, const TCharacterDocument& document
 {
     if (cell.Flags != 0)
         throw ETileGraphicsError(
-            Format("Komorka zawiera nieobslugiwane flagi: $%s.", {Format("%.2x", {cell.Flags})}));
+            AppMessageTextFmt("Komorka zawiera nieobslugiwane flagi: $%s.", {Format("%.2x", {cell.Flags})}));
     if (cell.CharacterSetIndex >= document.CharacterSetCount())
-        throw ETileGraphicsError(Format("Komorka wskazuje nieistniejacy charset %d.", {cell.CharacterSetIndex}));
+        throw ETileGraphicsError(
+            AppMessageTextFmt("Komorka wskazuje nieistniejacy charset %d.", {cell.CharacterSetIndex}));
     if (cell.CharacterIndex >= document.GetCharacterSet(cell.CharacterSetIndex).Count())
-        throw ETileGraphicsError(Format("Komorka wskazuje nieistniejacy znak %d w charsecie %d.",
-                                        {cell.CharacterIndex, cell.CharacterSetIndex}));
+        throw ETileGraphicsError(AppMessageTextFmt("Komorka wskazuje nieistniejacy znak %d w charsecie %d.",
+                                                   {cell.CharacterIndex, cell.CharacterSetIndex}));
     if (format == cefFlatIndex16 && cell.CharacterSetIndex >= FlatIndexMaxCharacterSets)
-        throw ETileGraphicsError(Format("Plaski indeks 16-bit obsluguje najwyzej 256 charsetow, znaleziono indeks %d.",
-                                        {cell.CharacterSetIndex}));
+        throw ETileGraphicsError(AppMessageTextFmt(
+            "Plaski indeks 16-bit obsluguje najwyzej 256 charsetow, znaleziono indeks %d.", {cell.CharacterSetIndex}));
 }
 
 void AppendCell(std::vector<std::uint8_t>& out, const TCharacterCellRef& cell, TCharacterCellExportFormat format)
@@ -89,10 +91,11 @@ void CheckMapArea(const TCharacterMap& map, const TCharacterDocument& document, 
             const TCharacterCellRef cell = map.GetCell(x, y);
             CheckCell(cell, document, format);
             if (atariScreen && cell.CharacterSetIndex != rowSet)
-                throw ETileGraphicsError(
-                    Format("Wiersz %d ekranu korzysta z kilku charsetow i nie moze byc obsluzony jednym CHBASE.", {y}));
+                throw ETileGraphicsError(AppMessageTextFmt(
+                    "Wiersz %d ekranu korzysta z kilku charsetow i nie moze byc obsluzony jednym CHBASE.", {y}));
             if (format == cefScreenByte && cell.CharacterSetIndex != firstSet)
-                throw ETileGraphicsError("Eksport jednego bajtu na komorke wymaga jednego charsetu w calym zakresie.");
+                throw ETileGraphicsError(
+                    AppMessageText("Eksport jednego bajtu na komorke wymaga jednego charsetu w calym zakresie."));
         }
     }
 }
@@ -103,7 +106,7 @@ TRect MapExportArea(const TCharacterMap& map, const TRect& requested)
     if (requested.IsEmpty()) return whole;
     const TRect area{std::max(requested.Left, whole.Left), std::max(requested.Top, whole.Top),
                      std::min(requested.Right, whole.Right), std::min(requested.Bottom, whole.Bottom)};
-    if (area.IsEmpty()) throw ETileGraphicsError("Wybrany zakres mapy jest pusty.");
+    if (area.IsEmpty()) throw ETileGraphicsError(AppMessageText("Wybrany zakres mapy jest pusty."));
     return area;
 }
 
@@ -131,7 +134,7 @@ int CellExportFormatByteCount(TCharacterCellExportFormat AFormat)
     case cefCharsetAndScreenByte: return 3;
     case cefFlatIndex16: return 2;
     }
-    throw ETileGraphicsError("Nieznany format eksportu komorki.");
+    throw ETileGraphicsError(AppMessageText("Nieznany format eksportu komorki."));
 }
 
 std::int64_t TileSetExportDataSize(const TTileSet* ATileSet, TCharacterCellExportFormat AFormat)
@@ -147,7 +150,7 @@ bool TileSetSharedCharset(const TTileSet* ATileSet, const TCharacterDocument* AD
 {
     ACharacterSetIndex = 0;
     if (ATileSet == nullptr || ADocument == nullptr)
-        throw ETileGraphicsError("Brak tilesetu albo charsetu do eksportu.");
+        throw ETileGraphicsError(AppMessageText("Brak tilesetu albo charsetu do eksportu."));
     int firstSet = -1;
     bool shared = true;
     for (int i = 0; i < ATileSet->Count(); ++i) {
@@ -169,14 +172,15 @@ void ExportTileSetData(const std::filesystem::path& AFileName, const TTileSet* A
 {
     using enum TCharacterCellExportFormat;
     if (ATileSet == nullptr || ADocument == nullptr)
-        throw ETileGraphicsError("Brak tilesetu albo charsetu do eksportu.");
+        throw ETileGraphicsError(AppMessageText("Brak tilesetu albo charsetu do eksportu."));
     if (AFormat == cefFlatIndex16)
-        throw ETileGraphicsError("Eksport tilesetu obsluguje bajt ekranu albo pare charset+bajt.");
+        throw ETileGraphicsError(AppMessageText("Eksport tilesetu obsluguje bajt ekranu albo pare charset+bajt."));
     const int cellSize = CellExportFormatByteCount(AFormat);
     int sharedSet = 0;
     const bool oneSet = TileSetSharedCharset(ATileSet, ADocument, sharedSet);
     if (AFormat == cefScreenByte && !oneSet)
-        throw ETileGraphicsError("Eksport jednego bajtu na komorke wymaga jednego charsetu dla calego tilesetu.");
+        throw ETileGraphicsError(
+            AppMessageText("Eksport jednego bajtu na komorke wymaga jednego charsetu dla calego tilesetu."));
 
     std::vector<std::uint8_t> data;
     data.reserve(static_cast<std::size_t>(TileSetExportDataSize(ATileSet, AFormat)));
@@ -218,7 +222,8 @@ void ExportTileMapData(const std::filesystem::path& AFileName, const TCharacterM
 {
     using enum TCharacterCellExportFormat;
     namespace impl = tile_map_export_cpp;
-    if (AMap == nullptr || ADocument == nullptr) throw ETileGraphicsError("Brak mapy albo charsetu do eksportu.");
+    if (AMap == nullptr || ADocument == nullptr)
+        throw ETileGraphicsError(AppMessageText("Brak mapy albo charsetu do eksportu."));
     const TCharacterCellExportFormat format = AOptions.Format;
     const int cellSize = CellExportFormatByteCount(format);
     const TRect area = impl::MapExportArea(*AMap, AOptions.Area);
@@ -261,9 +266,10 @@ void ExportTileMapData(const std::filesystem::path& AFileName, const TCharacterM
 void ExportCharacterMapManifest(const std::filesystem::path& AFileName, const TCharacterMap* AMap,
                                 const TCharacterDocument* ADocument)
 {
-    if (AMap == nullptr || ADocument == nullptr) throw ETileGraphicsError("Brak mapy albo charsetu do eksportu.");
+    if (AMap == nullptr || ADocument == nullptr)
+        throw ETileGraphicsError(AppMessageText("Brak mapy albo charsetu do eksportu."));
     if (AMap->Kind() != TCharacterMapKind::cmkAtariScreen)
-        throw ETileGraphicsError("Eksport znakowy .chrmeta wymaga dokumentu typu Ekran Atari.");
+        throw ETileGraphicsError(AppMessageText("Eksport znakowy .chrmeta wymaga dokumentu typu Ekran Atari."));
     const TRect whole{0, 0, AMap->WidthChars(), AMap->HeightChars()};
     tile_map_export_cpp::CheckMapArea(*AMap, *ADocument, whole, TCharacterCellExportFormat::cefCharsetAndScreenByte);
 

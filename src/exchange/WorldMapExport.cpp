@@ -13,6 +13,7 @@
 #include "model/files/CharacterFileSet.h"
 #include "model/files/FileTextFields.h"
 #include "model/files/ScreenWorldFiles.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -51,12 +52,13 @@ public:
         for (const TFile& file : FFiles)
             if (!seen.insert(file.Path.lexically_normal()).second)
                 throw EScreenWorldError(
-                    Format("Plik \"%s\" wystepuje w eksporcie dwa razy.", {file.Path.filename().string()}));
+                    AppMessageTextFmt("Plik \"%s\" wystepuje w eksporcie dwa razy.", {file.Path.filename().string()}));
         std::error_code ec;
         if (!FFolder.empty() && !std::filesystem::is_directory(FFolder, ec)) {
             std::filesystem::create_directories(FFolder, ec);
             if (ec)
-                throw EFCreateError(Format("Nie mozna utworzyc katalogu \"%s\": %s", {FFolder.string(), ec.message()}));
+                throw EFCreateError(
+                    AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s", {FFolder.string(), ec.message()}));
         }
         TAtomicFileGroup group;
         for (const TFile& file : FFiles) group.Stage(file.Path, file.Bytes);
@@ -115,31 +117,33 @@ std::unique_ptr<TCharacterDocument> RawAtariScreen(const TScreenDocument& screen
     if (layout == nullptr) {
         const TCharacterScreen& source = document.Screen();
         if (source.Width() <= 0 || source.Height() <= 0)
-            throw EScreenWorldError(Format("Ekran #%d nie zawiera danych znakowych.", {id}));
+            throw EScreenWorldError(AppMessageTextFmt("Ekran #%d nie zawiera danych znakowych.", {id}));
         for (int y = 0; y < source.Height(); ++y)
             if (source.GetLineCharacterSet(y) >= document.CharacterSetCount())
-                throw EScreenWorldError(Format("Wiersz %d ekranu #%d wskazuje nieistniejacy charset %d.",
-                                               {y, id, source.GetLineCharacterSet(y)}));
+                throw EScreenWorldError(AppMessageTextFmt("Wiersz %d ekranu #%d wskazuje nieistniejacy charset %d.",
+                                                          {y, id, source.GetLineCharacterSet(y)}));
         return copy;
     }
     if (layout->CellCount() == 0)
-        throw EScreenWorldError(Format("Ekran #%d nie zawiera komorek znakowych.", {id}));
+        throw EScreenWorldError(AppMessageTextFmt("Ekran #%d nie zawiera komorek znakowych.", {id}));
     TCharacterScreen& target = copy->Screen();
     target.Resize(layout->WidthChars(), layout->HeightChars());
     for (int y = 0; y < layout->HeightChars(); ++y) {
         const int rowSet = layout->GetCell(0, y).CharacterSetIndex;
         if (rowSet >= document.CharacterSetCount())
-            throw EScreenWorldError(Format("Wiersz %d ekranu #%d wskazuje nieistniejacy charset %d.", {y, id, rowSet}));
+            throw EScreenWorldError(
+                AppMessageTextFmt("Wiersz %d ekranu #%d wskazuje nieistniejacy charset %d.", {y, id, rowSet}));
         target.SetLineCharacterSet(y, static_cast<std::uint16_t>(rowSet));
         for (int x = 0; x < layout->WidthChars(); ++x) {
             const TCharacterCellRef cell = layout->GetCell(x, y);
             if (cell.CharacterSetIndex >= document.CharacterSetCount())
-                throw EScreenWorldError(
-                    Format("Komorka %d,%d wskazuje nieistniejacy charset %d.", {x, y, cell.CharacterSetIndex}));
+                throw EScreenWorldError(AppMessageTextFmt("Komorka %d,%d wskazuje nieistniejacy charset %d.",
+                                                          {x, y, cell.CharacterSetIndex}));
             if (cell.CharacterSetIndex != rowSet)
-                throw EScreenWorldError(Format("Wiersz %d ekranu #%d korzysta z kilku charsetow i nie moze byc "
-                                               "zapisany jako surowy ekran Atari.",
-                                               {y, id}));
+                throw EScreenWorldError(
+                    AppMessageTextFmt("Wiersz %d ekranu #%d korzysta z kilku charsetow i nie moze byc "
+                                      "zapisany jako surowy ekran Atari.",
+                                      {y, id}));
             target.SetCell(x, y, cell.ScreenByte());
         }
     }
@@ -187,7 +191,8 @@ public:
         TJson screens = TJson::array();
         for (std::uint32_t id : CollectWorldMapScreenIds(FMap)) {
             const TScreenDocument* screen = FProject.FindScreenById(id);
-            if (screen == nullptr) throw EScreenWorldError(Format("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
+            if (screen == nullptr)
+                throw EScreenWorldError(AppMessageTextFmt("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
             screens.push_back(ScreenFiles(*screen));
         }
         std::string flatPng;
@@ -334,12 +339,13 @@ private:
                     sizeScreen = FProject.FindScreenById(id);
                     break;
                 }
-        if (sizeScreen == nullptr) throw EScreenWorldError("Nie mozna utworzyc PNG pustej mapy swiata.");
+        if (sizeScreen == nullptr)
+            throw EScreenWorldError(AppMessageText("Nie mozna utworzyc PNG pustej mapy swiata."));
         const TScreenOutputSize cellSize = sizeScreen->OutputSize();
         const std::int64_t width = std::int64_t(columns) * cellSize.WidthPixels;
         const std::int64_t height = std::int64_t(rows) * cellSize.HeightPixels;
         if (width * height > MaxImagePixelCount)
-            throw EScreenWorldError(Format("Obraz PNG jest za duzy: %dx%d.", {width, height}));
+            throw EScreenWorldError(AppMessageTextFmt("Obraz PNG jest za duzy: %dx%d.", {width, height}));
 
         TRgbImage flat(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
         std::map<std::uint32_t, TRgbImage> pictures;
@@ -348,9 +354,10 @@ private:
                 const std::uint32_t id = FMap.GetScreenId(x, y);
                 if (id == 0) continue;
                 const TScreenDocument* screen = FProject.FindScreenById(id);
-                if (screen == nullptr) throw EScreenWorldError(Format("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
+                if (screen == nullptr)
+                    throw EScreenWorldError(AppMessageTextFmt("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
                 if (!screen->OutputSize().Equals(cellSize))
-                    throw EScreenWorldError(Format("Ekran #%d ma inny rozmiar wyjsciowy niz mapa.", {id}));
+                    throw EScreenWorldError(AppMessageTextFmt("Ekran #%d ma inny rozmiar wyjsciowy niz mapa.", {id}));
                 auto it = pictures.find(id);
                 if (it == pictures.end()) it = pictures.emplace(id, ScreenPicture(*screen, cellSize)).first;
                 DrawAt(flat, it->second, x * cellSize.WidthPixels, y * cellSize.HeightPixels);
@@ -430,7 +437,7 @@ void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorld
                     const TAtariPalette* APalette)
 {
     if (AMap == nullptr || AProject == nullptr || APalette == nullptr)
-        throw EScreenWorldError("Brak danych potrzebnych do eksportu mapy.");
+        throw EScreenWorldError(AppMessageText("Brak danych potrzebnych do eksportu mapy."));
     world_map_export_cpp::TWorldMapExporter(AManifestFileName, *AMap, *AProject, AOptions, *APalette).Run();
 }
 

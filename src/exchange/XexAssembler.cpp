@@ -1,5 +1,6 @@
 #include "exchange/XexAssembler.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -75,12 +76,12 @@ void RenderCodeBody(std::string& text, const TXexSegment& segment)
         const unsigned address = segment.StartAddress + static_cast<unsigned>(offset);
         const TOpcodeText* entry = FindOpcode(data[offset]);
         if (entry == nullptr)
-            throw Exception(Format("Renderer ASM nie obsluguje kodu operacji %s pod adresem %s.",
-                                   {ByteText(data[offset]), WordText(address)}));
+            throw Exception(AppMessageTextFmt("Renderer ASM nie obsluguje kodu operacji %s pod adresem %s.",
+                                              {ByteText(data[offset]), WordText(address)}));
         const std::size_t operandSize =
             entry->Operand == TOperandKind::None ? 0 : (entry->Operand == TOperandKind::Byte ? 1 : 2);
         if (offset + operandSize >= data.size())
-            throw Exception(Format("Niepelna instrukcja pod adresem %s.", {WordText(address)}));
+            throw Exception(AppMessageTextFmt("Niepelna instrukcja pod adresem %s.", {WordText(address)}));
         std::string line(entry->Text);
         if (entry->Operand == TOperandKind::Byte)
             line += ByteText(data[offset + 1]);
@@ -131,25 +132,25 @@ private:
         }
         if (StartsWithNoCase(line, ".byte ")) {
             if (!FOrigin)
-                throw Exception(Format("Dyrektywa .byte przed org w linii %d.", {lineNumber}));
+                throw Exception(AppMessageTextFmt("Dyrektywa .byte przed org w linii %d.", {lineNumber}));
             AssembleBytes(TrimBlanks(line.substr(6)), lineNumber);
             return;
         }
         if (!FOrigin)
-            throw Exception(Format("Instrukcja przed org w linii %d.", {lineNumber}));
+            throw Exception(AppMessageTextFmt("Instrukcja przed org w linii %d.", {lineNumber}));
         AssembleInstruction(line, lineNumber);
     }
 
     void AssembleBytes(std::string_view list, int lineNumber)
     {
         if (list.empty())
-            throw Exception(Format("Pusta dyrektywa .byte w linii %d.", {lineNumber}));
+            throw Exception(AppMessageTextFmt("Pusta dyrektywa .byte w linii %d.", {lineNumber}));
         std::size_t start = 0;
         while (true) {
             const std::size_t comma = list.find(',', start);
             const std::uint16_t value = ParseXexNumber(list.substr(start, comma - start), lineNumber);
             if (value > 0xFF)
-                throw Exception(Format("Wartosc .byte poza zakresem w linii %d.", {lineNumber}));
+                throw Exception(AppMessageTextFmt("Wartosc .byte poza zakresem w linii %d.", {lineNumber}));
             FPending.push_back(static_cast<std::uint8_t>(value));
             if (comma == std::string_view::npos)
                 break;
@@ -182,14 +183,14 @@ private:
 
         if (immediate) {
             if (operand > 0xFF)
-                throw Exception(Format("Wartosc immediate poza zakresem w linii %d.", {lineNumber}));
+                throw Exception(AppMessageTextFmt("Wartosc immediate poza zakresem w linii %d.", {lineNumber}));
             if (mnemonic == "lda")
                 return Emit({0xA9, low});
             if (mnemonic == "ldx")
                 return Emit({0xA2, low});
             if (mnemonic == "ldy")
                 return Emit({0xA0, low});
-            throw Exception(Format("Nieobslugiwany tryb immediate w linii %d: %s", {lineNumber, line}));
+            throw Exception(AppMessageTextFmt("Nieobslugiwany tryb immediate w linii %d: %s", {lineNumber, line}));
         }
 
         struct TMemoryForm {
@@ -209,11 +210,11 @@ private:
             if (operand <= 0xFF)
                 return Emit({form.ZeroPage, low});
             if (!form.Absolute)
-                throw Exception(Format("ORV generuje %s pamieci tylko dla strony zerowej, linia %d.",
-                                       {form.Name, lineNumber}));
+                throw Exception(AppMessageTextFmt("ORV generuje %s pamieci tylko dla strony zerowej, linia %d.",
+                                                  {form.Name, lineNumber}));
             return Emit({*form.Absolute, low, high});
         }
-        throw Exception(Format("Nieznana instrukcja w linii %d: %s", {lineNumber, line}));
+        throw Exception(AppMessageTextFmt("Nieznana instrukcja w linii %d: %s", {lineNumber, line}));
     }
 
     void Emit(std::initializer_list<std::uint8_t> bytes) { FPending.insert(FPending.end(), bytes); }
@@ -223,7 +224,7 @@ private:
         if (FPending.empty())
             return;
         if (!FOrigin)
-            throw Exception("Dane ASM wystepuja przed pierwsza dyrektywa org.");
+            throw Exception(AppMessageText("Dane ASM wystepuja przed pierwsza dyrektywa org."));
         AddXexSegment(FSegments, *FOrigin, FPending);
         FPending.clear();
     }
@@ -263,7 +264,7 @@ std::uint16_t ParseXexNumber(std::string_view text, int lineNumber)
 {
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.empty())
-        throw Exception(Format("Brak liczby w linii %d.", {lineNumber}));
+        throw Exception(AppMessageTextFmt("Brak liczby w linii %d.", {lineNumber}));
     std::optional<unsigned> value;
     if (trimmed.front() == '$')
         value = ParseDigits(trimmed.substr(1), 16);
@@ -272,7 +273,7 @@ std::uint16_t ParseXexNumber(std::string_view text, int lineNumber)
     else
         value = ParseDigits(trimmed, 10);
     if (!value)
-        throw Exception(Format("Nieprawidlowa liczba \"%s\" w linii %d.", {trimmed, lineNumber}));
+        throw Exception(AppMessageTextFmt("Nieprawidlowa liczba \"%s\" w linii %d.", {trimmed, lineNumber}));
     return static_cast<std::uint16_t>(*value);
 }
 

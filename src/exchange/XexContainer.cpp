@@ -1,5 +1,6 @@
 #include "exchange/XexContainer.h"
 
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -26,8 +27,8 @@ void AddXexSegment(TXexSegments& segments, std::uint16_t startAddress, std::span
     if (data.empty())
         return;
     if (static_cast<std::size_t>(startAddress) + data.size() - 1 > 0xFFFF)
-        throw Exception(Format("Segment XEX od $%4.4x ma zbyt duzy rozmiar: %d bajtow.",
-                               {startAddress, static_cast<std::int64_t>(data.size())}));
+        throw Exception(AppMessageTextFmt("Segment XEX od $%4.4x ma zbyt duzy rozmiar: %d bajtow.",
+                                          {startAddress, static_cast<std::int64_t>(data.size())}));
     segments.push_back(TXexSegment{startAddress, std::vector<std::uint8_t>(data.begin(), data.end())});
 }
 
@@ -36,18 +37,18 @@ void ValidateXexSegments(const TXexSegments& segments)
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const TXexSegment& first = segments[i];
         if (first.Data.empty())
-            throw Exception("Pusty segment XEX.");
+            throw Exception(AppMessageText("Pusty segment XEX."));
         const int firstEnd = SegmentEnd(first);
         if (firstEnd > 0xFFFF)
-            throw Exception(Format("Segment XEX $%4.4x-$%4.4x wychodzi poza pamiec 6502.",
-                                   {first.StartAddress, firstEnd}));
+            throw Exception(AppMessageTextFmt("Segment XEX $%4.4x-$%4.4x wychodzi poza pamiec 6502.",
+                                              {first.StartAddress, firstEnd}));
         for (std::size_t j = i + 1; j < segments.size(); ++j) {
             const TXexSegment& second = segments[j];
             // A later segment is judged only for overlap here; its own faults wait for its turn.
             const int secondEnd = SegmentEnd(second);
             if (secondEnd >= first.StartAddress && firstEnd >= second.StartAddress)
-                throw Exception(Format("Segmenty XEX nachodza na siebie: $%4.4x-$%4.4x i $%4.4x-$%4.4x.",
-                                       {first.StartAddress, firstEnd, second.StartAddress, secondEnd}));
+                throw Exception(AppMessageTextFmt("Segmenty XEX nachodza na siebie: $%4.4x-$%4.4x i $%4.4x-$%4.4x.",
+                                                  {first.StartAddress, firstEnd, second.StartAddress, secondEnd}));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "exchange/XexCodeEmitter.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliHardwareLimits.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -153,7 +154,7 @@ long HandlerSize(const TDliXexEvent& event, const THandlerPlace& place, int scan
 
 void CheckInsideMemory(long address)
 {
-    if (address > AddressSpaceEnd) throw Exception("Kod DLI XEX wychodzi poza pamiec Atari.");
+    if (address > AddressSpaceEnd) throw Exception(AppMessageText("Kod DLI XEX wychodzi poza pamiec Atari."));
 }
 
 class TDliCodeLayout {
@@ -175,7 +176,7 @@ public:
         // the accumulator already holds) never settle; laid out at fixed sizes they always do.
         LayOutFixed();
         std::vector<std::uint8_t> code;
-        if (!Emit(code, true)) throw Exception("Nie mozna rozmiescic procedur DLI XEX w pamieci.");
+        if (!Emit(code, true)) throw Exception(AppMessageText("Nie mozna rozmiescic procedur DLI XEX w pamieci."));
         return code;
     }
 
@@ -421,9 +422,9 @@ std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight)
         TDliHardwareTiming timing;
         EstimateDliEntryTiming(&entry, timing);
         if (timing.Risk == TDliHardwareRisk::dhrNone) continue;
-        if (text.empty()) text = "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\n";
-        text += Format("Linia %d: %s", {static_cast<int>(entry.Line), timing.Summary}) + "\r\n" + timing.Details +
-                "\r\n\r\n";
+        if (text.empty()) text = AppMessageText("Eksport XEX wykryl ryzykowne wpisy DLI:") + "\r\n\r\n";
+        text += AppMessageTextFmt("Linia %d: %s", {static_cast<int>(entry.Line), timing.Summary}) + "\r\n" +
+                timing.Details + "\r\n\r\n";
     }
     return text;
 }

@@ -42,9 +42,9 @@ std::optional<std::uint16_t> ParseXexAddressLenient(const std::string& AText)
 
 std::uint16_t ParseXexAddressStrict(const std::string& AText, const std::string& AName)
 {
-    if (TrimBlanks(AText).empty()) throw Exception(Format("%s nie moze byc pusty.", {AName}));
+    if (TrimBlanks(AText).empty()) throw Exception(AppMessageTextFmt("%s nie moze byc pusty.", {AName}));
     const auto value = ParseXexAddressLenient(AText);
-    if (!value) throw Exception(Format("%s musi byc adresem hex z zakresu $0000..$FFFF.", {AName}));
+    if (!value) throw Exception(AppMessageTextFmt("%s musi byc adresem hex z zakresu $0000..$FFFF.", {AName}));
     return *value;
 }
 

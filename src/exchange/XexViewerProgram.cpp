@@ -8,6 +8,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -57,7 +58,7 @@ struct TScreenSource {
     int RowBytes = 0;
     int Rows = 0;
     std::function<void(int row, TBytes& out)> AppendRow;
-    const char* OutOfMemoryText = "";
+    std::string_view OutOfMemoryText; // a message default
 };
 
 // No row crosses a 4 KB boundary: the first row is placed so that rows end on one, and a row that
@@ -76,7 +77,7 @@ TXexScreenData PlaceScreenData(std::uint16_t screenAddress, const TScreenSource&
             screen.Data.resize(screen.Data.size() + static_cast<std::size_t>(boundary - current), 0);
             current = boundary;
         }
-        if (current + rowBytes - 1 > 0xFFFF) throw Exception(source.OutOfMemoryText);
+        if (current + rowBytes - 1 > 0xFFFF) throw Exception(AppMessageText(source.OutOfMemoryText));
         screen.LineAddresses.push_back(static_cast<std::uint16_t>(current));
         source.AppendRow(row, screen.Data);
         current += rowBytes;
@@ -135,42 +136,44 @@ public:
 private:
     void CheckImage() const
     {
-        if (FIn.Image == nullptr) throw Exception("Brak obrazu do eksportu XEX.");
-        if (FIn.Image->Height() <= 0) throw Exception("Obraz do eksportu XEX jest pusty.");
+        if (FIn.Image == nullptr) throw Exception(AppMessageText("Brak obrazu do eksportu XEX."));
+        if (FIn.Image->Height() <= 0) throw Exception(AppMessageText("Obraz do eksportu XEX jest pusty."));
     }
 
     void PrepareCharacterScreen()
     {
         const TCharacterDocument* document = FIn.CharacterDocument;
-        if (document == nullptr) throw Exception("Brak danych znakowych do eksportu XEX.");
+        if (document == nullptr) throw Exception(AppMessageText("Brak danych znakowych do eksportu XEX."));
         if (document->CharacterSetCount() == 0)
-            throw Exception("Eksport XEX trybu znakowego wymaga przynajmniej jednego zestawu znakow.");
+            throw Exception(AppMessageText("Eksport XEX trybu znakowego wymaga przynajmniej jednego zestawu znakow."));
         if (document->GraphicsMode() != FIn.GraphicsMode)
-            throw Exception("Tryb dokumentu znakowego nie zgadza sie z aktywnym trybem Atari.");
+            throw Exception(AppMessageText("Tryb dokumentu znakowego nie zgadza sie z aktywnym trybem Atari."));
         const long setAddress = FIn.Layout.CharacterSetAddress;
         if (setAddress % CharacterSetDataSize != 0)
-            throw Exception(Format("Adres charsetow XEX musi byc wyrownany do 1 KB. Aktualny adres: $%4.4x.",
-                                   {FIn.Layout.CharacterSetAddress}));
+            throw Exception(AppMessageTextFmt("Adres charsetow XEX musi byc wyrownany do 1 KB. Aktualny adres: $%4.4x.",
+                                              {FIn.Layout.CharacterSetAddress}));
         const int setCount = document->CharacterSetCount();
         if (setAddress + long(setCount) * CharacterSetDataSize > 0x10000)
-            throw Exception("Charsety XEX wychodza poza pamiec Atari.");
+            throw Exception(AppMessageText("Charsety XEX wychodza poza pamiec Atari."));
         const TCharacterScreen& cells = document->Screen();
         for (int row = 0; row < cells.Height(); ++row)
             if (cells.GetLineCharacterSet(row) >= setCount)
-                throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy charset %d.",
-                                       {row, static_cast<int>(cells.GetLineCharacterSet(row))}));
+                throw Exception(AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy charset %d.",
+                                                  {row, static_cast<int>(cells.GetLineCharacterSet(row))}));
         if (!IsAtariRowWidth(cells.Width()))
-            throw Exception(Format("Eksport XEX trybu znakowego wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, "
-                                   "40 albo 48 znakow na linie. Aktualnie: %d.",
-                                   {cells.Width()}));
+            throw Exception(
+                AppMessageTextFmt("Eksport XEX trybu znakowego wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, "
+                                  "40 albo 48 znakow na linie. Aktualnie: %d.",
+                                  {cells.Width()}));
         FRowBytes = cells.Width();
         FRows = cells.Height();
-        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress, {FRowBytes, FRows,
-                                                             [&cells](int row, TBytes& out) {
-                                                                 for (int x = 0; x < cells.Width(); ++x)
-                                                                     out.push_back(cells.GetCell(x, row));
-                                                             },
-                                                             "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."});
+        FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
+                                  {FRowBytes, FRows,
+                                   [&cells](int row, TBytes& out) {
+                                       for (int x = 0; x < cells.Width(); ++x)
+                                           out.push_back(cells.GetCell(x, row));
+                                   },
+                                   AppMessageDefault("Mapa ekranu znakowego XEX wychodzi poza pamiec Atari.")});
         for (int set = 0; set < setCount; ++set) {
             const TBytes bytes = document->GetCharacterSet(set).ToBytes();
             FCharacterSets.insert(FCharacterSets.end(), bytes.begin(), bytes.end());
@@ -181,17 +184,18 @@ private:
     void PrepareBitmapScreen()
     {
         if (FInfo.Packing == TAtariPixelPacking::appCharacter)
-            throw Exception("Ta sciezka eksportu XEX obsluguje tylko tryby bitmapowe.");
+            throw Exception(AppMessageText("Ta sciezka eksportu XEX obsluguje tylko tryby bitmapowe."));
         const int pixelsPerByte = PixelsPerPackedByte(FInfo.Packing);
         const TPixelImage& image = *FIn.Image;
         if (image.Width() % pixelsPerByte != 0)
-            throw Exception(Format("Szerokosc obrazu %d nie pasuje do pakowania %d pikseli na bajt.",
-                                   {image.Width(), pixelsPerByte}));
+            throw Exception(AppMessageTextFmt("Szerokosc obrazu %d nie pasuje do pakowania %d pikseli na bajt.",
+                                              {image.Width(), pixelsPerByte}));
         FRowBytes = image.Width() / pixelsPerByte;
         if (!IsAtariRowWidth(FRowBytes))
-            throw Exception(Format("Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 "
-                                   "bajtow na linie. Aktualnie: %d bajtow.",
-                                   {FRowBytes}));
+            throw Exception(
+                AppMessageTextFmt("Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 "
+                                  "bajtow na linie. Aktualnie: %d bajtow.",
+                                  {FRowBytes}));
         FRows = image.Height();
         const TAtariPixelPacking packing = FInfo.Packing;
         FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
@@ -200,7 +204,7 @@ private:
                                        for (int x = 0; x < FRowBytes; ++x)
                                            out.push_back(PackPixelByte(&image, x * pixelsPerByte, row, packing));
                                    },
-                                   "Dane ekranu XEX wychodza poza pamiec Atari."});
+                                   AppMessageDefault("Dane ekranu XEX wychodza poza pamiec Atari.")});
     }
 
     void PrepareGeometry()
@@ -220,7 +224,7 @@ private:
             FGeometry.RepeatLines = true;
         }
         if (total > MaxTotalScanlines)
-            throw Exception("Eksport XEX w pierwszej wersji obsluguje maksymalnie 240 linii obrazu.");
+            throw Exception(AppMessageText("Eksport XEX w pierwszej wersji obsluguje maksymalnie 240 linii obrazu."));
         FGeometry.TotalScanlines = static_cast<int>(total);
     }
 
@@ -231,11 +235,11 @@ private:
         if (FPmgExported) {
             const int pmbase = pmg->BasePage() * 256;
             if (pmg->Resolution() == TPmgResolution::pmrSingleLine && pmbase % 2048 != 0)
-                throw Exception(
-                    Format("PMG single-line wymaga PMBASE wyrownanego do 2 KB. Aktualny adres: $%4.4x.", {pmbase}));
+                throw Exception(AppMessageTextFmt(
+                    "PMG single-line wymaga PMBASE wyrownanego do 2 KB. Aktualny adres: $%4.4x.", {pmbase}));
             if (pmg->Resolution() == TPmgResolution::pmrDoubleLine && pmbase % 1024 != 0)
-                throw Exception(
-                    Format("PMG double-line wymaga PMBASE wyrownanego do 1 KB. Aktualny adres: $%4.4x.", {pmbase}));
+                throw Exception(AppMessageTextFmt(
+                    "PMG double-line wymaga PMBASE wyrownanego do 1 KB. Aktualny adres: $%4.4x.", {pmbase}));
         }
         FTargetWidthMode = ScreenWidthModeForImage(FIn.Image->Width(), FInfo.PixelAspectX);
 
@@ -351,7 +355,7 @@ private:
     {
         const TXexDisplayGeometry& g = FGeometry;
         if (FScreen.LineAddresses.size() != static_cast<std::size_t>(FRows) || FRows == 0)
-            throw Exception("Niepoprawna liczba adresow linii ekranu XEX.");
+            throw Exception(AppMessageText("Niepoprawna liczba adresow linii ekranu XEX."));
         const int modeLines = g.RepeatLines ? FRows * g.LineRepeat : FRows;
         std::vector<bool> interrupt(static_cast<std::size_t>(modeLines), false);
         for (const TDliXexEvent& event : FEvents) {
@@ -384,8 +388,8 @@ private:
         list.insert(list.end(), {0x41, LowByte(start), HighByte(start)});
         const long end = start + static_cast<long>(list.size()) - 1;
         if (start / DisplayListBlockSize != end / DisplayListBlockSize)
-            throw Exception(Format("Display List XEX ($%4.4x-$%4.4x) nie moze przekraczac granicy 1 KB.",
-                                   {start, std::min<long>(end, 0xFFFF)}));
+            throw Exception(AppMessageTextFmt("Display List XEX ($%4.4x-$%4.4x) nie moze przekraczac granicy 1 KB.",
+                                              {start, std::min<long>(end, 0xFFFF)}));
         return list;
     }
 

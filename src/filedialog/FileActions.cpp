@@ -189,8 +189,9 @@ TEditorOpenFileKind EditorOpenFileKindFor(const std::string& AFileName, TOrvFile
     const std::string extension = OrvFileExtensionOf(AFileName);
     for (const auto& [known, kind] : byExtension)
         if (extension == known) return kind;
-    throw Exception("Nieznany typ pliku. Wybierz filtr projektu, danych obrazu, SPR, maski, obrazu PC albo danych "
-                    "Atari.");
+    throw Exception(
+        AppMessageText("Nieznany typ pliku. Wybierz filtr projektu, danych obrazu, SPR, maski, obrazu PC albo danych "
+                       "Atari."));
 }
 
 TEditorSaveFileKind EditorSaveFileKindFor(const std::string& AFileName, TOrvFileFormatId AFilterId)
@@ -222,8 +223,9 @@ TEditorSaveFileKind EditorSaveFileKindFor(const std::string& AFileName, TOrvFile
     const std::string extension = OrvFileExtensionOf(AFileName);
     for (const auto& [known, kind] : byExtension)
         if (extension == known) return kind;
-    throw Exception("Nieznany typ pliku. Wybierz filtr projektu, danych obrazu, SPR, PNG, maski, PMG, DLI, XEX, "
-                    "tilesetu albo mapy.");
+    throw Exception(
+        AppMessageText("Nieznany typ pliku. Wybierz filtr projektu, danych obrazu, SPR, PNG, maski, PMG, DLI, XEX, "
+                       "tilesetu albo mapy."));
 }
 
 TOrvFileFormatId AtariBinaryExportFilterId(TAtariBinaryExportFormat AFormat)

@@ -1,5 +1,6 @@
 #include "filedialog/OrvExchangePreviewSupport.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -13,7 +14,7 @@ std::ifstream OpenPreviewFile(const std::string& AFileName)
 {
     std::ifstream file(AFileName, std::ios::binary);
     if (!file)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\".", {AFileName}));
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {AFileName}));
     return file;
 }
 

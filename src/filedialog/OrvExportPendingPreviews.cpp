@@ -13,9 +13,9 @@ namespace orvik::orv_export_pending_previews_cpp {
 namespace {
 
 // "Label: value" with the label looked up.
-std::string LabelLine(std::string_view AKey, std::string_view ADefaultLabel, const std::string& AValue)
+std::string LabelLine(const std::string& ALabel, const std::string& AValue)
 {
-    return Format("%s: %s", {AppText(AKey, ADefaultLabel), AValue});
+    return Format("%s: %s", {ALabel, AValue});
 }
 
 bool IsAtariBinaryFormat(TOrvFileFormatId AFormatId)
@@ -84,7 +84,7 @@ bool TAtariBinaryPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormat
 
     const std::int64_t rasterLines = static_cast<std::int64_t>(raster.Data.size()) / std::max(1, raster.RowBytes);
     APreview.Metadata = {
-        oepp_cpp::LabelLine("file_dialog.preview.type", "Typ", descriptor.DisplayName),
+        oepp_cpp::LabelLine(AppText("file_dialog.preview.type", "Typ"), descriptor.DisplayName),
         AppTextFmt("file_dialog.preview.pending.output_dimensions", "Raster wynikowy: %d x %d px",
                    {raster.RowBytes * pixelsPerByte, rasterLines}),
         AppTextFmt("file_dialog.preview.pending.data_size", "Przewidywany rozmiar danych: %d B",
@@ -122,8 +122,9 @@ bool TAtariSourcePendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormat
     APreview.FormatId = AFormatId;
     APreview.TextExcerpt = LimitPendingPreviewText(FSourceText);
     APreview.Metadata = {
-        oepp_cpp::LabelLine("file_dialog.preview.pending.language", "Jezyk", oepp_cpp::LanguageName(FOptions.Language)),
-        oepp_cpp::LabelLine("file_dialog.preview.pending.base_identifier", "Identyfikator bazowy",
+        oepp_cpp::LabelLine(AppText("file_dialog.preview.pending.language", "Jezyk"),
+                            oepp_cpp::LanguageName(FOptions.Language)),
+        oepp_cpp::LabelLine(AppText("file_dialog.preview.pending.base_identifier", "Identyfikator bazowy"),
                             FDocument.BaseIdentifier),
         AppTextFmt("file_dialog.preview.pending.source_sections", "Sekcje danych: %d",
                    {static_cast<std::int64_t>(FDocument.Sections.size())}),

@@ -1,6 +1,7 @@
 #include "filedialog/OrvFileBrowser.h"
 
 #include "filedialog/OrvFileNameText.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -221,7 +222,7 @@ TOrvFileFilter TOrvFileBrowser::ActiveFilter() const
 TOrvFileEntry TOrvFileBrowser::GetEntry(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
-        throw EArgumentOutOfRangeException(Format("Niepoprawny indeks pliku: %d.", {AIndex}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Niepoprawny indeks pliku: %d.", {AIndex}));
     return FEntries[static_cast<std::size_t>(AIndex)];
 }
 
@@ -234,7 +235,7 @@ bool TOrvFileBrowser::ListDirectory(const std::string& ADirectory, TOrvFileEntri
     try {
         std::error_code ec;
         if (ADirectory.empty() || !fs::is_directory(ADirectory, ec)) {
-            AError = Format("Katalog nie istnieje: %s", {ADirectory});
+            AError = AppMessageTextFmt("Katalog nie istnieje: %s", {ADirectory});
             return false;
         }
         const std::string pattern = ActiveFilter().Pattern;

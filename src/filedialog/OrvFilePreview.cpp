@@ -42,7 +42,7 @@ TOrvFilePreviewPage* TOrvFilePreviewModel::AddPage(const std::string& ATitle)
 TOrvFilePreviewPage* TOrvFilePreviewModel::GetPage(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= PageCount())
-        throw EArgumentOutOfRangeException(Format("Indeks strony podgladu poza zakresem: %d.", {AIndex}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Indeks strony podgladu poza zakresem: %d.", {AIndex}));
     return FPages[static_cast<std::size_t>(AIndex)].get();
 }
 

@@ -168,7 +168,7 @@ void ReadSprPreviewLayout(const std::string& AFileName, std::int32_t& ATileWidth
 {
     const std::filesystem::path layoutFile = FindSpriteLayoutFile(AFileName);
     if (layoutFile.empty())
-        throw Exception("Brak pliku mapy SPR.");
+        throw Exception(AppMessageText("Brak pliku mapy SPR."));
     CheckSpriteLayoutFileInFolder(layoutFile);
     ATileWidth = 0, ATileHeight = 0;
     TSpriteLayoutCells cells;
@@ -218,7 +218,7 @@ void LoadSprPreview(const TOrvFilePreviewRequest& ARequest, TOrvFilePreviewModel
     CopyBitmapToModel(shown, AModel);
     AModel.AddMetadata(Format("%s: %d x %d px", {AppText("file_dialog.preview.dimensions", "Wymiary"),
                                                  picture.Width(), picture.Height()}));
-    AModel.AddMetadata(Format("%s: %s", {AppText("file_dialog.preview.graphics_mode", "Tryb"), info.DisplayName}));
+    AModel.AddMetadata(Format("%s: %s", {AppText("file_dialog.preview.graphics_mode", "Tryb"), PreviewGraphicsModeName(mode)}));
     AModel.AddMetadata(Format("%s: %d x %d px", {AppText("file_dialog.preview.sprite_tile", "Kafelek SPR"), tileWidth,
                                                  tileHeight}));
     AModel.AddMetadata(

@@ -571,7 +571,7 @@ void TPalettePreviewProvider::LoadPreview(const TOrvFilePreviewRequest& ARequest
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(ARequest.FileName, ec);
     if (ec)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\".", {ARequest.FileName}));
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {ARequest.FileName}));
     if (size < 768)
         throw Exception(AppText("file_dialog.preview.palette_too_short",
                                 "Plik ACT jest za krotki; oczekiwano co najmniej 768 bajtow."));

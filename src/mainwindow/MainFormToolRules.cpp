@@ -1,5 +1,7 @@
 #include "mainwindow/MainFormToolRules.h"
 
+#include "platform/AppText.h"
+
 namespace orvik {
 
 using enum TDrawTool;
@@ -49,10 +51,11 @@ bool QueryPatternToolsAvailable(TEditorWorkspaceState AWorkspace, bool AMaskEdit
 std::string QueryUndoDescription(TEditorWorkspaceState AWorkspace, const std::optional<std::string>& AToolText,
                                  bool AMaskEdited)
 {
-    if (AWorkspace == ewsTile) return "Edycja tile'a";
-    if (AWorkspace == ewsScreenLayout || AWorkspace == ewsMap) return "Edycja ekranu/mapy";
-    if (AWorkspace == ewsWorldMap) return "Edycja mapy swiata";
-    return AToolText.value_or("Operacja") + " - " + (AMaskEdited ? "maska" : "piksele");
+    if (AWorkspace == ewsTile) return AppMessageText("Edycja tile'a");
+    if (AWorkspace == ewsScreenLayout || AWorkspace == ewsMap) return AppMessageText("Edycja ekranu/mapy");
+    if (AWorkspace == ewsWorldMap) return AppMessageText("Edycja mapy swiata");
+    return (AToolText ? *AToolText : AppMessageText("Operacja")) + " - " +
+           (AMaskEdited ? AppMessageText("maska") : AppMessageText("piksele"));
 }
 
 bool IsAllowedMapTool(TDrawTool ATool)

@@ -1,5 +1,6 @@
 #include "model/AtariPalette.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -40,7 +41,14 @@ void TAtariPalette::LoadDefaultPalette()
 {
     for (std::size_t i = 0; i < FColors.size(); ++i) FColors[i] = static_cast<TColor>(i) * 0x010101u;
     FFileName.clear();
-    FDisplayName = "brak palety";
+    FDisplayName.clear();
+    FDefaultColors = true;
+}
+
+std::string TAtariPalette::DisplayName() const
+{
+    // Looked up when shown, so it follows a change of language.
+    return FDefaultColors ? AppMessageText("brak palety") : FDisplayName;
 }
 
 void TAtariPalette::LoadFromActStream(std::istream& AStream, const std::string& ADisplayName)
@@ -52,22 +60,24 @@ void TAtariPalette::LoadFromActStream(std::istream& AStream, const std::string& 
         // Leave the stream where it was so the caller sees nothing consumed.
         AStream.clear();
         if (start != std::istream::pos_type(-1)) AStream.seekg(start);
-        throw Exception("Dane palety ACT sa za krotkie. Oczekiwano 768 bajtow RGB.");
+        throw Exception(AppMessageText("Dane palety ACT sa za krotkie. Oczekiwano 768 bajtow RGB."));
     }
     for (std::size_t i = 0; i < FColors.size(); ++i)
         FColors[i] = RGBToColor(static_cast<std::uint8_t>(data[3 * i]), static_cast<std::uint8_t>(data[3 * i + 1]),
                                 static_cast<std::uint8_t>(data[3 * i + 2]));
     FFileName.clear();
     FDisplayName = ADisplayName;
+    FDefaultColors = false;
 }
 
 void TAtariPalette::LoadFromActFile(const std::string& AFileName)
 {
     const fs::path path(AFileName);
     std::error_code ec;
-    if (fs::is_directory(path, ec)) throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\".", {AFileName}));
+    if (fs::is_directory(path, ec))
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {AFileName}));
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\".", {AFileName}));
+    if (!file) throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\".", {AFileName}));
     LoadFromActStream(file, path.stem().string());
     FFileName = AFileName;
 }

@@ -28,7 +28,7 @@ public:
 
     TColor Color(std::uint8_t ACode) const noexcept { return FColors[ACode]; }
     const std::string& FileName() const noexcept { return FFileName; }
-    const std::string& DisplayName() const noexcept { return FDisplayName; }
+    std::string DisplayName() const;
 
     // The "palettes" folder among the program's resources, with a trailing separator; empty
     // when there is none.
@@ -41,6 +41,7 @@ private:
     std::array<TColor, 256> FColors{};
     std::string FFileName;
     std::string FDisplayName;
+    bool FDefaultColors = true;
 };
 
 // White for a dark background, black for a light one (perceived brightness above 140).

@@ -1,5 +1,6 @@
 #include "model/AtariPixelPacking.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -11,9 +12,9 @@ using enum TAtariPixelPacking;
 
 namespace {
 
-const TPixelImage& RequireImage(const TPixelImage* image, const char* message)
+const TPixelImage& RequireImage(const TPixelImage* image)
 {
-    if (!image) throw Exception(message);
+    if (!image) throw Exception(AppMessageText("Brak obrazu do pakowania."));
     return *image;
 }
 
@@ -46,10 +47,10 @@ std::int32_t PackedImageSize(std::int32_t width, std::int32_t height, TAtariGrap
 
 std::uint8_t PackPixelByte(const TPixelImage* image, std::int32_t x, std::int32_t y, TAtariPixelPacking packing)
 {
-    const TPixelImage& img = RequireImage(image, "Brak obrazu do pakowania.");
+    const TPixelImage& img = RequireImage(image);
     const int perByte = PixelsPerPackedByte(packing);
     if (x < 0 || y < 0 || y >= img.Height() || std::int64_t(x) + perByte > img.Width())
-        throw Exception(Format("Blok pikseli poza obrazem: %d,%d.", {x, y}));
+        throw Exception(AppMessageTextFmt("Blok pikseli poza obrazem: %d,%d.", {x, y}));
     const std::uint8_t* p = img.PixelData().data() + (x + y * img.Width());
     const int bits = 8 / perByte;
     const unsigned valueMask = (1u << bits) - 1;
@@ -60,7 +61,7 @@ std::uint8_t PackPixelByte(const TPixelImage* image, std::int32_t x, std::int32_
 
 std::vector<std::uint8_t> PackImagePixels(const TPixelImage* image, TAtariGraphicsMode mode)
 {
-    const TPixelImage& img = RequireImage(image, "Brak obrazu do pakowania.");
+    const TPixelImage& img = RequireImage(image);
     const TAtariPixelPacking packing = PixelPackingForMode(mode);
     if (packing == app2bpp) return img.PackPixels();
 
@@ -79,7 +80,7 @@ std::vector<std::uint8_t> PackImagePixels(const TPixelImage* image, TAtariGraphi
 
 void UnpackImagePixels(TPixelImage* image, TAtariGraphicsMode mode, std::span<const std::uint8_t> data)
 {
-    if (!image) throw Exception("Brak obrazu do rozpakowania.");
+    if (!image) throw Exception(AppMessageText("Brak obrazu do rozpakowania."));
     const TAtariPixelPacking packing = PixelPackingForMode(mode);
     if (packing == app2bpp) {
         image->UnpackPixels(data);

@@ -22,14 +22,13 @@ constexpr std::int64_t MaxBrushCells = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t MaxEntryCount = 256;
 constexpr std::int32_t MaxEntrySide = 32;
 constexpr int BrushTextVersion = 2;
-constexpr char InvalidDimensionsMessage[] = "Nieprawidlowe wymiary maski pedzla.";
-constexpr char MissingDataMessage[] = "Brak danych definicji pedzla.";
+constexpr std::string_view MissingDataMessage = AppMessageDefault("Brak danych definicji pedzla.");
 constexpr char DefaultEntryName[] = "Custom 1";
 
 void CheckDimensions(std::int32_t width, std::int32_t height)
 {
     if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > MaxBrushCells)
-        throw EArgumentOutOfRangeException(InvalidDimensionsMessage);
+        throw EArgumentOutOfRangeException(AppMessageText("Nieprawidlowe wymiary maski pedzla."));
 }
 
 // Reads the integer fields of the text form one after another.
@@ -39,13 +38,13 @@ public:
 
     std::string_view Next()
     {
-        if (FIndex >= FFields.size()) throw EConvertError(MissingDataMessage);
+        if (FIndex >= FFields.size()) throw EConvertError(AppMessageText(MissingDataMessage));
         return FFields[FIndex++];
     }
     std::int32_t NextInt()
     {
         std::int32_t value = 0;
-        if (!TryParseInt(Next(), value)) throw EConvertError(MissingDataMessage);
+        if (!TryParseInt(Next(), value)) throw EConvertError(AppMessageText(MissingDataMessage));
         return value;
     }
     bool AtEnd() const { return FIndex >= FFields.size(); }

@@ -1,5 +1,6 @@
 #include "model/CanvasGuides.h"
 
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -12,7 +13,8 @@ std::uint32_t NextId(std::uint32_t id) { return id == 0xFFFFFFFFu ? 1 : id + 1; 
 
 void RaiseTooMany()
 {
-    throw ECanvasGuideError(Format("Ekran nie moze miec wiecej niz %d linii pomocniczych.", {MaxCanvasGuides}));
+    throw ECanvasGuideError(
+        AppMessageTextFmt("Ekran nie moze miec wiecej niz %d linii pomocniczych.", {MaxCanvasGuides}));
 }
 
 } // namespace
@@ -20,7 +22,7 @@ void RaiseTooMany()
 const TCanvasGuide& TCanvasGuideCollection::Items(int index) const
 {
     if (index < 0 || index >= Count())
-        throw EArgumentOutOfRangeException(Format("Indeks linii pomocniczej poza zakresem: %d.", {index}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Indeks linii pomocniczej poza zakresem: %d.", {index}));
     return *FItems[static_cast<std::size_t>(index)];
 }
 
@@ -63,8 +65,9 @@ const TCanvasGuide& TCanvasGuideCollection::Add(TCanvasGuideOrientation orientat
 const TCanvasGuide& TCanvasGuideCollection::AddWithId(std::uint32_t id, TCanvasGuideOrientation orientation,
                                                       std::int32_t position)
 {
-    if (id == 0) throw ECanvasGuideError("Id linii pomocniczej nie moze byc zerowe.");
-    if (FindById(id) != nullptr) throw ECanvasGuideError(Format("Powtorzony identyfikator linii pomocniczej: %d.", {id}));
+    if (id == 0) throw ECanvasGuideError(AppMessageText("Id linii pomocniczej nie moze byc zerowe."));
+    if (FindById(id) != nullptr)
+        throw ECanvasGuideError(AppMessageTextFmt("Powtorzony identyfikator linii pomocniczej: %d.", {id}));
     if (const TCanvasGuide* existing = FindAt(orientation, position)) return *existing;
     if (Count() >= MaxCanvasGuides) RaiseTooMany();
     FItems.push_back(std::make_unique<TCanvasGuide>(id, orientation, position));
@@ -103,7 +106,7 @@ void TCanvasGuideCollection::Clear()
 void TCanvasGuideCollection::Assign(const TCanvasGuideCollection* source)
 {
     if (source == this) return;
-    if (source == nullptr) throw ECanvasGuideError("Brak zrodlowej kolekcji linii pomocniczych.");
+    if (source == nullptr) throw ECanvasGuideError(AppMessageText("Brak zrodlowej kolekcji linii pomocniczych."));
     std::vector<std::unique_ptr<TCanvasGuide>> copies;
     copies.reserve(source->FItems.size());
     for (const auto& g : source->FItems) copies.push_back(std::make_unique<TCanvasGuide>(*g));
@@ -116,7 +119,7 @@ void TCanvasGuideCollection::Assign(const TCanvasGuideCollection* source)
 bool TCanvasGuideCollection::NormalizeToBounds(std::int32_t minX, std::int32_t maxX, std::int32_t minY,
                                                std::int32_t maxY)
 {
-    if (maxX < minX || maxY < minY) throw ECanvasGuideError("Niepoprawny zakres linii pomocniczych.");
+    if (maxX < minX || maxY < minY) throw ECanvasGuideError(AppMessageText("Niepoprawny zakres linii pomocniczych."));
     bool changed = false;
     for (auto& g : FItems) {
         const bool vertical = g->FOrientation == TCanvasGuideOrientation::cgoVertical;
@@ -150,7 +153,7 @@ std::uint32_t TCanvasGuideCollection::NextFreeId()
         FNextId = NextId(FNextId);
         if (FindById(id) == nullptr) return id;
     } while (FNextId != start);
-    throw ECanvasGuideError("Brak wolnego identyfikatora linii pomocniczej.");
+    throw ECanvasGuideError(AppMessageText("Brak wolnego identyfikatora linii pomocniczej."));
 }
 
 void TCanvasGuideCollection::Changed()

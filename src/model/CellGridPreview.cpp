@@ -2,6 +2,7 @@
 
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -30,13 +31,14 @@ const TCharacterSet* DrawableSet(const TCharacterDocument& ADocument, const TCha
 
 void TCharacterPreviewBuffer::RaiseOutside(std::int32_t AX, std::int32_t AY)
 {
-    throw ETileGraphicsError(Format("Piksel podgladu poza zakresem: %d,%d.", {AX, AY}));
+    throw ETileGraphicsError(AppMessageTextFmt("Piksel podgladu poza zakresem: %d,%d.", {AX, AY}));
 }
 
 void TCharacterPreviewBuffer::Resize(std::int32_t AWidth, std::int32_t AHeight)
 {
-    if (AWidth <= 0 || AHeight <= 0) throw ETileGraphicsError("Rozmiar podgladu musi byc dodatni.");
-    if (std::int64_t(AWidth) * AHeight > MaxPreviewPixels) throw ETileGraphicsError("Bufor podgladu jest zbyt duzy.");
+    if (AWidth <= 0 || AHeight <= 0) throw ETileGraphicsError(AppMessageText("Rozmiar podgladu musi byc dodatni."));
+    if (std::int64_t(AWidth) * AHeight > MaxPreviewPixels)
+        throw ETileGraphicsError(AppMessageText("Bufor podgladu jest zbyt duzy."));
     const std::size_t n = static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight);
     FColorCodes.assign(n, 0);
     FValidPixels.assign(n, 0);
@@ -48,11 +50,11 @@ void RenderCellGridPreviewRect(const TCharacterCellGrid* AGrid, const TCharacter
                                const TRect& ACellRect, TCharacterPreviewBuffer* ABuffer)
 {
     if (AGrid == nullptr || ADocument == nullptr || ABuffer == nullptr)
-        throw ETileGraphicsError("Brak danych do renderowania podgladu.");
+        throw ETileGraphicsError(AppMessageText("Brak danych do renderowania podgladu."));
     const TRect r{std::max(ACellRect.Left, 0), std::max(ACellRect.Top, 0),
                   std::min<std::int32_t>(ACellRect.Right, AGrid->WidthChars()),
                   std::min<std::int32_t>(ACellRect.Bottom, AGrid->HeightChars())};
-    if (r.Left >= r.Right || r.Top >= r.Bottom) throw ETileGraphicsError("Zakres podgladu jest pusty.");
+    if (r.Left >= r.Right || r.Top >= r.Bottom) throw ETileGraphicsError(AppMessageText("Zakres podgladu jest pusty."));
 
     const TAtariGraphicsMode mode = ADocument->GraphicsMode();
     const std::int32_t cw = CharacterCellWidth(mode);

@@ -1,6 +1,7 @@
 #include "model/CharacterAttributeTools.h"
 
 #include "model/FloodFill.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Rounding.h"
 
@@ -9,18 +10,14 @@
 namespace orvik::character_attribute_tools_cpp {
 namespace {
 
-const char* const NoDocumentText = "Brak dokumentu znakowego.";
-const char* const NoGridText = "Brak ukladu komorek znakowych.";
-const char* const NoImageText = "Brak obrazu pikselowego.";
-
 void CheckDocument(const TCharacterDocument* ADocument)
 {
-    if (ADocument == nullptr) throw Exception(NoDocumentText);
+    if (ADocument == nullptr) throw Exception(AppMessageText("Brak dokumentu znakowego."));
 }
 
 void CheckImage(const TPixelImage* AImage)
 {
-    if (AImage == nullptr) throw Exception(NoImageText);
+    if (AImage == nullptr) throw Exception(AppMessageText("Brak obrazu pikselowego."));
 }
 
 std::int32_t ClampTo(std::int64_t AValue, std::int32_t AHigh)
@@ -126,7 +123,7 @@ bool ApplyCharacterAttributeToGridRect(TCharacterCellGrid* AGrid, const TRect& A
                                        TCharacterAttributeAction AAction)
 {
     if (AAction == TCharacterAttributeAction::caaNone) return false;
-    if (AGrid == nullptr) throw Exception(attr_cpp::NoGridText);
+    if (AGrid == nullptr) throw Exception(AppMessageText("Brak ukladu komorek znakowych."));
     const TRect r{attr_cpp::ClampTo(ACellRect.Left, AGrid->WidthChars()), attr_cpp::ClampTo(ACellRect.Top, AGrid->HeightChars()),
                   attr_cpp::ClampTo(ACellRect.Right, AGrid->WidthChars()), attr_cpp::ClampTo(ACellRect.Bottom, AGrid->HeightChars())};
     if (r.IsEmpty()) return false;

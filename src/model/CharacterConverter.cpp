@@ -2,6 +2,7 @@
 
 #include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -27,16 +28,16 @@ struct TConversionGrid {
 
 TConversionGrid CheckConversion(const TPixelImage* AImage, TAtariGraphicsMode AMode, TCharacterDocument* ADocument)
 {
-    if (ADocument == nullptr) throw Exception("Brak dokumentu znakowego.");
+    if (ADocument == nullptr) throw Exception(AppMessageText("Brak dokumentu znakowego."));
     if (!GetAtariGraphicsModeInfo(AMode).CharacterMode)
-        throw Exception("Aktywny tryb Atari nie jest trybem znakowym.");
-    if (AImage == nullptr) throw Exception("Brak obrazu do konwersji znakowej.");
+        throw Exception(AppMessageText("Aktywny tryb Atari nie jest trybem znakowym."));
+    if (AImage == nullptr) throw Exception(AppMessageText("Brak obrazu do konwersji znakowej."));
     const int cw = CharacterCellWidth(AMode);
     const int ch = CharacterCellHeight(AMode);
     if (AImage->Width() % cw != 0)
-        throw Exception(Format("Szerokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cw}));
+        throw Exception(AppMessageTextFmt("Szerokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cw}));
     if (AImage->Height() % ch != 0)
-        throw Exception(Format("Wysokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {ch}));
+        throw Exception(AppMessageTextFmt("Wysokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {ch}));
     return {AImage->Width() / cw, AImage->Height() / ch};
 }
 
@@ -135,8 +136,9 @@ void BuildCellGlyph(const TPixelImage& AImage, TAtariGraphicsMode AMode, int ACe
                 ++threes;
             }
             if (v > max)
-                throw Exception(Format("Tryb znakowy obsluguje piksele 0..%d. Znaleziono %d w komorce %d,%d.",
-                                       {static_cast<int>(max), static_cast<int>(v), ACellX, ACellY}));
+                throw Exception(
+                    AppMessageTextFmt("Tryb znakowy obsluguje piksele 0..%d. Znaleziono %d w komorce %d,%d.",
+                                      {static_cast<int>(max), static_cast<int>(v), ACellX, ACellY}));
             bits = static_cast<std::uint8_t>(bits | CharacterPixelBits(AMode, x, v));
         }
         AGlyph.Data[static_cast<std::size_t>(row)] = bits;
@@ -184,7 +186,7 @@ void ConvertImageToCharacters(const TPixelImage* AImage, TAtariGraphicsMode AMod
         if (current < 0 || !fits(current)) {
             current = target.TakeNextFreeSet();
             if (!fits(current))
-                throw Exception(Format("Linia znakowa %d wymaga wiecej niz 128 unikalnych znakow.", {cy}));
+                throw Exception(AppMessageTextFmt("Linia znakowa %d wymaga wiecej niz 128 unikalnych znakow.", {cy}));
         }
         screen.SetLineCharacterSet(cy, static_cast<std::uint16_t>(current));
         auto& set = target.Doc.GetCharacterSet(current);
@@ -205,8 +207,8 @@ void ConvertImageIntoCharacterSet(const TPixelImage* AImage, TAtariGraphicsMode 
     AStats = {};
     const TConversionGrid grid = CheckConversion(AImage, AMode, ADocument);
     if (grid.Cols > CharacterSetCapacity)
-        throw Exception(
-            Format("Linia znakowa wymaga %d znakow, a zestaw miesci %d.", {grid.Cols, CharacterSetCapacity}));
+        throw Exception(AppMessageTextFmt("Linia znakowa wymaga %d znakow, a zestaw miesci %d.",
+                                          {grid.Cols, CharacterSetCapacity}));
     TConversionTarget target(*ADocument, AMode, AColorRegisters, grid);
     auto& screen = target.Doc.Screen();
     int current = -1;
@@ -247,8 +249,8 @@ void BuildCharacterDocumentFromImage(const TPixelImage* AImage, TAtariGraphicsMo
 
 void CharacterDocumentToImage(const TCharacterDocument* ADocument, TPixelImage* AImage)
 {
-    if (ADocument == nullptr) throw Exception("Brak dokumentu znakowego.");
-    if (AImage == nullptr) throw Exception("Brak obrazu wynikowego.");
+    if (ADocument == nullptr) throw Exception(AppMessageText("Brak dokumentu znakowego."));
+    if (AImage == nullptr) throw Exception(AppMessageText("Brak obrazu wynikowego."));
     const auto mode = ADocument->GraphicsMode();
     const auto& screen = ADocument->Screen();
     const int cw = CharacterCellWidth(mode);

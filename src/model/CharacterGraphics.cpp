@@ -1,6 +1,7 @@
 #include "model/CharacterGraphics.h"
 
 #include "model/Revision.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Hash.h"
@@ -41,7 +42,7 @@ namespace {
 void CheckCharacterIndex(int AIndex)
 {
     if (AIndex < 0 || AIndex >= CharacterSetCapacity)
-        throw Exception(Format("Indeks znaku poza zakresem: %d.", {AIndex}));
+        throw Exception(AppMessageTextFmt("Indeks znaku poza zakresem: %d.", {AIndex}));
 }
 
 } // namespace
@@ -59,7 +60,7 @@ void TCharacterSet::Clear()
 
 void TCharacterSet::Assign(const TCharacterSet* ASource)
 {
-    if (ASource == nullptr) throw Exception("Brak zrodlowego zestawu znakow.");
+    if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego zestawu znakow."));
     if (ASource != this) {
         FCount = ASource->FCount;
         FPreserveOnOptimization = ASource->FPreserveOnOptimization;
@@ -80,14 +81,14 @@ bool TCharacterSet::SameContent(const TCharacterSet* ASource) const
 std::uint8_t TCharacterSet::GetByte(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= CharacterSetDataSize)
-        throw Exception(Format("Bajt zestawu znakow poza zakresem: %d.", {AIndex}));
+        throw Exception(AppMessageTextFmt("Bajt zestawu znakow poza zakresem: %d.", {AIndex}));
     return FData[static_cast<std::size_t>(AIndex)];
 }
 
 void TCharacterSet::SetByte(int AIndex, std::uint8_t AValue)
 {
     if (AIndex < 0 || AIndex >= CharacterSetDataSize)
-        throw Exception(Format("Bajt zestawu znakow poza zakresem: %d.", {AIndex}));
+        throw Exception(AppMessageTextFmt("Bajt zestawu znakow poza zakresem: %d.", {AIndex}));
     auto& slot = FData[static_cast<std::size_t>(AIndex)];
     if (slot == AValue) return;
     slot = AValue;
@@ -136,7 +137,7 @@ bool TCharacterSet::CanAddTile(const TCharacterTile& ATile) const
 int TCharacterSet::AddTile(const TCharacterTile& ATile)
 {
     if (FCount >= CharacterSetCapacity)
-        throw Exception("Zestaw znakow nie moze zawierac wiecej niz 128 znakow.");
+        throw Exception(AppMessageText("Zestaw znakow nie moze zawierac wiecej niz 128 znakow."));
     int index = FCount;
     SetTile(index, ATile);
     return index;
@@ -152,7 +153,7 @@ int TCharacterSet::AddOrFindTile(const TCharacterTile& ATile)
 void TCharacterSet::SetUsedCount(int ACount)
 {
     if (ACount < 0 || ACount > CharacterSetCapacity)
-        throw Exception(Format("Niepoprawna liczba uzytych znakow: %d.", {ACount}));
+        throw Exception(AppMessageTextFmt("Niepoprawna liczba uzytych znakow: %d.", {ACount}));
     if (ACount == FCount) return;
     FCount = ACount;
     Changed();
@@ -163,7 +164,7 @@ std::vector<std::uint8_t> TCharacterSet::ToBytes() const { return {FData.begin()
 void TCharacterSet::LoadBytes(std::span<const std::uint8_t> AData)
 {
     if (AData.size() != static_cast<std::size_t>(CharacterSetDataSize))
-        throw Exception(Format("Zestaw znakow musi miec %d bajty.", {CharacterSetDataSize}));
+        throw Exception(AppMessageTextFmt("Zestaw znakow musi miec %d bajty.", {CharacterSetDataSize}));
     std::copy(AData.begin(), AData.end(), FData.begin());
     FCount = CharacterSetCapacity;
     Changed();
@@ -205,7 +206,8 @@ TCharacterScreen::TCharacterScreen(int AWidth, int AHeight) { Resize(AWidth, AHe
 
 void TCharacterScreen::Resize(int AWidth, int AHeight)
 {
-    if (AWidth <= 0 || AHeight <= 0) throw Exception("Rozmiar ekranu znakowego musi byc wiekszy od zera.");
+    if (AWidth <= 0 || AHeight <= 0)
+        throw Exception(AppMessageText("Rozmiar ekranu znakowego musi byc wiekszy od zera."));
     // Allocate first, so a failure leaves the screen as it was.
     std::vector<std::uint8_t> cells(static_cast<std::size_t>(AWidth) * static_cast<std::size_t>(AHeight), 0);
     std::vector<std::uint16_t> lines(static_cast<std::size_t>(AHeight), 0);
@@ -223,7 +225,7 @@ void TCharacterScreen::Clear()
 
 void TCharacterScreen::Assign(const TCharacterScreen* ASource)
 {
-    if (ASource == nullptr) throw Exception("Brak zrodlowego ekranu znakowego.");
+    if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego ekranu znakowego."));
     if (ASource == this) return;
     auto cells = ASource->FCells;
     auto lines = ASource->FLineCharacterSets;
@@ -236,12 +238,12 @@ void TCharacterScreen::Assign(const TCharacterScreen* ASource)
 void TCharacterScreen::CheckCell(int AX, int AY) const
 {
     if (AX < 0 || AY < 0 || AX >= FWidth || AY >= FHeight)
-        throw Exception(Format("Komorka znakowa poza ekranem: %d,%d.", {AX, AY}));
+        throw Exception(AppMessageTextFmt("Komorka znakowa poza ekranem: %d,%d.", {AX, AY}));
 }
 
 void TCharacterScreen::CheckLine(int ALine) const
 {
-    if (ALine < 0 || ALine >= FHeight) throw Exception(Format("Linia znakowa poza ekranem: %d.", {ALine}));
+    if (ALine < 0 || ALine >= FHeight) throw Exception(AppMessageTextFmt("Linia znakowa poza ekranem: %d.", {ALine}));
 }
 
 std::uint8_t TCharacterScreen::GetCell(int AX, int AY) const
@@ -259,8 +261,8 @@ void TCharacterScreen::SetCell(int AX, int AY, std::uint8_t AValue)
 void TCharacterScreen::SetCells(std::span<const std::uint8_t> AValues)
 {
     if (AValues.size() != FCells.size())
-        throw Exception(Format("Liczba komorek znakowych %d nie odpowiada ekranowi %dx%d.",
-                               {static_cast<std::int64_t>(AValues.size()), FWidth, FHeight}));
+        throw Exception(AppMessageTextFmt("Liczba komorek znakowych %d nie odpowiada ekranowi %dx%d.",
+                                          {static_cast<std::int64_t>(AValues.size()), FWidth, FHeight}));
     std::copy(AValues.begin(), AValues.end(), FCells.begin());
 }
 
@@ -305,7 +307,7 @@ TCharacterDocument::TSetList TCharacterDocument::CopySets(const TCharacterDocume
 
 void TCharacterDocument::Assign(const TCharacterDocument* ASource)
 {
-    if (ASource == nullptr) throw Exception("Brak zrodlowego dokumentu znakowego.");
+    if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego dokumentu znakowego."));
     if (ASource == this) return;
     // Copies are built before anything is dropped, so a failed copy loses nothing.
     TSetList sets = CopySets(*ASource);
@@ -319,13 +321,13 @@ void TCharacterDocument::Assign(const TCharacterDocument* ASource)
 
 void TCharacterDocument::ReplaceCharacterSets(const TCharacterDocument* ASource)
 {
-    if (ASource == nullptr) throw Exception("Brak zrodlowego dokumentu znakowego.");
+    if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego dokumentu znakowego."));
     FCharacterSets = CopySets(*ASource);
 }
 
 void TCharacterDocument::AppendCharacterSets(const TCharacterDocument* ASource)
 {
-    if (ASource == nullptr) throw Exception("Brak zrodlowego dokumentu znakowego.");
+    if (ASource == nullptr) throw Exception(AppMessageText("Brak zrodlowego dokumentu znakowego."));
     TSetList copies = CopySets(*ASource);
     FCharacterSets.reserve(FCharacterSets.size() + copies.size());
     for (auto& copy : copies) FCharacterSets.push_back(std::move(copy));
@@ -334,14 +336,14 @@ void TCharacterDocument::AppendCharacterSets(const TCharacterDocument* ASource)
 void TCharacterDocument::CheckSetIndex(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= CharacterSetCount())
-        throw Exception(Format("Indeks zestawu znakow poza zakresem: %d.", {AIndex}));
+        throw Exception(AppMessageTextFmt("Indeks zestawu znakow poza zakresem: %d.", {AIndex}));
 }
 
 void TCharacterDocument::DeleteCharacterSet(int AIndex)
 {
     CheckSetIndex(AIndex);
     if (CharacterSetCount() <= 1)
-        throw Exception("Nie mozna usunac ostatniego zestawu znakow. Mozna go wyczyscic.");
+        throw Exception(AppMessageText("Nie mozna usunac ostatniego zestawu znakow. Mozna go wyczyscic."));
     FCharacterSets.erase(FCharacterSets.begin() + AIndex);
     for (int line = 0; line < FScreen.Height(); ++line) {
         const int used = FScreen.GetLineCharacterSet(line);

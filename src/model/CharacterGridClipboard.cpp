@@ -1,5 +1,6 @@
 #include "model/CharacterGridClipboard.h"
 
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -56,12 +57,13 @@ bool SameUsedCharacters(const TCharacterSet& a, const TCharacterSet& b)
 
 [[noreturn]] void RaiseMissingSet(int ASetIndex)
 {
-    throw ETileGraphicsError(Format("Schowek wskazuje nieistniejacy charset %d.", {ASetIndex}));
+    throw ETileGraphicsError(AppMessageTextFmt("Schowek wskazuje nieistniejacy charset %d.", {ASetIndex}));
 }
 
 [[noreturn]] void RaiseMissingCharacter(int ACharacter, int ASetIndex)
 {
-    throw ETileGraphicsError(Format("Schowek wskazuje nieistniejacy znak %d w charsecie %d.", {ACharacter, ASetIndex}));
+    throw ETileGraphicsError(
+        AppMessageTextFmt("Schowek wskazuje nieistniejacy znak %d w charsecie %d.", {ACharacter, ASetIndex}));
 }
 
 // Works on copies of the document and the grid's cells, committed only when every row succeeded.
@@ -71,10 +73,10 @@ void PasteAcrossDocuments(TCharacterCellGrid& AGrid, TCharacterDocument* ATarget
 {
     using enum TCharacterCellPasteMode;
     if (ATargetDocument == nullptr)
-        throw ETileGraphicsError("Brak danych potrzebnych do wklejenia komorek znakowych.");
+        throw ETileGraphicsError(AppMessageText("Brak danych potrzebnych do wklejenia komorek znakowych."));
     const std::int32_t bw = ABlock.Width, bh = ABlock.Height;
     if (bw < 1 || bh < 1 || ABlock.Cells.size() != static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh))
-        throw ETileGraphicsError("Schowek komorek znakowych ma niepoprawny rozmiar.");
+        throw ETileGraphicsError(AppMessageText("Schowek komorek znakowych ma niepoprawny rozmiar."));
 
     const TCharacterDocument& source = ABlock.SourceCharacterDocument;
     TCharacterDocument work;
@@ -104,9 +106,9 @@ void PasteAcrossDocuments(TCharacterCellGrid& AGrid, TCharacterDocument* ATarget
             const int sourceSet = row[0].CharacterSetIndex;
             for (std::int32_t c = 1; c < bw; ++c)
                 if (row[c].CharacterSetIndex != sourceSet)
-                    throw ETileGraphicsError(
+                    throw ETileGraphicsError(AppMessageText(
                         "Jeden wiersz schowka korzysta z wielu charsetow i nie moze zachowac jednego zestawu "
-                        "zrodlowego.");
+                        "zrodlowego."));
             if (sourceSet >= source.CharacterSetCount()) RaiseMissingSet(sourceSet);
             int& mapped = mappedSets[static_cast<std::size_t>(sourceSet)];
             if (mapped < 0) {
@@ -247,7 +249,8 @@ void PasteCharacterGridBlock(TCharacterCellGrid* AGrid, TCharacterDocument* ATar
     if (AGrid == nullptr || ABlock == nullptr) return;
     if (APasteAcrossDocuments) {
         if (ATargetGraphicsMode != ABlock->SourceGraphicsMode)
-            throw ETileGraphicsError("Nie mozna wkleic komorek miedzy ekranami o roznych trybach znakowych.");
+            throw ETileGraphicsError(
+                AppMessageText("Nie mozna wkleic komorek miedzy ekranami o roznych trybach znakowych."));
         PasteAcrossDocuments(*AGrid, ATargetDocument, *ABlock, ADest, APasteMode);
         return;
     }

@@ -1,6 +1,7 @@
 #include "model/DliAutomation.h"
 
 #include "model/AtariPalette.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void RaiseListIndex(int index)
 {
-    throw EArgumentOutOfRangeException(Format("Indeks listy poza zakresem: %d.", {index}));
+    throw EArgumentOutOfRangeException(AppMessageTextFmt("Indeks listy poza zakresem: %d.", {index}));
 }
 
 template <typename T>
@@ -459,21 +460,21 @@ bool TDliAutomation::Validate(std::string& error) const
 {
     error.clear();
     if (FEndLine < FStartLine)
-        error = "Koncowa linia automatyzacji jest mniejsza od poczatkowej.";
+        error = AppMessageText("Koncowa linia automatyzacji jest mniejsza od poczatkowej.");
     else if (FTracks.empty())
-        error = "Automatyzacja nie zawiera zadnej sciezki rejestru.";
+        error = AppMessageText("Automatyzacja nie zawiera zadnej sciezki rejestru.");
     else
         for (const auto& t : FTracks) {
             const TDliAutomationTarget& target = t->Target();
             if (t->Count() == 0) {
-                error = "Sciezka automatyzacji nie zawiera punktow kluczowych.";
+                error = AppMessageText("Sciezka automatyzacji nie zawiera punktow kluczowych.");
             } else if (FKind == TDliAutomationKind::dakColorGradient &&
                        target.Kind == TDliAutomationTargetKind::datPmgRegister) {
-                error = "Gradient koloru moze sterowac tylko rejestrem koloru.";
+                error = AppMessageText("Gradient koloru moze sterowac tylko rejestrem koloru.");
             } else if (FKind == TDliAutomationKind::dakPmgPath &&
                        target.Kind == TDliAutomationTargetKind::datColorRegister &&
                        target.ColorRegister > TAtariColorRegister::acrCOLPM3) {
-                error = "Sciezka P/M moze sterowac tylko rejestrem COLPM albo rejestrem P/M.";
+                error = AppMessageText("Sciezka P/M moze sterowac tylko rejestrem COLPM albo rejestrem P/M.");
             }
             if (!error.empty()) break;
         }

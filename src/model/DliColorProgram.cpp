@@ -1,5 +1,6 @@
 #include "model/DliColorProgram.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -7,13 +8,14 @@ namespace orvik {
 
 void TDliColorEntry::Assign(const TDliColorEntry* source)
 {
-    if (source == nullptr) throw Exception("Brak zrodlowego wpisu DLI.");
+    if (source == nullptr) throw Exception(AppMessageText("Brak zrodlowego wpisu DLI."));
     *this = *source;
 }
 
 TDliColorEntry& TDliColorProgram::GetEntry(int index)
 {
-    if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException(Format("Wpis DLI poza zakresem: %d.", {index}));
+    if (index < 0 || index >= Count())
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Wpis DLI poza zakresem: %d.", {index}));
     return *FItems[static_cast<std::size_t>(index)];
 }
 

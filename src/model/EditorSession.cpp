@@ -1,4 +1,5 @@
 #include "model/EditorSession.h"
+#include "platform/AppText.h"
 
 #include <algorithm>
 #include <exception>
@@ -29,7 +30,7 @@ using enum TEditorSessionChangePart;
 int RequireSessionSide(int AWidth, int AHeight)
 {
     if (AWidth <= 0 || AHeight <= 0)
-        throw EArgumentOutOfRangeException("Rozmiar dokumentu sesji musi byc dodatni.");
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar dokumentu sesji musi byc dodatni."));
     return AWidth;
 }
 

@@ -1,6 +1,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -12,8 +13,9 @@ namespace {
 
 void CheckMaskSize(std::int32_t w, std::int32_t h)
 {
-    if (w <= 0 || h <= 0) throw Exception("Rozmiar maski musi byc wiekszy od zera.");
-    if (std::int64_t(w) * h > MaxImagePixelCount) throw Exception(Format("Maska jest za duza: %dx%d.", {w, h}));
+    if (w <= 0 || h <= 0) throw Exception(AppMessageText("Rozmiar maski musi byc wiekszy od zera."));
+    if (std::int64_t(w) * h > MaxImagePixelCount)
+        throw Exception(AppMessageTextFmt("Maska jest za duza: %dx%d.", {w, h}));
 }
 
 } // namespace
@@ -22,12 +24,12 @@ namespace detail {
 
 void RaiseMaskPixelOutside(std::int32_t x, std::int32_t y)
 {
-    throw Exception(Format("Piksel maski poza obrazem: %d,%d.", {x, y}));
+    throw Exception(AppMessageTextFmt("Piksel maski poza obrazem: %d,%d.", {x, y}));
 }
 
 void RaiseMaskIndexOutside(std::int32_t index)
 {
-    throw Exception(Format("Indeks maski poza obrazem: %d.", {index}));
+    throw Exception(AppMessageTextFmt("Indeks maski poza obrazem: %d.", {index}));
 }
 
 } // namespace detail

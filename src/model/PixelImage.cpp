@@ -1,5 +1,6 @@
 #include "model/PixelImage.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -11,8 +12,9 @@ namespace {
 
 void CheckImageSize(std::int32_t w, std::int32_t h)
 {
-    if (w <= 0 || h <= 0) throw Exception("Rozmiar obrazu musi byc wiekszy od zera.");
-    if (std::int64_t(w) * h > MaxImagePixelCount) throw Exception(Format("Obraz jest za duzy: %dx%d.", {w, h}));
+    if (w <= 0 || h <= 0) throw Exception(AppMessageText("Rozmiar obrazu musi byc wiekszy od zera."));
+    if (std::int64_t(w) * h > MaxImagePixelCount)
+        throw Exception(AppMessageTextFmt("Obraz jest za duzy: %dx%d.", {w, h}));
 }
 
 } // namespace
@@ -21,12 +23,12 @@ namespace detail {
 
 void RaisePixelOutsideImage(std::int32_t x, std::int32_t y)
 {
-    throw Exception(Format("Piksel poza obrazem: %d,%d.", {x, y}));
+    throw Exception(AppMessageTextFmt("Piksel poza obrazem: %d,%d.", {x, y}));
 }
 
 void RaisePixelIndexOutsideImage(std::int32_t index)
 {
-    throw Exception(Format("Indeks piksela poza obrazem: %d.", {index}));
+    throw Exception(AppMessageTextFmt("Indeks piksela poza obrazem: %d.", {index}));
 }
 
 bool StoreBytes(std::uint8_t* AData, std::int32_t ACount, std::uint8_t AValue, const std::uint8_t* ASelect)
@@ -67,7 +69,8 @@ TPixelImage::TPixelImage(std::int32_t AWidth, std::int32_t AHeight)
 
 void TPixelImage::SetMaxPixelValue(int Value)
 {
-    if (Value < 0 || Value > 15) throw Exception("Maksymalny indeks piksela nie moze byc wiekszy niz 15.");
+    if (Value < 0 || Value > 15)
+        throw Exception(AppMessageText("Maksymalny indeks piksela nie moze byc wiekszy niz 15."));
     FMaxPixelValue = static_cast<std::uint8_t>(Value);
     // The maximum in a local: a store to a byte could otherwise change it, as far as the compiler knows.
     const std::uint8_t maximum = FMaxPixelValue;

@@ -1,5 +1,6 @@
 #include "model/PmgGraphics.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -90,7 +91,7 @@ std::uint16_t TPmgDocument::MissileMemoryOffset() const { return FResolution == 
 std::uint16_t TPmgDocument::PlayerMemoryOffset(int player) const
 {
     if (player < 0 || player > 3)
-        throw EArgumentOutOfRangeException(Format("Niepoprawny numer playera PMG: %d.", {player}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Niepoprawny numer playera PMG: %d.", {player}));
     return static_cast<std::uint16_t>(FResolution == pmrSingleLine ? 1024 + 256 * player : 512 + 128 * player);
 }
 

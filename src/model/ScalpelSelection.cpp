@@ -1,6 +1,7 @@
 #include "model/ScalpelSelection.h"
 
 #include "model/DrawingTools.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ TSelectionRegion MaskOf(const TRect& ABounds, Test ATest)
 TScalpelRasterWriter::TScalpelRasterWriter(const TRect& ABounds) : FBounds(ABounds)
 {
     const std::int64_t area = Area(ABounds);
-    if (area > MaxWorkPixels) throw EArgumentException("Obszar konturu zaznaczenia jest za duzy.");
+    if (area > MaxWorkPixels) throw EArgumentException(AppMessageText("Obszar konturu zaznaczenia jest za duzy."));
     FBits.assign(static_cast<std::size_t>(area), 0);
 }
 
@@ -135,7 +136,7 @@ void RasterizeScalpelPolygon(std::span<const TPoint> AContour, const TRect& AIma
     if (AContour.size() <= 2 || AImageRect.Width() <= 0 || AImageRect.Height() <= 0) return;
     for (const TPoint& p : AContour)
         if (std::abs(p.X) > MaxCoordinate || std::abs(p.Y) > MaxCoordinate)
-            throw EArgumentException("Obszar konturu zaznaczenia jest za duzy.");
+            throw EArgumentException(AppMessageText("Obszar konturu zaznaczenia jest za duzy."));
     const TRect bounds = ScalpelPathBounds(AContour);
     const TRect result = Intersect(bounds, AImageRect);
     if (Area(result) == 0) return;

@@ -10,6 +10,7 @@
 #include "model/PixelImage.h"
 #include "model/Revision.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ namespace {
 
 using enum TCharacterMapKind;
 
-const char* const LayoutKindMessage = "Uklad znakowy ekranu musi miec typ Ekran Atari.";
-const char* const NoLayoutDocumentMessage = "Brak ekranu lub dokumentu znakowego.";
+// Message defaults.
+constexpr std::string_view LayoutKindMessage = AppMessageDefault("Uklad znakowy ekranu musi miec typ Ekran Atari.");
+constexpr std::string_view NoLayoutDocumentMessage = AppMessageDefault("Brak ekranu lub dokumentu znakowego.");
 
 std::uint16_t NonZeroTileSide(std::uint16_t AValue) { return AValue == 0 ? 1 : AValue; }
 
@@ -43,8 +45,9 @@ TScreenDocument::TScreenDocument(std::uint32_t AId, const std::string& AName, in
     : FId(AId), FName(AName), FContentStamp(NextScreenContentStamp()), FGraphicsMode(DefaultGraphicsMode()),
       FColorRegisters(DefaultColorRegisters())
 {
-    if (AId == 0) throw EScreenWorldError("Id ekranu nie moze byc zerowe.");
-    if (AWidth <= 0 || AHeight <= 0) throw EScreenWorldError("Rozmiar ekranu musi byc wiekszy od zera.");
+    if (AId == 0) throw EScreenWorldError(AppMessageText("Id ekranu nie moze byc zerowe."));
+    if (AWidth <= 0 || AHeight <= 0)
+        throw EScreenWorldError(AppMessageText("Rozmiar ekranu musi byc wiekszy od zera."));
     FPaletteSlots = GetFourColorSlots(FColorRegisters);
     FScreenGeometry = DefaultScreenGeometry(AWidth, GetAtariGraphicsModeInfo(FGraphicsMode).PixelAspectX);
     FImage = std::make_unique<TPixelImage>(AWidth, AHeight);
@@ -158,7 +161,7 @@ void TScreenDocument::ReplaceCharacterLayout(const TCharacterMap* ASource)
     }
     // The kind is checked and the copy built before the old layout goes, so a refused or failed
     // call loses nothing.
-    if (ASource->Kind() != cmkAtariScreen) throw EScreenWorldError(LayoutKindMessage);
+    if (ASource->Kind() != cmkAtariScreen) throw EScreenWorldError(AppMessageText(LayoutKindMessage));
     auto layout = std::make_unique<TCharacterMap>(ASource->Id(), ASource->Name(), cmkAtariScreen,
                                                   ASource->WidthChars(), ASource->HeightChars(),
                                                   TCharacterCellRef::Background());
@@ -174,7 +177,7 @@ void TScreenDocument::SetCharacterLayout(const TCharacterMap* ASource)
 
 void TScreenDocument::Assign(const TScreenDocument* ASource)
 {
-    if (ASource == nullptr) throw EScreenWorldError("Brak zrodlowego ekranu.");
+    if (ASource == nullptr) throw EScreenWorldError(AppMessageText("Brak zrodlowego ekranu."));
     if (ASource == this) return;
     auto image = std::make_unique<TPixelImage>(*ASource->FImage);
     auto mask = std::make_unique<TMaskLayer>(*ASource->FMask);
@@ -217,12 +220,12 @@ void TScreenDocument::Assign(const TScreenDocument* ASource)
 
 void TScreenDocument::Capture(const TLiveDocument* ALive)
 {
-    if (ALive == nullptr) throw EScreenWorldError("Brak obrazu lub maski ekranu.");
+    if (ALive == nullptr) throw EScreenWorldError(AppMessageText("Brak obrazu lub maski ekranu."));
     const TLiveDocument& live = *ALive;
     if (live.Image.Width() != live.Mask.Width() || live.Image.Height() != live.Mask.Height())
-        throw EScreenWorldError("Obraz i maska ekranu maja rozne rozmiary.");
+        throw EScreenWorldError(AppMessageText("Obraz i maska ekranu maja rozne rozmiary."));
     if (live.CharacterLayout && live.CharacterLayout->Kind() != cmkAtariScreen)
-        throw EScreenWorldError(LayoutKindMessage);
+        throw EScreenWorldError(AppMessageText(LayoutKindMessage));
 
     // Copies first, so that a failed copy changes nothing.
     auto image = std::make_unique<TPixelImage>(live.Image);
@@ -255,7 +258,7 @@ void TScreenDocument::Capture(const TLiveDocument* ALive)
 
 void TScreenDocument::Restore(TLiveDocument* ALive) const
 {
-    if (ALive == nullptr) throw EScreenWorldError("Brak docelowych elementow dokumentu ekranu.");
+    if (ALive == nullptr) throw EScreenWorldError(AppMessageText("Brak docelowych elementow dokumentu ekranu."));
     TLiveDocument& live = *ALive;
     live.Image = *FImage;
     live.Mask = *FMask;
@@ -291,7 +294,7 @@ TScreenOutputSize TScreenDocument::OutputSize() const
 
 void TScreenDocument::CaptureCharacterLayout(const TCharacterDocument* ADocument)
 {
-    if (ADocument == nullptr) throw EScreenWorldError(NoLayoutDocumentMessage);
+    if (ADocument == nullptr) throw EScreenWorldError(AppMessageText(NoLayoutDocumentMessage));
     const TCharacterScreen& screen = ADocument->Screen();
     bool installed = false;
     if (!FCharacterLayout || FCharacterLayout->WidthChars() != screen.Width() ||
@@ -323,8 +326,8 @@ void TScreenDocument::CaptureCharacterLayout(const TCharacterDocument* ADocument
 
 void TScreenDocument::ApplyCharacterLayout(TCharacterDocument* ADocument) const
 {
-    if (ADocument == nullptr) throw EScreenWorldError(NoLayoutDocumentMessage);
-    if (!FCharacterLayout) throw EScreenWorldError("Ekran nie ma ukladu znakowego.");
+    if (ADocument == nullptr) throw EScreenWorldError(AppMessageText(NoLayoutDocumentMessage));
+    if (!FCharacterLayout) throw EScreenWorldError(AppMessageText("Ekran nie ma ukladu znakowego."));
     const TCharacterMap& layout = *FCharacterLayout;
     TCharacterScreen& screen = ADocument->Screen();
     screen.Resize(layout.WidthChars(), layout.HeightChars());
@@ -359,7 +362,7 @@ bool TScreenDocument::ReconcileCharacterLayout()
 TWorldMap::TWorldMap(std::uint32_t AId, const std::string& AName, int AWidthScreens, int AHeightScreens)
     : FId(AId), FName(AName)
 {
-    if (AId == 0) throw EScreenWorldError("Id mapy nie moze byc zerowe.");
+    if (AId == 0) throw EScreenWorldError(AppMessageText("Id mapy nie moze byc zerowe."));
     CheckSize(AWidthScreens, AHeightScreens);
     FScreenIds.assign(static_cast<std::size_t>(AWidthScreens) * static_cast<std::size_t>(AHeightScreens), 0);
     FWidthScreens = static_cast<std::uint16_t>(AWidthScreens);
@@ -371,13 +374,14 @@ void TWorldMap::CheckSize(int AWidthScreens, int AHeightScreens)
     // Each side is stored in 16 bits, so a side above 65535 is refused rather than truncated.
     if (AWidthScreens < 1 || AHeightScreens < 1 || AWidthScreens > 0xFFFF || AHeightScreens > 0xFFFF ||
         std::int64_t(AWidthScreens) * AHeightScreens > WorldMapMaxCells)
-        throw EScreenWorldError(Format("Nieprawidlowy rozmiar mapy swiata: %dx%d.", {AWidthScreens, AHeightScreens}));
+        throw EScreenWorldError(
+            AppMessageTextFmt("Nieprawidlowy rozmiar mapy swiata: %dx%d.", {AWidthScreens, AHeightScreens}));
 }
 
 std::size_t TWorldMap::CellIndex(int AX, int AY) const
 {
     if (AX < 0 || AY < 0 || AX >= FWidthScreens || AY >= FHeightScreens)
-        throw EScreenWorldError(Format("Komorka mapy swiata poza zakresem: %d,%d.", {AX, AY}));
+        throw EScreenWorldError(AppMessageTextFmt("Komorka mapy swiata poza zakresem: %d,%d.", {AX, AY}));
     return static_cast<std::size_t>(AX) + static_cast<std::size_t>(AY) * FWidthScreens;
 }
 
@@ -419,7 +423,7 @@ void TWorldMap::Clear()
 
 void TWorldMap::Assign(const TWorldMap* ASource)
 {
-    if (ASource == nullptr) throw EScreenWorldError("Brak zrodlowej mapy swiata.");
+    if (ASource == nullptr) throw EScreenWorldError(AppMessageText("Brak zrodlowej mapy swiata."));
     if (ASource == this) return;
     std::vector<std::uint32_t> cells = ASource->FScreenIds;
     std::string name = ASource->FName;

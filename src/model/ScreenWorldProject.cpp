@@ -9,6 +9,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -20,23 +21,25 @@ namespace orvik {
 
 namespace {
 
-const char* const NoActiveScreenMessage = "Brak aktywnego ekranu.";
-const char* const UnboundMessage = "Brak powiazanego dokumentu ekranu.";
+// Message defaults.
+constexpr std::string_view NoActiveScreenMessage = AppMessageDefault("Brak aktywnego ekranu.");
+constexpr std::string_view UnboundMessage = AppMessageDefault("Brak powiazanego dokumentu ekranu.");
 
 // Hands out the counter and advances it; the id stays used even when what it was taken for
 // fails. A counter that wrapped to 0 has handed out every id and stays so: reopening it at 1
 // would hand out ids still in use.
-std::uint32_t AllocateScreenWorldId(std::uint32_t& ACounter, const char* AExhaustedMessage)
+std::uint32_t AllocateScreenWorldId(std::uint32_t& ACounter, std::string_view AExhaustedMessage)
 {
-    if (ACounter == 0) throw EScreenWorldError(AExhaustedMessage);
+    if (ACounter == 0) throw EScreenWorldError(AppMessageText(AExhaustedMessage));
     const std::uint32_t id = ACounter++;
-    if (ACounter == 0) throw EScreenWorldError(AExhaustedMessage);
+    if (ACounter == 0) throw EScreenWorldError(AppMessageText(AExhaustedMessage));
     return id;
 }
 
-const char* const ScreenIdsExhaustedMessage = "Wyczerpano identyfikatory ekranow.";
-const char* const MapIdsExhaustedMessage = "Wyczerpano identyfikatory map.";
-const char* const SharedSetIdsExhaustedMessage = "Wyczerpano identyfikatory wspoldzielonych charsetow.";
+constexpr std::string_view ScreenIdsExhaustedMessage = AppMessageDefault("Wyczerpano identyfikatory ekranow.");
+constexpr std::string_view MapIdsExhaustedMessage = AppMessageDefault("Wyczerpano identyfikatory map.");
+constexpr std::string_view SharedSetIdsExhaustedMessage =
+    AppMessageDefault("Wyczerpano identyfikatory wspoldzielonych charsetow.");
 
 } // namespace
 
@@ -71,7 +74,7 @@ void TScreenWorldProject::Swap(TScreenWorldProject& AOther) noexcept
 
 void TScreenWorldProject::Assign(const TScreenWorldProject* ASource)
 {
-    if (ASource == nullptr) throw EScreenWorldError("Brak zrodlowego projektu ekranow i map.");
+    if (ASource == nullptr) throw EScreenWorldError(AppMessageText("Brak zrodlowego projektu ekranow i map."));
     if (ASource == this) return;
     TScreenWorldProject copy;
     for (const auto& screen : ASource->FScreens)
@@ -99,7 +102,8 @@ TScreenDocument& TScreenWorldProject::GetScreen(int AIndex)
 
 const TScreenDocument& TScreenWorldProject::GetScreen(int AIndex) const
 {
-    if (AIndex < 0 || AIndex >= ScreenCount()) throw EScreenWorldError(Format("Ekran poza zakresem: %d.", {AIndex}));
+    if (AIndex < 0 || AIndex >= ScreenCount())
+        throw EScreenWorldError(AppMessageTextFmt("Ekran poza zakresem: %d.", {AIndex}));
     return *FScreens[static_cast<std::size_t>(AIndex)];
 }
 
@@ -110,7 +114,8 @@ TWorldMap& TScreenWorldProject::GetMap(int AIndex)
 
 const TWorldMap& TScreenWorldProject::GetMap(int AIndex) const
 {
-    if (AIndex < 0 || AIndex >= MapCount()) throw EScreenWorldError(Format("Mapa poza zakresem: %d.", {AIndex}));
+    if (AIndex < 0 || AIndex >= MapCount())
+        throw EScreenWorldError(AppMessageTextFmt("Mapa poza zakresem: %d.", {AIndex}));
     return *FMaps[static_cast<std::size_t>(AIndex)];
 }
 
@@ -156,7 +161,7 @@ TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const s
                                                       int AHeight)
 {
     if (AId == 0 || FindScreenById(AId) != nullptr)
-        throw EScreenWorldError(Format("Nieprawidlowy lub powtorzony Id ekranu: %d.", {AId}));
+        throw EScreenWorldError(AppMessageTextFmt("Nieprawidlowy lub powtorzony Id ekranu: %d.", {AId}));
     auto screen = std::make_shared<TScreenDocument>(AId, AName, AWidth, AHeight);
     FScreens.push_back(screen);
     RaiseIdCounterAbove(FNextScreenId, AId);
@@ -165,7 +170,7 @@ TScreenDocument& TScreenWorldProject::AddScreenWithId(std::uint32_t AId, const s
 
 TScreenDocument& TScreenWorldProject::DuplicateScreen(const TScreenDocument* ASource, const std::string& AName)
 {
-    if (ASource == nullptr) throw EScreenWorldError("Brak ekranu do zduplikowania.");
+    if (ASource == nullptr) throw EScreenWorldError(AppMessageText("Brak ekranu do zduplikowania."));
     const std::uint32_t id = AllocateScreenId();
     auto screen = std::make_shared<TScreenDocument>(id, AName, ASource->Image().Width(), ASource->Image().Height());
     screen->Assign(ASource);
@@ -187,7 +192,7 @@ TWorldMap& TScreenWorldProject::AddMapWithId(std::uint32_t AId, const std::strin
                                              int AHeightScreens)
 {
     if (AId == 0 || FindMapById(AId) != nullptr)
-        throw EScreenWorldError(Format("Nieprawidlowy lub powtorzony Id mapy: %d.", {AId}));
+        throw EScreenWorldError(AppMessageTextFmt("Nieprawidlowy lub powtorzony Id mapy: %d.", {AId}));
     auto map = std::make_shared<TWorldMap>(AId, AName, AWidthScreens, AHeightScreens);
     FMaps.push_back(map);
     RaiseIdCounterAbove(FNextMapId, AId);
@@ -196,7 +201,7 @@ TWorldMap& TScreenWorldProject::AddMapWithId(std::uint32_t AId, const std::strin
 
 TWorldMap& TScreenWorldProject::DuplicateMap(const TWorldMap* ASource, const std::string& AName)
 {
-    if (ASource == nullptr) throw EScreenWorldError("Brak mapy do zduplikowania.");
+    if (ASource == nullptr) throw EScreenWorldError(AppMessageText("Brak mapy do zduplikowania."));
     const std::uint32_t id = AllocateMapId();
     auto map = std::make_shared<TWorldMap>(id, AName, ASource->WidthScreens(), ASource->HeightScreens());
     map->FScreenIds = ASource->FScreenIds;
@@ -234,14 +239,14 @@ bool TScreenWorldProject::DeleteMapById(std::uint32_t AMapId)
 TScreenDocument& TScreenWorldProject::RequireScreen(std::uint32_t AScreenId)
 {
     TScreenDocument* screen = FindScreenById(AScreenId);
-    if (screen == nullptr) throw EScreenWorldError(Format("Nie istnieje ekran o Id %d.", {AScreenId}));
+    if (screen == nullptr) throw EScreenWorldError(AppMessageTextFmt("Nie istnieje ekran o Id %d.", {AScreenId}));
     return *screen;
 }
 
 void TScreenWorldProject::RequireCharacterSet(const TScreenDocument& AScreen, int ACharacterSetIndex) const
 {
     if (ACharacterSetIndex < 0 || ACharacterSetIndex >= AScreen.CharacterDocument().CharacterSetCount())
-        throw EScreenWorldError(Format("Charset poza zakresem: %d.", {ACharacterSetIndex}));
+        throw EScreenWorldError(AppMessageTextFmt("Charset poza zakresem: %d.", {ACharacterSetIndex}));
 }
 
 std::uint32_t TScreenWorldProject::CreateSharedCharacterSet(std::uint32_t AScreenId, int ACharacterSetIndex)
@@ -272,7 +277,7 @@ void TScreenWorldProject::LinkCharacterSet(std::uint32_t AScreenId, int ACharact
         if (reference != nullptr) break;
     }
     if (reference == nullptr)
-        throw EScreenWorldError(Format("Nie istnieje wspoldzielony charset #%d.", {ASharedGroupId}));
+        throw EScreenWorldError(AppMessageTextFmt("Nie istnieje wspoldzielony charset #%d.", {ASharedGroupId}));
     TCharacterSet& target = screen.CharacterDocument().GetCharacterSet(ACharacterSetIndex);
     if (reference != &target) target.Assign(reference);
     target.SetSharedGroupId(ASharedGroupId);
@@ -314,7 +319,7 @@ void TScreenWorldProject::NormalizeSharedCharacterSets()
         for (int i = 0; i < document.CharacterSetCount(); ++i)
             highest = std::max(highest, document.GetCharacterSet(i).SharedGroupId());
     }
-    if (highest == 0xFFFFFFFFu) throw EScreenWorldError(SharedSetIdsExhaustedMessage);
+    if (highest == 0xFFFFFFFFu) throw EScreenWorldError(AppMessageText(SharedSetIdsExhaustedMessage));
     std::unordered_map<std::uint32_t, const TCharacterSet*> references;
     for (const auto& screen : FScreens) {
         TCharacterDocument& document = screen->CharacterDocument();
@@ -377,7 +382,7 @@ void TScreenWorldProject::PlaceScreen(TWorldMap* AMap, int AX, int AY, std::uint
 {
     if (AMap == nullptr ||
         std::none_of(FMaps.begin(), FMaps.end(), [AMap](const auto& m) { return m.get() == AMap; }))
-        throw EScreenWorldError("Mapa nie nalezy do projektu.");
+        throw EScreenWorldError(AppMessageText("Mapa nie nalezy do projektu."));
     if (AScreenId == 0) {
         AMap->SetScreenId(AX, AY, 0);
         return;
@@ -388,7 +393,7 @@ void TScreenWorldProject::PlaceScreen(TWorldMap* AMap, int AX, int AY, std::uint
         if (id == 0 || !checked.insert(id).second) continue;
         const TScreenDocument* other = FindScreenById(id);
         if (other != nullptr && !other->OutputSize().Equals(size))
-            throw EScreenWorldError("Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy.");
+            throw EScreenWorldError(AppMessageText("Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy."));
     }
     AMap->SetScreenId(AX, AY, AScreenId);
 }
@@ -413,7 +418,7 @@ bool TScreenWorldProject::Validate(std::vector<std::string>* AIssues) const
                 if (id == 0) continue;
                 const auto found = screens.find(id);
                 if (found == screens.end()) {
-                    issue(Format("Mapa %s: brak ekranu %d w komorce %d,%d.", {map->Name(), id, x, y}));
+                    issue(AppMessageTextFmt("Mapa %s: brak ekranu %d w komorce %d,%d.", {map->Name(), id, x, y}));
                     continue;
                 }
                 const TScreenOutputSize size = found->second->OutputSize();
@@ -421,7 +426,8 @@ bool TScreenWorldProject::Validate(std::vector<std::string>* AIssues) const
                     reference = size;
                     hasReference = true;
                 } else if (!size.Equals(reference)) {
-                    issue(Format("Mapa %s: ekran %s ma niezgodny rozmiar wynikowy.", {map->Name(), found->second->Name()}));
+                    issue(AppMessageTextFmt("Mapa %s: ekran %s ma niezgodny rozmiar wynikowy.",
+                                            {map->Name(), found->second->Name()}));
                 }
             }
     }
@@ -444,7 +450,8 @@ const TScreenDocument* TActiveScreenContext::ActiveScreen() const
 
 void TActiveScreenContext::BindLiveDocument(TLiveDocument* ADocument)
 {
-    if (ADocument == nullptr) throw EScreenWorldError("Nie mozna powiazac niepelnego dokumentu ekranu.");
+    if (ADocument == nullptr)
+        throw EScreenWorldError(AppMessageText("Nie mozna powiazac niepelnego dokumentu ekranu."));
     FLive = ADocument;
 }
 
@@ -452,7 +459,7 @@ void TActiveScreenContext::UnbindLiveDocument() { FLive = nullptr; }
 
 void TActiveScreenContext::RequireBound() const
 {
-    if (!LiveDocumentBound()) throw EScreenWorldError(UnboundMessage);
+    if (!LiveDocumentBound()) throw EScreenWorldError(AppMessageText(UnboundMessage));
 }
 
 void TActiveScreenContext::NotifyActiveScreenChanged()
@@ -592,7 +599,7 @@ int TActiveScreenContext::CurrentTileHeight() const
 
 void TActiveScreenContext::ResetDefaultScreen(const std::string& AName, const TLiveDocument* ALive)
 {
-    if (ALive == nullptr) throw EScreenWorldError("Brak dokumentu dla domyslnego ekranu.");
+    if (ALive == nullptr) throw EScreenWorldError(AppMessageText("Brak dokumentu dla domyslnego ekranu."));
     // Built aside so that a refused capture leaves the project as it was.
     TScreenWorldProject fresh;
     TScreenDocument& screen = fresh.AddScreen(AName, ALive->Image.Width(), ALive->Image.Height());
@@ -612,7 +619,7 @@ void TActiveScreenContext::CaptureActiveScreen(const TLiveDocument* ALive,
                                                std::vector<std::uint32_t>* AChangedSharedScreenIds)
 {
     TScreenDocument* screen = ActiveScreen();
-    if (screen == nullptr) throw EScreenWorldError(NoActiveScreenMessage);
+    if (screen == nullptr) throw EScreenWorldError(AppMessageText(NoActiveScreenMessage));
     screen->Capture(ALive);
     FProject->PropagateSharedCharacterSets(screen, AChangedSharedScreenIds);
 }
@@ -627,7 +634,7 @@ bool TActiveScreenContext::ActivateScreen(std::uint32_t AScreenId, TLiveDocument
 {
     if (AScreenId == FActiveScreenId) return false;
     TScreenDocument* target = FProject->FindScreenById(AScreenId);
-    if (target == nullptr) throw EScreenWorldError(Format("Nie istnieje ekran o Id %d.", {AScreenId}));
+    if (target == nullptr) throw EScreenWorldError(AppMessageTextFmt("Nie istnieje ekran o Id %d.", {AScreenId}));
     CaptureActiveScreen(ALive, nullptr);
     target->Restore(ALive);
     FActiveScreenId = AScreenId;
@@ -653,7 +660,8 @@ TScreenDocument& TActiveScreenContext::AddScreenFromCurrent(const std::string& A
 void TActiveScreenContext::AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument)
 {
     const TScreenDocument* screen = FProject->FindScreenById(AActiveScreenId);
-    if (screen == nullptr) throw EScreenWorldError(Format("Nie istnieje aktywny ekran o Id %d.", {AActiveScreenId}));
+    if (screen == nullptr)
+        throw EScreenWorldError(AppMessageTextFmt("Nie istnieje aktywny ekran o Id %d.", {AActiveScreenId}));
     if (ARestoreBoundDocument) RequireBound();
     FActiveScreenId = AActiveScreenId;
     if (ARestoreBoundDocument) screen->Restore(FLive);

@@ -1,5 +1,6 @@
 #include "model/SelectionRegion.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ void TSelectionRegion::SetMask(const TRect& ABounds, std::span<const std::uint8_
     const std::int64_t w = std::int64_t(ABounds.Right) - ABounds.Left;
     const std::int64_t h = std::int64_t(ABounds.Bottom) - ABounds.Top;
     if (static_cast<std::int64_t>(ACoverageBits.size()) != w * h)
-        throw EArgumentException("Rozmiar maski zaznaczenia nie odpowiada jej granicom.");
+        throw EArgumentException(AppMessageText("Rozmiar maski zaznaczenia nie odpowiada jej granicom."));
 
     std::int64_t minX = w, minY = h, maxX = -1, maxY = -1, count = 0;
     for (std::int64_t y = 0; y < h; ++y) {

@@ -5,6 +5,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/GridResize.h"
 #include "model/Revision.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -19,17 +20,19 @@ std::size_t CellIndex(int AX, int AY, int AWidth)
     return static_cast<std::size_t>(AY) * static_cast<std::size_t>(AWidth) + static_cast<std::size_t>(AX);
 }
 
-// Lets a constructor refuse id 0 before its grid is built.
-int RequireNonZeroId(std::uint32_t AId, const char* AMessage, int AWidthChars)
+// Lets a constructor refuse id 0 before its grid is built. The message is a default.
+int RequireNonZeroId(std::uint32_t AId, std::string_view AMessage, int AWidthChars)
 {
-    if (AId == 0) throw ETileGraphicsError(AMessage);
+    if (AId == 0) throw ETileGraphicsError(AppMessageText(AMessage));
     return AWidthChars;
 }
 
 // Ids are handed out from a counter that starts at 1; 0 means the id space is used up.
-std::uint32_t PeekNextTileGraphicsId(std::uint32_t ANext, const char* AWhat)
+// What the ids are for is a message default.
+std::uint32_t PeekNextTileGraphicsId(std::uint32_t ANext, std::string_view AWhat)
 {
-    if (ANext == 0) throw ETileGraphicsError(Format("Brak wolnych identyfikatorow dla: %s.", {AWhat}));
+    if (ANext == 0)
+        throw ETileGraphicsError(AppMessageTextFmt("Brak wolnych identyfikatorow dla: %s.", {AppMessageText(AWhat)}));
     return ANext;
 }
 
@@ -68,19 +71,21 @@ TCharacterCellGrid& TCharacterCellGrid::operator=(const TCharacterCellGrid& ASou
 
 void TCharacterCellGrid::CheckSize(int AWidthChars, int AHeightChars)
 {
-    if (AWidthChars <= 0 || AHeightChars <= 0) throw ETileGraphicsError("Rozmiar tilesa lub mapy musi byc dodatni.");
+    if (AWidthChars <= 0 || AHeightChars <= 0)
+        throw ETileGraphicsError(AppMessageText("Rozmiar tilesa lub mapy musi byc dodatni."));
     // A side beyond 16 bits cannot be stored, so it counts as over the limit as well.
     if (AWidthChars > 0xFFFF || AHeightChars > 0xFFFF ||
         static_cast<std::int64_t>(AWidthChars) * AHeightChars > CharacterCellGridMaxCells)
         throw ETileGraphicsError(
-            Format("Rozmiar tilesa lub mapy przekracza limit %d komorek.", {CharacterCellGridMaxCells}));
+            AppMessageTextFmt("Rozmiar tilesa lub mapy przekracza limit %d komorek.", {CharacterCellGridMaxCells}));
 }
 
 void TCharacterCellGrid::CheckPosition(int AX, int AY) const
 {
     if (AX < 0 || AY < 0 || AX >= FWidthChars || AY >= FHeightChars)
-        throw ETileGraphicsError(Format("Komorka poza zakresem: %d,%d dla rozmiaru %dx%d.",
-                                        {AX, AY, static_cast<int>(FWidthChars), static_cast<int>(FHeightChars)}));
+        throw ETileGraphicsError(
+            AppMessageTextFmt("Komorka poza zakresem: %d,%d dla rozmiaru %dx%d.",
+                              {AX, AY, static_cast<int>(FWidthChars), static_cast<int>(FHeightChars)}));
 }
 
 TCharacterCellRef TCharacterCellGrid::GetCell(int AX, int AY) const
@@ -102,9 +107,9 @@ void TCharacterCellGrid::SetCell(int AX, int AY, const TCharacterCellRef& AValue
 void TCharacterCellGrid::SetCells(std::span<const TCharacterCellRef> ACells)
 {
     if (ACells.size() != FCells.size())
-        throw ETileGraphicsError(Format("Liczba komorek %d nie odpowiada rozmiarowi %dx%d.",
-                                        {static_cast<std::int64_t>(ACells.size()), static_cast<int>(FWidthChars),
-                                         static_cast<int>(FHeightChars)}));
+        throw ETileGraphicsError(AppMessageTextFmt(
+            "Liczba komorek %d nie odpowiada rozmiarowi %dx%d.",
+            {static_cast<std::int64_t>(ACells.size()), static_cast<int>(FWidthChars), static_cast<int>(FHeightChars)}));
     bool changed = false;
     for (std::size_t i = 0; i < ACells.size(); ++i) {
         if (FCells[i].Equals(ACells[i])) continue;
@@ -149,7 +154,7 @@ void TCharacterCellGrid::Resize(int AWidthChars, int AHeightChars, TTileResizeAn
 
 void TCharacterCellGrid::AssignGrid(const TCharacterCellGrid* ASource)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowej siatki znakowej.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak zrodlowej siatki znakowej."));
     if (ASource == this) return;
     CheckSize(ASource->FWidthChars, ASource->FHeightChars);
     FCells = ASource->FCells;
@@ -161,17 +166,17 @@ void TCharacterCellGrid::AssignGrid(const TCharacterCellGrid* ASource)
 
 // ---------------------------------------------------------------------------------------------
 
-TMapTileDefinition::TMapTileDefinition(std::uint32_t AId, const std::string& AName, int AWidthChars,
-                                       int AHeightChars, const TCharacterCellRef& AFillCell)
-    : TCharacterCellGrid(RequireNonZeroId(AId, "Id tilesa nie moze byc zerowe.", AWidthChars), AHeightChars,
-                         AFillCell),
+TMapTileDefinition::TMapTileDefinition(std::uint32_t AId, const std::string& AName, int AWidthChars, int AHeightChars,
+                                       const TCharacterCellRef& AFillCell)
+    : TCharacterCellGrid(RequireNonZeroId(AId, AppMessageDefault("Id tilesa nie moze byc zerowe."), AWidthChars),
+                         AHeightChars, AFillCell),
       FId(AId), FName(AName)
 {
 }
 
 void TMapTileDefinition::Assign(const TMapTileDefinition* ASource)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowego tilesa.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak zrodlowego tilesa."));
     AssignGrid(ASource);
     FId = ASource->FId;
     FName = ASource->FName;
@@ -181,12 +186,12 @@ void TMapTileDefinition::Assign(const TMapTileDefinition* ASource)
 
 TTileSet::TTileSet(std::uint32_t AId, const std::string& AName) : FId(AId), FName(AName)
 {
-    if (AId == 0) throw ETileGraphicsError("Id tilesetu nie moze byc zerowe.");
+    if (AId == 0) throw ETileGraphicsError(AppMessageText("Id tilesetu nie moze byc zerowe."));
 }
 
 void TTileSet::Assign(const TTileSet* ASource)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowego tilesetu.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak zrodlowego tilesetu."));
     if (ASource == this) return;
     std::vector<std::unique_ptr<TMapTileDefinition>> tiles;
     tiles.reserve(ASource->FTiles.size());
@@ -200,7 +205,7 @@ void TTileSet::Assign(const TTileSet* ASource)
 TMapTileDefinition& TTileSet::AddTile(const std::string& AName, int AWidthChars, int AHeightChars,
                                       const TCharacterCellRef& AFillCell)
 {
-    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileId, "tile");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileId, AppMessageDefault("tile"));
     auto tile = std::make_unique<TMapTileDefinition>(id, AName, AWidthChars, AHeightChars, AFillCell);
     FTiles.push_back(std::move(tile));
     FNextTileId = id + 1;
@@ -211,7 +216,7 @@ TMapTileDefinition& TTileSet::AddTileWithId(std::uint32_t AId, const std::string
                                             int AHeightChars, const TCharacterCellRef& AFillCell)
 {
     if (AId != 0 && FindTileById(AId) != nullptr)
-        throw ETileGraphicsError(Format("Powtorzony identyfikator tilesa: %d.", {AId}));
+        throw ETileGraphicsError(AppMessageTextFmt("Powtorzony identyfikator tilesa: %d.", {AId}));
     auto tile = std::make_unique<TMapTileDefinition>(AId, AName, AWidthChars, AHeightChars, AFillCell);
     FTiles.push_back(std::move(tile));
     RaiseIdCounterAbove(FNextTileId, AId);
@@ -220,7 +225,7 @@ TMapTileDefinition& TTileSet::AddTileWithId(std::uint32_t AId, const std::string
 
 TMapTileDefinition& TTileSet::DuplicateTile(const TMapTileDefinition* ASource, const std::string& AName)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak tilesa do zduplikowania.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak tilesa do zduplikowania."));
     auto& tile = AddTile(AName, ASource->WidthChars(), ASource->HeightChars(), TCharacterCellRef::Background());
     for (int y = 0; y < ASource->HeightChars(); ++y)
         for (int x = 0; x < ASource->WidthChars(); ++x) tile.SetCell(x, y, ASource->GetCell(x, y));
@@ -229,7 +234,8 @@ TMapTileDefinition& TTileSet::DuplicateTile(const TMapTileDefinition* ASource, c
 
 void TTileSet::CheckIndex(int AIndex) const
 {
-    if (AIndex < 0 || AIndex >= Count()) throw ETileGraphicsError(Format("Indeks tilesa poza zakresem: %d.", {AIndex}));
+    if (AIndex < 0 || AIndex >= Count())
+        throw ETileGraphicsError(AppMessageTextFmt("Indeks tilesa poza zakresem: %d.", {AIndex}));
 }
 
 TMapTileDefinition& TTileSet::GetTile(int AIndex)
@@ -269,15 +275,15 @@ void TTileSet::MoveTile(int AFromIndex, int AToIndex)
 
 TCharacterMap::TCharacterMap(std::uint32_t AId, const std::string& AName, TCharacterMapKind AKind, int AWidthChars,
                              int AHeightChars, const TCharacterCellRef& AFillCell)
-    : TCharacterCellGrid(RequireNonZeroId(AId, "Id mapy nie moze byc zerowe.", AWidthChars), AHeightChars,
-                         AFillCell),
+    : TCharacterCellGrid(RequireNonZeroId(AId, AppMessageDefault("Id mapy nie moze byc zerowe."), AWidthChars),
+                         AHeightChars, AFillCell),
       FId(AId), FName(AName), FKind(AKind)
 {
 }
 
 void TCharacterMap::Assign(const TCharacterMap* ASource)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowej mapy.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak zrodlowej mapy."));
     AssignGrid(ASource);
     FId = ASource->FId;
     FName = ASource->FName;
@@ -306,7 +312,7 @@ void TTileProject::Clear()
 
 void TTileProject::Assign(const TTileProject* ASource)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak zrodlowego projektu tilesow.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak zrodlowego projektu tilesow."));
     if (ASource == this) return;
     std::vector<std::unique_ptr<TTileSet>> sets;
     sets.reserve(ASource->FTileSets.size());
@@ -328,7 +334,7 @@ void TTileProject::Assign(const TTileProject* ASource)
 
 TTileSet& TTileProject::AddTileSet(const std::string& AName)
 {
-    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileSetId, "tileset");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileSetId, AppMessageDefault("tileset"));
     FTileSets.push_back(std::make_unique<TTileSet>(id, AName));
     FNextTileSetId = id + 1;
     return *FTileSets.back();
@@ -337,7 +343,7 @@ TTileSet& TTileProject::AddTileSet(const std::string& AName)
 TTileSet& TTileProject::AddTileSetWithId(std::uint32_t AId, const std::string& AName)
 {
     if (AId != 0 && FindTileSetById(AId) != nullptr)
-        throw ETileGraphicsError(Format("Powtorzony identyfikator tilesetu: %d.", {AId}));
+        throw ETileGraphicsError(AppMessageTextFmt("Powtorzony identyfikator tilesetu: %d.", {AId}));
     FTileSets.push_back(std::make_unique<TTileSet>(AId, AName));
     RaiseIdCounterAbove(FNextTileSetId, AId);
     return *FTileSets.back();
@@ -346,7 +352,7 @@ TTileSet& TTileProject::AddTileSetWithId(std::uint32_t AId, const std::string& A
 TCharacterMap& TTileProject::AddMap(const std::string& AName, TCharacterMapKind AKind, int AWidthChars,
                                     int AHeightChars)
 {
-    const std::uint32_t id = PeekNextTileGraphicsId(FNextMapId, "mapa");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextMapId, AppMessageDefault("mapa"));
     FMaps.push_back(std::make_unique<TCharacterMap>(id, AName, AKind, AWidthChars, AHeightChars, FBackgroundCell));
     FNextMapId = id + 1;
     return *FMaps.back();
@@ -356,7 +362,7 @@ TCharacterMap& TTileProject::AddMapWithId(std::uint32_t AId, const std::string& 
                                           int AWidthChars, int AHeightChars)
 {
     if (AId != 0 && FindMapById(AId) != nullptr)
-        throw ETileGraphicsError(Format("Powtorzony identyfikator mapy: %d.", {AId}));
+        throw ETileGraphicsError(AppMessageTextFmt("Powtorzony identyfikator mapy: %d.", {AId}));
     FMaps.push_back(std::make_unique<TCharacterMap>(AId, AName, AKind, AWidthChars, AHeightChars, FBackgroundCell));
     RaiseIdCounterAbove(FNextMapId, AId);
     return *FMaps.back();
@@ -364,9 +370,9 @@ TCharacterMap& TTileProject::AddMapWithId(std::uint32_t AId, const std::string& 
 
 TTileSet& TTileProject::DuplicateTileSet(const TTileSet* ASource, const std::string& AName)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak tilesetu do zduplikowania.");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak tilesetu do zduplikowania."));
     // Built aside and added whole, so a failure leaves the project as it was.
-    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileSetId, "tileset");
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextTileSetId, AppMessageDefault("tileset"));
     auto set = std::make_unique<TTileSet>(id, AName);
     for (int i = 0; i < ASource->Count(); ++i) {
         const auto& source = ASource->GetTile(i);
@@ -381,8 +387,8 @@ TTileSet& TTileProject::DuplicateTileSet(const TTileSet* ASource, const std::str
 
 TCharacterMap& TTileProject::DuplicateMap(const TCharacterMap* ASource, const std::string& AName)
 {
-    if (ASource == nullptr) throw ETileGraphicsError("Brak mapy do zduplikowania.");
-    const std::uint32_t id = PeekNextTileGraphicsId(FNextMapId, "mapa");
+    if (ASource == nullptr) throw ETileGraphicsError(AppMessageText("Brak mapy do zduplikowania."));
+    const std::uint32_t id = PeekNextTileGraphicsId(FNextMapId, AppMessageDefault("mapa"));
     auto map = std::make_unique<TCharacterMap>(id, AName, ASource->Kind(), ASource->WidthChars(),
                                                ASource->HeightChars(), FBackgroundCell);
     for (int y = 0; y < ASource->HeightChars(); ++y)
@@ -395,12 +401,13 @@ TCharacterMap& TTileProject::DuplicateMap(const TCharacterMap* ASource, const st
 void TTileProject::CheckTileSetIndex(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= TileSetCount())
-        throw ETileGraphicsError(Format("Indeks tilesetu poza zakresem: %d.", {AIndex}));
+        throw ETileGraphicsError(AppMessageTextFmt("Indeks tilesetu poza zakresem: %d.", {AIndex}));
 }
 
 void TTileProject::CheckMapIndex(int AIndex) const
 {
-    if (AIndex < 0 || AIndex >= MapCount()) throw ETileGraphicsError(Format("Indeks mapy poza zakresem: %d.", {AIndex}));
+    if (AIndex < 0 || AIndex >= MapCount())
+        throw ETileGraphicsError(AppMessageTextFmt("Indeks mapy poza zakresem: %d.", {AIndex}));
 }
 
 TTileSet& TTileProject::GetTileSet(int AIndex)
@@ -448,14 +455,15 @@ const TCharacterMap* TTileProject::FindMapById(std::uint32_t AId) const { return
 
 void TTileProject::StampTile(const TMapTileDefinition* ATile, TCharacterMap* AMap, int ADestX, int ADestY, bool AClip)
 {
-    if (ATile == nullptr || AMap == nullptr) throw ETileGraphicsError("Brak tilesa albo mapy do stemplowania.");
+    if (ATile == nullptr || AMap == nullptr)
+        throw ETileGraphicsError(AppMessageText("Brak tilesa albo mapy do stemplowania."));
     const int tw = ATile->WidthChars();
     const int th = ATile->HeightChars();
     const int mw = AMap->WidthChars();
     const int mh = AMap->HeightChars();
     if (!AClip && (ADestX < 0 || ADestY < 0 || static_cast<std::int64_t>(ADestX) + tw > mw ||
                    static_cast<std::int64_t>(ADestY) + th > mh))
-        throw ETileGraphicsError("Tile nie miesci sie w obszarze mapy.");
+        throw ETileGraphicsError(AppMessageText("Tile nie miesci sie w obszarze mapy."));
     for (int y = 0; y < th; ++y) {
         const std::int64_t my = static_cast<std::int64_t>(ADestY) + y;
         if (my < 0 || my >= mh) continue;
@@ -502,7 +510,7 @@ void TTileProject::CollectUsages(Match AMatch, std::vector<TCharacterUsage>& AUs
 void TTileProject::FindCharacterUsages(int ACharacterSetIndex, int ACharacterIndex,
                                        std::vector<TCharacterUsage>* AUsages) const
 {
-    if (AUsages == nullptr) throw ETileGraphicsError("Brak listy wynikowej uzyc znaku.");
+    if (AUsages == nullptr) throw ETileGraphicsError(AppMessageText("Brak listy wynikowej uzyc znaku."));
     AUsages->clear();
     CollectUsages(
         [=](const TCharacterCellRef& c) {
@@ -513,7 +521,7 @@ void TTileProject::FindCharacterUsages(int ACharacterSetIndex, int ACharacterInd
 
 void TTileProject::FindCharacterSetUsages(int ACharacterSetIndex, std::vector<TCharacterUsage>* AUsages) const
 {
-    if (AUsages == nullptr) throw ETileGraphicsError("Brak listy wynikowej uzyc charsetu.");
+    if (AUsages == nullptr) throw ETileGraphicsError(AppMessageText("Brak listy wynikowej uzyc charsetu."));
     AUsages->clear();
     CollectUsages([=](const TCharacterCellRef& c) { return c.CharacterSetIndex == ACharacterSetIndex; }, *AUsages,
                   false);
@@ -541,7 +549,7 @@ void TTileProject::ReconcileCharacterReferences(const TCharacterDocument* AOldDo
                                                 TCharacterDocument* ANewDocument)
 {
     if (AOldDocument == nullptr || ANewDocument == nullptr)
-        throw ETileGraphicsError("Brak dokumentu charsetu do uzgodnienia odwolan.");
+        throw ETileGraphicsError(AppMessageText("Brak dokumentu charsetu do uzgodnienia odwolan."));
     const TCharacterDocument& oldDoc = *AOldDocument;
     TCharacterDocument& newDoc = *ANewDocument;
 
@@ -599,7 +607,7 @@ void TTileProject::ReconcileCharacterReferences(const TCharacterDocument* AOldDo
 bool TTileProject::Validate(const TCharacterDocument* ACharacterDocument,
                             std::vector<TTileValidationIssue>* AIssues) const
 {
-    if (AIssues == nullptr) throw ETileGraphicsError("Brak listy wynikowej walidacji.");
+    if (AIssues == nullptr) throw ETileGraphicsError(AppMessageText("Brak listy wynikowej walidacji."));
     auto& issues = *AIssues;
     issues.clear();
     const TCharacterDocument* doc = ACharacterDocument;

@@ -8,6 +8,7 @@
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion&
             state->ActiveScreenId = project.ScreenCount() > 0 ? project.GetScreen(0).Id() : 0;
     }
     state->Description =
-        IsBlank(AOptions.Description) ? Format("Operacja %d", {Count() + 1}) : AOptions.Description;
+        IsBlank(AOptions.Description) ? AppMessageTextFmt("Operacja %d", {Count() + 1}) : AOptions.Description;
     FItems.push_back(std::move(state));
     FDroppedByLastPush.clear();
     while (FLimit > 0 && Count() > FLimit) {
@@ -123,8 +124,9 @@ void TUndoManager::DescribeItems(std::vector<std::string>* AItems) const
     for (auto it = FItems.rbegin(); it != FItems.rend(); ++it, ++number) {
         const TUndoState& state = **it;
         const std::string extent =
-            state.HasSelection ? Format("zazn. %dx%d", {state.SelectionRect.Width(), state.SelectionRect.Height()})
-                               : std::string("calosc");
+            state.HasSelection
+                ? AppMessageTextFmt("zazn. %dx%d", {state.SelectionRect.Width(), state.SelectionRect.Height()})
+                : AppMessageText("calosc");
         lines.push_back(Format("%d. %s (%dx%d, %s)", {number, state.Description, state.Width, state.Height, extent}));
     }
     *AItems = std::move(lines);

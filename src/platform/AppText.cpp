@@ -84,9 +84,19 @@ std::string AppTextFmt(std::string_view key, std::string_view defaultFormat, std
     return Format(AppText(key, defaultFormat), args);
 }
 
+std::string AppMessageText(std::string_view defaultText)
+{
+    return AppText(HashedTextKey("message", defaultText), defaultText);
+}
+
+std::string AppMessageTextFmt(std::string_view defaultFormat, std::span<const FormatArg> args)
+{
+    return AppTextFmt(HashedTextKey("message", defaultFormat), defaultFormat, args);
+}
+
 TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext)
 {
-    return ShowMessageBox(AppText(HashedTextKey("message", text), text), dialogType, buttons, helpContext);
+    return ShowMessageBox(AppMessageText(text), dialogType, buttons, helpContext);
 }
 
 TModalResult AppMessageDlgFmt(std::string_view key, std::string_view defaultFormat, std::span<const FormatArg> args,

@@ -38,6 +38,25 @@ inline std::string AppTextFmt(std::string_view key, std::string_view defaultForm
     return AppTextFmt(key, defaultFormat, std::span<const FormatArg>(args.data(), args.size()));
 }
 
+// The program's own messages (errors raised by models and files, status texts) keep their Polish
+// default at the call site, under the key HashedTextKey("message", default) that a message box of
+// the same default uses: AppMessageTextFmt hashes the format, not the formatted text. With no
+// catalogue or no replacement they return the default (formatted) as it stands.
+std::string AppMessageText(std::string_view defaultText);
+std::string AppMessageTextFmt(std::string_view defaultFormat, std::span<const FormatArg> args);
+inline std::string AppMessageTextFmt(std::string_view defaultFormat, std::initializer_list<FormatArg> args)
+{
+    return AppMessageTextFmt(defaultFormat, std::span<const FormatArg>(args.begin(), args.size()));
+}
+inline std::string AppMessageTextFmt(std::string_view defaultFormat, const std::vector<FormatArg>& args)
+{
+    return AppMessageTextFmt(defaultFormat, std::span<const FormatArg>(args.data(), args.size()));
+}
+// Names a message's default where it is written when it is looked up only on failure (the text a
+// binary read reports when the data ends, a table of messages): whoever shows it passes it through
+// AppMessageText then.
+constexpr std::string_view AppMessageDefault(std::string_view defaultText) { return defaultText; }
+
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 enum class TMsgDlgBtn {
@@ -72,8 +91,9 @@ struct TAppMessageBox {
     int HelpContext = 0;
 };
 
-// Shows the text stored under HashedTextKey("message", text) (the text itself by default) and
-// returns the modal result; mrNone when no message box can be shown (no adapter registered).
+// Shows AppMessageText(text) and returns the modal result; mrNone when no message box can be shown
+// (no adapter registered). A text already looked up (an exception's message) is under no key of
+// its own and shows as it is.
 TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext = 0);
 // Shows AppTextFmt(key, defaultFormat, args).
 TModalResult AppMessageDlgFmt(std::string_view key, std::string_view defaultFormat, std::span<const FormatArg> args,

@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -53,14 +54,14 @@ public:
 
 [[noreturn]] void RaiseWriteError(const fs::path& path, int error)
 {
-    throw EWriteError(Format("Nie mozna zapisac pliku \"%s\": %s", {path.string(), SystemErrorText(error)}));
+    throw EWriteError(AppMessageTextFmt("Nie mozna zapisac pliku \"%s\": %s", {path.string(), SystemErrorText(error)}));
 }
 
 // Writes the bytes to a new temporary beside the target and flushes them; returns its path.
 fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
     const std::string name = path.string();
-    if (path.filename().empty()) throw EFCreateError(Format("Nieprawidlowa nazwa pliku: \"%s\".", {name}));
+    if (path.filename().empty()) throw EFCreateError(AppMessageTextFmt("Nieprawidlowa nazwa pliku: \"%s\".", {name}));
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
 
@@ -74,7 +75,8 @@ fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t
         else if (createError != EEXIST) break;
     }
     if (temp.Fd < 0)
-        throw EFCreateError(Format("Nie mozna utworzyc pliku \"%s\": %s", {name, SystemErrorText(createError)}));
+        throw EFCreateError(
+            AppMessageTextFmt("Nie mozna utworzyc pliku \"%s\": %s", {name, SystemErrorText(createError)}));
 
     auto fail = [&](int error) { RaiseWriteError(path, error); };
 
@@ -242,12 +244,13 @@ void TAtomicFileGroup::Commit()
         for (std::size_t i = next; i < FStaged.size(); ++i) ::unlink(FStaged[i].Temporary.c_str());
         FStaged.clear();
         if (!partNew) throw;
-        std::string message = Format("%s Nie udalo sie przywrocic poprzedniego stanu: zestaw plikow pozostal czesciowo nowy.",
-                                     {std::string(failure.what())});
+        std::string message = AppMessageTextFmt(
+            "%s Nie udalo sie przywrocic poprzedniego stanu: zestaw plikow pozostal czesciowo nowy.",
+            {std::string(failure.what())});
         if (!keptOld.empty()) {
             std::string names;
             for (const fs::path& kept : keptOld) names += (names.empty() ? "\"" : ", \"") + kept.string() + "\"";
-            message += Format(" Poprzednie wersje zostaly w plikach: %s.", {names});
+            message += " " + AppMessageTextFmt("Poprzednie wersje zostaly w plikach: %s.", {names});
         }
         throw EWriteError(message);
     }

@@ -1,5 +1,6 @@
 #include "platform/Base64.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -45,7 +46,7 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes)
 std::vector<std::uint8_t> Base64Decode(std::string_view text)
 {
     if (text.size() % 4 != 0)
-        throw EConvertError(Format("Dlugosc tekstu Base64 (%u) nie jest wielokrotnoscia 4.", {text.size()}));
+        throw EConvertError(AppMessageTextFmt("Dlugosc tekstu Base64 (%u) nie jest wielokrotnoscia 4.", {text.size()}));
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = (text[text.size() - 2] == '=') ? 2 : 1;
 
@@ -60,13 +61,14 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text)
             if (k < digits) {
                 d = DigitValue(text[i + k]);
                 if (d < 0)
-                    throw EConvertError(Format("Niedozwolony znak w tekscie Base64 na pozycji %u.", {i + k}));
+                    throw EConvertError(
+                        AppMessageTextFmt("Niedozwolony znak w tekscie Base64 na pozycji %u.", {i + k}));
             }
             v = (v << 6) | static_cast<std::uint32_t>(d);
         }
         // Bits below the last full byte must be zero, so every byte string has one encoding.
         if ((digits == 2 && (v & 0xFFFF) != 0) || (digits == 3 && (v & 0xFF) != 0))
-            throw EConvertError("Nieprawidlowe dopelnienie tekstu Base64.");
+            throw EConvertError(AppMessageText("Nieprawidlowe dopelnienie tekstu Base64."));
         out.push_back(static_cast<std::uint8_t>(v >> 16));
         if (digits >= 3) out.push_back(static_cast<std::uint8_t>(v >> 8));
         if (digits == 4) out.push_back(static_cast<std::uint8_t>(v));

@@ -1,5 +1,6 @@
 #include "platform/BinaryIO.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -12,11 +13,18 @@
 
 namespace orvik {
 
+namespace {
+
+// The raiser sees the text of what was read as the user reads it.
+std::string ShownWhat(std::string_view what) { return what.empty() ? std::string() : AppMessageText(what); }
+
+} // namespace
+
 std::string DefaultShortReadMessage(const TBinaryShortRead& s)
 {
-    if (!s.What.empty()) return Format("Nieoczekiwany koniec danych: brakuje %s.", {s.What});
-    return Format("Nieoczekiwany koniec danych: brakuje %u bajtow na pozycji %u.",
-                  {s.Needed - s.Available, s.Position});
+    if (!s.What.empty()) return AppMessageTextFmt("Nieoczekiwany koniec danych: brakuje %s.", {s.What});
+    return AppMessageTextFmt("Nieoczekiwany koniec danych: brakuje %u bajtow na pozycji %u.",
+                             {s.Needed - s.Available, s.Position});
 }
 
 TBinaryReader::TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErrorRaiser raiser)
@@ -27,7 +35,8 @@ TBinaryReader::TBinaryReader(std::span<const std::uint8_t> data, TBinaryReadErro
 void TBinaryReader::Require(std::size_t count, std::string_view what)
 {
     if (count <= Remaining()) return;
-    TBinaryShortRead s{what, FPosition, count, Remaining()};
+    const std::string shown = ShownWhat(what);
+    TBinaryShortRead s{shown, FPosition, count, Remaining()};
     if (FRaiser) FRaiser(s);
     throw EReadError(DefaultShortReadMessage(s));
 }
@@ -35,7 +44,8 @@ void TBinaryReader::Require(std::size_t count, std::string_view what)
 void TBinaryReader::Seek(std::size_t position, std::string_view what)
 {
     if (position > FData.size()) {
-        TBinaryShortRead s{what, FData.size(), position - FData.size(), 0};
+        const std::string shown = ShownWhat(what);
+        TBinaryShortRead s{shown, FData.size(), position - FData.size(), 0};
         if (FRaiser) FRaiser(s);
         throw EReadError(DefaultShortReadMessage(s));
     }
@@ -140,7 +150,7 @@ void TBinaryWriter::WriteString(std::string_view bytes)
 
 void TBinaryWriter::WriteName(std::string_view name, std::string_view tooLongMessage)
 {
-    if (name.size() > 0xFFFF) throw EArgumentException(std::string(tooLongMessage));
+    if (name.size() > 0xFFFF) throw EArgumentException(AppMessageText(tooLongMessage));
     WriteU16(static_cast<std::uint16_t>(name.size()));
     WriteString(name);
 }
@@ -149,7 +159,7 @@ void TBinaryWriter::PatchU32(std::size_t offset, std::uint32_t value)
 {
     if (offset > FTarget.size() || FTarget.size() - offset < 4)
         throw EArgumentOutOfRangeException(
-            Format("Pozycja %u poza zapisanymi danymi (%u bajtow).", {offset, FTarget.size()}));
+            AppMessageTextFmt("Pozycja %u poza zapisanymi danymi (%u bajtow).", {offset, FTarget.size()}));
     for (int i = 0; i < 4; ++i) FTarget[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
@@ -178,14 +188,15 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
     const std::string name = path.string();
     TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
-        throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
-    if (!S_ISREG(info.st_mode)) throw EFOpenError(Format("\"%s\" nie jest plikiem.", {name}));
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
+    if (!S_ISREG(info.st_mode)) throw EFOpenError(AppMessageTextFmt("\"%s\" nie jest plikiem.", {name}));
     auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > maxBytes)
-        throw EReadError(Format("Plik \"%s\" jest za duzy (%u bajtow, najwyzej %u).", {name, size, maxBytes}));
+        throw EReadError(
+            AppMessageTextFmt("Plik \"%s\" jest za duzy (%u bajtow, najwyzej %u).", {name, size, maxBytes}));
 
     // The file may grow while we read: one byte more than the limit shows it.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -198,13 +209,13 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::
         ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EReadError(Format("Blad odczytu pliku \"%s\": %s", {name, SystemErrorText(errno)}));
+            throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\": %s", {name, SystemErrorText(errno)}));
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     if (done > maxBytes)
-        throw EReadError(Format("Plik \"%s\" jest za duzy (ponad %u bajtow).", {name, maxBytes}));
+        throw EReadError(AppMessageTextFmt("Plik \"%s\" jest za duzy (ponad %u bajtow).", {name, maxBytes}));
     bytes.resize(done);
     return bytes;
 }

@@ -2,6 +2,8 @@
 // Little-endian binary reading and writing with the exact-read rule: a read that would pass the
 // end of the data reads nothing and raises an error naming what is missing. Each file format
 // chooses the exception class and wording through the reader's error raiser.
+#include "platform/AppText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +15,8 @@
 
 namespace orvik {
 
-// What a read past the end was after. What is the text passed to the read (may be empty).
+// What a read past the end was after. What is the text passed to the read (may be empty), a
+// message default (AppMessageDefault where it is written) that reaches the raiser looked up.
 struct TBinaryShortRead {
     std::string_view What;
     std::size_t Position = 0;
@@ -94,9 +97,10 @@ public:
     void WriteI32(std::int32_t value) { WriteU32(static_cast<std::uint32_t>(value)); }
     void WriteBytes(std::span<const std::uint8_t> bytes);
     void WriteString(std::string_view bytes);
-    // Raises EArgumentException with tooLongMessage when the name is longer than 65,535 bytes.
+    // Raises EArgumentException with tooLongMessage (a message default, looked up then) when the
+    // name is longer than 65,535 bytes.
     void WriteName(std::string_view name,
-                   std::string_view tooLongMessage = "Nazwa jest za dluga (ponad 65535 bajtow).");
+                   std::string_view tooLongMessage = AppMessageDefault("Nazwa jest za dluga (ponad 65535 bajtow)."));
     // Overwrites four bytes written earlier (a size known only later); EArgumentOutOfRangeException
     // when they are not all inside the buffer.
     void PatchU32(std::size_t offset, std::uint32_t value);

@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Hash.h"
@@ -14,7 +15,8 @@ constexpr std::string_view Bom = "\xEF\xBB\xBF";
 std::string_view CheckLimits(std::string_view text, const TJsonLimits& limits)
 {
     if (text.size() > limits.MaxBytes)
-        throw EConvertError(Format("Tekst JSON jest za duzy (%u bajtow, najwyzej %u).", {text.size(), limits.MaxBytes}));
+        throw EConvertError(
+            AppMessageTextFmt("Tekst JSON jest za duzy (%u bajtow, najwyzej %u).", {text.size(), limits.MaxBytes}));
     if (text.starts_with(Bom)) text.remove_prefix(Bom.size());
     int depth = 0;
     bool inString = false;
@@ -27,8 +29,8 @@ std::string_view CheckLimits(std::string_view text, const TJsonLimits& limits)
             inString = true;
         } else if (c == '{' || c == '[') {
             if (++depth > limits.MaxDepth)
-                throw EConvertError(Format("Tekst JSON jest zagniezdzony zbyt gleboko (najwyzej %d poziomow).",
-                                           {limits.MaxDepth}));
+                throw EConvertError(AppMessageTextFmt(
+                    "Tekst JSON jest zagniezdzony zbyt gleboko (najwyzej %d poziomow).", {limits.MaxDepth}));
         } else if (c == '}' || c == ']') {
             --depth;
         }
@@ -76,10 +78,10 @@ std::size_t LocateError(std::string_view text)
 {
     const auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&e);
     const std::size_t position = parse != nullptr ? parse->byte : LocateError(text);
-    const std::string what = dynamic_cast<const nlohmann::json::out_of_range*>(&e) != nullptr
-                                 ? "Liczba w tekscie JSON jest poza zakresem"
-                                 : "Nieprawidlowy tekst JSON";
-    if (parse == nullptr && position == 0) throw EConvertError(what + ".");
+    const bool range = dynamic_cast<const nlohmann::json::out_of_range*>(&e) != nullptr;
+    if (parse == nullptr && position == 0)
+        throw EConvertError(range ? AppMessageText("Liczba w tekscie JSON jest poza zakresem.")
+                                  : AppMessageText("Nieprawidlowy tekst JSON."));
     std::size_t end = std::min<std::size_t>(position == 0 ? 0 : position - 1, text.size());
     std::size_t line = 1, lineStart = 0;
     for (std::size_t i = 0; i < end; ++i)
@@ -87,7 +89,10 @@ std::size_t LocateError(std::string_view text)
             ++line;
             lineStart = i + 1;
         }
-    throw EConvertError(Format("%s (wiersz %u, kolumna %u).", {what, line, end - lineStart + 1}));
+    const std::size_t column = end - lineStart + 1;
+    throw EConvertError(range ? AppMessageTextFmt("Liczba w tekscie JSON jest poza zakresem (wiersz %u, kolumna %u).",
+                                                  {line, column})
+                              : AppMessageTextFmt("Nieprawidlowy tekst JSON (wiersz %u, kolumna %u).", {line, column}));
 }
 
 void AppendHex4(std::string& out, unsigned value)

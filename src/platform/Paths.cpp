@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
@@ -93,7 +94,7 @@ fs::path UserCacheFolder()
 {
     const fs::path folder = XdgFolder("XDG_CACHE_HOME", ".cache");
     auto refuse = [&](const std::string& why) {
-        return EInOutError("Nie mozna uzyc folderu tymczasowego " + folder.string() + ": " + why);
+        return EInOutError(AppMessageTextFmt("Nie mozna uzyc folderu tymczasowego %s: %s", {folder.string(), why}));
     };
     std::error_code ec;
     fs::create_directories(folder.parent_path(), ec);
@@ -102,8 +103,8 @@ fs::path UserCacheFolder()
     // of another user is not used, and ours is made private again should it have been opened up.
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0) throw refuse(SystemErrorText(errno));
-    if (!S_ISDIR(info.st_mode)) throw refuse("to nie jest folder");
-    if (info.st_uid != ::geteuid()) throw refuse("folder nalezy do innego uzytkownika");
+    if (!S_ISDIR(info.st_mode)) throw refuse(AppMessageText("to nie jest folder"));
+    if (info.st_uid != ::geteuid()) throw refuse(AppMessageText("folder nalezy do innego uzytkownika"));
     if ((info.st_mode & 07777) != 0700 && ::chmod(folder.c_str(), 0700) != 0) throw refuse(SystemErrorText(errno));
     return folder;
 }

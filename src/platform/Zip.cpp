@@ -1,5 +1,6 @@
 #include "platform/Zip.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -29,7 +30,7 @@ TZipArchive::TZipArchive(const std::filesystem::path& path) : FImpl(std::make_un
         zip_error_init_with_code(&error, code);
         std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw EFOpenError(Format("Nie mozna otworzyc archiwum \"%s\": %s", {FImpl->Path, reason}));
+        throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc archiwum \"%s\": %s", {FImpl->Path, reason}));
     }
 }
 
@@ -54,21 +55,21 @@ std::vector<std::uint8_t> TZipArchive::ReadEntry(std::string_view name, std::siz
     const std::string entry(name);
     zip_int64_t index = FImpl->Locate(name);
     if (index < 0)
-        throw EReadError(Format("Archiwum \"%s\" nie zawiera pliku \"%s\".", {FImpl->Path, entry}));
+        throw EReadError(AppMessageTextFmt("Archiwum \"%s\" nie zawiera pliku \"%s\".", {FImpl->Path, entry}));
     zip_stat_t info;
     zip_stat_init(&info);
     if (zip_stat_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0, &info) != 0 ||
         !(info.valid & ZIP_STAT_SIZE))
-        throw EReadError(Format("Blad odczytu pliku \"%s\" z archiwum: %s",
-                                {entry, zip_strerror(FImpl->Archive)}));
+        throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\" z archiwum: %s",
+                                           {entry, zip_strerror(FImpl->Archive)}));
     if (info.size > maxBytes)
-        throw EReadError(Format("Plik \"%s\" w archiwum jest za duzy (%u bajtow, najwyzej %u).",
-                                {entry, info.size, maxBytes}));
+        throw EReadError(AppMessageTextFmt("Plik \"%s\" w archiwum jest za duzy (%u bajtow, najwyzej %u).",
+                                           {entry, info.size, maxBytes}));
 
     zip_file_t* file = zip_fopen_index(FImpl->Archive, static_cast<zip_uint64_t>(index), 0);
     if (!file)
-        throw EReadError(Format("Blad odczytu pliku \"%s\" z archiwum: %s",
-                                {entry, zip_strerror(FImpl->Archive)}));
+        throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\" z archiwum: %s",
+                                           {entry, zip_strerror(FImpl->Archive)}));
     // One byte of room past the stated size shows an entry that holds more than it says.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.size) + 1);
     std::size_t done = 0;
@@ -83,9 +84,9 @@ std::vector<std::uint8_t> TZipArchive::ReadEntry(std::string_view name, std::siz
         done += static_cast<std::size_t>(n);
     }
     zip_fclose(file);
-    if (failure.empty() && done != info.size) failure = "rozmiar danych nie zgadza sie z naglowkiem";
+    if (failure.empty() && done != info.size) failure = AppMessageText("rozmiar danych nie zgadza sie z naglowkiem");
     if (!failure.empty())
-        throw EReadError(Format("Blad odczytu pliku \"%s\" z archiwum: %s", {entry, failure}));
+        throw EReadError(AppMessageTextFmt("Blad odczytu pliku \"%s\" z archiwum: %s", {entry, failure}));
     bytes.resize(done);
     return bytes;
 }

@@ -1,5 +1,6 @@
 #include "shell/AppLanguages.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -106,7 +107,7 @@ std::string SlashedName(std::string_view name)
     return text;
 }
 
-EConvertError HelpPathError() { return EConvertError("Nieprawidlowa sciezka zasobu pomocy."); }
+EConvertError HelpPathError() { return EConvertError(AppMessageText("Nieprawidlowa sciezka zasobu pomocy.")); }
 
 // Goes down from base through the relative folders, making the missing ones; a link or a file on
 // the way would let a write land outside the cache.
@@ -120,7 +121,7 @@ fs::path MakeFoldersBelow(const fs::path& base, const fs::path& relative)
         if (status.type() == fs::file_type::not_found) {
             fs::create_directory(folder, ec);
             if (ec && !fs::is_directory(fs::symlink_status(folder, ec)))
-                throw EInOutError(Format("Nie mozna utworzyc katalogu %s.", {folder.string()}));
+                throw EInOutError(AppMessageTextFmt("Nie mozna utworzyc katalogu %s.", {folder.string()}));
             continue;
         }
         if (status.type() != fs::file_type::directory) throw HelpPathError();
@@ -148,9 +149,10 @@ std::vector<TAppLanguageInfo> ParseLanguageManifest(std::string_view text)
     } catch (const EConvertError&) {
         manifest = nullptr;
     }
-    if (!manifest.is_object()) throw EConvertError("Nieprawidlowy manifest pakietu jezykowego.");
+    if (!manifest.is_object()) throw EConvertError(AppMessageText("Nieprawidlowy manifest pakietu jezykowego."));
     auto list = manifest.find("languages");
-    if (list == manifest.end() || !list->is_array()) throw EConvertError("Manifest nie zawiera listy jezykow.");
+    if (list == manifest.end() || !list->is_array())
+        throw EConvertError(AppMessageText("Manifest nie zawiera listy jezykow."));
     std::vector<TAppLanguageInfo> languages;
     for (const TJson& element : *list) {
         if (!element.is_object()) continue;
@@ -159,7 +161,7 @@ std::vector<TAppLanguageInfo> ParseLanguageManifest(std::string_view text)
         if (info.Id.empty() || info.DisplayName.empty() || info.ArchiveEntry.empty()) continue;
         languages.push_back(std::move(info));
     }
-    if (languages.empty()) throw EConvertError("Pakiet jezykowy nie zawiera jezykow.");
+    if (languages.empty()) throw EConvertError(AppMessageText("Pakiet jezykowy nie zawiera jezykow."));
     return languages;
 }
 
@@ -182,7 +184,7 @@ void SaveLanguageChoice(const fs::path& file, std::string_view id)
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (!fs::is_directory(folder, ec))
-            throw EInOutError(Format("Nie mozna utworzyc katalogu ustawien jezyka: %s", {folder.string()}));
+            throw EInOutError(AppMessageTextFmt("Nie mozna utworzyc katalogu ustawien jezyka: %s", {folder.string()}));
     }
     TIniLines ini = TIniLines::LoadFromFile(file);
     std::vector<TIniKeyValue> values = ini.ReadSection("Settings");
@@ -240,7 +242,8 @@ std::string HelpSourceStamp(const fs::path& pack, std::string_view helpEntry)
 {
     struct stat info {};
     if (::stat(pack.c_str(), &info) != 0)
-        throw EFOpenError(Format("Nie mozna odczytac pliku %s: %s", {pack.string(), SystemErrorText(errno)}));
+        throw EFOpenError(
+            AppMessageTextFmt("Nie mozna odczytac pliku %s: %s", {pack.string(), SystemErrorText(errno)}));
     return Format("%d|%d|%s", {static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtime),
                                std::string(helpEntry)});
 }
@@ -277,7 +280,7 @@ bool ExtractHelpEntry(const TZipArchive& archive, std::string_view name, const f
     const fs::path relative = target.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") throw HelpPathError();
     if (!relative.has_parent_path() && relative.filename().empty())
-        throw EConvertError("Brak katalogu docelowego zasobu pomocy.");
+        throw EConvertError(AppMessageText("Brak katalogu docelowego zasobu pomocy."));
     MakeFoldersBelow(root, relative.parent_path());
     const std::vector<std::uint8_t> bytes = archive.ReadEntry(name, EntryLimit);
     // Renamed into place: a link left at the target is replaced, never written through.
@@ -322,7 +325,7 @@ bool ReadLanguageTexts(std::string_view id, std::string& json, std::string& erro
     const TState& state = State();
     const TAppLanguageInfo* info = FindLanguage(state, id);
     if (info == nullptr) {
-        error = "Nieznany jezyk: " + std::string(id);
+        error = AppMessageTextFmt("Nieznany jezyk: %s", {id});
         return false;
     }
     if (info->Id == "pl" && !PackExists(state)) {
@@ -389,7 +392,7 @@ int IndexOfAppLanguage(std::string_view id)
 TAppLanguageInfo GetAppLanguageInfo(int index)
 {
     if (index < 0 || index >= AppLanguageCount())
-        throw EArgumentOutOfRangeException(Format("Nieprawidlowy indeks jezyka: %d", {index}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Nieprawidlowy indeks jezyka: %d", {index}));
     return State().Languages[static_cast<std::size_t>(index)];
 }
 
@@ -407,16 +410,16 @@ bool PrepareLanguageHelp(fs::path& page, std::string& error)
     const TState& state = State();
     const TAppLanguageInfo* info = FindLanguage(state, state.ChosenId);
     if (info == nullptr || state.ChosenId.empty()) {
-        error = "Nie wybrano jezyka pomocy.";
+        error = AppMessageText("Nie wybrano jezyka pomocy.");
         return false;
     }
     // Without a pack the built-in Polish has no help either: the missing pack is the reason to tell.
     if (!PackExists(state)) {
-        error = "Nie znaleziono pakietu orv-lang.zip.";
+        error = AppMessageText("Nie znaleziono pakietu orv-lang.zip.");
         return false;
     }
     if (info->HelpEntry.empty()) {
-        error = "Pakiet jezykowy nie zawiera pomocy dla wybranego jezyka.";
+        error = AppMessageText("Pakiet jezykowy nie zawiera pomocy dla wybranego jezyka.");
         return false;
     }
     try {
@@ -440,7 +443,7 @@ bool PrepareLanguageHelp(fs::path& page, std::string& error)
         }
         WriteTextFile(stampFile, stamp, true);
         if (!fs::is_regular_file(fs::symlink_status(target, ec))) {
-            error = "Nie udalo sie wypakowac pliku pomocy.";
+            error = AppMessageText("Nie udalo sie wypakowac pliku pomocy.");
             return false;
         }
         page = target;

@@ -24,8 +24,6 @@ namespace {
 constexpr std::size_t TextFileLimit = 16u * 1024u * 1024u;
 const TJsonLimits TextJsonLimits{TextFileLimit, 64};
 
-constexpr const char* PlaceholderMismatch = "Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).";
-constexpr const char* FilterBarMismatch = "Filtr plikow musi zachowac ten sam uklad separatorow \"|\".";
 
 // A member's value as text; objects and arrays have none.
 std::optional<std::string> MemberText(const TJson& value)
@@ -245,12 +243,12 @@ bool TAppTextCatalog::IsValid(const std::string& key, std::string_view text, std
     auto it = FDefaults.find(key);
     std::string_view d = it == FDefaults.end() ? std::string_view() : std::string_view(it->second);
     if (FormatPlaceholderSignature(d) != FormatPlaceholderSignature(text)) {
-        if (error) *error = PlaceholderMismatch;
+        if (error) *error = AppMessageText("Nadpisany tekst musi zawierac te same parametry formatu (np. %d, %s, %x).");
         return false;
     }
     if (key.starts_with("filter.") && d.find('|') != std::string_view::npos &&
         std::count(d.begin(), d.end(), '|') != std::count(text.begin(), text.end(), '|')) {
-        if (error) *error = FilterBarMismatch;
+        if (error) *error = AppMessageText("Filtr plikow musi zachowac ten sam uklad separatorow \"|\".");
         return false;
     }
     if (error) error->clear();
@@ -429,7 +427,7 @@ int TAppTextCatalog::Revision() const
 void TAppTextCatalog::LoadDefaultsFromJsonText(std::string_view jsonText)
 {
     auto members = ParseJsonObjectMembers(jsonText, TextJsonLimits);
-    if (!members) throw EConvertError("Bazowy katalog tekstow musi zawierac obiekt JSON.");
+    if (!members) throw EConvertError(AppMessageText("Bazowy katalog tekstow musi zawierac obiekt JSON."));
     for (const TJsonMember& member : *members) {
         auto text = MemberText(member.Value);
         if (!text) continue; // not a text: nothing to register
@@ -441,12 +439,12 @@ void TAppTextCatalog::LoadDefaultsFromJsonText(std::string_view jsonText)
 TAppTextCatalog::TLayer TAppTextCatalog::LoadTextsFromJsonText(std::string_view jsonText)
 {
     auto members = ParseJsonObjectMembers(jsonText, TextJsonLimits);
-    if (!members) throw EConvertError("Plik tekstow musi zawierac obiekt JSON.");
+    if (!members) throw EConvertError(AppMessageText("Plik tekstow musi zawierac obiekt JSON."));
     TLayer layer;
     for (const TJsonMember& member : *members) {
         const std::string key = NormalizeAppTextKey(member.Name);
         auto text = MemberText(member.Value);
-        if (!text) throw EConvertError(Format("%s: %s", {key, "Wartosc musi byc tekstem."}));
+        if (!text) throw EConvertError(Format("%s: %s", {key, AppMessageText("Wartosc musi byc tekstem.")}));
         if (key.empty()) continue;
         std::string error;
         if (FDefaults.contains(key) && !IsValid(key, *text, &error))
@@ -469,7 +467,8 @@ void TAppTextCatalog::SaveOverridesToFile(const fs::path& path) const
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec)
-            throw EFCreateError(Format("Nie mozna utworzyc katalogu \"%s\": %s", {folder.string(), ec.message()}));
+            throw EFCreateError(
+                AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s", {folder.string(), ec.message()}));
     }
     WriteFileAtomic(path, AppTextOverridesFileBytes(FOverrides));
 }

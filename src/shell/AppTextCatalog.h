@@ -107,7 +107,9 @@ private:
     TLayer LoadTextsFromFile(const std::filesystem::path& path);
     void SaveOverridesToFile(const std::filesystem::path& path) const;
 
-    mutable std::mutex FMutex;
+    // Recursive: an error raised while the lock is held (a file that cannot be read or written, a
+    // text that does not fit) looks its message up in this catalogue on the same thread.
+    mutable std::recursive_mutex FMutex;
     TLayer FDefaults;
     TLayer FLanguageTexts;
     TLayer FOverrides;

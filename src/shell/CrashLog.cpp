@@ -25,15 +25,11 @@ namespace fs = std::filesystem;
 namespace orvik::crash_log_cpp {
 namespace {
 
-constexpr std::string_view FatalText = "Wystapil blad krytyczny i program zostanie zamkniety.";
-constexpr std::string_view LoggedText = "Wystapil blad programu. Zapisano informacje diagnostyczne.";
-constexpr std::string_view NotLoggedText = "Wystapil blad programu. Nie udalo sie zapisac informacji diagnostycznych.";
-constexpr std::string_view NoLogText = "Nie udalo sie zapisac informacji diagnostycznych.";
-
-std::string MessageText(std::string_view defaultText)
-{
-    return AppText(HashedTextKey("message", defaultText), defaultText);
-}
+constexpr std::string_view FatalText = AppMessageDefault("Wystapil blad krytyczny i program zostanie zamkniety.");
+constexpr std::string_view LoggedText = AppMessageDefault("Wystapil blad programu. Zapisano informacje diagnostyczne.");
+constexpr std::string_view NotLoggedText =
+    AppMessageDefault("Wystapil blad programu. Nie udalo sie zapisac informacji diagnostycznych.");
+constexpr std::string_view NoLogText = AppMessageDefault("Nie udalo sie zapisac informacji diagnostycznych.");
 
 // The arguments as the kernel holds them, separated by blanks.
 std::string ProcessCommandLine()
@@ -63,7 +59,8 @@ private:
 
 [[noreturn]] void RaiseOpenError(const fs::path& file, int error)
 {
-    throw EFOpenError(Format("Nie mozna otworzyc pliku \"%s\": %s", {file.string(), SystemErrorText(error)}));
+    throw EFOpenError(
+        AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s", {file.string(), SystemErrorText(error)}));
 }
 
 // The file's bytes, empty when it does not exist. A link planted in its place is not followed,
@@ -77,7 +74,7 @@ std::string ReadExistingLog(const fs::path& file)
     }
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) RaiseOpenError(file, errno);
-    if (!S_ISREG(info.st_mode)) throw EFOpenError(Format("\"%s\" nie jest plikiem.", {file.string()}));
+    if (!S_ISREG(info.st_mode)) throw EFOpenError(AppMessageTextFmt("\"%s\" nie jest plikiem.", {file.string()}));
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -85,7 +82,8 @@ std::string ReadExistingLog(const fs::path& file)
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw EReadError(Format("Blad odczytu pliku \"%s\": %s", {file.string(), SystemErrorText(errno)}));
+            throw EReadError(
+                AppMessageTextFmt("Blad odczytu pliku \"%s\": %s", {file.string(), SystemErrorText(errno)}));
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
@@ -191,10 +189,10 @@ std::optional<fs::path> LogException(const std::exception& error, bool fatal)
 std::string ExceptionMessageText(const std::exception& error, bool fatal, const std::optional<fs::path>& writtenLog)
 {
     using namespace crash_log_cpp;
-    std::string text = MessageText(fatal ? FatalText : writtenLog ? LoggedText : NotLoggedText);
+    std::string text = AppMessageText(fatal ? FatalText : writtenLog ? LoggedText : NotLoggedText);
     text += "\n\n" + ExceptionClassName(error) + ": " + error.what();
     if (writtenLog) text += "\n\nLog: " + writtenLog->string();
-    else if (fatal) text += "\n\n" + MessageText(NoLogText);
+    else if (fatal) text += "\n\n" + AppMessageText(NoLogText);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/files/ProjectFile.h"
+#include "platform/AppText.h"
 #include "platform/Paths.h"
 #include "shell/ShellText.h"
 
@@ -56,7 +57,7 @@ TIconBitmap BuiltInSheet()
 TIconBitmap SheetFromFile(const std::filesystem::path& AFile, const TIconBitmapFileReader& AReadBitmapFile)
 {
     if (!SameText(AFile.extension().string(), ".orv")) {
-        if (!AReadBitmapFile) throw Exception("Brak czytnika plikow BMP.");
+        if (!AReadBitmapFile) throw Exception(AppMessageText("Brak czytnika plikow BMP."));
         TIconBitmap sheet;
         sheet.Picture = AReadBitmapFile(AFile);
         sheet.Transparent = true;

@@ -1,5 +1,6 @@
 #include "shell/ShellFiles.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -16,8 +17,8 @@ void CreateFolderOfFile(const std::filesystem::path& file)
         return;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder))
-        throw EFCreateError(Format("Nie mozna utworzyc katalogu \"%s\": %s",
-                                   {folder.string(), ec ? ec.message() : SystemErrorText(ENOTDIR)}));
+        throw EFCreateError(AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s",
+                                              {folder.string(), ec ? ec.message() : SystemErrorText(ENOTDIR)}));
 }
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "shell/ShortcutProfiles.h"
 
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Hash.h"
@@ -249,30 +250,30 @@ bool TShortcutProfile::LoadFromFile(const std::filesystem::path& fileName, std::
     try {
         const TJson root = ParseJson(ReadTextFile(fileName).Text);
         if (!root.is_object())
-            throw EConvertError("Plik profilu nie zawiera obiektu JSON.");
+            throw EConvertError(AppMessageText("Plik profilu nie zawiera obiektu JSON."));
         const auto format = root.find("format");
         const bool formatOne = format != root.end() && format->is_number() && format->get<double>() == 1.0;
         if (!formatOne)
-            throw EConvertError("Nieobslugiwana wersja profilu skrotow.");
+            throw EConvertError(AppMessageText("Nieobslugiwana wersja profilu skrotow."));
         if (const auto id = root.find("id"); id != root.end() && id->is_string())
             FId = id->get<std::string>();
         if (const auto name = root.find("name"); name != root.end() && name->is_string())
             FName = name->get<std::string>();
         const auto bindings = root.find("bindings");
         if (bindings == root.end() || !bindings->is_object())
-            throw EConvertError("Brak sekcji bindings.");
+            throw EConvertError(AppMessageText("Brak sekcji bindings."));
         RestoreDefaults();
         for (const auto& [member, value] : bindings->items()) {
             TShortcutAction action{};
             if (!FindShortcutActionById(member, action))
                 continue;
             if (!value.is_array())
-                throw EConvertError("Nieprawidlowa lista dla " + member + ".");
+                throw EConvertError(AppMessageTextFmt("Nieprawidlowa lista dla %s.", {member}));
             ClearBindings(action);
             for (const TJson& element : value) {
                 TShortcutBinding binding;
                 if (!element.is_string() || !ParseShortcutBinding(element.get<std::string>(), binding))
-                    throw EConvertError("Nieprawidlowy skrot dla " + member + ".");
+                    throw EConvertError(AppMessageTextFmt("Nieprawidlowy skrot dla %s.", {member}));
                 AddBinding(action, binding);
             }
         }
@@ -290,7 +291,7 @@ bool TShortcutProfile::SaveToFile(const std::filesystem::path& fileName, std::st
         const std::string bytes = ProfileFileBytes(*this);
         const std::filesystem::path folder = fileName.parent_path();
         if (!folder.empty() && !EnsureFolder(folder))
-            throw EInOutError("Nie mozna utworzyc katalogu profilu.");
+            throw EInOutError(AppMessageText("Nie mozna utworzyc katalogu profilu."));
         // Written beside the target and renamed over it, so a failed save keeps the old file.
         WriteFileAtomic(fileName, bytes);
         return true;
@@ -463,7 +464,7 @@ bool TShortcutProfileManager::Load(std::string_view activeId, std::string& warni
         }
         const std::string& id = profile->Id();
         if (NormalizeShortcutProfileId(id) != id || SameText(id, DefaultProfileId) || FindProfile(id) != nullptr) {
-            addWarning(file, "nieprawidlowy lub powtorzony identyfikator profilu.");
+            addWarning(file, AppMessageText("nieprawidlowy lub powtorzony identyfikator profilu."));
             continue;
         }
         profile->SetReadOnly(false);
@@ -478,7 +479,7 @@ bool TShortcutProfileManager::Save(std::string& error)
 {
     error.clear();
     if (!EnsureFolder(FDirectory)) {
-        error = "Nie mozna utworzyc katalogu profili.";
+        error = AppMessageText("Nie mozna utworzyc katalogu profili.");
         return false;
     }
     // All profiles are replaced as one set: a failure leaves every file as it was. The failing

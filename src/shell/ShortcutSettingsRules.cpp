@@ -28,6 +28,8 @@ constexpr TCategoryKey CategoryKeys[] = {
     {"Okna i edytory", "settings.shortcuts.category.windows_editors"},
     {"Rozszerzenia ikon", "settings.shortcuts.category.icon_extensions"},
     {"Studio Znakow", "settings.shortcuts.category.character_studio"},
+    {"Podglad tilesow", "settings.shortcuts.category.tile_preview"},
+    {"Okna i dokowanie", "settings.shortcuts.category.windows_docking"},
 };
 
 bool ContainsText(std::string_view text, const std::string& loweredFilter)

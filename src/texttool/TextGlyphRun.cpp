@@ -1,5 +1,6 @@
 #include "texttool/TextGlyphRun.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -10,9 +11,10 @@ namespace orvik {
 namespace text_glyph_run_cpp {
 namespace {
 
-[[noreturn]] void RaiseIndex(const char* format, std::int32_t index)
+// The format is a message default.
+[[noreturn]] void RaiseIndex(std::string_view format, std::int32_t index)
 {
-    throw EArgumentOutOfRangeException(Format(format, {index}));
+    throw EArgumentOutOfRangeException(AppMessageTextFmt(format, {index}));
 }
 
 } // namespace
@@ -83,27 +85,29 @@ bool ReadTextCodePoint(std::u16string_view AText, std::int32_t& APosition, std::
 
 TTextCaretPlacement TTextGlyphRun::GetCaret(std::int32_t AIndex) const
 {
-    if (AIndex < 0 || AIndex >= CaretCount()) text_glyph_run_cpp::RaiseIndex("Indeks karetki poza zakresem: %d.", AIndex);
+    if (AIndex < 0 || AIndex >= CaretCount())
+        text_glyph_run_cpp::RaiseIndex(AppMessageDefault("Indeks karetki poza zakresem: %d."), AIndex);
     return FCarets[static_cast<std::size_t>(AIndex)];
 }
 
 TTextGlyphPlacement TTextGlyphRun::GetGlyph(std::int32_t AIndex) const
 {
-    if (AIndex < 0 || AIndex >= GlyphCount()) text_glyph_run_cpp::RaiseIndex("Indeks glifu poza zakresem: %d.", AIndex);
+    if (AIndex < 0 || AIndex >= GlyphCount())
+        text_glyph_run_cpp::RaiseIndex(AppMessageDefault("Indeks glifu poza zakresem: %d."), AIndex);
     return FGlyphs[static_cast<std::size_t>(AIndex)];
 }
 
 std::int32_t TTextGlyphRun::GetLineWidth(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= static_cast<std::int32_t>(FLineWidths.size()))
-        text_glyph_run_cpp::RaiseIndex("Indeks wiersza tekstu poza zakresem: %d.", AIndex);
+        text_glyph_run_cpp::RaiseIndex(AppMessageDefault("Indeks wiersza tekstu poza zakresem: %d."), AIndex);
     return FLineWidths[static_cast<std::size_t>(AIndex)];
 }
 
 TTextMissingGlyph TTextGlyphRun::GetMissingGlyph(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= MissingGlyphCount())
-        text_glyph_run_cpp::RaiseIndex("Indeks brakujacego glifu poza zakresem: %d.", AIndex);
+        text_glyph_run_cpp::RaiseIndex(AppMessageDefault("Indeks brakujacego glifu poza zakresem: %d."), AIndex);
     return FMissingGlyphs[static_cast<std::size_t>(AIndex)];
 }
 

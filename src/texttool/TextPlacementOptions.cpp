@@ -1,5 +1,6 @@
 #include "texttool/TextPlacementOptions.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -216,7 +217,7 @@ void TTextGlyphBitmap::Clear()
 std::uint8_t TTextGlyphBitmap::PixelAt(std::int32_t AX, std::int32_t AY) const
 {
     if (AX < 0 || AY < 0 || AX >= Width || AY >= Height)
-        throw EArgumentOutOfRangeException(Format("Piksel glifu poza obszarem: %d,%d.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Piksel glifu poza obszarem: %d,%d.", {AX, AY}));
     return Pixels[static_cast<std::size_t>(AY) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(AX)];
 }
 
@@ -225,7 +226,7 @@ TAtariCharsetGlyphSource::TAtariCharsetGlyphSource(const TCharacterSet* ACharact
 {
     if (ACharacterSet == nullptr) throw EArgumentNilException("ACharacterSet");
     if (!GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode)
-        throw EArgumentException("Zrodlo charsetu wymaga znakowego trybu Atari.");
+        throw EArgumentException(AppMessageText("Zrodlo charsetu wymaga znakowego trybu Atari."));
 }
 
 TTextSize TAtariCharsetGlyphSource::DefaultGlyphSize() const

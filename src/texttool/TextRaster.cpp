@@ -1,5 +1,6 @@
 #include "texttool/TextRaster.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -26,7 +27,7 @@ const TAtariCharsetGlyphSource* CharsetSourceForLine(std::span<const TTextGlyphS
 void CheckRenderArguments(const TTextGlyphRun* run, std::span<const TTextGlyphSource* const> sources)
 {
     if (run == nullptr) throw EArgumentNilException("ARun");
-    if (sources.empty()) throw EArgumentException("Brak zrodel glifow tekstu.");
+    if (sources.empty()) throw EArgumentException(AppMessageText("Brak zrodel glifow tekstu."));
     if (sources[0] == nullptr) throw EArgumentNilException("ASources[0]");
 }
 
@@ -72,7 +73,7 @@ void TTextRaster::Initialize(const TRect& ARect)
 void TTextRaster::SetPixel(std::int32_t AX, std::int32_t AY, bool AMask, std::uint8_t AValue)
 {
     if (!Contains(AX, AY))
-        throw EArgumentOutOfRangeException(Format("Piksel tekstu poza obszarem: %d,%d.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Piksel tekstu poza obszarem: %d,%d.", {AX, AY}));
     const std::size_t i = IndexOf(AX, AY);
     FPixels[i] = AValue;
     FMask[i] = AMask ? 1 : 0;
@@ -81,21 +82,21 @@ void TTextRaster::SetPixel(std::int32_t AX, std::int32_t AY, bool AMask, std::ui
 bool TTextRaster::MaskAt(std::int32_t AX, std::int32_t AY) const
 {
     if (!Contains(AX, AY))
-        throw EArgumentOutOfRangeException(Format("Maska tekstu poza obszarem: %d,%d.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Maska tekstu poza obszarem: %d,%d.", {AX, AY}));
     return FMask[IndexOf(AX, AY)] != 0;
 }
 
 std::uint8_t TTextRaster::PixelAt(std::int32_t AX, std::int32_t AY) const
 {
     if (!Contains(AX, AY))
-        throw EArgumentOutOfRangeException(Format("Piksel tekstu poza obszarem: %d,%d.", {AX, AY}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt("Piksel tekstu poza obszarem: %d,%d.", {AX, AY}));
     return FPixels[IndexOf(AX, AY)];
 }
 
 TRect TextRasterScreenRect(const TTextRaster& ARaster, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY)
 {
     if (AScaleX <= 0 || AScaleY <= 0)
-        throw EArgumentOutOfRangeException("Skala podgladu tekstu musi byc dodatnia.");
+        throw EArgumentOutOfRangeException(AppMessageText("Skala podgladu tekstu musi byc dodatnia."));
     const TRect& b = ARaster.FBounds;
     return {AOrigin.X + AScaleX * b.Left, AOrigin.Y + AScaleY * b.Top, AOrigin.X + AScaleX * b.Right,
             AOrigin.Y + AScaleY * b.Bottom};
@@ -201,7 +202,7 @@ void RenderTextGlyphRunWithSources(const TTextGlyphRun* ARun, std::span<const TT
     const TTextSize glyphSize = ASources[0]->DefaultGlyphSize();
     const std::int32_t gw = glyphSize.Width;
     const std::int32_t gh = glyphSize.Height;
-    if (gw <= 0 || gh <= 0) throw EArgumentException("Zrodlo tekstu ma bledny rozmiar glifu.");
+    if (gw <= 0 || gh <= 0) throw EArgumentException(AppMessageText("Zrodlo tekstu ma bledny rozmiar glifu."));
     const std::int32_t px = std::max(gw + AOptions.SpacingX, 1);
     const std::int32_t py = std::max(gh + AOptions.SpacingY, 1);
     const std::int32_t w = gw + (ARun->Width() - 1) * px;

@@ -8,6 +8,7 @@
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -129,7 +130,7 @@ bool TTextToolFeatureCoordinator::Apply()
     TScreenWorldProject& project = FEditorSession->ActiveScreenContext().Project();
     const std::uint32_t sourceScreenId = FSession.Options().CharsetScreenId;
     if (transfer != TCharsetTransfer::ctNone && project.FindScreenById(sourceScreenId) == nullptr)
-        throw EInvalidOperation("Nie istnieje ekran zrodlowego charsetu tekstu.");
+        throw EInvalidOperation(AppMessageText("Nie istnieje ekran zrodlowego charsetu tekstu."));
 
     if (FUi.PushUndo) FUi.PushUndo();
     if (transfer == TCharsetTransfer::ctAppend) {
@@ -199,7 +200,8 @@ void TTextToolFeatureCoordinator::ApplyCharsetRemap(TCharacterDocument* ADocumen
         for (int x = 0; x < screen.Width(); ++x) {
             const std::uint8_t cell = screen.GetCell(x, y);
             const int mapped = ARemap[cell & 0x7Fu];
-            if (mapped < 0) throw EInvalidOperation("Nie mozna przepiac ekranu na charset profilu tekstu.");
+            if (mapped < 0)
+                throw EInvalidOperation(AppMessageText("Nie mozna przepiac ekranu na charset profilu tekstu."));
             screen.SetCell(x, y, static_cast<std::uint8_t>((cell & 0x80u) | static_cast<unsigned>(mapped)));
         }
     }
@@ -327,7 +329,7 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
         options.CharsetIndex = AIndex;
         AProfile->SetOptions(options);
     };
-    const std::string undoDescription = "Import charsetu profilu tekstu";
+    const std::string undoDescription = AppMessageText("Import charsetu profilu tekstu");
 
     if (toNewScreen) {
         for (int s = 0; s < project.ScreenCount(); ++s) {

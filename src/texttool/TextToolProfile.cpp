@@ -1,5 +1,6 @@
 #include "texttool/TextToolProfile.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Base64.h"
 #include "platform/Format.h"
@@ -314,7 +315,7 @@ TTextPlacementOptions ReadOptions(const TJson& j)
         for (std::size_t i = 0; i < count; ++i) {
             const TJson& element = (*effects)[i];
             if (!element.is_object())
-                Fail(Format("Nieprawidlowa definicja efektu #%d.", {static_cast<std::int64_t>(i + 1)}));
+                Fail(AppMessageTextFmt("Nieprawidlowa definicja efektu #%d.", {static_cast<std::int64_t>(i + 1)}));
             o.EffectDefinitions.push_back(ReadEffect(element));
         }
     }
@@ -327,13 +328,15 @@ TTextToolEmbeddedCharset ReadCharset(const TJson& j)
     TTextToolEmbeddedCharset charset;
     std::int64_t mode = 3;
     ReadNumber(j, "graphicsMode", mode);
-    if (mode < 0 || mode >= AtariGraphicsModeCount) Fail("Profil zawiera nieprawidlowy tryb osadzonego charsetu.");
+    if (mode < 0 || mode >= AtariGraphicsModeCount)
+        Fail(AppMessageText("Profil zawiera nieprawidlowy tryb osadzonego charsetu."));
     charset.GraphicsMode = static_cast<TAtariGraphicsMode>(mode);
     if (!GetAtariGraphicsModeInfo(charset.GraphicsMode).CharacterMode)
-        Fail("Osadzony charset nie ma znakowego trybu Atari.");
+        Fail(AppMessageText("Osadzony charset nie ma znakowego trybu Atari."));
     std::int64_t used = CharacterSetCapacity;
     ReadNumber(j, "usedCount", used);
-    if (used < 0 || used > CharacterSetCapacity) Fail("Profil zawiera nieprawidlowa liczbe uzytych znakow charsetu.");
+    if (used < 0 || used > CharacterSetCapacity)
+        Fail(AppMessageText("Profil zawiera nieprawidlowa liczbe uzytych znakow charsetu."));
     charset.UsedCount = static_cast<std::int32_t>(used);
     charset.PreserveOnOptimization = true;
     ReadBool(j, "preserveOnOptimization", charset.PreserveOnOptimization);
@@ -349,11 +352,11 @@ TTextToolEmbeddedCharset ReadCharset(const TJson& j)
     try {
         charset.Data = Base64Decode(filtered);
     } catch (const Exception& e) {
-        Fail(Format("Nie mozna odczytac danych osadzonego charsetu: %s", {e.Message()}));
+        Fail(AppMessageTextFmt("Nie mozna odczytac danych osadzonego charsetu: %s", {e.Message()}));
     }
     if (!charset.HasData())
-        Fail(Format("Osadzony charset ma %d zamiast %d bajtow.",
-                    {static_cast<std::int64_t>(charset.Data.size()), CharacterSetDataSize}));
+        Fail(AppMessageTextFmt("Osadzony charset ma %d zamiast %d bajtow.",
+                               {static_cast<std::int64_t>(charset.Data.size()), CharacterSetDataSize}));
     return charset;
 }
 
@@ -377,7 +380,7 @@ std::string FormatTextToolProfile(std::string_view AName, const TTextPlacementOp
 {
     using namespace text_tool_profile_cpp;
     const std::string name(TrimBlanks(AName));
-    if (name.empty()) Fail("Profil musi miec nazwe.");
+    if (name.empty()) Fail(AppMessageText("Profil musi miec nazwe."));
     TTextPlacementOptions options = AOptions;
     options.Normalize();
     TJson root = TJson::object();
@@ -412,23 +415,23 @@ std::unique_ptr<TTextToolProfile> ReadTextToolProfile(std::string_view AText)
     try {
         root = ParseJson(AText, {MaxTextToolProfileBytes, MaxTextToolProfileDepth});
     } catch (const EConvertError&) {
-        Fail("Plik nie zawiera profilu tekstu ORV.");
+        Fail(AppMessageText("Plik nie zawiera profilu tekstu ORV."));
     }
-    if (!root.is_object()) Fail("Plik nie zawiera profilu tekstu ORV.");
+    if (!root.is_object()) Fail(AppMessageText("Plik nie zawiera profilu tekstu ORV."));
 
     const TJson* format = Member(root, "format");
     if (format == nullptr || !format->is_string() || format->get<std::string>() != FormatName)
-        Fail("Nieprawidlowy format profilu tekstu.");
+        Fail(AppMessageText("Nieprawidlowy format profilu tekstu."));
     std::int64_t version = 0;
     if (!ReadNumber(root, "version", version) || version <= 0)
-        Fail("Profil nie zawiera prawidlowej wersji formatu.");
-    if (version > FormatVersion) Fail("Profil zostal zapisany przez nowsza wersje ORV.");
+        Fail(AppMessageText("Profil nie zawiera prawidlowej wersji formatu."));
+    if (version > FormatVersion) Fail(AppMessageText("Profil zostal zapisany przez nowsza wersje ORV."));
     std::string name;
     ReadString(root, "name", name);
     name = std::string(TrimBlanks(name));
-    if (name.empty()) Fail("Profil nie ma nazwy.");
+    if (name.empty()) Fail(AppMessageText("Profil nie ma nazwy."));
     const TJson* options = Member(root, "options");
-    if (options == nullptr || !options->is_object()) Fail("Profil nie zawiera ustawien.");
+    if (options == nullptr || !options->is_object()) Fail(AppMessageText("Profil nie zawiera ustawien."));
 
     auto profile = std::make_unique<TTextToolProfile>(name, ReadOptions(*options));
     if (const TJson* charset = Member(root, "charset"); charset != nullptr && charset->is_object())
@@ -448,7 +451,7 @@ void EmbedCharacterSet(const TCharacterSet* ACharacterSet, TAtariGraphicsMode AG
     AEmbedded.Clear();
     if (ACharacterSet == nullptr) return;
     if (!GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode)
-        throw ETextToolProfileError("Nie mozna osadzic charsetu bez znakowego trybu Atari.");
+        throw ETextToolProfileError(AppMessageText("Nie mozna osadzic charsetu bez znakowego trybu Atari."));
     AEmbedded.Data = ACharacterSet->ToBytes();
     AEmbedded.GraphicsMode = AGraphicsMode;
     AEmbedded.UsedCount = ACharacterSet->Count();
@@ -468,7 +471,8 @@ bool EmbeddedCharsetMatches(const TTextToolEmbeddedCharset& AEmbedded, const TCh
 std::int32_t ImportTextProfileCharset(const TTextToolEmbeddedCharset& AEmbedded, TCharacterDocument* ADocument)
 {
     if (ADocument == nullptr) throw EArgumentNilException("ADocument");
-    if (!AEmbedded.HasData()) throw ETextToolProfileError("Profil nie zawiera pelnej definicji charsetu.");
+    if (!AEmbedded.HasData())
+        throw ETextToolProfileError(AppMessageText("Profil nie zawiera pelnej definicji charsetu."));
     for (std::int32_t i = 0; i < ADocument->CharacterSetCount(); ++i)
         if (EmbeddedCharsetMatches(AEmbedded, &ADocument->GetCharacterSet(i))) return i;
     // Built aside first, so that a failure leaves the document as it was.

@@ -1,5 +1,6 @@
 #include "texttool/TextWritePlans.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -30,7 +31,7 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     if (ADocument == nullptr) throw EArgumentNilException("ADocument");
     if (ARun == nullptr) throw EArgumentNilException("ARun");
     if (ACellWidth <= 0 || ACellHeight <= 0)
-        throw EArgumentOutOfRangeException("Rozmiar komorki tekstu musi byc dodatni.");
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar komorki tekstu musi byc dodatni."));
 
     auto plan = std::make_unique<TTextCharacterWritePlan>();
     const TCharacterScreen& screen = ADocument->Screen();
@@ -49,7 +50,8 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     std::set<std::int32_t> touchedRows;
     for (const auto& glyph : ARun->Glyphs()) {
         if (glyph.CharacterIndex < 0 || glyph.CharacterIndex > 127)
-            throw EArgumentOutOfRangeException(Format("Indeks znaku tekstu poza zakresem: %d.", {glyph.CharacterIndex}));
+            throw EArgumentOutOfRangeException(
+                AppMessageTextFmt("Indeks znaku tekstu poza zakresem: %d.", {glyph.CharacterIndex}));
         const std::int32_t x = topLeft.X + glyph.Column;
         const std::int32_t y = topLeft.Y + glyph.Row;
         if (x < 0 || y < 0 || x >= screen.Width() || y >= screen.Height()) continue;
@@ -113,8 +115,9 @@ std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage
             }
             const std::uint8_t value = ARaster.FPixels[i];
             if (value > AImage->MaxPixelValue())
-                throw EArgumentOutOfRangeException(Format("Indeks koloru tekstu %d przekracza zakres aktywnego trybu 0..%d.",
-                                                          {value, AImage->MaxPixelValue()}));
+                throw EArgumentOutOfRangeException(
+                    AppMessageTextFmt("Indeks koloru tekstu %d przekracza zakres aktywnego trybu 0..%d.",
+                                      {value, AImage->MaxPixelValue()}));
             const std::uint8_t old = AImage->GetPixelByIndex(pixelIndex);
             if (value != old) {
                 plan->FChanges.push_back({px, py, old, value});

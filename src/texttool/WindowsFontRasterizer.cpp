@@ -1,5 +1,6 @@
 #include "texttool/WindowsFontRasterizer.h"
 
+#include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -22,11 +23,12 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 void CheckColors(const TTextPlacementOptions& options, std::uint8_t maxColor)
 {
     if (options.ForegroundColorIndex > maxColor)
-        throw EArgumentOutOfRangeException(Format("Indeks koloru tekstu %d przekracza zakres aktywnego trybu 0..%d.",
-                                                  {options.ForegroundColorIndex, maxColor}));
+        throw EArgumentOutOfRangeException(
+            AppMessageTextFmt("Indeks koloru tekstu %d przekracza zakres aktywnego trybu 0..%d.",
+                              {options.ForegroundColorIndex, maxColor}));
     if (!options.TransparentBackground && options.BackgroundColorIndex > maxColor)
-        throw EArgumentOutOfRangeException(Format("Indeks koloru tla %d przekracza zakres aktywnego trybu 0..%d.",
-                                                  {options.BackgroundColorIndex, maxColor}));
+        throw EArgumentOutOfRangeException(AppMessageTextFmt(
+            "Indeks koloru tla %d przekracza zakres aktywnego trybu 0..%d.", {options.BackgroundColorIndex, maxColor}));
 }
 
 void FillBackground(TTextRaster& raster, const TTextPlacementOptions& options)

@@ -5,6 +5,7 @@
 #include "model/CharacterGridClipboard.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/MapWorkspacePresenter.h"
@@ -63,7 +64,7 @@ TCharacterGridWorkspaceHost::TCharacterGridWorkspaceHost(
 {
     if (FSession == nullptr || FStampWorkspace == nullptr || FTileWorkspace == nullptr || FMapWorkspace == nullptr ||
         FMainCanvas == nullptr)
-        throw EArgumentNilException("Host siatki znakow wymaga sesji, kontrolerow i plotna.");
+        throw EArgumentNilException(AppMessageText("Host siatki znakow wymaga sesji, kontrolerow i plotna."));
 }
 
 // Options, geometry and refresh

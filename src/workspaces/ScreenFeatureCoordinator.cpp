@@ -43,7 +43,7 @@ TScreenFeatureCoordinator::TScreenFeatureCoordinator(const TScreenFeatureParts& 
       FDialogs(std::move(ADialogs)), FWindows(std::move(AWindows))
 {
     if (FSession == nullptr || FWorkspace == nullptr || FWorldMapWorkspace == nullptr || !FQueryWorkspaceState)
-        throw EArgumentNilException("Koordynator ekranow wymaga kompletnego kontekstu aplikacji.");
+        throw EArgumentNilException(AppMessageText("Koordynator ekranow wymaga kompletnego kontekstu aplikacji."));
 }
 
 void TScreenFeatureCoordinator::ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor,
@@ -127,8 +127,8 @@ void TScreenFeatureCoordinator::ChangeScreenView(bool ALayoutView)
     if (current.Action == A::svtaRejectNonCharacterMode || current.Action == A::svtaRejectMissingCharacterSet) {
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
              current.Action == A::svtaRejectNonCharacterMode
-                 ? std::string("Widok ukladu ekranu wymaga znakowego trybu graficznego.")
-                 : std::string("Brak charsetu potrzebnego do edycji ukladu ekranu."));
+                 ? AppMessageText("Widok ukladu ekranu wymaga znakowego trybu graficznego.")
+                 : AppMessageText("Brak charsetu potrzebnego do edycji ukladu ekranu."));
         screen_feature_coordinator_cpp::CallSlot(FUi.RefreshScreenList);
         screen_feature_coordinator_cpp::CallSlot(FUi.UpdateTopModeButtons);
         const std::uint32_t id = FSession->ActiveScreenContext().ActiveScreenId();
@@ -174,7 +174,7 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Parametry ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
     const std::string fileName = FSession->CurrentFileName();
     auto restore = [&] {
@@ -247,7 +247,7 @@ void TScreenFeatureCoordinator::NewScreen()
     defaults.Geometry = FSession->ScreenGeometry();
     TNewScreenOptions result = defaults;
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, result)) return;
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Nowy ekran"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Nowy ekran"));
     TScreenWorkspaceCreateOptions options;
     options.Name = result.Name;
     options.Width = result.Width;
@@ -284,7 +284,7 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
         scratch.Assign(&project);
         LoadScreenFile(AFileName, &scratch);
     }
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Wczytanie ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
     OpenCreatedScreen(id);
     ScreenProjectChanged();
@@ -305,7 +305,7 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
     if (name.empty()) return;
     if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Duplikowanie ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Duplikowanie ekranu"));
     screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;
     const std::uint32_t id = project.DuplicateScreen(screen, name).Id();
@@ -324,7 +324,7 @@ void TScreenFeatureCoordinator::RenameScreen(std::uint32_t AScreenId)
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty() || SameAsciiText(name, screen->Name())) return;
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana nazwy ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Zmiana nazwy ekranu"));
     screen = FSession->ActiveScreenContext().Project().FindScreenById(AScreenId);
     if (screen == nullptr) return;
     screen->SetName(name);
@@ -344,7 +344,7 @@ void TScreenFeatureCoordinator::SaveScreen(std::uint32_t AScreenId)
         AppTextFmt("file_dialog.preview.pending.dimensions", "Wymiary: %d x %d",
                    {screen->Image().Width(), screen->Image().Height()}),
         AppTextFmt("file_dialog.preview.pending.mode", "Tryb: %s",
-                   {GetAtariGraphicsModeInfo(screen->GraphicsMode()).DisplayName}),
+                   {GraphicsModeText(screen->GraphicsMode())}),
         Format("%s: %d", {AppText("file_dialog.preview.charsets", "Charsety"),
                           screen->CharacterDocument().CharacterSetCount()})};
     choice.SuggestedFileName = SanitizeScreenFileName(screen->Name()) + ".orvscreen";
@@ -367,18 +367,19 @@ bool TScreenFeatureCoordinator::DeleteScreen(std::uint32_t AScreenId, bool AConf
     if (!plan.TargetExists) return false;
     if (!plan.CanDelete) {
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
-                                                 std::string("Projekt musi zawierac co najmniej jeden ekran."));
+                                                 AppMessageText("Projekt musi zawierac co najmniej jeden ekran."));
         return false;
     }
     if (plan.ActivateScreenId != 0 && !AllowContextChange()) return false;
     if (AConfirm) {
-        std::string question = Format("Usunac ekran \"%s\"?", {project.FindScreenById(AScreenId)->Name()});
+        std::string question =
+            AppMessageTextFmt("Usunac ekran \"%s\"?", {project.FindScreenById(AScreenId)->Name()});
         if (plan.UsageCount > 0)
-            question += "\n\n" + Format("Ekran wystepuje na mapach %d razy. Te komorki stana sie puste.",
-                                         {plan.UsageCount});
+            question += "\n\n" + AppMessageTextFmt("Ekran wystepuje na mapach %d razy. Te komorki stana sie puste.",
+                                                    {plan.UsageCount});
         if (!FDialogs.Confirm || !FDialogs.Confirm(question)) return false;
     }
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Usuniecie ekranu"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Usuniecie ekranu"));
     if (plan.ActivateScreenId != 0) OpenCreatedScreen(plan.ActivateScreenId);
     if (context.ActiveScreenId() == AScreenId) return false; // the activation was refused
     project.DeleteScreenById(AScreenId);
@@ -552,8 +553,10 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     }
     case C::wmcDuplicate: {
-        std::string name = map->Name() + " kopia";
-        if (!FDialogs.InputQuery || !FDialogs.InputQuery("Duplikuj mape swiata", "Nazwa:", name)) return false;
+        std::string name = map->Name() + AppText("dialog.name.copy_suffix", " kopia");
+        if (!FDialogs.InputQuery ||
+            !FDialogs.InputQuery(AppMessageText("Duplikuj mape swiata"), AppText("dialog.common.name", "Nazwa:"), name))
+            return false;
         name = std::string(TrimBlanks(name));
         if (name.empty()) return false;
         WorldMapBeforeChange();
@@ -565,7 +568,9 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
     }
     case C::wmcRename: {
         std::string name = map->Name();
-        if (!FDialogs.InputQuery || !FDialogs.InputQuery("Zmien nazwe mapy swiata", "Nazwa:", name)) return false;
+        if (!FDialogs.InputQuery || !FDialogs.InputQuery(AppMessageText("Zmien nazwe mapy swiata"),
+                                                         AppText("dialog.common.name", "Nazwa:"), name))
+            return false;
         name = std::string(TrimBlanks(name));
         if (name.empty() || SameAsciiText(name, map->Name())) return false;
         WorldMapBeforeChange();
@@ -590,7 +595,8 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     }
     case C::wmcDelete: {
-        if (!FDialogs.Confirm || !FDialogs.Confirm(Format("Usunac mape \"%s\"?", {map->Name()}))) return false;
+        if (!FDialogs.Confirm || !FDialogs.Confirm(AppMessageTextFmt("Usunac mape \"%s\"?", {map->Name()})))
+            return false;
         WorldMapBeforeChange();
         project.DeleteMapById(AMapId);
         const std::uint32_t id = project.MapCount() > 0 ? project.GetMap(0).Id() : 0;
@@ -605,7 +611,7 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
 
 void TScreenFeatureCoordinator::WorldMapBeforeChange()
 {
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Zmiana mapy swiata"));
 }
 
 void TScreenFeatureCoordinator::WorldMapSelectionChanged(std::uint32_t AMapId)
@@ -688,7 +694,8 @@ void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
         return;
     try {
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ExportWorldMap, fileName, map, options);
-        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation, std::string("Eksport mapy swiata zostal zakonczony."));
+        screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
+                                                 AppMessageText("Eksport mapy swiata zostal zakonczony."));
     } catch (const std::exception& error) {
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, screen_feature_coordinator_cpp::ExceptionText(error));
     }
@@ -703,7 +710,7 @@ TWorldMap& TScreenFeatureCoordinator::LoadWorldMapFromFile(const std::string& AF
         scratch.Assign(&project);
         LoadWorldMapFile(AFileName, &scratch);
     }
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, std::string("Zmiana mapy swiata"));
+    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Zmiana mapy swiata"));
     TWorldMap& map = LoadWorldMapFile(AFileName, &project);
     FWorldMapWorkspace->SetSelectedMapId(map.Id());
     WorldMapChanged();

@@ -2,6 +2,7 @@
 
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Rounding.h"
 #include "platform/TextFiles.h"
 
@@ -27,14 +28,14 @@ bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOp
     const std::string name(TrimBlanks(AEntries.Name));
     const auto inSize = [](int AValue) { return AValue >= 1 && AValue <= ScreenDialogMaxSize; };
     if (name.empty() || !inSize(AEntries.Width) || !inSize(AEntries.Height)) {
-        AError = "Podaj nazwe oraz rozmiar ekranu z zakresu 1..2048 pikseli.";
+        AError = AppMessageText("Podaj nazwe oraz rozmiar ekranu z zakresu 1..2048 pikseli.");
         return false;
     }
     const int margins[] = {AEntries.OverscanLeft, AEntries.OverscanTop, AEntries.OverscanRight,
                            AEntries.OverscanBottom};
     for (int margin : margins) {
         if (margin < 0 || margin > ScreenDialogMaxOverscan) {
-            AError = "Marginesy overscanu musza miescic sie w zakresie 0..512 pikseli.";
+            AError = AppMessageText("Marginesy overscanu musza miescic sie w zakresie 0..512 pikseli.");
             return false;
         }
     }
@@ -45,8 +46,8 @@ bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOp
         const int cellWidth = CharacterCellWidth(mode);
         const int cellHeight = CharacterCellHeight(mode);
         if (AEntries.Width % cellWidth != 0 || AEntries.Height % cellHeight != 0) {
-            AError = "W tym trybie rozmiar musi byc podzielny przez " + std::to_string(cellWidth) + "x" +
-                     std::to_string(cellHeight) + " pikseli.";
+            AError = AppMessageTextFmt("W tym trybie rozmiar musi byc podzielny przez %dx%d pikseli.",
+                                       {cellWidth, cellHeight});
             return false;
         }
     }
@@ -72,13 +73,13 @@ int CountPlacedWorldMapCells(const TWorldMap& AMap)
 bool ValidateWorldMapDialogOptions(const TWorldMapDialogOptions& AOptions, bool ACheckName, std::string& AError)
 {
     if (ACheckName && TrimBlanks(AOptions.Name).empty()) {
-        AError = "Nazwa mapy nie moze byc pusta.";
+        AError = AppMessageText("Nazwa mapy nie moze byc pusta.");
         return false;
     }
     const auto inSide = [](int AValue) { return AValue >= 1 && AValue <= WorldMapDialogMaxSide; };
     if (!inSide(AOptions.Width) || !inSide(AOptions.Height) ||
         static_cast<std::int64_t>(AOptions.Width) * AOptions.Height > WorldMapDialogMaxCells) {
-        AError = "Rozmiar mapy musi miescic sie w zakresie modelu projektu.";
+        AError = AppMessageText("Rozmiar mapy musi miescic sie w zakresie modelu projektu.");
         return false;
     }
     return true;
@@ -89,11 +90,11 @@ bool ValidateScreenWorldMigrationEntries(int AWidthChars, int AHeightChars, cons
 {
     const auto inRange = [](int AValue) { return AValue >= 1 && AValue <= ScreenWorldMigrationMaxChars; };
     if (!inRange(AWidthChars) || !inRange(AHeightChars)) {
-        AError = "Rozmiar ekranu musi miescic sie w zakresie 1..512 znakow.";
+        AError = AppMessageText("Rozmiar ekranu musi miescic sie w zakresie 1..512 znakow.");
         return false;
     }
     if (TrimBlanks(APrefix).empty() || TrimBlanks(AWorldMapName).empty()) {
-        AError = "Nazwy ekranow i mapy swiata nie moga byc puste.";
+        AError = AppMessageText("Nazwy ekranow i mapy swiata nie moga byc puste.");
         return false;
     }
     return true;

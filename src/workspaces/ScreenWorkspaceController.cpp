@@ -3,6 +3,7 @@
 #include "model/AtariColorRegisters.h"
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 
 #include <algorithm>
 
@@ -110,7 +111,7 @@ TScreenDocument& TScreenWorkspaceController::AddConfiguredScreen(TScreenWorldPro
                                                                  const TCharacterDocument* ASourceCharacterDocument,
                                                                  const TScreenWorkspaceCreateOptions& AOptions)
 {
-    if (AProject == nullptr) throw EScreenWorldError("Brak projektu ekranow.");
+    if (AProject == nullptr) throw EScreenWorldError(AppMessageText("Brak projektu ekranow."));
     TScreenDocument& screen = AProject->AddScreen(AOptions.Name, AOptions.Width, AOptions.Height);
     screen.SetGraphicsMode(AOptions.GraphicsMode);
     screen.SetProportionalPixels(AOptions.ProportionalPixels);

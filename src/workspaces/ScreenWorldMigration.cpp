@@ -28,22 +28,16 @@ std::int64_t CeilDiv(std::int64_t A, std::int64_t B)
     return (A + B - 1) / B;
 }
 
-// A message is looked up under the hashed key of its own text.
-std::string MessageText(const std::string& AText)
-{
-    return AppText(HashedTextKey("message", AText), AText);
-}
-
 void Show(const std::function<void(const std::string&)>& ASlot, const std::string& AText)
 {
-    if (ASlot) ASlot(MessageText(AText));
+    if (ASlot) ASlot(AText);
 }
 
 std::string MigrationQuestion(const TScreenWorldMigrationReport& AReport)
 {
-    return MessageText(FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
-                       "Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane." + "\r\n" +
-                       "Dodac nowe ekrany i mape swiata do projektu?");
+    return FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
+           AppMessageText("Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.") + "\r\n" +
+           AppMessageText("Dodac nowe ekrany i mape swiata do projektu?");
 }
 
 } // namespace
@@ -54,39 +48,42 @@ TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigra
                                                          const TScreenWorldProject* ATargetProject)
 {
     using namespace screen_world_migration_cpp;
-    if (ASource.Map == nullptr) throw EScreenWorldError("Brak mapy znakowej do konwersji.");
+    if (ASource.Map == nullptr) throw EScreenWorldError(AppMessageText("Brak mapy znakowej do konwersji."));
     if (ASource.CharacterDocument == nullptr || ASource.CharacterDocument->CharacterSetCount() == 0)
-        throw EScreenWorldError("Brak charsetu potrzebnego do konwersji mapy.");
-    if (ASource.TemplateScreen == nullptr) throw EScreenWorldError("Brak ekranu wzorcowego dla konwersji.");
+        throw EScreenWorldError(AppMessageText("Brak charsetu potrzebnego do konwersji mapy."));
+    if (ASource.TemplateScreen == nullptr)
+        throw EScreenWorldError(AppMessageText("Brak ekranu wzorcowego dla konwersji."));
     if (ATargetProject == nullptr || ASource.SourceProject == nullptr)
-        throw EScreenWorldError("Brak projektu docelowego dla konwersji.");
+        throw EScreenWorldError(AppMessageText("Brak projektu docelowego dla konwersji."));
     const TAtariGraphicsMode mode = ASource.TemplateScreen->GraphicsMode();
     if (!GetAtariGraphicsModeInfo(mode).CharacterMode)
-        throw EScreenWorldError("Ekran wzorcowy musi korzystac z trybu znakowego.");
+        throw EScreenWorldError(AppMessageText("Ekran wzorcowy musi korzystac z trybu znakowego."));
     if (AOptions.ScreenWidthChars == 0 || AOptions.ScreenHeightChars == 0)
-        throw EScreenWorldError("Rozmiar fragmentu ekranowego musi byc dodatni.");
-    if (Trimmed(AOptions.ScreenNamePrefix).empty()) throw EScreenWorldError("Nazwa ekranow nie moze byc pusta.");
-    if (Trimmed(AOptions.WorldMapName).empty()) throw EScreenWorldError("Nazwa mapy swiata nie moze byc pusta.");
+        throw EScreenWorldError(AppMessageText("Rozmiar fragmentu ekranowego musi byc dodatni."));
+    if (Trimmed(AOptions.ScreenNamePrefix).empty())
+        throw EScreenWorldError(AppMessageText("Nazwa ekranow nie moze byc pusta."));
+    if (Trimmed(AOptions.WorldMapName).empty())
+        throw EScreenWorldError(AppMessageText("Nazwa mapy swiata nie moze byc pusta."));
     TScreenWorldMigrationLayout layout;
     layout.CellWidth = CharacterCellWidth(mode);
     layout.CellHeight = CharacterCellHeight(mode);
     if (AOptions.ScreenWidthChars * layout.CellWidth > ScreenWorldMigrationMaxFragmentPixels)
-        throw EScreenWorldError(
-            Format("Szerokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
+        throw EScreenWorldError(AppMessageTextFmt("Szerokosc fragmentu przekracza limit %d pikseli.",
+                                                  {ScreenWorldMigrationMaxFragmentPixels}));
     if (AOptions.ScreenHeightChars * layout.CellHeight > ScreenWorldMigrationMaxFragmentPixels)
-        throw EScreenWorldError(
-            Format("Wysokosc fragmentu przekracza limit %d pikseli.", {ScreenWorldMigrationMaxFragmentPixels}));
+        throw EScreenWorldError(AppMessageTextFmt("Wysokosc fragmentu przekracza limit %d pikseli.",
+                                                  {ScreenWorldMigrationMaxFragmentPixels}));
     const std::int64_t across = screen_world_migration_cpp::CeilDiv(ASource.Map->WidthChars(), AOptions.ScreenWidthChars);
     const std::int64_t down = screen_world_migration_cpp::CeilDiv(ASource.Map->HeightChars(), AOptions.ScreenHeightChars);
     const std::int64_t screens = across * down;
     if (screens > ScreenWorldMigrationMaxScreens)
-        throw EScreenWorldError(Format("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));
+        throw EScreenWorldError(AppMessageTextFmt("Konwersja utworzylaby zbyt wiele ekranow: %d.", {screens}));
     // Each new screen holds a picture and a mask of a byte per pixel; keep the whole split
     // within what one picture may hold.
     const std::int64_t pixels = screens * AOptions.ScreenWidthChars * layout.CellWidth * AOptions.ScreenHeightChars *
                                 layout.CellHeight;
     if (pixels > MaxImagePixelCount)
-        throw EScreenWorldError(Format("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
+        throw EScreenWorldError(AppMessageTextFmt("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
     layout.ScreensAcross = static_cast<int>(across);
     layout.ScreensDown = static_cast<int>(down);
     return layout;
@@ -166,18 +163,20 @@ void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScre
     auto work = std::make_unique<TScreenWorldProject>();
     work->Assign(ASource.SourceProject);
     const TScreenDocument* templateScreen = work->FindScreenById(ASource.TemplateScreen->Id());
-    if (templateScreen == nullptr) throw EScreenWorldError("Ekran wzorcowy nie nalezy do projektu bazowego.");
+    if (templateScreen == nullptr)
+        throw EScreenWorldError(AppMessageText("Ekran wzorcowy nie nalezy do projektu bazowego."));
 
     TScreenWorldMigrationReport report;
     const int across = layout.ScreensAcross;
     const int down = layout.ScreensDown;
     TWorldMap& worldMap = work->AddMap(Trimmed(AOptions.WorldMapName), across, down);
-    worldMap.SetDescription("Utworzona z mapy znakowej \"" + map.Name() + "\".");
+    worldMap.SetDescription(AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {map.Name()}));
     const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
             TScreenDocument& screen = work->DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
-            screen.SetDescription(Format("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
+            screen.SetDescription(
+                AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
             FillScreenFromMapFragment(ASource, AOptions, layout, screen, r * AOptions.ScreenHeightChars,
                                       c * AOptions.ScreenWidthChars, report.BackgroundCellCount);
             work->PlaceScreen(&worldMap, c, r, screen.Id());
@@ -197,11 +196,11 @@ void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScre
 
 std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport& AReport)
 {
-    return Format("Mapa zrodlowa: %dx%d znakow\r\nRozmiar ekranu: %dx%d znakow\r\nUklad mapy swiata: %dx%d "
-                  "ekranow\r\nNowe ekrany: %d\r\nKomorki uzupelnione tlem: %d",
-                  {AReport.SourceWidthChars, AReport.SourceHeightChars, AReport.ScreenWidthChars,
-                   AReport.ScreenHeightChars, AReport.WorldWidthScreens, AReport.WorldHeightScreens,
-                   AReport.NewScreenCount, AReport.BackgroundCellCount});
+    return AppMessageTextFmt("Mapa zrodlowa: %dx%d znakow\r\nRozmiar ekranu: %dx%d znakow\r\nUklad mapy swiata: %dx%d "
+                             "ekranow\r\nNowe ekrany: %d\r\nKomorki uzupelnione tlem: %d",
+                             {AReport.SourceWidthChars, AReport.SourceHeightChars, AReport.ScreenWidthChars,
+                              AReport.ScreenHeightChars, AReport.WorldWidthScreens, AReport.WorldHeightScreens,
+                              AReport.NewScreenCount, AReport.BackgroundCellCount});
 }
 
 bool ConfirmScreenWorldMigration(const TScreenWorldMigrationPort& APort, const TScreenWorldMigrationReport& AReport)
@@ -216,14 +215,15 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     if (AMap == nullptr || AMap->Kind() != TCharacterMapKind::cmkMap) return false;
     if (!GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode ||
         ASession.CharacterDocument().CharacterSetCount() == 0) {
-        Show(APort.ShowInformation, "Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.");
+        Show(APort.ShowInformation,
+             AppMessageText("Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu."));
         return false;
     }
 
     TScreenWorldMigrationOptions defaults;
     defaults.ScreenWidthChars = std::min<std::uint16_t>(AMap->WidthChars(), 40);
     defaults.ScreenHeightChars = std::min<std::uint16_t>(AMap->HeightChars(), 24);
-    defaults.ScreenNamePrefix = AMap->Name() + " ekran";
+    defaults.ScreenNamePrefix = AppMessageTextFmt("%s ekran", {AMap->Name()});
     defaults.WorldMapName = AMap->Name();
     TScreenWorldMigrationOptions options = defaults;
     if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, options)) return false;
@@ -244,7 +244,7 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     }
 
     TEditorCommand command;
-    command.Description = "Podzial mapy na ekrany";
+    command.Description = AppMessageText("Podzial mapy na ekrany");
     command.Question = MigrationQuestion(report);
     command.Execute = [&]() -> TEditorSessionChange {
         context.Project().Assign(target.get());
@@ -258,9 +258,9 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     if (APort.UpdateCaption) APort.UpdateCaption();
     if (APort.UpdateStatus) APort.UpdateStatus();
     if (APort.ShowInformation) {
-        const std::string doneFormat = "Dodano %d ekranow oraz mape swiata %dx%d.";
-        APort.ShowInformation(AppTextFmt(HashedTextKey("message", doneFormat), doneFormat,
-                                         {report.NewScreenCount, report.WorldWidthScreens, report.WorldHeightScreens}));
+        APort.ShowInformation(AppMessageTextFmt("Dodano %d ekranow oraz mape swiata %dx%d.",
+                                                {report.NewScreenCount, report.WorldWidthScreens,
+                                                 report.WorldHeightScreens}));
     }
     return true;
 }

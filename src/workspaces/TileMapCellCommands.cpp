@@ -27,7 +27,7 @@ bool InsideGrid(const TCharacterCellGrid& AGrid, TPoint ACell)
 
 TRect WholeGrid(const TCharacterCellGrid& AGrid) { return TRect{0, 0, AGrid.WidthChars(), AGrid.HeightChars()}; }
 
-void ShowInformation(const char* AText)
+void ShowInformation(const std::string& AText)
 {
     AppMessageDlg(AText, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
 }
@@ -378,7 +378,7 @@ void TTileMapCellCommands::CreateTileFromSelection(int ATileSetIndex, const std:
     const bool fromRange =
         !fromGrid && !fromPicture && ACharacterRange != nullptr && ACharacterRange->OccupiedCount() > 0;
     if (!fromGrid && !fromPicture && !fromRange) {
-        ShowInformation("Zaznacz znaki w Podgladzie charsetow albo obszar znakow w obszarze roboczym.");
+        ShowInformation(AppMessageText("Zaznacz znaki w Podgladzie charsetow albo obszar znakow w obszarze roboczym."));
         return;
     }
     TTileProject& project = FSession.TileProject();
@@ -598,7 +598,7 @@ void TTileMapCellCommands::ExecuteGridClipboardCommand(TWorkspaceEditCommand ACo
         const TGridPastePlan plan = PlanGridPaste(FGridClipboard.HasData(), IsMapGridState(), ActiveGridCursorValid(),
                                                   ActiveGridCursor(), ActiveGridHasSelection(), ActiveGridSelectionRect());
         if (plan.Action == TGridPasteAction::gpaEmptyClipboard) {
-            ShowInformation("Schowek komorek znakowych jest pusty.");
+            ShowInformation(AppMessageText("Schowek komorek znakowych jest pusty."));
             return;
         }
         if (plan.Action == TGridPasteAction::gpaPasteNow) {

@@ -9,19 +9,18 @@ namespace orvik {
 
 namespace tile_map_create_options_cpp {
 
-const std::string TileNoun = "tile'a";
-const std::string MapNoun = "ekranu/mapy";
+// Message defaults, shown within the size messages.
+const std::string TileNoun(AppMessageDefault("tile'a"));
+const std::string MapNoun(AppMessageDefault("ekranu/mapy"));
 
 bool CheckSize(int AWidth, int AHeight, const std::string& ANoun, int ALimit, std::string& AError)
 {
     if (AWidth < 1 || AWidth > ALimit) {
-        AError = Format("Szerokosc %s musi miescic sie w zakresie 1..%d.",
-                            {ANoun, ALimit});
+        AError = AppMessageTextFmt("Szerokosc %s musi miescic sie w zakresie 1..%d.", {AppMessageText(ANoun), ALimit});
         return false;
     }
     if (AHeight < 1 || AHeight > ALimit) {
-        AError = Format("Wysokosc %s musi miescic sie w zakresie 1..%d.",
-                            {ANoun, ALimit});
+        AError = AppMessageTextFmt("Wysokosc %s musi miescic sie w zakresie 1..%d.", {AppMessageText(ANoun), ALimit});
         return false;
     }
     return true;
@@ -31,12 +30,11 @@ bool CheckSize(int AWidth, int AHeight, const std::string& ANoun, int ALimit, st
 
 using namespace tile_map_create_options_cpp;
 
-// These texts have no keys: they come with the dialog, not with the catalogue.
 bool ValidateNamedSize(const std::string& AName, int AWidth, int AHeight, const std::string& ANoun, int ALimit,
                        std::string& AError)
 {
     if (TrimBlanks(AName).empty()) {
-        AError = "Nazwa nie moze byc pusta.";
+        AError = AppMessageText("Nazwa nie moze byc pusta.");
         return false;
     }
     return CheckSize(AWidth, AHeight, ANoun, ALimit, AError);
@@ -60,7 +58,7 @@ bool ValidateResizeOptions(int AWidth, int AHeight, int AAnchor, const std::stri
     if (!CheckSize(AWidth, AHeight, ANoun, ALimit, AError)) return false;
     if (AAnchor < static_cast<int>(TTileResizeAnchor::traTopLeft) ||
         AAnchor > static_cast<int>(TTileResizeAnchor::traBottomRight)) {
-        AError = "Wybrano nieprawidlowa kotwice zmiany rozmiaru.";
+        AError = AppMessageText("Wybrano nieprawidlowa kotwice zmiany rozmiaru.");
         return false;
     }
     return true;

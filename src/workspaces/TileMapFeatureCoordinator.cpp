@@ -38,7 +38,8 @@ TTileMapFeatureCoordinator::TTileMapFeatureCoordinator(const TTileMapFeaturePart
 {
     if (FSession == nullptr || FStampWorkspace == nullptr || FTileWorkspace == nullptr || FMapWorkspace == nullptr ||
         !FQueryWorkspaceState)
-        throw EArgumentNilException("Koordynator tilesow i map wymaga kompletnego kontekstu aplikacji.");
+        throw EArgumentNilException(
+            AppMessageText("Koordynator tilesow i map wymaga kompletnego kontekstu aplikacji."));
     TTileMapCellCommandsPort cells;
     cells.WorkspaceState = [this] { return WorkspaceState(); };
     cells.ActiveTile = [this] { return ActiveTile(); };
@@ -170,13 +171,13 @@ void TTileMapFeatureCoordinator::ToggleTileEditor()
         Call(FWindows.HideWindow, TWorkWindowId::wwTilePreview);
     } else {
         if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode) {
-            ShowInformation("Edytor tilesow wymaga znakowego trybu graficznego.");
+            ShowInformation(AppMessageText("Edytor tilesow wymaga znakowego trybu graficznego."));
             Call(FUi.UpdateTopModeButtons);
             return;
         }
         if (FSession->CharacterDocument().CharacterSetCount() == 0) Call(FCallbacks.OnPrepareCharacterDocument, true);
         if (FSession->CharacterDocument().CharacterSetCount() == 0) {
-            ShowInformation("Brak charsetu potrzebnego do edycji tilesow.");
+            ShowInformation(AppMessageText("Brak charsetu potrzebnego do edycji tilesow."));
             Call(FUi.UpdateTopModeButtons);
             return;
         }
@@ -206,13 +207,13 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
         Call(FWindows.HideWindow, TWorkWindowId::wwTilePreview);
     } else {
         if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode) {
-            ShowInformation("Edytor ekranow i map wymaga znakowego trybu graficznego.");
+            ShowInformation(AppMessageText("Edytor ekranow i map wymaga znakowego trybu graficznego."));
             Call(FUi.UpdateTopModeButtons);
             return;
         }
         if (FSession->CharacterDocument().CharacterSetCount() == 0) Call(FCallbacks.OnPrepareCharacterDocument, true);
         if (FSession->CharacterDocument().CharacterSetCount() == 0) {
-            ShowInformation("Brak charsetu potrzebnego do edycji ekranu lub mapy.");
+            ShowInformation(AppMessageText("Brak charsetu potrzebnego do edycji ekranu lub mapy."));
             Call(FUi.UpdateTopModeButtons);
             return;
         }

@@ -150,7 +150,7 @@ void TTileSetCommands::DeleteTileSet()
     int index = -1;
     TTileSet* set = SelectedTileSet(&index);
     if (set == nullptr) return;
-    if (!FPort.Confirm || !FPort.Confirm(Format("Usunac tileset \"%s\"?", {set->Name()}))) return;
+    if (!FPort.Confirm || !FPort.Confirm(AppMessageTextFmt("Usunac tileset \"%s\"?", {set->Name()}))) return;
     Call(FPort.BeforeChange);
     FProject->DeleteTileSet(index);
     if (FPort.Select) FPort.Select(index, 0);
@@ -230,7 +230,9 @@ void TTileSetCommands::DuplicateTile()
     TMapTileDefinition* tile = SelectedTile(&setIndex);
     if (tile == nullptr) return;
     std::string name;
-    if (!QueryName("Duplikuj tile", "Nazwa:", tile->Name() + " kopia", name)) return;
+    if (!QueryName(AppMessageText("Duplikuj tile"), AppText("dialog.common.name", "Nazwa:"),
+                   tile->Name() + AppText("dialog.name.copy_suffix", " kopia"), name))
+        return;
     Call(FPort.BeforeChange);
     TTileSet& set = FProject->GetTileSet(setIndex);
     set.DuplicateTile(tile, name);
@@ -244,7 +246,8 @@ void TTileSetCommands::RenameTile()
     TMapTileDefinition* tile = SelectedTile();
     if (tile == nullptr) return;
     std::string name;
-    if (!QueryName("Zmien nazwe tile'a", "Nazwa:", tile->Name(), name)) return;
+    if (!QueryName(AppMessageText("Zmien nazwe tile'a"), AppText("dialog.common.name", "Nazwa:"), tile->Name(), name))
+        return;
     if (SameAsciiText(name, tile->Name())) return;
     Call(FPort.BeforeChange);
     tile->SetName(name);
@@ -271,7 +274,7 @@ void TTileSetCommands::DeleteTile()
     int tileIndex = -1;
     TMapTileDefinition* tile = SelectedTile(&setIndex, &tileIndex);
     if (tile == nullptr) return;
-    if (!FPort.Confirm || !FPort.Confirm(Format("Usunac tile \"%s\"?", {tile->Name()}))) return;
+    if (!FPort.Confirm || !FPort.Confirm(AppMessageTextFmt("Usunac tile \"%s\"?", {tile->Name()}))) return;
     Call(FPort.BeforeChange);
     FProject->GetTileSet(setIndex).DeleteTile(tileIndex);
     Call(FPort.Changed);

@@ -2,6 +2,7 @@
 
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 
@@ -15,7 +16,7 @@ TWorldMapWorkspaceHost::TWorldMapWorkspaceHost(TEditorSession* ASession, TScreen
       FQueryWorkspaceState(std::move(AQueryWorkspaceState)), FUi(std::move(AUi))
 {
     if (FSession == nullptr || FFeature == nullptr || FWorkspace == nullptr || !FQueryWorkspaceState)
-        throw EArgumentNilException("Host mapy swiata wymaga kompletnego kontekstu aplikacji.");
+        throw EArgumentNilException(AppMessageText("Host mapy swiata wymaga kompletnego kontekstu aplikacji."));
 }
 
 void TWorldMapWorkspaceHost::CellSize(int& AWidth, int& AHeight) const
@@ -271,7 +272,7 @@ void TWorldMapWorkspaceHost::ExecuteClipboardCommand(TWorkspaceEditCommand AComm
         break;
     case TWorkspaceEditCommand::wecPaste:
         if (!FWorkspace->HasClipboard()) {
-            if (FUi.ShowInformation) FUi.ShowInformation("Schowek mapy swiata jest pusty.");
+            if (FUi.ShowInformation) FUi.ShowInformation(AppMessageText("Schowek mapy swiata jest pusty."));
             break;
         }
         if (RunEdit([&](const TWorldMapBeforeChangeProc& ABefore) {

@@ -1,6 +1,7 @@
 #include "workspaces/WorldMapWorkspaceRenderer.h"
 
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Format.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
@@ -166,8 +167,8 @@ void DrawWorldMapWorkspace(TCanvas& ACanvas, const TWorldMapPaintContext& AConte
                 ACanvas.Line(cell.Left + 5, cell.Top + 5, cell.Right - 5, cell.Bottom - 5);
                 ACanvas.Line(cell.Left + 5, cell.Bottom - 5, cell.Right - 5, cell.Top + 5);
                 if (cell.Width() >= 72 && cell.Height() >= 32)
-                    Text(ACanvas, cell.Left + 7, cell.Top + 7, Format("BRAK #%d", {static_cast<std::int64_t>(id)}),
-                         White);
+                    Text(ACanvas, cell.Left + 7, cell.Top + 7,
+                         AppMessageTextFmt("BRAK #%d", {static_cast<std::int64_t>(id)}), White);
             } else {
                 Checkerboard(ACanvas, cell, AContext.Window, AContext.ButtonFace);
             }

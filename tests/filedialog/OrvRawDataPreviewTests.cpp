@@ -4,6 +4,7 @@
 #include "exchange/SprFiles.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
+#include "platform/AppText.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,23 @@ TEST(RawDataPreview, SprWithItsLayoutFileIsDrawnInItsModeWithTheMaskCutOut)
         else
             EXPECT_EQ(shown, ColorToRgbPixel(CutoutCheckerColor(x, 3)) & 0xFFFFFFu);
     }
+}
+
+// The mode is named in the chosen language, as in every other preview.
+TEST(RawDataPreview, SprModeIsNamedInTheChosenLanguage)
+{
+    TRawFixture fixture;
+    const auto file = fixture.Folder.Path() / "tiles.spr";
+    ExportSprFile(file, TPixelImage(8, 8), TMaskLayer(8, 8), TSpriteExportMaskPacking::semp1bpp,
+                  TSpriteExportContent::secImageAndMask, TAtariGraphicsMode::agmFourColorWide, 8, 8);
+    SetAppTextLookup([](std::string_view AKey, std::string_view ADefault) {
+        return AKey == "graphics_mode.four_color_wide" ? std::string("4 colours, 2x pixel") : std::string(ADefault);
+    });
+    const auto model = test::RunPreview<TRawDataPreviewProvider>(test::PreviewRequest(file, offSpr));
+    SetAppTextLookup({});
+    ASSERT_EQ(model->State(), ofpsReady) << model->Warning();
+    ASSERT_GE(model->Metadata().size(), 2u);
+    EXPECT_EQ(model->Metadata()[1], "Tryb: 4 colours, 2x pixel");
 }
 
 TEST(RawDataPreview, SprRawRasterIsNotedBeforeTheSizeWarning)

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Json.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +345,69 @@ TEST_F(AppTextCatalogTest, TheProgramWideCatalogueServesAppTextAndMessageBoxes)
     FreeAppTexts();
     SetAppMessageBoxHandler({});
     EXPECT_EQ(AppTextFmt("x.y", "Domyslny %d", {7}), "Domyslny 7");
+}
+
+// The program-wide catalogue raises its own errors in the language it shows: the message is looked
+// up while the catalogue is busy with the text that failed.
+TEST_F(AppTextCatalogTest, TheProgramWideCataloguesOwnErrorsAreTranslated)
+{
+    CreateAppTexts(OverridesFile(), {});
+    const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
+    const auto key = [](std::string_view AText) { return JsonQuote(HashedTextKey("message", AText), false); };
+    catalog->Text("x.y", "Plik %d");
+    catalog->LoadLanguageFromJsonText("{" + key("Plik tekstow musi zawierac obiekt JSON.") +
+                                      ":\"A texts file must hold a JSON object.\"," + key(PlaceholderError) +
+                                      ":\"An override must keep the format parameters (%d, %s, %x).\"}");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { catalog->LoadLanguageFromJsonText("[1]"); }),
+              "A texts file must hold a JSON object.");
+    EXPECT_EQ(MessageOf<EConvertError>([&] { catalog->SetOverride("x.y", "File %s"); }),
+              "An override must keep the format parameters (%d, %s, %x).");
+    FreeAppTexts();
+}
+
+TEST_F(AppTextCatalogTest, MessagesAreLookedUpUnderTheHashOfTheirDefaultOrFormat)
+{
+    const std::string missing = "Nie znaleziono pliku: %s";
+    const std::string empty = "Plik jest pusty.";
+    const std::string range = "Piksel %d,%d poza obrazem.";
+    const auto key = [](std::string_view AText) { return JsonQuote(HashedTextKey("message", AText), false); };
+    const std::string language = "{" + key(missing) + ":\"File not found: %s\"," + key(empty) +
+                                 ":\"The file is empty.\"," + key(range) + ":\"Pixel %s outside the image.\"}";
+    struct Case {
+        const char* Name;
+        bool Catalogue;
+        bool English;
+        std::string Missing, Empty, Range;
+    };
+    const Case cases[] = {
+        {"no catalogue", false, false, "Nie znaleziono pliku: a.orv", empty, "Piksel 3,4 poza obrazem."},
+        {"no language", true, false, "Nie znaleziono pliku: a.orv", empty, "Piksel 3,4 poza obrazem."},
+        // The pixel's translation reads one text where the default gives two numbers: never shown.
+        {"English", true, true, "File not found: a.orv", "The file is empty.", "Piksel 3,4 poza obrazem."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Catalogue) CreateAppTexts(OverridesFile(), {});
+        if (c.English) AppTextCatalogInstance()->LoadLanguageFromJsonText(language);
+        std::string shown;
+        SetAppMessageBoxHandler([&](const TAppMessageBox& box) {
+            shown = box.Text;
+            return mrOk;
+        });
+        EXPECT_EQ(AppMessageTextFmt(missing, {"a.orv"}), c.Missing);
+        EXPECT_EQ(AppMessageText(empty), c.Empty);
+        EXPECT_EQ(AppMessageTextFmt(range, {3, 4}), c.Range);
+        // A message box shows a text already looked up as it stands, translated or not.
+        AppMessageDlg(AppMessageTextFmt(missing, {"a.orv"}), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        EXPECT_EQ(shown, c.Missing);
+        AppMessageDlg(empty, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        EXPECT_EQ(shown, c.Empty);
+        if (c.Catalogue) {
+            EXPECT_EQ(AppTextCatalogInstance()->GetDefaultText(HashedTextKey("message", missing)), missing);
+            FreeAppTexts();
+        }
+        SetAppMessageBoxHandler({});
+    }
 }
 
 } // namespace

@@ -108,6 +108,13 @@ TEST(AppTextDefaults, TheScanReadsEveryFormOfTextCall)
         {"AppText(\"e.f\", \"Odr\\u0119czny\\x21\\t\");", {"e.f=Odr\xC4\x99" "czny!\t @f:1"}},
         {"AppText(\"g.h\", \"Tekst\" + suffix);", {"g.h @f:1"}},
         {"// AppText(\"c.d\", \"W komentarzu\")\nx = 1; // AppMessageDlg(\"abc\", t, b);", {}},
+        {"throw E(AppMessageText(\"abc\"));", {"message.1a47e90b=abc @f:1"}},
+        {"throw E(AppMessageTextFmt(\"Plik \"\n  \"%s\", {name}));", {"message.38934a63=Plik %s @f:1"}},
+        {"r.ReadU8(AppMessageDefault( \"Brak pliku.\" ));", {"message.7ac1a410=Brak pliku. @f:1"}},
+        {"AppMessageText(\"Plik: \" + name); AppMessageText(e.what()); AppMessageTextFmt(format, {1});", {}},
+        {"AppMessageText(\"abc\", x); AppMessageTextFmt(\"abc\");", {}},
+        {"return {true, \"message.clear.x\", \"Wyczyscic?\"};\nf(\"message.y\", t); {\"dock.left\", \"Lewo\"}",
+         {"message.clear.x=Wyczyscic? @f:1"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> uses;

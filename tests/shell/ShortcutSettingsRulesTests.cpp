@@ -1,5 +1,6 @@
 #include "shell/ShortcutSettingsRules.h"
 
+#include "platform/AppText.h"
 #include "platform/TestFolder.h"
 #include "shell/ShortcutProfiles.h"
 
@@ -46,6 +47,22 @@ TEST(ShortcutSettingsRules, TheTreeListsEveryActionOnceUnderCategoriesInTheOrder
     ASSERT_EQ(seen.size(), static_cast<std::size_t>(ShortcutActionCount));
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+}
+
+// A category named only by its Polish default would stay Polish in every other language.
+TEST(ShortcutSettingsRules, EveryCategoryIsLookedUpUnderAKeyOfItsOwn)
+{
+    SetAppTextLookup([](std::string_view AKey, std::string_view) { return "<" + std::string(AKey) + ">"; });
+    const TShortcutProfile profile = UserProfile();
+    const std::vector<TShortcutCategoryRows> tree = BuildShortcutActionTree(&profile, "");
+    SetAppTextLookup({});
+    std::vector<std::string> keys;
+    for (const TShortcutCategoryRows& category : tree) {
+        EXPECT_EQ(category.Text.rfind("<settings.shortcuts.category.", 0), 0u) << category.Text;
+        keys.push_back(category.Text);
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
 }
 
 TEST(ShortcutSettingsRules, TheFilterMatchesCategoryNameOrBindingsInEitherCase)

@@ -451,8 +451,8 @@ TEST_F(MigrationCommandFixture, NeedsACharacterModeWithSets)
     EXPECT_TRUE(UndoTexts.empty());
 }
 
-// Every message reaches the port looked up under the key of its default text (of its format for
-// the closing one).
+// Every message reaches the port looked up once, each part under the key of its own default text or
+// format: an error raised by the model is shown as it was raised.
 TEST_F(MigrationCommandFixture, MessagesComeFromTheTextCatalogue)
 {
     struct LookupGuard {
@@ -461,10 +461,13 @@ TEST_F(MigrationCommandFixture, MessagesComeFromTheTextCatalogue)
     SetAppTextLookup([](std::string_view key, std::string_view text) { return std::string(key) + "|" + std::string(text); });
     auto looked = [](const std::string& text) { return HashedTextKey("message", text) + "|" + text; };
     const TCharacterMap map(1, "Maly", TCharacterMapKind::cmkMap, 10, 5, {});
-    const std::string question = "Mapa zrodlowa: 10x5 znakow\r\nRozmiar ekranu: 10x5 znakow\r\nUklad mapy swiata: 1x1 "
-                                 "ekranow\r\nNowe ekrany: 1\r\nKomorki uzupelnione tlem: 0\r\n\r\nDotychczasowa mapa "
-                                 "znakowa i istniejace ekrany zostana zachowane.\r\nDodac nowe ekrany i mape swiata do "
-                                 "projektu?";
+    const std::string summary = "Mapa zrodlowa: %dx%d znakow\r\nRozmiar ekranu: %dx%d znakow\r\nUklad mapy swiata: "
+                                "%dx%d ekranow\r\nNowe ekrany: %d\r\nKomorki uzupelnione tlem: %d";
+    const std::string question = HashedTextKey("message", summary) +
+                                 "|Mapa zrodlowa: 10x5 znakow\r\nRozmiar ekranu: 10x5 znakow\r\nUklad mapy swiata: "
+                                 "1x1 ekranow\r\nNowe ekrany: 1\r\nKomorki uzupelnione tlem: 0\r\n\r\n" +
+                                 looked("Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.") + "\r\n" +
+                                 looked("Dodac nowe ekrany i mape swiata do projektu?");
     const std::string done = "Dodano %d ekranow oraz mape swiata %dx%d.";
 
     Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& d, TScreenWorldMigrationOptions& o) {
@@ -480,7 +483,7 @@ TEST_F(MigrationCommandFixture, MessagesComeFromTheTextCatalogue)
 
     const std::vector<std::pair<TMsgDlgType, std::string>> expected = {
         {TMsgDlgType::mtError, looked("Nazwa mapy swiata nie moze byc pusta.")},
-        {TMsgDlgType::mtConfirmation, looked(question)},
+        {TMsgDlgType::mtConfirmation, question},
         {TMsgDlgType::mtInformation, HashedTextKey("message", done) + "|Dodano 1 ekranow oraz mape swiata 1x1."},
         {TMsgDlgType::mtInformation, looked("Konwersja mapy wymaga aktywnego znakowego trybu graficznego i charsetu.")},
     };

@@ -129,6 +129,8 @@ TThumbnailWindow::TThumbnailWindow(QWidget* AOwner, int APixelIndex, bool AAlway
     GuardedConnect(FResizeTimer, &QTimer::timeout, form, [this] { Layout(); });
     FResizeWatch = new TResizeWatch(form, [this] { ContentResized(); });
     FContentControl->installEventFilter(FResizeWatch);
+    // Docked, the window is no top-level form that the idle pass would translate.
+    LocalizeForm(form, true);
 }
 
 TThumbnailWindow::~TThumbnailWindow()

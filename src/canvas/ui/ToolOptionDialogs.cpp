@@ -557,7 +557,7 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterPreviewOptionsPopup(QWidget* AOw
         QStringLiteral("Zapisz wybrany..."),
         QStringLiteral("Wyczysc wybrany zestaw"),
         QStringLiteral("Usun wybrany zestaw"),
-        ASelectedProtected ? QStringLiteral("Wylacz ochrone wybranego") : QStringLiteral("Chron wybrany zestaw"),
+        Qs(ASelectedProtected ? AppMessageText("Wylacz ochrone wybranego") : AppMessageText("Chron wybrany zestaw")),
     };
     // A fallback font wider than the fixed-pitch one the columns were drawn for widens them
     // rather than cutting a caption off.
@@ -566,6 +566,8 @@ std::unique_ptr<TRetroPopupForm> CreateCharacterPreviewOptionsPopup(QWidget* AOw
     for (int n = 1; n <= 8; ++n)
         AddCharacterPreviewActionButton(f, n, captions[n - 1], n <= 4 ? 10 : column + 28, 58 + 30 * ((n - 1) % 4),
                                         column);
+    // Its caption follows the selected set, so it is looked up here rather than under one key.
+    ExcludeFromLocalization(Find<QPushButton>(*form, "CharacterPreviewAction8"));
     const int width = 2 * column + 38;
     if (width > f->width()) f->resize(width, f->height());
     AddButton(f, QStringLiteral("CharacterPreviewOkButton"), QStringLiteral("OK"), f->width() - 84, 182, 74, 24, mrOk,
@@ -651,8 +653,8 @@ std::unique_ptr<TRetroPopupForm> CreateViewOptionsPopup(QWidget* AOwner, TAtariG
         {},
         {},
         QStringLiteral("Pokazuje granice komorek znakowych; dostepne tylko w trybie znakowym"),
-        hires ? QStringLiteral("Pokazuje marker inverse komorek znakowych")
-              : QStringLiteral("Pokazuje marker bitu 7 komorek znakowych; dostepne tylko w trybie znakowym"),
+        Qs(hires ? AppMessageText("Pokazuje marker inverse komorek znakowych")
+                 : AppMessageText("Pokazuje marker bitu 7 komorek znakowych; dostepne tylko w trybie znakowym")),
         QStringLiteral("Podswietla komorki uzywajace tego samego znaku i zestawu co kursor"),
         QStringLiteral("Pokazuje linie zmian rejestrow kolorow DLI"),
         QStringLiteral("Pokazuje lub ukrywa warstwe Player/Missile Graphics"),
@@ -668,6 +670,8 @@ std::unique_ptr<TRetroPopupForm> CreateViewOptionsPopup(QWidget* AOwner, TAtariG
                                *flagSlots[static_cast<std::size_t>(i)] && (!characterBox || character));
         if (!hints[i].isEmpty()) check->setToolTip(hints[i]);
         if (characterBox) check->setEnabled(character);
+        // The marker's texts follow the mode, so they are looked up here rather than under one key.
+        if (i == 3) ExcludeFromLocalization(check);
     }
     AddButton(f, QStringLiteral("ViewOkButton"), QStringLiteral("OK"), 10, 262, 170, 24, mrOk, true)->setFocus();
     return form;

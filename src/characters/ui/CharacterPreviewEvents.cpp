@@ -907,8 +907,9 @@ void TCharacterPreviewEvents::LoadCharacterSets()
         for (int row = 0; row < screen.Height(); ++row) {
             const int used = screen.GetLineCharacterSet(row);
             if (used >= loaded.CharacterSetCount()) {
-                ShowError(Exception(Format("Linia znakowa %d korzysta z zestawu %d, ale plik zawiera tylko %d zestawow.",
-                                           {row, used, loaded.CharacterSetCount()})));
+                ShowError(Exception(
+                    AppMessageTextFmt("Linia znakowa %d korzysta z zestawu %d, ale plik zawiera tylko %d zestawow.",
+                                      {row, used, loaded.CharacterSetCount()})));
                 return;
             }
         }
@@ -929,7 +930,7 @@ void TCharacterPreviewEvents::SaveCharacterSets()
 {
     if (FDocument == nullptr) return;
     if (FDocument->CharacterSetCount() == 0) {
-        ShowInformation("Brak zestawow znakow do zapisania.");
+        ShowInformation(AppMessageText("Brak zestawow znakow do zapisania."));
         return;
     }
     const std::string fileName = ChooseFile(true, "dialog.charset.save_all.title", "charset.save", "charset.fnt");
@@ -973,7 +974,7 @@ void TCharacterPreviewEvents::DeleteSelectedCharacterSet()
 {
     if (FDocument == nullptr) return;
     if (FDocument->CharacterSetCount() <= 1) {
-        ShowInformation("Nie mozna usunac ostatniego zestawu znakow. Mozna go wyczyscic.");
+        ShowInformation(AppMessageText("Nie mozna usunac ostatniego zestawu znakow. Mozna go wyczyscic."));
         return;
     }
     const int index = SelectedSetIndex();

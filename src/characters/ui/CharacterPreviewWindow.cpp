@@ -252,6 +252,8 @@ void TCharacterPreviewWindow::BuildForm(QWidget* AOwner, const TCharacterPreview
     FContentControl->installEventFilter(filter);
     c.ListView->viewport()->installEventFilter(filter);
     ApplyAppFontToForm(FForm);
+    // Docked, the window is no top-level form that the idle pass would translate.
+    LocalizeForm(FForm, true);
     FEvents->RefreshLayout();
 }
 

@@ -2,6 +2,7 @@
 
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/AtariPalette.h"
+#include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppFont.h"
@@ -69,7 +70,7 @@ try {
     painter.setPen(Qt::white);
     const int ascent = painter.fontMetrics().ascent();
     const auto text = [&](int AX, int AY, const QString& AText) { painter.drawText(AX, AY + ascent, AText); };
-    text(6, 4, QStringLiteral("DLI linia %1").arg(entry.Line));
+    text(6, 4, dli_ui::Qs(AppMessageTextFmt("DLI linia %d", {entry.Line})));
     int y = 22;
     for (std::size_t i = 0; i < AtariColorRegisterCount; ++i) {
         const auto reg = static_cast<TAtariColorRegister>(i);
@@ -84,7 +85,7 @@ try {
         text(104, y + 3, dli_ui::Qs("$" + dli_ui::Hex2(value)));
         y += RowHeight;
     }
-    if (entry.RegisterMask.IsEmpty()) text(8, y + 3, QStringLiteral("brak zmian rejestrow"));
+    if (entry.RegisterMask.IsEmpty()) text(8, y + 3, dli_ui::Qs(AppMessageText("brak zmian rejestrow")));
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
 }

@@ -1,5 +1,7 @@
 #include "mainwindow/coordinators/BrushLibraryFileRequests.h"
 
+#include "platform/AppText.h"
+
 #include <memory>
 #include <utility>
 
@@ -13,11 +15,11 @@ TOrvFileDialogRequest BrushLibraryRequest(TOrvFileDialogMode AMode, const std::s
     request.Mode = AMode;
     request.InitialDirectory = AInitialFolder;
     const TOrvFileFormatDescriptor library = OrvFileFormatInfo(TOrvFileFormatId::offBrushLibrary);
-    AddOrvFileFilter(request.Filters, TOrvFileFormatId::offBrushLibrary, library.DefaultDisplayName,
+    AddOrvFileFilter(request.Filters, TOrvFileFormatId::offBrushLibrary, AppText(library.TextId, library.DefaultDisplayName),
                      OrvFileFormatMask(TOrvFileFormatId::offBrushLibrary));
     if (AMode == TOrvFileDialogMode::ofdmOpen) {
         const TOrvFileFormatDescriptor all = OrvFileFormatInfo(TOrvFileFormatId::offAllFiles);
-        AddOrvFileFilter(request.Filters, TOrvFileFormatId::offAllFiles, all.DefaultDisplayName,
+        AddOrvFileFilter(request.Filters, TOrvFileFormatId::offAllFiles, AppText(all.TextId, all.DefaultDisplayName),
                          OrvFileFormatMask(TOrvFileFormatId::offAllFiles));
     }
     request.DefaultFilterId = TOrvFileFormatId::offBrushLibrary;

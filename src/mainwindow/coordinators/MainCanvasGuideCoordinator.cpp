@@ -46,9 +46,9 @@ TMainCanvasGuideCoordinator::TMainCanvasGuideCoordinator(TEditorSession* ASessio
     : FSession(ASession), FWorkspaceState(AWorkspaceState), FDliWorkspace(ADliWorkspace), FPort(std::move(APort)),
       FFormState(AFormState)
 {
-    if (FSession == nullptr) throw EArgumentNilException("Brak sesji edytora.");
-    if (FWorkspaceState == nullptr) throw EArgumentNilException("Brak stanu obszaru roboczego.");
-    if (FFormState == nullptr) throw EArgumentNilException("Brak stanu okna glownego.");
+    if (FSession == nullptr) throw EArgumentNilException(AppMessageText("Brak sesji edytora."));
+    if (FWorkspaceState == nullptr) throw EArgumentNilException(AppMessageText("Brak stanu obszaru roboczego."));
+    if (FFormState == nullptr) throw EArgumentNilException(AppMessageText("Brak stanu okna glownego."));
 }
 
 std::int32_t TMainCanvasGuideCoordinator::PixelWidth() const

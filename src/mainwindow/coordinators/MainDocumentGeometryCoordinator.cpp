@@ -5,6 +5,7 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "workspaces/MapWorkspaceController.h"
@@ -39,9 +40,9 @@ void CheckCharacterGrid(std::int32_t AWidth, std::int32_t AHeight, TAtariGraphic
     const int cellWidth = CharacterCellWidth(AMode);
     const int cellHeight = CharacterCellHeight(AMode);
     if (AWidth % cellWidth != 0)
-        fail(Format("Szerokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellWidth}));
+        fail(AppMessageTextFmt("Szerokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellWidth}));
     if (AHeight % cellHeight != 0)
-        fail(Format("Wysokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellHeight}));
+        fail(AppMessageTextFmt("Wysokosc obrazu w trybie znakowym musi byc podzielna przez %d.", {cellHeight}));
 }
 
 bool IsCharacterMode(TAtariGraphicsMode AMode) { return GetAtariGraphicsModeInfo(AMode).CharacterMode; }
@@ -90,7 +91,8 @@ void ResizeImagePreservingContent(std::int32_t AWidth, std::int32_t AHeight, TEd
                                   const std::function<void(std::int32_t AHeight)>& ARebasePmg)
 {
     AChange = {};
-    if (AWidth <= 0 || AHeight <= 0) throw EArgumentOutOfRangeException("Rozmiar obrazu musi byc dodatni.");
+    if (AWidth <= 0 || AHeight <= 0)
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar obrazu musi byc dodatni."));
     if (AWidth == ASession.Image().Width() && AHeight == ASession.Image().Height()) return;
     const TPixelCopy old(ASession);
     ResizeImageAndMask(ASession, AWidth, AHeight);
@@ -113,7 +115,7 @@ void CropImageToRegion(const TSelectionRegion& ARegion, TEditorSession& ASession
         ARegion.Intersected(TRect{0, 0, ASession.Image().Width(), ASession.Image().Height()});
     const TRect bounds = region.Bounds();
     if (region.IsEmpty() || bounds.Width() <= 0 || bounds.Height() <= 0)
-        throw EArgumentException("Zaznaczony obszar jest pusty.");
+        throw EArgumentException(AppMessageText("Zaznaczony obszar jest pusty."));
     if (IsCharacterMode(ASession.GraphicsMode()))
         CheckCharacterGrid(bounds.Width(), bounds.Height(), ASession.GraphicsMode(), true);
     const TPixelCopy old(ASession);
@@ -132,7 +134,7 @@ void CropImageToRegion(const TSelectionRegion& ARegion, TEditorSession& ASession
 std::int32_t ReadCanvasDimension(std::int32_t APixels, const std::string& AName)
 {
     if (APixels < 1 || APixels > MaxCanvasDimension)
-        throw Exception(Format("%s musi byc liczba z zakresu 1..%d.", {AName, MaxCanvasDimension}));
+        throw Exception(AppMessageTextFmt("%s musi byc liczba z zakresu 1..%d.", {AName, MaxCanvasDimension}));
     return APixels;
 }
 
@@ -145,7 +147,7 @@ TMainDocumentGeometryCoordinator::TMainDocumentGeometryCoordinator(TEditorSessio
       FMapWorkspace(AMapWorkspace)
 {
     if (!ASession || !AMainCanvas || !AWorkspaceState || !ATileWorkspace || !AMapWorkspace)
-        throw EArgumentNilException("Koordynator geometrii wymaga kompletnego kontekstu dokumentu.");
+        throw EArgumentNilException(AppMessageText("Koordynator geometrii wymaga kompletnego kontekstu dokumentu."));
 }
 
 void TMainDocumentGeometryCoordinator::ConfigureRuntime(TGraphicsWorkspaceHost* AGraphicsWorkspace,
@@ -153,7 +155,7 @@ void TMainDocumentGeometryCoordinator::ConfigureRuntime(TGraphicsWorkspaceHost* 
                                                         const TMainDocumentGeometryPort& APort)
 {
     if (!AGraphicsWorkspace || !ALastOverscanGeometry)
-        throw EArgumentNilException("Koordynator geometrii nie otrzymal kompletnego runtime.");
+        throw EArgumentNilException(AppMessageText("Koordynator geometrii nie otrzymal kompletnego runtime."));
     FGraphicsWorkspace = AGraphicsWorkspace;
     FLastOverscanGeometry = ALastOverscanGeometry;
     FPort = APort;
@@ -202,17 +204,18 @@ void TMainDocumentGeometryCoordinator::ResizeUnchecked(std::int32_t AWidth, std:
 
 void TMainDocumentGeometryCoordinator::CheckCropRegion() const
 {
-    if (!FMainCanvas->GetHasSelection()) throw Exception("Brak zaznaczonego obszaru do przyciecia.");
+    if (!FMainCanvas->GetHasSelection()) throw Exception(AppMessageText("Brak zaznaczonego obszaru do przyciecia."));
     const TSelectionRegion region =
         FMainCanvas->SelectionRegion().Intersected(TRect{0, 0, FSession->Image().Width(), FSession->Image().Height()});
-    if (region.IsEmpty() || region.Bounds().IsEmpty()) throw EArgumentException("Zaznaczony obszar jest pusty.");
+    if (region.IsEmpty() || region.Bounds().IsEmpty())
+        throw EArgumentException(AppMessageText("Zaznaczony obszar jest pusty."));
     if (IsCharacterMode(FSession->GraphicsMode()))
         CheckCharacterGrid(region.Bounds().Width(), region.Bounds().Height(), FSession->GraphicsMode(), true);
 }
 
 void TMainDocumentGeometryCoordinator::CropCanvasToSelection()
 {
-    if (!FMainCanvas->GetHasSelection()) throw Exception("Brak zaznaczonego obszaru do przyciecia.");
+    if (!FMainCanvas->GetHasSelection()) throw Exception(AppMessageText("Brak zaznaczonego obszaru do przyciecia."));
     CropUnchecked();
 }
 
@@ -363,7 +366,7 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
         } else {
             if (answer->Width == request.Width && answer->Height == request.Height) return;
             if (answer->Width <= 0 || answer->Height <= 0)
-                throw EArgumentOutOfRangeException("Rozmiar obrazu musi byc dodatni.");
+                throw EArgumentOutOfRangeException(AppMessageText("Rozmiar obrazu musi byc dodatni."));
             if (characterMode) ValidateCharacterModeGeometry(answer->Width, answer->Height, request.Mode);
             if (!ContextChangeAllowed()) return;
             Call(FPort.PushUndo);

@@ -75,7 +75,8 @@ struct TProjectScratch {
         LoadProjectFile(AFileName, targets, Settings);
         // Adopting a project whose active screen is missing would fail after the swap.
         if (ScreenWorldProject.ScreenCount() > 0 && ScreenWorldProject.FindScreenById(Settings.ActiveScreenId) == nullptr)
-            throw EScreenWorldError(Format("Nie istnieje aktywny ekran o Id %d.", {Settings.ActiveScreenId}));
+            throw EScreenWorldError(
+                AppMessageTextFmt("Nie istnieje aktywny ekran o Id %d.", {Settings.ActiveScreenId}));
     }
 
     // The copies that allocate most come first; the moves at the end cannot fail.
@@ -126,8 +127,10 @@ void ResetSessionForNewImage(std::int32_t AWidth, std::int32_t AHeight, TAtariGr
                              TEditorSession* ASession, TEditorSessionChange& AChange)
 {
     mdw_cpp::RequireSession(ASession);
-    if (AWidth <= 0 || AHeight <= 0) throw EArgumentOutOfRangeException("Rozmiar nowego obrazu musi byc dodatni.");
-    if (ATileWidth <= 0 || ATileHeight <= 0) throw EArgumentOutOfRangeException("Rozmiar kafelka musi byc dodatni.");
+    if (AWidth <= 0 || AHeight <= 0)
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar nowego obrazu musi byc dodatni."));
+    if (ATileWidth <= 0 || ATileHeight <= 0)
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar kafelka musi byc dodatni."));
     TEditorSession& session = *ASession;
     TAtariColorRegisters registers = DefaultColorRegisters();
     if (AMode == TAtariGraphicsMode::agmFourColorCompat) SetFourColorSlots(registers, session.PaletteSlots());
@@ -230,14 +233,14 @@ TMainDocumentWorkflow::TMainDocumentWorkflow(TEditorSession* ASession, TAtariPal
     if (ASession == nullptr || APalette == nullptr || AMainCanvas == nullptr || AWorldMapWorkspace == nullptr ||
         ATileWorkspace == nullptr || AMapWorkspace == nullptr || AScreenWorkspace == nullptr ||
         AWorkspaceState == nullptr || AStampWorkspace == nullptr)
-        throw EArgumentNilException("Workflow dokumentu wymaga kompletnego kontekstu aplikacji.");
+        throw EArgumentNilException(AppMessageText("Workflow dokumentu wymaga kompletnego kontekstu aplikacji."));
     FLastProjectFileName = ASession->CurrentFileName();
 }
 
 void TMainDocumentWorkflow::RegisterOpenHandler(TEditorOpenFileKind AKind, TMainDocumentFileAction AHandler)
 {
     if (AKind == TEditorOpenFileKind::ofkProject)
-        throw EArgumentException("Obsluga projektu jest wlasnoscia workflow dokumentu.");
+        throw EArgumentException(AppMessageText("Obsluga projektu jest wlasnoscia workflow dokumentu."));
     FOpenHandlers.at(static_cast<std::size_t>(AKind)) = std::move(AHandler);
 }
 
@@ -245,7 +248,7 @@ void TMainDocumentWorkflow::RegisterSaveHandler(TEditorSaveFileKind AKind, TMain
 {
     if (AKind == TEditorSaveFileKind::sfkProject || AKind == TEditorSaveFileKind::sfkXex ||
         AKind == TEditorSaveFileKind::sfkXexAsm)
-        throw EArgumentException("Ten format zapisu jest wlasnoscia workflow dokumentu.");
+        throw EArgumentException(AppMessageText("Ten format zapisu jest wlasnoscia workflow dokumentu."));
     FSaveHandlers.at(static_cast<std::size_t>(AKind)) = std::move(AHandler);
 }
 
@@ -262,13 +265,13 @@ bool TMainDocumentWorkflow::ContextChangeAllowed() const
 std::int32_t TMainDocumentWorkflow::ReadDimensionText(const std::function<std::string()>& AQuery,
                                                       const std::string& AFieldName) const
 {
-    if (!AQuery) throw EInvalidOperation(Format("Brak pola wymiaru: %s.", {AFieldName}));
+    if (!AQuery) throw EInvalidOperation(AppMessageTextFmt("Brak pola wymiaru: %s.", {AFieldName}));
     const std::string text = mdw_cpp::Trimmed(AQuery());
     std::int64_t value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) value = -1;
     if (value < 1 || value > NewImageMaxSide)
-        throw Exception(Format("%s musi byc liczba od 1 do %d.", {AFieldName, NewImageMaxSide}));
+        throw Exception(AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {AFieldName, NewImageMaxSide}));
     return static_cast<std::int32_t>(value);
 }
 
@@ -278,8 +281,8 @@ void TMainDocumentWorkflow::CurrentImageSize(std::int32_t& AWidth, std::int32_t&
     AWidth = FSession->Image().Width();
     AHeight = FSession->Image().Height();
     if (AWidth > 0 && AHeight > 0) return;
-    AWidth = ReadDimensionText(FUi.QueryWidthText, "Szerokosc");
-    AHeight = ReadDimensionText(FUi.QueryHeightText, "Wysokosc");
+    AWidth = ReadDimensionText(FUi.QueryWidthText, AppMessageText("Szerokosc"));
+    AHeight = ReadDimensionText(FUi.QueryHeightText, AppMessageText("Wysokosc"));
 }
 
 bool TMainDocumentWorkflow::QueryTileGridVisible() const
@@ -332,7 +335,7 @@ void TMainDocumentWorkflow::ExecuteNew()
         TNewImageOptions chosen;
         if (FUi.ShowNewImageDialog && FUi.ShowNewImageDialog(options, chosen) &&
             (!FSession->Modified() || !FUi.Confirm ||
-             FUi.Confirm("Utworzyc nowy obraz i wyczyscic aktualne piksele?")))
+             FUi.Confirm(AppMessageText("Utworzyc nowy obraz i wyczyscic aktualne piksele?"))))
             NewDocument(chosen);
     } catch (const Exception& e) {
         ShowError(e.what());
@@ -345,9 +348,9 @@ void TMainDocumentWorkflow::NewDocument(const TNewImageOptions& AOptions)
     if (!ContextChangeAllowed()) return;
     // Every refusal comes before anything changed.
     if (AOptions.Width <= 0 || AOptions.Height <= 0)
-        throw EArgumentOutOfRangeException("Rozmiar nowego obrazu musi byc dodatni.");
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar nowego obrazu musi byc dodatni."));
     if (AOptions.TileWidth <= 0 || AOptions.TileHeight <= 0)
-        throw EArgumentOutOfRangeException("Rozmiar kafelka musi byc dodatni.");
+        throw EArgumentOutOfRangeException(AppMessageText("Rozmiar kafelka musi byc dodatni."));
     if (GetAtariGraphicsModeInfo(AOptions.GraphicsMode).CharacterMode) {
         if (FUi.ValidateCharacterGeometry)
             FUi.ValidateCharacterGeometry(AOptions.Width, AOptions.Height, AOptions.GraphicsMode);
@@ -384,7 +387,7 @@ void TMainDocumentWorkflow::ExecuteOpen()
                 const TMainDocumentFileAction& handler = FOpenHandlers[static_cast<std::size_t>(kind)];
                 if (!handler)
                     throw EInvalidOperation(
-                        Format("Brak obslugi otwierania formatu %d.", {static_cast<int>(kind)}));
+                        AppMessageTextFmt("Brak obslugi otwierania formatu %d.", {static_cast<int>(kind)}));
                 handler(fileName);
             }
         }
@@ -396,7 +399,8 @@ void TMainDocumentWorkflow::ExecuteOpen()
 
 void TMainDocumentWorkflow::OpenProjectFile(const std::string& AFileName)
 {
-    if (mdw_cpp::Trimmed(AFileName).empty()) throw EArgumentException("Nazwa pliku projektu jest pusta.");
+    if (mdw_cpp::Trimmed(AFileName).empty())
+        throw EArgumentException(AppMessageText("Nazwa pliku projektu jest pusta."));
     if (!ContextChangeAllowed()) return;
     // Read completely before the workspaces or the session change: a bad file leaves both alone.
     mdw_cpp::TProjectScratch scratch;
@@ -448,7 +452,7 @@ void TMainDocumentWorkflow::ExecuteSave()
             using enum TEditorSaveFileKind;
             const auto missing = [&choice] {
                 return EInvalidOperation(
-                    Format("Brak obslugi zapisu formatu %d.", {static_cast<int>(choice.Kind)}));
+                    AppMessageTextFmt("Brak obslugi zapisu formatu %d.", {static_cast<int>(choice.Kind)}));
             };
             switch (choice.Kind) {
             case sfkProject: SaveProjectFile(choice.FileName); break;
@@ -490,7 +494,8 @@ void TMainDocumentWorkflow::ExecuteSave()
 
 void TMainDocumentWorkflow::SaveProjectFile(const std::string& AFileName)
 {
-    if (mdw_cpp::Trimmed(AFileName).empty()) throw EArgumentException("Nazwa pliku projektu jest pusta.");
+    if (mdw_cpp::Trimmed(AFileName).empty())
+        throw EArgumentException(AppMessageText("Nazwa pliku projektu jest pusta."));
     if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode)
         FSession->CharacterDocument().Clear();
     else if (FSession->CharacterDocument().CharacterSetCount() == 0 && FUi.SyncCharacterDocument)

@@ -140,14 +140,14 @@ void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const
 std::int32_t TMainExchangeCommands::ReadSizeEdit(const std::function<std::string()>& AQuery,
                                                  const std::string& AFieldName) const
 {
-    if (!AQuery) throw EInvalidOperation(Format("Brak pola wymiaru: %s.", {AFieldName}));
+    if (!AQuery) throw EInvalidOperation(AppMessageTextFmt("Brak pola wymiaru: %s.", {AFieldName}));
     const std::string query = AQuery();
     const std::string_view text = TrimBlanks(query);
     std::int64_t value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) value = -1;
     if (value < 1 || value > mec_cpp::SizeEditMax)
-        throw Exception(Format("%s musi byc liczba od 1 do %d.", {AFieldName, mec_cpp::SizeEditMax}));
+        throw Exception(AppMessageTextFmt("%s musi byc liczba od 1 do %d.", {AFieldName, mec_cpp::SizeEditMax}));
     return static_cast<std::int32_t>(value);
 }
 
@@ -155,10 +155,10 @@ void TMainExchangeCommands::ImportPackedFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
     TMainRawImportData data;
-    ReadPackedImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, "Szerokosc"),
-                     ReadSizeEdit(FUi.QueryHeightText, "Wysokosc"), FSession->GraphicsMode(), data);
+    ReadPackedImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, AppMessageText("Szerokosc")),
+                     ReadSizeEdit(FUi.QueryHeightText, AppMessageText("Wysokosc")), FSession->GraphicsMode(), data);
     if (data.HasTrailingData && FUi.ShowInformation)
-        FUi.ShowInformation("Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete.");
+        FUi.ShowInformation(AppMessageText("Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
     RunImport({}, [&] { return ApplyPackedImport(FSession, AFileName, data); });
 }
 
@@ -166,10 +166,11 @@ void TMainExchangeCommands::ImportMaskFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
     TMainRawImportData data;
-    ReadMaskImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, "Szerokosc"),
-                   ReadSizeEdit(FUi.QueryHeightText, "Wysokosc"), data);
+    ReadMaskImport(AFileName, ReadSizeEdit(FUi.QueryWidthText, AppMessageText("Szerokosc")),
+                   ReadSizeEdit(FUi.QueryHeightText, AppMessageText("Wysokosc")), data);
     if (data.HasTrailingData && FUi.ShowInformation)
-        FUi.ShowInformation("Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete.");
+        FUi.ShowInformation(
+            AppMessageText("Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
     RunImport({}, [&] { return ApplyMaskImport(FSession, AFileName, data); });
 }
 
@@ -234,7 +235,8 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
         FUi.ValidateCharacterGeometry(options.TargetWidth, options.TargetHeight, options.GraphicsMode);
     const TMainPcImportRequest request = PcImportRequestFromOptions(options);
     if (options.Placement == TPcImageImportPlacement::pcipPasteBlock) {
-        if (!FUi.BeginPasteBlock) throw EInvalidOperation("Brak obslugi wklejania importowanego obrazu.");
+        if (!FUi.BeginPasteBlock)
+            throw EInvalidOperation(AppMessageText("Brak obslugi wklejania importowanego obrazu."));
         // The picture in the session's own terms, as a block to place; the session stays as it is.
         TPcImageConversionSettings settings;
         settings.GraphicsMode = FSession->GraphicsMode();
@@ -292,7 +294,7 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
     // Every check comes before the undo step: a file that fails staging changes nothing.
     const std::unique_ptr<TScreenDocument> staged =
         BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
-    if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation("Brak koordynatora ekranow.");
+    if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
     PushImportUndo(AppText("undo.import_atari_data", "Import danych Atari"));
     try {
         if (FUi.ClearTransientState) FUi.ClearTransientState();
@@ -350,13 +352,13 @@ void TMainExchangeCommands::ExportCharacterFile(const std::string& AFileName)
     if (!ContextChangeAllowed()) return;
     TEditorSessionChange change;
     if (FUi.QueryMapGridWorkspace && FUi.QueryMapGridWorkspace()) {
-        if (!FUi.QueryActiveMap) throw EInvalidOperation("Brak kontekstu ekranow znakowych.");
+        if (!FUi.QueryActiveMap) throw EInvalidOperation(AppMessageText("Brak kontekstu ekranow znakowych."));
         const TCharacterMap* map = FUi.QueryActiveMap();
-        if (map == nullptr) throw Exception("Brak aktywnego ekranu lub mapy do eksportu.");
+        if (map == nullptr) throw Exception(AppMessageText("Brak aktywnego ekranu lub mapy do eksportu."));
         ExportCharacterMapFromSession(FSession, map, AFileName, change);
     } else {
         if (GetAtariGraphicsModeInfo(FSession->GraphicsMode()).LogicalColorCount > 4)
-            throw Exception("Eksport znakowy wymaga obrazu z indeksami pikseli 0..3.");
+            throw Exception(AppMessageText("Eksport znakowy wymaga obrazu z indeksami pikseli 0..3."));
         if (GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode && FUi.SyncCharacterDocument)
             FUi.SyncCharacterDocument(true);
         ExportCharacterFilesFromSession(FSession, AFileName, change);
@@ -367,7 +369,7 @@ void TMainExchangeCommands::ExportCharacterFile(const std::string& AFileName)
 void TMainExchangeCommands::RequireBaseRegisters(TAtariColorRegisters& AColors, TDliPmgRegisters& APmg) const
 {
     if (!FUi.QueryBaseColorRegisters || !FUi.QueryBasePmgRegisters)
-        throw EInvalidOperation("Brak bazowych rejestrow kolorow lub PMG.");
+        throw EInvalidOperation(AppMessageText("Brak bazowych rejestrow kolorow lub PMG."));
     FUi.QueryBaseColorRegisters(AColors);
     FUi.QueryBasePmgRegisters(APmg);
 }
@@ -417,9 +419,10 @@ void TMainExchangeCommands::ExportTileSetFileWithFormat(const std::string& AFile
     if (!ContextChangeAllowed()) return;
     const TTileProject& tiles = FSession->TileProject();
     const int index = FUi.QuerySelectedTileSetIndex ? FUi.QuerySelectedTileSetIndex() : -1;
-    if (index < 0 || index >= tiles.TileSetCount()) throw Exception("Brak aktywnego tilesetu do eksportu.");
+    if (index < 0 || index >= tiles.TileSetCount())
+        throw Exception(AppMessageText("Brak aktywnego tilesetu do eksportu."));
     const TTileSet& tileSet = tiles.GetTileSet(index);
-    if (tileSet.Count() == 0) throw Exception("Aktywny tileset nie zawiera tilesow.");
+    if (tileSet.Count() == 0) throw Exception(AppMessageText("Aktywny tileset nie zawiera tilesow."));
     if (!FUi.ExecuteTileSetExportDialog || !FUi.ExecuteTileSetExportDialog(AFormat)) return;
     ExportTileSetData(AFileName, &tileSet, &FSession->CharacterDocument(), AFormat);
 }
@@ -427,9 +430,9 @@ void TMainExchangeCommands::ExportTileSetFileWithFormat(const std::string& AFile
 void TMainExchangeCommands::ExportTileMapFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
-    if (!FUi.QueryActiveMap) throw EInvalidOperation("Brak kontekstu ekranow znakowych.");
+    if (!FUi.QueryActiveMap) throw EInvalidOperation(AppMessageText("Brak kontekstu ekranow znakowych."));
     const TCharacterMap* map = FUi.QueryActiveMap();
-    if (map == nullptr) throw Exception("Brak aktywnego ekranu lub mapy do eksportu.");
+    if (map == nullptr) throw Exception(AppMessageText("Brak aktywnego ekranu lub mapy do eksportu."));
     TRect selection;
     const bool hasSelection = FUi.QueryMapSelection && FUi.QueryMapSelection(selection);
     TTileMapExportOptions options;
@@ -440,7 +443,7 @@ void TMainExchangeCommands::ExportTileMapFile(const std::string& AFileName)
 void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool AAssemblySource)
 {
     if (!ContextChangeAllowed()) return;
-    if (!FUi.QueryActiveDliProgram) throw EInvalidOperation("Brak aktywnego programu DLI.");
+    if (!FUi.QueryActiveDliProgram) throw EInvalidOperation(AppMessageText("Brak aktywnego programu DLI."));
     TDliColorProgram* program = FUi.QueryActiveDliProgram();
     TXexProgramInputs inputs;
     inputs.Image = &FSession->Image();
@@ -459,7 +462,8 @@ void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool 
     inputs.PmgDocument = withPmg ? &FSession->PmgDocument() : nullptr;
     if (withDli) {
         const std::string risk = XexDliRiskReport(program, FSession->Image().Height());
-        if (!risk.empty() && (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\n\nKontynuowac eksport XEX?")))
+        if (!risk.empty() &&
+            (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\n\n" + AppMessageText("Kontynuowac eksport XEX?"))))
             return;
     }
     TEditorSessionChange change;

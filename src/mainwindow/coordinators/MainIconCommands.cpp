@@ -59,7 +59,8 @@ TMainIconCommandCoordinator::TMainIconCommandCoordinator(TEditorSession* ASessio
                                                          TMainIconCommandParts AParts)
     : FSession(ASession), FPort(std::move(APort)), FParts(AParts)
 {
-    if (FSession == nullptr) throw EArgumentNilException("Koordynator polecen ikon wymaga sesji edytora.");
+    if (FSession == nullptr)
+        throw EArgumentNilException(AppMessageText("Koordynator polecen ikon wymaga sesji edytora."));
 }
 
 bool TMainIconCommandCoordinator::HasCanvasSelection() const

@@ -46,7 +46,7 @@ TMainPresentationCoordinator::TMainPresentationCoordinator(
       FPort(std::move(APort)), FUi(std::move(AUi))
 {
     if (FSession == nullptr || FWorkspaceState == nullptr)
-        throw EArgumentNilException("Koordynator prezentacji wymaga sesji i stanu workspace.");
+        throw EArgumentNilException(AppMessageText("Koordynator prezentacji wymaga sesji i stanu workspace."));
 }
 
 TDrawTool TMainPresentationCoordinator::DrawTool() const

@@ -383,12 +383,14 @@ void CheckAtariImportPayloadSize(const TAtariImportPayload& APayload)
 {
     if (APayload.Width < 1 || APayload.Width > mpc_cpp::AtariImportMaxSide || APayload.Height < 1 ||
         APayload.Height > mpc_cpp::AtariImportMaxSide)
-        throw EAtariBinaryImportError(Format("Rozmiar importowanego obrazu %dx%d wykracza poza zakres 1..%d.",
-                                             {APayload.Width, APayload.Height, mpc_cpp::AtariImportMaxSide}));
+        throw EAtariBinaryImportError(
+            AppMessageTextFmt("Rozmiar importowanego obrazu %dx%d wykracza poza zakres 1..%d.",
+                              {APayload.Width, APayload.Height, mpc_cpp::AtariImportMaxSide}));
     const std::int64_t needed = PackedImageSize(APayload.Width, APayload.Height, APayload.GraphicsMode);
     if (std::int64_t(APayload.PackedPixels.size()) < needed)
-        throw EAtariBinaryImportError(Format("Importowane dane obrazu sa za krotkie: %d zamiast %d bajtow.",
-                                             {static_cast<std::int64_t>(APayload.PackedPixels.size()), needed}));
+        throw EAtariBinaryImportError(
+            AppMessageTextFmt("Importowane dane obrazu sa za krotkie: %d zamiast %d bajtow.",
+                              {static_cast<std::int64_t>(APayload.PackedPixels.size()), needed}));
 }
 
 std::string SanitizeAtrViewPageName(const std::string& AText)
@@ -443,7 +445,7 @@ void StageCharacterDocument(const TAtariImportPayload& APayload, TPixelImage* AI
             std::int64_t(APayload.CharacterSetData.size()) < sets * CharacterSetDataSize ||
             std::int64_t(APayload.CharacterScreenData.size()) < width * height ||
             std::int64_t(APayload.CharacterLineSets.size()) < height)
-            throw EAtariBinaryImportError("Dokladne dane znakowe importu sa niekompletne.");
+            throw EAtariBinaryImportError(AppMessageText("Dokladne dane znakowe importu sa niekompletne."));
         ADocument.SetGraphicsMode(APayload.GraphicsMode);
         ADocument.SetColorRegisters(APayload.ColorRegisters);
         TCharacterScreen& screen = ADocument.Screen();
@@ -460,7 +462,7 @@ void StageCharacterDocument(const TAtariImportPayload& APayload, TPixelImage* AI
             const std::uint8_t setIndex = APayload.CharacterLineSets[static_cast<std::size_t>(y)];
             if (setIndex >= sets)
                 throw EAtariBinaryImportError(
-                    Format("Wiersz %d wskazuje nieistniejacy charset %d.", {y, static_cast<int>(setIndex)}));
+                    AppMessageTextFmt("Wiersz %d wskazuje nieistniejacy charset %d.", {y, static_cast<int>(setIndex)}));
             screen.SetLineCharacterSet(y, setIndex);
             for (int x = 0; x < screen.Width(); ++x)
                 screen.SetCell(x, y, APayload.CharacterScreenData[static_cast<std::size_t>(y * width + x)]);
@@ -471,7 +473,7 @@ void StageCharacterDocument(const TAtariImportPayload& APayload, TPixelImage* AI
     BuildCharacterDocumentFromImage(AImage, APayload.GraphicsMode, APayload.ColorRegisters, &ADocument);
     TCharacterScreen& screen = ADocument.Screen();
     if (screen.Width() != APayload.CharacterScreenWidth || screen.Height() != APayload.CharacterScreenHeight)
-        throw EAtariBinaryImportError("Odtworzony ekran znakowy ma geometrie niezgodna z plikiem MCH.");
+        throw EAtariBinaryImportError(AppMessageText("Odtworzony ekran znakowy ma geometrie niezgodna z plikiem MCH."));
     for (int y = 0; y < screen.Height(); ++y)
         for (int x = 0; x < screen.Width(); ++x) {
             const std::size_t cell = static_cast<std::size_t>(y) * screen.Width() + x;

@@ -9,6 +9,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -40,10 +41,10 @@ TMainThumbnailCoordinator::TMainThumbnailCoordinator(TEditorSession* ASession, T
     : FSession(ASession), FPalette(APalette), FWorkspaceState(AWorkspaceState), FPmgWorkspace(APmgWorkspace),
       FFormState(AFormState), FPort(std::move(APort))
 {
-    if (FSession == nullptr) throw EArgumentNilException("Brak sesji edytora.");
-    if (FPalette == nullptr) throw EArgumentNilException("Brak palety.");
-    if (FWorkspaceState == nullptr) throw EArgumentNilException("Brak stanu obszaru roboczego.");
-    if (FFormState == nullptr) throw EArgumentNilException("Brak stanu okna glownego.");
+    if (FSession == nullptr) throw EArgumentNilException(AppMessageText("Brak sesji edytora."));
+    if (FPalette == nullptr) throw EArgumentNilException(AppMessageText("Brak palety."));
+    if (FWorkspaceState == nullptr) throw EArgumentNilException(AppMessageText("Brak stanu obszaru roboczego."));
+    if (FFormState == nullptr) throw EArgumentNilException(AppMessageText("Brak stanu okna glownego."));
 }
 
 std::int32_t TMainThumbnailCoordinator::PixelSize() const

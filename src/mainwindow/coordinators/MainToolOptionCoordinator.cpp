@@ -9,6 +9,7 @@
 #include "model/BrushDefinition.h"
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/StampWorkspaceController.h"
 
@@ -49,10 +50,12 @@ TMainToolOptionCoordinator::TMainToolOptionCoordinator(TEditorSession* ASession,
       FWorkspaceState(AWorkspaceState), FStampWorkspace(AStampWorkspace), FBrushDefinition(ABrushDefinition),
       FCommandCoordinator(ACommandCoordinator), FPort(std::move(APort))
 {
-    if (FSession == nullptr) throw EArgumentNilException("Koordynator opcji narzedzi wymaga sesji edytora.");
-    if (FMainCanvas == nullptr) throw EArgumentNilException("Koordynator opcji narzedzi wymaga kontrolera plotna.");
+    if (FSession == nullptr)
+        throw EArgumentNilException(AppMessageText("Koordynator opcji narzedzi wymaga sesji edytora."));
+    if (FMainCanvas == nullptr)
+        throw EArgumentNilException(AppMessageText("Koordynator opcji narzedzi wymaga kontrolera plotna."));
     if (FWorkspaceState == nullptr)
-        throw EArgumentNilException("Koordynator opcji narzedzi wymaga stanu obszaru roboczego.");
+        throw EArgumentNilException(AppMessageText("Koordynator opcji narzedzi wymaga stanu obszaru roboczego."));
 }
 
 void TMainToolOptionCoordinator::ShowOptions(TIconButtonId AButton)

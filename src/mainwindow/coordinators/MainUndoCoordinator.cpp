@@ -3,6 +3,7 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
@@ -36,7 +37,7 @@ TMainUndoCoordinator::TMainUndoCoordinator(TEditorSession* ASession, TWorldMapWo
     : FSession(ASession), FWorldMapWorkspace(AWorldMapWorkspace), FWorkspaceState(AWorkspaceState)
 {
     if (ASession == nullptr || AWorldMapWorkspace == nullptr || AWorkspaceState == nullptr)
-        throw EArgumentNilException("Koordynator Undo wymaga kompletnego stanu dokumentu.");
+        throw EArgumentNilException(AppMessageText("Koordynator Undo wymaga kompletnego stanu dokumentu."));
 }
 
 void TMainUndoCoordinator::ConfigureRuntime(const TMainUndoUiPort& AUi)
@@ -114,7 +115,8 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
 
 TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState)
 {
-    if (!FRuntimeConfigured) throw EInvalidOperation("Koordynator Undo nie zostal polaczony z obszarem roboczym.");
+    if (!FRuntimeConfigured)
+        throw EInvalidOperation(AppMessageText("Koordynator Undo nie zostal polaczony z obszarem roboczym."));
     if (FUi.CanvasFreeMoveBlock) FUi.CanvasFreeMoveBlock();
     if (FUi.CanvasSetPastePreview) FUi.CanvasSetPastePreview(false);
 

@@ -11,6 +11,7 @@
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Rounding.h"
 #include "workspaces/MapWorkspaceController.h"
@@ -134,7 +135,8 @@ TMainViewportCoordinator::TMainViewportCoordinator(
     if (FSession == nullptr || FWorkspaceState == nullptr || FZoomState.Current == nullptr ||
         FZoomState.Image == nullptr || FZoomState.Tile == nullptr || FZoomState.Map == nullptr ||
         FZoomState.WorldMap == nullptr)
-        throw EArgumentNilException("Koordynator widoku wymaga sesji, stanu workspace i pol powiekszenia.");
+        throw EArgumentNilException(
+            AppMessageText("Koordynator widoku wymaga sesji, stanu workspace i pol powiekszenia."));
 }
 
 // Geometry.

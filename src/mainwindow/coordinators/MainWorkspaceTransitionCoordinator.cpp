@@ -4,6 +4,7 @@
 #include "mainwindow/MainFormToolRules.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
@@ -41,7 +42,7 @@ TMainWorkspaceTransitionCoordinator::TMainWorkspaceTransitionCoordinator(
 {
     if (!ASession || !AWorkspaceState || !AScreenWorkspace || !AWorldMapWorkspace || !ATileWorkspace ||
         !AMapWorkspace || !APmgWorkspace || !AFormState)
-        throw EArgumentNilException("Koordynator przejsc wymaga kompletnego stanu workspace.");
+        throw EArgumentNilException(AppMessageText("Koordynator przejsc wymaga kompletnego stanu workspace."));
 }
 
 TDrawTool TMainWorkspaceTransitionCoordinator::CurrentDrawTool() const

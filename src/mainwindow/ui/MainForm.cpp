@@ -259,7 +259,8 @@ void TMainForm::LoadConfigurationAndBuildUi()
     try {
         FSettingsCoordinator->Load();
     } catch (const Exception& e) {
-        ShowWarning(Format("Nie mozna wczytac ustawien z pliku %s: %s", {SettingsFilePath().string(), std::string(e.what())}));
+        ShowWarning(AppMessageTextFmt("Nie mozna wczytac ustawien z pliku %s: %s",
+                                      {SettingsFilePath().string(), std::string(e.what())}));
     }
     FUiShell->SetAppearance(FState.IconColorMode, FState.IconColor);
     // The tile grid always starts hidden, whatever was saved.
@@ -366,7 +367,7 @@ void TMainForm::FinishStartup()
     try {
         FSettingsCoordinator->LoadPaletteList();
     } catch (const Exception& e) {
-        ShowWarning(Format("Nie mozna wczytac palety: %s", {std::string(e.what())}));
+        ShowWarning(AppMessageTextFmt("Nie mozna wczytac palety: %s", {std::string(e.what())}));
     }
     UpdateCanvasSize();
     UpdateSlotPanels();

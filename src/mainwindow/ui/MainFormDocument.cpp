@@ -122,7 +122,7 @@ bool TMainForm::OpenProjectFromCommandLine(const std::string& AFileName)
     try {
         std::error_code ec;
         if (!std::filesystem::exists(AFileName, ec))
-            throw EFOpenError(Format("Nie znaleziono pliku projektu: %s", {AFileName}));
+            throw EFOpenError(AppMessageTextFmt("Nie znaleziono pliku projektu: %s", {AFileName}));
         FDocumentWorkflow->OpenProjectFile(AFileName);
         return true;
     } catch (const std::exception& e) {

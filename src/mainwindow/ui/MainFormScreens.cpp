@@ -333,7 +333,7 @@ void TMainForm::CreateScreenFeature()
     host.UpdateStatus = [this] { UpdateStatus(); };
     host.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
     host.InvalidateCanvas = [this] { InvalidateViews(); };
-    host.PushUndo = [this] { FUndoCoordinator->PushProjectUndo("Zmiana mapy swiata"); };
+    host.PushUndo = [this] { FUndoCoordinator->PushProjectUndo(AppMessageText("Zmiana mapy swiata")); };
     host.RollBackUndo = [this] {
         FSession->RollBackUndoStep();
         InvalidateViews();

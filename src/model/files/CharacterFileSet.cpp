@@ -3,6 +3,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
 #include "model/files/FileTextFields.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Errors.h"
@@ -30,13 +31,13 @@ constexpr std::size_t MaxManifestBytes = 1024 * 1024;
 
 const TCharacterDocument& RequireExportDocument(const TCharacterDocument* ADocument)
 {
-    if (ADocument == nullptr) throw Exception("Brak dokumentu znakowego do eksportu.");
+    if (ADocument == nullptr) throw Exception(AppMessageText("Brak dokumentu znakowego do eksportu."));
     return *ADocument;
 }
 
 TCharacterDocument& RequireImportDocument(TCharacterDocument* ADocument)
 {
-    if (ADocument == nullptr) throw Exception("Brak dokumentu znakowego do importu.");
+    if (ADocument == nullptr) throw Exception(AppMessageText("Brak dokumentu znakowego do importu."));
     return *ADocument;
 }
 
@@ -119,7 +120,8 @@ private:
 std::filesystem::path DataFilePath(const std::filesystem::path& AFolder, const std::string& AName)
 {
     std::filesystem::path file = file_text::FileInFolder(AFolder, AName);
-    if (file.empty()) throw Exception(Format("Manifest wskazuje niedozwolona nazwe pliku: \"%s\".", {AName}));
+    if (file.empty())
+        throw Exception(AppMessageTextFmt("Manifest wskazuje niedozwolona nazwe pliku: \"%s\".", {AName}));
     return file;
 }
 
@@ -132,24 +134,26 @@ TAtariGraphicsMode ManifestGraphicsMode(const std::string& AKey)
     return agmFiveColorChar;
 }
 
-void CheckModeValue(const TManifest& AManifest, const char* AKey, int ARequired, const char* AMessage,
+// The message is a default format.
+void CheckModeValue(const TManifest& AManifest, const char* AKey, int ARequired, std::string_view AMessage,
                     const std::string& AModeName)
 {
     const int value = AManifest.Integer(AKey, ARequired);
-    if (value != ARequired) throw Exception(Format(AMessage, {value, AModeName, ARequired}));
+    if (value != ARequired) throw Exception(AppMessageTextFmt(AMessage, {value, AModeName, ARequired}));
 }
 
 void ReadScreenCodes(const std::filesystem::path& AFileName, int AWidth, int AHeight, TCharacterScreen& AScreen)
 {
     const std::int64_t expected = std::int64_t{AWidth} * AHeight;
     if (const auto size = FileSizeOf(AFileName); size && *size != static_cast<std::uintmax_t>(expected))
-        throw Exception(Format("Mapa ekranu znakowego ma %d bajtow, oczekiwano %d.", {*size, expected}));
+        throw Exception(AppMessageTextFmt("Mapa ekranu znakowego ma %d bajtow, oczekiwano %d.", {*size, expected}));
     const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, static_cast<std::size_t>(expected));
     if (static_cast<std::int64_t>(bytes.size()) != expected)
-        throw Exception(Format("Mapa ekranu znakowego ma %d bajtow, oczekiwano %d.", {bytes.size(), expected}));
+        throw Exception(
+            AppMessageTextFmt("Mapa ekranu znakowego ma %d bajtow, oczekiwano %d.", {bytes.size(), expected}));
     if (AScreen.Width() != AWidth || AScreen.Height() != AHeight)
-        throw Exception(Format("Ekran znakowy ma rozmiar %dx%d, oczekiwano %dx%d.",
-                               {AScreen.Width(), AScreen.Height(), AWidth, AHeight}));
+        throw Exception(AppMessageTextFmt("Ekran znakowy ma rozmiar %dx%d, oczekiwano %dx%d.",
+                                          {AScreen.Width(), AScreen.Height(), AWidth, AHeight}));
     std::size_t i = 0;
     for (int y = 0; y < AHeight; ++y)
         for (int x = 0; x < AWidth; ++x) AScreen.SetCell(x, y, bytes[i++]);
@@ -159,10 +163,11 @@ void ReadCharacterSets(const std::filesystem::path& AFileName, int AExpectedCoun
 {
     const auto checkSize = [](std::uintmax_t size) {
         if (size == 0 || size % CharacterSetDataSize != 0)
-            throw Exception(Format("Plik charsetow musi miec rozmiar bedacy wielokrotnoscia %d bajtow.",
-                                   {CharacterSetDataSize}));
+            throw Exception(AppMessageTextFmt("Plik charsetow musi miec rozmiar bedacy wielokrotnoscia %d bajtow.",
+                                              {CharacterSetDataSize}));
         if (size / CharacterSetDataSize > MaxDocumentCharacterSets)
-            throw Exception(Format("Plik charsetow zawiera zbyt wiele zestawow: %d.", {size / CharacterSetDataSize}));
+            throw Exception(
+                AppMessageTextFmt("Plik charsetow zawiera zbyt wiele zestawow: %d.", {size / CharacterSetDataSize}));
     };
     // Asked first so that an oversized file is refused before it is read.
     if (const auto size = FileSizeOf(AFileName)) checkSize(*size);
@@ -171,7 +176,8 @@ void ReadCharacterSets(const std::filesystem::path& AFileName, int AExpectedCoun
     checkSize(bytes.size());
     const int count = static_cast<int>(bytes.size() / CharacterSetDataSize);
     if (AExpectedCount > 0 && count != AExpectedCount)
-        throw Exception(Format("Plik charsetow zawiera %d zestawow, manifest oczekuje %d.", {count, AExpectedCount}));
+        throw Exception(
+            AppMessageTextFmt("Plik charsetow zawiera %d zestawow, manifest oczekuje %d.", {count, AExpectedCount}));
     TCharacterDocument loaded;
     const std::string sourceName = FileNamePart(AFileName);
     const std::span<const std::uint8_t> all(bytes);
@@ -193,15 +199,17 @@ void ReadLineMap(const std::filesystem::path& AFileName, TCharacterDocument& ADo
         const std::string_view value = TrimBlanks(line);
         if (value.empty() || value.front() == '#') continue;
         const int row = static_cast<int>(rows.size());
-        if (row >= screen.Height()) throw Exception("Mapa linii znakowych ma za duzo wierszy.");
+        if (row >= screen.Height()) throw Exception(AppMessageText("Mapa linii znakowych ma za duzo wierszy."));
         std::int32_t index = -1;
         if (!file_text::TryParseInt32(value, index)) index = -1;
         if (index < 0 || index >= ADocument.CharacterSetCount())
-            throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {row, index}));
+            throw Exception(
+                AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {row, index}));
         rows.push_back(static_cast<std::uint16_t>(index));
     }
     if (static_cast<int>(rows.size()) != screen.Height())
-        throw Exception(Format("Mapa linii znakowych ma %d wierszy, oczekiwano %d.", {rows.size(), screen.Height()}));
+        throw Exception(
+            AppMessageTextFmt("Mapa linii znakowych ma %d wierszy, oczekiwano %d.", {rows.size(), screen.Height()}));
     for (int y = 0; y < screen.Height(); ++y) screen.SetLineCharacterSet(y, rows[static_cast<std::size_t>(y)]);
 }
 
@@ -255,7 +263,8 @@ std::string FormatCharacterManifest(const TCharacterDocument* ADocument, const s
 void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument)
 {
     const TCharacterDocument& document = RequireExportDocument(ADocument);
-    if (document.CharacterSetCount() == 0) throw Exception("Dokument znakowy nie zawiera zestawow znakow.");
+    if (document.CharacterSetCount() == 0)
+        throw Exception(AppMessageText("Dokument znakowy nie zawiera zestawow znakow."));
     const std::filesystem::path manifest = ChrmetaFileName(AFileName);
     std::filesystem::path screenFile = manifest, charsetFile = manifest, charmapFile = manifest;
     screenFile.replace_extension(".scr");
@@ -284,14 +293,14 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
     const TManifest manifest(ReadTextFile(manifestFile, MaxManifestBytes).Text);
 
     if (!file_text::SameTextAscii(manifest.Value("format"), CharacterManifestFormat))
-        throw Exception("To nie jest manifest trybu znakowego Orvik.");
+        throw Exception(AppMessageText("To nie jest manifest trybu znakowego Orvik."));
     const int width = manifest.Integer("width", 0);
     const int height = manifest.Integer("height", 0);
     // Checked before anything of that size is allocated.
     if (width <= 0 || height <= 0 || width > ManifestMaxScreenSide || height > ManifestMaxScreenSide)
-        throw Exception("Manifest zawiera niepoprawny rozmiar ekranu znakowego.");
+        throw Exception(AppMessageText("Manifest zawiera niepoprawny rozmiar ekranu znakowego."));
     const int charsetCount = manifest.Integer("charset_count", 0);
-    if (charsetCount <= 0) throw Exception("Manifest nie zawiera liczby zestawow znakow.");
+    if (charsetCount <= 0) throw Exception(AppMessageText("Manifest nie zawiera liczby zestawow znakow."));
 
     const std::filesystem::path folder = manifestFile.parent_path();
     const std::filesystem::path screenFile = DataFilePath(folder, manifest.Value("screen"));
@@ -300,17 +309,18 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
 
     const TAtariGraphicsMode mode = ManifestGraphicsMode(manifest.Value("graphics_mode"));
     const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(mode);
-    if (!info.CharacterMode) throw Exception("Manifest wskazuje tryb, ktory nie jest trybem znakowym.");
+    if (!info.CharacterMode) throw Exception(AppMessageText("Manifest wskazuje tryb, ktory nie jest trybem znakowym."));
+    const std::string modeName = GraphicsModeText(mode);
     CheckModeValue(manifest, "tile_width", CharacterCellWidth(mode),
-                   "Manifest wskazuje szerokosc znaku %d, ale tryb %s wymaga %d.", info.DisplayName);
+                   AppMessageDefault("Manifest wskazuje szerokosc znaku %d, ale tryb %s wymaga %d."), modeName);
     CheckModeValue(manifest, "tile_height", CharacterCellHeight(mode),
-                   "Manifest wskazuje wysokosc znaku %d, ale tryb %s wymaga %d.", info.DisplayName);
+                   AppMessageDefault("Manifest wskazuje wysokosc znaku %d, ale tryb %s wymaga %d."), modeName);
     CheckModeValue(manifest, "bits_per_pixel", CharacterBitsPerPixel(mode),
-                   "Manifest wskazuje %d bpp, ale tryb %s wymaga %d bpp.", info.DisplayName);
+                   AppMessageDefault("Manifest wskazuje %d bpp, ale tryb %s wymaga %d bpp."), modeName);
     const std::string attribute(TrimBlanks(manifest.Value("attribute")));
     if (!attribute.empty() && !file_text::SameTextAscii(attribute, AttributeMeaning(mode)))
-        throw Exception(Format("Manifest wskazuje znaczenie atrybutu \"%s\", ale tryb %s wymaga \"%s\".",
-                               {attribute, info.DisplayName, AttributeMeaning(mode)}));
+        throw Exception(AppMessageTextFmt("Manifest wskazuje znaczenie atrybutu \"%s\", ale tryb %s wymaga \"%s\".",
+                                          {attribute, modeName, AttributeMeaning(mode)}));
 
     TCharacterDocument scratch;
     scratch.SetGraphicsMode(mode);

@@ -4,6 +4,7 @@
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/files/ProjectFileFormat.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -32,7 +33,7 @@ void WriteBools(TBinaryWriter& AStream, const TPmgObjectVisibility& AValues)
     for (bool b : AValues) AStream.WriteU8(b ? 1 : 0);
 }
 
-TPmgObjectVisibility ReadBools(TBinaryReader& AStream, const char* AWhat)
+TPmgObjectVisibility ReadBools(TBinaryReader& AStream, std::string_view AWhat)
 {
     const auto bytes = AStream.ReadSpan(4, AWhat);
     TPmgObjectVisibility values{};
@@ -40,7 +41,7 @@ TPmgObjectVisibility ReadBools(TBinaryReader& AStream, const char* AWhat)
     return values;
 }
 
-TPmgRegisterBytes ReadQuad(TBinaryReader& AStream, const char* AWhat)
+TPmgRegisterBytes ReadQuad(TBinaryReader& AStream, std::string_view AWhat)
 {
     const auto bytes = AStream.ReadSpan(4, AWhat);
     TPmgRegisterBytes values{};
@@ -70,12 +71,13 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
     const TCharacterScreen& screen = ADocument->Screen();
     const int setCount = ADocument->CharacterSetCount();
     if (screen.Width() > ProjectMaxCharacterScreenSide || screen.Height() > ProjectMaxCharacterScreenSide)
-        throw Exception("Ekran znakowy jest za duzy do zapisania w projekcie.");
-    if (setCount < 1 || setCount > MaxDocumentCharacterSets) throw Exception("Niepoprawna liczba zestawow znakow w projekcie.");
+        throw Exception(AppMessageText("Ekran znakowy jest za duzy do zapisania w projekcie."));
+    if (setCount < 1 || setCount > MaxDocumentCharacterSets)
+        throw Exception(AppMessageText("Niepoprawna liczba zestawow znakow w projekcie."));
     for (int y = 0; y < screen.Height(); ++y)
         if (screen.GetLineCharacterSet(y) >= setCount)
-            throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
-                                   {y, screen.GetLineCharacterSet(y)}));
+            throw Exception(AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
+                                              {y, screen.GetLineCharacterSet(y)}));
 
     AStream.WriteU8(1);
     AStream.WriteU16(static_cast<std::uint16_t>(screen.Width()));
@@ -97,26 +99,30 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
 void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument, int AVersion)
 {
     TCharacterDocument document;
-    if (AStream.ReadU8("Brakuje flagi danych znakowych w projekcie.") != 0) {
-        const int width = AStream.ReadU16("Brakuje szerokosci ekranu znakowego w projekcie.");
-        const int height = AStream.ReadU16("Brakuje wysokosci ekranu znakowego w projekcie.");
-        const int setCount = AStream.ReadU16("Brakuje liczby zestawow znakow w projekcie.");
+    if (AStream.ReadU8(AppMessageDefault("Brakuje flagi danych znakowych w projekcie.")) != 0) {
+        const int width = AStream.ReadU16(AppMessageDefault("Brakuje szerokosci ekranu znakowego w projekcie."));
+        const int height = AStream.ReadU16(AppMessageDefault("Brakuje wysokosci ekranu znakowego w projekcie."));
+        const int setCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby zestawow znakow w projekcie."));
         if (width == 0 || height == 0 || width > ProjectMaxCharacterScreenSide || height > ProjectMaxCharacterScreenSide)
-            throw Exception(Format("Niepoprawny rozmiar ekranu znakowego: %dx%d.", {width, height}));
-        if (setCount == 0) throw Exception("Projekt znakowy nie zawiera zestawow znakow.");
+            throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu znakowego: %dx%d.", {width, height}));
+        if (setCount == 0) throw Exception(AppMessageText("Projekt znakowy nie zawiera zestawow znakow."));
         TCharacterScreen& screen = document.Screen();
         screen.Resize(width, height);
         for (int i = 0; i < setCount; ++i) {
-            const int used = AStream.ReadU16("Brakuje liczby uzytych znakow w zestawie.");
+            const int used = AStream.ReadU16(AppMessageDefault("Brakuje liczby uzytych znakow w zestawie."));
             if (used > CharacterSetCapacity)
-                throw Exception(Format("Niepoprawna liczba uzytych znakow w zestawie: %d.", {used}));
+                throw Exception(AppMessageTextFmt("Niepoprawna liczba uzytych znakow w zestawie: %d.", {used}));
             bool preserve = false;
-            if (AVersion >= 13) preserve = AStream.ReadU8("Brakuje flagi ochrony zestawu znakow w projekcie.") != 0;
+            if (AVersion >= 13)
+                preserve = AStream.ReadU8(AppMessageDefault("Brakuje flagi ochrony zestawu znakow w projekcie.")) != 0;
             std::string sourceName;
-            if (AVersion >= 16) sourceName = ReadProjectName(AStream, "pliku charsetu");
+            if (AVersion >= 16) sourceName = ReadProjectName(AStream, AppMessageDefault("pliku charsetu"));
             std::uint32_t groupId = 0;
-            if (AVersion >= 17) groupId = AStream.ReadU32("Brakuje identyfikatora wspoldzielonego charsetu w projekcie.");
-            const auto data = AStream.ReadSpan(CharacterSetDataSize, "Brakuje danych zestawu znakow w projekcie.");
+            if (AVersion >= 17)
+                groupId =
+                    AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora wspoldzielonego charsetu w projekcie."));
+            const auto data =
+                AStream.ReadSpan(CharacterSetDataSize, AppMessageDefault("Brakuje danych zestawu znakow w projekcie."));
             TCharacterSet& set = document.AddCharacterSet();
             set.LoadBytes(data);
             set.SetUsedCount(used);
@@ -125,13 +131,14 @@ void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument,
             set.SetSharedGroupId(groupId);
         }
         for (int y = 0; y < height; ++y) {
-            const std::uint16_t index = AStream.ReadU16("Brakuje mapy linii znakowych w projekcie.");
+            const std::uint16_t index = AStream.ReadU16(AppMessageDefault("Brakuje mapy linii znakowych w projekcie."));
             if (index >= setCount)
-                throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {y, index}));
+                throw Exception(
+                    AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {y, index}));
             screen.SetLineCharacterSet(y, index);
         }
         screen.SetCells(AStream.ReadSpan(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                                         "Brakuje mapy ekranu znakowego w projekcie."));
+                                         AppMessageDefault("Brakuje mapy ekranu znakowego w projekcie.")));
     }
     if (ADocument != nullptr) *ADocument = std::move(document);
 }
@@ -142,12 +149,13 @@ void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* APro
 {
     const int count = AProgram == nullptr ? 0 : AProgram->Count();
     // The count is 16 bits wide; more entries would leave a file that cannot be read back.
-    if (count > MaxDliEntries) throw Exception(Format("Projekt zawiera zbyt wiele wpisow DLI: %d.", {count}));
+    if (count > MaxDliEntries)
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele wpisow DLI: %d.", {count}));
     AStream.WriteU16(static_cast<std::uint16_t>(count));
     for (int i = 0; i < count; ++i) {
         const TDliColorEntry& entry = AProgram->GetEntry(i);
         if (entry.Line > ProjectMaxDliLine)
-            throw Exception(Format("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
+            throw Exception(AppMessageTextFmt("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
         AStream.WriteU16(entry.Line);
         AStream.WriteU8(entry.Enabled ? 1 : 0);
         AStream.WriteU16(ColorRegisterSetToWord(entry.RegisterMask));
@@ -160,24 +168,28 @@ void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* APro
 void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, int AVersion)
 {
     TDliColorProgram program;
-    const int count = AStream.ReadU16("Brakuje liczby wpisow DLI w projekcie.");
+    const int count = AStream.ReadU16(AppMessageDefault("Brakuje liczby wpisow DLI w projekcie."));
     for (int i = 0; i < count; ++i) {
         TDliColorEntry entry;
-        entry.Line = AStream.ReadU16("Brakuje linii wpisu DLI w projekcie.");
-        entry.Enabled = AStream.ReadU8("Brakuje flagi wpisu DLI w projekcie.") != 0;
-        entry.RegisterMask = ColorRegisterSetFromWord(AStream.ReadU16("Brakuje maski rejestrow DLI w projekcie."));
-        const auto values = AStream.ReadSpan(AtariColorRegisterCount, "Brakuje wartosci rejestrow DLI w projekcie.");
+        entry.Line = AStream.ReadU16(AppMessageDefault("Brakuje linii wpisu DLI w projekcie."));
+        entry.Enabled = AStream.ReadU8(AppMessageDefault("Brakuje flagi wpisu DLI w projekcie.")) != 0;
+        entry.RegisterMask =
+            ColorRegisterSetFromWord(AStream.ReadU16(AppMessageDefault("Brakuje maski rejestrow DLI w projekcie.")));
+        const auto values =
+            AStream.ReadSpan(AtariColorRegisterCount, AppMessageDefault("Brakuje wartosci rejestrow DLI w projekcie."));
         std::copy(values.begin(), values.end(), entry.RegisterValues.Values.begin());
         if (AVersion >= 11) {
-            entry.PmgRegisterMask =
-                DliPmgRegisterSetFromWord(AStream.ReadU16("Brakuje maski rejestrow PMG DLI w projekcie."));
-            const auto pmg = AStream.ReadSpan(DliPmgRegisterCount, "Brakuje wartosci rejestrow PMG DLI w projekcie.");
+            entry.PmgRegisterMask = DliPmgRegisterSetFromWord(
+                AStream.ReadU16(AppMessageDefault("Brakuje maski rejestrow PMG DLI w projekcie.")));
+            const auto pmg = AStream.ReadSpan(DliPmgRegisterCount,
+                                              AppMessageDefault("Brakuje wartosci rejestrow PMG DLI w projekcie."));
             std::copy(pmg.begin(), pmg.end(), entry.PmgRegisterValues.Values.begin());
         } else {
             entry.PmgRegisterMask = {};
             entry.PmgRegisterValues = ClearDliPmgRegisters();
         }
-        if (entry.Line > ProjectMaxDliLine) throw Exception(Format("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
+        if (entry.Line > ProjectMaxDliLine)
+            throw Exception(AppMessageTextFmt("Linia DLI poza zakresem projektu: %d.", {entry.Line}));
         program.Add().Assign(&entry);
     }
     if (AProgram != nullptr) *AProgram = std::move(program);
@@ -188,7 +200,8 @@ void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, i
 void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection)
 {
     const int count = ACollection == nullptr ? 0 : ACollection->Count();
-    if (count > MaxAutomations) throw Exception(Format("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
+    if (count > MaxAutomations)
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
     AStream.WriteU16(static_cast<std::uint16_t>(count));
     int totalPoints = 0;
     for (int i = 0; i < count; ++i) {
@@ -196,12 +209,12 @@ void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationColle
         const std::string& name = automation.Name();
         std::string error;
         if (!automation.Validate(error))
-            throw Exception(Format("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error}));
+            throw Exception(AppMessageTextFmt("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error}));
         if (automation.EndLine() > ProjectMaxDliLine)
-            throw Exception(Format("Automatyzacja DLI \"%s\" wykracza poza zakres projektu.", {name}));
+            throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" wykracza poza zakres projektu.", {name}));
         if (automation.TrackCount() > MaxAutomationTracks)
-            throw Exception(
-                Format("Automatyzacja DLI \"%s\" zawiera zbyt wiele sciezek: %d.", {name, automation.TrackCount()}));
+            throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera zbyt wiele sciezek: %d.",
+                                              {name, automation.TrackCount()}));
 
         AStream.WriteU8(static_cast<std::uint8_t>(automation.Kind()));
         WriteProjectName(AStream, name);
@@ -220,10 +233,11 @@ void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationColle
         for (int t = 0; t < automation.TrackCount(); ++t) {
             const TDliAutomationTrack& track = automation.GetTrack(t);
             if (track.Count() > MaxTrackPoints)
-                throw Exception(Format("Sciezka automatyzacji DLI \"%s\" zawiera zbyt wiele punktow: %d.",
-                                       {name, track.Count()}));
+                throw Exception(AppMessageTextFmt("Sciezka automatyzacji DLI \"%s\" zawiera zbyt wiele punktow: %d.",
+                                                  {name, track.Count()}));
             totalPoints += track.Count();
-            if (totalPoints > MaxSectionPoints) throw Exception("Projekt zawiera zbyt wiele punktow automatyzacji DLI.");
+            if (totalPoints > MaxSectionPoints)
+                throw Exception(AppMessageText("Projekt zawiera zbyt wiele punktow automatyzacji DLI."));
             const TDliAutomationTarget& target = track.Target();
             AStream.WriteU8(static_cast<std::uint8_t>(target.Kind));
             AStream.WriteU8(static_cast<std::uint8_t>(target.ColorRegister));
@@ -232,7 +246,8 @@ void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationColle
             for (int p = 0; p < track.Count(); ++p) {
                 const TDliAutomationKeyPoint& point = track.GetPoint(p);
                 if (point.Line < automation.StartLine() || point.Line > automation.EndLine())
-                    throw Exception(Format("Punkt automatyzacji DLI \"%s\" jest poza jej zakresem.", {name}));
+                    throw Exception(
+                        AppMessageTextFmt("Punkt automatyzacji DLI \"%s\" jest poza jej zakresem.", {name}));
                 AStream.WriteU16(point.Line);
                 AStream.WriteU8(point.Value);
             }
@@ -242,10 +257,11 @@ void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationColle
 
 namespace {
 
-std::uint8_t ReadLimited(TBinaryReader& AStream, const char* AWhat, int AMax, const char* AMessage)
+// Both texts are message defaults.
+std::uint8_t ReadLimited(TBinaryReader& AStream, std::string_view AWhat, int AMax, std::string_view AMessage)
 {
     const std::uint8_t value = AStream.ReadU8(AWhat);
-    if (value > AMax) throw Exception(Format(AMessage, {value}));
+    if (value > AMax) throw Exception(AppMessageTextFmt(AMessage, {value}));
     return value;
 }
 
@@ -255,47 +271,56 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
 {
     TDliAutomationCollection collection;
     if (AVersion >= 19) {
-        const int count = AStream.ReadU16("Brakuje liczby automatyzacji DLI w projekcie.");
+        const int count = AStream.ReadU16(AppMessageDefault("Brakuje liczby automatyzacji DLI w projekcie."));
         if (count > MaxAutomations)
-            throw Exception(Format("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
+            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
         int totalPoints = 0;
         for (int i = 0; i < count; ++i) {
-            const std::uint8_t kind = AStream.ReadU8("Brakuje rodzaju automatyzacji DLI w projekcie.");
-            const std::string name = ReadProjectName(AStream, "automatyzacji DLI");
-            const std::uint8_t enabled = AStream.ReadU8("Brakuje flagi automatyzacji DLI w projekcie.");
-            const std::uint16_t startLine = AStream.ReadU16("Brakuje poczatkowej linii automatyzacji DLI.");
-            const std::uint16_t endLine = AStream.ReadU16("Brakuje koncowej linii automatyzacji DLI.");
-            const std::uint16_t step = AStream.ReadU16("Brakuje kroku automatyzacji DLI.");
-            if (kind > 1) throw Exception(Format("Niepoprawny rodzaj automatyzacji DLI: %d.", {kind}));
-            if (enabled > 1) throw Exception(Format("Niepoprawna flaga automatyzacji DLI: %d.", {enabled}));
+            const std::uint8_t kind =
+                AStream.ReadU8(AppMessageDefault("Brakuje rodzaju automatyzacji DLI w projekcie."));
+            const std::string name = ReadProjectName(AStream, AppMessageDefault("automatyzacji DLI"));
+            const std::uint8_t enabled =
+                AStream.ReadU8(AppMessageDefault("Brakuje flagi automatyzacji DLI w projekcie."));
+            const std::uint16_t startLine =
+                AStream.ReadU16(AppMessageDefault("Brakuje poczatkowej linii automatyzacji DLI."));
+            const std::uint16_t endLine =
+                AStream.ReadU16(AppMessageDefault("Brakuje koncowej linii automatyzacji DLI."));
+            const std::uint16_t step = AStream.ReadU16(AppMessageDefault("Brakuje kroku automatyzacji DLI."));
+            if (kind > 1) throw Exception(AppMessageTextFmt("Niepoprawny rodzaj automatyzacji DLI: %d.", {kind}));
+            if (enabled > 1) throw Exception(AppMessageTextFmt("Niepoprawna flaga automatyzacji DLI: %d.", {enabled}));
             if (startLine > endLine || endLine > ProjectMaxDliLine)
-                throw Exception(Format("Niepoprawny zakres automatyzacji DLI: %d-%d.", {startLine, endLine}));
-            if (step == 0) throw Exception("Krok automatyzacji DLI nie moze wynosic zero.");
+                throw Exception(
+                    AppMessageTextFmt("Niepoprawny zakres automatyzacji DLI: %d-%d.", {startLine, endLine}));
+            if (step == 0) throw Exception(AppMessageText("Krok automatyzacji DLI nie moze wynosic zero."));
 
-            const std::uint8_t interpolation = ReadLimited(AStream, "Brakuje interpolacji automatyzacji DLI.", 3,
-                                                           "Niepoprawna interpolacja automatyzacji DLI: %d.");
+            const std::uint8_t interpolation =
+                ReadLimited(AStream, AppMessageDefault("Brakuje interpolacji automatyzacji DLI."), 3,
+                            AppMessageDefault("Niepoprawna interpolacja automatyzacji DLI: %d."));
             const std::uint8_t colorInterpolation =
-                ReadLimited(AStream, "Brakuje interpretacji koloru automatyzacji DLI.", 3,
-                            "Niepoprawna interpretacja koloru automatyzacji DLI: %d.");
-            const std::uint8_t dither = ReadLimited(AStream, "Brakuje sily ditheringu automatyzacji DLI.", 100,
-                                                    "Niepoprawna sila ditheringu automatyzacji DLI: %d.");
-            const std::uint8_t merge = ReadLimited(AStream, "Brakuje sposobu laczenia automatyzacji DLI.", 2,
-                                                   "Niepoprawny sposob laczenia automatyzacji DLI: %d.");
+                ReadLimited(AStream, AppMessageDefault("Brakuje interpretacji koloru automatyzacji DLI."), 3,
+                            AppMessageDefault("Niepoprawna interpretacja koloru automatyzacji DLI: %d."));
+            const std::uint8_t dither =
+                ReadLimited(AStream, AppMessageDefault("Brakuje sily ditheringu automatyzacji DLI."), 100,
+                            AppMessageDefault("Niepoprawna sila ditheringu automatyzacji DLI: %d."));
+            const std::uint8_t merge =
+                ReadLimited(AStream, AppMessageDefault("Brakuje sposobu laczenia automatyzacji DLI."), 2,
+                            AppMessageDefault("Niepoprawny sposob laczenia automatyzacji DLI: %d."));
             std::uint8_t repeatMode = 0;
             std::uint16_t repeatCount = 1;
             std::uint8_t phase = 0;
             if (AVersion >= 20) {
-                repeatMode = ReadLimited(AStream, "Brakuje trybu powtarzania automatyzacji DLI.", 2,
-                                         "Niepoprawny tryb powtarzania automatyzacji DLI: %d.");
-                repeatCount = AStream.ReadU16("Brakuje liczby powtorzen automatyzacji DLI.");
+                repeatMode = ReadLimited(AStream, AppMessageDefault("Brakuje trybu powtarzania automatyzacji DLI."), 2,
+                                         AppMessageDefault("Niepoprawny tryb powtarzania automatyzacji DLI: %d."));
+                repeatCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby powtorzen automatyzacji DLI."));
                 if (repeatCount < 1 || repeatCount > 64)
-                    throw Exception(Format("Niepoprawna liczba powtorzen automatyzacji DLI: %d.", {repeatCount}));
-                phase = ReadLimited(AStream, "Brakuje fazy automatyzacji DLI.", 99,
-                                    "Niepoprawna faza automatyzacji DLI: %d.");
+                    throw Exception(
+                        AppMessageTextFmt("Niepoprawna liczba powtorzen automatyzacji DLI: %d.", {repeatCount}));
+                phase = ReadLimited(AStream, AppMessageDefault("Brakuje fazy automatyzacji DLI."), 99,
+                                    AppMessageDefault("Niepoprawna faza automatyzacji DLI: %d."));
             }
-            const int trackCount = AStream.ReadU16("Brakuje liczby sciezek automatyzacji DLI.");
+            const int trackCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby sciezek automatyzacji DLI."));
             if (trackCount < 1 || trackCount > MaxAutomationTracks)
-                throw Exception(Format("Niepoprawna liczba sciezek automatyzacji DLI: %d.", {trackCount}));
+                throw Exception(AppMessageTextFmt("Niepoprawna liczba sciezek automatyzacji DLI: %d.", {trackCount}));
 
             TDliAutomation& automation = collection.Add(static_cast<TDliAutomationKind>(kind), name);
             automation.SetEnabled(enabled != 0);
@@ -311,17 +336,22 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
             automation.SetPhasePercent(phase);
 
             for (int t = 0; t < trackCount; ++t) {
-                const std::uint8_t targetKind = ReadLimited(AStream, "Brakuje rodzaju celu automatyzacji DLI.", 1,
-                                                            "Niepoprawny rodzaj celu automatyzacji DLI: %d.");
-                const std::uint8_t colorRegister = ReadLimited(AStream, "Brakuje rejestru koloru automatyzacji DLI.", 8,
-                                                               "Niepoprawny rejestr koloru automatyzacji DLI: %d.");
-                const std::uint8_t pmgRegister = ReadLimited(AStream, "Brakuje rejestru P/M automatyzacji DLI.", 13,
-                                                             "Niepoprawny rejestr P/M automatyzacji DLI: %d.");
-                const int pointCount = AStream.ReadU16("Brakuje liczby punktow automatyzacji DLI.");
+                const std::uint8_t targetKind =
+                    ReadLimited(AStream, AppMessageDefault("Brakuje rodzaju celu automatyzacji DLI."), 1,
+                                AppMessageDefault("Niepoprawny rodzaj celu automatyzacji DLI: %d."));
+                const std::uint8_t colorRegister =
+                    ReadLimited(AStream, AppMessageDefault("Brakuje rejestru koloru automatyzacji DLI."), 8,
+                                AppMessageDefault("Niepoprawny rejestr koloru automatyzacji DLI: %d."));
+                const std::uint8_t pmgRegister =
+                    ReadLimited(AStream, AppMessageDefault("Brakuje rejestru P/M automatyzacji DLI."), 13,
+                                AppMessageDefault("Niepoprawny rejestr P/M automatyzacji DLI: %d."));
+                const int pointCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby punktow automatyzacji DLI."));
                 if (pointCount < 1 || pointCount > MaxTrackPoints)
-                    throw Exception(Format("Niepoprawna liczba punktow automatyzacji DLI: %d.", {pointCount}));
+                    throw Exception(
+                        AppMessageTextFmt("Niepoprawna liczba punktow automatyzacji DLI: %d.", {pointCount}));
                 totalPoints += pointCount;
-                if (totalPoints > MaxSectionPoints) throw Exception("Projekt zawiera zbyt wiele punktow automatyzacji DLI.");
+                if (totalPoints > MaxSectionPoints)
+                    throw Exception(AppMessageText("Projekt zawiera zbyt wiele punktow automatyzacji DLI."));
 
                 const TDliAutomationTarget target =
                     targetKind == 1 ? TDliAutomationTarget::ForPmg(static_cast<TDliPmgRegister>(pmgRegister))
@@ -329,23 +359,26 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
                 const int before = automation.TrackCount();
                 TDliAutomationTrack& track = automation.AddTrack(target);
                 if (automation.TrackCount() == before)
-                    throw Exception(Format("Automatyzacja DLI \"%s\" zawiera powtorzony cel.", {name}));
+                    throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera powtorzony cel.", {name}));
                 int previousLine = -1;
                 for (int p = 0; p < pointCount; ++p) {
-                    const std::uint16_t line = AStream.ReadU16("Brakuje linii punktu automatyzacji DLI.");
+                    const std::uint16_t line =
+                        AStream.ReadU16(AppMessageDefault("Brakuje linii punktu automatyzacji DLI."));
                     if (line < startLine || line > endLine)
-                        throw Exception(
-                            Format("Punkt automatyzacji DLI jest poza zakresem %d-%d.", {startLine, endLine}));
-                    const std::uint8_t value = AStream.ReadU8("Brakuje wartosci punktu automatyzacji DLI.");
+                        throw Exception(AppMessageTextFmt("Punkt automatyzacji DLI jest poza zakresem %d-%d.",
+                                                          {startLine, endLine}));
+                    const std::uint8_t value =
+                        AStream.ReadU8(AppMessageDefault("Brakuje wartosci punktu automatyzacji DLI."));
                     if (line <= previousLine)
-                        throw Exception("Punkty automatyzacji DLI nie sa uporzadkowane lub sie powtarzaja.");
+                        throw Exception(
+                            AppMessageText("Punkty automatyzacji DLI nie sa uporzadkowane lub sie powtarzaja."));
                     previousLine = line;
                     track.AddPoint(line, value);
                 }
             }
             std::string error;
             if (!automation.Validate(error))
-                throw Exception(Format("Niepoprawna automatyzacja DLI \"%s\": %s", {name, error}));
+                throw Exception(AppMessageTextFmt("Niepoprawna automatyzacja DLI \"%s\": %s", {name, error}));
         }
     }
     if (ACollection != nullptr) *ACollection = std::move(collection);
@@ -387,39 +420,46 @@ void WritePmgSection(TBinaryWriter& AStream, const TPmgDocument* ADocument)
 void ReadPmgSection(TBinaryReader& AStream, TPmgDocument* ADocument, int AVersion)
 {
     TPmgDocument d;
-    if (AStream.ReadU8("Brakuje flagi danych PMG w projekcie.") != 0) {
-        d.SetEnabled(AStream.ReadU8("Brakuje flagi wlaczenia PMG w projekcie.") != 0);
-        if (AVersion >= 10) d.SetCanvasEditEnabled(AStream.ReadU8("Brakuje flagi edycji PMG w projekcie.") != 0);
-        const std::uint8_t resolutionByte = AStream.ReadU8("Brakuje rozdzielczosci PMG w projekcie.");
+    if (AStream.ReadU8(AppMessageDefault("Brakuje flagi danych PMG w projekcie.")) != 0) {
+        d.SetEnabled(AStream.ReadU8(AppMessageDefault("Brakuje flagi wlaczenia PMG w projekcie.")) != 0);
+        if (AVersion >= 10)
+            d.SetCanvasEditEnabled(AStream.ReadU8(AppMessageDefault("Brakuje flagi edycji PMG w projekcie.")) != 0);
+        const std::uint8_t resolutionByte =
+            AStream.ReadU8(AppMessageDefault("Brakuje rozdzielczosci PMG w projekcie."));
         TPmgResolution resolution;
         if (!PmgResolutionFromByte(resolutionByte, resolution))
-            throw Exception(Format("Niepoprawna rozdzielczosc PMG w projekcie: %d.", {resolutionByte}));
+            throw Exception(AppMessageTextFmt("Niepoprawna rozdzielczosc PMG w projekcie: %d.", {resolutionByte}));
         d.SetResolution(resolution);
         if (AVersion >= 18)
-            d.SetDisplayLineOffset(AStream.ReadU8("Brakuje pionowego polozenia pamieci PMG w projekcie."));
+            d.SetDisplayLineOffset(
+                AStream.ReadU8(AppMessageDefault("Brakuje pionowego polozenia pamieci PMG w projekcie.")));
         if (AVersion >= 10) {
-            const std::uint8_t kind = AStream.ReadU8("Brakuje aktywnego rodzaju obiektu PMG w projekcie.");
+            const std::uint8_t kind =
+                AStream.ReadU8(AppMessageDefault("Brakuje aktywnego rodzaju obiektu PMG w projekcie."));
             d.SetActiveObjectKind(kind == 1 ? TPmgObjectKind::pokMissile : TPmgObjectKind::pokPlayer);
-            d.SetActiveObjectIndex(std::min<int>(AStream.ReadU8("Brakuje aktywnego obiektu PMG w projekcie."), 3));
+            d.SetActiveObjectIndex(
+                std::min<int>(AStream.ReadU8(AppMessageDefault("Brakuje aktywnego obiektu PMG w projekcie.")), 3));
         }
-        d.SetBasePage(AStream.ReadU8("Brakuje PMBASE w projekcie."));
-        d.SetPriority(AStream.ReadU8("Brakuje PRIOR PMG w projekcie."));
-        d.SetGractl(AStream.ReadU8("Brakuje GRACTL PMG w projekcie."));
-        d.SetSdmctl(AStream.ReadU8("Brakuje SDMCTL PMG w projekcie."));
-        d.SetPlayerColors(ReadQuad(AStream, "Brakuje kolorow PMG w projekcie."));
-        d.SetPlayerHPos(ReadQuad(AStream, "Brakuje pozycji playerow PMG w projekcie."));
-        d.SetMissileHPos(ReadQuad(AStream, "Brakuje pozycji missiles PMG w projekcie."));
-        d.SetPlayerSize(ReadQuad(AStream, "Brakuje szerokosci playerow PMG w projekcie."));
-        d.SetMissileSize(AStream.ReadU8("Brakuje szerokosci missiles PMG w projekcie."));
-        d.SetPlayerVisible(ReadBools(AStream, "Brakuje widocznosci playerow PMG w projekcie."));
-        d.SetMissileVisible(ReadBools(AStream, "Brakuje widocznosci missiles PMG w projekcie."));
-        d.SetPlayerLocked(ReadBools(AStream, "Brakuje blokad playerow PMG w projekcie."));
-        d.SetMissileLocked(ReadBools(AStream, "Brakuje blokad missiles PMG w projekcie."));
-        const auto players = AStream.ReadSpan(4 * PmgRowCount, "Brakuje danych playera PMG w projekcie.");
+        d.SetBasePage(AStream.ReadU8(AppMessageDefault("Brakuje PMBASE w projekcie.")));
+        d.SetPriority(AStream.ReadU8(AppMessageDefault("Brakuje PRIOR PMG w projekcie.")));
+        d.SetGractl(AStream.ReadU8(AppMessageDefault("Brakuje GRACTL PMG w projekcie.")));
+        d.SetSdmctl(AStream.ReadU8(AppMessageDefault("Brakuje SDMCTL PMG w projekcie.")));
+        d.SetPlayerColors(ReadQuad(AStream, AppMessageDefault("Brakuje kolorow PMG w projekcie.")));
+        d.SetPlayerHPos(ReadQuad(AStream, AppMessageDefault("Brakuje pozycji playerow PMG w projekcie.")));
+        d.SetMissileHPos(ReadQuad(AStream, AppMessageDefault("Brakuje pozycji missiles PMG w projekcie.")));
+        d.SetPlayerSize(ReadQuad(AStream, AppMessageDefault("Brakuje szerokosci playerow PMG w projekcie.")));
+        d.SetMissileSize(AStream.ReadU8(AppMessageDefault("Brakuje szerokosci missiles PMG w projekcie.")));
+        d.SetPlayerVisible(ReadBools(AStream, AppMessageDefault("Brakuje widocznosci playerow PMG w projekcie.")));
+        d.SetMissileVisible(ReadBools(AStream, AppMessageDefault("Brakuje widocznosci missiles PMG w projekcie.")));
+        d.SetPlayerLocked(ReadBools(AStream, AppMessageDefault("Brakuje blokad playerow PMG w projekcie.")));
+        d.SetMissileLocked(ReadBools(AStream, AppMessageDefault("Brakuje blokad missiles PMG w projekcie.")));
+        const auto players =
+            AStream.ReadSpan(4 * PmgRowCount, AppMessageDefault("Brakuje danych playera PMG w projekcie."));
         for (std::size_t p = 0; p < 4; ++p)
             std::copy_n(players.begin() + static_cast<std::ptrdiff_t>(p * PmgRowCount), PmgRowCount,
                         d.Players()[p].begin());
-        const auto missiles = AStream.ReadSpan(PmgRowCount, "Brakuje danych missiles PMG w projekcie.");
+        const auto missiles =
+            AStream.ReadSpan(PmgRowCount, AppMessageDefault("Brakuje danych missiles PMG w projekcie."));
         std::copy(missiles.begin(), missiles.end(), d.Missiles().begin());
     }
     if (ADocument != nullptr) *ADocument = d;
@@ -439,11 +479,12 @@ void WriteScreenGeometry(TBinaryWriter& AStream, const TAtariScreenGeometry& AGe
 TAtariScreenGeometry ReadScreenGeometry(TBinaryReader& AStream)
 {
     TAtariScreenGeometry g;
-    PmgScreenWidthModeFromByte(AStream.ReadU8("Brakuje trybu szerokosci ekranu w projekcie."), g.WidthMode);
-    g.OverscanLeft = AStream.ReadU16("Brakuje lewego overscanu w projekcie.");
-    g.OverscanTop = AStream.ReadU16("Brakuje gornego overscanu w projekcie.");
-    g.OverscanRight = AStream.ReadU16("Brakuje prawego overscanu w projekcie.");
-    g.OverscanBottom = AStream.ReadU16("Brakuje dolnego overscanu w projekcie.");
+    PmgScreenWidthModeFromByte(AStream.ReadU8(AppMessageDefault("Brakuje trybu szerokosci ekranu w projekcie.")),
+                               g.WidthMode);
+    g.OverscanLeft = AStream.ReadU16(AppMessageDefault("Brakuje lewego overscanu w projekcie."));
+    g.OverscanTop = AStream.ReadU16(AppMessageDefault("Brakuje gornego overscanu w projekcie."));
+    g.OverscanRight = AStream.ReadU16(AppMessageDefault("Brakuje prawego overscanu w projekcie."));
+    g.OverscanBottom = AStream.ReadU16(AppMessageDefault("Brakuje dolnego overscanu w projekcie."));
     return g;
 }
 

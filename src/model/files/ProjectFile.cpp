@@ -11,6 +11,7 @@
 #include "model/files/ProjectFileFormat.h"
 #include "model/files/ProjectScreensSection.h"
 #include "model/files/ProjectTileSection.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -26,9 +27,10 @@ namespace {
 
 constexpr std::size_t MinimumFileSize = 13;
 
-void RequireLeft(const TBinaryReader& AStream, std::size_t ACount, const char* AMessage)
+// The message is a default.
+void RequireLeft(const TBinaryReader& AStream, std::size_t ACount, std::string_view AMessage)
 {
-    if (AStream.Remaining() < ACount) throw Exception(AMessage);
+    if (AStream.Remaining() < ACount) throw Exception(AppMessageText(AMessage));
 }
 
 std::size_t EstimatedDocumentsSize(const TCharacterDocument* ACharacters, const TDliColorProgram* AProgram)
@@ -107,16 +109,18 @@ TProjectFileTargets TProjectFileTargets::ForLiveDocument(TLiveDocument& ALive)
 std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings)
 {
     if (ASource.Image == nullptr || ASource.Mask == nullptr)
-        throw Exception("Brak obrazu lub maski projektu do zapisania.");
+        throw Exception(AppMessageText("Brak obrazu lub maski projektu do zapisania."));
     const TPixelImage& image = *ASource.Image;
     const TMaskLayer& mask = *ASource.Mask;
     const int w = image.Width();
     const int h = image.Height();
     // The reader accepts no larger picture: such a file could never be opened again.
     if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
-        throw Exception(Format("Nie mozna zapisac obrazu %dx%d: projekt przyjmuje od 1 do %d pikseli na bok.",
-                               {w, h, ProjectMaxPictureSide}));
-    if (mask.Width() != w || mask.Height() != h) throw Exception("Obraz i maska projektu maja rozne rozmiary.");
+        throw Exception(
+            AppMessageTextFmt("Nie mozna zapisac obrazu %dx%d: projekt przyjmuje od 1 do %d pikseli na bok.",
+                              {w, h, ProjectMaxPictureSide}));
+    if (mask.Width() != w || mask.Height() != h)
+        throw Exception(AppMessageText("Obraz i maska projektu maja rozne rozmiary."));
 
     std::vector<std::uint8_t> bytes;
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -155,32 +159,32 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
 {
     TProjectFileSettings s = TProjectFileSettings::Defaults();
 
-    RequireLeft(AStream, MinimumFileSize, "Plik projektu jest za krotki.");
+    RequireLeft(AStream, MinimumFileSize, AppMessageDefault("Plik projektu jest za krotki."));
     if (AStream.ReadString(4) != std::string_view(ProjectFileMagic, 4))
-        throw Exception("To nie jest plik projektu Orvik.");
+        throw Exception(AppMessageText("To nie jest plik projektu Orvik."));
     const int version = AStream.ReadU8();
     if (version < 1 || version > ProjectFileVersion)
-        throw Exception(Format("Nieobslugiwana wersja projektu: %d.", {version}));
+        throw Exception(AppMessageTextFmt("Nieobslugiwana wersja projektu: %d.", {version}));
     const int w = AStream.ReadU16();
     const int h = AStream.ReadU16();
     if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
-        throw Exception(Format("Niepoprawny rozmiar obrazu w projekcie: %dx%d.", {w, h}));
+        throw Exception(AppMessageTextFmt("Niepoprawny rozmiar obrazu w projekcie: %dx%d.", {w, h}));
 
     if (version >= 3) {
-        RequireLeft(AStream, 4, "Brakuje danych rozmiaru kafelka w projekcie.");
+        RequireLeft(AStream, 4, AppMessageDefault("Brakuje danych rozmiaru kafelka w projekcie."));
         for (std::uint16_t* side : {&s.TileWidth, &s.TileHeight}) {
             const std::uint16_t value = AStream.ReadU16();
             *side = value == 0 || value > 2048 ? 8 : value;
         }
     }
     if (version >= 4) {
-        RequireLeft(AStream, 10, "Brakuje danych trybu graficznego Atari w projekcie.");
+        RequireLeft(AStream, 10, AppMessageDefault("Brakuje danych trybu graficznego Atari w projekcie."));
         GraphicsModeFromByte(AStream.ReadU8(), s.GraphicsMode);
         const auto registers = AStream.ReadSpan(AtariColorRegisterCount);
         std::copy(registers.begin(), registers.end(), s.ColorRegisters.Values.begin());
     }
     if (version >= 6) {
-        RequireLeft(AStream, 1, "Brakuje danych proporcji piksela w projekcie.");
+        RequireLeft(AStream, 1, AppMessageDefault("Brakuje danych proporcji piksela w projekcie."));
         s.ProportionalPixels = AStream.ReadU8() != 0;
     }
     // Before version 7 the compatible four-colour mode stood for wide pixels drawn square.
@@ -197,7 +201,7 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
     const std::int64_t pixelCount = std::int64_t{w} * h;
     const std::int64_t pictureSize = version <= 4 ? (pixelCount + 3) / 4 : pixelCount;
     if (static_cast<std::int64_t>(AStream.Remaining()) < pictureSize)
-        throw Exception(Format("Brakuje danych obrazu. Oczekiwano %d bajtow.", {pictureSize}));
+        throw Exception(AppMessageTextFmt("Brakuje danych obrazu. Oczekiwano %d bajtow.", {pictureSize}));
     const auto picture = AStream.ReadSpan(static_cast<std::size_t>(pictureSize));
     if (version <= 4) image.UnpackPixels(picture);
     else PixelBytesToImage(picture, image);
@@ -206,7 +210,7 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
     if (version >= 2) {
         const std::int64_t maskSize = PackedMaskSize(w, h);
         if (static_cast<std::int64_t>(AStream.Remaining()) < maskSize)
-            throw Exception(Format("Brakuje danych maski. Oczekiwano %d bajtow 1bpp.", {maskSize}));
+            throw Exception(AppMessageTextFmt("Brakuje danych maski. Oczekiwano %d bajtow 1bpp.", {maskSize}));
         mask.UnpackBits(AStream.ReadSpan(static_cast<std::size_t>(maskSize)));
     }
 
@@ -230,7 +234,7 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
         version >= 15 ? ReadScreensSectionProject(AStream, s.ActiveScreenId, version)
                       : std::make_unique<TScreenWorldProject>();
     if (!AStream.AtEnd())
-        throw Exception(Format("Plik projektu zawiera %d nadmiarowych bajtow.", {AStream.Remaining()}));
+        throw Exception(AppMessageTextFmt("Plik projektu zawiera %d nadmiarowych bajtow.", {AStream.Remaining()}));
 
     // Everything was read and checked: only now do the targets change.
     if (ATargets.Image != nullptr) *ATargets.Image = std::move(image);

@@ -2,6 +2,7 @@
 
 #include "model/PixelImage.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -11,14 +12,13 @@ namespace orvik {
 
 namespace {
 
-constexpr char NameTooLong[] = "Nazwa tilesetu, tilesa lub mapy jest za dluga.";
+constexpr std::string_view NameTooLong = AppMessageDefault("Nazwa tilesetu, tilesa lub mapy jest za dluga.");
 
-std::string Concat(std::string_view a, std::string_view b, std::string_view c)
+// A field of a named part that the data ends before: its message is made only then.
+std::uint16_t ReadNamedU16(TBinaryReader& AStream, std::string_view AFormat, std::string_view AWhat)
 {
-    std::string s;
-    s.reserve(a.size() + b.size() + c.size());
-    s.append(a).append(b).append(c);
-    return s;
+    if (AStream.Remaining() < 2) throw Exception(AppMessageTextFmt(AFormat, {AppMessageText(AWhat)}));
+    return AStream.ReadU16();
 }
 
 } // namespace
@@ -33,20 +33,24 @@ TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data)
 
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName)
 {
-    if (AName.size() > 0xFFFF) throw Exception(NameTooLong);
+    if (AName.size() > 0xFFFF) throw Exception(AppMessageText(NameTooLong));
     AStream.WriteName(AName, NameTooLong);
 }
 
 std::string ReadProjectName(TBinaryReader& AStream, std::string_view AWhat)
 {
-    return AStream.ReadName(Concat("Brakuje dlugosci nazwy ", AWhat, "."), Concat("Brakuje danych nazwy ", AWhat, "."));
+    const std::uint16_t count = ReadNamedU16(AStream, AppMessageDefault("Brakuje dlugosci nazwy %s."), AWhat);
+    if (AStream.Remaining() < count)
+        throw Exception(AppMessageTextFmt("Brakuje danych nazwy %s.", {AppMessageText(AWhat)}));
+    return AStream.ReadString(count);
 }
 
 void CheckProjectCell(const TCharacterCellRef& ACell)
 {
     if (ACell.CharacterIndex >= 128)
-        throw Exception(Format("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACell.CharacterIndex}));
-    if (ACell.Flags >= 2) throw Exception(Format("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {ACell.Flags}));
+        throw Exception(AppMessageTextFmt("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACell.CharacterIndex}));
+    if (ACell.Flags >= 2)
+        throw Exception(AppMessageTextFmt("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {ACell.Flags}));
 }
 
 void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell)
@@ -65,9 +69,10 @@ TCharacterCellRef CheckedReadCell(std::uint16_t ASetIndex, std::uint8_t ACharact
                                   std::uint8_t AFlags)
 {
     if (ACharacterIndex >= 128)
-        throw Exception(Format("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACharacterIndex}));
-    if (AAttribute >= 2) throw Exception(Format("Niepoprawny atrybut komorki tilesa lub mapy: %d.", {AAttribute}));
-    if (AFlags >= 2) throw Exception(Format("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {AFlags}));
+        throw Exception(AppMessageTextFmt("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACharacterIndex}));
+    if (AAttribute >= 2)
+        throw Exception(AppMessageTextFmt("Niepoprawny atrybut komorki tilesa lub mapy: %d.", {AAttribute}));
+    if (AFlags >= 2) throw Exception(AppMessageTextFmt("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {AFlags}));
     return {ASetIndex, ACharacterIndex, AAttribute != 0, AFlags};
 }
 
@@ -75,10 +80,10 @@ TCharacterCellRef CheckedReadCell(std::uint16_t ASetIndex, std::uint8_t ACharact
 
 TCharacterCellRef ReadProjectCell(TBinaryReader& AStream)
 {
-    const std::uint16_t set = AStream.ReadU16("Brakuje indeksu charsetu komorki tilesa lub mapy.");
-    const std::uint8_t character = AStream.ReadU8("Brakuje indeksu znaku komorki tilesa lub mapy.");
-    const std::uint8_t attribute = AStream.ReadU8("Brakuje atrybutu komorki tilesa lub mapy.");
-    const std::uint8_t flags = AStream.ReadU8("Brakuje flag komorki tilesa lub mapy.");
+    const std::uint16_t set = AStream.ReadU16(AppMessageDefault("Brakuje indeksu charsetu komorki tilesa lub mapy."));
+    const std::uint8_t character = AStream.ReadU8(AppMessageDefault("Brakuje indeksu znaku komorki tilesa lub mapy."));
+    const std::uint8_t attribute = AStream.ReadU8(AppMessageDefault("Brakuje atrybutu komorki tilesa lub mapy."));
+    const std::uint8_t flags = AStream.ReadU8(AppMessageDefault("Brakuje flag komorki tilesa lub mapy."));
     return CheckedReadCell(set, character, attribute, flags);
 }
 
@@ -93,14 +98,17 @@ void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid)
 void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,
                       std::int64_t& ATotalCells)
 {
-    AWidth = AStream.ReadU16(Concat("Brakuje szerokosci ", AWhat, "."));
-    AHeight = AStream.ReadU16(Concat("Brakuje wysokosci ", AWhat, "."));
-    if (AWidth == 0 || AHeight == 0) throw Exception(Format("Niepoprawny rozmiar %s: %dx%d.", {AWhat, AWidth, AHeight}));
+    AWidth = ReadNamedU16(AStream, AppMessageDefault("Brakuje szerokosci %s."), AWhat);
+    AHeight = ReadNamedU16(AStream, AppMessageDefault("Brakuje wysokosci %s."), AWhat);
+    if (AWidth == 0 || AHeight == 0)
+        throw Exception(AppMessageTextFmt("Niepoprawny rozmiar %s: %dx%d.", {AppMessageText(AWhat), AWidth, AHeight}));
     const std::int64_t cells = std::int64_t{AWidth} * AHeight;
     if (cells > ProjectMaxGridCells)
-        throw Exception(Format("Rozmiar %s przekracza limit %d komorek.", {AWhat, ProjectMaxGridCells}));
+        throw Exception(
+            AppMessageTextFmt("Rozmiar %s przekracza limit %d komorek.", {AppMessageText(AWhat), ProjectMaxGridCells}));
     if (ATotalCells + cells > ProjectMaxTotalCells)
-        throw Exception(Format("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+        throw Exception(
+            AppMessageTextFmt("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
     ATotalCells += cells;
 }
 

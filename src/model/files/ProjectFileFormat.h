@@ -34,7 +34,7 @@ inline constexpr std::size_t ProjectFileMaxBytes = std::size_t{1} << 30;
 TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data);
 
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName);
-// AWhat is the Polish description of the name ("tilesetu", "ekranu", ...).
+// AWhat is the message default that names whose name it is ("tilesetu", "ekranu", ...).
 std::string ReadProjectName(TBinaryReader& AStream, std::string_view AWhat);
 
 void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell);
@@ -43,7 +43,8 @@ TCharacterCellRef ReadProjectCell(TBinaryReader& AStream);
 void CheckProjectCell(const TCharacterCellRef& ACell);
 
 void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid);
-// Reads and checks the two sizes, then adds their product to the caller's running total.
+// Reads and checks the two sizes, then adds their product to the caller's running total. AWhat is
+// the message default that names the grid ("tilesa", "mapy", ...).
 void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,
                       std::int64_t& ATotalCells);
 void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid);

@@ -10,6 +10,7 @@
 #include "model/files/FileTextFields.h"
 #include "model/files/ProjectDocumentSections.h"
 #include "model/files/ProjectFileFormat.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -36,14 +37,15 @@ void AddScreenPixels(std::int64_t& ATotal, std::int64_t APixels)
 {
     ATotal += APixels;
     if (ATotal > ProjectMaxScreenPixels)
-        throw Exception(Format("Projekt ekranow przekracza limit %d pikseli.", {ProjectMaxScreenPixels}));
+        throw Exception(AppMessageTextFmt("Projekt ekranow przekracza limit %d pikseli.", {ProjectMaxScreenPixels}));
 }
 
 void AddWorldMapCells(std::int64_t& ATotal, std::int64_t ACells)
 {
     ATotal += ACells;
     if (ATotal > ProjectMaxWorldMapCells)
-        throw Exception(Format("Projekt map swiata przekracza limit %d komorek.", {ProjectMaxWorldMapCells}));
+        throw Exception(
+            AppMessageTextFmt("Projekt map swiata przekracza limit %d komorek.", {ProjectMaxWorldMapCells}));
 }
 
 void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::int64_t& APixelTotal,
@@ -54,9 +56,9 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
     const int w = image.Width();
     const int h = image.Height();
     if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
-        throw Exception(Format("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
+        throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
     if (mask.Width() != w || mask.Height() != h)
-        throw Exception(Format("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
+        throw Exception(AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
     AddScreenPixels(APixelTotal, std::int64_t{w} * h);
 
     AStream.WriteU32(AScreen.Id());
@@ -83,7 +85,8 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
         // The reader's limit on all layouts together; a file beyond it could not be opened again.
         ALayoutCells += layout->CellCount();
         if (ALayoutCells > ProjectMaxTotalCells)
-            throw Exception(Format("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+            throw Exception(
+                AppMessageTextFmt("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
         AStream.WriteU32(layout->Id());
         WriteProjectName(AStream, layout->Name());
         WriteCellGrid(AStream, *layout);
@@ -93,27 +96,30 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
 void ReadScreen(TBinaryReader& AStream, TScreenWorldProject& AProject, int AVersion, std::int64_t& APixelTotal,
                 std::int64_t& ALayoutCells)
 {
-    const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora ekranu.");
-    const std::string name = ReadProjectName(AStream, "ekranu");
-    const std::string description = ReadProjectName(AStream, "opisu ekranu");
-    const int w = AStream.ReadU16("Brakuje szerokosci ekranu.");
-    const int h = AStream.ReadU16("Brakuje wysokosci ekranu.");
+    const std::uint32_t id = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora ekranu."));
+    const std::string name = ReadProjectName(AStream, AppMessageDefault("ekranu"));
+    const std::string description = ReadProjectName(AStream, AppMessageDefault("opisu ekranu"));
+    const int w = AStream.ReadU16(AppMessageDefault("Brakuje szerokosci ekranu."));
+    const int h = AStream.ReadU16(AppMessageDefault("Brakuje wysokosci ekranu."));
     if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
-        throw Exception(Format("Niepoprawny rozmiar ekranu: %dx%d.", {w, h}));
+        throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu: %dx%d.", {w, h}));
     AddScreenPixels(APixelTotal, std::int64_t{w} * h);
-    const std::uint16_t tileWidth = AStream.ReadU16("Brakuje szerokosci kafelka ekranu.");
-    const std::uint16_t tileHeight = AStream.ReadU16("Brakuje wysokosci kafelka ekranu.");
-    if (tileWidth == 0 || tileHeight == 0) throw Exception("Niepoprawny rozmiar kafelka ekranu.");
-    const std::uint8_t modeByte = AStream.ReadU8("Brakuje trybu graficznego ekranu.");
+    const std::uint16_t tileWidth = AStream.ReadU16(AppMessageDefault("Brakuje szerokosci kafelka ekranu."));
+    const std::uint16_t tileHeight = AStream.ReadU16(AppMessageDefault("Brakuje wysokosci kafelka ekranu."));
+    if (tileWidth == 0 || tileHeight == 0) throw Exception(AppMessageText("Niepoprawny rozmiar kafelka ekranu."));
+    const std::uint8_t modeByte = AStream.ReadU8(AppMessageDefault("Brakuje trybu graficznego ekranu."));
     TAtariGraphicsMode mode;
-    if (!GraphicsModeFromByte(modeByte, mode)) throw Exception(Format("Niepoprawny tryb graficzny ekranu: %d.", {modeByte}));
+    if (!GraphicsModeFromByte(modeByte, mode))
+        throw Exception(AppMessageTextFmt("Niepoprawny tryb graficzny ekranu: %d.", {modeByte}));
     TAtariColorRegisters registers;
-    const auto registerBytes = AStream.ReadSpan(AtariColorRegisterCount, "Brakuje rejestrow kolorow ekranu.");
+    const auto registerBytes =
+        AStream.ReadSpan(AtariColorRegisterCount, AppMessageDefault("Brakuje rejestrow kolorow ekranu."));
     std::copy(registerBytes.begin(), registerBytes.end(), registers.Values.begin());
-    const std::uint8_t proportional = AStream.ReadU8("Brakuje flagi proporcji piksela ekranu.");
-    if (proportional > 1) throw Exception(Format("Niepoprawna flaga proporcji piksela: %d.", {proportional}));
+    const std::uint8_t proportional = AStream.ReadU8(AppMessageDefault("Brakuje flagi proporcji piksela ekranu."));
+    if (proportional > 1)
+        throw Exception(AppMessageTextFmt("Niepoprawna flaga proporcji piksela: %d.", {proportional}));
     TFourColorSlots slots{};
-    const auto slotBytes = AStream.ReadSpan(4, "Brakuje indeksow kolorow ekranu.");
+    const auto slotBytes = AStream.ReadSpan(4, AppMessageDefault("Brakuje indeksow kolorow ekranu."));
     std::copy(slotBytes.begin(), slotBytes.end(), slots.begin());
 
     TScreenDocument& screen = AProject.AddScreenWithId(id, name, w, h);
@@ -126,9 +132,11 @@ void ReadScreen(TBinaryReader& AStream, TScreenWorldProject& AProject, int AVers
     screen.SetTileHeight(tileHeight);
 
     const std::int64_t pixels = std::int64_t{w} * h;
-    PixelBytesToImage(AStream.ReadSpan(static_cast<std::size_t>(pixels), "Brakuje danych obrazu ekranu."), screen.Image());
-    screen.Mask().UnpackBits(
-        AStream.ReadSpan(static_cast<std::size_t>(PackedMaskSize(w, h)), "Brakuje danych maski ekranu."));
+    PixelBytesToImage(
+        AStream.ReadSpan(static_cast<std::size_t>(pixels), AppMessageDefault("Brakuje danych obrazu ekranu.")),
+        screen.Image());
+    screen.Mask().UnpackBits(AStream.ReadSpan(static_cast<std::size_t>(PackedMaskSize(w, h)),
+                                              AppMessageDefault("Brakuje danych maski ekranu.")));
 
     TCharacterDocument& characters = screen.CharacterDocument();
     ReadCharacterSection(AStream, &characters, AVersion);
@@ -141,13 +149,13 @@ void ReadScreen(TBinaryReader& AStream, TScreenWorldProject& AProject, int AVers
     ReadPmgSection(AStream, &screen.PmgDocument(), AVersion);
     screen.SetScreenGeometry(ReadScreenGeometry(AStream));
 
-    const std::uint8_t hasLayout = AStream.ReadU8("Brakuje flagi ukladu znakowego ekranu.");
-    if (hasLayout > 1) throw Exception(Format("Niepoprawna flaga ukladu znakowego: %d.", {hasLayout}));
+    const std::uint8_t hasLayout = AStream.ReadU8(AppMessageDefault("Brakuje flagi ukladu znakowego ekranu."));
+    if (hasLayout > 1) throw Exception(AppMessageTextFmt("Niepoprawna flaga ukladu znakowego: %d.", {hasLayout}));
     if (hasLayout == 1) {
-        const std::uint32_t layoutId = AStream.ReadU32("Brakuje identyfikatora ukladu znakowego.");
-        const std::string layoutName = ReadProjectName(AStream, "ukladu znakowego");
+        const std::uint32_t layoutId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora ukladu znakowego."));
+        const std::string layoutName = ReadProjectName(AStream, AppMessageDefault("ukladu znakowego"));
         int lw = 0, lh = 0;
-        ReadCellGridSize(AStream, lw, lh, "ukladu znakowego ekranu", ALayoutCells);
+        ReadCellGridSize(AStream, lw, lh, AppMessageDefault("ukladu znakowego ekranu"), ALayoutCells);
         TCharacterMap layout(layoutId, layoutName, TCharacterMapKind::cmkAtariScreen, lw, lh,
                              TCharacterCellRef::Background());
         ReadCellGridCells(AStream, layout);
@@ -158,17 +166,17 @@ void ReadScreen(TBinaryReader& AStream, TScreenWorldProject& AProject, int AVers
 
 void ReadWorldMap(TBinaryReader& AStream, TScreenWorldProject& AProject, std::int64_t& ACellTotal)
 {
-    const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora mapy swiata.");
-    const std::string name = ReadProjectName(AStream, "mapy swiata");
-    const std::string description = ReadProjectName(AStream, "opisu mapy swiata");
-    const int w = AStream.ReadU16("Brakuje szerokosci mapy swiata.");
-    const int h = AStream.ReadU16("Brakuje wysokosci mapy swiata.");
-    if (w == 0 || h == 0) throw Exception(Format("Niepoprawny rozmiar mapy swiata: %dx%d.", {w, h}));
+    const std::uint32_t id = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora mapy swiata."));
+    const std::string name = ReadProjectName(AStream, AppMessageDefault("mapy swiata"));
+    const std::string description = ReadProjectName(AStream, AppMessageDefault("opisu mapy swiata"));
+    const int w = AStream.ReadU16(AppMessageDefault("Brakuje szerokosci mapy swiata."));
+    const int h = AStream.ReadU16(AppMessageDefault("Brakuje wysokosci mapy swiata."));
+    if (w == 0 || h == 0) throw Exception(AppMessageTextFmt("Niepoprawny rozmiar mapy swiata: %dx%d.", {w, h}));
     const std::int64_t cells = std::int64_t{w} * h;
     AddWorldMapCells(ACellTotal, cells);
-    const char* missingCell = "Brakuje identyfikatora ekranu w komorce mapy swiata.";
+    constexpr std::string_view missingCell = AppMessageDefault("Brakuje identyfikatora ekranu w komorce mapy swiata.");
     // Asked before the map is built, so a short file cannot make us allocate its claimed size.
-    if (static_cast<std::int64_t>(AStream.Remaining()) < cells * 4) throw Exception(missingCell);
+    if (static_cast<std::int64_t>(AStream.Remaining()) < cells * 4) throw Exception(AppMessageText(missingCell));
     TWorldMap& map = AProject.AddMapWithId(id, name, w, h);
     map.SetDescription(description);
     for (int y = 0; y < h; ++y)
@@ -187,8 +195,8 @@ void CheckGuidePosition(const TScreenDocument& AScreen, TCanvasGuideOrientation 
     const std::int64_t upper = vertical ? std::int64_t{AScreen.Image().Width()} + g.OverscanRight - 1
                                         : std::int64_t{AScreen.Image().Height()} + g.OverscanBottom - 1;
     if (APosition < lower || APosition > upper)
-        throw Exception(Format("Linia pomocnicza ekranu %s ma pozycje %d poza zakresem %d..%d.",
-                               {AScreen.Name(), APosition, lower, upper}));
+        throw Exception(AppMessageTextFmt("Linia pomocnicza ekranu %s ma pozycje %d poza zakresem %d..%d.",
+                                          {AScreen.Name(), APosition, lower, upper}));
 }
 
 void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
@@ -196,7 +204,7 @@ void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
     const TCanvasGuideCollection& guides = AScreen.Guides();
     if (guides.Count() > MaxCanvasGuides)
         throw Exception(
-            Format("Ekran %s zawiera zbyt wiele linii pomocniczych: %d.", {AScreen.Name(), guides.Count()}));
+            AppMessageTextFmt("Ekran %s zawiera zbyt wiele linii pomocniczych: %d.", {AScreen.Name(), guides.Count()}));
     AStream.WriteU8(guides.Visible() ? 1 : 0);
     AStream.WriteU16(static_cast<std::uint16_t>(guides.Count()));
     for (int i = 0; i < guides.Count(); ++i) {
@@ -210,20 +218,23 @@ void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
 
 void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
 {
-    const std::uint8_t visible = AStream.ReadU8("Brakuje flagi widocznosci linii pomocniczych.");
-    if (visible > 1) throw Exception(Format("Niepoprawna flaga widocznosci linii pomocniczych: %d.", {visible}));
-    const int count = AStream.ReadU16("Brakuje liczby linii pomocniczych ekranu.");
-    if (count > MaxCanvasGuides) throw Exception(Format("Ekran zawiera zbyt wiele linii pomocniczych: %d.", {count}));
+    const std::uint8_t visible = AStream.ReadU8(AppMessageDefault("Brakuje flagi widocznosci linii pomocniczych."));
+    if (visible > 1)
+        throw Exception(AppMessageTextFmt("Niepoprawna flaga widocznosci linii pomocniczych: %d.", {visible}));
+    const int count = AStream.ReadU16(AppMessageDefault("Brakuje liczby linii pomocniczych ekranu."));
+    if (count > MaxCanvasGuides)
+        throw Exception(AppMessageTextFmt("Ekran zawiera zbyt wiele linii pomocniczych: %d.", {count}));
     TCanvasGuideCollection guides;
     for (int i = 0; i < count; ++i) {
-        const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora linii pomocniczej.");
-        const std::uint8_t kind = AStream.ReadU8("Brakuje rodzaju linii pomocniczej.");
-        if (kind > 1) throw Exception(Format("Niepoprawny rodzaj linii pomocniczej: %d.", {kind}));
-        const std::int32_t position = AStream.ReadI32("Brakuje pozycji linii pomocniczej.");
+        const std::uint32_t id = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora linii pomocniczej."));
+        const std::uint8_t kind = AStream.ReadU8(AppMessageDefault("Brakuje rodzaju linii pomocniczej."));
+        if (kind > 1) throw Exception(AppMessageTextFmt("Niepoprawny rodzaj linii pomocniczej: %d.", {kind}));
+        const std::int32_t position = AStream.ReadI32(AppMessageDefault("Brakuje pozycji linii pomocniczej."));
         const auto orientation = static_cast<TCanvasGuideOrientation>(kind);
         CheckGuidePosition(AScreen, orientation, position);
         if (guides.FindAt(orientation, position) != nullptr)
-            throw Exception(Format("Powtorzona linia pomocnicza ekranu %s w pozycji %d.", {AScreen.Name(), position}));
+            throw Exception(
+                AppMessageTextFmt("Powtorzona linia pomocnicza ekranu %s w pozycji %d.", {AScreen.Name(), position}));
         guides.AddWithId(id, orientation, position);
     }
     guides.SetVisible(visible != 0);
@@ -240,14 +251,14 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
     }
     const TScreenWorldProject& project = *AProject;
     if (project.ScreenCount() > ProjectMaxScreens)
-        throw Exception(Format("Projekt zawiera zbyt wiele ekranow: %d.", {project.ScreenCount()}));
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele ekranow: %d.", {project.ScreenCount()}));
     if (project.MapCount() > ProjectMaxWorldMaps)
-        throw Exception(Format("Projekt zawiera zbyt wiele map swiata: %d.", {project.MapCount()}));
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map swiata: %d.", {project.MapCount()}));
     if (project.FindScreenById(AActiveScreenId) == nullptr)
-        throw Exception(Format("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
+        throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
     std::vector<std::string> issues;
     if (!project.Validate(&issues))
-        throw Exception("Nie mozna zapisac projektu ekranow i map: " + IssueText(issues));
+        throw Exception(AppMessageTextFmt("Nie mozna zapisac projektu ekranow i map: %s", {IssueText(issues)}));
 
     AStream.WriteU8(1);
     AStream.WriteString(ProjectScreensSectionTag);
@@ -284,45 +295,51 @@ std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AS
 {
     auto project = std::make_unique<TScreenWorldProject>();
     std::uint32_t activeId = 0;
-    const std::uint8_t flag = AStream.ReadU8("Brakuje flagi sekcji ekranow i map swiata.");
-    if (flag > 1) throw Exception(Format("Niepoprawna flaga sekcji ekranow i map swiata: %d.", {flag}));
+    const std::uint8_t flag = AStream.ReadU8(AppMessageDefault("Brakuje flagi sekcji ekranow i map swiata."));
+    if (flag > 1) throw Exception(AppMessageTextFmt("Niepoprawna flaga sekcji ekranow i map swiata: %d.", {flag}));
     if (flag == 1) {
-        if (AStream.ReadString(4, "Brakuje znacznika sekcji ekranow i map swiata.") != ProjectScreensSectionTag)
-            throw Exception("Niepoprawny znacznik sekcji ekranow i map swiata.");
-        const std::uint16_t model = AStream.ReadU16("Brakuje wersji modelu ekranow i map swiata.");
+        if (AStream.ReadString(4, AppMessageDefault("Brakuje znacznika sekcji ekranow i map swiata.")) !=
+            ProjectScreensSectionTag)
+            throw Exception(AppMessageText("Niepoprawny znacznik sekcji ekranow i map swiata."));
+        const std::uint16_t model = AStream.ReadU16(AppMessageDefault("Brakuje wersji modelu ekranow i map swiata."));
         if (model < 1 || model > ProjectScreensModelVersion)
-            throw Exception(Format("Nieobslugiwana wersja modelu ekranow i map swiata: %d.", {model}));
-        activeId = AStream.ReadU32("Brakuje identyfikatora aktywnego ekranu.");
-        const int screenCount = AStream.ReadU16("Brakuje liczby ekranow w projekcie.");
+            throw Exception(AppMessageTextFmt("Nieobslugiwana wersja modelu ekranow i map swiata: %d.", {model}));
+        activeId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora aktywnego ekranu."));
+        const int screenCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby ekranow w projekcie."));
         if (screenCount == 0 || screenCount > ProjectMaxScreens)
-            throw Exception(Format("Niepoprawna liczba ekranow w projekcie: %d.", {screenCount}));
+            throw Exception(AppMessageTextFmt("Niepoprawna liczba ekranow w projekcie: %d.", {screenCount}));
         std::int64_t pixelTotal = 0;
         std::int64_t layoutCells = 0;
         for (int i = 0; i < screenCount; ++i) ReadScreen(AStream, *project, AVersion, pixelTotal, layoutCells);
 
-        const int mapCount = AStream.ReadU16("Brakuje liczby map swiata w projekcie.");
+        const int mapCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby map swiata w projekcie."));
         if (mapCount > ProjectMaxWorldMaps)
-            throw Exception(Format("Projekt zawiera zbyt wiele map swiata: %d.", {mapCount}));
+            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map swiata: %d.", {mapCount}));
         std::int64_t cellTotal = 0;
         for (int i = 0; i < mapCount; ++i) ReadWorldMap(AStream, *project, cellTotal);
 
         if (model >= 2) {
-            const int guideScreens = AStream.ReadU16("Brakuje liczby ekranow w sekcji linii pomocniczych.");
+            const int guideScreens =
+                AStream.ReadU16(AppMessageDefault("Brakuje liczby ekranow w sekcji linii pomocniczych."));
             if (guideScreens != screenCount)
-                throw Exception(Format("Sekcja linii pomocniczych ma niepoprawna liczbe ekranow: %d.", {guideScreens}));
+                throw Exception(
+                    AppMessageTextFmt("Sekcja linii pomocniczych ma niepoprawna liczbe ekranow: %d.", {guideScreens}));
             for (int i = 0; i < screenCount; ++i) {
                 TScreenDocument& screen = project->GetScreen(i);
-                const std::uint32_t id = AStream.ReadU32("Brakuje identyfikatora ekranu linii pomocniczych.");
+                const std::uint32_t id =
+                    AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora ekranu linii pomocniczych."));
                 if (id != screen.Id())
-                    throw Exception(Format("Sekcja linii pomocniczych wskazuje niepoprawny ekran: %d.", {id}));
+                    throw Exception(
+                        AppMessageTextFmt("Sekcja linii pomocniczych wskazuje niepoprawny ekran: %d.", {id}));
                 ReadScreenGuides(AStream, screen);
             }
         }
         if (project->FindScreenById(activeId) == nullptr)
-            throw Exception(Format("Aktywny ekran %d nie istnieje w projekcie.", {activeId}));
+            throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {activeId}));
         project->NormalizeSharedCharacterSets();
         std::vector<std::string> issues;
-        if (!project->Validate(&issues)) throw Exception("Niepoprawny projekt ekranow i map: " + IssueText(issues));
+        if (!project->Validate(&issues))
+            throw Exception(AppMessageTextFmt("Niepoprawny projekt ekranow i map: %s", {IssueText(issues)}));
     }
     AActiveScreenId = activeId;
     return project;

@@ -2,6 +2,7 @@
 
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileFormat.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
@@ -18,7 +19,8 @@ void AddCells(std::int64_t& ATotal, const TCharacterCellGrid& AGrid)
 {
     ATotal += AGrid.CellCount();
     if (ATotal > ProjectMaxTotalCells)
-        throw Exception(Format("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+        throw Exception(
+            AppMessageTextFmt("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
 }
 
 } // namespace
@@ -31,9 +33,9 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
     }
     const TTileProject& project = *ATileProject;
     if (project.TileSetCount() > ProjectMaxTileSets)
-        throw Exception(Format("Projekt zawiera zbyt wiele tilesetow: %d.", {project.TileSetCount()}));
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele tilesetow: %d.", {project.TileSetCount()}));
     if (project.MapCount() > ProjectMaxTileMaps)
-        throw Exception(Format("Projekt zawiera zbyt wiele map: %d.", {project.MapCount()}));
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map: %d.", {project.MapCount()}));
 
     AStream.WriteU8(1);
     AStream.WriteString(ProjectTileSectionTag);
@@ -44,7 +46,7 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
     for (int s = 0; s < project.TileSetCount(); ++s) {
         const TTileSet& set = project.GetTileSet(s);
         if (set.Count() > ProjectMaxTilesPerSet)
-            throw Exception(Format("Tileset %d zawiera zbyt wiele tilesow: %d.", {set.Id(), set.Count()}));
+            throw Exception(AppMessageTextFmt("Tileset %d zawiera zbyt wiele tilesow: %d.", {set.Id(), set.Count()}));
         AStream.WriteU32(set.Id());
         WriteProjectName(AStream, set.Name());
         AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
@@ -76,45 +78,47 @@ void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject)
 std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream)
 {
     auto scratch = std::make_unique<TTileProject>();
-    const std::uint8_t flag = AStream.ReadU8("Brakuje flagi sekcji tilesow i map.");
-    if (flag > 1) throw Exception(Format("Niepoprawna flaga sekcji tilesow i map: %d.", {flag}));
+    const std::uint8_t flag = AStream.ReadU8(AppMessageDefault("Brakuje flagi sekcji tilesow i map."));
+    if (flag > 1) throw Exception(AppMessageTextFmt("Niepoprawna flaga sekcji tilesow i map: %d.", {flag}));
     if (flag == 1) {
-        if (AStream.ReadString(4, "Brakuje znacznika sekcji tilesow i map.") != ProjectTileSectionTag)
-            throw Exception("Niepoprawny znacznik sekcji tilesow i map.");
-        const std::uint16_t model = AStream.ReadU16("Brakuje wersji modelu tilesow i map.");
+        if (AStream.ReadString(4, AppMessageDefault("Brakuje znacznika sekcji tilesow i map.")) !=
+            ProjectTileSectionTag)
+            throw Exception(AppMessageText("Niepoprawny znacznik sekcji tilesow i map."));
+        const std::uint16_t model = AStream.ReadU16(AppMessageDefault("Brakuje wersji modelu tilesow i map."));
         if (model != TileModelVersion)
-            throw Exception(Format("Nieobslugiwana wersja modelu tilesow i map: %d.", {model}));
+            throw Exception(AppMessageTextFmt("Nieobslugiwana wersja modelu tilesow i map: %d.", {model}));
         TTileProject& project = *scratch;
         project.SetBackgroundCell(ReadProjectCell(AStream));
         std::int64_t totalCells = 0;
-        const int setCount = AStream.ReadU16("Brakuje liczby tilesetow w projekcie.");
+        const int setCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby tilesetow w projekcie."));
         if (setCount > ProjectMaxTileSets)
-            throw Exception(Format("Projekt zawiera zbyt wiele tilesetow: %d.", {setCount}));
+            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele tilesetow: %d.", {setCount}));
         for (int s = 0; s < setCount; ++s) {
-            const std::uint32_t setId = AStream.ReadU32("Brakuje identyfikatora tilesetu.");
-            const std::string setName = ReadProjectName(AStream, "tilesetu");
+            const std::uint32_t setId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora tilesetu."));
+            const std::string setName = ReadProjectName(AStream, AppMessageDefault("tilesetu"));
             TTileSet& set = project.AddTileSetWithId(setId, setName);
-            const int tileCount = AStream.ReadU16("Brakuje liczby tilesow w tilesecie.");
+            const int tileCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby tilesow w tilesecie."));
             if (tileCount > ProjectMaxTilesPerSet)
-                throw Exception(Format("Tileset %d zawiera zbyt wiele tilesow: %d.", {setId, tileCount}));
+                throw Exception(AppMessageTextFmt("Tileset %d zawiera zbyt wiele tilesow: %d.", {setId, tileCount}));
             for (int t = 0; t < tileCount; ++t) {
-                const std::uint32_t tileId = AStream.ReadU32("Brakuje identyfikatora tilesa.");
-                const std::string tileName = ReadProjectName(AStream, "tilesa");
+                const std::uint32_t tileId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora tilesa."));
+                const std::string tileName = ReadProjectName(AStream, AppMessageDefault("tilesa"));
                 int width = 0, height = 0;
-                ReadCellGridSize(AStream, width, height, "tilesa", totalCells);
+                ReadCellGridSize(AStream, width, height, AppMessageDefault("tilesa"), totalCells);
                 TMapTileDefinition& tile = set.AddTileWithId(tileId, tileName, width, height, project.BackgroundCell());
                 ReadCellGridCells(AStream, tile);
             }
         }
-        const int mapCount = AStream.ReadU16("Brakuje liczby map w projekcie.");
-        if (mapCount > ProjectMaxTileMaps) throw Exception(Format("Projekt zawiera zbyt wiele map: %d.", {mapCount}));
+        const int mapCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby map w projekcie."));
+        if (mapCount > ProjectMaxTileMaps)
+            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map: %d.", {mapCount}));
         for (int m = 0; m < mapCount; ++m) {
-            const std::uint32_t mapId = AStream.ReadU32("Brakuje identyfikatora mapy.");
-            const std::string mapName = ReadProjectName(AStream, "mapy");
-            const std::uint8_t kind = AStream.ReadU8("Brakuje rodzaju mapy.");
-            if (kind > 1) throw Exception(Format("Niepoprawny rodzaj mapy: %d.", {kind}));
+            const std::uint32_t mapId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora mapy."));
+            const std::string mapName = ReadProjectName(AStream, AppMessageDefault("mapy"));
+            const std::uint8_t kind = AStream.ReadU8(AppMessageDefault("Brakuje rodzaju mapy."));
+            if (kind > 1) throw Exception(AppMessageTextFmt("Niepoprawny rodzaj mapy: %d.", {kind}));
             int width = 0, height = 0;
-            ReadCellGridSize(AStream, width, height, "mapy", totalCells);
+            ReadCellGridSize(AStream, width, height, AppMessageDefault("mapy"), totalCells);
             TCharacterMap& map =
                 project.AddMapWithId(mapId, mapName, static_cast<TCharacterMapKind>(kind), width, height);
             ReadCellGridCells(AStream, map);

@@ -8,6 +8,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/files/FileTextFields.h"
 #include "model/files/ProjectFile.h"
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -35,14 +36,14 @@ std::uint32_t JsonFieldScreenId(const TJson& AObject, std::string_view AName)
 {
     std::int64_t value = 0;
     if (!file_text::TryParseInteger(JsonFieldText(RequireJsonField(AObject, AName)), value) || value < 0 || value > 0xFFFFFFFFll)
-        throw EScreenWorldError(Format("Pole \"%s\" nie jest liczba.", {AName}));
+        throw EScreenWorldError(AppMessageTextFmt("Pole \"%s\" nie jest liczba.", {AName}));
     return static_cast<std::uint32_t>(value);
 }
 
 const TJson& RequireJsonArray(const TJson& AObject, std::string_view AName)
 {
     const TJson& value = RequireJsonField(AObject, AName);
-    if (!value.is_array()) throw EConvertError(Format("Pole \"%s\" nie jest tablica.", {AName}));
+    if (!value.is_array()) throw EConvertError(AppMessageTextFmt("Pole \"%s\" nie jest tablica.", {AName}));
     return value;
 }
 
@@ -52,7 +53,7 @@ const TJson& RequireJsonArray(const TJson& AObject, std::string_view AName)
 
 std::vector<std::uint8_t> BuildScreenFile(const TScreenDocument* AScreen)
 {
-    if (AScreen == nullptr) throw EScreenWorldError("Brak ekranu do zapisania.");
+    if (AScreen == nullptr) throw EScreenWorldError(AppMessageText("Brak ekranu do zapisania."));
     const TScreenDocument& screen = *AScreen;
     TScreenWorldProject project;
     project.AddScreenWithId(screen.Id(), screen.Name(), screen.Image().Width(), screen.Image().Height())
@@ -84,7 +85,7 @@ void SaveScreenFile(const std::filesystem::path& AFileName, const TScreenDocumen
 
 TScreenDocument& LoadScreenFile(const std::filesystem::path& AFileName, TScreenWorldProject* ATargetProject)
 {
-    if (ATargetProject == nullptr) throw EScreenWorldError("Brak projektu docelowego dla ekranu.");
+    if (ATargetProject == nullptr) throw EScreenWorldError(AppMessageText("Brak projektu docelowego dla ekranu."));
     TLiveDocument scratch(1, 1);
     TProjectFileSettings settings;
     LoadProjectFile(AFileName, TProjectFileTargets::ForLiveDocument(scratch), settings);
@@ -124,7 +125,7 @@ std::filesystem::path WorldMapSiblingPath(const std::filesystem::path& AWorldMap
     // Only files beside the map: a name from the file must not lead anywhere else.
     std::filesystem::path file = file_text::FileInFolder(AWorldMapFileName.parent_path(), AFileName);
     if (file.empty())
-        throw EScreenWorldError(Format("Plik mapy wskazuje niedozwolona nazwe pliku: \"%s\".", {AFileName}));
+        throw EScreenWorldError(AppMessageTextFmt("Plik mapy wskazuje niedozwolona nazwe pliku: \"%s\".", {AFileName}));
     return file;
 }
 
@@ -143,7 +144,8 @@ std::string FormatWorldMapJson(const TWorldMap& AMap, const TScreenWorldProject&
     TJson screens = TJson::array();
     for (std::uint32_t id : CollectWorldMapScreenIds(AMap)) {
         const TScreenDocument* screen = AProject.FindScreenById(id);
-        if (screen == nullptr) throw EScreenWorldError(Format("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
+        if (screen == nullptr)
+            throw EScreenWorldError(AppMessageTextFmt("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
         TJson entry = TJson::object();
         entry["id"] = id;
         entry["name"] = screen->Name();
@@ -169,7 +171,8 @@ std::string FormatWorldMapJson(const TWorldMap& AMap, const TScreenWorldProject&
 
 void SaveWorldMapFile(const std::filesystem::path& AFileName, const TWorldMap* AMap, const TScreenWorldProject* AProject)
 {
-    if (AMap == nullptr || AProject == nullptr) throw EScreenWorldError("Brak mapy albo projektu do zapisania.");
+    if (AMap == nullptr || AProject == nullptr)
+        throw EScreenWorldError(AppMessageText("Brak mapy albo projektu do zapisania."));
     const std::string json = FormatWorldMapJson(*AMap, *AProject, AFileName);
     std::vector<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> files;
     for (std::uint32_t id : CollectWorldMapScreenIds(*AMap)) {
@@ -192,7 +195,7 @@ const TJson& RequireJsonField(const TJson& AObject, std::string_view AName)
         auto it = AObject.find(std::string(AName));
         if (it != AObject.end()) return *it;
     }
-    throw EScreenWorldError(Format("Brak pola \"%s\" w pliku mapy.", {AName}));
+    throw EScreenWorldError(AppMessageTextFmt("Brak pola \"%s\" w pliku mapy.", {AName}));
 }
 
 std::string JsonFieldText(const TJson& AValue)
@@ -205,13 +208,13 @@ std::int32_t JsonFieldInteger(const TJson& AObject, std::string_view AName)
 {
     std::int32_t value = 0;
     if (!file_text::TryParseInt32(JsonFieldText(RequireJsonField(AObject, AName)), value))
-        throw EScreenWorldError(Format("Pole \"%s\" nie jest liczba.", {AName}));
+        throw EScreenWorldError(AppMessageTextFmt("Pole \"%s\" nie jest liczba.", {AName}));
     return value;
 }
 
 TWorldMap& LoadWorldMapFile(const std::filesystem::path& AFileName, TScreenWorldProject* ATargetProject)
 {
-    if (ATargetProject == nullptr) throw EScreenWorldError("Brak projektu docelowego dla mapy.");
+    if (ATargetProject == nullptr) throw EScreenWorldError(AppMessageText("Brak projektu docelowego dla mapy."));
     const std::string text = ReadTextFile(AFileName, MaxWorldMapFileBytes).Text;
     TJson root;
     try {
@@ -221,28 +224,29 @@ TWorldMap& LoadWorldMapFile(const std::filesystem::path& AFileName, TScreenWorld
     } catch (const EConvertError&) {
         root = nullptr;
     }
-    if (!root.is_object()) throw EScreenWorldError("Plik mapy nie zawiera obiektu JSON.");
+    if (!root.is_object()) throw EScreenWorldError(AppMessageText("Plik mapy nie zawiera obiektu JSON."));
 
     if (JsonFieldText(RequireJsonField(root, "format")) != WorldMapFileFormat)
-        throw EScreenWorldError("Nieznany format pliku mapy swiata.");
+        throw EScreenWorldError(AppMessageText("Nieznany format pliku mapy swiata."));
     if (JsonFieldInteger(root, "version") > WorldMapFileVersion)
-        throw EScreenWorldError("Plik mapy pochodzi z nowszej wersji programu.");
+        throw EScreenWorldError(AppMessageText("Plik mapy pochodzi z nowszej wersji programu."));
     const std::int32_t width = JsonFieldInteger(root, "width");
     const std::int32_t height = JsonFieldInteger(root, "height");
     if (width < 1 || width > 65535 || height < 1 || height > 65535 || std::int64_t{width} * height > WorldMapMaxCells)
-        throw EScreenWorldError("Niepoprawny rozmiar mapy swiata.");
+        throw EScreenWorldError(AppMessageText("Niepoprawny rozmiar mapy swiata."));
     const TJson& screens = RequireJsonArray(root, "screens");
     const TJson& cells = RequireJsonArray(root, "screen_ids");
     if (cells.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        throw EScreenWorldError("Tablica ScreenId ma niepoprawny rozmiar.");
+        throw EScreenWorldError(AppMessageText("Tablica ScreenId ma niepoprawny rozmiar."));
 
     TScreenWorldProject work;
     work.Assign(ATargetProject);
     std::map<std::uint32_t, std::uint32_t> newIds;
     for (const TJson& entry : screens) {
-        if (!entry.is_object()) throw EScreenWorldError("Niepoprawny wpis ekranu w pliku mapy.");
+        if (!entry.is_object()) throw EScreenWorldError(AppMessageText("Niepoprawny wpis ekranu w pliku mapy."));
         const std::uint32_t fileId = JsonFieldScreenId(entry, "id");
-        if (fileId == 0 || newIds.contains(fileId)) throw EScreenWorldError("Powtorzony lub zerowy identyfikator ekranu.");
+        if (fileId == 0 || newIds.contains(fileId))
+            throw EScreenWorldError(AppMessageText("Powtorzony lub zerowy identyfikator ekranu."));
         const std::filesystem::path screenFile =
             WorldMapSiblingPath(AFileName, JsonFieldText(RequireJsonField(entry, "file")));
         newIds[fileId] = LoadScreenFile(screenFile, &work).Id();
@@ -257,15 +261,17 @@ TWorldMap& LoadWorldMapFile(const std::filesystem::path& AFileName, TScreenWorld
             const std::string cellText = JsonFieldText(cells[static_cast<std::size_t>(x + y * width)]);
             std::int64_t value = 0;
             if (!file_text::TryParseInteger(cellText, value))
-                throw EConvertError(Format("\"%s\" nie jest poprawna liczba calkowita.", {cellText}));
+                throw EConvertError(AppMessageTextFmt("\"%s\" nie jest poprawna liczba calkowita.", {cellText}));
             const auto fileId = static_cast<std::uint32_t>(value);
             if (fileId == 0) continue;
             auto it = newIds.find(fileId);
-            if (it == newIds.end()) throw EScreenWorldError(Format("Komorka mapy wskazuje brakujacy ekran #%d.", {fileId}));
+            if (it == newIds.end())
+                throw EScreenWorldError(AppMessageTextFmt("Komorka mapy wskazuje brakujacy ekran #%d.", {fileId}));
             const TScreenOutputSize size = work.FindScreenById(it->second)->OutputSize();
             if (!mapSize) mapSize = size;
             else if (!mapSize->Equals(size))
-                throw EScreenWorldError("Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy.");
+                throw EScreenWorldError(
+                    AppMessageText("Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy."));
             map.SetScreenId(x, y, it->second);
         }
 

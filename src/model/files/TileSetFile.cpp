@@ -1,5 +1,6 @@
 #include "model/files/TileSetFile.h"
 
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryIO.h"
 #include "platform/Format.h"
@@ -21,9 +22,10 @@ constexpr std::size_t MaxFileBytes = std::size_t{1} << 30;
 void CheckCell(const TCharacterCellRef& ACell)
 {
     if (ACell.CharacterIndex >= 128)
-        throw ETileGraphicsError(Format("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACell.CharacterIndex}));
+        throw ETileGraphicsError(
+            AppMessageTextFmt("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACell.CharacterIndex}));
     if (ACell.Flags >= 2)
-        throw ETileGraphicsError(Format("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {ACell.Flags}));
+        throw ETileGraphicsError(AppMessageTextFmt("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {ACell.Flags}));
 }
 
 void WriteHeader(TBinaryWriter& AWriter, const char* AMagic)
@@ -35,7 +37,7 @@ void WriteHeader(TBinaryWriter& AWriter, const char* AMagic)
 void WriteName(TBinaryWriter& AWriter, const std::string& AName)
 {
     if (AName.size() > TileFileMaxNameBytes)
-        throw ETileGraphicsError("Nazwa w pliku tilesow lub mapy jest zbyt dluga.");
+        throw ETileGraphicsError(AppMessageText("Nazwa w pliku tilesow lub mapy jest zbyt dluga."));
     AWriter.WriteU32(static_cast<std::uint32_t>(AName.size()));
     AWriter.WriteString(AName);
 }
@@ -62,19 +64,20 @@ TBinaryReader MakeReader(std::span<const std::uint8_t> AData)
 
 void ReadHeader(TBinaryReader& AReader, const char* AMagic)
 {
-    const std::string magic = AReader.ReadString(MagicSize, "Plik jest zbyt krotki.");
-    if (magic != std::string_view(AMagic, MagicSize)) throw ETileGraphicsError("Plik ma nieprawidlowy format.");
-    const std::uint16_t version = AReader.ReadU16("Brakuje wersji formatu.");
+    const std::string magic = AReader.ReadString(MagicSize, AppMessageDefault("Plik jest zbyt krotki."));
+    if (magic != std::string_view(AMagic, MagicSize))
+        throw ETileGraphicsError(AppMessageText("Plik ma nieprawidlowy format."));
+    const std::uint16_t version = AReader.ReadU16(AppMessageDefault("Brakuje wersji formatu."));
     if (version != TileFileFormatVersion)
-        throw ETileGraphicsError(Format("Nieobslugiwana wersja formatu: %d.", {version}));
+        throw ETileGraphicsError(AppMessageTextFmt("Nieobslugiwana wersja formatu: %d.", {version}));
 }
 
 std::string ReadName(TBinaryReader& AReader)
 {
-    const std::uint32_t count = AReader.ReadU32("Brakuje dlugosci nazwy.");
+    const std::uint32_t count = AReader.ReadU32(AppMessageDefault("Brakuje dlugosci nazwy."));
     if (count > TileFileMaxNameBytes)
-        throw ETileGraphicsError(Format("Nazwa w pliku ma nieprawidlowa dlugosc: %u.", {count}));
-    return AReader.ReadString(count, "Plik konczy sie w trakcie nazwy.");
+        throw ETileGraphicsError(AppMessageTextFmt("Nazwa w pliku ma nieprawidlowa dlugosc: %u.", {count}));
+    return AReader.ReadString(count, AppMessageDefault("Plik konczy sie w trakcie nazwy."));
 }
 
 struct TGridData {
@@ -87,19 +90,21 @@ struct TGridData {
 TGridData ReadGrid(TBinaryReader& AReader)
 {
     TGridData grid;
-    grid.Width = AReader.ReadU16("Brakuje szerokosci dokumentu.");
-    grid.Height = AReader.ReadU16("Brakuje wysokosci dokumentu.");
+    grid.Width = AReader.ReadU16(AppMessageDefault("Brakuje szerokosci dokumentu."));
+    grid.Height = AReader.ReadU16(AppMessageDefault("Brakuje wysokosci dokumentu."));
     const std::int64_t count = std::int64_t{grid.Width} * grid.Height;
     if (count == 0 || count > MaxGridCells)
-        throw ETileGraphicsError(Format("Nieprawidlowy rozmiar dokumentu: %dx%d.", {grid.Width, grid.Height}));
+        throw ETileGraphicsError(
+            AppMessageTextFmt("Nieprawidlowy rozmiar dokumentu: %dx%d.", {grid.Width, grid.Height}));
     grid.Cells.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), AReader.Remaining() / CellSize));
     for (std::int64_t i = 0; i < count; ++i) {
         TCharacterCellRef cell;
-        cell.CharacterSetIndex = AReader.ReadU16("Brakuje indeksu charsetu komorki.");
-        cell.CharacterIndex = AReader.ReadU8("Brakuje indeksu znaku komorki.");
-        const std::uint8_t attribute = AReader.ReadU8("Brakuje atrybutu komorki.");
-        cell.Flags = AReader.ReadU8("Brakuje flag komorki.");
-        if (attribute > 1) throw ETileGraphicsError(Format("Nieprawidlowy atrybut komorki: %d.", {attribute}));
+        cell.CharacterSetIndex = AReader.ReadU16(AppMessageDefault("Brakuje indeksu charsetu komorki."));
+        cell.CharacterIndex = AReader.ReadU8(AppMessageDefault("Brakuje indeksu znaku komorki."));
+        const std::uint8_t attribute = AReader.ReadU8(AppMessageDefault("Brakuje atrybutu komorki."));
+        cell.Flags = AReader.ReadU8(AppMessageDefault("Brakuje flag komorki."));
+        if (attribute > 1)
+            throw ETileGraphicsError(AppMessageTextFmt("Nieprawidlowy atrybut komorki: %d.", {attribute}));
         cell.Attribute = attribute != 0;
         CheckCell(cell);
         grid.Cells.push_back(cell);
@@ -116,16 +121,16 @@ void FillGrid(TCharacterCellGrid& AGrid, const TGridData& AData)
 
 void RequireEnd(const TBinaryReader& AReader)
 {
-    if (!AReader.AtEnd()) throw ETileGraphicsError("Plik zawiera nadmiarowe dane.");
+    if (!AReader.AtEnd()) throw ETileGraphicsError(AppMessageText("Plik zawiera nadmiarowe dane."));
 }
 
 } // namespace
 
 std::vector<std::uint8_t> BuildTileSetFile(const TTileSet* ATileSet)
 {
-    if (ATileSet == nullptr) throw ETileGraphicsError("Brak tilesetu do zapisania.");
+    if (ATileSet == nullptr) throw ETileGraphicsError(AppMessageText("Brak tilesetu do zapisania."));
     if (ATileSet->Count() > TileFileMaxTiles)
-        throw ETileGraphicsError(Format("Tileset zawiera zbyt wiele tilesow: %d.", {ATileSet->Count()}));
+        throw ETileGraphicsError(AppMessageTextFmt("Tileset zawiera zbyt wiele tilesow: %d.", {ATileSet->Count()}));
     std::vector<std::uint8_t> bytes;
     TBinaryWriter writer(bytes);
     WriteHeader(writer, TileSetFileMagic);
@@ -141,7 +146,7 @@ std::vector<std::uint8_t> BuildTileSetFile(const TTileSet* ATileSet)
 
 std::vector<std::uint8_t> BuildCharacterMapFile(const TCharacterMap* AMap)
 {
-    if (AMap == nullptr) throw ETileGraphicsError("Brak ekranu lub mapy do zapisania.");
+    if (AMap == nullptr) throw ETileGraphicsError(AppMessageText("Brak ekranu lub mapy do zapisania."));
     std::vector<std::uint8_t> bytes;
     TBinaryWriter writer(bytes);
     WriteHeader(writer, CharacterMapFileMagic);
@@ -163,13 +168,14 @@ void SaveCharacterMapFile(const std::filesystem::path& AFileName, const TCharact
 
 TTileSet& ReadTileSetFile(std::span<const std::uint8_t> AData, TTileProject* AProject)
 {
-    if (AProject == nullptr) throw ETileGraphicsError("Brak projektu docelowego dla tilesetu.");
+    if (AProject == nullptr) throw ETileGraphicsError(AppMessageText("Brak projektu docelowego dla tilesetu."));
     TBinaryReader reader = MakeReader(AData);
     ReadHeader(reader, TileSetFileMagic);
     auto scratch = std::make_unique<TTileProject>();
     TTileSet& set = scratch->AddTileSet(ReadName(reader));
-    const std::uint16_t count = reader.ReadU16("Brakuje liczby tilesow.");
-    if (count > TileFileMaxTiles) throw ETileGraphicsError(Format("Plik zawiera zbyt wiele tilesow: %d.", {count}));
+    const std::uint16_t count = reader.ReadU16(AppMessageDefault("Brakuje liczby tilesow."));
+    if (count > TileFileMaxTiles)
+        throw ETileGraphicsError(AppMessageTextFmt("Plik zawiera zbyt wiele tilesow: %d.", {count}));
     for (int i = 0; i < count; ++i) {
         const std::string name = ReadName(reader);
         const TGridData grid = ReadGrid(reader);
@@ -182,12 +188,12 @@ TTileSet& ReadTileSetFile(std::span<const std::uint8_t> AData, TTileProject* APr
 
 TCharacterMap& ReadCharacterMapFile(std::span<const std::uint8_t> AData, TTileProject* AProject)
 {
-    if (AProject == nullptr) throw ETileGraphicsError("Brak projektu docelowego dla mapy.");
+    if (AProject == nullptr) throw ETileGraphicsError(AppMessageText("Brak projektu docelowego dla mapy."));
     TBinaryReader reader = MakeReader(AData);
     ReadHeader(reader, CharacterMapFileMagic);
     const std::string name = ReadName(reader);
-    const std::uint8_t kind = reader.ReadU8("Brakuje rodzaju ekranu lub mapy.");
-    if (kind > 1) throw ETileGraphicsError(Format("Nieprawidlowy rodzaj ekranu lub mapy: %d.", {kind}));
+    const std::uint8_t kind = reader.ReadU8(AppMessageDefault("Brakuje rodzaju ekranu lub mapy."));
+    if (kind > 1) throw ETileGraphicsError(AppMessageTextFmt("Nieprawidlowy rodzaj ekranu lub mapy: %d.", {kind}));
     const TGridData grid = ReadGrid(reader);
     RequireEnd(reader);
     auto scratch = std::make_unique<TTileProject>();
@@ -198,14 +204,14 @@ TCharacterMap& ReadCharacterMapFile(std::span<const std::uint8_t> AData, TTilePr
 
 TTileSet& LoadTileSetFile(const std::filesystem::path& AFileName, TTileProject* AProject)
 {
-    if (AProject == nullptr) throw ETileGraphicsError("Brak projektu docelowego dla tilesetu.");
+    if (AProject == nullptr) throw ETileGraphicsError(AppMessageText("Brak projektu docelowego dla tilesetu."));
     const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, MaxFileBytes);
     return ReadTileSetFile(bytes, AProject);
 }
 
 TCharacterMap& LoadCharacterMapFile(const std::filesystem::path& AFileName, TTileProject* AProject)
 {
-    if (AProject == nullptr) throw ETileGraphicsError("Brak projektu docelowego dla mapy.");
+    if (AProject == nullptr) throw ETileGraphicsError(AppMessageText("Brak projektu docelowego dla mapy."));
     const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, MaxFileBytes);
     return ReadCharacterMapFile(bytes, AProject);
 }

@@ -1,5 +1,6 @@
 #include "platform/qt/AppEvents.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
@@ -85,7 +86,7 @@ TAppEvents& TAppEvents::Instance()
     static QPointer<TAppEvents> instance;
     if (!instance) {
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!app) throw EInvalidOperation("Zdarzenia aplikacji wymagaja obiektu QApplication.");
+        if (!app) throw EInvalidOperation(AppMessageText("Zdarzenia aplikacji wymagaja obiektu QApplication."));
         instance = new TAppEvents(app);
     }
     return *instance;

@@ -1,5 +1,6 @@
 #include "platform/qt/QtCanvasSurface.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/QtColor.h"
 
@@ -22,7 +23,7 @@ TQtCanvasSurface::TQtCanvasSurface(QImage& AImage, const QFont& AFont) : FImage(
     const QImage::Format format = AImage.format();
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
-        throw EArgumentException("Plotno wymaga obrazu 32-bitowego.");
+        throw EArgumentException(AppMessageText("Plotno wymaga obrazu 32-bitowego."));
     if (AImage.isNull()) return;
     // bits() detaches once here, so later writes never copy.
     FBits = reinterpret_cast<TRgbPixel*>(AImage.bits());

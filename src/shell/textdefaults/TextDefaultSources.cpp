@@ -107,7 +107,8 @@ bool Names(const TTextUse& use, std::string_view key)
 std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view where)
 {
     using namespace text_default_sources_cpp;
-    static const std::regex call(R"(\b(AppText|AppTextFmt|AppMessageDlgFmt|AppMessageDlg)\s*\()");
+    static const std::regex call(R"(\b(AppText|AppTextFmt|AppMessageDlgFmt|AppMessageDlg|AppMessageTextFmt|)"
+                                 R"(AppMessageText|AppMessageDefault)\s*\()");
     std::vector<TTextUse> uses;
     const std::string text(source);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
@@ -117,9 +118,12 @@ std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view whe
         std::size_t i = static_cast<std::size_t>(it->position() + it->length());
         const std::optional<std::string> first = ReadLiterals(source, i);
         SkipBlanks(source, i);
-        if (!first || i >= source.size() || source[i] != ',') continue; // no literal, or one joined with more
+        const std::string function = (*it)[1];
+        // A message's whole default is the one argument, or the format before the arguments.
+        const char after = function == "AppMessageText" || function == "AppMessageDefault" ? ')' : ',';
+        if (!first || i >= source.size() || source[i] != after) continue; // no literal, or one joined with more
         ++i;
-        if ((*it)[1] == "AppMessageDlg") {
+        if (function.starts_with("AppMessage") && function != "AppMessageDlgFmt") {
             uses.push_back({HashedTextKey("message", *first), *first, place});
             continue;
         }
@@ -132,7 +136,21 @@ std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view whe
     for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
         const std::string key = (*it)[1];
         if (IsHashedFamily(key)) continue;
-        uses.push_back({key, std::nullopt, LineOf(where, text, static_cast<std::size_t>(it->position())), true});
+        const std::string place = LineOf(where, text, static_cast<std::size_t>(it->position()));
+        // A message named by its key may be handed on with its default literal beside it.
+        std::size_t i = static_cast<std::size_t>(it->position() + it->length());
+        SkipBlanks(source, i);
+        if (key.starts_with("message.") && !key.ends_with('.') && i < source.size() && source[i] == ',' &&
+            !InLineComment(source, static_cast<std::size_t>(it->position()))) {
+            ++i;
+            std::optional<std::string> defaultText = ReadLiterals(source, i);
+            SkipBlanks(source, i);
+            if (defaultText && i < source.size() && (source[i] == '}' || source[i] == ',' || source[i] == ')')) {
+                uses.push_back({key, std::move(defaultText), place});
+                continue;
+            }
+        }
+        uses.push_back({key, std::nullopt, place, true});
     }
     return uses;
 }

@@ -22,9 +22,11 @@ struct TTextUse {
 };
 
 // The literal uses in one source text: AppText, AppTextFmt and AppMessageDlgFmt whose key is one
-// literal (with the default when that is a literal too), and AppMessageDlg whose whole text is a
-// literal, under its hashed "message." key. Calls in line comments are left out. Besides, every
-// literal that looks like a dotted key names one (NameOnly).
+// literal (with the default when that is a literal too), and AppMessageDlg, AppMessageText,
+// AppMessageDefault and AppMessageTextFmt whose whole text or format is a literal, under its
+// hashed "message." key. Calls in line comments are left out. Besides, every
+// literal that looks like a dotted key names one (NameOnly), and a "message." key followed by a
+// literal is a use with that default (a message handed on as key and default).
 std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view where);
 // The literal uses in every .cpp and .h below sourceRoot/src, files in name order.
 std::vector<TTextUse> ScanSourceTree(const std::filesystem::path& sourceRoot);

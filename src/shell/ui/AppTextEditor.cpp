@@ -319,10 +319,10 @@ void TAppTextEditorController::RestoreAllClick()
 {
     const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
     if (FScopePrefix.empty()) {
-        if (!Confirm("Usunac wszystkie wlasne teksty?")) return;
+        if (!Confirm(AppMessageText("Usunac wszystkie wlasne teksty?"))) return;
         catalog->ClearOverrides();
     } else {
-        if (!Confirm("Usunac wszystkie wlasne teksty tego okna?")) return;
+        if (!Confirm(AppMessageText("Usunac wszystkie wlasne teksty tego okna?"))) return;
         // Only what the list shows: the search filter narrows it too.
         for (const std::string& key : FKeys) catalog->RemoveOverride(key);
     }

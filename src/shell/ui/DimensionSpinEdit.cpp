@@ -1,5 +1,6 @@
 #include "shell/ui/DimensionSpinEdit.h"
 
+#include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/RetroControls.h"
@@ -99,7 +100,8 @@ TDimensionSpinEdit::TDimensionSpinEdit(QWidget* owner)
     QFont unitFont = FUnitCombo->font();
     if (unitFont.pointSizeF() > 6) unitFont.setPointSizeF(unitFont.pointSizeF() - 2);
     FUnitCombo->setFont(unitFont);
-    FUnitCombo->addItems({QStringLiteral("Pixel"), QStringLiteral("Bajt")});
+    FUnitCombo->addItems({QString::fromStdString(AppText("dimension_edit.unit.pixel", "Pixel")),
+                          QString::fromStdString(AppText("dimension_edit.unit.byte", "Bajt"))});
     FUnitCombo->setCurrentIndex(0);
     ApplyRetroControlStyle(FUnitCombo);
 

@@ -1,5 +1,6 @@
 #include "shell/ui/IconButtonPainter.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,7 @@ TRgbImage ReadBitmapFileWithQt(const std::filesystem::path& AFile)
 {
     QImage image;
     if (!image.load(QString::fromStdString(AFile.string())))
-        throw EReadError("Nie mozna odczytac obrazu: " + AFile.string());
+        throw EReadError(AppMessageTextFmt("Nie mozna odczytac obrazu: %s", {AFile.string()}));
     image = image.convertToFormat(QImage::Format_RGB32);
     TRgbImage picture(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y) {

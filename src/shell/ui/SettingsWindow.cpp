@@ -299,7 +299,7 @@ void TSettingsDialogController::LoadStyleButtonClick()
 {
     std::string fileName;
     if (!FServices.ChooseStyleFile || !FServices.ChooseStyleFile(fileName)) return;
-    ShowError("Nieprawidlowy plik skorki VCL: " + fileName);
+    ShowError(AppMessageTextFmt("Nieprawidlowy plik skorki VCL: %s", {fileName}));
 }
 
 void TSettingsDialogController::ColorButtonClick(QPushButton* AButton)

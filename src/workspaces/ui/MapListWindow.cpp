@@ -37,7 +37,9 @@ QString MapListQs(const std::string& AText) { return QString::fromStdString(ATex
 bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::string& AInitial, std::string& AName)
 {
     std::string answer = AInitial;
-    if (!AppInputQuery(AOwner, QStringLiteral("MapNameQuery"), ACaption, "Nazwa:", answer)) return false;
+    if (!AppInputQuery(AOwner, QStringLiteral("MapNameQuery"), ACaption, AppText("dialog.common.name", "Nazwa:"),
+                       answer))
+        return false;
     const std::string name = QString::fromStdString(answer).trimmed().toStdString();
     if (name.empty()) return false;
     AName = name;
@@ -134,27 +136,27 @@ public:
         FOptionsMenu = new QMenu(FForm);
         FOptionsMenu->setObjectName(QStringLiteral("MapListOptionsMenu"));
         struct TItem {
-            const char* Caption;
+            std::string_view Caption; // a message default; empty for a separator
             void (TMapListWindow::*Command)();
         };
         const TItem items[MapListMenuItemCount] = {
-            {"Nowy ekran lub mapa", &TMapListWindow::NewMapClick},
-            {"Duplikuj", &TMapListWindow::DuplicateMapClick},
-            {"Zmien nazwe", &TMapListWindow::RenameMapClick},
-            {"Zmien rozmiar", &TMapListWindow::ResizeMapClick},
-            {"Przelacz Ekran Atari/Mapa", &TMapListWindow::ToggleKindClick},
-            {"Usun", &TMapListWindow::DeleteMapClick},
-            {nullptr, nullptr},
-            {"Podziel mape na ekrany...", &TMapListWindow::ConvertMapClick},
-            {"Wczytaj ekran/mape...", &TMapListWindow::LoadMapClick},
-            {"Zapisz ekran/mape...", &TMapListWindow::SaveMapClick},
+            {AppMessageDefault("Nowy ekran lub mapa"), &TMapListWindow::NewMapClick},
+            {AppMessageDefault("Duplikuj"), &TMapListWindow::DuplicateMapClick},
+            {AppMessageDefault("Zmien nazwe"), &TMapListWindow::RenameMapClick},
+            {AppMessageDefault("Zmien rozmiar"), &TMapListWindow::ResizeMapClick},
+            {AppMessageDefault("Przelacz Ekran Atari/Mapa"), &TMapListWindow::ToggleKindClick},
+            {AppMessageDefault("Usun"), &TMapListWindow::DeleteMapClick},
+            {{}, nullptr},
+            {AppMessageDefault("Podziel mape na ekrany..."), &TMapListWindow::ConvertMapClick},
+            {AppMessageDefault("Wczytaj ekran/mape..."), &TMapListWindow::LoadMapClick},
+            {AppMessageDefault("Zapisz ekran/mape..."), &TMapListWindow::SaveMapClick},
         };
         for (std::size_t i = 0; i < std::size(items); ++i) {
-            if (!items[i].Caption) {
+            if (items[i].Caption.empty()) {
                 FMenuActions[i] = FOptionsMenu->addSeparator();
                 continue;
             }
-            QAction* action = FOptionsMenu->addAction(QString::fromLatin1(items[i].Caption));
+            QAction* action = FOptionsMenu->addAction(MapListQs(AppMessageText(items[i].Caption)));
             const auto command = items[i].Command;
             GuardedConnect(action, &QAction::triggered, FForm, [&AWindow, command] { (AWindow.*command)(); });
             FMenuActions[i] = action;
@@ -310,7 +312,9 @@ void TMapListWindow::DuplicateMapClick()
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
     std::string name;
-    if (!QueryMapName(w.FForm, "Duplikuj ekran/mape", map->Name() + " kopia", name)) return;
+    if (!QueryMapName(w.FForm, AppMessageText("Duplikuj ekran/mape"),
+                      map->Name() + AppText("dialog.name.copy_suffix", " kopia"), name))
+        return;
     w.BeforeChange();
     w.FProject->DuplicateMap(map, name);
     w.SelectLast();
@@ -324,7 +328,7 @@ void TMapListWindow::RenameMapClick()
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
     std::string name;
-    if (!QueryMapName(w.FForm, "Zmien nazwe ekranu/mapy", map->Name(), name)) return;
+    if (!QueryMapName(w.FForm, AppMessageText("Zmien nazwe ekranu/mapy"), map->Name(), name)) return;
     if (SameAsciiText(name, map->Name())) return;
     w.BeforeChange();
     map->SetName(name);
@@ -361,7 +365,8 @@ void TMapListWindow::DeleteMapClick()
     TImpl& w = *FImpl;
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
-    const TAppMessageBox question{Format("Usunac \"%s\"?", {map->Name()}), TMsgDlgType::mtConfirmation, mbYesNo};
+    const TAppMessageBox question{AppMessageTextFmt("Usunac \"%s\"?", {map->Name()}), TMsgDlgType::mtConfirmation,
+                                  mbYesNo};
     if (ShowAppMessageBox(question) != mrYes) return;
     w.BeforeChange();
     w.FProject->DeleteMap(w.FSelectedMapIndex);

@@ -1,10 +1,16 @@
 #include "canvas/ui/ToolOptionDialogs.h"
 
+#include "platform/AppText.h"
+#include "platform/Json.h"
+#include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/PopupForm.h"
+#include "shell/AppTextCatalog.h"
 #include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/FormLocalizer.h"
 #include "support/ModalAnswer.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -293,6 +299,59 @@ TEST_F(ToolOptionDialogs, TheSmallDialogsGiveTheChoiceOnlyWhenConfirmed)
     std::int32_t chosen = -1;
     ASSERT_TRUE(ShowCharacterSetSharingDialog(&Owner, {"Wlasny", "Zestaw 1", "Zestaw 2"}, 7, chosen));
     EXPECT_EQ(chosen, 2);
+}
+
+// Texts that follow the state are looked up by their own Polish default, not replaced by the one
+// text a control's key has in the other language.
+TEST_F(ToolOptionDialogs, TextsThatFollowTheStateShowInTheChosenLanguage)
+{
+    const test::TTestFolder folder;
+    CreateAppTexts(folder / "orvik.text-overrides.json", {});
+    const auto message = [](const char* APolish) { return HashedTextKey("message", APolish); };
+    TJson english = TJson::object();
+    english[message("Chron wybrany zestaw")] = "Protect the selected set";
+    english[message("Wylacz ochrone wybranego")] = "Unprotect the selected set";
+    english[message("Widok inverse")] = "Inverse view";
+    english[message("Widok 7-bit")] = "Bit 7 view";
+    english[message("Pokazuje marker inverse komorek znakowych")] = "Shows the inverse marker";
+    english[message("Pokazuje marker bitu 7 komorek znakowych; dostepne tylko w trybie znakowym")] =
+        "Shows the bit 7 marker";
+    // The keys these controls had, with one text whatever the state.
+    english["ui.tretropopupform_charsety.characterpreviewaction8.caption"] = "Unprotect the selected set";
+    english["ui.tretropopupform_widok.viewattributecheck.caption"] = "Bit 7 view";
+    english["ui.tretropopupform_widok.viewattributecheck.hint"] = "Shows the bit 7 marker";
+    AppTextCatalogInstance()->LoadLanguageFromJsonText(english.dump());
+
+    struct Case {
+        const char* Name;
+        std::function<std::unique_ptr<TRetroPopupForm>()> Build;
+        const char* Control;
+        std::string Caption;
+        std::string Hint;
+    };
+    const Case cases[] = {
+        {"unprotected set", [] { return CreateCharacterPreviewOptionsPopup(nullptr, false, false); },
+         "CharacterPreviewAction8", "Protect the selected set", ""},
+        {"protected set", [] { return CreateCharacterPreviewOptionsPopup(nullptr, true, false); },
+         "CharacterPreviewAction8", "Unprotect the selected set", ""},
+        {"hires characters",
+         [] { return CreateViewOptionsPopup(nullptr, TAtariGraphicsMode::agmHiresChar, TToolOptionViewFlags{}); },
+         "ViewAttributeCheck", "Inverse view", "Shows the inverse marker"},
+        {"five colour characters",
+         [] { return CreateViewOptionsPopup(nullptr, TAtariGraphicsMode::agmFiveColorChar, TToolOptionViewFlags{}); },
+         "ViewAttributeCheck", "Bit 7 view", "Shows the bit 7 marker"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TRetroPopupForm> form = c.Build();
+        LocalizeForm(form.get(), true);
+        auto* control = Child<QAbstractButton>(*form, c.Control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->text().toStdString(), c.Caption);
+        if (!c.Hint.empty()) EXPECT_EQ(control->toolTip().toStdString(), c.Hint);
+    }
+    FreeAppTextLocalizer();
+    FreeAppTexts();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/ModalAnswer.h"
 #include "support/Palettes.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -451,6 +452,25 @@ TEST_F(CharacterPreviewWindow, UpdateDocumentRepaintsOnlyWhatChanged)
               paintAfter([this] { FDocument.GetCharacterSet(0).SetByte(37 * 8, 0xAA); }));
     EXPECT_TRUE(paintAfter([this] { FDocument.GetCharacterSet(1).SetByte(5 * 8, 0xAA); }).isEmpty())
         << "another set is not on the grid";
+}
+
+// Docked, the window is never a top-level form of its own: it comes translated as it is built.
+TEST_F(CharacterPreviewWindow, ComesInTheChosenLanguage)
+{
+    AppTextCatalogInstance()->LoadLanguageFromJsonText(
+        R"({"ui.form_podglad_charsetow.form.caption": "Character sets",
+            "ui.form_podglad_charsetow.characterpreviewoptimizecheck.caption": "Optimise",
+            "ui.form_podglad_charsetow.characterpreviewcompactcheck.caption": "Compact"})");
+    // Built, never shown on its own.
+    FWindow = std::make_unique<TCharacterPreviewWindow>(nullptr, false, TCharacterPreviewWindowEvents{});
+    EXPECT_EQ(FWindow->Form()->windowTitle().toStdString(), "Character sets");
+    const std::vector<std::pair<const char*, const char*>> checks = {
+        {"CharacterPreviewOptimizeCheck", "Optimise"}, {"CharacterPreviewCompactCheck", "Compact"}};
+    for (const auto& [name, text] : checks) {
+        auto* check = FWindow->Form()->findChild<QAbstractButton*>(name);
+        ASSERT_NE(check, nullptr) << name;
+        EXPECT_EQ(check->text().toStdString(), text);
+    }
 }
 
 TEST_F(CharacterPreviewWindow, LayoutPutsTheListAboveANarrowGridAndCloseOnlyHides)

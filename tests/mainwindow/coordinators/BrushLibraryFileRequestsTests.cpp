@@ -1,6 +1,8 @@
 // The brush library editor's file choices go to the file dialog with their own contexts.
 #include "mainwindow/coordinators/BrushLibraryFileRequests.h"
 
+#include "platform/AppText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +53,25 @@ TEST(BrushLibraryFileRequests, OpenAndSaveAskTheDialogInTheirContexts)
                                                         TOrvPendingPreviewVariantId::oppvDefault, preview));
     EXPECT_EQ(preview.Metadata, BrushLibraryPendingLines(brush, "text"));
     EXPECT_EQ(preview.TextExcerpt, "text");
+}
+
+// The filters are named in the chosen language, in both directions.
+TEST(BrushLibraryFileRequests, TheFiltersAreNamedByTheirTexts)
+{
+    SetAppTextLookup([](std::string_view AKey, std::string_view) { return "<" + std::string(AKey) + ">"; });
+    std::vector<std::string> names;
+    const TBrushLibraryFileSlots slots = BrushLibraryFileSlots(
+        [&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult&) {
+            for (const TOrvFileFilter& filter : ARequest.Filters) names.push_back(filter.DisplayName);
+            return false;
+        },
+        [] { return std::string("/home/u"); });
+    std::string name;
+    slots.ChooseOpenFileName(name);
+    slots.ChooseSaveFileName(TBrushDefinition(), "text", name);
+    SetAppTextLookup({});
+    EXPECT_EQ(names, (std::vector<std::string>{"<file_dialog.filter.brush_library>", "<file_dialog.filter.all_files>",
+                                               "<file_dialog.filter.brush_library>"}));
 }
 
 TEST(BrushLibraryFileRequests, WithoutADialogNoFileCanBeChosen)

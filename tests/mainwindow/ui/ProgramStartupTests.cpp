@@ -454,6 +454,44 @@ TEST_F(ProgramStartupTest, ALanguageChosenInTheSettingsShowsAtOnceInTheMainWindo
     EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
+// With English chosen, an error raised while a project is opened shows in English: the message is
+// looked up under the key of its Polish format, not of the text it was formatted into.
+TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=en\n");
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    const auto inEnglish = [&english](const std::string& APolish) {
+        return english.at(HashedTextKey("message", APolish)).get<std::string>();
+    };
+    const std::string missing = (Folder / "no-such-project.orv").string();
+    const fs::path notAProject = Folder / "notes.orv";
+    test::WriteFile(notAProject, "Not a picture at all.");
+    const fs::path cut = Folder / "cut.orv";
+    test::WriteFile(cut, "ORV2");
+    const fs::path newer = Folder / "newer.orv";
+    test::WriteFile(newer, "ORV2" + std::string(1, '\x63') + std::string(20, '\0'));
+    struct Case {
+        std::string File;
+        std::string Shown;
+    };
+    const Case cases[] = {
+        {missing, Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing})},
+        // Raised by the project file's reader.
+        {notAProject.string(), inEnglish("To nie jest plik projektu Orvik.")},
+        // Named where it is written, looked up when it is raised.
+        {cut.string(), inEnglish("Plik projektu jest za krotki.")},
+        {newer.string(), Format(inEnglish("Nieobslugiwana wersja projektu: %d."), {99})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        Boxes.clear();
+        TProgramStartup startup({"orvik", c.File});
+        ASSERT_TRUE(startup.Start());
+        EXPECT_EQ(Boxes, std::vector<std::string>{c.Shown});
+    }
+}
+
 TEST_F(ProgramStartupTest, AnOptionPopupShowsTheChosenLanguagesTexts)
 {
     test::WriteFile(LanguageFile(), "[Settings]\nlanguage=EN \n");

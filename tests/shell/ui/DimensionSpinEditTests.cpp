@@ -1,5 +1,7 @@
 #include "shell/ui/DimensionSpinEdit.h"
 
+#include "platform/AppText.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -156,6 +158,17 @@ TEST(DimensionSpinEdit, PartsFollowTheControlsWidthAndEnabledState)
         EXPECT_FALSE(part->isEnabled());
     control.setEnabled(true);
     EXPECT_TRUE(control.Edit()->isEnabled());
+}
+
+// The units are named in the chosen language.
+TEST(DimensionSpinEdit, TheUnitsAreLookedUpByTheirKeys)
+{
+    SetAppTextLookup([](std::string_view AKey, std::string_view) { return "<" + std::string(AKey) + ">"; });
+    TDimensionSpinEdit control(nullptr);
+    SetAppTextLookup({});
+    ASSERT_EQ(control.UnitCombo()->count(), 2);
+    EXPECT_EQ(control.UnitCombo()->itemText(0), "<dimension_edit.unit.pixel>");
+    EXPECT_EQ(control.UnitCombo()->itemText(1), "<dimension_edit.unit.byte>");
 }
 
 } // namespace

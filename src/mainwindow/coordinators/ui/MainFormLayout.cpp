@@ -738,7 +738,8 @@ try {
 
 void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFormLayoutEvents& events)
 {
-    if (form == nullptr) throw EArgumentNilException("Brak okna, na ktorym ma powstac uklad okna glownego.");
+    if (form == nullptr)
+        throw EArgumentNilException(AppMessageText("Brak okna, na ktorym ma powstac uklad okna glownego."));
     SetBackground(form, FormColor);
     form->setFont(QFont(Q(AppFontName()), 9));
     QWidget* client = form;
