@@ -4,6 +4,7 @@
 # test fails or any sanitizer reported something. Needs what scripts/install-deps.sh installs.
 set -eu
 cd "$(dirname "$0")/.."
+ROOT="$(pwd)"
 BUILD_DIR="${ORVIK_SANITIZE_BUILD_DIR:-build-sanitize}"
 JOBS="${ORVIK_JOBS:-$(nproc)}"
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
@@ -21,6 +22,7 @@ mkdir -p "$REPORTS"
 # test's output; UBSan's go to the test's output. Any report also fails its process.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:log_path=$REPORTS/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan-suppressions.txt:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
 STATUS=0
