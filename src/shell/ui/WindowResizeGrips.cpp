@@ -1,5 +1,7 @@
 #include "shell/ui/WindowResizeGrips.h"
 
+#include "platform/qt/WindowPlacement.h"
+
 #include <QLayout>
 #include <QMouseEvent>
 #include <QWindow>
@@ -54,6 +56,7 @@ using namespace window_resize_grips_cpp;
 TWindowResizeGrip::TWindowResizeGrip(QWidget& AWindow, Qt::Edges AEdges) : QWidget(&AWindow), FEdges(AEdges)
 {
     setObjectName(QStringLiteral("AppResizeGrip"));
+    MarkAsWindowChrome(*this);
     setCursor(CursorFor(AEdges));
 }
 
