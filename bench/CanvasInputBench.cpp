@@ -1,6 +1,7 @@
 // The canvas's input path in the real main window, offscreen: a brush stroke of 200 pointer moves
 // on 320 x 192 at zoom 8 (tool, invalidation and repaint of each move included; target below
 // 2 ms per move), and one wheel zoom step on 2048 x 2048 at zoom 16 (target below 30 ms).
+#include "FillCopyBaseline.h"
 #include "mainwindow/ui/MainForm.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "model/MaskLayer.h"
@@ -72,6 +73,7 @@ void BM_CanvasBrushStrokeMove(benchmark::State& state)
 {
     TBenchWindow window(320, 192, 3);
     window.Form->SelectTool(static_cast<int>(TDrawTool::dtBrush));
+    bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         window.Mouse(QEvent::MouseButtonPress, window.At(20, 40), Qt::LeftButton, Qt::LeftButton);
         for (int i = 0; i < 200; ++i) {
@@ -83,6 +85,7 @@ void BM_CanvasBrushStrokeMove(benchmark::State& state)
     }
     state.counters["ms_per_move"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 200, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    yardstick.Report(state, 200); // per move
 }
 BENCHMARK(BM_CanvasBrushStrokeMove)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "FillCopyBaseline.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
@@ -110,11 +111,13 @@ void BM_ProjectFileRead(benchmark::State& state)
     auto source = std::make_unique<TLargeProject>(static_cast<int>(state.range(0)));
     const std::vector<std::uint8_t> bytes = BuildProjectFile(source->Source(), source->Settings);
     TLargeProject& target = *source;
+    orvik::bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         ReadProjectFile(bytes, target.Targets(), target.Settings);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    yardstick.Report(state);
 }
 BENCHMARK(BM_ProjectFileRead)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 

@@ -66,7 +66,10 @@ struct TBenchScreen {
         screen.DliProgram = &Program;
         screen.Geometry = Geometry;
         screen.PmgDocument = &Pmg;
-        PaintOverscanBorder(canvas, screen, Image.Width(), Image.Height(), pixelWidth, pixelHeight);
+        // As the main canvas paints it: the border around the picture, the picture over its own area.
+        const std::int32_t left = Geometry.OverscanLeft * pixelWidth, top = Geometry.OverscanTop * pixelHeight;
+        PaintOverscanBorder(canvas, screen, Image.Width(), Image.Height(), pixelWidth, pixelHeight,
+                            {left, top, left + Image.Width() * pixelWidth, top + Image.Height() * pixelHeight});
         {
             TCanvasStateGuard guard(canvas);
             canvas.MoveOrigin(Geometry.OverscanLeft * pixelWidth, Geometry.OverscanTop * pixelHeight);

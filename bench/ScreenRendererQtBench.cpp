@@ -1,5 +1,6 @@
 // The same full repaints as the memory-canvas benchmark, through the Qt canvas adapter into a
 // QImage as the window paints them, and the QPainter blit of that image onto another one.
+#include "FillCopyBaseline.h"
 #include "ScreenRendererBenchScreen.h"
 #include "platform/qt/QtCanvasSurface.h"
 
@@ -19,6 +20,8 @@ void BM_ScreenFullRepaintQt(benchmark::State& state)
     const QSize size(screen.CanvasWidth(pixelWidth), screen.CanvasHeight(zoom));
     QImage buffer(size, QImage::Format_RGB32);
     QImage window(size, QImage::Format_RGB32);
+    // Against the fill and copy of a frame of the canvas's own size.
+    bench::TFillCopyYardstick yardstick(size.width(), size.height());
     for (auto _ : state) {
         {
             TQtCanvasSurface surface(buffer);
@@ -31,6 +34,7 @@ void BM_ScreenFullRepaintQt(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["canvas_px"] = static_cast<double>(size.width()) * size.height();
+    yardstick.Report(state);
 }
 BENCHMARK(BM_ScreenFullRepaintQt)->Apply(ZoomAndModeArgs);
 

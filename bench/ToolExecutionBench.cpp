@@ -1,3 +1,4 @@
+#include "FillCopyBaseline.h"
 #include "canvas/EditorToolController.h"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,7 @@ void BM_FloodFill(benchmark::State& state)
                         .Tool = TDrawTool::dtFill,
                         .ActiveSlot = 1};
     std::int64_t filled = 0;
+    bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         TToolPointStrokeState stroke;
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
@@ -45,6 +47,7 @@ void BM_FloodFill(benchmark::State& state)
         filled += FilledPixels(state.range(0));
     }
     state.SetItemsProcessed(filled);
+    yardstick.Report(state);
 }
 BENCHMARK(BM_FloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -63,10 +66,13 @@ void BM_PatternFloodFill(benchmark::State& state)
                               .BrushDefinition = &brush,
                               .PatternSource = TDrawingPatternSource::dpsPattern};
     std::int64_t filled = 0;
+    bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         // Clearing first gives every round the same area to fill.
         state.PauseTiming();
+        yardstick.Pause();
         image = FillPicture(state.range(0));
+        yardstick.Resume();
         state.ResumeTiming();
         TToolPointStrokeState stroke;
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
@@ -74,6 +80,7 @@ void BM_PatternFloodFill(benchmark::State& state)
         filled += FilledPixels(state.range(0));
     }
     state.SetItemsProcessed(filled);
+    yardstick.Report(state);
 }
 BENCHMARK(BM_PatternFloodFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -91,6 +98,7 @@ void BM_BrushStroke(benchmark::State& state)
                         .Tool = TDrawTool::dtBrush,
                         .ActiveSlot = 1,
                         .BrushDefinition = &brush};
+    bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         TToolPointStrokeState stroke;
         for (std::int32_t i = 0; i < Points; ++i) {
@@ -101,6 +109,7 @@ void BM_BrushStroke(benchmark::State& state)
         run.ActiveSlot = run.ActiveSlot == 1 ? 2 : 1;
     }
     state.SetItemsProcessed(state.iterations() * Points);
+    yardstick.Report(state);
 }
 BENCHMARK(BM_BrushStroke)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 

@@ -46,6 +46,24 @@ TCellRange VisibleScreenCells(const TCanvas& canvas, const TCharacterDocument& d
     return VisibleCells(canvas, cellWidth, cellHeight, screen.Width(), screen.Height());
 }
 
+// The rectangle without the part that lies in AHole (which may be empty), in at most four fills.
+void FillRectAround(TCanvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                    const TRect& hole)
+{
+    const std::int64_t holeTop = std::clamp<std::int64_t>(hole.Top, top, bottom);
+    const std::int64_t holeBottom = std::clamp<std::int64_t>(hole.Bottom, holeTop, bottom);
+    const std::int64_t holeLeft = std::clamp<std::int64_t>(hole.Left, left, right);
+    const std::int64_t holeRight = std::clamp<std::int64_t>(hole.Right, holeLeft, right);
+    if (hole.IsEmpty() || holeTop >= holeBottom || holeLeft >= holeRight) {
+        FillRect64(canvas, left, top, right, bottom);
+        return;
+    }
+    FillRect64(canvas, left, top, right, holeTop);
+    FillRect64(canvas, left, holeTop, holeLeft, holeBottom);
+    FillRect64(canvas, holeRight, holeTop, right, holeBottom);
+    FillRect64(canvas, left, holeBottom, right, bottom);
+}
+
 void DottedPen(TCanvas& canvas, TColor color)
 {
     canvas.Pen = {color, 1, TPenStyle::psDot};
@@ -123,7 +141,8 @@ TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Sc
 }
 
 void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
-                         std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight)
+                         std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                         const TRect& Covered)
 {
     using namespace renderer_support;
     const TAtariPalette* palette = Screen.Palette;
@@ -158,7 +177,8 @@ void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, st
         }
         if (f > lines.Y0 && (f == lines.Y1 || color != runColor)) {
             Canvas.Brush.Color = runColor;
-            FillRect64(Canvas, 0, std::int64_t(runStart) * PixelHeight, right, std::int64_t(f) * PixelHeight);
+            editor_renderer_cpp::FillRectAround(Canvas, 0, std::int64_t(runStart) * PixelHeight, right,
+                                                std::int64_t(f) * PixelHeight, Covered);
             runStart = f;
         }
         runColor = color;

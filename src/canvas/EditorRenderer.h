@@ -87,9 +87,11 @@ TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Sc
                         const TDliLineRegisterCache& LineCache, std::int32_t X, std::int32_t Y);
 
 // Bordered-canvas coordinates: every bordered line in the COLBK of the image line it faces
-// (lines above the image take line 0's, lines below the last line's).
+// (lines above the image take line 0's, lines below the last line's). Covered is a part of the
+// canvas the caller paints over next (the picture) and that is left as it is here.
 void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
-                         std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight);
+                         std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
+                         const TRect& Covered = {});
 // Renders the image pixels under the clip rectangle only, then enlarges them by whole pixels.
 void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TScreenRenderContext& Screen,
                      const TMaskView& View, std::int32_t PixelWidth, std::int32_t PixelHeight);

@@ -10,6 +10,7 @@
 #include "platform/Rounding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ void Cover(std::vector<std::uint8_t>& coverage, std::int64_t from, std::int64_t 
     for (std::int64_t i = from; i < to; ++i) coverage[static_cast<std::size_t>(i)] |= bit;
     dirtyFrom = std::min(dirtyFrom, from);
     dirtyTo = std::max(dirtyTo, to);
+}
+
+// The first column in [x, end) that some object covers; end when none.
+std::int64_t NextCovered(const std::vector<std::uint8_t>& coverage, std::int64_t x, std::int64_t end)
+{
+    const std::uint8_t* data = coverage.data();
+    for (; x + 8 <= end; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + x, sizeof word);
+        if (word != 0) break;
+    }
+    while (x < end && data[x] == 0) ++x;
+    return x;
 }
 
 // Adjacent columns of one colour are filled as one rectangle.
@@ -106,13 +120,13 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
     BuildDliLineRegisterCache(Screen.ColorRegisters, Screen.DliProgram, height, colorCache);
     TDliLinePmgRegisterCache pmgCache;
     BuildDliLinePmgRegisterCache(Screen.PmgRegisters, Screen.DliProgram, height, pmgCache);
-    std::vector<std::uint8_t> players(static_cast<std::size_t>(totalWidth * aspect), 0);
-    std::vector<std::uint8_t> missiles(players.size(), 0);
+    // Per hires column the objects over it: players in bits 0..3, missiles in bits 4..7.
+    std::vector<std::uint8_t> objects(static_cast<std::size_t>(totalWidth * aspect), 0);
     const std::uint8_t* pixels = Image->PixelData().data();
     // Per hires column: its canvas span and its image column, worked out once instead of
     // dividing on every line.
-    std::vector<std::int64_t> columnLeft(players.size()), columnRight(players.size()), imageColumn(players.size());
-    for (std::size_t x = 0; x < players.size(); ++x) {
+    std::vector<std::int64_t> columnLeft(objects.size()), columnRight(objects.size()), imageColumn(objects.size());
+    for (std::size_t x = 0; x < objects.size(); ++x) {
         const auto hx = static_cast<std::int64_t>(x);
         columnLeft[x] = std::max<std::int64_t>(0, PixelWidth * hx / aspect);
         columnRight[x] = std::max(columnLeft[x] + 1, std::min(canvasRight, CeilDiv(PixelWidth * (hx + 1), aspect)));
@@ -140,7 +154,7 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
             const auto o = static_cast<std::int32_t>(std::clamp<std::int64_t>(l - overscanTop, 0, height - 1));
             const TAtariColorRegisters registers = DliLineRegistersAt(Screen.ColorRegisters, colorCache, o);
             const TDliPmgRegisters pmg = DliLinePmgRegistersAt(Screen.PmgRegisters, pmgCache, o);
-            std::int64_t dirtyFrom = static_cast<std::int64_t>(players.size()), dirtyTo = 0;
+            std::int64_t dirtyFrom = static_cast<std::int64_t>(objects.size()), dirtyTo = 0;
             for (int p = 0; p < 4; ++p) {
                 if (!document->PlayerVisible()[static_cast<std::size_t>(p)] ||
                     !SoloAllows(*document, SoloActiveObject, TPmgObjectKind::pokPlayer, p))
@@ -154,7 +168,8 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
                                     static_cast<int>(aspect));
                 for (int i = 0; i < 8; ++i)
                     if (bits & (0x80 >> i))
-                        Cover(players, x + i * w, x + (i + 1) * w, static_cast<std::uint8_t>(1 << p), dirtyFrom, dirtyTo);
+                        Cover(objects, x + i * w, x + (i + 1) * w, static_cast<std::uint8_t>(1 << p), dirtyFrom,
+                              dirtyTo);
             }
             const std::uint8_t missileByte = document->GetMissileLineByte(n);
             for (int m = 0; m < 4 && missileByte != 0; ++m) {
@@ -169,7 +184,8 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
                                                        geometry, static_cast<int>(aspect));
                 for (int j = 0; j < 2; ++j)
                     if (bits & (1 << j))
-                        Cover(missiles, x + j * w, x + (j + 1) * w, static_cast<std::uint8_t>(1 << m), dirtyFrom, dirtyTo);
+                        Cover(objects, x + j * w, x + (j + 1) * w, static_cast<std::uint8_t>(0x10 << m), dirtyFrom,
+                              dirtyTo);
             }
             if (dirtyFrom >= dirtyTo) continue;
 
@@ -180,40 +196,56 @@ void PaintPmgOverlay(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
             }
             const std::int64_t imageY = l - overscanTop;
             const bool rowInside = imageY >= 0 && imageY < height;
+            const std::uint8_t* imageRow =
+                rowInside ? pixels + static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) : nullptr;
             {
                 TColumnFiller filler(Canvas, *palette, top, bottom);
-                for (std::int64_t x = dirtyFrom; x < dirtyTo; ++x) {
-                    const auto xi = static_cast<std::size_t>(x);
-                    const std::uint8_t pm = players[xi], mm = missiles[xi];
-                    if (pm == 0 && mm == 0) continue;
-                    const std::int64_t imageX = imageColumn[xi];
-                    const bool inside = rowInside && imageX >= 0 && imageX < width;
+                // Columns with the same objects over the same kind of pixel get one answer: runs of
+                // them are decided together, and columns without objects are passed over.
+                auto pixelOf = [&](std::int64_t imageX) {
                     TPmgColumnPixel pixel;
-                    pixel.InsideImage = inside;
-                    if (inside) {
-                        pixel.PixelValue = std::min<std::uint8_t>(
-                            pixels[static_cast<std::size_t>(imageY) * static_cast<std::size_t>(width) +
-                                   static_cast<std::size_t>(imageX)],
-                            15);
+                    pixel.InsideImage = rowInside && imageX >= 0 && imageX < width;
+                    if (pixel.InsideImage) {
+                        pixel.PixelValue = std::min<std::uint8_t>(imageRow[static_cast<std::size_t>(imageX)], 15);
                         pixel.Inverse = characters != nullptr &&
                                         CellAttributeAt(characters, static_cast<std::int32_t>(imageX),
                                                         static_cast<std::int32_t>(imageY)) != 0;
                     }
-                    const std::size_t key = (pm & 15u) | ((mm & 15u) << 4) | ((pixel.PixelValue & 15u) << 8) |
-                                            (std::size_t(pixel.Inverse) << 12) | (std::size_t(inside) << 13);
-                    std::uint32_t& answer = answers[key];
+                    return pixel;
+                };
+                auto pixelKey = [](const TPmgColumnPixel& pixel) {
+                    return static_cast<unsigned>((pixel.PixelValue & 15u) | (unsigned(pixel.Inverse) << 4) |
+                                                 (unsigned(pixel.InsideImage) << 5));
+                };
+                for (std::int64_t x = NextCovered(objects, dirtyFrom, dirtyTo); x < dirtyTo;
+                     x = NextCovered(objects, x, dirtyTo)) {
+                    const std::uint8_t covered = objects[static_cast<std::size_t>(x)];
+                    const TPmgColumnPixel pixel = pixelOf(imageColumn[static_cast<std::size_t>(x)]);
+                    const unsigned key = pixelKey(pixel);
+                    std::int64_t end = x + 1;
+                    for (std::int64_t lastImageX = imageColumn[static_cast<std::size_t>(x)];
+                         end < dirtyTo && objects[static_cast<std::size_t>(end)] == covered; ++end) {
+                        const std::int64_t imageX = imageColumn[static_cast<std::size_t>(end)];
+                        if (imageX != lastImageX && pixelKey(pixelOf(imageX)) != key) break;
+                        lastImageX = imageX;
+                    }
+                    std::uint32_t& answer = answers[covered | (key << 8)];
                     if ((answer >> 16) != generation) {
                         std::uint8_t code = 0;
-                        const bool painted = PmgOverlayColumnColor(Screen.GraphicsMode, pm, mm, pmg[dprPRIOR],
-                                                                   registers, ImageHidden, pixel, code);
+                        const bool painted = PmgOverlayColumnColor(Screen.GraphicsMode, covered & 15,
+                                                                   static_cast<std::uint8_t>(covered >> 4),
+                                                                   pmg[dprPRIOR], registers, ImageHidden, pixel, code);
                         answer = (generation << 16) | (painted ? 0x100u : 0u) | code;
                     }
-                    if ((answer & 0x100u) == 0) continue;
-                    filler.Add(columnLeft[xi], columnRight[xi], static_cast<std::uint8_t>(answer));
+                    // Neighbouring columns touch or share a canvas pixel, so a run of one colour is
+                    // one rectangle from the first column's left to the last one's right.
+                    if ((answer & 0x100u) != 0)
+                        filler.Add(columnLeft[static_cast<std::size_t>(x)],
+                                   columnRight[static_cast<std::size_t>(end - 1)], static_cast<std::uint8_t>(answer));
+                    x = end;
                 }
             }
-            std::fill(players.begin() + dirtyFrom, players.begin() + dirtyTo, 0);
-            std::fill(missiles.begin() + dirtyFrom, missiles.begin() + dirtyTo, 0);
+            std::fill(objects.begin() + dirtyFrom, objects.begin() + dirtyTo, 0);
         }
 }
 

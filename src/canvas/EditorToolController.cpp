@@ -31,6 +31,15 @@ TRect UnionOf(const TRect& a, const TRect& b)
 
 bool IsFiveColorSlot(std::uint8_t slot) { return slot == 3 || slot == 4; }
 
+// Whether a pixel drawn twice in one operation can end differently: five-colour cells take the
+// attribute of the slot drawn last, and an indexed pattern draws more than one slot.
+bool DrawOrderShows(TToolEditTarget ATarget, TAtariGraphicsMode AMode, const TBrushDefinition* APattern)
+{
+    return ATarget == TToolEditTarget::tetPixels && AMode == TAtariGraphicsMode::agmFiveColorChar &&
+           APattern != nullptr && APattern->PatternKind() == TBrushPatternKind::bpkCustom &&
+           APattern->PatternMode() == TBrushPatternMode::bpmIndexed;
+}
+
 struct TDrawOutcome {
     bool Changed = false;
     bool Conflict = false;
@@ -42,11 +51,16 @@ TDrawOutcome OutcomeOf(const TToolDrawContext& AContext)
     return {AContext.Changed(), AContext.AttributeConflict(), AContext.FiveColorIntents()};
 }
 
-// Writes the fill value to every pixel of the area; no attribute intents.
+// Writes the fill value to every pixel of the area, row by row; no attribute intents.
 bool FloodFillPoints(TToolDrawContext& AContext, const TFloodFillArea& AArea, std::uint8_t AValue)
 {
     bool changed = false;
-    AArea.ForEach([&](std::int32_t x, std::int32_t y) { changed = AContext.ApplyToolPixel(x, y, AValue) || changed; });
+    if (AArea.IsEmpty()) return false;
+    const TRect& b = AArea.Bounds;
+    for (std::int32_t y = b.Top; y < b.Bottom; ++y) {
+        const std::uint8_t* joined = AArea.Joined.data() + static_cast<std::size_t>(y - b.Top) * b.Width();
+        if (AContext.ApplyToolRun(y, b.Left, b.Right, AValue, joined)) changed = true;
+    }
     return changed;
 }
 
@@ -55,7 +69,7 @@ TDrawOutcome DrawBrushSegment(const TToolRunContext& ARun, TPoint AFrom, TPoint 
 {
     if (ARun.Image == nullptr || ARun.Mask == nullptr || ARun.BrushDefinition == nullptr) return {};
     TBrushStrokeDrawContext context(ARun, AStrokeOrigin, AIncludeFirstStamp);
-    RasterizeLine(AFrom.X, AFrom.Y, ATo.X, ATo.Y, [&context](std::int32_t x, std::int32_t y) { context.StampAt(x, y); });
+    context.StampLine(AFrom, ATo);
     return OutcomeOf(context);
 }
 
@@ -67,7 +81,7 @@ namespace orvik {
 namespace tool_cpp = editor_tool_controller_cpp;
 
 TToolDrawContext::TToolDrawContext(const TToolRunContext& ARun)
-    : FImage(ARun.Image), FMask(ARun.Mask), FActiveRect(ARun.Region.Bounds()), FSelectionRegion(ARun.Region.Clone()),
+    : FImage(ARun.Image), FMask(ARun.Mask), FActiveRect(ARun.Region.Bounds()), FSelectionRegion(ARun.Region),
       FEditTarget(ARun.EditTarget), FActiveSlot(ARun.ActiveSlot), FMaskValue(ARun.MaskValue),
       FGraphicsMode(ARun.GraphicsMode)
 {
@@ -103,6 +117,48 @@ void TToolDrawContext::DrawSlot(std::int32_t X, std::int32_t Y, std::uint8_t ASl
 
 void TToolDrawContext::DrawPixel(std::int32_t X, std::int32_t Y) { DrawSlot(X, Y, FActiveSlot); }
 
+void TToolDrawContext::DrawSlotRun(std::int32_t Y, std::int32_t Left, std::int32_t Right, std::uint8_t ASlot,
+                                   const std::uint8_t* ASelect)
+{
+    if (FEditTarget == TToolEditTarget::tetPixels && FGraphicsMode == TAtariGraphicsMode::agmFiveColorChar &&
+        tool_cpp::IsFiveColorSlot(ASlot)) {
+        // Each point records its cell's attribute on the way.
+        for (std::int32_t x = Left; x < Right; ++x)
+            if (ASelect == nullptr || ASelect[x - Left] != 0) DrawSlot(x, Y, ASlot);
+        return;
+    }
+    if (ApplyToolRun(Y, Left, Right, ASlot, ASelect)) FChanged = true;
+}
+
+bool TToolDrawContext::ApplyToolRun(std::int32_t Y, std::int32_t Left, std::int32_t Right, std::uint8_t Value,
+                                    const std::uint8_t* ASelect)
+{
+    const bool onMask = FEditTarget == TToolEditTarget::tetMask;
+    if (onMask ? FMask == nullptr : FImage == nullptr) return false;
+    const std::int32_t width = onMask ? FMask->Width() : FImage->Width();
+    const std::int32_t height = onMask ? FMask->Height() : FImage->Height();
+    // Points outside the selection's bounds or the picture change nothing.
+    const TRect& bounds = FSelectionRegion.Bounds();
+    const std::int32_t left = std::max({Left, bounds.Left, 0});
+    const std::int32_t right = std::min({Right, bounds.Right, width});
+    if (Y < std::max(bounds.Top, 0) || Y >= std::min(bounds.Bottom, height) || left >= right) return false;
+    const std::uint8_t* select = ASelect != nullptr ? ASelect + (left - Left) : nullptr;
+    if (FSelectionRegion.IsMask()) {
+        // Only the points the selection's own coverage holds.
+        const std::uint8_t* coverage = FSelectionRegion.CoverageBits().data() +
+                                       static_cast<std::ptrdiff_t>(Y - bounds.Top) * bounds.Width() +
+                                       (left - bounds.Left);
+        FRunSelection.resize(static_cast<std::size_t>(right - left));
+        for (std::int32_t i = 0; i < right - left; ++i)
+            FRunSelection[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(coverage[i] != 0 && (select == nullptr || select[i] != 0));
+        select = FRunSelection.data();
+    }
+    const std::int32_t index = left + Y * width;
+    return onMask ? FMask->StoreRun(index, right - left, FMaskValue, select)
+                  : FImage->StoreRun(index, right - left, Value, select);
+}
+
 void TToolDrawContext::DrawBrushCell(std::int32_t X, std::int32_t Y, std::uint8_t Cell)
 {
     if (FEditTarget == TToolEditTarget::tetMask) {
@@ -116,6 +172,32 @@ void TToolDrawContext::DrawBrushCell(std::int32_t X, std::int32_t Y, std::uint8_
     const bool fiveColorSlot = FGraphicsMode == TAtariGraphicsMode::agmFiveColorChar && Cell <= 4;
     if (!fiveColorSlot && (FImage == nullptr || Cell > FImage->MaxPixelValue())) return;
     DrawSlot(X, Y, Cell);
+}
+
+void TToolDrawContext::SelectActiveSlotCells(std::int32_t Y, std::int32_t Left, std::uint8_t* ACells,
+                                             const std::uint8_t* AOnly, std::size_t ACount)
+{
+    // On the mask every drawn cell sets the mask value; on pixels only 254 means the active slot.
+    const std::uint8_t anyCell = FEditTarget == TToolEditTarget::tetMask ? 1 : 0;
+    std::uint8_t others = 0;
+    for (std::size_t i = 0; i < ACount; ++i) {
+        const std::uint8_t cell = ACells[i];
+        others |= static_cast<std::uint8_t>((cell != BrushCellOn) & (cell != BrushCellOff) &
+                                            (AOnly == nullptr || AOnly[i] != 0));
+    }
+    if (others != 0 && anyCell == 0)
+        for (std::size_t i = 0; i < ACount; ++i) {
+            const std::uint8_t cell = ACells[i];
+            if (cell != BrushCellOn && cell != BrushCellOff && (AOnly == nullptr || AOnly[i] != 0))
+                DrawBrushCell(Left + static_cast<std::int32_t>(i), Y, cell);
+        }
+    if (AOnly == nullptr)
+        for (std::size_t i = 0; i < ACount; ++i)
+            ACells[i] = static_cast<std::uint8_t>((ACells[i] != BrushCellOff) & (anyCell | (ACells[i] == BrushCellOn)));
+    else
+        for (std::size_t i = 0; i < ACount; ++i)
+            ACells[i] = static_cast<std::uint8_t>((AOnly[i] != 0) & (ACells[i] != BrushCellOff) &
+                                                  (anyCell | (ACells[i] == BrushCellOn)));
 }
 
 std::vector<TFiveColorCellAttributeIntent> TToolDrawContext::FiveColorIntents() const
@@ -132,8 +214,9 @@ std::vector<TFiveColorCellAttributeIntent> TToolDrawContext::FiveColorIntents() 
 
 TBrushStrokeDrawContext::TBrushStrokeDrawContext(const TToolRunContext& ARun, TPoint AStrokeOrigin,
                                                  bool AIncludeFirstStamp)
-    : TToolDrawContext(ARun), FBrushDefinition(ARun.BrushDefinition), FIncludeNextStamp(AIncludeFirstStamp),
-      FStrokeOrigin(AStrokeOrigin)
+    : TToolDrawContext(ARun), FBrushDefinition(ARun.BrushDefinition),
+      FStampOrderShows(tool_cpp::DrawOrderShows(ARun.EditTarget, ARun.GraphicsMode, ARun.BrushDefinition)),
+      FIncludeNextStamp(AIncludeFirstStamp), FStrokeOrigin(AStrokeOrigin)
 {
 }
 
@@ -147,6 +230,40 @@ void TBrushStrokeDrawContext::StampAt(std::int32_t X, std::int32_t Y)
                [this](std::int32_t x, std::int32_t y, std::uint8_t cell) { DrawBrushCell(x, y, cell); }, FStrokeOrigin);
 }
 
+void TBrushStrokeDrawContext::StampLine(TPoint AFrom, TPoint ATo)
+{
+    if (FStampOrderShows) {
+        RasterizeLine(AFrom.X, AFrom.Y, ATo.X, ATo.Y, [this](std::int32_t x, std::int32_t y) { StampAt(x, y); });
+        return;
+    }
+    // A point's cell depends on the point alone, so a point covered by several stamps ends the
+    // same whichever of them draws it.
+    BrushLineCoverage(AFrom.X, AFrom.Y, ATo.X, ATo.Y, FBrushDefinition, FIncludeNextStamp,
+                      [this](std::int32_t y, std::int32_t left, std::int32_t right) { DrawSpan(y, left, right); });
+    FIncludeNextStamp = true;
+}
+
+void TBrushStrokeDrawContext::DrawSpan(std::int32_t Y, std::int32_t Left, std::int32_t Right)
+{
+    // Points outside the selection's bounds change nothing.
+    if (Y < FActiveRect.Top || Y >= FActiveRect.Bottom) return;
+    Left = std::max(Left, FActiveRect.Left);
+    Right = std::min(Right, FActiveRect.Right);
+    if (Left >= Right) return;
+    if (FBrushDefinition == nullptr || FBrushDefinition->PatternKind() == TBrushPatternKind::bpkSolid) {
+        DrawSlotRun(Y, Left, Right, FActiveSlot);
+        return;
+    }
+    // Points the pattern draws in the active slot go as a run, the others one by one.
+    const auto count = static_cast<std::size_t>(Right - Left);
+    std::vector<std::uint8_t>& cells = FSpanCells;
+    cells.resize(count);
+    FBrushDefinition->PatternRowWithAnchor(Left, Y, Right - Left, FStrokeOrigin, FBrushDefinition->PatternAnchor(),
+                                           cells.data());
+    SelectActiveSlotCells(Y, Left, cells.data(), nullptr, count);
+    DrawSlotRun(Y, Left, Right, FActiveSlot, cells.data());
+}
+
 TPatternToolDrawContext::TPatternToolDrawContext(const TToolRunContext& ARun, TPoint AOperationOrigin)
     : TToolDrawContext(ARun), FBrushDefinition(ARun.BrushDefinition), FOperationOrigin(AOperationOrigin),
       FPatternAnchor(ARun.PatternAnchor), FPatternSource(ARun.PatternSource)
@@ -158,6 +275,32 @@ void TPatternToolDrawContext::DrawPatternPixel(std::int32_t X, std::int32_t Y)
     const std::uint8_t cell = DrawingPatternCell(FBrushDefinition, FPatternSource == TDrawingPatternSource::dpsPattern,
                                                  {X, Y}, FOperationOrigin, FPatternAnchor);
     if (cell != BrushCellOff) DrawBrushCell(X, Y, cell);
+}
+
+void TPatternToolDrawContext::DrawPatternArea(const TFloodFillArea& AArea, TPoint ASeed)
+{
+    const bool usePattern = FPatternSource == TDrawingPatternSource::dpsPattern && FBrushDefinition != nullptr;
+    if (usePattern && tool_cpp::DrawOrderShows(FEditTarget, FGraphicsMode, FBrushDefinition)) {
+        // In a cell drawn with both slot 3 and slot 4 the pixel drawn last decides.
+        AArea.ForEachInQueueOrder(ASeed, [this](std::int32_t x, std::int32_t y) { DrawPatternPixel(x, y); });
+        return;
+    }
+    if (AArea.IsEmpty()) return;
+    const TRect& b = AArea.Bounds;
+    const auto width = static_cast<std::size_t>(b.Width());
+    for (std::int32_t y = b.Top; y < b.Bottom; ++y) {
+        const std::uint8_t* joined = AArea.Joined.data() + static_cast<std::size_t>(y - b.Top) * width;
+        if (!usePattern || FBrushDefinition->PatternKind() == TBrushPatternKind::bpkSolid) {
+            DrawSlotRun(y, b.Left, b.Right, FActiveSlot, joined);
+            continue;
+        }
+        // The active slot's points of the row go as one run; other slots one point at a time.
+        FRowCells.resize(width);
+        FBrushDefinition->PatternRowWithAnchor(b.Left, y, b.Width(), FOperationOrigin, FPatternAnchor,
+                                               FRowCells.data());
+        SelectActiveSlotCells(y, b.Left, FRowCells.data(), joined, width);
+        DrawSlotRun(y, b.Left, b.Right, FActiveSlot, FRowCells.data());
+    }
 }
 
 TToolPointPlan PlanToolPoint(TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode,
@@ -203,20 +346,9 @@ TFloodFillArea CollectFloodFillPoints(const TPixelImage* AImage, const TMaskLaye
         height = std::min(height, AMask->Height());
     }
     if (ASeed.X < 0 || ASeed.Y < 0 || ASeed.X >= width || ASeed.Y >= height) return {};
-    if (byImage) {
-        const auto pixels = AImage->PixelData();
-        const std::int32_t stride = AImage->Width();
-        const std::uint8_t seed = AImage->GetPixel(ASeed.X, ASeed.Y);
-        return ScanlineFloodFill(width, height, ARegion, ASeed, [&](std::int32_t x, std::int32_t y) {
-            return pixels[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * stride] == seed;
-        });
-    }
-    const auto bits = AMask->BitData();
-    const std::int32_t stride = AMask->Width();
-    const std::uint8_t seed = AMask->GetBit(ASeed.X, ASeed.Y) ? 1 : 0;
-    return ScanlineFloodFill(width, height, ARegion, ASeed, [&](std::int32_t x, std::int32_t y) {
-        return bits[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * stride] == seed;
-    });
+    if (byImage)
+        return ScanlineFloodFillEqual(width, height, ARegion, ASeed, AImage->PixelData().data(), AImage->Width());
+    return ScanlineFloodFillEqual(width, height, ARegion, ASeed, AMask->BitData().data(), AMask->Width());
 }
 
 TToolPointExecutionResult ExecutePointToolOnImage(const TToolRunContext& ARun, TPoint APoint, bool AShiftFill,
@@ -249,8 +381,7 @@ TToolPointExecutionResult ExecutePointToolOnImage(const TToolRunContext& ARun, T
         const TFloodFillArea area =
             CollectFloodFillPoints(ARun.Image, ARun.Mask, region, APoint, AShiftFill, ARun.EditTarget);
         TPatternToolDrawContext context(ARun, APoint);
-        // Queue order: in a cell drawn with both slot 3 and slot 4 the pixel drawn last decides.
-        area.ForEachInQueueOrder(APoint, [&context](std::int32_t x, std::int32_t y) { context.DrawPatternPixel(x, y); });
+        context.DrawPatternArea(area, APoint);
         outcome = tool_cpp::OutcomeOf(context);
     } else if (plan.BrushStroke) {
         if (strokeStart) {

@@ -99,6 +99,14 @@ public:
         FImage->SetPixelByIndex(index, stored);
         return true;
     }
+    // DrawSlot on every point of the row run [Left, Right) of row Y, left to right, with ASelect
+    // (one byte per point, when given) leaving out the points whose byte is 0.
+    void DrawSlotRun(std::int32_t Y, std::int32_t Left, std::int32_t Right, std::uint8_t ASlot,
+                     const std::uint8_t* ASelect = nullptr);
+    // ApplyToolPixel on every point of the row run [Left, Right) of row Y whose byte in ASelect (one
+    // per point, when given) is not 0; true when a stored byte or bit changed.
+    bool ApplyToolRun(std::int32_t Y, std::int32_t Left, std::int32_t Right, std::uint8_t Value,
+                      const std::uint8_t* ASelect = nullptr);
     // One intent per cell drawn with slot 3 or 4, row by row; the last slot drawn in a cell wins.
     std::vector<TFiveColorCellAttributeIntent> FiveColorIntents() const;
 
@@ -108,6 +116,10 @@ public:
 
 protected:
     void DrawSlot(std::int32_t X, std::int32_t Y, std::uint8_t ASlot);
+    // Draws the brush cells of row Y from Left on that are neither off nor the active slot (where
+    // AOnly, when given, is not 0), then leaves ACells as the selection of the active slot's.
+    void SelectActiveSlotCells(std::int32_t Y, std::int32_t Left, std::uint8_t* ACells, const std::uint8_t* AOnly,
+                               std::size_t ACount);
     void RecordAttributeIntent(std::int32_t X, std::int32_t Y, std::uint8_t ASlot);
 
     TPixelImage* FImage;
@@ -123,6 +135,7 @@ protected:
     std::int32_t FAttributeCellRows = 0;
     std::vector<std::uint8_t> FAttributeStates; // per cell: 0 untouched, 1 clear, 2 set
     bool FAttributeConflict = false;
+    std::vector<std::uint8_t> FRunSelection;
 };
 
 // Stamps a brush along a stroke; the first stamp of a continued segment was already made.
@@ -131,9 +144,17 @@ public:
     TBrushStrokeDrawContext(const TToolRunContext& ARun, TPoint AStrokeOrigin, bool AIncludeFirstStamp);
 
     void StampAt(std::int32_t X, std::int32_t Y);
+    // The stamps StampAt would make at every point of the line from AFrom to ATo, with the same
+    // result; a point that several stamps cover is drawn once where their order cannot show.
+    void StampLine(TPoint AFrom, TPoint ATo);
 
 private:
+    void DrawSpan(std::int32_t Y, std::int32_t Left, std::int32_t Right);
+
     TBrushDefinition* FBrushDefinition;
+    // When the order of the stamps can show, every stamp is drawn in turn.
+    bool FStampOrderShows;
+    std::vector<std::uint8_t> FSpanCells;
     bool FIncludeNextStamp;
     TPoint FStrokeOrigin;
 };
@@ -144,12 +165,16 @@ public:
     TPatternToolDrawContext(const TToolRunContext& ARun, TPoint AOperationOrigin);
 
     void DrawPatternPixel(std::int32_t X, std::int32_t Y);
+    // DrawPatternPixel on every pixel of the area, in the queue order of a fill from ASeed where
+    // that order shows (five-colour cells of an indexed pattern), else row by row.
+    void DrawPatternArea(const TFloodFillArea& AArea, TPoint ASeed);
 
 private:
     const TBrushDefinition* FBrushDefinition;
     TPoint FOperationOrigin;
     TBrushPatternAnchor FPatternAnchor;
     TDrawingPatternSource FPatternSource;
+    std::vector<std::uint8_t> FRowCells;
 };
 
 TToolPointPlan PlanToolPoint(TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode,

@@ -75,11 +75,19 @@ void PaintCanvasImageLayers(const TMainCanvasPresentation& APresentation)
     const TScreenRenderContext screen = main_canvas_presenter_cpp::PictureContext(p);
     const std::int32_t width = p.Image->Width(), height = p.Image->Height();
     const std::int32_t pw = p.PixelWidth, ph = p.PixelHeight;
-    PaintOverscanBorder(canvas, screen, width, height, pw, ph);
+    const bool pictureShown = p.ViewImageVisible || p.ViewMaskVisible;
+    const std::int64_t playfieldX = std::int64_t(p.PlayfieldOffset.X) * pw;
+    const std::int64_t playfieldY = std::int64_t(p.PlayfieldOffset.Y) * ph;
+    // The picture paints every pixel of its own area, so the border need not paint it first.
+    const TRect picture = pictureShown ? TRect{Coord(playfieldX), Coord(playfieldY),
+                                               Coord(playfieldX + std::int64_t(width) * pw),
+                                               Coord(playfieldY + std::int64_t(height) * ph)}
+                                       : TRect{};
+    PaintOverscanBorder(canvas, screen, width, height, pw, ph, picture);
 
     const TCanvasStateGuard guard(canvas);
-    canvas.MoveOrigin(Coord(std::int64_t(p.PlayfieldOffset.X) * pw), Coord(std::int64_t(p.PlayfieldOffset.Y) * ph));
-    if (p.ViewImageVisible || p.ViewMaskVisible)
+    canvas.MoveOrigin(Coord(playfieldX), Coord(playfieldY));
+    if (pictureShown)
         RenderImageClip(canvas, p.Image, screen, {p.Mask, p.ViewMode, p.MaskOverlayColor, p.MaskOpacity}, pw, ph);
     canvas.Pen = {p.PixelGridColor, 1, TPenStyle::psSolid};
     PaintPixelGrid(canvas, p.Image, pw, ph, p.PixelGridVisible, p.PixelGridColor);

@@ -9,6 +9,7 @@
 #include "platform/TextFiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace orvik {
@@ -533,6 +534,30 @@ std::uint8_t TBrushDefinition::PatternCellWithAnchor(std::int32_t canvasX, std::
     }
     }
     return on ? BrushCellOn : BrushCellOff;
+}
+
+void TBrushDefinition::PatternRowWithAnchor(std::int32_t canvasX, std::int32_t canvasY, std::int32_t count,
+                                            TPoint operationOrigin, TBrushPatternAnchor patternAnchor,
+                                            std::uint8_t* cells) const
+{
+    // Along a row every pattern repeats after its width: two points for the built-in ones.
+    std::int32_t period = 2;
+    if (FPatternKind == TBrushPatternKind::bpkSolid) period = 1;
+    if (FPatternKind == TBrushPatternKind::bpkCustom) {
+        const TBrushBitmap* custom = CustomPattern();
+        period = IsValidBitmap(custom) ? custom->Width() : 1;
+    }
+    if (count <= 0) return;
+    const std::int32_t first = std::min(period, count);
+    for (std::int32_t i = 0; i < first; ++i)
+        cells[i] = PatternCellWithAnchor(static_cast<std::int32_t>(std::int64_t(canvasX) + i), canvasY,
+                                         operationOrigin, patternAnchor);
+    // Then whole periods, doubling what is already there.
+    for (std::int32_t done = first; done < count;) {
+        const std::int32_t copy = std::min(done - done % period, count - done);
+        std::memcpy(cells + done, cells, static_cast<std::size_t>(copy));
+        done += copy;
+    }
 }
 
 std::uint8_t TBrushDefinition::PatternCell(std::int32_t canvasX, std::int32_t canvasY, TPoint strokeOrigin) const

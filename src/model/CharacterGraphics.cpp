@@ -256,6 +256,14 @@ void TCharacterScreen::SetCell(int AX, int AY, std::uint8_t AValue)
     FCells[static_cast<std::size_t>(AY) * static_cast<std::size_t>(FWidth) + static_cast<std::size_t>(AX)] = AValue;
 }
 
+void TCharacterScreen::SetCells(std::span<const std::uint8_t> AValues)
+{
+    if (AValues.size() != FCells.size())
+        throw Exception(Format("Liczba komorek znakowych %d nie odpowiada ekranowi %dx%d.",
+                               {static_cast<std::int64_t>(AValues.size()), FWidth, FHeight}));
+    std::copy(AValues.begin(), AValues.end(), FCells.begin());
+}
+
 std::uint16_t TCharacterScreen::GetLineCharacterSet(int ALine) const
 {
     CheckLine(ALine);

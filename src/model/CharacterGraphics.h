@@ -103,6 +103,8 @@ public:
     // Character index in bits 0-6, inverse bit in bit 7.
     std::uint8_t GetCell(int AX, int AY) const;
     void SetCell(int AX, int AY, std::uint8_t AValue);
+    // Every cell, row by row; other than Width x Height bytes raise and change nothing.
+    void SetCells(std::span<const std::uint8_t> AValues);
     // Not checked against the document's sets; readers that resolve it check it.
     std::uint16_t GetLineCharacterSet(int ALine) const;
     void SetLineCharacterSet(int ALine, std::uint16_t AValue);
@@ -122,6 +124,8 @@ public:
     TCharacterDocument();
     TCharacterDocument(const TCharacterDocument&) = delete;
     TCharacterDocument& operator=(const TCharacterDocument&) = delete;
+    TCharacterDocument(TCharacterDocument&&) = default;
+    TCharacterDocument& operator=(TCharacterDocument&&) = default;
 
     void Clear();
     void Assign(const TCharacterDocument* ASource);

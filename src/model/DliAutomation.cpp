@@ -251,7 +251,9 @@ const TDliAutomationKeyPoint& TDliAutomationTrack::AddPoint(std::uint16_t line, 
         }
     FPoints.push_back(std::make_unique<TDliAutomationKeyPoint>(line, value));
     TDliAutomationKeyPoint* added = FPoints.back().get();
-    SortPoints();
+    // Points usually come in order, and then sorting would change nothing.
+    if (!std::is_sorted(FPoints.begin(), FPoints.end(), [](const auto& a, const auto& b) { return a->Line < b->Line; }))
+        SortPoints();
     return *added;
 }
 

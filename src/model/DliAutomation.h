@@ -156,6 +156,8 @@ public:
     TDliAutomationCollection() = default;
     TDliAutomationCollection(const TDliAutomationCollection&) = delete;
     TDliAutomationCollection& operator=(const TDliAutomationCollection&) = delete;
+    TDliAutomationCollection(TDliAutomationCollection&&) = default;
+    TDliAutomationCollection& operator=(TDliAutomationCollection&&) = default;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Raise EArgumentOutOfRangeException outside the list.

@@ -10,6 +10,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace orvik {
 
@@ -149,6 +150,90 @@ void StampBrush(std::int32_t x, std::int32_t y, TBrushDefinition* definition, co
         const std::int32_t py = y + offset.Y;
         const std::uint8_t cell = definition->PatternCell(px, py, strokeOrigin);
         if (cell != BrushCellOff) plot(px, py, cell);
+    }
+}
+
+void BrushLineCoverage(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       TBrushDefinition* definition, bool includeFirst, const TSpanProc& span)
+{
+    if (!span) return;
+    // The shape as row runs [Left, Right) relative to the stamped point.
+    struct TRun {
+        std::int64_t Dy, Left, Right;
+    };
+    // Kept from call to call: a stroke asks for many short lines.
+    thread_local std::vector<TRun> runs;
+    thread_local std::vector<TPoint> points;
+    thread_local std::vector<std::uint8_t> map;
+    runs.clear();
+    points.clear();
+    if (definition == nullptr) {
+        runs.push_back({0, 0, 1});
+    } else {
+        for (const TPoint& offset : definition->ShapeOffsets()) {
+            if (!runs.empty() && runs.back().Dy == offset.Y && runs.back().Right == offset.X) ++runs.back().Right;
+            else runs.push_back({offset.Y, offset.X, std::int64_t(offset.X) + 1});
+        }
+    }
+    if (runs.empty()) return;
+    std::int64_t minDx = runs[0].Left, maxDx = runs[0].Right, minDy = runs[0].Dy, maxDy = runs[0].Dy + 1;
+    std::int64_t shapePixels = 0;
+    for (const TRun& run : runs) {
+        shapePixels += run.Right - run.Left;
+        minDx = std::min(minDx, run.Left);
+        maxDx = std::max(maxDx, run.Right);
+        minDy = std::min(minDy, run.Dy);
+        maxDy = std::max(maxDy, run.Dy + 1);
+    }
+    RasterizeLine(x0, y0, x1, y1, [](std::int32_t x, std::int32_t y) { points.push_back({x, y}); });
+    const std::size_t first = includeFirst ? 0 : 1;
+
+    // Stamps are marked in a byte map over their bounds, a stretch of the line at a time so that
+    // the map stays small; overlapping stamps then cost no more than the points they cover.
+    constexpr std::int64_t MaxMapBytes = std::int64_t(1) << 18;
+    std::size_t start = first;
+    while (start < points.size()) {
+        std::int64_t left = points[start].X + minDx, right = points[start].X + maxDx;
+        std::int64_t top = points[start].Y + minDy, bottom = points[start].Y + maxDy;
+        std::size_t end = start + 1;
+        for (; end < points.size(); ++end) {
+            const std::int64_t l = std::min(left, points[end].X + minDx), r = std::max(right, points[end].X + maxDx);
+            const std::int64_t t = std::min(top, points[end].Y + minDy), b = std::max(bottom, points[end].Y + maxDy);
+            if ((r - l) * (b - t) > MaxMapBytes) break;
+            left = l;
+            right = r;
+            top = t;
+            bottom = b;
+        }
+        const std::int64_t width = right - left;
+        if (static_cast<std::int64_t>(end - start) * shapePixels <= width * (bottom - top)) {
+            // Stamps that hardly overlap (a thin brush) go straight out.
+            for (std::size_t i = start; i < end; ++i)
+                for (const TRun& run : runs)
+                    span(static_cast<std::int32_t>(points[i].Y + run.Dy),
+                         static_cast<std::int32_t>(points[i].X + run.Left),
+                         static_cast<std::int32_t>(points[i].X + run.Right));
+            start = end;
+            continue;
+        }
+        map.assign(static_cast<std::size_t>(width * (bottom - top)), 0);
+        for (std::size_t i = start; i < end; ++i)
+            for (const TRun& run : runs) {
+                std::uint8_t* row = map.data() + (points[i].Y + run.Dy - top) * width;
+                std::fill(row + (points[i].X + run.Left - left), row + (points[i].X + run.Right - left),
+                          std::uint8_t{1});
+            }
+        for (std::int64_t y = top; y < bottom; ++y) {
+            const std::uint8_t* row = map.data() + (y - top) * width;
+            const std::uint8_t* rowEnd = row + width;
+            for (const std::uint8_t* p = std::find(row, rowEnd, 1); p != rowEnd;) {
+                const std::uint8_t* q = std::find(p, rowEnd, 0);
+                span(static_cast<std::int32_t>(y), static_cast<std::int32_t>(left + (p - row)),
+                     static_cast<std::int32_t>(left + (q - row)));
+                p = std::find(q, rowEnd, 1);
+            }
+        }
+        start = end;
     }
 }
 

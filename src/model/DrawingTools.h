@@ -36,6 +36,14 @@ void RasterizeShapeTool(TDrawTool tool, TPoint start, TPoint end, const TPlotPro
 // A null definition plots (x, y) with the active colour alone.
 void StampBrush(std::int32_t x, std::int32_t y, TBrushDefinition* definition, const TBrushPlotProc& plot,
                 TPoint strokeOrigin);
+// A row run [left, right) of covered points.
+using TSpanProc = std::function<void(std::int32_t y, std::int32_t left, std::int32_t right)>;
+// Every point that the shapes of the stamps along the line from (x0, y0) to (x1, y1) cover (a
+// stamp at each point the line plots, the first left out unless includeFirst), as row runs; a
+// point may come in more than one run, in no fixed order. Patterns are the caller's. A null
+// definition covers the line's own points.
+void BrushLineCoverage(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       TBrushDefinition* definition, bool includeFirst, const TSpanProc& span);
 // One burst of points in a disc; the random source defaults to the program's generator.
 void SprayPoints(std::int32_t x, std::int32_t y, std::int32_t radius, const TPlotProc& plot, std::int32_t density,
                  const TRandomIntSource& random = {});

@@ -134,4 +134,9 @@ TFloodFillArea ScanlineFloodFill(std::int32_t AWidth, std::int32_t AHeight, cons
     return area;
 }
 
+// ScanlineFloodFill of the pixels whose byte in AData (pixel (x, y) at x + y * AStride, for the
+// AWidth x AHeight picture) equals the seed's: the same area, found faster.
+TFloodFillArea ScanlineFloodFillEqual(std::int32_t AWidth, std::int32_t AHeight, const TSelectionRegion& ARegion,
+                                      TPoint ASeed, const std::uint8_t* AData, std::ptrdiff_t AStride);
+
 } // namespace orvik

@@ -46,6 +46,14 @@ void TMaskLayer::Resize(std::int32_t AWidth, std::int32_t AHeight, bool AClear)
     if (AClear) std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
 }
 
+bool TMaskLayer::StoreRun(std::int32_t AIndex, std::int32_t ACount, bool Value, const std::uint8_t* ASelect)
+{
+    if (ACount <= 0) return false;
+    if (AIndex < 0 || std::int64_t(AIndex) + ACount > static_cast<std::int64_t>(FBits.size()))
+        detail::RaiseMaskIndexOutside(AIndex < 0 ? AIndex : AIndex + ACount - 1);
+    return detail::StoreBytes(FBits.data() + AIndex, ACount, Value ? 1 : 0, ASelect);
+}
+
 void TMaskLayer::Clear(bool AValue)
 {
     std::fill(FBits.begin(), FBits.end(), std::uint8_t(AValue ? 1 : 0));
@@ -62,9 +70,16 @@ std::vector<std::uint8_t> TMaskLayer::PackBits() const
 
 void TMaskLayer::UnpackBits(std::span<const std::uint8_t> AData)
 {
-    std::fill(FBits.begin(), FBits.end(), std::uint8_t(0));
     const std::size_t n = std::min(FBits.size(), AData.size() * 8);
-    for (std::size_t i = 0; i < n; ++i) FBits[i] = static_cast<std::uint8_t>((AData[i / 8] >> (7 - i % 8)) & 1);
+    std::fill(FBits.begin() + static_cast<std::ptrdiff_t>(n), FBits.end(), std::uint8_t(0));
+    // Whole bytes eight bits at a time, then the bits of a last partial byte.
+    const std::size_t whole = n / 8;
+    std::uint8_t* out = FBits.data();
+    for (std::size_t i = 0; i < whole; ++i, out += 8) {
+        const unsigned byte = AData[i];
+        for (int b = 0; b < 8; ++b) out[b] = static_cast<std::uint8_t>((byte >> (7 - b)) & 1);
+    }
+    for (std::size_t i = whole * 8; i < n; ++i) FBits[i] = static_cast<std::uint8_t>((AData[i / 8] >> (7 - i % 8)) & 1);
 }
 
 void TMaskLayer::RestoreBitSnapshot(std::span<const std::uint8_t> AData)

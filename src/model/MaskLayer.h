@@ -58,6 +58,8 @@ public:
         if (static_cast<std::uint32_t>(AIndex) >= FBits.size()) detail::RaiseMaskIndexOutside(AIndex);
         FBits[static_cast<std::size_t>(AIndex)] = Value ? 1 : 0;
     }
+    // The same as TPixelImage::StoreRun, for bits.
+    bool StoreRun(std::int32_t AIndex, std::int32_t ACount, bool Value, const std::uint8_t* ASelect = nullptr);
     // Read-only view of the bytes, each 0 or 1.
     std::span<const std::uint8_t> BitData() const noexcept { return FBits; }
 

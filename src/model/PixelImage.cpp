@@ -29,7 +29,36 @@ void RaisePixelIndexOutsideImage(std::int32_t index)
     throw Exception(Format("Indeks piksela poza obrazem: %d.", {index}));
 }
 
+bool StoreBytes(std::uint8_t* AData, std::int32_t ACount, std::uint8_t AValue, const std::uint8_t* ASelect)
+{
+    // Without branches on the data, so that long runs go at memory speed.
+    std::uint8_t changed = 0;
+    if (ASelect == nullptr) {
+        for (std::int32_t i = 0; i < ACount; ++i) {
+            changed |= static_cast<std::uint8_t>(AData[i] ^ AValue);
+            AData[i] = AValue;
+        }
+    } else {
+        for (std::int32_t i = 0; i < ACount; ++i) {
+            const auto keep = static_cast<std::uint8_t>(ASelect[i] == 0 ? 0xFF : 0x00);
+            const auto next = static_cast<std::uint8_t>((AData[i] & keep) | (AValue & ~keep));
+            changed |= static_cast<std::uint8_t>(AData[i] ^ next);
+            AData[i] = next;
+        }
+    }
+    return changed != 0;
+}
+
 } // namespace detail
+
+bool TPixelImage::StoreRun(std::int32_t AIndex, std::int32_t ACount, std::uint8_t Value, const std::uint8_t* ASelect)
+{
+    if (ACount <= 0) return false;
+    if (AIndex < 0 || std::int64_t(AIndex) + ACount > static_cast<std::int64_t>(FPixels.size()))
+        detail::RaisePixelIndexOutsideImage(AIndex < 0 ? AIndex : AIndex + ACount - 1);
+    return detail::StoreBytes(FPixels.data() + AIndex, ACount, Value < FMaxPixelValue ? Value : FMaxPixelValue,
+                              ASelect);
+}
 
 TPixelImage::TPixelImage(std::int32_t AWidth, std::int32_t AHeight)
 {
@@ -40,8 +69,9 @@ void TPixelImage::SetMaxPixelValue(int Value)
 {
     if (Value < 0 || Value > 15) throw Exception("Maksymalny indeks piksela nie moze byc wiekszy niz 15.");
     FMaxPixelValue = static_cast<std::uint8_t>(Value);
-    for (auto& p : FPixels)
-        if (p > FMaxPixelValue) p = FMaxPixelValue;
+    // The maximum in a local: a store to a byte could otherwise change it, as far as the compiler knows.
+    const std::uint8_t maximum = FMaxPixelValue;
+    for (auto& p : FPixels) p = std::min(p, maximum);
 }
 
 void TPixelImage::Resize(std::int32_t AWidth, std::int32_t AHeight, bool AClear)
@@ -77,6 +107,16 @@ void TPixelImage::UnpackPixels(std::span<const std::uint8_t> AData)
     const std::size_t n = std::min(FPixels.size(), AData.size() * 4);
     for (std::size_t i = 0; i < n; ++i)
         FPixels[i] = static_cast<std::uint8_t>((AData[i / 4] >> (6 - 2 * (i % 4))) & 3);
+}
+
+void TPixelImage::StorePixels(std::span<const std::uint8_t> AData)
+{
+    // A copy, then the clamp in place, which the compiler can do many bytes at a time.
+    const std::uint8_t maximum = FMaxPixelValue;
+    const std::size_t n = std::min(AData.size(), FPixels.size());
+    std::copy_n(AData.begin(), n, FPixels.begin());
+    std::fill(FPixels.begin() + static_cast<std::ptrdiff_t>(n), FPixels.end(), std::uint8_t(0));
+    for (auto& p : FPixels) p = std::min(p, maximum);
 }
 
 void TPixelImage::RestorePixelSnapshot(std::span<const std::uint8_t> AData)

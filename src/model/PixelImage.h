@@ -11,6 +11,8 @@ namespace detail {
 // Out of line so the inline accessors stay small.
 [[noreturn]] void RaisePixelOutsideImage(std::int32_t x, std::int32_t y);
 [[noreturn]] void RaisePixelIndexOutsideImage(std::int32_t index);
+// AValue into the selected bytes of a run (all when ASelect is null); true when one changed.
+bool StoreBytes(std::uint8_t* AData, std::int32_t ACount, std::uint8_t AValue, const std::uint8_t* ASelect);
 } // namespace detail
 
 // Ceiling on pixels of an image or mask, so indexes fit 32 bits and a hostile size cannot
@@ -68,6 +70,11 @@ public:
         if (static_cast<std::uint32_t>(AIndex) >= FPixels.size()) detail::RaisePixelIndexOutsideImage(AIndex);
         FPixels[static_cast<std::size_t>(AIndex)] = Value < FMaxPixelValue ? Value : FMaxPixelValue;
     }
+    // Stores min(Value, MaxPixelValue) into the ACount pixels from AIndex on, or only into those
+    // whose byte in ASelect (ACount bytes, when given) is not 0; true when a stored byte changed.
+    // A run that leaves the pixels raises and changes nothing.
+    bool StoreRun(std::int32_t AIndex, std::int32_t ACount, std::uint8_t Value,
+                  const std::uint8_t* ASelect = nullptr);
     // Read-only view of all pixel bytes for renderers and scans.
     std::span<const std::uint8_t> PixelData() const noexcept { return FPixels; }
 
@@ -77,6 +84,9 @@ public:
     // Clears, then stores the 2-bit values as they come (not clamped); missing data leaves 0.
     void UnpackPixels(std::span<const std::uint8_t> AData);
 
+    // The pixels from the bytes in linear order, each lowered to MaxPixelValue; pixels the data
+    // does not reach become 0.
+    void StorePixels(std::span<const std::uint8_t> AData);
     std::vector<std::uint8_t> SnapshotPixels() const { return FPixels; }
     // A snapshot of another length clears the image first; bytes are copied as they are.
     void RestorePixelSnapshot(std::span<const std::uint8_t> AData);

@@ -344,10 +344,10 @@ bool TScreenDocument::ReconcileCharacterLayout()
     if (setCount == 0 || layout.WidthChars() != screen.Width() || layout.HeightChars() != screen.Height()) return false;
     for (int y = 0; y < screen.Height(); ++y)
         if (screen.GetLineCharacterSet(y) >= setCount) return false;
-    bool stale = false;
-    for (int y = 0; y < layout.HeightChars() && !stale; ++y)
-        for (int x = 0; x < layout.WidthChars() && !stale; ++x)
-            stale = layout.GetCell(x, y).CharacterSetIndex >= setCount;
+    const auto cells = layout.Cells();
+    const bool stale = std::any_of(cells.begin(), cells.end(), [setCount](const TCharacterCellRef& cell) {
+        return cell.CharacterSetIndex >= setCount;
+    });
     if (!stale) return false;
     CaptureCharacterLayout(&document);
     return true;

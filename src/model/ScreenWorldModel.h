@@ -223,6 +223,9 @@ public:
     void Clear();
     // Deep copy of screens (with their revisions), maps and counters; all or nothing.
     void Assign(const TScreenWorldProject* ASource);
+    // Assign from a project that is dropped afterwards: its screens, maps and counters move here
+    // instead of being copied, and it is left empty.
+    void TakeOver(TScreenWorldProject& ASource) noexcept;
 
     int ScreenCount() const { return static_cast<int>(FScreens.size()); }
     // Raise EScreenWorldError outside the list.

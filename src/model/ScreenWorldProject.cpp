@@ -85,6 +85,13 @@ void TScreenWorldProject::Assign(const TScreenWorldProject* ASource)
     Swap(copy);
 }
 
+void TScreenWorldProject::TakeOver(TScreenWorldProject& ASource) noexcept
+{
+    if (&ASource == this) return;
+    Swap(ASource);
+    ASource.Clear();
+}
+
 TScreenDocument& TScreenWorldProject::GetScreen(int AIndex)
 {
     return const_cast<TScreenDocument&>(std::as_const(*this).GetScreen(AIndex));

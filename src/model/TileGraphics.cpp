@@ -99,6 +99,22 @@ void TCharacterCellGrid::SetCell(int AX, int AY, const TCharacterCellRef& AValue
     FContentStamp = NextContentStamp();
 }
 
+void TCharacterCellGrid::SetCells(std::span<const TCharacterCellRef> ACells)
+{
+    if (ACells.size() != FCells.size())
+        throw ETileGraphicsError(Format("Liczba komorek %d nie odpowiada rozmiarowi %dx%d.",
+                                        {static_cast<std::int64_t>(ACells.size()), static_cast<int>(FWidthChars),
+                                         static_cast<int>(FHeightChars)}));
+    bool changed = false;
+    for (std::size_t i = 0; i < ACells.size(); ++i) {
+        if (FCells[i].Equals(ACells[i])) continue;
+        FCells[i] = ACells[i];
+        IncrementRevision(FRevision);
+        changed = true;
+    }
+    if (changed) FContentStamp = NextContentStamp();
+}
+
 void TCharacterCellGrid::Clear(const TCharacterCellRef& AFillCell)
 {
     bool changed = false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,13 @@ public:
 
     TCharacterCellRef GetCell(int AX, int AY) const;
     void SetCell(int AX, int AY, const TCharacterCellRef& AValue);
+    // SetCell on every cell, row by row, from ACells (one per cell, else ETileGraphicsError and no change).
+    void SetCells(std::span<const TCharacterCellRef> ACells);
     void Clear(const TCharacterCellRef& AFillCell);
     void Resize(int AWidthChars, int AHeightChars, TTileResizeAnchor AAnchor, const TCharacterCellRef& AFillCell);
     int CellCount() const { return static_cast<int>(FCells.size()); }
+    // Every cell, row by row.
+    std::span<const TCharacterCellRef> Cells() const { return FCells; }
 
     std::uint16_t WidthChars() const { return FWidthChars; }
     std::uint16_t HeightChars() const { return FHeightChars; }

@@ -99,6 +99,35 @@ inline void FillRgbRect(TRgbPixel* ABits, std::ptrdiff_t AStride, const TDeviceR
         std::fill_n(ABits + y * AStride + ARect.Left, n, APixel);
 }
 
+namespace canvas_surface_detail {
+
+// AScaleX copies of each of ACount source pixels; a scale known when compiling lets the compiler
+// write whole vectors.
+template <std::int32_t AScale>
+inline TRgbPixel* RepeatPixels(TRgbPixel* ADest, const TRgbPixel* ASource, std::int64_t ACount)
+{
+    for (std::int64_t i = 0; i < ACount; ++i, ADest += AScale)
+        for (std::int32_t k = 0; k < AScale; ++k) ADest[k] = ASource[i];
+    return ADest;
+}
+
+inline TRgbPixel* RepeatPixels(TRgbPixel* ADest, const TRgbPixel* ASource, std::int64_t ACount, std::int32_t AScale)
+{
+    switch (AScale) {
+    case 2: return RepeatPixels<2>(ADest, ASource, ACount);
+    case 3: return RepeatPixels<3>(ADest, ASource, ACount);
+    case 4: return RepeatPixels<4>(ADest, ASource, ACount);
+    case 6: return RepeatPixels<6>(ADest, ASource, ACount);
+    case 8: return RepeatPixels<8>(ADest, ASource, ACount);
+    case 16: return RepeatPixels<16>(ADest, ASource, ACount);
+    default:
+        for (std::int64_t i = 0; i < ACount; ++i, ADest += AScale) std::fill_n(ADest, AScale, ASource[i]);
+        return ADest;
+    }
+}
+
+} // namespace canvas_surface_detail
+
 // Whole-pixel enlargement: each clipped target row is built once and copied to the rows that
 // repeat it, so the cost is one write per target pixel.
 inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbImage& ASource, std::int32_t ALeft,
@@ -133,8 +162,10 @@ inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbIm
             std::memcpy(d, src + i, static_cast<std::size_t>(remaining) * sizeof(TRgbPixel));
             remaining = 0;
         }
-        for (; remaining >= AScaleX; remaining -= AScaleX, ++i, d += AScaleX)
-            for (std::int32_t k = 0; k < AScaleX; ++k) d[k] = src[i];
+        const std::int64_t whole = remaining / AScaleX;
+        d = canvas_surface_detail::RepeatPixels(d, src + i, whole, AScaleX);
+        i += static_cast<std::int32_t>(whole);
+        remaining -= whole * AScaleX;
         if (remaining > 0) std::fill_n(d, remaining, src[i]);
         for (std::int32_t r = y + 1; r < repeatEnd; ++r) std::memcpy(ABits + r * AStride + x0, first + x0, rowBytes);
         y = repeatEnd;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <set>
 #include <utility>
@@ -174,6 +176,56 @@ TEST(DrawingTools, StampPlotsShapeOffsetsThroughThePattern)
     brush.SetPatternAnchor(TBrushPatternAnchor::bpaCanvas);
     brush.SetPatternMode(TBrushPatternMode::bpmIndexed);
     EXPECT_EQ(Stamp(10, 0, &brush), (std::vector<TCellPoint>{{10, 0, 5}, {11, 0, 254}, {10, 1, 5}, {11, 1, 254}}));
+}
+
+TEST(DrawingTools, LineCoverageIsEveryPointTheStampsAlongTheLineCover)
+{
+    struct TCase {
+        const char* Name;
+        TBrushShapeKind Shape;
+        std::int32_t Size;
+        TPoint From, To;
+        bool IncludeFirst;
+    };
+    const std::vector<TCase> cases = {
+        {"one point", TBrushShapeKind::bskCircle, 5, {3, 3}, {3, 3}, true},
+        {"one point, left out", TBrushShapeKind::bskCircle, 5, {3, 3}, {3, 3}, false},
+        {"thin steep line", TBrushShapeKind::bskSquare, 1, {0, 0}, {3, 17}, true},
+        {"continued segment", TBrushShapeKind::bskDiamond, 9, {-4, 10}, {20, 2}, false},
+        {"horizontal brush line", TBrushShapeKind::bskHorizontalLine, 7, {10, 0}, {-12, 9}, true},
+        {"vertical brush line", TBrushShapeKind::bskVerticalLine, 6, {0, 0}, {15, 1}, false},
+        // Far longer than one map of covered points holds: the line goes a stretch at a time.
+        {"long line of a large brush", TBrushShapeKind::bskCircle, 120, {0, 0}, {1500, 1100}, false},
+        {"without a brush", TBrushShapeKind::bskCircle, 0, {2, 1}, {-7, 4}, true},
+    };
+    for (const auto& c : cases) {
+        TBrushDefinition definition;
+        definition.SetShapeKind(c.Shape);
+        definition.SetSize(c.Size);
+        TBrushDefinition* brush = c.Size > 0 ? &definition : nullptr;
+        // Both as maps of the points around the line.
+        const std::int32_t margin = c.Size + 2;
+        const std::int32_t left = std::min(c.From.X, c.To.X) - margin, top = std::min(c.From.Y, c.To.Y) - margin;
+        const std::int32_t width = std::abs(c.To.X - c.From.X) + 2 * margin + 1;
+        const std::int32_t height = std::abs(c.To.Y - c.From.Y) + 2 * margin + 1;
+        auto mark = [&](std::vector<std::uint8_t>& map, std::int32_t x, std::int32_t y) {
+            ASSERT_TRUE(x >= left && x < left + width && y >= top && y < top + height) << c.Name;
+            map[static_cast<std::size_t>(x - left) + static_cast<std::size_t>(y - top) * width] = 1;
+        };
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(width) * height, 0), covered = expected;
+        bool include = c.IncludeFirst;
+        RasterizeLine(c.From.X, c.From.Y, c.To.X, c.To.Y, [&](std::int32_t x, std::int32_t y) {
+            if (include)
+                StampBrush(
+                    x, y, brush, [&](std::int32_t px, std::int32_t py, std::uint8_t) { mark(expected, px, py); }, {});
+            include = true;
+        });
+        BrushLineCoverage(c.From.X, c.From.Y, c.To.X, c.To.Y, brush, c.IncludeFirst,
+                          [&](std::int32_t y, std::int32_t runLeft, std::int32_t runRight) {
+                              for (std::int32_t x = runLeft; x < runRight; ++x) mark(covered, x, y);
+                          });
+        EXPECT_EQ(covered, expected) << c.Name;
+    }
 }
 
 TEST(DrawingTools, SprayPointCountRoundsAndClamps)

@@ -147,6 +147,53 @@ TEST(PixelImage, SnapshotRestore)
     }
 }
 
+TEST(PixelImage, StoredPixelsAreClampedAndRunsWriteOnlySelectedPixels)
+{
+    const struct {
+        Bytes Data;
+        Bytes Expected;
+    } stores[] = {
+        {{9, 1}, {3, 1, 0, 0}},          // shorter: clamped, the rest 0
+        {{0, 2, 3, 4, 5}, {0, 2, 3, 3}}, // longer: the first pixel-count bytes
+    };
+    for (const auto& c : stores) {
+        TPixelImage image = ImageWith(2, 2, {1, 1, 1, 1}, 3);
+        image.StorePixels(c.Data);
+        EXPECT_EQ(PixelsOf(image), c.Expected);
+    }
+
+    const struct {
+        std::int32_t Index, Count;
+        std::uint8_t Value;
+        Bytes Select; // empty: every pixel of the run
+        Bytes Expected;
+        bool Changed;
+    } runs[] = {
+        {1, 3, 2, {}, {1, 2, 2, 2, 1}, true},
+        {0, 5, 9, {}, {3, 3, 3, 3, 3}, true},           // clamped to the maximum
+        {0, 5, 1, {}, {1, 1, 1, 1, 1}, false},          // every pixel already holds it
+        {0, 5, 0, {1, 0, 2, 0, 0}, {0, 1, 0, 1, 1}, true},
+        {3, 2, 0, {0, 0}, {1, 1, 1, 1, 1}, false},      // nothing selected
+        {2, 0, 0, {}, {1, 1, 1, 1, 1}, false},
+    };
+    for (const auto& c : runs) {
+        TPixelImage image = ImageWith(5, 1, {1, 1, 1, 1, 1}, 3);
+        EXPECT_EQ(image.StoreRun(c.Index, c.Count, c.Value, c.Select.empty() ? nullptr : c.Select.data()), c.Changed);
+        EXPECT_EQ(PixelsOf(image), c.Expected);
+    }
+    TPixelImage image = ImageWith(5, 1, {1, 1, 1, 1, 1}, 3);
+    ExpectMessage([&] { image.StoreRun(3, 3, 0); }, "Indeks piksela poza obrazem: 5.");
+    ExpectMessage([&] { image.StoreRun(-1, 2, 0); }, "Indeks piksela poza obrazem: -1.");
+    EXPECT_EQ(PixelsOf(image), (Bytes{1, 1, 1, 1, 1}));
+
+    TMaskLayer mask(4, 1);
+    const Bytes select{1, 0, 1, 1};
+    EXPECT_TRUE(mask.StoreRun(0, 4, true, select.data()));
+    EXPECT_EQ(mask.SnapshotBits(), (Bytes{1, 0, 1, 1}));
+    EXPECT_FALSE(mask.StoreRun(2, 2, true));
+    ExpectMessage([&] { mask.StoreRun(2, 3, false); }, "Indeks maski poza obrazem: 4.");
+}
+
 TEST(MaskLayer, BitsResizeAndErrors)
 {
     TMaskLayer mask(3, 1);

@@ -130,14 +130,10 @@ void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument,
                 throw Exception(Format("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.", {y, index}));
             screen.SetLineCharacterSet(y, index);
         }
-        const auto cells =
-            AStream.ReadSpan(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                             "Brakuje mapy ekranu znakowego w projekcie.");
-        std::size_t i = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) screen.SetCell(x, y, cells[i++]);
+        screen.SetCells(AStream.ReadSpan(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                         "Brakuje mapy ekranu znakowego w projekcie."));
     }
-    if (ADocument != nullptr) ADocument->Assign(&document);
+    if (ADocument != nullptr) *ADocument = std::move(document);
 }
 
 // --- DLI program --------------------------------------------------------------------------------
@@ -352,7 +348,7 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
                 throw Exception(Format("Niepoprawna automatyzacja DLI \"%s\": %s", {name, error}));
         }
     }
-    if (ACollection != nullptr) ACollection->Assign(&collection);
+    if (ACollection != nullptr) *ACollection = std::move(collection);
 }
 
 // --- player/missile graphics --------------------------------------------------------------------

@@ -239,7 +239,7 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
     if (ATargets.DliProgram != nullptr) *ATargets.DliProgram = std::move(dli);
     if (ATargets.PmgDocument != nullptr) *ATargets.PmgDocument = pmg;
     if (ATargets.TileProject != nullptr) ATargets.TileProject->Assign(tiles.get());
-    if (ATargets.ScreenWorldProject != nullptr) ATargets.ScreenWorldProject->Assign(screens.get());
+    if (ATargets.ScreenWorldProject != nullptr) ATargets.ScreenWorldProject->TakeOver(*screens);
     ASettings = s;
 }
 

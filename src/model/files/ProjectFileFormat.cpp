@@ -58,19 +58,28 @@ void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell)
     AStream.WriteU8(ACell.Flags);
 }
 
+namespace {
+
+// The checks of a cell read from a file, in the reader's order.
+TCharacterCellRef CheckedReadCell(std::uint16_t ASetIndex, std::uint8_t ACharacterIndex, std::uint8_t AAttribute,
+                                  std::uint8_t AFlags)
+{
+    if (ACharacterIndex >= 128)
+        throw Exception(Format("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {ACharacterIndex}));
+    if (AAttribute >= 2) throw Exception(Format("Niepoprawny atrybut komorki tilesa lub mapy: %d.", {AAttribute}));
+    if (AFlags >= 2) throw Exception(Format("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {AFlags}));
+    return {ASetIndex, ACharacterIndex, AAttribute != 0, AFlags};
+}
+
+} // namespace
+
 TCharacterCellRef ReadProjectCell(TBinaryReader& AStream)
 {
-    TCharacterCellRef cell;
-    cell.CharacterSetIndex = AStream.ReadU16("Brakuje indeksu charsetu komorki tilesa lub mapy.");
-    cell.CharacterIndex = AStream.ReadU8("Brakuje indeksu znaku komorki tilesa lub mapy.");
+    const std::uint16_t set = AStream.ReadU16("Brakuje indeksu charsetu komorki tilesa lub mapy.");
+    const std::uint8_t character = AStream.ReadU8("Brakuje indeksu znaku komorki tilesa lub mapy.");
     const std::uint8_t attribute = AStream.ReadU8("Brakuje atrybutu komorki tilesa lub mapy.");
-    cell.Flags = AStream.ReadU8("Brakuje flag komorki tilesa lub mapy.");
-    if (cell.CharacterIndex >= 128)
-        throw Exception(Format("Niepoprawny indeks znaku w tilesie lub mapie: %d.", {cell.CharacterIndex}));
-    if (attribute >= 2) throw Exception(Format("Niepoprawny atrybut komorki tilesa lub mapy: %d.", {attribute}));
-    if (cell.Flags >= 2) throw Exception(Format("Nieobslugiwane flagi komorki tilesa lub mapy: %d.", {cell.Flags}));
-    cell.Attribute = attribute != 0;
-    return cell;
+    const std::uint8_t flags = AStream.ReadU8("Brakuje flag komorki tilesa lub mapy.");
+    return CheckedReadCell(set, character, attribute, flags);
 }
 
 void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid)
@@ -97,8 +106,22 @@ void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::st
 
 void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid)
 {
-    for (int y = 0; y < AGrid.HeightChars(); ++y)
-        for (int x = 0; x < AGrid.WidthChars(); ++x) AGrid.SetCell(x, y, ReadProjectCell(AStream));
+    const auto count = static_cast<std::size_t>(AGrid.CellCount());
+    if (AStream.Remaining() / ProjectCellSize < count) {
+        // A short grid: cell by cell, so that the error names the field that is missing.
+        for (int y = 0; y < AGrid.HeightChars(); ++y)
+            for (int x = 0; x < AGrid.WidthChars(); ++x) AGrid.SetCell(x, y, ReadProjectCell(AStream));
+        return;
+    }
+    const std::span<const std::uint8_t> bytes = AStream.ReadSpan(count * ProjectCellSize);
+    std::vector<TCharacterCellRef> cells(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* b = bytes.data() + i * ProjectCellSize;
+        // The checks raise for the first bad cell, as a read cell by cell would.
+        if (b[2] >= 128 || b[3] >= 2 || b[4] >= 2) CheckedReadCell(0, b[2], b[3], b[4]);
+        cells[i] = {static_cast<std::uint16_t>(b[0] | (b[1] << 8)), b[2], b[3] != 0, b[4]};
+    }
+    AGrid.SetCells(cells);
 }
 
 std::vector<std::uint8_t> ImageToPixelBytes(const TPixelImage& AImage)
@@ -107,14 +130,7 @@ std::vector<std::uint8_t> ImageToPixelBytes(const TPixelImage& AImage)
     return {data.begin(), data.end()};
 }
 
-void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage)
-{
-    const std::uint8_t maximum = AImage.MaxPixelValue();
-    std::vector<std::uint8_t> pixels(ABytes.begin(), ABytes.end());
-    for (std::uint8_t& p : pixels) p = std::min(p, maximum);
-    pixels.resize(static_cast<std::size_t>(AImage.PixelCount()), 0);
-    AImage.RestorePixelSnapshot(pixels);
-}
+void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage) { AImage.StorePixels(ABytes); }
 
 std::int64_t PackedMaskSize(std::int64_t AWidth, std::int64_t AHeight) { return (AWidth * AHeight + 7) / 8; }
 

@@ -23,6 +23,8 @@ inline constexpr std::uint8_t ProjectFileVersion = 21;
 inline constexpr int ProjectMaxPictureSide = 2048;
 inline constexpr std::int64_t ProjectMaxGridCells = 1048576;
 inline constexpr std::int64_t ProjectMaxTotalCells = 16777216;
+// Bytes of one cell: character set index (2), character, attribute, flags.
+inline constexpr std::size_t ProjectCellSize = 5;
 // Far above anything the section limits allow in practice; keeps a foreign file from
 // demanding an absurd read.
 inline constexpr std::size_t ProjectFileMaxBytes = std::size_t{1} << 30;

@@ -333,7 +333,7 @@ void ReadScreensSection(TBinaryReader& AStream, TScreenWorldProject* AProject, s
 {
     std::uint32_t activeId = 0;
     std::unique_ptr<TScreenWorldProject> project = ReadScreensSectionProject(AStream, activeId, AVersion);
-    if (AProject != nullptr) AProject->Assign(project.get());
+    if (AProject != nullptr) AProject->TakeOver(*project);
     AActiveScreenId = activeId;
 }
 

@@ -106,11 +106,13 @@ TRetroPaintBox::TRetroPaintBox(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void TRetroPaintBox::paintEvent(QPaintEvent*)
+void TRetroPaintBox::paintEvent(QPaintEvent* event)
 {
     using namespace retro_controls_cpp;
     if (!OnPaint) return;
     QPainter painter(this);
+    // Handlers that paint only what is exposed read it from the painter's clip.
+    painter.setClipRegion(event->region());
     FCanvas = &painter;
     struct TReset {
         QPainter*& Canvas;

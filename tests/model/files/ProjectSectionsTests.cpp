@@ -461,6 +461,57 @@ TEST(ProjectTileSection, ErrorsLeaveTheProjectAlone)
               "Powtorzony identyfikator tilesetu: 3.");
 }
 
+TEST(ProjectTileSection, GridCellsRaiseForTheFirstBadOrMissingField)
+{
+    // A 3 x 2 grid of good cells, then the same with one cell or the end of the bytes spoilt.
+    auto cells = [](int ABad, const TBytes& ABadCell, std::size_t AKeep = std::string::npos) {
+        TBytes bytes;
+        for (int i = 0; i < 6; ++i) {
+            if (i == ABad) bytes.Raw(ABadCell.Str());
+            else bytes.U16(static_cast<std::uint16_t>(i)).U8(static_cast<std::uint8_t>(10 * i)).U8(i % 2).U8(i / 5);
+        }
+        return bytes.Str().substr(0, AKeep);
+    };
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Message;
+    } cases[] = {
+        {"good", cells(-1, {}), "<no error>"},
+        {"character of the first cell", cells(0, TBytes().U16(0).U8(128).U8(0).U8(0)),
+         "Niepoprawny indeks znaku w tilesie lub mapie: 128."},
+        {"attribute in the middle", cells(3, TBytes().U16(0).U8(1).U8(2).U8(0)),
+         "Niepoprawny atrybut komorki tilesa lub mapy: 2."},
+        {"flags of the last cell", cells(5, TBytes().U16(0).U8(1).U8(0).U8(7)),
+         "Nieobslugiwane flagi komorki tilesa lub mapy: 7."},
+        {"every field bad: the character is checked first", cells(2, TBytes().U16(0).U8(255).U8(9).U8(9)),
+         "Niepoprawny indeks znaku w tilesie lub mapie: 255."},
+        {"attribute and flags bad", cells(1, TBytes().U16(0).U8(0).U8(9).U8(9)),
+         "Niepoprawny atrybut komorki tilesa lub mapy: 9."},
+        {"bad cell before the end is missing", cells(1, TBytes().U16(0).U8(200).U8(0).U8(0), 22),
+         "Niepoprawny indeks znaku w tilesie lub mapie: 200."},
+        {"set index cut", cells(-1, {}, 26), "Brakuje indeksu charsetu komorki tilesa lub mapy."},
+        {"character missing", cells(-1, {}, 27), "Brakuje indeksu znaku komorki tilesa lub mapy."},
+        {"attribute missing", cells(-1, {}, 13), "Brakuje atrybutu komorki tilesa lub mapy."},
+        {"flags missing", cells(-1, {}, 29), "Brakuje flag komorki tilesa lub mapy."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMapTileDefinition read(1, "t", 3, 2, {});
+        EXPECT_EQ(ReadError(c.Bytes, [&](auto& r) { ReadCellGridCells(r, read); }), c.Message);
+    }
+
+    // Read whole, the grid holds the cells and counts a change for every cell that differs.
+    TMapTileDefinition expected(1, "t", 3, 2, {});
+    for (int i = 0; i < 6; ++i)
+        expected.SetCell(i % 3, i / 3, {static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(10 * i), i % 2 == 1,
+                                        static_cast<std::uint8_t>(i / 5)});
+    TMapTileDefinition read(1, "t", 3, 2, {});
+    ReadAll(cells(-1, {}), [&](auto& r) { ReadCellGridCells(r, read); });
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(read.GetCell(i % 3, i / 3), expected.GetCell(i % 3, i / 3)) << i;
+    EXPECT_EQ(read.Revision(), expected.Revision());
+}
+
 TEST(ProjectTileSection, GridSizesCountAgainstTheRunningTotal)
 {
     std::int64_t total = 16777216 - 6;

@@ -16,10 +16,12 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -631,6 +633,58 @@ TEST(MainUiShell, PmgQuickButtonsPickObjectsAndSolo)
     window.Shell.UpdatePmgQuickControls(0, colors, true, false);
     EXPECT_TRUE(window.Shell.PmgSoloButton()->Down());
     EXPECT_FALSE(window.Shell.PmgEditButton(0)->isEnabled());
+}
+
+TEST(MainUiShell, StatusPanelCutsOnlyTextsThatDoNotFit)
+{
+    // The panel as the status bar paints it, against cutting the text to the width first and
+    // drawing what is left.
+    TMainUiShell shell(false);
+    TStatusBar bar;
+    bar.setFont(QFont("Consolas", 9)); // as the main window sets it
+    const QString longAscii = QString("x: 123 y: 45 ").repeated(20);
+    const struct {
+        const char* Name;
+        QString Text;
+        int Width;
+    } cases[] = {
+        {"short", "x: 12 y: 7  Pedzel 3", 600},       {"long", longAscii, 600},
+        {"exactly the full width", "WWWW", 0},          {"empty", "", 300},
+        {"as wide as its widest letters", QString("x: 12 y: 7 ").repeated(4), -1},
+        {"accents", QString::fromUtf8("Pędzel żółty x: 12"), 600},
+        {"long with accents", QString::fromUtf8("Pędzel żółty ").repeated(30), 600},
+        {"wide script", QString::fromUtf8("画笔 ").repeated(12), 200},
+        // Letters the panel's font lacks come from another font, wider than its widest.
+        {"letters from another font", QString::fromUtf8("ǄǄǄǄǄǄ"), -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QFontMetrics metrics(bar.font());
+        // 0: just wide enough for the text; -1: as wide as its length times the font's widest
+        // letter rounded down, -2: half as wide again as that.
+        const auto estimate = static_cast<qreal>(c.Text.size()) * QFontMetricsF(bar.font()).maxWidth();
+        const int width = c.Width > 0     ? c.Width
+                          : c.Width == 0  ? metrics.horizontalAdvance(c.Text) + 12
+                          : c.Width == -1 ? static_cast<int>(c.Text.size()) * metrics.maxWidth() + 13
+                                          : static_cast<int>(estimate * 1.5) + 12;
+        const QRect panel(0, 0, width, 22);
+        bar.SetPanelText(c.Text);
+        QImage painted(width, 22, QImage::Format_RGB32), expected = painted;
+        {
+            QPainter painter(&painted);
+            shell.DrawStatusPanel(&bar, painter, panel);
+        }
+        {
+            QPainter painter(&expected);
+            painter.fillRect(panel, QColor(32, 32, 32));
+            painter.setFont(bar.font());
+            painter.setPen(QColor(240, 240, 240));
+            const QRect text = panel.adjusted(6, 0, -6, 0);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             metrics.elidedText(c.Text, Qt::ElideRight, text.width()));
+        }
+        EXPECT_EQ(painted, expected);
+    }
 }
 
 TEST(MainFormLayout, StoredPlacesOutsideTheColumnsGoBackToDefaults)
