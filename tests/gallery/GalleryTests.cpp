@@ -32,6 +32,14 @@ using TParam = std::tuple<std::size_t, std::string, std::string>; // window, sty
 
 std::string StyleFilePart(const std::string& style) { return style == RetroStyleName ? "atari-st-gem" : style; }
 
+// Before the application starts: the offscreen platform shows the windows on the gallery's screen.
+[[maybe_unused]] const bool GalleryScreen = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + ORVIK_GALLERY_SCREEN);
+    return true;
+}();
+
 // The built-in Polish needs no language layer; other languages add their file name part.
 constexpr const char* Languages[] = {"pl", "en"};
 std::string LanguageFilePart(const std::string& language) { return language == "pl" ? "" : "-" + language; }

@@ -10,6 +10,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"main-form", BuildMainForm},
         {"main-form-editing", BuildMainFormEditing},
         {"main-form-characters", BuildMainFormCharacters},
+        {"main-form-text-tool", BuildMainFormTextTool},
         {"world-map-workspace", BuildWorldMapWorkspace},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},

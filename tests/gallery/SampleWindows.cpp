@@ -8,6 +8,7 @@
 #include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
 #include "platform/Paths.h"
@@ -168,6 +169,19 @@ std::unique_ptr<QWidget> BuildMainFormCharacters()
     QWidget* canvas = form->UiControls().PaintBox;
     QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &move);
+    return window;
+}
+
+// The same picture in a character mode with the text tool chosen by its icon: the bottom bar and
+// the status line as the tool shows them.
+std::unique_ptr<QWidget> BuildMainFormTextTool()
+{
+    std::unique_ptr<QWidget> window = BuildMainForm();
+    auto* form = static_cast<TMainForm*>(window.get());
+    form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    form->UpdateModeSpecificControls();
+    form->SyncCharacterDocument(true);
+    form->UiShell().GetButton(TIconButtonId::ibToolText)->click();
     return window;
 }
 

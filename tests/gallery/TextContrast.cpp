@@ -161,8 +161,10 @@ void AddCells(QAbstractItemView* view, const QString& control, std::vector<TText
                 if (ColumnHidden(view, column)) continue;
                 const QModelIndex index = model->index(row, column, parent);
                 if (!(model->flags(index) & Qt::ItemIsEnabled)) continue;
-                const QRect cell = view->visualRect(index).intersected(port->rect());
-                if (cell.isEmpty()) continue;
+                const QRect whole = view->visualRect(index);
+                const QRect cell = whole.intersected(port->rect());
+                // A sliver of a cell at the view's edge, scrolled out of sight, shows no text to read.
+                if (cell.isEmpty() || (cell != whole && cell.width() < view->fontMetrics().averageCharWidth())) continue;
                 const QRect text =
                     dropDownOf != nullptr ? DropDownTextArea(dropDownOf, index, cell) : CellTextArea(view, index, cell);
                 Add(areas, port, text, control, index.data(Qt::DisplayRole).toString());

@@ -7,6 +7,7 @@
 #include "platform/IniFile.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/AppFont.h"
 #include "shell/CommandLine.h"
 #include "shell/IconLayout.h"
@@ -642,10 +643,8 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         EnableTitleBarButtons(form, setup.DeveloperMode);
         ApplyAppFontToForm(form);
 
-        if (QWidget* ownerForm = owner ? owner->window() : nullptr) {
-            const QPoint centre = ownerForm->frameGeometry().center();
-            form->move(centre.x() - form->width() / 2, centre.y() - form->height() / 2);
-        }
+        // Centred on its owner once it shows at its final size, unless its kept bounds place it.
+        CentreOnOwnerWhenShown(*form);
         form->RestoreBounds();
         c.CanvasScrollBox->setFocus();
         form->AttachState(std::move(events), std::move(editDocument), std::move(atlas));

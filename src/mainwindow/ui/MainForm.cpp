@@ -36,6 +36,7 @@
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
@@ -502,6 +503,9 @@ try {
     FState.InitialAuxiliaryWindowsRestored = true;
     // The strips around the canvas are placed for the size the window has now.
     if (FViewportCoordinator) FViewportCoordinator->UpdateCanvasSize(true);
+    // Its texts are final now: controls placed by hand here and in the docked work windows make
+    // room for them, as every other window's do when shown.
+    WidenControlsToTheirTexts(this);
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
 }

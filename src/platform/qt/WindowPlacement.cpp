@@ -1,18 +1,23 @@
 #include "platform/qt/WindowPlacement.h"
 
+#include "platform/WindowFit.h"
 #include "platform/qt/HandlerGuard.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvik::window_placement_cpp {
 namespace {
 
-constexpr const char* WatchName = "__CentreWhenShown";
+constexpr const char* WatchName = "__PlaceWhenShown";
+constexpr const char* ChromeProperty = "orvikWindowChrome";
 
 // The nearest shown window the window belongs to.
 QWidget* OwnerWindow(const QWidget& AWindow)
@@ -49,47 +54,134 @@ int Fit(int AStart, int ALength, int AAreaStart, int AAreaLength)
     return std::max(AAreaStart, std::min(AStart, AAreaStart + AAreaLength - ALength));
 }
 
-void CentreOnOwner(QWidget& AWindow)
+// Moves the window, frame included, to the given outer top-left corner.
+void MoveFrameTo(QWidget& AWindow, const QPoint& AOuter, const QMargins& AFrame)
 {
-    QWidget* owner = OwnerWindow(AWindow);
-    QScreen* screen = owner != nullptr ? owner->screen() : AWindow.screen();
-    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
-    const QRect target = owner != nullptr ? owner->frameGeometry() : area;
-    const QMargins frame = ExpectedFrame(AWindow, owner);
-    const QSize outer = AWindow.size().grownBy(frame);
-    const int left =
-        Fit(target.left() + (target.width() - outer.width()) / 2, outer.width(), area.left(), area.width());
-    const int top =
-        Fit(target.top() + (target.height() - outer.height()) / 2, outer.height(), area.top(), area.height());
     // A shown window's move() places the frame the platform knows of, which may be none yet.
     const QPoint known = AWindow.geometry().topLeft() - AWindow.pos();
-    AWindow.move(QPoint(left + frame.left(), top + frame.top()) - known);
+    AWindow.move(AOuter + QPoint(AFrame.left(), AFrame.top()) - known);
+}
+
+void CentreOn(QWidget& AWindow, const QRect& ATarget, const QRect& AArea, const QMargins& AFrame)
+{
+    const QSize outer = AWindow.size().grownBy(AFrame);
+    MoveFrameTo(AWindow,
+                {Fit(ATarget.left() + (ATarget.width() - outer.width()) / 2, outer.width(), AArea.left(), AArea.width()),
+                 Fit(ATarget.top() + (ATarget.height() - outer.height()) / 2, outer.height(), AArea.top(),
+                     AArea.height())},
+                AFrame);
+}
+
+void KeepOn(QWidget& AWindow, const QRect& AArea, const QMargins& AFrame)
+{
+    const QPoint outer = AWindow.geometry().topLeft() - QPoint(AFrame.left(), AFrame.top());
+    const QSize size = AWindow.size().grownBy(AFrame);
+    MoveFrameTo(AWindow,
+                {Fit(outer.x(), size.width(), AArea.left(), AArea.width()),
+                 Fit(outer.y(), size.height(), AArea.top(), AArea.height())},
+                AFrame);
+}
+
+// Content placed for one size: every child of the window but its frame's goes, where it stood,
+// onto a page of the window's inner size inside a scroll area that fills the window.
+void ScrollContent(QWidget& AWindow)
+{
+    const QRect inner = AWindow.contentsRect();
+    std::vector<QWidget*> children;
+    for (QObject* child : AWindow.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && !widget->isWindow() && !widget->property(ChromeProperty).toBool())
+            children.push_back(widget);
+    }
+    auto* scroll = new QScrollArea(&AWindow);
+    scroll->setObjectName(QStringLiteral("WindowContentScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // The window's own face shows through, as it did behind its controls.
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("WindowContentPage"));
+    page->setMinimumSize(inner.size());
+    for (QWidget* child : children) {
+        const bool shown = !child->isHidden();
+        const QPoint at = child->pos() - inner.topLeft();
+        child->setParent(page);
+        child->move(at);
+        child->setVisible(shown);
+    }
+    scroll->setWidget(page);
+    auto* column = new QVBoxLayout(&AWindow);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+    scroll->show();
+    // Laid out now, below the frame's strip, and again at every resize from here on.
+    column->activate();
+    // The window's frame stays above its content.
+    for (QObject* child : AWindow.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget != nullptr && widget->property(ChromeProperty).toBool())
+            widget->raise();
+}
+
+// Makes the window no larger than the area; true when its size changed.
+bool FitTo(QWidget& AWindow, const QRect& AArea, const QMargins& AFrame)
+{
+    if (AArea.isEmpty()) return false;
+    const bool fixed = AWindow.minimumSize() == AWindow.maximumSize();
+    TWindowFitRequest request;
+    request.Width = AWindow.width();
+    request.Height = AWindow.height();
+    request.MinWidth = AWindow.minimumWidth();
+    request.MinHeight = AWindow.minimumHeight();
+    request.FrameWidth = AFrame.left() + AFrame.right();
+    request.FrameHeight = AFrame.top() + AFrame.bottom();
+    request.AreaWidth = AArea.width();
+    request.AreaHeight = AArea.height();
+    // Controls placed by hand for one size cannot move closer together; a layout can.
+    request.ContentScrolls = fixed && AWindow.layout() == nullptr;
+    const TWindowFit fit = FitWindowToArea(request);
+    if (fit.Width == AWindow.width() && fit.Height == AWindow.height()) return false;
+    if (fit.Scroll) ScrollContent(AWindow);
+    AWindow.setMinimumSize(fit.MinWidth, fit.MinHeight);
+    if (fixed) AWindow.setMaximumSize(fit.Width, fit.Height);
+    AWindow.resize(fit.Width, fit.Height);
+    return true;
 }
 
 // Waits for the window's next show. The window handles the event first, so that it has its final
 // size (a message box takes it then); one whose code placed it before is left where it is.
-class TCentreWhenShown final : public QObject {
+class TPlaceWhenShown final : public QObject {
 public:
-    explicit TCentreWhenShown(QWidget& AWindow) : QObject(&AWindow), FWindow(AWindow)
+    explicit TPlaceWhenShown(QWidget& AWindow) : QObject(&AWindow), FWindow(AWindow)
     {
         setObjectName(WatchName);
         AWindow.installEventFilter(this);
     }
+    void CentreToo() { FCentre = true; }
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     try {
         if (AWatched != &FWindow || AEvent->type() != QEvent::Show) return false;
         FWindow.removeEventFilter(this);
+        // Done: a later request waits for the show after this one.
+        setObjectName(QString());
         deleteLater();
         const bool placed = FWindow.testAttribute(Qt::WA_Moved);
         static_cast<QObject&>(FWindow).event(AEvent);
-        if (!placed) {
-            CentreOnOwner(FWindow);
+        QWidget* owner = OwnerWindow(FWindow);
+        const bool centre = FCentre && !placed;
+        QScreen* screen = centre && owner != nullptr ? owner->screen() : FWindow.screen();
+        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) return true;
+        const QRect area = screen->availableGeometry();
+        const QMargins frame = ExpectedFrame(FWindow, owner);
+        const bool fitted = FitTo(FWindow, area, frame);
+        if (centre) {
+            CentreOn(FWindow, owner != nullptr ? owner->frameGeometry() : area, area, frame);
             // Not a place of the window's own: it is centred again when shown again.
             FWindow.setAttribute(Qt::WA_Moved, false);
+        } else if (fitted) {
+            KeepOn(FWindow, area, frame);
         }
         return true;
     } catch (const std::exception& error) {
@@ -99,17 +191,25 @@ protected:
 
 private:
     QWidget& FWindow;
+    bool FCentre = false;
 };
+
+TPlaceWhenShown& Watch(QWidget& AWindow)
+{
+    if (QObject* watch = AWindow.findChild<QObject*>(WatchName, Qt::FindDirectChildrenOnly))
+        return *static_cast<TPlaceWhenShown*>(watch);
+    return *new TPlaceWhenShown(AWindow);
+}
 
 } // namespace
 } // namespace orvik::window_placement_cpp
 
 namespace orvik {
 
-void CentreOnOwnerWhenShown(QWidget& AWindow)
-{
-    using namespace window_placement_cpp;
-    if (AWindow.findChild<QObject*>(WatchName, Qt::FindDirectChildrenOnly) == nullptr) new TCentreWhenShown(AWindow);
-}
+void FitToScreenWhenShown(QWidget& AWindow) { window_placement_cpp::Watch(AWindow); }
+
+void CentreOnOwnerWhenShown(QWidget& AWindow) { window_placement_cpp::Watch(AWindow).CentreToo(); }
+
+void MarkAsWindowChrome(QWidget& AChild) { AChild.setProperty(window_placement_cpp::ChromeProperty, true); }
 
 } // namespace orvik

@@ -1,13 +1,22 @@
 #pragma once
-// Where a window opens when its own code gives it no place: centred on its owner's window (the
-// nearest shown one), or on the screen when it has no owner, and kept on that screen.
+// Where and how large a window opens when shown. It is never larger than its screen's free area
+// (see WindowFit.h); a window its own code gives no place opens centred on its owner's window
+// (the nearest shown one), or on the screen when it has no owner, and kept on that screen.
 class QWidget;
 
 namespace orvik {
 
-// Centres the window, frame included, as it is next shown, with the size it shows at, unless its
-// code has placed it by then. Once only. A window without a frame (as every window under the retro
+// Fits the window to its screen's free area as it is next shown, at the size it shows at. Once
+// only. A window placed by its code that had to become smaller is kept on the screen.
+void FitToScreenWhenShown(QWidget& AWindow);
+
+// Fits the window as above and centres it, frame included, as it is next shown, unless its code
+// has placed it by then. Once only. A window without a frame (as every window under the retro
 // look) is centred as it is; the frame of one not yet framed is taken as its owner's.
 void CentreOnOwnerWhenShown(QWidget& AWindow);
+
+// A child that belongs to the window's frame (a title strip, resize grips), not to its content:
+// it stays where it is when the content goes into a scroll area.
+void MarkAsWindowChrome(QWidget& AChild);
 
 } // namespace orvik

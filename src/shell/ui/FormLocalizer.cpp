@@ -4,6 +4,7 @@
 #include "shell/ui/RetroControls.h"
 
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/ShortcutFormSupport.h"
 
 #include "shell/AppTextCatalog.h"
@@ -424,6 +425,7 @@ void RunFormShownHooks(QWidget* form)
     using namespace form_localizer_cpp;
     // The texts are final now: controls at fixed places make room for them where they can.
     WidenControlsToTheirTexts(form);
+    if (form != nullptr && form->isWindow()) FitToScreenWhenShown(*form);
     if (FormShownHook()) FormShownHook()(form);
     AttachShortcutCloseController(form);
 }

@@ -5,6 +5,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/VirtualKeys.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ShellText.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/FormComponents.h"
@@ -190,6 +191,7 @@ TAppTextTitleStrip::TAppTextTitleStrip(QWidget& AForm, TAppTextTitleButtonBindin
     : QWidget(&AForm), FBinding(ABinding)
 {
     setObjectName(QStringLiteral("AppTitleStrip"));
+    MarkAsWindowChrome(*this);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

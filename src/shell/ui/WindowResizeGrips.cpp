@@ -1,6 +1,7 @@
 #include "shell/ui/WindowResizeGrips.h"
 
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QLayout>
 #include <QMouseEvent>
@@ -56,6 +57,7 @@ using namespace window_resize_grips_cpp;
 TWindowResizeGrip::TWindowResizeGrip(QWidget& AWindow, Qt::Edges AEdges) : QWidget(&AWindow), FEdges(AEdges)
 {
     setObjectName(QStringLiteral("AppResizeGrip"));
+    MarkAsWindowChrome(*this);
     setCursor(CursorFor(AEdges));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/IconLayout.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
@@ -1865,11 +1866,9 @@ void TTextToolWindow::ShowNear()
     w.FillPatternCombos();
     w.SetSectionCaptions();
     w.FillFromSession();
-    if (!w.FShownOnce && w.FOwner) {
-        // Centred on the owner the first time; afterwards where the user left it.
-        const QRect owner = w.FOwner->window()->frameGeometry();
-        w.FForm->move(owner.center() - QPoint(w.FForm->width() / 2, w.FForm->height() / 2));
-    }
+    // Centred on the owner the first time, unless a kept place was given; afterwards where the
+    // user left it.
+    if (!w.FShownOnce) CentreOnOwnerWhenShown(*w.FForm);
     w.FShownOnce = true;
     ShowLocalized(w.FForm);
     w.FForm->raise();

@@ -434,7 +434,7 @@ TEST_F(CharacterStudioWindow, SettingsKeepButtonPlacesAndBounds)
     EXPECT_EQ(QPoint(48, 4), place("CharacterStudioZoomButton")) << "an older default moves to the new one";
     EXPECT_EQ(QPoint(436, 4), place("CharacterStudioUndoButton"));
     EXPECT_EQ(QPoint(10, 316), place("CharacterStudioMirrorHorizontalButton"));
-    EXPECT_EQ(desktop.width(), FForm->width());
+    EXPECT_EQ(desktop.width(), FForm->frameGeometry().width()) << "as wide as the desktop, its frame included";
     EXPECT_EQ(desktop.left(), FForm->x()) << "the window lies on the desktop";
 
     FForm->move(desktop.left() + 20, desktop.top() + 30);

@@ -8,12 +8,17 @@
 #include "platform/Errors.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/DimensionSpinEdit.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/RetroControls.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,46 @@ TEST_F(PcImageImportDialogTest, CancelAndAFileWithoutAPicture)
     bool shown = false;
     EXPECT_THROW(Run(agmFourColorWide, false, [&](QWidget&) { shown = true; }), Exception);
     EXPECT_FALSE(shown);
+}
+
+// The offscreen screen is 800 x 800, narrower than the window and, with the retro title strip, lower
+// too: the window fits it in either style, its content, placed for one size, keeps that size and
+// scrolls under the strip; its buttons can be brought into view and work.
+TEST_F(PcImageImportDialogTest, OnAScreenSmallerThanTheWindowItFitsAndItsContentScrolls)
+{
+    struct TStyle {
+        ~TStyle()
+        {
+            FreeTitleButtonManager();
+            SetActiveAppStyle(SystemStyleName);
+        }
+    };
+    for (const bool retro : {false, true}) {
+        SCOPED_TRACE(retro ? "retro" : "system");
+        TStyle style;
+        SetActiveAppStyle(retro ? RetroStyleName : SystemStyleName);
+        EnableTitleBarButtons(nullptr, false);
+        ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+            const QRect area = AWindow.screen()->availableGeometry();
+            EXPECT_TRUE(area.contains(AWindow.frameGeometry()))
+                << AWindow.frameGeometry().height() << " high on a screen " << area.height() << " high";
+            auto* scroll = AWindow.findChild<QScrollArea*>("WindowContentScrollArea");
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_TRUE(scroll->isVisible());
+            EXPECT_EQ(scroll->widget()->size(), QSize(840, 778)) << "the content keeps its size";
+            if (retro) {
+                auto* strip = AWindow.findChild<QWidget*>("AppTitleStrip");
+                ASSERT_NE(strip, nullptr);
+                EXPECT_EQ(strip->parentWidget(), &AWindow) << "the title strip stays the window's";
+                EXPECT_LE(strip->geometry().bottom(), scroll->geometry().top());
+            }
+            auto* ok = Child<QAbstractButton>(AWindow, "PcImportOkButton");
+            scroll->ensureWidgetVisible(ok);
+            const QRect shown(ok->mapTo(&AWindow, QPoint(0, 0)), ok->size());
+            EXPECT_TRUE(AWindow.rect().contains(shown));
+            Click(AWindow, "PcImportOkButton");
+        }));
+    }
 }
 
 } // namespace

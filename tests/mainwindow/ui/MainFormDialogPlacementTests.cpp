@@ -4,23 +4,32 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "characters/ui/CharacterPreviewEvents.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "characters/ui/CharacterStudioForm.h"
 #include "exchange/PngPictureExport.h"
 #include "exchange/ui/AtariExportDialog.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/EditorSession.h"
+#include "platform/IniFile.h"
 #include "platform/TestFolder.h"
 #include "shell/RetroLook.h"
+#include "shell/WorkWindowDocking.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/VisualStyles.h"
 #include "support/ModalAnswer.h"
+#include "texttool/ui/TextToolWindow.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/MapListWindow.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +95,34 @@ protected:
 
     QRect Area() const { return Form->screen()->availableGeometry(); }
     TSpeedButton* Button(TIconButtonId AId) const { return Form->UiShell().GetButton(AId); }
+
+    // A five-colour character picture, its preview shown by F8 and a double click on a character:
+    // the Character Studio opens.
+    TCharacterStudioForm* OpenStudio()
+    {
+        Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        Form->UpdateModeSpecificControls();
+        QTest::keyClick(Form->UiControls().ScrollBox, Qt::Key_F8);
+        TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+        if (preview == nullptr) return nullptr;
+        auto* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+        const TRect r = preview->Events()->Geometry().ImageRect(1);
+        const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(grid, &twice);
+        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, at);
+        return preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+    }
+    // The text tool chosen by its icon: its window shows.
+    QWidget* OpenTextTool()
+    {
+        // A modal window before holds the canvas's mouse for a moment.
+        if (!QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000)) return nullptr;
+        QTest::mouseClick(Button(TIconButtonId::ibToolText), Qt::LeftButton);
+        return Form->TextToolWindow() != nullptr ? Form->TextToolWindow()->Form() : nullptr;
+    }
 
     test::TTestFolder Folder;
 };
@@ -211,6 +248,19 @@ TEST_P(MainFormDialogPlacementTest, DialogsOpenCentredOnTheirOwnerOrTheScreenAsT
          MainWindow},
         {"BrushLibraryEditor", nullptr, click(TIconButtonId::ibToolBrush, Qt::RightButton), "BrushLibraryEditButton",
          OtherWindow},
+        // Work windows, which stay open beside the main window.
+        {"CharacterStudioForm", nullptr,
+         [this](const std::function<void(QWidget&)>& AAnswer) {
+             if (QWidget* studio = OpenStudio(); studio != nullptr && studio->isVisible()) AAnswer(*studio);
+         },
+         nullptr, OtherWindow},
+        {"TextToolForm", nullptr,
+         [this](const std::function<void(QWidget&)>& AAnswer) {
+             if (QWidget* window = OpenTextTool(); window != nullptr && window->isVisible()) AAnswer(*window);
+             // The tool ends, as the next commands expect.
+             QTest::keyClick(Form->TextToolInput(), Qt::Key_Escape);
+         },
+         nullptr, MainWindow},
         {"NewTileDialog", mapEditor, tileButton("AddTileButton"), nullptr, OtherWindow},
         {"ResizeTileDialog", mapEditor, tileButton("ResizeTileButton"), nullptr, OtherWindow},
         {"NewMapDialog", mapEditor, mapMenu(0), nullptr, OtherWindow},
@@ -246,6 +296,44 @@ TEST_P(MainFormDialogPlacementTest, DialogsOpenCentredOnTheirOwnerOrTheScreenAsT
             << "at " << Text(shown->Frame) << ", expected " << Text(expected) << ", owner " << Text(owner);
         EXPECT_LE(std::abs(shown->Frame.y() - expected.y()), Tolerance)
             << "at " << Text(shown->Frame) << ", expected " << Text(expected) << ", owner " << Text(owner);
+    }
+}
+
+// A work window that keeps its place in the settings opens there, not centred.
+TEST_P(MainFormDialogPlacementTest, WorkWindowsOpenWhereTheirSettingsKeptThem)
+{
+    // At the screen's left edge: the text tool is as wide as the offscreen screen.
+    const QPoint kept = Area().topLeft() + QPoint(0, 24);
+    TIniLines ini = TIniLines::LoadFromFile(Program.SettingsFile());
+    const std::string left = std::to_string(kept.x());
+    const std::string top = std::to_string(kept.y());
+    ini.ReplaceSection("CharacterStudioWindow", {{"left", left}, {"top", top}, {"width", "760"}, {"height", "480"}});
+    std::vector<TIniKeyValue> settings = ini.ReadSection("Settings");
+    for (const char* suffix : {"left", "top", "width", "height"}) {
+        const std::string key = WorkWindowSettingKey(TWorkWindowId::wwTextTool, suffix);
+        settings.erase(std::remove_if(settings.begin(), settings.end(), [&](const auto& AValue) { return AValue.Key == key; }),
+                       settings.end());
+    }
+    settings.push_back({WorkWindowSettingKey(TWorkWindowId::wwTextTool, "left"), left});
+    settings.push_back({WorkWindowSettingKey(TWorkWindowId::wwTextTool, "top"), top});
+    settings.push_back({WorkWindowSettingKey(TWorkWindowId::wwTextTool, "width"), "820"});
+    settings.push_back({WorkWindowSettingKey(TWorkWindowId::wwTextTool, "height"), "294"});
+    ini.ReplaceSection("Settings", settings);
+    ini.SaveToFile(Program.SettingsFile());
+    Form->WindowCoordinator().LoadPositions(Program.SettingsFile());
+
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"Character Studio", [this] { return OpenStudio(); }},
+        {"text tool", [this] { return OpenTextTool(); }},
+    };
+    for (const auto& [name, open] : windows) {
+        SCOPED_TRACE(name);
+        QWidget* window = open();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->x(), kept.x());
+        EXPECT_EQ(window->y(), kept.y());
     }
 }
 

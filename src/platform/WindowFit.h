@@ -1,0 +1,31 @@
+#pragma once
+// How large a window opens on a screen: never larger than the screen's free area. A window that
+// can be made smaller is; one whose content needs more room than the area has either shows its
+// content in a scroll area (content placed for one size) or gets a smaller minimum, which its own
+// layout then meets.
+namespace orvik {
+
+struct TWindowFitRequest {
+    int Width = 0; // the window's own size, without its frame
+    int Height = 0;
+    int MinWidth = 0; // the smallest size the window allows
+    int MinHeight = 0;
+    int FrameWidth = 0; // what the frame adds on both sides together
+    int FrameHeight = 0;
+    int AreaWidth = 0; // the free area of the screen
+    int AreaHeight = 0;
+    // The window's content stays at its size and scrolls instead of becoming smaller.
+    bool ContentScrolls = false;
+};
+
+struct TWindowFit {
+    int Width = 0; // the size the window opens at
+    int Height = 0;
+    int MinWidth = 0; // the window's minimum from then on
+    int MinHeight = 0;
+    bool Scroll = false; // the content goes into a scroll area
+};
+
+TWindowFit FitWindowToArea(const TWindowFitRequest& ARequest);
+
+} // namespace orvik
