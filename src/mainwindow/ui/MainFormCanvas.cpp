@@ -61,6 +61,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -658,7 +659,11 @@ void TMainForm::ApplyToolResult(const TGraphicsToolUiPlan& APlan)
     if (APlan.Invalidation == TGraphicsToolInvalidation::gtiAll) InvalidateViews();
     else if (APlan.Invalidation == TGraphicsToolInvalidation::gtiImageRect)
         FRenderCoordinator->InvalidateImageRect(APlan.ImageRect);
-    if (APlan.UpdateStatus) UpdateStatus();
+    if (!APlan.UpdateStatus) return;
+    if (FToolStatusDeferred)
+        FMainCanvas->RequestStatusUpdate();
+    else
+        UpdateStatus();
 }
 
 TPoint TMainForm::SnapImageMouse(TPoint APoint, TShiftState AShift) const
@@ -742,9 +747,12 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     FMainCanvas->BeginStatusUpdateCapture();
     // A view pan follows the pointer on the screen.
     const TPoint moveRaw = FMainCanvas->GetViewPanActive() ? screen : raw;
-    FGraphicsWorkspace->MouseMove(shift, image, moveRaw, FViewportCoordinator->PixelScreenWidth(),
-                                  FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
-                                  FMaskToolValue, BuildEditorMouseCallbacks());
+    {
+        const QScopedValueRollback deferred(FToolStatusDeferred, true);
+        FGraphicsWorkspace->MouseMove(shift, image, moveRaw, FViewportCoordinator->PixelScreenWidth(),
+                                      FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
+                                      FMaskToolValue, BuildEditorMouseCallbacks());
+    }
     // The status line follows the pointer.
     TPoint pixel;
     TPoint oldCursor;

@@ -7,10 +7,12 @@
 
 #include "shell/AppTextCatalog.h"
 #include "shell/FormTextKeys.h"
-#include "shell/ui/AppFontUi.h"
+#include "platform/qt/AppFontBackend.h"
+#include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -168,6 +170,26 @@ std::vector<QWidget*> OpenForms()
     return forms;
 }
 
+// Counts the events after which a widget may be out of the application font: a widget added to
+// another one, or a widget's font changed. Between them the idle pass need not walk the windows.
+class TWidgetFontWatch final : public QObject {
+public:
+    explicit TWidgetFontWatch(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
+    std::uint64_t Changes() const { return FChanges; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange ||
+            (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType()))
+            ++FChanges;
+        return false;
+    }
+
+private:
+    std::uint64_t FChanges = 0;
+};
+
 struct TAppTextLocalizer::TSlot {
     std::string Key;
     QObject* Component = nullptr;
@@ -185,6 +207,7 @@ TAppTextLocalizer::TAppTextLocalizer()
     FObserver = new QObject(qApp);
     // Forms opened since the last pass are localised once the event queue has run dry.
     FEvents = new QObject(qApp);
+    FFontWatch = new TWidgetFontWatch(qApp);
     QObject::connect(&TAppEvents::Instance(), &TAppEvents::Idle, FEvents.data(), [this] { ApplyOpenForms(false); });
 }
 
@@ -192,6 +215,7 @@ TAppTextLocalizer::~TAppTextLocalizer()
 {
     using namespace form_localizer_cpp;
     delete FEvents.data();
+    delete FFontWatch.data();
     delete FObserver.data();
 }
 
@@ -225,11 +249,11 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
     if (form == nullptr) return;
     const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
     if (!catalog) return;
-    ApplyAppFontToForm(form);
-    if (IsSkipped(form)) return;
-
     const int componentCount = static_cast<int>(OwnedComponents(form).size());
     const int revision = catalog->Revision();
+    ApplyFormFont(form, force, {AppFontName(), componentCount, revision, 0});
+    if (IsSkipped(form)) return;
+
     auto known = FForms.find(form);
     if (known != FForms.end() && !force && known->second.ComponentCount == componentCount &&
         known->second.Revision == revision)
@@ -268,12 +292,29 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
     FForms[form] = {scope, componentCount, revision};
 }
 
+// The idle pass comes after every event: while no widget was added and no font changed anywhere
+// since a window's last walk, every widget of it is in the font already, and walking them all
+// again would cost each pass.
+void TAppTextLocalizer::ApplyFormFont(QWidget* form, bool force, TLocalizedFormFont now)
+{
+    now.WidgetChanges = FFontWatch ? FFontWatch->Changes() : 0;
+    auto known = FFormFonts.find(form);
+    if (known != FFormFonts.end() && !force && FFontWatch && known->second == now) return;
+    if (known == FFormFonts.end())
+        QObject::connect(form, &QObject::destroyed, FObserver.data(), [this, form] { FFormFonts.erase(form); });
+    ApplyFontNameToWidget(form, now.FontName);
+    // The walk's own font changes leave nothing to do.
+    if (FFontWatch) now.WidgetChanges = FFontWatch->Changes();
+    FFormFonts[form] = now;
+}
+
 void TAppTextLocalizer::ApplyOpenForms(bool force)
 {
     using namespace form_localizer_cpp;
     const std::vector<QWidget*> open = OpenForms();
-    for (auto it = FForms.begin(); it != FForms.end();)
-        it = std::find(open.begin(), open.end(), it->first) == open.end() ? FForms.erase(it) : std::next(it);
+    const auto closed = [&open](const auto& entry) { return std::find(open.begin(), open.end(), entry.first) == open.end(); };
+    std::erase_if(FForms, closed);
+    std::erase_if(FFormFonts, closed);
     for (QWidget* form : open) ApplyForm(form, force);
 }
 

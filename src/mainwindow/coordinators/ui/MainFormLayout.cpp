@@ -633,16 +633,26 @@ void TStatusBar::SetPanelText(const QString& text)
 
 QStringList TStatusBar::PanelRows() const
 {
-    const QFontMetrics metrics(font());
-    QStringList rows;
-    for (const std::string& row : WrapStatusLine(FPanelText.toStdString(), std::min(width(), 20000) - 12,
-                                                 [&metrics](std::string_view text) {
-                                                     const QString row =
-                                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-                                                     return metrics.size(Qt::TextSingleLine, row).width();
-                                                 }))
-        rows << QString::fromStdString(row);
-    return rows;
+    const int textWidth = std::min(width(), 20000) - 12;
+    const QFont& shown = font();
+    if (FRowsWidth == textWidth && FRowsText == FPanelText && FRowsFont == shown) return FRows;
+    if (!(FRowsFont == shown) || FTextWidths.size() > 256) FTextWidths.clear();
+    const QFontMetrics metrics(shown);
+    FRows.clear();
+    for (const std::string& row :
+         WrapStatusLine(FPanelText.toStdString(), textWidth, [this, &metrics](std::string_view text) {
+             auto known = FTextWidths.find(std::string(text));
+             if (known != FTextWidths.end()) return known->second;
+             const QString row = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+             const int measured = metrics.size(Qt::TextSingleLine, row).width();
+             FTextWidths.emplace(std::string(text), measured);
+             return measured;
+         }))
+        FRows << QString::fromStdString(row);
+    FRowsText = FPanelText;
+    FRowsWidth = textWidth;
+    FRowsFont = shown;
+    return FRows;
 }
 
 void TStatusBar::FitToText()

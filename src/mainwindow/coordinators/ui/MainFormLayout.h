@@ -8,6 +8,7 @@
 #include "shell/ui/RetroControls.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QStringList>
 #include <QToolButton>
@@ -15,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
+#include <unordered_map>
 
 class QCheckBox;
 class QLabel;
@@ -144,6 +147,14 @@ private:
 
     QString FPanelText;
     int FRowCount = 1;
+    // The rows of the text in a text width and font, kept until one of the three changes: the bar
+    // paints them again on every pointer move elsewhere.
+    mutable QString FRowsText;
+    mutable int FRowsWidth = std::numeric_limits<int>::min();
+    mutable QFont FRowsFont;
+    mutable QStringList FRows;
+    // Widths of row candidates in FRowsFont: while the pointer moves, most of them come again.
+    mutable std::unordered_map<std::string, int> FTextWidths;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the

@@ -724,12 +724,20 @@ void TMainUiShell::LayOutBottomBar()
 void TMainUiShell::SetTextToolQuickInfo(const std::string& text)
 {
     if (!FTextToolInfoLabel) return;
+    QLabel& label = *FTextToolInfoLabel;
     const QString caption = QStr(text);
+    // Every status update comes here; the same text in the same width and font shows as it did.
+    if (caption == FQuickInfoCaption && label.width() == FQuickInfoWidth && label.font() == FQuickInfoFont &&
+        label.text() == FQuickInfoShown && label.toolTip() == caption)
+        return;
     // The label cuts a long text with an ellipsis at its end.
-    const QString shown =
-        FTextToolInfoLabel->fontMetrics().elidedText(caption, Qt::ElideRight, FTextToolInfoLabel->width());
-    if (FTextToolInfoLabel->text() != shown) FTextToolInfoLabel->setText(shown);
-    FTextToolInfoLabel->setToolTip(caption);
+    const QString shown = label.fontMetrics().elidedText(caption, Qt::ElideRight, label.width());
+    if (label.text() != shown) label.setText(shown);
+    label.setToolTip(caption);
+    FQuickInfoCaption = caption;
+    FQuickInfoWidth = label.width();
+    FQuickInfoFont = label.font();
+    FQuickInfoShown = shown;
 }
 
 TBrushPreviewPalette TMainUiShell::BrushPreviewPaletteNow() const
