@@ -67,6 +67,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace orvik {
 
@@ -102,7 +104,15 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
     if (area.isEmpty()) area = ABox->rect();
     area &= ABox->visibleRegion().boundingRect();
     if (area.isEmpty()) return;
-    QImage buffer(area.size(), QImage::Format_RGB32);
+    // A small area (every pointer move's) is painted in memory kept from the last paint: a fresh
+    // image would cost its allocation and first touch each time.
+    static std::vector<std::uint32_t> kept;
+    const std::size_t pixels = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+    constexpr std::size_t KeptPixels = 512 * 512;
+    if (pixels <= KeptPixels && kept.size() < pixels) kept.resize(KeptPixels);
+    QImage buffer = pixels <= KeptPixels ? QImage(reinterpret_cast<uchar*>(kept.data()), area.width(), area.height(),
+                                                  area.width() * 4, QImage::Format_RGB32)
+                                         : QImage(area.size(), QImage::Format_RGB32);
     // What a painter leaves untouched shows the face colour, as an empty strip should.
     buffer.fill(ThemedColor(QPalette::Button));
     {

@@ -462,6 +462,13 @@ TIconGroup GroupOf(const TSpeedButton* button, const TIconGroupMap& groups)
     return groups[static_cast<std::size_t>(button->Tag() & 0xFF) % IconButtonCount];
 }
 
+bool FitsAtWidest(const QFont& font, qsizetype length, bool ascii, int width)
+{
+    if (!ascii) return false;
+    const qreal widest = QFontMetricsF(font).maxWidth() + 0.1;
+    return static_cast<qreal>(length) * widest + 1 <= width;
+}
+
 } // namespace orvik::main_form_layout_cpp
 
 namespace orvik {
@@ -640,7 +647,9 @@ QStringList TStatusBar::PanelRows() const
     const QFontMetrics metrics(shown);
     FRows.clear();
     for (const std::string& row :
-         WrapStatusLine(FPanelText.toStdString(), textWidth, [this, &metrics](std::string_view text) {
+         WrapStatusLine(FPanelText.toStdString(), textWidth, [this, &metrics, textWidth](std::string_view text) {
+             // Only whether a row fits counts, so a row that surely fits needs no measure.
+             if (FitsUnmeasured(text, textWidth)) return textWidth;
              auto known = FTextWidths.find(std::string(text));
              if (known != FTextWidths.end()) return known->second;
              const QString row = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -653,6 +662,18 @@ QStringList TStatusBar::PanelRows() const
     FRowsWidth = textWidth;
     FRowsFont = shown;
     return FRows;
+}
+
+bool TStatusBar::FitsUnmeasured(std::string_view text, int width) const
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return FitsAtWidest(font(), static_cast<qsizetype>(text.size()), ascii, width);
+}
+
+bool TStatusBar::FitsUnmeasured(const QString& text, int width) const
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return FitsAtWidest(font(), text.size(), ascii, width);
 }
 
 void TStatusBar::FitToText()
@@ -676,8 +697,12 @@ void TStatusBar::resizeEvent(QResizeEvent* event)
 void TStatusBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(StatusBarColor));
-    if (OnDrawPanel) OnDrawPanel(this, painter, QRect(0, 0, std::min(width(), 20000), height()));
+    const QRect panel(0, 0, std::min(width(), 20000), height());
+    // The panel's painter covers all of the panel (the text changes with every pointer move): the
+    // bar fills only what lies beyond it.
+    const QRect beyond = OnDrawPanel ? rect().adjusted(panel.width(), 0, 0, 0) : rect();
+    if (!beyond.isEmpty()) painter.fillRect(beyond, ToQColor(StatusBarColor));
+    if (OnDrawPanel) OnDrawPanel(this, painter, panel);
 }
 
 void TStatusBar::mousePressEvent(QMouseEvent* event)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class QCheckBox;
@@ -131,9 +132,14 @@ public:
     void SetPanelText(const QString& text);
     // The text as its rows are shown, in the panel's text width (6 pixels in from either side).
     QStringList PanelRows() const;
+    // Whether a text fits the width in the bar's font without measuring it: plain ASCII that would
+    // fit even were every character the font's widest, with room for rounding.
+    bool FitsUnmeasured(std::string_view text, int width) const;
+    bool FitsUnmeasured(const QString& text, int width) const;
     // The bar's height becomes what the text needs now.
     void FitToText();
 
+    // Paints every pixel of the panel.
     std::function<void(TStatusBar* sender, QPainter& canvas, const QRect& panel)> OnDrawPanel;
     std::function<void(TStatusBar* sender, QMouseEvent* event)> OnMouseDown;
 

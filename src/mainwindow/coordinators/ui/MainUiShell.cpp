@@ -935,14 +935,10 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     QRect row = panel.adjusted(6, 0, -6, 0);
     row.setTop(panel.top() + (panel.height() - static_cast<int>(rows.size()) * rowHeight) / 2);
     row.setHeight(rowHeight);
-    // A plain ASCII row (all in the panel's own font) that fits even if every character were the
-    // font's widest, with room for rounding, needs no cut, nor the measuring.
-    const qreal widest = QFontMetricsF(statusBar->font()).maxWidth() + 0.1;
     for (const QString& text : rows) {
-        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-        const QString shown = ascii && static_cast<qreal>(text.size()) * widest + 1 <= row.width()
-                                  ? text
-                                  : metrics.elidedText(text, Qt::ElideRight, row.width());
+        // A row that surely fits needs no cut, nor the measuring.
+        const QString shown =
+            statusBar->FitsUnmeasured(text, row.width()) ? text : metrics.elidedText(text, Qt::ElideRight, row.width());
         canvas.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         row.translate(0, rowHeight);
     }
