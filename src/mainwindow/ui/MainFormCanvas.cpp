@@ -99,9 +99,9 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
 {
     QPainter* painter = ABox->Canvas();
     if (painter == nullptr) return;
-    // Only what is exposed: a zoomed canvas can be far larger than the window.
-    QRect area = painter->clipBoundingRect().toAlignedRect();
-    if (area.isEmpty()) area = ABox->rect();
+    // Only what is exposed: a zoomed canvas can be far larger than the window. An empty clip (a
+    // change beside the visible part) exposes nothing; no clip at all exposes the whole box.
+    QRect area = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : ABox->rect();
     area &= ABox->visibleRegion().boundingRect();
     if (area.isEmpty()) return;
     // A small area (every pointer move's) is painted in memory kept from the last paint: a fresh
