@@ -170,24 +170,39 @@ std::vector<QWidget*> OpenForms()
     return forms;
 }
 
-// Counts the events after which a widget may be out of the application font: a widget added to
-// another one, or a widget's font changed. Between them the idle pass need not walk the windows.
+// Counts the events after which a widget may be out of the application font: a widget made, added
+// to another one or taken out of it, or a widget's font changed; and, of these, those after which
+// the program's windows may be others. Between them the idle pass need not look again.
 class TWidgetFontWatch final : public QObject {
 public:
     explicit TWidgetFontWatch(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
     std::uint64_t Changes() const { return FChanges; }
+    std::uint64_t WindowChanges() const { return FWindowChanges; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FontChange ||
-            (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType()))
+        switch (event->type()) {
+        case QEvent::Create:
+        case QEvent::ParentChange:
+            if (!watched->isWidgetType()) break;
+            ++FWindowChanges;
             ++FChanges;
+            break;
+        case QEvent::ChildAdded:
+            if (!static_cast<QChildEvent*>(event)->child()->isWidgetType()) break;
+            ++FWindowChanges;
+            ++FChanges;
+            break;
+        case QEvent::FontChange: ++FChanges; break;
+        default: break;
+        }
         return false;
     }
 
 private:
     std::uint64_t FChanges = 0;
+    std::uint64_t FWindowChanges = 0;
 };
 
 struct TAppTextLocalizer::TSlot {
@@ -311,11 +326,23 @@ void TAppTextLocalizer::ApplyFormFont(QWidget* form, bool force, TLocalizedFormF
 void TAppTextLocalizer::ApplyOpenForms(bool force)
 {
     using namespace form_localizer_cpp;
-    const std::vector<QWidget*> open = OpenForms();
-    const auto closed = [&open](const auto& entry) { return std::find(open.begin(), open.end(), entry.first) == open.end(); };
-    std::erase_if(FForms, closed);
-    std::erase_if(FFormFonts, closed);
-    for (QWidget* form : open) ApplyForm(form, force);
+    // Finding the windows visits every widget of the program; while no widget was made, added or
+    // taken out since the last search, the windows are those found then (less those destroyed).
+    const std::uint64_t windowChanges = FFontWatch ? FFontWatch->WindowChanges() : 0;
+    if (force || !FFontWatch || !FOpenFormsFound || windowChanges != FOpenFormsAt) {
+        const std::vector<QWidget*> open = OpenForms();
+        const auto closed = [&open](const auto& entry) {
+            return std::find(open.begin(), open.end(), entry.first) == open.end();
+        };
+        std::erase_if(FForms, closed);
+        std::erase_if(FFormFonts, closed);
+        FOpenForms.assign(open.begin(), open.end());
+        FOpenFormsFound = true;
+        FOpenFormsAt = windowChanges;
+    }
+    const std::vector<QPointer<QWidget>> forms = FOpenForms;
+    for (const QPointer<QWidget>& form : forms)
+        if (form) ApplyForm(form.data(), force);
 }
 
 std::string TAppTextLocalizer::ScopeForForm(const QWidget* form) const

@@ -96,8 +96,13 @@ private:
     QPointer<QObject> FObserver;
     // The idle pass's trigger.
     QPointer<QObject> FEvents;
-    // Tells the idle pass when some window may hold a widget out of the application font.
+    // Tells the idle pass when some window may hold a widget out of the application font, and when
+    // the windows may be others.
     QPointer<TWidgetFontWatch> FFontWatch;
+    // The windows the last search found, and the watch's window count then.
+    std::vector<QPointer<QWidget>> FOpenForms;
+    bool FOpenFormsFound = false;
+    std::uint64_t FOpenFormsAt = 0;
 };
 
 // The localiser singleton (created with the catalogue when either is missing) and freeing it; free

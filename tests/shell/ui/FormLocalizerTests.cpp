@@ -356,6 +356,40 @@ TEST_F(FormLocalizer, IdlePassesKeepEveryWidgetInTheApplicationFont)
     SetAppFontPort({});
 }
 
+// Windows made, or taken out of another window, after the idle passes have settled are found at
+// the next pass; a window put into another one is no longer taken for a window.
+TEST_F(FormLocalizer, IdlePassesFindWindowsMadeOrTakenOutSinceTheLastPass)
+{
+    (void)AppTextLocalizerInstance();
+    TSampleForm settled;
+    Idle();
+    Idle();
+
+    Catalog().SetOverride(UiTextKey("form_pozniej", "tlabel_0", "caption"), "Later");
+    QDialog later;
+    later.setWindowTitle("Pozniej");
+    auto* laterLabel = Own(&later, new QLabel("Potem", &later));
+    Idle();
+    EXPECT_EQ(laterLabel->text(), "Later");
+    EXPECT_EQ(AppTextScopeForForm(&later), "form_pozniej");
+
+    Catalog().SetOverride(UiTextKey("form_panel", "tlabel_0", "caption"), "Out");
+    QWidget host;
+    auto* panel = new QWidget(&host);
+    panel->setWindowTitle("Panel");
+    auto* panelLabel = Own(panel, new QLabel("Wewnatrz", panel));
+    Idle();
+    EXPECT_EQ(panelLabel->text(), "Wewnatrz") << "a part of a window is no window";
+    panel->setParent(nullptr);
+    Idle();
+    EXPECT_EQ(panelLabel->text(), "Out");
+    panel->setParent(&host);
+    Idle();
+    Catalog().SetOverride(UiTextKey("form_panel", "tlabel_0", "caption"), "Out again");
+    Idle();
+    EXPECT_EQ(panelLabel->text(), "Out");
+}
+
 TEST_F(FormLocalizer, NoLocalisedTextCountsAsAUsersEdit)
 {
     TSampleForm sample;
