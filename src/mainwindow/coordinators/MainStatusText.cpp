@@ -131,6 +131,9 @@ std::vector<std::string> WrapStatusLine(std::string_view ALine, std::int32_t AWi
                                         const std::function<std::int32_t(std::string_view)>& ATextWidth)
 {
     static constexpr std::string_view Separator = " | ";
+    // Widths grow with the text, so a line that fits whole is its one row: one measure instead of
+    // one per part. (A leading separator is dropped below, so that line goes the long way.)
+    if (!ALine.empty() && !ALine.starts_with(Separator) && ATextWidth(ALine) <= AWidth) return {std::string(ALine)};
     std::vector<std::string> rows;
     std::string row;
     std::size_t start = 0;

@@ -463,6 +463,8 @@ private:
     QMetaObject::Connection FReenabledConnection;
     QMetaObject::Connection FDeactivatedConnection;
     std::string FStatusText;
+    // While the canvas handles a pointer move, a tool's status update waits for the move's one.
+    bool FToolStatusDeferred = false;
     bool FClosing = false;
 
     // Import and export: the session commands, the Atari dialogs and the export crop frame.

@@ -62,11 +62,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegion>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace orvik {
 
@@ -97,12 +100,20 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
 {
     QPainter* painter = ABox->Canvas();
     if (painter == nullptr) return;
-    // Only what is exposed: a zoomed canvas can be far larger than the window.
-    QRect area = painter->clipBoundingRect().toAlignedRect();
-    if (area.isEmpty()) area = ABox->rect();
+    // Only what is exposed: a zoomed canvas can be far larger than the window. An empty clip (a
+    // change beside the visible part) exposes nothing; no clip at all exposes the whole box.
+    QRect area = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : ABox->rect();
     area &= ABox->visibleRegion().boundingRect();
     if (area.isEmpty()) return;
-    QImage buffer(area.size(), QImage::Format_RGB32);
+    // A small area (every pointer move's) is painted in memory kept from the last paint: a fresh
+    // image would cost its allocation and first touch each time.
+    static std::vector<std::uint32_t> kept;
+    const std::size_t pixels = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
+    constexpr std::size_t KeptPixels = 512 * 512;
+    if (pixels <= KeptPixels && kept.size() < pixels) kept.resize(KeptPixels);
+    QImage buffer = pixels <= KeptPixels ? QImage(reinterpret_cast<uchar*>(kept.data()), area.width(), area.height(),
+                                                  area.width() * 4, QImage::Format_RGB32)
+                                         : QImage(area.size(), QImage::Format_RGB32);
     // What a painter leaves untouched shows the face colour, as an empty strip should.
     buffer.fill(ThemedColor(QPalette::Button));
     {
@@ -662,7 +673,11 @@ void TMainForm::ApplyToolResult(const TGraphicsToolUiPlan& APlan)
     if (APlan.Invalidation == TGraphicsToolInvalidation::gtiAll) InvalidateViews();
     else if (APlan.Invalidation == TGraphicsToolInvalidation::gtiImageRect)
         FRenderCoordinator->InvalidateImageRect(APlan.ImageRect);
-    if (APlan.UpdateStatus) UpdateStatus();
+    if (!APlan.UpdateStatus) return;
+    if (FToolStatusDeferred)
+        FMainCanvas->RequestStatusUpdate();
+    else
+        UpdateStatus();
 }
 
 TPoint TMainForm::SnapImageMouse(TPoint APoint, TShiftState AShift) const
@@ -746,9 +761,12 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
     FMainCanvas->BeginStatusUpdateCapture();
     // A view pan follows the pointer on the screen.
     const TPoint moveRaw = FMainCanvas->GetViewPanActive() ? screen : raw;
-    FGraphicsWorkspace->MouseMove(shift, image, moveRaw, FViewportCoordinator->PixelScreenWidth(),
-                                  FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
-                                  FMaskToolValue, BuildEditorMouseCallbacks());
+    {
+        const QScopedValueRollback deferred(FToolStatusDeferred, true);
+        FGraphicsWorkspace->MouseMove(shift, image, moveRaw, FViewportCoordinator->PixelScreenWidth(),
+                                      FViewportCoordinator->PixelScreenHeight(), !QueryEditMode(), QueryDrawTool(),
+                                      FMaskToolValue, BuildEditorMouseCallbacks());
+    }
     // The status line follows the pointer.
     TPoint pixel;
     TPoint oldCursor;

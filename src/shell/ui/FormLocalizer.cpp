@@ -9,10 +9,12 @@
 
 #include "shell/AppTextCatalog.h"
 #include "shell/FormTextKeys.h"
-#include "shell/ui/AppFontUi.h"
+#include "platform/qt/AppFontBackend.h"
+#include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
 
 #include <QAbstractButton>
+#include <QChildEvent>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -170,6 +172,41 @@ std::vector<QWidget*> OpenForms()
     return forms;
 }
 
+// Counts the events after which a widget may be out of the application font: a widget made, added
+// to another one or taken out of it, or a widget's font changed; and, of these, those after which
+// the program's windows may be others. Between them the idle pass need not look again.
+class TWidgetFontWatch final : public QObject {
+public:
+    explicit TWidgetFontWatch(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installEventFilter(this); }
+    std::uint64_t Changes() const { return FChanges; }
+    std::uint64_t WindowChanges() const { return FWindowChanges; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Create:
+        case QEvent::ParentChange:
+            if (!watched->isWidgetType()) break;
+            ++FWindowChanges;
+            ++FChanges;
+            break;
+        case QEvent::ChildAdded:
+            if (!static_cast<QChildEvent*>(event)->child()->isWidgetType()) break;
+            ++FWindowChanges;
+            ++FChanges;
+            break;
+        case QEvent::FontChange: ++FChanges; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    std::uint64_t FChanges = 0;
+    std::uint64_t FWindowChanges = 0;
+};
+
 struct TAppTextLocalizer::TSlot {
     std::string Key;
     QObject* Component = nullptr;
@@ -187,6 +224,7 @@ TAppTextLocalizer::TAppTextLocalizer()
     FObserver = new QObject(qApp);
     // Forms opened since the last pass are localised once the event queue has run dry.
     FEvents = new QObject(qApp);
+    FFontWatch = new TWidgetFontWatch(qApp);
     QObject::connect(&TAppEvents::Instance(), &TAppEvents::Idle, FEvents.data(), [this] { ApplyOpenForms(false); });
 }
 
@@ -194,6 +232,7 @@ TAppTextLocalizer::~TAppTextLocalizer()
 {
     using namespace form_localizer_cpp;
     delete FEvents.data();
+    delete FFontWatch.data();
     delete FObserver.data();
 }
 
@@ -227,11 +266,11 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
     if (form == nullptr) return;
     const std::shared_ptr<TAppTextCatalog> catalog = AppTextCatalogInstance();
     if (!catalog) return;
-    ApplyAppFontToForm(form);
-    if (IsSkipped(form)) return;
-
     const int componentCount = static_cast<int>(OwnedComponents(form).size());
     const int revision = catalog->Revision();
+    ApplyFormFont(form, force, {AppFontName(), componentCount, revision, 0});
+    if (IsSkipped(form)) return;
+
     auto known = FForms.find(form);
     if (known != FForms.end() && !force && known->second.ComponentCount == componentCount &&
         known->second.Revision == revision)
@@ -270,13 +309,42 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
     FForms[form] = {scope, componentCount, revision};
 }
 
+// The idle pass comes after every event: while no widget was added and no font changed anywhere
+// since a window's last walk, every widget of it is in the font already, and walking them all
+// again would cost each pass.
+void TAppTextLocalizer::ApplyFormFont(QWidget* form, bool force, TLocalizedFormFont now)
+{
+    now.WidgetChanges = FFontWatch ? FFontWatch->Changes() : 0;
+    auto known = FFormFonts.find(form);
+    if (known != FFormFonts.end() && !force && FFontWatch && known->second == now) return;
+    if (known == FFormFonts.end())
+        QObject::connect(form, &QObject::destroyed, FObserver.data(), [this, form] { FFormFonts.erase(form); });
+    ApplyFontNameToWidget(form, now.FontName);
+    // The walk's own font changes leave nothing to do.
+    if (FFontWatch) now.WidgetChanges = FFontWatch->Changes();
+    FFormFonts[form] = now;
+}
+
 void TAppTextLocalizer::ApplyOpenForms(bool force)
 {
     using namespace form_localizer_cpp;
-    const std::vector<QWidget*> open = OpenForms();
-    for (auto it = FForms.begin(); it != FForms.end();)
-        it = std::find(open.begin(), open.end(), it->first) == open.end() ? FForms.erase(it) : std::next(it);
-    for (QWidget* form : open) ApplyForm(form, force);
+    // Finding the windows visits every widget of the program; while no widget was made, added or
+    // taken out since the last search, the windows are those found then (less those destroyed).
+    const std::uint64_t windowChanges = FFontWatch ? FFontWatch->WindowChanges() : 0;
+    if (force || !FFontWatch || !FOpenFormsFound || windowChanges != FOpenFormsAt) {
+        const std::vector<QWidget*> open = OpenForms();
+        const auto closed = [&open](const auto& entry) {
+            return std::find(open.begin(), open.end(), entry.first) == open.end();
+        };
+        std::erase_if(FForms, closed);
+        std::erase_if(FFormFonts, closed);
+        FOpenForms.assign(open.begin(), open.end());
+        FOpenFormsFound = true;
+        FOpenFormsAt = windowChanges;
+    }
+    const std::vector<QPointer<QWidget>> forms = FOpenForms;
+    for (const QPointer<QWidget>& form : forms)
+        if (form) ApplyForm(form.data(), force);
 }
 
 std::string TAppTextLocalizer::ScopeForForm(const QWidget* form) const

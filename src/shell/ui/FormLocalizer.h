@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,6 +49,17 @@ struct TLocalizedFormState {
     int Revision = 0;       // the catalogue's revision then
 };
 
+// What a window's widgets were last given the application font with.
+struct TLocalizedFormFont {
+    std::string FontName;
+    int ComponentCount = 0;
+    int Revision = 0;
+    std::uint64_t WidgetChanges = 0; // TWidgetFontWatch's count after that walk
+    bool operator==(const TLocalizedFormFont&) const = default;
+};
+
+class TWidgetFontWatch;
+
 class TAppTextLocalizer {
 public:
     TAppTextLocalizer();
@@ -74,14 +86,23 @@ private:
     std::vector<TSlot> Slots(QWidget* form, const std::string& scope) const;
     std::vector<std::string> ColumnKeys(const QTreeWidget* listView) const;
     void ForgetLocalizedForm(const QWidget* form);
+    void ApplyFormFont(QWidget* form, bool force, TLocalizedFormFont now);
     void ForgetListView(const QTreeWidget* listView);
 
     std::map<const QWidget*, TLocalizedFormState> FForms;
+    std::map<const QWidget*, TLocalizedFormFont> FFormFonts;
     std::map<const QTreeWidget*, std::vector<std::string>> FListViewColumnKeys;
     // Receiver of the windows' and lists' destruction notices; gone with the localiser.
     QPointer<QObject> FObserver;
     // The idle pass's trigger.
     QPointer<QObject> FEvents;
+    // Tells the idle pass when some window may hold a widget out of the application font, and when
+    // the windows may be others.
+    QPointer<TWidgetFontWatch> FFontWatch;
+    // The windows the last search found, and the watch's window count then.
+    std::vector<QPointer<QWidget>> FOpenForms;
+    bool FOpenFormsFound = false;
+    std::uint64_t FOpenFormsAt = 0;
 };
 
 // The localiser singleton (created with the catalogue when either is missing) and freeing it; free

@@ -55,6 +55,34 @@ TEST_F(MainFormCanvasTest, TheStatusLineFollowsThePointer)
     EXPECT_NE(Form->StatusText().find("Kursor: 17,9"), std::string::npos) << Form->StatusText();
 }
 
+// During a stroke the status line shows where the pointer is and what the tool did at each move,
+// also a move that stays on the same pixel.
+TEST_F(MainFormCanvasTest, TheStatusLineFollowsAStrokeMoveByMove)
+{
+    Form->SelectTool(static_cast<int>(TDrawTool::dtBrush));
+    TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+    // From a pixel's middle to its top left corner.
+    const QPoint corner(-viewport.PixelScreenWidth() / 2, -viewport.PixelScreenHeight() / 2);
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(5, 5));
+    struct TMove {
+        QPoint Where;
+        const char* Shows;
+    };
+    const TMove moves[] = {
+        {At(5, 5) + corner, "Kursor: 5,5"},
+        {At(9, 7), "Kursor: 9,7"},
+        {At(9, 7) + corner, "Kursor: 9,7"},
+        {At(12, 7), "Kursor: 12,7"},
+    };
+    for (const TMove& move : moves) {
+        QTest::mouseMove(Canvas(), move.Where);
+        EXPECT_NE(Form->StatusText().find(move.Shows), std::string::npos) << Form->StatusText();
+        const std::string undo = "Undo: " + std::to_string(Form->Session().UndoManager().Count());
+        EXPECT_NE(Form->StatusText().find(undo), std::string::npos) << Form->StatusText();
+    }
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(12, 7));
+}
+
 TEST_F(MainFormCanvasTest, APointClickAndALineDragDrawWithTheActiveColourOneUndoStepEach)
 {
     Form->Session().SetActiveSlot(2);

@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace orvik::form_localizer_tests {
@@ -304,6 +308,86 @@ TEST_F(FormLocalizer, IdlePassesTakeNewGrownAndRevisedForms)
 
     sample.reset();
     Idle();
+}
+
+// A window the idle pass has already walked: whatever may put a widget out of the application
+// font since then is mended at the next pass, on every widget of the window.
+TEST_F(FormLocalizer, IdlePassesKeepEveryWidgetInTheApplicationFont)
+{
+    const std::string before = AppFontName();
+    const auto useFonts = [](std::vector<std::string> names) {
+        TAppFontPort port;
+        port.ScreenFontNames = [names] { return names; };
+        SetAppFontPort(port);
+    };
+    useFonts({"Alpha Sans", "Beta Mono"});
+    SetAppFontName("Alpha Sans");
+    const QFont other("Gamma Serif");
+    struct TCase {
+        const char* Name;
+        std::function<void(TSampleForm&)> Change;
+    };
+    const TCase cases[] = {
+        {"font renamed", [](TSampleForm&) { SetAppFontName("Beta Mono"); }},
+        {"widget added later", [&other](TSampleForm& s) { (new QLabel("Nowa", s.Panel))->setFont(other); }},
+        {"widget moved in",
+         [&other](TSampleForm& s) {
+             auto* label = new QLabel("Nowa");
+             label->setFont(other);
+             label->setParent(s.Form.get());
+         }},
+        {"font of a widget set", [&other](TSampleForm& s) { s.Position->setFont(other); }},
+    };
+    (void)AppTextLocalizerInstance();
+    for (const TCase& c : cases) {
+        SetAppFontName("Alpha Sans");
+        TSampleForm sample;
+        Idle();
+        Idle(); // nothing changed since the walk
+        c.Change(sample);
+        Idle();
+        const std::string family = AppFontName();
+        EXPECT_EQ(sample.Form->font().family().toStdString(), family) << c.Name;
+        for (const QWidget* widget : sample.Form->findChildren<QWidget*>())
+            EXPECT_EQ(widget->font().family().toStdString(), family) << c.Name << ' ' << widget->metaObject()->className();
+    }
+    useFonts({before});
+    SetAppFontName(before);
+    SetAppFontPort({});
+}
+
+// Windows made, or taken out of another window, after the idle passes have settled are found at
+// the next pass; a window put into another one is no longer taken for a window.
+TEST_F(FormLocalizer, IdlePassesFindWindowsMadeOrTakenOutSinceTheLastPass)
+{
+    (void)AppTextLocalizerInstance();
+    TSampleForm settled;
+    Idle();
+    Idle();
+
+    Catalog().SetOverride(UiTextKey("form_pozniej", "tlabel_0", "caption"), "Later");
+    QDialog later;
+    later.setWindowTitle("Pozniej");
+    auto* laterLabel = Own(&later, new QLabel("Potem", &later));
+    Idle();
+    EXPECT_EQ(laterLabel->text(), "Later");
+    EXPECT_EQ(AppTextScopeForForm(&later), "form_pozniej");
+
+    Catalog().SetOverride(UiTextKey("form_panel", "tlabel_0", "caption"), "Out");
+    QWidget host;
+    auto* panel = new QWidget(&host);
+    panel->setWindowTitle("Panel");
+    auto* panelLabel = Own(panel, new QLabel("Wewnatrz", panel));
+    Idle();
+    EXPECT_EQ(panelLabel->text(), "Wewnatrz") << "a part of a window is no window";
+    panel->setParent(nullptr);
+    Idle();
+    EXPECT_EQ(panelLabel->text(), "Out");
+    panel->setParent(&host);
+    Idle();
+    Catalog().SetOverride(UiTextKey("form_panel", "tlabel_0", "caption"), "Out again");
+    Idle();
+    EXPECT_EQ(panelLabel->text(), "Out");
 }
 
 TEST_F(FormLocalizer, NoLocalisedTextCountsAsAUsersEdit)

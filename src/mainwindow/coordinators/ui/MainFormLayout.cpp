@@ -471,6 +471,13 @@ TIconGroup GroupOf(const TSpeedButton* button, const TIconGroupMap& groups)
     return groups[static_cast<std::size_t>(button->Tag() & 0xFF) % IconButtonCount];
 }
 
+bool FitsAtWidest(const QFont& font, qsizetype length, bool ascii, int width)
+{
+    if (!ascii) return false;
+    const qreal widest = QFontMetricsF(font).maxWidth() + 0.1;
+    return static_cast<qreal>(length) * widest + 1 <= width;
+}
+
 } // namespace orvik::main_form_layout_cpp
 
 namespace orvik {
@@ -654,16 +661,40 @@ void TStatusBar::SetPanelText(const QString& text)
 
 QStringList TStatusBar::PanelRows() const
 {
-    const QFontMetrics metrics(font());
-    QStringList rows;
-    for (const std::string& row : WrapStatusLine(FPanelText.toStdString(), std::min(width(), 20000) - 12,
-                                                 [&metrics](std::string_view text) {
-                                                     const QString row =
-                                                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-                                                     return metrics.size(Qt::TextSingleLine, row).width();
-                                                 }))
-        rows << QString::fromStdString(row);
-    return rows;
+    const int textWidth = std::min(width(), 20000) - 12;
+    const QFont& shown = font();
+    if (FRowsWidth == textWidth && FRowsText == FPanelText && FRowsFont == shown) return FRows;
+    if (!(FRowsFont == shown) || FTextWidths.size() > 256) FTextWidths.clear();
+    const QFontMetrics metrics(shown);
+    FRows.clear();
+    for (const std::string& row :
+         WrapStatusLine(FPanelText.toStdString(), textWidth, [this, &metrics, textWidth](std::string_view text) {
+             // Only whether a row fits counts, so a row that surely fits needs no measure.
+             if (FitsUnmeasured(text, textWidth)) return textWidth;
+             auto known = FTextWidths.find(std::string(text));
+             if (known != FTextWidths.end()) return known->second;
+             const QString row = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+             const int measured = metrics.size(Qt::TextSingleLine, row).width();
+             FTextWidths.emplace(std::string(text), measured);
+             return measured;
+         }))
+        FRows << QString::fromStdString(row);
+    FRowsText = FPanelText;
+    FRowsWidth = textWidth;
+    FRowsFont = shown;
+    return FRows;
+}
+
+bool TStatusBar::FitsUnmeasured(std::string_view text, int width) const
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return FitsAtWidest(font(), static_cast<qsizetype>(text.size()), ascii, width);
+}
+
+bool TStatusBar::FitsUnmeasured(const QString& text, int width) const
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    return FitsAtWidest(font(), text.size(), ascii, width);
 }
 
 void TStatusBar::FitToText()
@@ -689,8 +720,12 @@ try {
 void TStatusBar::paintEvent(QPaintEvent*)
 try {
     QPainter painter(this);
-    painter.fillRect(rect(), ToQColor(StatusBarColor));
-    if (OnDrawPanel) OnDrawPanel(this, painter, QRect(0, 0, std::min(width(), 20000), height()));
+    const QRect panel(0, 0, std::min(width(), 20000), height());
+    // The panel's painter covers all of the panel (the text changes with every pointer move): the
+    // bar fills only what lies beyond it.
+    const QRect beyond = OnDrawPanel ? rect().adjusted(panel.width(), 0, 0, 0) : rect();
+    if (!beyond.isEmpty()) painter.fillRect(beyond, ToQColor(StatusBarColor));
+    if (OnDrawPanel) OnDrawPanel(this, painter, panel);
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
 }

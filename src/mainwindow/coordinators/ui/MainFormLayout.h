@@ -8,6 +8,7 @@
 #include "shell/ui/RetroControls.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QStringList>
 #include <QToolButton>
@@ -15,7 +16,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class QCheckBox;
 class QLabel;
@@ -128,9 +132,14 @@ public:
     void SetPanelText(const QString& text);
     // The text as its rows are shown, in the panel's text width (6 pixels in from either side).
     QStringList PanelRows() const;
+    // Whether a text fits the width in the bar's font without measuring it: plain ASCII that would
+    // fit even were every character the font's widest, with room for rounding.
+    bool FitsUnmeasured(std::string_view text, int width) const;
+    bool FitsUnmeasured(const QString& text, int width) const;
     // The bar's height becomes what the text needs now.
     void FitToText();
 
+    // Paints every pixel of the panel.
     std::function<void(TStatusBar* sender, QPainter& canvas, const QRect& panel)> OnDrawPanel;
     std::function<void(TStatusBar* sender, QMouseEvent* event)> OnMouseDown;
 
@@ -144,6 +153,14 @@ private:
 
     QString FPanelText;
     int FRowCount = 1;
+    // The rows of the text in a text width and font, kept until one of the three changes: the bar
+    // paints them again on every pointer move elsewhere.
+    mutable QString FRowsText;
+    mutable int FRowsWidth = std::numeric_limits<int>::min();
+    mutable QFont FRowsFont;
+    mutable QStringList FRows;
+    // Widths of row candidates in FRowsFont: while the pointer moves, most of them come again.
+    mutable std::unordered_map<std::string, int> FTextWidths;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the

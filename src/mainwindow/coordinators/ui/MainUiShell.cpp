@@ -725,12 +725,20 @@ void TMainUiShell::LayOutBottomBar()
 void TMainUiShell::SetTextToolQuickInfo(const std::string& text)
 {
     if (!FTextToolInfoLabel) return;
+    QLabel& label = *FTextToolInfoLabel;
     const QString caption = QStr(text);
+    // Every status update comes here; the same text in the same width and font shows as it did.
+    if (caption == FQuickInfoCaption && label.width() == FQuickInfoWidth && label.font() == FQuickInfoFont &&
+        label.text() == FQuickInfoShown && label.toolTip() == caption)
+        return;
     // The label cuts a long text with an ellipsis at its end.
-    const QString shown =
-        FTextToolInfoLabel->fontMetrics().elidedText(caption, Qt::ElideRight, FTextToolInfoLabel->width());
-    if (FTextToolInfoLabel->text() != shown) FTextToolInfoLabel->setText(shown);
-    FTextToolInfoLabel->setToolTip(caption);
+    const QString shown = label.fontMetrics().elidedText(caption, Qt::ElideRight, label.width());
+    if (label.text() != shown) label.setText(shown);
+    label.setToolTip(caption);
+    FQuickInfoCaption = caption;
+    FQuickInfoWidth = label.width();
+    FQuickInfoFont = label.font();
+    FQuickInfoShown = shown;
 }
 
 TBrushPreviewPalette TMainUiShell::BrushPreviewPaletteNow() const
@@ -928,14 +936,10 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     QRect row = panel.adjusted(6, 0, -6, 0);
     row.setTop(panel.top() + (panel.height() - static_cast<int>(rows.size()) * rowHeight) / 2);
     row.setHeight(rowHeight);
-    // A plain ASCII row (all in the panel's own font) that fits even if every character were the
-    // font's widest, with room for rounding, needs no cut, nor the measuring.
-    const qreal widest = QFontMetricsF(statusBar->font()).maxWidth() + 0.1;
     for (const QString& text : rows) {
-        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-        const QString shown = ascii && static_cast<qreal>(text.size()) * widest + 1 <= row.width()
-                                  ? text
-                                  : metrics.elidedText(text, Qt::ElideRight, row.width());
+        // A row that surely fits needs no cut, nor the measuring.
+        const QString shown =
+            statusBar->FitsUnmeasured(text, row.width()) ? text : metrics.elidedText(text, Qt::ElideRight, row.width());
         canvas.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         row.translate(0, rowHeight);
     }

@@ -241,6 +241,11 @@ private:
     TDrawingToolPatternState* FDrawingPatternState = nullptr;
     QPointer<QComboBox> FDrawingPatternAnchorCombo;
     QPointer<QLabel> FTextToolInfoLabel;
+    // What the label was last given and showed, and in which width and font.
+    QString FQuickInfoCaption;
+    int FQuickInfoWidth = -1;
+    QFont FQuickInfoFont;
+    QString FQuickInfoShown;
     bool FUpdatingDrawingPatternControls = false;
     QPointer<QLabel> FPaletteLabel;
     std::array<QPointer<TRetroPaintBox>, 16> FSlotPanels{};

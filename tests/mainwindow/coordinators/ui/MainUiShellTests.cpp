@@ -445,6 +445,44 @@ TEST(MainUiShell, ALongStatusLineWrapsAndTheBarGrowsToShowIt)
     EXPECT_EQ(bar->height(), oneRow);
 }
 
+// The rows the bar shows are those of its text measured in its width and font now, however the
+// three changed since the rows were last asked for.
+TEST(MainUiShell, StatusRowsFollowTheTextTheWidthAndTheFont)
+{
+    std::string longLine;
+    for (int i = 0; i < 12; ++i) AppendStatusPart(longLine, "Komorka: " + std::to_string(i) + ",3 + 1,6");
+    const std::string shortLine = "Rozmiar: 160x192 px | Kursor: 17,9";
+    const std::string accented = "Narz\u0119dzie: P\u0119dzel | \u017b\u00f3\u0142ty | " + longLine;
+    struct TStep {
+        const char* Name;
+        std::string Line;
+        int Width;
+        int PointSize;
+    };
+    const TStep steps[] = {
+        {"short", shortLine, 640, 9},         {"long", longLine, 640, 9},
+        {"narrower", longLine, 300, 9},       {"larger font", longLine, 300, 14},
+        {"short again", shortLine, 300, 14},  {"accented", accented, 300, 14},
+        {"accented, wide", accented, 4000, 9}, {"long, wide", longLine, 4000, 9},
+    };
+    TStatusBar bar;
+    for (const TStep& s : steps) {
+        bar.resize(s.Width, bar.height());
+        bar.setFont(QFont(QStringLiteral("Consolas"), s.PointSize));
+        bar.SetPanelText(QString::fromStdString(s.Line));
+        const QFontMetrics metrics(bar.font());
+        const auto measured = [&metrics](std::string_view text) {
+            return metrics.size(Qt::TextSingleLine, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+                .width();
+        };
+        std::string expected;
+        for (const std::string& row : WrapStatusLine(s.Line, s.Width - 12, measured)) expected += row + "\n";
+        std::string shown;
+        for (const QString& row : bar.PanelRows()) shown += row.toStdString() + "\n";
+        EXPECT_EQ(shown, expected) << s.Name;
+    }
+}
+
 TEST(MainUiShell, HiddenStateControlsKeepTheirChangeRules)
 {
     TBuiltWindow window(false);
