@@ -183,7 +183,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    try {
         switch (event->type()) {
         case QEvent::Create:
         case QEvent::ParentChange:
@@ -199,6 +199,9 @@ protected:
         case QEvent::FontChange: ++FChanges; break;
         default: break;
         }
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(watched, error);
         return false;
     }
 
@@ -318,7 +321,7 @@ void TAppTextLocalizer::ApplyFormFont(QWidget* form, bool force, TLocalizedFormF
     auto known = FFormFonts.find(form);
     if (known != FFormFonts.end() && !force && FFontWatch && known->second == now) return;
     if (known == FFormFonts.end())
-        QObject::connect(form, &QObject::destroyed, FObserver.data(), [this, form] { FFormFonts.erase(form); });
+        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { FFormFonts.erase(form); });
     ApplyFontNameToWidget(form, now.FontName);
     // The walk's own font changes leave nothing to do.
     if (FFontWatch) now.WidgetChanges = FFontWatch->Changes();

@@ -474,8 +474,18 @@ TIconGroup GroupOf(const TSpeedButton* button, const TIconGroupMap& groups)
 bool FitsAtWidest(const QFont& font, qsizetype length, bool ascii, int width)
 {
     if (!ascii) return false;
-    const qreal widest = QFontMetricsF(font).maxWidth() + 0.1;
-    return static_cast<qreal>(length) * widest + 1 <= width;
+    // The font's own maximum is a rounded table value (7 for letters 7.22 wide in a 9-point mono
+    // face), so the widest letter is measured, once per font.
+    static QFont measuredFont;
+    static qreal widestLetter = -1;
+    if (widestLetter < 0 || !(measuredFont == font) || measuredFont.key() != font.key()) {
+        const QFontMetricsF metrics(font);
+        widestLetter = metrics.maxWidth();
+        for (char16_t letter = 0x20; letter < 0x7f; ++letter)
+            widestLetter = std::max(widestLetter, metrics.horizontalAdvance(QChar(letter)));
+        measuredFont = font;
+    }
+    return static_cast<qreal>(length) * (widestLetter + 0.1) + 1 <= width;
 }
 
 } // namespace orvik::main_form_layout_cpp

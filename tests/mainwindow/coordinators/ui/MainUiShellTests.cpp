@@ -453,6 +453,9 @@ TEST(MainUiShell, StatusRowsFollowTheTextTheWidthAndTheFont)
     for (int i = 0; i < 12; ++i) AppendStatusPart(longLine, "Komorka: " + std::to_string(i) + ",3 + 1,6");
     const std::string shortLine = "Rozmiar: 160x192 px | Kursor: 17,9";
     const std::string accented = "Narz\u0119dzie: P\u0119dzel | \u017b\u00f3\u0142ty | " + longLine;
+    // 164 letters: at 9 points a mono face reports 7 as its widest letter, and its letters are 7.22.
+    const std::string fullBar = "Rozmiar: 160x192 px | Narzedzie: Tekst | Zakres: caly obraz | Kursor: - | Znaki: 1 zest., "
+                                "68 uzyt., bit7: 0 | Znak rysowania: set:0 chr:0 bit7:0 | Undo: 0 | Redo: 0";
     struct TStep {
         const char* Name;
         std::string Line;
@@ -464,6 +467,7 @@ TEST(MainUiShell, StatusRowsFollowTheTextTheWidthAndTheFont)
         {"narrower", longLine, 300, 9},       {"larger font", longLine, 300, 14},
         {"short again", shortLine, 300, 14},  {"accented", accented, 300, 14},
         {"accented, wide", accented, 4000, 9}, {"long, wide", longLine, 4000, 9},
+        {"past the reported widest letters", fullBar, 1180, 9},
     };
     TStatusBar bar;
     for (const TStep& s : steps) {
