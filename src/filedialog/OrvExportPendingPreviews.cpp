@@ -12,12 +12,6 @@
 namespace orvik::orv_export_pending_previews_cpp {
 namespace {
 
-// "Label: value" with the label looked up.
-std::string LabelLine(const std::string& ALabel, const std::string& AValue)
-{
-    return Format("%s: %s", {ALabel, AValue});
-}
-
 bool IsAtariBinaryFormat(TOrvFileFormatId AFormatId)
 {
     return AFormatId >= TOrvFileFormatId::offAtariBinary && AFormatId <= TOrvFileFormatId::offAtrView;
@@ -84,7 +78,7 @@ bool TAtariBinaryPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormat
 
     const std::int64_t rasterLines = static_cast<std::int64_t>(raster.Data.size()) / std::max(1, raster.RowBytes);
     APreview.Metadata = {
-        oepp_cpp::LabelLine(AppText("file_dialog.preview.type", "Typ"), descriptor.DisplayName),
+        Format("%s: %s", {AppText("file_dialog.preview.type", "Typ"), descriptor.DisplayName}),
         AppTextFmt("file_dialog.preview.pending.output_dimensions", "Raster wynikowy: %d x %d px",
                    {raster.RowBytes * pixelsPerByte, rasterLines}),
         AppTextFmt("file_dialog.preview.pending.data_size", "Przewidywany rozmiar danych: %d B",
@@ -122,10 +116,10 @@ bool TAtariSourcePendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormat
     APreview.FormatId = AFormatId;
     APreview.TextExcerpt = LimitPendingPreviewText(FSourceText);
     APreview.Metadata = {
-        oepp_cpp::LabelLine(AppText("file_dialog.preview.pending.language", "Jezyk"),
-                            oepp_cpp::LanguageName(FOptions.Language)),
-        oepp_cpp::LabelLine(AppText("file_dialog.preview.pending.base_identifier", "Identyfikator bazowy"),
-                            FDocument.BaseIdentifier),
+        Format("%s: %s",
+               {AppText("file_dialog.preview.pending.language", "Jezyk"), oepp_cpp::LanguageName(FOptions.Language)}),
+        Format("%s: %s", {AppText("file_dialog.preview.pending.base_identifier", "Identyfikator bazowy"),
+                          FDocument.BaseIdentifier}),
         AppTextFmt("file_dialog.preview.pending.source_sections", "Sekcje danych: %d",
                    {static_cast<std::int64_t>(FDocument.Sections.size())}),
         AppTextFmt("file_dialog.preview.pending.source_constants", "Stale: %d",

@@ -155,14 +155,26 @@ std::unique_ptr<QWidget> BuildMainFormEditing()
     return window;
 }
 
-// The same picture in a character mode with the pointer over a cell: the longest status line.
-std::unique_ptr<QWidget> BuildMainFormCharacters()
+namespace {
+
+// The same picture in a character mode.
+std::unique_ptr<QWidget> BuildMainFormInCharacterMode()
 {
     std::unique_ptr<QWidget> window = BuildMainForm();
     auto* form = static_cast<TMainForm*>(window.get());
     form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     form->UpdateModeSpecificControls();
     form->SyncCharacterDocument(true);
+    return window;
+}
+
+} // namespace
+
+// The same picture in a character mode with the pointer over a cell: the longest status line.
+std::unique_ptr<QWidget> BuildMainFormCharacters()
+{
+    std::unique_ptr<QWidget> window = BuildMainFormInCharacterMode();
+    auto* form = static_cast<TMainForm*>(window.get());
     TMainViewportCoordinator& viewport = form->ViewportCoordinator();
     const TPoint offset = viewport.PlayfieldOffset();
     const QPointF at((offset.X + 57) * viewport.PixelScreenWidth(), (offset.Y + 30) * viewport.PixelScreenHeight());
@@ -176,11 +188,8 @@ std::unique_ptr<QWidget> BuildMainFormCharacters()
 // the status line as the tool shows them.
 std::unique_ptr<QWidget> BuildMainFormTextTool()
 {
-    std::unique_ptr<QWidget> window = BuildMainForm();
+    std::unique_ptr<QWidget> window = BuildMainFormInCharacterMode();
     auto* form = static_cast<TMainForm*>(window.get());
-    form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    form->UpdateModeSpecificControls();
-    form->SyncCharacterDocument(true);
     form->UiShell().GetButton(TIconButtonId::ibToolText)->click();
     return window;
 }
