@@ -184,20 +184,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     try {
-        switch (event->type()) {
-        case QEvent::Create:
-        case QEvent::ParentChange:
-            if (!watched->isWidgetType()) break;
-            ++FWindowChanges;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FontChange) {
             ++FChanges;
-            break;
-        case QEvent::ChildAdded:
-            if (!static_cast<QChildEvent*>(event)->child()->isWidgetType()) break;
-            ++FWindowChanges;
-            ++FChanges;
-            break;
-        case QEvent::FontChange: ++FChanges; break;
-        default: break;
+        } else if (type == QEvent::Create || type == QEvent::ParentChange || type == QEvent::ChildAdded) {
+            const QObject* widget = type == QEvent::ChildAdded ? static_cast<QChildEvent*>(event)->child() : watched;
+            if (widget->isWidgetType()) {
+                ++FWindowChanges;
+                ++FChanges;
+            }
         }
         return false;
     } catch (const std::exception& error) {
