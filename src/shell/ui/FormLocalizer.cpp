@@ -273,13 +273,8 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
     if (known != FForms.end() && !force && known->second.ComponentCount == componentCount &&
         known->second.Revision == revision)
         return;
-    std::string scope;
-    if (known != FForms.end()) {
-        scope = known->second.Scope;
-    } else {
-        scope = BuildFormScope(form);
-        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { ForgetLocalizedForm(form); });
-    }
+    // ApplyFormFont, which saw the form first, forgets it when it is destroyed.
+    const std::string scope = known != FForms.end() ? known->second.Scope : BuildFormScope(form);
 
     std::vector<std::pair<QComboBox*, int>> comboIndexes;
     std::vector<QTreeWidget*> listViews;
@@ -316,7 +311,7 @@ void TAppTextLocalizer::ApplyFormFont(QWidget* form, bool force, TLocalizedFormF
     auto known = FFormFonts.find(form);
     if (known != FFormFonts.end() && !force && FFontWatch && known->second == now) return;
     if (known == FFormFonts.end())
-        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { FFormFonts.erase(form); });
+        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { ForgetLocalizedForm(form); });
     ApplyFontNameToWidget(form, now.FontName);
     // The walk's own font changes leave nothing to do.
     if (FFontWatch) now.WidgetChanges = FFontWatch->Changes();
@@ -417,7 +412,11 @@ std::vector<TFormTextEntry> TAppTextLocalizer::FormTextEntries(QWidget* form) co
     return entries;
 }
 
-void TAppTextLocalizer::ForgetLocalizedForm(const QWidget* form) { FForms.erase(form); }
+void TAppTextLocalizer::ForgetLocalizedForm(const QWidget* form)
+{
+    FForms.erase(form);
+    FFormFonts.erase(form);
+}
 
 void TAppTextLocalizer::ForgetListView(const QTreeWidget* listView) { FListViewColumnKeys.erase(listView); }
 
