@@ -184,20 +184,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     try {
-        switch (event->type()) {
-        case QEvent::Create:
-        case QEvent::ParentChange:
-            if (!watched->isWidgetType()) break;
-            ++FWindowChanges;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::FontChange) {
             ++FChanges;
-            break;
-        case QEvent::ChildAdded:
-            if (!static_cast<QChildEvent*>(event)->child()->isWidgetType()) break;
-            ++FWindowChanges;
-            ++FChanges;
-            break;
-        case QEvent::FontChange: ++FChanges; break;
-        default: break;
+        } else if (type == QEvent::Create || type == QEvent::ParentChange || type == QEvent::ChildAdded) {
+            const QObject* widget = type == QEvent::ChildAdded ? static_cast<QChildEvent*>(event)->child() : watched;
+            if (widget->isWidgetType()) {
+                ++FWindowChanges;
+                ++FChanges;
+            }
         }
         return false;
     } catch (const std::exception& error) {
@@ -278,13 +273,8 @@ void TAppTextLocalizer::ApplyForm(QWidget* form, bool force)
     if (known != FForms.end() && !force && known->second.ComponentCount == componentCount &&
         known->second.Revision == revision)
         return;
-    std::string scope;
-    if (known != FForms.end()) {
-        scope = known->second.Scope;
-    } else {
-        scope = BuildFormScope(form);
-        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { ForgetLocalizedForm(form); });
-    }
+    // ApplyFormFont, which saw the form first, forgets it when it is destroyed.
+    const std::string scope = known != FForms.end() ? known->second.Scope : BuildFormScope(form);
 
     std::vector<std::pair<QComboBox*, int>> comboIndexes;
     std::vector<QTreeWidget*> listViews;
@@ -321,7 +311,7 @@ void TAppTextLocalizer::ApplyFormFont(QWidget* form, bool force, TLocalizedFormF
     auto known = FFormFonts.find(form);
     if (known != FFormFonts.end() && !force && FFontWatch && known->second == now) return;
     if (known == FFormFonts.end())
-        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { FFormFonts.erase(form); });
+        GuardedConnect(form, &QObject::destroyed, FObserver.data(), [this, form] { ForgetLocalizedForm(form); });
     ApplyFontNameToWidget(form, now.FontName);
     // The walk's own font changes leave nothing to do.
     if (FFontWatch) now.WidgetChanges = FFontWatch->Changes();
@@ -422,7 +412,11 @@ std::vector<TFormTextEntry> TAppTextLocalizer::FormTextEntries(QWidget* form) co
     return entries;
 }
 
-void TAppTextLocalizer::ForgetLocalizedForm(const QWidget* form) { FForms.erase(form); }
+void TAppTextLocalizer::ForgetLocalizedForm(const QWidget* form)
+{
+    FForms.erase(form);
+    FFormFonts.erase(form);
+}
 
 void TAppTextLocalizer::ForgetListView(const QTreeWidget* listView) { FListViewColumnKeys.erase(listView); }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
 
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -107,11 +107,7 @@ public:
         ASSERT_NE(grid, nullptr);
         const TRect cell = preview->Events()->Geometry().ImageRect(0);
         const QPoint centre((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, centre);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, centre, grid->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(grid, &dbl);
-        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, centre);
+        DoubleClickAt(grid, centre);
         Studio = Form->findChild<TCharacterStudioForm*>("CharacterStudioForm");
         ASSERT_NE(Studio, nullptr);
         ASSERT_TRUE(Studio->isVisible());

@@ -18,6 +18,7 @@
 #include "shell/WorkWindowDocking.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/VisualStyles.h"
+#include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
 #include "texttool/ui/TextToolWindow.h"
 #include "workspaces/TileMapCellCommands.h"
@@ -29,7 +30,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -108,11 +108,7 @@ protected:
         auto* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
         const TRect r = preview->Events()->Geometry().ImageRect(1);
         const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, at);
-        QMouseEvent twice(QEvent::MouseButtonDblClick, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(grid, &twice);
-        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, at);
+        test::DoubleClickAt(grid, at);
         return preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
     }
     // The text tool chosen by its icon: its window shows.

@@ -16,6 +16,7 @@
 #include "platform/TestFolder.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
+#include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
@@ -94,11 +95,7 @@ protected:
         QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
         const TRect r = preview->Events()->Geometry().ImageRect(0);
         const QPoint cell((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-        QTest::mouseClick(grid, Qt::LeftButton, Qt::NoModifier, cell);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, cell, grid->mapToGlobal(cell), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(grid, &dbl);
-        QTest::mouseRelease(grid, Qt::LeftButton, Qt::NoModifier, cell);
+        test::DoubleClickAt(grid, cell);
         Studio = preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
         ASSERT_NE(Studio, nullptr);
     }
