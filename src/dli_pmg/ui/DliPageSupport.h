@@ -110,10 +110,7 @@ struct TRowField {
 inline int EntriesWidth(const QWidget* AField)
 {
     const auto* combo = qobject_cast<const QComboBox*>(AField);
-    int width = 0;
-    for (int i = 0; combo != nullptr && i < combo->count(); ++i)
-        width = std::max(width, ComboBoxWidthForText(*combo, combo->itemText(i)));
-    return width;
+    return combo != nullptr ? ComboBoxEntriesWidth(*combo) : 0;
 }
 
 // Places a row from ARowLeft on: every label ends 6 pixels before its field, and a field whose

@@ -546,9 +546,7 @@ void TAtariDataExportForm::FitLongestTexts()
         setMinimumWidth(minimumWidth() + extra);
         resize(width, height());
     }
-    int languageWidth = FSourceLanguageCombo->width();
-    for (int i = 0; i < FSourceLanguageCombo->count(); ++i)
-        languageWidth = std::max(languageWidth, ComboBoxWidthForText(*FSourceLanguageCombo, FSourceLanguageCombo->itemText(i)));
+    const int languageWidth = std::max(FSourceLanguageCombo->width(), ComboBoxEntriesWidth(*FSourceLanguageCombo));
     const int shift = languageWidth - FSourceLanguageCombo->width();
     if (shift > 0) {
         FSourceLanguageCombo->resize(languageWidth, FSourceLanguageCombo->height());

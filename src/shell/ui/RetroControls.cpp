@@ -322,16 +322,18 @@ int ComboBoxWidthForText(const QComboBox& combo, const QString& text)
     return combo.fontMetrics().size(Qt::TextSingleLine, text).width() + std::max(styleChrome, retroChrome);
 }
 
+int ComboBoxEntriesWidth(const QComboBox& combo)
+{
+    int width = 0;
+    for (int i = 0; i < combo.count(); ++i) width = std::max(width, ComboBoxWidthForText(combo, combo.itemText(i)));
+    return width;
+}
+
 void WidenControlsToTheirTexts(QWidget* form)
 {
     if (form == nullptr) return;
     const auto neededWidth = [](QWidget* control) -> int {
-        if (auto* combo = qobject_cast<QComboBox*>(control)) {
-            if (combo->isEditable()) return 0;
-            int width = 0;
-            for (int i = 0; i < combo->count(); ++i) width = std::max(width, ComboBoxWidthForText(*combo, combo->itemText(i)));
-            return width;
-        }
+        if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->isEditable() ? 0 : ComboBoxEntriesWidth(*combo);
         // A label grows to the right only when its text starts at its left.
         if (auto* label = qobject_cast<QLabel*>(control))
             return label->wordWrap() || label->text().isEmpty() || !(label->alignment() & Qt::AlignLeft)

@@ -104,6 +104,8 @@ void ApplyRetroControlStyle(QWidget* control);
 // The width at which the drop-down list shows AText whole in its font and style, in every style:
 // the retro arrow box, painted over the field's right end, is allowed for.
 int ComboBoxWidthForText(const QComboBox& combo, const QString& text);
+// The width at which each of the list's entries shows whole (0 for an empty list).
+int ComboBoxEntriesWidth(const QComboBox& combo);
 // For windows whose controls stand at fixed places: every label, check box, radio button and
 // drop-down list of the form that is narrower than its text (for a list, its longest entry)
 // grows to the right, as far as its parent and the next control beside it leave room. The show

@@ -1170,10 +1170,7 @@ void TTextToolWindow::TImpl::LayoutControls()
     // The character-set list is as wide as its longest entry, but no wider than the panel: the
     // sets' names are data and may be very long (the hint shows the chosen one whole). What does
     // not fit beside the lists goes to a row under them, and the source panel grows by that row.
-    int charsetWidth = 128;
-    for (int i = 0; i < FCharsetCombo->count(); ++i)
-        charsetWidth = std::max(charsetWidth, ComboBoxWidthForText(*FCharsetCombo, FCharsetCombo->itemText(i)));
-    charsetWidth = std::max(128, std::min(charsetWidth, atariWidth - 8));
+    const int charsetWidth = std::max(128, std::min(ComboBoxEntriesWidth(*FCharsetCombo), atariWidth - 8));
     const int atariRows = LayOutWrappingRow({{FCharsetLabel, FCharsetCombo, 4, charsetWidth, false},
                                              {FMappingLabel, FMappingCombo, 138, 105},
                                              {FAttributeLabel, FAttributeCombo, 249, 80},
