@@ -94,6 +94,19 @@ TPoint PointOf(const QPointF& APoint)
     return {static_cast<std::int32_t>(APoint.x()), static_cast<std::int32_t>(APoint.y())};
 }
 
+// An image of the size to paint into. A small one (every pointer move's) lies in memory kept
+// from the last paint of any box: a fresh image would cost its allocation and first touch each time.
+QImage PaintBuffer(QSize ASize)
+{
+    static std::vector<std::uint32_t> kept;
+    constexpr std::size_t KeptPixels = 512 * 512;
+    const std::size_t pixels = static_cast<std::size_t>(ASize.width()) * static_cast<std::size_t>(ASize.height());
+    if (pixels > KeptPixels) return QImage(ASize, QImage::Format_RGB32);
+    if (kept.size() < KeptPixels) kept.resize(KeptPixels);
+    return QImage(reinterpret_cast<uchar*>(kept.data()), ASize.width(), ASize.height(), ASize.width() * 4,
+                  QImage::Format_RGB32);
+}
+
 // Paints the area that needs it into an image through the project's canvas, then onto the box.
 template <typename TPaint>
 void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
@@ -105,15 +118,7 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
     QRect area = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : ABox->rect();
     area &= ABox->visibleRegion().boundingRect();
     if (area.isEmpty()) return;
-    // A small area (every pointer move's) is painted in memory kept from the last paint: a fresh
-    // image would cost its allocation and first touch each time.
-    static std::vector<std::uint32_t> kept;
-    const std::size_t pixels = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height());
-    constexpr std::size_t KeptPixels = 512 * 512;
-    if (pixels <= KeptPixels && kept.size() < pixels) kept.resize(KeptPixels);
-    QImage buffer = pixels <= KeptPixels ? QImage(reinterpret_cast<uchar*>(kept.data()), area.width(), area.height(),
-                                                  area.width() * 4, QImage::Format_RGB32)
-                                         : QImage(area.size(), QImage::Format_RGB32);
+    QImage buffer = PaintBuffer(area.size());
     // What a painter leaves untouched shows the face colour, as an empty strip should.
     buffer.fill(ThemedColor(QPalette::Button));
     {

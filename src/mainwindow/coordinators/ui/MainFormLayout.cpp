@@ -478,7 +478,7 @@ bool FitsAtWidest(const QFont& font, qsizetype length, bool ascii, int width)
     // face), so the widest letter is measured, once per font.
     static QFont measuredFont;
     static qreal widestLetter = -1;
-    if (widestLetter < 0 || !(measuredFont == font) || measuredFont.key() != font.key()) {
+    if (widestLetter < 0 || !(measuredFont == font)) {
         const QFontMetricsF metrics(font);
         widestLetter = metrics.maxWidth();
         for (char16_t letter = 0x20; letter < 0x7f; ++letter)
