@@ -200,6 +200,22 @@ void TToolDrawContext::SelectActiveSlotCells(std::int32_t Y, std::int32_t Left, 
                                                   (anyCell | (ACells[i] == BrushCellOn)));
 }
 
+void TToolDrawContext::DrawPatternRun(std::int32_t Y, std::int32_t Left, std::int32_t Right,
+                                      const TBrushDefinition* APattern, TPoint AOrigin, TBrushPatternAnchor AAnchor,
+                                      const std::uint8_t* AOnly)
+{
+    if (APattern == nullptr || APattern->PatternKind() == TBrushPatternKind::bpkSolid) {
+        DrawSlotRun(Y, Left, Right, FActiveSlot, AOnly);
+        return;
+    }
+    // The active slot's points of the row go as one run; other slots one point at a time.
+    const auto count = static_cast<std::size_t>(Right - Left);
+    FPatternCells.resize(count);
+    APattern->PatternRowWithAnchor(Left, Y, Right - Left, AOrigin, AAnchor, FPatternCells.data());
+    SelectActiveSlotCells(Y, Left, FPatternCells.data(), AOnly, count);
+    DrawSlotRun(Y, Left, Right, FActiveSlot, FPatternCells.data());
+}
+
 std::vector<TFiveColorCellAttributeIntent> TToolDrawContext::FiveColorIntents() const
 {
     std::vector<TFiveColorCellAttributeIntent> intents;
@@ -250,18 +266,8 @@ void TBrushStrokeDrawContext::DrawSpan(std::int32_t Y, std::int32_t Left, std::i
     Left = std::max(Left, FActiveRect.Left);
     Right = std::min(Right, FActiveRect.Right);
     if (Left >= Right) return;
-    if (FBrushDefinition == nullptr || FBrushDefinition->PatternKind() == TBrushPatternKind::bpkSolid) {
-        DrawSlotRun(Y, Left, Right, FActiveSlot);
-        return;
-    }
-    // Points the pattern draws in the active slot go as a run, the others one by one.
-    const auto count = static_cast<std::size_t>(Right - Left);
-    std::vector<std::uint8_t>& cells = FSpanCells;
-    cells.resize(count);
-    FBrushDefinition->PatternRowWithAnchor(Left, Y, Right - Left, FStrokeOrigin, FBrushDefinition->PatternAnchor(),
-                                           cells.data());
-    SelectActiveSlotCells(Y, Left, cells.data(), nullptr, count);
-    DrawSlotRun(Y, Left, Right, FActiveSlot, cells.data());
+    DrawPatternRun(Y, Left, Right, FBrushDefinition, FStrokeOrigin,
+                   FBrushDefinition == nullptr ? TBrushPatternAnchor{} : FBrushDefinition->PatternAnchor(), nullptr);
 }
 
 TPatternToolDrawContext::TPatternToolDrawContext(const TToolRunContext& ARun, TPoint AOperationOrigin)
@@ -288,18 +294,10 @@ void TPatternToolDrawContext::DrawPatternArea(const TFloodFillArea& AArea, TPoin
     if (AArea.IsEmpty()) return;
     const TRect& b = AArea.Bounds;
     const auto width = static_cast<std::size_t>(b.Width());
+    const TBrushDefinition* pattern = usePattern ? FBrushDefinition : nullptr;
     for (std::int32_t y = b.Top; y < b.Bottom; ++y) {
         const std::uint8_t* joined = AArea.Joined.data() + static_cast<std::size_t>(y - b.Top) * width;
-        if (!usePattern || FBrushDefinition->PatternKind() == TBrushPatternKind::bpkSolid) {
-            DrawSlotRun(y, b.Left, b.Right, FActiveSlot, joined);
-            continue;
-        }
-        // The active slot's points of the row go as one run; other slots one point at a time.
-        FRowCells.resize(width);
-        FBrushDefinition->PatternRowWithAnchor(b.Left, y, b.Width(), FOperationOrigin, FPatternAnchor,
-                                               FRowCells.data());
-        SelectActiveSlotCells(y, b.Left, FRowCells.data(), joined, width);
-        DrawSlotRun(y, b.Left, b.Right, FActiveSlot, FRowCells.data());
+        DrawPatternRun(y, b.Left, b.Right, pattern, FOperationOrigin, FPatternAnchor, joined);
     }
 }
 

@@ -116,10 +116,10 @@ public:
 
 protected:
     void DrawSlot(std::int32_t X, std::int32_t Y, std::uint8_t ASlot);
-    // Draws the brush cells of row Y from Left on that are neither off nor the active slot (where
-    // AOnly, when given, is not 0), then leaves ACells as the selection of the active slot's.
-    void SelectActiveSlotCells(std::int32_t Y, std::int32_t Left, std::uint8_t* ACells, const std::uint8_t* AOnly,
-                               std::size_t ACount);
+    // APattern's cells on the row run [Left, Right) of row Y (the active slot alone when APattern is
+    // null or solid), where AOnly (one byte per point, when given) is not 0.
+    void DrawPatternRun(std::int32_t Y, std::int32_t Left, std::int32_t Right, const TBrushDefinition* APattern,
+                        TPoint AOrigin, TBrushPatternAnchor AAnchor, const std::uint8_t* AOnly);
     void RecordAttributeIntent(std::int32_t X, std::int32_t Y, std::uint8_t ASlot);
 
     TPixelImage* FImage;
@@ -136,6 +136,14 @@ protected:
     std::vector<std::uint8_t> FAttributeStates; // per cell: 0 untouched, 1 clear, 2 set
     bool FAttributeConflict = false;
     std::vector<std::uint8_t> FRunSelection;
+
+private:
+    // Draws the brush cells of row Y from Left on that are neither off nor the active slot (where
+    // AOnly, when given, is not 0), then leaves ACells as the selection of the active slot's.
+    void SelectActiveSlotCells(std::int32_t Y, std::int32_t Left, std::uint8_t* ACells, const std::uint8_t* AOnly,
+                               std::size_t ACount);
+
+    std::vector<std::uint8_t> FPatternCells;
 };
 
 // Stamps a brush along a stroke; the first stamp of a continued segment was already made.
@@ -154,7 +162,6 @@ private:
     TBrushDefinition* FBrushDefinition;
     // When the order of the stamps can show, every stamp is drawn in turn.
     bool FStampOrderShows;
-    std::vector<std::uint8_t> FSpanCells;
     bool FIncludeNextStamp;
     TPoint FStrokeOrigin;
 };
@@ -174,7 +181,6 @@ private:
     TPoint FOperationOrigin;
     TBrushPatternAnchor FPatternAnchor;
     TDrawingPatternSource FPatternSource;
-    std::vector<std::uint8_t> FRowCells;
 };
 
 TToolPointPlan PlanToolPoint(TDrawTool ATool, TToolEditTarget AEditTarget, TAtariGraphicsMode AGraphicsMode,
