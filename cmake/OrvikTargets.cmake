@@ -90,8 +90,14 @@ endfunction()
 
 # The test program of an orvik_tests entry run once more on an X server of its own with Qt's xcb
 # platform: frames, activation, focus and resizing that the offscreen platform leaves out.
+# WINDOW_MANAGER: with a window manager (openbox) framing and placing the windows, as on a desktop.
 function(orvik_x11_test name target)
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-x-server.sh $<TARGET_FILE:${target}>)
+  cmake_parse_arguments(ARG "WINDOW_MANAGER" "" "" ${ARGN})
+  set(manager)
+  if(ARG_WINDOW_MANAGER)
+    set(manager --window-manager)
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-x-server.sh ${manager} $<TARGET_FILE:${target}>)
   # A window nobody answers on a real server waits forever: fail long before CI's own limit.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
 endfunction()

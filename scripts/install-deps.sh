@@ -10,4 +10,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   nlohmann-json3-dev libzip-dev zlib1g-dev libpng-dev libjpeg-dev libgif-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  xvfb xauth fonts-dejavu-core dasm >/dev/null
+  libxcb1-dev xvfb xauth openbox fonts-dejavu-core dasm >/dev/null

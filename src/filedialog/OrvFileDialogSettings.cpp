@@ -210,6 +210,12 @@ std::int32_t ReadOrvDialogIconCoordinate(const TOrvDialogIni& AIni, std::string_
     return Clamp(AIni.ReadInteger(IconSection, key, ACurrent), 0, AParentExtent - AButtonExtent);
 }
 
+bool HasOrvDialogIconPosition(const TOrvDialogIni& AIni, std::string_view AIconKey)
+{
+    return !AIni.ReadString(IconSection, std::string(AIconKey) + ".left", "").empty() ||
+           !AIni.ReadString(IconSection, std::string(AIconKey) + ".top", "").empty();
+}
+
 void WriteOrvDialogIconPosition(TOrvDialogIni& AIni, std::string_view AIconKey, std::int32_t ALeft, std::int32_t ATop)
 {
     AIni.WriteInteger(IconSection, std::string(AIconKey) + ".left", ALeft);

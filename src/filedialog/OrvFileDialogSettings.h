@@ -90,5 +90,7 @@ void WriteOrvFileDialogContext(TOrvDialogIni& AIni, std::string_view AContextId,
 std::int32_t ReadOrvDialogIconCoordinate(const TOrvDialogIni& AIni, std::string_view AIconKey, bool ATop,
                                          std::int32_t ACurrent, std::int32_t AParentExtent, std::int32_t AButtonExtent);
 void WriteOrvDialogIconPosition(TOrvDialogIni& AIni, std::string_view AIconKey, std::int32_t ALeft, std::int32_t ATop);
+// True when the button was given a place of its own in developer mode.
+bool HasOrvDialogIconPosition(const TOrvDialogIni& AIni, std::string_view AIconKey);
 
 } // namespace orvik

@@ -1,11 +1,27 @@
 #!/bin/sh
-# Runs a test program on an X server of its own (Xvfb, no window manager) with Qt's xcb platform,
-# where frames, activation and resizing are real. The server picks a free display itself, so
-# several of these can run at once.
+# Runs a test program on an X server of its own (Xvfb) with Qt's xcb platform, where frames,
+# activation and resizing are real. The server picks a free display itself, so several of these can
+# run at once. With --window-manager first, openbox manages the server's windows (frames, placement,
+# reparenting) as on a person's desktop; without it no window manager runs.
 set -eu
+manager=""
+if [ "${1:-}" = "--window-manager" ]; then
+  manager=openbox
+  shift
+fi
 command -v Xvfb >/dev/null || { echo "Xvfb is needed for this test (Debian package xvfb)" >&2; exit 1; }
+if [ -n "$manager" ]; then
+  command -v openbox >/dev/null || { echo "openbox is needed for this test (Debian package openbox)" >&2; exit 1; }
+fi
 dir=$(mktemp -d)
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
+server=""
+wm=""
+cleanup() {
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; fi
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 tries=0
@@ -18,4 +34,24 @@ while [ ! -s "$dir/display" ]; do
   fi
   sleep 0.1
 done
-DISPLAY=":$(cat "$dir/display")" QT_QPA_PLATFORM=xcb "$@"
+DISPLAY=":$(cat "$dir/display")"
+export DISPLAY
+if [ -n "$manager" ]; then
+  # openbox runs the start-up command once it manages the screen; the tests begin only then.
+  openbox --sm-disable --startup "touch $dir/managing" >"$dir/wm-log" 2>&1 &
+  wm=$!
+  tries=0
+  while [ ! -e "$dir/managing" ]; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
+      echo "openbox did not start:" >&2
+      cat "$dir/wm-log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+  # Tests that look at frames know that a window manager draws them.
+  ORVIK_WINDOW_MANAGER=$manager
+  export ORVIK_WINDOW_MANAGER
+fi
+QT_QPA_PLATFORM=xcb "$@"

@@ -322,6 +322,9 @@ void TPmgWindow::LayoutContent()
         height = std::max(b + 12, 230);
     }
     FWorkPanel->resize(w, height);
+    // Docked, the window is usable only with all of its rows in sight: the dock gives the site at
+    // least that much height, or refuses the window.
+    FContentControl->setMinimumHeight(docked ? height + PmgStatusBarHeight : 0);
     FAdjustingContent = false;
 }
 

@@ -540,6 +540,7 @@ void TOrvFileDialogController::BuildPreviewSide()
     FPreviewSide = new TOrvFileDialogPreviewSide(FForm, FRequest, std::move(port),
                                                  CreateDefaultPreviewRegistry(std::make_shared<TQtTextFontBackend>()));
     FPreviewPanel = FPreviewSide->PreviewPanel();
+    for (QToolButton* button : FPreviewSide->PageButtons()) button->installEventFilter(this);
     FPreviewPanel->setMinimumWidth(180);
     FSplitter->addWidget(FPreviewPanel);
     FSplitter->setStretchFactor(0, 0);
@@ -581,6 +582,7 @@ void TOrvFileDialogController::LoadDialogState()
     }
     for (QToolButton* button : {FBackButton, FForwardButton, FUpButton, FRefreshButton, FNewFolderButton, FViewButton})
         RestoreIconPosition(button);
+    for (QToolButton* button : FPreviewSide->PageButtons()) RestoreIconPosition(button);
 }
 
 void TOrvFileDialogController::RestoreIconPosition(QToolButton* AButton)
@@ -588,6 +590,7 @@ void TOrvFileDialogController::RestoreIconPosition(QToolButton* AButton)
     const TOrvDialogIni ini(SettingsFilePath());
     const std::string key = IconButtonKey(static_cast<TIconButtonId>(AButton->property("orvikIconId").toInt()));
     const QWidget* parent = AButton->parentWidget();
+    if (HasOrvDialogIconPosition(ini, key)) AButton->setProperty(UserPlacedButtonProperty, true);
     AButton->move(ReadOrvDialogIconCoordinate(ini, key, false, AButton->x(), std::max(parent->width(), FForm->width()), AButton->width()),
                   ReadOrvDialogIconCoordinate(ini, key, true, AButton->y(), parent->height(), AButton->height()));
 }
@@ -1333,9 +1336,7 @@ void TOrvFileDialogController::RemovePlaceClick()
 
 bool TOrvFileDialogController::ConsumeIconClick(QToolButton* AButton)
 {
-    const bool consumed = FSuppressNextIconClick;
-    FSuppressNextIconClick = false;
-    return consumed || PickIconPicture(AButton, AButton->property("orvikIconId").toInt());
+    return PickIconPicture(AButton, AButton->property("orvikIconId").toInt());
 }
 
 bool TOrvFileDialogController::PickIconPicture(QAbstractButton* AButton, std::int32_t AIconId)
@@ -1365,7 +1366,7 @@ bool TOrvFileDialogController::DeveloperIconMouse(QToolButton* AButton, QEvent* 
         (mouse->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == (Qt::ControlModifier | Qt::AltModifier)) {
         FIconMoveButton = AButton;
         FIconMoveOffset = position - AButton->pos();
-        FSuppressNextIconClick = true;
+        AButton->setProperty(UserPlacedButtonProperty, true);
         AButton->raise();
         return true;
     }
@@ -1380,9 +1381,8 @@ bool TOrvFileDialogController::DeveloperIconMouse(QToolButton* AButton, QEvent* 
         WriteOrvDialogIconPosition(ini, IconButtonKey(static_cast<TIconButtonId>(AButton->property("orvikIconId").toInt())),
                                    AButton->x(), AButton->y());
         ini.UpdateFile();
-        // The release would click the button.
-        FSuppressNextIconClick = true;
     }
+    // The button sees neither the press nor the release of a move, so no click comes of it.
     return true;
 }
 

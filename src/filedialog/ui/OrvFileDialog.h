@@ -178,7 +178,6 @@ private:
     TIconColorMode FIconColorMode = TIconColorMode::icmOriginal;
     QToolButton* FIconMoveButton = nullptr;
     QPoint FIconMoveOffset;
-    bool FSuppressNextIconClick = false;
 
     QToolButton* FBackButton = nullptr;
     QToolButton* FForwardButton = nullptr;

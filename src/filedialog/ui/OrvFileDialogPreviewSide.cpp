@@ -17,7 +17,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -160,6 +159,49 @@ QWidget* LabelledComboPanel(QWidget* AParent, const char* AName, const std::stri
     panel->hide();
     return panel;
 }
+
+// Previous at the left end, next at the right end, the page label between them. A button given a
+// place of its own in developer mode keeps it (inside the bar), so no layout may move it back.
+class TPagePanel final : public QWidget {
+public:
+    explicit TPagePanel(QWidget* AParent) : QWidget(AParent) {}
+    void SetControls(QToolButton* APrevious, QLabel* ALabel, QToolButton* ANext)
+    {
+        FPrevious = APrevious;
+        FLabel = ALabel;
+        FNext = ANext;
+        Arrange();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    try {
+        Arrange();
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+    }
+
+private:
+    void Arrange()
+    {
+        if (!FPrevious || !FLabel || !FNext) return;
+        const int side = FPrevious->width();
+        FLabel->setGeometry(side, 0, std::max(0, width() - 2 * side), height());
+        const auto place = [this](QToolButton* AButton, int ALeft) {
+            QPoint at(ALeft, 1);
+            if (AButton->property(UserPlacedButtonProperty).toBool()) at = AButton->pos();
+            AButton->move(std::clamp(at.x(), 0, std::max(0, width() - AButton->width())),
+                          std::clamp(at.y(), 0, std::max(0, height() - AButton->height())));
+            AButton->raise();
+        };
+        place(FPrevious, 0);
+        place(FNext, width() - FNext->width());
+    }
+
+    QToolButton* FPrevious = nullptr;
+    QLabel* FLabel = nullptr;
+    QToolButton* FNext = nullptr;
+};
 
 } // namespace orv_file_dialog_preview_side_cpp
 
@@ -340,16 +382,16 @@ void TOrvFileDialogPreviewSide::BuildPanel()
     // Filled with signals blocked, so only the user's choice arrives here.
     GuardedConnect(FVariantCombo, &QComboBox::currentIndexChanged, this, [this] { SchedulePreview(); });
 
-    FPagePanel = new QWidget(FPanel);
+    auto* pagePanel = new pside::TPagePanel(FPanel);
+    FPagePanel = pagePanel;
     FPagePanel->setObjectName(QStringLiteral("OrvFileDialogPreviewPagePanel"));
     FPagePanel->setFixedHeight(34);
-    auto* pages = new QHBoxLayout(FPagePanel);
-    pages->setContentsMargins(0, 0, 0, 0);
     const auto pageButton = [&](const char* AName, std::int32_t AIcon, const std::string& AHint, int ADelta) {
         auto* button = pside::Styled(new QToolButton(FPagePanel));
         button->setObjectName(QString::fromLatin1(AName));
         button->setFixedSize(32, 32);
         button->setToolTip(pside::Qs(AHint));
+        button->setProperty("orvikIconId", static_cast<int>(AIcon));
         if (FPort.PaintIcon)
             FPort.PaintIcon(button, AIcon);
         GuardedConnect(button, &QToolButton::clicked, this, [this, button, AIcon, ADelta] {
@@ -365,9 +407,7 @@ void TOrvFileDialogPreviewSide::BuildPanel()
     FPageLabel->setObjectName(QStringLiteral("OrvFileDialogPreviewPageLabel"));
     FPageLabel->setMinimumWidth(20);
     FPageLabel->setAlignment(Qt::AlignCenter);
-    pages->addWidget(FPreviousButton);
-    pages->addWidget(FPageLabel, 1);
-    pages->addWidget(FNextButton);
+    pagePanel->SetControls(FPreviousButton, FPageLabel, FNextButton);
     FPagePanel->hide();
     layout->addWidget(FPagePanel);
 

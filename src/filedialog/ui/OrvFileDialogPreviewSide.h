@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -80,6 +81,9 @@ struct TOrvThumbnailLookup {
     QImage Image;
 };
 
+// Set (true) on a page button that developer mode gave a place of its own; the bar then leaves it there.
+inline constexpr char UserPlacedButtonProperty[] = "orvikUserPlaced";
+
 class TOrvFileDialogPreviewSide : public QObject {
     Q_OBJECT
 public:
@@ -99,6 +103,8 @@ public:
     QWidget* PendingVariantPanel() const { return FVariantPanel; }
     QWidget* SavePreviewModePanel() const { return FModePanel; }
     QWidget* PagePanel() const { return FPagePanel; }
+    // Previous and next page: icon buttons the dialog's developer mode may move.
+    std::array<QToolButton*, 2> PageButtons() const { return {FPreviousButton, FNextButton}; }
 
     // Shows or hides the raw-data block for the current format and fills it (construction, filter
     // change, name edit, list selection).

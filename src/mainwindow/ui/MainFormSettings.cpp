@@ -126,7 +126,11 @@ void TMainForm::ConfigureSettingsWindow()
     };
     port.ResetCommands = [this] { FCommandCoordinator->Reset(); };
     port.UpdateShortcutHints = [this] { FUiShell->UpdateShortcutHints(FShortcutProfiles.get()); };
-    port.ApplyAppStyle = [](const std::string& AName) { return SetActiveAppStyle(AName); };
+    port.ApplyAppStyle = [](const std::string& AName) {
+        const std::string active = SetActiveAppStyle(AName);
+        ReframeWindowsForActiveStyle();
+        return active;
+    };
     port.ApplyAppFontToAllForms = [] { ApplyAppFontToAllForms(); };
     port.SetIconAppearance = [this](TIconColorMode AMode, TColor AColor) { FUiShell->SetAppearance(AMode, AColor); };
     port.RefreshIcons = [this] { FUiShell->RefreshAll([this](TIconButtonId AId) { return QueryDynamicIcon(AId); }); };

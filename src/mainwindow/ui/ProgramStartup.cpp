@@ -4,6 +4,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/OrvikApplication.h"
+#include "platform/qt/ServerWindowPlace.h"
 #include "shell/AppFont.h"
 #include "shell/AppLanguages.h"
 #include "shell/AppTextCatalog.h"
@@ -29,6 +30,7 @@ TProgramStartup::~TProgramStartup() { Finish(); }
 bool TProgramStartup::Start()
 {
     TAppEvents::Instance();
+    KeepPopupsAtTheirOwners();
     InstallPopupCloseShortcut();
     InstallPopupFormLook();
     InstallAppMessageBoxAdapter();

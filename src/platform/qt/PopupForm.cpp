@@ -3,6 +3,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/ServerWindowPlace.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -116,7 +117,12 @@ private:
     TRetroPopupForm* FPopup;
 };
 
-QRect ScreenRectOf(const QWidget& AControl) { return QRect(AControl.mapToGlobal(QPoint(0, 0)), AControl.size()); }
+QRect ScreenRectOf(const QWidget& AControl)
+{
+    // Qt may be off about where its window stands (see ServerWindowPlace.h).
+    SyncWindowPositionWithServer(*AControl.window());
+    return QRect(AControl.mapToGlobal(QPoint(0, 0)), AControl.size());
+}
 
 QRect WorkAreaNear(const QWidget& AControl)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/TextFiles.h"
+#include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/WorkspaceDockHost.h"
 
@@ -429,15 +430,58 @@ void TMainWindowCoordinator::EndLayoutUpdate()
     if (FDockHost) FDockHost->EndUpdate();
 }
 
+std::int32_t TMainWindowCoordinator::DockedMinimumExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const
+{
+    const TManagedWorkWindow& w = Window(AWindowId);
+    const bool heights = IsHorizontalDockEdge(AEdge);
+    int least = 0;
+    if (w.Form) least = heights ? w.Form->minimumHeight() - TitleStripSpace(*w.Form) : w.Form->minimumWidth();
+    if (const QWidget* content = w.Dockable ? w.Dockable->GetContentControl() : nullptr)
+        least = std::max(least, heights ? content->minimumHeight() : content->minimumWidth());
+    if (least <= 0) return 0;
+    const std::int32_t ppi = FDockHost && FDockHost->CurrentPpi() > 0 ? FDockHost->CurrentPpi() : 96;
+    // The content stands below the site's (or its pane's) header.
+    return UnscaleDockSize(least, ppi) + (heights ? DockHeaderHeight : 0);
+}
+
 bool TMainWindowCoordinator::DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder)
 {
     if (!SupportsDocking(AWindowId)) return false;
+    const std::int32_t needed = DockedMinimumExtent(AWindowId, AEdge);
+    if (needed > 0) {
+        const std::int32_t ppi = FDockHost->CurrentPpi() > 0 ? FDockHost->CurrentPpi() : 96;
+        // A site too small to use the window in is no place for it: the drop is refused.
+        if (needed > UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), ppi)) return false;
+    }
     TManagedWorkWindow& w = Window(AWindowId);
-    if (!w.Dockable->IsDocked()) CaptureWindow(AWindowId, true);
-    TLayoutUpdate update(FDockHost);
-    FDocking.DockWindow(AWindowId, AEdge, AOrder);
-    w.Dockable->AttachToDock(FDockHost->WindowDockTarget(AEdge, AWindowId, CaptionOf(AWindowId)));
-    ApplyDockingLayout();
+    const bool wasDocked = w.Dockable->IsDocked();
+    const TDockWindowState before = FDocking.GetWindowState(AWindowId);
+    if (!wasDocked) CaptureWindow(AWindowId, true);
+    {
+        TLayoutUpdate update(FDockHost);
+        FDocking.DockWindow(AWindowId, AEdge, AOrder);
+        w.Dockable->AttachToDock(FDockHost->WindowDockTarget(AEdge, AWindowId, CaptionOf(AWindowId)));
+        ApplyDockingLayout();
+    }
+    // Content that lays itself out for the docked place may ask for more once it is there.
+    const std::int32_t placed = std::max(needed, DockedMinimumExtent(AWindowId, AEdge));
+    const std::int32_t ppi = FDockHost->CurrentPpi() > 0 ? FDockHost->CurrentPpi() : 96;
+    if (placed > UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), ppi)) {
+        // Back to where it was.
+        TLayoutUpdate update(FDockHost);
+        if (wasDocked) {
+            FDocking.DockWindow(AWindowId, before.Edge, before.Order);
+            w.Dockable->AttachToDock(FDockHost->WindowDockTarget(before.Edge, AWindowId, CaptionOf(AWindowId)));
+            ApplyDockingLayout();
+        } else {
+            w.Dockable->DetachFromDock();
+            FDocking.FloatWindow(AWindowId);
+            ApplyDockingLayout();
+            ShowForm(AWindowId, MainForm());
+        }
+        return false;
+    }
+    if (placed > FDocking.GetSiteState(AEdge).Extent) SetDockExtent(AEdge, placed);
     return true;
 }
 

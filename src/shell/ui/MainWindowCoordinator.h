@@ -91,6 +91,8 @@ public:
     void RefreshDockingAppearance();
     void BeginLayoutUpdate();
     void EndLayoutUpdate();
+    // The site grows to the window's least usable size across the edge (its window's minimum, or
+    // its content's); false, and nothing changes, when the main window has no room for that.
     bool DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder);
     bool UndockWindow(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect);
     void SetDockExtent(TDockEdge AEdge, std::int32_t AExtent);
@@ -121,6 +123,8 @@ private:
     QWidget* MainForm() const;
     QWidget* OwnerFormOf(TWorkWindowId id) const;
     QString CaptionOf(TWorkWindowId id) const;
+    // The site extent (96-dpi pixels) the window needs docked at that edge; 0 when it names no minimum.
+    std::int32_t DockedMinimumExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const;
     void ShowForm(TWorkWindowId id, QWidget* AOwnerForm);
     void ConnectHost();
 

@@ -384,6 +384,28 @@ void TAppTextTitleButtonBinding::DockAction(TWorkspaceDockAction AAction)
     if (FOnDockAction) FOnDockAction(AAction);
 }
 
+void TAppTextTitleButtonBinding::FollowActiveStyle()
+{
+    if (!FForm) return;
+    const bool gem = IsRetroStyleActive();
+    if (gem == FGemTitleBar) return;
+    CancelDrag();
+    QWidget& form = *FForm;
+    FGemTitleBar = gem;
+    if (gem) {
+        // Read before the frame goes: a frameless window counts as borderless.
+        FGemBoxes = GemTitleBoxesFor(BorderIconsOf(form), BorderStyleOf(form));
+        SetFrameless(form, true);
+        FResizeGrips = std::make_unique<TWindowResizeGrips>(form);
+    } else {
+        FResizeGrips.reset();
+        FGemBoxes = {};
+        SetFrameless(form, false);
+    }
+    UpdateStripSpace();
+    if (FStrip) FStrip->update();
+}
+
 // The strip stands in the top margin of the window: a layout keeps below it, and controls placed
 // by hand move down by the strip's height; the window grows by as much.
 void TAppTextTitleButtonBinding::UpdateStripSpace()
@@ -596,6 +618,11 @@ void TAppTextTitleButtonManager::ConfigureDockDrag(QWidget* AForm, TWorkWindowId
         binding->ConfigureDockDrag(AWindowId, std::move(AOnDockDrag));
 }
 
+void TAppTextTitleButtonManager::FollowActiveStyle()
+{
+    for (const auto& binding : FBindings) binding->FollowActiveStyle();
+}
+
 void TAppTextTitleButtonManager::FreeBindingsOfGoneForms()
 {
     for (auto it = FBindings.end(); it != FBindings.begin();) {
@@ -651,6 +678,11 @@ void EnableTitleBarButtons(QWidget* AForm, bool ADeveloperMode)
         if (TAppTextTitleButtonManager* current = TitleButtonManager()) current->EnsureBinding(AShown);
     });
     manager.EnsureBinding(AForm);
+}
+
+void ReframeWindowsForActiveStyle()
+{
+    if (TAppTextTitleButtonManager* manager = TitleButtonManager()) manager->FollowActiveStyle();
 }
 
 void EnableDockTitleButton(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction)

@@ -85,6 +85,9 @@ public:
     void ConfigureDockDrag(TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
     // Calls the dock handler (when set) with the action.
     void DockAction(TWorkspaceDockAction AAction);
+    // After a style switch: the GEM title bar and grips in the retro look, the window manager's
+    // frame otherwise.
+    void FollowActiveStyle();
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -138,6 +141,7 @@ public:
     TAppTextTitleButtonBinding* Find(const QWidget* AForm) const;
     void ConfigureDocking(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction);
     void ConfigureDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
+    void FollowActiveStyle();
 
     // The "Edytuj" button's handler; nothing happens while it is empty.
     TEditFormTextsEvent OnEditFormTexts;
@@ -159,6 +163,8 @@ TAppTextTitleButtonBinding* FindTitleButtonBinding(const QWidget* AForm);
 // Every window shown through ShowLocalized or ShowModalLocalized gets a binding from now on; AForm
 // gets one now. Developer mode, once on, stays on.
 void EnableTitleBarButtons(QWidget* AForm, bool ADeveloperMode);
+// Every window with a title strip takes the frame of the style now active (call after switching).
+void ReframeWindowsForActiveStyle();
 void EnableDockTitleButton(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction);
 void EnableTitleDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
 void SetEditFormTextsHandler(TEditFormTextsEvent AHandler);

@@ -394,6 +394,74 @@ TEST_F(OrvFileDialogTest, CtrlClickOnAnIconButtonPicksItsPictureInDeveloperMode)
     EXPECT_EQ(folder, FFiles.Path().string());
 }
 
+// In developer mode Ctrl+Alt drags any of the eight icon buttons to a place that is stored and
+// given back at the next opening; the move clicks nothing, and the next plain click works.
+TEST_F(OrvFileDialogTest, CtrlAltDragMovesEveryIconButtonAndTheNextClickStillWorks)
+{
+    const struct {
+        const char* Button;
+        TIconButtonId Icon;
+        int Dx, Dy;
+    } buttons[] = {
+        {"OrvFileDialogBackButton", TIconButtonId::ibFileDialogBack, 300, 0},
+        {"OrvFileDialogForwardButton", TIconButtonId::ibFileDialogForward, 260, 1},
+        {"OrvFileDialogUpButton", TIconButtonId::ibFileDialogUp, 220, 0},
+        {"OrvFileDialogRefreshButton", TIconButtonId::ibFileDialogRefresh, 180, 0},
+        {"OrvFileDialogNewFolderButton", TIconButtonId::ibFileDialogNewFolder, 140, 0},
+        {"OrvFileDialogViewButton", TIconButtonId::ibFileDialogView, 100, 0},
+        {"OrvFileDialogPreviewPreviousButton", TIconButtonId::ibFileDialogPreviewPrevious, 40, 1},
+        {"OrvFileDialogPreviewNextButton", TIconButtonId::ibFileDialogPreviewNext, -40, 1},
+    };
+    std::vector<std::string> others;
+    OtherWindow = [&](QWidget& AWindow) {
+        others.push_back(AWindow.metaObject()->className());
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+    };
+    // The page bar shows only for a preview of several pages; shown here so its buttons can be reached.
+    const auto button = [](const TDialog& d, const char* AName) {
+        d.Form->findChild<QWidget*>("OrvFileDialogPreviewPagePanel")->show();
+        auto* found = d.Form->findChild<QToolButton*>(AName);
+        EXPECT_NE(found, nullptr);
+        return found;
+    };
+    UseEnvironment({"orvik", "-devmode"});
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.Button);
+        others.clear();
+        QPoint moved;
+        std::string afterMove, afterClick;
+        Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "icons.move"), [&](TDialog& d) {
+            d.Select("sub");
+            QTest::keyClick(d.List, Qt::Key_Return);
+            QToolButton* dragged = button(d, b.Button);
+            const QPoint start = dragged->pos();
+            const QPoint grip(10, 10);
+            const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+            QTest::mousePress(dragged, Qt::LeftButton, ctrlAlt, grip);
+            QTest::mouseMove(dragged, grip + QPoint(b.Dx / 2, 0));
+            QTest::mouseRelease(dragged, Qt::LeftButton, ctrlAlt, grip + QPoint(b.Dx, b.Dy) - (dragged->pos() - start));
+            moved = dragged->pos();
+            EXPECT_EQ(moved, start + QPoint(b.Dx, b.Dy));
+            afterMove = d.Folder();
+            QTest::mouseClick(button(d, "OrvFileDialogUpButton"), Qt::LeftButton);
+            afterClick = d.Folder();
+        });
+        EXPECT_TRUE(others.empty()) << "the move opened a window";
+        EXPECT_EQ(afterMove, In("sub")) << "the move clicked the button";
+        EXPECT_EQ(afterClick, FFiles.Path().string()) << "the plain click after the move was swallowed";
+        const std::vector<TIniKeyValue> stored =
+            TIniLines::LoadFromFile(FProgram.SettingsFile()).ReadSection("OrvFileDialogIcons");
+        EXPECT_EQ(FirstIniValue(stored, IconButtonKey(b.Icon) + ".left").value_or(""), std::to_string(moved.x()));
+        EXPECT_EQ(FirstIniValue(stored, IconButtonKey(b.Icon) + ".top").value_or(""), std::to_string(moved.y()));
+
+        QPoint restored;
+        Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "icons.move"),
+            [&](TDialog& d) { restored = button(d, b.Button)->pos(); });
+        EXPECT_EQ(restored, moved) << "not restored at the next opening";
+        fs::remove(FProgram.SettingsFile());
+    }
+}
+
 TEST_F(OrvFileDialogTest, KeysNavigateWithoutAcceptingAndLeaveEditsTheirBackspace)
 {
     std::vector<std::string> folders;

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,6 +46,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -134,6 +136,13 @@ void NoteActivation()
 void Activate(QWidget* AWindow)
 {
     if (QApplication::activeWindow() == AWindow) return;
+    // A window manager refuses an activation that looks older than the window it focused last; the
+    // program's idea of the time comes from the server's events, which these test events are not.
+    // A pointer moved by the server brings the time up to date, as a person's mouse would.
+    if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr) {
+        QCursor::setPos(AWindow->mapToGlobal(AWindow->rect().center()));
+        QCoreApplication::processEvents();
+    }
     AWindow->activateWindow();
     // Not qWaitForWindowActive: a window counts as active already while one of its tool windows is.
     ASSERT_TRUE(QTest::qWaitFor([AWindow] { return QApplication::activeWindow() == AWindow; }, 2000));

@@ -10,6 +10,7 @@
 #include "platform/qt/VirtualKeys.h"
 #include "shell/AppTextCatalog.h"
 #include "shell/ShortcutProfiles.h"
+#include "shell/TitleBarLayout.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ModalAnswer.h"
@@ -394,6 +395,66 @@ TEST_F(Docking, DraggingAWindowByItsTitleDocksItOnTheTargetOrNowhere)
             EXPECT_TRUE(Thumbnail.Form->isVisible());
         }
     }
+}
+
+// A docked window gets at least the size it needs across the edge (its content's minimum below the
+// header, or its window's minimum); a site that cannot get that large refuses it, by the menu and
+// by a drop alike, and the window stays floating where it was.
+TEST_F(Docking, ADockedWindowGetsItsMinimumSizeOrIsRefused)
+{
+    struct TCase {
+        TDockEdge Edge;
+        QSize ContentMinimum, FormMinimum;
+        std::optional<int> Extent; // nullopt: refused
+    };
+    // The main window is 1000 x 700: a top site can grow to 700 - 160 - 5, a left one to 1000 - 240 - 5.
+    const TCase cases[] = {
+        {deTop, {0, 300}, {}, 300 + 26},
+        {deBottom, {}, {0, 280 + TitleStripHeight}, 280 + 26},
+        {deLeft, {420, 0}, {}, 420},
+        {deTop, {0, 100}, {}, 240},                 // the default extent is enough
+        {deTop, {0, 700 - 160 - 5 - 26 + 1}, {}, std::nullopt},
+        {deRight, {1000 - 240 - 5 + 1, 0}, {}, std::nullopt},
+    };
+    // Its content placed by hand, so that the window's minimum is only what is set here.
+    TSampleWindow pmg{"Gracze", false};
+    Register(wwPmg, pmg);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "edge " << static_cast<int>(c.Edge) << " content " << c.ContentMinimum.width()
+                                        << "x" << c.ContentMinimum.height());
+        pmg.Content->setMinimumSize(c.ContentMinimum);
+        pmg.Form->setMinimumSize(c.FormMinimum);
+        ShowFloating(wwPmg);
+        EXPECT_EQ(Manager->DockWindow(wwPmg, c.Edge, -1), c.Extent.has_value());
+        if (!c.Extent) {
+            EXPECT_EQ(State(wwPmg).State, TDockWindowStateKind::dwsFloating);
+            EXPECT_TRUE(pmg.Form->isVisible());
+            EXPECT_FALSE(Host->GetSiteVisible(c.Edge));
+            continue;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(State(wwPmg).State, TDockWindowStateKind::dwsDocked);
+        EXPECT_EQ(Manager->Docking().GetSiteState(c.Edge).Extent, *c.Extent);
+        const QSize content = pmg.Content->size();
+        EXPECT_GE(content.width(), c.ContentMinimum.width());
+        EXPECT_GE(content.height(), c.ContentMinimum.height());
+        Manager->UndockWindow(wwPmg, &Main, DesktopWorkArea(&Main));
+        Manager->RestoreDefaultDockExtent(c.Edge);
+    }
+
+    // Dropped by its title on the top target with a content too tall: it stays floating.
+    pmg.Content->setMinimumSize(0, 600);
+    pmg.Form->setMinimumSize(0, 0);
+    ShowFloating(wwPmg);
+    QWidget* strip = FindTitleButtonBinding(pmg.Form.get())->Strip();
+    const QPoint press(strip->width() / 2, strip->height() / 2);
+    QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(strip, press + QPoint(10, 10));
+    const QPoint goal = Host->GetDragTarget(deTop)->mapToGlobal(QPoint(18, 18));
+    QTest::mouseMove(strip, strip->mapFromGlobal(goal));
+    QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->mapFromGlobal(goal));
+    EXPECT_EQ(State(wwPmg).State, TDockWindowStateKind::dwsFloating);
+    EXPECT_TRUE(pmg.Form->isVisible());
 }
 
 TEST_F(Docking, DockKeysActOnTheWorkWindowWhoseListHasTheFocus)

@@ -160,6 +160,32 @@ TEST_P(TitleBar, ButtonsOfTheStrip)
     }
 }
 
+// A style switch re-frames the windows already open, both ways: the GEM title bar, its boxes and
+// resize grips in the retro look, the window manager's frame in the other; shown windows stay shown.
+TEST_P(TitleBar, AStyleSwitchReframesOpenWindows)
+{
+    const bool retro = GetParam();
+    TWorkWindow shown, hidden;
+    TAppTextTitleButtonBinding& binding = Bind(shown.Form.get(), false);
+    EnableTitleBarButtons(hidden.Form.get(), false);
+    TAppTextTitleButtonBinding& hiddenBinding = *FindTitleButtonBinding(hidden.Form.get());
+    for (bool to : {!retro, retro}) {
+        SCOPED_TRACE(to ? "to retro" : "to system");
+        SetActiveAppStyle(to ? RetroStyleName : SystemStyleName);
+        ReframeWindowsForActiveStyle();
+        for (auto [form, bound] : {std::pair{shown.Form.get(), &binding}, {hidden.Form.get(), &hiddenBinding}}) {
+            EXPECT_EQ(form->windowFlags().testFlag(Qt::FramelessWindowHint), to);
+            EXPECT_EQ(bound->GemTitleBar(), to);
+            EXPECT_EQ(!bound->Layout().Close.IsEmpty(), to) << "the GEM close box";
+            EXPECT_EQ(form->findChildren<QWidget*>("AppResizeGrip", Qt::FindDirectChildrenOnly).size(), to ? 8 : 0);
+        }
+        EXPECT_TRUE(shown.Form->isVisible());
+        EXPECT_FALSE(hidden.Form->isVisible());
+        // The dock button keeps the strip in both styles; the hand-placed control stays below it.
+        EXPECT_EQ(shown.Edit->y(), 8 + TitleStripHeight);
+    }
+}
+
 TEST_P(TitleBar, LaidOutWindowsKeepTheirControlsBelowTheStrip)
 {
     QDialog dialog;

@@ -1,0 +1,146 @@
+#include "platform/qt/ServerWindowPlace.h"
+
+#include "platform/qt/HandlerGuard.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#ifdef ORVIK_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#endif
+
+namespace orvik::server_window_place_cpp {
+namespace {
+
+#ifdef ORVIK_HAVE_XCB
+xcb_connection_t* Connection()
+{
+    auto* app = qGuiApp;
+    if (app == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+#endif
+
+// Watches the whole application: popups as they show, windows as they are activated.
+class TPopupPlaceKeeper final : public QObject {
+public:
+    explicit TPopupPlaceKeeper(QObject* AParent) : QObject(AParent) { AParent->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    try {
+        const QEvent::Type type = AEvent->type();
+        if ((type != QEvent::Show && type != QEvent::WindowActivate) || !AWatched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(AWatched);
+        if (!widget->isWindow()) return false;
+        if (type == QEvent::WindowActivate) {
+            if (widget->windowType() != Qt::Popup) SyncWindowPositionWithServer(*widget);
+            return false;
+        }
+        if (widget->windowType() != Qt::Popup || widget->parentWidget() == nullptr) return false;
+        // Placed already, from what Qt believed of the owner; shown (mapped) only after this event.
+        QWidget* owner = widget->parentWidget()->window();
+        if (owner == widget) return false;
+        const QPoint off = SyncWindowPositionWithServer(*owner);
+        if (!off.isNull()) widget->move(widget->pos() + off);
+        return false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(AWatched, error);
+        return false;
+    }
+};
+
+} // namespace
+} // namespace orvik::server_window_place_cpp
+
+namespace orvik {
+
+std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow)
+{
+#ifdef ORVIK_HAVE_XCB
+    xcb_connection_t* connection = server_window_place_cpp::Connection();
+    const QWidget* window = AWindow.window();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created) || window->windowHandle() == nullptr)
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    if (screens.rem == 0) return std::nullopt;
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, screens.data->root, 0, 0), nullptr);
+    if (reply == nullptr) return std::nullopt;
+    const QPoint place(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    // Server pixels; Qt's logical ones differ by the scale factor.
+    return place / window->windowHandle()->devicePixelRatio();
+#else
+    (void)AWindow;
+    return std::nullopt;
+#endif
+}
+
+std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow)
+{
+#ifdef ORVIK_HAVE_XCB
+    xcb_connection_t* connection = server_window_place_cpp::Connection();
+    const QWidget* window = AWindow.window();
+    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created) || window->windowHandle() == nullptr)
+        return std::nullopt;
+    static constexpr char Name[] = "_NET_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(Name) - 1, Name), nullptr);
+    if (atom == nullptr) return std::nullopt;
+    const xcb_atom_t extents = atom->atom;
+    std::free(atom);
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (reply == nullptr) return std::nullopt;
+    std::optional<QMargins> frame;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        // Left, right, top, bottom.
+        frame = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+    }
+    std::free(reply);
+    return frame;
+#else
+    (void)AWindow;
+    return std::nullopt;
+#endif
+}
+
+QPoint SyncWindowPositionWithServer(QWidget& AWindow)
+{
+    QWidget* window = AWindow.window();
+    if (!window->isVisible()) return {};
+    const std::optional<QPoint> server = ServerWindowPosition(*window);
+    QWindow* handle = window->windowHandle();
+    if (!server || handle == nullptr) return {};
+    const QPoint off = *server - handle->position();
+    // Asking for the place the window already has makes the window manager confirm it, and Qt
+    // takes it over at once.
+    if (!off.isNull()) handle->setPosition(*server);
+    return off;
+}
+
+void KeepPopupsAtTheirOwners()
+{
+#ifdef ORVIK_HAVE_XCB
+    static QPointer<QObject> keeper;
+    if (keeper || server_window_place_cpp::Connection() == nullptr) return;
+    keeper = new server_window_place_cpp::TPopupPlaceKeeper(QCoreApplication::instance());
+#endif
+}
+
+} // namespace orvik

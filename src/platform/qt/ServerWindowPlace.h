@@ -1,0 +1,30 @@
+#pragma once
+// Where the X server really has a top-level window. A window manager that reparents a frameless
+// window can leave Qt believing it stands at the corner of the screen (Qt reads the place while
+// the frame is still being set up, and no later notice corrects it); everything placed by
+// mapToGlobal then lands far from its control: drop-down lists, menus, our popups.
+#include <QMargins>
+#include <QPoint>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvik {
+
+// The server's place of the window's client area; none off X11 or before the window exists.
+std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow);
+
+// The frame the window manager says it drew around the window (_NET_FRAME_EXTENTS); none off X11,
+// without a window manager or before it framed the window. Qt keeps the frame it saw first.
+std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow);
+
+// Tells Qt the server's place of the top-level window when it believes another one; returns how
+// far Qt was off (zero when it was right, or off X11).
+QPoint SyncWindowPositionWithServer(QWidget& AWindow);
+
+// From now on, every popup list and menu is moved by how far Qt was off about its owner's window
+// when it opens, and windows are checked when activated. Installed once; does nothing off X11.
+void KeepPopupsAtTheirOwners();
+
+} // namespace orvik

@@ -1,0 +1,94 @@
+// Drop-down lists open at their box, in both styles, with and without a window manager: where the
+// X server really shows them, not where Qt believes they are. Offscreen there is no server to ask.
+#include "ProgramFixture.h"
+
+#include "platform/qt/ServerWindowPlace.h"
+#include "shell/RetroLook.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvik::program_popup_placement_tests {
+namespace {
+
+class ProgramPopupPlacementTest : public test::TProgramFixture {};
+
+// Both rectangles in the server's screen coordinates.
+struct TPlaces {
+    QRect Box;
+    QRect List;
+};
+
+// Opens the combo's list with a click, notes both places on the server and closes the list.
+std::optional<TPlaces> OpenListAndLook(QComboBox& ACombo)
+{
+    QWidget* window = ACombo.window();
+    const std::optional<QPoint> windowAt = ServerWindowPosition(*window);
+    if (!windowAt) return std::nullopt;
+    QTest::mouseClick(&ACombo, Qt::LeftButton);
+    QWidget* list = ACombo.view()->window();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(list));
+    const std::optional<QPoint> listAt = ServerWindowPosition(*list);
+    ACombo.hidePopup();
+    if (!listAt) return std::nullopt;
+    return TPlaces{QRect(*windowAt + ACombo.mapTo(window, QPoint(0, 0)), ACombo.size()), QRect(*listAt, list->size())};
+}
+
+// The list covers its box or hangs right below or above it, never apart from it.
+bool AtTheBox(const TPlaces& APlaces)
+{
+    constexpr int Slack = 8;
+    const QRect near = APlaces.Box.adjusted(-Slack, -Slack, Slack, Slack);
+    return near.intersects(APlaces.List) && std::abs(APlaces.List.left() - APlaces.Box.left()) <= Slack;
+}
+
+std::string Describe(const TPlaces& APlaces)
+{
+    const auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    return "box " + text(APlaces.Box) + ", list " + text(APlaces.List);
+}
+
+// The New dialog's "Mode:" list, opened in several new dialogs: a window manager places each new
+// window anew, and Qt lost the place only now and then.
+TEST_F(ProgramPopupPlacementTest, TheNewDialogsModeListOpensAtItsBox)
+{
+    for (const std::string_view style : {RetroStyleName, SystemStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        UseSettings("[Settings]\nvcl_style=" + std::string(style) + "\n");
+        StartProgram();
+        if (!ServerWindowPosition(*Form)) {
+            StopProgram();
+            GTEST_SKIP() << "no X server to ask";
+        }
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(round);
+            std::optional<TPlaces> places;
+            Answer = [&places](QWidget& AWindow) {
+                auto* mode = AWindow.findChild<QComboBox*>(QStringLiteral("ModeCombo"));
+                ASSERT_NE(mode, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
+                // What the window manager does with a new window is done by now.
+                QTest::qWait(150);
+                places = OpenListAndLook(*mode);
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+            };
+            Form->ExecuteNew();
+            Answer = {};
+            ASSERT_TRUE(places.has_value());
+            EXPECT_TRUE(AtTheBox(*places)) << Describe(*places);
+        }
+        StopProgram();
+    }
+}
+
+} // namespace
+} // namespace orvik::program_popup_placement_tests

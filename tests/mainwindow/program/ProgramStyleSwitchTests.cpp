@@ -1,0 +1,79 @@
+// A style chosen in the settings window re-frames the windows already open at once, both ways: the
+// GEM title bar of the program's own in the retro look, the window manager's frame in the other.
+#include "ProgramFixture.h"
+
+#include "platform/qt/ServerWindowPlace.h"
+#include "shell/RetroLook.h"
+#include "shell/ui/TitleBarButtons.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvik::program_style_switch_tests {
+namespace {
+
+class ProgramStyleSwitchTest : public test::TProgramFixture {
+protected:
+    // Set by tests/support/on-x-server.sh when it started a window manager.
+    const bool Managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+
+    // Through the settings window, as a person does it.
+    void ChooseStyle(std::string_view AStyle)
+    {
+        Answer = [AStyle](QWidget& AWindow) {
+            auto* styles = AWindow.findChild<QComboBox*>(QStringLiteral("SettingsStyleCombo"));
+            ASSERT_NE(styles, nullptr);
+            styles->setCurrentIndex(styles->findText(QString::fromUtf8(AStyle.data(), static_cast<int>(AStyle.size()))));
+            ASSERT_NE(styles->currentIndex(), -1);
+            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("SettingsOkButton")), Qt::LeftButton);
+        };
+        Form->ShowSettings();
+        Answer = {};
+    }
+};
+
+TEST_F(ProgramStyleSwitchTest, OpenWindowsTakeTheNewStylesFrameBothWays)
+{
+    UseSettings("[Settings]\nvcl_style=Atari ST GEM\n");
+    StartProgram();
+    ShowWorkWindow(TWorkWindowId::wwScreenPreview);
+    QWidget* work = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwScreenPreview).Form;
+    ASSERT_NE(work, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(work));
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        const bool retro = style == RetroStyleName;
+        ChooseStyle(style);
+        for (QWidget* window : {static_cast<QWidget*>(Form), work}) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            EXPECT_EQ(window->windowFlags().testFlag(Qt::FramelessWindowHint), retro);
+            const TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(window);
+            ASSERT_NE(binding, nullptr);
+            EXPECT_EQ(binding->GemTitleBar(), retro);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        // Under a window manager the system style's windows get its frame, the GEM ones none (as the
+        // window manager tells it: Qt keeps the frame it saw first).
+        if (!Managed) continue;
+        for (QWidget* window : {static_cast<QWidget*>(Form), work}) {
+            SCOPED_TRACE(window->objectName().toStdString());
+            const auto framed = [window] {
+                const std::optional<QMargins> frame = ServerWindowFrame(*window);
+                return frame.has_value() && !frame->isNull();
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return framed() == !retro; }, 2000))
+                << (retro ? "a frame around the GEM title bar" : "no frame in the system style");
+        }
+    }
+    StopProgram();
+}
+
+} // namespace
+} // namespace orvik::program_style_switch_tests
