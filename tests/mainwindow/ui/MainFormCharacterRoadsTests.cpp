@@ -65,6 +65,8 @@ struct TRoad {
     std::function<void(MainFormCharacterRoadTest&)> Go;
 };
 
+void PrintTo(const TRoad& ARoad, std::ostream* AOut) { *AOut << ARoad.Name; }
+
 class MainFormCharacterRoadTest : public test::TMainFormFixture, public ::testing::WithParamInterface<TRoad> {
 public:
     MainFormCharacterRoadTest()
