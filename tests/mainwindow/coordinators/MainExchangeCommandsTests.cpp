@@ -1,6 +1,7 @@
 // The import and export commands without a window: names taken from files made safe, payload
-// sizes checked before anything is allocated, and an import that fails after its undo step
-// leaving the session and its history as they were.
+// sizes checked before anything is allocated, an import that fails after its undo step
+// leaving the session and its history as they were, and raw data taken into the characters of a
+// character screen.
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 
 #include "../../model/ThrowsMessage.h"
@@ -233,6 +234,36 @@ TEST_F(ExchangeCommandsTest, RawDataInACharacterModeIsTakenIntoTheCharacters)
         CharacterDocumentToImage(&Session.CharacterDocument(), &characters);
         EXPECT_EQ(characters.SnapshotPixels(), Session.Image().SnapshotPixels());
     }
+}
+
+// Data that no characters can hold is refused whole: the picture, its characters and the history
+// stay as they were.
+TEST_F(ExchangeCommandsTest, RawDataTheCharactersCannotHoldIsRefused)
+{
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Session.Image().Resize(160, 192, true);
+    Session.Image().SetPixel(5, 5, 1);
+    Session.Mask().Resize(160, 192, true);
+    TMainExchangeUiPort ui = Port();
+    ui.SyncCharacterDocument = [this](bool) {
+        BuildCharacterDocumentFromImage(&Session.Image(), Session.GraphicsMode(), Session.ColorRegisters(),
+                                        &Session.CharacterDocument());
+    };
+    ui.SyncCharacterDocument(true);
+    ui.QueryWidthText = [] { return std::string("162"); };
+    ui.QueryHeightText = [] { return std::string("192"); };
+    TMainExchangeCommands commands(&Session, &Palette, ui);
+    const fs::path file = Folder / "pic.2bpp";
+    std::ofstream(file, std::ios::binary) << std::string(41 * 192, '\x36');
+    const std::vector<std::uint8_t> picture = Session.Image().SnapshotPixels();
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportPackedFile(file.string()); },
+                                         "Szerokosc obrazu w trybie znakowym musi byc podzielna przez 4."));
+    EXPECT_EQ(Session.Image().SnapshotPixels(), picture);
+    TPixelImage characters(1, 1);
+    CharacterDocumentToImage(&Session.CharacterDocument(), &characters);
+    EXPECT_EQ(characters.SnapshotPixels(), picture);
+    EXPECT_EQ(Session.UndoManager().Count(), 2);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
 }
 
 } // namespace
