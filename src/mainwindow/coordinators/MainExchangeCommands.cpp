@@ -120,6 +120,13 @@ void TMainExchangeCommands::RollBackImport()
     Apply(mec_cpp::EverythingChanged());
 }
 
+void TMainExchangeCommands::TakePictureIntoCharacters(TEditorSessionChange& AChange)
+{
+    if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode || !FUi.SyncCharacterDocument) return;
+    FUi.SyncCharacterDocument(true);
+    AChange.Merge(TEditorSessionChange::Create({TEditorSessionChangePart::escCharacterData}));
+}
+
 void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine)
 {
     PushImportUndo(AUndoDescription.empty() && FUi.QueryUndoDescription ? FUi.QueryUndoDescription()
@@ -159,7 +166,12 @@ void TMainExchangeCommands::ImportPackedFile(const std::string& AFileName)
                      ReadSizeEdit(FUi.QueryHeightText, AppMessageText("Wysokosc")), FSession->GraphicsMode(), data);
     if (data.HasTrailingData && FUi.ShowInformation)
         FUi.ShowInformation(AppMessageText("Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
-    RunImport({}, [&] { return ApplyPackedImport(FSession, AFileName, data); });
+    RunImport({}, [&] {
+        TEditorSessionChange change = ApplyPackedImport(FSession, AFileName, data);
+        TakePictureIntoCharacters(change);
+        return change;
+    });
+    if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
 }
 
 void TMainExchangeCommands::ImportMaskFile(const std::string& AFileName)
@@ -171,7 +183,13 @@ void TMainExchangeCommands::ImportMaskFile(const std::string& AFileName)
     if (data.HasTrailingData && FUi.ShowInformation)
         FUi.ShowInformation(
             AppMessageText("Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
-    RunImport({}, [&] { return ApplyMaskImport(FSession, AFileName, data); });
+    RunImport({}, [&] {
+        TEditorSessionChange change = ApplyMaskImport(FSession, AFileName, data);
+        // Only a mask of another size replaces the picture.
+        if (change.Affects({TEditorSessionChangePart::escImage})) TakePictureIntoCharacters(change);
+        return change;
+    });
+    if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
 }
 
 void TMainExchangeCommands::ImportSprFile(const std::string& AFileName)

@@ -175,6 +175,9 @@ private:
     void RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine);
     void PushImportUndo(const std::string& ADescription);
     void RollBackImport();
+    // Raw pixels read into a character screen become its characters, as drawn ones do; the
+    // screen's layout, the views and the history are all taken from those characters.
+    void TakePictureIntoCharacters(TEditorSessionChange& AChange);
     void Apply(const TEditorSessionChange& AChange) const;
     std::int32_t ReadSizeEdit(const std::function<std::string()>& AQuery, const std::string& AFieldName) const;
     TOrvPendingFilePreviewSourceRef CreatePendingPreviewSource() const;

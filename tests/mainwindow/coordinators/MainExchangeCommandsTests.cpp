@@ -1,11 +1,14 @@
 // The import and export commands without a window: names taken from files made safe, payload
-// sizes checked before anything is allocated, and an import that fails after its undo step
-// leaving the session and its history as they were.
+// sizes checked before anything is allocated, an import that fails after its undo step
+// leaving the session and its history as they were, and raw data taken into the characters of a
+// character screen.
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 
 #include "../../model/ThrowsMessage.h"
 #include "mainwindow/coordinators/MainProjectCommands.h"
 #include "model/AtariPalette.h"
+#include "model/CharacterConverter.h"
+#include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
@@ -171,6 +174,96 @@ TEST_F(ExchangeCommandsTest, AnUnrecognisedFileFailsBeforeTheDialog)
                                                        "Nie mozna rozpoznac geometrii ani profilu pliku Atari."));
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(Session.UndoManager().Count(), 2);
+}
+
+} // namespace
+} // namespace orvik::main_exchange_commands_tests
+
+namespace orvik::main_exchange_commands_tests {
+namespace {
+
+// Raw data read into a character screen becomes its characters; a mask changes the picture, and
+// so the characters, only when it comes in another size.
+TEST_F(ExchangeCommandsTest, RawDataInACharacterModeIsTakenIntoTheCharacters)
+{
+    struct Case {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        bool Mask;
+        int Width;
+        std::size_t Bytes;
+    };
+    using enum TAtariGraphicsMode;
+    const Case cases[] = {
+        {"picture in characters", agmFiveColorChar, false, 160, 40 * 192},
+        {"picture in hires characters", agmHiresChar, false, 320, 40 * 192},
+        {"mask of the picture's size", agmFiveColorChar, true, 160, 20 * 192},
+        {"mask of another size", agmFiveColorChar, true, 80, 10 * 192},
+        {"picture in a bitmap mode", agmFourColorWide, false, 160, 40 * 192},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.SetGraphicsMode(c.Mode);
+        Session.Image().Resize(c.Mode == agmHiresChar ? 320 : 160, 192, true);
+        Session.Image().SetMaxPixelValue(MaxPixelValueForMode(c.Mode));
+        Session.Image().SetPixel(5, 5, 1);
+        Session.Mask().Resize(Session.Image().Width(), 192, true);
+        TMainExchangeUiPort ui = Port();
+        ui.SyncCharacterDocument = [this](bool) {
+            BuildCharacterDocumentFromImage(&Session.Image(), Session.GraphicsMode(), Session.ColorRegisters(),
+                                            &Session.CharacterDocument());
+        };
+        // The characters of the picture before the import; a bitmap mode has none.
+        Session.CharacterDocument().Clear();
+        if (GetAtariGraphicsModeInfo(c.Mode).CharacterMode) ui.SyncCharacterDocument(true);
+        ui.QueryWidthText = [&c] { return std::to_string(c.Width); };
+        ui.QueryHeightText = [] { return std::string("192"); };
+        TMainExchangeCommands commands(&Session, &Palette, ui);
+        const fs::path file = Folder / (c.Mask ? "pic.msk" : "pic.2bpp");
+        std::ofstream(file, std::ios::binary) << std::string(c.Bytes, '\x36');
+        if (c.Mask)
+            commands.ImportMaskFile(file.string());
+        else
+            commands.ImportPackedFile(file.string());
+        ASSERT_EQ(Session.Image().Width(), c.Width);
+        if (!GetAtariGraphicsModeInfo(c.Mode).CharacterMode) {
+            EXPECT_EQ(Session.CharacterDocument().CharacterSetCount(), 0);
+            continue;
+        }
+        TPixelImage characters(1, 1);
+        CharacterDocumentToImage(&Session.CharacterDocument(), &characters);
+        EXPECT_EQ(characters.SnapshotPixels(), Session.Image().SnapshotPixels());
+    }
+}
+
+// Data that no characters can hold is refused whole: the picture, its characters and the history
+// stay as they were.
+TEST_F(ExchangeCommandsTest, RawDataTheCharactersCannotHoldIsRefused)
+{
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Session.Image().Resize(160, 192, true);
+    Session.Image().SetPixel(5, 5, 1);
+    Session.Mask().Resize(160, 192, true);
+    TMainExchangeUiPort ui = Port();
+    ui.SyncCharacterDocument = [this](bool) {
+        BuildCharacterDocumentFromImage(&Session.Image(), Session.GraphicsMode(), Session.ColorRegisters(),
+                                        &Session.CharacterDocument());
+    };
+    ui.SyncCharacterDocument(true);
+    ui.QueryWidthText = [] { return std::string("162"); };
+    ui.QueryHeightText = [] { return std::string("192"); };
+    TMainExchangeCommands commands(&Session, &Palette, ui);
+    const fs::path file = Folder / "pic.2bpp";
+    std::ofstream(file, std::ios::binary) << std::string(41 * 192, '\x36');
+    const std::vector<std::uint8_t> picture = Session.Image().SnapshotPixels();
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportPackedFile(file.string()); },
+                                         "Szerokosc obrazu w trybie znakowym musi byc podzielna przez 4."));
+    EXPECT_EQ(Session.Image().SnapshotPixels(), picture);
+    TPixelImage characters(1, 1);
+    CharacterDocumentToImage(&Session.CharacterDocument(), &characters);
+    EXPECT_EQ(characters.SnapshotPixels(), picture);
+    EXPECT_EQ(Session.UndoManager().Count(), 2);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
 }
 
 } // namespace

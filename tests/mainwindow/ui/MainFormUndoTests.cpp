@@ -135,7 +135,10 @@ protected:
     void MakeHistory()
     {
         Dump = Folder.Path() / "pic.2bpp";
-        std::ofstream(Dump, std::ios::binary) << std::string(40 * 192, '\x1B');
+        // Four kinds of cell, so the loaded picture's characters include the one the editors place.
+        std::string bytes;
+        for (int i = 0; i < 40 * 192; ++i) bytes.push_back("\x1B\x2C\x3D\x4E"[i % 4]);
+        std::ofstream(Dump, std::ios::binary) << bytes;
         TNewImageOptions options;
         options.Width = 160;
         options.Height = 192;
