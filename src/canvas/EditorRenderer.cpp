@@ -64,6 +64,18 @@ void FillRectAround(TCanvas& canvas, std::int64_t left, std::int64_t top, std::i
     FillRect64(canvas, left, holeBottom, right, bottom);
 }
 
+// The GTIA modes show the border as a pixel of value 0: COLBK in the sixteen shades, COLPM0 in
+// the nine colours, COLBK without its luminance in the sixteen colours.
+std::uint8_t BorderColorCode(TAtariGraphicsMode mode, const TAtariColorRegisters& registers)
+{
+    switch (mode) {
+    case TAtariGraphicsMode::agmGtiaNineColor:
+    case TAtariGraphicsMode::agmGtiaSixteenShades:
+    case TAtariGraphicsMode::agmGtiaSixteenColors: return PixelAtariColor(mode, registers, 0);
+    default: return registers[TAtariColorRegister::acrCOLBK];
+    }
+}
+
 void DottedPen(TCanvas& canvas, TColor color)
 {
     canvas.Pen = {color, 1, TPenStyle::psDot};
@@ -155,7 +167,8 @@ void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, st
     const std::int64_t right = totalWidth * PixelWidth, bottom = totalHeight * PixelHeight;
 
     // The strips below cover the bordered area, so the base colour goes only around it.
-    Canvas.Brush = {palette->Color(Screen.ColorRegisters[TAtariColorRegister::acrCOLBK]), TBrushStyle::bsSolid};
+    Canvas.Brush = {palette->Color(editor_renderer_cpp::BorderColorCode(Screen.GraphicsMode, Screen.ColorRegisters)),
+                    TBrushStyle::bsSolid};
     FillRect64(Canvas, clip.Left, clip.Top, clip.Right, std::min<std::int64_t>(clip.Bottom, 0));
     FillRect64(Canvas, clip.Left, std::max<std::int64_t>(clip.Top, bottom), clip.Right, clip.Bottom);
     FillRect64(Canvas, clip.Left, 0, std::min<std::int64_t>(clip.Right, 0), bottom);
@@ -173,7 +186,8 @@ void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, st
         TColor color = 0;
         if (f < lines.Y1) {
             const std::int32_t g = std::clamp<std::int32_t>(f - Screen.Geometry.OverscanTop, 0, lastLine);
-            color = palette->Color(DliLineRegistersAt(Screen.ColorRegisters, cache, g)[TAtariColorRegister::acrCOLBK]);
+            color = palette->Color(editor_renderer_cpp::BorderColorCode(
+                Screen.GraphicsMode, DliLineRegistersAt(Screen.ColorRegisters, cache, g)));
         }
         if (f > lines.Y0 && (f == lines.Y1 || color != runColor)) {
             Canvas.Brush.Color = runColor;

@@ -148,20 +148,26 @@ bool PmgOverlayColumnColor(TAtariGraphicsMode GraphicsMode, std::uint8_t PlayerB
 {
     using enum TAtariGraphicsMode;
     if ((PlayerBits & 0x0F) == 0 && (MissileBits & 0x0F) == 0) return false;
+
+    if (GraphicsMode == agmGtiaNineColor || GraphicsMode == agmGtiaSixteenShades ||
+        GraphicsMode == agmGtiaSixteenColors) {
+        // These modes never raise PF0-PF3 from the picture. In the nine colours the pixel itself
+        // drives the priority inputs: 0-3 as players, 4-7 as PF0-PF3, 8 as the background. The
+        // border counts as pixel value 0.
+        std::uint8_t pixelPlayers = 0;
+        int playfield = PmgNoPlayfield;
+        if (GraphicsMode == agmGtiaNineColor && !ImageHidden) {
+            const std::uint8_t value = Pixel.InsideImage ? ClampPixelValue(GraphicsMode, Pixel.PixelValue) : 0;
+            if (value < 4) pixelPlayers = static_cast<std::uint8_t>(1u << value);
+            else if (value < 8) playfield = value - 4;
+        }
+        return ResolveGtiaPriority(static_cast<std::uint8_t>((PlayerBits & 0x0F) | pixelPlayers), MissileBits,
+                                   playfield, Prior, Registers, ColorCode);
+    }
+
     int rank = 0;
     if (ImageHidden) return ResolvePmgRankColor(PlayerBits, MissileBits, Prior, Registers, ColorCode, rank);
-
     switch (GraphicsMode) {
-    case agmGtiaNineColor:
-    case agmGtiaSixteenShades:
-    case agmGtiaSixteenColors: {
-        if (!ResolvePmgRankColor(PlayerBits, MissileBits, Prior, Registers, ColorCode, rank)) return false;
-        if (!Pixel.InsideImage) return true;
-        int playfield = PmgNoPlayfield;
-        if (GraphicsMode != agmGtiaNineColor) playfield = 0;
-        else if (Pixel.PixelValue >= 4 && Pixel.PixelValue <= 7) playfield = Pixel.PixelValue - 4;
-        return playfield == PmgNoPlayfield || PmgPlayfieldRank(Prior, playfield) >= rank;
-    }
     case agmMonoHires:
     case agmHiresChar: {
         if (!ResolveGtiaPriority(PlayerBits, MissileBits, Pixel.InsideImage ? 2 : PmgNoPlayfield, Prior, Registers,

@@ -35,8 +35,9 @@ struct TPmgColumnPixel {
     bool Inverse = false;
 };
 
-// What the overlay paints over the column's pixel by the mode's rule. With ImageHidden the rank
-// rule alone decides.
+// What the overlay paints over the column's pixel by the mode's rule. The GTIA modes take the
+// equations with the inputs their pixels give (none but the nine colours' own); in the other
+// modes ImageHidden leaves the rank rule alone to decide.
 bool PmgOverlayColumnColor(TAtariGraphicsMode GraphicsMode, std::uint8_t PlayerBits, std::uint8_t MissileBits,
                            std::uint8_t Prior, const TAtariColorRegisters& Registers, bool ImageHidden,
                            const TPmgColumnPixel& Pixel, std::uint8_t& ColorCode);

@@ -139,10 +139,13 @@ std::uint8_t PixelAtariColor(TAtariGraphicsMode mode, const TAtariColorRegisters
     case agmMonoHires:
     case agmHiresChar:
         return HiresPixelColor(registers[acrCOLPF2], registers, (value & 1) != 0);
+    // GTIA ORs the pixel into the background colour: its luminance bits add to the shade, its hue
+    // bits to the hue. In the sixteen colours a zero pixel loses the luminance as well.
     case agmGtiaSixteenShades:
-        return static_cast<std::uint8_t>((registers[acrCOLBK] & 0xF0) | (value & 0x0F));
+        return static_cast<std::uint8_t>(registers[acrCOLBK] | (value & 0x0F));
     case agmGtiaSixteenColors:
-        return static_cast<std::uint8_t>(((value & 0x0F) << 4) | (registers[acrCOLBK] & 0x0F));
+        if (value == 0) return static_cast<std::uint8_t>(registers[acrCOLBK] & 0xF0);
+        return static_cast<std::uint8_t>(registers[acrCOLBK] | ((value & 0x0F) << 4));
     default: {
         TAtariColorRegister reg;
         PixelColorRegister(mode, value, reg);

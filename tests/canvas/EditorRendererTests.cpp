@@ -61,8 +61,8 @@ TEST(EditorRenderer, EveryModeColoursItsPixelValuesAndInverseCells)
         {agmMonoHires, 1, false, 0x7C},     {agmMonoHires, 1, true, 0x7C},      {agmHiresChar, 0, false, 0x74},
         {agmHiresChar, 1, false, 0x7C},     {agmHiresChar, 0, true, 0x7C},      {agmHiresChar, 1, true, 0x74},
         {agmGtiaNineColor, 0, false, 0x12}, {agmGtiaNineColor, 3, false, 0x48}, {agmGtiaNineColor, 4, false, 0x5A},
-        {agmGtiaNineColor, 7, false, 0x86}, {agmGtiaNineColor, 8, false, 0x92}, {agmGtiaSixteenShades, 5, false, 0x95},
-        {agmGtiaSixteenColors, 5, false, 0x52},
+        {agmGtiaNineColor, 7, false, 0x86}, {agmGtiaNineColor, 8, false, 0x92}, {agmGtiaSixteenShades, 5, false, 0x97},
+        {agmGtiaSixteenColors, 5, false, 0xD2}, {agmGtiaSixteenColors, 0, false, 0x90},
     };
     const TAtariPalette palette;
     for (const Case& c : cases) {

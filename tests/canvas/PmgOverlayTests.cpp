@@ -115,7 +115,7 @@ TEST(PmgPriority, EachModeAppliesItsOwnRule)
         {"nine colours: COLPF0 pixel ranks first", agmGtiaNineColor, 0x04, false, true, 4, false, None},
         {"nine colours: player pixel is no playfield", agmGtiaNineColor, 0x04, false, true, 2, false, 0x12},
         {"sixteen shades: player over COLPF0", agmGtiaSixteenShades, 0x01, false, true, 9, false, 0x12},
-        {"sixteen colours: COLPF0 over player", agmGtiaSixteenColors, 0x04, false, true, 9, false, None},
+        {"sixteen colours: player in front of any pixel", agmGtiaSixteenColors, 0x04, false, true, 9, false, 0x12},
         {"image hidden: rank rule alone", agmFourColorWide, 0x04, true, true, 1, false, 0x12},
     };
     for (const Case& c : cases) {
@@ -232,6 +232,120 @@ TEST(PmgOverlay, DliChangesMoveObjectsFromTheirLineAndDoubleLineRowsCoverTwoLine
     scene.Paint(t, document, agmMonoHires, 1, &program);
     const std::vector<std::string> expected = {"XX......", "....XX..", "....XX..", "....XX.."};
     EXPECT_EQ(t.Rows(test::Grey(0x12)), expected);
+}
+
+// Registers whose ORs stay apart: COLPM0..3 = $14 $22 $48 $86, COLPF0..3 = $3A $5C $A6 $C8,
+// COLBK = $92 (a hue and a luminance for the sixteen-shade and sixteen-colour ORs).
+TAtariColorRegisters GtiaRegisters()
+{
+    TAtariColorRegisters r;
+    const std::uint8_t values[9] = {0x14, 0x22, 0x48, 0x86, 0x3A, 0x5C, 0xA6, 0xC8, 0x92};
+    for (std::size_t i = 0; i < 9; ++i) r[i] = values[i];
+    return r;
+}
+
+constexpr int Border = -1;
+
+// The colour shown where the given players and missiles (masks) meet one picture pixel or the
+// border below it: border, picture and overlay painted as the screen shows them. Every object
+// starts at hires column 0, which is canvas column 0 in these four-hires-pixel modes.
+int ShownGtiaColor(TAtariGraphicsMode mode, std::uint8_t prior, int value, std::uint8_t players,
+                   std::uint8_t missiles)
+{
+    TPixelImage image(1, 1);
+    image.SetMaxPixelValue(15);
+    image.SetPixel(0, 0, static_cast<std::uint8_t>(value == Border ? 0 : value));
+    const int row = value == Border ? 1 : 0;
+    TPmgDocument document = SingleLinePlayer(48, 0, prior);
+    for (std::size_t i = 0; i < 4; ++i) {
+        document.PlayerVisible()[i] = document.MissileVisible()[i] = true;
+        document.PlayerHPos()[i] = document.MissileHPos()[i] = 48;
+        if (players & (1u << i)) document.SetPlayerByte(static_cast<int>(i), row, 0x80);
+    }
+    std::uint8_t missileByte = 0;
+    for (int m = 0; m < 4; ++m)
+        if (missiles & (1u << m)) missileByte = static_cast<std::uint8_t>(missileByte | (1u << (2 * m)));
+    document.SetMissileLineByte(row, missileByte);
+
+    const TAtariPalette palette;
+    TScreenRenderContext screen;
+    screen.Palette = &palette;
+    screen.GraphicsMode = mode;
+    screen.ColorRegisters = GtiaRegisters();
+    screen.Geometry.OverscanBottom = 1;
+    screen.PmgDocument = &document;
+    screen.PmgRegisters = PmgPictureRegisters(document);
+    TTestCanvas t(4, 2, Untouched);
+    PaintOverscanBorder(t.Canvas, screen, 1, 1, 4, 1);
+    RenderImageClip(t.Canvas, &image, screen, {}, 4, 1);
+    PaintPmgOverlay(t.Canvas, &image, screen, 4, 1, false, false);
+    return t.CodeAt(0, row);
+}
+
+TEST(PmgOverlay, GtiaModesShowWhatTheHardwareShows)
+{
+    struct Case {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        std::uint8_t Prior;
+        int Value;
+        std::uint8_t Players, Missiles;
+        int Code;
+    };
+    const Case cases[] = {
+        // Sixteen shades: the pixel ORs into COLBK; no PRIOR bit puts the picture in front.
+        {"shades: pixel ORed into COLBK", agmGtiaSixteenShades, 0x41, 5, 0, 0, 0x97},
+        {"shades: PRI2 keeps player 0 in front", agmGtiaSixteenShades, 0x44, 5, 0x01, 0, 0x14},
+        {"shades: PRI3 keeps player 3 in front", agmGtiaSixteenShades, 0x48, 15, 0x08, 0, 0x86},
+        {"shades: PRI1 keeps player 2 in front", agmGtiaSixteenShades, 0x42, 5, 0x04, 0, 0x48},
+        {"shades: PRI2 keeps a missile in front", agmGtiaSixteenShades, 0x44, 5, 0, 0x02, 0x22},
+        {"shades: multicolour players mix", agmGtiaSixteenShades, 0x61, 5, 0x03, 0, 0x36},
+        {"shades: fifth player missile", agmGtiaSixteenShades, 0x51, 5, 0, 0x02, 0xC8},
+        {"shades: player 1 over a fifth player missile", agmGtiaSixteenShades, 0x51, 5, 0x02, 0x04, 0x22},
+        {"shades: border is COLBK", agmGtiaSixteenShades, 0x41, Border, 0, 0, 0x92},
+        {"shades: player in front of the border", agmGtiaSixteenShades, 0x44, Border, 0x01, 0, 0x14},
+        // Sixteen colours: the pixel's hue ORs into COLBK; pixel 0 has luminance 0.
+        {"colours: pixel's hue ORed into COLBK", agmGtiaSixteenColors, 0xC1, 5, 0, 0, 0xD2},
+        {"colours: pixel 0 loses the luminance", agmGtiaSixteenColors, 0xC1, 0, 0, 0, 0x90},
+        {"colours: PRI2 keeps player 1 in front", agmGtiaSixteenColors, 0xC4, 9, 0x02, 0, 0x22},
+        {"colours: missile 0 mixes as player 0", agmGtiaSixteenColors, 0xE1, 3, 0x02, 0x01, 0x36},
+        {"colours: missile 0 and player 1 without multicolour", agmGtiaSixteenColors, 0xC1, 3, 0x02, 0x01, 0x14},
+        {"colours: border is pixel 0", agmGtiaSixteenColors, 0xC1, Border, 0, 0, 0x90},
+        {"colours: missile in front of the border", agmGtiaSixteenColors, 0xC4, Border, 0, 0x08, 0x86},
+        // Nine colours: pixels 0-3 are players 0-3, 4-7 PF0-PF3, 8 the background.
+        {"nine: pixel 1 is player 1 and beats player 2", agmGtiaNineColor, 0x81, 1, 0x04, 0, 0x22},
+        {"nine: pixel 0 beats missile 3", agmGtiaNineColor, 0x81, 0, 0, 0x08, 0x14},
+        {"nine: player 0 beats pixel 2", agmGtiaNineColor, 0x81, 2, 0x01, 0, 0x14},
+        {"nine: pixel 0 mixes with player 1", agmGtiaNineColor, 0xA1, 0, 0x02, 0, 0x36},
+        {"nine: player 3 mixes with pixel 2", agmGtiaNineColor, 0xA1, 2, 0x08, 0, 0xCE},
+        {"nine: PRI2 puts COLPF0 over player 0", agmGtiaNineColor, 0x84, 4, 0x01, 0, 0x3A},
+        {"nine: PRI0 puts player 0 over COLPF2", agmGtiaNineColor, 0x81, 6, 0x01, 0, 0x14},
+        {"nine: PRI1 puts COLPF3 over player 2", agmGtiaNineColor, 0x82, 7, 0x04, 0, 0xC8},
+        {"nine: background under player 2", agmGtiaNineColor, 0x84, 8, 0x04, 0, 0x48},
+        {"nine: pixel 2 beats a fifth player missile", agmGtiaNineColor, 0x91, 2, 0, 0x01, 0x48},
+        {"nine: fifth player missile beats pixel 1 under PRI2", agmGtiaNineColor, 0x94, 1, 0, 0x01, 0xC8},
+        {"nine: border is COLPM0", agmGtiaNineColor, 0x81, Border, 0, 0, 0x14},
+        {"nine: border is player 0 and beats player 1", agmGtiaNineColor, 0x81, Border, 0x02, 0, 0x14},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShownGtiaColor(c.Mode, c.Prior, c.Value, c.Players, c.Missiles), c.Code) << c.Name;
+}
+
+// With the picture hidden the GTIA modes resolve the objects alone, missiles as their players.
+TEST(PmgPriority, GtiaModesWithTheImageHiddenResolveTheObjectsAlone)
+{
+    struct Case { const char* Name; TAtariGraphicsMode Mode; std::uint8_t Players, Missiles, Prior; int Code; };
+    const Case cases[] = {
+        {"missile 0 mixes as player 0", agmGtiaSixteenColors, 0x02, 0x01, 0xE1, 0x36},
+        {"player 1 over a fifth player missile", agmGtiaSixteenShades, 0x02, 0x04, 0x51, 0x22},
+        {"no pixel player under player 2", agmGtiaNineColor, 0x04, 0, 0x81, 0x48},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t code = 0xFF;
+        const bool painted =
+            PmgOverlayColumnColor(c.Mode, c.Players, c.Missiles, c.Prior, GtiaRegisters(), true, {true, 1, false}, code);
+        EXPECT_EQ(painted ? int(code) : None, c.Code) << c.Name;
+    }
 }
 
 TEST(PmgOverlay, ActiveObjectFramesFollowRunsAndTheirRegisterSource)

@@ -164,6 +164,13 @@ void PaintAsTheWindowDoes(TScene& AScene, TTestCanvas& ACanvas)
     PaintCanvasPmgOverlay(AScene.P);
 }
 
+// The border shows COLBK, in the GTIA modes as a pixel of value 0.
+std::uint8_t BorderCode(TAtariGraphicsMode AMode, const TAtariColorRegisters& ARegisters)
+{
+    const bool gtia = AMode == agmGtiaNineColor || AMode == agmGtiaSixteenShades || AMode == agmGtiaSixteenColors;
+    return gtia ? PixelAtariColor(AMode, ARegisters, 0) : ARegisters[TAtariColorRegister::acrCOLBK];
+}
+
 // Every canvas pixel of border and picture by itself, then the overlay column by column.
 TRgbImage Reference(const TScene& AScene)
 {
@@ -193,9 +200,9 @@ TRgbImage Reference(const TScene& AScene)
             } else if (cx < totalWidth * pw && cy < totalHeight * ph) {
                 const int line = std::clamp<int>(cy / ph - g.OverscanTop, 0, height - 1);
                 const TAtariColorRegisters registers = DliLineRegistersAt(p.ColorRegisters, cache, line);
-                color = p.Palette->Color(registers[TAtariColorRegister::acrCOLBK]);
+                color = p.Palette->Color(BorderCode(p.GraphicsMode, registers));
             } else {
-                color = p.Palette->Color(p.ColorRegisters[TAtariColorRegister::acrCOLBK]);
+                color = p.Palette->Color(BorderCode(p.GraphicsMode, p.ColorRegisters));
             }
             out.Row(cy)[cx] = ColorToRgbPixel(color);
         }

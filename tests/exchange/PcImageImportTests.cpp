@@ -466,12 +466,15 @@ TEST_F(PcImageImport, EveryModeAndDitherMatchesExactly)
         {agmGtiaNineColor, pdmNone, "81550015/62580625/53081530/50067506"},
         {agmGtiaNineColor, pdmBayer, "81858005/51382845/64860510/30264520"},
         {agmGtiaNineColor, pdmFloydSteinberg, "81150876/62580675/53087550/50057501"},
-        {agmGtiaSixteenShades, pdmNone, "38994599/6BC176BB/8E5488D3/B767CB77"},
-        {agmGtiaSixteenShades, pdmBayer, "084B154A/98F0A3F9/5F255A84/D6A5FBA5"},
-        {agmGtiaSixteenShades, pdmFloydSteinberg, "38994499/6BB376BA/9D5488B4/B767CA77"},
-        {agmGtiaSixteenColors, pdmNone, "AFFC39FF/FFF0BDFF/FF38FEF3/F3FDFD3F"},
-        {agmGtiaSixteenColors, pdmBayer, "0FCD197F/FFF0F8FE/CF2DBFF7/F3FCFDF9"},
-        {agmGtiaSixteenColors, pdmFloydSteinberg, "AFFDF9FF/FFFDFFFF/FFFFFFFF/FFFFFFFF"},
+        // COLBK $12 is ORed into every pixel (luminance bit 1 in the shades, hue bit 0 in the
+        // colours), so values that differ only in that bit look alike and the lower one is taken;
+        // the colours' 0 and 1 still differ, 0 having luminance 0.
+        {agmGtiaSixteenShades, pdmNone, "15881488/49905499/5C4155C1/95459955"},
+        {agmGtiaSixteenShades, pdmBayer, "05190418/85D081D8/4D044851/C484D984"},
+        {agmGtiaSixteenShades, pdmFloydSteinberg, "15881458/49914498/8C418591/84459855"},
+        {agmGtiaSixteenColors, pdmNone, "AEEC28EE/EEE1ACEE/EE28EEE2/E2ECEC2E"},
+        {agmGtiaSixteenColors, pdmBayer, "0ECC086E/EEE0E8EC/CE1CAEE6/E2ECECE8"},
+        {agmGtiaSixteenColors, pdmFloydSteinberg, "AEECE8EE/EEECEEEE/EEEEEEEE/EEEEEEEE"},
         {agmHiresChar, pdmNone, "00000000/00000111/00111111/11100000"},
         {agmHiresChar, pdmBayer, "00000000/00101010/01010101/11100000"},
         {agmHiresChar, pdmFloydSteinberg, "00000000/00000001/00000111/11100000"},

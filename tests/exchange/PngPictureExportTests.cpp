@@ -1,6 +1,7 @@
 #include "exchange/PngPictureExport.h"
 
 #include "canvas/EditorRenderer.h"
+#include "canvas/MainCanvasPresenter.h"
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/PcPicture.h"
 #include "model/AtariPalette.h"
@@ -129,6 +130,99 @@ TEST(PngPictureExport, FullScreenIsWhatTheScreenRendererShows)
     std::size_t playerPixels = 0;
     for (const TRgbPixel p : picture.Pixels) playerPixels += ColorRed(RgbPixelToColor(p)) == 0xF8;
     EXPECT_GT(playerPixels, 0u) << "the players are drawn";
+}
+
+TEST(PngPictureExport, GtiaPictureWithPlayersIsTheSameOnCanvasInFileAndThumbnail)
+{
+    const TAtariPalette palette;
+    // COLPM0..3 hold the players' colours, as the editor keeps them while players are shown.
+    TAtariColorRegisters registers;
+    const std::uint8_t values[9] = {0x14, 0x22, 0x48, 0x86, 0x3A, 0x5C, 0xA6, 0xC8, 0x92};
+    for (std::size_t i = 0; i < 9; ++i) registers[i] = values[i];
+    TAtariScreenGeometry geometry;
+    geometry.OverscanLeft = 2;
+    geometry.OverscanTop = 2;
+    geometry.OverscanRight = 1;
+    geometry.OverscanBottom = 2;
+    // PMG row n is bordered line n; players and missiles cross picture, border and each other.
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetResolution(TPmgResolution::pmrSingleLine);
+    pmg.SetDisplayLineOffset(2);
+    pmg.SetCanvasEditEnabled(false);
+    pmg.SetPriority(0x21);
+    pmg.SetPlayerVisible({true, true, true, false});
+    pmg.SetMissileVisible({true, false, false, true});
+    pmg.SetPlayerColors({0x14, 0x22, 0x48, 0x86});
+    pmg.SetPlayerHPos({52, 54, 48, 0});
+    pmg.SetMissileHPos({60, 0, 0, 46});
+    for (int row = 0; row < 12; ++row) {
+        if (row >= 2 && row < 6) pmg.SetPlayerByte(2, row, 0xFF);
+        if (row >= 2) pmg.SetPlayerByte(0, row, 0xF0);
+        if (row >= 4 && row < 10) pmg.SetPlayerByte(1, row, 0x3C);
+        pmg.SetMissileLineByte(row, row >= 2 && row < 10 ? 0x43 : 0x40);
+    }
+
+    struct Case {
+        TAtariGraphicsMode Mode;
+        int BorderCode; // the top-left border pixel, no object over it
+        int PlayerCode; // image pixel (1, 0), value 1, under player 2
+    };
+    const Case cases[] = {
+        {agmGtiaSixteenShades, 0x92, 0x48},
+        {agmGtiaNineColor, 0x14, 0x22},
+        {agmGtiaSixteenColors, 0x90, 0x48},
+    };
+    for (const Case& c : cases) {
+        TPixelImage image(16, 8);
+        image.SetMaxPixelValue(15);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x) image.SetPixel(x, y, static_cast<std::uint8_t>((x + y) % 16));
+
+        TScreenRenderContext screen = Screen(&palette, c.Mode, false, registers);
+        screen.Geometry = geometry;
+        screen.PmgDocument = &pmg;
+        screen.PmgRegisters = PmgPictureRegisters(pmg);
+        const TRgbImage picture = RenderFullScreenBitmap(&image, screen);
+        ASSERT_EQ(picture.Width, (16 + 3) * 4);
+        ASSERT_EQ(picture.Height, 8 + 4);
+        EXPECT_EQ(Code(picture, 0, 0), c.BorderCode) << static_cast<int>(c.Mode);
+        EXPECT_EQ(Code(picture, (2 + 1) * 4 + 3, 2), c.PlayerCode) << static_cast<int>(c.Mode);
+
+        TRgbImage canvasPicture(picture.Width, picture.Height);
+        TRgbCanvasSurface surface(canvasPicture);
+        TCanvas canvas(surface);
+        TMainCanvasPresentation p;
+        p.Canvas = &canvas;
+        p.Image = &image;
+        p.Palette = &palette;
+        p.GraphicsMode = c.Mode;
+        p.ColorRegisters = registers;
+        p.PmgColorRegisters = registers;
+        p.ScreenGeometry = geometry;
+        p.PixelWidth = 4;
+        p.PixelHeight = 1;
+        p.PlayfieldOffset = {2, 2};
+        p.ViewImageVisible = true;
+        p.ShowPmgOverlay = true;
+        p.PmgDocument = &pmg;
+        p.PmgRegisters = PmgPictureRegisters(pmg);
+        PaintCanvasImageLayers(p);
+        PaintCanvasPmgOverlay(p);
+        EXPECT_TRUE(canvasPicture.Pixels == picture.Pixels) << "canvas " << static_cast<int>(c.Mode);
+
+        TScreenPictureInput input;
+        input.OutputWidth = picture.Width;
+        input.OutputHeight = picture.Height;
+        input.Image = &image;
+        input.Palette = &palette;
+        input.GraphicsMode = c.Mode;
+        input.ColorRegisters = registers;
+        input.AspectX = 4;
+        input.Geometry = geometry;
+        input.PmgDocument = &pmg;
+        EXPECT_TRUE(RenderScreenPictureImage(input).Pixels == picture.Pixels) << "thumbnail " << static_cast<int>(c.Mode);
+    }
 }
 
 TEST(PngPictureExport, FilesHoldTheRenderedPicture)

@@ -73,6 +73,9 @@ TEST(AtariGraphicsModes, PixelColours)
     const Case cases[] = {
         {agmMonoHires, 1, false, 0x9A},        {agmMonoHires, 0, false, 0x94},
         {agmGtiaSixteenShades, 7, false, 0x37}, {agmGtiaSixteenColors, 7, false, 0x76},
+        // The pixel is ORed into COLBK; a zero pixel of the sixteen colours has luminance 0.
+        {agmGtiaSixteenShades, 9, false, 0x3F}, {agmGtiaSixteenColors, 5, false, 0x76},
+        {agmGtiaSixteenColors, 0, false, 0x30},
         {agmGtiaNineColor, 20, false, 0x36},   {agmGtiaNineColor, 2, false, 0x30},
         {agmFourColorWide, 1, false, 0x28},    {agmFiveColorChar, 4, false, 0x48},
         {agmFiveColorChar, 3, true, 0x48},     {agmFiveColorChar, 2, true, 0xCA},
