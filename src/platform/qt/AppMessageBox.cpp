@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QFontMetrics>
-#include <QTextDocument>
+#include <QLayout>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QThread>
@@ -75,9 +75,9 @@ QString BreakablePieces(const QString& AText, const QFontMetrics& AMetrics, int 
     return result;
 }
 
-// Qt's box wraps its label at blanks only: a piece too wide for the screen (a long path or file
-// name) ran off the box. Qt gives the label a text document just when it finds the text that
-// wide; the box then takes its text again, breakable inside such pieces, and is sized anew.
+// Qt's box wraps its label at blanks only: a piece wider than the box may grow (a long path or
+// file name) ran off it. When the label, laid out, is narrower than its widest piece, the box takes
+// its text again, breakable inside such pieces, and is sized anew.
 class TWrappingMessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -101,10 +101,12 @@ private:
     void BreakWidePieces()
     {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        if (label == nullptr || label->findChild<QTextDocument*>() == nullptr) return;
+        if (label == nullptr || layout() == nullptr) return;
+        layout()->activate();
+        if (label->minimumSizeHint().width() <= label->width()) return;
         // A little room for the label's own margins.
-        const int width = label->contentsRect().width() - 2 * label->fontMetrics().averageCharWidth();
-        const QString breakable = BreakablePieces(text(), label->fontMetrics(), std::max(width, 1));
+        const int room = label->contentsRect().width() - 2 * label->fontMetrics().averageCharWidth();
+        const QString breakable = BreakablePieces(text(), label->fontMetrics(), std::max(room, 1));
         if (breakable != text()) setText(breakable);
     }
 
