@@ -1,5 +1,6 @@
 #include "filedialog/OrvFilePreviewRegistry.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
@@ -23,12 +24,14 @@ std::string FullPath(const std::string& AFileName)
     return ec ? AFileName : full.lexically_normal().string();
 }
 
-// A directory is not a file to preview; links are followed.
-bool PreviewFileExists(const std::string& AFileName)
+// Links are followed. A directory is not a file to preview.
+std::filesystem::file_status PreviewFileStatus(const std::string& AFileName)
 {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(AFileName, ec);
-    return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+    if (ec || std::filesystem::is_directory(status))
+        return std::filesystem::file_status(std::filesystem::file_type::not_found);
+    return status;
 }
 
 } // namespace
@@ -84,10 +87,17 @@ std::unique_ptr<TOrvFilePreviewModel> TOrvFilePreviewRegistry::LoadPreview(const
     model->SetFormatId(ARequest.FormatId);
     if (TrimBlanks(ARequest.FileName).empty())
         return model;
-    if (!ofpr_cpp::PreviewFileExists(ARequest.FileName)) {
+    const std::filesystem::file_status status = ofpr_cpp::PreviewFileStatus(ARequest.FileName);
+    if (!std::filesystem::exists(status)) {
         model->SetState(TOrvFilePreviewState::ofpsError);
         // Deliberately not looked up by key.
         model->SetWarning(Format("File does not exist: %s", {ARequest.FileName}));
+        return model;
+    }
+    // A pipe, socket or device is never opened: reading one may wait for ever or take something.
+    if (!std::filesystem::is_regular_file(status)) {
+        model->SetState(TOrvFilePreviewState::ofpsError);
+        model->SetWarning(AppMessageTextFmt("\"%s\" nie jest zwyklym plikiem.", {ARequest.FileName}));
         return model;
     }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -40,6 +41,24 @@ std::string TemporarySuffix()
                                   counter.fetch_add(1)});
 }
 
+// A hidden name beside the target: "." + its name + ASuffix. The target's own name may already be
+// as long as the file system allows, so it is shortened to keep the whole within that limit; it is
+// cut between characters, so a UTF-8 name stays readable. O_EXCL and the suffix keep it unique.
+fs::path NameBeside(const fs::path& target, const std::string& ASuffix)
+{
+    fs::path folder = target.parent_path();
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    std::string name = target.filename().string();
+    const std::size_t room = maxName > ASuffix.size() + 1 ? maxName - ASuffix.size() - 1 : 0;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return folder / ("." + name + ASuffix);
+}
+
 // Removes the temporary unless it was renamed; closes the descriptor either way.
 class TTemporaryFile {
 public:
@@ -62,13 +81,10 @@ fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t
 {
     const std::string name = path.string();
     if (path.filename().empty()) throw EFCreateError(AppMessageTextFmt("Nieprawidlowa nazwa pliku: \"%s\".", {name}));
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-
     TTemporaryFile temp;
     int createError = 0;
     for (int attempt = 0; attempt < 16 && temp.Fd < 0; ++attempt) {
-        fs::path candidate = folder / ("." + path.filename().string() + TemporarySuffix());
+        fs::path candidate = NameBeside(path, TemporarySuffix());
         temp.Fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         createError = errno;
         if (temp.Fd >= 0) temp.Path = candidate;
@@ -128,7 +144,7 @@ void RenameOver(const fs::path& temporary, const fs::path& path)
 
 fs::path AsideName(const fs::path& target)
 {
-    return target.parent_path() / ("." + target.filename().string() + TemporarySuffix() + ".old");
+    return NameBeside(target, TemporarySuffix() + ".old");
 }
 
 struct TKeptAside {

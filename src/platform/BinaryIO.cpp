@@ -186,7 +186,8 @@ private:
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path, std::size_t maxBytes)
 {
     const std::string name = path.string();
-    TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK the open of a pipe waits for a writer, before the check below could refuse it.
+    TFileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.Get() < 0)
         throw EFOpenError(AppMessageTextFmt("Nie mozna otworzyc pliku \"%s\": %s", {name, SystemErrorText(errno)}));
     struct stat info {};

@@ -14,6 +14,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace orvik::orv_file_preview_registry_tests {
 namespace {
 
@@ -99,6 +104,36 @@ TEST(OrvFilePreviewRegistry, NoFileNameOrAMissingFileAsksNoProvider)
     // A folder is no file to preview either.
     request.FileName = f.Folder.Path().string();
     EXPECT_EQ(f.Registry.LoadPreview(request)->State(), ofpsError);
+    EXPECT_EQ(f.Provider->Asked, 0);
+    EXPECT_EQ(f.Provider->Loaded, 0);
+}
+
+// Opening a pipe waits for a writer, a device may be a terminal or a tape: such entries are shown
+// as what they are and never handed to a provider, a link to one no more than the thing itself.
+TEST(OrvFilePreviewRegistry, APipeSocketOrDeviceIsNeverOpened)
+{
+    TRegistryFixture f;
+    const std::string pipe = (f.Folder / "pipe.gr8").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string socketName = (f.Folder / "socket.gr8").string();
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketName.size(), sizeof(address.sun_path));
+    std::copy(socketName.begin(), socketName.end(), address.sun_path);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    const std::string link = (f.Folder / "link.gr8").string();
+    ASSERT_EQ(::symlink(pipe.c_str(), link.c_str()), 0);
+    for (const std::string& name : {pipe, socketName, std::string("/dev/zero"), link}) {
+        SCOPED_TRACE(name);
+        TOrvFilePreviewRequest request = f.Request();
+        request.FileName = name;
+        const auto model = f.Registry.LoadPreview(request);
+        EXPECT_EQ(model->State(), ofpsError);
+        EXPECT_EQ(model->Warning(), "\"" + name + "\" nie jest zwyklym plikiem.");
+    }
+    ::close(socket);
     EXPECT_EQ(f.Provider->Asked, 0);
     EXPECT_EQ(f.Provider->Loaded, 0);
 }

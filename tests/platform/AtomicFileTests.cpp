@@ -43,6 +43,64 @@ TEST(AtomicFile, ReplacesTheTargetAndKeepsItsPermissions)
     EXPECT_EQ(EntryCount(folder.Path()), 1u); // no temporary left behind
 }
 
+// Valid UTF-8: the names made beside a target are shown by file dialogs and named in messages.
+bool IsUtf8(std::string_view AText)
+{
+    for (std::size_t i = 0; i < AText.size();) {
+        const auto lead = static_cast<unsigned char>(AText[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > AText.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(AText[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string Repeated(std::string_view APart, std::size_t ACount)
+{
+    std::string text;
+    for (std::size_t i = 0; i < ACount; ++i) text += APart;
+    return text;
+}
+
+TEST(AtomicFile, EveryNameTheFileSystemTakesIsWrittenReplacedAndCommitted)
+{
+    // Lengths in bytes, up to the file system's limit of 255.
+    const std::string cases[] = {
+        "a.orv",
+        Repeated("a", 200) + ".orv",
+        Repeated("a", 226) + ".orv",
+        Repeated("a", 236) + ".orv",
+        Repeated("a", 251) + ".orv",
+        Repeated("a", 254),
+        Repeated("\xc5\xbc", 125) + ".orv",         // 2-byte letters, 254 bytes
+        Repeated("\xe2\x82\xac", 85),                // 3-byte signs, 255 bytes
+        Repeated("\xf0\x9f\x98\x80", 63) + "abc",    // 4-byte signs, 255 bytes
+    };
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+        test::TTestFolder folder;
+        const fs::path target = folder / name;
+        std::vector<std::string> renamed;
+        SetFileRenameOverride([&renamed](const char* from, const char* to) {
+            renamed.push_back(fs::path(from).filename().string());
+            return ::rename(from, to);
+        });
+        EXPECT_NO_THROW(WriteFileAtomic(target, std::string_view("first")));
+        EXPECT_NO_THROW(WriteFileAtomic(target, std::string_view("second")));
+        EXPECT_EQ(test::ReadFile(target), "second");
+        {
+            TAtomicFileGroup group;
+            EXPECT_NO_THROW(group.Stage(target, std::string_view("third")));
+            EXPECT_NO_THROW(group.Commit());
+        }
+        SetFileRenameOverride({});
+        EXPECT_EQ(test::FolderContents(folder.Path()), (std::map<std::string, std::string>{{name, "third"}}));
+        for (const std::string& temporary : renamed) EXPECT_TRUE(IsUtf8(temporary)) << temporary;
+    }
+}
+
 TEST(AtomicFile, AFailedSaveLeavesTheOldFileAndNoTemporary)
 {
     test::TTestFolder folder;

@@ -307,6 +307,13 @@ struct TOrvFileDialogPreviewSide::TResult {
     std::uint64_t WorkerId = 0;
 };
 
+// Where the workers post their results: this object while it lives. Cleared under the lock
+// before it goes, so a worker that ends later drops its result instead.
+struct TOrvFileDialogPreviewSide::TResultTarget {
+    std::mutex Lock;
+    QObject* Target = nullptr;
+};
+
 // Whoever holds the event owns the result: an event dropped from the queue frees its model.
 class TOrvFileDialogPreviewSide::TResultEvent : public QEvent {
 public:
@@ -318,8 +325,10 @@ TOrvFileDialogPreviewSide::TOrvFileDialogPreviewSide(QWidget* AWindow, const TOr
                                                      TOrvFileDialogPreviewPort APort,
                                                      std::shared_ptr<TOrvFilePreviewRegistry> ARegistry)
     : QObject(AWindow), FRequest(ARequest), FPort(std::move(APort)), FRegistry(std::move(ARegistry)),
-      FRawPreview(ARequest.RawPreview), FRegistryLock(std::make_shared<std::mutex>())
+      FRawPreview(ARequest.RawPreview), FRegistryLock(std::make_shared<std::mutex>()),
+      FResultTarget(std::make_shared<TResultTarget>())
 {
+    FResultTarget->Target = this;
     FPreviewTimer = new QTimer(this);
     FPreviewTimer->setSingleShot(true);
     FPreviewTimer->setInterval(PreviewDelayMs);
@@ -966,17 +975,17 @@ void TOrvFileDialogPreviewSide::StartWorker(TOrvFilePreviewWorkKind AKind, const
     request.MaxTextCharacters = pside::MaxTextCharacters;
     request.RawPreview = RawPreviewFor(AFormatId, AEntry.FullPath);
 
-    auto worker = std::make_unique<TWorker>();
+    auto worker = std::make_shared<TWorker>();
     worker->Id = ++FNextWorkerId;
     worker->Kind = AKind;
     worker->Generation =
         AKind == TOrvFilePreviewWorkKind::opwkSelectedFile ? FPreviewGeneration : FThumbnailGeneration;
     worker->Entry = AEntry;
     worker->FormatId = AFormatId;
-    TWorker* state = worker.get();
-    // The thread sees the dialog only through copies, the registry, its lock and this object as
-    // the target of its one posted result; the destructor joins it before this object goes.
-    worker->Thread = std::thread([state, request, registry = FRegistry, lock = FRegistryLock, target = this] {
+    // The thread shares only its own state, copies, the registry, its lock and the result target,
+    // so it may outlive the dialog: closing never waits on a file that does not answer.
+    worker->Thread = std::thread([state = worker, request, registry = FRegistry, lock = FRegistryLock,
+                                  target = FResultTarget] {
         auto result = std::make_unique<TResult>();
         result->Entry = state->Entry;
         result->FormatId = state->FormatId;
@@ -1004,7 +1013,9 @@ void TOrvFileDialogPreviewSide::StartWorker(TOrvFilePreviewWorkKind AKind, const
         } catch (...) {
             failed(std::string());
         }
-        QCoreApplication::postEvent(target, new TResultEvent(std::move(result)));
+        const std::lock_guard posting(target->Lock);
+        if (target->Target != nullptr)
+            QCoreApplication::postEvent(target->Target, new TResultEvent(std::move(result)));
     });
     FWorkers.push_back(std::move(worker));
     ++FStartedWorkers;
@@ -1170,12 +1181,19 @@ bool TOrvFileDialogPreviewSide::SetThumbnailSize(std::int32_t ASize)
 
 void TOrvFileDialogPreviewSide::StopWorkers()
 {
-    for (const auto& worker : FWorkers)
+    {
+        const std::lock_guard posting(FResultTarget->Lock);
+        FResultTarget->Target = nullptr;
+    }
+    // Workers started after this post to a target of their own.
+    FResultTarget = std::make_shared<TResultTarget>();
+    FResultTarget->Target = this;
+    for (const auto& worker : FWorkers) {
         worker->Terminated = true;
-    for (const auto& worker : FWorkers)
         if (worker->Thread.joinable())
-            worker->Thread.join();
-    // Their results are still queued: dropping the events frees the models.
+            worker->Thread.detach();
+    }
+    // Results already queued: dropping the events frees the models.
     QCoreApplication::removePostedEvents(this, pside::ResultEventType);
     FWorkers.clear();
 }

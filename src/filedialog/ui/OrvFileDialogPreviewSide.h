@@ -143,7 +143,8 @@ public:
     bool SetThumbnailSize(std::int32_t ASize);
     std::int32_t ThumbnailSize() const { return FThumbnailSize; }
 
-    // Asks every worker to stop, waits for all of them and drops their queued results (closing).
+    // Asks every worker to stop and drops their results, queued or still to come (closing). It
+    // waits for none of them: one stuck on a file is left to end on its own.
     void StopWorkers();
 
     // For tests: workers started so far, and whether one is still running or awaited.
@@ -162,6 +163,7 @@ private:
     struct TWorker;
     struct TResult;
     class TResultEvent;
+    struct TResultTarget;
 
     void BuildPanel();
     void BuildRawPanel();
@@ -238,7 +240,8 @@ private:
     std::map<std::string, TOrvThumbnailLookup> FThumbnails;
 
     std::shared_ptr<std::mutex> FRegistryLock;
-    std::vector<std::unique_ptr<TWorker>> FWorkers;
+    std::shared_ptr<TResultTarget> FResultTarget;
+    std::vector<std::shared_ptr<TWorker>> FWorkers;
     std::uint64_t FNextWorkerId = 0;
     int FStartedWorkers = 0;
 };

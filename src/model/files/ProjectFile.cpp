@@ -161,10 +161,10 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
 
     RequireLeft(AStream, MinimumFileSize, AppMessageDefault("Plik projektu jest za krotki."));
     if (AStream.ReadString(4) != std::string_view(ProjectFileMagic, 4))
-        throw Exception(AppMessageText("To nie jest plik projektu Orvik."));
+        throw EProjectFileUnknown(AppMessageText("To nie jest plik projektu Orvik."));
     const int version = AStream.ReadU8();
     if (version < 1 || version > ProjectFileVersion)
-        throw Exception(AppMessageTextFmt("Nieobslugiwana wersja projektu: %d.", {version}));
+        throw EProjectFileUnknown(AppMessageTextFmt("Nieobslugiwana wersja projektu: %d.", {version}));
     const int w = AStream.ReadU16();
     const int h = AStream.ReadU16();
     if (w < 1 || h < 1 || w > ProjectMaxPictureSide || h > ProjectMaxPictureSide)
@@ -258,7 +258,15 @@ void LoadProjectFile(const std::filesystem::path& AFileName, const TProjectFileT
                      TProjectFileSettings& ASettings)
 {
     const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, ProjectFileMaxBytes);
-    ReadProjectFile(bytes, ATargets, ASettings);
+    try {
+        ReadProjectFile(bytes, ATargets, ASettings);
+    } catch (const EProjectFileUnknown&) {
+        throw;
+    } catch (const Exception& e) {
+        // The field's own message alone names no file and reads like a fault of the program.
+        throw Exception(AppMessageTextFmt("Plik projektu \"%s\" jest uszkodzony lub niekompletny. %s",
+                                          {AFileName.string(), e.Message()}));
+    }
 }
 
 void LoadProjectImageStream(std::span<const std::uint8_t> AData, TPixelImage* AImage, TMaskLayer* AMask,

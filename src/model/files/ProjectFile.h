@@ -7,6 +7,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/PmgGraphics.h"
 #include "platform/BinaryIO.h"
+#include "platform/Errors.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,11 +77,20 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
                      const TProjectFileSettings& ASettings);
 
+// The bytes are no project this program reads (another kind of file, a later version): said as
+// it is, not as damage.
+class EProjectFileUnknown : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Reads a whole project from the reader's position to the end of its data. Targets and settings
 // change only when everything was read and checked.
 void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& ATargets, TProjectFileSettings& ASettings);
 void ReadProjectFile(std::span<const std::uint8_t> AData, const TProjectFileTargets& ATargets,
                      TProjectFileSettings& ASettings);
+// A file that cannot be read as a whole project is named, as damaged or incomplete, with what is
+// wrong in it; one that is no project at all or cannot be opened says so as it is.
 void LoadProjectFile(const std::filesystem::path& AFileName, const TProjectFileTargets& ATargets,
                      TProjectFileSettings& ASettings);
 

@@ -1,13 +1,22 @@
 #include "platform/qt/AppMessageBox.h"
 
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/HandlerGuard.h"
 #include "platform/AppText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QThread>
+
+#include <algorithm>
+#include <exception>
 
 namespace orvik {
 
@@ -33,6 +42,75 @@ constexpr TButtonMap ButtonMaps[] = {
     {TMsgDlgBtn::mbYesToAll, QMessageBox::YesToAll, mrYesToAll},
     {TMsgDlgBtn::mbHelp, QMessageBox::Help, mrHelp},
     {TMsgDlgBtn::mbClose, QMessageBox::Close, mrClose},
+};
+
+// A zero-width space between the characters of every piece (between blanks) wider than AWidth:
+// places where the label may break it.
+QString BreakablePieces(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    static const QRegularExpression blanks(QStringLiteral("(\\s+)"));
+    QString result;
+    qsizetype from = 0;
+    const auto addPiece = [&](qsizetype AEnd) {
+        const QString piece = AText.mid(from, AEnd - from);
+        if (AMetrics.horizontalAdvance(piece) <= AWidth) {
+            result += piece;
+            return;
+        }
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, piece);
+        qsizetype start = 0;
+        for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+            if (start > 0) result += QChar(0x200B);
+            result += piece.mid(start, next - start);
+            start = next;
+        }
+    };
+    for (QRegularExpressionMatchIterator it = blanks.globalMatch(AText); it.hasNext();) {
+        const QRegularExpressionMatch blank = it.next();
+        addPiece(blank.capturedStart());
+        result += blank.captured();
+        from = blank.capturedEnd();
+    }
+    addPiece(AText.size());
+    return result;
+}
+
+// Qt's box wraps its label at blanks only: a piece wider than the box may grow (a long path or
+// file name) ran off it. When the label, laid out, is narrower than its widest piece, the box takes
+// its text again, breakable inside such pieces, and is sized anew.
+class TWrappingMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+    bool event(QEvent* AEvent) override
+    try {
+        const bool result = QMessageBox::event(AEvent);
+        if (!FBreaking && AEvent->type() == QEvent::Show) {
+            FBreaking = true;
+            BreakWidePieces();
+            FBreaking = false;
+        }
+        return result;
+    } catch (const std::exception& error) {
+        FBreaking = false;
+        ReportHandlerError(this, error);
+        return false;
+    }
+
+private:
+    void BreakWidePieces()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label == nullptr || layout() == nullptr) return;
+        layout()->activate();
+        if (label->minimumSizeHint().width() <= label->width()) return;
+        // A little room for the label's own margins.
+        const int room = label->contentsRect().width() - 2 * label->fontMetrics().averageCharWidth();
+        const QString breakable = BreakablePieces(text(), label->fontMetrics(), std::max(room, 1));
+        if (breakable != text()) setText(breakable);
+    }
+
+    bool FBreaking = false;
 };
 
 // Every box runs through the modal runner, where tests answer it.
@@ -77,7 +155,7 @@ TModalResult TQtAppMessageBox::Result() const
 TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* parent)
 {
     TQtAppMessageBox out;
-    out.Box = std::make_unique<QMessageBox>(parent);
+    out.Box = std::make_unique<TWrappingMessageBox>(parent);
     QMessageBox& box = *out.Box;
     box.setIcon(AppMessageBoxIcon(message.DialogType));
     box.setWindowTitle(AppMessageBoxCaption(message.DialogType));

@@ -240,23 +240,42 @@ TEST_F(PreviewSideTest, TenFastSelectionsBuildOnePreviewOfTheLastFile)
     EXPECT_EQ(Info().find("Przygotowywanie"), std::string::npos) << "the loading line goes when the preview comes";
 }
 
-TEST_F(PreviewSideTest, StoppingDuringASlowPreviewWaitsForItAndDropsItsResult)
+// A load that never ends (a file that does not answer) must not hold up the dialog: stopping
+// returns at once, and the result that comes later is dropped. The latch opens only after a grace
+// time, so a stop that waited shows as a finished load rather than as a hang.
+TEST_F(PreviewSideTest, StoppingDuringASlowPreviewWaitsForNothingAndDropsItsResult)
 {
-    Build();
-    Selected = Entry("slow.dat");
-    Side->RefreshPreview();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Provider->Entered.load(); }, 5000));
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Provider->OpenLatch();
-    });
-    Side->StopWorkers();
-    EXPECT_TRUE(Provider->Finished.load()) << "stopping returned before the load ended";
-    opener.join();
-    QTest::qWait(50);
-    EXPECT_EQ(Side->DisplayedPreview(), nullptr);
-    EXPECT_FALSE(Side->HasWorkers());
-    EXPECT_NE(Info().find("Przygotowywanie"), std::string::npos);
+    const struct {
+        const char* Name;
+        bool CloseWindow;
+    } cases[] = {{"stopping the workers", false}, {"closing the window", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Provider = std::make_shared<TFakeProvider>();
+        Build();
+        Selected = Entry("slow.dat");
+        Side->RefreshPreview();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Provider->Entered.load(); }, 5000));
+        std::thread opener([provider = Provider] {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            provider->OpenLatch();
+        });
+        if (c.CloseWindow) {
+            Window.reset();
+        } else {
+            Side->StopWorkers();
+            EXPECT_FALSE(Side->HasWorkers());
+        }
+        EXPECT_FALSE(Provider->Finished.load()) << "it waited for the load";
+        opener.join();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Provider->Finished.load(); }, 5000));
+        QTest::qWait(50); // the late result reaches nothing
+        if (!c.CloseWindow) {
+            EXPECT_EQ(Side->DisplayedPreview(), nullptr);
+            EXPECT_NE(Info().find("Przygotowywanie"), std::string::npos);
+        }
+        Window.reset();
+    }
 }
 
 TEST_F(PreviewSideTest, ALateResultOfAnEarlierSelectionIsDropped)
@@ -275,22 +294,6 @@ TEST_F(PreviewSideTest, ALateResultOfAnEarlierSelectionIsDropped)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Side->HasWorkers(); }, 5000));
     EXPECT_EQ(Side->DisplayedPreview(), nullptr);
     EXPECT_EQ(Info(), "sub\nKatalog");
-}
-
-TEST_F(PreviewSideTest, ClosingTheWindowDuringASlowPreviewWaitsForTheWorker)
-{
-    Build();
-    Selected = Entry("slow.dat");
-    Side->RefreshPreview();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Provider->Entered.load(); }, 5000));
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Provider->OpenLatch();
-    });
-    Window.reset();
-    EXPECT_TRUE(Provider->Finished.load());
-    opener.join();
-    QTest::qWait(50); // nothing is left to reach the gone window
 }
 
 TEST_F(PreviewSideTest, ANonStandardFailureShowsTheErrorPreview)

@@ -479,8 +479,9 @@ TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
         {missing, Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing})},
         // Raised by the project file's reader.
         {notAProject.string(), inEnglish("To nie jest plik projektu Orvik.")},
-        // Named where it is written, looked up when it is raised.
-        {cut.string(), inEnglish("Plik projektu jest za krotki.")},
+        // Named where it is written, looked up when it is raised; the file named as damaged.
+        {cut.string(), Format(inEnglish("Plik projektu \"%s\" jest uszkodzony lub niekompletny. %s"),
+                              {cut.string(), inEnglish("Plik projektu jest za krotki.")})},
         {newer.string(), Format(inEnglish("Nieobslugiwana wersja projektu: %d."), {99})},
     };
     for (const Case& c : cases) {

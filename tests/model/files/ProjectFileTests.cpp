@@ -565,6 +565,58 @@ TEST(ProjectFile, EveryCutNamesTheFieldItCutsAndChangesNothing)
     EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
 }
 
+TEST(ProjectFile, ACutFileIsNamedAsDamagedOrIncompleteAndChangesNothing)
+{
+    TProject saved;
+    FillSmallProject(saved);
+    const std::string bytes = AsString(BuildProjectFile(saved.Source(), saved.Settings));
+    const std::size_t tiles = bytes.find("TMAP");
+    const std::size_t screens = bytes.find("SWMP");
+    ASSERT_NE(tiles, std::string::npos);
+    ASSERT_NE(screens, std::string::npos);
+    TTestFolder folder;
+    const std::filesystem::path file = folder / "pic.orv";
+    const auto damaged = [&file](const std::string& ADetail) {
+        return "Plik projektu \"" + file.string() + "\" jest uszkodzony lub niekompletny. " + ADetail;
+    };
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        std::string Message;
+    } cases[] = {
+        {"in the magic", bytes.substr(0, 2), damaged("Plik projektu jest za krotki.")},
+        {"in the mode and colours", bytes.substr(0, 20), damaged("Brakuje danych trybu graficznego Atari w projekcie.")},
+        // The 4 x 2 picture starts at 28, its one mask byte at 36.
+        {"in the picture", bytes.substr(0, 30), damaged("Brakuje danych obrazu. Oczekiwano 8 bajtow.")},
+        {"before the mask", bytes.substr(0, 36), damaged("Brakuje danych maski. Oczekiwano 1 bajtow 1bpp.")},
+        {"in the tile section's tag", bytes.substr(0, tiles + 2), damaged("Brakuje znacznika sekcji tilesow i map.")},
+        // Tag, model version and active screen id come before the number of screens.
+        {"at the number of screens", bytes.substr(0, screens + 11), damaged("Brakuje liczby ekranow w projekcie.")},
+        {"by its last byte", bytes.substr(0, bytes.size() - 1), damaged("Brakuje pozycji linii pomocniczej.")},
+        // No project at all, or a later one, is not a damaged project.
+        {"another kind of file", "\x89PNG\r\n\x1a\n" + std::string(20, '\0'), "To nie jest plik projektu Orvik."},
+        {"a later version", "ORV2" + std::string(1, '\x16') + bytes.substr(5), "Nieobslugiwana wersja projektu: 22."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteFile(file, c.Bytes);
+        TProject p;
+        p.Image.SetPixel(0, 0, 1);
+        p.Tiles.AddTileSet("kept");
+        p.Settings.TileWidth = 3;
+        EXPECT_EQ(MessageOf([&] { LoadProjectFile(file, p.Targets(), p.Settings); }), c.Message);
+        EXPECT_EQ(p.Image.Width(), 160);
+        EXPECT_EQ(p.Image.GetPixel(0, 0), 1);
+        EXPECT_EQ(p.Tiles.TileSetCount(), 1);
+        EXPECT_EQ(p.Settings.TileWidth, 3);
+    }
+    // A file that cannot be opened names itself already.
+    TProject p;
+    const std::string missing = (folder / "none.orv").string();
+    const std::string message = MessageOf([&] { LoadProjectFile(missing, p.Targets(), p.Settings); });
+    EXPECT_TRUE(message.starts_with("Nie mozna otworzyc pliku \"" + missing + "\": ")) << message;
+}
+
 TEST(ProjectFile, RoundTripKeepsEverySection)
 {
     TProject saved;

@@ -89,7 +89,9 @@ TEST(ScreenFile, ProjectWithoutScreensLoadsAsAScreenNamedAfterTheFile)
     EXPECT_EQ(loaded.Image().GetPixel(1, 1), 2);
 
     WriteFile(folder / "zly.orv", "ORV2");
-    EXPECT_EQ(MessageOf([&] { LoadScreenFile(folder / "zly.orv", &project); }), "Plik projektu jest za krotki.");
+    EXPECT_EQ(MessageOf([&] { LoadScreenFile(folder / "zly.orv", &project); }),
+              "Plik projektu \"" + (folder / "zly.orv").string() + "\" jest uszkodzony lub niekompletny. "
+              "Plik projektu jest za krotki.");
     EXPECT_EQ(project.ScreenCount(), 1);
 }
 

@@ -3,6 +3,8 @@
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,54 @@ TEST(AppMessageBox, ShownThroughTheModalRunnerWhoseHookAnswersIt)
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(TAppEvents::Instance().ModalLevel(), 0);
     QObject::disconnect(connection);
+    SetAppMessageBoxHandler({});
+}
+
+// A file name can be 255 bytes and a path several of them: the box breaks such a text where it
+// has to, and stays on the screen, its text as given.
+TEST(AppMessageBox, ALongTextWrapsAndTheBoxStaysOnTheScreen)
+{
+    const std::string longName = std::string(250, 'a') + ".orv";
+    std::string letters;
+    for (int i = 0; i < 120; ++i) letters += "\xc5\xbc";
+    const std::string cases[] = {
+        "Nie mozna zapisac pliku \"/home/ktos/" + longName + "\": File name too long",
+        "/home/ktos/" + longName + "/" + longName,
+        "Plik \"" + letters + ".orv\" nie istnieje.",
+        [] {
+            std::string words;
+            for (int i = 0; i < 60; ++i) words += "slowo ";
+            return words + "koniec.";
+        }(),
+    };
+    InstallAppMessageBoxAdapter();
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        QRect box, screen;
+        QString shown;
+        int labelWidth = 0, widestPiece = 0;
+        {
+            TModalAnswer answer([&](QWidget& AWindow) {
+                auto* message = qobject_cast<QMessageBox*>(&AWindow);
+                ASSERT_NE(message, nullptr);
+                box = message->frameGeometry();
+                screen = message->screen()->availableGeometry();
+                // Invisible places where it may break aside.
+                shown = message->text().remove(QChar(0x200B));
+                auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(label, nullptr);
+                // Wrapped, a label needs the width of its widest piece that it cannot break.
+                labelWidth = label->contentsRect().width();
+                widestPiece = label->minimumSizeHint().width();
+                message->button(QMessageBox::Ok)->click();
+            });
+            AppMessageDlg(text, TMsgDlgType::mtError, {mbOK});
+        }
+        EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << " x " << box.height()
+                                          << " on " << screen.width() << " x " << screen.height();
+        EXPECT_LE(widestPiece, labelWidth) << "the text runs off its box";
+        EXPECT_EQ(shown.toStdString(), text);
+    }
     SetAppMessageBoxHandler({});
 }
 
