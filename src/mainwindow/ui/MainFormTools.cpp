@@ -373,6 +373,7 @@ void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
     }
     if (plan.RefreshDliWindows && FDliCoordinator) FDliCoordinator->RefreshWindows();
     if (plan.RefreshPmgWindow && FPmgCoordinator) RefreshPmgWindow();
+    if (plan.RefreshCharacterPreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
     RefreshWorkspacePreviews(plan.PreviewTargets);
     if (plan.UpdateWindowCaption) UpdateWindowCaption();
     if (plan.UpdateTopModeButtons) UpdateTopModeButtons();

@@ -15,6 +15,7 @@
 #include "workspaces/StampWorkspaceController.h"
 
 #include <QCheckBox>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QImage>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace orvik::main_form_characters_tests {
@@ -254,6 +256,38 @@ TEST_F(MainFormCharactersTest, ATileIsMadeOfTheCharactersChosenInThePreview)
     ASSERT_EQ(tile.WidthChars(), 3);
     ASSERT_EQ(tile.HeightChars(), 1);
     for (int x = 0; x < 3; ++x) EXPECT_EQ(tile.GetCell(x, 0).CharacterIndex, 5 + x);
+}
+
+// The open preview lists the document's character sets after the document changed as a whole: a
+// new picture, and the undo of a set added.
+TEST_F(MainFormCharactersTest, ThePreviewFollowsTheDocumentAfterNewAndUndo)
+{
+    SetAppMessageBoxHandler([](const TAppMessageBox&) { return mrYes; });
+    TModalAnswer answer([](QWidget& AWindow) {
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
+    });
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    auto* sets = preview->ContentControl()->window()->findChild<QTreeWidget*>();
+    ASSERT_NE(sets, nullptr);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"new", [this] { Key(Qt::Key_F2); }},
+        {"undo", [this] { Key(Qt::Key_Z, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Form->CharacterPreviewCoordinator().ExecuteAction(TCharacterPreviewAction::cpaNewSet);
+        const int before = Form->Session().CharacterDocument().CharacterSetCount();
+        ASSERT_EQ(sets->topLevelItemCount(), before);
+
+        change();
+        ASSERT_LT(Form->Session().CharacterDocument().CharacterSetCount(), before);
+        ASSERT_TRUE(preview->Visible());
+        EXPECT_EQ(sets->topLevelItemCount(), Form->Session().CharacterDocument().CharacterSetCount());
+    }
 }
 
 } // namespace
