@@ -137,6 +137,9 @@ void TPmgFeatureCoordinator::HideWindow()
 
 void TPmgFeatureCoordinator::RefreshWindow()
 {
+    // The document was replaced or changed from outside (new, open, undo, another screen): the
+    // next edit in the window starts an undo step of its own, which also drops the redo steps.
+    FWindowUndoPushed = false;
     if (WindowVisible()) FWindow->UpdateData(FPalette, Document());
 }
 

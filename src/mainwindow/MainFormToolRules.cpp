@@ -124,6 +124,7 @@ TMainSessionChangePlan PlanApplySessionChange(const TEditorSessionChange& AChang
     plan.UpdateGeometry = AChange.Affects({escGeometry});
     plan.RefreshDliWindows = AChange.Affects({escDli});
     plan.RefreshPmgWindow = AChange.Affects({escPmg});
+    plan.RefreshCharacterPreview = AChange.Affects({escCharacterData});
     if (AChange.Affects({escTileData}))
         plan.PreviewTargets = plan.PreviewTargets + TScreenWorkspaceController::PreviewTargetsFor(wpcTileData);
     if (AChange.Affects({escScreenContext}))

@@ -79,6 +79,8 @@ struct TMainSessionChangePlan {
     bool UpdateStatus = false;
     // The active screen is captured for the screen preview and its thumbnails, as after a stroke.
     bool SchedulePreviewRefresh = false;
+    // The open character preview shows the session's character sets again.
+    bool RefreshCharacterPreview = false;
     bool operator==(const TMainSessionChangePlan&) const = default;
 };
 TMainSessionChangePlan PlanApplySessionChange(const TEditorSessionChange& AChange);

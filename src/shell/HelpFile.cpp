@@ -20,7 +20,9 @@ bool OpenHelpFile(const std::function<bool(const std::filesystem::path& AFile)>&
     const std::filesystem::path page = FindHelpFile(helpError);
     if (!page.empty()) {
         if (AOpenFile && AOpenFile(page)) return true;
-        AppMessageDlg("Nie mozna otworzyc pliku pomocy w przegladarce.", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        // Without a browser the page can still be opened by hand, so the message says where it is.
+        AppMessageDlgFmt("help.open.error", "Nie mozna otworzyc pliku pomocy w przegladarce.\r\nPlik pomocy: %s",
+                         {page.string()}, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
     // The language help's trouble matters only when there is no Help.html to fall back on.

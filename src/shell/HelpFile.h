@@ -10,8 +10,8 @@ namespace orvik {
 // The page to open; empty when there is none, with the language help's error (empty when the
 // language help was not the reason) in helpError.
 std::filesystem::path FindHelpFile(std::string& helpError);
-// Opens the page through AOpenFile (an empty slot opens nothing) and shows why when it cannot;
-// whether it opened.
+// Opens the page through AOpenFile (an empty slot opens nothing) and shows why when it cannot,
+// with the page's path when only the opening failed; whether it opened.
 bool OpenHelpFile(const std::function<bool(const std::filesystem::path& AFile)>& AOpenFile);
 
 } // namespace orvik

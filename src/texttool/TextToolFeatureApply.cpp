@@ -30,12 +30,16 @@ using namespace text_tool_feature_apply_cpp;
 
 bool TTextToolFeatureCoordinator::ApplyShowingErrors()
 {
+    bool applied = false;
     try {
-        return Apply();
+        applied = Apply();
     } catch (const Exception& error) {
         ShowMessage(error.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
+    // A written text lets go of the keyboard; the next one begins with a click on the canvas.
+    if (!FSession.Active()) ReleaseKeyboard();
+    return applied;
 }
 
 bool TTextToolFeatureCoordinator::Apply()

@@ -108,7 +108,8 @@ public:
     // The owner form is visible and the input can take the focus.
     virtual bool CanFocus() const = 0;
     virtual void SetFocus() = 0;
-    // The owner form takes the focus back when it can.
+    // The owner form takes the focus back when it can, also when the input would get it again at
+    // the owner's next activation.
     virtual void ReturnFocusToOwner() = 0;
 };
 
@@ -231,6 +232,8 @@ public:
     bool SetAnchorAtPixel(TPoint APixel);
     bool TextInputFocused() const;
     void FocusTextInput();
+    // The main window's shortcuts get the keys back.
+    void ReleaseKeyboard();
     bool TextOffsetAtPixel(TPoint APixel, std::int32_t& AOffset) const;
     bool HandleEditingMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint APixel);
     bool HandleEditingMouseMove(TShiftState AShift, TPoint APixel);

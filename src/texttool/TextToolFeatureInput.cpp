@@ -119,7 +119,12 @@ void TTextToolFeatureCoordinator::Deactivate()
         FUi.HideWindow();
     else if (FWindow)
         FWindow->Hide();
-    if (FTextInput && FTextInput->Focused()) FTextInput->ReturnFocusToOwner();
+    ReleaseKeyboard();
+}
+
+void TTextToolFeatureCoordinator::ReleaseKeyboard()
+{
+    if (FTextInput) FTextInput->ReturnFocusToOwner();
 }
 
 void TTextToolFeatureCoordinator::SyncActiveColor()
@@ -217,6 +222,7 @@ bool TTextToolFeatureCoordinator::SetAnchorAtPixel(TPoint APixel)
 
 void TTextToolFeatureCoordinator::WindowCancel()
 {
+    ReleaseKeyboard();
     RebuildPreview();
     if (FUi.UpdateStatus) FUi.UpdateStatus();
 }

@@ -188,7 +188,7 @@ TEST(MainFormToolRules, SessionChangeRefreshesOnlyWhatChanged)
     using enum TEditorSessionChangePart;
     using enum TWorkspacePreviewTarget;
     // Fields: colour registers, geometry, DLI, PMG, preview targets, caption, top buttons, views, status,
-    // screen preview.
+    // screen preview, character preview.
     struct TCase {
         TEditorSessionChangeParts Parts;
         TMainSessionChangePlan Plan;
@@ -199,7 +199,7 @@ TEST(MainFormToolRules, SessionChangeRefreshesOnlyWhatChanged)
         {{escMetadata}, {false, false, false, false, {}, true, false, false, true}},
         {{escImage}, {false, false, false, false, {}, false, false, true, false, true}},
         {{escMask}, {false, false, false, false, {}, false, false, true, false, true}},
-        {{escCharacterData}, {false, false, false, false, {}, false, false, true, false, true}},
+        {{escCharacterData}, {false, false, false, false, {}, false, false, true, false, true, true}},
         {{escTileData}, {false, false, false, false, {wptTilePreview, wptMapList}, false, false, true, false}},
         {{escScreenContext},
          {false, false, false, false, {wptScreenList, wptScreenPreview, wptWorldMapList}, false, true, true, true}},

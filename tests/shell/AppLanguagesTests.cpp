@@ -459,7 +459,7 @@ TEST_F(AppLanguagesTest, HelpOpensTheLanguagePageElseHelpHtmlElseTellsWhy)
         {"a language without help", true, "pl", false, true, "",
          {"Nie mozna przygotowac pliku pomocy: Pakiet jezykowy nie zawiera pomocy dla wybranego jezyka."}},
         {"no browser", false, "pl", true, false, helpHtml.string(),
-         {"Nie mozna otworzyc pliku pomocy w przegladarce."}},
+         {"Nie mozna otworzyc pliku pomocy w przegladarce.\r\nPlik pomocy: " + helpHtml.string()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -8,6 +8,7 @@
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvik {
 
@@ -58,6 +59,7 @@ void TMainUndoCoordinator::PushUndo()
     if (FCaptureSuppressed) return;
     // A new change makes the undone steps unreachable.
     FSession->RedoManager().Clear();
+    FLeftEditors.clear();
     const bool withProject = FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout();
     PushState(FSession->UndoManager(), withProject, QueryUndoDescription());
 }
@@ -66,6 +68,7 @@ void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
 {
     if (FCaptureSuppressed) return;
     FSession->RedoManager().Clear();
+    FLeftEditors.clear();
     PushState(FSession->UndoManager(), true, ADescription);
 }
 
@@ -89,9 +92,11 @@ void TMainUndoCoordinator::RedoSteps(int ACount) { Step(FSession->RedoManager(),
 
 void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount)
 {
+    const bool redo = &AFrom == &FSession->RedoManager();
     for (int i = 0; i < ACount; ++i) {
         const TUndoState* state = AFrom.Newest();
         if (state == nullptr) return;
+        const TEditorWorkspaceState before = FWorkspaceState->State();
         // The state stays on its stack until it has been written back, so a failure loses no step.
         const TRollback rollback = TakeRollback();
         bool pushed = false;
@@ -105,11 +110,25 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
             RollBack(rollback);
             throw;
         }
+        std::optional<TEditorWorkspaceState> returnTo;
+        if (redo) {
+            if (const auto left = FLeftEditors.find(state); left != FLeftEditors.end()) {
+                returnTo = left->second;
+                FLeftEditors.erase(left);
+            }
+        } else {
+            const TUndoState* undone = ATo.Newest();
+            FLeftEditors.erase(undone);
+            if (IsCharacterGridState(before) && FWorkspaceState->State() != before) FLeftEditors[undone] = before;
+        }
         AFrom.Pop();
         FSession->SetModified(true);
         // The views that follow the session learn what came back.
         change.Merge(TEditorSessionChange::Create({TEditorSessionChangePart::escHistory}));
         FSession->NotifyChange(change);
+        // The redo is seen where it happens, as its undo was.
+        if (returnTo && FWorkspaceState->State() != *returnTo && FUi.ReturnToGridEditor)
+            FUi.ReturnToGridEditor(*returnTo);
     }
 }
 

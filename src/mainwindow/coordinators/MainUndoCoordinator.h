@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace orvik {
@@ -53,6 +54,8 @@ struct TMainUndoUiPort {
     std::function<bool()> EditedGridExists;
     // Leaves the tile, map or layout editor the way its own button does.
     std::function<void()> LeaveGridEditor;
+    // Enters that editor again the way its own button does, when its grid is there.
+    std::function<void(TEditorWorkspaceState AState)> ReturnToGridEditor;
 };
 
 class TMainUndoCoordinator {
@@ -74,7 +77,8 @@ public:
     // Each step moves the newest state to the other stack, writes it back and sends the session's
     // change notice of what it restored; an empty stack ends the steps. An editor whose grid the
     // step took away is left. A step whose restore fails leaves both stacks and the session as
-    // they were before it and raises on.
+    // they were before it and raises on. The redo of a step whose undo left an editor enters that
+    // editor again.
     void UndoSteps(int ACount);
     void RedoSteps(int ACount);
 
@@ -93,6 +97,9 @@ private:
     TWorldMapWorkspaceController* FWorldMapWorkspace;
     TWorkspaceStateController* FWorkspaceState;
     TMainUndoUiPort FUi;
+    // The states on the redo stack whose undo left an editor, with that editor. Every state on the
+    // redo stack was pushed by an undo step, which sets or drops its entry.
+    std::map<const TUndoState*, TEditorWorkspaceState> FLeftEditors;
     // Set by ConfigureRuntime: a restore needs the window's side.
     bool FRuntimeConfigured = false;
     bool FCaptureSuppressed = false;

@@ -314,6 +314,16 @@ void TMainForm::LoadConfigurationAndBuildUi()
         if (FWorkspaceState->IsTile()) FTileMapFeature->ToggleTileEditor();
         else FTileMapFeature->ToggleMapEditor();
     };
+    // Only an editor whose grid is there again: entering must never make a grid, which would push a step.
+    undo.ReturnToGridEditor = [this](TEditorWorkspaceState AState) {
+        if (!FTileMapFeature || !CharacterMode() || FSession->CharacterDocument().CharacterSetCount() == 0) return;
+        const bool tile = FTileMapFeature->ActiveTile() != nullptr;
+        if (AState == TEditorWorkspaceState::ewsTile && tile) FTileMapFeature->ToggleTileEditor();
+        else if (AState == TEditorWorkspaceState::ewsMap && tile && FTileMapFeature->ActiveMap() != nullptr)
+            FTileMapFeature->ToggleMapEditor();
+        else if (AState == TEditorWorkspaceState::ewsScreenLayout && FScreenFeature)
+            FScreenFeature->ChangeScreenView(true);
+    };
     ConnectDli(undo);
     undo.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     FUndoCoordinator->ConfigureRuntime(undo);

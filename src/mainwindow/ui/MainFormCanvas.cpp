@@ -10,7 +10,9 @@
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/CanvasScrollView.h"
 #include "canvas/ui/PaletteSlotControls.h"
+#include "characters/CharacterPreviewCoordinator.h"
 #include "characters/CharacterPreviewGrid.h"
+#include "characters/ui/CharacterPreviewWindow.h"
 #include "characters/CharacterSelectionRange.h"
 #include "model/CharacterGraphics.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -189,6 +191,10 @@ void TMainForm::CreateCanvasCoordinators()
     presentation.QueryBaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
     presentation.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
     presentation.CaptureActiveScreen = [this] { CaptureActiveScreen(); };
+    // The preview's chosen set and character are the stamp's, so the status line reads them first.
+    presentation.SyncSelectedCharacter = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->SyncSelectedCharacter();
+    };
     TMainPresentationUiPort ui;
     ui.SetStatusText = [this](const std::string& AText) { SetStatusText(AText); };
     ui.StatusItems = [this] { return FUiShell->StatusItems(); };
@@ -1084,7 +1090,7 @@ void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)
     if (APlan.FlushPreview) FlushPreviewRefresh();
 }
 
-void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool /*AUpdatePreview*/)
+void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute, bool AUpdatePreview)
 {
     int set = std::max(ASetIndex, 0);
     int character = std::max(ACharacterIndex, 0);
@@ -1096,6 +1102,10 @@ void TMainForm::SelectCharacter(int ASetIndex, int ACharacterIndex, bool AAttrib
     }
     FStampWorkspace->SetSelectedCharacterSetIndex(set);
     FStampWorkspace->SetSelectedCharacterIndex(character);
+    // The open preview is where the stamp's character is read from, so it shows the new one.
+    if (AUpdatePreview)
+        if (TCharacterPreviewWindow* preview = CharacterPreviewWindow(); preview != nullptr && sets > 0)
+            preview->SelectCharacter(set, character);
     RefreshStampRange();
 }
 

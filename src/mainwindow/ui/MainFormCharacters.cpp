@@ -360,6 +360,9 @@ void TMainForm::ConnectCharacters(TMainIconCommandPort& APort)
 
 void TMainForm::ConnectCharacters(TMainToolOptionPort& APort)
 {
+    APort.SyncSelectedCharacter = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->SyncSelectedCharacter();
+    };
     // The flag itself is the option coordinator's; an open window follows it at once.
     APort.SetCharacterPreviewAlwaysOnTop = [this](bool AValue) {
         if (TCharacterPreviewWindow* window = CharacterPreviewWindow()) window->SetAlwaysOnTop(AValue);

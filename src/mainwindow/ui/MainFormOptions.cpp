@@ -189,6 +189,8 @@ void TMainForm::CreateOptionCoordinators()
     };
     icons.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
     icons.UpdateCharacterRowsLayout = [this] { UpdateCanvasSize(); };
+    // A command at the keyboard cursor first gives the cursor a place in view when it has none.
+    icons.EnsureKeyboardCursor = [this] { FViewportCoordinator->EnsureKeyboardCursor(); };
     icons.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
     icons.UpdateCaption = [this] { UpdateWindowCaption(); };
     icons.CommitImageChange = [this](bool ARebuild) { CommitImageChange(ARebuild); };

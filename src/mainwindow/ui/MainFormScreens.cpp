@@ -27,6 +27,7 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/WorldMapWorkspaceRenderer.h"
@@ -319,6 +320,9 @@ void TMainForm::CreateScreenFeature()
         TScreenFeatureParts{FSession.get(), FScreenWorkspace.get(), FWorldMapWorkspace.get(),
                             [this] { return FWorkspaceState->State(); }},
         std::move(callbacks), std::move(ui), std::move(dialogs), std::move(windows));
+    // Opening a screen from the tile or map editor leaves the editor the way its own button does.
+    FScreenFeature->ConfigureTileMapEditors([this] { FTileMapFeature->ToggleTileEditor(); },
+                                            [this] { FTileMapFeature->ToggleMapEditor(); });
     GuardedConnect(FScreenPreviewTimer, &QTimer::timeout, this, [this] { FScreenFeature->FlushPreviewRefresh(); });
     FWindowCoordinator->RegisterFactory(TWorkWindowId::wwScreenPreview, [this] { CreateScreenPreviewWindow(); });
 
@@ -331,6 +335,7 @@ void TMainForm::CreateScreenFeature()
     host.SaveSettings = [this] { SaveSettings(); };
     host.UpdateSelection = [this] { UpdateSelectionButtonState(); };
     host.UpdateStatus = [this] { UpdateStatus(); };
+    host.EnsureCursorVisible = [this] { FViewportCoordinator->EnsureTileCursorVisible(); };
     host.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
     host.InvalidateCanvas = [this] { InvalidateViews(); };
     host.PushUndo = [this] { FUndoCoordinator->PushProjectUndo(AppMessageText("Zmiana mapy swiata")); };

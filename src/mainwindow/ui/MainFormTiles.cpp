@@ -5,6 +5,8 @@
 
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
+#include "characters/CharacterPreviewCoordinator.h"
+#include "characters/ui/CharacterPreviewWindow.h"
 #include "filedialog/OrvFileDialogNames.h"
 #include "filedialog/OrvPendingFilePreview.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -93,12 +95,19 @@ void TMainForm::CreateTileMapFeature()
         FWorkspaceTransitionCoordinator->ApplyTileMapEditorTransition(ATransition);
     };
     callbacks.OnBeforeChange = [this] { FUndoCoordinator->PushUndo(); };
-    callbacks.OnQueryTileCreationSelection = [this](std::unique_ptr<TCharacterSelectionRange>&,
+    // The picture's selection, and the characters chosen in the shown character-set preview.
+    callbacks.OnQueryTileCreationSelection = [this](std::unique_ptr<TCharacterSelectionRange>& ACharacterRange,
                                                     TSelectionRegion& AImageSelection) {
         AImageSelection = FMainCanvas->SelectionRegion().Clone();
+        const TCharacterPreviewWindow* preview = CharacterPreviewWindow();
+        if (preview != nullptr && preview->Visible())
+            ACharacterRange = preview->BuildSelectedRange(FStampWorkspace->SelectedCharacterAttribute());
     };
     callbacks.OnCaptureActiveScreen = [this] { CaptureActiveScreen(); };
     callbacks.OnSyncScreenLayout = [this] { SyncActiveScreenLayoutToDocument(); };
+    callbacks.OnSyncSelectedCharacter = [this] {
+        if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->SyncSelectedCharacter();
+    };
     callbacks.OnPushProjectUndo = [this](const std::string& ADescription) {
         FUndoCoordinator->PushProjectUndo(ADescription);
     };

@@ -371,6 +371,9 @@ void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
         if (FUiControls.HeightEdit != nullptr) FUiControls.HeightEdit->setText(QString::number(FSession->Image().Height()));
         UpdateCanvasSize();
     }
+    if (plan.RefreshDliWindows && FDliCoordinator) FDliCoordinator->RefreshWindows();
+    if (plan.RefreshPmgWindow && FPmgCoordinator) RefreshPmgWindow();
+    if (plan.RefreshCharacterPreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
     RefreshWorkspacePreviews(plan.PreviewTargets);
     if (plan.UpdateWindowCaption) UpdateWindowCaption();
     if (plan.UpdateTopModeButtons) UpdateTopModeButtons();

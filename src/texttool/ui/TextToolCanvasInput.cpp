@@ -132,6 +132,8 @@ void TQtTextToolTextInput::SetFocus()
 void TQtTextToolTextInput::ReturnFocusToOwner()
 {
     if (!FMemo) return;
+    // An inactive window still remembers its focus widget and hands it the keys when it is activated again.
+    if (!FMemo->hasFocus() && FMemo->window()->focusWidget() != FMemo) return;
     QWidget* owner = FMemo->parentWidget();
     if (owner != nullptr && owner->isVisible() && owner->isEnabled()) owner->setFocus(Qt::OtherFocusReason);
 }

@@ -7,15 +7,25 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "platform/qt/QtColor.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/ui/TilePreviewWindow.h"
+#include "model/TileGraphics.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
+#include "workspaces/StampWorkspaceController.h"
 
 #include <QCheckBox>
+#include <QTreeWidget>
+#include <QDialog>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 
 namespace orvik::main_form_characters_tests {
 namespace {
@@ -70,7 +80,7 @@ TEST_F(MainFormCharactersTest, LeavingTheCellStampFinishesTheStampedCells)
     // A blank picture is character 0 everywhere; stamping character 5 changes a cell.
     Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
     for (int row = 0; row < 8; ++row) Form->Session().CharacterDocument().GetCharacterSet(0).SetByte(5 * 8 + row, 0x55);
-    Form->SelectCharacter(0, 5, false, false);
+    Form->SelectCharacter(0, 5, false, true);
     Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
     Form->SelectTool(static_cast<int>(TDrawTool::dtCharacterCell));
     ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
@@ -150,6 +160,134 @@ TEST_F(MainFormCharactersTest, TheStampCursorFramesTheCharactersOfThePreviewsRan
     ASSERT_EQ(preview->SelectedCharacterIndices(), (TCharacterIndexArray{5, 22}));
     ASSERT_EQ(preview->SelectedCharacterIndex(), 22);
     EXPECT_TRUE(lineRightOfCellOneZero());
+}
+
+// The set commands of the preview's options popup move the preview to another set: the stamp, the
+// status line and the popup's protection button follow it at once, without a click in the preview.
+TEST_F(MainFormCharactersTest, TheStampAndTheStatusLineFollowTheSetCommands)
+{
+    SetAppMessageBoxHandler([](const TAppMessageBox&) { return mrYes; });
+    const std::filesystem::path sets = Program.Folder() / "two.fnt";
+    {
+        std::ofstream file(sets, std::ios::binary);
+        file << std::string(2 * 1024, '\x11');
+    }
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {sets.string()};
+        return true;
+    });
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    ASSERT_NE(Form->CharacterPreviewWindow(), nullptr);
+    ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1);
+    ASSERT_EQ(Form->StampWorkspace().SelectedCharacterSetIndex(), 0);
+
+    TSpeedButton* button = Form->UiShell().GetButton(TIconButtonId::ibCharacterPreview);
+    ASSERT_NE(button, nullptr);
+    // Runs one of the popup's set buttons; answers the protection button's caption.
+    const auto runFromPopup = [&](const char* AButton) {
+        QString protection;
+        TModalAnswer answer([&](QWidget& APopup) {
+            if (protection.isEmpty()) {
+                protection = APopup.findChild<QPushButton*>("CharacterPreviewAction8")->text();
+                if (AButton == nullptr) QTest::mouseClick(APopup.findChild<QPushButton*>("CharacterPreviewOkButton"), Qt::LeftButton);
+                else QTest::mouseClick(APopup.findChild<QPushButton*>(AButton), Qt::LeftButton);
+            }
+        });
+        QTest::mouseClick(button, Qt::RightButton);
+        return protection.toStdString();
+    };
+    struct TCase {
+        const char* Button;
+        int Sets;
+        int Set;
+        bool Protected;
+    };
+    // New set, delete, append the file's two sets, replace all with them.
+    for (const TCase& c : {TCase{"CharacterPreviewAction1", 2, 1, true}, TCase{"CharacterPreviewAction7", 1, 0, false},
+                           TCase{"CharacterPreviewAction2", 3, 1, true}, TCase{"CharacterPreviewAction3", 2, 0, true}}) {
+        SCOPED_TRACE(c.Button);
+        runFromPopup(c.Button);
+        ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), c.Sets);
+        ASSERT_EQ(Form->CharacterPreviewWindow()->SelectedCharacterSetIndex(), c.Set);
+        EXPECT_EQ(Form->StampWorkspace().SelectedCharacterSetIndex(), c.Set);
+        EXPECT_NE(Form->StatusText().find("set:" + std::to_string(c.Set) + " "), std::string::npos) << Form->StatusText();
+        EXPECT_EQ(runFromPopup(nullptr), c.Protected ? "Wylacz ochrone wybranego" : "Chron wybrany zestaw");
+    }
+}
+
+// Characters chosen in the shown preview are a selection a tile can be made of, as the picture's
+// selection is: the tile preview's button takes them into a new tile, in their places.
+TEST_F(MainFormCharactersTest, ATileIsMadeOfTheCharactersChosenInThePreview)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    Form->TileMapFeature().ToggleTileEditor();
+    TTilePreviewWindow* tiles = Form->TilePreviewWindow();
+    ASSERT_NE(tiles, nullptr);
+    ASSERT_TRUE(tiles->Visible());
+    ASSERT_FALSE(Form->MainCanvas().GetHasSelection());
+
+    QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+    ASSERT_NE(grid, nullptr);
+    const auto click = [preview, grid](int ACharacter, Qt::KeyboardModifiers AModifiers) {
+        const TRect r = preview->Events()->Geometry().ImageRect(ACharacter);
+        QTest::mouseClick(grid, Qt::LeftButton, AModifiers, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    click(5, Qt::NoModifier);
+    click(6, Qt::ControlModifier);
+    click(7, Qt::ControlModifier);
+    ASSERT_EQ(preview->SelectedCharacterIndices(), (TCharacterIndexArray{5, 6, 7}));
+    EXPECT_TRUE(tiles->CreateFromSelectionEnabled());
+
+    const TTileSet& set = Form->Session().TileProject().GetTileSet(0);
+    const int before = set.Count();
+    TModalAnswer answer([](QWidget& AWindow) {
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
+    });
+    QTest::mouseClick(tiles->ActionButton(1), Qt::LeftButton);
+    ASSERT_EQ(set.Count(), before + 1);
+    const TMapTileDefinition& tile = set.GetTile(before);
+    ASSERT_EQ(tile.WidthChars(), 3);
+    ASSERT_EQ(tile.HeightChars(), 1);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(tile.GetCell(x, 0).CharacterIndex, 5 + x);
+}
+
+// The open preview lists the document's character sets after the document changed as a whole: a
+// new picture, and the undo of a set added.
+TEST_F(MainFormCharactersTest, ThePreviewFollowsTheDocumentAfterNewAndUndo)
+{
+    SetAppMessageBoxHandler([](const TAppMessageBox&) { return mrYes; });
+    TModalAnswer answer([](QWidget& AWindow) {
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
+    });
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Key(Qt::Key_F8);
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    auto* sets = preview->ContentControl()->window()->findChild<QTreeWidget*>();
+    ASSERT_NE(sets, nullptr);
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"new", [this] { Key(Qt::Key_F2); }},
+        {"undo", [this] { Key(Qt::Key_Z, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        Form->CharacterPreviewCoordinator().ExecuteAction(TCharacterPreviewAction::cpaNewSet);
+        const int before = Form->Session().CharacterDocument().CharacterSetCount();
+        ASSERT_EQ(sets->topLevelItemCount(), before);
+
+        change();
+        ASSERT_LT(Form->Session().CharacterDocument().CharacterSetCount(), before);
+        ASSERT_TRUE(preview->Visible());
+        EXPECT_EQ(sets->topLevelItemCount(), Form->Session().CharacterDocument().CharacterSetCount());
+    }
 }
 
 } // namespace

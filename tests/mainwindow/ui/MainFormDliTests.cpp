@@ -4,6 +4,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgCanvasOverlay.h"
@@ -11,6 +12,7 @@
 #include "exchange/XexDliCode.h"
 #include "exchange/XexViewerProgram.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariPalette.h"
 #include "platform/TestFolder.h"
@@ -29,6 +31,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -284,6 +288,29 @@ TEST_F(MainFormDliTest, KeysAddAnEntryAtTheCursorAndToggleTheOverlay)
     EXPECT_NE(Form->DliWorkspace().OverlayVisible(), overlay);
     Key(Qt::Key_N, Qt::AltModifier);
     EXPECT_EQ(Form->DliWorkspace().OverlayVisible(), overlay);
+}
+
+// Without a keyboard cursor the key first puts one at the top of the part in view, and adds the
+// entry at the line the cursor then shows.
+TEST_F(MainFormDliTest, TheCursorLineKeyWithoutACursorTakesTheFirstLineInView)
+{
+    TStateComboBox* zoom = Form->UiControls().ZoomCombo;
+    ASSERT_NE(zoom, nullptr);
+    zoom->setCurrentIndex(zoom->count() - 1);
+    QScrollBar* vertical = Form->UiControls().ScrollBox->verticalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0) << "the picture must be taller than the window";
+    vertical->setValue(vertical->maximum());
+    QApplication::processEvents();
+    ASSERT_FALSE(Form->MainCanvas().KeyboardCursorValid());
+
+    const TRect visible = Form->ViewportCoordinator().VisibleImageRect();
+    ASSERT_GT(visible.Top, 0) << "the first line in view must not be the picture's first";
+
+    Key(Qt::Key_L, Qt::AltModifier);
+    ASSERT_TRUE(Form->MainCanvas().KeyboardCursorValid());
+    EXPECT_EQ(Form->MainCanvas().KeyboardCursor().Y, visible.Top);
+    ASSERT_EQ(Program().Count(), 1);
+    EXPECT_EQ(EntryLine(0), visible.Top);
 }
 
 TEST_F(MainFormDliTest, MarkersOnTheCharacterRowsBar)

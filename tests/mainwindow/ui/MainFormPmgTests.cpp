@@ -11,6 +11,7 @@
 #include "exchange/XexViewerProgram.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/files/ProjectFile.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
@@ -21,6 +22,8 @@
 #include "support/XexScan.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,6 +35,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,6 +182,77 @@ TEST_F(MainFormPmgTest, APositionTypedInTheWindowIsOneStepAndSurvivesAScreenSwit
     EXPECT_EQ(Pmg().PlayerHPos()[0], 100);
     EXPECT_EQ(hpos->text(), "100");
     EXPECT_EQ(UndoCount() - steps, 1) << "reloading the window is no edit";
+}
+
+// The window shows the document's players after every change of the whole document: a new
+// picture, an opened project and undo, as it does after a switch of screens.
+TEST_F(MainFormPmgTest, TheWindowFollowsTheDocumentAfterNewOpenAndUndo)
+{
+    test::TTestFolder folder;
+    const std::filesystem::path plain = folder.Path() / "plain.orv";
+    {
+        TEditorSession& session = Form->Session();
+        TProjectFileSettings settings;
+        settings.GraphicsMode = session.GraphicsMode();
+        settings.ActiveScreenId = session.ActiveScreenContext().ActiveScreenId();
+        const std::vector<std::uint8_t> bytes =
+            BuildProjectFile({&session.Image(), &session.Mask(), &session.CharacterDocument(), &session.DliProgram(),
+                              &session.PmgDocument(), &session.TileProject(), &session.ActiveScreenContext().Project()},
+                             settings);
+        std::ofstream(plain, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+    }
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {plain.string()};
+        return true;
+    });
+    // The changes are dropped without saving; the new picture's dialog keeps its defaults.
+    TModalAnswer answer([](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            const QMessageBox::ButtonRole role =
+                box->text().contains("zapisac") ? QMessageBox::NoRole : QMessageBox::YesRole;
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == role) button->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) {
+            dialog->accept();
+        }
+    });
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"new", [this] { Key(Qt::Key_F2); }},
+        {"open", [this] { Key(Qt::Key_F3); }},
+        {"undo",
+         [this] {
+             for (int i = 0; i < 10 && UndoCount() > 0; ++i) Key(Qt::Key_Z, Qt::ControlModifier);
+             ASSERT_EQ(UndoCount(), 0);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        if (PmgWindow() == nullptr) QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibPmgSettings), Qt::LeftButton);
+        QWidget* window = PmgWindow();
+        ASSERT_NE(window, nullptr);
+        auto* enabled = window->findChild<QCheckBox*>("PmgEnabledCheck");
+        auto* canvasEdit = window->findChild<QCheckBox*>("PmgCanvasEditCheck");
+        auto* hpos = window->findChild<TPmgObjectSettingsControl*>("PmgP0Settings")->findChild<QLineEdit*>();
+        ASSERT_FALSE(enabled->isChecked());
+        QTest::mouseClick(enabled, Qt::LeftButton);
+        QTest::mouseClick(canvasEdit, Qt::LeftButton);
+        hpos->selectAll();
+        QTest::keyClicks(hpos, "100");
+        ASSERT_TRUE(Pmg().Enabled());
+        ASSERT_TRUE(Pmg().CanvasEditEnabled());
+        ASSERT_EQ(Pmg().PlayerHPos()[0], 100);
+        Canvas()->setFocus();
+
+        change();
+        ASSERT_FALSE(Pmg().Enabled()) << "the document has no players on";
+        ASSERT_EQ(PmgWindow(), window);
+        EXPECT_FALSE(enabled->isChecked());
+        EXPECT_FALSE(canvasEdit->isChecked());
+        EXPECT_EQ(hpos->text(), QString::number(Pmg().PlayerHPos()[0]));
+        EXPECT_NE(hpos->text(), "100");
+    }
 }
 
 TEST_F(MainFormPmgTest, EditingCommandsActOnTheActiveObjectAndRefusalsAreShown)

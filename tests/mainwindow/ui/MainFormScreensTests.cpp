@@ -11,6 +11,7 @@
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
 
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <functional>
 
 namespace orvik::test {
 namespace {
@@ -202,6 +204,55 @@ TEST_F(MainFormScreensTest, TheWorldMapKeepsItsScrollPositionAcrossAVisitToThePi
     ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
     EXPECT_EQ(ScrollBar(Qt::Horizontal)->value(), left);
     EXPECT_EQ(ScrollBar(Qt::Vertical)->value(), top);
+}
+
+// The arrow keys carry the world map's cursor past the window's edge: the view follows it, as in
+// the tile and map editors.
+TEST_F(MainFormScreensTest, TheWorldMapScrollsToKeepTheKeyboardCursorInView)
+{
+    OpenWorldMap(12, 10);
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        ASSERT_GT(ScrollBar(o)->maximum(), 20) << "the map must be larger than the window";
+        ScrollBar(o)->setValue(0);
+    }
+    for (int i = 0; i < 11; ++i) Key(Qt::Key_Right);
+    for (int i = 0; i < 9; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(ScrollBar(Qt::Horizontal)->value(), ScrollBar(Qt::Horizontal)->maximum());
+    EXPECT_EQ(ScrollBar(Qt::Vertical)->value(), ScrollBar(Qt::Vertical)->maximum());
+
+    for (int i = 0; i < 11; ++i) Key(Qt::Key_Left);
+    for (int i = 0; i < 9; ++i) Key(Qt::Key_Up);
+    EXPECT_EQ(ScrollBar(Qt::Horizontal)->value(), 0);
+    EXPECT_EQ(ScrollBar(Qt::Vertical)->value(), 0);
+}
+
+// Another screen opened while the tile or map editor is shown leaves the editor as its own button
+// does: the canvas shows the opened screen and the editor's windows close.
+TEST_F(MainFormScreensTest, OpeningAnotherScreenLeavesTheTileAndMapEditors)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    const std::uint32_t first = Project().GetScreen(0).Id();
+    Second = Project().AddScreen("Ekran 2", Image().Width(), Image().Height()).Id();
+    const std::pair<const char*, std::function<void()>> editors[] = {
+        {"tile editor", [this] { Form->TileMapFeature().ToggleTileEditor(); }},
+        {"map editor", [this] { Form->TileMapFeature().ToggleMapEditor(); }},
+    };
+    for (const auto& [name, enter] : editors) {
+        SCOPED_TRACE(name);
+        Form->ScreenFeature()->OpenScreen(first);
+        ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), first);
+        enter();
+        ASSERT_TRUE(Form->WorkspaceState().IsCharacterGrid());
+        ASSERT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTilePreview));
+
+        Form->ScreenFeature()->OpenScreen(Second);
+        EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), Second);
+        EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+        EXPECT_FALSE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTilePreview));
+        EXPECT_FALSE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwMapList));
+    }
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
 }
 
 // Another character mode chosen in the layout view shows the picture again in the new mode.

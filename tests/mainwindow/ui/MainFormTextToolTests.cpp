@@ -248,6 +248,36 @@ TEST_F(MainFormTextToolTest, ReturnBreaksTheLineAndEscapeDropsTheTextAndLeavesTh
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// Once the text is written, or its window is left with Esc, the text tool lets go of the keyboard:
+// the letter keys choose tools again at once, without a click on the canvas first.
+TEST_F(MainFormTextToolTest, LetterKeysChooseToolsAgainOnceTheTextToolLetsGo)
+{
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"Ctrl+Return", [this] { Press(Qt::Key_Return, Qt::ControlModifier); }},
+        {"Esc in the window",
+         [this] {
+             QWidget* window = Form->TextToolWindow()->Form();
+             window->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+             QTest::keyClick(window, Qt::Key_Escape);
+             ASSERT_FALSE(window->isVisible());
+             Form->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+         }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        StartText(At(13, 21), "AB");
+        end();
+        EXPECT_FALSE(Placement().Active());
+        Type("R");
+        EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtRectangle);
+        Type("P");
+        EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+        EXPECT_TRUE(Placement().Text().empty()) << "no letter reached the text";
+    }
+}
+
 // Letters that are tool keys, digits, Space, arrows, Home, End and Backspace edit the text; none
 // reaches the window's shortcuts, not even a letter a profile gave to a top-bar command.
 TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)

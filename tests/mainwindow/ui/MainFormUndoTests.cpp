@@ -213,7 +213,8 @@ protected:
 // Each step back gives the state before its change and each step forth the state after it,
 // whichever workspace made the change: the document, the picture's selection, the tile preview
 // and the map list. An editor whose tile or map a step took away is left for the picture, never
-// shown empty, and the status line counts the steps.
+// shown empty, and the redo that brings the tile or map back shows it in its editor again, with
+// the tile preview; the status line counts the steps.
 TEST_F(MainFormUndoTest, EveryWorkspaceStepsThroughTheWholeHistoryBothWays)
 {
     struct Case {
@@ -257,12 +258,10 @@ TEST_F(MainFormUndoTest, EveryWorkspaceStepsThroughTheWholeHistoryBothWays)
         c.Enter();
         ASSERT_EQ(Form->WorkspaceState().State(), c.Workspace);
 
-        TEditorWorkspaceState expected = c.Workspace;
         const auto check = [&](int AState, const std::string& AWhat) {
             SCOPED_TRACE(AWhat);
             EXPECT_EQ(Now(), History[AState]);
-            if (AState < c.FirstWithGrid) expected = ewsGraphics;
-            EXPECT_EQ(Form->WorkspaceState().State(), expected);
+            EXPECT_EQ(Form->WorkspaceState().State(), AState < c.FirstWithGrid ? ewsGraphics : c.Workspace);
             if (Form->WorkspaceState().IsCharacterGrid()) EXPECT_NE(Form->TileMapFeature().ActiveGrid(), nullptr);
             EXPECT_EQ(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTilePreview),
                       Form->WorkspaceState().IsCharacterGrid());

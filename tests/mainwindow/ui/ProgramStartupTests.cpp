@@ -410,6 +410,28 @@ TEST_F(ProgramStartupTest, WithTheBuiltPackEnglishIsOfferedFirstAndShowsItsTexts
     EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
+// Where no browser opens the help page (the test platform has no desktop to open files with), F1
+// names the unpacked page, so that a person can open it by hand.
+TEST_F(ProgramStartupTest, WithoutABrowserTheHelpKeyNamesTheHelpPage)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    TMainForm* form = startup.MainForm();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_F1);
+    ASSERT_EQ(Boxes.size(), 1u);
+    const std::string lead = "Nie mozna otworzyc pliku pomocy w przegladarce.\r\nPlik pomocy: ";
+    ASSERT_EQ(Boxes[0].substr(0, lead.size()), lead) << Boxes[0];
+    const fs::path page = Boxes[0].substr(lead.size());
+    EXPECT_TRUE(fs::is_regular_file(page)) << page;
+    EXPECT_EQ(page.extension(), ".html");
+    const std::string cache = (Folder / "cache" / "Orvik" / "Help").string();
+    EXPECT_EQ(page.string().substr(0, cache.size()), cache) << "the page unpacked into the help cache";
+}
+
 // A language chosen in the settings window shows at once, in the main window's own controls too.
 TEST_F(ProgramStartupTest, ALanguageChosenInTheSettingsShowsAtOnceInTheMainWindow)
 {
