@@ -12,6 +12,9 @@
 
 #include <png.h>
 
+#include <array>
+#include <optional>
+
 namespace orvik::png_picture_export_cpp {
 namespace {
 
@@ -40,11 +43,22 @@ TRgbImage RenderImagePixels(const TPixelImage& image, const TScreenRenderContext
     TDliLineRegisterCache lines;
     BuildDliLineRegisterCache(base, screen.DliProgram, image.Height(), lines);
     TRgbImage pixels(image.Width(), image.Height());
+    // A pixel's colour depends on its value, its line's registers and its cell's attribute only:
+    // one table per run of lines with the same registers, for both attributes.
+    std::array<std::array<TRgbPixel, 256>, 2> colours{};
+    std::optional<TAtariColorRegisters> tableRegisters;
     for (std::int32_t y = 0; y < image.Height(); ++y) {
+        const TAtariColorRegisters registers = DliLineRegistersAt(base, lines, y);
+        if (tableRegisters != registers) {
+            for (int attribute = 0; attribute < 2; ++attribute)
+                for (int value = 0; value < 256; ++value)
+                    colours[std::size_t(attribute)][std::size_t(value)] = ColorToRgbPixel(palette.Color(
+                        CellPixelAtariColor(screen.GraphicsMode, registers, std::uint8_t(value), attribute != 0)));
+            tableRegisters = registers;
+        }
         TRgbPixel* row = pixels.Row(y);
         for (std::int32_t x = 0; x < image.Width(); ++x)
-            row[x] = ColorToRgbPixel(
-                ScreenPixelColor(image, palette, screen.GraphicsMode, lines, screen.CharacterDocument, base, x, y));
+            row[x] = colours[CellAttributeAt(screen.CharacterDocument, x, y) != 0 ? 1 : 0][image.GetPixel(x, y)];
     }
     return pixels;
 }

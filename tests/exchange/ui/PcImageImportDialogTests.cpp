@@ -271,10 +271,11 @@ TEST_F(PcImageImportDialogTest, OnAScreenSmallerThanTheWindowItFitsAndItsContent
 // converts as a fresh read of the file does.
 TEST_F(PcImageImportDialogTest, OptionChangesInAnyOrderEndWhereTheyWouldFromAFreshRead)
 {
-    test::TRgbaPicture busy(64, 48);
+    // Narrower than the screen, so that a fitted picture leaves room to pan across.
+    test::TRgbaPicture busy(32, 48);
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            busy.Set(x, y, RGBToColor(std::uint8_t(x * 4), std::uint8_t(y * 5), std::uint8_t((x * y) % 256)));
+        for (int x = 0; x < 32; ++x)
+            busy.Set(x, y, RGBToColor(std::uint8_t(x * 8), std::uint8_t(y * 5), std::uint8_t((x * y) % 256)));
     const test::Bytes png = test::EncodePng(busy);
     std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
 
