@@ -51,7 +51,8 @@ void BM_FileDialogListsFiveThousandFiles(benchmark::State& state)
 }
 BENCHMARK(BM_FileDialogListsFiveThousandFiles)->Unit(benchmark::kMillisecond);
 
-// Each iteration types one more letter of a long name, as a person does.
+// Each iteration types one more letter of a long name, as a person does, once the dialog shows
+// its first preview.
 void BM_SaveDialogNameKeystroke(benchmark::State& state)
 {
     bench::EnsureQtApplication();
@@ -72,7 +73,9 @@ void BM_SaveDialogNameKeystroke(benchmark::State& state)
     {
         TOrvFileDialogController controller(nullptr, request);
         auto* name = controller.Form()->findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
-        QString typed;
+        // The preview as the dialog first shows it; the keys come after.
+        QString typed = QStringLiteral("a");
+        name->setText(typed);
         for (auto _ : state) {
             if (typed.size() > 40) typed.clear();
             typed += QChar(static_cast<char16_t>(u'a' + typed.size() % 26));
