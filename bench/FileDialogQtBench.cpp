@@ -1,10 +1,17 @@
 // The file dialog over a folder of 5,000 files: listed, sorted and put into the list in one
-// navigation. Target: under 100 ms.
+// navigation. Target: under 100 ms. And one key typed into the save dialog's name field while it
+// shows what a 2048 x 2048 picture would be saved as. Target: a few milliseconds.
+#include "filedialog/EditorPendingFilePreview.h"
 #include "filedialog/ui/OrvFileDialog.h"
+#include "filedialog/ui/OrvFileDialogPreviewSide.h"
+#include "model/AtariPalette.h"
+#include "model/EditorSession.h"
 #include "platform/Paths.h"
 #include "QtBenchApplication.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QLineEdit>
 
 #include <filesystem>
 #include <fstream>
@@ -43,6 +50,45 @@ void BM_FileDialogListsFiveThousandFiles(benchmark::State& state)
     std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_FileDialogListsFiveThousandFiles)->Unit(benchmark::kMillisecond);
+
+// Each iteration types one more letter of a long name, as a person does, once the dialog shows
+// its first preview.
+void BM_SaveDialogNameKeystroke(benchmark::State& state)
+{
+    bench::EnsureQtApplication();
+    std::random_device random;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
+    std::filesystem::create_directories(folder);
+    SetProgramFilePathOverride(folder / "orvik");
+    TEditorSession session(2048, 2048);
+    TAtariPalette palette;
+    TOrvFileDialogRequest request;
+    request.Mode = TOrvFileDialogMode::ofdmSave;
+    request.InitialDirectory = folder.string();
+    AddOrvFileFilter(request.Filters, TOrvFileFormatId::offProject, "Project", "*.orv");
+    request.DefaultFilterId = TOrvFileFormatId::offProject;
+    request.PendingPreviewSource = std::make_shared<TEditorPendingFilePreviewSource>(
+        &session, &palette, session.ColorRegisters(), TDliPmgRegisters{}, -1, nullptr);
+    {
+        TOrvFileDialogController controller(nullptr, request);
+        auto* name = controller.Form()->findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+        // The preview as the dialog first shows it; the keys come after.
+        QString typed = QStringLiteral("a");
+        name->setText(typed);
+        for (auto _ : state) {
+            if (typed.size() > 40) typed.clear();
+            typed += QChar(static_cast<char16_t>(u'a' + typed.size() % 26));
+            name->setText(typed);
+            if (controller.PreviewSide()->PreviewPicture().isNull())
+                state.SkipWithError("the save preview shows no picture");
+        }
+    }
+    SetProgramFilePathOverride(std::nullopt);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_SaveDialogNameKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvik::file_dialog_bench

@@ -1,4 +1,7 @@
+#include "PhotoPicture.h"
+
 #include "exchange/PcImageImport.h"
+#include "exchange/PcPicture.h"
 #include "model/AtariPalette.h"
 
 #include <benchmark/benchmark.h>
@@ -117,5 +120,15 @@ void BM_ChooseAutomaticColorRegisters(benchmark::State& state)
     state.SetLabel(GetAtariGraphicsModeInfo(mode).Key);
 }
 BENCHMARK(BM_ChooseAutomaticColorRegisters)->Arg(2)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Only the file read and decoded, with nothing of ours after it: what opening the import dialog
+// over the same photo is measured against.
+void BM_LoadPhotoPicture(benchmark::State& state)
+{
+    const auto& photo = bench::PhotoPicture(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(LoadPcPicture(photo.Path()).Pixels.data());
+    state.SetLabel(state.range(0) == 16 ? "16 bit" : "8 bit");
+}
+BENCHMARK(BM_LoadPhotoPicture)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QApplication>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 

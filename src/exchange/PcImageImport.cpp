@@ -2,7 +2,6 @@
 
 #include "exchange/PcPicture.h"
 #include "platform/AppText.h"
-#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Rounding.h"
@@ -49,11 +48,10 @@ void CheckTargetSize(std::int32_t width, std::int32_t height)
 }
 
 // Only PNG and GIF pictures carry transparency the import looks at.
-bool TransparencyDetectionOn(const std::filesystem::path& fileName, TPcImageMaskMode maskMode)
+bool TransparencyDetectionOn(const TPcPicture& picture, TPcImageMaskMode maskMode)
 {
     if (maskMode != TPcImageMaskMode::pimmTransparency) return false;
-    const std::string extension = LowerAsciiText(fileName.extension().string());
-    return extension == ".png" || extension == ".gif";
+    return picture.Format == TPcPictureFormat::ppfPng || picture.Format == TPcPictureFormat::ppfGif;
 }
 
 TPcPicture LoadValidPicture(const std::filesystem::path& fileName)
@@ -320,18 +318,94 @@ std::vector<TAtariImportColor> BuildPcImportColors(const TAtariPalette& Palette,
     return colours;
 }
 
+TPcImageSource::TPcImageSource(const std::filesystem::path& FileName) : FPicture(LoadValidPicture(FileName)) {}
+
+TPcImageSource::TSampleKey TPcImageSource::KeyOf(const TPcImageConversionSettings& Settings) const
+{
+    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(Settings.GraphicsMode);
+    TSampleKey key;
+    key.Width = Settings.Width;
+    key.Height = Settings.Height;
+    key.FX = Settings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
+    key.FY = std::max(1, info.PixelAspectY);
+    key.ScaleMode = Settings.ScaleMode;
+    key.PanX = Settings.PanX;
+    key.PanY = Settings.PanY;
+    key.Transparency = TransparencyDetectionOn(FPicture, Settings.MaskMode);
+    return key;
+}
+
+const TPcImageSource::TPixelSamples& TPcImageSource::PixelSamples(const TPcImageConversionSettings& Settings)
+{
+    CheckTargetSize(Settings.Width, Settings.Height);
+    const TSampleKey key = KeyOf(Settings);
+    if (FPixelKey == key) return FPixelSamples;
+    FPixelKey.reset();
+    const TPcRender render(FPicture, Settings, key.Transparency);
+    const std::size_t w = static_cast<std::size_t>(Settings.Width);
+    const std::size_t count = w * static_cast<std::size_t>(Settings.Height);
+    FPixelSamples.Colors.assign(count, 0);
+    FPixelSamples.Transparent.assign(count, false);
+    std::vector<TPcRender::TSpan> columns(w);
+    for (std::size_t x = 0; x < w; ++x)
+        columns[x] = render.ColumnSpan(SamplePosition(std::int64_t(x), render.FX, render.RW));
+    for (std::int32_t y = 0; y < Settings.Height; ++y) {
+        const TPcRender::TSpan rows = render.RowSpan(SamplePosition(y, render.FY, render.RH));
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::size_t at = std::size_t(y) * w + x;
+            TColor overBlack, overWhite;
+            render.Sample(columns[x], rows, overBlack, overWhite);
+            FPixelSamples.Colors[at] = overBlack;
+            FPixelSamples.Transparent[at] = key.Transparency && IsTransparentSample(overBlack, overWhite);
+        }
+    }
+    FPixelKey = key;
+    return FPixelSamples;
+}
+
+const std::vector<TColor>& TPcImageSource::ColorSamples(const TPcImageConversionSettings& Settings)
+{
+    CheckTargetSize(Settings.Width, Settings.Height);
+    const TSampleKey key = KeyOf(Settings);
+    if (FColorKey == key) return FColorSamples;
+    FColorKey.reset();
+    FColorSamples.clear();
+    const TPcRender render(FPicture, Settings, key.Transparency);
+    // About 4,096 samples, whatever the size.
+    const std::int64_t step =
+        std::max<std::int64_t>(1, RoundHalfEven(std::sqrt(double(render.RW) * double(render.RH) / 4096.0)));
+    std::vector<TPcRender::TSpan> columns;
+    for (std::int64_t x = 0; x < render.RW; x += step) columns.push_back(render.ColumnSpan(x));
+    for (std::int64_t y = 0; y < render.RH; y += step) {
+        const TPcRender::TSpan rows = render.RowSpan(y);
+        for (const TPcRender::TSpan& column : columns) {
+            TColor overBlack, overWhite;
+            render.Sample(column, rows, overBlack, overWhite);
+            if (key.Transparency && IsTransparentSample(overBlack, overWhite)) continue;
+            FColorSamples.push_back(overBlack);
+        }
+    }
+    FColorKey = key;
+    return FColorSamples;
+}
+
 TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, TPixelImage& Image, TMaskLayer& Mask,
                                         const TAtariPalette& Palette, const TPcImageConversionSettings& Settings)
+{
+    CheckTargetSize(Settings.Width, Settings.Height);
+    TPcImageSource source(FileName);
+    return ConvertPcImage(source, Image, Mask, Palette, Settings);
+}
+
+TPcImageImportResult ConvertPcImage(TPcImageSource& Source, TPixelImage& Image, TMaskLayer& Mask,
+                                    const TAtariPalette& Palette, const TPcImageConversionSettings& Settings)
 {
     using enum TPcImageMaskMode;
     const TAtariGraphicsMode mode = Settings.GraphicsMode;
     const std::int32_t width = Settings.Width, height = Settings.Height;
     const TPcImageMaskMode maskMode = Settings.MaskMode;
     TPcImageImportResult result;
-    CheckTargetSize(width, height);
-    const TPcPicture picture = LoadValidPicture(FileName);
-    const bool detection = TransparencyDetectionOn(FileName, maskMode);
-    const TPcRender render(picture, Settings, detection);
+    const TPcImageSource::TPixelSamples& samples = Source.PixelSamples(Settings);
     const std::vector<TAtariImportColor> candidates = BuildPcImportColors(
         Palette, mode, Settings.ColorRegisters, Settings.RegisterMap, Settings.EnabledColors);
 
@@ -345,10 +419,6 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
     std::vector<std::uint8_t> pixels(w * static_cast<std::size_t>(height), 0);
     std::vector<std::uint8_t> bits(pixels.size(), 0);
 
-    std::vector<TPcRender::TSpan> columns(w);
-    for (std::size_t x = 0; x < w; ++x)
-        columns[x] = render.ColumnSpan(SamplePosition(std::int64_t(x), render.FX, render.RW));
-
     const bool floyd = Settings.DitherMode == TPcImageDitherMode::pdmFloydSteinberg;
     const bool bayer = Settings.DitherMode == TPcImageDitherMode::pdmBayer;
     // Indexed directly by x; a share landing at width stays in the spare entry.
@@ -360,15 +430,13 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
         }
 
     for (std::int32_t y = 0; y < height; ++y) {
-        const TPcRender::TSpan rows = render.RowSpan(SamplePosition(y, render.FY, render.RH));
         for (std::int32_t x = 0; x < width; ++x) {
             const std::size_t at = std::size_t(y) * w + std::size_t(x);
-            TColor overBlack, overWhite;
-            render.Sample(columns[std::size_t(x)], rows, overBlack, overWhite);
-            if (detection && IsTransparentSample(overBlack, overWhite)) {
+            if (samples.Transparent[at]) {
                 ++result.TransparentPixelCount;
                 continue;
             }
+            const TColor overBlack = samples.Colors[at];
             int value[3] = {ColorRed(overBlack), ColorGreen(overBlack), ColorBlue(overBlack)};
             for (int c = 0; c < 3; ++c) {
                 if (bayer) value[c] += (BayerMatrix[y % 4][x % 4] - 8) * 12;
@@ -429,35 +497,27 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
 TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& FileName, const TAtariPalette& Palette,
                                                    const TPcImageConversionSettings& Settings)
 {
+    CheckTargetSize(Settings.Width, Settings.Height);
+    TPcImageSource source(FileName);
+    return ChooseAutomaticColorRegisters(source, Palette, Settings);
+}
+
+TAtariColorRegisters ChooseAutomaticColorRegisters(TPcImageSource& Source, const TAtariPalette& Palette,
+                                                   const TPcImageConversionSettings& Settings)
+{
     const TAtariGraphicsMode mode = Settings.GraphicsMode;
     TAtariColorRegisters registers = Settings.ColorRegisters;
-    CheckTargetSize(Settings.Width, Settings.Height);
-    const TPcPicture picture = LoadValidPicture(FileName);
-    const bool detection = TransparencyDetectionOn(FileName, Settings.MaskMode);
-    const TPcRender render(picture, Settings, detection);
-
-    // About 4,096 samples, whatever the size.
-    const std::int64_t step =
-        std::max<std::int64_t>(1, RoundHalfEven(std::sqrt(double(render.RW) * double(render.RH) / 4096.0)));
-    std::vector<TPcRender::TSpan> columns;
-    for (std::int64_t x = 0; x < render.RW; x += step) columns.push_back(render.ColumnSpan(x));
     std::array<std::int64_t, 256> histogram{};
     TColor lastColour = 0;
     std::uint8_t lastCode = 0;
     bool haveLast = false;
-    for (std::int64_t y = 0; y < render.RH; y += step) {
-        const TPcRender::TSpan rows = render.RowSpan(y);
-        for (const TPcRender::TSpan& column : columns) {
-            TColor overBlack, overWhite;
-            render.Sample(column, rows, overBlack, overWhite);
-            if (detection && IsTransparentSample(overBlack, overWhite)) continue;
-            if (!haveLast || overBlack != lastColour) {
-                lastColour = overBlack;
-                lastCode = NearestAtariColorCode(Palette, overBlack);
-                haveLast = true;
-            }
-            ++histogram[lastCode];
+    for (const TColor overBlack : Source.ColorSamples(Settings)) {
+        if (!haveLast || overBlack != lastColour) {
+            lastColour = overBlack;
+            lastCode = NearestAtariColorCode(Palette, overBlack);
+            haveLast = true;
         }
+        ++histogram[lastCode];
     }
 
     if (IsGtiaSixteen(mode)) {

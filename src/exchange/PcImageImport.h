@@ -2,6 +2,7 @@
 // Converting a PC picture into an Atari pixel image: scaled into the target raster, transparent
 // pixels detected, every pixel matched to the colours the mode can show (optionally dithered), a
 // mask built, and the colour registers optionally chosen from the picture's colours.
+#include "exchange/PcPicture.h"
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/AtariPalette.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace orvik {
@@ -62,8 +64,54 @@ struct TPcImageConversionSettings {
     std::int32_t PanY = 0;
 };
 
+// A picture read once for many conversions (the import dialog's previews and the import after its
+// OK). The samples of the last size and crop are kept, so that a change of the colours, dithering
+// or mask redoes only the colour matching; the results equal those of the file functions below.
+// Used by one thread at a time.
+class TPcImageSource {
+public:
+    // Raises as the file conversion does for an unreadable or broken file or one without a picture.
+    explicit TPcImageSource(const std::filesystem::path& FileName);
+
+    const TPcPicture& Picture() const { return FPicture; }
+
+    // Per target pixel, rows top to bottom: its colour over black, and whether it is transparent.
+    struct TPixelSamples {
+        std::vector<TColor> Colors;
+        std::vector<bool> Transparent;
+    };
+    const TPixelSamples& PixelSamples(const TPcImageConversionSettings& Settings);
+    // The colours over black of the opaque samples the automatic colour choice counts, in its order.
+    const std::vector<TColor>& ColorSamples(const TPcImageConversionSettings& Settings);
+
+    // What the samples depend on.
+    struct TSampleKey {
+        std::int32_t Width = 0, Height = 0;
+        std::int64_t FX = 0, FY = 0;
+        TPcImageScaleMode ScaleMode = TPcImageScaleMode::pismStretch;
+        std::int32_t PanX = 0, PanY = 0;
+        bool Transparency = false;
+        bool operator==(const TSampleKey&) const = default;
+    };
+
+private:
+    TSampleKey KeyOf(const TPcImageConversionSettings& Settings) const;
+
+    TPcPicture FPicture;
+    std::optional<TSampleKey> FPixelKey;
+    TPixelSamples FPixelSamples;
+    std::optional<TSampleKey> FColorKey;
+    std::vector<TColor> FColorSamples;
+};
+
 // Converts the picture into Image (resized to Width x Height) and Mask (same size). Image and Mask
 // change only when the whole conversion succeeds.
+TPcImageImportResult ConvertPcImage(TPcImageSource& Source, TPixelImage& Image, TMaskLayer& Mask,
+                                    const TAtariPalette& Palette, const TPcImageConversionSettings& Settings);
+TAtariColorRegisters ChooseAutomaticColorRegisters(TPcImageSource& Source, const TAtariPalette& Palette,
+                                                   const TPcImageConversionSettings& Settings);
+
+// The same, reading the file for this one call.
 TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, TPixelImage& Image, TMaskLayer& Mask,
                                         const TAtariPalette& Palette, const TPcImageConversionSettings& Settings);
 

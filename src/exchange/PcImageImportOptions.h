@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace orvik {
@@ -29,6 +30,9 @@ struct TPcImageImportOptions {
     TPcImageEnabledColors EnabledColors = EnableAllPcImportColors();
     TPcImageMaskMode MaskMode = TPcImageMaskMode::pimmNone;
     bool MaskFromTransparency = false;
+    // The picture as the dialog read it, so that the import after OK neither reads nor scales it
+    // again; empty when no dialog read it.
+    std::shared_ptr<TPcImageSource> Picture;
 };
 
 // One Atari colour code per logical colour index.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -494,23 +495,38 @@ bool PcPictureFormatForFile(const std::filesystem::path& fileName, TPcPictureFor
     return true;
 }
 
+bool PcPictureFormatOfData(std::span<const std::uint8_t> data, TPcPictureFormat& format)
+{
+    using enum TPcPictureFormat;
+    const std::string_view head(reinterpret_cast<const char*>(data.data()), std::min<std::size_t>(data.size(), 8));
+    if (head.starts_with("\x89PNG\r\n\x1A\n")) format = ppfPng;
+    else if (head.starts_with("GIF87a") || head.starts_with("GIF89a")) format = ppfGif;
+    else if (head.starts_with("\xFF\xD8\xFF")) format = ppfJpeg;
+    else if (head.starts_with("BM")) format = ppfBmp;
+    else return false;
+    return true;
+}
+
 TPcPicture DecodePcPicture(std::span<const std::uint8_t> data, TPcPictureFormat format)
 {
+    TPcPicture picture;
     switch (format) {
-    case TPcPictureFormat::ppfPng: return DecodePng(data);
-    case TPcPictureFormat::ppfBmp: return DecodeBmp(data);
-    case TPcPictureFormat::ppfGif: return DecodeGif(data);
-    case TPcPictureFormat::ppfJpeg: return DecodeJpeg(data);
+    case TPcPictureFormat::ppfPng: picture = DecodePng(data); break;
+    case TPcPictureFormat::ppfBmp: picture = DecodeBmp(data); break;
+    case TPcPictureFormat::ppfGif: picture = DecodeGif(data); break;
+    case TPcPictureFormat::ppfJpeg: picture = DecodeJpeg(data); break;
+    default: RaiseUnsupported(AppMessageText("obrazu"));
     }
-    RaiseUnsupported(AppMessageText("obrazu"));
+    picture.Format = format;
+    return picture;
 }
 
 TPcPicture LoadPcPicture(const std::filesystem::path& fileName)
 {
-    TPcPictureFormat format;
-    if (!PcPictureFormatForFile(fileName, format))
-        throw EReadError(AppMessageTextFmt("Nieobslugiwany format obrazu: \"%s\".", {fileName.string()}));
     const std::vector<std::uint8_t> data = ReadFileBytes(fileName, PcPictureMaxFileSize);
+    TPcPictureFormat format;
+    if (!PcPictureFormatOfData(data, format))
+        throw EReadError(AppMessageTextFmt("Plik \"%s\" nie jest obrazem PNG, JPEG, GIF ani BMP.", {fileName.string()}));
     return DecodePcPicture(data, format);
 }
 

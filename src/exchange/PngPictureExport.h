@@ -20,6 +20,18 @@ TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TScreenRenderCo
 // image or palette, or for a picture too large to hold.
 TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen);
 
+struct TPictureSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+// The sizes of the two pictures above, with their exceptions.
+TPictureSize PlayfieldPictureSize(const TPixelImage* AImage, const TScreenRenderContext& AScreen);
+TPictureSize FullScreenPictureSize(const TPixelImage* AImage, const TScreenRenderContext& AScreen);
+// The same pictures painted onto a surface of that size, the image's colours a band of lines
+// at a time, so that no full-size copy of the picture is made.
+void PaintPlayfieldPicture(ICanvasSurface& ASurface, const TPixelImage* AImage, const TScreenRenderContext& AScreen);
+void PaintFullScreenPicture(ICanvasSurface& ASurface, const TPixelImage* AImage, const TScreenRenderContext& AScreen);
+
 // 8-bit RGB PNG file bytes. Raises Exception for an empty picture.
 std::vector<std::uint8_t> EncodePngPicture(const TRgbImage& APicture);
 // 8-bit RGBA: the top byte of each pixel is its alpha (255 opaque).

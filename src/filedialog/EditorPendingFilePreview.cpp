@@ -10,6 +10,7 @@
 #include "exchange/XexAssembler.h"
 #include "exchange/XexViewerProgram.h"
 #include "filedialog/OrvFilePreview.h"
+#include "filedialog/OrvPendingPreviewPicture.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/AtariPalette.h"
 #include "model/CellGridPreview.h"
@@ -131,7 +132,7 @@ TOrvPendingPreviewVariants TEditorPendingFilePreviewSource::PreviewVariants(TOrv
     }
 }
 
-TRgbImage TEditorPendingFilePreviewSource::FullScreen(const TDliColorProgram* ADliProgram) const
+TScreenRenderContext TEditorPendingFilePreviewSource::FullScreen(const TDliColorProgram* ADliProgram) const
 {
     TScreenRenderContext screen;
     screen.Palette = FPalette;
@@ -143,10 +144,10 @@ TRgbImage TEditorPendingFilePreviewSource::FullScreen(const TDliColorProgram* AD
     screen.ProportionalPixels = FSession->ProportionalPixels();
     screen.PmgDocument = &FSession->PmgDocument();
     screen.PmgRegisters = FBasePmgRegisters;
-    return RenderFullScreenBitmap(&FSession->Image(), screen);
+    return screen;
 }
 
-TRgbImage TEditorPendingFilePreviewSource::Playfield(const TDliColorProgram* ADliProgram) const
+TScreenRenderContext TEditorPendingFilePreviewSource::Playfield(const TDliColorProgram* ADliProgram) const
 {
     TScreenRenderContext screen;
     screen.Palette = FPalette;
@@ -155,7 +156,7 @@ TRgbImage TEditorPendingFilePreviewSource::Playfield(const TDliColorProgram* ADl
     screen.DliProgram = ADliProgram;
     screen.CharacterDocument = &FSession->CharacterDocument();
     screen.ProportionalPixels = FSession->ProportionalPixels();
-    return RenderPlayfieldBitmap(&FSession->Image(), screen);
+    return screen;
 }
 
 TRgbImage TEditorPendingFilePreviewSource::MaskPreviewBitmap() const
@@ -175,7 +176,8 @@ TRgbImage TEditorPendingFilePreviewSource::MaskPreviewBitmap() const
 
 TRgbImage TEditorPendingFilePreviewSource::SprVariantBitmap(int AKind) const
 {
-    TRgbImage bitmap = AKind == 2 ? MaskPreviewBitmap() : Playfield(&FSession->DliProgram());
+    TRgbImage bitmap =
+        AKind == 2 ? MaskPreviewBitmap() : RenderPlayfieldBitmap(&FSession->Image(), Playfield(&FSession->DliProgram()));
     const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(FSession->GraphicsMode());
     const std::int32_t ax = FSession->ProportionalPixels() ? 1 : std::max(1, info.PixelAspectX);
     const std::int32_t ay = std::max(1, info.PixelAspectY);
@@ -276,7 +278,7 @@ void TEditorPendingFilePreviewSource::AddBaseMetadata(TOrvPendingFilePreview& AP
 
 void TEditorPendingFilePreviewSource::BuildProject(TOrvPendingFilePreview& APreview) const
 {
-    epfp_cpp::AssignPreviewImage(FullScreen(&FSession->DliProgram()), APreview);
+    AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(&FSession->DliProgram()), APreview);
     const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     const TTileProject& tiles = FSession->TileProject();
     std::int64_t automations = 0;
@@ -323,7 +325,7 @@ void TEditorPendingFilePreviewSource::BuildCharacters(TOrvPendingFilePreview& AP
     const TCharacterDocument* document = &FSession->CharacterDocument();
     if (!info.CharacterMode) {
         if (info.LogicalColorCount > 4) {
-            epfp_cpp::AssignPreviewImage(Playfield(&FSession->DliProgram()), APreview);
+            AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(&FSession->DliProgram()), APreview);
             APreview.Warning = AppText("file_dialog.preview.pending.character_mode_required",
                                        "Eksport znakowy wymaga obrazu z indeksami pikseli 0..3.");
             return;
@@ -374,7 +376,7 @@ void TEditorPendingFilePreviewSource::BuildPmg(TOrvFileFormatId AFormatId, TOrvP
 
 void TEditorPendingFilePreviewSource::BuildXex(TOrvFileFormatId AFormatId, TOrvPendingFilePreview& APreview) const
 {
-    epfp_cpp::AssignPreviewImage(FullScreen(&FSession->DliProgram()), APreview);
+    AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(&FSession->DliProgram()), APreview);
     const TPmgDocument& pmg = FSession->PmgDocument();
     TXexProgramInputs inputs;
     inputs.Image = &FSession->Image();
@@ -450,7 +452,7 @@ bool TEditorPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormatId, T
     if (AFormatId == offProject) {
         BuildProject(APreview);
     } else if (epfp_cpp::IsPackedFormat(AFormatId)) {
-        epfp_cpp::AssignPreviewImage(Playfield(&FSession->DliProgram()), APreview);
+        AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(&FSession->DliProgram()), APreview);
         APreview.Metadata.push_back(epfp_cpp::DataSizeLine(
             RawImageDataSize(FSession->Image().Width(), FSession->Image().Height(), FSession->GraphicsMode())));
         APreview.Warning = AppText("file_dialog.preview.pending.packed_scope",
@@ -466,7 +468,10 @@ bool TEditorPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormatId, T
         APreview.Warning = AppText("file_dialog.preview.pending.mask_scope", "Format zapisuje tylko warstwe maski.");
     } else if (AFormatId == offPng) {
         const bool playfield = AVariantId == oppvPngPlayfield;
-        epfp_cpp::AssignPreviewImage(playfield ? Playfield(FDliProgram) : FullScreen(FDliProgram), APreview);
+        if (playfield)
+            AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(FDliProgram), APreview);
+        else
+            AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(FDliProgram), APreview);
         APreview.Metadata.push_back(AppTextFmt("file_dialog.preview.pending.scope", "Zakres: %s",
                                                {playfield ? epfp_cpp::PngPlayfieldText() : epfp_cpp::PngFullScreenText()}));
         APreview.Warning = playfield

@@ -2,6 +2,7 @@
 // The save dialog's preview of the document being edited: for each format it may write, what
 // that file would hold, its predicted size and what the format keeps. The session is read when a
 // preview is built, so it always shows the current content.
+#include "canvas/EditorRenderer.h"
 #include "exchange/SprFiles.h"
 #include "filedialog/OrvPendingFilePreview.h"
 #include "model/AtariColorRegisters.h"
@@ -36,8 +37,9 @@ public:
                       TOrvPendingFilePreview& APreview) const override;
 
 private:
-    TRgbImage FullScreen(const TDliColorProgram* ADliProgram) const;
-    TRgbImage Playfield(const TDliColorProgram* ADliProgram) const;
+    // The screens the two PNG pictures show.
+    TScreenRenderContext FullScreen(const TDliColorProgram* ADliProgram) const;
+    TScreenRenderContext Playfield(const TDliColorProgram* ADliProgram) const;
     TRgbImage MaskPreviewBitmap() const;
     // 0 picture with mask, 1 picture, 2 mask.
     TRgbImage SprVariantBitmap(int AKind) const;

@@ -1,6 +1,6 @@
 #include "filedialog/OrvExportPendingPreviews.h"
 
-#include "exchange/PngPictureExport.h"
+#include "filedialog/OrvPendingPreviewPicture.h"
 #include "model/AtariPixelPacking.h"
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
@@ -70,11 +70,8 @@ bool TAtariBinaryPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormat
     screen.GraphicsMode = FPayload.GraphicsMode;
     screen.ColorRegisters = FPayload.ColorRegisters;
     screen.ProportionalPixels = FPayload.ProportionalPixels;
-    const TRgbImage bitmap = RenderPlayfieldBitmap(&picture, screen);
+    AssignPlayfieldPreviewImage(&picture, screen, APreview);
     APreview.FormatId = AFormatId;
-    APreview.ImageWidth = bitmap.Width;
-    APreview.ImageHeight = bitmap.Height;
-    APreview.ImagePixels = BitmapToPreviewPixels(bitmap);
 
     const std::int64_t rasterLines = static_cast<std::int64_t>(raster.Data.size()) / std::max(1, raster.RowBytes);
     APreview.Metadata = {

@@ -97,13 +97,14 @@ TPreviewPixels BitmapToPreviewPixels(const TRgbImage& ABitmap)
     TPreviewPixels pixels;
     if (ABitmap.Width <= 0 || ABitmap.Height <= 0)
         return pixels;
-    pixels.reserve(static_cast<std::size_t>(ABitmap.Width) * static_cast<std::size_t>(ABitmap.Height) * 3);
+    pixels.resize(static_cast<std::size_t>(ABitmap.Width) * static_cast<std::size_t>(ABitmap.Height) * 3);
+    std::uint8_t* out = pixels.data();
     for (std::int32_t y = 0; y < ABitmap.Height; ++y) {
         const TRgbPixel* row = ABitmap.Row(y);
-        for (std::int32_t x = 0; x < ABitmap.Width; ++x) {
-            pixels.push_back(static_cast<std::uint8_t>(row[x]));
-            pixels.push_back(static_cast<std::uint8_t>(row[x] >> 8));
-            pixels.push_back(static_cast<std::uint8_t>(row[x] >> 16));
+        for (std::int32_t x = 0; x < ABitmap.Width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(row[x]);
+            out[1] = static_cast<std::uint8_t>(row[x] >> 8);
+            out[2] = static_cast<std::uint8_t>(row[x] >> 16);
         }
     }
     return pixels;

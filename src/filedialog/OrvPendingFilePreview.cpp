@@ -38,6 +38,22 @@ std::string LimitPendingPreviewText(std::string_view AText)
     return std::string(AText);
 }
 
+std::unique_ptr<TOrvFilePreviewModel> PendingPreviewToModel(TOrvPendingFilePreview&& APreview)
+{
+    auto model = std::make_unique<TOrvFilePreviewModel>();
+    model->SetFormatId(APreview.FormatId);
+    if (APreview.ImageWidth > 0 || APreview.ImageHeight > 0 || !APreview.ImagePixels.empty()) {
+        model->SetImageWidth(APreview.ImageWidth);
+        model->SetImageHeight(APreview.ImageHeight);
+        model->SetImagePixels(std::move(APreview.ImagePixels));
+    }
+    model->SetMetadata(std::move(APreview.Metadata));
+    model->SetTextExcerpt(std::move(APreview.TextExcerpt));
+    model->SetWarning(std::move(APreview.Warning));
+    model->SetState(TOrvFilePreviewState::ofpsReady);
+    return model;
+}
+
 std::unique_ptr<TOrvFilePreviewModel> PendingPreviewToModel(const TOrvPendingFilePreview& APreview)
 {
     auto model = std::make_unique<TOrvFilePreviewModel>();

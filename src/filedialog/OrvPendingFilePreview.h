@@ -59,6 +59,8 @@ std::int64_t PreviewTextLength(std::string_view AText);
 
 // What the dialog shows for an accepted pending preview: a ready model with the same content.
 std::unique_ptr<TOrvFilePreviewModel> PendingPreviewToModel(const TOrvPendingFilePreview& APreview);
+// The same, taking the preview's pixels over instead of copying them.
+std::unique_ptr<TOrvFilePreviewModel> PendingPreviewToModel(TOrvPendingFilePreview&& APreview);
 
 // A preview made of lines its caller prepared (brush libraries, tile sets, maps, screens, world
 // maps, text profiles); it answers for its one format only.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace orvik {
@@ -278,6 +279,8 @@ TEST_F(PcImageImport, TransparencyAndMaskModes)
     const auto bmp = Write("p.bmp", MakeBmp(1, 1, 24, 0, {}, {255, 255, 255, 0}));
     const auto opaquePng = Write("opaque.png", EncodePng(Row({White, Black})));
     const auto dot = Write("dot.png", EncodePng(Row({White})));
+    // The content decides, not the name.
+    const auto pngNamedBmp = Write("png.bmp", EncodePng(picture));
 
     struct Case {
         const char* Name;
@@ -292,6 +295,7 @@ TEST_F(PcImageImport, TransparencyAndMaskModes)
     const std::vector<Case> cases = {
         // Half transparency counts as colour (128 over black).
         {"png", png, pimmTransparency, 4, pismStretch, "1020", "1011", 1},
+        {"png named .bmp", pngNamedBmp, pimmTransparency, 4, pismStretch, "1020", "1011", 1},
         // Without detection the picture is drawn opaque.
         {"png, no mask", png, pimmNone, 4, pismStretch, "1110", "0000", 0},
         {"png, colour 0", png, pimmConvertedColor0, 4, pismStretch, "1110", "0001", 0},
@@ -603,7 +607,10 @@ TEST_F(PcImageImport, FailuresLeaveImageAndMaskAlone)
     TGifOptions noImage;
     noImage.WithImage = false;
     const auto empty = Write("empty.gif", EncodeGif(2, 2, {Black, White}, {}, noImage));
-    const auto broken = Write("broken.png", Bytes{1, 2, 3});
+    Bytes brokenPng = EncodePng(TRgbaPicture(2, 2, White));
+    brokenPng.resize(20);
+    const auto broken = Write("broken.png", brokenPng);
+    const auto text = Write("text.png", Bytes{'t', 'e', 'x', 't'});
     struct Case {
         const char* Name;
         std::filesystem::path File;
@@ -621,6 +628,7 @@ TEST_F(PcImageImport, FailuresLeaveImageAndMaskAlone)
         {"no picture", empty, 2, 2, true, "Plik nie zawiera poprawnego obrazu."},
         {"nothing enabled", good, 2, 2, false, "Wlacz co najmniej jeden indeks koloru."},
         {"broken file before the colour check", broken, 2, 2, false, "Uszkodzony plik PNG."},
+        {"no picture at all", text, 2, 2, true, "Plik \"" + text.string() + "\" nie jest obrazem PNG, JPEG, GIF ani BMP."},
     };
     for (const Case& c : cases) {
         TRun run;
@@ -641,6 +649,53 @@ TEST_F(PcImageImport, FailuresLeaveImageAndMaskAlone)
     EXPECT_EQ(width, 2);
     EXPECT_EQ(height, 2);
     EXPECT_EQ(MessageOf([&] { GetPcImageSize(empty, width, height); }), "Plik nie zawiera poprawnego obrazu.");
+}
+
+// The dialog converts one read picture again and again while options change; every result must
+// be what a fresh read of the file with the same options gives.
+TEST_F(PcImageImport, AKeptPictureConvertsAsAFreshReadOfTheFile)
+{
+    TRgbaPicture picture = BusyPicture(48, 40);
+    for (int x = 0; x < 12; ++x) picture.Set(x, 3, White, 0);
+    const auto file = Write("kept.png", EncodePng(picture));
+    TRun run = BusyRun(agmFourColorWide, 20, 16);
+    TPcImageSource source(file);
+    struct Step {
+        const char* Name;
+        std::function<void(TRun&)> Change;
+    };
+    const std::vector<Step> steps = {
+        {"start", [](TRun&) {}},
+        {"dither", [](TRun& r) { r.Dither = pdmFloydSteinberg; }},
+        {"fit", [](TRun& r) { r.Scale = pismFit; }},
+        {"pan x", [](TRun& r) { r.PanX = 60; }},
+        {"fill", [](TRun& r) { r.Scale = pismFillCrop; }},
+        {"pan y", [](TRun& r) { r.PanY = -100; }},
+        {"transparency mask", [](TRun& r) { r.MaskMode = pimmTransparency; }},
+        {"colour 0 mask", [](TRun& r) { r.MaskMode = pimmConvertedColor0; }},
+        {"width", [](TRun& r) { r.Width = 13; }},
+        {"height", [](TRun& r) { r.Height = 7; }},
+        {"square pixels", [](TRun& r) { r.Proportional = true; }},
+        {"mode with other pixels", [](TRun& r) {
+             r.Mode = agmGtiaNineColor;
+             r.Map.reset();
+         }},
+        {"bayer", [](TRun& r) { r.Dither = pdmBayer; }},
+        {"registers", [](TRun& r) { r.Registers[acrCOLPF0] = 0x1E; }},
+        {"one index off", [](TRun& r) { r.Enabled[2] = false; }},
+        {"back to the start", [&](TRun& r) { r = BusyRun(agmFourColorWide, 20, 16); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Change(run);
+        TRun fresh = run;
+        fresh.Convert(file);
+        const TPcImageImportResult kept = ConvertPcImage(source, run.Image, run.Mask, run.Palette, run.Settings());
+        EXPECT_EQ(HexRows(run.Image), HexRows(fresh.Image));
+        EXPECT_EQ(Rows(run.Mask), Rows(fresh.Mask));
+        EXPECT_EQ(kept.TransparentPixelCount, fresh.Result.TransparentPixelCount);
+        EXPECT_EQ(ChooseAutomaticColorRegisters(source, run.Palette, run.Settings()), fresh.Automatic(file));
+    }
 }
 
 } // namespace

@@ -275,20 +275,45 @@ TEST(PcPicture, DamagedFilesRaiseInsteadOfReadingPastTheData)
     EXPECT_EQ(MessageOf([] { DecodePcPicture(Bytes{'G', 'I', 'F'}, ppfGif); }), "Uszkodzony plik GIF.");
 }
 
-TEST(PcPicture, LoaderPicksTheDecoderByExtension)
+TEST(PcPicture, LoaderReadsThePictureByItsContentWhateverTheName)
 {
     TScratchFolder folder;
-    const Bytes png = EncodePng(Reference());
-    test::WriteFileBytes(folder.Path() / "a.PNG", png);
-    EXPECT_EQ(LoadPcPicture(folder.Path() / "a.PNG").Pixels, Reference().Pixels);
+    const TRgbaPicture reference = Reference();
+    const TRgbaPicture flat(8, 8, RGBToColor(77, 77, 77));
+    struct Case {
+        const char* Name;
+        Bytes File;
+        TPcPictureFormat Format;
+        Bytes Pixels;
+    };
+    const std::vector<Case> cases = {
+        {"a.PNG", EncodePng(reference), ppfPng, reference.Pixels},
+        {"png.jpeg", EncodePng(reference), ppfPng, reference.Pixels},
+        {"png.tga", EncodePng(reference), ppfPng, reference.Pixels},
+        {"png", EncodePng(reference), ppfPng, reference.Pixels},
+        {"jpeg.png", EncodeJpeg(flat, true), ppfJpeg, DecodePcPicture(EncodeJpeg(flat, true), ppfJpeg).Pixels},
+        {"gif.bmp", EncodeGif(3, 2, ReferenceColours, {0, 1, 2, 3, 4, 5}), ppfGif, reference.Pixels},
+        {"bmp.gif", ReferenceBmps().front().File, ppfBmp, reference.Pixels},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::WriteFileBytes(folder.Path() / c.Name, c.File);
+        const TPcPicture picture = LoadPcPicture(folder.Path() / c.Name);
+        EXPECT_EQ(picture.Format, c.Format);
+        EXPECT_EQ(picture.Pixels, c.Pixels);
+    }
 
-    // The extension decides, not the content.
-    test::WriteFileBytes(folder.Path() / "a.jpeg", png);
-    EXPECT_EQ(MessageOf([&] { LoadPcPicture(folder.Path() / "a.jpeg"); }), "Uszkodzony plik JPEG.");
-
-    const auto tga = folder.Path() / "a.tga";
-    test::WriteFileBytes(tga, png);
-    EXPECT_EQ(MessageOf([&] { LoadPcPicture(tga); }), "Nieobslugiwany format obrazu: \"" + tga.string() + "\".");
+    // A known signature with a broken rest is damaged; anything else is no picture at all.
+    Bytes brokenPng = EncodePng(reference);
+    brokenPng.resize(20);
+    test::WriteFileBytes(folder.Path() / "broken.jpg", brokenPng);
+    EXPECT_EQ(MessageOf([&] { LoadPcPicture(folder.Path() / "broken.jpg"); }), "Uszkodzony plik PNG.");
+    for (const Bytes& other : {Bytes{'h', 'e', 'l', 'l', 'o'}, Bytes{}, Bytes{0x89, 'P', 'N'}}) {
+        const auto file = folder.Path() / "other.png";
+        test::WriteFileBytes(file, other);
+        EXPECT_EQ(MessageOf([&] { LoadPcPicture(file); }),
+                  "Plik \"" + file.string() + "\" nie jest obrazem PNG, JPEG, GIF ani BMP.");
+    }
     EXPECT_THROW(LoadPcPicture(folder.Path() / "missing.png"), EFOpenError);
 
     TPcPictureFormat format;

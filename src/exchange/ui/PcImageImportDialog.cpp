@@ -54,9 +54,8 @@ bool IsSixteenColorGtia(TAtariGraphicsMode AMode)
 
 class TPcImportForm : public QDialog {
 public:
-    TPcImportForm(QWidget* AOwner, const std::filesystem::path& AFileName, TAtariGraphicsMode AMode,
-                  bool AProportional, const TAtariPalette& APalette, const TAtariColorRegisters& ARegisters,
-                  std::int32_t ASourceWidth, std::int32_t ASourceHeight);
+    TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> ASource, TAtariGraphicsMode AMode,
+                  bool AProportional, const TAtariPalette& APalette, const TAtariColorRegisters& ARegisters);
 
     // The options as OK takes them; raises for a wrong size or pan.
     void ReadOptions(TPcImageImportOptions& AOptions);
@@ -90,7 +89,8 @@ private:
     void PickColor(int AIndex);
     void PreviewMouse(TRetroPaintBox* ABox, QMouseEvent* AEvent, int APhase);
 
-    std::filesystem::path FFileName;
+    // Read once; every preview and the import after OK use it.
+    std::shared_ptr<TPcImageSource> FSource;
     const TAtariPalette& FPalette;
     TAtariColorRegisters FColorRegisters;
     TAtariColorRegisters FPreviewColorRegisters;
@@ -104,6 +104,8 @@ private:
     TMaskLayer FPreviewMask{1, 1};
     QImage FPicture;
     QImage FSourcePreviewBitmap;
+    // What the source preview was drawn for; it depends on the size and crop only.
+    std::array<std::int64_t, 8> FSourcePreviewKey{};
     QImage FResultPreviewBitmap;
     QPoint FSourcePreviewPan, FResultPreviewPan;
     TRetroPaintBox* FDraggingPreview = nullptr;
@@ -131,13 +133,12 @@ private:
     std::array<TColumn, 16> FColumns{};
 };
 
-TPcImportForm::TPcImportForm(QWidget* AOwner, const std::filesystem::path& AFileName, TAtariGraphicsMode AMode,
+TPcImportForm::TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> ASource, TAtariGraphicsMode AMode,
                              bool AProportional, const TAtariPalette& APalette,
-                             const TAtariColorRegisters& ARegisters, std::int32_t ASourceWidth,
-                             std::int32_t ASourceHeight)
-    : QDialog(AOwner, Qt::Tool), FFileName(AFileName), FPalette(APalette), FColorRegisters(ARegisters),
+                             const TAtariColorRegisters& ARegisters)
+    : QDialog(AOwner, Qt::Tool), FSource(std::move(ASource)), FPalette(APalette), FColorRegisters(ARegisters),
       FPreviewColorRegisters(ARegisters), FCurrentGraphicsMode(AMode), FCurrentProportionalPixels(AProportional),
-      FSourceWidth(ASourceWidth), FSourceHeight(ASourceHeight)
+      FSourceWidth(FSource->Picture().Width), FSourceHeight(FSource->Picture().Height)
 {
     setObjectName(QStringLiteral("PcImageImportDialog"));
     setWindowTitle(Qs(AppText("pc_import.title", "Import obrazu PC")));
@@ -146,10 +147,10 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, const std::filesystem::path& AFile
     ApplyRetroPanelStyle(this);
     FUpdating = true;
 
-    const TPcPicture picture = LoadPcPicture(AFileName);
+    // Over the kept pixels without a copy: the form holds the source.
+    const TPcPicture& picture = FSource->Picture();
     FPicture = QImage(picture.Pixels.data(), picture.Width, picture.Height, picture.Width * 4,
-                      QImage::Format_RGBA8888)
-                   .copy();
+                      QImage::Format_RGBA8888);
 
     FSourceLabel = AddFormLabel(this, "PcImportSourceLabel", Qs(AppText("pc_import.source", "Zrodlo:")), 14, 438, 390);
     FPreviewLabel = AddFormLabel(this, "PcImportResultLabel", Qs(AppText("pc_import.result", "Wynik:")), 424, 438, 390);
@@ -433,7 +434,7 @@ void TPcImportForm::RefreshImportPreview()
         if (FAutoColorsCheck->isChecked()) {
             TPcImageConversionSettings source = settings;
             source.ColorRegisters = FColorRegisters;
-            automatic = ChooseAutomaticColorRegisters(FFileName, FPalette, source);
+            automatic = ChooseAutomaticColorRegisters(*FSource, FPalette, source);
             FColorCodes = ColorCodesForMode(mode, *automatic);
         }
         FPreviewColorRegisters = automatic && IsSixteenColorGtia(mode)
@@ -441,7 +442,7 @@ void TPcImportForm::RefreshImportPreview()
                                      : ApplyColorCodes(mode, FColorRegisters, FRegisterMap, FColorCodes, FEnabledColors);
         RefreshRegisterRows();
         settings.ColorRegisters = FPreviewColorRegisters;
-        ConvertPcImageFile(FFileName, FPreviewImage, FPreviewMask, FPalette, settings);
+        ConvertPcImage(*FSource, FPreviewImage, FPreviewMask, FPalette, settings);
         BuildSourcePreview(settings);
         BuildResultPreview(settings);
         FSourceLabel->setText(Qs(AppTextFmt("pc_import.source_size", "Zrodlo: %dx%d", {FSourceWidth, FSourceHeight})));
@@ -502,6 +503,11 @@ void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettin
     const std::int64_t fx = ASettings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
     const std::int64_t fy = std::max(1, info.PixelAspectY);
     const std::int64_t rw = ASettings.Width * fx, rh = ASettings.Height * fy;
+    const QSize block = BlockSize(ASettings.Width, ASettings.Height, fx, fy);
+    const std::array<std::int64_t, 8> key = {ASettings.Width, ASettings.Height, fx, fy,
+                                             std::int64_t(ASettings.ScaleMode), ASettings.PanX, ASettings.PanY,
+                                             std::int64_t(block.width()) << 32 | block.height()};
+    if (!FSourcePreviewBitmap.isNull() && key == FSourcePreviewKey) return;
     QImage render(int(rw), int(rh), QImage::Format_RGB32);
     render.fill(PreviewBackground);
     std::int64_t dw = rw, dh = rh;
@@ -519,7 +525,7 @@ void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettin
                           FPicture);
     }
     // Whole pixels: every target pixel becomes a block of the same size.
-    const QSize block = BlockSize(ASettings.Width, ASettings.Height, fx, fy);
+    FSourcePreviewKey = key;
     FSourcePreviewBitmap = render.scaled(ASettings.Width * block.width(), ASettings.Height * block.height(),
                                          Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
@@ -634,7 +640,7 @@ void TPcImportForm::ReadOptions(TPcImageImportOptions& AOptions)
     if (AOptions.AutoColorRegisters) {
         TPcImageConversionSettings source = settings;
         source.ColorRegisters = FColorRegisters;
-        automatic = ChooseAutomaticColorRegisters(FFileName, FPalette, source);
+        automatic = ChooseAutomaticColorRegisters(*FSource, FPalette, source);
         FColorCodes = ColorCodesForMode(settings.GraphicsMode, *automatic);
     }
     AOptions.ColorRegisters = automatic && IsSixteenColorGtia(settings.GraphicsMode)
@@ -644,6 +650,7 @@ void TPcImportForm::ReadOptions(TPcImageImportOptions& AOptions)
     AOptions.RegisterMap = FRegisterMap;
     AOptions.EnabledColors = FEnabledColors;
     AOptions.MaskFromTransparency = settings.MaskMode == TPcImageMaskMode::pimmTransparency;
+    AOptions.Picture = FSource;
 }
 
 } // namespace pc_image_import_dialog_cpp
@@ -655,10 +662,8 @@ std::unique_ptr<QDialog> CreatePcImageImportDialog(QWidget* AOwner, const std::f
                                                    const TAtariPalette& APalette,
                                                    const TAtariColorRegisters& AColorRegisters)
 {
-    std::int32_t width = 0, height = 0;
-    GetPcImageSize(AFileName, width, height);
-    return std::make_unique<TPcImportForm>(AOwner, AFileName, AGraphicsMode, AProportionalPixels, APalette,
-                                           AColorRegisters, width, height);
+    return std::make_unique<TPcImportForm>(AOwner, std::make_shared<TPcImageSource>(AFileName), AGraphicsMode,
+                                           AProportionalPixels, APalette, AColorRegisters);
 }
 
 bool ExecutePcImageImportDialog(QWidget* AOwner, const std::filesystem::path& AFileName,

@@ -744,6 +744,8 @@ void TOrvFileDialogPreviewSide::InvalidatePreview()
 {
     ++FPreviewGeneration;
     CancelWorkers(TOrvFilePreviewWorkKind::opwkSelectedFile);
+    if (FDisplayedPreviewPending && FDisplayedPreview && FKeptPendingPreview && !FKeptPendingPreview->Model)
+        FKeptPendingPreview->Model = std::move(FDisplayedPreview);
     FDisplayedPreview.reset();
     FPagePanel->hide();
 }
@@ -821,11 +823,18 @@ std::unique_ptr<TOrvFilePreviewModel> TOrvFileDialogPreviewSide::BuildPendingPre
     std::error_code error;
     if (TrimBlanks(typed).empty() || std::filesystem::is_directory(std::filesystem::path(typed), error))
         return nullptr;
-    TOrvPendingFilePreview preview;
-    if (!FRequest.PendingPreviewSource->BuildPreview(SelectedFilterId(), SelectedPendingVariant(), preview))
-        return nullptr;
+    const TOrvFileFormatId format = SelectedFilterId();
+    const TOrvPendingPreviewVariantId variant = SelectedPendingVariant();
+    if (!FKeptPendingPreview || FKeptPendingPreview->FormatId != format || FKeptPendingPreview->VariantId != variant ||
+        !FKeptPendingPreview->Model) {
+        FKeptPendingPreview.reset();
+        TOrvPendingFilePreview preview;
+        if (!FRequest.PendingPreviewSource->BuildPreview(format, variant, preview))
+            return nullptr;
+        FKeptPendingPreview = TKeptPendingPreview{format, variant, PendingPreviewToModel(std::move(preview))};
+    }
     ATargetPath = typed;
-    return PendingPreviewToModel(preview);
+    return std::move(FKeptPendingPreview->Model);
 }
 
 bool TOrvFileDialogPreviewSide::GetPreviewEntry(TOrvFileEntry& AEntry) const
@@ -921,7 +930,7 @@ void TOrvFileDialogPreviewSide::ShowPreviewPage(bool AUpdateThumbnail)
 
     QImage picture = !page->ImageFileName().empty()
                          ? QImage(pside::Qs(page->ImageFileName()))
-                         : pside::PixelsToImage(page->ImageWidth(), page->ImageHeight(), page->ImagePixels());
+                         : PagePicture(*page);
     SetPicture(picture);
 
     // The selected file's thumbnail comes from its preview, without a second load.
@@ -940,6 +949,19 @@ void TOrvFileDialogPreviewSide::ShowPreviewPage(bool AUpdateThumbnail)
     FThumbnails[key] = {TOrvThumbnailState::otsPicture, thumbnail};
     if (FPort.SetItemThumbnail)
         FPort.SetItemThumbnail(FDisplayedPreviewEntry.FullPath, thumbnail);
+}
+
+QImage TOrvFileDialogPreviewSide::PagePicture(const TOrvFilePreviewPage& APage)
+{
+    const bool kept = FDisplayedPreviewPending && FKeptPendingPreview;
+    if (kept && FKeptPendingPreview->PicturePage == &APage)
+        return FKeptPendingPreview->Picture;
+    QImage picture = pside::PixelsToImage(APage.ImageWidth(), APage.ImageHeight(), APage.ImagePixels());
+    if (kept) {
+        FKeptPendingPreview->PicturePage = &APage;
+        FKeptPendingPreview->Picture = picture;
+    }
+    return picture;
 }
 
 void TOrvFileDialogPreviewSide::StepPage(int ADelta)

@@ -225,6 +225,18 @@ private:
     bool FUpdatingRawPreview = false;
     bool FUpdatingSavePreviewModes = false;
     TOrvPendingPreviewVariants FPendingVariants;
+    // The pending result last built: the document cannot change while the dialog is open, so a
+    // name edit that keeps the format and variant shows it again instead of building it anew. The
+    // model comes back here when the panel drops it, and its picture is kept with it.
+    struct TKeptPendingPreview {
+        TOrvFileFormatId FormatId = TOrvFileFormatId::offUnknown;
+        TOrvPendingPreviewVariantId VariantId = TOrvPendingPreviewVariantId::oppvDefault;
+        std::unique_ptr<TOrvFilePreviewModel> Model;
+        const TOrvFilePreviewPage* PicturePage = nullptr;
+        QImage Picture;
+    };
+    mutable std::optional<TKeptPendingPreview> FKeptPendingPreview;
+    QImage PagePicture(const TOrvFilePreviewPage& APage);
 
     std::vector<std::string> FLines;
     std::unique_ptr<TOrvFilePreviewModel> FDisplayedPreview;

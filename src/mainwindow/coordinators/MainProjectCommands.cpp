@@ -86,6 +86,7 @@ TMainPcImportRequest PcImportRequestFromOptions(const TPcImageImportOptions& AOp
     request.RegisterMap = AOptions.RegisterMap;
     request.EnabledColors = AOptions.EnabledColors;
     request.MaskMode = AOptions.MaskMode;
+    request.Picture = AOptions.Picture;
     return request;
 }
 
@@ -224,7 +225,10 @@ TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAta
         SetFourColorSlots(registers, session.PaletteSlots());
     session.SetColorRegisters(registers);
     session.PmgDocument().SyncPlayerColorsFromRegisters(registers);
-    ConvertPcImageFile(AFileName, session.Image(), session.Mask(), APalette, settings);
+    if (ARequest.Picture)
+        ConvertPcImage(*ARequest.Picture, session.Image(), session.Mask(), APalette, settings);
+    else
+        ConvertPcImageFile(AFileName, session.Image(), session.Mask(), APalette, settings);
     AStats = TCharacterConversionStats();
     if (GetAtariGraphicsModeInfo(ARequest.GraphicsMode).CharacterMode) {
         ConvertImageToCharacters(&session.Image(), ARequest.GraphicsMode, registers, AStats,

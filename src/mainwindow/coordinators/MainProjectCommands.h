@@ -44,6 +44,8 @@ struct TMainPcImportRequest {
     TPcImageColorRegisterMap RegisterMap{};
     TPcImageEnabledColors EnabledColors{};
     TPcImageMaskMode MaskMode = TPcImageMaskMode::pimmNone;
+    // The picture the dialog read; empty: the file is read.
+    std::shared_ptr<TPcImageSource> Picture;
 };
 TMainPcImportRequest PcImportRequestFromOptions(const TPcImageImportOptions& AOptions);
 

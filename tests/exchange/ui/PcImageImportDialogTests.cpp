@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 
 namespace orvik::pc_image_import_dialog_tests {
 namespace {
@@ -261,6 +263,79 @@ TEST_F(PcImageImportDialogTest, OnAScreenSmallerThanTheWindowItFitsAndItsContent
             EXPECT_TRUE(AWindow.rect().contains(shown));
             Click(AWindow, "PcImportOkButton");
         }));
+    }
+}
+
+// The dialog keeps the picture it read: whatever the order of the option changes, the previews end
+// as they are when the same options were reached another way, and OK hands over a picture that
+// converts as a fresh read of the file does.
+TEST_F(PcImageImportDialogTest, OptionChangesInAnyOrderEndWhereTheyWouldFromAFreshRead)
+{
+    // Narrower than the screen, so that a fitted picture leaves room to pan across.
+    test::TRgbaPicture busy(32, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 32; ++x)
+            busy.Set(x, y, RGBToColor(std::uint8_t(x * 8), std::uint8_t(y * 5), std::uint8_t((x * y) % 256)));
+    const test::Bytes png = test::EncodePng(busy);
+    std::ofstream(File, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    using TStep = std::function<void(QWidget&)>;
+    auto choose = [](const char* ACombo, const char* AText) {
+        return TStep([=](QWidget& AWindow) { Choose(Child<QComboBox>(AWindow, ACombo), AText); });
+    };
+    const TStep narrow = choose("PcImportProfileCombo", "Atari Narrow - 32B");
+    const TStep fit = choose("PcImportScaleCombo", "Dopasuj");
+    const TStep floyd = choose("PcImportDitherCombo", "Floyd-Steinberg");
+    const TStep bayer = choose("PcImportDitherCombo", "Bayer");
+    const TStep mask = choose("PcImportMaskCombo", "Kolor 0 po konwersji");
+    const TStep pan = [](QWidget& AWindow) { Type(AWindow, "PcImportPanXEdit", "40"); };
+    const TStep automatic = [](QWidget& AWindow) { Click(AWindow, "PcImportAutoColorsCheck"); };
+    const std::vector<std::vector<TStep>> orders = {
+        {narrow, fit, pan, floyd, automatic, mask},
+        {bayer, automatic, mask, floyd, fit, narrow, pan},
+        {automatic, floyd, fit, pan, narrow, mask},
+        {fit, pan, mask, automatic, narrow, bayer, automatic, automatic, floyd},
+    };
+
+    std::optional<QImage> firstSource, firstResult;
+    for (std::size_t order = 0; order < orders.size(); ++order) {
+        SCOPED_TRACE(order);
+        QImage source, result;
+        ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+            for (const TStep& step : orders[order]) step(AWindow);
+            EXPECT_EQ(Label(AWindow, "PcImportInfoLabel"), "");
+            source = Child<QWidget>(AWindow, "PcImportSourcePreview")->grab().toImage();
+            result = Child<QWidget>(AWindow, "PcImportResultPreview")->grab().toImage();
+            Click(AWindow, "PcImportOkButton");
+        }));
+        if (!firstSource) {
+            firstSource = source;
+            firstResult = result;
+        }
+        EXPECT_TRUE(source == *firstSource);
+        EXPECT_TRUE(result == *firstResult);
+
+        ASSERT_NE(Options.Picture, nullptr);
+        const TPcImageConversionSettings settings{.GraphicsMode = Options.GraphicsMode,
+                                                  .ColorRegisters = Options.ColorRegisters,
+                                                  .RegisterMap = Options.RegisterMap,
+                                                  .EnabledColors = Options.EnabledColors,
+                                                  .Width = Options.TargetWidth,
+                                                  .Height = Options.TargetHeight,
+                                                  .ProportionalPixels = Options.ProportionalPixels,
+                                                  .DitherMode = Options.DitherMode,
+                                                  .MaskMode = Options.MaskMode,
+                                                  .ScaleMode = Options.ScaleMode,
+                                                  .PanX = Options.PanX,
+                                                  .PanY = Options.PanY};
+        EXPECT_EQ(settings.Width, 128);
+        EXPECT_EQ(settings.PanX, 40);
+        TPixelImage kept(1, 1), fresh(1, 1);
+        TMaskLayer keptMask(1, 1), freshMask(1, 1);
+        ConvertPcImage(*Options.Picture, kept, keptMask, Palette, settings);
+        ConvertPcImageFile(File, fresh, freshMask, Palette, settings);
+        EXPECT_EQ(kept.SnapshotPixels(), fresh.SnapshotPixels());
+        EXPECT_EQ(keptMask.SnapshotBits(), freshMask.SnapshotBits());
     }
 }
 

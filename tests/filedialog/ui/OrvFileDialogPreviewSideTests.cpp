@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,6 +89,7 @@ public:
     bool BuildPreview(TOrvFileFormatId AFormatId, TOrvPendingPreviewVariantId AVariantId,
                       TOrvPendingFilePreview& APreview) const override
     {
+        ++Builds;
         APreview = TOrvPendingFilePreview();
         APreview.FormatId = AFormatId;
         APreview.ImageWidth = AVariantId == TOrvPendingPreviewVariantId::oppvPngPlayfield ? 2 : 5;
@@ -95,6 +98,7 @@ public:
         APreview.Metadata = {AVariantId == TOrvPendingPreviewVariantId::oppvPngPlayfield ? "playfield" : "full"};
         return true;
     }
+    mutable int Builds = 0;
 };
 
 class PreviewSideTest : public ::testing::Test {
@@ -501,7 +505,7 @@ protected:
     {
         TOrvFileDialogRequest request;
         request.Mode = TOrvFileDialogMode::ofdmSave;
-        request.PendingPreviewSource = std::make_shared<TFakePendingSource>();
+        request.PendingPreviewSource = Source;
         request.DefaultPendingPreviewVariant = TOrvPendingPreviewVariantId::oppvPngPlayfield;
         Build(request);
         Filter = Format = AFilter;
@@ -510,6 +514,8 @@ protected:
         Side->UpdateSavePreviewModes();
         Side->RefreshPreview();
     }
+
+    std::shared_ptr<TFakePendingSource> Source = std::make_shared<TFakePendingSource>();
 };
 
 TEST_F(PendingPreviewTest, TheResultToBeWrittenIsShownWithItsVariants)
@@ -557,6 +563,54 @@ TEST_F(PendingPreviewTest, NoNameOrNoVariantsLeaveTheirPartsOut)
     EXPECT_EQ(Side->DisplayedPreview(), nullptr);
     EXPECT_EQ(Info(), "Wybierz plik, aby zobaczyc podglad.");
     EXPECT_EQ(Side->SelectedPendingVariant(), TOrvPendingPreviewVariantId::oppvPngPlayfield);
+}
+
+// The document cannot change while the dialog is open: typing a name shows the result built for
+// the chosen format and variant again, and only a change of either builds it anew.
+TEST_F(PendingPreviewTest, ANameEditShowsTheResultAlreadyBuilt)
+{
+    ShowSave(TOrvFileFormatId::offPng, Dir.filePath(QStringLiteral("n.png")).toStdString());
+    auto* variants = Control<QComboBox>("OrvFileDialogPendingVariantCombo");
+    auto type = [this](const char* AName) {
+        return std::function<void()>([this, AName] {
+            Typed = Dir.filePath(QString::fromLatin1(AName)).toStdString();
+            Side->UpdatePendingVariants();
+            Side->UpdateSavePreviewModes();
+            Side->SchedulePreview();
+        });
+    };
+    auto filter = [this](TOrvFileFormatId AFilter) {
+        return std::function<void()>([this, AFilter] {
+            Filter = Format = AFilter;
+            Side->UpdatePendingVariants();
+            Side->RefreshPreview();
+        });
+    };
+    struct Step {
+        const char* Name;
+        std::function<void()> Act;
+        int Builds;
+        const char* Shown;
+        int Width;
+    };
+    const std::vector<Step> steps = {
+        {"built at start", [] {}, 1, "n.png", 2},
+        {"a letter more", type("na.png"), 1, "na.png", 2},
+        {"another", type("nam.png"), 1, "nam.png", 2},
+        {"the other variant", [variants] { QTest::keyClick(variants, Qt::Key_Up); }, 2, "nam.png", 5},
+        {"typing on", type("name.png"), 2, "name.png", 5},
+        // Without variants of its own the format takes the request's.
+        {"another format", filter(TOrvFileFormatId::offXex), 3, "name.png", 2},
+        {"typed there", type("name.xex"), 3, "name.xex", 2},
+        {"back to PNG", filter(TOrvFileFormatId::offPng), 4, "name.xex", 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Act();
+        EXPECT_EQ(Source->Builds, step.Builds);
+        EXPECT_EQ(Info().rfind(std::string(step.Shown) + "\nWynik zapisu", 0), 0u) << Info();
+        EXPECT_EQ(Side->PreviewPicture().width(), step.Width);
+    }
 }
 
 } // namespace
