@@ -490,6 +490,23 @@ void BuildIconButtons(TCharacterStudioForm* AForm, TStudioControls& AControls)
     }
 }
 
+// The tool column shows whole at the window's first size: the panel ends under its lowest button,
+// and the window is tall enough for it with the bars above and below (the status line may wrap).
+void FitToolPanel(TCharacterStudioForm* AForm, TStudioControls& AControls)
+{
+    int bottom = 0;
+    for (const QWidget* child : AControls.ToolPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    AControls.ToolPanel->resize(AControls.ToolPanel->width(), bottom + 6);
+    const int status = std::max(AControls.StatusBar->minimumHeight(),
+                                2 * AControls.StatusBar->fontMetrics().lineSpacing() +
+                                    AControls.StatusBar->contentsMargins().top() +
+                                    AControls.StatusBar->contentsMargins().bottom());
+    const int height = AControls.OptionsPanel->height() + AControls.ToolPanel->height() +
+                       AControls.BottomPanel->height() + status;
+    if (AForm->height() < height) AForm->resize(AForm->width(), height);
+}
+
 } // namespace character_studio_form_cpp
 
 bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
@@ -526,6 +543,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         })));
         TStudioControls c = BuildControls(form, ARequest.GraphicsMode);
         BuildIconButtons(form, c);
+        FitToolPanel(form, c);
 
         setup.Form = form;
         setup.SourceDocument = ARequest.Document;

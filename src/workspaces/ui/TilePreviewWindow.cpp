@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -142,8 +143,12 @@ public:
     int ClientWidth() const { return FScrollBox->viewport()->width(); }
     TTilePreviewLayoutInput LayoutInput() const
     {
-        return {FProject, FDocument, FSelection.TileSetIndex, FPreviewScale, FCompactView, FProportionalPixels,
-                ClientWidth()};
+        const QFontMetrics metrics(FPaintBox ? FPaintBox->font() : QFont());
+        return {FProject,     FDocument,     FSelection.TileSetIndex,
+                FPreviewScale, FCompactView, FProportionalPixels,
+                ClientWidth(),
+                [metrics](const std::string& ACaption) { return metrics.horizontalAdvance(QsOf(ACaption)); },
+                metrics.height()};
     }
 
     void RebuildLayout()
@@ -328,9 +333,11 @@ public:
         QRect inner = ABox.adjusted(TilePreviewBoxPadding, TilePreviewBoxPadding, -TilePreviewBoxPadding,
                                     -TilePreviewBoxPadding);
         if (!FCompactView) {
-            inner.setTop(inner.top() + TilePreviewCaptionHeight);
+            const int lineHeight = ACanvas.fontMetrics().height();
+            inner.setTop(inner.top() + TilePreviewCaptionStrip(lineHeight));
             ACanvas.setPen(ThemedColor(QPalette::Text));
-            const QRect caption(ABox.left() + 8, ABox.top() + 3, ABox.width() - 12, 16);
+            const QRect caption(ABox.left() + TilePreviewCaptionLeft, ABox.top() + TilePreviewCaptionTop,
+                                ABox.width() - TilePreviewCaptionLeft - TilePreviewCaptionRight, lineHeight);
             // A caption wider than its box ends in an ellipsis rather than in the next box.
             const QString text = ACanvas.fontMetrics().elidedText(QsOf(TilePreviewBoxCaption(ATile)), Qt::ElideRight,
                                                                   caption.width());
