@@ -15,10 +15,12 @@
 #include "shell/ui/FormLocalizer.h"
 #include "support/ModalAnswer.h"
 #include "support/Palettes.h"
+#include "workspaces/TilePreviewRules.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -120,12 +123,22 @@ TEST_F(TilePreview, ZoomAndCompactRelayTheBoxes)
     TTilePreviewWindow& window = Open();
     EXPECT_EQ(window.Form()->windowTitle(), "Podglad tilesow");
     ASSERT_EQ(window.TileRects().size(), 2u);
-    EXPECT_EQ(window.TileRects()[0], (TRect{8, 8, 80, 74}));
+    // The box holds its whole caption in the font it is drawn in, and the thumbnail under it.
+    const QFontMetrics metrics(PaintBox()->font());
+    const TMapTileDefinition& tile = FProject.GetTileSet(0).GetTile(0);
+    const int caption = TilePreviewCaptionStrip(metrics.height());
+    EXPECT_EQ(window.TileRects()[0].Left, 8);
+    EXPECT_EQ(window.TileRects()[0].Top, 8);
+    EXPECT_EQ(window.TileRects()[0].Width(),
+              std::max(72, TilePreviewCaptionLeft + metrics.horizontalAdvance(QString::fromStdString(
+                                                        TilePreviewBoxCaption(tile))) +
+                               TilePreviewCaptionRight));
+    EXPECT_EQ(window.TileRects()[0].Height(), 8 * 2 * 2 + 16 + caption);
 
     auto* zoom = window.ContentControl()->findChild<QComboBox*>();
     QTest::keyClick(zoom, Qt::Key_Down);
     EXPECT_EQ(window.PreviewScale(), 3);
-    EXPECT_EQ(window.TileRects()[0].Height(), 8 * 3 * 2 + 16 + 18);
+    EXPECT_EQ(window.TileRects()[0].Height(), 8 * 3 * 2 + 16 + caption);
 
     QTest::mouseClick(window.ContentControl()->findChild<QCheckBox*>(), Qt::LeftButton);
     EXPECT_TRUE(window.CompactView());
