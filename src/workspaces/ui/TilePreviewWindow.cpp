@@ -623,6 +623,11 @@ protected:
             Relayout();
             return false;
         }
+        // The boxes are as wide as their captions in the font they are drawn in.
+        if (AWatched == FPaintBox && AEvent->type() == QEvent::FontChange) {
+            RebuildLayout();
+            return false;
+        }
         // The painter does not tell which part is being painted; the event does.
         if (AWatched == FPaintBox && AEvent->type() == QEvent::Paint) {
             FPaintRect = static_cast<QPaintEvent*>(AEvent)->rect();

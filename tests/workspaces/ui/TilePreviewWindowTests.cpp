@@ -18,6 +18,7 @@
 #include "workspaces/TilePreviewRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -117,6 +118,21 @@ protected:
     std::vector<TTileSetCommand> FSetCommands;
     std::function<void()> FOnSetCommand;
 };
+
+TEST_F(TilePreview, TheBoxesFollowTheirCaptionsWhenTheFontChanges)
+{
+    TTilePreviewWindow& window = Open();
+    const TMapTileDefinition& tile = FProject.GetTileSet(0).GetTile(0);
+    QFont larger = window.Form()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    // As the program's font setting reaches an open window.
+    window.Form()->setFont(larger);
+    QApplication::processEvents();
+    const QFontMetrics metrics(PaintBox()->font());
+    EXPECT_GE(window.TileRects()[0].Width(),
+              TilePreviewCaptionLeft + metrics.horizontalAdvance(QString::fromStdString(TilePreviewBoxCaption(tile))) +
+                  TilePreviewCaptionRight);
+}
 
 TEST_F(TilePreview, ZoomAndCompactRelayTheBoxes)
 {
