@@ -29,7 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -43,6 +43,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace orvik {
@@ -143,12 +144,15 @@ public:
     int ClientWidth() const { return FScrollBox->viewport()->width(); }
     TTilePreviewLayoutInput LayoutInput() const
     {
-        const QFontMetrics metrics(FPaintBox ? FPaintBox->font() : QFont());
+        // Measured finely and rounded up: the ellipsis is decided on the caption's exact width.
+        const QFontMetricsF metrics(FPaintBox ? FPaintBox->font() : QFont());
         return {FProject,     FDocument,     FSelection.TileSetIndex,
                 FPreviewScale, FCompactView, FProportionalPixels,
                 ClientWidth(),
-                [metrics](const std::string& ACaption) { return metrics.horizontalAdvance(QsOf(ACaption)); },
-                metrics.height()};
+                [metrics](const std::string& ACaption) {
+                    return static_cast<int>(std::ceil(metrics.horizontalAdvance(QsOf(ACaption))));
+                },
+                static_cast<int>(std::ceil(metrics.height()))};
     }
 
     void RebuildLayout()
@@ -333,7 +337,7 @@ public:
         QRect inner = ABox.adjusted(TilePreviewBoxPadding, TilePreviewBoxPadding, -TilePreviewBoxPadding,
                                     -TilePreviewBoxPadding);
         if (!FCompactView) {
-            const int lineHeight = ACanvas.fontMetrics().height();
+            const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(ACanvas.font()).height()));
             inner.setTop(inner.top() + TilePreviewCaptionStrip(lineHeight));
             ACanvas.setPen(ThemedColor(QPalette::Text));
             const QRect caption(ABox.left() + TilePreviewCaptionLeft, ABox.top() + TilePreviewCaptionTop,

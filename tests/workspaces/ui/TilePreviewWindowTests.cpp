@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -128,10 +130,9 @@ TEST_F(TilePreview, TheBoxesFollowTheirCaptionsWhenTheFontChanges)
     // As the program's font setting reaches an open window.
     window.Form()->setFont(larger);
     QApplication::processEvents();
-    const QFontMetrics metrics(PaintBox()->font());
-    EXPECT_GE(window.TileRects()[0].Width(),
-              TilePreviewCaptionLeft + metrics.horizontalAdvance(QString::fromStdString(TilePreviewBoxCaption(tile))) +
-                  TilePreviewCaptionRight);
+    const QString text = QString::fromStdString(TilePreviewBoxCaption(tile));
+    const int room = window.TileRects()[0].Width() - TilePreviewCaptionLeft - TilePreviewCaptionRight;
+    EXPECT_EQ(QFontMetrics(PaintBox()->font()).elidedText(text, Qt::ElideRight, room), text) << "no ellipsis";
 }
 
 TEST_F(TilePreview, ZoomAndCompactRelayTheBoxes)
@@ -141,14 +142,15 @@ TEST_F(TilePreview, ZoomAndCompactRelayTheBoxes)
     ASSERT_EQ(window.TileRects().size(), 2u);
     // The box holds its whole caption in the font it is drawn in, and the thumbnail under it.
     const QFontMetrics metrics(PaintBox()->font());
-    const TMapTileDefinition& tile = FProject.GetTileSet(0).GetTile(0);
-    const int caption = TilePreviewCaptionStrip(metrics.height());
+    const int caption = TilePreviewCaptionStrip(static_cast<int>(std::ceil(QFontMetricsF(PaintBox()->font()).height())));
+    for (int i = 0; i < 2; ++i) {
+        const QString text = QString::fromStdString(TilePreviewBoxCaption(FProject.GetTileSet(0).GetTile(i)));
+        const int room = window.TileRects()[static_cast<std::size_t>(i)].Width() - TilePreviewCaptionLeft -
+                         TilePreviewCaptionRight;
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, room), text) << "no ellipsis";
+    }
     EXPECT_EQ(window.TileRects()[0].Left, 8);
     EXPECT_EQ(window.TileRects()[0].Top, 8);
-    EXPECT_EQ(window.TileRects()[0].Width(),
-              std::max(72, TilePreviewCaptionLeft + metrics.horizontalAdvance(QString::fromStdString(
-                                                        TilePreviewBoxCaption(tile))) +
-                               TilePreviewCaptionRight));
     EXPECT_EQ(window.TileRects()[0].Height(), 8 * 2 * 2 + 16 + caption);
 
     auto* zoom = window.ContentControl()->findChild<QComboBox*>();
