@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <limits>
 
 namespace orvik::main_canvas_bars_presenter_cpp {
 namespace {
@@ -114,6 +115,30 @@ void PrepareDliTimingChanges(TMainDliTimingBarPresentation& APresentation, const
     }
 }
 
+std::vector<TDliCaptionPlace> PlaceDliCaptions(const TMainCanvasLineArray& ALines, std::int64_t APlayfieldTop,
+                                               std::int32_t APixelHeight, std::int32_t ATextHeight)
+{
+    TMainCanvasLineArray lines = ALines;
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    std::vector<TDliCaptionPlace> places;
+    std::int64_t free = std::numeric_limits<std::int64_t>::min();
+    for (const std::int32_t line : lines) {
+        const std::int64_t top = APlayfieldTop + std::int64_t(line) * APixelHeight + 2;
+        if (top < free) continue;
+        places.push_back({line, top});
+        free = top + ATextHeight;
+    }
+    return places;
+}
+
+std::optional<std::int32_t> EmptyDliCaptionTop(std::int32_t APlayfieldTop, std::int32_t ATextHeight, bool ACharacterRows)
+{
+    if (APlayfieldTop >= ATextHeight + 4) return APlayfieldTop - ATextHeight - 2;
+    if (ACharacterRows) return std::nullopt;
+    return APlayfieldTop + 2;
+}
+
 void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
 {
     using namespace main_canvas_bars_presenter_cpp;
@@ -148,7 +173,13 @@ void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
         const TCanvasStateGuard dliGuard(canvas);
         canvas.FontColor = p.DliColor;
         canvas.Pen.Color = p.DliColor;
-        if (p.DliEntryCount == 0) TextCentred(canvas, 0, p.HeaderWidth, 0, p.PlayfieldTop + 2, "DLI");
+        std::int32_t textWidth = 0, textHeight = 0;
+        canvas.TextExtent("D0", textWidth, textHeight);
+        if (p.DliEntryCount == 0) {
+            const bool rows = p.ShowCharacterRows && !p.CharacterSetIndexes.empty();
+            if (const auto top = EmptyDliCaptionTop(p.PlayfieldTop, textHeight, rows))
+                TextCentred(canvas, 0, p.HeaderWidth, 0, *top, "DLI");
+        }
         const std::int64_t low = std::int64_t(p.ClipRect.Top) - p.PixelHeight;
         const std::int64_t high = std::int64_t(p.ClipRect.Bottom) + p.PixelHeight;
         for (const std::int32_t line : p.DliLines) {
@@ -156,7 +187,12 @@ void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
             if (y < low || y > high) continue;
             const auto y32 = static_cast<std::int32_t>(y);
             canvas.Line(0, y32, p.HeaderWidth, y32);
-            TextCentred(canvas, 0, p.HeaderWidth, 1, y32 + 2, "D" + std::to_string(line));
+        }
+        // Captions are placed over all lines, so a repaint of part of the bar writes the same ones.
+        for (const TDliCaptionPlace& caption : PlaceDliCaptions(p.DliLines, p.PlayfieldTop, p.PixelHeight, textHeight)) {
+            if (caption.Top + textHeight < p.ClipRect.Top || caption.Top > p.ClipRect.Bottom) continue;
+            TextCentred(canvas, 0, p.HeaderWidth, 1, static_cast<std::int32_t>(caption.Top),
+                        "D" + std::to_string(caption.Line));
         }
     }
 

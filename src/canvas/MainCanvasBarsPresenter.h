@@ -11,6 +11,7 @@
 #include "platform/Color.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,20 @@ void PrepareLeftBarData(TMainLeftBarPresentation& APresentation, const TCharacte
                         const TDliColorProgram* ADliProgram, const TDliColorProgram* ARegisterDliProgram);
 // One change per enabled entry inside the image, in program order.
 void PrepareDliTimingChanges(TMainDliTimingBarPresentation& APresentation, const TDliColorProgram* ADliProgram);
+// Where the left bar writes the captions of its DLI lines ("D<line>"): each two pixels under its
+// line, top to bottom. A caption that would print over the one written above it is left out; its
+// line still shows, and its hint names it.
+struct TDliCaptionPlace {
+    std::int32_t Line = 0;
+    std::int64_t Top = 0;
+    bool operator==(const TDliCaptionPlace&) const = default;
+};
+std::vector<TDliCaptionPlace> PlaceDliCaptions(const TMainCanvasLineArray& ALines, std::int64_t APlayfieldTop,
+                                               std::int32_t APixelHeight, std::int32_t ATextHeight);
+// Where the "DLI" caption of an empty program goes: above the playfield when the bar has room
+// there, else at its top unless character rows number that place; nullopt for nowhere.
+std::optional<std::int32_t> EmptyDliCaptionTop(std::int32_t APlayfieldTop, std::int32_t ATextHeight,
+                                               bool ACharacterRows);
 void PaintLeftBar(const TMainLeftBarPresentation& APresentation);
 // The swatch part of the left bar.
 void PaintColorRegisterSwatches(const TMainLeftBarPresentation& APresentation);

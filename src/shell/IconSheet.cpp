@@ -9,6 +9,8 @@
 #include "shell/ShellText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <iostream>
 #include <sstream>
 
@@ -201,6 +203,48 @@ TColor DivideColor(TColor AColor, std::int32_t ADivisor)
     const std::int32_t d = std::max(ADivisor, 1);
     return RGBToColor(static_cast<std::uint8_t>(ColorRed(rgb) / d), static_cast<std::uint8_t>(ColorGreen(rgb) / d),
                       static_cast<std::uint8_t>(ColorBlue(rgb) / d));
+}
+
+double ColorContrast(TColor A, TColor B)
+{
+    const auto luminance = [](TColor c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(ColorRed(c)) + 0.7152 * linear(ColorGreen(c)) + 0.0722 * linear(ColorBlue(c));
+    };
+    const double a = luminance(A), b = luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+void TintGlyphForPanel(TIconBitmap& AGlyph, TColor APanel)
+{
+    using icon_sheet_cpp::ForEachOpaquePixel;
+    const TColor panel = RgbOf(APanel);
+    std::map<TColor, int> counts;
+    int opaque = 0;
+    ForEachOpaquePixel(AGlyph, [&](TRgbPixel p) {
+        ++counts[RgbPixelToColor(p) & 0xFFFFFFu];
+        ++opaque;
+        return p;
+    });
+    // Fewer pixels than this make a detail (the options mark), not the outline or the fill.
+    const int main = std::max(3, opaque / 8);
+    for (const auto& [colour, count] : counts)
+        if (count >= main && ColorContrast(colour, panel) >= IconPanelContrast) return;
+    const TColor towards = ColorContrast(0xFFFFFF, panel) >= ColorContrast(0x000000, panel) ? 0xFFFFFF : 0x000000;
+    std::map<TColor, TColor> tinted;
+    for (const auto& [colour, count] : counts) {
+        TColor shown = colour;
+        for (int step = 1; step <= 32 && ColorContrast(shown, panel) < IconPanelContrast; ++step) {
+            const auto mix = [&](int from, int to) { return static_cast<std::uint8_t>(from + (to - from) * step / 32); };
+            shown = RGBToColor(mix(ColorRed(colour), ColorRed(towards)), mix(ColorGreen(colour), ColorGreen(towards)),
+                               mix(ColorBlue(colour), ColorBlue(towards)));
+        }
+        tinted[colour] = shown;
+    }
+    ForEachOpaquePixel(AGlyph, [&](TRgbPixel p) { return ColorToRgbPixel(tinted.at(RgbPixelToColor(p) & 0xFFFFFFu)); });
 }
 
 TIconBitmap IconButtonGlyph(const TIconBitmap& ASheet, TIconButtonId AId, bool AShowOptionsMarker, bool AEnabled,

@@ -73,6 +73,16 @@ TColor RgbOf(TColor AColor);
 // Each channel divided by the divisor; a divisor below 1 is taken as 1.
 TColor DivideColor(TColor AColor, std::int32_t ADivisor);
 
+// The least contrast (by relative luminance, 1 to 21) a glyph keeps against the panel it is seen on.
+inline constexpr double IconPanelContrast = 3.0;
+// The contrast of two colours, 1 (alike) to 21 (black and white).
+double ColorContrast(TColor A, TColor B);
+// The glyph as seen on the panel: when none of its main colours (its outline or its fill, each
+// covering an eighth of its pixels at least) stands out from the panel by IconPanelContrast, each
+// colour that does not is tinted towards white on a dark panel, towards black on a light one, just
+// until it does. A glyph that already stands out keeps its own colours.
+void TintGlyphForPanel(TIconBitmap& AGlyph, TColor APanel);
+
 // The glyph of an icon button: the cell recoloured for the mode, inverted when down (own colours
 // only), with the options mark when asked for and the id has options, dimmed when disabled; its
 // bottom-left pixel is always the key colour.

@@ -66,7 +66,10 @@ std::uint64_t ComputeTilePreviewLayoutSignature(const TTilePreviewLayoutInput& A
             hash.AddUnsigned(tile.Id());
             hash.AddUnsigned(tile.WidthChars());
             hash.AddUnsigned(tile.HeightChars());
+            if (!AInput.CompactView && AInput.CaptionWidth)
+                hash.Add(AInput.CaptionWidth(TilePreviewBoxCaption(tile)));
         }
+        hash.Add(AInput.CaptionLineHeight);
     }
     return hash.Value();
 }
@@ -94,9 +97,15 @@ TTilePreviewLayout BuildTilePreviewLayout(const TTilePreviewLayoutInput& AInput)
     layout.TileRects.reserve(static_cast<std::size_t>(set->Count()));
     for (int i = 0; i < set->Count(); ++i) {
         const TMapTileDefinition& tile = set->GetTile(i);
-        const int w = std::max(characterWidth * tile.WidthChars() + 2 * TilePreviewBoxPadding, MinimumBoxWidth);
+        int w = std::max(characterWidth * tile.WidthChars() + 2 * TilePreviewBoxPadding, MinimumBoxWidth);
         int h = 8 * AInput.PreviewScale * tile.HeightChars() + 2 * TilePreviewBoxPadding;
-        if (!AInput.CompactView) h += TilePreviewCaptionHeight;
+        if (!AInput.CompactView) {
+            h += TilePreviewCaptionStrip(AInput.CaptionLineHeight);
+            // The whole caption shows: a box is never narrower than its caption.
+            if (AInput.CaptionWidth)
+                w = std::max(w, TilePreviewCaptionLeft + AInput.CaptionWidth(TilePreviewBoxCaption(tile)) +
+                                    TilePreviewCaptionRight);
+        }
         // The first box of a row stays even when it is wider than the row.
         if (x > LayoutMargin && x + w > available) {
             x = LayoutMargin;
@@ -111,6 +120,12 @@ TTilePreviewLayout BuildTilePreviewLayout(const TTilePreviewLayoutInput& AInput)
     layout.PaintWidth = available;
     layout.PaintHeight = std::max(y, 1);
     return layout;
+}
+
+int TilePreviewCaptionStrip(int ALineHeight)
+{
+    // The thumbnail starts two pixels under the caption's line.
+    return std::max(TilePreviewCaptionHeight, TilePreviewCaptionTop + ALineHeight + 2 - TilePreviewBoxPadding);
 }
 
 int TilePreviewTileIndexAt(const std::vector<TRect>& ARects, int AX, int AY)

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace orvik {
@@ -54,6 +56,10 @@ struct TTilePreviewLayoutInput {
     bool CompactView = false;
     bool ProportionalPixels = true;
     int ClientWidth = 0;   // of the scroll box
+    // The width of a box caption in the font it is drawn in, and that font's line height; without
+    // a measure the boxes are as wide as their thumbnails.
+    std::function<int(const std::string&)> CaptionWidth;
+    int CaptionLineHeight = 0;
 };
 
 struct TTilePreviewLayout {
@@ -70,6 +76,12 @@ int TilePreviewCharacterPixelWidth(TAtariGraphicsMode AMode, int AScale, bool AP
 int TilePreviewTileIndexAt(const std::vector<TRect>& ARects, int AX, int AY);
 inline constexpr int TilePreviewCaptionHeight = 18;
 inline constexpr int TilePreviewBoxPadding = 8;
+// A box caption starts this far in from the box's left and ends this far before its right.
+inline constexpr int TilePreviewCaptionLeft = 8;
+inline constexpr int TilePreviewCaptionRight = 4;
+inline constexpr int TilePreviewCaptionTop = 3;
+// The height the caption strip of a box takes for a font of the given line height.
+int TilePreviewCaptionStrip(int ALineHeight);
 
 // The scroll step of one wheel turn: the change of the vertical position (negative = up), 0 when
 // the wheel does nothing (no delta, or everything already shows).

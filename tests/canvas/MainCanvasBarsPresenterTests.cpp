@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace orvik::main_canvas_bars_presenter_tests {
 namespace {
 
@@ -210,6 +212,49 @@ TEST(MainCanvasBars, LeftBarCaptionsAnEmptyProgramAndDrawsOnlyTheRowsItsClipNeed
     PaintLeftBar(none.P);
     EXPECT_TRUE(none.Canvas.Surface.Texts.empty());
     for (const TRgbPixel pixel : none.Canvas.Image.Pixels) ASSERT_EQ(RgbPixelToColor(pixel), Background);
+}
+
+TEST(MainCanvasBars, DliCaptionsOfCloseLinesNeverPrintOverEachOther)
+{
+    struct Case {
+        const char* Name;
+        TMainCanvasLineArray Lines;
+        std::int32_t PixelHeight;
+        std::vector<TDliCaptionPlace> Places; // playfield at 4, captions 10 high
+    };
+    const Case cases[] = {
+        {"far apart", {24, 32}, 2, {{24, 54}, {32, 70}}},
+        {"close ones yield to the one above", {24, 32, 37, 38}, 1, {{24, 30}, {37, 43}}},
+        {"just room for the next", {10, 15}, 2, {{10, 26}, {15, 36}}},
+        {"taller pixels leave room", {37, 38}, 10, {{37, 376}, {38, 386}}},
+        {"program order does not matter", {38, 24, 37, 24}, 2, {{24, 54}, {37, 80}}},
+        {"a caption right under the one above", {24, 32, 37}, 2, {{24, 54}, {32, 70}, {37, 80}}},
+        {"none", {}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PlaceDliCaptions(c.Lines, 4, c.PixelHeight, 10), c.Places);
+    }
+}
+
+TEST(MainCanvasBars, AnEmptyProgramsCaptionStaysClearOfTheRowNumbers)
+{
+    struct Case {
+        std::int32_t PlayfieldTop;
+        bool CharacterRows;
+        std::optional<std::int32_t> Top; // captions 10 high
+    };
+    const Case cases[] = {
+        {52, true, 40},  // above the playfield, where the rows start
+        {52, false, 40},
+        {14, true, 2},   // just room above
+        {4, false, 6},   // no room above: on the playfield's top
+        {4, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.PlayfieldTop * 10 + c.CharacterRows);
+        EXPECT_EQ(EmptyDliCaptionTop(c.PlayfieldTop, 10, c.CharacterRows), c.Top);
+    }
 }
 
 TEST(MainCanvasBars, SwatchesShowEachLinesRegistersAfterTheDliProgram)

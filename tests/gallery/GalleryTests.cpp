@@ -124,6 +124,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     const std::string unreadable = UnreadableTexts(*window);
     EXPECT_TRUE(unreadable.empty()) << entry.Name << ", " << style << ": texts below " << MinimumTextContrast
                                     << ":1 against their background:\n" << unreadable;
+    const std::string faint = FaintIcons(*window);
+    EXPECT_TRUE(faint.empty()) << entry.Name << ", " << style << ": icons and arrows below " << MinimumIconContrast
+                               << ":1 against their panel:\n" << faint;
     window->close();
 }
 

@@ -1,5 +1,6 @@
 #include "TextContrast.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QtMath>
 #include <QTreeView>
 
 #include <algorithm>
@@ -244,7 +247,8 @@ void AddTextAreas(QWidget* w, std::vector<TTextArea>& areas)
         option.midLineWidth = 0;
         option.state |= QStyle::State_Sunken;
         const QRect area = style->subElementRect(QStyle::SE_LineEditContents, &option, edit) - edit->textMargins();
-        Add(areas, w, area, control, edit->displayText());
+        // An empty edit shows its placeholder, a text to read as well.
+        Add(areas, w, area, control, edit->displayText().isEmpty() ? edit->placeholderText() : edit->displayText());
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         QStyleOptionGroupBox option;
         option.initFrom(group);
@@ -321,13 +325,18 @@ public:
             // Small glyphs may have no pixel wholly covered: a doubtful text is drawn again, finer.
             if (colours.Contrast < MinimumTextContrast) colours = MeasureFinely(window, shown);
             if (colours.Contrast >= MinimumTextContrast) continue;
-            const QString line = QString("%1%2: %3 on %4 (%5:1)")
-                                     .arg(where, text.Control, Hex(colours.Text), Hex(colours.Background))
-                                     .arg(colours.Contrast, 0, 'f', 2);
-            auto [it, added] = FFaults.try_emplace(line.toStdString(), TFault{Excerpt(text.Text), 0});
-            ++it->second.Count;
-            if (added) FOrder.push_back(line.toStdString());
+            Add(where + text.Control, colours, Excerpt(text.Text));
         }
+    }
+
+    void Add(const QString& what, const TTextColours& colours, const QString& example)
+    {
+        const QString line = QString("%1: %2 on %3 (%4:1)")
+                                 .arg(what, Hex(colours.Text), Hex(colours.Background))
+                                 .arg(colours.Contrast, 0, 'f', 2);
+        auto [it, added] = FFaults.try_emplace(line.toStdString(), TFault{example, 0});
+        ++it->second.Count;
+        if (added) FOrder.push_back(line.toStdString());
     }
 
     std::string Text() const
@@ -335,7 +344,8 @@ public:
         std::ostringstream out;
         for (const std::string& line : FOrder) {
             const TFault& fault = FFaults.at(line);
-            out << "  " << line << ", \"" << fault.Example.toStdString() << "\"";
+            out << "  " << line;
+            if (!fault.Example.isEmpty()) out << ", \"" << fault.Example.toStdString() << "\"";
             if (fault.Count > 1) out << " and " << fault.Count - 1 << " more";
             out << "\n";
         }
@@ -373,6 +383,126 @@ void CheckDropDown(QComboBox* combo, TReport& report)
     }
     combo->hidePopup();
     QCoreApplication::processEvents();
+}
+
+// A colour that covers less than this share of an icon's pixels is a detail (the options marker's
+// corner), not its outline or its fill.
+constexpr int IconDetailShare = 8;
+
+QRect PixelsOf(const QRect& area, qreal scale)
+{
+    return {qRound(area.left() * scale), qRound(area.top() * scale), qRound(area.width() * scale),
+            qRound(area.height() * scale)};
+}
+
+// Whether a is painted over b: at their nearest common parent a's branch comes later.
+bool PaintedOver(const QWidget* a, const QWidget* b)
+{
+    for (const QWidget* x = a; x != nullptr; x = x->parentWidget())
+        for (const QWidget* y = b; y != nullptr; y = y->parentWidget())
+            if (x != y && x->parentWidget() != nullptr && x->parentWidget() == y->parentWidget()) {
+                const QObjectList& children = x->parentWidget()->children();
+                return children.indexOf(x) > children.indexOf(y);
+            }
+    return false;
+}
+
+// Whether another shown widget lies over the middle of the area (in the window's coordinates).
+bool Covered(QWidget* window, const QWidget* control, const QRect& area)
+{
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w == control || !w->isVisible() || w->window() != window || w->isAncestorOf(control) ||
+            control->isAncestorOf(w))
+            continue;
+        if (QRect(w->mapTo(window, QPoint(0, 0)), w->size()).contains(area.center()) && PaintedOver(w, control))
+            return true;
+    }
+    return false;
+}
+
+bool ShowsIconOnly(const QAbstractButton* button)
+{
+    if (button->icon().isNull()) return false;
+    if (const auto* tool = qobject_cast<const QToolButton*>(button))
+        return tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty();
+    return button->text().isEmpty();
+}
+
+// The icon button's glyph against the panel behind it: the panel is the colour most of the
+// button's area outside the glyph has; the glyph's colours are read from its image.
+void CheckIconButton(QWidget* window, const QImage& picture, QAbstractButton* button, TReport& report)
+{
+    const QIcon::State state = button->isChecked() ? QIcon::On : QIcon::Off;
+    const QImage glyph = button->icon().pixmap(button->iconSize(), 1.0, QIcon::Normal, state).toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    const QRect shown = ShownArea(button, button->rect(), window);
+    if (glyph.isNull() || shown.isEmpty() || Covered(window, button, shown)) return;
+    const QPoint origin = button->mapTo(window, button->rect().center()) -
+                          QPoint(glyph.width() / 2 - 1, glyph.height() / 2 - 1);
+    const qreal scale = picture.devicePixelRatio();
+    const QRect pixels = PixelsOf(shown, scale).intersected(picture.rect());
+    std::unordered_map<QRgb, int> behind;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QPoint at = QPoint(qFloor(x / scale), qFloor(y / scale)) - origin;
+            if (glyph.rect().contains(at) && qAlpha(glyph.pixel(at)) >= 128) continue;
+            ++behind[picture.pixel(x, y) | 0xFF000000u];
+        }
+    std::unordered_map<QRgb, int> drawn;
+    int opaque = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            if (const QRgb rgb = glyph.pixel(x, y); qAlpha(rgb) >= 128) ++drawn[rgb | 0xFF000000u], ++opaque;
+    if (behind.empty() || opaque == 0) return;
+    TTextColours colours;
+    colours.Background = QColor::fromRgb(std::max_element(behind.begin(), behind.end(), [](const auto& a, const auto& b) {
+                                             return a.second < b.second;
+                                         })->first);
+    colours.Text = colours.Background;
+    for (const auto& [rgb, count] : drawn) {
+        if (count < std::max(GlyphPixels, opaque / IconDetailShare)) continue;
+        const double contrast = ContrastRatio(QColor::fromRgb(rgb), colours.Background);
+        if (contrast > colours.Contrast) colours.Contrast = contrast, colours.Text = QColor::fromRgb(rgb);
+    }
+    if (colours.Contrast < MinimumIconContrast)
+        report.Add("icon of " + ControlName(button), colours, button->toolTip().simplified().left(40));
+}
+
+// A scroll bar is named by the nearest named widget that holds it.
+QString NamedOwner(const QWidget* w)
+{
+    QString name = ControlName(w);
+    for (const QWidget* p = w->parentWidget(); p != nullptr && w->objectName().isEmpty(); p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            return name + " in " + ControlName(p);
+    return name;
+}
+
+// Each arrow of the scroll bar against the button it is drawn on.
+void CheckScrollBarArrows(QWidget* window, const QImage& picture, QScrollBar* bar, TReport& report)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    option.subControls = QStyle::SC_All;
+    const std::pair<QStyle::SubControl, const char*> arrows[] = {{QStyle::SC_ScrollBarSubLine, "back"},
+                                                                 {QStyle::SC_ScrollBarAddLine, "forward"}};
+    for (const auto& [part, name] : arrows) {
+        const QRect area = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+        const QRect shown = ShownArea(bar, area, window);
+        if (shown.isEmpty() || Covered(window, bar, shown)) continue;
+        const TTextColours colours = MeasureTextColours(picture, PixelsOf(shown, picture.devicePixelRatio()));
+        if (colours.Contrast < MinimumIconContrast)
+            report.Add(QString("%1 arrow of %2").arg(QLatin1String(name), NamedOwner(bar)), colours, QString());
+    }
 }
 
 } // namespace
@@ -418,6 +548,20 @@ std::string UnreadableTexts(QWidget& window)
     for (QWidget* w : widgets)
         if (auto* combo = qobject_cast<QComboBox*>(w); combo != nullptr && combo->isEnabled() && combo->count() > 0)
             CheckDropDown(combo, report);
+    return report.Text();
+}
+
+std::string FaintIcons(QWidget& window)
+{
+    TReport report;
+    const QImage picture = window.grab().toImage();
+    for (QWidget* w : ShownWidgets(window)) {
+        if (!w->isEnabled()) continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button != nullptr && ShowsIconOnly(button))
+            CheckIconButton(&window, picture, button, report);
+        else if (auto* bar = qobject_cast<QScrollBar*>(w))
+            CheckScrollBarArrows(&window, picture, bar, report);
+    }
     return report.Text();
 }
 

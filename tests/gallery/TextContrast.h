@@ -15,6 +15,9 @@ namespace orvik::gallery {
 // The smallest contrast a text may have against its background.
 inline constexpr double MinimumTextContrast = 4.5;
 
+// The smallest contrast an icon or a scroll-bar arrow may have against the panel behind it.
+inline constexpr double MinimumIconContrast = 3.0;
+
 // The contrast of two colours, 1 (alike) to 21 (black and white), by relative luminance.
 double ContrastRatio(QColor a, QColor b);
 
@@ -33,5 +36,10 @@ TTextColours MeasureTextColours(const QImage& picture, const QRect& area);
 // whose contrast is below MinimumTextContrast: where it is and its colours. Hidden and disabled
 // controls are passed over. Empty when every text can be read.
 std::string UnreadableTexts(QWidget& window);
+
+// One line per icon button and scroll-bar arrow of the window that stands out from what is behind it
+// by less than MinimumIconContrast. An icon counts by its strongest colour (its outline or its fill);
+// hidden and disabled controls are passed over. Empty when every one can be seen.
+std::string FaintIcons(QWidget& window);
 
 } // namespace orvik::gallery

@@ -4,8 +4,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -95,6 +100,77 @@ TEST(TextContrast, NamesTheTextsThatCannotBeReadWhereverTheyAreDrawn)
         window->show();
         QCoreApplication::processEvents();
         const std::string report = UnreadableTexts(*window);
+        if (c.Found == nullptr) EXPECT_EQ(report, "");
+        else EXPECT_NE(report.find(c.Found), std::string::npos) << report;
+    }
+}
+
+QIcon Square(const QColor& outline, const QColor& fill)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 4; y < 28; ++y)
+        for (int x = 4; x < 28; ++x) image.setPixelColor(x, y, x < 8 || x >= 24 || y < 8 || y >= 24 ? outline : fill);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+TEST(TextContrast, NamesTheIconsAndArrowsThatDoNotStandOutFromTheirPanel)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(QWidget*)> Fill;
+        const char* Found; // in the report, or nullptr for none
+    };
+    const auto button = [](QWidget* f, const QIcon& icon) {
+        auto* tool = new QToolButton(f);
+        tool->setObjectName("Probe");
+        tool->setAutoRaise(true);
+        tool->setIcon(icon);
+        tool->setIconSize(QSize(32, 32));
+        // Away from the corner, where the pointer of the offscreen screen rests and would raise it.
+        tool->setGeometry(140, 80, 36, 36);
+        return tool;
+    };
+    const Case cases[] = {
+        {"black outline alone", [&](QWidget* f) { button(f, Square(Qt::black, Qt::transparent)); },
+         "icon of QToolButton Probe: #000000 on #303030"},
+        // Its fill stands out, though its outline does not.
+        {"black outline, white fill", [&](QWidget* f) { button(f, Square(Qt::black, Qt::white)); }, nullptr},
+        {"blue of the icon sheet", [&](QWidget* f) { button(f, Square(QColor(0x47, 0x5D, 0xF8), QColor(0x47, 0x5D, 0xF8))); },
+         "icon of QToolButton Probe: #475DF8 on #303030 (2.63:1)"},
+        {"disabled", [&](QWidget* f) { button(f, Square(Qt::black, Qt::transparent))->setEnabled(false); }, nullptr},
+        {"under another control",
+         [&](QWidget* f) {
+             button(f, Square(Qt::black, Qt::transparent));
+             auto* cover = new QLabel(f);
+             cover->setAutoFillBackground(true);
+             cover->setGeometry(0, 0, 320, 200);
+             cover->raise();
+         },
+         nullptr},
+        {"scroll-bar arrows in the panel's own colour",
+         [](QWidget* f) {
+             auto* bar = new QScrollBar(Qt::Vertical, f);
+             bar->setObjectName("Probe");
+             bar->setFixedHeight(120);
+             Colour(bar, {{QPalette::ButtonText, Panel}, {QPalette::WindowText, Panel}, {QPalette::Button, Panel},
+                          {QPalette::Window, Panel}, {QPalette::Light, Panel}, {QPalette::Dark, Panel},
+                          {QPalette::Mid, Panel}, {QPalette::Midlight, Panel}, {QPalette::Shadow, Panel}});
+         },
+         "arrow of QScrollBar Probe: "},
+        {"scroll-bar arrows of the style", [](QWidget* f) { (new QScrollBar(Qt::Vertical, f))->setFixedHeight(120); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto window = std::make_unique<QWidget>();
+        window->resize(320, 200);
+        Colour(window.get(), {{QPalette::Window, Panel}});
+        window->setAutoFillBackground(true);
+        c.Fill(window.get());
+        window->show();
+        QCoreApplication::processEvents();
+        const std::string report = FaintIcons(*window);
         if (c.Found == nullptr) EXPECT_EQ(report, "");
         else EXPECT_NE(report.find(c.Found), std::string::npos) << report;
     }

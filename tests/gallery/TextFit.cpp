@@ -4,6 +4,7 @@
 #include "shell/RetroLook.h"
 #include "shell/ui/RetroControls.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -418,6 +419,24 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
         if (widget->isVisible() && widget->window() == &AWindow) CollectShownTexts(*widget, texts);
 
     std::vector<std::string> problems;
+    // An icon button shows its whole glyph, centred in the button.
+    for (const QWidget* widget : widgets) {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        if (button == nullptr || !button->isVisible() || button->window() != &AWindow || button->icon().isNull())
+            continue;
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        if (!button->text().isEmpty() && (tool == nullptr || tool->toolButtonStyle() != Qt::ToolButtonIconOnly))
+            continue;
+        const QSize glyph = button->icon().actualSize(button->iconSize());
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, glyph, button->rect());
+        const QWidget* cutter = nullptr;
+        if (VisibleRect(button, AWindow, &cutter, placed).contains(placed) && button->rect().contains(placed)) continue;
+        std::ostringstream line;
+        line << Utf8(Describe(button)) << ": its icon is cut by "
+             << Utf8(cutter == nullptr ? QStringLiteral("its own edge")
+                                       : cutter == &AWindow ? QStringLiteral("the window edge") : Describe(cutter));
+        problems.push_back(line.str());
+    }
     for (const TShownText& shown : texts) {
         const QString name = Describe(shown.Control);
         const bool fits = shown.Needed.width() <= shown.Room.width() && shown.Needed.height() <= shown.Room.height();

@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QPixmap>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,19 @@ QTreeWidget* OneColumnTree(QWidget& window)
     auto* tree = Named(new QTreeWidget(&window), 0, 0, 80, 100);
     tree->setHeaderHidden(true);
     return tree;
+}
+
+// A 36-pixel button with a 32-pixel icon at the top of a panel of the given height.
+void IconButton(QWidget& AWindow, int APanelHeight)
+{
+    auto* panel = new QWidget(&AWindow);
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setGeometry(8, 8, 80, APanelHeight);
+    QPixmap icon(32, 32);
+    icon.fill(Qt::black);
+    auto* button = Named(new QToolButton(panel), 20, 0, 36, 36);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(32, 32));
 }
 
 TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
@@ -100,6 +116,8 @@ TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
              item->setToolTip(0, QStringLiteral("/home/") + Caption);
          },
          nullptr},
+        {"icon button cut by its panel", [](QWidget& w) { IconButton(w, 30); }, "its icon is cut by QWidget \"Panel\""},
+        {"icon button whole in its panel", [](QWidget& w) { IconButton(w, 40); }, nullptr},
         {"status part wider than the bar",
          [](QWidget& w) {
              auto* bar = Named(new TStatusBar(&w), 0, 0, 60, 24);

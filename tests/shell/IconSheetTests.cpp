@@ -369,5 +369,46 @@ TEST(IconSheet, ButtonGlyphsFollowModeStateAndOptions)
     }
 }
 
+TEST(IconSheet, AGlyphThatWouldVanishOnItsPanelIsTintedUntilItStandsOut)
+{
+    const TColor outline = RGBToColor(0x0A, 0x0A, 0x0A);
+    const TColor blue = RGBToColor(0x47, 0x5D, 0xF8);
+    const TColor darkPanel = RGBToColor(0x30, 0x30, 0x30);
+    const TColor lightPanel = RGBToColor(0xDB, 0xDB, 0xDB);
+    struct Case {
+        const char* Name;
+        TColor Outline, Fill, Panel;
+        bool Kept; // the glyph keeps its own colours
+    };
+    const Case cases[] = {
+        {"black outline on a light panel", outline, White, lightPanel, true},
+        {"black outline with a white fill on a dark panel: the fill stands out", outline, White, darkPanel, true},
+        {"black outline and blue fill on a dark panel", outline, blue, darkPanel, false},
+        {"white and yellow of a pressed glyph on a light face", White, RGBToColor(0xB8, 0xA2, 0x07), lightPanel, false},
+        {"blue alone on a dark panel", blue, blue, darkPanel, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // An outline ring around a fill, on the key colour.
+        TIconBitmap glyph = SheetOf(32, 32, Magenta);
+        Paint(glyph, 4, 4, 28, 28, c.Outline);
+        Paint(glyph, 8, 8, 24, 24, c.Fill);
+        TintGlyphForPanel(glyph, c.Panel);
+        const TColor outlineShown = PixelAt(glyph, 5, 5), fillShown = PixelAt(glyph, 12, 12);
+        if (c.Kept) {
+            EXPECT_EQ(outlineShown, c.Outline);
+            EXPECT_EQ(fillShown, c.Fill);
+        } else {
+            EXPECT_GE(ColorContrast(outlineShown, c.Panel), IconPanelContrast);
+            EXPECT_GE(ColorContrast(fillShown, c.Panel), IconPanelContrast);
+            // Just enough: one step less would not stand out.
+            EXPECT_LT(ColorContrast(fillShown, c.Panel), IconPanelContrast + 1.0);
+        }
+        EXPECT_EQ(PixelAt(glyph, 1, 1), Magenta) << "the key colour stays";
+    }
+    EXPECT_DOUBLE_EQ(ColorContrast(Black, White), 21.0);
+    EXPECT_NEAR(ColorContrast(blue, darkPanel), 2.63, 0.01);
+}
+
 } // namespace
 } // namespace orvik

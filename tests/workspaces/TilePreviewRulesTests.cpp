@@ -112,6 +112,43 @@ TEST_F(TilePreviewLayoutRules, BoxSizesFollowZoomCompactAndAspect)
     EXPECT_EQ(BuildTilePreviewLayout(Input()).TileRects[0].Height(), 66);
 }
 
+TEST_F(TilePreviewLayoutRules, ABoxHoldsItsWholeCaptionInTheFontInUse)
+{
+    FSet.AddTile("Tile 1", 2, 2, {});
+    const int letters = static_cast<int>(TilePreviewBoxCaption(FSet.GetTile(0)).size());
+    struct TCase {
+        int LetterWidth, LineHeight;
+        bool Compact;
+        int Width, Height;
+    } cases[] = {
+        // The caption starts 8 in and keeps 4 from the right edge.
+        {7, 16, false, 8 + 7 * letters + 4, 66},
+        // A short caption leaves the box at its minimum.
+        {2, 16, false, 72, 66},
+        // A taller font moves the thumbnail down under the caption's line.
+        {7, 24, false, 8 + 7 * letters + 4, 69},
+        // A compact box has no caption.
+        {7, 24, true, 72, 48},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.LetterWidth * 100 + c.LineHeight + (c.Compact ? 1000 : 0));
+        TTilePreviewLayoutInput input = Input();
+        input.CompactView = c.Compact;
+        input.CaptionWidth = [&c](const std::string& ACaption) { return c.LetterWidth * static_cast<int>(ACaption.size()); };
+        input.CaptionLineHeight = c.LineHeight;
+        const TTilePreviewLayout layout = BuildTilePreviewLayout(input);
+        ASSERT_EQ(layout.TileRects.size(), 1u);
+        EXPECT_EQ(layout.TileRects[0].Width(), c.Width);
+        EXPECT_EQ(layout.TileRects[0].Height(), c.Height);
+    }
+    // A longer name lays the boxes out again.
+    TTilePreviewLayoutInput input = Input();
+    input.CaptionWidth = [](const std::string& ACaption) { return 7 * static_cast<int>(ACaption.size()); };
+    const std::uint64_t before = ComputeTilePreviewLayoutSignature(input);
+    FSet.GetTile(0).SetName("Tile 1 with a longer name");
+    EXPECT_NE(ComputeTilePreviewLayoutSignature(input), before);
+}
+
 TEST_F(TilePreviewLayoutRules, RowsWrapButTheFirstBoxOfARowStays)
 {
     for (int i = 0; i < 3; ++i) FSet.AddTile("T", 2, 2, {});

@@ -57,6 +57,21 @@ void StudioFrameRect(QPainter& APainter, const TRect& ARect)
     APainter.drawRect(ARect.Left, ARect.Top, ARect.Width() - 1, ARect.Height() - 1);
 }
 
+// The colour panels' captions: small, and each panel as wide as its caption needs.
+constexpr int ColorPanelLeft = 12;
+constexpr int ColorPanelTop = 8;
+constexpr int ColorPanelMinWidth = 64;
+constexpr int ColorPanelHeight = 30;
+constexpr int ColorPanelGap = 6;
+constexpr int ColorPanelPadding = 8;
+
+QFont ColorPanelFont(const QWidget& APanel)
+{
+    QFont font = APanel.font();
+    font.setPointSize(7);
+    return font;
+}
+
 QFont ByteStripFont(int AZoom) { return QFont(QStringLiteral("Consolas"), std::clamp(AZoom - 4, 6, 9)); }
 
 bool IsShapeTool(TCharacterStudioTool ATool) { return ATool == cstLine || ATool == cstRectangle || ATool == cstEllipse; }
@@ -283,6 +298,7 @@ TCharacterStudioEvents::TCharacterStudioEvents(const TCharacterStudioSetup& ASet
             if (button->property("OrvHelpKeyword").isValid())
                 PaintButtonGlyph(button, button->property("OrvOptions").toBool());
     UpdateCanvasLayout();
+    RepaintColorPanels();
     RefreshStudio();
 }
 
@@ -359,8 +375,22 @@ void TCharacterStudioEvents::RepaintCanvas()
 
 void TCharacterStudioEvents::RepaintColorPanels()
 {
-    for (TRetroPaintBox* panel : FColorPanels)
-        if (panel) panel->update();
+    // The captions change with the mode and the character attribute; the panels follow their widths.
+    int left = ColorPanelLeft;
+    for (std::size_t i = 0; i < FColorPanels.size(); ++i) {
+        TRetroPaintBox* panel = FColorPanels[i];
+        if (!panel) continue;
+        const int caption = QFontMetrics(ColorPanelFont(*panel)).horizontalAdvance(ColorPanelCaption(static_cast<int>(i)));
+        const int width = std::max(ColorPanelMinWidth, caption + ColorPanelPadding);
+        panel->setGeometry(left, ColorPanelTop, width, ColorPanelHeight);
+        if (!panel->isHidden()) left += width + ColorPanelGap;
+        panel->update();
+    }
+}
+
+QString TCharacterStudioEvents::ColorPanelCaption(int AValue) const
+{
+    return StudioText("#" + std::to_string(AValue) + " " + CharacterStudioPixelRegisterName(CurrentAtariContext(), AValue));
 }
 
 void TCharacterStudioEvents::UpdateApplyButton()
@@ -628,15 +658,12 @@ void TCharacterStudioEvents::ColorPaint(TRetroPaintBox* ASender)
     const QColor fill = ToQColor(PixelColor(value));
     p.fillRect(ASender->rect(), fill);
     const bool dark = 299 * fill.red() + 587 * fill.green() + 114 * fill.blue() < 128000;
-    const std::string label = "#" + std::to_string(value) + " " + CharacterStudioPixelRegisterName(context, value);
-    const QString hint =
-        StudioText(label) + QStringLiteral(" | $") + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+    const QString label = ColorPanelCaption(value);
+    const QString hint = label + QStringLiteral(" | $") + QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
     if (ASender->toolTip() != hint) ASender->setToolTip(hint);
-    QFont font = p.font();
-    font.setPointSize(7);
-    p.setFont(font);
+    p.setFont(ColorPanelFont(*ASender));
     p.setPen(dark ? Qt::white : Qt::black);
-    p.drawText(ASender->rect(), Qt::AlignCenter | Qt::TextSingleLine, StudioText(label));
+    p.drawText(ASender->rect(), Qt::AlignCenter | Qt::TextSingleLine, label);
     const int frame = value == FActiveColor ? 3 : 1;
     p.setPen(QPen(ThemedColor(QPalette::WindowText), frame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);

@@ -141,6 +141,7 @@ public:
     void UpdateApplyButton();
     void RepaintCanvas();
     void RepaintColorPanels();
+    QString ColorPanelCaption(int AValue) const;
     TCharacterStudioAtariContext CurrentAtariContext() const;
     void ApplyAtariContext(const TCharacterStudioAtariContext& AContext);
     TColor PixelColor(int AValue) const;

@@ -490,6 +490,26 @@ void BuildIconButtons(TCharacterStudioForm* AForm, TStudioControls& AControls)
     }
 }
 
+// The tool column shows whole at the window's first size: the panel ends under its lowest button,
+// and the window is tall enough for it with the bars above and below, in the font the window
+// shows (the status line may wrap to two lines).
+void FitToolPanel(TCharacterStudioForm* AForm, TStudioControls& AControls)
+{
+    int bottom = 0;
+    for (const QWidget* child : AControls.ToolPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    AControls.ToolPanel->resize(AControls.ToolPanel->width(), bottom + 6);
+    const int status = std::max(AControls.StatusBar->minimumHeight(),
+                                2 * AControls.StatusBar->fontMetrics().lineSpacing() +
+                                    AControls.StatusBar->contentsMargins().top() +
+                                    AControls.StatusBar->contentsMargins().bottom());
+    const int height = AControls.OptionsPanel->height() + AControls.ToolPanel->height() +
+                       AControls.BottomPanel->height() + status;
+    // Also over a kept size (the window's earlier default was too low for it), within the screen.
+    const QSize own = WindowOwnSize(*AForm);
+    if (own.height() < height) ResizeWindowOwn(*AForm, QSize(own.width(), height));
+}
+
 } // namespace character_studio_form_cpp
 
 bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
@@ -646,6 +666,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         // Centred on its owner once it shows at its final size, unless its kept bounds place it.
         CentreOnOwnerWhenShown(*form);
         form->RestoreBounds();
+        FitToolPanel(form, c);
         c.CanvasScrollBox->setFocus();
         form->AttachState(std::move(events), std::move(editDocument), std::move(atlas));
         ev->UpdateToolButtons();

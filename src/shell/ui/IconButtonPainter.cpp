@@ -5,8 +5,11 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
 namespace orvik {
@@ -38,12 +41,74 @@ QImage IconGlyphImage(const TIconBitmap& AGlyph)
     return image;
 }
 
+namespace icon_button_painter_cpp {
+namespace {
+
+constexpr const char* PanelColorSourceName = "__IconPanelColor";
+
+class TPanelColorSource final : public QObject {
+public:
+    TPanelColorSource(QWidget* APanel, std::function<QColor()> ASource) : QObject(APanel), Source(std::move(ASource))
+    {
+        setObjectName(QLatin1String(PanelColorSourceName));
+    }
+    std::function<QColor()> Source;
+};
+
+QColor PanelBehind(const QWidget& AButton)
+{
+    for (const QWidget* w = AButton.parentWidget(); w != nullptr; w = w->parentWidget()) {
+        const auto* source =
+            w->findChild<TPanelColorSource*>(QLatin1String(PanelColorSourceName), Qt::FindDirectChildrenOnly);
+        if (source != nullptr && source->Source) return source->Source();
+        if (w->autoFillBackground() || w->isWindow()) return w->palette().color(w->backgroundRole());
+    }
+    return AButton.palette().color(QPalette::Window);
+}
+
+} // namespace
+} // namespace icon_button_painter_cpp
+
+void SetIconPanelColorSource(QWidget* APanel, std::function<QColor()> ASource)
+{
+    using namespace icon_button_painter_cpp;
+    if (APanel == nullptr) return;
+    delete APanel->findChild<TPanelColorSource*>(QLatin1String(PanelColorSourceName), Qt::FindDirectChildrenOnly);
+    new TPanelColorSource(APanel, std::move(ASource));
+}
+
+QColor IconGlyphBackground(const QAbstractButton& AButton)
+{
+    using namespace icon_button_painter_cpp;
+    const QColor panel = PanelBehind(AButton);
+    if (!AButton.isChecked() && !AButton.isDown()) return panel;
+    // A pressed button draws a face of the style's own under its glyph: the colour is read off it.
+    QImage face(AButton.size().expandedTo(QSize(8, 8)), QImage::Format_RGB32);
+    face.fill(panel);
+    QStyleOptionToolButton option;
+    option.initFrom(&AButton);
+    option.rect = face.rect();
+    option.state |= QStyle::State_On | QStyle::State_Sunken | QStyle::State_AutoRaise;
+    {
+        QPainter painter(&face);
+        AButton.style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, &AButton);
+    }
+    return face.pixelColor(face.rect().center());
+}
+
 void PaintIconButton(QAbstractButton* AButton, const TIconBitmap& ASheet, TIconButtonId AId, bool AShowOptionsMarker,
                      bool AEnabled, TColor AIconColor, TIconColorMode AColorMode, std::int32_t ASheetIndex)
 {
     if (AButton == nullptr) return;
-    const TIconBitmap glyph = IconButtonGlyph(ASheet, AId, AShowOptionsMarker, AEnabled, AButton->isChecked(),
-                                              AIconColor, AColorMode, ASheetIndex);
+    TIconBitmap glyph = IconButtonGlyph(ASheet, AId, AShowOptionsMarker, AEnabled, AButton->isChecked(), AIconColor,
+                                        AColorMode, ASheetIndex);
+    // A disabled glyph is dimmed on purpose.
+    if (AEnabled) {
+        const QColor seenOn = IconGlyphBackground(*AButton);
+        TintGlyphForPanel(glyph, RGBToColor(static_cast<std::uint8_t>(seenOn.red()),
+                                            static_cast<std::uint8_t>(seenOn.green()),
+                                            static_cast<std::uint8_t>(seenOn.blue())));
+    }
     const QPixmap pixmap = QPixmap::fromImage(IconGlyphImage(glyph));
     // The same image in every mode and state: the glyph is already dimmed or inverted, and Qt's own
     // disabled look would dim it twice.

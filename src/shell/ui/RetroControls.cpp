@@ -66,6 +66,9 @@ void FillSpans(QPainter& painter, const std::vector<TPixelSpan>& spans, const QC
         if (s.X2 > s.X1) painter.fillRect(QRect(s.X1, s.Y, s.X2 - s.X1, 1), color);
 }
 
+// A hint in an empty edit: dimmer than its text, readable on the dark face.
+const QColor PlaceholderColor(0xA0, 0xA0, 0xA0);
+
 // Text roles keep their colour when disabled only as a dimmer grey.
 void SetTextColor(QPalette& palette, std::initializer_list<QPalette::ColorRole> roles)
 {
@@ -270,6 +273,8 @@ void ApplyRetroControlStyle(QWidget* control)
     if (control == nullptr) return;
     // Qt shows hints (tool tips) always; Ctl3D has no counterpart here.
     QPalette palette = control->palette();
+    // The platform's placeholder grey is meant for its own light edits, not for the dark face.
+    palette.setColor(QPalette::PlaceholderText, PlaceholderColor);
     if (qobject_cast<QLineEdit*>(control) != nullptr) {
         SetFaceColor(palette, {QPalette::Base});
         SetTextColor(palette, {QPalette::Text});

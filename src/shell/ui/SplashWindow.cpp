@@ -67,6 +67,25 @@ QPushButton* AddAboutButton(QDialog* form, int left, int top, int width, const s
     return button;
 }
 
+// The buttons follow the logo and its texts, one row of them and the continue button under it at
+// the right, each as high as its text needs; the box ends under them.
+void LayOutAboutButtons(QDialog& AForm, std::initializer_list<QPushButton*> ARow, QPushButton* AContinue)
+{
+    constexpr int Gap = 16;
+    int textBottom = 0;
+    for (const QWidget* child : AForm.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<const QPushButton*>(child) == nullptr) textBottom = std::max(textBottom, child->geometry().bottom() + 1);
+    int height = 25;
+    for (QPushButton* button : ARow) height = std::max(height, button->sizeHint().height());
+    height = std::max(height, AContinue->sizeHint().height());
+    const int rowTop = textBottom + 2 * Gap;
+    for (QPushButton* button : ARow)
+        button->setGeometry(button->x(), rowTop, std::max(button->width(), button->sizeHint().width()), height);
+    AContinue->setGeometry(AContinue->x(), rowTop + height + Gap, std::max(AContinue->width(), AContinue->sizeHint().width()),
+                           height);
+    AForm.setFixedSize(AForm.width(), AContinue->geometry().bottom() + 1 + Gap);
+}
+
 } // namespace
 } // namespace splash_window_cpp
 
@@ -166,6 +185,7 @@ std::unique_ptr<QDialog> CreateAboutBox(const TUpdateCheckPort& port)
     proceed->setObjectName("ContinueButton");
     proceed->setDefault(true);
     QObject::connect(proceed, &QPushButton::clicked, f, &QDialog::accept);
+    LayOutAboutButtons(*f, {website, updates}, proceed);
     return form;
 }
 

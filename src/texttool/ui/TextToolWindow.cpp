@@ -875,7 +875,7 @@ void TTextToolWindow::TImpl::Build()
     TKeyPreview::Of(*FForm).OnKeyDown = [this](const TKeyInput& AKey) { return KeyDown(AKey); };
 
     FUpdating = false;
-    FContent->setGeometry(FForm->rect());
+    FContent->setGeometry(FForm->contentsRect());
     FillProfileCombo(0);
     FillFromSession();
     LocalizeForm(FForm, true);
@@ -1820,8 +1820,9 @@ try {
         if (FEvents.OnClose) FEvents.OnClose();
         return true;
     }
-    if (AWatched == FForm && AEvent->type() == QEvent::Resize) {
-        FContent->setGeometry(FForm->rect());
+    // A title strip put on top of the window takes its room from the contents, without a resize.
+    if (AWatched == FForm && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::ContentsRectChange)) {
+        FContent->setGeometry(FForm->contentsRect());
         return false;
     }
     if ((AWatched == FContent || AWatched == FOptionsViewport) && AEvent->type() == QEvent::Resize) {

@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -42,6 +43,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace orvik {
@@ -142,8 +144,15 @@ public:
     int ClientWidth() const { return FScrollBox->viewport()->width(); }
     TTilePreviewLayoutInput LayoutInput() const
     {
-        return {FProject, FDocument, FSelection.TileSetIndex, FPreviewScale, FCompactView, FProportionalPixels,
-                ClientWidth()};
+        // Measured finely and rounded up: the ellipsis is decided on the caption's exact width.
+        const QFontMetricsF metrics(FPaintBox ? FPaintBox->font() : QFont());
+        return {FProject,     FDocument,     FSelection.TileSetIndex,
+                FPreviewScale, FCompactView, FProportionalPixels,
+                ClientWidth(),
+                [metrics](const std::string& ACaption) {
+                    return static_cast<int>(std::ceil(metrics.horizontalAdvance(QsOf(ACaption))));
+                },
+                static_cast<int>(std::ceil(metrics.height()))};
     }
 
     void RebuildLayout()
@@ -328,9 +337,11 @@ public:
         QRect inner = ABox.adjusted(TilePreviewBoxPadding, TilePreviewBoxPadding, -TilePreviewBoxPadding,
                                     -TilePreviewBoxPadding);
         if (!FCompactView) {
-            inner.setTop(inner.top() + TilePreviewCaptionHeight);
+            const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(ACanvas.font()).height()));
+            inner.setTop(inner.top() + TilePreviewCaptionStrip(lineHeight));
             ACanvas.setPen(ThemedColor(QPalette::Text));
-            const QRect caption(ABox.left() + 8, ABox.top() + 3, ABox.width() - 12, 16);
+            const QRect caption(ABox.left() + TilePreviewCaptionLeft, ABox.top() + TilePreviewCaptionTop,
+                                ABox.width() - TilePreviewCaptionLeft - TilePreviewCaptionRight, lineHeight);
             // A caption wider than its box ends in an ellipsis rather than in the next box.
             const QString text = ACanvas.fontMetrics().elidedText(QsOf(TilePreviewBoxCaption(ATile)), Qt::ElideRight,
                                                                   caption.width());
@@ -614,6 +625,11 @@ protected:
         }
         if (AWatched == FViewport && AEvent->type() == QEvent::Resize) {
             Relayout();
+            return false;
+        }
+        // The boxes are as wide as their captions in the font they are drawn in.
+        if (AWatched == FPaintBox && AEvent->type() == QEvent::FontChange) {
+            RebuildLayout();
             return false;
         }
         // The painter does not tell which part is being painted; the event does.

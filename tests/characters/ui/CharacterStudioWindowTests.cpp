@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -237,6 +238,45 @@ TEST_F(CharacterStudioWindow, ToolButtonsChooseToolAndFill)
     Mouse(QEvent::MouseButtonDblClick, At(2, 2), Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, At(2, 2), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(1, Doc().PixelAt(2, 2));
+}
+
+TEST_F(CharacterStudioWindow, ColourPanelsAndTheByteStripShowTheirWholeTexts)
+{
+    struct Case {
+        TAtariGraphicsMode Mode;
+        TCharacterIndexArray Indices;
+    };
+    // Hires characters name two registers on one panel; three columns put three bytes on a strip row.
+    const Case cases[] = {{agmHiresChar, {0, 1}}, {agmFiveColorChar, {0, 1, 2}}, {agmHiresChar, {0, 1, 2, 3, 4, 5, 6, 7}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Indices.size());
+        ASSERT_NE(Open(c.Indices, c.Mode), nullptr);
+        for (int value = 0; value < 4; ++value) {
+            auto* panel = FForm->findChild<QWidget*>(QString("CharacterStudioColor%1Button").arg(value));
+            if (panel->isHidden()) continue;
+            QFont font = panel->font();
+            font.setPointSize(7);
+            const QString caption = Ev().ColorPanelCaption(value);
+            EXPECT_LE(QFontMetrics(font).horizontalAdvance(caption) + 4, panel->width()) << caption.toStdString();
+        }
+        auto* strip = FForm->findChild<QWidget*>("CharacterStudioByteStripPaintBox");
+        const QString row = QStringList(QList<QString>(Doc().Columns(), QStringLiteral("5A"))).join(' ');
+        // The strip writes from 5 pixels in and keeps 3 at its right edge.
+        EXPECT_LE(5 + QFontMetrics(strip->font()).horizontalAdvance(row) + 3, strip->width());
+        delete FForm;
+    }
+}
+
+TEST_F(CharacterStudioWindow, EveryToolShowsWholeAtTheWindowsFirstSize)
+{
+    Open({0, 1});
+    QCoreApplication::processEvents();
+    auto* side = FForm->findChild<QScrollArea*>("CharacterStudioSideScrollBox");
+    const QRect seen(side->viewport()->mapTo(FForm, QPoint(0, 0)), side->viewport()->size());
+    for (QToolButton* button : FForm->findChild<QWidget*>("CharacterStudioToolPanel")->findChildren<QToolButton*>()) {
+        const QRect place(button->mapTo(FForm, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(seen.contains(place)) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(CharacterStudioWindow, MiddleDragPansTheCanvas)

@@ -69,7 +69,6 @@ TEST_F(AboutBoxTest, TheButtonsOpenTheSiteAndCheckForUpdatesAndEscapeContinues)
 {
     std::unique_ptr<QDialog> box = CreateAboutBox(Port());
     EXPECT_EQ(box->windowTitle().toStdString(), "Orvik 0.51 - About");
-    EXPECT_EQ(box->size(), QSize(560, 548));
     auto* website = box->findChild<QPushButton*>("WebsiteButton");
     auto* updates = box->findChild<QPushButton*>("UpdatesButton");
     auto* proceed = box->findChild<QPushButton*>("ContinueButton");
@@ -96,6 +95,26 @@ TEST_F(AboutBoxTest, TheButtonsOpenTheSiteAndCheckForUpdatesAndEscapeContinues)
     EXPECT_EQ(Calls, (std::vector<std::string>{"open https://orvik.example.org",
                                                "GET https://orvik.example.org/update/?version=0.51"}));
     EXPECT_EQ(Boxes, std::vector<std::string>{"Masz aktualna wersje ORV (0.51)."});
+}
+
+TEST_F(AboutBoxTest, TheButtonsFollowTheTextsWithoutAnEmptyAreaBetween)
+{
+    std::unique_ptr<QDialog> box = CreateAboutBox(Port());
+    int textBottom = 0;
+    for (const QWidget* child : box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<const QPushButton*>(child) == nullptr) textBottom = std::max(textBottom, child->geometry().bottom());
+    int buttonsTop = box->height(), buttonsBottom = 0;
+    for (const QPushButton* button : box->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_GE(button->width(), button->sizeHint().width());
+        EXPECT_GE(button->height(), button->sizeHint().height());
+        buttonsTop = std::min(buttonsTop, button->y());
+        buttonsBottom = std::max(buttonsBottom, button->geometry().bottom());
+    }
+    const int rowHeight = box->findChild<QPushButton*>("ContinueButton")->height();
+    EXPECT_GT(buttonsTop, textBottom);
+    EXPECT_LE(buttonsTop - textBottom, 2 * rowHeight) << "between the texts and the buttons";
+    EXPECT_LE(box->height() - buttonsBottom, rowHeight) << "under the buttons";
 }
 
 // Records the splash windows that are shown, with their size.

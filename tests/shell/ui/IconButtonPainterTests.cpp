@@ -49,7 +49,13 @@ TEST(IconButtonPainter, AButtonGetsItsGlyphWithTheKeyTransparent)
         {"disabled: dimmed once, not again by Qt", false, false, qRgb(0x12 / 2, 0x34 / 2, 0x56 / 2)},
     };
     for (const Case& c : cases) {
-        QToolButton button;
+        // A black panel, on which every colour here stands out as it is.
+        QWidget panel;
+        QPalette black = panel.palette();
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) black.setColor(role, Qt::black);
+        panel.setPalette(black);
+        panel.setAutoFillBackground(true);
+        QToolButton button(&panel);
         button.setCheckable(true);
         button.setChecked(c.Checked);
         PaintIconButton(&button, OneCellSheet(), ibNew, false, c.Enabled, RGBToColor(0x12, 0x34, 0x56), icmOriginal,
@@ -65,6 +71,27 @@ TEST(IconButtonPainter, AButtonGetsItsGlyphWithTheKeyTransparent)
         }
     }
     PaintIconButton(nullptr, OneCellSheet(), ibNew, false, true, 0, icmOriginal, 0);
+}
+
+TEST(IconButtonPainter, AGlyphIsTintedToStandOutFromThePanelBehindIt)
+{
+    // A panel in the icon's own green: the button sits on a child that lets it show through.
+    QWidget panel;
+    QPalette green = panel.palette();
+    green.setColor(QPalette::Window, QColor(10, 200, 30));
+    panel.setPalette(green);
+    panel.setAutoFillBackground(true);
+    QWidget row(&panel);
+    QToolButton button(&row);
+    PaintIconButton(&button, OneCellSheet(), ibNew, false, true, 0, icmOriginal, 0);
+    EXPECT_EQ(IconGlyphBackground(button), QColor(10, 200, 30));
+    const QRgb shown = GlyphOf(button, QIcon::Normal).pixel(5, 5);
+    EXPECT_GE(ColorContrast(RGBToColor(qRed(shown), qGreen(shown), qBlue(shown)), RGBToColor(10, 200, 30)),
+              IconPanelContrast);
+
+    // A panel that paints its own background tells its colour.
+    SetIconPanelColorSource(&row, [] { return QColor(Qt::black); });
+    EXPECT_EQ(IconGlyphBackground(button), QColor(Qt::black));
 }
 
 TEST(IconButtonPainter, ABitmapSheetIsReadByQtWithWhiteAsItsKey)

@@ -502,6 +502,22 @@ TEST_F(TextToolWindow, KeysApplyAndCloseTheWindow)
     EXPECT_FALSE(FWindow->ApplyButton()->isEnabled());
 }
 
+TEST_F(TextToolWindow, ATitleStripPutOnTopPushesTheFirstRowBelowIt)
+{
+    Open();
+    QWidget* form = FWindow->Form();
+    // What the retro look's title strip does to a shown window: it takes room above the contents,
+    // and the window keeps its size.
+    const QSize size = form->size();
+    form->setContentsMargins(0, 24, 0, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(form->size(), size);
+    for (const char* name : {"TextToolProfileCombo", "TextToolProfileNewButton", "TextToolProfileSaveButton"}) {
+        const QWidget* control = Find<QWidget>(name);
+        EXPECT_GE(control->mapTo(form, QPoint(0, 0)).y(), 24) << name;
+    }
+}
+
 TEST_F(TextToolWindow, StoredIconPlacesStayInsideTheirPanel)
 {
     WriteTextFile(FFolder / "orvik.ini",

@@ -15,10 +15,14 @@
 #include "shell/ui/FormLocalizer.h"
 #include "support/ModalAnswer.h"
 #include "support/Palettes.h"
+#include "workspaces/TilePreviewRules.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -115,17 +121,42 @@ protected:
     std::function<void()> FOnSetCommand;
 };
 
+TEST_F(TilePreview, TheBoxesFollowTheirCaptionsWhenTheFontChanges)
+{
+    TTilePreviewWindow& window = Open();
+    const TMapTileDefinition& tile = FProject.GetTileSet(0).GetTile(0);
+    QFont larger = window.Form()->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    // As the program's font setting reaches an open window.
+    window.Form()->setFont(larger);
+    QApplication::processEvents();
+    const QString text = QString::fromStdString(TilePreviewBoxCaption(tile));
+    const int room = window.TileRects()[0].Width() - TilePreviewCaptionLeft - TilePreviewCaptionRight;
+    EXPECT_EQ(QFontMetrics(PaintBox()->font()).elidedText(text, Qt::ElideRight, room), text) << "no ellipsis";
+}
+
 TEST_F(TilePreview, ZoomAndCompactRelayTheBoxes)
 {
     TTilePreviewWindow& window = Open();
     EXPECT_EQ(window.Form()->windowTitle(), "Podglad tilesow");
     ASSERT_EQ(window.TileRects().size(), 2u);
-    EXPECT_EQ(window.TileRects()[0], (TRect{8, 8, 80, 74}));
+    // The box holds its whole caption in the font it is drawn in, and the thumbnail under it.
+    const QFontMetrics metrics(PaintBox()->font());
+    const int caption = TilePreviewCaptionStrip(static_cast<int>(std::ceil(QFontMetricsF(PaintBox()->font()).height())));
+    for (int i = 0; i < 2; ++i) {
+        const QString text = QString::fromStdString(TilePreviewBoxCaption(FProject.GetTileSet(0).GetTile(i)));
+        const int room = window.TileRects()[static_cast<std::size_t>(i)].Width() - TilePreviewCaptionLeft -
+                         TilePreviewCaptionRight;
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, room), text) << "no ellipsis";
+    }
+    EXPECT_EQ(window.TileRects()[0].Left, 8);
+    EXPECT_EQ(window.TileRects()[0].Top, 8);
+    EXPECT_EQ(window.TileRects()[0].Height(), 8 * 2 * 2 + 16 + caption);
 
     auto* zoom = window.ContentControl()->findChild<QComboBox*>();
     QTest::keyClick(zoom, Qt::Key_Down);
     EXPECT_EQ(window.PreviewScale(), 3);
-    EXPECT_EQ(window.TileRects()[0].Height(), 8 * 3 * 2 + 16 + 18);
+    EXPECT_EQ(window.TileRects()[0].Height(), 8 * 3 * 2 + 16 + caption);
 
     QTest::mouseClick(window.ContentControl()->findChild<QCheckBox*>(), Qt::LeftButton);
     EXPECT_TRUE(window.CompactView());

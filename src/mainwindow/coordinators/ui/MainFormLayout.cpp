@@ -611,7 +611,15 @@ try {
     ReportHandlerError(this, error);
 }
 
-TSideIconPanel::TSideIconPanel(QWidget* parent) : QFrame(parent) {}
+TSideIconPanel::TSideIconPanel(QWidget* parent) : QFrame(parent)
+{
+    // The buttons lie on the group frames' fill.
+    SetIconPanelColorSource(this, [] {
+        return ToQColor(IconGroupFrameColors(FromQColor(ThemedColor(QPalette::Button)),
+                                             FromQColor(ThemedColor(QPalette::ButtonText)))
+                            .Fill);
+    });
+}
 
 void TSideIconPanel::SetIconGroups(const TIconGroupMap& groups)
 {
