@@ -57,6 +57,12 @@ function(orvik_library name)
   endif()
 endfunction()
 
+# The fonts the windows are laid out and painted with in a test: the project's own font set, not
+# the machine's (tests/fonts). "base" is what install-deps.sh installs; "desktop" a desktop's faces.
+function(orvik_test_fonts_environment out set)
+  set(${out} "FONTCONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/fonts" "FONTCONFIG_FILE=${set}.conf" PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per test folder, mirroring src/.
 function(orvik_tests name)
   cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
@@ -81,7 +87,8 @@ function(orvik_tests name)
     if(TARGET orvik_qt_pch)
       target_precompile_headers(${name} REUSE_FROM orvik_qt_pch)
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    orvik_test_fonts_environment(fonts base)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${fonts}")
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <cstdint>)
@@ -99,7 +106,8 @@ function(orvik_x11_test name target)
   endif()
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-x-server.sh ${manager} $<TARGET_FILE:${target}>)
   # A window nobody answers on a real server waits forever: fail long before CI's own limit.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300)
+  orvik_test_fonts_environment(fonts base)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${fonts}" TIMEOUT 300)
 endfunction()
 
 # Compiles a resource file into a library: KIND text gives `const char symbol[]` (null-terminated),

@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs every Debian package Orvik needs to build, test and run. Safe to run again.
+# The fonts are the tests' two font sets (tests/fonts): DejaVu, and the faces of a desktop.
 set -eu
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -10,4 +11,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-base-dev-tools libgl-dev \
   nlohmann-json3-dev libzip-dev zlib1g-dev libpng-dev libjpeg-dev libgif-dev \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  libxcb1-dev xvfb xauth openbox fonts-dejavu-core dasm >/dev/null
+  libxcb1-dev xvfb xauth openbox dasm \
+  fonts-dejavu-core fonts-noto-mono fonts-noto-core fonts-liberation2 >/dev/null

@@ -116,7 +116,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     EXPECT_TRUE(cut.str().empty()) << entry.Name << " (" << style << "): texts shown cut off:" << cut.str();
     const QImage shown = window->grab().toImage();
     ASSERT_FALSE(shown.isNull());
-    const QString folder = QString::fromUtf8(ORVIK_GALLERY_DIR);
+    // A run under another font set keeps its pictures apart.
+    const QString folder = qEnvironmentVariableIsSet("ORVIK_GALLERY_DIR") ? qEnvironmentVariable("ORVIK_GALLERY_DIR")
+                                                                          : QString::fromUtf8(ORVIK_GALLERY_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + "/" + entry.Name + "-" + QString::fromStdString(StyleFilePart(style)) +
                          QString::fromStdString(LanguageFilePart(std::get<2>(GetParam()))) + ".png";

@@ -166,8 +166,11 @@ void AddCells(QAbstractItemView* view, const QString& control, std::vector<TText
                 if (!(model->flags(index) & Qt::ItemIsEnabled)) continue;
                 const QRect whole = view->visualRect(index);
                 const QRect cell = whole.intersected(port->rect());
-                // A sliver of a cell at the view's edge, scrolled out of sight, shows no text to read.
-                if (cell.isEmpty() || (cell != whole && cell.width() < view->fontMetrics().averageCharWidth())) continue;
+                // A sliver of a cell at the view's edge, scrolled out of sight, shows no text to read:
+                // narrower than a letter, or lower than half a line.
+                if (cell.isEmpty() || (cell != whole && (cell.width() < view->fontMetrics().averageCharWidth() ||
+                                                         cell.height() < view->fontMetrics().height() / 2)))
+                    continue;
                 const QRect text =
                     dropDownOf != nullptr ? DropDownTextArea(dropDownOf, index, cell) : CellTextArea(view, index, cell);
                 Add(areas, port, text, control, index.data(Qt::DisplayRole).toString());

@@ -77,6 +77,15 @@ TEST(TextContrast, NamesTheTextsThatCannotBeReadWhereverTheyAreDrawn)
                            {QPalette::Highlight, QColor(0x80, 0x80, 0x80)}, {QPalette::HighlightedText, Qt::white}});
          },
          "QListWidget Screens: "},
+        // The row under the last whole one shows a few pixels of its top, and no text to read.
+        {"row cut to a sliver at the list's foot",
+         [](QWidget* f) {
+             auto* list = new QListWidget(f);
+             for (int i = 0; i < 8; ++i) list->addItem(QString("Ekran %1").arg(i + 1));
+             Colour(list, {{QPalette::Base, Panel}, {QPalette::Text, QColor(0xF0, 0xF0, 0xF0)}});
+             list->setFixedHeight(2 * list->frameWidth() + 3 * list->sizeHintForRow(0) + 1);
+         },
+         nullptr},
         {"drop-down rows",
          [](QWidget* f) {
              auto* combo = new QComboBox(f);

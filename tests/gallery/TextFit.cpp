@@ -43,7 +43,7 @@ struct TShownText {
     Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Where the text lands when the style places it itself (group box titles); else aligned in Room.
     QRect Placed;
-    // A list entry that elides on purpose shows its whole text in its tooltip.
+    // A list entry or a status line that elides on purpose shows its whole text in its tooltip.
     QString ToolTip;
     bool MayElide = false;
 };
@@ -364,24 +364,16 @@ void AddQtStatusBar(const QStatusBar& ABar, std::vector<TShownText>& AOut)
     AOut.push_back(shown);
 }
 
-// Each row of the main status bar, and the rows together against the bar's height.
+// The main status bar's one line, 6 pixels in from either side; it elides on purpose.
 void AddMainStatusBar(const TStatusBar& ABar, std::vector<TShownText>& AOut)
 {
     if (ABar.PanelText().isEmpty()) return;
-    const QFontMetrics metrics(ABar.font());
-    const QRect panel = QRect(0, 0, std::min(ABar.width(), 20000), ABar.height()).adjusted(6, 0, -6, 0);
-    const QStringList rows = ABar.PanelRows();
-    for (const QString& row : rows) {
-        TShownText shown(&ABar, row);
-        shown.Room = QRect(panel.left(), 0, panel.width(), metrics.lineSpacing());
-        shown.Needed = metrics.size(Qt::TextSingleLine, row);
-        shown.Needed.setHeight(metrics.lineSpacing());
-        AOut.push_back(shown);
-    }
-    TShownText all(&ABar, ABar.PanelText());
-    all.Room = panel;
-    all.Needed = QSize(0, static_cast<int>(rows.size()) * metrics.lineSpacing());
-    AOut.push_back(all);
+    TShownText shown(&ABar, ABar.PanelText());
+    shown.Room = QRect(0, 0, std::min(ABar.width(), 20000), ABar.height()).adjusted(6, 0, -6, 0);
+    shown.Needed = ABar.fontMetrics().size(Qt::TextSingleLine, ABar.PanelText());
+    shown.ToolTip = ABar.toolTip();
+    shown.MayElide = true;
+    AOut.push_back(shown);
 }
 
 void CollectShownTexts(const QWidget& AWidget, std::vector<TShownText>& AOut)
@@ -439,9 +431,12 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
     }
     for (const TShownText& shown : texts) {
         const QString name = Describe(shown.Control);
-        const bool fits = shown.Needed.width() <= shown.Room.width() && shown.Needed.height() <= shown.Room.height();
+        // An element that elides on purpose may be too narrow, with its whole text in its tooltip,
+        // never too low.
+        const bool elides = shown.MayElide && shown.ToolTip.contains(shown.Text);
+        const bool fits = (elides || shown.Needed.width() <= shown.Room.width()) &&
+                          shown.Needed.height() <= shown.Room.height();
         if (!fits) {
-            if (shown.MayElide && shown.ToolTip.contains(shown.Text)) continue;
             std::ostringstream line;
             line << Utf8(name) << ": \"" << Utf8(shown.Text) << "\" needs " << shown.Needed.width() << "x"
                  << shown.Needed.height() << ", has " << std::max(0, shown.Room.width()) << "x"
@@ -449,9 +444,11 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
             problems.push_back(line.str());
             continue;
         }
+        // An elided text ends at its room's edge.
+        const QSize drawn = elides ? shown.Needed.boundedTo(shown.Room.size()) : shown.Needed;
         const QRect placed = shown.Placed.isValid()
                                  ? shown.Placed
-                                 : QStyle::alignedRect(Qt::LeftToRight, shown.Alignment, shown.Needed, shown.Room);
+                                 : QStyle::alignedRect(Qt::LeftToRight, shown.Alignment, drawn, shown.Room);
         const QWidget* cutter = nullptr;
         const QRect visible = VisibleRect(shown.Control, AWindow, &cutter, placed);
         const bool insideRoom = !shown.Placed.isValid() || shown.Room.contains(placed);

@@ -118,18 +118,27 @@ TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
          nullptr},
         {"icon button cut by its panel", [](QWidget& w) { IconButton(w, 30); }, "its icon is cut by QWidget \"Panel\""},
         {"icon button whole in its panel", [](QWidget& w) { IconButton(w, 40); }, nullptr},
-        {"status part wider than the bar",
+        {"status line too low for the bar's font",
          [](QWidget& w) {
-             auto* bar = Named(new TStatusBar(&w), 0, 0, 60, 24);
+             auto* bar = Named(new TStatusBar(&w), 0, 0, 300, 24);
+             bar->setFont(QFont(QStringLiteral("Consolas"), 20));
              bar->SetPanelText(Caption);
          },
          "needs"},
-        {"status line that wraps into its rows",
+        {"status line that ends in an ellipsis with its whole text in the tooltip",
          [](QWidget& w) {
              auto* bar = Named(new TStatusBar(&w), 0, 0, 200, 24);
              bar->SetPanelText(Caption + " | " + Caption + " | " + Caption);
          },
          nullptr},
+        {"status line cut by its panel",
+         [](QWidget& w) {
+             auto* panel = new QWidget(&w);
+             panel->setObjectName(QStringLiteral("Panel"));
+             panel->setGeometry(0, 0, 400, 12);
+             Named(new TStatusBar(panel), 0, 0, 300, 24)->SetPanelText(Caption);
+         },
+         "cut by QWidget \"Panel\""},
     };
     for (const TCase& c : cases) {
         QWidget window;

@@ -237,7 +237,8 @@ void TBrushPopupEvents::Build(int AMinSize, int AMaxSize)
     AddLabel(form, AppText("brush.size", "Wielkosc"), 10, 9);
     FSizeValueLabel = Styled(Own(form, new QLabel(form)));
     FSizeValueLabel->setObjectName(QStringLiteral("BrushSizeValueLabel"));
-    FSizeValueLabel->setGeometry(246, 9, 62, 16);
+    // As high as a line of its font: a desktop's faces stand taller than the 16 pixels designed.
+    FSizeValueLabel->setGeometry(246, 9, 62, std::max(16, FSizeValueLabel->fontMetrics().height()));
     FSizeValueLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     FSizeValueLabel->setText(Qs(SizeText(FDefinition.Size())));
 

@@ -349,7 +349,9 @@ TCharacterStudioContextPopup::TCharacterStudioContextPopup(QWidget* AOwner, cons
         FSwatches[static_cast<std::size_t>(i)] = AddBox(this, name.c_str(), 12 + 106 * i, 154, 98, 48);
         FSwatches[static_cast<std::size_t>(i)]->OnPaint = [this, i](TRetroPaintBox*) { SwatchPaint(i); };
     }
-    FReportLabel = AddReport(this, "CharacterStudioContextReportLabel", 12, 210, 426, 30);
+    // Two lines of the font in use, however tall its lines stand.
+    FReportLabel = AddReport(this, "CharacterStudioContextReportLabel", 12, 210, 426,
+                             std::max(30, 2 * fontMetrics().lineSpacing()));
     AddStudioButton(this, "CharacterStudioContextApplyButton", ApplyText(), 274, 250, 78, 26, mrOk, true);
     AddStudioButton(this, "CharacterStudioContextCancelButton", CancelText(), 360, 250, 78, 26, mrCancel);
 

@@ -345,8 +345,7 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
     } else {
         text = AppText("status.dli.empty", "Status: Wpisy: 0 | Brak wpisow DLI.");
     }
-    HardwareStatusBar->setText(Qs(text));
-    HardwareStatusBar->setToolTip(Qs(hint));
+    HardwareStatusBar->SetLine(Qs(text), Qs(hint));
     SetStatusColor(HardwareStatusBar, color);
 }
 

@@ -48,6 +48,7 @@ class TAtariPalette;
 class TColorSwatch;
 class TPmgObjectSettingsControl;
 class TPmgPriorityControl;
+class TStatusLine;
 class TUpDown;
 
 // Each event is optional: an empty one is skipped.
@@ -132,7 +133,7 @@ public:
     std::array<TPmgObjectSettingsControl*, 8> PmgObjectSettings{};
     QCheckBox* PriorityCheck = nullptr;
     TPmgPriorityControl* PriorityControl = nullptr;
-    QLabel* HardwareStatusBar = nullptr;
+    TStatusLine* HardwareStatusBar = nullptr;
 
     // The automation lists and their buttons (both automation windows build both pages).
     QListWidget* GradientList = nullptr;

@@ -549,7 +549,11 @@ void TDliColorWindow::ShowNear(QWidget* AOwnerForm)
     }
     if (!FShownOnce && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
-        FForm->move(owner.left() + owner.width() - FForm->width() - 96, owner.top() + 120);
+        // Raised where it would reach down over the owner's bottom bar, but not above the owner.
+        const int lowestTop = AOwnerForm->geometry().bottom() + 1 - FOptions.OwnerFootClearance -
+                              FForm->frameGeometry().height();
+        FForm->move(owner.left() + owner.width() - FForm->width() - 96,
+                    std::max(owner.top(), std::min(owner.top() + 120, lowestTop)));
     }
     FShownOnce = true;
     ShowLocalized(FForm);

@@ -51,6 +51,9 @@ struct TDliColorWindowOptions {
     // program's own files.
     std::filesystem::path SettingsFile;
     std::filesystem::path IconLayoutFile;
+    // The height at the foot of the owner's client area (its bottom bar) that the window's first
+    // place leaves uncovered.
+    int OwnerFootClearance = 0;
 };
 
 class TDliColorWindow {

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the DLI windows' files share.
+#include "dli_pmg/ui/StatusLine.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -66,15 +67,13 @@ struct TScrolledForm {
     QScrollArea* ScrollBox;
     QWidget* WorkPanel;
 
-    // The status line under the scroll box: a line too long for the window wraps, and the line
-    // takes the height it needs from the scroll box.
-    QLabel* AddStatusBar(const char* AName, int AHeight) const
+    // The status line under the scroll box, one line of its own height.
+    TStatusLine* AddStatusBar(const char* AName, int AHeight) const
     {
-        auto* status = Own(Form, new QLabel(Content));
+        auto* status = Own(Form, new TStatusLine(Content));
         status->setObjectName(QString::fromLatin1(AName));
-        status->setWordWrap(true);
-        status->setMinimumHeight(AHeight);
-        status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+        status->setFixedHeight(AHeight);
+        status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         status->setContentsMargins(4, 0, 4, 0);
         status->setAutoFillBackground(true);
         ContentLayout->addWidget(status);

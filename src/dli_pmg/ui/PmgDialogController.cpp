@@ -153,7 +153,7 @@ void TPmgDialogController::RefreshControls()
 void TPmgDialogController::RefreshMemorySummary()
 {
     if (InfoStatusBar == nullptr) return;
-    InfoStatusBar->setText(Pmg != nullptr ? Qs(PmgMemorySummaryText(*Pmg)) : QString());
+    InfoStatusBar->SetLine(Pmg != nullptr ? Qs(PmgMemorySummaryText(*Pmg)) : QString());
 }
 
 void TPmgDialogController::NotifyBeforeChange()

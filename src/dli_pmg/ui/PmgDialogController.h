@@ -19,6 +19,7 @@ class QWidget;
 namespace orvik {
 
 class TAtariPalette;
+class TStatusLine;
 class TPmgDocument;
 class TPmgObjectSettingsControl;
 class TPmgPriorityControl;
@@ -52,7 +53,7 @@ public:
     QLabel* HeightLabel = nullptr;
     QLineEdit* TopEdit = nullptr;
     QLineEdit* HeightEdit = nullptr;
-    QLabel* InfoStatusBar = nullptr;
+    TStatusLine* InfoStatusBar = nullptr;
     QPushButton* FillButton = nullptr;
     QPushButton* ClearButton = nullptr;
     QPushButton* CloseButton = nullptr;

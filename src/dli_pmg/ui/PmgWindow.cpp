@@ -191,7 +191,7 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
     GuardedConnect(c.ClearButton, &QPushButton::clicked, FForm, [this] { FController->ClearObjectClick(); });
     GuardedConnect(c.CloseButton, &QPushButton::clicked, FForm, [this] { Hide(); });
 
-    QLabel* status = form.AddStatusBar("PmgInfoStatusBar", PmgStatusBarHeight);
+    TStatusLine* status = form.AddStatusBar("PmgInfoStatusBar", PmgStatusBarHeight);
     ApplyRetroControlStyle(status);
     c.InfoStatusBar = status;
 

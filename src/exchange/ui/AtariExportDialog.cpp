@@ -388,7 +388,9 @@ void TAtariDataExportForm::BuildControls()
     FSourceLanguageCombo->addItems({text("atari_export.format.mads", "Kod zrodlowy MADS (.asm)"),
                                     text("atari_export.format.fastbasic", "Kod zrodlowy FastBasic (.bas)"),
                                     text("atari_export.format.madpascal", "Kod zrodlowy MAD Pascal (.inc)")});
-    FSourceInfoLabel = Place(this, new QLabel(FSourceFormatGroup), 334, 20, 354, 32, akLeftTopRight);
+    // Two lines of the font in use, however tall its lines stand.
+    FSourceInfoLabel = Place(this, new QLabel(FSourceFormatGroup), 334, 20, 354,
+                             std::max(32, 2 * FSourceFormatGroup->fontMetrics().lineSpacing()), akLeftTopRight);
     FSourceInfoLabel->setWordWrap(true);
     ExcludeFromLocalization(FSourceInfoLabel);
     FSourceOptionsPanel = Place(this, new QWidget(FSourceFormatGroup), 12, 54, 676, 48, akLeftTopRight);

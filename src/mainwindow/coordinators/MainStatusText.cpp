@@ -127,33 +127,6 @@ void AppendStatusPart(std::string& ALine, std::string_view APart)
     ALine += APart;
 }
 
-std::vector<std::string> WrapStatusLine(std::string_view ALine, std::int32_t AWidth,
-                                        const std::function<std::int32_t(std::string_view)>& ATextWidth)
-{
-    static constexpr std::string_view Separator = " | ";
-    // Widths grow with the text, so a line that fits whole is its one row: one measure instead of
-    // one per part. (A leading separator is dropped below, so that line goes the long way.)
-    if (!ALine.empty() && !ALine.starts_with(Separator) && ATextWidth(ALine) <= AWidth) return {std::string(ALine)};
-    std::vector<std::string> rows;
-    std::string row;
-    std::size_t start = 0;
-    while (start <= ALine.size()) {
-        const std::size_t end = std::min(ALine.find(Separator, start), ALine.size());
-        const std::string_view part = ALine.substr(start, end - start);
-        const std::string joined = row.empty() ? std::string(part) : row + std::string(Separator) + std::string(part);
-        if (row.empty() || ATextWidth(joined) <= AWidth) {
-            row = joined;
-        } else {
-            rows.push_back(row);
-            row = part;
-        }
-        if (end == ALine.size()) break;
-        start = end + Separator.size();
-    }
-    if (!row.empty()) rows.push_back(row);
-    return rows;
-}
-
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode)
 {
     return AMode == TAtariGraphicsMode::agmHiresChar ? "inv" : "bit7";

@@ -10,10 +10,8 @@
 #include "workspaces/EditorWorkspaceState.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvik {
 
@@ -223,10 +221,6 @@ std::string MainWindowCaption(std::string_view AFileName);
 
 // Skips an empty part; " | " goes between a non-empty line and the part.
 void AppendStatusPart(std::string& ALine, std::string_view APart);
-// The status line in rows of at most AWidth, as ATextWidth measures them: rows break where a
-// " | " stands, never inside a part, so a part wider than AWidth has a row of its own.
-std::vector<std::string> WrapStatusLine(std::string_view ALine, std::int32_t AWidth,
-                                        const std::function<std::int32_t(std::string_view)>& ATextWidth);
 // "inv" in the hires character mode, "bit7" in every other.
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode);
 

@@ -160,6 +160,7 @@ void TMainForm::CreateDliCoordinator()
         options.DeveloperMode = FState.DeveloperMode;
         options.IconColorMode = FState.IconColorMode;
         options.IconColor = FState.IconColor;
+        if (UiControls().BottomPanel != nullptr) options.OwnerFootClearance = UiControls().BottomPanel->height();
         auto window = std::make_unique<TDliColorWindow>(this, FPalette.get(), WindowModeOf(AId), events, options);
         TDliColorWindow* w = window.get();
         FWindowCoordinator->RegisterWindow(

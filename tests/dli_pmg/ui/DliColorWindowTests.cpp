@@ -4,6 +4,7 @@
 
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
+#include "dli_pmg/ui/StatusLine.h"
 #include "model/AtariPalette.h"
 #include "platform/IniFile.h"
 #include "platform/TestFolder.h"
@@ -99,7 +100,7 @@ protected:
             rows.push_back(Ctl().ListView->topLevelItem(i)->text(AColumn).toStdString());
         return rows;
     }
-    std::string Status() const { return Ctl().HardwareStatusBar->text().toStdString(); }
+    std::string Status() const { return Ctl().HardwareStatusBar->Line().toStdString(); }
     void TypeLine(const QString& AText)
     {
         QLineEdit* edit = Ctl().LineEdit;
@@ -187,6 +188,29 @@ TEST_F(DliWindow, MainRoadByClicksAndTypedText)
     }
     EXPECT_EQ(FBefore, 2);
     EXPECT_FALSE(FProgram.GetEntry(0).RegisterMask.Contains(C::acrCOLPF0));
+}
+
+// A status line longer than the window is wide stays one line of the bar's height inside the
+// window, which keeps its size: its end gives way to an ellipsis and the tooltip holds all of it.
+TEST_F(DliWindow, ALongStatusLineStaysOneLineInsideTheWindow)
+{
+    TDliColorWindow& window = Open();
+    QWidget* form = window.Form();
+    const QSize size = form->size();
+    Click("DliAddButton");
+    QTest::mouseClick(Find<QCheckBox>("DliCOLBKCheck"), Qt::LeftButton);
+    QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    TStatusLine* status = Ctl().HardwareStatusBar;
+    const QString line = QString::fromStdString(Status());
+    ASSERT_GT(status->fontMetrics().horizontalAdvance(line), status->width()) << Status();
+    EXPECT_EQ(status->height(), 24);
+    EXPECT_EQ(form->size(), size);
+    EXPECT_TRUE(form->rect().contains(QRect(status->mapTo(form, QPoint(0, 0)), status->size())));
+    EXPECT_TRUE(status->text().endsWith(QChar(0x2026))) << status->text().toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->contentsRect().width());
+    EXPECT_TRUE(status->toolTip().startsWith(line + "\n")) << status->toolTip().toStdString();
 }
 
 TEST_F(DliWindow, TypedLineMovesTheEntryThroughEachPrefixAndKeepsTheCaret)

@@ -5,6 +5,7 @@
 #include "dli_pmg/PmgWindowEditing.h"
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
+#include "dli_pmg/ui/StatusLine.h"
 #include "model/AtariPalette.h"
 #include "model/PmgGraphics.h"
 #include "platform/TestFolder.h"
@@ -135,7 +136,7 @@ TEST_F(PmgWindow, ValuesSetByTheProgramAreNeverEdits)
     EXPECT_EQ(Find<TPmgObjectSettingsControl>("PmgP1Settings")->WidthCombo()->currentIndex(), 2);
     EXPECT_FALSE(Find<QCheckBox>("PmgM2VisibleCheck")->isChecked());
     EXPECT_TRUE(Find<QCheckBox>("PmgP3LockedCheck")->isChecked());
-    EXPECT_EQ(Ctl().InfoStatusBar->text(), "Pamiec PMG: 2048 B   Missiles: $0300   P0: $0400");
+    EXPECT_EQ(Ctl().InfoStatusBar->Line(), "Pamiec PMG: 2048 B   Missiles: $0300   P0: $0400");
 
     // An undo puts older values back into the same document.
     other = TPmgDocument();
@@ -244,10 +245,10 @@ TEST_F(PmgWindow, FillAndClearTheTypedRangeOfTheActiveObject)
 TEST_F(PmgWindow, ChoosingSingleLineShowsItsMemoryLayout)
 {
     Open();
-    EXPECT_EQ(Ctl().InfoStatusBar->text(), "Pamiec PMG: 1024 B   Missiles: $0180   P0: $0200");
+    EXPECT_EQ(Ctl().InfoStatusBar->Line(), "Pamiec PMG: 1024 B   Missiles: $0180   P0: $0200");
     QTest::keyClick(Ctl().ResolutionCombo, Qt::Key_Down);
     EXPECT_EQ(FPmg.Resolution(), TPmgResolution::pmrSingleLine);
-    EXPECT_EQ(Ctl().InfoStatusBar->text(), "Pamiec PMG: 2048 B   Missiles: $0300   P0: $0400");
+    EXPECT_EQ(Ctl().InfoStatusBar->Line(), "Pamiec PMG: 2048 B   Missiles: $0300   P0: $0400");
     EXPECT_EQ(FBefore, 1);
 }
 

@@ -50,21 +50,6 @@ TEST(MainStatusText, PartsAreJoinedWithoutEmptyOnes)
     EXPECT_EQ(CharacterAttributeLabel(TAtariGraphicsMode::agmFiveColorChar), "bit7");
 }
 
-TEST(MainStatusText, ALineTooLongForItsRowWrapsBetweenItsParts)
-{
-    struct Case { const char* Line; int Width; std::vector<std::string> Rows; };
-    const Case cases[] = {
-        {"Aaa | Bbb", 9, {"Aaa | Bbb"}},
-        {"Aaa | Bbb | Cc", 9, {"Aaa | Bbb", "Cc"}},
-        {"Aaa | Bbb | Cc", 8, {"Aaa", "Bbb | Cc"}},
-        // A part is never split, even one wider than the row.
-        {"A | Komorka: 7,3 + 1,6 | B", 10, {"A", "Komorka: 7,3 + 1,6", "B"}},
-        {"", 10, {}},
-    };
-    const auto width = [](std::string_view text) { return static_cast<std::int32_t>(text.size()); };
-    for (const Case& c : cases) EXPECT_EQ(WrapStatusLine(c.Line, c.Width, width), c.Rows) << c.Line << " in " << c.Width;
-}
-
 TEST(MainStatusText, CursorScopeAndDliPathParts)
 {
     struct CursorCase { TPoint Cursor; bool Valid; bool Grid; int TileWidth; int TileHeight; const char* Text; };

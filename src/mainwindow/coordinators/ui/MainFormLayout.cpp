@@ -1,7 +1,6 @@
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 
 #include "mainwindow/coordinators/MainIconTables.h"
-#include "mainwindow/coordinators/MainStatusText.h"
 #include "model/AtariGraphicsModes.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -22,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -673,66 +671,15 @@ void TStatusBar::SetPanelText(const QString& text)
 {
     if (text == FPanelText) return;
     FPanelText = text;
-    SetRowCount(std::max(FRowCount, static_cast<int>(PanelRows().size())));
+    // The line may end in an ellipsis: the whole of it is a hover away.
+    setToolTip(text);
     update();
-}
-
-QStringList TStatusBar::PanelRows() const
-{
-    const int textWidth = std::min(width(), 20000) - 12;
-    const QFont& shown = font();
-    if (FRowsWidth == textWidth && FRowsText == FPanelText && FRowsFont == shown) return FRows;
-    if (!(FRowsFont == shown) || FTextWidths.size() > 256) FTextWidths.clear();
-    const QFontMetrics metrics(shown);
-    FRows.clear();
-    for (const std::string& row :
-         WrapStatusLine(FPanelText.toStdString(), textWidth, [this, &metrics, textWidth](std::string_view text) {
-             // Only whether a row fits counts, so a row that surely fits needs no measure.
-             if (FitsUnmeasured(text, textWidth)) return textWidth;
-             auto known = FTextWidths.find(std::string(text));
-             if (known != FTextWidths.end()) return known->second;
-             const QString row = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-             const int measured = metrics.size(Qt::TextSingleLine, row).width();
-             FTextWidths.emplace(std::string(text), measured);
-             return measured;
-         }))
-        FRows << QString::fromStdString(row);
-    FRowsText = FPanelText;
-    FRowsWidth = textWidth;
-    FRowsFont = shown;
-    return FRows;
-}
-
-bool TStatusBar::FitsUnmeasured(std::string_view text, int width) const
-{
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return FitsAtWidest(font(), static_cast<qsizetype>(text.size()), ascii, width);
 }
 
 bool TStatusBar::FitsUnmeasured(const QString& text, int width) const
 {
     const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     return FitsAtWidest(font(), text.size(), ascii, width);
-}
-
-void TStatusBar::FitToText()
-{
-    SetRowCount(static_cast<int>(PanelRows().size()));
-}
-
-void TStatusBar::SetRowCount(int rows)
-{
-    FRowCount = std::max(1, rows);
-    // One row is the bar's own 24 pixels; each further row adds a line of the font.
-    setFixedHeight(24 + (FRowCount - 1) * QFontMetrics(font()).lineSpacing());
-}
-
-void TStatusBar::resizeEvent(QResizeEvent* event)
-try {
-    QWidget::resizeEvent(event);
-    if (event->oldSize().width() != width()) FitToText();
-} catch (const std::exception& error) {
-    ReportHandlerError(this, error);
 }
 
 void TStatusBar::paintEvent(QPaintEvent*)
@@ -855,8 +802,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 4. Bottom bar with the colours; then the side column's groups.
     c.BottomPanel = NewPanel(client, "BottomPanel");
-    // The colour bar and the status bar, which grows when its text wraps.
-    c.BottomPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    c.BottomPanel->setFixedHeight(66);
     rows->addWidget(c.BottomPanel);
     auto* bottomLayout = new QVBoxLayout(c.BottomPanel);
     bottomLayout->setContentsMargins(0, 0, 0, 0);

@@ -10,16 +10,12 @@
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
-#include <QStringList>
 #include <QToolButton>
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 class QCheckBox;
 class QLabel;
@@ -121,23 +117,17 @@ private:
     TIconGroupMap FIconGroups{};
 };
 
-// The status bar: one panel, drawn by its owner. A text too long for one row wraps between its
-// parts and the bar grows by the rows it needs; while its width stays, it does not shrink again
-// until FitToText, so that it keeps still while the text follows the pointer.
+// The status bar: one panel, drawn by its owner on one line. A text too long for it ends in an
+// ellipsis; the bar's tooltip holds the whole text.
 class TStatusBar : public QWidget {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
     const QString& PanelText() const { return FPanelText; }
     void SetPanelText(const QString& text);
-    // The text as its rows are shown, in the panel's text width (6 pixels in from either side).
-    QStringList PanelRows() const;
     // Whether a text fits the width in the bar's font without measuring it: plain ASCII that would
     // fit even were every character the font's widest, with room for rounding.
-    bool FitsUnmeasured(std::string_view text, int width) const;
     bool FitsUnmeasured(const QString& text, int width) const;
-    // The bar's height becomes what the text needs now.
-    void FitToText();
 
     // Paints every pixel of the panel.
     std::function<void(TStatusBar* sender, QPainter& canvas, const QRect& panel)> OnDrawPanel;
@@ -146,21 +136,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void SetRowCount(int rows);
-
     QString FPanelText;
-    int FRowCount = 1;
-    // The rows of the text in a text width and font, kept until one of the three changes: the bar
-    // paints them again on every pointer move elsewhere.
-    mutable QString FRowsText;
-    mutable int FRowsWidth = std::numeric_limits<int>::min();
-    mutable QFont FRowsFont;
-    mutable QStringList FRows;
-    // Widths of row candidates in FRowsFont: while the pointer moves, most of them come again.
-    mutable std::unordered_map<std::string, int> FTextWidths;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the

@@ -913,8 +913,6 @@ void TMainUiShell::StatusItemClick(QAction* item)
     if (FOnStatusItemsChanged) FOnStatusItemsChanged(FStatusItems);
     if (FOnStatusSave) FOnStatusSave();
     if (FOnStatusRefresh) FOnStatusRefresh();
-    // Fewer items may need fewer rows.
-    if (FStatusBar) FStatusBar->FitToText();
 }
 
 void TMainUiShell::SetStatusText(const std::string& text)
@@ -928,21 +926,13 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     canvas.fillRect(panel, QColor(32, 32, 32));
     canvas.setFont(statusBar->font());
     canvas.setPen(QColor(240, 240, 240));
-    // The rows stand one under the other, centred together; a part wider than the bar still ends
-    // in an ellipsis.
-    const QFontMetrics metrics(statusBar->font());
-    const QStringList rows = statusBar->PanelRows();
-    const int rowHeight = metrics.lineSpacing();
-    QRect row = panel.adjusted(6, 0, -6, 0);
-    row.setTop(panel.top() + (panel.height() - static_cast<int>(rows.size()) * rowHeight) / 2);
-    row.setHeight(rowHeight);
-    for (const QString& text : rows) {
-        // A row that surely fits needs no cut, nor the measuring.
-        const QString shown =
-            statusBar->FitsUnmeasured(text, row.width()) ? text : metrics.elidedText(text, Qt::ElideRight, row.width());
-        canvas.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-        row.translate(0, rowHeight);
-    }
+    const QRect text = panel.adjusted(6, 0, -6, 0);
+    // A line that surely fits needs no cut, nor the measuring: it changes with every pointer move.
+    const QString& line = statusBar->PanelText();
+    const QString shown = statusBar->FitsUnmeasured(line, text.width())
+                              ? line
+                              : QFontMetrics(statusBar->font()).elidedText(line, Qt::ElideRight, text.width());
+    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 } // namespace orvik

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QHelpEvent>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -412,79 +414,30 @@ TEST(MainUiShell, StatusMenuTogglesAnItemAndSavesAndRefreshesOnce)
     EXPECT_EQ(menu->actions().size(), 12);
 }
 
-// A status line longer than the bar wraps between its parts and the bar grows until every row
-// shows whole; it keeps its height while the line shortens, and fits it again when the items change.
-TEST(MainUiShell, ALongStatusLineWrapsAndTheBarGrowsToShowIt)
+// A status line longer than the bar stays one line in the bar's own height, with its end cut to an
+// ellipsis, and the bar's tooltip shows all of it.
+TEST(MainUiShell, ALongStatusLineStaysOneLineWithAllOfItInTheTooltip)
 {
     TBuiltWindow window(false, 640);
     TStatusBar* bar = window.Context.StatusBar;
     window.Shell.ConfigureStatusPopup(window.Form.get(), bar, {}, {}, {}, {TStatusInfoItem::siiSize});
-    const int oneRow = bar->height();
+    QWidget* panel = window.Context.BottomPanel;
+    const int panelHeight = panel->height();
     std::string line;
     for (int i = 0; i < 12; ++i) AppendStatusPart(line, "Komorka: " + std::to_string(i) + ",3 + 1,6");
+    ASSERT_GT(QFontMetrics(bar->font()).horizontalAdvance(QString::fromStdString(line)), bar->width());
     window.Shell.SetStatusText(line);
     QCoreApplication::processEvents();
 
-    const QStringList rows = bar->PanelRows();
-    ASSERT_GT(rows.size(), 1);
-    EXPECT_EQ(rows.join(" | ").toStdString(), line) << "the rows hold the whole line";
-    const QFontMetrics metrics(bar->font());
-    for (const QString& row : rows) EXPECT_LE(metrics.horizontalAdvance(row), bar->width() - 12) << row.toStdString();
-    EXPECT_GE(bar->height(), static_cast<int>(rows.size()) * metrics.lineSpacing());
-    QWidget* panel = window.Context.BottomPanel;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->rect().contains(bar->geometry()); }, 2000))
-        << "the bottom panel gives the taller bar its room";
-    EXPECT_TRUE(window.Form->rect().contains(QRect(panel->mapTo(window.Form.get(), QPoint(0, 0)), panel->size())));
+    EXPECT_EQ(bar->height(), 24);
+    EXPECT_EQ(panel->height(), panelHeight) << "the bottom panel keeps still as the line changes";
+    QHelpEvent hover(QEvent::ToolTip, QPoint(bar->width() / 2, 10), bar->mapToGlobal(QPoint(bar->width() / 2, 10)));
+    QCoreApplication::sendEvent(bar, &hover);
+    EXPECT_EQ(QToolTip::text().toStdString(), line);
+    QToolTip::hideText();
 
-    const int wrapped = bar->height();
     window.Shell.SetStatusText("Rozmiar: 160x192 px");
-    EXPECT_EQ(bar->height(), wrapped) << "the bar keeps still while the line follows the pointer";
-    QMenu* menu = window.Shell.StatusPopup();
-    ASSERT_NE(menu, nullptr);
-    menu->actions().first()->trigger();
-    EXPECT_EQ(bar->height(), oneRow);
-}
-
-// The rows the bar shows are those of its text measured in its width and font now, however the
-// three changed since the rows were last asked for.
-TEST(MainUiShell, StatusRowsFollowTheTextTheWidthAndTheFont)
-{
-    std::string longLine;
-    for (int i = 0; i < 12; ++i) AppendStatusPart(longLine, "Komorka: " + std::to_string(i) + ",3 + 1,6");
-    const std::string shortLine = "Rozmiar: 160x192 px | Kursor: 17,9";
-    const std::string accented = "Narz\u0119dzie: P\u0119dzel | \u017b\u00f3\u0142ty | " + longLine;
-    // 164 letters: at 9 points a mono face reports 7 as its widest letter, and its letters are 7.22.
-    const std::string fullBar = "Rozmiar: 160x192 px | Narzedzie: Tekst | Zakres: caly obraz | Kursor: - | Znaki: 1 zest., "
-                                "68 uzyt., bit7: 0 | Znak rysowania: set:0 chr:0 bit7:0 | Undo: 0 | Redo: 0";
-    struct TStep {
-        const char* Name;
-        std::string Line;
-        int Width;
-        int PointSize;
-    };
-    const TStep steps[] = {
-        {"short", shortLine, 640, 9},         {"long", longLine, 640, 9},
-        {"narrower", longLine, 300, 9},       {"larger font", longLine, 300, 14},
-        {"short again", shortLine, 300, 14},  {"accented", accented, 300, 14},
-        {"accented, wide", accented, 4000, 9}, {"long, wide", longLine, 4000, 9},
-        {"past the reported widest letters", fullBar, 1180, 9},
-    };
-    TStatusBar bar;
-    for (const TStep& s : steps) {
-        bar.resize(s.Width, bar.height());
-        bar.setFont(QFont(QStringLiteral("Consolas"), s.PointSize));
-        bar.SetPanelText(QString::fromStdString(s.Line));
-        const QFontMetrics metrics(bar.font());
-        const auto measured = [&metrics](std::string_view text) {
-            return metrics.size(Qt::TextSingleLine, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
-                .width();
-        };
-        std::string expected;
-        for (const std::string& row : WrapStatusLine(s.Line, s.Width - 12, measured)) expected += row + "\n";
-        std::string shown;
-        for (const QString& row : bar.PanelRows()) shown += row.toStdString() + "\n";
-        EXPECT_EQ(shown, expected) << s.Name;
-    }
+    EXPECT_EQ(bar->toolTip(), QStringLiteral("Rozmiar: 160x192 px"));
 }
 
 TEST(MainUiShell, HiddenStateControlsKeepTheirChangeRules)
