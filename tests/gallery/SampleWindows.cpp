@@ -201,6 +201,8 @@ std::unique_ptr<QWidget> BuildMainFormScreenLayout()
     std::unique_ptr<QWidget> window = BuildMainFormInCharacterMode();
     auto* form = static_cast<TMainForm*>(window.get());
     form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView)->click();
+    // The first visit makes the default tile; closing the sample should ask nothing.
+    form->Session().SetModified(false);
     return window;
 }
 
