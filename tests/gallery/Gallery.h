@@ -21,6 +21,7 @@ std::unique_ptr<QWidget> BuildMainForm();
 std::unique_ptr<QWidget> BuildMainFormEditing();
 std::unique_ptr<QWidget> BuildMainFormCharacters();
 std::unique_ptr<QWidget> BuildMainFormTextTool();
+std::unique_ptr<QWidget> BuildMainFormScreenLayout();
 std::unique_ptr<QWidget> BuildWorldMapWorkspace();
 std::unique_ptr<QWidget> BuildRetroControlsSample();
 std::unique_ptr<QWidget> BuildPopupSample();

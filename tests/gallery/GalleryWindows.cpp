@@ -11,6 +11,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"main-form-editing", BuildMainFormEditing},
         {"main-form-characters", BuildMainFormCharacters},
         {"main-form-text-tool", BuildMainFormTextTool},
+        {"main-form-screen-layout", BuildMainFormScreenLayout},
         {"world-map-workspace", BuildWorldMapWorkspace},
         {"retro-controls", BuildRetroControlsSample},
         {"popup", BuildPopupSample},

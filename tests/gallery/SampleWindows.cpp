@@ -194,6 +194,18 @@ std::unique_ptr<QWidget> BuildMainFormTextTool()
     return window;
 }
 
+// The same picture in the screen layout view, its rulers shown: the grid under the rulers and
+// the character-set number beside each row.
+std::unique_ptr<QWidget> BuildMainFormScreenLayout()
+{
+    std::unique_ptr<QWidget> window = BuildMainFormInCharacterMode();
+    auto* form = static_cast<TMainForm*>(window.get());
+    form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView)->click();
+    // The first visit makes the default tile; closing the sample should ask nothing.
+    form->Session().SetModified(false);
+    return window;
+}
+
 std::unique_ptr<QWidget> BuildRetroControlsSample()
 {
     auto form = std::make_unique<QDialog>();

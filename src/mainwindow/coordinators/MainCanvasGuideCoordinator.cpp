@@ -273,9 +273,10 @@ void TMainCanvasGuideCoordinator::ToggleCanvasGuidesCommand()
 
 std::int32_t TMainCanvasGuideCoordinator::PlayfieldTopInCharacterHeader() const
 {
-    if (ScreenLayout()) return CanvasGridHeaderHeight;
+    // The strip and the canvas scroll apart, so the grid's top is mapped like the playfield's.
     const TPoint offset = Ask<TPoint>(FPort.PlayfieldOffset, TPoint{});
-    const std::int32_t canvasY = Saturate(std::int64_t(offset.Y) * PixelHeight());
+    const std::int32_t canvasY =
+        ScreenLayout() ? CanvasGridHeaderHeight : Saturate(std::int64_t(offset.Y) * PixelHeight());
     std::int32_t headerY = canvasY;
     if (FPort.CanvasYToHeader && FPort.CanvasYToHeader(canvasY, headerY)) return headerY;
     return canvasY;

@@ -64,7 +64,10 @@ TMainCanvasStripLayout ComputeCanvasStripLayout(const TMainCanvasStripInput& AIn
     const std::int32_t screenInfoHeight = size(s.ScreenInfoHeight);
     const std::int32_t dliTimingWidth = size(s.DliTimingWidth);
     const bool allowed = AInput.State == ewsGraphics || AInput.State == ewsScreenLayout;
-    const std::int32_t top = AInput.State == ewsGraphics ? screenInfoHeight : 0;
+    // The rulers sit under the header strip wherever they show; in the screen layout view the
+    // paint box's own header row slides under both, so the grid starts right below the ruler.
+    const std::int32_t top = allowed ? screenInfoHeight : 0;
+    const std::int32_t canvasHeader = AInput.State == ewsScreenLayout ? screenInfoHeight : 0;
     const bool image = AInput.ImageHeight > 0;
 
     TMainCanvasStripLayout r;
@@ -84,9 +87,9 @@ TMainCanvasStripLayout ComputeCanvasStripLayout(const TMainCanvasStripInput& AIn
     const std::int32_t w = AInput.ClientWidth;
     const std::int32_t h = AInput.ClientHeight;
 
-    r.PaintBoxPosition = {cl - AInput.HorzPosition, m + top + g - AInput.VertPosition};
+    r.PaintBoxPosition = {cl - AInput.HorzPosition, m + top + g - canvasHeader - AInput.VertPosition};
     r.HorzRange = cl + size(AInput.PaintBoxWidth) + m + rw;
-    r.VertRange = m + top + g + size(AInput.PaintBoxHeight) + m;
+    r.VertRange = m + top + g - canvasHeader + size(AInput.PaintBoxHeight) + m;
 
     const std::int32_t frameTop = m + top + g;
     r.CanvasFrame = {cl, frameTop, std::max(cl, w - m - rw), std::max(frameTop, h - m)};

@@ -222,11 +222,8 @@ void TMainForm::CreateDliCoordinator()
 
 std::int32_t TMainForm::DliPlayfieldTopInCharacterRows() const
 {
-    const QWidget* strip = FUiControls.CharacterRowsPaintBox;
-    const QWidget* canvas = FUiControls.PaintBox;
-    if (strip == nullptr || canvas == nullptr || !FViewportCoordinator) return 0;
-    const std::int32_t top = FViewportCoordinator->PlayfieldOffset().Y * FViewportCoordinator->PixelScreenHeight();
-    return strip->mapFromGlobal(canvas->mapToGlobal(QPoint(0, top))).y();
+    // One rule for painting the row numbers and for hitting them with the mouse.
+    return FCanvasGuideCoordinator ? FCanvasGuideCoordinator->PlayfieldTopInCharacterHeader() : 0;
 }
 
 bool TMainForm::DliLineAtCharacterRowsY(int Y, int& ALine) const

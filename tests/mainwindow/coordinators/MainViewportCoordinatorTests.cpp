@@ -343,6 +343,12 @@ TEST(CanvasStripLayoutTest, StripsSurroundThePaintBoxOnlyWhereTheWorkspaceHasThe
         EXPECT_EQ(layout.StripVisible, c.Visible) << static_cast<int>(c.State);
     }
 
+    // The screen layout's grid header slides under the header strip and the ruler: the strips stand
+    // as over the picture and the grid's first row begins at the ruler's foot.
+    const TMainCanvasStripLayout layout = ComputeCanvasStripLayout(StripInput(ewsScreenLayout, true));
+    EXPECT_EQ(layout.Strips, all.Strips);
+    EXPECT_EQ(layout.PaintBoxPosition.Y + 28, layout.Strips[static_cast<std::size_t>(mcsHorizontalRuler)].Bottom);
+
     TMainCanvasStripInput scrolled = StripInput(ewsGraphics, false);
     scrolled.HorzPosition = 30;
     scrolled.VertPosition = 20;
@@ -364,7 +370,9 @@ TEST(CanvasStripLayoutTest, TheCanvasFrameHoldsThePaintBoxAtBothEndsOfTheScrollR
             input.PaintBoxHeight = 800;
             const TMainCanvasStripLayout start = ComputeCanvasStripLayout(input);
             const TRect frame = start.CanvasFrame;
-            EXPECT_EQ((TPoint{frame.Left, frame.Top}), start.PaintBoxPosition);
+            // The screen layout's grid header lies under the strips, out of the frame.
+            const std::int32_t header = state == ewsScreenLayout ? 28 : 0;
+            EXPECT_EQ((TPoint{frame.Left, frame.Top}), (TPoint{start.PaintBoxPosition.X, start.PaintBoxPosition.Y + header}));
             input.HorzPosition = start.HorzRange - input.ClientWidth;
             input.VertPosition = start.VertRange - input.ClientHeight;
             const TPoint end = ComputeCanvasStripLayout(input).PaintBoxPosition;
@@ -374,8 +382,8 @@ TEST(CanvasStripLayoutTest, TheCanvasFrameHoldsThePaintBoxAtBothEndsOfTheScrollR
                 const TRect& strip = start.Strips[static_cast<std::size_t>(i)];
                 const bool meets = strip.Left < frame.Right && frame.Left < strip.Right && strip.Top < frame.Bottom &&
                                    frame.Top < strip.Bottom;
-                // Outside the picture the header strip lies over the grid's top, as it always did.
-                if (state == ewsGraphics || i != static_cast<int>(mcsScreenInfo))
+                // In the tile and map views the header strip lies over the grid's top, as it always did.
+                if (state == ewsGraphics || state == ewsScreenLayout || i != static_cast<int>(mcsScreenInfo))
                     EXPECT_FALSE(start.StripVisible[static_cast<std::size_t>(i)] && meets) << i;
             }
         }

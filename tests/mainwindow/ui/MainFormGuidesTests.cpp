@@ -2,24 +2,31 @@
 #include "MainFormFixture.h"
 
 #include "canvas/ui/ThumbnailWindow.h"
+#include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainThumbnailCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CanvasGuides.h"
+#include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/IconLayout.h"
 #include "shell/ui/IconPicker.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PickerGrid.h"
+#include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
+#include "workspaces/TileWorkspacePresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -301,6 +308,62 @@ TEST_F(MainFormGuidesTest, ThumbnailOptionsChangeThePixelSizeOnlyOnOk)
     }
     EXPECT_EQ(window->PaintBox()->width(), 8 * Form->ViewportCoordinator().ScreenPixelWidth() *
                                                    Form->ViewportCoordinator().PixelAspectX() + 1);
+}
+
+// In the screen layout view the grid begins right under the strip above it, and the number of each
+// character row stands at that row: a right click on it marks a line of that same row.
+TEST_F(MainFormGuidesTest, TheLayoutGridStartsUnderTheRulerAndEachRowNumberStandsAtItsRow)
+{
+    struct TSystemStyleAfterwards {
+        ~TSystemStyleAfterwards() { SetActiveAppStyle("system"); }
+    } restore;
+    TNewImageOptions options;
+    options.Width = 160;
+    options.Height = 192;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsScreenLayout);
+    const TMainFormLayoutContext& ui = Form->UiControls();
+    const auto globalY = [](const QWidget* AWidget, int AY) { return AWidget->mapToGlobal(QPoint(0, AY)).y(); };
+
+    for (const char* style : {"system", "Atari ST GEM"})
+        for (const bool guides : {true, false}) {
+            SCOPED_TRACE(std::string(style) + (guides ? " with guides" : " without guides"));
+            SetActiveAppStyle(style);
+            if (Guides().Visible() != guides) Form->CanvasGuideCoordinator().ToggleCanvasGuidesCommand();
+            QApplication::processEvents();
+            ASSERT_EQ(TopRuler()->isVisible(), guides);
+            ASSERT_TRUE(ui.CharacterRowsPaintBox->isVisible());
+
+            TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+            const std::int32_t cw = CharacterCellWidth(options.GraphicsMode) * viewport.PixelScreenWidth();
+            const std::int32_t ch = CharacterCellHeight(options.GraphicsMode) * viewport.PixelScreenHeight();
+            const auto rowTop = [&](int ARow) {
+                return globalY(Canvas(), grid_painting::CellRectToCanvas({0, ARow, 1, ARow + 1}, cw, ch, GridHeaderHeight).Top);
+            };
+            const QWidget* above = guides ? TopRuler() : static_cast<QWidget*>(ui.ScreenInfoPaintBox);
+            EXPECT_EQ(globalY(above, above->height()), rowTop(0)) << "gap or overlap above the grid";
+            if (guides) EXPECT_EQ(globalY(ui.ScreenInfoPaintBox, ui.ScreenInfoPaintBox->height()), globalY(TopRuler(), 0));
+
+            // Each row's number is closed by a line at the row's foot, drawn from the bar's left edge
+            // where no digit reaches; a right click on the number marks a line of that row.
+            QWidget* bar = ui.CharacterRowsPaintBox;
+            const auto inBar = [bar](int AGlobalY) { return bar->mapFromGlobal(QPoint(0, AGlobalY)).y(); };
+            Form->Session().DliProgram().Clear();
+            const QImage painted = bar->grab().toImage();
+            for (const int row : {0, 1, 4}) {
+                SCOPED_TRACE(row);
+                const int middle = inBar(rowTop(row) + ch / 2);
+                EXPECT_NE(painted.pixel(1, inBar(rowTop(row + 1) - 1)), painted.pixel(1, middle)) << "no line at the foot";
+                Form->Session().DliProgram().Clear();
+                QTest::mouseClick(bar, Qt::RightButton, Qt::NoModifier, QPoint(8, middle));
+                const TDliColorProgram& program = Form->Session().DliProgram();
+                ASSERT_EQ(program.Count(), 1);
+                EXPECT_EQ(program.GetEntry(0).Line / CharacterCellHeight(options.GraphicsMode), row);
+            }
+        }
 }
 
 } // namespace
