@@ -139,13 +139,10 @@ namespace orvik {
 TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen)
 {
     namespace impl = png_picture_export_cpp;
-    impl::CheckInputs(AImage, AScreen.Palette);
+    const TPictureSize size = PlayfieldPictureSize(AImage, AScreen);
     const impl::TPixelScale scale = impl::PictureScale(AScreen.GraphicsMode, AScreen.ProportionalPixels);
-    const std::int64_t width = std::int64_t(AImage->Width()) * scale.X,
-                       height = std::int64_t(AImage->Height()) * scale.Y;
-    impl::CheckPictureSize(width, height);
     const TRgbImage pixels = impl::RenderImagePixels(*AImage, AScreen);
-    TRgbImage picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    TRgbImage picture(size.Width, size.Height);
     TRgbCanvasSurface surface(picture);
     TCanvas(surface).DrawPixels(pixels, 0, 0, scale.X, scale.Y);
     return picture;
@@ -154,14 +151,11 @@ TRgbImage RenderPlayfieldBitmap(const TPixelImage* AImage, const TScreenRenderCo
 TRgbImage RenderFullScreenBitmap(const TPixelImage* AImage, const TScreenRenderContext& AScreen)
 {
     namespace impl = png_picture_export_cpp;
-    impl::CheckInputs(AImage, AScreen.Palette);
+    const TPictureSize size = FullScreenPictureSize(AImage, AScreen);
     const impl::TPixelScale scale = impl::PictureScale(AScreen.GraphicsMode, AScreen.ProportionalPixels);
     const std::int32_t imageWidth = AImage->Width(), imageHeight = AImage->Height();
-    const std::int64_t width = std::int64_t(GeometryTotalWidth(imageWidth, AScreen.Geometry)) * scale.X;
-    const std::int64_t height = std::int64_t(GeometryTotalHeight(imageHeight, AScreen.Geometry)) * scale.Y;
-    impl::CheckPictureSize(width, height);
 
-    TRgbImage picture(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    TRgbImage picture(size.Width, size.Height);
     TRgbCanvasSurface surface(picture);
     TCanvas canvas(surface);
     PaintOverscanBorder(canvas, AScreen, imageWidth, imageHeight, scale.X, scale.Y);
