@@ -21,16 +21,38 @@
 namespace orvik::file_dialog_bench {
 namespace {
 
+// A fresh temporary folder the dialog's settings go into, beside a program of the benchmark's own;
+// both are undone at the end of the scope.
+class TBenchFolder {
+public:
+    TBenchFolder()
+    {
+        std::random_device random;
+        FPath = std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
+        std::filesystem::create_directories(FPath);
+        SetProgramFilePathOverride(FPath / "orvik");
+    }
+    ~TBenchFolder()
+    {
+        SetProgramFilePathOverride(std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(FPath, ec);
+    }
+    TBenchFolder(const TBenchFolder&) = delete;
+    TBenchFolder& operator=(const TBenchFolder&) = delete;
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
 void BM_FileDialogListsFiveThousandFiles(benchmark::State& state)
 {
     bench::EnsureQtApplication();
-    std::random_device random;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
+    const TBenchFolder benchFolder;
+    const std::filesystem::path& folder = benchFolder.Path();
     const std::filesystem::path files = folder / "files";
     std::filesystem::create_directories(files);
-    // The dialog's settings go beside a program of the benchmark's own.
-    SetProgramFilePathOverride(folder / "orvik");
     const char* extensions[] = {".orv", ".png", ".bin", ".txt", ".xex"};
     for (int i = 0; i < 5000; ++i)
         std::ofstream(files / ("file" + std::to_string((i * 7919) % 5000) + extensions[i % 5])) << std::string(static_cast<std::size_t>(i % 97), 'x');
@@ -45,9 +67,6 @@ void BM_FileDialogListsFiveThousandFiles(benchmark::State& state)
             benchmark::DoNotOptimize(controller.Browser().Count());
         }
     }
-    SetProgramFilePathOverride(std::nullopt);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_FileDialogListsFiveThousandFiles)->Unit(benchmark::kMillisecond);
 
@@ -56,11 +75,8 @@ BENCHMARK(BM_FileDialogListsFiveThousandFiles)->Unit(benchmark::kMillisecond);
 void BM_SaveDialogNameKeystroke(benchmark::State& state)
 {
     bench::EnsureQtApplication();
-    std::random_device random;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    SetProgramFilePathOverride(folder / "orvik");
+    const TBenchFolder benchFolder;
+    const std::filesystem::path& folder = benchFolder.Path();
     TEditorSession session(2048, 2048);
     TAtariPalette palette;
     TOrvFileDialogRequest request;
@@ -84,9 +100,6 @@ void BM_SaveDialogNameKeystroke(benchmark::State& state)
                 state.SkipWithError("the save preview shows no picture");
         }
     }
-    SetProgramFilePathOverride(std::nullopt);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_SaveDialogNameKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -56,18 +56,7 @@ std::unique_ptr<TOrvFilePreviewModel> PendingPreviewToModel(TOrvPendingFilePrevi
 
 std::unique_ptr<TOrvFilePreviewModel> PendingPreviewToModel(const TOrvPendingFilePreview& APreview)
 {
-    auto model = std::make_unique<TOrvFilePreviewModel>();
-    model->SetFormatId(APreview.FormatId);
-    if (APreview.ImageWidth > 0 || APreview.ImageHeight > 0 || !APreview.ImagePixels.empty()) {
-        model->SetImageWidth(APreview.ImageWidth);
-        model->SetImageHeight(APreview.ImageHeight);
-        model->SetImagePixels(APreview.ImagePixels);
-    }
-    model->SetMetadata(APreview.Metadata);
-    model->SetTextExcerpt(APreview.TextExcerpt);
-    model->SetWarning(APreview.Warning);
-    model->SetState(TOrvFilePreviewState::ofpsReady);
-    return model;
+    return PendingPreviewToModel(TOrvPendingFilePreview(APreview));
 }
 
 TStructuredPendingFilePreviewSource::TStructuredPendingFilePreviewSource(TOrvFileFormatId AFormatId,

@@ -99,7 +99,6 @@ private:
     TPcImageEnabledColors FEnabledColors = EnableAllPcImportColors();
     TAtariGraphicsMode FCurrentGraphicsMode;
     bool FCurrentProportionalPixels;
-    std::int32_t FSourceWidth, FSourceHeight;
     TPixelImage FPreviewImage{1, 1};
     TMaskLayer FPreviewMask{1, 1};
     QImage FPicture;
@@ -137,8 +136,7 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> AS
                              bool AProportional, const TAtariPalette& APalette,
                              const TAtariColorRegisters& ARegisters)
     : QDialog(AOwner, Qt::Tool), FSource(std::move(ASource)), FPalette(APalette), FColorRegisters(ARegisters),
-      FPreviewColorRegisters(ARegisters), FCurrentGraphicsMode(AMode), FCurrentProportionalPixels(AProportional),
-      FSourceWidth(FSource->Picture().Width), FSourceHeight(FSource->Picture().Height)
+      FPreviewColorRegisters(ARegisters), FCurrentGraphicsMode(AMode), FCurrentProportionalPixels(AProportional)
 {
     setObjectName(QStringLiteral("PcImageImportDialog"));
     setWindowTitle(Qs(AppText("pc_import.title", "Import obrazu PC")));
@@ -377,7 +375,8 @@ void TPcImportForm::ApplyWidthProfile()
                                           : item == 3 ? TPcImportWidthProfile::Wide48
                                                       : TPcImportWidthProfile::Normal40;
     std::int32_t width = 1, height = 1;
-    PcImportProfileSize(profile, Mode(), FProportionalCheck->isChecked(), FSourceWidth, FSourceHeight, width, height);
+    PcImportProfileSize(profile, Mode(), FProportionalCheck->isChecked(), FSource->Picture().Width,
+                        FSource->Picture().Height, width, height);
     const bool updating = FUpdating;
     FUpdating = true;
     FWidthEdit->SetValuePixels(width);
@@ -445,7 +444,8 @@ void TPcImportForm::RefreshImportPreview()
         ConvertPcImage(*FSource, FPreviewImage, FPreviewMask, FPalette, settings);
         BuildSourcePreview(settings);
         BuildResultPreview(settings);
-        FSourceLabel->setText(Qs(AppTextFmt("pc_import.source_size", "Zrodlo: %dx%d", {FSourceWidth, FSourceHeight})));
+        const TPcPicture& source = FSource->Picture();
+        FSourceLabel->setText(Qs(AppTextFmt("pc_import.source_size", "Zrodlo: %dx%d", {source.Width, source.Height})));
         FPreviewLabel->setText(Qs(AppTextFmt("pc_import.result_size", "Wynik: %dx%d", {settings.Width, settings.Height})));
         FInfoLabel->clear();
     } catch (const std::exception& error) {
