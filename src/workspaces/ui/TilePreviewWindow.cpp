@@ -57,6 +57,9 @@ const char* const IconSection = "TilePreviewIcons";
 
 QString QsOf(const std::string& AText) { return QString::fromStdString(AText); }
 
+// The layout and the painting of the box captions must agree on it.
+int CaptionLineHeight(const QFont& AFont) { return static_cast<int>(std::ceil(QFontMetricsF(AFont).height())); }
+
 struct TThumbnail {
     QImage Bitmap;
     // A new entry matches no tile, so it is rendered on first use.
@@ -145,14 +148,15 @@ public:
     TTilePreviewLayoutInput LayoutInput() const
     {
         // Measured finely and rounded up: the ellipsis is decided on the caption's exact width.
-        const QFontMetricsF metrics(FPaintBox ? FPaintBox->font() : QFont());
+        const QFont font = FPaintBox ? FPaintBox->font() : QFont();
+        const QFontMetricsF metrics(font);
         return {FProject,     FDocument,     FSelection.TileSetIndex,
                 FPreviewScale, FCompactView, FProportionalPixels,
                 ClientWidth(),
                 [metrics](const std::string& ACaption) {
                     return static_cast<int>(std::ceil(metrics.horizontalAdvance(QsOf(ACaption))));
                 },
-                static_cast<int>(std::ceil(metrics.height()))};
+                CaptionLineHeight(font)};
     }
 
     void RebuildLayout()
@@ -337,7 +341,7 @@ public:
         QRect inner = ABox.adjusted(TilePreviewBoxPadding, TilePreviewBoxPadding, -TilePreviewBoxPadding,
                                     -TilePreviewBoxPadding);
         if (!FCompactView) {
-            const int lineHeight = static_cast<int>(std::ceil(QFontMetricsF(ACanvas.font()).height()));
+            const int lineHeight = CaptionLineHeight(ACanvas.font());
             inner.setTop(inner.top() + TilePreviewCaptionStrip(lineHeight));
             ACanvas.setPen(ThemedColor(QPalette::Text));
             const QRect caption(ABox.left() + TilePreviewCaptionLeft, ABox.top() + TilePreviewCaptionTop,
