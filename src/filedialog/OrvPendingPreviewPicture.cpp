@@ -55,21 +55,10 @@ void TPreviewPixelsSurface::FillRect(const TDeviceRect& ARect, TColor AColor)
 void TPreviewPixelsSurface::DrawPixels(const TRgbImage& ASource, std::int32_t ALeft, std::int32_t ATop,
                                        std::int32_t AScaleX, std::int32_t AScaleY, const TDeviceRect& AClip)
 {
-    if (ASource.Width <= 0 || ASource.Height <= 0 || AScaleX < 1 || AScaleY < 1) return;
-    const std::int32_t x0 = std::max(AClip.Left, ALeft);
-    const std::int32_t y0 = std::max(AClip.Top, ATop);
-    const auto x1 = static_cast<std::int32_t>(
-        std::min<std::int64_t>(AClip.Right, ALeft + std::int64_t(ASource.Width) * AScaleX));
-    const auto y1 = static_cast<std::int32_t>(
-        std::min<std::int64_t>(AClip.Bottom, ATop + std::int64_t(ASource.Height) * AScaleY));
-    if (x0 >= x1 || y0 >= y1) return;
     const std::size_t rowBytes = std::size_t(FWidth) * 3;
-    std::int32_t y = y0;
     // Each source row is written once and copied to the target rows that repeat it.
-    while (y < y1) {
-        const auto j = static_cast<std::int32_t>((std::int64_t(y) - ATop) / AScaleY);
-        const auto repeatEnd =
-            static_cast<std::int32_t>(std::min<std::int64_t>(y1, ATop + std::int64_t(j + 1) * AScaleY));
+    ForEachScaledRow(ASource, ALeft, ATop, AScaleX, AScaleY, AClip,
+                     [&](std::int32_t y, std::int32_t j, std::int32_t x0, std::int32_t x1, std::int32_t repeatEnd) {
         const TRgbPixel* src = ASource.Row(j);
         std::uint8_t* first = Row(y);
         std::uint8_t* d = first + std::size_t(x0) * 3;
@@ -89,8 +78,7 @@ void TPreviewPixelsSurface::DrawPixels(const TRgbImage& ASource, std::int32_t AL
             end = std::min<std::int64_t>(x1, end + AScaleX);
         }
         oppp_cpp::RepeatRow(first, rowBytes, repeatEnd - y, std::size_t(x0) * 3, std::size_t(x1) * 3);
-        y = repeatEnd;
-    }
+    });
 }
 
 TPreviewPixels TPreviewPixelsSurface::TakePixels()

@@ -128,10 +128,12 @@ inline TRgbPixel* RepeatPixels(TRgbPixel* ADest, const TRgbPixel* ASource, std::
 
 } // namespace canvas_surface_detail
 
-// Whole-pixel enlargement: each clipped target row is built once and copied to the rows that
-// repeat it, so the cost is one write per target pixel.
-inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbImage& ASource, std::int32_t ALeft,
-                          std::int32_t ATop, std::int32_t AScaleX, std::int32_t AScaleY, const TDeviceRect& AClip)
+// Walks a whole-pixel enlargement of ASource placed at (ALeft, ATop), clipped to AClip: calls
+// AWriteRow(y, j, x0, x1, repeatEnd) once per source row j that shows, which writes target row y
+// between columns x0 and x1; rows y + 1 to repeatEnd - 1 repeat it.
+template <typename TWriteRow>
+inline void ForEachScaledRow(const TRgbImage& ASource, std::int32_t ALeft, std::int32_t ATop, std::int32_t AScaleX,
+                             std::int32_t AScaleY, const TDeviceRect& AClip, TWriteRow&& AWriteRow)
 {
     if (ASource.Width <= 0 || ASource.Height <= 0 || AScaleX < 1 || AScaleY < 1) return;
     const std::int64_t right = ALeft + std::int64_t(ASource.Width) * AScaleX;
@@ -141,11 +143,23 @@ inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbIm
     const std::int32_t x1 = static_cast<std::int32_t>(std::min<std::int64_t>(AClip.Right, right));
     const std::int32_t y1 = static_cast<std::int32_t>(std::min<std::int64_t>(AClip.Bottom, bottom));
     if (x0 >= x1 || y0 >= y1) return;
-    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * sizeof(TRgbPixel);
     std::int32_t y = y0;
     while (y < y1) {
         const std::int32_t j = static_cast<std::int32_t>((std::int64_t(y) - ATop) / AScaleY);
         const auto repeatEnd = static_cast<std::int32_t>(std::min<std::int64_t>(y1, ATop + std::int64_t(j + 1) * AScaleY));
+        AWriteRow(y, j, x0, x1, repeatEnd);
+        y = repeatEnd;
+    }
+}
+
+// Whole-pixel enlargement: each clipped target row is built once and copied to the rows that
+// repeat it, so the cost is one write per target pixel.
+inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbImage& ASource, std::int32_t ALeft,
+                          std::int32_t ATop, std::int32_t AScaleX, std::int32_t AScaleY, const TDeviceRect& AClip)
+{
+    ForEachScaledRow(ASource, ALeft, ATop, AScaleX, AScaleY, AClip,
+                     [&](std::int32_t y, std::int32_t j, std::int32_t x0, std::int32_t x1, std::int32_t repeatEnd) {
+        const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * sizeof(TRgbPixel);
         const TRgbPixel* src = ASource.Row(j);
         TRgbPixel* first = ABits + y * AStride;
         // A partly clipped first source pixel, whole ones, then a partly clipped last one.
@@ -168,8 +182,7 @@ inline void BlitScaledRgb(TRgbPixel* ABits, std::ptrdiff_t AStride, const TRgbIm
         remaining -= whole * AScaleX;
         if (remaining > 0) std::fill_n(d, remaining, src[i]);
         for (std::int32_t r = y + 1; r < repeatEnd; ++r) std::memcpy(ABits + r * AStride + x0, first + x0, rowBytes);
-        y = repeatEnd;
-    }
+    });
 }
 
 } // namespace orvik
