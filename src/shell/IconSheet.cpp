@@ -101,6 +101,17 @@ void FillCornerTriangle(TRgbImage& ABitmap, std::int32_t ASum, std::int32_t AMax
             ABitmap.Row(y)[x] = ColorToRgbPixel(AColor);
 }
 
+double RelativeLuminance(TColor AColor)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(ColorRed(AColor)) + 0.7152 * linear(ColorGreen(AColor)) + 0.0722 * linear(ColorBlue(AColor));
+}
+
+double LuminanceContrast(double A, double B) { return (std::max(A, B) + 0.05) / (std::min(A, B) + 0.05); }
+
 } // namespace
 } // namespace orvik::icon_sheet_cpp
 
@@ -207,21 +218,18 @@ TColor DivideColor(TColor AColor, std::int32_t ADivisor)
 
 double ColorContrast(TColor A, TColor B)
 {
-    const auto luminance = [](TColor c) {
-        const auto linear = [](int channel) {
-            const double v = channel / 255.0;
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(ColorRed(c)) + 0.7152 * linear(ColorGreen(c)) + 0.0722 * linear(ColorBlue(c));
-    };
-    const double a = luminance(A), b = luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    using namespace icon_sheet_cpp;
+    return LuminanceContrast(RelativeLuminance(A), RelativeLuminance(B));
 }
 
 void TintGlyphForPanel(TIconBitmap& AGlyph, TColor APanel)
 {
-    using icon_sheet_cpp::ForEachOpaquePixel;
-    const TColor panel = RgbOf(APanel);
+    using namespace icon_sheet_cpp;
+    // The panel's luminance once, not again for every colour and tint step.
+    const double panelLuminance = RelativeLuminance(RgbOf(APanel));
+    const auto contrast = [panelLuminance](TColor AColor) {
+        return LuminanceContrast(RelativeLuminance(AColor), panelLuminance);
+    };
     std::map<TColor, int> counts;
     int opaque = 0;
     ForEachOpaquePixel(AGlyph, [&](TRgbPixel p) {
@@ -232,12 +240,12 @@ void TintGlyphForPanel(TIconBitmap& AGlyph, TColor APanel)
     // Fewer pixels than this make a detail (the options mark), not the outline or the fill.
     const int main = std::max(3, opaque / 8);
     for (const auto& [colour, count] : counts)
-        if (count >= main && ColorContrast(colour, panel) >= IconPanelContrast) return;
-    const TColor towards = ColorContrast(0xFFFFFF, panel) >= ColorContrast(0x000000, panel) ? 0xFFFFFF : 0x000000;
+        if (count >= main && contrast(colour) >= IconPanelContrast) return;
+    const TColor towards = contrast(0xFFFFFF) >= contrast(0x000000) ? 0xFFFFFF : 0x000000;
     std::map<TColor, TColor> tinted;
     for (const auto& [colour, count] : counts) {
         TColor shown = colour;
-        for (int step = 1; step <= 32 && ColorContrast(shown, panel) < IconPanelContrast; ++step) {
+        for (int step = 1; step <= 32 && contrast(shown) < IconPanelContrast; ++step) {
             const auto mix = [&](int from, int to) { return static_cast<std::uint8_t>(from + (to - from) * step / 32); };
             shown = RGBToColor(mix(ColorRed(colour), ColorRed(towards)), mix(ColorGreen(colour), ColorGreen(towards)),
                                mix(ColorBlue(colour), ColorBlue(towards)));

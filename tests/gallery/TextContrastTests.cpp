@@ -30,6 +30,16 @@ void Colour(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, QCo
     w->setPalette(palette);
 }
 
+// A window that fills itself with the dark panel colour.
+std::unique_ptr<QWidget> PanelWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(320, 200);
+    Colour(window.get(), {{QPalette::Window, Panel}});
+    window->setAutoFillBackground(true);
+    return window;
+}
+
 QLabel* Label(QWidget* parent, const QColor& text)
 {
     auto* label = new QLabel("Szerokosc obrazu:", parent);
@@ -99,10 +109,7 @@ TEST(TextContrast, NamesTheTextsThatCannotBeReadWhereverTheyAreDrawn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto window = std::make_unique<QWidget>();
-        window->resize(320, 200);
-        Colour(window.get(), {{QPalette::Window, Panel}});
-        window->setAutoFillBackground(true);
+        auto window = PanelWindow();
         auto* column = new QVBoxLayout(window.get());
         c.Fill(window.get());
         for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) column->addWidget(child);
@@ -172,10 +179,7 @@ TEST(TextContrast, NamesTheIconsAndArrowsThatDoNotStandOutFromTheirPanel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        auto window = std::make_unique<QWidget>();
-        window->resize(320, 200);
-        Colour(window.get(), {{QPalette::Window, Panel}});
-        window->setAutoFillBackground(true);
+        auto window = PanelWindow();
         c.Fill(window.get());
         window->show();
         QCoreApplication::processEvents();

@@ -22,34 +22,30 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
+# Waits until the started program signals readiness (test's flag on a file), giving up after ten
+# seconds or when the program ends: await_start name pid log flag file
+await_start() {
+  tries=0
+  while ! test "$4" "$5"; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ] || ! kill -0 "$2" 2>/dev/null; then
+      echo "$1 did not start:" >&2
+      cat "$3" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
-tries=0
-while [ ! -s "$dir/display" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
-    echo "Xvfb did not start:" >&2
-    cat "$dir/log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+await_start Xvfb "$server" "$dir/log" -s "$dir/display"
 DISPLAY=":$(cat "$dir/display")"
 export DISPLAY
 if [ -n "$manager" ]; then
   # openbox runs the start-up command once it manages the screen; the tests begin only then.
   openbox --sm-disable --startup "touch $dir/managing" >"$dir/wm-log" 2>&1 &
   wm=$!
-  tries=0
-  while [ ! -e "$dir/managing" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
-      echo "openbox did not start:" >&2
-      cat "$dir/wm-log" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
+  await_start openbox "$wm" "$dir/wm-log" -e "$dir/managing"
   # Tests that look at frames know that a window manager draws them.
   ORVIK_WINDOW_MANAGER=$manager
   export ORVIK_WINDOW_MANAGER

@@ -27,6 +27,13 @@ xcb_connection_t* Connection()
     auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
 }
+
+// The connection to ask about the window, or none while the window has nothing on the server.
+xcb_connection_t* ConnectionFor(const QWidget& AWindow)
+{
+    if (!AWindow.testAttribute(Qt::WA_WState_Created) || AWindow.windowHandle() == nullptr) return nullptr;
+    return Connection();
+}
 #endif
 
 // Watches the whole application: popups as they show, windows as they are activated.
@@ -66,10 +73,9 @@ namespace orvik {
 std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
-    xcb_connection_t* connection = server_window_place_cpp::Connection();
     const QWidget* window = AWindow.window();
-    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created) || window->windowHandle() == nullptr)
-        return std::nullopt;
+    xcb_connection_t* connection = server_window_place_cpp::ConnectionFor(*window);
+    if (connection == nullptr) return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
@@ -90,10 +96,9 @@ std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow)
 std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
-    xcb_connection_t* connection = server_window_place_cpp::Connection();
     const QWidget* window = AWindow.window();
-    if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created) || window->windowHandle() == nullptr)
-        return std::nullopt;
+    xcb_connection_t* connection = server_window_place_cpp::ConnectionFor(*window);
+    if (connection == nullptr) return std::nullopt;
     static constexpr char Name[] = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(Name) - 1, Name), nullptr);

@@ -70,6 +70,12 @@ QRect NormalBounds(const QWidget& form)
     return bounds;
 }
 
+// The host's pixels per inch, the standard 96 while it knows none.
+std::int32_t DockPpi(const TWorkspaceDockHost* AHost)
+{
+    return AHost != nullptr && AHost->CurrentPpi() > 0 ? AHost->CurrentPpi() : 96;
+}
+
 } // namespace
 } // namespace main_window_coordinator_cpp
 
@@ -439,40 +445,40 @@ std::int32_t TMainWindowCoordinator::DockedMinimumExtent(TWorkWindowId AWindowId
     if (const QWidget* content = w.Dockable ? w.Dockable->GetContentControl() : nullptr)
         least = std::max(least, heights ? content->minimumHeight() : content->minimumWidth());
     if (least <= 0) return 0;
-    const std::int32_t ppi = FDockHost && FDockHost->CurrentPpi() > 0 ? FDockHost->CurrentPpi() : 96;
     // The content stands below the site's (or its pane's) header.
-    return UnscaleDockSize(least, ppi) + (heights ? DockHeaderHeight : 0);
+    return UnscaleDockSize(least, main_window_coordinator_cpp::DockPpi(FDockHost)) + (heights ? DockHeaderHeight : 0);
 }
 
 bool TMainWindowCoordinator::DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder)
 {
     if (!SupportsDocking(AWindowId)) return false;
+    // The most the edge's site can grow to, in unscaled units.
+    const auto siteRoom = [&] {
+        return UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), main_window_coordinator_cpp::DockPpi(FDockHost));
+    };
     const std::int32_t needed = DockedMinimumExtent(AWindowId, AEdge);
-    if (needed > 0) {
-        const std::int32_t ppi = FDockHost->CurrentPpi() > 0 ? FDockHost->CurrentPpi() : 96;
-        // A site too small to use the window in is no place for it: the drop is refused.
-        if (needed > UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), ppi)) return false;
-    }
+    // A site too small to use the window in is no place for it: the drop is refused.
+    if (needed > 0 && needed > siteRoom()) return false;
     TManagedWorkWindow& w = Window(AWindowId);
+    const auto dockAt = [&](TDockEdge AAt, std::int32_t AAtOrder) {
+        FDocking.DockWindow(AWindowId, AAt, AAtOrder);
+        w.Dockable->AttachToDock(FDockHost->WindowDockTarget(AAt, AWindowId, CaptionOf(AWindowId)));
+        ApplyDockingLayout();
+    };
     const bool wasDocked = w.Dockable->IsDocked();
     const TDockWindowState before = FDocking.GetWindowState(AWindowId);
     if (!wasDocked) CaptureWindow(AWindowId, true);
     {
         TLayoutUpdate update(FDockHost);
-        FDocking.DockWindow(AWindowId, AEdge, AOrder);
-        w.Dockable->AttachToDock(FDockHost->WindowDockTarget(AEdge, AWindowId, CaptionOf(AWindowId)));
-        ApplyDockingLayout();
+        dockAt(AEdge, AOrder);
     }
     // Content that lays itself out for the docked place may ask for more once it is there.
     const std::int32_t placed = std::max(needed, DockedMinimumExtent(AWindowId, AEdge));
-    const std::int32_t ppi = FDockHost->CurrentPpi() > 0 ? FDockHost->CurrentPpi() : 96;
-    if (placed > UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), ppi)) {
+    if (placed > siteRoom()) {
         // Back to where it was.
         TLayoutUpdate update(FDockHost);
         if (wasDocked) {
-            FDocking.DockWindow(AWindowId, before.Edge, before.Order);
-            w.Dockable->AttachToDock(FDockHost->WindowDockTarget(before.Edge, AWindowId, CaptionOf(AWindowId)));
-            ApplyDockingLayout();
+            dockAt(before.Edge, before.Order);
         } else {
             w.Dockable->DetachFromDock();
             FDocking.FloatWindow(AWindowId);
