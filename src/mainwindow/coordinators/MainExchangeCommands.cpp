@@ -271,10 +271,7 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
         settings.PanY = request.PanY;
         TPixelImage image(1, 1);
         TMaskLayer mask(1, 1);
-        if (request.Picture)
-            ConvertPcImage(*request.Picture, image, mask, *FPalette, settings);
-        else
-            ConvertPcImageFile(AFileName, image, mask, *FPalette, settings);
+        ConvertRequestedPcImage(request, AFileName, image, mask, *FPalette, settings);
         FUi.BeginPasteBlock(CopyImageBlock(image, mask, TRect{0, 0, image.Width(), image.Height()}));
         return;
     }

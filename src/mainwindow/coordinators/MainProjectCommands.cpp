@@ -90,6 +90,16 @@ TMainPcImportRequest PcImportRequestFromOptions(const TPcImageImportOptions& AOp
     return request;
 }
 
+void ConvertRequestedPcImage(const TMainPcImportRequest& ARequest, const std::string& AFileName, TPixelImage& AImage,
+                             TMaskLayer& AMask, const TAtariPalette& APalette,
+                             const TPcImageConversionSettings& ASettings)
+{
+    if (ARequest.Picture)
+        ConvertPcImage(*ARequest.Picture, AImage, AMask, APalette, ASettings);
+    else
+        ConvertPcImageFile(AFileName, AImage, AMask, APalette, ASettings);
+}
+
 void ReadPackedImport(const std::string& AFileName, std::int32_t AWidth, std::int32_t AHeight,
                       TAtariGraphicsMode AMode, TMainRawImportData& AData)
 {
@@ -225,10 +235,7 @@ TEditorSessionChange ImportPcImageToSession(TEditorSession* ASession, const TAta
         SetFourColorSlots(registers, session.PaletteSlots());
     session.SetColorRegisters(registers);
     session.PmgDocument().SyncPlayerColorsFromRegisters(registers);
-    if (ARequest.Picture)
-        ConvertPcImage(*ARequest.Picture, session.Image(), session.Mask(), APalette, settings);
-    else
-        ConvertPcImageFile(AFileName, session.Image(), session.Mask(), APalette, settings);
+    ConvertRequestedPcImage(ARequest, AFileName, session.Image(), session.Mask(), APalette, settings);
     AStats = TCharacterConversionStats();
     if (GetAtariGraphicsModeInfo(ARequest.GraphicsMode).CharacterMode) {
         ConvertImageToCharacters(&session.Image(), ARequest.GraphicsMode, registers, AStats,

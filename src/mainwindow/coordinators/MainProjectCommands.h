@@ -48,6 +48,10 @@ struct TMainPcImportRequest {
     std::shared_ptr<TPcImageSource> Picture;
 };
 TMainPcImportRequest PcImportRequestFromOptions(const TPcImageImportOptions& AOptions);
+// Converts the picture the dialog read, or else reads AFileName.
+void ConvertRequestedPcImage(const TMainPcImportRequest& ARequest, const std::string& AFileName, TPixelImage& AImage,
+                             TMaskLayer& AMask, const TAtariPalette& APalette,
+                             const TPcImageConversionSettings& ASettings);
 
 // Packed pixels and mask bits: the size comes from the caller, the file only supplies the bytes.
 void ReadPackedImport(const std::string& AFileName, std::int32_t AWidth, std::int32_t AHeight,

@@ -89,22 +89,6 @@ public:
         });
     }
 
-    void WaitForGuard() { ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000)); }
-
-    void ClickButton(TIconButtonId AButton)
-    {
-        QTest::mouseClick(Form->UiShell().GetButton(AButton), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    void Drag(QPoint AFrom, QPoint ATo)
-    {
-        WaitForGuard();
-        QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, AFrom);
-        QTest::mouseMove(Canvas(), ATo);
-        QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, ATo);
-    }
-
     void Line(int AX1, int AY1, int AX2, int AY2)
     {
         ClickButton(TIconButtonId::ibToolLine);

@@ -30,7 +30,17 @@
 namespace orvik::main_form_characters_tests {
 namespace {
 
-using MainFormCharactersTest = test::TMainFormFixture;
+class MainFormCharactersTest : public test::TMainFormFixture {
+protected:
+    // The picture turned to a character mode and F8 pressed; the preview it shows, if any.
+    TCharacterPreviewWindow* ShowPreviewInACharacterMode()
+    {
+        Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        Form->UpdateModeSpecificControls();
+        Key(Qt::Key_F8);
+        return Form->CharacterPreviewWindow();
+    }
+};
 
 // F8 shows and hides the preview in a character mode; in a bitmap mode it only explains why not.
 TEST_F(MainFormCharactersTest, F8TogglesThePreviewOnlyInACharacterMode)
@@ -73,10 +83,7 @@ TEST_F(MainFormCharactersTest, F8TogglesThePreviewOnlyInACharacterMode)
 // them into the screen's characters once, and the preview shows them.
 TEST_F(MainFormCharactersTest, LeavingTheCellStampFinishesTheStampedCells)
 {
-    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    Form->UpdateModeSpecificControls();
-    Key(Qt::Key_F8);
-    ASSERT_NE(Form->CharacterPreviewWindow(), nullptr);
+    ASSERT_NE(ShowPreviewInACharacterMode(), nullptr);
     // A blank picture is character 0 everywhere; stamping character 5 changes a cell.
     Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
     for (int row = 0; row < 8; ++row) Form->Session().CharacterDocument().GetCharacterSet(0).SetByte(5 * 8 + row, 0x55);
@@ -124,10 +131,7 @@ TEST_F(MainFormCharactersTest, TheOptionsPopupKeepsThePreviewOnTop)
 // A stamp range with gaps frames only its characters' cells, not the rectangle around them.
 TEST_F(MainFormCharactersTest, TheStampCursorFramesTheCharactersOfThePreviewsRange)
 {
-    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    Form->UpdateModeSpecificControls();
-    Key(Qt::Key_F8);
-    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
     ASSERT_NE(preview, nullptr);
     QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
     ASSERT_NE(grid, nullptr);
@@ -177,10 +181,7 @@ TEST_F(MainFormCharactersTest, TheStampAndTheStatusLineFollowTheSetCommands)
         AResult.FileNames = {sets.string()};
         return true;
     });
-    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    Form->UpdateModeSpecificControls();
-    Key(Qt::Key_F8);
-    ASSERT_NE(Form->CharacterPreviewWindow(), nullptr);
+    ASSERT_NE(ShowPreviewInACharacterMode(), nullptr);
     ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1);
     ASSERT_EQ(Form->StampWorkspace().SelectedCharacterSetIndex(), 0);
 
@@ -222,10 +223,7 @@ TEST_F(MainFormCharactersTest, TheStampAndTheStatusLineFollowTheSetCommands)
 // selection is: the tile preview's button takes them into a new tile, in their places.
 TEST_F(MainFormCharactersTest, ATileIsMadeOfTheCharactersChosenInThePreview)
 {
-    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    Form->UpdateModeSpecificControls();
-    Key(Qt::Key_F8);
-    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
     ASSERT_NE(preview, nullptr);
     Form->TileMapFeature().ToggleTileEditor();
     TTilePreviewWindow* tiles = Form->TilePreviewWindow();
@@ -266,10 +264,7 @@ TEST_F(MainFormCharactersTest, ThePreviewFollowsTheDocumentAfterNewAndUndo)
     TModalAnswer answer([](QWidget& AWindow) {
         if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->accept();
     });
-    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
-    Form->UpdateModeSpecificControls();
-    Key(Qt::Key_F8);
-    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
     ASSERT_NE(preview, nullptr);
     auto* sets = preview->ContentControl()->window()->findChild<QTreeWidget*>();
     ASSERT_NE(sets, nullptr);

@@ -4,11 +4,13 @@
 #include "mainwindow/ui/MainForm.h"
 
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppMessageBox.h"
 #include "support/ProgramFolder.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -68,6 +70,23 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(Form->UiControls().ScrollBox, key, modifiers);
+    }
+
+    // A click or drag right after another waits until the workspace takes mouse input again.
+    void WaitForGuard() { ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000)); }
+
+    void ClickButton(TIconButtonId AButton)
+    {
+        QTest::mouseClick(Form->UiShell().GetButton(AButton), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    void Drag(QPoint AFrom, QPoint ATo)
+    {
+        WaitForGuard();
+        QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, AFrom);
+        QTest::mouseMove(Canvas(), ATo);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, ATo);
     }
 
     int CountPixels(std::uint8_t value) const

@@ -74,22 +74,6 @@ protected:
 
     TScreenWorldProject& Project() { return Form->Session().ActiveScreenContext().Project(); }
 
-    void WaitForGuard() { ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000)); }
-
-    void ClickButton(TIconButtonId AButton)
-    {
-        QTest::mouseClick(Form->UiShell().GetButton(AButton), Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
-    void Drag(QPoint AFrom, QPoint ATo)
-    {
-        WaitForGuard();
-        QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, AFrom);
-        QTest::mouseMove(Canvas(), ATo);
-        QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, ATo);
-    }
-
     // A character cell of the tile, map or layout editor; cells lie under the 28-point header.
     void ClickCell(int AX, int AY)
     {
