@@ -388,13 +388,14 @@ void TMainUiShell::RefreshButton(TSpeedButton* button, TIconButtonId storageId)
     const std::int32_t index = GetIconIndex(storageId);
     const bool visualEnabled = GetLogicalEnabled(id) && button->isEnabled();
     const bool down = button->isChecked();
+    const std::uint32_t background = visualEnabled ? IconGlyphBackground(*button).rgb() : 0;
     if (entry.Valid && entry.Button == button && !button->icon().isNull() && entry.IconIndex == index &&
         entry.ColorMode == FColorMode && entry.IconColor == FIconColor && entry.VisualEnabled == visualEnabled &&
-        entry.Down == down)
+        entry.Down == down && entry.Background == background)
         return;
     PaintIconButton(button, FAtlas, id, true, visualEnabled, FIconColor, FColorMode, index);
     ++FGlyphPaintCount;
-    entry = {true, button, index, FColorMode, FIconColor, visualEnabled, down};
+    entry = {true, button, index, FColorMode, FIconColor, visualEnabled, down, background};
 }
 
 void TMainUiShell::RefreshButton(TSpeedButton* button)

@@ -47,6 +47,8 @@ struct TMainUiGlyphCacheEntry {
     TColor IconColor = 0;
     bool VisualEnabled = false;
     bool Down = false;
+    // What the glyph is seen on: an enabled glyph is tinted to stand out from it.
+    std::uint32_t Background = 0;
 };
 
 // What clicks on the icon buttons lead to; an empty handler is skipped.

@@ -11,6 +11,7 @@
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/IconPicker.h"
 #include "shell/ui/PickerGrid.h"
+#include "shell/ui/VisualStyles.h"
 #include "support/ModalAnswer.h"
 
 #include <QAbstractItemView>
@@ -171,6 +172,35 @@ TEST(MainUiShell, GroupedButtonsGoDownOnlyForClicksThatExecute)
     window.Shell.SetButtonEnabled(ibMapEditor, false, ibMapEditor);
     EXPECT_FALSE(window.Button(ibMapEditor)->Down()) << "a disabled button is released";
     EXPECT_FALSE(window.Shell.ButtonAvailable(ibMapEditor));
+}
+
+TEST(MainUiShell, AGlyphFollowsTheStyleOfThePanelItIsSeenOn)
+{
+    // A style switch changes the panels under unchanged buttons: the outline of a drawing tool,
+    // lightened on the retro look's dark panels, is dark again on the system style's light ones.
+    struct TStyleBack {
+        ~TStyleBack() { SetActiveAppStyle("system"); }
+    } styleBack;
+    const auto glyphIn = [](const char* AStyle, TBuiltWindow& AWindow) {
+        SetActiveAppStyle(AStyle);
+        AWindow.Shell.RefreshAll({});
+        return AWindow.Button(ibToolRectangle)->icon().pixmap(IconCellSize, IconCellSize).toImage();
+    };
+    QImage freshSystem, freshRetro;
+    {
+        TBuiltWindow fresh(false);
+        freshSystem = glyphIn("system", fresh);
+    }
+    {
+        TBuiltWindow fresh(false);
+        freshRetro = glyphIn("Atari ST GEM", fresh);
+    }
+    ASSERT_NE(freshRetro, freshSystem);
+
+    TBuiltWindow window(false);
+    EXPECT_EQ(glyphIn("system", window), freshSystem);
+    EXPECT_EQ(glyphIn("Atari ST GEM", window), freshRetro);
+    EXPECT_EQ(glyphIn("system", window), freshSystem);
 }
 
 TEST(MainUiShell, TheGlyphIsPaintedOncePerChange)
