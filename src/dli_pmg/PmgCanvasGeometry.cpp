@@ -110,11 +110,16 @@ bool PmgBitIndexAtSubX(const TPmgDocument* ADocument, int ASubX, const TDliPmgRe
 {
     ABit = -1;
     TPmgObjectSpan span;
-    if (!PmgObjectHorizontalGeometry(ADocument, ARegisters, AGeometry, span, AAspect) || span.BitSubWidth <= 0 ||
-        ASubX < span.LeftSubX)
-        return false;
-    const int bit = (ASubX - span.LeftSubX) / span.BitSubWidth;
-    if (bit >= span.BitCount) return false;
+    return PmgObjectHorizontalGeometry(ADocument, ARegisters, AGeometry, span, AAspect) &&
+           PmgBitIndexInSpan(span, ASubX, ABit);
+}
+
+bool PmgBitIndexInSpan(const TPmgObjectSpan& ASpan, int ASubX, int& ABit)
+{
+    ABit = -1;
+    if (ASpan.BitSubWidth <= 0 || ASubX < ASpan.LeftSubX) return false;
+    const int bit = (ASubX - ASpan.LeftSubX) / ASpan.BitSubWidth;
+    if (bit >= ASpan.BitCount) return false;
     ABit = bit;
     return true;
 }

@@ -36,6 +36,8 @@ bool PmgObjectHorizontalGeometry(const TPmgDocument* ADocument, const TDliPmgReg
                                  const TAtariScreenGeometry& AGeometry, TPmgObjectSpan& ASpan, int AAspect);
 bool PmgBitIndexAtSubX(const TPmgDocument* ADocument, int ASubX, const TDliPmgRegisters& ARegisters, int& ABit,
                        int AAspect, const TAtariScreenGeometry& AGeometry);
+// The same for a span already worked out, for callers that ask along a whole row.
+bool PmgBitIndexInSpan(const TPmgObjectSpan& ASpan, int ASubX, int& ABit);
 // The object bits whose sub-pixel runs overlap a display-pixel rectangle (right exclusive).
 bool PmgBitRangeInDisplayRect(const TRect& ARect, int AAspect, const TPmgObjectSpan& ASpan, int& ABitRight,
                               int& ABitLeft);

@@ -235,15 +235,49 @@ TDliPmgRegisters TPmgFeatureCoordinator::BaseRegisters() const { return PmgPictu
 
 TDliPmgRegisters TPmgFeatureCoordinator::EffectiveRegistersForLine(int ALine) const
 {
-    const TDliPmgRegisters base = BaseRegisters();
-    const int height = ImageHeight();
-    if (height <= 0) return base;
+    return LineRegisters().At(ALine);
+}
+
+TDliPmgRegisters TPmgFeatureCoordinator::TLineRegisters::At(int ALine) const
+{
+    if (ImageHeight <= 0) return Base;
+    return DliLinePmgRegistersAt(Base, Lines, std::clamp(ALine, 0, ImageHeight - 1));
+}
+
+TPmgFeatureCoordinator::TLineRegisters TPmgFeatureCoordinator::LineRegisters() const
+{
+    // Built afresh for every question: the program changes under every DLI edit and a kept table
+    // would go stale.
+    TLineRegisters registers;
+    registers.Base = BaseRegisters();
+    registers.ImageHeight = ImageHeight();
+    if (registers.ImageHeight <= 0) return registers;
     const TDliColorProgram* program = FHost.ActiveRenderProgram ? FHost.ActiveRenderProgram() : nullptr;
     if (!program) program = ManualProgram();
-    // Rebuilt per call: the program changes under every DLI edit and a cache would go stale.
-    TDliLinePmgRegisterCache cache;
-    BuildDliLinePmgRegisterCache(base, program, height, cache);
-    return DliLinePmgRegistersAt(base, cache, std::clamp(ALine, 0, height - 1));
+    BuildDliLinePmgRegisterCache(registers.Base, program, registers.ImageHeight, registers.Lines);
+    return registers;
+}
+
+TPmgFeatureCoordinator::TPixelMapping TPmgFeatureCoordinator::PixelMapping() const
+{
+    TPixelMapping mapping;
+    const TPmgDocument* pmg = Document();
+    mapping.Enabled = pmg->Enabled();
+    mapping.DisplayWidth = DisplayWidth();
+    mapping.Aspect = HardwareAspectX();
+    mapping.KeyboardCursor = FMainCanvas->KeyboardCursor();
+    if (!mapping.Enabled) return mapping;
+    const int height = DisplayHeight();
+    const int top = Geometry().OverscanTop;
+    const int linesPerRow = LinesPerRow();
+    const TLineRegisters registers = LineRegisters();
+    mapping.Rows.resize(static_cast<std::size_t>(std::max(0, height)));
+    for (int y = 0; y < height; ++y) {
+        TPixelMapping::TRow& row = mapping.Rows[static_cast<std::size_t>(y)];
+        row.HasLine = PmgDisplayRowToNativeLine(pmg, y, height, row.Line, linesPerRow, top) &&
+                      PmgObjectHorizontalGeometry(pmg, registers.At(y - top), Geometry(), row.Span, mapping.Aspect);
+    }
+    return mapping;
 }
 
 TDliPmgRegisters TPmgFeatureCoordinator::RegistersForDisplayRow(int ARow) const
@@ -276,8 +310,13 @@ bool TPmgFeatureCoordinator::ScreenPixelYToNativeLine(int ARow, int& ALine) cons
 
 int TPmgFeatureCoordinator::SubXForPixel(TPoint APixel, TPoint AKeyboardCursor) const
 {
+    return SubXForPixel(APixel, AKeyboardCursor, HardwareAspectX());
+}
+
+int TPmgFeatureCoordinator::SubXForPixel(TPoint APixel, TPoint AKeyboardCursor, int AAspect) const
+{
     if (FWorkspace->CursorSubXValid() && APixel == AKeyboardCursor) return FWorkspace->CursorSubX();
-    return HardwareAspectX() * APixel.X;
+    return AAspect * APixel.X;
 }
 
 bool TPmgFeatureCoordinator::PixelCoordAtMouse(int X, int Y, TPoint& APixel, int& ANativeLine, int& ASubX) const
@@ -346,27 +385,38 @@ bool TPmgFeatureCoordinator::CursorScreenRect(TPoint APixel, TPoint AKeyboardCur
 
 bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, int& ABit, int& ALine) const
 {
-    const TPmgDocument* pmg = Document();
-    if (!pmg->Enabled() || APixel.X < 0 || APixel.Y < 0 || APixel.X >= DisplayWidth() || APixel.Y >= DisplayHeight())
-        return false;
-    const int subX = SubXForPixel(APixel, FMainCanvas->KeyboardCursor());
-    if (!ScreenPixelYToNativeLine(APixel.Y, ALine)) return false;
-    ABit = -1;
-    return PmgBitIndexAtSubX(pmg, subX, EffectiveRegistersForLine(APixel.Y - Geometry().OverscanTop), ABit,
-                             HardwareAspectX(), Geometry());
+    return BitAtPixel(APixel, PixelMapping(), ABit, ALine);
 }
 
-bool TPmgFeatureCoordinator::PixelValue(TPoint APixel) const
+bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, const TPixelMapping& AMapping, int& ABit, int& ALine) const
+{
+    if (!AMapping.Enabled || APixel.X < 0 || APixel.Y < 0 || APixel.X >= AMapping.DisplayWidth ||
+        static_cast<std::size_t>(APixel.Y) >= AMapping.Rows.size())
+        return false;
+    const TPixelMapping::TRow& row = AMapping.Rows[static_cast<std::size_t>(APixel.Y)];
+    if (!row.HasLine) return false;
+    ALine = row.Line;
+    return PmgBitIndexInSpan(row.Span, SubXForPixel(APixel, AMapping.KeyboardCursor, AMapping.Aspect), ABit);
+}
+
+bool TPmgFeatureCoordinator::PixelValue(TPoint APixel) const { return PixelValue(APixel, PixelMapping()); }
+
+bool TPmgFeatureCoordinator::PixelValue(TPoint APixel, const TPixelMapping& AMapping) const
 {
     int bit = -1, line = 0;
-    return BitAtPixel(APixel, bit, line) && TPmgWorkspaceController::NativeBitValue(Document(), bit, line);
+    return BitAtPixel(APixel, AMapping, bit, line) && TPmgWorkspaceController::NativeBitValue(Document(), bit, line);
 }
 
 bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue)
 {
+    return SetPixelValue(APixel, AValue, PixelMapping());
+}
+
+bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue, const TPixelMapping& AMapping)
+{
     TPmgDocument* pmg = Document();
     int bit = -1, line = 0;
-    if (TPmgWorkspaceController::ActiveObjectLocked(pmg) || !BitAtPixel(APixel, bit, line)) return false;
+    if (TPmgWorkspaceController::ActiveObjectLocked(pmg) || !BitAtPixel(APixel, AMapping, bit, line)) return false;
     if (TPmgWorkspaceController::NativeBitValue(pmg, bit, line) == AValue) return false;
     TPmgWorkspaceController::SetNativeBitValue(pmg, bit, line, AValue);
     return true;
@@ -591,18 +641,27 @@ TPmgFeatureOperationStatus TPmgFeatureCoordinator::ClearActiveScope(bool ASelect
     return TPmgFeatureOperationStatus::pfosChanged;
 }
 
+// The block commands visit every pixel of a rectangle, a whole picture without selection: they
+// share one mapping, since the registers a DLI program sets do not change under the bits written.
 bool TPmgFeatureCoordinator::CopyRectToClipboard(const TRect& ARect)
 {
-    return FWorkspace->CopyDisplayRectToClipboard(ARect, [this](const TPoint& APixel) { return PixelValue(APixel); });
+    return CopyRectToClipboard(ARect, PixelMapping());
+}
+
+bool TPmgFeatureCoordinator::CopyRectToClipboard(const TRect& ARect, const TPixelMapping& AMapping)
+{
+    return FWorkspace->CopyDisplayRectToClipboard(
+        ARect, [this, &AMapping](const TPoint& APixel) { return PixelValue(APixel, AMapping); });
 }
 
 TPmgFeatureOperationStatus TPmgFeatureCoordinator::CutRectToClipboard(const TRect& ARect)
 {
     if (TPmgWorkspaceController::ActiveObjectLocked(Document())) return TPmgFeatureOperationStatus::pfosLocked;
-    if (!CopyRectToClipboard(ARect)) return TPmgFeatureOperationStatus::pfosNoRange;
+    const TPixelMapping mapping = PixelMapping();
+    if (!CopyRectToClipboard(ARect, mapping)) return TPmgFeatureOperationStatus::pfosNoRange;
     Call(FUi.PushUndo);
     for (int y = ARect.Top; y < ARect.Bottom; ++y)
-        for (int x = ARect.Left; x < ARect.Right; ++x) SetPixelValue({x, y}, false);
+        for (int x = ARect.Left; x < ARect.Right; ++x) SetPixelValue({x, y}, false, mapping);
     FinishBlockEdit();
     return TPmgFeatureOperationStatus::pfosChanged;
 }
@@ -613,6 +672,7 @@ TPmgFeatureOperationStatus TPmgFeatureCoordinator::PasteClipboardAt(int ALeft, i
     if (!block || block->Width <= 0 || block->Height <= 0) return TPmgFeatureOperationStatus::pfosClipboardEmpty;
     if (TPmgWorkspaceController::ActiveObjectLocked(Document())) return TPmgFeatureOperationStatus::pfosLocked;
     Call(FUi.PushUndo);
+    const TPixelMapping mapping = PixelMapping();
     const int width = DisplayWidth();
     const int height = DisplayHeight();
     for (int row = 0; row < block->Height; ++row) {
@@ -620,7 +680,7 @@ TPmgFeatureOperationStatus TPmgFeatureCoordinator::PasteClipboardAt(int ALeft, i
             const TPoint pixel{ALeft + column, ATop + row};
             if (pixel.X < 0 || pixel.Y < 0 || pixel.X >= width || pixel.Y >= height) continue;
             const std::size_t at = static_cast<std::size_t>(row) * block->Width + column;
-            SetPixelValue(pixel, at < block->Bits.size() && block->Bits[at] != 0);
+            SetPixelValue(pixel, at < block->Bits.size() && block->Bits[at] != 0, mapping);
         }
     }
     FinishBlockEdit();

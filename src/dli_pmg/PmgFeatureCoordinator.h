@@ -9,6 +9,7 @@
 // TPmgFeatureHostPort; the rest of the main window through TPmgFeatureUiPort. Empty slots are
 // skipped.
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/PmgCanvasGeometry.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orvik {
 
@@ -184,6 +186,39 @@ private:
     // The screen's own DLI program, without automations.
     const TDliColorProgram* ManualProgram() const;
     TDliPmgRegisters RegistersForDisplayRow(int ARow) const;
+    int SubXForPixel(TPoint APixel, TPoint AKeyboardCursor, int AAspect) const;
+
+    // The registers of every image line as the DLI program (with its automations merged) sets
+    // them. Building it merges the automations, so a caller asking about many lines builds it once.
+    struct TLineRegisters {
+        TDliPmgRegisters Base{};
+        TDliLinePmgRegisterCache Lines;
+        int ImageHeight = 0;
+        // Clamped to the image; the base registers without image.
+        TDliPmgRegisters At(int ALine) const;
+    };
+    TLineRegisters LineRegisters() const;
+
+    // Where the active object's bits lie on every display row, fixed for the length of one block
+    // command: the commands visit every pixel of a rectangle (the whole picture without a
+    // selection) and look each row up here.
+    struct TPixelMapping {
+        struct TRow {
+            bool HasLine = false;
+            int Line = 0;
+            TPmgObjectSpan Span;
+        };
+        bool Enabled = false;
+        int DisplayWidth = 0;
+        int Aspect = 1;
+        TPoint KeyboardCursor;
+        std::vector<TRow> Rows; // one per display row
+    };
+    TPixelMapping PixelMapping() const;
+    bool BitAtPixel(TPoint APixel, const TPixelMapping& AMapping, int& ABit, int& ALine) const;
+    bool PixelValue(TPoint APixel, const TPixelMapping& AMapping) const;
+    bool SetPixelValue(TPoint APixel, bool AValue, const TPixelMapping& AMapping);
+    bool CopyRectToClipboard(const TRect& ARect, const TPixelMapping& AMapping);
     void RefreshToolControls();
     void FinishBlockEdit();
     void Call(const std::function<void()>& ASlot) const

@@ -305,6 +305,74 @@ TEST_F(PmgFeatureCoordinatorTest, CopyThenPasteWritesTheBitsElsewhereAndClearCel
     EXPECT_EQ(P0(to), 0xAF);
 }
 
+TEST_F(PmgFeatureCoordinatorTest, CopyCutAndPasteFollowThePositionAndWidthOfEveryLine)
+{
+    // Single-line resolution: every image row its own native line. A path automation moves P0 one
+    // step right per line from line 100 on (HPOS 102 there, so its first bit is image pixel 54 on
+    // row 100, 55 on row 101, ...); a DLI entry makes it double wide (two pixels per bit) from
+    // line 102 on. The commands work on pixels 54..57 of rows 98..104, where every row lays the
+    // bits out differently.
+    Session.PmgDocument().SetResolution(TPmgResolution::pmrSingleLine);
+    ApplyDefaultPmgDisplayLineOffset(&Session.PmgDocument(), 192);
+    TDliAutomation& path =
+        Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "skos");
+    path.SetStartLine(100);
+    path.SetEndLine(191);
+    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+    track.AddPoint(100, 102);
+    track.AddPoint(191, 193);
+    TDliColorEntry& wide = Session.DliProgram().Add();
+    wide.Line = 102;
+    wide.PmgRegisterMask.Include(TDliPmgRegister::dprSIZEP0);
+    wide.PmgRegisterValues[TDliPmgRegister::dprSIZEP0] = 1;
+    MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192, &Merged,
+                        &Palette, nullptr);
+    Render = &Merged;
+    const TRect rect{54, 98, 58, 105};
+    // Every line of P0 holds 1010 0101. Per row: the copied cells of pixels 54..57, the byte
+    // left after the cut, and the byte a paste of the cut cells writes into a cleared player.
+    const struct {
+        int Row;
+        const char* Cells;
+        std::uint8_t AfterCut;
+        std::uint8_t Pasted;
+    } rows[] = {
+        {98, "1001", 0x81, 0x24},  // base position: bits 2..5
+        {99, "1001", 0x81, 0x24},
+        {100, "1010", 0x05, 0xA0}, // bits 0..3
+        {101, "0101", 0x05, 0xA0}, // pixel 54 lies left of the player: bits 0..2
+        {102, "0011", 0x25, 0x80}, // double wide from pixel 56: bit 0 twice
+        {103, "0001", 0x25, 0x80},
+        {104, "0000", 0xA5, 0x00}, // the player starts right of the rectangle
+    };
+    for (int line = 0; line < Session.PmgDocument().ActiveLineCount(); ++line)
+        Session.PmgDocument().Players()[0][static_cast<std::size_t>(line)] = 0xA5;
+    const auto clipboardRow = [this, &rect](int ARow) {
+        std::string cells;
+        const TPmgClipboardBlock* block = Workspace.ClipboardBlock();
+        for (int x = 0; x < rect.Width(); ++x)
+            cells += block->Bits[static_cast<std::size_t>((ARow - rect.Top) * block->Width + x)] != 0 ? '1' : '0';
+        return cells;
+    };
+
+    ASSERT_TRUE(Coordinator->CopyRectToClipboard(rect));
+    for (const auto& r : rows) EXPECT_EQ(clipboardRow(r.Row), r.Cells) << "copy, row " << r.Row;
+    Workspace.ClearClipboard();
+
+    ASSERT_EQ(Coordinator->CutRectToClipboard(rect), TPmgFeatureOperationStatus::pfosChanged);
+    for (const auto& r : rows) {
+        SCOPED_TRACE("cut, row " + std::to_string(r.Row));
+        EXPECT_EQ(clipboardRow(r.Row), r.Cells);
+        EXPECT_EQ(P0(NativeLineOfRow(r.Row)), r.AfterCut);
+    }
+
+    for (int line = 0; line < Session.PmgDocument().ActiveLineCount(); ++line)
+        Session.PmgDocument().Players()[0][static_cast<std::size_t>(line)] = 0;
+    ASSERT_EQ(Coordinator->PasteClipboardAt(rect.Left, rect.Top), TPmgFeatureOperationStatus::pfosChanged);
+    for (const auto& r : rows) EXPECT_EQ(P0(NativeLineOfRow(r.Row)), r.Pasted) << "paste, row " << r.Row;
+    EXPECT_EQ(Undos, 2);
+}
+
 TEST_F(PmgFeatureCoordinatorTest, BitWidthFollowsADliLineThatMakesThePlayerQuadWide)
 {
     TDliColorEntry& entry = Session.DliProgram().Add();
