@@ -251,7 +251,7 @@ void TOrvFileDialogController::BuildWindow()
     BuildCommandPanel(command);
 
     // The name field gets the suggested name before its change handler is attached.
-    FFileNameEdit->setText(Q(fs::path(FRequest.SuggestedFileName).filename().string()));
+    FFileNameEdit->setText(Q(OrvShownFileName(fs::path(FRequest.SuggestedFileName).filename().string())));
     GuardedConnect(FFileNameEdit, &QLineEdit::textChanged, this, [this] { FileNameChanged(); });
 
     form->setWindowTitle(Q(OrvFileDialogTitle(FRequest)));
@@ -627,7 +627,7 @@ std::string TOrvFileDialogController::FilterDefaultExtension(TOrvFileFormatId AF
 
 std::string TOrvFileDialogController::TypedPath() const
 {
-    return OrvTypedPath(S(FFileNameEdit->text()), FBrowser->CurrentDirectory());
+    return OrvChosenPath(S(FFileNameEdit->text()), FBrowser->CurrentDirectory(), FBrowser->Entries(), SelectedEntryIndex());
 }
 
 std::optional<TOrvFileEntry> TOrvFileDialogController::SelectedEntry() const
@@ -690,8 +690,8 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
     std::vector<QImage> thumbnails(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TOrvFileEntry entry = FBrowser->GetEntry(i);
-        if (!ASelectedPath.empty() && selected < 0 && SameFileNameText(entry.FullPath, ASelectedPath)) selected = i;
-        if (!AScrollToPath.empty() && scrollTo < 0 && SameFileNameText(entry.FullPath, AScrollToPath)) scrollTo = i;
+        if (!ASelectedPath.empty() && selected < 0 && entry.FullPath == ASelectedPath) selected = i;
+        if (!AScrollToPath.empty() && scrollTo < 0 && entry.FullPath == AScrollToPath) scrollTo = i;
         if (entry.IsDirectory) continue;
         const TOrvFileFormatId format = DetectOrvFileFormatByExtension(entry.Name, filter);
         icons[static_cast<std::size_t>(i)] = OrvFileIconIndex(format);
@@ -716,7 +716,7 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
         for (int i = 0; i < count; ++i) {
             const TOrvFileEntry entry = FBrowser->GetEntry(i);
             auto* item = new QTreeWidgetItem;
-            item->setText(0, Q(entry.Name));
+            item->setText(0, Q(OrvShownFileName(entry.Name)));
             if (entry.IsDirectory) {
                 item->setText(1, folderText);
             } else {
@@ -742,7 +742,7 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
         FThumbnailList->clear();
         FThumbnailList->setIconSize(QSize(FThumbnailSize, FThumbnailSize * 3 / 4));
         for (int i = 0; i < count; ++i) {
-            auto* item = new QListWidgetItem(iconOf(i, true), Q(FBrowser->GetEntry(i).Name), FThumbnailList);
+            auto* item = new QListWidgetItem(iconOf(i, true), Q(OrvShownFileName(FBrowser->GetEntry(i).Name)), FThumbnailList);
             item->setData(EntryRole, i);
             item->setData(IconRole, icons[static_cast<std::size_t>(i)]);
         }
@@ -775,7 +775,7 @@ void TOrvFileDialogController::SetEntryIcon(int AEntry, int AIconIndex, const QI
 void TOrvFileDialogController::SetItemThumbnail(const std::string& AFullPath, const QImage& AImage)
 {
     for (int i = 0; i < FBrowser->Count(); ++i) {
-        if (!SameFileNameText(FBrowser->GetEntry(i).FullPath, AFullPath)) continue;
+        if (FBrowser->GetEntry(i).FullPath != AFullPath) continue;
         if (AImage.isNull()) SetEntryIcon(i, 4, nullptr);
         else SetEntryIcon(i, ThumbnailIconIndex, &AImage);
         return;
@@ -809,7 +809,7 @@ void TOrvFileDialogController::SelectionChanged()
 {
     if (const std::optional<TOrvFileEntry> entry = SelectedEntry()) {
         // A user's choice, so the name is no automatic one.
-        FFileNameEdit->setText(entry->IsDirectory ? QString() : Q(entry->Name));
+        FFileNameEdit->setText(entry->IsDirectory ? QString() : Q(OrvShownFileName(entry->Name)));
     }
     FPreviewSide->UpdateRawOptions();
     FPreviewSide->SchedulePreview();
@@ -901,10 +901,8 @@ void TOrvFileDialogController::Accept()
     const std::string path = TypedPath();
     if (path.empty()) return;
     std::error_code ec;
-    const bool exists = fs::is_regular_file(path, ec);
-    if (!save && !exists) {
-        AppMessageDlgFmt("file_dialog.file_not_found", "Plik nie istnieje: %s", {path}, TMsgDlgType::mtError,
-                         {TMsgDlgBtn::mbOK});
+    if (const std::string refusal = save ? std::string() : OrvOpenRefusal(path); !refusal.empty()) {
+        AppMessageDlg(refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
     if (save) {
@@ -926,7 +924,8 @@ void TOrvFileDialogController::Accept()
         }
         if (fs::exists(path, ec) &&
             AppMessageDlgFmt("dialog.file.overwrite.prompt", "Plik \"%s\" juz istnieje. Czy go nadpisac?",
-                             {fs::path(path).filename().string()}, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+                             {OrvShownFileName(fs::path(path).filename().string())}, TMsgDlgType::mtConfirmation,
+                             mbYesNo) != mrYes)
             return refuse();
     }
     FResult.Accepted = true;
@@ -1014,7 +1013,7 @@ void TOrvFileDialogController::UpdateNavigationState()
     FPlacesTree->clearSelection();
     for (QTreeWidgetItemIterator it(FPlacesTree); *it != nullptr; ++it) {
         const std::string path = S((*it)->data(0, PlacePathRole).toString());
-        if (path.empty() || !SameFileNameText(NormalizePlacePath(path), current)) continue;
+        if (path.empty() || NormalizePlacePath(path) != current) continue;
         FPlacesTree->setCurrentItem(*it);
         FPlacesTree->scrollToItem(*it);
         return;
