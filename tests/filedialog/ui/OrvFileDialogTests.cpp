@@ -709,6 +709,46 @@ TEST_F(OrvFileDialogTest, ANameFromAnotherSystemIsOpenedAndSavedOverByItsOwnByte
         EXPECT_EQ(fs::exists(FFiles / lookAlike), c.LookAlikeThere);
         fs::remove(FFiles / lookAlike);
     }
+
+    // A name that begins with a byte-order mark is valid UTF-8 and is opened as it is.
+    const std::string marked = "\xEF\xBB\xBFmarked.orv";
+    FFiles.Write(marked, "ORV2");
+    Run(Request(ofdmOpen, {offProject, offAllFiles}, "other.marked"), [&](TDialog& d) {
+        const QList<QTreeWidgetItem*> found = d.List->findItems("marked.orv", Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1);
+        d.List->setFocus();
+        QTest::mouseClick(d.List->viewport(), Qt::LeftButton, {}, d.List->visualItemRect(found.first()).center());
+        QTest::keyClick(d.List, Qt::Key_Return);
+    });
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
+    EXPECT_EQ(Result.FileNames, std::vector<std::string>{In(marked.c_str())});
+
+    // A folder so named is entered from the list, and later again from the recent places.
+    const std::string depot = "d\xE9p\xF4t";
+    FFiles.Write(depot + "/inside.orv", "ORV2");
+    std::vector<std::string> rows;
+    std::string up;
+    for (int pass = 0; pass < 2; ++pass) {
+        Run(Request(ofdmOpen, {offProject, offAllFiles}, "other.folder"), [&](TDialog& d) {
+            if (pass == 0) {
+                d.SelectRow("d\xEF\xBF\xBDp\xEF\xBF\xBDt");
+                QTest::keyClick(d.List, Qt::Key_Return);
+                return;
+            }
+            d.List->setFocus();
+            QTest::keyClick(d.List, Qt::Key_Backspace);
+            up = d.Folder();
+            const QList<QTreeWidgetItem*> recent = d.Places->findItems("d\xEF\xBF\xBDp\xEF\xBF\xBDt", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(recent.size(), 1);
+            recent.first()->parent()->setExpanded(true);
+            d.Places->scrollToItem(recent.first());
+            QTest::mouseClick(d.Places->viewport(), Qt::LeftButton, {}, d.Places->visualItemRect(recent.first()).center());
+            rows = d.Rows();
+        });
+    }
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
+    EXPECT_EQ(up, FFiles.Path().string());
+    EXPECT_EQ(rows, std::vector<std::string>{"inside.orv"});
 }
 
 // A pipe is no file to open, and a folder that cannot be read is named with the system's reason
