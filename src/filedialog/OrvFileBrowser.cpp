@@ -111,6 +111,23 @@ std::string NormalizeBrowserDirectory(std::string_view ADirectory)
     return result;
 }
 
+std::optional<TOrvFileEntry> DescribeOrvFileEntry(const std::string& APath)
+{
+    std::error_code ec;
+    const std::filesystem::directory_entry item(std::filesystem::path(APath), ec);
+    TOrvFileEntry entry;
+    entry.Name = item.path().filename().string();
+    entry.FullPath = APath;
+    if (ec || !ofb_cpp::DescribeEntry(item, entry) || !std::filesystem::exists(item.symlink_status(ec)))
+        return std::nullopt;
+    return entry;
+}
+
+std::string OrvFolderReadError(std::string_view AFolder, int AError)
+{
+    return AppMessageTextFmt("Nie mozna odczytac katalogu \"%s\": %s", {std::string(AFolder), SystemErrorText(AError)});
+}
+
 bool MatchesOrvFileMask(std::string_view AName, std::string_view APattern)
 {
     const std::string_view pattern = TrimBlanks(APattern);
@@ -234,13 +251,15 @@ bool TOrvFileBrowser::ListDirectory(const std::string& ADirectory, TOrvFileEntri
     namespace fs = std::filesystem;
     try {
         std::error_code ec;
-        if (ADirectory.empty() || !fs::is_directory(ADirectory, ec)) {
+        fs::directory_iterator item;
+        if (!ADirectory.empty())
+            item = fs::directory_iterator(ADirectory, ec);
+        if (ADirectory.empty() || ec == std::errc::no_such_file_or_directory) {
             AError = AppMessageTextFmt("Katalog nie istnieje: %s", {ADirectory});
             return false;
         }
         const std::string pattern = ActiveFilter().Pattern;
         const std::string folder = ofb_cpp::FolderWithSeparator(ADirectory);
-        fs::directory_iterator item(ADirectory, ec);
         for (; !ec && item != fs::directory_iterator(); item.increment(ec)) {
             TOrvFileEntry entry;
             entry.Name = item->path().filename().string();
@@ -253,7 +272,7 @@ bool TOrvFileBrowser::ListDirectory(const std::string& ADirectory, TOrvFileEntri
         }
         if (ec) {
             AEntries.clear();
-            AError = SystemErrorText(ec.value());
+            AError = OrvFolderReadError(ADirectory, ec.value());
             return false;
         }
         return true;

@@ -5,6 +5,7 @@
 #include "filedialog/OrvFileDialogModel.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,10 @@ enum class TOrvFileSortColumn : std::uint8_t { ofscName, ofscType, ofscSize, ofs
 // Full path against the current folder, without a trailing separator except for the root; empty
 // for a blank name.
 std::string NormalizeBrowserDirectory(std::string_view ADirectory);
+// One path described as a listing would give it, by its own bytes; nothing when nothing is there.
+std::optional<TOrvFileEntry> DescribeOrvFileEntry(const std::string& APath);
+// Why a folder could not be read: the folder and the system's reason (an errno value).
+std::string OrvFolderReadError(std::string_view AFolder, int AError);
 // ";"-separated masks: "*" and "*.*" match all, "*rest" a name ending in rest, anything else the
 // whole name; letter case ignored; "?" and inner "*" are plain characters.
 bool MatchesOrvFileMask(std::string_view AName, std::string_view APattern);
@@ -62,6 +67,7 @@ public:
     TOrvFileEntry GetEntry(int AIndex) const;
 
     int Count() const { return static_cast<int>(FEntries.size()); }
+    const TOrvFileEntries& Entries() const { return FEntries; }
     bool CanGoBack() const { return FHistoryIndex > 0; }
     bool CanGoForward() const { return FHistoryIndex >= 0 && FHistoryIndex < static_cast<int>(FHistory.size()) - 1; }
     const std::string& CurrentDirectory() const { return FCurrentDirectory; }

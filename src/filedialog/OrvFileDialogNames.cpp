@@ -3,10 +3,13 @@
 #include "filedialog/OrvFileNameText.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
+#include "platform/Hash.h"
 #include "platform/Rounding.h"
 #include "platform/TextFiles.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <random>
 
@@ -187,6 +190,37 @@ std::string OrvTypedPath(std::string_view AText, std::string_view ACurrentFolder
     std::string full = path.lexically_normal().string();
     while (full.size() > 1 && full.back() == '/' && text.back() != '/') full.pop_back();
     return full;
+}
+
+std::string OrvOpenRefusal(std::string_view APath)
+{
+    const std::string path(APath);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        return S_ISREG(info.st_mode) ? std::string() : AppMessageTextFmt("\"%s\" nie jest zwyklym plikiem.", {path});
+    const int error = errno;
+    if (error == ENOENT) return AppTextFmt("file_dialog.file_not_found", "Plik nie istnieje: %s", {path});
+    return OrvFolderReadError(fs::path(path).parent_path().string(), error);
+}
+
+std::string OrvShownFileName(std::string_view AName)
+{
+    return Utf16ToUtf8(Utf8ToUtf16(AName));
+}
+
+std::string OrvChosenPath(std::string_view AText, std::string_view ACurrentFolder, const TOrvFileEntries& AEntries,
+                          int APreferred)
+{
+    const std::string typed = OrvTypedPath(AText, ACurrentFolder);
+    if (typed.empty() || AText.find('/') != std::string_view::npos) return typed;
+    const auto shownAsText = [AText](const TOrvFileEntry& AEntry) { return OrvShownFileName(AEntry.Name) == AText; };
+    if (APreferred >= 0 && APreferred < static_cast<int>(AEntries.size()) &&
+        shownAsText(AEntries[static_cast<std::size_t>(APreferred)]))
+        return AEntries[static_cast<std::size_t>(APreferred)].FullPath;
+    if (std::any_of(AEntries.begin(), AEntries.end(), [AText](const TOrvFileEntry& AEntry) { return AEntry.Name == AText; }))
+        return typed;
+    const auto shown = std::find_if(AEntries.begin(), AEntries.end(), shownAsText);
+    return shown != AEntries.end() ? shown->FullPath : typed;
 }
 
 std::string OrvFilterDefaultExtension(const TOrvFileDialogRequest& ARequest, TOrvFileFormatId AFilterId)

@@ -2,6 +2,7 @@
 // The file dialog's rules for typed names: the automatic extension, the full path a typed name
 // stands for, the checks a name to be saved must pass and the probe that tells whether a folder
 // takes a new file; plus the request of the one-format choice and the size text of the list.
+#include "filedialog/OrvFileBrowser.h"
 #include "filedialog/OrvFileDialogRequest.h"
 
 #include <cstdint>
@@ -37,6 +38,19 @@ bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder);
 // folder part is expanded against the folder shown (not the process's current folder), a bare
 // name is appended untrimmed to that folder.
 std::string OrvTypedPath(std::string_view AText, std::string_view ACurrentFolder);
+
+// Why the open dialog cannot take the path: empty for a regular file; else that nothing is there,
+// that it is no regular file (a folder, a pipe, a device), or that its folder cannot be read.
+std::string OrvOpenRefusal(std::string_view APath);
+
+// A file name as the dialog shows it and puts it into the name field: bytes that are no UTF-8 (a
+// name made on another system) become U+FFFD, so the shown text may not lead back to the file.
+std::string OrvShownFileName(std::string_view AName);
+// The full path the name field stands for, by the entry's own bytes when the text is a bare name
+// shown for a listed entry: the preferred entry (the selected one) when it is shown so, else the
+// entry named exactly so, else the first one shown so. Any other text is OrvTypedPath.
+std::string OrvChosenPath(std::string_view AText, std::string_view ACurrentFolder, const TOrvFileEntries& AEntries,
+                          int APreferred);
 
 // The extension a filter proposes, with its dot; the request's own default extension wins for its
 // default filter.

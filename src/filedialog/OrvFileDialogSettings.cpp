@@ -194,7 +194,8 @@ void WriteOrvFileDialogContext(TOrvDialogIni& AIni, std::string_view AContextId,
     for (int i = 0; i < OrvRecentDirectoryCount; ++i) {
         const std::string folder = AIni.ReadString(section, RecentKey(i), "");
         if (TrimBlanks(folder).empty()) continue;
-        if (std::none_of(recent.begin(), recent.end(), [&](const std::string& r) { return SameFileNameText(r, folder); }))
+        // Exact: two folders may differ only by letter case.
+        if (std::find(recent.begin(), recent.end(), folder) == recent.end())
             recent.push_back(folder);
     }
     for (int i = 0; i < OrvRecentDirectoryCount; ++i) {

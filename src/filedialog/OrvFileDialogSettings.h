@@ -82,7 +82,7 @@ std::int32_t ValidOrvThumbnailSize(std::int32_t ASize);
 TOrvFileDialogContextState ReadOrvFileDialogContext(const TOrvDialogIni& AIni, std::string_view AContextId,
                                                     std::int32_t ACurrentView);
 // Writes view, thumbnail size, preview switch and last folder, and puts the last folder first in
-// the recent list (no duplicates, letter case ignored, at most five).
+// the recent list (no duplicates, at most five).
 void WriteOrvFileDialogContext(TOrvDialogIni& AIni, std::string_view AContextId,
                                const TOrvFileDialogContextState& AState);
 

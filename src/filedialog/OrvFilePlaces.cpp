@@ -35,7 +35,8 @@ public:
     {
         const std::string path = NormalizePlacePath(APath);
         if (!IsFolder(path)) return;
-        const bool seen = std::any_of(FSeen.begin(), FSeen.end(), [&](const std::string& s) { return SameFileNameText(s, path); });
+        // Exact: two folders may differ only by letter case.
+        const bool seen = std::find(FSeen.begin(), FSeen.end(), path) != FSeen.end();
         if (!AAllowDuplicate && seen) return;
         FSeen.push_back(path);
         AParent.Children.push_back({ACaption, {AGroup, AItem, AKind, path}, false, {}});
@@ -129,7 +130,7 @@ TOrvPlaceGroups::TResult TOrvPlaceGroups::AddFolder(int AGroup, std::string_view
     if (folder.empty()) return TResult::orIgnored;
     const int count = PathCount(AGroup);
     for (int m = 0; m < count; ++m)
-        if (SameFileNameText(NormalizePlacePath(Path(AGroup, m)), folder)) return TResult::orDuplicate;
+        if (NormalizePlacePath(Path(AGroup, m)) == folder) return TResult::orDuplicate;
     if (count >= OrvPlacePathLimit) return TResult::orLimit;
     FIni.WriteString(PlacesSection, PathKey(AGroup, count), folder);
     FIni.WriteInteger(PlacesSection, GroupKey(AGroup, "_path_count"), count + 1);

@@ -222,7 +222,11 @@ TEST(OrvFileBrowser, HistoryOfVisitedFolders)
     EXPECT_EQ(error, "Katalog nie istnieje: ");
     EXPECT_FALSE(browser.TryNavigate(path("missing"), error));
     EXPECT_EQ(error, "Katalog nie istnieje: " + path("missing"));
-    EXPECT_FALSE(browser.TryNavigate(path("D/file.png"), error));
+    // A file where a folder should be: named, with the system's reason.
+    for (const char* notFolder : {"D/file.png", "D/file.png/inner"}) {
+        EXPECT_FALSE(browser.TryNavigate(path(notFolder), error));
+        EXPECT_EQ(error, "Nie mozna odczytac katalogu \"" + path(notFolder) + "\": " + SystemErrorText(ENOTDIR));
+    }
     EXPECT_EQ(browser.CurrentDirectory(), path("D"));
     EXPECT_EQ(browser.Count(), 1);
 
@@ -313,7 +317,7 @@ TEST(OrvFileBrowser, SymbolicLinksAreShownAsLinks)
     EXPECT_EQ(browser.CurrentDirectory(), (folder / "list").string());
 }
 
-TEST(OrvFileBrowser, AnUnreadableFolderGivesTheSystemReason)
+TEST(OrvFileBrowser, AnUnreadableFolderIsNamedWithTheSystemReason)
 {
     test::TTestFolder folder;
     const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
@@ -326,7 +330,7 @@ TEST(OrvFileBrowser, AnUnreadableFolderGivesTheSystemReason)
         TOrvFileBrowser browser(folder.Path().string());
         std::string error;
         const bool entered = browser.TryNavigate((folder / "locked").string(), error);
-        return !entered && error == SystemErrorText(EACCES) &&
+        return !entered && error == "Nie mozna odczytac katalogu \"" + (folder / "locked").string() + "\": " + SystemErrorText(EACCES) &&
                browser.CurrentDirectory() == folder.Path().string() && browser.Count() == 2 &&
                !browser.CanGoBack();
     });

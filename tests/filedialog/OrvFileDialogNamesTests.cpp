@@ -1,11 +1,15 @@
 #include "filedialog/OrvFileDialogNames.h"
 
 #include "filedialog/UnprivilegedCheck.h"
+#include "platform/Errors.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace orvik::orv_file_dialog_names_tests {
 namespace {
@@ -122,6 +126,77 @@ TEST(OrvFileDialogNames, ATypedRelativePathStandsAgainstTheFolderShown)
         {"   ", ""},
     };
     for (const TCase& c : cases) EXPECT_EQ(OrvTypedPath(c.Text, "/data/pics"), c.Expected) << c.Text;
+}
+
+// A name made on another system (Latin-1 "café") cannot be typed back from its shown form, so the
+// shown form leads to the entry's own bytes; the look-alike with a real U+FFFD stays reachable.
+TEST(OrvFileDialogNames, ANameShownForAListedEntryLeadsToThatEntrysOwnBytes)
+{
+    const std::string latin = "caf\xE9.orv";
+    const std::string lookAlike = "caf\xEF\xBF\xBD.orv";
+    const std::string otherLatin = "caf\xE8.orv";
+    EXPECT_EQ(OrvShownFileName(latin), lookAlike);
+    EXPECT_EQ(OrvShownFileName(otherLatin), lookAlike);
+    EXPECT_EQ(OrvShownFileName("\xC5\xBC\xC3\xB3\xC5\x82w.png"), "\xC5\xBC\xC3\xB3\xC5\x82w.png"); // UTF-8 stays
+    EXPECT_EQ(OrvShownFileName("a\xC0\xAF.png"), "a\xEF\xBF\xBD\xEF\xBF\xBD.png");               // overlong "/"
+
+    const auto entry = [](const std::string& AName) { return TOrvFileEntry{AName, "/d/" + AName}; };
+    const TOrvFileEntries withLookAlike{entry(latin), entry(lookAlike), entry("plain.orv")};
+    const TOrvFileEntries latinOnly{entry("plain.orv"), entry(otherLatin), entry(latin)};
+    struct TCase {
+        const char* Why;
+        const TOrvFileEntries* Entries;
+        std::string Text;
+        int Selected;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"the selected Latin-1 entry", &withLookAlike, lookAlike, 0, "/d/" + latin},
+        {"the selected look-alike", &withLookAlike, lookAlike, 1, "/d/" + lookAlike},
+        {"no selection: the exact name", &withLookAlike, lookAlike, -1, "/d/" + lookAlike},
+        {"another entry selected", &withLookAlike, lookAlike, 2, "/d/" + lookAlike},
+        {"only Latin-1 names: the first shown so", &latinOnly, lookAlike, -1, "/d/" + otherLatin},
+        {"the selected one of two", &latinOnly, lookAlike, 2, "/d/" + latin},
+        {"a plain name", &latinOnly, "plain.orv", 1, "/d/plain.orv"},
+        {"a new name", &latinOnly, "new.orv", 2, "/d/new.orv"},
+        {"a folder part is taken as typed", &latinOnly, "sub/" + lookAlike, 2, "/d/sub/" + lookAlike},
+        {"blank", &latinOnly, "  ", 2, ""},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(OrvChosenPath(c.Text, "/d", *c.Entries, c.Selected), c.Expected) << c.Why;
+}
+
+TEST(OrvFileDialogNames, OpeningAPathThatIsNoFileSaysWhy)
+{
+    test::TTestFolder folder;
+    folder.Write("pic.png", "x");
+    fs::create_directories(folder / "sub");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+    const auto in = [&](const char* AName) { return (folder / AName).string(); };
+    struct TCase {
+        std::string Path;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {in("pic.png"), ""},
+        {in("none.png"), "Plik nie istnieje: " + in("none.png")},
+        {in("none/x.png"), "Plik nie istnieje: " + in("none/x.png")},
+        {in("pipe.png"), "\"" + in("pipe.png") + "\" nie jest zwyklym plikiem."},
+        {in("sub"), "\"" + in("sub") + "\" nie jest zwyklym plikiem."},
+        // A folder on the way that cannot be read: its name and the system's reason.
+        {in("pic.png/x.png"), "Nie mozna odczytac katalogu \"" + in("pic.png") + "\": " + SystemErrorText(ENOTDIR)},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(OrvOpenRefusal(c.Path), c.Expected) << c.Path;
+
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(folder / "closed");
+    fs::permissions(folder / "closed", fs::perms::none);
+    const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
+        return OrvOpenRefusal(in("closed/x.png")) ==
+               "Nie mozna odczytac katalogu \"" + in("closed") + "\": " + SystemErrorText(EACCES);
+    });
+    fs::permissions(folder / "closed", fs::perms::owner_all);
+    if (result.Outcome == test::TUnprivilegedOutcome::Unavailable) GTEST_SKIP() << result.Reason;
+    EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed);
 }
 
 TEST(OrvFileDialogNames, FilterExtensionsSizesAndTheOneFormatRequest)

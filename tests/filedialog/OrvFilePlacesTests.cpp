@@ -167,5 +167,29 @@ TEST_F(OrvFilePlaces, TheShownFolderBecomesRecentNumberZeroAndTheOldestDropsOut)
               (std::vector<std::string>{"f6", "F2", "f5", "f4", "f3"}));
 }
 
+// Here "a" and "A" are two folders: the recent list, the groups and the tree keep both.
+TEST_F(OrvFilePlaces, FoldersThatDifferOnlyByLetterCaseAreTwoPlaces)
+{
+    fs::create_directories(FFolder / "A");
+    TOrvDialogIni ini(Ini());
+    for (const char* name : {"a", "A", "a"}) WriteOrvFileDialogContext(ini, "editor.open", {0, true, 96, Dir(name), {}});
+    EXPECT_EQ(ReadOrvFileDialogContext(ini, "editor.open", 0).RecentDirectories, (std::vector<std::string>{Dir("a"), Dir("A")}));
+
+    TOrvPlaceGroups groups(ini);
+    ASSERT_EQ(groups.NewGroup("Work", Dir("a")), TResult::orAdded);
+    EXPECT_EQ(groups.AddFolder(0, Dir("A")), TResult::orAdded);
+    EXPECT_EQ(groups.AddFolder(0, Dir("A") + "/"), TResult::orDuplicate);
+
+    TOrvPlaceSources sources;
+    sources.InitialDirectory = Dir("b");
+    sources.RecentFolders = {Dir("a"), Dir("A")};
+    sources.RecentKeys = {0, 1};
+    const std::vector<TOrvPlaceNode> tree = BuildOrvPlaceTree(sources, groups);
+    ASSERT_GE(tree.size(), 3u);
+    EXPECT_EQ(Captions(tree[1]), (std::vector<std::string>{"a", "A"}));
+    EXPECT_EQ(tree[2].Caption, "Ostatnio otwarte");
+    EXPECT_EQ(Captions(tree[2]), (std::vector<std::string>{"a", "A"}));
+}
+
 } // namespace
 } // namespace orvik::orv_file_places_tests

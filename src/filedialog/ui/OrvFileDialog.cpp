@@ -8,6 +8,7 @@
 #include "texttool/ui/QtTextFontBackend.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
 #include "platform/AppText.h"
+#include "platform/Hash.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/EventFilters.h"
@@ -67,6 +68,14 @@ constexpr int PathEditLeft = 244;
 QString Q(const std::string& AText) { return QString::fromStdString(AText); }
 
 std::string S(const QString& AText) { return AText.toStdString(); }
+
+// A file name as the list and the name field show it (OrvShownFileName). Not through QString's
+// UTF-8 reading, which drops a leading byte-order mark: the shown name must lead back to its file.
+QString NameText(const std::string& AName)
+{
+    const std::u16string units = Utf8ToUtf16(AName);
+    return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
 
 TOrvFileDialogEnvironment& Environment()
 {
@@ -251,7 +260,7 @@ void TOrvFileDialogController::BuildWindow()
     BuildCommandPanel(command);
 
     // The name field gets the suggested name before its change handler is attached.
-    FFileNameEdit->setText(Q(fs::path(FRequest.SuggestedFileName).filename().string()));
+    FFileNameEdit->setText(NameText(fs::path(FRequest.SuggestedFileName).filename().string()));
     GuardedConnect(FFileNameEdit, &QLineEdit::textChanged, this, [this] { FileNameChanged(); });
 
     form->setWindowTitle(Q(OrvFileDialogTitle(FRequest)));
@@ -438,7 +447,7 @@ void TOrvFileDialogController::BuildPlacesPanel(QWidget* APanel)
     ApplyRetroControlStyle(FPlacesTree);
     layout->addWidget(FPlacesTree, 1);
     GuardedConnect(FPlacesTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* AItem) {
-        const std::string path = S(AItem->data(0, PlacePathRole).toString());
+        const std::string path = AItem->data(0, PlacePathRole).toByteArray().toStdString();
         if (!path.empty()) NavigateTo(path);
     });
 
@@ -627,7 +636,7 @@ std::string TOrvFileDialogController::FilterDefaultExtension(TOrvFileFormatId AF
 
 std::string TOrvFileDialogController::TypedPath() const
 {
-    return OrvTypedPath(S(FFileNameEdit->text()), FBrowser->CurrentDirectory());
+    return OrvChosenPath(S(FFileNameEdit->text()), FBrowser->CurrentDirectory(), FBrowser->Entries(), SelectedEntryIndex());
 }
 
 std::optional<TOrvFileEntry> TOrvFileDialogController::SelectedEntry() const
@@ -690,8 +699,8 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
     std::vector<QImage> thumbnails(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TOrvFileEntry entry = FBrowser->GetEntry(i);
-        if (!ASelectedPath.empty() && selected < 0 && SameFileNameText(entry.FullPath, ASelectedPath)) selected = i;
-        if (!AScrollToPath.empty() && scrollTo < 0 && SameFileNameText(entry.FullPath, AScrollToPath)) scrollTo = i;
+        if (!ASelectedPath.empty() && selected < 0 && entry.FullPath == ASelectedPath) selected = i;
+        if (!AScrollToPath.empty() && scrollTo < 0 && entry.FullPath == AScrollToPath) scrollTo = i;
         if (entry.IsDirectory) continue;
         const TOrvFileFormatId format = DetectOrvFileFormatByExtension(entry.Name, filter);
         icons[static_cast<std::size_t>(i)] = OrvFileIconIndex(format);
@@ -716,7 +725,7 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
         for (int i = 0; i < count; ++i) {
             const TOrvFileEntry entry = FBrowser->GetEntry(i);
             auto* item = new QTreeWidgetItem;
-            item->setText(0, Q(entry.Name));
+            item->setText(0, NameText(entry.Name));
             if (entry.IsDirectory) {
                 item->setText(1, folderText);
             } else {
@@ -742,7 +751,7 @@ void TOrvFileDialogController::PopulateFileList(const std::string& ASelectedPath
         FThumbnailList->clear();
         FThumbnailList->setIconSize(QSize(FThumbnailSize, FThumbnailSize * 3 / 4));
         for (int i = 0; i < count; ++i) {
-            auto* item = new QListWidgetItem(iconOf(i, true), Q(FBrowser->GetEntry(i).Name), FThumbnailList);
+            auto* item = new QListWidgetItem(iconOf(i, true), NameText(FBrowser->GetEntry(i).Name), FThumbnailList);
             item->setData(EntryRole, i);
             item->setData(IconRole, icons[static_cast<std::size_t>(i)]);
         }
@@ -775,7 +784,7 @@ void TOrvFileDialogController::SetEntryIcon(int AEntry, int AIconIndex, const QI
 void TOrvFileDialogController::SetItemThumbnail(const std::string& AFullPath, const QImage& AImage)
 {
     for (int i = 0; i < FBrowser->Count(); ++i) {
-        if (!SameFileNameText(FBrowser->GetEntry(i).FullPath, AFullPath)) continue;
+        if (FBrowser->GetEntry(i).FullPath != AFullPath) continue;
         if (AImage.isNull()) SetEntryIcon(i, 4, nullptr);
         else SetEntryIcon(i, ThumbnailIconIndex, &AImage);
         return;
@@ -809,7 +818,7 @@ void TOrvFileDialogController::SelectionChanged()
 {
     if (const std::optional<TOrvFileEntry> entry = SelectedEntry()) {
         // A user's choice, so the name is no automatic one.
-        FFileNameEdit->setText(entry->IsDirectory ? QString() : Q(entry->Name));
+        FFileNameEdit->setText(entry->IsDirectory ? QString() : NameText(entry->Name));
     }
     FPreviewSide->UpdateRawOptions();
     FPreviewSide->SchedulePreview();
@@ -869,7 +878,7 @@ void TOrvFileDialogController::FileNameChanged()
 void TOrvFileDialogController::SetFileName(const std::string& AName, bool AAutomatic)
 {
     FUpdatingFileName = true;
-    FFileNameEdit->setText(Q(AName));
+    FFileNameEdit->setText(NameText(AName));
     FUpdatingFileName = false;
     FExtensionIsAutomatic = AAutomatic;
 }
@@ -901,10 +910,8 @@ void TOrvFileDialogController::Accept()
     const std::string path = TypedPath();
     if (path.empty()) return;
     std::error_code ec;
-    const bool exists = fs::is_regular_file(path, ec);
-    if (!save && !exists) {
-        AppMessageDlgFmt("file_dialog.file_not_found", "Plik nie istnieje: %s", {path}, TMsgDlgType::mtError,
-                         {TMsgDlgBtn::mbOK});
+    if (const std::string refusal = save ? std::string() : OrvOpenRefusal(path); !refusal.empty()) {
+        AppMessageDlg(refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
     if (save) {
@@ -926,7 +933,8 @@ void TOrvFileDialogController::Accept()
         }
         if (fs::exists(path, ec) &&
             AppMessageDlgFmt("dialog.file.overwrite.prompt", "Plik \"%s\" juz istnieje. Czy go nadpisac?",
-                             {fs::path(path).filename().string()}, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
+                             {OrvShownFileName(fs::path(path).filename().string())}, TMsgDlgType::mtConfirmation,
+                             mbYesNo) != mrYes)
             return refuse();
     }
     FResult.Accepted = true;
@@ -1013,8 +1021,8 @@ void TOrvFileDialogController::UpdateNavigationState()
     const QSignalBlocker blocker(FPlacesTree);
     FPlacesTree->clearSelection();
     for (QTreeWidgetItemIterator it(FPlacesTree); *it != nullptr; ++it) {
-        const std::string path = S((*it)->data(0, PlacePathRole).toString());
-        if (path.empty() || !SameFileNameText(NormalizePlacePath(path), current)) continue;
+        const std::string path = (*it)->data(0, PlacePathRole).toByteArray().toStdString();
+        if (path.empty() || NormalizePlacePath(path) != current) continue;
         FPlacesTree->setCurrentItem(*it);
         FPlacesTree->scrollToItem(*it);
         return;
@@ -1217,7 +1225,8 @@ void TOrvFileDialogController::BuildPlacesTree()
         AItem->setData(0, PlaceKindRole, static_cast<int>(ANode.Info.Kind));
         AItem->setData(0, PlaceGroupRole, ANode.Info.GroupIndex);
         AItem->setData(0, PlaceItemRole, ANode.Info.ItemIndex);
-        AItem->setData(0, PlacePathRole, Q(ANode.Info.Path));
+        // The path by its own bytes: a folder name that is no UTF-8 would not survive a QString.
+        AItem->setData(0, PlacePathRole, QByteArray::fromStdString(ANode.Info.Path));
         AItem->setToolTip(0, Q(ANode.Info.Path.empty() ? ANode.Caption : ANode.Info.Path));
         for (const TOrvPlaceNode& child : ANode.Children) add(new QTreeWidgetItem(AItem), child);
         AItem->setExpanded(ANode.Expanded);

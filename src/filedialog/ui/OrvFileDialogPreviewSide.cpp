@@ -15,7 +15,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,14 +97,6 @@ QImage PixelsToImage(std::int32_t AWidth, std::int32_t AHeight, const TPreviewPi
             line[x] = qRgb(source[2], source[1], source[0]);
     }
     return image;
-}
-
-// The local modification time of a file as days since 1899-12-30.
-double LocalDays(const QDateTime& ATime)
-{
-    const QDateTime local = ATime.toLocalTime();
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(local.date())) +
-           static_cast<double>(local.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
 std::string DaysToText(double ADays)
@@ -840,17 +831,14 @@ std::unique_ptr<TOrvFilePreviewModel> TOrvFileDialogPreviewSide::BuildPendingPre
 bool TOrvFileDialogPreviewSide::GetPreviewEntry(TOrvFileEntry& AEntry) const
 {
     if (FRequest.Mode == TOrvFileDialogMode::ofdmSave) {
+        // By the path's own bytes: a name that is no UTF-8 would not survive a QString.
         const std::string typed = TypedPath();
-        const QFileInfo info(pside::Qs(typed));
-        if (!typed.empty() && info.isFile()) {
-            AEntry = TOrvFileEntry();
-            AEntry.Name = info.fileName().toStdString();
-            AEntry.FullPath = typed;
-            AEntry.Size = info.size();
-            AEntry.Modified = pside::LocalDays(info.lastModified());
-            if (!info.isWritable())
-                AEntry.Attributes |= OrvFileAttributeReadOnly;
-            return true;
+        std::error_code error;
+        if (!typed.empty() && std::filesystem::is_regular_file(std::filesystem::path(typed), error)) {
+            if (const std::optional<TOrvFileEntry> described = DescribeOrvFileEntry(typed)) {
+                AEntry = *described;
+                return true;
+            }
         }
     }
     const std::optional<TOrvFileEntry> selected = FPort.SelectedEntry ? FPort.SelectedEntry() : std::nullopt;

@@ -3,6 +3,7 @@
 #include "filedialog/ui/OrvFileDialog.h"
 
 #include "filedialog/OrvFileDialogSettings.h"
+#include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/IconLayout.h"
@@ -28,9 +29,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace orvik::orv_file_dialog_tests {
 namespace {
@@ -75,6 +79,20 @@ struct TDialog {
         ASSERT_EQ(found.size(), 1) << AName;
         List->setFocus();
         QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(found.first()).center());
+    }
+    // The ACount-th row (from 0) whose text is exactly AText, letter case counting.
+    void SelectRow(const char* AText, int ACount = 0) const
+    {
+        const QList<QTreeWidgetItem*> found =
+            List->findItems(QString::fromUtf8(AText), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        ASSERT_GT(found.size(), ACount) << AText;
+        List->setFocus();
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(found[ACount]).center());
+    }
+    std::string Selected() const
+    {
+        const QList<QTreeWidgetItem*> items = List->selectedItems();
+        return items.size() == 1 ? items.first()->text(0).toStdString() : std::string();
     }
     bool Open() const { return Form->isVisible(); }
 };
@@ -639,6 +657,183 @@ TEST_F(OrvFileDialogTest, SelectOrvFileGivesOneFullPathOrNothing)
     });
     EXPECT_TRUE(SelectOrvFile(nullptr, TOrvFileDialogMode::ofdmOpen, offPng, "", "png.open", FFiles.Path().string(), "", name));
     EXPECT_EQ(name, In("old.png"));
+}
+
+
+// A name made on another system (Latin-1 "café") is shown with U+FFFD; choosing it opens it, and
+// saving over it asks first and names that very file, not a new look-alike spelled with U+FFFD.
+TEST_F(OrvFileDialogTest, ANameFromAnotherSystemIsOpenedAndSavedOverByItsOwnBytes)
+{
+    const std::string latin = "caf\xE9.orv";
+    const std::string lookAlike = "caf\xEF\xBF\xBD.orv";
+    const std::string overwrite = "Plik \"" + lookAlike + "\" juz istnieje. Czy go nadpisac?";
+    FFiles.Write(latin, "ORV2 of the other system");
+    using enum TOrvFileDialogMode;
+    struct TCase {
+        const char* Why;
+        TOrvFileDialogMode Mode;
+        bool LookAlikeThere;
+        const char* Suggested;
+        int Row; // which of the rows shown as the look-alike is clicked; -1 none
+        std::deque<QMessageBox::ButtonRole> Answers;
+        std::vector<std::string> Boxes;
+        const std::string* Chosen; // nullptr: the dialog stays open
+    };
+    const TCase cases[] = {
+        {"opened", ofdmOpen, false, "", 0, {}, {}, &latin},
+        {"saved over", ofdmSave, false, "", 0, {QMessageBox::YesRole}, {overwrite}, &latin},
+        {"not saved over", ofdmSave, false, "", 0, {QMessageBox::NoRole}, {overwrite}, nullptr},
+        {"its own name suggested", ofdmSave, false, "/elsewhere/caf\xE9.orv", -1, {QMessageBox::YesRole}, {overwrite}, &latin},
+        {"beside a look-alike", ofdmOpen, true, "", 0, {}, {}, &latin},
+        {"the look-alike itself", ofdmOpen, true, "", 1, {}, {}, &lookAlike},
+        {"saved over beside a look-alike", ofdmSave, true, "", 0, {QMessageBox::YesRole}, {overwrite}, &latin},
+    };
+    int run = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        if (c.LookAlikeThere) FFiles.Write(lookAlike, "made by an old save");
+        TOrvFileDialogRequest request = Request(c.Mode, {offProject, offAllFiles}, ("other." + std::to_string(++run)).c_str());
+        request.SuggestedFileName = c.Suggested;
+        std::string shown;
+        const bool accepted = Run(request, [&](TDialog& d) {
+            if (c.Row >= 0) d.SelectRow(lookAlike.c_str(), c.Row);
+            shown = d.Name->text().toStdString();
+            if (c.Mode == ofdmOpen) QTest::keyClick(d.List, Qt::Key_Return);
+            else QTest::mouseClick(d.Accept, Qt::LeftButton);
+        }, c.Answers);
+        EXPECT_EQ(shown, lookAlike);
+        EXPECT_EQ(Boxes, c.Boxes);
+        EXPECT_EQ(accepted, c.Chosen != nullptr);
+        EXPECT_EQ(Result.FileNames, c.Chosen != nullptr ? std::vector<std::string>{In(c.Chosen->c_str())}
+                                                        : std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(FFiles / lookAlike), c.LookAlikeThere);
+        fs::remove(FFiles / lookAlike);
+    }
+
+    // A name that begins with a byte-order mark is valid UTF-8 and is opened as it is.
+    const std::string marked = "\xEF\xBB\xBFmarked.orv";
+    FFiles.Write(marked, "ORV2");
+    Run(Request(ofdmOpen, {offProject, offAllFiles}, "other.marked"), [&](TDialog& d) {
+        const QList<QTreeWidgetItem*> found = d.List->findItems("marked.orv", Qt::MatchEndsWith);
+        ASSERT_EQ(found.size(), 1);
+        d.List->setFocus();
+        QTest::mouseClick(d.List->viewport(), Qt::LeftButton, {}, d.List->visualItemRect(found.first()).center());
+        QTest::keyClick(d.List, Qt::Key_Return);
+    });
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
+    EXPECT_EQ(Result.FileNames, std::vector<std::string>{In(marked.c_str())});
+
+    // A folder so named is entered from the list, and later again from the recent places.
+    const std::string depot = "d\xE9p\xF4t";
+    FFiles.Write(depot + "/inside.orv", "ORV2");
+    std::vector<std::string> rows;
+    std::string up;
+    for (int pass = 0; pass < 2; ++pass) {
+        Run(Request(ofdmOpen, {offProject, offAllFiles}, "other.folder"), [&](TDialog& d) {
+            if (pass == 0) {
+                d.SelectRow("d\xEF\xBF\xBDp\xEF\xBF\xBDt");
+                QTest::keyClick(d.List, Qt::Key_Return);
+                return;
+            }
+            d.List->setFocus();
+            QTest::keyClick(d.List, Qt::Key_Backspace);
+            up = d.Folder();
+            const QList<QTreeWidgetItem*> recent = d.Places->findItems("d\xEF\xBF\xBDp\xEF\xBF\xBDt", Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(recent.size(), 1);
+            recent.first()->parent()->setExpanded(true);
+            d.Places->scrollToItem(recent.first());
+            QTest::mouseClick(d.Places->viewport(), Qt::LeftButton, {}, d.Places->visualItemRect(recent.first()).center());
+            rows = d.Rows();
+        });
+    }
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
+    EXPECT_EQ(up, FFiles.Path().string());
+    EXPECT_EQ(rows, std::vector<std::string>{"inside.orv"});
+}
+
+// A pipe is no file to open, and a folder that cannot be read is named with the system's reason
+// (a file standing where a folder should be: the superuser reads every folder).
+TEST_F(OrvFileDialogTest, WhatCannotBeOpenedIsRefusedWithTheRealReason)
+{
+    ASSERT_EQ(::mkfifo((FFiles / "pipe.orv").c_str(), 0600), 0);
+    const std::string notFolder = "Nie mozna odczytac katalogu \"" + In("old.png") + "\": " + SystemErrorText(ENOTDIR);
+    struct TCase {
+        const char* Why;
+        std::function<void(TDialog&)> Act;
+        std::string Box;
+    };
+    const TCase cases[] = {
+        {"a double-click on a pipe",
+         [](TDialog& d) {
+             d.SelectRow("pipe.orv");
+             const QPoint at = d.List->visualItemRect(d.List->selectedItems().first()).center();
+             QTest::mouseDClick(d.List->viewport(), Qt::LeftButton, {}, at);
+         },
+         "\"" + In("pipe.orv") + "\" nie jest zwyklym plikiem."},
+        {"a name typed inside a file",
+         [](TDialog& d) {
+             d.Type_("old.png/x.orv");
+             QTest::keyClick(d.Name, Qt::Key_Return);
+         },
+         notFolder},
+        {"a file typed as the folder",
+         [this](TDialog& d) {
+             d.Path->setFocus();
+             d.Path->setText(QString::fromStdString(In("old.png")));
+             QTest::keyClick(d.Path, Qt::Key_Return);
+         },
+         notFolder},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        std::vector<std::string> rows;
+        bool open = false;
+        const bool accepted = Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "refused"), [&](TDialog& d) {
+            c.Act(d);
+            rows = d.Rows();
+            open = d.Open();
+        });
+        EXPECT_EQ(Boxes, std::vector<std::string>{c.Box});
+        EXPECT_TRUE(open);
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(rows, (std::vector<std::string>{"desk", "docs", "sub", "notes.txt", "old.png", "pipe.orv"}));
+    }
+}
+
+// Here "a.png" and "A.png" are two files and "x" and "X" two folders: a new order of the list keeps
+// the chosen one selected, and the places mark the folder shown, not its namesake.
+TEST_F(OrvFileDialogTest, NamesThatDifferOnlyByLetterCaseAreKeptApart)
+{
+    FFiles.Write("a.png", "1");
+    FFiles.Write("A.png", "2");
+    std::string selected;
+    Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}), [&](TDialog& d) {
+        d.SelectRow("a.png");
+        QHeaderView* header = d.List->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        selected = d.Selected();
+    });
+    EXPECT_EQ(selected, "a.png");
+
+    fs::create_directories(FFiles / "x");
+    fs::create_directories(FFiles / "X");
+    const auto show = [&](const char* AFolder) {
+        std::string marked;
+        Run(Request(TOrvFileDialogMode::ofdmOpen, {offAllFiles}, "cased"), [&](TDialog& d) {
+            d.Path->setFocus();
+            d.Path->setText(QString::fromStdString(In(AFolder)));
+            QTest::keyClick(d.Path, Qt::Key_Return);
+            const QTreeWidgetItem* item = d.Places->currentItem();
+            if (item != nullptr && item->parent() != nullptr)
+                marked = item->parent()->text(0).toStdString() + ": " + item->text(0).toStdString();
+        });
+        return marked;
+    };
+    show("X");
+    show("x");
+    // The recent folders are now x and X, in that order.
+    EXPECT_EQ(show("X"), "Ostatnio otwarte: X");
 }
 
 } // namespace
