@@ -1,7 +1,10 @@
 // Copy, cut and paste of a whole 2048 x 2048 picture on the active player, as Ctrl+C, Ctrl+X and
-// Ctrl+V without a selection do. The screen has a manual DLI program and a P/M path automation,
-// so every per-line register lookup goes through the DLI feature's merged program. Each command
-// must finish in a few tens of milliseconds.
+// Ctrl+V without a selection do, and a tall block of the player dragged with the move tool (the
+// preview painted, a pointer step, the drop). The screen has a manual DLI program and a P/M path
+// automation, so every per-line register lookup goes through the DLI feature's merged program.
+// Each command must finish in a few tens of milliseconds, a paint or pointer step of the drag in
+// a few.
+#include "canvas/Canvas.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "model/AtariPalette.h"
@@ -53,8 +56,9 @@ public:
         Dli = std::make_unique<TDliFeatureCoordinator>(&Session, &Palette, &DliWorkspace, dliUi, TDliFeatureHostPort{});
         TPmgFeatureHostPort host;
         host.ActiveRenderProgram = [this] { return Dli->ActiveRenderProgram(); };
-        Coordinator = std::make_unique<TPmgFeatureCoordinator>(&Session, &Palette, &Workspace, &Canvas,
-                                                                TPmgFeatureUiPort{}, host);
+        TPmgFeatureUiPort ui;
+        ui.QueryDrawTool = [] { return TDrawTool::dtMove; };
+        Coordinator = std::make_unique<TPmgFeatureCoordinator>(&Session, &Palette, &Workspace, &Canvas, ui, host);
     }
 
     void FillPlayer()
@@ -62,6 +66,30 @@ public:
         TPmgDocument& pmg = Session.PmgDocument();
         for (int line = 0; line < pmg.ActiveLineCount(); ++line)
             pmg.Players()[0][static_cast<std::size_t>(line)] = static_cast<std::uint8_t>(line * 37 + 11);
+    }
+
+    // Bits 1..6 of lines 20..219 set and grabbed by the move tool as one block, then dragged two
+    // bits right and MoveDown lines down: the preview's rows lie on lines whose position and
+    // size the DLI program changes.
+    static constexpr int MoveTop = 20;
+    static constexpr int MoveBottom = 220;
+    static constexpr int MoveDown = 30;
+
+    void GrabTallBlock()
+    {
+        TPmgDocument& pmg = Session.PmgDocument();
+        for (int line = 0; line < pmg.ActiveLineCount(); ++line)
+            pmg.Players()[0][static_cast<std::size_t>(line)] = line >= MoveTop && line < MoveBottom ? 0x7E : 0;
+        int left = 0, right = 0, top = 0, bottom = 0;
+        Workspace.BeginNativeBlockMoveAt(&pmg, false, 1, 100, left, right, top, bottom);
+        Canvas.SetDragging(true);
+        StartRow = Coordinator->NativeLineToDisplayImageY(100);
+        Canvas.SetDragStartPixel({0, StartRow});
+        Canvas.SetDragCurrentPixel({0, StartRow});
+        Canvas.SetMoveStartRect(Coordinator->NativeRectToImageRect(left, right, top, bottom));
+        Workspace.UpdateBlockMovePreview(left + 2, top + MoveDown);
+        Canvas.SetMovePreviewRect(
+            Coordinator->NativeRectToImageRect(left + 2, right + 2, top + MoveDown, bottom + MoveDown));
     }
 
     TRect WholeDisplay() const
@@ -77,6 +105,7 @@ public:
     TPmgWorkspaceController Workspace;
     TMainCanvasController Canvas;
     std::unique_ptr<TPmgFeatureCoordinator> Coordinator;
+    int StartRow = 0;
 };
 
 void BM_PmgCopyWholePicture(benchmark::State& state)
@@ -119,6 +148,34 @@ void BM_PmgPasteWholePicture(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PmgPasteWholePicture)->Unit(benchmark::kMillisecond);
+
+// One paint of the canvas while the block is dragged: the overlay of its 1200 set bits.
+void BM_PmgMovePreviewTallBlock(benchmark::State& state)
+{
+    TScene scene;
+    scene.GrabTallBlock();
+    const TRect display = scene.WholeDisplay();
+    TRgbImage image(display.Width(), display.Height());
+    TRgbCanvasSurface surface(image);
+    TCanvas canvas(surface);
+    for (auto _ : state) scene.Coordinator->DrawMovePreview(canvas, true);
+}
+BENCHMARK(BM_PmgMovePreviewTallBlock)->Unit(benchmark::kMillisecond);
+
+// One pointer step of the drag, alternating between two rows so that the preview moves each time.
+void BM_PmgMovePointerStepTallBlock(benchmark::State& state)
+{
+    TScene scene;
+    scene.GrabTallBlock();
+    TShiftState left;
+    left.Include(TShiftStateItem::ssLeft);
+    int step = 0;
+    for (auto _ : state) {
+        const int row = scene.StartRow + (++step % 2 == 0 ? TScene::MoveDown : TScene::MoveDown + 1);
+        benchmark::DoNotOptimize(scene.Coordinator->HandleMoveMouseMove(left, 0, row));
+    }
+}
+BENCHMARK(BM_PmgMovePointerStepTallBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvik::pmg_block_commands_bench

@@ -282,8 +282,13 @@ TPmgFeatureCoordinator::TPixelMapping TPmgFeatureCoordinator::PixelMapping() con
 
 TDliPmgRegisters TPmgFeatureCoordinator::RegistersForDisplayRow(int ARow) const
 {
+    return RegistersForDisplayRow(ARow, LineRegisters());
+}
+
+TDliPmgRegisters TPmgFeatureCoordinator::RegistersForDisplayRow(int ARow, const TLineRegisters& ARegisters) const
+{
     const int row = std::clamp(ARow, 0, std::max(0, DisplayHeight() - 1));
-    return EffectiveRegistersForLine(row - Geometry().OverscanTop);
+    return ARegisters.At(row - Geometry().OverscanTop);
 }
 
 int TPmgFeatureCoordinator::NativeLineToDisplayImageY(int ALine) const
@@ -424,12 +429,18 @@ bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue, const TPi
 
 TRect TPmgFeatureCoordinator::NativeRectToImageRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) const
 {
+    return NativeRectToImageRect(ABitLeft, ABitRight, ALineTop, ALineBottom, LineRegisters());
+}
+
+TRect TPmgFeatureCoordinator::NativeRectToImageRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom,
+                                                    const TLineRegisters& ARegisters) const
+{
     const TPmgDocument* pmg = Document();
     if (!HasImage()) return {};
     const int aspect = HardwareAspectX();
     TPmgObjectSpan span;
-    if (!PmgObjectHorizontalGeometry(pmg, RegistersForDisplayRow(NativeLineToDisplayImageY(ALineTop)), Geometry(), span,
-                                     aspect))
+    if (!PmgObjectHorizontalGeometry(pmg, RegistersForDisplayRow(NativeLineToDisplayImageY(ALineTop), ARegisters),
+                                     Geometry(), span, aspect))
         return {};
     return PmgBitRangeToDisplayRect(span, ABitLeft, ABitRight, DisplayHeight(), DisplayWidth(), aspect,
                                     NativeLineToDisplayImageY(ALineBottom), NativeLineToDisplayImageY(ALineTop));
@@ -757,6 +768,12 @@ TRect TPmgFeatureCoordinator::NormalizedSelectionRect(TPoint A, TPoint B) const
 
 bool TPmgFeatureCoordinator::BlockMoveTargetAtPixel(TPoint APixel, int& ABitLeft, int& ALineTop) const
 {
+    return BlockMoveTargetAtPixel(APixel, LineRegisters(), ABitLeft, ALineTop);
+}
+
+bool TPmgFeatureCoordinator::BlockMoveTargetAtPixel(TPoint APixel, const TLineRegisters& ARegisters, int& ABitLeft,
+                                                    int& ALineTop) const
+{
     ABitLeft = FWorkspace->MovePreviewBitLeft();
     ALineTop = FWorkspace->MovePreviewLineTop();
     const TPmgClipboardBlock* block = FWorkspace->MoveBlock();
@@ -764,7 +781,7 @@ bool TPmgFeatureCoordinator::BlockMoveTargetAtPixel(TPoint APixel, int& ABitLeft
     const TRect start = NativeRectToImageRect(FWorkspace->MoveStartBitLeft(),
                                               FWorkspace->MoveStartBitLeft() + block->Width,
                                               FWorkspace->MoveStartLineTop(),
-                                              FWorkspace->MoveStartLineTop() + block->Height);
+                                              FWorkspace->MoveStartLineTop() + block->Height, ARegisters);
     const double bitWidth = std::max(1, PmgCeilDiv(start.Width(), std::max(1, block->Width)));
     const TPoint startPixel = FMainCanvas->DragStartPixel();
     int lineNow = 0;
@@ -894,11 +911,13 @@ bool TPmgFeatureCoordinator::HandleMoveMouseMove(TShiftState AShift, int X, int 
         FMainCanvas->SetKeyboardCursor(pixel);
         int bitLeft = 0;
         int lineTop = 0;
-        if (BlockMoveTargetAtPixel(pixel, bitLeft, lineTop)) {
+        // The drag runs a step per pointer move: one register table for the target and the frame.
+        const TLineRegisters registers = LineRegisters();
+        if (BlockMoveTargetAtPixel(pixel, registers, bitLeft, lineTop)) {
             FWorkspace->UpdateBlockMovePreview(bitLeft, lineTop);
             const TPmgClipboardBlock* block = FWorkspace->MoveBlock();
             FMainCanvas->SetMovePreviewRect(
-                NativeRectToImageRect(bitLeft, bitLeft + block->Width, lineTop, lineTop + block->Height));
+                NativeRectToImageRect(bitLeft, bitLeft + block->Width, lineTop, lineTop + block->Height, registers));
             Call(FUi.InvalidateCanvas);
             Call(FUi.UpdateStatus);
         }
@@ -973,13 +992,23 @@ void TPmgFeatureCoordinator::DrawMovePreview(TCanvas& ACanvas, bool AToolIsMove)
     presentation.PixelWidth = pw;
     presentation.PixelHeight = ph;
     presentation.Color = RGBToColor(0, 255, 0);
-    presentation.BitRects = BuildPmgMoveOverlayRects(
-        block->Bits, block->Width, block->Height,
-        [this](int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) {
-            return NativeRectToImageRect(ABitLeft, ABitRight, ALineTop, ALineBottom);
-        },
-        FWorkspace->MovePreviewBitLeft(), FWorkspace->MovePreviewLineTop(), ph, pw);
+    presentation.BitRects = MovePreviewBitRects();
     PaintPmgMoveOverlay(presentation);
+}
+
+TCanvasRectArray TPmgFeatureCoordinator::MovePreviewBitRects() const
+{
+    const TPmgClipboardBlock* block = FWorkspace->MoveBlock();
+    if (!block) return {};
+    // Every set bit of the block is mapped on its own line, but all of them through one table:
+    // a tall block has a thousand bits or more, and the table merges the DLI automations.
+    const TLineRegisters registers = LineRegisters();
+    return BuildPmgMoveOverlayRects(
+        block->Bits, block->Width, block->Height,
+        [this, &registers](int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) {
+            return NativeRectToImageRect(ABitLeft, ABitRight, ALineTop, ALineBottom, registers);
+        },
+        FWorkspace->MovePreviewBitLeft(), FWorkspace->MovePreviewLineTop(), PixelScreenHeight(), PixelScreenWidth());
 }
 
 void TPmgFeatureCoordinator::DrawHposDragPreview(TCanvas& ACanvas, bool AToolIsMove) const

@@ -10,6 +10,7 @@
 // skipped.
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/PmgCanvasGeometry.h"
+#include "dli_pmg/PmgCanvasOverlay.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
@@ -167,6 +168,9 @@ public:
 
     // Drawing from the paint pass: the block being moved and the outline of a dragged position.
     void DrawMovePreview(TCanvas& ACanvas, bool AToolIsMove) const;
+    // Canvas rectangles of the set bits of the block being moved, at its preview place, each on
+    // the span its own line has; empty without a block.
+    TCanvasRectArray MovePreviewBitRects() const;
     void DrawHposDragPreview(TCanvas& ACanvas, bool AToolIsMove) const;
 
 private:
@@ -185,7 +189,6 @@ private:
     bool ToolPaints() const;
     // The screen's own DLI program, without automations.
     const TDliColorProgram* ManualProgram() const;
-    TDliPmgRegisters RegistersForDisplayRow(int ARow) const;
     int SubXForPixel(TPoint APixel, TPoint AKeyboardCursor, int AAspect) const;
 
     // The registers of every image line as the DLI program (with its automations merged) sets
@@ -198,6 +201,12 @@ private:
         TDliPmgRegisters At(int ALine) const;
     };
     TLineRegisters LineRegisters() const;
+    TDliPmgRegisters RegistersForDisplayRow(int ARow) const;
+    TDliPmgRegisters RegistersForDisplayRow(int ARow, const TLineRegisters& ARegisters) const;
+    // The same as the public ones, for a paint or a pointer step that maps many ranges.
+    TRect NativeRectToImageRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom,
+                                const TLineRegisters& ARegisters) const;
+    bool BlockMoveTargetAtPixel(TPoint APixel, const TLineRegisters& ARegisters, int& ABitLeft, int& ALineTop) const;
 
     // Where the active object's bits lie on every display row, fixed for the length of one block
     // command: the commands visit every pixel of a rectangle (the whole picture without a

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -437,6 +438,76 @@ TEST_F(PmgFeatureCoordinatorTest, DraggingAPositionChangesWhatSetsItOnThatLine)
         EXPECT_EQ(OpenedPath, c.OpenedPath);
     }
     EXPECT_EQ(Undos, 2);
+}
+
+TEST_F(PmgFeatureCoordinatorTest, ADraggedBlockFollowsThePositionAndWidthOfEveryLineItCovers)
+{
+    // Single-line resolution, 8 rows of overscan above the picture (display row = image row + 8).
+    // P0 stays at HPOS 100 above image line 100; from there a path automation moves it one step
+    // right per line (HPOS 102 on line 100) and a DLI entry makes it double wide from line 102 on.
+    // A block of bits 2..4 on image rows 60..64 is dragged 40 rows down and two bits right, onto
+    // rows 100..104, where every row lays the bits out differently.
+    constexpr int Over = 8;
+    TAtariScreenGeometry geometry = Session.ScreenGeometry();
+    geometry.OverscanTop = Over;
+    Session.SetScreenGeometry(geometry);
+    Session.PmgDocument().SetResolution(TPmgResolution::pmrSingleLine);
+    ApplyDefaultPmgDisplayLineOffset(&Session.PmgDocument(), 192);
+    TDliAutomation& path =
+        Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "skos");
+    path.SetStartLine(100);
+    path.SetEndLine(191);
+    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+    track.AddPoint(100, 102);
+    track.AddPoint(191, 193);
+    TDliColorEntry& wide = Session.DliProgram().Add();
+    wide.Line = 102;
+    wide.PmgRegisterMask.Include(TDliPmgRegister::dprSIZEP0);
+    wide.PmgRegisterValues[TDliPmgRegister::dprSIZEP0] = 1;
+    MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192, &Merged,
+                        &Palette, nullptr);
+    Render = &Merged;
+    Tool = TDrawTool::dtMove;
+    const std::uint8_t block[] = {0x38, 0x20, 0x38, 0x28, 0x20}; // bits 2..4: 111, 100, 111, 101, 100
+    for (int i = 0; i < 5; ++i) Session.PmgDocument().Players()[0][NativeLineOfRow(Over + 60 + i)] = block[i];
+    const auto canvasY = [](int AImageRow) { return (AImageRow + Over) * 2 + 1; };
+
+    // Bit 3 of row 60, inside the outline of the base position's segment; then two pixels right.
+    ASSERT_TRUE(Coordinator->HandleMoveMouseDown(TEditorMouseButton::embLeft, 111, canvasY(60)));
+    ASSERT_NE(Workspace.MoveBlock(), nullptr);
+    TShiftState left;
+    left.Include(TShiftStateItem::ssLeft);
+    ASSERT_TRUE(Coordinator->HandleMoveMouseMove(left, 115, canvasY(100)));
+
+    // Per image row, the canvas x ranges (zoom 2) of the previewed bits: bit b of a player at
+    // HPOS h lies from image pixel h - 48 + b x width.
+    const struct {
+        int Row;
+        std::vector<std::pair<int, int>> Bits;
+    } rows[] = {
+        {100, {{116, 118}, {118, 120}, {120, 122}}}, // HPOS 102: bits 4, 5, 6
+        {101, {{118, 120}}},                         // HPOS 103: bit 4
+        {102, {{128, 132}, {132, 136}, {136, 140}}}, // HPOS 104, double wide: bits 4, 5, 6
+        {103, {{130, 134}, {138, 142}}},             // HPOS 105: bits 4, 6
+        {104, {{132, 136}}},                         // HPOS 106: bit 4
+    };
+    std::map<int, std::vector<std::pair<int, int>>> preview;
+    for (const TRect& r : Coordinator->MovePreviewBitRects()) {
+        EXPECT_EQ(r.Height(), 2) << r.Top;
+        preview[r.Top / 2 - Over].emplace_back(r.Left, r.Right);
+    }
+    EXPECT_EQ(preview.size(), std::size(rows));
+    for (const auto& r : rows) EXPECT_EQ(preview[r.Row], r.Bits) << "row " << r.Row;
+    // The frame spans the block's bits on its top line, in display pixels.
+    EXPECT_EQ(Canvas.MovePreviewRect(), (TRect{58, Over + 100, 61, Over + 105}));
+
+    ASSERT_TRUE(Coordinator->HandleMoveMouseUp(TEditorMouseButton::embLeft, 115, canvasY(100)));
+    EXPECT_EQ(Canvas.GetSelectionRect(), (TRect{58, 100, 61, 105}));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(P0(NativeLineOfRow(Over + 60 + i)), 0) << "left row " << 60 + i;
+        EXPECT_EQ(P0(NativeLineOfRow(Over + 100 + i)), block[i] >> 2) << "dropped row " << 100 + i;
+    }
+    EXPECT_EQ(Undos, 1);
 }
 
 TEST_F(PmgFeatureCoordinatorTest, LockedObjectIsNeverMoved)
