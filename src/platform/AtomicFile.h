@@ -1,6 +1,14 @@
 #pragma once
 // Replacing a file so that a failed save never destroys the old one: the bytes go to a temporary
 // file in the same folder, are flushed to disk and the temporary is renamed over the target.
+// A target that is a symbolic link is saved through it: the links are followed (every level, a
+// relative one read against its own folder), the file they end at is replaced and the link stays a
+// link; a link that names no file yet has that file created. Temporaries and kept copies are made
+// beside that file.
+// A temporary is named "." + the file's name + "." + the writer's process id (8 hex digits) + "-" +
+// 12 hex digits + ".tmp"; a save that is killed leaves it behind. Every save of a file first removes
+// that file's temporaries whose writer has ended (only the caller's own plain files of exactly that
+// shape).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -48,6 +56,7 @@ public:
 private:
     struct TStagedFile {
         std::filesystem::path Target;
+        std::filesystem::path File; // the target with its links followed
         std::filesystem::path Temporary;
     };
     std::vector<TStagedFile> FStaged;
