@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,17 @@ namespace orvik {
 // An existing target's permission bits are kept; a new file gets the usual ones (umask applies).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// What tells a save whether its file changed on disk since the program last read or wrote it
+// (another window or program saved it meanwhile): its modification time and size, links followed.
+struct TFileStamp {
+    std::int64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;
+    std::int64_t ModifiedNanoseconds = 0;
+    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// None when the file cannot be looked at (it does not exist).
+std::optional<TFileStamp> ReadFileStamp(const std::filesystem::path& path);
 
 // Several files that belong together (a map and its screen files, a manifest and its data files).
 // Stage writes and flushes each file to a temporary beside its target; nothing is replaced yet. A
