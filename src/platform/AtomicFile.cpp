@@ -289,6 +289,11 @@ void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
     RenameOver(WriteTemporaryBeside(target, bytes), target);
 }
 
+void ReplaceFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    RenameOver(WriteTemporaryBeside(path, bytes), path);
+}
+
 void WriteFileAtomic(const fs::path& path, std::string_view bytes)
 {
     WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));

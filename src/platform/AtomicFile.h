@@ -24,6 +24,9 @@ namespace orvik {
 // An existing target's permission bits are kept; a new file gets the usual ones (umask applies).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// The same for a file in one of the program's own private folders, where a link can only have been
+// planted: a link at the path is replaced by the file, never written through.
+void ReplaceFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // What tells a save whether its file changed on disk since the program last read or wrote it
 // (another window or program saved it meanwhile): its modification time and size, links followed.
