@@ -253,6 +253,7 @@ bool RunFileActionDialog(const TOrvFileDialogRunner& ARunner, const TFileActionR
     request.Mode = AAction.Mode;
     request.TitleTextId = AAction.TitleTextId;
     request.InitialDirectory = fa_cpp::ExistingFolderOrCurrent(AAction.InitialDirectory);
+    request.InitialDirectoryWins = AAction.InitialDirectoryWins && request.InitialDirectory == AAction.InitialDirectory;
     request.SuggestedFileName = AAction.SuggestedFileName;
     request.DefaultExtension = AAction.DefaultExtension;
     request.Filters = AAction.Filters;
@@ -291,6 +292,7 @@ bool ChooseEditorSaveFile(const TOrvFileDialogRunner& ARunner, TAtariGraphicsMod
     action.RawPreview = RawPreviewForImage(AMode, AWidth, AHeight, AProportional);
     action.SuggestedFileName = fa_cpp::FilePartOf(ACurrentFileName);
     action.InitialDirectory = fa_cpp::FolderOf(ACurrentFileName);
+    action.InitialDirectoryWins = !action.SuggestedFileName.empty();
     TOrvFileDialogResult result;
     if (!RunFileActionDialog(ARunner, action, AChoice.FileName, result)) return false;
     AChoice.Kind = EditorSaveFileKindFor(AChoice.FileName, result.SelectedFilterId);

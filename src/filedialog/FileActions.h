@@ -53,6 +53,8 @@ struct TFileActionRequest {
     std::string SuggestedFileName;
     // Not an existing folder: the process's current directory.
     std::string InitialDirectory;
+    // Over the context's last folder, when it is an existing folder.
+    bool InitialDirectoryWins = false;
     std::string ContextId;
     TOrvPendingPreviewVariantId DefaultPendingPreviewVariant = TOrvPendingPreviewVariantId::oppvDefault;
 };
@@ -74,6 +76,8 @@ struct TEditorSaveChoice {
     TOrvPendingPreviewVariantId Variant = TOrvPendingPreviewVariantId::oppvDefault;
     bool FullScreen = true;
 };
+// A document that has a file starts the dialog in that file's folder with its name, whatever folder
+// the context used last, so accepting the proposal saves that file.
 bool ChooseEditorSaveFile(const TOrvFileDialogRunner& ARunner, TAtariGraphicsMode AMode, std::int32_t AWidth,
                           std::int32_t AHeight, bool AProportional, const std::string& ACurrentFileName,
                           const TOrvPendingFilePreviewSourceRef& ASource, TEditorSaveChoice& AChoice);

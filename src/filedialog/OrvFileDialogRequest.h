@@ -20,6 +20,9 @@ struct TOrvFileDialogRequest {
     std::string TitleTextId;
     // A folder, or a file whose folder is meant.
     std::string InitialDirectory;
+    // The dialog starts there even when its context remembers another folder: a save of a document
+    // that has a file offers that file.
+    bool InitialDirectoryWins = false;
     // Only its file-name part goes into the name field.
     std::string SuggestedFileName;
     // Blank: the default filter's format proposes its own.

@@ -45,11 +45,12 @@ THook<TAppMessageBoxHandler>& MessageBoxHook()
     return hook;
 }
 
-TModalResult ShowMessageBox(std::string text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext)
+TModalResult ShowMessageBox(std::string text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext,
+                           std::optional<TMsgDlgBtn> defaultButton = std::nullopt)
 {
     auto handler = MessageBoxHook().Get();
     if (!handler) return mrNone;
-    return (*handler)(TAppMessageBox{std::move(text), dialogType, buttons, helpContext});
+    return (*handler)(TAppMessageBox{std::move(text), dialogType, buttons, helpContext, defaultButton});
 }
 
 } // namespace
@@ -97,6 +98,12 @@ std::string AppMessageTextFmt(std::string_view defaultFormat, std::span<const Fo
 TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext)
 {
     return ShowMessageBox(AppMessageText(text), dialogType, buttons, helpContext);
+}
+
+TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons,
+                           TMsgDlgBtn defaultButton)
+{
+    return ShowMessageBox(AppMessageText(text), dialogType, buttons, 0, defaultButton);
 }
 
 TModalResult AppMessageDlgFmt(std::string_view key, std::string_view defaultFormat, std::span<const FormatArg> args,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,12 +90,18 @@ struct TAppMessageBox {
     TMsgDlgType DialogType = TMsgDlgType::mtInformation;
     TMsgDlgButtons Buttons;
     int HelpContext = 0;
+    // The button Enter presses; none: OK, else Yes, else the first.
+    std::optional<TMsgDlgBtn> DefaultButton = std::nullopt;
 };
 
 // Shows AppMessageText(text) and returns the modal result; mrNone when no message box can be shown
 // (no adapter registered). A text already looked up (an exception's message) is under no key of
 // its own and shows as it is.
 TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext = 0);
+// The same with the button that Enter presses, for a question where the careless answer must be
+// the safe one.
+TModalResult AppMessageDlg(std::string_view text, TMsgDlgType dialogType, TMsgDlgButtons buttons,
+                           TMsgDlgBtn defaultButton);
 // Shows AppTextFmt(key, defaultFormat, args).
 TModalResult AppMessageDlgFmt(std::string_view key, std::string_view defaultFormat, std::span<const FormatArg> args,
                               TMsgDlgType dialogType, TMsgDlgButtons buttons, int helpContext = 0);

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <signal.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -32,31 +35,116 @@ int RenameFile(const fs::path& from, const fs::path& to)
     return ::rename(from.c_str(), to.c_str());
 }
 
-// A name unlikely to clash; O_EXCL decides in the end.
+// The temporary's suffix: the writer's process id and a part unlikely to clash (O_EXCL decides in
+// the end), each of fixed width, so the leftovers of one target are known by their exact shape.
+constexpr std::size_t WriterIdDigits = 8;
+constexpr std::size_t UniqueDigits = 12;
+constexpr std::string_view TemporaryEnd = ".tmp";
+constexpr std::size_t TemporarySuffixSize = 1 + WriterIdDigits + 1 + UniqueDigits + TemporaryEnd.size();
+
 std::string TemporarySuffix()
 {
     static std::atomic<unsigned> counter{0};
     auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    return Format(".%x%x%x.tmp", {static_cast<unsigned>(::getpid()), static_cast<unsigned>(ticks & 0xFFFFFFFF),
-                                  counter.fetch_add(1)});
+    return Format(".%.8x-%.8x%.4x.tmp", {static_cast<unsigned>(::getpid()), static_cast<unsigned>(ticks & 0xFFFFFFFF),
+                                         counter.fetch_add(1) & 0xFFFFu});
 }
 
-// A hidden name beside the target: "." + its name + ASuffix. The target's own name may already be
-// as long as the file system allows, so it is shortened to keep the whole within that limit; it is
-// cut between characters, so a UTF-8 name stays readable. O_EXCL and the suffix keep it unique.
-fs::path NameBeside(const fs::path& target, const std::string& ASuffix)
+// The target's name as it stands in a hidden name beside it with a suffix of the given length. The
+// name may already be as long as the file system allows, so it is shortened to keep the whole within
+// that limit; it is cut between characters, so a UTF-8 name stays readable.
+std::string NameRoomFor(const fs::path& target, std::size_t ASuffixSize)
 {
     fs::path folder = target.parent_path();
     const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     const std::size_t maxName = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
     std::string name = target.filename().string();
-    const std::size_t room = maxName > ASuffix.size() + 1 ? maxName - ASuffix.size() - 1 : 0;
+    const std::size_t room = maxName > ASuffixSize + 1 ? maxName - ASuffixSize - 1 : 0;
     if (name.size() > room) {
         std::size_t cut = room;
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
         name.resize(cut);
     }
-    return folder / ("." + name + ASuffix);
+    return name;
+}
+
+// A hidden name beside the target: "." + its name + ASuffix. O_EXCL and the suffix keep it unique.
+fs::path NameBeside(const fs::path& target, const std::string& ASuffix)
+{
+    return target.parent_path() / ("." + NameRoomFor(target, ASuffix.size()) + ASuffix);
+}
+
+// As Format writes them.
+bool IsUpperHex(std::string_view AText)
+{
+    for (char c : AText)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    return true;
+}
+
+// The process that wrote a temporary of this target, by its name; 0 when the name is not one.
+pid_t WriterOfTemporary(std::string_view AName, std::string_view APrefix)
+{
+    if (AName.size() != APrefix.size() + TemporarySuffixSize || !AName.starts_with(APrefix)) return 0;
+    std::string_view suffix = AName.substr(APrefix.size());
+    const std::string_view writer = suffix.substr(1, WriterIdDigits);
+    const std::string_view unique = suffix.substr(2 + WriterIdDigits, UniqueDigits);
+    if (suffix[0] != '.' || suffix[1 + WriterIdDigits] != '-' || !suffix.ends_with(TemporaryEnd) ||
+        !IsUpperHex(writer) || !IsUpperHex(unique))
+        return 0;
+    const unsigned long id = std::stoul(std::string(writer), nullptr, 16);
+    // Zero and negative ids name process groups to kill(): never taken as a writer.
+    if (id == 0 || id > static_cast<unsigned long>(INT_MAX)) return 0;
+    return static_cast<pid_t>(id);
+}
+
+bool ProcessIsGone(pid_t APid)
+{
+    if (APid == ::getpid()) return false;
+    return ::kill(APid, 0) != 0 && errno == ESRCH;
+}
+
+// A save killed halfway leaves its temporary behind for good. The temporaries of this target whose
+// writer has ended are removed; only names of the exact shape this file gives its temporaries, and
+// only the caller's own plain files. Nothing here stops a save.
+void RemoveLeftoversOfEndedWriters(const fs::path& target)
+{
+    const fs::path folder = target.parent_path();
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    const std::string prefix = "." + NameRoomFor(target, TemporarySuffixSize);
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t writer = WriterOfTemporary(entry->d_name, prefix);
+        if (writer == 0 || !ProcessIsGone(writer)) continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A symbolic link is saved through: the file it names is replaced and the link stays. Every level is
+// followed, a relative link read against the link's own folder; a link naming no file yet gives the
+// name to create.
+fs::path FileBehindLinks(const fs::path& path)
+{
+    fs::path current = path;
+    for (int level = 0; level < 40; ++level) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        // A link changed meanwhile: the name as it is now decides, through the usual errors.
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return current;
+        target.resize(static_cast<std::size_t>(length));
+        const fs::path next(target);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw EFCreateError(
+        AppMessageTextFmt("Nie mozna utworzyc pliku \"%s\": %s", {path.string(), SystemErrorText(ELOOP)}));
 }
 
 // Removes the temporary unless it was renamed; closes the descriptor either way.
@@ -76,11 +164,13 @@ public:
     throw EWriteError(AppMessageTextFmt("Nie mozna zapisac pliku \"%s\": %s", {path.string(), SystemErrorText(error)}));
 }
 
-// Writes the bytes to a new temporary beside the target and flushes them; returns its path.
+// Writes the bytes to a new temporary beside the target (a file, not a link) and flushes them;
+// returns its path.
 fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
     const std::string name = path.string();
     if (path.filename().empty()) throw EFCreateError(AppMessageTextFmt("Nieprawidlowa nazwa pliku: \"%s\".", {name}));
+    RemoveLeftoversOfEndedWriters(path);
     TTemporaryFile temp;
     int createError = 0;
     for (int attempt = 0; attempt < 16 && temp.Fd < 0; ++attempt) {
@@ -195,12 +285,26 @@ void SetFileRenameOverride(TFileRename rename) { RenameOverride() = std::move(re
 
 void WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
+    const fs::path target = FileBehindLinks(path);
+    RenameOver(WriteTemporaryBeside(target, bytes), target);
+}
+
+void ReplaceFileAtomic(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
     RenameOver(WriteTemporaryBeside(path, bytes), path);
 }
 
 void WriteFileAtomic(const fs::path& path, std::string_view bytes)
 {
     WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::optional<TFileStamp> ReadFileStamp(const fs::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return TFileStamp{static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                      static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 
 TAtomicFileGroup::~TAtomicFileGroup()
@@ -211,7 +315,8 @@ TAtomicFileGroup::~TAtomicFileGroup()
 void TAtomicFileGroup::Stage(const fs::path& path, std::span<const std::uint8_t> bytes)
 {
     FStaged.reserve(FStaged.size() + 1);
-    FStaged.push_back({path, WriteTemporaryBeside(path, bytes)});
+    const fs::path target = FileBehindLinks(path);
+    FStaged.push_back({path, target, WriteTemporaryBeside(target, bytes)});
 }
 
 void TAtomicFileGroup::Stage(const fs::path& path, std::string_view bytes)
@@ -232,15 +337,15 @@ void TAtomicFileGroup::Commit()
     try {
         for (; next < FStaged.size(); ++next) {
             const TStagedFile& file = FStaged[next];
-            const TKeptAside aside = KeepAside(file.Target);
-            if (RenameFile(file.Temporary, file.Target) != 0) {
+            const TKeptAside aside = KeepAside(file.File);
+            if (RenameFile(file.Temporary, file.File) != 0) {
                 const int error = errno;
                 // A link is a spare; a moved file is the target itself.
-                if (aside.Moved) RenameFile(aside.Path, file.Target);
+                if (aside.Moved) RenameFile(aside.Path, file.File);
                 else if (!aside.Path.empty()) ::unlink(aside.Path.c_str());
-                RaiseWriteError(file.Target, error);
+                RaiseWriteError(file.File, error);
             }
-            replaced.push_back({file.Target, aside.Path});
+            replaced.push_back({file.File, aside.Path});
         }
     } catch (const std::exception& failure) {
         FFailedTarget = FStaged[next].Target;

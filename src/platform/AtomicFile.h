@@ -1,9 +1,18 @@
 #pragma once
 // Replacing a file so that a failed save never destroys the old one: the bytes go to a temporary
 // file in the same folder, are flushed to disk and the temporary is renamed over the target.
+// A target that is a symbolic link is saved through it: the links are followed (every level, a
+// relative one read against its own folder), the file they end at is replaced and the link stays a
+// link; a link that names no file yet has that file created. Temporaries and kept copies are made
+// beside that file.
+// A temporary is named "." + the file's name + "." + the writer's process id (8 hex digits) + "-" +
+// 12 hex digits + ".tmp"; a save that is killed leaves it behind. Every save of a file first removes
+// that file's temporaries whose writer has ended (only the caller's own plain files of exactly that
+// shape).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,6 +24,20 @@ namespace orvik {
 // An existing target's permission bits are kept; a new file gets the usual ones (umask applies).
 void WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+// The same for a file in one of the program's own private folders, where a link can only have been
+// planted: a link at the path is replaced by the file, never written through.
+void ReplaceFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// What tells a save whether its file changed on disk since the program last read or wrote it
+// (another window or program saved it meanwhile): its modification time and size, links followed.
+struct TFileStamp {
+    std::int64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;
+    std::int64_t ModifiedNanoseconds = 0;
+    friend bool operator==(const TFileStamp&, const TFileStamp&) = default;
+};
+// None when the file cannot be looked at (it does not exist).
+std::optional<TFileStamp> ReadFileStamp(const std::filesystem::path& path);
 
 // Several files that belong together (a map and its screen files, a manifest and its data files).
 // Stage writes and flushes each file to a temporary beside its target; nothing is replaced yet. A
@@ -48,6 +71,7 @@ public:
 private:
     struct TStagedFile {
         std::filesystem::path Target;
+        std::filesystem::path File; // the target with its links followed
         std::filesystem::path Temporary;
     };
     std::vector<TStagedFile> FStaged;

@@ -284,7 +284,7 @@ bool ExtractHelpEntry(const TZipArchive& archive, std::string_view name, const f
     MakeFoldersBelow(root, relative.parent_path());
     const std::vector<std::uint8_t> bytes = archive.ReadEntry(name, EntryLimit);
     // Renamed into place: a link left at the target is replaced, never written through.
-    WriteFileAtomic(target, bytes);
+    ReplaceFileAtomic(target, bytes);
     return true;
 }
 

@@ -309,11 +309,12 @@ TEST(FileActions, TheSaveDialogStartsInTheProjectsFolderOrTheCurrentOne)
         std::string Current;
         std::string Folder;
         std::string Suggested;
+        bool FolderWins; // over the context's last folder, in the editor's save
     };
     const Case cases[] = {
-        {inFolder, folder.Path().string(), "pic.orv"},
-        {gone, fs::current_path().string(), "old.orv"},
-        {"", fs::current_path().string(), ""},
+        {inFolder, folder.Path().string(), "pic.orv", true},
+        {gone, fs::current_path().string(), "old.orv", false},
+        {"", fs::current_path().string(), "", false},
     };
     for (const Case& c : cases) {
         for (int command = 0; command < 2; ++command) {
@@ -327,6 +328,7 @@ TEST(FileActions, TheSaveDialogStartsInTheProjectsFolderOrTheCurrentOne)
             ASSERT_TRUE(dialog.Request.has_value());
             EXPECT_EQ(dialog.Request->InitialDirectory, c.Folder) << c.Current;
             EXPECT_EQ(dialog.Request->SuggestedFileName, c.Suggested) << c.Current;
+            EXPECT_EQ(dialog.Request->InitialDirectoryWins, c.FolderWins && command == 0) << c.Current;
         }
     }
 }

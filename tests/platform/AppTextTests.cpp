@@ -62,13 +62,18 @@ TEST_F(AppTextTest, MessageBoxesShowTheTextStoredUnderTheHashedKey)
     EXPECT_EQ(AppMessageDlg("abc", TMsgDlgType::mtConfirmation, mbYesNo, 7), mrYes);
     EXPECT_EQ(AppMessageDlg("abcd", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}), mrYes);
     EXPECT_EQ(AppMessageDlgFmt("msg.count", "Liczba %d", {5}, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}), mrYes);
-    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(AppMessageDlg("abc", TMsgDlgType::mtWarning, mbYesNo, TMsgDlgBtn::mbNo), mrYes);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].Text, "ABC!");
     EXPECT_EQ(shown[0].DialogType, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(shown[0].Buttons, mbYesNo);
     EXPECT_EQ(shown[0].HelpContext, 7);
     EXPECT_EQ(shown[1].Text, "abcd");
     EXPECT_EQ(shown[2].Text, "Jest 5");
+    EXPECT_EQ(shown[0].DefaultButton, std::nullopt);
+    EXPECT_EQ(shown[3].Text, "ABC!");
+    EXPECT_EQ(shown[3].DialogType, TMsgDlgType::mtWarning);
+    EXPECT_EQ(shown[3].DefaultButton, TMsgDlgBtn::mbNo);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -241,6 +244,216 @@ TEST(AtomicFileGroup, ACommitThatCannotBeRolledBackSaysSoAndNamesTheOldCopies)
             EXPECT_NE(message.find("\"" + (folder / name).string() + "\""), std::string::npos) << message;
         }
     }
+}
+
+
+// Every entry below the folder by its own relative path: a link as "-> " and what it holds, a
+// folder as "<folder>", a file with its bytes.
+std::map<std::string, std::string> Listing(const fs::path& AFolder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(AFolder)) {
+        const std::string name = entry.path().lexically_relative(AFolder).generic_string();
+        entries[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                        : entry.is_directory() ? "<folder>"
+                                               : test::ReadFile(entry.path());
+    }
+    return entries;
+}
+
+// Each case saves through a link named "the/link" (folders relative to the test folder) that leads
+// to "Points at"; a case with a second link puts "middle/hop" between them.
+TEST(AtomicFile, ASaveThroughALinkWritesTheFileItNamesAndTheLinkStays)
+{
+    struct Case {
+        const char* Name;
+        std::string Link;
+        std::string Content;   // what the link holds, as written
+        std::string Target;    // the file it ends at
+        bool TargetExists;
+        std::string Hop;       // a link between them, or empty
+        std::string HopContent;
+    };
+    const Case cases[] = {
+        {"relative, same folder", "work/a.orv", "real.orv", "work/real.orv", true, "", ""},
+        {"relative, other folder", "work/a.orv", "../shared/deep/a.orv", "shared/deep/a.orv", true, "", ""},
+        {"absolute, other folder", "work/a.orv", "<abs>shared/a.orv", "shared/a.orv", true, "", ""},
+        {"two levels, the second relative to its own folder", "work/a.orv", "../middle/hop", "shared/b.orv", true,
+         "middle/hop", "../shared/b.orv"},
+        {"dangling, same folder", "work/a.orv", "new.orv", "work/new.orv", false, "", ""},
+        {"dangling, other folder", "work/a.orv", "../shared/new.orv", "shared/new.orv", false, "", ""},
+    };
+    for (const bool asSet : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (asSet ? ", file set" : ", single file"));
+            test::TTestFolder folder;
+            const auto absolute = [&folder](const std::string& AText) {
+                return AText.starts_with("<abs>") ? (folder.Path() / AText.substr(5)).string() : AText;
+            };
+            fs::create_directories(folder / "work");
+            fs::create_directories(folder / "shared" / "deep");
+            const fs::path target = folder / c.Target;
+            if (c.TargetExists) {
+                test::WriteFile(target, "old");
+                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                                fs::perm_options::replace);
+            }
+            if (!c.Hop.empty()) {
+                fs::create_directories((folder / c.Hop).parent_path());
+                fs::create_symlink(c.HopContent, folder / c.Hop);
+            }
+            const fs::path link = folder / c.Link;
+            fs::create_symlink(absolute(c.Content), link);
+            const auto before = Listing(folder.Path());
+
+            if (asSet) {
+                TAtomicFileGroup group;
+                group.Stage(link, std::string_view("new"));
+                group.Stage(folder / "work" / "b.map", std::string_view("beside"));
+                group.Commit();
+            } else {
+                WriteFileAtomic(link, std::string_view("new"));
+            }
+
+            EXPECT_EQ(test::ReadFile(link), "new");
+            if (c.TargetExists) {
+                EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+                          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+            }
+            // Nothing else changed or was left behind, in any folder.
+            // The links are as they were, nothing else changed and nothing was left behind.
+            auto expected = before;
+            expected[c.Target] = "new";
+            if (asSet) expected["work/b.map"] = "beside";
+            EXPECT_EQ(Listing(folder.Path()), expected);
+        }
+    }
+}
+
+TEST(AtomicFile, ALinkThatLeadsRoundInACircleIsRefusedAndNothingIsWritten)
+{
+    test::TTestFolder folder;
+    fs::create_symlink("b.orv", folder / "a.orv");
+    fs::create_symlink("a.orv", folder / "b.orv");
+    const std::string message = test::MessageOf<EFCreateError>([&] { WriteFileAtomic(folder / "a.orv", std::string_view("x")); });
+    EXPECT_EQ(message.find("Nie mozna utworzyc pliku \"" + (folder / "a.orv").string() + "\""), 0u) << message;
+    EXPECT_EQ(EntryCount(folder.Path()), 2u);
+    EXPECT_TRUE(fs::is_symlink(folder / "a.orv"));
+}
+
+// A writer in a process of its own that stops right before its temporary would replace the file:
+// it ends there (a save killed halfway), or waits until it is killed.
+class TInterruptedWriter {
+public:
+    TInterruptedWriter(const fs::path& ATarget, bool AStaysAlive)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(ready[0]);
+            SetFileRenameOverride([&ready, AStaysAlive](const char*, const char*) -> int {
+                if (!AStaysAlive) ::_exit(0);
+                (void)!::write(ready[1], "r", 1);
+                for (;;) ::pause();
+            });
+            try {
+                WriteFileAtomic(ATarget, std::string_view("never finished"));
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        ::close(ready[1]);
+        if (AStaysAlive) {
+            char byte = 0;
+            EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+        } else {
+            ::waitpid(FPid, nullptr, 0);
+            FPid = -1;
+        }
+        ::close(ready[0]);
+    }
+    ~TInterruptedWriter() { End(); }
+    TInterruptedWriter(const TInterruptedWriter&) = delete;
+    TInterruptedWriter& operator=(const TInterruptedWriter&) = delete;
+
+    void End()
+    {
+        if (FPid <= 0) return;
+        ::kill(FPid, SIGKILL);
+        ::waitpid(FPid, nullptr, 0);
+        FPid = -1;
+    }
+
+private:
+    pid_t FPid = -1;
+};
+
+std::vector<std::string> HiddenNames(const fs::path& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : Listing(AFolder))
+        if (name.front() == '.') names.push_back(name);
+    return names;
+}
+
+TEST(AtomicFile, ASaveRemovesTheTemporariesOfItsFileLeftByWritersThatEnded)
+{
+    struct Case {
+        const char* Name;
+        std::string LeftFor; // the file whose save was interrupted
+        bool WriterAlive;
+        bool Removed;        // by the next save of "a.orv"
+    };
+    const Case cases[] = {
+        {"same file, writer ended", "a.orv", false, true},
+        {"same file, writer still writing", "a.orv", true, false},
+        {"another file, writer ended", "b.orv", false, false},
+        {"a name that begins alike, writer ended", "a.orv.bak", false, false},
+        {"a name as long as the file system takes, writer ended", std::string(251, 'a') + ".orv", false, false},
+    };
+    for (const bool asSet : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (asSet ? ", file set" : ", single file"));
+            test::TTestFolder folder;
+            test::WriteFile(folder / "a.orv", "old");
+            test::WriteFile(folder / c.LeftFor, "old");
+            TInterruptedWriter writer(folder / c.LeftFor, c.WriterAlive);
+            const std::vector<std::string> left = HiddenNames(folder.Path());
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(test::ReadFile(folder / left[0]), "never finished");
+
+            if (asSet) {
+                TAtomicFileGroup group;
+                group.Stage(folder / "a.orv", std::string_view("new"));
+                group.Commit();
+            } else {
+                WriteFileAtomic(folder / "a.orv", std::string_view("new"));
+            }
+            EXPECT_EQ(test::ReadFile(folder / "a.orv"), "new");
+            EXPECT_EQ(HiddenNames(folder.Path()), c.Removed ? std::vector<std::string>{} : left);
+            EXPECT_EQ(test::ReadFile(folder / c.LeftFor), c.LeftFor == "a.orv" ? "new" : "old");
+
+            // Once its writer has ended, the next save of that file removes it.
+            writer.End();
+            WriteFileAtomic(folder / c.LeftFor, std::string_view("newer"));
+            EXPECT_EQ(HiddenNames(folder.Path()), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(AtomicFile, ASaveThroughALinkRemovesTheLeftoversBesideTheFileItNames)
+{
+    test::TTestFolder folder;
+    test::WriteFile(folder / "shared" / "a.orv", "old");
+    fs::create_directories(folder / "work");
+    fs::create_symlink("../shared/a.orv", folder / "work" / "a.orv");
+    { TInterruptedWriter writer(folder / "work" / "a.orv", false); }
+    ASSERT_EQ(HiddenNames(folder / "shared").size(), 1u);
+    EXPECT_TRUE(HiddenNames(folder / "work").empty());
+    WriteFileAtomic(folder / "work" / "a.orv", std::string_view("new"));
+    EXPECT_TRUE(HiddenNames(folder / "shared").empty());
+    EXPECT_EQ(test::ReadFile(folder / "shared" / "a.orv"), "new");
 }
 
 } // namespace

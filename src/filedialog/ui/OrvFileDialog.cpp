@@ -585,7 +585,7 @@ void TOrvFileDialogController::LoadDialogState()
     FPreviewRequestedVisible = state.PreviewVisible;
     SetThumbnailSize(state.ThumbnailSize);
     std::error_code ec;
-    if (!state.LastDirectory.empty() && fs::is_directory(state.LastDirectory, ec)) {
+    if (!FRequest.InitialDirectoryWins && !state.LastDirectory.empty() && fs::is_directory(state.LastDirectory, ec)) {
         std::string error;
         FBrowser->TryNavigate(state.LastDirectory, error);
     }

@@ -92,6 +92,16 @@ struct TProjectScratch {
     }
 };
 
+// The same file under two spellings, or through a link.
+bool SameFile(const std::string& AFirst, const std::string& ASecond)
+{
+    std::error_code first, second;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(AFirst, first);
+    const std::filesystem::path b = std::filesystem::weakly_canonical(ASecond, second);
+    if (first || second) return AFirst == ASecond;
+    return a == b;
+}
+
 // The palette file beside a project: its name with ".act".
 std::string PaletteFileBeside(const std::string& AFileName)
 {
@@ -363,6 +373,7 @@ void TMainDocumentWorkflow::NewDocument(const TNewImageOptions& AOptions)
                             AOptions.TileWidth, AOptions.TileHeight, mdw_cpp::DefaultScreenName(), FSession, change);
     if (FUi.ProjectContextChanged) FUi.ProjectContextChanged();
     FLastProjectFileName.clear();
+    FLastProjectStamp.reset();
     if (FUi.SetTileGridVisible) FUi.SetTileGridVisible(AOptions.TileGridVisible);
     if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
     if (FUi.ApplySessionChange) FUi.ApplySessionChange(change);
@@ -403,12 +414,15 @@ void TMainDocumentWorkflow::OpenProjectFile(const std::string& AFileName)
         throw EArgumentException(AppMessageText("Nazwa pliku projektu jest pusta."));
     if (!ContextChangeAllowed()) return;
     // Read completely before the workspaces or the session change: a bad file leaves both alone.
+    // The stamp is taken first: a change made while reading counts as made behind the window's back.
+    const std::optional<TFileStamp> stamp = ReadFileStamp(AFileName);
     mdw_cpp::TProjectScratch scratch;
     scratch.Read(AFileName);
     ResetWorkspacesForNewContext();
     TMainProjectLoadResult result;
     mdw_cpp::AdoptScratch(AFileName, scratch, *FSession, FPalette, result);
     FLastProjectFileName = AFileName;
+    FLastProjectStamp = stamp;
     if (result.PaletteLoaded && FUi.ResetPaletteSelection) FUi.ResetPaletteSelection();
 
     TActiveScreenContext& context = FSession->ActiveScreenContext();
@@ -448,7 +462,8 @@ void TMainDocumentWorkflow::ExecuteSave()
         TEditorSaveChoice choice;
         if (ChooseEditorSaveFile(FUi.RunFileDialog, FSession->GraphicsMode(), width, height,
                                  FSession->ProportionalPixels(), FLastProjectFileName, CreatePendingPreviewSource(),
-                                 choice)) {
+                                 choice) &&
+            MayOverwrite(choice.FileName)) {
             using enum TEditorSaveFileKind;
             const auto missing = [&choice] {
                 return EInvalidOperation(
@@ -504,6 +519,7 @@ void TMainDocumentWorkflow::SaveProjectFile(const std::string& AFileName)
     TEditorSessionChange change;
     SaveProjectToFile(AFileName, FSession, change);
     FLastProjectFileName = AFileName;
+    FLastProjectStamp = ReadFileStamp(AFileName);
     if (FUi.ApplySessionChange) FUi.ApplySessionChange(change);
 }
 
@@ -513,8 +529,25 @@ bool TMainDocumentWorkflow::SaveToLastProjectFile()
     if (mdw_cpp::Trimmed(fileName).empty() &&
         !ChooseProjectSaveFile(FUi.RunFileDialog, FLastProjectFileName, CreatePendingPreviewSource(), fileName))
         return false;
+    if (!MayOverwrite(fileName)) return false;
     SaveProjectFile(fileName);
     return true;
+}
+
+// Two windows on one project: the one that saves second would silently overwrite the other's work
+// (the usual overwrite question is asked on every save and answered by habit). A file this window
+// read or wrote that changed on disk since is overwritten only when the person says so.
+bool TMainDocumentWorkflow::MayOverwrite(const std::string& AFileName) const
+{
+    if (!FLastProjectStamp || !mdw_cpp::SameFile(AFileName, FLastProjectFileName)) return true;
+    const std::optional<TFileStamp> now = ReadFileStamp(AFileName);
+    // A file removed meanwhile holds nothing that a save could destroy.
+    if (!now || *now == *FLastProjectStamp) return true;
+    return FUi.ConfirmOverwriteChanged &&
+           FUi.ConfirmOverwriteChanged(AppMessageTextFmt(
+               "Plik \"%s\" zmienil sie na dysku, odkad to okno go otworzylo lub zapisalo (moze zapisano go w innym "
+               "oknie). Czy mimo to go nadpisac? Tamte zmiany zostana utracone.",
+               {AFileName}));
 }
 
 bool TMainDocumentWorkflow::ConfirmClose()

@@ -9,6 +9,7 @@
 #include "model/DliColorProgram.h"
 #include "model/EditorSession.h"
 #include "model/EditorWorkspaceState.h"
+#include "platform/AtomicFile.h"
 #include "exchange/SprFiles.h"
 #include "exchange/TileMapExport.h"
 #include "shell/WorkWindowDocking.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace orvik {
@@ -79,6 +81,9 @@ struct TMainDocumentUiPort {
     std::function<bool(const TNewImageOptions& AStart, TNewImageOptions& AChosen)> ShowNewImageDialog;
     // A Yes/No confirmation; true for Yes.
     std::function<bool(const std::string& AText)> Confirm;
+    // A Yes/No warning whose default answer is No, so that Enter pressed by habit keeps what is on
+    // disk; true for Yes. An empty slot answers No.
+    std::function<bool(const std::string& AText)> ConfirmOverwriteChanged;
     std::function<TMainDocumentCloseAnswer(const std::string& AText)> AskYesNoCancel;
     std::function<void(const std::string& AText)> ShowError;
     TOrvFileDialogRunner RunFileDialog;
@@ -156,6 +161,7 @@ private:
     void ResetWorkspacesForNewContext();
     void RefreshProjectWindows();
     bool SaveToLastProjectFile();
+    bool MayOverwrite(const std::string& AFileName) const;
     TOrvPendingFilePreviewSourceRef CreatePendingPreviewSource() const;
     void ShowError(const std::string& AText) const;
 
@@ -172,6 +178,8 @@ private:
     std::array<TMainDocumentFileAction, EditorOpenFileKindCount> FOpenHandlers;
     std::array<TMainDocumentFileAction, EditorSaveFileKindCount> FSaveHandlers;
     std::string FLastProjectFileName;
+    // The project file as this window last read or wrote it; none when not known.
+    std::optional<TFileStamp> FLastProjectStamp;
 };
 
 } // namespace orvik

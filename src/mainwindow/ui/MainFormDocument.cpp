@@ -74,6 +74,9 @@ void TMainForm::CreateDocumentWorkflow()
     ui.Confirm = [](const std::string& AText) {
         return AppMessageDlg(AText, TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
     };
+    ui.ConfirmOverwriteChanged = [](const std::string& AText) {
+        return AppMessageDlg(AText, TMsgDlgType::mtWarning, mbYesNo, TMsgDlgBtn::mbNo) == mrYes;
+    };
     ui.AskYesNoCancel = [](const std::string& AText) {
         const TModalResult answer = AppMessageDlg(AText, TMsgDlgType::mtConfirmation, mbYesNoCancel);
         return answer == mrYes  ? TMainDocumentCloseAnswer::mdcaYes

@@ -175,7 +175,11 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
             if (r == result) return qobject_cast<QPushButton*>(button);
         return nullptr;
     };
-    QPushButton* defaultButton = find(mrOk);
+    QPushButton* defaultButton = nullptr;
+    if (message.DefaultButton)
+        for (const TButtonMap& map : ButtonMaps)
+            if (map.Button == *message.DefaultButton) defaultButton = find(map.Result);
+    if (!defaultButton) defaultButton = find(mrOk);
     if (!defaultButton) defaultButton = find(mrYes);
     if (!defaultButton && !out.Results.empty()) defaultButton = qobject_cast<QPushButton*>(out.Results.front().first);
     if (defaultButton) box.setDefaultButton(defaultButton);

@@ -27,7 +27,8 @@ struct TQtAppMessageBox {
     TModalResult Result() const;
 };
 
-// The text is shown as plain text (never as markup); OK, else Yes, is the default button.
+// The text is shown as plain text (never as markup); the message's default button, else OK, else
+// Yes, is the default button.
 TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* parent = nullptr);
 // Shows the box modally over the active window, through the modal runner. Off the user-interface thread nothing is shown
 // and the result is mrNone.

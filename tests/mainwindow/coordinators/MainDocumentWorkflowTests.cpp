@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -82,6 +84,10 @@ protected:
             Log.push_back("confirm: " + AText);
             return ConfirmAnswer;
         };
+        ui.ConfirmOverwriteChanged = [this](const std::string& AText) {
+            Log.push_back("warn: " + AText);
+            return OverwriteAnswer;
+        };
         ui.AskYesNoCancel = [this](const std::string& AText) {
             Log.push_back("ask: " + AText);
             const TMainDocumentCloseAnswer answer = CloseAnswers.front();
@@ -128,6 +134,7 @@ protected:
     std::optional<TNewImageOptions> NewImageAnswer;
     TNewImageOptions NewImageStart;
     bool ConfirmAnswer = true;
+    bool OverwriteAnswer = false;
     std::deque<TMainDocumentCloseAnswer> CloseAnswers;
     std::deque<std::optional<TOrvFileDialogResult>> FileAnswers;
     std::vector<TOrvFileDialogRequest> Requests;
@@ -319,6 +326,124 @@ TEST_F(WorkflowTest, SaveAsWritesTheProjectAndRemembersItsName)
     EXPECT_EQ(Requests[1].SuggestedFileName, "pic.orv");
     EXPECT_EQ(Requests[1].InitialDirectory, Folder.Path().string());
     EXPECT_EQ(Guards, 2);
+}
+
+std::string ChangedPrompt(const fs::path& AFile)
+{
+    return "warn: Plik \"" + AFile.string() +
+           "\" zmienil sie na dysku, odkad to okno go otworzylo lub zapisalo (moze zapisano go w innym oknie). Czy "
+           "mimo to go nadpisac? Tamte zmiany zostana utracone.";
+}
+
+// What another window or program does to a file meanwhile.
+using TDiskChange = std::function<void(const fs::path& AFile)>;
+
+void SavedByAnotherWindow(const fs::path& AFile)
+{
+    TEditorSession other(8, 4);
+    other.Image().SetPixel(2, 2, 3);
+    TEditorSessionChange change;
+    SaveProjectToFile(AFile.string(), &other, change);
+}
+
+TEST_F(WorkflowTest, SavingOverTheOpenedFileAsksFirstWhenItChangedOnDiskMeanwhile)
+{
+    const fs::path file = WriteProject(Folder / "pic.orv");
+    const fs::path other = Folder / "other.orv";
+    const TDiskChange nothing = [](const fs::path&) {};
+    const TDiskChange onlyTime = [](const fs::path& AFile) {
+        fs::last_write_time(AFile, fs::last_write_time(AFile) - std::chrono::seconds(5));
+    };
+    const TDiskChange onlySize = [](const fs::path& AFile) {
+        const auto time = fs::last_write_time(AFile);
+        std::ofstream(AFile, std::ios::binary | std::ios::app) << "x";
+        fs::last_write_time(AFile, time);
+    };
+    const TDiskChange removed = [](const fs::path& AFile) { fs::remove(AFile); };
+    struct Case {
+        const char* Name;
+        TDiskChange Change;
+        fs::path Chosen;
+        bool Asked;
+        bool Answer;
+        bool Written;
+    };
+    const Case cases[] = {
+        {"unchanged", nothing, file, false, false, true},
+        {"saved by another window, No", SavedByAnotherWindow, file, true, false, false},
+        {"saved by another window, Yes", SavedByAnotherWindow, file, true, true, true},
+        {"only its time changed", onlyTime, file, true, false, false},
+        {"only its size changed", onlySize, file, true, false, false},
+        {"named another way", SavedByAnotherWindow, Folder / "." / "pic.orv", true, false, false},
+        {"removed", removed, file, false, false, true},
+        {"another file chosen", SavedByAnotherWindow, other, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteProject(file);
+        fs::remove(other);
+        Workflow->OpenProjectFile(file.string());
+        Session.Image().SetPixel(0, 0, 1);
+        Session.SetDocumentMetadata(file.string(), true);
+        c.Change(file);
+        const std::string before = test::ReadFile(c.Chosen);
+        Log.clear();
+        OverwriteAnswer = c.Answer;
+        FileAnswers = {Chosen(c.Chosen)};
+        Workflow->ExecuteSave();
+
+        std::vector<std::string> expected{"file dialog: editor.save"};
+        if (c.Asked) expected.push_back(ChangedPrompt(c.Chosen));
+        EXPECT_EQ(Log, expected);
+        EXPECT_EQ(test::ReadFile(c.Chosen) != before, c.Written);
+        EXPECT_EQ(Session.Modified(), !c.Written);
+    }
+}
+
+TEST_F(WorkflowTest, TheFileASaveWroteCountsAsKnownUntilSomethingElseChangesIt)
+{
+    const fs::path file = Folder / "pic.orv";
+    FileAnswers = {Chosen(file)};
+    Workflow->ExecuteSave();
+    ASSERT_FALSE(Session.Modified());
+
+    // Saved again by this window: nothing to ask.
+    Session.SetDocumentMetadata(file.string(), true);
+    FileAnswers = {Chosen(file)};
+    Workflow->ExecuteSave();
+    EXPECT_FALSE(Session.Modified());
+
+    // Another window saves it; closing this one with Yes asks, and No keeps the window and the file.
+    SavedByAnotherWindow(file);
+    const std::string theirs = test::ReadFile(file);
+    Session.SetDocumentMetadata(file.string(), true);
+    Log.clear();
+    CloseAnswers = {mdcaYes};
+    OverwriteAnswer = false;
+    EXPECT_FALSE(Workflow->ConfirmClose());
+    EXPECT_EQ(Log, (std::vector<std::string>{"ask: " + ClosePrompt, ChangedPrompt(file)}));
+    EXPECT_EQ(test::ReadFile(file), theirs);
+
+    // Yes writes it, and from then on this window's save is the known one again.
+    CloseAnswers = {mdcaYes};
+    OverwriteAnswer = true;
+    EXPECT_TRUE(Workflow->ConfirmClose());
+    EXPECT_NE(test::ReadFile(file), theirs);
+    Session.SetDocumentMetadata(file.string(), true);
+    Log.clear();
+    CloseAnswers = {mdcaYes};
+    EXPECT_TRUE(Workflow->ConfirmClose());
+    EXPECT_EQ(Log, std::vector<std::string>{"ask: " + ClosePrompt});
+
+    // A new picture has no file: nothing is compared.
+    NewImageAnswer = TNewImageOptions();
+    ConfirmAnswer = true;
+    Workflow->ExecuteNew();
+    SavedByAnotherWindow(file);
+    Log.clear();
+    FileAnswers = {Chosen(file)};
+    Workflow->ExecuteSave();
+    EXPECT_EQ(Log, std::vector<std::string>{"file dialog: editor.save"});
 }
 
 TEST_F(WorkflowTest, CloseAsksOnlyAboutAModifiedProject)

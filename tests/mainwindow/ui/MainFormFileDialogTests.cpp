@@ -134,5 +134,77 @@ TEST_F(MainFormFileDialogTest, OpeningAMissingFileKeepsTheDialogAndTheDocument)
     EXPECT_EQ(Image().GetPixel(2, 2), before);
 }
 
+TEST_F(MainFormFileDialogTest, SaveOffersTheOpenedFileWhereverTheLastSaveWent)
+{
+    // The save dialog's last folder is "elsewhere".
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    {
+        const auto answer = Answer((Folder / "elsewhere" / "first").string(), false);
+        fs::create_directories(Folder / "elsewhere");
+        Key(Qt::Key_F4);
+    }
+    ASSERT_TRUE(fs::exists(Folder / "elsewhere" / "first.orv"));
+    fs::create_directories(Folder / "atari");
+    fs::copy_file(Folder / "elsewhere" / "first.orv", Folder / "atari" / "a.orv");
+    {
+        const auto answer = Answer((Folder / "atari" / "a.orv").string(), true);
+        Key(Qt::Key_F3);
+    }
+    ASSERT_EQ(Form->windowTitle().toStdString(), "Orvik 0.51 - a.orv");
+
+    WaitForGuard();
+    Form->Session().SetActiveSlot(2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(4, 4));
+    ASSERT_TRUE(Form->Session().Modified());
+    const std::string before = test::ReadFile(Folder / "atari" / "a.orv");
+    Boxes.clear();
+    {
+        // Enter takes the proposal as it stands.
+        const auto answer = Answer("", true);
+        Key(Qt::Key_F4);
+    }
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Plik \"a.orv\" juz istnieje. Czy go nadpisac?"});
+    EXPECT_TRUE(test::ReadFile(Folder / "atari" / "a.orv") != before);
+    EXPECT_FALSE(fs::exists(Folder / "elsewhere" / "a.orv"));
+    EXPECT_FALSE(Form->Session().Modified());
+}
+
+TEST_F(MainFormFileDialogTest, EnterOnTheWarningAboutAFileChangedMeanwhileKeepsWhatIsOnDisk)
+{
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    {
+        const auto answer = Answer((Folder / "pic").string(), false);
+        Key(Qt::Key_F4);
+    }
+    ASSERT_FALSE(Form->Session().Modified());
+    // Another window saves the same file.
+    test::WriteFile(Folder / "pic.orv", "saved by another window");
+
+    WaitForGuard();
+    Form->Session().SetActiveSlot(2);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(4, 4));
+    const TModalAnswer answer([this](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            if (Boxes.size() == 1) {
+                box->button(QMessageBox::Yes)->click(); // the usual overwrite question
+            } else {
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+            return;
+        }
+        if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
+        auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClick(name, Qt::Key_Return);
+        if (AWindow.isVisible()) QTest::keyClick(name, Qt::Key_Escape);
+    });
+    Key(Qt::Key_F4);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_NE(Boxes[1].find("zmienil sie na dysku"), std::string::npos) << Boxes[1];
+    EXPECT_TRUE(test::ReadFile(Folder / "pic.orv") == "saved by another window");
+    EXPECT_TRUE(Form->Session().Modified());
+}
+
 } // namespace
 } // namespace orvik::main_form_file_dialog_tests

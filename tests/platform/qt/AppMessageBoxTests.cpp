@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace orvik {
@@ -58,13 +59,15 @@ TEST(AppMessageBox, EachButtonGivesItsModalResult)
 
 TEST(AppMessageBox, DefaultButtonPlainTextAndClosingWithoutAButton)
 {
-    struct Case { TMsgDlgButtons Buttons; TModalResult Default; };
+    struct Case { TMsgDlgButtons Buttons; TModalResult Default; std::optional<TMsgDlgBtn> Asked = std::nullopt; };
     const Case cases[] = {
         {mbYesNo, mrYes}, {mbYesNoCancel, mrYes}, {mbOKCancel, mrOk}, {{mbYes, mbOK}, mrOk}, {{mbRetry, mbAbort}, mrAbort},
         {{}, mrOk}, // no buttons: OK
+        // A question whose careless answer must be the safe one; a button the box lacks is ignored.
+        {mbYesNo, mrNo, mbNo}, {mbYesNoCancel, mrCancel, mbCancel}, {mbYesNo, mrYes, mbOK},
     };
     for (const auto& c : cases) {
-        auto box = CreateAppMessageBox({"x", TMsgDlgType::mtConfirmation, c.Buttons, 0});
+        auto box = CreateAppMessageBox({"x", TMsgDlgType::mtConfirmation, c.Buttons, 0, c.Asked});
         ASSERT_NE(box.Box->defaultButton(), nullptr);
         TModalResult def = mrNone;
         for (const auto& [b, r] : box.Results)
