@@ -91,7 +91,7 @@ TEST_P(ProgramDockedIndicatorTest, ThePlayersWindowDockedByDraggingDrawsItsCheck
     const std::map<std::string, QImage> docked = Indicators(content);
     for (const auto& [name, box] : floating) {
         const auto it = docked.find(name);
-        if (it == docked.end()) continue;
+        ASSERT_TRUE(it != docked.end()) << name << " is not shown docked";
         EXPECT_TRUE(it->second == box) << name << ": docked, its box or mark is drawn in other colours";
     }
     StopProgram();
