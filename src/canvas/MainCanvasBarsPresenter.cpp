@@ -115,17 +115,37 @@ void PrepareDliTimingChanges(TMainDliTimingBarPresentation& APresentation, const
     }
 }
 
+std::int64_t RowNumberTop(std::int64_t APlayfieldTop, std::int64_t ARow, std::int32_t ARowHeight,
+                          std::int32_t ATextHeight)
+{
+    return APlayfieldTop + ARow * ARowHeight + (ARowHeight - ATextHeight) / 2;
+}
+
 std::vector<TDliCaptionPlace> PlaceDliCaptions(const TMainCanvasLineArray& ALines, std::int64_t APlayfieldTop,
-                                               std::int32_t APixelHeight, std::int32_t ATextHeight)
+                                               std::int32_t APixelHeight, std::int32_t ATextHeight,
+                                               const TLeftBarRowNumbers& ARows)
 {
     TMainCanvasLineArray lines = ALines;
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    // Whether a caption from ATop on would print over a row's number: only the rows near it can.
+    const auto overNumber = [&](std::int64_t ATop) {
+        if (ARows.Count <= 0 || ARows.RowHeight <= 0) return false;
+        using main_canvas_bars_presenter_cpp::FloorDiv;
+        const std::int64_t from = ATop - APlayfieldTop;
+        const std::int64_t first = std::max<std::int64_t>(0, FloorDiv(from - ATextHeight, ARows.RowHeight));
+        const std::int64_t last = std::min(ARows.Count - 1, FloorDiv(from + ATextHeight, ARows.RowHeight));
+        for (std::int64_t row = first; row <= last; ++row) {
+            const std::int64_t number = RowNumberTop(APlayfieldTop, row, ARows.RowHeight, ATextHeight);
+            if (ATop < number + ATextHeight && number < ATop + ATextHeight) return true;
+        }
+        return false;
+    };
     std::vector<TDliCaptionPlace> places;
     std::int64_t free = std::numeric_limits<std::int64_t>::min();
     for (const std::int32_t line : lines) {
         const std::int64_t top = APlayfieldTop + std::int64_t(line) * APixelHeight + 2;
-        if (top < free) continue;
+        if (top < free || overNumber(top)) continue;
         places.push_back({line, top});
         free = top + ATextHeight;
     }
@@ -164,7 +184,8 @@ void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
             const std::string text = std::to_string(p.CharacterSetIndexes[static_cast<std::size_t>(i)]);
             std::int32_t textWidth = 0, textHeight = 0;
             canvas.TextExtent(text, textWidth, textHeight);
-            canvas.TextOut(std::max(2, (p.HeaderWidth - textWidth) / 2), top + (rowHeight - textHeight) / 2, text);
+            canvas.TextOut(std::max(2, (p.HeaderWidth - textWidth) / 2),
+                           renderer_support::Coord(RowNumberTop(p.PlayfieldTop, i, rowHeight, textHeight)), text);
             canvas.Line(0, top + rowHeight - 1, p.HeaderWidth, top + rowHeight - 1);
         }
     }
@@ -189,7 +210,11 @@ void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
             canvas.Line(0, y32, p.HeaderWidth, y32);
         }
         // Captions are placed over all lines, so a repaint of part of the bar writes the same ones.
-        for (const TDliCaptionPlace& caption : PlaceDliCaptions(p.DliLines, p.PlayfieldTop, p.PixelHeight, textHeight)) {
+        TLeftBarRowNumbers numbers;
+        if (p.ShowCharacterRows && rowHeight > 0)
+            numbers = {static_cast<std::int64_t>(p.CharacterSetIndexes.size()), rowHeight};
+        for (const TDliCaptionPlace& caption :
+             PlaceDliCaptions(p.DliLines, p.PlayfieldTop, p.PixelHeight, textHeight, numbers)) {
             if (caption.Top + textHeight < p.ClipRect.Top || caption.Top > p.ClipRect.Bottom) continue;
             TextCentred(canvas, 0, p.HeaderWidth, 1, static_cast<std::int32_t>(caption.Top),
                         "D" + std::to_string(caption.Line));

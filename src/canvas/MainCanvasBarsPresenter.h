@@ -108,16 +108,26 @@ void PrepareLeftBarData(TMainLeftBarPresentation& APresentation, const TCharacte
                         const TDliColorProgram* ADliProgram, const TDliColorProgram* ARegisterDliProgram);
 // One change per enabled entry inside the image, in program order.
 void PrepareDliTimingChanges(TMainDliTimingBarPresentation& APresentation, const TDliColorProgram* ADliProgram);
+// The character rows' numbers in the left bar: Count rows of RowHeight pixels from the playfield's
+// top, each number centred in its row.
+struct TLeftBarRowNumbers {
+    std::int64_t Count = 0;
+    std::int32_t RowHeight = 0;
+};
+// Where the number of row ARow stands, for a text ATextHeight pixels high.
+std::int64_t RowNumberTop(std::int64_t APlayfieldTop, std::int64_t ARow, std::int32_t ARowHeight,
+                          std::int32_t ATextHeight);
 // Where the left bar writes the captions of its DLI lines ("D<line>"): each two pixels under its
-// line, top to bottom. A caption that would print over the one written above it is left out; its
-// line still shows, and its hint names it.
+// line, top to bottom. A caption that would print over the one written above it, or over a row's
+// number, is left out; its line still shows, and its hint names it.
 struct TDliCaptionPlace {
     std::int32_t Line = 0;
     std::int64_t Top = 0;
     bool operator==(const TDliCaptionPlace&) const = default;
 };
 std::vector<TDliCaptionPlace> PlaceDliCaptions(const TMainCanvasLineArray& ALines, std::int64_t APlayfieldTop,
-                                               std::int32_t APixelHeight, std::int32_t ATextHeight);
+                                               std::int32_t APixelHeight, std::int32_t ATextHeight,
+                                               const TLeftBarRowNumbers& ARows = {});
 // Where the "DLI" caption of an empty program goes: above the playfield when the bar has room
 // there, else at its top unless character rows number that place; nullopt for nowhere.
 std::optional<std::int32_t> EmptyDliCaptionTop(std::int32_t APlayfieldTop, std::int32_t ATextHeight,

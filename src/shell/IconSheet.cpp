@@ -237,15 +237,13 @@ void TintGlyphForPanel(TIconBitmap& AGlyph, TColor APanel)
         ++opaque;
         return p;
     });
-    // Fewer pixels than this make a detail (the options mark), not the outline or the fill.
-    const int main = std::max(3, opaque / 8);
-    for (const auto& [colour, count] : counts)
-        if (count >= main && contrast(colour) >= IconPanelContrast) return;
+    // Fewer pixels than this make a detail (the options mark); more make a part that carries meaning.
+    const int main = std::max(3, opaque / 10);
     const TColor towards = contrast(0xFFFFFF) >= contrast(0x000000) ? 0xFFFFFF : 0x000000;
     std::map<TColor, TColor> tinted;
     for (const auto& [colour, count] : counts) {
         TColor shown = colour;
-        for (int step = 1; step <= 32 && contrast(shown) < IconPanelContrast; ++step) {
+        for (int step = 1; count >= main && step <= 32 && contrast(shown) < IconPanelContrast; ++step) {
             const auto mix = [&](int from, int to) { return static_cast<std::uint8_t>(from + (to - from) * step / 32); };
             shown = RGBToColor(mix(ColorRed(colour), ColorRed(towards)), mix(ColorGreen(colour), ColorGreen(towards)),
                                mix(ColorBlue(colour), ColorBlue(towards)));

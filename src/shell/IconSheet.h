@@ -77,10 +77,10 @@ TColor DivideColor(TColor AColor, std::int32_t ADivisor);
 inline constexpr double IconPanelContrast = 3.0;
 // The contrast of two colours, 1 (alike) to 21 (black and white).
 double ColorContrast(TColor A, TColor B);
-// The glyph as seen on the panel: when none of its main colours (its outline or its fill, each
-// covering an eighth of its pixels at least) stands out from the panel by IconPanelContrast, each
-// colour that does not is tinted towards white on a dark panel, towards black on a light one, just
-// until it does. A glyph that already stands out keeps its own colours.
+// The glyph as seen on the panel: each of its main colours (an outline, a fill, an arrow: a colour
+// covering a tenth of its pixels at least) that does not stand out from the panel by
+// IconPanelContrast is tinted towards white on a dark panel, towards black on a light one, just until
+// it does. Colours that stand out already, and details, keep their own colour.
 void TintGlyphForPanel(TIconBitmap& AGlyph, TColor APanel);
 
 // The glyph of an icon button: the cell recoloured for the mode, inverted when down (own colours

@@ -237,6 +237,69 @@ TEST(MainCanvasBars, DliCaptionsOfCloseLinesNeverPrintOverEachOther)
     }
 }
 
+// A character picture whose DLI entries start on close lines, at the top and a few rows down.
+const TMainCanvasLineArray CloseCharacterLines = {0, 24, 32, 37, 41, 45};
+
+TEST(MainCanvasBars, DliCaptionsBesideCharacterRowsNeverPrintOverTheRowNumbers)
+{
+    struct Case {
+        const char* Name;
+        std::int32_t PixelHeight;
+        std::int64_t Rows;
+        std::vector<TDliCaptionPlace> Places; // playfield at 4, texts 10 high, rows of 8 lines
+    };
+    const Case cases[] = {
+        // Rows 16 high leave 6 pixels between their numbers: no room for a caption.
+        {"rows too low for a caption", 2, 24, {}},
+        // Numbers from 15 + 32 i, 10 high: D37 at 154 and D45 at 186 fit between those of rows 4, 5 and 6.
+        {"rows tall enough", 4, 24, {{37, 154}, {45, 186}}},
+        // Five rows end at 164: below them only the captions above count.
+        {"captions below the last row", 4, 5, {{37, 154}, {41, 170}, {45, 186}}},
+        {"no rows", 2, 0, {{0, 6}, {24, 54}, {32, 70}, {37, 80}, {45, 96}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::int32_t rowHeight = 8 * c.PixelHeight;
+        const std::vector<TDliCaptionPlace> places =
+            PlaceDliCaptions(CloseCharacterLines, 4, c.PixelHeight, 10, {c.Rows, rowHeight});
+        EXPECT_EQ(places, c.Places);
+        for (const TDliCaptionPlace& caption : places)
+            for (std::int64_t row = 0; row < c.Rows; ++row) {
+                const std::int64_t number = RowNumberTop(4, row, rowHeight, 10);
+                EXPECT_TRUE(caption.Top >= number + 10 || number >= caption.Top + 10)
+                    << "D" << caption.Line << " over row " << row;
+            }
+    }
+}
+
+TEST(MainCanvasBars, TheLeftBarOfACharacterPictureWritesNoTextOverAnother)
+{
+    for (const std::int32_t pixelHeight : {1, 2, 3, 4}) {
+        SCOPED_TRACE(pixelHeight);
+        TLeftBarScene s;
+        s.Prepare(true, true, false);
+        s.P.PixelHeight = pixelHeight;
+        s.P.CharacterCellHeight = 8 * pixelHeight;
+        s.P.ImageHeight = 192;
+        s.P.CharacterSetIndexes.assign(24, 0);
+        s.P.CharacterSetIndexes[3] = 1;
+        s.P.DliEntryCount = static_cast<std::int32_t>(CloseCharacterLines.size());
+        s.P.DliLines = CloseCharacterLines;
+        s.P.ClientRect = s.P.ClipRect = {0, 0, 60, 40};
+        // Taller than the test canvas: what is written is recorded, the picture is cut.
+        s.P.ClipRect.Bottom = 4 + 192 * pixelHeight;
+        PaintLeftBar(s.P);
+        const auto& texts = s.Canvas.Surface.Texts;
+        ASSERT_GE(texts.size(), 24u);
+        // Text is 8 pixels high; the column is too narrow for two texts side by side.
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_TRUE(texts[i].Y + 8 <= texts[j].Y || texts[j].Y + 8 <= texts[i].Y)
+                    << "\"" << texts[i].Text << "\" at " << texts[i].Y << " and \"" << texts[j].Text << "\" at "
+                    << texts[j].Y;
+    }
+}
+
 TEST(MainCanvasBars, AnEmptyProgramsCaptionStaysClearOfTheRowNumbers)
 {
     struct Case {

@@ -127,7 +127,7 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     EXPECT_TRUE(unreadable.empty()) << entry.Name << ", " << style << ": texts below " << MinimumTextContrast
                                     << ":1 against their background:\n" << unreadable;
     const std::string faint = FaintIcons(*window);
-    EXPECT_TRUE(faint.empty()) << entry.Name << ", " << style << ": icons and arrows below " << MinimumIconContrast
+    EXPECT_TRUE(faint.empty()) << entry.Name << ", " << style << ": icons, arrows and check boxes below " << MinimumIconContrast
                                << ":1 against their panel:\n" << faint;
     window->close();
 }

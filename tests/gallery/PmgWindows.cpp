@@ -2,14 +2,19 @@
 
 #include "dli_pmg/ui/GtiaRegistersDialog.h"
 #include "dli_pmg/ui/PmgWindow.h"
+#include "mainwindow/ui/MainForm.h"
 #include "model/AtariPalette.h"
 #include "model/PmgGraphics.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "support/Palettes.h"
 
 #include <QColor>
 #include <QDialog>
+#include <QCoreApplication>
 #include <QVBoxLayout>
+
+#include <gtest/gtest.h>
 
 namespace orvik::gallery {
 namespace {
@@ -25,6 +30,20 @@ const TAtariPalette& GalleryPmgPalette()
     return palette;
 }
 
+// Players on, one of each width, one locked and one hidden.
+void SetSamplePlayers(TPmgDocument& APmg)
+{
+    APmg.SetEnabled(true);
+    APmg.SetCanvasEditEnabled(true);
+    APmg.SetResolution(TPmgResolution::pmrSingleLine);
+    APmg.SetActiveObjectIndex(1);
+    APmg.PlayerSize()[1] = 1;
+    APmg.PlayerSize()[3] = 3;
+    APmg.PlayerLocked()[2] = true;
+    APmg.PlayerVisible()[3] = false;
+    APmg.SetPriority(0x14);
+}
+
 // Keeps the window and its document together; the window goes first.
 class TPmgWindowHost : public QWidget {
 public:
@@ -32,15 +51,7 @@ public:
     {
         // Shows the window's own caption, which has its own key.
         ExcludeFromLocalization(this);
-        FPmg.SetEnabled(true);
-        FPmg.SetCanvasEditEnabled(true);
-        FPmg.SetResolution(TPmgResolution::pmrSingleLine);
-        FPmg.SetActiveObjectIndex(1);
-        FPmg.PlayerSize()[1] = 1;
-        FPmg.PlayerSize()[3] = 3;
-        FPmg.PlayerLocked()[2] = true;
-        FPmg.PlayerVisible()[3] = false;
-        FPmg.SetPriority(0x14);
+        SetSamplePlayers(FPmg);
         Window = std::make_unique<TPmgWindow>(nullptr, &GalleryPmgPalette(), &FPmg, TPmgWindowEvents{});
         setWindowTitle(Window->Form()->windowTitle());
     }
@@ -65,14 +76,22 @@ std::unique_ptr<QWidget> BuildPmgWindow()
     return host;
 }
 
+// Docked at the top of the main window as a person docks it, into the main window's own dock host
+// (whose colours it then stands on), wide enough for the one-row layout.
 std::unique_ptr<QWidget> BuildPmgWindowDockedWide()
 {
-    auto host = std::make_unique<TPmgWindowHost>();
-    auto* layout = new QVBoxLayout(host.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    host->resize(2000, 300);
-    layout->addWidget(host->Window->ContentControl());
-    return host;
+    std::unique_ptr<QWidget> window = BuildMainForm();
+    auto* form = static_cast<TMainForm*>(window.get());
+    // Shown first: a window is made to fit its screen when it is first shown, not when resized later.
+    form->show();
+    form->resize(1800, 900);
+    QCoreApplication::processEvents();
+    SetSamplePlayers(form->Session().PmgDocument());
+    TMainWindowCoordinator& windows = form->WindowCoordinator();
+    if (!windows.ShowWindowNear(TWorkWindowId::wwPmg, form, DesktopWorkArea(form)) ||
+        !windows.DockWindow(TWorkWindowId::wwPmg, TDockEdge::deTop, -1))
+        ADD_FAILURE() << "the players window could not be docked at the top";
+    return window;
 }
 
 std::unique_ptr<QWidget> BuildGtiaRegistersDialog()

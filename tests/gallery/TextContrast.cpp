@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -389,8 +391,8 @@ void CheckDropDown(QComboBox* combo, TReport& report)
 }
 
 // A colour that covers less than this share of an icon's pixels is a detail (the options marker's
-// corner), not its outline or its fill.
-constexpr int IconDetailShare = 8;
+// corner); one that covers more is a part that carries meaning: an outline, a fill, an arrow.
+constexpr int IconMainShare = 10;
 
 QRect PixelsOf(const QRect& area, qreal scale)
 {
@@ -457,18 +459,104 @@ void CheckIconButton(QWidget* window, const QImage& picture, QAbstractButton* bu
         for (int x = 0; x < glyph.width(); ++x)
             if (const QRgb rgb = glyph.pixel(x, y); qAlpha(rgb) >= 128) ++drawn[rgb | 0xFF000000u], ++opaque;
     if (behind.empty() || opaque == 0) return;
-    TTextColours colours;
-    colours.Background = QColor::fromRgb(std::max_element(behind.begin(), behind.end(), [](const auto& a, const auto& b) {
+    // Each part must stand out, not only the strongest: the weakest counts.
+    const QColor panel = QColor::fromRgb(std::max_element(behind.begin(), behind.end(), [](const auto& a, const auto& b) {
                                              return a.second < b.second;
                                          })->first);
-    colours.Text = colours.Background;
+    std::optional<TTextColours> weakest;
     for (const auto& [rgb, count] : drawn) {
-        if (count < std::max(GlyphPixels, opaque / IconDetailShare)) continue;
-        const double contrast = ContrastRatio(QColor::fromRgb(rgb), colours.Background);
+        if (count < std::max(GlyphPixels, opaque / IconMainShare)) continue;
+        const double contrast = ContrastRatio(QColor::fromRgb(rgb), panel);
+        if (!weakest || contrast < weakest->Contrast) weakest = TTextColours{QColor::fromRgb(rgb), panel, contrast};
+    }
+    if (weakest && weakest->Contrast < MinimumIconContrast)
+        report.Add("icon of " + ControlName(button), *weakest, button->toolTip().simplified().left(40));
+}
+
+// The colour most of the pixels have.
+QRgb MostCommon(const std::unordered_map<QRgb, int>& counts)
+{
+    return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+               return a.second < b.second;
+           })->first;
+}
+
+// Of the colours that cover a share of the counted pixels, the one that differs most from against.
+TTextColours StrongestAgainst(const std::unordered_map<QRgb, int>& counts, int total, const QColor& against)
+{
+    TTextColours colours;
+    colours.Background = against;
+    colours.Text = against;
+    for (const auto& [rgb, count] : counts) {
+        if (count < std::max(GlyphPixels, total / IconMainShare)) continue;
+        const double contrast = ContrastRatio(QColor::fromRgb(rgb), against);
         if (contrast > colours.Contrast) colours.Contrast = contrast, colours.Text = QColor::fromRgb(rgb);
     }
-    if (colours.Contrast < MinimumIconContrast)
-        report.Add("icon of " + ControlName(button), colours, button->toolTip().simplified().left(40));
+    return colours;
+}
+
+// The check box's or radio button's box as the control draws it, checked or not, at a finer scale,
+// on the panel it stands on.
+QImage DrawIndicator(QAbstractButton* button, bool radio, const QSize& size, const QColor& panel, bool checked)
+{
+    QImage picture(size * FineScale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(FineScale);
+    picture.fill(panel);
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = QRect(QPoint(0, 0), size);
+    option.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_MouseOver |
+                      QStyle::State_HasFocus | QStyle::State_Sunken);
+    option.state |= checked ? QStyle::State_On : QStyle::State_Off;
+    QPainter painter(&picture);
+    button->style()->drawPrimitive(radio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &option,
+                                   &painter, button);
+    return picture;
+}
+
+// A check box or radio button: its box against the panel around it (by the box's strongest colour,
+// its frame or its fill), and its mark against the box's fill.
+void CheckIndicator(QWidget* window, const QImage& picture, QAbstractButton* button, TReport& report)
+{
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect box = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator
+                                                            : QStyle::SE_CheckBoxIndicator,
+                                                      &option, button);
+    const QRect shown = ShownArea(button, box, window);
+    if (box.isEmpty() || shown != ShownArea(button, button->rect(), window).intersected(shown) ||
+        Covered(window, button, shown))
+        return;
+    // The panel: what most of the control shows outside its box.
+    const qreal scale = picture.devicePixelRatio();
+    const QRect control = PixelsOf(ShownArea(button, button->rect(), window), scale).intersected(picture.rect());
+    const QRect boxPixels = PixelsOf(shown, scale);
+    std::unordered_map<QRgb, int> around;
+    for (int y = control.top(); y <= control.bottom(); ++y)
+        for (int x = control.left(); x <= control.right(); ++x)
+            if (!boxPixels.contains(x, y)) ++around[picture.pixel(x, y) | 0xFF000000u];
+    if (around.empty()) return;
+    const QColor panel = QColor::fromRgb(MostCommon(around));
+
+    const QImage off = DrawIndicator(button, radio, box.size(), panel, false);
+    const QImage on = DrawIndicator(button, radio, box.size(), panel, true);
+    std::unordered_map<QRgb, int> drawn, fill, mark;
+    int marked = 0;
+    const QRect inner = off.rect().adjusted(off.width() / 4, off.height() / 4, -off.width() / 4, -off.height() / 4);
+    for (int y = 0; y < off.height(); ++y)
+        for (int x = 0; x < off.width(); ++x) {
+            const QRgb plain = off.pixel(x, y) | 0xFF000000u;
+            ++drawn[plain];
+            if (inner.contains(x, y)) ++fill[plain];
+            if (const QRgb checked = on.pixel(x, y) | 0xFF000000u; checked != plain) ++mark[checked], ++marked;
+        }
+    const QString name = QLatin1String(radio ? "radio button " : "check box ") + ControlName(button);
+    const TTextColours boxColours = StrongestAgainst(drawn, off.width() * off.height(), panel);
+    if (boxColours.Contrast < MinimumIconContrast) report.Add("box of " + name, boxColours, button->text());
+    if (marked == 0) return;
+    const TTextColours markColours = StrongestAgainst(mark, marked, QColor::fromRgb(MostCommon(fill)));
+    if (markColours.Contrast < MinimumIconContrast) report.Add("mark of " + name, markColours, button->text());
 }
 
 // A scroll bar is named by the nearest named widget that holds it.
@@ -564,6 +652,8 @@ std::string FaintIcons(QWidget& window)
             CheckIconButton(&window, picture, button, report);
         else if (auto* bar = qobject_cast<QScrollBar*>(w))
             CheckScrollBarArrows(&window, picture, bar, report);
+        else if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr)
+            CheckIndicator(&window, picture, static_cast<QAbstractButton*>(w), report);
     }
     return report.Text();
 }

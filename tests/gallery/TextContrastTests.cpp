@@ -3,6 +3,7 @@
 #include "TextContrast.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -150,8 +152,20 @@ TEST(TextContrast, NamesTheIconsAndArrowsThatDoNotStandOutFromTheirPanel)
     const Case cases[] = {
         {"black outline alone", [&](QWidget* f) { button(f, Square(Qt::black, Qt::transparent)); },
          "icon of QToolButton Probe: #000000 on #303030"},
-        // Its fill stands out, though its outline does not.
-        {"black outline, white fill", [&](QWidget* f) { button(f, Square(Qt::black, Qt::white)); }, nullptr},
+        // Its fill stands out, its outline does not: each part must.
+        {"black outline, white fill", [&](QWidget* f) { button(f, Square(Qt::black, Qt::white)); },
+         "icon of QToolButton Probe: #000000 on #303030"},
+        {"grey outline, white fill", [&](QWidget* f) { button(f, Square(QColor(0x80, 0x80, 0x80), Qt::white)); },
+         nullptr},
+        // A few pixels are a detail, not a part: the options mark.
+        {"white with a black corner",
+         [&](QWidget* f) {
+             QImage image = Square(Qt::white, Qt::white).pixmap(32, 32).toImage();
+             for (int y = 24; y < 28; ++y)
+                 for (int x = 24; x < 28; ++x) image.setPixelColor(x, y, Qt::black);
+             button(f, QIcon(QPixmap::fromImage(image)));
+         },
+         nullptr},
         {"blue of the icon sheet", [&](QWidget* f) { button(f, Square(QColor(0x47, 0x5D, 0xF8), QColor(0x47, 0x5D, 0xF8))); },
          "icon of QToolButton Probe: #475DF8 on #303030 (2.63:1)"},
         {"disabled", [&](QWidget* f) { button(f, Square(Qt::black, Qt::transparent))->setEnabled(false); }, nullptr},
@@ -181,6 +195,43 @@ TEST(TextContrast, NamesTheIconsAndArrowsThatDoNotStandOutFromTheirPanel)
         SCOPED_TRACE(c.Name);
         auto window = PanelWindow();
         c.Fill(window.get());
+        window->show();
+        QCoreApplication::processEvents();
+        const std::string report = FaintIcons(*window);
+        if (c.Found == nullptr) EXPECT_EQ(report, "");
+        else EXPECT_NE(report.find(c.Found), std::string::npos) << report;
+    }
+}
+
+TEST(TextContrast, NamesTheCheckBoxesAndRadioButtonsWhoseBoxOrMarkDoesNotStandOut)
+{
+    struct Case {
+        const char* Name;
+        bool Radio;
+        QColor Box, Mark;
+        bool Enabled;
+        const char* Found; // in the report, or nullptr for none
+    };
+    const QColor light(0xF0, 0xF0, 0xF0);
+    const QColor nearPanel(0x18, 0x18, 0x18);
+    const Case cases[] = {
+        {"white box, black mark", false, Qt::white, Qt::black, true, nullptr},
+        {"dark box, light mark", false, nearPanel, light, true, "box of check box QCheckBox Probe: "},
+        {"dark box, black mark", false, nearPanel, Qt::black, true, "mark of check box QCheckBox Probe: "},
+        {"white box, light mark", false, Qt::white, light, true, "mark of check box QCheckBox Probe: "},
+        {"radio button, white", true, Qt::white, Qt::black, true, nullptr},
+        {"radio button, dark", true, nearPanel, Qt::black, true, "box of radio button QRadioButton Probe: "},
+        {"disabled", false, nearPanel, Qt::black, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto window = PanelWindow();
+        QAbstractButton* button = c.Radio ? static_cast<QAbstractButton*>(new QRadioButton("P0", window.get()))
+                                          : new QCheckBox("Wid.", window.get());
+        button->setObjectName("Probe");
+        button->setGeometry(140, 80, 80, 20);
+        button->setEnabled(c.Enabled);
+        Colour(button, {{QPalette::WindowText, light}, {QPalette::Base, c.Box}, {QPalette::Text, c.Mark}});
         window->show();
         QCoreApplication::processEvents();
         const std::string report = FaintIcons(*window);

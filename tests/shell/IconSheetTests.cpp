@@ -369,7 +369,7 @@ TEST(IconSheet, ButtonGlyphsFollowModeStateAndOptions)
     }
 }
 
-TEST(IconSheet, AGlyphThatWouldVanishOnItsPanelIsTintedUntilItStandsOut)
+TEST(IconSheet, EachPartOfAGlyphThatWouldVanishOnItsPanelIsTintedUntilItStandsOut)
 {
     const TColor outline = RGBToColor(0x0A, 0x0A, 0x0A);
     const TColor blue = RGBToColor(0x47, 0x5D, 0xF8);
@@ -378,32 +378,36 @@ TEST(IconSheet, AGlyphThatWouldVanishOnItsPanelIsTintedUntilItStandsOut)
     struct Case {
         const char* Name;
         TColor Outline, Fill, Panel;
-        bool Kept; // the glyph keeps its own colours
+        bool OutlineKept, FillKept; // the part keeps its own colour
     };
     const Case cases[] = {
-        {"black outline on a light panel", outline, White, lightPanel, true},
-        {"black outline with a white fill on a dark panel: the fill stands out", outline, White, darkPanel, true},
-        {"black outline and blue fill on a dark panel", outline, blue, darkPanel, false},
-        {"white and yellow of a pressed glyph on a light face", White, RGBToColor(0xB8, 0xA2, 0x07), lightPanel, false},
-        {"blue alone on a dark panel", blue, blue, darkPanel, false},
+        {"black outline on a light panel", outline, White, lightPanel, true, false},
+        {"black outline with a white fill on a dark panel: the outline vanishes", outline, White, darkPanel, false, true},
+        {"black outline and blue fill on a dark panel", outline, blue, darkPanel, false, false},
+        {"white and yellow of a pressed glyph on a light face", White, RGBToColor(0xB8, 0xA2, 0x07), lightPanel, false,
+         false},
+        {"blue alone on a dark panel", blue, blue, darkPanel, false, false},
+        {"white outline and black fill on a light panel", White, outline, lightPanel, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        // An outline ring around a fill, on the key colour.
+        // An outline ring around a fill, on the key colour, with a mark in the corner too small to be a part.
         TIconBitmap glyph = SheetOf(32, 32, Magenta);
         Paint(glyph, 4, 4, 28, 28, c.Outline);
         Paint(glyph, 8, 8, 24, 24, c.Fill);
+        const TColor mark = c.Panel == darkPanel ? RGBToColor(0x20, 0x20, 0x20) : RGBToColor(0xE8, 0xE8, 0xE8);
+        Paint(glyph, 26, 26, 28, 28, mark);
         TintGlyphForPanel(glyph, c.Panel);
-        const TColor outlineShown = PixelAt(glyph, 5, 5), fillShown = PixelAt(glyph, 12, 12);
-        if (c.Kept) {
-            EXPECT_EQ(outlineShown, c.Outline);
-            EXPECT_EQ(fillShown, c.Fill);
-        } else {
-            EXPECT_GE(ColorContrast(outlineShown, c.Panel), IconPanelContrast);
-            EXPECT_GE(ColorContrast(fillShown, c.Panel), IconPanelContrast);
+        const std::pair<TColor, bool> parts[] = {{PixelAt(glyph, 5, 5), c.OutlineKept},
+                                                 {PixelAt(glyph, 12, 12), c.FillKept}};
+        for (const auto& [shown, kept] : parts) {
+            EXPECT_GE(ColorContrast(shown, c.Panel), IconPanelContrast);
             // Just enough: one step less would not stand out.
-            EXPECT_LT(ColorContrast(fillShown, c.Panel), IconPanelContrast + 1.0);
+            if (!kept) EXPECT_LT(ColorContrast(shown, c.Panel), IconPanelContrast + 1.0);
         }
+        if (c.OutlineKept) EXPECT_EQ(PixelAt(glyph, 5, 5), c.Outline);
+        if (c.FillKept) EXPECT_EQ(PixelAt(glyph, 12, 12), c.Fill);
+        EXPECT_EQ(PixelAt(glyph, 27, 27), mark) << "a detail keeps its colour";
         EXPECT_EQ(PixelAt(glyph, 1, 1), Magenta) << "the key colour stays";
     }
     EXPECT_DOUBLE_EQ(ColorContrast(Black, White), 21.0);

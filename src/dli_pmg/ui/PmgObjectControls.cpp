@@ -67,6 +67,8 @@ void PaintPmgControlFace(QWidget* AControl)
     palette.setColor(QPalette::Base, ThemedColor(QPalette::Base));
     palette.setColor(QPalette::Text, ThemedColor(QPalette::Text));
     AControl->setPalette(palette);
+    for (QCheckBox* check : AControl->findChildren<QCheckBox*>())
+        SetIndicatorColors(check, ThemedColor(QPalette::Button));
 }
 
 } // namespace pmg_object_controls_cpp

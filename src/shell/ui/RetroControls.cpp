@@ -289,9 +289,10 @@ void ApplyRetroControlStyle(QWidget* control)
         SetTextColor(palette, {QPalette::Text, QPalette::ButtonText, QPalette::WindowText});
         control->setPalette(palette);
         AttachRetroControlPainter(control);
-    } else if (qobject_cast<QCheckBox*>(control) != nullptr) {
+    } else if (qobject_cast<QCheckBox*>(control) != nullptr || qobject_cast<QRadioButton*>(control) != nullptr) {
         SetTextColor(palette, {QPalette::WindowText});
         control->setPalette(palette);
+        SetIndicatorColors(control, ToQColor(RetroPanelColor));
     } else if (qobject_cast<QPushButton*>(control) != nullptr) {
         // Light text needs a dark face, also where the style's own buttons are light.
         palette.setColor(QPalette::Button, ToQColor(RetroPanelColor));
@@ -386,6 +387,21 @@ void ApplyRetroPanelStyle(QWidget* panel)
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
     if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::NoFrame);
+}
+
+void SetIndicatorColors(QWidget* control, const QColor& panel)
+{
+    using namespace retro_controls_cpp;
+    if (control == nullptr) return;
+    // A white box on a dark panel, a dark one on a light panel.
+    const bool darkPanel = 0.2126 * panel.redF() + 0.7152 * panel.greenF() + 0.0722 * panel.blueF() < 0.5;
+    QPalette palette = control->palette();
+    // The disabled look stays the style's own.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, darkPanel ? QColor(Qt::white) : ToQColor(RetroPanelColor));
+        palette.setColor(group, QPalette::Text, darkPanel ? QColor(Qt::black) : ToQColor(RetroControlTextColor));
+    }
+    control->setPalette(palette);
 }
 
 void AttachRetroControlPainter(QWidget* control)

@@ -97,9 +97,10 @@ private:
 };
 
 // Every control a window builds goes through this right after it is set up: edits, spin boxes,
-// combo boxes and flat tool buttons get the dark face, they and check boxes, buttons and labels the
-// light text; combo boxes and buttons get a TRetroControlPainter (one only, however often this is
-// called).
+// combo boxes and flat tool buttons get the dark face, they and check boxes, radio buttons, buttons
+// and labels the light text, check boxes and radio buttons the box for the dark panel
+// (SetIndicatorColors); combo boxes and buttons get a TRetroControlPainter (one only, however often
+// this is called).
 void ApplyRetroControlStyle(QWidget* control);
 // The width at which the drop-down list shows AText whole in its font and style, in every style:
 // the retro arrow box, painted over the field's right end, is allowed for.
@@ -111,6 +112,12 @@ int ComboBoxEntriesWidth(const QComboBox& combo);
 // grows to the right, as far as its parent and the next control beside it leave room. The show
 // calls run it once the form's texts are localised (RunFormShownHooks).
 void WidenControlsToTheirTexts(QWidget* form);
+// A check box or radio button draws its box in the list colour and its mark in the list text colour,
+// which the panels under it may have set for themselves: this gives it a box that stands out from
+// the panel it stands on and a mark that stands out from the box, wherever it is moved to (docked,
+// it stands in the main window): white with a black mark on a dark panel, the dark panel colour
+// with a light mark on a light one. ApplyRetroControlStyle gives them the dark panel's.
+void SetIndicatorColors(QWidget* control, const QColor& panel);
 // Dark panel colour, light text, no frame.
 void ApplyRetroPanelStyle(QWidget* panel);
 void AttachRetroControlPainter(QWidget* control);

@@ -96,19 +96,20 @@ TEST_F(RetroControls, ControlColoursInEveryStyleAndPaintersOnButtonsAndCombos)
         TRoles Face;
         TRoles Text;
         bool Painter;
+        bool Box = false; // a check box's white box with a black mark
     };
     const Case cases[] = {
         {"edit", [] { return new QLineEdit; }, {QPalette::Base}, {QPalette::Text}, false},
         {"combo", [] { return new QComboBox; }, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText}, true},
         // Its arrows take the text colour, so its buttons need the dark face as well.
         {"spin box", [] { return new QSpinBox; }, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::WindowText}, false},
-        {"check", [] { return new QCheckBox("x"); }, {}, {QPalette::WindowText}, false},
+        {"check", [] { return new QCheckBox("x"); }, {}, {QPalette::WindowText}, false, true},
         {"button", [] { return new QPushButton("x"); }, {}, {QPalette::ButtonText}, true},
         {"button subclass", [] { return new QCommandLinkButton("x"); }, {}, {QPalette::ButtonText}, true},
         {"label", [] { return new QLabel("x"); }, {}, {QPalette::WindowText}, false},
         {"memo", [] { return new QPlainTextEdit; }, {}, {}, false},
         {"list box", [] { return new QListWidget; }, {}, {}, false},
-        {"radio", [] { return new QRadioButton("x"); }, {}, {}, false},
+        {"radio", [] { return new QRadioButton("x"); }, {}, {QPalette::WindowText}, false, true},
         // A flat tool button writes on the dark panel it stands on.
         {"flat tool button",
          [] {
@@ -131,8 +132,41 @@ TEST_F(RetroControls, ControlColoursInEveryStyleAndPaintersOnButtonsAndCombos)
             if (c.Face.empty() && c.Text.empty()) {
                 EXPECT_FALSE(control->testAttribute(Qt::WA_SetPalette)) << c.Name;
             }
+            if (c.Box) {
+                EXPECT_EQ(palette.color(QPalette::Base), QColor(Qt::white)) << c.Name;
+                EXPECT_EQ(palette.color(QPalette::Text), QColor(Qt::black)) << c.Name;
+            }
             EXPECT_EQ(PainterCount(*control), c.Painter ? 1 : 0) << c.Name << " in " << style;
         }
+    }
+}
+
+TEST_F(RetroControls, ACheckBoxKeepsABoxForItsPanelWhereverItIsMoved)
+{
+    struct Case {
+        const char* Name;
+        QColor Panel, Box, Mark;
+    };
+    const Case cases[] = {
+        {"dark panel", QColor(0x30, 0x30, 0x30), Qt::white, Qt::black},
+        {"light face", QColor(0xEF, 0xEF, 0xEF), QColor(0x30, 0x30, 0x30), QColor(0xF0, 0xF0, 0xF0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QWidget before, after;
+        QPalette list = after.palette();
+        // A window that gives its own list colours to all inside it, as the main window once did.
+        list.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+        list.setColor(QPalette::Text, Qt::black);
+        after.setPalette(list);
+        auto* check = new QCheckBox("Wid.", &before);
+        SetIndicatorColors(check, c.Panel);
+        check->setParent(&after);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            EXPECT_EQ(check->palette().color(group, QPalette::Base), c.Box);
+            EXPECT_EQ(check->palette().color(group, QPalette::Text), c.Mark);
+        }
+        EXPECT_NE(check->palette().color(QPalette::Disabled, QPalette::Base), c.Box) << "the disabled look is the style's";
     }
 }
 

@@ -740,7 +740,10 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 {
     if (form == nullptr)
         throw EArgumentNilException(AppMessageText("Brak okna, na ktorym ma powstac uklad okna glownego."));
-    SetBackground(form, FormColor);
+    QPalette formPalette = form->palette();
+    formPalette.setColor(QPalette::Window, ToQColor(FormColor));
+    form->setPalette(formPalette);
+    form->setAutoFillBackground(true);
     form->setFont(QFont(Q(AppFontName()), 9));
     QWidget* client = form;
     if (auto* window = qobject_cast<QMainWindow*>(form)) {
@@ -782,7 +785,11 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
     CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideTool);
     CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideFilledShape);
     CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideEdit);
-    if (TSpeedButton* point = c.ToolButtons[static_cast<std::size_t>(TDrawTool::dtPoint)]) point->SetDown(true);
+    if (TSpeedButton* point = c.ToolButtons[static_cast<std::size_t>(TDrawTool::dtPoint)]) {
+        point->SetDown(true);
+        // Its glyph is seen on the pressed face now.
+        RepaintGlyph(point, c);
+    }
     CreateSideStateControls(c.SideIconPanel, c, events);
 
     // 6. Workspace, between the side column and the right column.
