@@ -269,8 +269,7 @@ TRgbImage TEditorPendingFilePreviewSource::TileSetSheetBitmap(const TTileSet* AS
 void TEditorPendingFilePreviewSource::AddBaseMetadata(TOrvPendingFilePreview& APreview) const
 {
     APreview.Metadata = {
-        AppTextFmt("file_dialog.preview.pending.mode", "Tryb: %s",
-                   {GetAtariGraphicsModeInfo(FSession->GraphicsMode()).DisplayName}),
+        AppTextFmt("file_dialog.preview.pending.mode", "Tryb: %s", {GraphicsModeText(FSession->GraphicsMode())}),
         AppTextFmt("file_dialog.preview.pending.dimensions", "Wymiary: %d x %d",
                    {FSession->Image().Width(), FSession->Image().Height()}),
     };

@@ -1,5 +1,6 @@
 #include "shell/AppFont.h"
 
+#include "platform/FontFamilies.h"
 #include "platform/IniFile.h"
 #include "platform/TextFiles.h"
 #include "shell/ShellText.h"
@@ -51,6 +52,9 @@ std::string ResolveAppFontName(std::string_view name, const TAppFontPort& port)
     const std::vector<std::string> fonts = port.ScreenFontNames ? port.ScreenFontNames() : std::vector<std::string>{};
     if (IsInstalled(name, fonts))
         return std::string(TrimBlanks(name));
+    // A name kept from a list that showed foundries ("C059 [urw]") is the family by its plain name.
+    if (const std::string plain = PlainFontFamilyName(TrimBlanks(name)); IsInstalled(plain, fonts))
+        return plain;
     if (IsInstalled(InitialAppFontName, fonts))
         return std::string(InitialAppFontName);
     const std::string defaultName = port.DefaultFontName ? port.DefaultFontName() : std::string();

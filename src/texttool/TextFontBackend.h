@@ -36,7 +36,7 @@ struct TTextCoverageImage {
 class ITextFontBackend {
 public:
     virtual ~ITextFontBackend() = default;
-    // The installed screen fonts in the platform's order.
+    // The installed screen fonts in the platform's order, each family once by its plain name.
     virtual std::vector<std::string> InstalledFontFaces() = 0;
     // One line of text: its advance width, the character extra counted after every character (so
     // that it ends where a next character would start), and the font's line height.

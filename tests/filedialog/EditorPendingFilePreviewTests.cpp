@@ -5,11 +5,13 @@
 #include "model/EditorSession.h"
 #include "model/ThrowsMessage.h"
 #include "model/TileGraphics.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,6 +95,33 @@ TEST_F(EditorPendingPreviewTest, EveryKnownFormatStartsWithModeAndSize)
     preview = Build(offTileSet);
     EXPECT_EQ(preview.Metadata, base);
     EXPECT_EQ(preview.Warning, "Brak aktywnego tilesetu do podgladu i eksportu.");
+}
+
+// The preview speaks the chosen language: the mode's name is looked up like the line around it.
+TEST_F(EditorPendingPreviewTest, TheModeLineIsInTheChosenLanguage)
+{
+    const std::map<std::string, std::string> english{
+        {"file_dialog.preview.pending.mode", "Mode: %s"},
+        {"file_dialog.preview.pending.dimensions", "Size: %d x %d"},
+        {"graphics_mode.four_color_wide", "4 colours, 2x pixel"},
+        {"graphics_mode.hires_char", "Character hires"},
+    };
+    SetAppTextLookup([&english](std::string_view AKey, std::string_view ADefault) {
+        const auto it = english.find(std::string(AKey));
+        return it != english.end() ? it->second : std::string(ADefault);
+    });
+    struct TLookupGuard {
+        ~TLookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    const std::pair<TAtariGraphicsMode, const char*> cases[] = {
+        {TAtariGraphicsMode::agmFourColorWide, "Mode: 4 colours, 2x pixel"},
+        {TAtariGraphicsMode::agmHiresChar, "Mode: Character hires"},
+    };
+    for (const auto& [mode, line] : cases) {
+        Session.SetGraphicsMode(mode);
+        for (TOrvFileFormatId format : {offProject, offPng, offOrvScreen})
+            EXPECT_EQ(Build(format).Metadata.front(), line) << static_cast<int>(format);
+    }
 }
 
 TEST_F(EditorPendingPreviewTest, PicturesAndSizesFollowTheFormat)

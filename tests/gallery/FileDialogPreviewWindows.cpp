@@ -1,6 +1,9 @@
 #include "Gallery.h"
 
+#include "filedialog/OrvFilePreview.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "shell/IconLayout.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/IconButtonPainter.h"
@@ -36,8 +39,10 @@ public:
             page->SetImageHeight(height);
             page->SetImagePixels(std::move(pixels));
         }
-        AModel.AddMetadata("Tryb: 4 kolory (2bpp)");
-        AModel.AddMetadata("Ekrany: 3");
+        // The lines in the chosen language, as the program's providers word them.
+        AModel.AddMetadata(Format("%s: %s", {AppText("file_dialog.preview.graphics_mode", "Tryb"),
+                                             PreviewGraphicsModeName(TAtariGraphicsMode::agmFourColorWide)}));
+        AModel.AddMetadata(Format("%s: %d", {AppText("file_dialog.preview.screens", "Ekrany"), 3}));
         AModel.SetState(TOrvFilePreviewState::ofpsReady);
     }
 };

@@ -2,9 +2,12 @@
 // a preview of the file about to be written, and a raw data file selected with its options shown.
 #include "Gallery.h"
 
+#include "model/BrushDefinition.h"
 #include "filedialog/OrvPendingFilePreview.h"
 #include "filedialog/ui/OrvFileDialog.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
+#include "mainwindow/coordinators/BrushLibraryFileRequests.h"
+#include "platform/AppText.h"
 #include "platform/qt/PopupForm.h"
 
 #include <QCoreApplication>
@@ -44,7 +47,8 @@ std::unique_ptr<QWidget> BuildOpenDialog(int AView, const char* ASelected)
     request.Mode = TOrvFileDialogMode::ofdmOpen;
     request.ContextId = "gallery.open";
     for (TOrvFileFormatId id : {TOrvFileFormatId::offAllFiles, TOrvFileFormatId::offProject, TOrvFileFormatId::offPng})
-        AddOrvFileFilter(request.Filters, id, OrvFileFormatInfo(id).DefaultDisplayName, OrvFileFormatMask(id));
+        AddOrvFileFilter(request.Filters, id, AppText(OrvFileFormatInfo(id).TextId, OrvFileFormatInfo(id).DefaultDisplayName),
+                         OrvFileFormatMask(id));
     request.DefaultFilterId = TOrvFileFormatId::offAllFiles;
     auto* controller = new TOrvFileDialogController(nullptr, request);
     std::unique_ptr<QDialog> window = controller->TakeWindow();
@@ -83,16 +87,12 @@ std::unique_ptr<QWidget> BuildFileDialogViewPopup()
 
 std::unique_ptr<QWidget> BuildFileDialogSave()
 {
-    TOrvFileDialogRequest request;
-    request.Mode = TOrvFileDialogMode::ofdmSave;
+    // The brush library's own request: its filter names and preview lines in the chosen language.
+    TBrushDefinition brushes;
+    TOrvFileDialogRequest request =
+        BrushLibrarySaveRequest({}, brushes, "ORV-BRUSH-LIBRARY\nbrush 1: circle 3 px\nbrush 2: square 5 px");
     request.ContextId = "gallery.save";
     request.SuggestedFileName = "brushes";
-    for (TOrvFileFormatId id : {TOrvFileFormatId::offBrushLibrary, TOrvFileFormatId::offAllFiles})
-        AddOrvFileFilter(request.Filters, id, OrvFileFormatInfo(id).DefaultDisplayName, OrvFileFormatMask(id));
-    request.DefaultFilterId = TOrvFileFormatId::offBrushLibrary;
-    request.PendingPreviewSource = std::make_shared<TStructuredPendingFilePreviewSource>(
-        TOrvFileFormatId::offBrushLibrary, std::vector<std::string>{"Pedzle: 12", "Rozmiar: 16 x 16"},
-        "brush 1: okrag 3 px\nbrush 2: kwadrat 5 px", "");
     auto* controller = new TOrvFileDialogController(nullptr, request);
     std::unique_ptr<QDialog> window = controller->TakeWindow();
     controller->NavigateTo(MakeSampleFolder(*window));

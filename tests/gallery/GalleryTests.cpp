@@ -1,6 +1,7 @@
 // Opens every gallery window in each style and language without a modal loop, saves what it shows
 // as <build>/gallery/<name>-<style>.png (Polish) and <name>-<style>-en.png (English), and fails
 // when a text of the window has no built-in default.
+#include "ControlFit.h"
 #include "Gallery.h"
 #include "TextContrast.h"
 #include "TextFit.h"
@@ -114,6 +115,12 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     std::ostringstream cut;
     for (const std::string& text : CutOffTexts(*window)) cut << "\n  " << text;
     EXPECT_TRUE(cut.str().empty()) << entry.Name << " (" << style << "): texts shown cut off:" << cut.str();
+    std::ostringstream placed;
+    for (const std::string& line : ControlsPastTheirPage(*window)) placed << "\n  " << line;
+    EXPECT_TRUE(placed.str().empty()) << entry.Name << " (" << style << "): boxes past their page:" << placed.str();
+    std::ostringstream fonts;
+    for (const std::string& line : ControlsInAnotherFont(*window)) fonts << "\n  " << line;
+    EXPECT_TRUE(fonts.str().empty()) << entry.Name << " (" << style << "): controls in another font:" << fonts.str();
     const QImage shown = window->grab().toImage();
     ASSERT_FALSE(shown.isNull());
     // A run under another font set keeps its pictures apart.

@@ -5,6 +5,7 @@
 #include "shell/ui/SettingsWindow.h"
 
 #include <QDialog>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -18,6 +19,11 @@ std::unique_ptr<QDialog> SettingsWindow()
     TSettingsDialogServices services;
     services.Languages = {{"pl", "Polski"}, {"en", "English"}};
     services.PaletteNames = {"altirra", "jakub", "g2f"};
+    // The fonts as a desktop lists them: a family once per foundry, and names longer than the box.
+    for (const QString& family : QFontDatabase::families()) services.FontNames.push_back(family.toStdString());
+    for (const char* family : {"C059 [UKWN]", "C059 [urw]", "Nimbus Mono PS [UKWN]", "Nimbus Mono PS [urw]",
+                               "Nimbus Sans [URW ]", "Noto Sans Tifinagh Agraw Imazighen"})
+        services.FontNames.emplace_back(family);
     TEditorSettingsValues values;
     values.LanguageId = "pl";
     values.PaletteItemIndex = 0;

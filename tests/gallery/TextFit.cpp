@@ -244,6 +244,9 @@ void AddComboBox(const QComboBox& ACombo, std::vector<TShownText>& AOut)
             shown.Room.setRight(std::min(shown.Room.right(), box.Left - 1));
         }
         shown.Needed = ACombo.fontMetrics().size(Qt::TextSingleLine, text);
+        // A list of long names shortens the chosen one in its box, whole in its tooltip.
+        shown.MayElide = qobject_cast<const TElidingComboBox*>(&ACombo) != nullptr;
+        shown.ToolTip = ACombo.itemData(i, Qt::ToolTipRole).toString();
         AOut.push_back(shown);
     }
 }

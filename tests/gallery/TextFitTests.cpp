@@ -3,6 +3,7 @@
 #include "TextFit.h"
 
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
+#include "shell/ui/RetroControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,16 @@ TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
              auto* combo = Named(new QComboBox(&w), 8, 8, 80, 24);
              combo->addItems({QStringLiteral("x1"), Caption});
          },
+         "\"Rozmiar miniaturek\" needs"},
+        {"long entry of a list that shortens it in the box, whole in its tooltip",
+         [](QWidget& w) {
+             auto* combo = Named(new TElidingComboBox(&w), 8, 8, 80, 24);
+             combo->addItems({QStringLiteral("x1"), Caption});
+             combo->EntriesChanged();
+         },
+         nullptr},
+        {"long entry of a shortening list without its tooltip",
+         [](QWidget& w) { Named(new TElidingComboBox(&w), 8, 8, 80, 24)->addItems({QStringLiteral("x1"), Caption}); },
          "\"Rozmiar miniaturek\" needs"},
         {"group title too long", [](QWidget& w) { Named(new QGroupBox(Caption, &w), 8, 8, 50, 60); }, "needs"},
         {"tab too narrow",

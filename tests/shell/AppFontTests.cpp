@@ -32,6 +32,7 @@ TEST(AppFont, NamesResolveThroughTheFallbackChain)
     struct Case { const char* Name; std::vector<std::string> Fonts; const char* Expected; };
     const Case cases[] = {
         {"  liberation MONO ", all, "liberation MONO"}, // stored as written, trimmed
+        {"Liberation Mono [1ASC]", all, "Liberation Mono"}, // chosen from a list that showed foundries
         {"Missing", all, "Consolas"},
         {"", all, "Consolas"},
         {"Missing", noConsolas, "DejaVu Sans Mono"},

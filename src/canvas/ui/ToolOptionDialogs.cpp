@@ -329,16 +329,17 @@ bool ShowAutoMaskPopup(QWidget* AOwner, QWidget* AAnchor, std::int32_t& ABorder)
 
 std::unique_ptr<TRetroPopupForm> CreateRollStepPopup(QWidget* AOwner, std::int32_t APixelsPerByte, std::int32_t AStep)
 {
-    auto form = NewPopup(AOwner, QStringLiteral("Krok Roll"), 190, 88);
+    // Room for the edit, its arrows and the unit list in the window's own font.
+    auto form = NewPopup(AOwner, QStringLiteral("Krok Roll"), 204, 88);
     QWidget* f = form.get();
     AddLabel(f, QStringLiteral("Krok:"), 12, 14, 48);
-    auto* edit = Styled(f, new TDimensionSpinEdit(f), 64, 10, 108, 24);
+    auto* edit = Styled(f, new TDimensionSpinEdit(f), 64, 10, 128, 24);
     edit->setObjectName(QStringLiteral("RollStepEdit"));
     edit->SetMinimumPixels(0);
     edit->SetPixelsPerByte(APixelsPerByte > 0 ? APixelsPerByte : 1);
     edit->SetValuePixels(std::clamp(AStep, 1, ToolOptionMaxSize));
     edit->Edit()->setFocus();
-    AddButton(f, QStringLiteral("RollStepApplyButton"), QStringLiteral("Zastosuj"), 98, 52, 78, 24, mrOk, true);
+    AddButton(f, QStringLiteral("RollStepApplyButton"), QStringLiteral("Zastosuj"), 114, 52, 78, 24, mrOk, true);
     return form;
 }
 

@@ -7,6 +7,7 @@
 #include "characters/ui/CharacterStudioPopupControls.h"
 #include "characters/ui/CharacterStudioPopupForms.h"
 #include "platform/AppText.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 #include "shell/ui/FormLocalizer.h"
 
@@ -240,7 +241,9 @@ void TCharacterStudioEvents::BeginPastePreview()
                                          FProportionalPixels, block, info) &&
         block)
         CharacterStudioClipboardBlock() = std::move(block);
-    if (!CharacterStudioClipboardBlock()) return;
+    // Only text, or nothing, on the clipboard and no block copied before: say so.
+    if (!CharacterStudioClipboardBlock())
+        throw EArgumentException(AppMessageText("Schowek nie zawiera bloku znakow ani obrazu."));
     TPoint position;
     if (FHasPixelSelection && !FPixelSelectionRect.IsEmpty()) {
         position = {FPixelSelectionRect.Left, FPixelSelectionRect.Top};

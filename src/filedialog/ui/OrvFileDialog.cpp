@@ -847,7 +847,10 @@ void TOrvFileDialogController::ColumnClicked(int AColumn)
 void TOrvFileDialogController::FilterChanged()
 {
     const std::string selected = EntryPath(SelectedEntryIndex());
-    const std::string top = EntryPath(TopEntryIndex());
+    // A list shown from its first entry shows the new list from its first entry too: the entry
+    // that was first may stand further down now, and chasing it would hide those before it.
+    const int topIndex = TopEntryIndex();
+    const std::string top = topIndex > 0 ? EntryPath(topIndex) : std::string();
     if (FRequest.Mode == TOrvFileDialogMode::ofdmSave) {
         const std::string next = FilterDefaultExtension(SelectedFilterId());
         const std::string trimmed = TrimmedText(FFileNameEdit);

@@ -1,5 +1,7 @@
 #include "platform/qt/AppFontBackend.h"
 
+#include "platform/FontFamilies.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QWidget>
@@ -23,10 +25,10 @@ namespace orvik {
 
 std::vector<std::string> QtScreenFontNames()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> families;
     for (const QString& family : QFontDatabase::families())
-        names.push_back(family.toStdString());
-    return names;
+        families.push_back(family.toStdString());
+    return PlainFontFamilyNames(families);
 }
 
 std::string QtFixedFontName() { return QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString(); }

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace orvik {
 
+// Each installed family once, by its plain name.
 std::vector<std::string> QtScreenFontNames();
 std::string QtFixedFontName();
 std::string QtApplicationFontName();

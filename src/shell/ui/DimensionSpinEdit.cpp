@@ -96,10 +96,6 @@ TDimensionSpinEdit::TDimensionSpinEdit(QWidget* owner)
                                         "QLineEdit:disabled { color: #808080; }"));
     ApplyRetroControlStyle(FUpDown);
     FUnitCombo->setFrame(false);
-    // "Pixel" fits the 56-pixel combo beside its arrow only in a smaller size of a fixed-pitch font.
-    QFont unitFont = FUnitCombo->font();
-    if (unitFont.pointSizeF() > 6) unitFont.setPointSizeF(unitFont.pointSizeF() - 2);
-    FUnitCombo->setFont(unitFont);
     FUnitCombo->addItems({QString::fromStdString(AppText("dimension_edit.unit.pixel", "Pixel")),
                           QString::fromStdString(AppText("dimension_edit.unit.byte", "Bajt"))});
     FUnitCombo->setCurrentIndex(0);
@@ -186,13 +182,23 @@ try {
     ReportHandlerError(this, error);
 }
 
+void TDimensionSpinEdit::changeEvent(QEvent* event)
+try {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) LayoutParts();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
+
 void TDimensionSpinEdit::LayoutParts()
 {
-    const int editWidth = std::max(32, width() - 77);
+    // The unit combo shows its longest unit whole in the window's font; the edit takes the rest.
+    const int unitWidth = std::max(56, ComboBoxEntriesWidth(*FUnitCombo));
+    const int editWidth = std::max(32, width() - unitWidth - 21);
     FEdit->setGeometry(0, 0, editWidth, height());
     FUpDown->setGeometry(editWidth + 1, 0, 17, height());
     FUpDown->LayoutButtons();
-    FUnitCombo->setGeometry(editWidth + 21, 0, 56, height());
+    FUnitCombo->setGeometry(editWidth + 21, 0, unitWidth, height());
 }
 
 } // namespace orvik

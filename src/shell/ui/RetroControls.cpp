@@ -8,6 +8,7 @@
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/VisualStyles.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -335,11 +337,51 @@ int ComboBoxEntriesWidth(const QComboBox& combo)
     return width;
 }
 
+TElidingComboBox::TElidingComboBox(QWidget* parent) : QComboBox(parent)
+{
+    GuardedConnect(this, &QComboBox::currentIndexChanged, this, [this] { setToolTip(currentText()); });
+}
+
+void TElidingComboBox::EntriesChanged()
+{
+    for (int i = 0; i < count(); ++i) setItemData(i, itemText(i), Qt::ToolTipRole);
+    setToolTip(currentText());
+}
+
+void TElidingComboBox::paintEvent(QPaintEvent*)
+try {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    // The room the box leaves its text, the retro arrow box allowed for as in ComboBoxWidthForText.
+    const int room = width() - ComboBoxWidthForText(*this, QString());
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, std::max(0, room));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
+
+void TElidingComboBox::showPopup()
+try {
+    int widest = 0;
+    for (int i = 0; i < count(); ++i) widest = std::max(widest, view()->fontMetrics().horizontalAdvance(itemText(i)));
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 16;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    view()->setMinimumWidth(std::max(width(), widest + margins + scrollBar));
+    QComboBox::showPopup();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
+
 void WidenControlsToTheirTexts(QWidget* form)
 {
     if (form == nullptr) return;
     const auto neededWidth = [](QWidget* control) -> int {
-        if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->isEditable() ? 0 : ComboBoxEntriesWidth(*combo);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            return combo->isEditable() || qobject_cast<TElidingComboBox*>(combo) != nullptr ? 0
+                                                                                          : ComboBoxEntriesWidth(*combo);
         // A label grows to the right only when its text starts at its left.
         if (auto* label = qobject_cast<QLabel*>(control))
             return label->wordWrap() || label->text().isEmpty() || !(label->alignment() & Qt::AlignLeft)

@@ -6,6 +6,7 @@
 // whoever asks IsRetroStyleActive follow the active style.
 #include "shell/ui/VisualStyles.h"
 
+#include <QComboBox>
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QFont;
 class QMouseEvent;
 class QPainter;
@@ -64,6 +64,21 @@ public:
     std::function<void(TRetroScrollBox* sender)> OnScrollChange;
 };
 
+// A drop-down list of names that may be longer than the box (font families): the closed box shows
+// the chosen name shortened with an ellipsis, whole in the box's tooltip, and the open list is
+// wide enough for every name. The window keeps the width it gives the box.
+class TElidingComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TElidingComboBox(QWidget* parent = nullptr);
+    // Call after the entries change: each entry's tooltip and the open list's width follow them.
+    void EntriesChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showPopup() override;
+};
+
 // Draws the retro outline of a button and the arrow box of a combo box over the control's own
 // painting, while the retro look is on. A child of its control, named "__RetroControlPainter".
 class TRetroControlPainter : public QObject {
@@ -109,7 +124,8 @@ int ComboBoxWidthForText(const QComboBox& combo, const QString& text);
 int ComboBoxEntriesWidth(const QComboBox& combo);
 // For windows whose controls stand at fixed places: every label, check box, radio button and
 // drop-down list of the form that is narrower than its text (for a list, its longest entry)
-// grows to the right, as far as its parent and the next control beside it leave room. The show
+// grows to the right, as far as its parent and the next control beside it leave room; an eliding
+// list keeps its width. The show
 // calls run it once the form's texts are localised (RunFormShownHooks).
 void WidenControlsToTheirTexts(QWidget* form);
 // A check box or radio button draws its box in the list colour and its mark in the list text colour,

@@ -1,6 +1,8 @@
 #include "shell/ui/SettingsWindow.h"
 
 #include "platform/AppText.h"
+#include "platform/AsciiCase.h"
+#include "platform/FontFamilies.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/HandlerGuard.h"
@@ -179,12 +181,20 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
     GuardedConnect(loadStyle, &QPushButton::clicked, controller, [controller] { controller->LoadStyleButtonClick(); });
 
     NewLabel(form, page, "SettingsFontLabel", AppText("settings.general.font", "Czcionka programu"), LabelLeft, 120);
-    QComboBox* font = NewCombo(form, page, "SettingsFontCombo", 116, 244, false);
-    QStringList families = QFontDatabase::families();
-    families.removeDuplicates();
-    families.sort(Qt::CaseInsensitive);
-    font->addItems(families);
-    int fontIndex = IndexOfText(font, values.AppFontName);
+    // As wide as the boxes above and below it, whatever the longest family name: a long one is
+    // shortened in the box and read whole in its list and tooltip.
+    auto* font = Named(form, page, new TElidingComboBox(page), QStringLiteral("SettingsFontCombo"));
+    font->setGeometry(ComboLeft, 116, 244, 24);
+    ExcludeFromLocalization(font);
+    std::vector<std::string> installed = services.FontNames;
+    if (installed.empty())
+        for (const QString& family : QFontDatabase::families()) installed.push_back(family.toStdString());
+    std::vector<std::string> families = PlainFontFamilyNames(installed);
+    std::sort(families.begin(), families.end(),
+              [](const std::string& a, const std::string& b) { return CompareAsciiText(a, b) < 0; });
+    for (const std::string& family : families) font->addItem(ToQString(family));
+    font->EntriesChanged();
+    int fontIndex = IndexOfText(font, PlainFontFamilyName(values.AppFontName));
     if (fontIndex < 0) fontIndex = IndexOfText(font, AppFontName());
     font->setCurrentIndex(fontIndex);
 

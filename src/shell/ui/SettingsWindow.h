@@ -36,6 +36,9 @@ struct TSettingsLanguage {
 struct TSettingsDialogServices {
     std::vector<TSettingsLanguage> Languages;
     std::vector<std::string> PaletteNames;
+    // The font families to choose the program's font from, as the platform names them; empty: the
+    // screen's fonts.
+    std::vector<std::string> FontNames;
     // An ACT palette file; false when cancelled.
     std::function<bool(std::string& AFileName)> ChoosePaletteFile;
     // A visual style file; false when cancelled.

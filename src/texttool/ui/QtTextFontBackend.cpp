@@ -1,5 +1,6 @@
 #include "texttool/ui/QtTextFontBackend.h"
 
+#include "platform/FontFamilies.h"
 #include "texttool/TextGlyphRun.h"
 
 #include <QFont>
@@ -90,9 +91,9 @@ std::vector<TBlockLine> LayoutBlock(const QFont& font, const QString& text, cons
 
 std::vector<std::string> TQtTextFontBackend::InstalledFontFaces()
 {
-    std::vector<std::string> faces;
-    for (const QString& family : QFontDatabase::families()) faces.push_back(family.toStdString());
-    return faces;
+    std::vector<std::string> families;
+    for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+    return PlainFontFamilyNames(families);
 }
 
 TTextSize TQtTextFontBackend::TextExtent(const TTextFontSpec& AFont, std::u16string_view AText)

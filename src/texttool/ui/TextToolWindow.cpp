@@ -25,6 +25,7 @@
 #include "shell/ui/TitleBarButtons.h"
 #include "texttool/TextPlacementSession.h"
 #include "texttool/TextToolWindowRules.h"
+#include "texttool/WindowsFontRasterizer.h"
 #include "texttool/ui/QtTextFontBackend.h"
 
 #include <QAction>
@@ -1003,7 +1004,15 @@ void TTextToolWindow::TImpl::FillFromSession()
     FMappingCombo->setCurrentIndex(std::clamp(static_cast<int>(o.MapKind), 0, FMappingCombo->count() - 1));
     FAttributeCombo->setCurrentIndex(static_cast<int>(o.CharacterAttributeMode));
     FRasterModeCombo->setCurrentIndex(static_cast<int>(o.FontRasterMode));
-    FFontNameCombo->setEditText(Qs(o.WindowsFontName));
+    {
+        // A face asked for by a name that is not installed ("Consolas") shows, selected in the
+        // list, the face the text is drawn with.
+        TQtTextFontBackend backend;
+        const QString face = Qs(ResolveWindowsFontFace(backend, o.WindowsFontName));
+        const int index = FFontNameCombo->findText(face, Qt::MatchFixedString);
+        if (index >= 0) FFontNameCombo->setCurrentIndex(index);
+        else FFontNameCombo->setEditText(face);
+    }
     const std::pair<QSpinBox*, int> numbers[] = {
         {FFontSizeEdit, o.WindowsFontSize},   {FThresholdEdit, o.FontCoverageThreshold},
         {FDitherStrengthEdit, o.FontDitherStrength}, {FTabWidthEdit, o.TabWidth},

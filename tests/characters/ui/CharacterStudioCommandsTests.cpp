@@ -9,6 +9,7 @@
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/AppTextCatalog.h"
+#include "shell/ShortcutProfiles.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
 #include "support/ModalAnswer.h"
@@ -295,6 +296,38 @@ TEST_F(CharacterStudioCommands, TheSystemClipboardCarriesBlocksAndForeignPicture
     EXPECT_EQ(Edit->PixelAt(1, 4), 3);
     EXPECT_EQ(Edit->PixelAt(2, 4), 1);
     EXPECT_EQ(Edit->PixelAt(0, 0), 2);
+}
+
+// Text on the clipboard is no block: Ctrl+V and the paste button say so, and nothing changes.
+TEST_F(CharacterStudioCommands, PastingTextAloneSaysSoAndChangesNothing)
+{
+    // The keys as the program binds them.
+    TShortcutProfile keys{"default", "Domyslny", true};
+    SetActiveShortcutProfile(&keys);
+    struct TKeysGuard {
+        ~TKeysGuard() { SetActiveShortcutProfile(nullptr); }
+    } guard;
+    Open({0});
+    Edit->SetPixel(0, 0, 2);
+    const std::size_t steps = Events->FUndoStack.size();
+    const std::function<void()> pastes[] = {
+        [this] {
+            QWidget* focus = Form->focusWidget();
+            QTest::keyClick(focus != nullptr ? focus : Form.data(), Qt::Key_V, Qt::ControlModifier);
+        },
+        [this] { Click("CharacterStudioPasteButton"); },
+    };
+    for (const auto& paste : pastes) {
+        CharacterStudioClipboardBlock().reset();
+        QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
+        Messages.clear();
+        paste();
+        EXPECT_EQ(Messages, std::vector<std::string>{"Schowek nie zawiera bloku znakow ani obrazu."});
+        EXPECT_FALSE(Events->FPastePreviewActive);
+        EXPECT_EQ(Events->FUndoStack.size(), steps);
+        EXPECT_EQ(Edit->PixelAt(0, 0), 2);
+    }
+    EXPECT_TRUE(Calls.empty()) << "the character set was not written";
 }
 
 TEST_F(CharacterStudioCommands, SmallPopupsSetSwapMoveModeAndShadow)

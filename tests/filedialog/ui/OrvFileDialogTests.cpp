@@ -838,3 +838,58 @@ TEST_F(OrvFileDialogTest, NamesThatDifferOnlyByLetterCaseAreKeptApart)
 
 } // namespace
 } // namespace orvik::orv_file_dialog_tests
+
+namespace orvik::orv_file_dialog_tests {
+namespace {
+
+// A folder of files only, more than the list shows: under "All files" the projects come after the
+// pictures. The first entry shown in each view, before and after the user's filter choice.
+TEST_F(OrvFileDialogTest, AFilterChangeKeepsAListShownFromItsStartAtItsStart)
+{
+    for (int i = 0; i < 40; ++i) FFiles.Write("pics/a" + std::to_string(100 + i) + ".png", "x");
+    for (int i = 0; i < 3; ++i) FFiles.Write("pics/b" + std::to_string(100 + i) + ".orv", "x");
+    struct TCase {
+        int View;         // 0 list, 1 thumbnails
+        int ScrollTo;     // entry scrolled to the top before the choice; -1: none
+        int Filter;       // the filter chosen
+        const char* Top;  // the entry at the top after the choice
+    };
+    const TCase cases[] = {
+        {0, -1, 1, "a100.png"}, // from the projects to all files: the pictures come first
+        {1, -1, 1, "a100.png"},
+        {0, 10, 2, "a110.png"}, // a scrolled list keeps its top entry
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.View << ", filter " << c.Filter);
+        TOrvFileDialogRequest request = Request(TOrvFileDialogMode::ofdmOpen, {offProject, offAllFiles, offPng},
+                                                c.View == 0 ? "filter.list" : "filter.thumbnails");
+        request.InitialDirectory = In("pics");
+        std::string top;
+        Run(request, [&](TDialog& d) {
+            d.Form->findChild<QComboBox*>("OrvFileDialogViewCombo")->setCurrentIndex(c.View);
+            // Down and Up step the type list one filter at a time.
+            const auto step = [&](int AFilter) {
+                d.Type->setFocus();
+                while (d.Type->currentIndex() < AFilter) QTest::keyClick(d.Type, Qt::Key_Down);
+                while (d.Type->currentIndex() > AFilter) QTest::keyClick(d.Type, Qt::Key_Up);
+            };
+            if (c.ScrollTo >= 0) {
+                step(1);
+                d.List->scrollToItem(d.List->topLevelItem(c.ScrollTo), QAbstractItemView::PositionAtTop);
+            }
+            step(c.Filter);
+            QCoreApplication::processEvents();
+            if (c.View == 0) {
+                const QTreeWidgetItem* item = d.List->itemAt(1, 1);
+                top = item != nullptr ? item->text(0).toStdString() : std::string();
+            } else {
+                const QListWidgetItem* item = d.Thumbnails->itemAt(8, 8);
+                top = item != nullptr ? item->text().toStdString() : std::string();
+            }
+        });
+        EXPECT_EQ(top, c.Top);
+    }
+}
+
+} // namespace
+} // namespace orvik::orv_file_dialog_tests

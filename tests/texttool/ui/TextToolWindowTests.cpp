@@ -11,6 +11,8 @@
 #include "support/ModalAnswer.h"
 #include "texttool/TextPlacementSession.h"
 #include "texttool/TextToolProfile.h"
+#include "texttool/WindowsFontRasterizer.h"
+#include "texttool/ui/QtTextFontBackend.h"
 
 #include <QAction>
 #include <QApplication>
@@ -250,6 +252,28 @@ TEST_F(TextToolWindow, ValuesSetByTheProgramAreNeverEdits)
     EXPECT_EQ(FSession.Options().MapKind, TTextCharacterMapKind::tcmAsciiIndex);
     EXPECT_EQ(FSession.Options().SpacingY, 3);
     EXPECT_EQ(FSession.Options().ScaleXPermille, 1500) << "a two-axis text reads as its first scale";
+}
+
+// A face asked for by name shows in the font box as the entry of the face the text is drawn with.
+TEST_F(TextToolWindow, TheFontListSelectsTheFaceANameResolvesTo)
+{
+    TQtTextFontBackend backend;
+    const std::string consolas = ResolveWindowsFontFace(backend, "Consolas");
+    const std::pair<const char*, std::string> cases[] = {
+        {"Consolas", consolas},           // not installed: drawn with another face
+        {"dejavu serif", "DejaVu Serif"}, // installed, asked for in another case
+    };
+    for (const auto& [asked, face] : cases) {
+        TTextPlacementOptions o = FSession.Options();
+        o.WindowsFontName = asked;
+        FSession.SetOptions(o);
+        Open();
+        const auto* fonts = Find<QComboBox>("TextToolFontNameCombo");
+        EXPECT_EQ(fonts->currentText().toStdString(), face) << asked;
+        ASSERT_GE(fonts->currentIndex(), 0) << asked;
+        EXPECT_EQ(fonts->itemText(fonts->currentIndex()).toStdString(), face) << asked;
+        EXPECT_EQ(FSession.Options().WindowsFontName, asked) << "showing the face changes no option";
+    }
 }
 
 TEST_F(TextToolWindow, CharacterCellPlacementShowsOnlyWhatAppliesToCells)

@@ -1,0 +1,20 @@
+#pragma once
+// Whether a shown window's controls look like one window: each box of a page of tabs stands
+// within the page's margins, and each control that shows text to read or type uses the window's
+// font, not a smaller or another one (labels may stand out as titles).
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace orvik::gallery {
+
+// One line per control of a page of tabs, placed by the window, that reaches the page's right
+// border: each keeps a few pixels before it, as much as the page keeps at its left when less.
+std::vector<std::string> ControlsPastTheirPage(const QWidget& AWindow);
+
+// One line per box, edit, spin box or button whose text is in a size or face other than its
+// window's; bold or italic for emphasis is the same font.
+std::vector<std::string> ControlsInAnotherFont(const QWidget& AWindow);
+
+} // namespace orvik::gallery
