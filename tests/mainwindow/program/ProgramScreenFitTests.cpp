@@ -81,6 +81,14 @@ protected:
         EXPECT_EQ(clicked.count(), 1) << AButton->objectName().toStdString();
     }
 
+    // In the system style, framed by the window manager where one runs (the style is named: the
+    // application keeps the last one it had).
+    void StartInSystemStyle()
+    {
+        UseSettings("[Settings]\nvcl_style=system\n");
+        StartProgram();
+    }
+
     // Maximised as far as a window manager does it: without one the window stays as it is.
     void Maximise()
     {
@@ -106,11 +114,11 @@ private:
 TEST_F(ProgramScreenFitTest, TheMainWindowOpensOnTheScreenWithItsBarsInSight)
 {
     const char* const starts[] = {
-        "[Settings]\n",
+        "[Settings]\nvcl_style=system\n",
         "[Settings]\nvcl_style=Atari ST GEM\n",
         "[Settings]\nvcl_style=Atari ST GEM\nwindow.main.left=-400\nwindow.main.top=-300\nwindow.main.width=3000\n"
         "window.main.height=2000\nwindow.main.state=0\n",
-        "[Settings]\nwindow.main.left=30000\nwindow.main.top=30000\nwindow.main.width=1180\nwindow.main.height=900\n"
+        "[Settings]\nvcl_style=system\nwindow.main.left=30000\nwindow.main.top=30000\nwindow.main.width=1180\nwindow.main.height=900\n"
         "window.main.state=0\n",
     };
     for (const char* settings : starts) {
@@ -128,7 +136,7 @@ TEST_F(ProgramScreenFitTest, TheMainWindowOpensOnTheScreenWithItsBarsInSight)
 // Maximised, the lowest icons of the side column and of the right column can be clicked.
 TEST_F(ProgramScreenFitTest, TheLastToolIconsOfAMaximisedWindowCanBeClicked)
 {
-    StartProgram();
+    StartInSystemStyle();
     Maximise();
     ExpectOnScreen(Form);
     ClickAsSeen(Form->UiShell().GetButton(TIconButtonId::ibRotateRight));
@@ -147,7 +155,7 @@ TEST_F(ProgramScreenFitTest, TheLastToolIconsOfAMaximisedWindowCanBeClicked)
 // The rows of the registers window end with COLBK: its colour button opens the colour picker.
 TEST_F(ProgramScreenFitTest, TheDliWindowScrollsToItsColbkRow)
 {
-    StartProgram();
+    StartInSystemStyle();
     Click(Form->UiShell().GetButton(TIconButtonId::ibDliColors));
     QWidget* window = Form->findChild<QWidget*>(QStringLiteral("DliRegistersWindow"));
     ExpectOnScreen(window);
@@ -167,7 +175,7 @@ TEST_F(ProgramScreenFitTest, TheDliWindowScrollsToItsColbkRow)
 // Clear and Close end the players window, opened over the maximised main window; Close hides it.
 TEST_F(ProgramScreenFitTest, ThePlayersWindowScrollsToClearAndClose)
 {
-    StartProgram();
+    StartInSystemStyle();
     Maximise();
     ShowWorkWindow(TWorkWindowId::wwPmg);
     QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwPmg).Form;
@@ -180,7 +188,7 @@ TEST_F(ProgramScreenFitTest, ThePlayersWindowScrollsToClearAndClose)
 
 TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
 {
-    StartProgram();
+    StartInSystemStyle();
     Maximise();
     ShowWorkWindow(TWorkWindowId::wwCharacterPreview);
     QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwCharacterPreview).Form;
