@@ -99,15 +99,22 @@ endfunction()
 # platform: frames, activation, focus and resizing that the offscreen platform leaves out.
 # WINDOW_MANAGER: with a window manager (openbox) framing and placing the windows, as on a desktop.
 function(orvik_x11_test name target)
-  cmake_parse_arguments(ARG "WINDOW_MANAGER" "" "" ${ARGN})
-  set(manager)
+  # SCREEN WxH: the server's screen size; ENVIRONMENT: more variables for the run; ARGS: the test
+  # program's arguments (a --gtest_filter for a few cases).
+  cmake_parse_arguments(ARG "WINDOW_MANAGER" "SCREEN" "ENVIRONMENT;ARGS" ${ARGN})
+  set(options)
   if(ARG_WINDOW_MANAGER)
-    set(manager --window-manager)
+    list(APPEND options --window-manager)
   endif()
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-x-server.sh ${manager} $<TARGET_FILE:${target}>)
+  if(ARG_SCREEN)
+    list(APPEND options --screen ${ARG_SCREEN})
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-x-server.sh ${options} $<TARGET_FILE:${target}>
+                                ${ARG_ARGS})
   # A window nobody answers on a real server waits forever: fail long before CI's own limit.
   orvik_test_fonts_environment(fonts base)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${fonts}" TIMEOUT 300)
+  set(environment QT_QPA_PLATFORM=xcb ${fonts} ${ARG_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
 # Compiles a resource file into a library: KIND text gives `const char symbol[]` (null-terminated),

@@ -16,6 +16,13 @@ TWindowFit FitWindowToArea(const TWindowFitRequest& ARequest)
     };
     side(ARequest.Width, ARequest.MinWidth, ARequest.FrameWidth, ARequest.AreaWidth, fit.Width, fit.MinWidth);
     side(ARequest.Height, ARequest.MinHeight, ARequest.FrameHeight, ARequest.AreaHeight, fit.Height, fit.MinHeight);
+    const bool scrollsDown = (fit.Scroll || ARequest.ScrollsOwnContent) && fit.Height < ARequest.MinHeight;
+    if (scrollsDown && ARequest.ScrollBarExtent > 0) {
+        const int room = std::max(1, ARequest.AreaWidth - ARequest.FrameWidth);
+        const int wider = std::min(fit.Width + ARequest.ScrollBarExtent, room);
+        fit.MinWidth = std::min(fit.MinWidth + (wider - fit.Width), wider);
+        fit.Width = wider;
+    }
     return fit;
 }
 

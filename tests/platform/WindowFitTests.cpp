@@ -25,6 +25,17 @@ TEST(WindowFit, AWindowNeverOpensLargerThanTheFreeArea)
         {"fixed, too wide", {900, 576, 900, 576, 4, 4, 800, 800, true}, {796, 576, 796, 576, true}},
         {"fixed, fits", {840, 778, 840, 778, 4, 4, 1024, 800, true}, {840, 778, 840, 778, false}},
         {"no room at all", {300, 200, 100, 100, 10, 10, 4, 4, true}, {1, 1, 1, 1, true}},
+        // Shorter and scrolling: wider by the vertical bar, so that the content keeps its width.
+        {"fixed, too tall: a bar's width more", {430, 620, 430, 620, 0, 24, 1024, 600, true, false, 14},
+         {444, 576, 444, 576, true}},
+        {"own scrolling, too tall", {444, 730, 444, 730, 2, 24, 1024, 600, false, true, 14},
+         {458, 576, 458, 576, false}},
+        {"own scrolling, wider only as far as the area", {1016, 730, 1016, 730, 2, 24, 1024, 600, false, true, 14},
+         {1022, 576, 1022, 576, false}},
+        {"own scrolling, tall enough", {444, 560, 444, 560, 2, 24, 1024, 600, false, true, 14},
+         {444, 560, 444, 560, false}},
+        // A window whose layout meets any height does not scroll, so it keeps its width.
+        {"shorter by its layout", {444, 730, 68, 116, 2, 24, 1024, 600, false, false, 14}, {444, 576, 68, 116, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

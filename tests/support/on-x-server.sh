@@ -2,13 +2,18 @@
 # Runs a test program on an X server of its own (Xvfb) with Qt's xcb platform, where frames,
 # activation and resizing are real. The server picks a free display itself, so several of these can
 # run at once. With --window-manager first, openbox manages the server's windows (frames, placement,
-# reparenting) as on a person's desktop; without it no window manager runs.
+# reparenting) as on a person's desktop; without it no window manager runs. With --screen WxH the
+# server's screen has that size (1600x1000 otherwise), for what a small or high-density screen shows.
 set -eu
 manager=""
-if [ "${1:-}" = "--window-manager" ]; then
-  manager=openbox
-  shift
-fi
+screen=1600x1000
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --window-manager) manager=openbox; shift ;;
+    --screen) screen="$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
 command -v Xvfb >/dev/null || { echo "Xvfb is needed for this test (Debian package xvfb)" >&2; exit 1; }
 if [ -n "$manager" ]; then
   command -v openbox >/dev/null || { echo "openbox is needed for this test (Debian package openbox)" >&2; exit 1; }
@@ -36,7 +41,7 @@ await_start() {
     sleep 0.1
   done
 }
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 server=$!
 await_start Xvfb "$server" "$dir/log" -s "$dir/display"
 DISPLAY=":$(cat "$dir/display")"

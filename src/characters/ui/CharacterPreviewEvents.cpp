@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/RetroControls.h"
 
@@ -364,8 +365,10 @@ void TCharacterPreviewEvents::RefreshLayout()
     const auto statusHeightFor = [this](int AWidth) { return std::max(22, FC.StatusBar->heightForWidth(AWidth)); };
     if (floating) {
         FC.Form->setMinimumSize(0, 0);
-        const int formW = std::max(370, gridW + 22 + 316);
-        FC.Form->resize(formW, gridH + 70 + statusHeightFor(formW));
+        // No larger than its screen has room for: the grid scrolls instead.
+        const QSize room = ScreenRoomFor(*FC.Form);
+        const int formW = std::min(std::max(370, gridW + 22 + 316), room.width());
+        FC.Form->resize(formW, std::min(gridH + 70 + statusHeightFor(formW), room.height()));
     }
     const int content = FC.ContentControl->width();
     const int statusHeight = statusHeightFor(content);
@@ -407,7 +410,10 @@ void TCharacterPreviewEvents::RefreshLayout()
     }
     FC.PaintBox->setFixedSize(gridW, gridH);
     FC.ListView->viewport()->update();
-    if (floating) FC.Form->setMinimumSize(FC.Form->size());
+    if (floating) {
+        FC.Form->setMinimumSize(FC.Form->size());
+        if (FC.Form->isVisible()) KeepOnScreen(*FC.Form);
+    }
 }
 
 // ---- selection ----

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -171,6 +172,7 @@ void TDliColorWindow::BuildForm(QWidget* AOwner)
     FDesignContentWidth = FWorkPanel->width();
     FDesignContentHeight = FWorkPanel->height();
     FForm->setMinimumSize(FForm->size());
+    MarkAsScrollingItsContent(*FForm);
     AttachShortcutCloseController(FForm);
     FForm->installEventFilter(FEventFilter);
     FContentControl->installEventFilter(FEventFilter);
@@ -604,40 +606,38 @@ void TDliColorWindow::LayoutContent()
     FAdjustingContent = true;
     const bool docked = Docked();
     const bool registers = ModeIsRegisters(FMode);
+    // Floating too, a window shorter than its rows (on a small screen) scrolls to them.
+    FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     int workWidth = 0, workHeight = 0;
-    if (!docked) {
-        FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        FContentScrollBox->horizontalScrollBar()->setValue(0);
-        FContentScrollBox->verticalScrollBar()->setValue(0);
-        workWidth = client.width() - 1;
-        workHeight = client.height() - 1;
-    } else if (registers) {
+    if (registers) {
         FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         workHeight = std::max(FDesignContentHeight, client.height() - 1);
         // A vertical bar takes its width from the client; no horizontal bar just for that.
         const int bar = workHeight > client.height() ? ScrollBarExtent(FContentScrollBox) : 0;
         workWidth = std::max(FDesignContentWidth, client.width() - bar - 1);
-    } else {
-        FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        workWidth = std::max(1, FContentControl->width() - ScrollBarExtent(FContentScrollBox) - 1);
-        workHeight = std::max(1, client.height() - 1);
-    }
-    if (registers) {
         LayoutRegisters(workWidth, docked && FContentControl->width() >= DockedWideMinimum);
     } else {
+        FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const TDliAutomationKind kind = FMode == TDliColorWindowMode::dcwmGradients ? TDliAutomationKind::dakColorGradient
                                                                                     : TDliAutomationKind::dakPmgPath;
         QTabWidget* pages = FController->MainPageControl;
         const int left = docked ? 6 : 12;
-        pages->setGeometry(left, 12, std::max(1, workWidth - 2 * left), pages->height());
         QWidget* tab = kind == TDliAutomationKind::dakColorGradient ? FController->GradientTab : FController->PathTab;
-        const int inner = std::max(80, pages->width() - 8);
-        const int contentHeight = LayoutAutomationPage(tab, kind, inner);
-        pages->resize(pages->width(), contentHeight + 34);
-        workHeight = std::max(workHeight, pages->y() + pages->height() + 4);
+        const auto layoutFor = [&](int AWidth) {
+            pages->setGeometry(left, 12, std::max(1, AWidth - 2 * left), pages->height());
+            const int inner = std::max(80, pages->width() - 8);
+            const int contentHeight = LayoutAutomationPage(tab, kind, inner);
+            pages->resize(pages->width(), contentHeight + 34);
+            return std::max(std::max(1, client.height() - 1), pages->y() + pages->height() + 4);
+        };
+        const int bar = ScrollBarExtent(FContentScrollBox);
+        // Docked, the bar's room is kept; floating, it is taken only when the page needs it.
+        workWidth = std::max(1, (docked ? FContentControl->width() - bar : client.width()) - 1);
+        workHeight = layoutFor(workWidth);
+        if (!docked && workHeight > client.height()) {
+            workWidth = std::max(1, client.width() - bar - 1);
+            workHeight = layoutFor(workWidth);
+        }
     }
     FWorkPanel->resize(workWidth, workHeight);
     FAdjustingContent = false;

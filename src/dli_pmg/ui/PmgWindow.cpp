@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -253,16 +254,25 @@ void TPmgWindow::LayoutContent()
     if (client.width() <= 0 || client.height() <= 0) return;
     FAdjustingContent = true;
     const bool docked = Docked();
-    const Qt::ScrollBarPolicy policy = docked ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-    FContentScrollBox->setHorizontalScrollBarPolicy(policy);
-    FContentScrollBox->setVerticalScrollBarPolicy(policy);
-    if (!docked) {
-        FContentScrollBox->horizontalScrollBar()->setValue(0);
-        FContentScrollBox->verticalScrollBar()->setValue(0);
-    }
+    // Floating too, a window shorter than its rows (on a small screen) scrolls to them.
+    FContentScrollBox->setHorizontalScrollBarPolicy(docked ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     int w = client.width() - 1;
     if (docked && w < PmgFormWidth + 1) w = PmgFormWidth;
     w = std::max(w, 1);
+    const int height = LayoutRows(w, docked);
+    // Floating, the rows narrow to make room for the scroll bar they need.
+    if (!docked && height > client.height()) {
+        w = std::max(1, client.width() - FContentScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1);
+        LayoutRows(w, docked);
+    }
+    FAdjustingContent = false;
+}
+
+int TPmgWindow::LayoutRows(int AWidth, bool ADocked)
+{
+    const int w = AWidth;
+    const bool docked = ADocked;
     const bool wide = docked && w >= PmgWideMinimum;
     FWideLayout = wide;
 
@@ -325,7 +335,7 @@ void TPmgWindow::LayoutContent()
     // Docked, the window is usable only with all of its rows in sight: the dock gives the site at
     // least that much height, or refuses the window.
     FContentControl->setMinimumHeight(docked ? height + PmgStatusBarHeight : 0);
-    FAdjustingContent = false;
+    return height;
 }
 
 } // namespace orvik

@@ -73,6 +73,8 @@ private:
 
     void BuildForm(QWidget* AOwner);
     void FormClosing();
+    // Places the rows for a work panel AWidth wide; returns the panel's height.
+    int LayoutRows(int AWidth, bool ADocked);
 
     // Guarded: a dock pane may free the content panel it holds before the window goes.
     QPointer<QWidget> FForm;

@@ -29,6 +29,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/AppLanguages.h"
 #include "shell/CommandLine.h"
 #include "shell/IconLayout.h"
@@ -63,7 +64,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 
@@ -113,10 +113,8 @@ void TMainForm::CreateCoreObjects()
 {
     setWindowTitle(QString::fromUtf8(ApplicationTitle.data(), static_cast<qsizetype>(ApplicationTitle.size())));
     resize(1180, 900);
-    if (const QScreen* screen = QApplication::primaryScreen(); screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    // The first start, with no kept place: on its screen, as large as that lets it be.
+    CentreOnOwnerWhenShown(*this);
     TKeyPreview& preview = TKeyPreview::Of(*this);
     preview.OnKeyDown = [this](const TKeyInput& AKey) { return FormKeyDown(AKey); };
     preview.OnKeyUp = [this](const TKeyInput& AKey) { return FormKeyUp(AKey); };

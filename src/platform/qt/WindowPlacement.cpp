@@ -5,10 +5,14 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +22,10 @@ namespace {
 
 constexpr const char* WatchName = "__PlaceWhenShown";
 constexpr const char* ChromeProperty = "orvikWindowChrome";
+constexpr const char* ScrollsProperty = "orvikScrollsItsContent";
+constexpr const char* WidenedProperty = "orvikWidenedForScrollBar";
+// How long after its show a window may wait for the window manager's frame.
+constexpr int FrameWaitMs = 3000;
 
 // The nearest shown window the window belongs to.
 QWidget* OwnerWindow(const QWidget& AWindow)
@@ -33,6 +41,8 @@ QMargins FrameOf(const QWidget& AWindow)
 {
     const QRect inner = AWindow.geometry();
     const QRect outer = AWindow.frameGeometry();
+    // Before the platform window exists the frame's geometry is no rectangle at all.
+    if (!outer.contains(inner)) return {};
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
@@ -74,12 +84,13 @@ void CentreOn(QWidget& AWindow, const QRect& ATarget, const QRect& AArea, const 
 
 void KeepOn(QWidget& AWindow, const QRect& AArea, const QMargins& AFrame)
 {
+    if (AArea.isEmpty()) return;
     const QPoint outer = AWindow.geometry().topLeft() - QPoint(AFrame.left(), AFrame.top());
     const QSize size = AWindow.size().grownBy(AFrame);
-    MoveFrameTo(AWindow,
-                {Fit(outer.x(), size.width(), AArea.left(), AArea.width()),
-                 Fit(outer.y(), size.height(), AArea.top(), AArea.height())},
-                AFrame);
+    const QPoint fitted(Fit(outer.x(), size.width(), AArea.left(), AArea.width()),
+                        Fit(outer.y(), size.height(), AArea.top(), AArea.height()));
+    // A window that lies inside is left alone, also its mark of a place of its own.
+    if (fitted != outer) MoveFrameTo(AWindow, fitted, AFrame);
 }
 
 // Content placed for one size: every child of the window but its frame's goes, where it stood,
@@ -138,8 +149,13 @@ bool FitTo(QWidget& AWindow, const QRect& AArea, const QMargins& AFrame)
     request.AreaHeight = AArea.height();
     // Controls placed by hand for one size cannot move closer together; a layout can.
     request.ContentScrolls = fixed && AWindow.layout() == nullptr;
+    request.ScrollsOwnContent = AWindow.property(ScrollsProperty).toBool();
+    // Widened for its scroll bar once, it has the bar's room from then on.
+    const bool widened = AWindow.property(WidenedProperty).toBool();
+    request.ScrollBarExtent = widened ? 0 : AWindow.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &AWindow);
     const TWindowFit fit = FitWindowToArea(request);
     if (fit.Width == AWindow.width() && fit.Height == AWindow.height()) return false;
+    if (fit.Width > AWindow.width()) AWindow.setProperty(WidenedProperty, true);
     if (fit.Scroll) ScrollContent(AWindow);
     AWindow.setMinimumSize(fit.MinWidth, fit.MinHeight);
     if (fixed) AWindow.setMaximumSize(fit.Width, fit.Height);
@@ -147,8 +163,17 @@ bool FitTo(QWidget& AWindow, const QRect& AArea, const QMargins& AFrame)
     return true;
 }
 
+// The screen whose free area a window keeps to.
+QScreen* ScreenOf(const QWidget& AWindow)
+{
+    QScreen* screen = AWindow.screen();
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
 // Waits for the window's next show. The window handles the event first, so that it has its final
-// size (a message box takes it then); one whose code placed it before is left where it is.
+// size (a message box takes it then); one whose code placed it before is left where it is, unless
+// it had to become smaller or lies off its screen. The window manager frames a window only after
+// its show: when the frame it then draws is not the one expected, the window is fitted again.
 class TPlaceWhenShown final : public QObject {
 public:
     explicit TPlaceWhenShown(QWidget& AWindow) : QObject(&AWindow), FWindow(AWindow)
@@ -161,28 +186,50 @@ public:
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     try {
-        if (AWatched != &FWindow || AEvent->type() != QEvent::Show) return false;
-        FWindow.removeEventFilter(this);
+        if (FAwaitingFrame) {
+            if (AWatched == &FWindow && AEvent->type() == QEvent::Hide) Finish();
+            // The frame may come without a move of the window itself: it is there once the window
+            // is exposed.
+            else if (AEvent->type() == QEvent::Move || AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Expose)
+                FrameMayHaveCome();
+            return false;
+        }
+        if (AWatched != &FWindow) return false;
+        if (AEvent->type() != QEvent::Show) return false;
         // Done: a later request waits for the show after this one.
         setObjectName(QString());
-        deleteLater();
         const bool placed = FWindow.testAttribute(Qt::WA_Moved);
         static_cast<QObject&>(FWindow).event(AEvent);
+        // A maximised or full-screen window has the size of its screen already.
+        if (FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+            Finish();
+            return true;
+        }
         QWidget* owner = OwnerWindow(FWindow);
         const bool centre = FCentre && !placed;
-        QScreen* screen = centre && owner != nullptr ? owner->screen() : FWindow.screen();
-        if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-        if (screen == nullptr) return true;
+        QScreen* screen = centre && owner != nullptr ? owner->screen() : ScreenOf(FWindow);
+        if (screen == nullptr) {
+            Finish();
+            return true;
+        }
         const QRect area = screen->availableGeometry();
-        const QMargins frame = ExpectedFrame(FWindow, owner);
-        const bool fitted = FitTo(FWindow, area, frame);
+        FExpectedFrame = ExpectedFrame(FWindow, owner);
+        const bool fitted = FitTo(FWindow, area, FExpectedFrame);
         if (centre) {
-            CentreOn(FWindow, owner != nullptr ? owner->frameGeometry() : area, area, frame);
+            CentreOn(FWindow, owner != nullptr ? owner->frameGeometry() : area, area, FExpectedFrame);
             // Not a place of the window's own: it is centred again when shown again.
             FWindow.setAttribute(Qt::WA_Moved, false);
-        } else if (fitted) {
-            KeepOn(FWindow, area, frame);
+        } else if (fitted || !area.contains(FWindow.geometry())) {
+            KeepOn(FWindow, area, FExpectedFrame);
         }
+        if (FWindow.windowFlags().testFlag(Qt::FramelessWindowHint) || !FrameOf(FWindow).isNull()) {
+            Finish();
+            return true;
+        }
+        FAwaitingFrame = true;
+        FHandle = FWindow.windowHandle();
+        if (FHandle != nullptr) FHandle->installEventFilter(this);
+        QTimer::singleShot(FrameWaitMs, this, Guarded(this, [this] { Finish(); }));
         return true;
     } catch (const std::exception& error) {
         ReportHandlerError(AWatched, error);
@@ -190,8 +237,37 @@ protected:
     }
 
 private:
+    void FrameMayHaveCome()
+    {
+        const QMargins frame = FrameOf(FWindow);
+        if (frame.isNull()) return;
+        // Sized by the window manager or the person from here on.
+        const bool normal = !(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+        if (frame != FExpectedFrame && normal) {
+            if (QScreen* screen = ScreenOf(FWindow); screen != nullptr) {
+                const QRect area = screen->availableGeometry();
+                FitTo(FWindow, area, frame);
+                KeepOn(FWindow, area, frame);
+            }
+        }
+        Finish();
+    }
+    void Finish()
+    {
+        if (FDone) return;
+        FDone = true;
+        FWindow.removeEventFilter(this);
+        if (FHandle != nullptr) FHandle->removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
     QWidget& FWindow;
     bool FCentre = false;
+    bool FAwaitingFrame = false;
+    bool FDone = false;
+    QMargins FExpectedFrame;
+    QPointer<QWindow> FHandle;
 };
 
 TPlaceWhenShown& Watch(QWidget& AWindow)
@@ -211,5 +287,23 @@ void FitToScreenWhenShown(QWidget& AWindow) { window_placement_cpp::Watch(AWindo
 void CentreOnOwnerWhenShown(QWidget& AWindow) { window_placement_cpp::Watch(AWindow).CentreToo(); }
 
 void MarkAsWindowChrome(QWidget& AChild) { AChild.setProperty(window_placement_cpp::ChromeProperty, true); }
+
+void MarkAsScrollingItsContent(QWidget& AWindow) { AWindow.setProperty(window_placement_cpp::ScrollsProperty, true); }
+
+QSize ScreenRoomFor(const QWidget& AWindow)
+{
+    using namespace window_placement_cpp;
+    const QScreen* screen = ScreenOf(AWindow);
+    if (screen == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    const QMargins frame = ExpectedFrame(AWindow, OwnerWindow(AWindow));
+    return screen->availableGeometry().size().shrunkBy(frame).expandedTo({1, 1});
+}
+
+void KeepOnScreen(QWidget& AWindow)
+{
+    using namespace window_placement_cpp;
+    if (const QScreen* screen = ScreenOf(AWindow); screen != nullptr)
+        KeepOn(AWindow, screen->availableGeometry(), ExpectedFrame(AWindow, OwnerWindow(AWindow)));
+}
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 // Where and how large a window opens when shown. It is never larger than its screen's free area
 // (see WindowFit.h); a window its own code gives no place opens centred on its owner's window
 // (the nearest shown one), or on the screen when it has no owner, and kept on that screen.
+class QSize;
 class QWidget;
 
 namespace orvik {
@@ -14,6 +15,17 @@ void FitToScreenWhenShown(QWidget& AWindow);
 // has placed it by then. Once only. A window without a frame (as every window under the retro
 // look) is centred as it is; the frame of one not yet framed is taken as its owner's.
 void CentreOnOwnerWhenShown(QWidget& AWindow);
+
+// The window's minimum is what its content needs, and below it the window scrolls that content
+// itself: fitted to a short screen it may become shorter than its minimum, and wider by a scroll bar.
+void MarkAsScrollingItsContent(QWidget& AWindow);
+
+// The largest own size the window can have on its screen: the screen's free area less the frame
+// the window shows with (as expected while it is not framed yet).
+QSize ScreenRoomFor(const QWidget& AWindow);
+
+// Moves the window, frame included, into its screen's free area as far as it fits.
+void KeepOnScreen(QWidget& AWindow);
 
 // A child that belongs to the window's frame (a title strip, resize grips), not to its content:
 // it stays where it is when the content goes into a scroll area.

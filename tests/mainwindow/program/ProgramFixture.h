@@ -10,6 +10,7 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "support/DesktopScreen.h"
 #include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"

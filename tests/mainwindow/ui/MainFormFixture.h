@@ -8,6 +8,7 @@
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
 #include "platform/qt/AppMessageBox.h"
+#include "support/DesktopScreen.h"
 #include "support/ProgramFolder.h"
 
 #include <QApplication>

@@ -10,6 +10,7 @@
 #include "platform/qt/VirtualKeys.h"
 #include "shell/IconLayout.h"
 #include "shell/ShortcutProfiles.h"
+#include "support/DesktopScreen.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"

@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -106,6 +108,85 @@ private:
         const QSize size(bounds.right() + 1 + FMargin, bounds.bottom() + 1 + FMargin);
         if (size != this->size()) resize(size);
     }
+    int FMargin;
+};
+
+// A column of icon buttons that scrolls when the window is too short for it: the buttons keep their
+// places, and the column (AOuter, ABaseWidth wide) widens by the scroll bar while that is needed.
+class TIconColumnScroll final : public QScrollArea {
+public:
+    TIconColumnScroll(QWidget* parent, QWidget* column, QWidget* outer, int baseWidth, int margin)
+        : QScrollArea(parent), FColumn(column), FOuter(outer != nullptr ? outer : this), FBaseWidth(baseWidth),
+          FMargin(margin)
+    {
+        setObjectName(column->objectName() + QStringLiteral("Scroll"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        // A click on an icon leaves the keyboard where it was, as without the scroll area.
+        setFocusPolicy(Qt::NoFocus);
+        // The column's own face shows, as it did without the scroll area.
+        viewport()->setAutoFillBackground(false);
+        setWidget(column);
+        column->installEventFilter(this);
+        for (QWidget* child : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->installEventFilter(this);
+        FOuter->setFixedWidth(FBaseWidth);
+        FitColumn();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    try {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+            if (watched == FColumn) {
+                if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                    child->installEventFilter(this);
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched != FColumn) FitColumn();
+            break;
+        default: break;
+        }
+        return QScrollArea::eventFilter(watched, event);
+    } catch (const std::exception& error) {
+        ReportHandlerError(watched, error);
+        return false;
+    }
+    void resizeEvent(QResizeEvent* event) override
+    try {
+        QScrollArea::resizeEvent(event);
+        FitWidth();
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+    }
+
+private:
+    // The column is as tall as its shown buttons reach.
+    void FitColumn()
+    {
+        int bottom = 0;
+        for (QWidget* child : FColumn->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden()) bottom = std::max(bottom, child->geometry().bottom() + 1);
+        const int height = bottom > 0 ? bottom + FMargin : 0;
+        if (FColumn->minimumHeight() != height) FColumn->setMinimumHeight(height);
+        FitWidth();
+    }
+    void FitWidth()
+    {
+        const bool scrolls = FColumn->minimumHeight() > viewport()->height();
+        const int width = FBaseWidth + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
+        if (FOuter->minimumWidth() != width || FOuter->maximumWidth() != width) FOuter->setFixedWidth(width);
+    }
+
+    QWidget* FColumn;
+    QWidget* FOuter;
+    int FBaseWidth;
     int FMargin;
 };
 
@@ -772,7 +853,6 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 2. Side column.
     c.SidePanel = NewPanel(client, "SidePanel");
-    c.SidePanel->setFixedWidth(132);
     auto* sideLayout = new QVBoxLayout(c.SidePanel);
     sideLayout->setContentsMargins(8, 0, 8, 0);
     c.SideIconPanel = new TSideIconPanel(c.SidePanel);
@@ -780,7 +860,6 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
     ApplyRetroPanelStyle(c.SideIconPanel);
     c.SideIconPanel->SetDeveloperMode(c.DeveloperMode);
     c.SideIconPanel->SetIconGroups(c.IconGroups);
-    sideLayout->addWidget(c.SideIconPanel);
     middle->addWidget(c.SidePanel);
     CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideTool);
     CreateIconButtons(c.SideIconPanel, c, events, TIconArea::iaSideFilledShape);
@@ -791,15 +870,16 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
         RepaintGlyph(point, c);
     }
     CreateSideStateControls(c.SideIconPanel, c, events);
+    // The group frames end 8 pixels below their last buttons.
+    sideLayout->addWidget(new TIconColumnScroll(c.SidePanel, c.SideIconPanel, c.SidePanel, 132, 12));
 
     // 6. Workspace, between the side column and the right column.
     CreateWorkspace(client, middle, c, events);
 
     // 3. Right column.
     c.RightIconPanel = NewPanel(client, "RightIconPanel");
-    c.RightIconPanel->setFixedWidth(52);
-    middle->addWidget(c.RightIconPanel);
     CreateIconButtons(c.RightIconPanel, c, events, TIconArea::iaRight);
+    middle->addWidget(new TIconColumnScroll(client, c.RightIconPanel, nullptr, 52, 8));
     if (TSpeedButton* preview = c.Button(ibCharacterPreview)) {
         preview->SetGroupIndex(96);
         preview->SetAllowAllUp(true);

@@ -1,0 +1,233 @@
+// On a small screen (or a large one at a high scale) every window lies on the screen's free area,
+// frame and all, and each of its controls can be reached: a window or a column shorter than what
+// it holds scrolls to it. These cases run on X servers of such screens only (CMakeLists.txt here).
+#include "ProgramFixture.h"
+
+#include "platform/qt/ServerWindowPlace.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+namespace orvik::program_screen_fit_tests {
+namespace {
+
+std::string Describe(const QRect& ARect)
+{
+    return std::to_string(ARect.x()) + "," + std::to_string(ARect.y()) + " " + std::to_string(ARect.width()) + " x " +
+           std::to_string(ARect.height());
+}
+
+class ProgramScreenFitTest : public test::TProgramFixture {
+protected:
+    static QRect Area(const QWidget& AWindow) { return AWindow.screen()->availableGeometry(); }
+
+    // The window with the frame the window manager drew round it (none while it has not drawn one).
+    static QRect Outer(const QWidget& AWindow)
+    {
+        const QRect frame = AWindow.frameGeometry();
+        return frame.contains(AWindow.geometry()) ? frame : AWindow.geometry();
+    }
+
+    // The window, frame included, lies on its screen's free area (once the window manager framed it).
+    static void ExpectOnScreen(QWidget* AWindow)
+    {
+        ASSERT_NE(AWindow, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(AWindow)) << AWindow->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([AWindow] { return Area(*AWindow).contains(Outer(*AWindow)); }, 3000))
+            << AWindow->objectName().toStdString() << " at " << Describe(Outer(*AWindow)) << ", screen "
+            << Describe(Area(*AWindow));
+    }
+
+    // Scrolled into view as a person would scroll to it, the control shows whole, on the screen, and
+    // a click at its centre lands on it.
+    static void ExpectReachable(QWidget* AControl)
+    {
+        ASSERT_NE(AControl, nullptr);
+        const std::string name = AControl->objectName().toStdString();
+        ASSERT_TRUE(AControl->isVisible()) << name;
+        for (QWidget* parent = AControl->parentWidget(); parent != nullptr; parent = parentWidget(parent))
+            if (auto* scroll = qobject_cast<QScrollArea*>(parent)) scroll->ensureWidgetVisible(AControl, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect own = AControl->rect();
+        EXPECT_TRUE((QRegion(own) - AControl->visibleRegion()).isEmpty())
+            << name << " is cut: " << Describe(AControl->visibleRegion().boundingRect()) << " of " << Describe(own);
+        QWidget* window = AControl->window();
+        const QRect onScreen(AControl->mapToGlobal(QPoint(0, 0)), own.size());
+        EXPECT_TRUE(Area(*window).contains(onScreen)) << name << " at " << Describe(onScreen);
+        const QPoint centre = window->mapFromGlobal(AControl->mapToGlobal(own.center()));
+        QWidget* hit = window->childAt(centre);
+        EXPECT_TRUE(hit == AControl || AControl->isAncestorOf(hit))
+            << "a click on " << name << " lands on " << (hit != nullptr ? hit->objectName().toStdString() : "nothing");
+    }
+
+    // Reached as above and clicked there.
+    static void ClickAsSeen(QAbstractButton* AButton)
+    {
+        ExpectReachable(AButton);
+        if (::testing::Test::HasFailure()) return;
+        QSignalSpy clicked(AButton, &QAbstractButton::clicked);
+        QTest::mouseClick(AButton, Qt::LeftButton);
+        EXPECT_EQ(clicked.count(), 1) << AButton->objectName().toStdString();
+    }
+
+    // In the system style, framed by the window manager where one runs (the style is named: the
+    // application keeps the last one it had).
+    void StartInSystemStyle()
+    {
+        UseSettings("[Settings]\nvcl_style=system\n");
+        StartProgram();
+    }
+
+    // Maximised as far as a window manager does it: without one the window stays as it is.
+    void Maximise()
+    {
+        Form->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+        if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr)
+            ASSERT_TRUE(QTest::qWaitFor([this] { return Outer(*Form) == Area(*Form); }, 3000))
+                << Describe(Outer(*Form));
+    }
+
+    template <typename T>
+    static T* Child(QWidget* AWindow, const char* AName)
+    {
+        return AWindow != nullptr ? AWindow->findChild<T*>(QString::fromLatin1(AName)) : nullptr;
+    }
+
+private:
+    static QWidget* parentWidget(QWidget* AWidget) { return AWidget->isWindow() ? nullptr : AWidget->parentWidget(); }
+};
+
+// At the first start, with nothing kept, and kept larger and off the screen: the title, the tool bar
+// and the status bar are in sight, in either style.
+TEST_F(ProgramScreenFitTest, TheMainWindowOpensOnTheScreenWithItsBarsInSight)
+{
+    const char* const starts[] = {
+        "[Settings]\nvcl_style=system\n",
+        "[Settings]\nvcl_style=Atari ST GEM\n",
+        "[Settings]\nvcl_style=Atari ST GEM\nwindow.main.left=-400\nwindow.main.top=-300\nwindow.main.width=3000\n"
+        "window.main.height=2000\nwindow.main.state=0\n",
+        "[Settings]\nvcl_style=system\nwindow.main.left=30000\nwindow.main.top=30000\nwindow.main.width=1180\nwindow.main.height=900\n"
+        "window.main.state=0\n",
+    };
+    for (const char* settings : starts) {
+        SCOPED_TRACE(settings);
+        UseSettings(settings);
+        StartProgram();
+        ExpectOnScreen(Form);
+        ExpectReachable(Form->UiShell().GetButton(TIconButtonId::ibNew));
+        ExpectReachable(Form->UiShell().GetButton(TIconButtonId::ibSettings));
+        ExpectReachable(Form->UiControls().StatusBar);
+        StopProgram();
+    }
+}
+
+// Maximised, the lowest icons of the side column and of the right column can be clicked.
+TEST_F(ProgramScreenFitTest, TheLastToolIconsOfAMaximisedWindowCanBeClicked)
+{
+    StartInSystemStyle();
+    Maximise();
+    ExpectOnScreen(Form);
+    ClickAsSeen(Form->UiShell().GetButton(TIconButtonId::ibRotateRight));
+    // The last of the right column opens the world maps' popup.
+    std::string popup;
+    Answer = [&popup](QWidget& AWindow) {
+        popup = AWindow.objectName().toStdString();
+        AWindow.close();
+    };
+    ClickAsSeen(Form->UiShell().GetButton(TIconButtonId::ibMapEditor));
+    Answer = {};
+    EXPECT_EQ(popup, "WorldMapPopup");
+    StopProgram();
+}
+
+// The rows of the registers window end with COLBK: its colour button opens the colour picker.
+TEST_F(ProgramScreenFitTest, TheDliWindowScrollsToItsColbkRow)
+{
+    StartInSystemStyle();
+    Click(Form->UiShell().GetButton(TIconButtonId::ibDliColors));
+    QWidget* window = Form->findChild<QWidget*>(QStringLiteral("DliRegistersWindow"));
+    ExpectOnScreen(window);
+    // A new entry, whose registers the rows then edit.
+    ClickAsSeen(Child<QAbstractButton>(window, "DliAddButton"));
+    bool picked = false;
+    Answer = [&picked](QWidget& APicker) {
+        picked = true;
+        if (auto* dialog = qobject_cast<QDialog*>(&APicker)) dialog->reject();
+    };
+    ClickAsSeen(Child<QAbstractButton>(window, "DliCOLBKColorButton"));
+    Answer = {};
+    EXPECT_TRUE(picked);
+    StopProgram();
+}
+
+// Clear and Close end the players window, opened over the maximised main window; Close hides it.
+TEST_F(ProgramScreenFitTest, ThePlayersWindowScrollsToClearAndClose)
+{
+    StartInSystemStyle();
+    Maximise();
+    ShowWorkWindow(TWorkWindowId::wwPmg);
+    QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwPmg).Form;
+    ExpectOnScreen(window);
+    ExpectReachable(Child<QWidget>(window, "PmgClearButton"));
+    ClickAsSeen(Child<QAbstractButton>(window, "PmgCloseButton"));
+    EXPECT_FALSE(window->isVisible());
+    StopProgram();
+}
+
+TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
+{
+    StartInSystemStyle();
+    Maximise();
+    ShowWorkWindow(TWorkWindowId::wwCharacterPreview);
+    QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwCharacterPreview).Form;
+    ExpectOnScreen(window);
+    auto* compact = Child<QCheckBox>(window, "CharacterPreviewCompactCheck");
+    ClickAsSeen(compact);
+    EXPECT_TRUE(compact->isChecked());
+    ExpectOnScreen(window);
+    StopProgram();
+}
+
+// Its buttons under the pages can be reached, and its pages keep their width: shorter than its
+// content, the window scrolls down only. OK ends it.
+TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
+{
+    for (const char* style : {"system", "Atari ST GEM"}) {
+        SCOPED_TRACE(style);
+        UseSettings(std::string("[Settings]\nvcl_style=") + style + "\n");
+        StartProgram();
+        bool answered = false;
+        Answer = [&answered](QWidget& AWindow) {
+            answered = true;
+            ExpectOnScreen(&AWindow);
+            if (auto* scroll = Child<QScrollArea>(&AWindow, "WindowContentScrollArea"))
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the pages scroll sideways";
+            ExpectReachable(Child<QWidget>(&AWindow, "SettingsCancelButton"));
+            ClickAsSeen(Child<QAbstractButton>(&AWindow, "SettingsOkButton"));
+            // Not ended by the click: ended here, so that the test goes on.
+            if (AWindow.isVisible()) {
+                ADD_FAILURE() << "OK did not end the settings window";
+                static_cast<QDialog&>(AWindow).reject();
+            }
+        };
+        Form->ShowSettings();
+        Answer = {};
+        EXPECT_TRUE(answered);
+        StopProgram();
+    }
+}
+
+} // namespace
+} // namespace orvik::program_screen_fit_tests
