@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowActivation.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
@@ -558,8 +559,7 @@ void TDliColorWindow::ShowNear(QWidget* AOwnerForm)
     FShownOnce = true;
     ShowLocalized(FForm);
     LayoutContent();
-    FForm->raise();
-    FForm->activateWindow();
+    BringShownWindowForward(*FForm);
 }
 
 void TDliColorWindow::Hide()

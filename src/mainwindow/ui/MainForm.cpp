@@ -252,6 +252,9 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ExecutePmg = [this](TShortcutAction AAction, int AIndex) { FIconCommandCoordinator->ExecutePmg(AAction, AIndex); };
     execution.ExecuteDli = [this](TShortcutAction AAction) { FIconCommandCoordinator->ExecuteDli(AAction); };
     FCommandCoordinator->Configure(execution);
+    FWindowCoordinator->SetUnusedKeyHandler([this](const TKeyInput& AKey) {
+        return FCommandCoordinator->ExecuteToolWindowShortcut(AKey.Key, AKey.Shift, AKey.Repeat, BuildShortcutContext());
+    });
 }
 
 void TMainForm::LoadConfigurationAndBuildUi()
@@ -413,6 +416,7 @@ TMainForm::~TMainForm()
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
     DetachEventHandlers();
+    FWindowCoordinator->SetUnusedKeyHandler({});
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);

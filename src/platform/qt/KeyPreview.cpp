@@ -48,6 +48,7 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
             input.Repeat = FPressed.test(input.Key);
             FPressed.set(input.Key);
         }
+        FLastKeyDown = {input.Key, AEvent.timestamp(), input.Repeat};
         const THandler handler = OnKeyDown; // the handler may replace itself or close the window
         return handler && handler(input);
     }
@@ -58,9 +59,30 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
     return handler && handler(input);
 }
 
+bool TKeyPreview::UnusedKeyDown(const QKeyEvent& AEvent)
+{
+    const THandler handler = OnUnusedKeyDown;
+    if (!handler) return false;
+    TKeyInput input{VirtualKeyFromKeyEvent(AEvent), ShiftStateFromKeyEvent(AEvent), false, &AEvent};
+    if (input.Key == 0) return false;
+    if (FLastKeyDown.Key == input.Key && FLastKeyDown.Timestamp == AEvent.timestamp())
+        input.Repeat = FLastKeyDown.Repeat;
+    else
+        input.Repeat = input.Key < FPressed.size() && FPressed.test(input.Key) && AEvent.isAutoRepeat();
+    return handler(input);
+}
+
 bool TKeyPreview::eventFilter(QObject* AWatched, QEvent* AEvent)
 try {
     if (AEvent->type() == QEvent::WindowDeactivate) ResetPressed();
+    // The key reaches the window itself: it was aimed at it, or every control on its way let it pass.
+    if (AEvent->type() == QEvent::KeyPress && AWatched == parent()) {
+        auto& key = *static_cast<QKeyEvent*>(AEvent);
+        if (UnusedKeyDown(key)) {
+            key.accept();
+            return true;
+        }
+    }
     return false;
 } catch (const std::exception& error) {
     ReportHandlerError(AWatched, error);

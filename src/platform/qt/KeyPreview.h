@@ -36,6 +36,9 @@ public:
     // Replaceable like a form's key handlers; a handler that wraps another calls it itself.
     THandler OnKeyDown;
     THandler OnKeyUp;
+    // Last in line: a key-down that neither OnKeyDown nor a control inside the window took (the
+    // focused control and every parent it passed the key on to ignored it).
+    THandler OnUnusedKeyDown;
 
     bool IsPressed(std::uint16_t AKey) const;
     void ResetPressed() { FPressed.reset(); }
@@ -48,8 +51,15 @@ protected:
 
 private:
     explicit TKeyPreview(QWidget& AWindow);
+    bool UnusedKeyDown(const QKeyEvent& AEvent);
 
     std::bitset<256> FPressed;
+    // The last key-down dispatched, so that the same key coming back unused keeps its repeat flag.
+    struct TLastKeyDown {
+        std::uint16_t Key = 0;
+        std::uint64_t Timestamp = 0;
+        bool Repeat = false;
+    } FLastKeyDown;
 };
 
 } // namespace orvik

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/TextFiles.h"
+#include "platform/qt/WindowActivation.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/WorkspaceDockHost.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -150,7 +152,22 @@ void TMainWindowCoordinator::RegisterWindow(TWorkWindowId AWindowId, QWidget* AF
             if (const auto alive = self.lock()) (*alive)->HandleWindowDockDrag(AId, APhase, APoint);
         });
     }
+    HandUnusedKeysOn(*AForm);
+    if (AContentControl) HandUnusedKeysOn(*AContentControl);
     if (FDockHost && IsDockableWorkWindow(AWindowId)) FDockHost->SetWindowAvailable(AWindowId, IsWindowAvailable(AWindowId));
+}
+
+// Docked, the content stands in the main window; floating, the key passes the content on its way
+// to the form. Either way a key the window has no use for is the main window's to look up.
+void TMainWindowCoordinator::HandUnusedKeysOn(QWidget& AWindow)
+{
+    std::weak_ptr<TMainWindowCoordinator*> self = FSelf;
+    TKeyPreview::Of(AWindow).OnUnusedKeyDown = [self](const TKeyInput& AKey) {
+        const auto alive = self.lock();
+        if (!alive) return false;
+        const TKeyPreview::THandler handler = (*alive)->FUnusedKeyHandler;
+        return handler && handler(AKey);
+    };
 }
 
 void TMainWindowCoordinator::UnregisterWindow(TWorkWindowId AWindowId)
@@ -210,7 +227,8 @@ void TMainWindowCoordinator::SetWindowAvailable(TWorkWindowId AWindowId, bool AA
     FRestoreFloatingWindow[index] = false;
     if (!floating) return;
     if (w.Synchronize) w.Synchronize();
-    ShowForm(AWindowId, MainForm());
+    // Back because the workspace allows it again, not because anybody asked for it.
+    ShowForm(AWindowId, MainForm(), true);
 }
 
 // ---- showing and hiding ----
@@ -237,9 +255,11 @@ QString TMainWindowCoordinator::CaptionOf(TWorkWindowId id) const
     return form ? form->windowTitle() : QString();
 }
 
-void TMainWindowCoordinator::ShowForm(TWorkWindowId id, QWidget* AOwnerForm)
+void TMainWindowCoordinator::ShowForm(TWorkWindowId id, QWidget* AOwnerForm, bool AQuiet)
 {
     TManagedWorkWindow& w = Window(id);
+    std::optional<TShowWithoutActivating> quiet;
+    if ((AQuiet || FQuietShows > 0) && w.Form) quiet.emplace(*w.Form);
     if (w.ShowNear) {
         w.ShowNear(AOwnerForm);
     } else if (w.Form) {
