@@ -252,8 +252,9 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ExecutePmg = [this](TShortcutAction AAction, int AIndex) { FIconCommandCoordinator->ExecutePmg(AAction, AIndex); };
     execution.ExecuteDli = [this](TShortcutAction AAction) { FIconCommandCoordinator->ExecuteDli(AAction); };
     FCommandCoordinator->Configure(execution);
-    FWindowCoordinator->SetUnusedKeyHandler([this](const TKeyInput& AKey) {
-        return FCommandCoordinator->ExecuteToolWindowShortcut(AKey.Key, AKey.Shift, AKey.Repeat, BuildShortcutContext());
+    FWindowCoordinator->SetWindowKeyHandler([this](const TKeyInput& AKey, bool ABeforeControls) {
+        return FCommandCoordinator->ExecuteToolWindowShortcut(AKey.Key, AKey.Shift, AKey.Repeat, ABeforeControls,
+                                                              BuildShortcutContext());
     });
 }
 
@@ -416,7 +417,7 @@ TMainForm::~TMainForm()
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
     DetachEventHandlers();
-    FWindowCoordinator->SetUnusedKeyHandler({});
+    FWindowCoordinator->SetWindowKeyHandler({});
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);

@@ -5,6 +5,7 @@
 #include "platform/qt/VirtualKeys.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace orvik {
@@ -48,9 +49,14 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
             input.Repeat = FPressed.test(input.Key);
             FPressed.set(input.Key);
         }
-        FLastKeyDown = {input.Key, AEvent.timestamp(), input.Repeat};
+        FLastKeyDown = input.Key;
+        FLastKeyDownRepeat = input.Repeat;
         const THandler handler = OnKeyDown; // the handler may replace itself or close the window
-        return handler && handler(input);
+        QPointer<TKeyPreview> alive(this);
+        if (handler && handler(input)) return true;
+        if (!alive) return true;
+        const THandler next = OnKeyDownBeforeControls;
+        return next && next(input);
     }
     // Auto-repeat on X11 and Wayland arrives as release and press pairs: the key stays down.
     if (AEvent.isAutoRepeat()) return false;
@@ -65,10 +71,8 @@ bool TKeyPreview::UnusedKeyDown(const QKeyEvent& AEvent)
     if (!handler) return false;
     TKeyInput input{VirtualKeyFromKeyEvent(AEvent), ShiftStateFromKeyEvent(AEvent), false, &AEvent};
     if (input.Key == 0) return false;
-    if (FLastKeyDown.Key == input.Key && FLastKeyDown.Timestamp == AEvent.timestamp())
-        input.Repeat = FLastKeyDown.Repeat;
-    else
-        input.Repeat = input.Key < FPressed.size() && FPressed.test(input.Key) && AEvent.isAutoRepeat();
+    // The key was dispatched on its way here, which told whether it was down already.
+    input.Repeat = input.Key == FLastKeyDown && FLastKeyDownRepeat;
     return handler(input);
 }
 

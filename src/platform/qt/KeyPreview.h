@@ -36,7 +36,9 @@ public:
     // Replaceable like a form's key handlers; a handler that wraps another calls it itself.
     THandler OnKeyDown;
     THandler OnKeyUp;
-    // Last in line: a key-down that neither OnKeyDown nor a control inside the window took (the
+    // Right after OnKeyDown, still before the focused control, when OnKeyDown left the key.
+    THandler OnKeyDownBeforeControls;
+    // Last in line: a key-down that nothing before and no control inside the window took (the
     // focused control and every parent it passed the key on to ignored it).
     THandler OnUnusedKeyDown;
 
@@ -54,12 +56,9 @@ private:
     bool UnusedKeyDown(const QKeyEvent& AEvent);
 
     std::bitset<256> FPressed;
-    // The last key-down dispatched, so that the same key coming back unused keeps its repeat flag.
-    struct TLastKeyDown {
-        std::uint16_t Key = 0;
-        std::uint64_t Timestamp = 0;
-        bool Repeat = false;
-    } FLastKeyDown;
+    // The last key-down dispatched: the same key coming back unused keeps its repeat flag.
+    std::uint16_t FLastKeyDown = 0;
+    bool FLastKeyDownRepeat = false;
 };
 
 } // namespace orvik

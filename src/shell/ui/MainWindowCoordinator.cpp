@@ -152,22 +152,27 @@ void TMainWindowCoordinator::RegisterWindow(TWorkWindowId AWindowId, QWidget* AF
             if (const auto alive = self.lock()) (*alive)->HandleWindowDockDrag(AId, APhase, APoint);
         });
     }
-    HandUnusedKeysOn(*AForm);
-    if (AContentControl) HandUnusedKeysOn(*AContentControl);
+    HandKeysOn(*AForm);
+    if (AContentControl) HandKeysOn(*AContentControl);
     if (FDockHost && IsDockableWorkWindow(AWindowId)) FDockHost->SetWindowAvailable(AWindowId, IsWindowAvailable(AWindowId));
 }
 
 // Docked, the content stands in the main window; floating, the key passes the content on its way
-// to the form. Either way a key the window has no use for is the main window's to look up.
-void TMainWindowCoordinator::HandUnusedKeysOn(QWidget& AWindow)
+// to the form. Either way the main window looks up what the window has no use for.
+void TMainWindowCoordinator::HandKeysOn(QWidget& AWindow)
 {
     std::weak_ptr<TMainWindowCoordinator*> self = FSelf;
-    TKeyPreview::Of(AWindow).OnUnusedKeyDown = [self](const TKeyInput& AKey) {
-        const auto alive = self.lock();
-        if (!alive) return false;
-        const TKeyPreview::THandler handler = (*alive)->FUnusedKeyHandler;
-        return handler && handler(AKey);
+    const auto handOn = [self](bool ABeforeControls) {
+        return [self, ABeforeControls](const TKeyInput& AKey) {
+            const auto alive = self.lock();
+            if (!alive) return false;
+            const TWindowKeyHandler handler = (*alive)->FWindowKeyHandler;
+            return handler && handler(AKey, ABeforeControls);
+        };
     };
+    TKeyPreview& preview = TKeyPreview::Of(AWindow);
+    preview.OnKeyDownBeforeControls = handOn(true);
+    preview.OnUnusedKeyDown = handOn(false);
 }
 
 void TMainWindowCoordinator::UnregisterWindow(TWorkWindowId AWindowId)

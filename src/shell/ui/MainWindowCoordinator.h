@@ -65,8 +65,11 @@ public:
                         TWorkWindowActionProc ASynchronize = {}, TWorkWindowActionProc ABeforeReparent = {},
                         TWorkWindowActionProc AAfterReparent = {});
     void UnregisterWindow(TWorkWindowId AWindowId);
-    // Hears every key-down that a registered window, docked or floating, did not use itself.
-    void SetUnusedKeyHandler(TKeyPreview::THandler AHandler) { FUnusedKeyHandler = std::move(AHandler); }
+    // Hears the key-downs of the registered windows, docked or floating, that the window's own
+    // handler left: before the window's controls (ABeforeControls), and again when no control used
+    // them.
+    using TWindowKeyHandler = std::function<bool(const TKeyInput& AKey, bool ABeforeControls)>;
+    void SetWindowKeyHandler(TWindowKeyHandler AHandler) { FWindowKeyHandler = std::move(AHandler); }
     bool IsRegistered(TWorkWindowId AWindowId) const;
     bool IsWindowAvailable(TWorkWindowId AWindowId) const;
     // While the workspace makes a window pointless: a visible floating one is hidden and comes back
@@ -130,7 +133,7 @@ private:
     std::int32_t DockedMinimumExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const;
     void ShowForm(TWorkWindowId id, QWidget* AOwnerForm, bool AQuiet = false);
     void ConnectHost();
-    void HandUnusedKeysOn(QWidget& AWindow);
+    void HandKeysOn(QWidget& AWindow);
 
     bool FFullScreen = false;
     QRect FFullScreenRestoreBounds;   // as stored: the frame's place and the window's size
@@ -141,7 +144,7 @@ private:
     TWorkspaceDockingModel FDocking;
     QPointer<TWorkspaceDockHost> FDockHost;
     std::function<void()> FDockLayoutChanged;
-    TKeyPreview::THandler FUnusedKeyHandler;
+    TWindowKeyHandler FWindowKeyHandler;
     std::array<TManagedWorkWindow, WorkWindowCount> FWindows;
     std::array<TWorkWindowCreateProc, WorkWindowCount> FFactories;
     std::array<bool, WorkWindowCount> FWindowAvailable{};
