@@ -9,6 +9,7 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/EditorSession.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "support/ServerTime.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
@@ -186,6 +187,7 @@ TEST_F(ProgramKeyboardTest, AfterTheTextWindowsTickOrCrossTheLettersChooseTools)
         QWidget* window = FormOf(TWorkWindowId::wwTextTool);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+        test::TakeServerTimeAsAClickWould(*window);
         QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(button)), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
         Type(Qt::Key_P);
