@@ -3,9 +3,9 @@
 // a factory per work window, the window registers itself once built, and from then on every show,
 // hide, dock and undock goes through here, which keeps the floating positions, the docking model
 // and the dock host in step. Also keeps the main window's bounds, maximised and full-screen state.
+#include "platform/qt/KeyPreview.h"
 #include "shell/WorkWindowDocking.h"
 #include "shell/WorkspaceDockLayout.h"
-#include "platform/qt/KeyPreview.h"
 #include "shell/ui/DockableWorkWindow.h"
 
 #include <QPointer>
