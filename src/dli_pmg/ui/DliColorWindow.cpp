@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowActivation.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/AppFontUi.h"
@@ -560,8 +561,7 @@ void TDliColorWindow::ShowNear(QWidget* AOwnerForm)
     FShownOnce = true;
     ShowLocalized(FForm);
     LayoutContent();
-    FForm->raise();
-    FForm->activateWindow();
+    BringShownWindowForward(*FForm);
 }
 
 void TDliColorWindow::Hide()

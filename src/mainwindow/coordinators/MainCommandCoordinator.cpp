@@ -268,6 +268,34 @@ bool TMainCommandCoordinator::ExecuteShortcut(TMainShortcutStage AStage, std::ui
     return false;
 }
 
+bool TMainCommandCoordinator::ExecuteToolWindowShortcut(std::uint16_t AKey, TShiftState AShift, bool ARepeat,
+                                                        bool ABeforeControls, const TMainShortcutContext& AContext)
+{
+    TShortcutAction action;
+    if (!FindProfileAction(AKey, AShift, TShortcutContexts{TShortcutContext::scToolWindow}, action))
+        return false;
+    if (action == saCloseToolWindow || ActionBetween(action, saTilePreviewAdd, saTilePreviewDelete))
+        return false;
+    if (ABeforeControls) {
+        // A list or a combo box would take Alt+D or F4 for itself; no field types them.
+        const bool functionKey = AKey >= vk::F1 && AKey < vk::F1 + 24;
+        const bool altCombination = AShift.Contains(TShiftStateItem::ssAlt) && !AShift.Contains(TShiftStateItem::ssCtrl);
+        if (!GetShortcutActionInfo(action).Contexts.Contains(TShortcutContext::scGlobal) ||
+            !(functionKey || altCombination))
+            return false;
+    }
+    const bool screen = AContext.IsScreenWorkspace;
+    if (!CanExecute(action, screen))
+        return false;
+    // The main window never saw this key go down, so the window's own count of held keys decides.
+    if (ARepeat && !GetShortcutActionInfo(action).RepeatAllowed)
+        return true;
+    TIconButtonId button;
+    const TMainCommandSender sender =
+        TopBarButtonForAction(action, button) ? TMainCommandSender::Button(button) : TMainCommandSender::Owner();
+    return ExecuteAction(action, sender, screen);
+}
+
 bool TMainCommandCoordinator::ResolveEditorAction(std::uint16_t AKey, TShiftState AShift, TShortcutAction& AAction,
                                                   TEditorKeyAction& AKeyAction) const
 {

@@ -91,6 +91,13 @@ public:
     // True when the stage handled the key; the caller then consumes it.
     bool ExecuteShortcut(TMainShortcutStage AStage, std::uint16_t AKey, TShiftState AShift,
                          const TMainShortcutContext& AContext);
+    // A key-down in a tool window, looked up as tool windows look keys up: the global commands and
+    // the tool windows' own answer as they do in the main window; the window's close and tile keys
+    // stay the window's. Before the window's controls only global commands on keys that no control
+    // types (function keys, Alt combinations) are taken, as the main window's top bar takes them;
+    // the rest once no control used the key. ARepeat: the window saw the key down already.
+    bool ExecuteToolWindowShortcut(std::uint16_t AKey, TShiftState AShift, bool ARepeat, bool ABeforeControls,
+                                   const TMainShortcutContext& AContext);
     // For a key typed on the canvas after every stage passed it on. A cursor key pressed while
     // the draw-at-cursor modifier is held moves the cursor and draws.
     bool ResolveEditorAction(std::uint16_t AKey, TShiftState AShift, TShortcutAction& AAction,

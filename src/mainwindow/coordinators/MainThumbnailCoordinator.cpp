@@ -213,6 +213,11 @@ void TMainThumbnailCoordinator::ToggleThumbnailCommand()
 {
     std::int32_t width = 0, height = 0, aspectX = 1, aspectY = 1;
     if (!DocumentGeometry(width, height, aspectX, aspectY)) return;
+    // A window the person cannot see is not one to hide: it comes to the front instead.
+    if (ThumbAsk<bool>(FPort.WindowVisible, false) && ThumbAsk<bool>(FPort.WindowCovered, false)) {
+        ThumbRun(FPort.BringWindowToFront);
+        return;
+    }
     if (ThumbAsk<bool>(FPort.WindowVisible, false)) {
         ThumbRun(FPort.CaptureWindowPosition);
         ThumbRun(FPort.HideWindow);

@@ -52,6 +52,10 @@ struct TMainThumbnailPort {
     std::function<void(bool AActive)> SetRefreshTimer;
     std::function<void()> ShowWindow;
     std::function<void()> HideWindow;
+    // Whether the shown floating window lies under another window of the program, and bringing
+    // it in front of them.
+    std::function<bool()> WindowCovered;
+    std::function<void()> BringWindowToFront;
     std::function<void()> CaptureWindowPosition;
     // The user closed the floating window.
     std::function<void()> WindowClosed;

@@ -250,6 +250,10 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ExecutePmg = [this](TShortcutAction AAction, int AIndex) { FIconCommandCoordinator->ExecutePmg(AAction, AIndex); };
     execution.ExecuteDli = [this](TShortcutAction AAction) { FIconCommandCoordinator->ExecuteDli(AAction); };
     FCommandCoordinator->Configure(execution);
+    FWindowCoordinator->SetWindowKeyHandler([this](const TKeyInput& AKey, bool ABeforeControls) {
+        return FCommandCoordinator->ExecuteToolWindowShortcut(AKey.Key, AKey.Shift, AKey.Repeat, ABeforeControls,
+                                                              BuildShortcutContext());
+    });
 }
 
 void TMainForm::LoadConfigurationAndBuildUi()
@@ -411,6 +415,7 @@ TMainForm::~TMainForm()
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
     DetachEventHandlers();
+    FWindowCoordinator->SetWindowKeyHandler({});
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);

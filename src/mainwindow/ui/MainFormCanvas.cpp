@@ -42,6 +42,7 @@
 #include "platform/qt/QtCanvasSurface.h"
 #include "platform/qt/VirtualKeys.h"
 #include "shell/ui/FormComponents.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/VisualStyles.h"
 #include "dli_pmg/DliWorkspaceController.h"
@@ -958,8 +959,14 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
             return true;
         }
         switch (ACommand) {
-        case TWorkspaceEditCommand::wecUndo: FUndoCoordinator->UndoSteps(1); break;
-        case TWorkspaceEditCommand::wecRedo: FUndoCoordinator->RedoSteps(1); break;
+        case TWorkspaceEditCommand::wecUndo:
+        case TWorkspaceEditCommand::wecRedo: {
+            // A step that brings an editor back brings its windows too; the keys stay with the canvas.
+            const TQuietShows quiet(*FWindowCoordinator);
+            if (ACommand == TWorkspaceEditCommand::wecUndo) FUndoCoordinator->UndoSteps(1);
+            else FUndoCoordinator->RedoSteps(1);
+            break;
+        }
         case TWorkspaceEditCommand::wecCopy:
             if (plan.Target == TWorkspaceCommandTarget::wctImage)
                 FGraphicsWorkspace->CopyImageSelection(FGraphicsWorkspace->ActiveRect(), !QueryEditMode());

@@ -22,6 +22,7 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtCanvasSurface.h"
+#include "platform/qt/ServerWindowPlace.h"
 #include "shell/AppFont.h"
 #include "shell/IconLayout.h"
 #include "shell/ui/IconButtonPainter.h"
@@ -199,6 +200,13 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
         FWindowCoordinator->ShowWindowNear(TWorkWindowId::wwThumbnail, this, DesktopWorkArea(this));
     };
     thumbnail.HideWindow = [this] { FWindowCoordinator->HideWindow(TWorkWindowId::wwThumbnail, false); };
+    thumbnail.WindowCovered = [this] {
+        const QWidget* form = FWindowCoordinator->GetWindow(TWorkWindowId::wwThumbnail).Form;
+        return form != nullptr && form->isVisible() && ServerWindowCovered(*form);
+    };
+    thumbnail.BringWindowToFront = [this] {
+        if (QWidget* form = FWindowCoordinator->GetWindow(TWorkWindowId::wwThumbnail).Form) form->raise();
+    };
     thumbnail.CaptureWindowPosition = [this] { FWindowCoordinator->CaptureWindow(TWorkWindowId::wwThumbnail, false); };
     thumbnail.WindowClosed = [this] { FWindowCoordinator->WindowClosed(TWorkWindowId::wwThumbnail); };
     thumbnail.DockWindow = [this](TWorkspaceDockAction AAction) {

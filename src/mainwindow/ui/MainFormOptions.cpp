@@ -22,6 +22,7 @@
 #include "model/AtariPalette.h"
 #include "model/BrushDefinition.h"
 #include "platform/AppText.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
 
 #include <QCheckBox>
@@ -141,8 +142,14 @@ void TMainForm::CreateOptionCoordinators()
         ExecuteCharacterAttribute(AOption);
     };
     options.SelectTool = [this](TDrawTool ATool) { SelectTool(static_cast<int>(ATool)); };
-    options.UndoSteps = [this](int ASteps) { FUndoCoordinator->UndoSteps(ASteps); };
-    options.RedoSteps = [this](int ASteps) { FUndoCoordinator->RedoSteps(ASteps); };
+    options.UndoSteps = [this](int ASteps) {
+        const TQuietShows quiet(*FWindowCoordinator);
+        FUndoCoordinator->UndoSteps(ASteps);
+    };
+    options.RedoSteps = [this](int ASteps) {
+        const TQuietShows quiet(*FWindowCoordinator);
+        FUndoCoordinator->RedoSteps(ASteps);
+    };
     options.QueryRollPixelsPerByte = [this] { return FGeometryCoordinator->RollPixelsPerByte(); };
     options.QueryColorRegisters = [this] { return FPresentationCoordinator->PalettePanelColorRegisters(); };
     options.SetScalpelMode = [this](TScalpelInputMode AMode) { SetScalpelMode(AMode); };

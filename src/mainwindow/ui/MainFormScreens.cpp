@@ -280,7 +280,9 @@ void TMainForm::CreateScreenFeature()
     };
     windows.PreviewWindowExists = [this] { return FScreenPreviewWindow != nullptr; };
     windows.PreviewWindowVisible = [this] { return FScreenPreviewWindow != nullptr && FScreenPreviewWindow->Visible(); };
+    // It comes with the world map and the screen lists, beside what the person works in.
     windows.ShowPreviewWindow = [this] {
+        const TQuietShows quiet(*FWindowCoordinator);
         FWindowCoordinator->ShowWindowNear(TWorkWindowId::wwScreenPreview, this, DesktopWorkArea(this),
                                            [this] { FScreenFeature->RefreshPreview(); });
     };

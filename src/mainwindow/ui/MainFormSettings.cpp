@@ -26,6 +26,7 @@
 #include "shell/ui/VisualStyles.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 #include <exception>
@@ -126,9 +127,11 @@ void TMainForm::ConfigureSettingsWindow()
     };
     port.ResetCommands = [this] { FCommandCoordinator->Reset(); };
     port.UpdateShortcutHints = [this] { FUiShell->UpdateShortcutHints(FShortcutProfiles.get()); };
-    port.ApplyAppStyle = [](const std::string& AName) {
+    port.ApplyAppStyle = [this](const std::string& AName) {
         const std::string active = SetActiveAppStyle(AName);
-        ReframeWindowsForActiveStyle();
+        // The keyboard stays where it was: right after the settings window, with the main window.
+        QWidget* keyboard = QApplication::activeWindow();
+        ReframeWindowsForActiveStyle(keyboard != nullptr ? keyboard : this);
         return active;
     };
     port.ApplyAppFontToAllForms = [] { ApplyAppFontToAllForms(); };

@@ -159,7 +159,9 @@ void TMainForm::CreateTileMapFeature()
         return AId == TWorkWindowId::wwTilePreview ? FTilePreviewWindow != nullptr : FMapListWindow != nullptr;
     };
     windows.WindowVisible = [this](TWorkWindowId AId) { return FWindowCoordinator->IsVisible(AId); };
+    // The tile preview and the map list come with their editors: the keyboard stays on the canvas.
     windows.ShowWindow = [this](TWorkWindowId AId) {
+        const TQuietShows quiet(*FWindowCoordinator);
         FWindowCoordinator->ShowWindowNear(AId, this, DesktopWorkArea(this), [this, AId] {
             if (AId == TWorkWindowId::wwTilePreview) FTileMapFeature->SynchronizeTilePreviewWindow();
             else FTileMapFeature->SynchronizeMapListWindow();

@@ -5,6 +5,7 @@
 #include "platform/qt/VirtualKeys.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace orvik {
@@ -48,8 +49,14 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
             input.Repeat = FPressed.test(input.Key);
             FPressed.set(input.Key);
         }
+        FLastKeyDown = input.Key;
+        FLastKeyDownRepeat = input.Repeat;
         const THandler handler = OnKeyDown; // the handler may replace itself or close the window
-        return handler && handler(input);
+        QPointer<TKeyPreview> alive(this);
+        if (handler && handler(input)) return true;
+        if (!alive) return true;
+        const THandler next = OnKeyDownBeforeControls;
+        return next && next(input);
     }
     // Auto-repeat on X11 and Wayland arrives as release and press pairs: the key stays down.
     if (AEvent.isAutoRepeat()) return false;
@@ -58,9 +65,28 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
     return handler && handler(input);
 }
 
+bool TKeyPreview::UnusedKeyDown(const QKeyEvent& AEvent)
+{
+    const THandler handler = OnUnusedKeyDown;
+    if (!handler) return false;
+    TKeyInput input{VirtualKeyFromKeyEvent(AEvent), ShiftStateFromKeyEvent(AEvent), false, &AEvent};
+    if (input.Key == 0) return false;
+    // The key was dispatched on its way here, which told whether it was down already.
+    input.Repeat = input.Key == FLastKeyDown && FLastKeyDownRepeat;
+    return handler(input);
+}
+
 bool TKeyPreview::eventFilter(QObject* AWatched, QEvent* AEvent)
 try {
     if (AEvent->type() == QEvent::WindowDeactivate) ResetPressed();
+    // The key reaches the window itself: it was aimed at it, or every control on its way let it pass.
+    if (AEvent->type() == QEvent::KeyPress && AWatched == parent()) {
+        auto& key = *static_cast<QKeyEvent*>(AEvent);
+        if (UnusedKeyDown(key)) {
+            key.accept();
+            return true;
+        }
+    }
     return false;
 } catch (const std::exception& error) {
     ReportHandlerError(AWatched, error);

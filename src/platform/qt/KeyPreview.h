@@ -36,6 +36,11 @@ public:
     // Replaceable like a form's key handlers; a handler that wraps another calls it itself.
     THandler OnKeyDown;
     THandler OnKeyUp;
+    // Right after OnKeyDown, still before the focused control, when OnKeyDown left the key.
+    THandler OnKeyDownBeforeControls;
+    // Last in line: a key-down that nothing before and no control inside the window took (the
+    // focused control and every parent it passed the key on to ignored it).
+    THandler OnUnusedKeyDown;
 
     bool IsPressed(std::uint16_t AKey) const;
     void ResetPressed() { FPressed.reset(); }
@@ -48,8 +53,12 @@ protected:
 
 private:
     explicit TKeyPreview(QWidget& AWindow);
+    bool UnusedKeyDown(const QKeyEvent& AEvent);
 
     std::bitset<256> FPressed;
+    // The last key-down dispatched: the same key coming back unused keeps its repeat flag.
+    std::uint16_t FLastKeyDown = 0;
+    bool FLastKeyDownRepeat = false;
 };
 
 } // namespace orvik

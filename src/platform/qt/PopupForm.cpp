@@ -279,7 +279,9 @@ void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth,
                       bool AWithTitleBar)
 {
     const bool retro = RetroStyleActive();
-    AForm.setWindowFlags(retro ? Qt::Tool | Qt::FramelessWindowHint : Qt::Tool);
+    // Frameless in every style: a window manager's frame would give a popup a title bar with
+    // buttons to minimise and maximise it.
+    AForm.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     AForm.setWindowTitle(ACaption);
     // The builder frees the form after the run: closing only hides it.
     AForm.setAttribute(Qt::WA_DeleteOnClose, false);

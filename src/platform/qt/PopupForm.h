@@ -74,10 +74,10 @@ private:
     bool FRunning = false;
 };
 
-// Gives any form the popup look: frameless with the retro look, else a tool-window frame with the
-// caption; the client size, colour $303030 and a 9-point fixed-pitch font. With the retro look a
-// form that asks for a title strip gets one PopupTitleBarHeight high across its top (builders place
-// their controls below it). Only a TRetroPopupForm also gets the key and deactivation handling.
+// Gives any form the popup look: frameless, the client size, colour $303030 and a 9-point
+// fixed-pitch font. With the retro look a form that asks for a title strip gets one
+// PopupTitleBarHeight high across its top (builders place their controls below it). Only a
+// TRetroPopupForm also gets the key and deactivation handling.
 void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth, int AClientHeight,
                       bool AWithTitleBar);
 inline constexpr int PopupTitleBarHeight = 22;

@@ -125,6 +125,61 @@ std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow)
 #endif
 }
 
+std::optional<int> ServerStackingIndex(const QWidget& AWindow)
+{
+#ifdef ORVIK_HAVE_XCB
+    const QWidget* window = AWindow.window();
+    xcb_connection_t* connection = server_window_place_cpp::ConnectionFor(*window);
+    if (connection == nullptr) return std::nullopt;
+    // Up to the child of the root that holds the window: itself, or the frame it was put into.
+    auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_window_t root = XCB_WINDOW_NONE;
+    for (;;) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+        if (tree == nullptr) return std::nullopt;
+        root = tree->root;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) break;
+        id = parent;
+    }
+    // The root's children come lowest first.
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (tree == nullptr) return std::nullopt;
+    std::optional<int> index;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    for (int i = 0; i < count; ++i)
+        if (children[i] == id) index = i;
+    std::free(tree);
+    return index;
+#else
+    (void)AWindow;
+    return std::nullopt;
+#endif
+}
+
+bool ServerWindowCovered(const QWidget& AWindow)
+{
+    const QWidget* window = AWindow.window();
+    const auto outline = [](const QWidget& AOf) -> std::optional<QRect> {
+        const std::optional<QPoint> place = ServerWindowPosition(AOf);
+        if (!place) return std::nullopt;
+        return QRect(*place, AOf.size()).marginsAdded(ServerWindowFrame(AOf).value_or(QMargins()));
+    };
+    const std::optional<int> level = ServerStackingIndex(*window);
+    const std::optional<QRect> area = outline(*window);
+    if (!level || !area) return false;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible() || other->windowType() == Qt::ToolTip) continue;
+        const std::optional<int> otherLevel = ServerStackingIndex(*other);
+        if (!otherLevel || *otherLevel <= *level) continue;
+        const std::optional<QRect> otherArea = outline(*other);
+        if (otherArea && otherArea->intersects(*area)) return true;
+    }
+    return false;
+}
+
 QPoint SyncWindowPositionWithServer(QWidget& AWindow)
 {
     QWidget* window = AWindow.window();

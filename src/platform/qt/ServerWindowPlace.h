@@ -19,6 +19,15 @@ std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow);
 // without a window manager or before it framed the window. Qt keeps the frame it saw first.
 std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow);
 
+// Where the window stands in the server's stacking order of the screen's top-level windows, 0 the
+// lowest (a window manager's frame stands for the window in it); none off X11 or while the window
+// is not on the server.
+std::optional<int> ServerStackingIndex(const QWidget& AWindow);
+
+// Whether another shown window of the program stands above the window in the server's stacking
+// order and overlaps it; false off X11.
+bool ServerWindowCovered(const QWidget& AWindow);
+
 // Tells Qt the server's place of the top-level window when it believes another one; returns how
 // far Qt was off (zero when it was right, or off X11).
 QPoint SyncWindowPositionWithServer(QWidget& AWindow);

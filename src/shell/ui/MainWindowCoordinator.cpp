@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/TextFiles.h"
+#include "platform/qt/WindowActivation.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "shell/ui/WorkspaceDockHost.h"
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -150,7 +152,27 @@ void TMainWindowCoordinator::RegisterWindow(TWorkWindowId AWindowId, QWidget* AF
             if (const auto alive = self.lock()) (*alive)->HandleWindowDockDrag(AId, APhase, APoint);
         });
     }
+    HandKeysOn(*AForm);
+    if (AContentControl) HandKeysOn(*AContentControl);
     if (FDockHost && IsDockableWorkWindow(AWindowId)) FDockHost->SetWindowAvailable(AWindowId, IsWindowAvailable(AWindowId));
+}
+
+// Docked, the content stands in the main window; floating, the key passes the content on its way
+// to the form. Either way the main window looks up what the window has no use for.
+void TMainWindowCoordinator::HandKeysOn(QWidget& AWindow)
+{
+    std::weak_ptr<TMainWindowCoordinator*> self = FSelf;
+    const auto handOn = [self](bool ABeforeControls) {
+        return [self, ABeforeControls](const TKeyInput& AKey) {
+            const auto alive = self.lock();
+            if (!alive) return false;
+            const TWindowKeyHandler handler = (*alive)->FWindowKeyHandler;
+            return handler && handler(AKey, ABeforeControls);
+        };
+    };
+    TKeyPreview& preview = TKeyPreview::Of(AWindow);
+    preview.OnKeyDownBeforeControls = handOn(true);
+    preview.OnUnusedKeyDown = handOn(false);
 }
 
 void TMainWindowCoordinator::UnregisterWindow(TWorkWindowId AWindowId)
@@ -210,7 +232,8 @@ void TMainWindowCoordinator::SetWindowAvailable(TWorkWindowId AWindowId, bool AA
     FRestoreFloatingWindow[index] = false;
     if (!floating) return;
     if (w.Synchronize) w.Synchronize();
-    ShowForm(AWindowId, MainForm());
+    // Back because the workspace allows it again, not because anybody asked for it.
+    ShowForm(AWindowId, MainForm(), true);
 }
 
 // ---- showing and hiding ----
@@ -237,9 +260,11 @@ QString TMainWindowCoordinator::CaptionOf(TWorkWindowId id) const
     return form ? form->windowTitle() : QString();
 }
 
-void TMainWindowCoordinator::ShowForm(TWorkWindowId id, QWidget* AOwnerForm)
+void TMainWindowCoordinator::ShowForm(TWorkWindowId id, QWidget* AOwnerForm, bool AQuiet)
 {
     TManagedWorkWindow& w = Window(id);
+    std::optional<TShowWithoutActivating> quiet;
+    if ((AQuiet || FQuietShows > 0) && w.Form) quiet.emplace(*w.Form);
     if (w.ShowNear) {
         w.ShowNear(AOwnerForm);
     } else if (w.Form) {

@@ -3,6 +3,7 @@
 // a factory per work window, the window registers itself once built, and from then on every show,
 // hide, dock and undock goes through here, which keeps the floating positions, the docking model
 // and the dock host in step. Also keeps the main window's bounds, maximised and full-screen state.
+#include "platform/qt/KeyPreview.h"
 #include "shell/WorkWindowDocking.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/DockableWorkWindow.h"
@@ -64,6 +65,11 @@ public:
                         TWorkWindowActionProc ASynchronize = {}, TWorkWindowActionProc ABeforeReparent = {},
                         TWorkWindowActionProc AAfterReparent = {});
     void UnregisterWindow(TWorkWindowId AWindowId);
+    // Hears the key-downs of the registered windows, docked or floating, that the window's own
+    // handler left: before the window's controls (ABeforeControls), and again when no control used
+    // them.
+    using TWindowKeyHandler = std::function<bool(const TKeyInput& AKey, bool ABeforeControls)>;
+    void SetWindowKeyHandler(TWindowKeyHandler AHandler) { FWindowKeyHandler = std::move(AHandler); }
     bool IsRegistered(TWorkWindowId AWindowId) const;
     bool IsWindowAvailable(TWorkWindowId AWindowId) const;
     // While the workspace makes a window pointless: a visible floating one is hidden and comes back
@@ -71,7 +77,7 @@ public:
     void SetWindowAvailable(TWorkWindowId AWindowId, bool AAvailable);
     bool SupportsDocking(TWorkWindowId AWindowId) const;
 
-    // Showing and hiding.
+    // Showing and hiding. A window shows without taking the keyboard while a TQuietShows lives.
     bool ShowWindowNear(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect,
                         const TWorkWindowActionProc& ABeforeShow = {});
     bool HideWindow(TWorkWindowId AWindowId, bool AForceCapture);
@@ -125,8 +131,9 @@ private:
     QString CaptionOf(TWorkWindowId id) const;
     // The site extent (96-dpi pixels) the window needs docked at that edge; 0 when it names no minimum.
     std::int32_t DockedMinimumExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const;
-    void ShowForm(TWorkWindowId id, QWidget* AOwnerForm);
+    void ShowForm(TWorkWindowId id, QWidget* AOwnerForm, bool AQuiet = false);
     void ConnectHost();
+    void HandKeysOn(QWidget& AWindow);
 
     bool FFullScreen = false;
     QRect FFullScreenRestoreBounds;   // as stored: the frame's place and the window's size
@@ -137,12 +144,28 @@ private:
     TWorkspaceDockingModel FDocking;
     QPointer<TWorkspaceDockHost> FDockHost;
     std::function<void()> FDockLayoutChanged;
+    TWindowKeyHandler FWindowKeyHandler;
     std::array<TManagedWorkWindow, WorkWindowCount> FWindows;
     std::array<TWorkWindowCreateProc, WorkWindowCount> FFactories;
     std::array<bool, WorkWindowCount> FWindowAvailable{};
     std::array<bool, WorkWindowCount> FRestoreFloatingWindow{};
     // Title strips outlive the coordinator at times: their drag handlers hold this weakly.
     std::shared_ptr<TMainWindowCoordinator*> FSelf;
+    int FQuietShows = 0;
+    friend class TQuietShows;
+};
+
+// While one lives, the work windows shown are shown by the program, not asked for: they leave the
+// keyboard where it is (an undo step that brings an editor back, a window beside an editor).
+class TQuietShows final {
+public:
+    explicit TQuietShows(TMainWindowCoordinator& ACoordinator) : FCoordinator(ACoordinator) { ++FCoordinator.FQuietShows; }
+    ~TQuietShows() { --FCoordinator.FQuietShows; }
+    TQuietShows(const TQuietShows&) = delete;
+    TQuietShows& operator=(const TQuietShows&) = delete;
+
+private:
+    TMainWindowCoordinator& FCoordinator;
 };
 
 } // namespace orvik

@@ -4,7 +4,9 @@
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/ServerWindowPlace.h"
 #include "platform/qt/VirtualKeys.h"
+#include "platform/qt/WindowActivation.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/ShellText.h"
 #include "shell/ShortcutProfiles.h"
@@ -22,9 +24,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvik {
 
@@ -88,6 +93,17 @@ void SetFrameless(QWidget& form, bool frameless)
     const bool visible = form.isVisible();
     form.setWindowFlag(Qt::FramelessWindowHint, frameless);
     if (visible) form.show(); // changing the flags hides the window
+}
+
+// How many windows stand above the window as its owners (0 for a window of its own).
+int OwnerDepth(const QWidget& form)
+{
+    int depth = 0;
+    for (const QWidget* owner = form.parentWidget(); owner != nullptr; owner = owner->window()->parentWidget()) ++depth;
+    if (depth == 0 && form.windowHandle() != nullptr)
+        for (const QWindow* owner = form.windowHandle()->transientParent(); owner != nullptr; owner = owner->transientParent())
+            ++depth;
+    return depth;
 }
 
 void DrawGemBox(QPainter& painter, const QRect& box, bool hot)
@@ -618,9 +634,34 @@ void TAppTextTitleButtonManager::ConfigureDockDrag(QWidget* AForm, TWorkWindowId
         binding->ConfigureDockDrag(AWindowId, std::move(AOnDockDrag));
 }
 
-void TAppTextTitleButtonManager::FollowActiveStyle()
+void TAppTextTitleButtonManager::FollowActiveStyle(QWidget* AKeyboardWindow)
 {
-    for (const auto& binding : FBindings) binding->FollowActiveStyle();
+    // A window that takes another frame is shown anew, on top of the others: going up from the
+    // lowest keeps the work windows above the main window as they were.
+    std::vector<TAppTextTitleButtonBinding*> order;
+    for (const auto& binding : FBindings) order.push_back(binding.get());
+    std::vector<int> levels;
+    bool known = true;
+    for (TAppTextTitleButtonBinding* binding : order) {
+        const QWidget* form = binding->Form();
+        const std::optional<int> level = form && form->isVisible() ? ServerStackingIndex(*form) : std::nullopt;
+        known = known && (level.has_value() || !form || !form->isVisible());
+        levels.push_back(level.value_or(-1));
+    }
+    // Off a server that tells the order, windows go after the windows they belong to.
+    if (!known)
+        for (std::size_t i = 0; i < order.size(); ++i) levels[i] = order[i]->Form() ? OwnerDepth(*order[i]->Form()) : 0;
+    std::vector<std::size_t> byLevel(order.size());
+    for (std::size_t i = 0; i < byLevel.size(); ++i) byLevel[i] = i;
+    std::stable_sort(byLevel.begin(), byLevel.end(), [&levels](std::size_t a, std::size_t b) { return levels[a] < levels[b]; });
+    QPointer<QWidget> keyboard = AKeyboardWindow;
+    for (const std::size_t i : byLevel) {
+        QWidget* form = order[i]->Form();
+        std::optional<TShowWithoutActivating> quiet;
+        if (form && form != keyboard) quiet.emplace(*form);
+        order[i]->FollowActiveStyle();
+    }
+    if (keyboard && keyboard->isVisible() && !keyboard->isActiveWindow()) keyboard->activateWindow();
 }
 
 void TAppTextTitleButtonManager::FreeBindingsOfGoneForms()
@@ -680,9 +721,9 @@ void EnableTitleBarButtons(QWidget* AForm, bool ADeveloperMode)
     manager.EnsureBinding(AForm);
 }
 
-void ReframeWindowsForActiveStyle()
+void ReframeWindowsForActiveStyle(QWidget* AKeyboardWindow)
 {
-    if (TAppTextTitleButtonManager* manager = TitleButtonManager()) manager->FollowActiveStyle();
+    if (TAppTextTitleButtonManager* manager = TitleButtonManager()) manager->FollowActiveStyle(AKeyboardWindow);
 }
 
 void EnableDockTitleButton(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction)

@@ -141,7 +141,9 @@ public:
     TAppTextTitleButtonBinding* Find(const QWidget* AForm) const;
     void ConfigureDocking(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction);
     void ConfigureDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
-    void FollowActiveStyle();
+    // Re-framed from the lowest window up, so the windows keep their order; only AKeyboardWindow
+    // takes the keyboard (none: no window takes it).
+    void FollowActiveStyle(QWidget* AKeyboardWindow = nullptr);
 
     // The "Edytuj" button's handler; nothing happens while it is empty.
     TEditFormTextsEvent OnEditFormTexts;
@@ -164,7 +166,8 @@ TAppTextTitleButtonBinding* FindTitleButtonBinding(const QWidget* AForm);
 // gets one now. Developer mode, once on, stays on.
 void EnableTitleBarButtons(QWidget* AForm, bool ADeveloperMode);
 // Every window with a title strip takes the frame of the style now active (call after switching).
-void ReframeWindowsForActiveStyle();
+// The windows keep their order, and the keyboard stays with AKeyboardWindow.
+void ReframeWindowsForActiveStyle(QWidget* AKeyboardWindow = nullptr);
 void EnableDockTitleButton(QWidget* AForm, TAppWindowDockActionEvent AOnDockAction);
 void EnableTitleDockDrag(QWidget* AForm, TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);
 void SetEditFormTextsHandler(TEditFormTextsEvent AHandler);

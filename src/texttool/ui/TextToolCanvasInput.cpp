@@ -3,6 +3,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/VirtualKeys.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStyleHints>
@@ -135,7 +136,12 @@ void TQtTextToolTextInput::ReturnFocusToOwner()
     // An inactive window still remembers its focus widget and hands it the keys when it is activated again.
     if (!FMemo->hasFocus() && FMemo->window()->focusWidget() != FMemo) return;
     QWidget* owner = FMemo->parentWidget();
-    if (owner != nullptr && owner->isVisible() && owner->isEnabled()) owner->setFocus(Qt::OtherFocusReason);
+    if (owner == nullptr || !owner->isVisible() || !owner->isEnabled()) return;
+    owner->setFocus(Qt::OtherFocusReason);
+    // A click on the tool window's buttons took the activation there; while the program has the
+    // keyboard at all, the keys come back to the canvas with it.
+    QWidget* window = owner->window();
+    if (QApplication::activeWindow() != nullptr && !window->isActiveWindow()) window->activateWindow();
 }
 
 TQtTextToolCaretTimer::TQtTextToolCaretTimer(std::function<void()> AOnTick)

@@ -11,6 +11,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtColor.h"
+#include "platform/qt/WindowActivation.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/IconLayout.h"
 #include "shell/SettingsFile.h"
@@ -1878,8 +1879,7 @@ void TTextToolWindow::ShowNear()
     if (!w.FShownOnce) CentreOnOwnerWhenShown(*w.FForm);
     w.FShownOnce = true;
     ShowLocalized(w.FForm);
-    w.FForm->raise();
-    w.FForm->activateWindow();
+    BringShownWindowForward(*w.FForm);
 }
 
 void TTextToolWindow::Hide()

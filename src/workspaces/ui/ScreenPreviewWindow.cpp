@@ -5,11 +5,12 @@
 #include "model/AtariPalette.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
-#include "model/PmgGraphics.h"
 #include "model/PixelImage.h"
+#include "model/PmgGraphics.h"
 #include "platform/AppText.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowActivation.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -469,8 +470,7 @@ void TScreenPreviewWindow::ShowNear(QWidget* AOwnerForm)
         FForm->move(owner->x() + 210, owner->y() + 150);
     }
     FForm->show();
-    FForm->raise();
-    FForm->activateWindow();
+    BringShownWindowForward(*FForm);
 }
 
 void TScreenPreviewWindow::Hide()

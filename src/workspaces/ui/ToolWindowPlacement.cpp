@@ -1,5 +1,6 @@
 #include "workspaces/ui/ToolWindowPlacement.h"
 
+#include "platform/qt/WindowActivation.h"
 #include "shell/ui/FormLocalizer.h"
 
 #include <QWidget>
@@ -12,8 +13,7 @@ void ShowToolWindowNear(QWidget* AForm, QPoint AInitialPos, QWidget* AOwnerForm,
     if (!AForm->isVisible() && AForm->pos() == AInitialPos && AOwnerForm)
         AForm->move(AOwnerForm->window()->pos() + AOffset);
     ShowLocalized(AForm);
-    AForm->raise();
-    AForm->activateWindow();
+    BringShownWindowForward(*AForm);
 }
 
 } // namespace orvik

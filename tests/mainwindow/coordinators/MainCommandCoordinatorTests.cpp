@@ -372,6 +372,63 @@ TEST_F(MainCommandCoordinatorTest, DockStageAndTheLowestOrdinalOfASharedBinding)
     EXPECT_EQ(FLog.Take(), Calls{});
 }
 
+// A key in a tool window is looked up as tool windows look keys up: the global commands and copy
+// and paste answer as in the main window; what the tool windows do not share with the main window,
+// and the window's own close and tile keys, stay out. Before the window's controls only global
+// commands on keys no control types are taken (a combo box would take Alt+D and F4 for itself).
+TEST_F(MainCommandCoordinatorTest, ToolWindowKeysAnswerWithTheGlobalAndTheToolWindowsCommands)
+{
+    using enum TWorkspaceEditCommand;
+    FButtons.AllAvailable();
+    struct TCase {
+        TShortcutAction Action;
+        std::uint16_t Key;
+        TShortcutModifiers Modifiers;
+        TShiftState Shift;
+        bool BeforeControls;
+        bool Unused;
+        Calls Log;
+    };
+    const TCase cases[] = {
+        {saAppHelp, vk::F1, {}, {}, true, true, {"icon help from help"}},
+        {saAppNew, vk::F1 + 1, {}, {}, true, true, {"icon new from new"}},
+        {saAppSettings, vk::F1 + 11, {smShift}, {ssShift}, true, true, {"icon settings from settings"}},
+        {saDliToggleWindow, 'D', {smAlt}, {ssAlt}, true, true, {"dli dli.toggle_window"}},
+        // A global command on a key a field types waits until no control took it.
+        {saAppThumbnail, 'M', {}, {}, false, true, {"icon thumbnail from thumbnail"}},
+        {saAppPixelGrid, 'G', {smCtrl, smAlt}, {ssCtrl, ssAlt}, false, true, {"icon pixel_grid from pixel_grid"}},
+        {saEditCopy, 'C', {smCtrl}, {ssCtrl}, false, true, {Workspace(wecCopy)}},
+        {saEditUndo, 'Z', {smCtrl}, {ssCtrl}, false, false, {}},
+        {saToolPoint, 'P', {}, {}, false, false, {}},
+        {saColor7, '7', {}, {}, false, false, {}},
+        {saCloseToolWindow, vk::Esc, {}, {}, false, false, {}},
+        {saTilePreviewAdd, vk::F1 + 3, {smAlt}, {ssAlt}, false, false, {}},
+    };
+    for (const TCase& c : cases) {
+        Bind(c.Action, c.Key, c.Modifiers);
+        for (const bool before : {true, false}) {
+            const bool handled = before ? c.BeforeControls : c.Unused;
+            EXPECT_EQ(FCoordinator.ExecuteToolWindowShortcut(c.Key, c.Shift, false, before, FContext), handled)
+                << Id(c.Action) << " " << before;
+            EXPECT_EQ(FLog.Take(), handled ? c.Log : Calls{}) << Id(c.Action) << " " << before;
+        }
+        FProfile->ClearBindings(c.Action);
+    }
+
+    // The window tells a held key: an auto-repeat of a command without repeat is swallowed.
+    Bind(saAppHelp, vk::F1);
+    EXPECT_TRUE(FCoordinator.ExecuteToolWindowShortcut(vk::F1, {}, true, true, FContext));
+    EXPECT_EQ(FLog.Take(), Calls{});
+    // Nor does the main window's own count of held keys stop it: that window never saw the key.
+    EXPECT_TRUE(Key(mssTopBar, vk::F1));
+    EXPECT_TRUE(FCoordinator.ExecuteToolWindowShortcut(vk::F1, {}, false, true, FContext));
+    EXPECT_EQ(FLog.Take(), (Calls{"icon help from help", "icon help from help"}));
+
+    FButtons.Available.erase(ibHelp);
+    EXPECT_FALSE(FCoordinator.ExecuteToolWindowShortcut(vk::F1, {}, false, true, FContext));
+    EXPECT_EQ(FLog.Take(), Calls{});
+}
+
 TEST_F(MainCommandCoordinatorTest, SelectionStepsInTheCharacterAndTileSets)
 {
     Bind(saCharacterPrevious, vk::OpenBracket);

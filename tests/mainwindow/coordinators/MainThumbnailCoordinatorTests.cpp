@@ -45,6 +45,8 @@ protected:
             Visible = false;
             Log.push_back("hide");
         };
+        port.WindowCovered = [this] { return Covered; };
+        port.BringWindowToFront = [this] { Log.push_back("front"); };
         port.WindowClosed = [this] { Log.push_back("closed"); };
         port.DockWindow = [this](TWorkspaceDockAction AAction) {
             Log.push_back("dock " + std::to_string(static_cast<int>(AAction)));
@@ -62,6 +64,7 @@ protected:
     std::unique_ptr<TMainThumbnailCoordinator> Coordinator;
     TRect View{10, 20, 50, 60};
     bool Visible = true;
+    bool Covered = false;
     std::vector<TPoint> Centred;
     std::vector<std::string> Log;
 };
@@ -108,6 +111,20 @@ TEST_F(ThumbnailFixture, TheButtonTogglesTheWindowAndEveryWayOfClosingReleasesIt
     Log.clear();
     Coordinator->ToggleThumbnailCommand();
     EXPECT_EQ(Log, (std::vector<std::string>{"hide", "timer off", "button up", "save"}));
+
+    // Shown but under another window, it comes to the front instead of going; hidden, covered
+    // means nothing.
+    for (const bool visible : {true, false}) {
+        Log.clear();
+        Visible = visible;
+        Covered = true;
+        Coordinator->ToggleThumbnailCommand();
+        const std::vector<std::string> expected =
+            visible ? std::vector<std::string>{"front"}
+                    : std::vector<std::string>{"size 160x96 2:1", "show", "timer on", "button down", "repaint", "save"};
+        EXPECT_EQ(Log, expected) << visible;
+    }
+    Covered = false;
 
     struct Case { const char* Name; std::function<void()> Close; std::vector<std::string> Log; };
     const Case cases[] = {

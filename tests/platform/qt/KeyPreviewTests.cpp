@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik::key_preview_tests {
@@ -118,6 +119,50 @@ TEST(KeyPreview, RepeatComesFromTheKeysThatAreDownNotFromTheEventFlag)
     QKeyEvent again(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
     QApplication::sendEvent(&window, &again);
     EXPECT_FALSE(repeats.back());
+}
+
+// After the window's own handler and before its controls comes a second one; last in line, a key
+// that none of them and no control took reaches the unused-key handler at the window, once, with
+// its repeat flag. Typing into a field never gets there.
+TEST(KeyPreview, KeysTheWindowLeftGoToItsOtherHandlersBeforeAndAfterItsControls)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* passing = new KeyRecorder(&window);
+    TKeyPreview& preview = TKeyPreview::Of(window);
+    constexpr std::uint16_t F1 = 112;
+    constexpr std::uint16_t F2 = 113;
+    std::vector<std::string> order;
+    preview.OnKeyDown = [&](const TKeyInput& AKey) {
+        order.push_back("own " + std::to_string(AKey.Key));
+        return AKey.Key == 'X';
+    };
+    preview.OnKeyDownBeforeControls = [&](const TKeyInput& AKey) {
+        order.push_back("before " + std::to_string(AKey.Key) + " with '" + edit->text().toStdString() + "'");
+        return AKey.Key == 'Y';
+    };
+    std::vector<std::pair<std::uint16_t, bool>> unused;
+    preview.OnUnusedKeyDown = [&](const TKeyInput& AKey) {
+        unused.emplace_back(AKey.Key, AKey.Repeat);
+        return AKey.Key == F1;
+    };
+    QTest::keyClick(edit, Qt::Key_7);
+    QTest::keyClick(edit, Qt::Key_X);
+    QTest::keyClick(edit, Qt::Key_Y);
+    EXPECT_EQ(edit->text().toStdString(), "7");
+    EXPECT_EQ(order, (std::vector<std::string>{"own 55", "before 55 with ''", "own 88", "own 89", "before 89 with '7'"}));
+
+    QTest::keyClick(edit, Qt::Key_F1);
+    QTest::keyPress(passing, Qt::Key_F1);
+    QTest::keyPress(passing, Qt::Key_F1);
+    QTest::keyRelease(passing, Qt::Key_F1);
+    QTest::keyClick(passing, Qt::Key_Q);
+    QKeyEvent atTheWindow(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(&window, &atTheWindow);
+    EXPECT_EQ(unused, (std::vector<std::pair<std::uint16_t, bool>>{
+                          {F1, false}, {F1, false}, {F1, true}, {'Q', false}, {F2, false}}));
+    // The control had them first and let them pass.
+    EXPECT_EQ(passing->Keys, (std::vector<int>{Qt::Key_F1, Qt::Key_F1, Qt::Key_Q}));
 }
 
 TEST(KeyPreview, TheHandlerGetsTheNumberAndTheShiftStateOfTheKey)

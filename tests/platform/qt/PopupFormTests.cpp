@@ -238,19 +238,20 @@ TEST_F(PopupForm, RunAboveControlKeepsAResultSetBeforeItsRun)
     EXPECT_EQ(shown, 1);
 }
 
-TEST_F(PopupForm, TheLookFollowsTheRetroStyleAndTheTitleStripRequest)
+// Frameless in both styles (a window manager would frame it with a title bar and its buttons);
+// the title strip comes with the retro look when asked for.
+TEST_F(PopupForm, TheLookIsFramelessAndTheTitleStripFollowsTheRetroStyle)
 {
     struct Case {
         bool Retro;
         bool WithTitleBar;
-        bool Frameless;
         bool Strip;
     };
     const Case cases[] = {
-        {false, false, false, false},
-        {false, true, false, false},
-        {true, false, true, false},
-        {true, true, true, true},
+        {false, false, false},
+        {false, true, false},
+        {true, false, false},
+        {true, true, true},
     };
     for (const Case& c : cases) {
         PopupFormServices().IsRetroStyleActive = [&] { return c.Retro; };
@@ -258,7 +259,7 @@ TEST_F(PopupForm, TheLookFollowsTheRetroStyleAndTheTitleStripRequest)
         const std::string name = std::to_string(c.Retro) + std::to_string(c.WithTitleBar);
         EXPECT_TRUE(form->isWindow()) << name;
         EXPECT_EQ(form->windowType(), Qt::Tool) << name;
-        EXPECT_EQ(form->windowFlags().testFlag(Qt::FramelessWindowHint), c.Frameless) << name;
+        EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint)) << name;
         EXPECT_EQ(form->windowTitle().toStdString(), "Widok") << name;
         EXPECT_EQ(form->size(), QSize(120, 90)) << name;
         EXPECT_EQ(form->palette().color(QPalette::Window), QColor(0x30, 0x30, 0x30)) << name;
@@ -271,11 +272,13 @@ TEST_F(PopupForm, TheLookFollowsTheRetroStyleAndTheTitleStripRequest)
     }
 
     // A plain dialog gets the look alone: no key or deactivation handling.
-    PopupFormServices().IsRetroStyleActive = [] { return true; };
-    QDialog plain;
-    PreparePopupForm(plain, QStringLiteral("Wspoldzielenie"), 200, 100, true);
-    EXPECT_TRUE(plain.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(TKeyPreview::Find(plain), nullptr);
+    for (const bool retro : {true, false}) {
+        PopupFormServices().IsRetroStyleActive = [retro] { return retro; };
+        QDialog plain;
+        PreparePopupForm(plain, QStringLiteral("Wspoldzielenie"), 200, 100, true);
+        EXPECT_TRUE(plain.windowFlags().testFlag(Qt::FramelessWindowHint)) << retro;
+        EXPECT_EQ(TKeyPreview::Find(plain), nullptr) << retro;
+    }
 }
 
 TEST_F(PopupForm, TheCloseBoxOfTheTitleStripCancels)

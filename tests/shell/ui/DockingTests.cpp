@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace orvik::docking_tests {
 namespace {
@@ -608,6 +610,59 @@ TEST_F(Docking, AvailabilityHidesAndBringsBackFloatingWindowsOnly)
     ShowFloating(wwThumbnail);
     EXPECT_EQ(State(wwThumbnail).State, TDockWindowStateKind::dwsFloating);
     EXPECT_TRUE(Thumbnail.Form->isVisible());
+}
+
+// A window the program shows by itself (while a TQuietShows lives, or back because the workspace
+// allows it again) shows without activating; one asked for takes the keyboard as before.
+TEST_F(Docking, WindowsTheProgramShowsByItselfLeaveTheKeyboardWhereItIs)
+{
+    std::vector<bool> quiet;
+    Manager->RegisterWindow(wwThumbnail, Thumbnail.Form.get(), [&](QWidget*) {
+        quiet.push_back(Thumbnail.Form->testAttribute(Qt::WA_ShowWithoutActivating));
+        Thumbnail.Form->show();
+    }, [&] { Thumbnail.Form->hide(); }, true, Thumbnail.Content);
+    ShowFloating(wwThumbnail);
+    {
+        const TQuietShows byTheProgram(*Manager);
+        ShowFloating(wwThumbnail);
+    }
+    Manager->SetWindowAvailable(wwThumbnail, false);
+    Manager->SetWindowAvailable(wwThumbnail, true);
+    ShowFloating(wwThumbnail);
+    EXPECT_EQ(quiet, (std::vector<bool>{false, true, true, false}));
+    EXPECT_FALSE(Thumbnail.Form->testAttribute(Qt::WA_ShowWithoutActivating)) << "the window's own setting is back";
+}
+
+// Every key of a registered window, floating or docked, that the window left reaches the manager's
+// handler before the window's controls, and once more when no control used it.
+TEST_F(Docking, KeysTheWindowLeftReachTheHandlerBeforeAndAfterItsControls)
+{
+    auto* field = new QLineEdit(Pmg.Content);
+    Pmg.Content->layout()->addWidget(field);
+    Register(wwPmg, Pmg);
+    std::vector<std::string> heard;
+    Manager->SetWindowKeyHandler([&](const TKeyInput& AKey, bool ABeforeControls) {
+        heard.push_back(std::string(ABeforeControls ? "before " : "unused ") + std::to_string(AKey.Key));
+        return AKey.Key == 'Q';
+    });
+    for (const bool docked : {false, true}) {
+        SCOPED_TRACE(docked);
+        if (docked) ASSERT_TRUE(Manager->DockWindow(wwPmg, deLeft, -1));
+        else ShowFloating(wwPmg);
+        heard.clear();
+        field->clear();
+        QTest::keyClick(field, Qt::Key_7);
+        QTest::keyClick(Pmg.List, Qt::Key_F3);
+        QTest::keyClick(Pmg.List, Qt::Key_Q);
+        EXPECT_EQ(field->text().toStdString(), "7");
+        // The content's handler speaks first; floating, the form's would speak next.
+        const std::vector<std::string> expected =
+            docked ? std::vector<std::string>{"before 55", "before 114", "unused 114", "before 81"}
+                   : std::vector<std::string>{"before 55", "before 55", "before 114", "before 114", "unused 114",
+                                              "unused 114", "before 81"};
+        EXPECT_EQ(heard, expected);
+    }
+    Manager->SetWindowKeyHandler({});
 }
 
 TEST_F(Docking, RegistrationRules)

@@ -1,0 +1,242 @@
+// The keyboard follows the person: the global keys answer in every work window, floating or
+// docked, while a field keeps what is typed into it; the text tool's buttons hand the keys back to
+// the canvas; and a window the program brings back by itself does not take them. Keys go where Qt
+// would deliver them, which on an X server is where the window manager put the focus.
+#include "ProgramFixture.h"
+
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/EditorSession.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "support/ServerTime.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/TileWorkspacePresenter.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace orvik::program_keyboard_tests {
+namespace {
+
+class ProgramKeyboardTest : public test::TProgramFixture {
+protected:
+    // Where a key typed now goes: the focused control, else the active window itself.
+    static QWidget* KeyTarget()
+    {
+        if (QWidget* focus = QApplication::focusWidget()) return focus;
+        return QApplication::activeWindow();
+    }
+    void Type(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        QWidget* target = KeyTarget();
+        ASSERT_NE(target, nullptr) << "no window has the keyboard";
+        QTest::keyClick(target, AKey, AModifiers);
+    }
+    // The window manager's answers to what the program asked of it are in by then.
+    static void Settle() { QTest::qWait(150); }
+
+    QWidget* FormOf(TWorkWindowId AId) { return Form->WindowCoordinator().GetWindow(AId).Form; }
+    bool Visible(TWorkWindowId AId) { return Form->WindowCoordinator().IsVisible(AId); }
+    int UndoCount() { return Form->Session().UndoManager().Count(); }
+    int RedoCount() { return Form->Session().RedoManager().Count(); }
+
+    // The keyboard inside the window: a floating one is activated as a click on it would, in a
+    // docked one a control of its content takes the focus.
+    void KeyboardInto(TWorkWindowId AId, bool ADocked)
+    {
+        if (!ADocked) {
+            QWidget* form = FormOf(AId);
+            ASSERT_NE(form, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }, 2000));
+            return;
+        }
+        Activate(Form);
+        QWidget* content = Form->WindowCoordinator().GetWindow(AId).Dockable->GetContentControl();
+        QWidget* control = nullptr;
+        for (QWidget* child : content->findChildren<QWidget*>())
+            if (child->isVisible() && child->isEnabled() && (child->focusPolicy() & Qt::TabFocus) != 0) {
+                control = child;
+                break;
+            }
+        ASSERT_NE(control, nullptr) << WorkWindowStorageName(AId);
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([control] { return QApplication::focusWidget() == control; }, 2000));
+    }
+
+    // What the modal windows a key brought up were ("box", "new picture" or their name), each
+    // answered by closing it.
+    std::vector<std::string> ModalsOf(Qt::Key AKey)
+    {
+        std::vector<std::string> modals;
+        Answer = [&modals](QWidget& AWindow) {
+            if (qobject_cast<QMessageBox*>(&AWindow) != nullptr) modals.emplace_back("box");
+            else if (AWindow.findChild<QWidget*>(QStringLiteral("ModeCombo")) != nullptr) modals.emplace_back("new picture");
+            else modals.push_back(AWindow.objectName().toStdString());
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        };
+        Type(AKey);
+        Answer = {};
+        return modals;
+    }
+
+    void CheckGlobalKeys(TWorkWindowId AId, bool ADocked)
+    {
+        const std::string where = std::string(WorkWindowStorageName(AId)) + (ADocked ? ", docked" : ", floating");
+        SCOPED_TRACE(where);
+        KeyboardInto(AId, ADocked);
+        // F1 tells where the help is: no help file beside this program.
+        EXPECT_EQ(ModalsOf(Qt::Key_F1), std::vector<std::string>{"box"}) << "F1";
+        KeyboardInto(AId, ADocked);
+        EXPECT_EQ(ModalsOf(Qt::Key_F2), std::vector<std::string>{"new picture"}) << "F2";
+        // Alt+D opens or closes the DLI window, wherever the keyboard is.
+        KeyboardInto(AId, ADocked);
+        const bool dli = Visible(TWorkWindowId::wwDliColors);
+        Type(Qt::Key_D, Qt::AltModifier);
+        EXPECT_NE(Visible(TWorkWindowId::wwDliColors), dli) << "Alt+D";
+        if (dli) ShowWorkWindow(TWorkWindowId::wwDliColors);
+        else Form->WindowCoordinator().HideWindow(TWorkWindowId::wwDliColors, false);
+    }
+};
+
+TEST_F(ProgramKeyboardTest, TheGlobalKeysAnswerInEveryWorkWindowFloatingOrDocked)
+{
+    StartProgram();
+    NewCharacterPicture();
+    // Docked, the DLI window that Alt+D opens and closes leaves the activation where it is.
+    ASSERT_TRUE(Form->WindowCoordinator().EnsureWindow(TWorkWindowId::wwDliColors));
+    ASSERT_TRUE(Form->WindowCoordinator().DockWindow(TWorkWindowId::wwDliColors, TDockEdge::deLeft, -1));
+    Form->WindowCoordinator().HideWindow(TWorkWindowId::wwDliColors, false);
+    for (const TWorkWindowId id : {TWorkWindowId::wwThumbnail, TWorkWindowId::wwPmg, TWorkWindowId::wwScreenPreview}) {
+        ASSERT_TRUE(Form->WindowCoordinator().EnsureWindow(id));
+        ASSERT_TRUE(Form->WindowCoordinator().DockWindow(id, TDockEdge::deRight, -1)) << WorkWindowStorageName(id);
+        ShowWorkWindow(id);
+        CheckGlobalKeys(id, true);
+        Form->WindowCoordinator().ExecuteDockAction(id, TWorkspaceDockAction::wdaFloat);
+        Form->WindowCoordinator().HideWindow(id, false);
+    }
+    const TWorkWindowId floating[] = {
+        TWorkWindowId::wwThumbnail,  TWorkWindowId::wwCharacterPreview, TWorkWindowId::wwDliGradients,
+        TWorkWindowId::wwDliPaths,   TWorkWindowId::wwPmg,              TWorkWindowId::wwTilePreview,
+        TWorkWindowId::wwMapList,    TWorkWindowId::wwScreenPreview,
+    };
+    for (const TWorkWindowId id : floating) {
+        ShowWorkWindow(id);
+        CheckGlobalKeys(id, false);
+        Form->WindowCoordinator().HideWindow(id, false);
+    }
+    // The text tool's window, beside the text being typed.
+    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+    ASSERT_TRUE(Visible(TWorkWindowId::wwTextTool));
+    CheckGlobalKeys(TWorkWindowId::wwTextTool, false);
+    StopProgram();
+}
+
+// What a field takes stays the field's, and what the tool windows do not share with the main
+// window (Ctrl+Z) does nothing there.
+TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
+{
+    StartProgram();
+    NewCharacterPicture();
+    ShowWorkWindow(TWorkWindowId::wwPmg);
+    KeyboardInto(TWorkWindowId::wwPmg, false);
+    auto* top = FormOf(TWorkWindowId::wwPmg)->findChild<QLineEdit*>(QStringLiteral("PmgTopEdit"));
+    ASSERT_NE(top, nullptr);
+    top->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([top] { return QApplication::focusWidget() == top; }, 2000));
+    top->selectAll();
+    const int slot = Form->Session().ActiveSlot();
+    Type(Qt::Key_3);
+    EXPECT_EQ(top->text().toStdString(), "3");
+    EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose no colour";
+
+    ShowWorkWindow(TWorkWindowId::wwThumbnail);
+    KeyboardInto(TWorkWindowId::wwThumbnail, false);
+    const int steps = UndoCount();
+    ASSERT_GT(steps, 0);
+    Type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(UndoCount(), steps);
+    StopProgram();
+}
+
+// The text tool's tick and cross end the text and give the keyboard back to the canvas, so the
+// next letter chooses a tool, with a window manager and without one.
+TEST_F(ProgramKeyboardTest, AfterTheTextWindowsTickOrCrossTheLettersChooseTools)
+{
+    StartProgram();
+    NewCharacterPicture();
+    for (const char* button : {"TextToolApplyButton", "TextToolCancelButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
+                          QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
+                                 (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        Type(Qt::Key_A);
+        // A click on the window's button activates it first, as the window manager does.
+        QWidget* window = FormOf(TWorkWindowId::wwTextTool);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+        test::TakeServerTimeAsAClickWould(*window);
+        QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(button)), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+        Type(Qt::Key_P);
+        EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+    }
+    StopProgram();
+}
+
+// Undone back to the picture from the tile editor, the steps are redone one after the other by
+// Ctrl+Y: the first brings the editor and its tile preview back, and the keys stay with the canvas.
+TEST_F(ProgramKeyboardTest, RedoThroughTheTileEditorKeepsTheKeyboard)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "offscreen every window that shows is activated; on an X server it is not";
+    StartProgram();
+    NewCharacterPicture();
+    Activate(Form);
+    Form->TileMapFeature().ToggleTileEditor();
+    ASSERT_TRUE(Form->WorkspaceState().IsTile());
+    ASSERT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    // Two cells of the 2 x 2 tile painted, each its own step.
+    const int cellWidth = Form->ViewportCoordinator().PixelScreenWidth() * 4;
+    const int cellHeight = Form->ViewportCoordinator().PixelScreenHeight() * 8;
+    const int steps = UndoCount();
+    for (const int column : {0, 1}) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(column * cellWidth + cellWidth / 2, GridHeaderHeight + cellHeight / 2));
+    }
+    ASSERT_EQ(UndoCount(), steps + 2);
+    Settle();
+    EXPECT_EQ(QApplication::activeWindow(), Form) << "the tile preview came with its editor and kept out of the way";
+
+    int undone = 0;
+    while (!Form->WorkspaceState().IsGraphics() && undone < 5) {
+        ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+        ++undone;
+    }
+    ASSERT_TRUE(Form->WorkspaceState().IsGraphics());
+    ASSERT_EQ(undone, 3);
+    for (int redone = 1; redone <= undone; ++redone) {
+        Settle();
+        Type(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(RedoCount(), undone - redone) << "redo " << redone;
+    }
+    EXPECT_TRUE(Form->WorkspaceState().IsTile());
+    EXPECT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    StopProgram();
+}
+
+} // namespace
+} // namespace orvik::program_keyboard_tests
