@@ -404,6 +404,7 @@ std::vector<std::string> AppLanguageStartWarnings()
         warnings.push_back(AppMessageTextFmt("Nie mozna odczytac pakietu jezykowego %s: %s\nProgram uzywa wbudowanych "
                                              "tekstow polskich.",
                                              {state.PackFile.string(), state.PackError}));
+    state.PackError.clear();
     // Tried once more, so that the reason is told in the language just chosen.
     if (state.ChoiceUnsaved) {
         state.ChoiceUnsaved = false;

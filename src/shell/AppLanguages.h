@@ -78,9 +78,9 @@ bool LoadCurrentLanguageTexts(std::string& error);
 // stays (texts and file) and the error is set. The caller re-texts the open windows afterwards
 // (NotifyAppTextsChanged).
 bool ChangeAppLanguage(std::string_view id, std::string& error);
-// What the start met and the person is to be told, once, when the chosen language's texts are in:
-// a pack whose list could not be read, a choice that could not be stored (tried once more here, so
-// that its reason is in the chosen language).
+// What the start met and the person is to be told when the chosen language's texts are in: a pack
+// whose list could not be read, a choice that could not be stored (tried once more here, so that
+// its reason is in the chosen language). Each is given once.
 std::vector<std::string> AppLanguageStartWarnings();
 std::string CurrentAppLanguageId();
 int AppLanguageCount();

@@ -274,6 +274,7 @@ TEST_F(AppLanguagesTest, ADamagedPackGivesPolishAloneWithItsBuiltInTextsAndTheCh
         const std::vector<std::string> warnings = AppLanguageStartWarnings();
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(Pack().string()), std::string::npos) << warnings[0];
+        EXPECT_EQ(AppLanguageStartWarnings(), std::vector<std::string>{});
         FreeAppLanguages();
     }
     Init();
