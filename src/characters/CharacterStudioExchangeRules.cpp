@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
 
@@ -19,7 +20,7 @@ namespace character_studio_exchange_rules_cpp {
 std::vector<TIniKeyValue> ReadStudioSection(const std::filesystem::path& AFile, std::string_view ASection)
 {
     try {
-        return TIniLines::LoadFromFile(AFile).ReadSection(ASection);
+        return LoadSettingsIni(AFile).ReadSection(ASection);
     } catch (const std::exception&) {
         // An unreadable file reads like a missing one: every value its default.
         return {};
@@ -72,7 +73,7 @@ TCharacterStudioSourceSettings ReadCharacterStudioSourceSettings(const std::file
 void WriteCharacterStudioSettings(const std::filesystem::path& AFile, std::string_view ASection,
                                   const std::vector<std::pair<std::string, std::string>>& AValues)
 {
-    TIniLines ini = TIniLines::LoadFromFile(AFile);
+    TIniLines ini = LoadSettingsIni(AFile);
     std::vector<TIniKeyValue> section;
     for (const TIniKeyValue& kv : ini.ReadSection(ASection)) {
         const bool replaced = std::any_of(AValues.begin(), AValues.end(), [&](const auto& AValue) {
@@ -82,7 +83,7 @@ void WriteCharacterStudioSettings(const std::filesystem::path& AFile, std::strin
     }
     for (const auto& [key, value] : AValues) section.push_back({key, value});
     ini.ReplaceSection(ASection, section);
-    ini.SaveToFile(AFile);
+    SaveSettingsIni(AFile, ini);
 }
 
 std::string CharacterStudioFileFolder(const std::string& AFileName)

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
 
@@ -92,7 +93,7 @@ TRect ClampCharacterStudioBounds(int ALeft, int ATop, int AWidth, int AHeight, i
 std::vector<TIniKeyValue> ReadCharacterStudioSettings(std::string_view ASection)
 {
     try {
-        return TIniLines::LoadFromFile(SettingsFilePath()).ReadSection(ASection);
+        return LoadSettingsIni(SettingsFilePath()).ReadSection(ASection);
     } catch (const std::exception&) {
         return {};
     }
@@ -108,9 +109,9 @@ std::optional<int> CharacterStudioSettingInt(const std::vector<TIniKeyValue>& AV
 void WriteCharacterStudioSettings(std::string_view ASection, const std::vector<TIniKeyValue>& AChanges)
 {
     try {
-        TIniLines ini = TIniLines::LoadFromFile(SettingsFilePath());
+        TIniLines ini = LoadSettingsIni(SettingsFilePath());
         ini.SetSectionValues(ASection, AChanges);
-        ini.SaveToFile(SettingsFilePath());
+        SaveSettingsIni(SettingsFilePath(), ini);
     } catch (const std::exception&) {
         // The change stays for this run only.
     }

@@ -2,6 +2,7 @@
 
 #include "filedialog/OrvFileNameText.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
 
@@ -25,7 +26,7 @@ std::string RecentKey(int AIndex) { return "recent_directory_" + std::to_string(
 
 TOrvDialogIni::TOrvDialogIni(std::filesystem::path AFile) : FFile(std::move(AFile))
 {
-    const TIniLines lines = TIniLines::LoadFromFile(FFile);
+    const TIniLines lines = LoadSettingsIni(FFile);
     std::string current;
     bool inSection = false;
     for (const TIniLine& line : lines.Lines()) {
@@ -115,7 +116,7 @@ void TOrvDialogIni::DeleteKey(std::string_view ASection, std::string_view AKey)
 void TOrvDialogIni::UpdateFile()
 {
     if (std::none_of(FSections.begin(), FSections.end(), [](const auto& s) { return s.second.Changed; })) return;
-    TIniLines lines = TIniLines::LoadFromFile(FFile);
+    TIniLines lines = LoadSettingsIni(FFile);
     for (auto& [key, section] : FSections) {
         if (!section.Changed) continue;
         std::vector<TIniKeyValue> values;
@@ -123,9 +124,7 @@ void TOrvDialogIni::UpdateFile()
         lines.ReplaceSection(FSectionNames[key], values);
         section.Changed = false;
     }
-    std::error_code ec;
-    if (FFile.has_parent_path()) std::filesystem::create_directories(FFile.parent_path(), ec);
-    lines.SaveToFile(FFile);
+    SaveSettingsIni(FFile, lines);
 }
 
 std::string OrvFileDialogContextSection(std::string_view AContextId)

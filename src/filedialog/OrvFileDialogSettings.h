@@ -17,7 +17,8 @@ namespace orvik {
 // Key lookups are case-insensitive, like section names; the first line of a key counts.
 class TOrvDialogIni {
 public:
-    // A missing file reads as empty.
+    // Read and written through the settings store: a missing or unreadable file reads as empty, and
+    // what cannot be written is kept for this run.
     explicit TOrvDialogIni(std::filesystem::path AFile);
 
     std::string ReadString(std::string_view ASection, std::string_view AKey, std::string_view ADefault) const;

@@ -2,6 +2,7 @@
 
 #include "platform/FontFamilies.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/ShellText.h"
 
@@ -96,15 +97,12 @@ void SetAppFontName(std::string_view name)
 void LoadAppFontSetting(const std::filesystem::path& iniFile)
 {
     std::string name = AppFontName();
-    std::error_code ec;
-    if (std::filesystem::exists(iniFile, ec)) {
-        // The key inside that section, as an INI reader finds it: the first one, name trimmed.
-        for (const TIniKeyValue& kv : TIniLines::LoadFromFile(iniFile).ReadSection("Settings"))
-            if (SameText(TrimBlanks(kv.Key), "app_font")) {
-                name = std::string(TrimBlanks(kv.Value));
-                break;
-            }
-    }
+    // The key inside that section, as an INI reader finds it: the first one, name trimmed.
+    for (const TIniKeyValue& kv : LoadSettingsIni(iniFile).ReadSection("Settings"))
+        if (SameText(TrimBlanks(kv.Key), "app_font")) {
+            name = std::string(TrimBlanks(kv.Value));
+            break;
+        }
     SetAppFontName(name);
 }
 

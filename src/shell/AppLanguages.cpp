@@ -35,6 +35,11 @@ struct TState {
     fs::path SettingsFile;
     fs::path PackFile;
     std::string ChosenId;
+    // Why the pack's list could not be read; the built-in list stands in for it then.
+    std::string PackError;
+    bool BuiltInList = false;
+    // The choice made at the start could not be stored.
+    bool ChoiceUnsaved = false;
 };
 
 TState& State()
@@ -68,6 +73,7 @@ void LoadLanguageList(TState& state)
     state.Languages.clear();
     if (!PackExists(state)) {
         state.Languages = BuiltInLanguageList();
+        state.BuiltInList = true;
         return;
     }
     std::string manifest;
@@ -183,8 +189,10 @@ void SaveLanguageChoice(const fs::path& file, std::string_view id)
     std::error_code ec;
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder, ec))
-            throw EInOutError(AppMessageTextFmt("Nie mozna utworzyc katalogu ustawien jezyka: %s", {folder.string()}));
+        std::error_code check;
+        if (!fs::is_directory(folder, check))
+            throw EInOutError(AppMessageTextFmt("Nie mozna utworzyc katalogu ustawien jezyka %s: %s",
+                                                {folder.string(), ec ? ec.message() : SystemErrorText(ENOTDIR)}));
     }
     TIniLines ini = TIniLines::LoadFromFile(file);
     std::vector<TIniKeyValue> values = ini.ReadSection("Settings");
@@ -294,11 +302,16 @@ void InitAppLanguages(const fs::path& choiceFile, const fs::path& settingsFile)
     state.ChoiceFile = choiceFile;
     state.SettingsFile = settingsFile;
     state.PackFile = LanguagePackPath();
+    state.PackError.clear();
+    state.BuiltInList = false;
+    state.ChoiceUnsaved = false;
     try {
         LoadLanguageList(state);
-    } catch (const Exception&) {
+    } catch (const Exception& e) {
         // A damaged pack leaves Polish alone; a stored choice of another language is then asked again.
         state.Languages = BuiltInLanguageList();
+        state.BuiltInList = true;
+        state.PackError = e.Message();
     }
     const std::string stored = ReadStoredLanguageChoice(state);
     state.ChosenId = IndexOfAppLanguage(stored) >= 0 ? stored : std::string();
@@ -313,7 +326,12 @@ bool ChooseAppLanguageAtStart(const TLanguageChooser& AAsk)
         return false;
     if (chosen >= 0 && chosen < static_cast<int>(state.Languages.size())) {
         state.ChosenId = state.Languages[static_cast<std::size_t>(chosen)].Id;
-        SaveChosenLanguage(state);
+        try {
+            SaveChosenLanguage(state);
+        } catch (const Exception&) {
+            // The program starts in the chosen language all the same; it is told once the texts are in.
+            state.ChoiceUnsaved = true;
+        }
     }
     return true;
 }
@@ -328,7 +346,8 @@ bool ReadLanguageTexts(std::string_view id, std::string& json, std::string& erro
         error = AppMessageTextFmt("Nieznany jezyk: %s", {id});
         return false;
     }
-    if (info->Id == "pl" && !PackExists(state)) {
+    // Polish is built in: a pack that could not even give its list is not asked for it.
+    if (info->Id == "pl" && (state.BuiltInList || !PackExists(state))) {
         json = "{}";
         return true;
     }
@@ -374,6 +393,29 @@ bool ChangeAppLanguage(std::string_view id, std::string& error)
         return false;
     }
     return true;
+}
+
+std::vector<std::string> AppLanguageStartWarnings()
+{
+    TState& state = State();
+    std::vector<std::string> warnings;
+    // Only Polish is left then, the language the pack's error was written in.
+    if (!state.PackError.empty())
+        warnings.push_back(AppMessageTextFmt("Nie mozna odczytac pakietu jezykowego %s: %s\nProgram uzywa wbudowanych "
+                                             "tekstow polskich.",
+                                             {state.PackFile.string(), state.PackError}));
+    state.PackError.clear();
+    // Tried once more, so that the reason is told in the language just chosen.
+    if (state.ChoiceUnsaved) {
+        state.ChoiceUnsaved = false;
+        try {
+            SaveChosenLanguage(state);
+        } catch (const Exception& e) {
+            warnings.push_back(AppMessageTextFmt("Wybrany jezyk nie zostanie zapamietany w pliku %s: %s",
+                                                 {state.ChoiceFile.string(), e.Message()}));
+        }
+    }
+    return warnings;
 }
 
 std::string CurrentAppLanguageId() { return State().ChosenId; }

@@ -31,7 +31,7 @@ std::vector<TAppLanguageInfo> ParseLanguageManifest(std::string_view text);
 // value is missing or the file cannot be read.
 std::string ReadLanguageChoice(const std::filesystem::path& file);
 // Sets [Settings] language, keeping the file's other lines; creates the folder when missing
-// (EInOutError when it cannot).
+// (EInOutError naming the folder and the system's reason when it cannot).
 void SaveLanguageChoice(const std::filesystem::path& file, std::string_view id);
 
 // Whether the user's locale (LC_ALL, LC_MESSAGES, LANG, the first that is set) is Polish.
@@ -66,9 +66,10 @@ void InitAppLanguages(const std::filesystem::path& choiceFile, const std::filesy
 // for none) when confirmed.
 using TLanguageChooser = std::function<bool(const std::vector<std::string>& ANames, int ADefaultIndex, int& AChosen)>;
 // True at once when a language is chosen; else asks, stores the choice and tells whether it was
-// confirmed (a false answer ends the program).
+// confirmed (a false answer ends the program). A choice that cannot be stored is kept for this run.
 bool ChooseAppLanguageAtStart(const TLanguageChooser& AAsk);
-// Reads the chosen language's texts; false with the error when it cannot.
+// Reads the chosen language's texts; false with the error when it cannot. Polish gives the
+// built-in texts when there is no pack or the pack's list could not be read.
 bool ReadLanguageTexts(std::string_view id, std::string& json, std::string& error);
 // The chosen language's texts into the catalogue's language layer; on failure the catalogue keeps
 // what it had.
@@ -77,6 +78,10 @@ bool LoadCurrentLanguageTexts(std::string& error);
 // stays (texts and file) and the error is set. The caller re-texts the open windows afterwards
 // (NotifyAppTextsChanged).
 bool ChangeAppLanguage(std::string_view id, std::string& error);
+// What the start met and the person is to be told when the chosen language's texts are in: a pack
+// whose list could not be read, a choice that could not be stored (tried once more here, so that
+// its reason is in the chosen language). Each is given once.
+std::vector<std::string> AppLanguageStartWarnings();
 std::string CurrentAppLanguageId();
 int AppLanguageCount();
 // Ids compare trimmed and without regard to case; -1 when absent.

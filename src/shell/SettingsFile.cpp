@@ -3,9 +3,9 @@
 #include "platform/IniFile.h"
 #include "platform/IntegerText.h"
 #include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/IconLayout.h"
-#include "shell/ShellFiles.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>
@@ -338,7 +338,10 @@ void ReadEditorSettings(const std::filesystem::path& settingsFile, const std::fi
                         std::int32_t limit, TEditorViewSettings& settings)
 {
     std::vector<std::string> lines;
-    ReadKeyValueLines(settingsFile, iconLayoutFile, true, lines);
+    if (const std::optional<TTextFileContent> content = ReadSettingsFile(settingsFile))
+        lines = SplitLines(content->Text);
+    else
+        ReadKeyValueLines({}, iconLayoutFile, true, lines);
     TEditorViewSettings result = settings;
     for (const std::string& line : lines) {
         const std::optional<TIniKeyValue> pair = IniKeyValue(line);
@@ -369,10 +372,10 @@ void FormatEditorSettings(TSettingLines& lines, const TEditorViewSettings& setti
 void ReadWorkspaceSettings(const std::filesystem::path& file, std::int32_t limit, TAppWorkspaceSettings& settings)
 {
     using namespace settings_file_cpp;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
+    const std::optional<TTextFileContent> content = ReadSettingsFile(file);
+    if (!content)
         return;
-    const TSettingLines lines = SplitLines(ReadTextFile(file).Text);
+    const TSettingLines lines = SplitLines(content->Text);
     TAppWorkspaceSettings s = settings;
     const std::int32_t upper = std::max(1, limit);
 
@@ -478,10 +481,9 @@ void WriteSettingsSection(const std::filesystem::path& file, const TSettingLines
         else
             values.push_back(std::move(kv));
     }
-    TIniLines ini = TIniLines::LoadFromFile(file);
+    TIniLines ini = LoadSettingsIni(file);
     ini.ReplaceSection("Settings", values);
-    CreateFolderOfFile(file);
-    ini.SaveToFile(file);
+    SaveSettingsIni(file, ini);
 }
 
 } // namespace orvik

@@ -119,6 +119,10 @@ struct TEditorViewSettings {
     bool operator==(const TEditorViewSettings&) const = default;
 };
 
+// The settings file is read and written through the settings store (platform/SettingsStore.h): a
+// file that cannot be read gives the defaults and what cannot be written is kept for this run; the
+// person is told there, and nothing is raised here.
+
 // Flat lines of the settings file, else of the icon layout file, else of the embedded default
 // layout; the last line of a key that converts wins. A key absent or unreadable keeps its value.
 void ReadEditorSettings(const std::filesystem::path& settingsFile, const std::filesystem::path& iconLayoutFile,
@@ -134,7 +138,7 @@ void WriteWorkspaceSettings(TSettingLines& lines, const TAppWorkspaceSettings& s
 // Section [Settings] of the file becomes exactly the keys of the list (a repeated key keeps its later
 // value); every other line of the file stays byte for byte. Header lines, blank lines, lines without
 // a key and values holding a line break are not written. The file is replaced atomically (its folder
-// created when missing); a failure raises (EFOpenError, EReadError, EFCreateError, EWriteError) and leaves the old file as it was.
+// created when missing); when that fails the old file stays as it was and this run keeps the new text.
 void WriteSettingsSection(const std::filesystem::path& file, const TSettingLines& lines);
 
 } // namespace orvik

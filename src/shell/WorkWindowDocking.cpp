@@ -1,6 +1,7 @@
 #include "shell/WorkWindowDocking.h"
 
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
 #include "shell/ShellText.h"
@@ -178,10 +179,8 @@ TWorkWindowPosition TWorkWindowPositionStore::GetPosition(TWorkWindowId windowId
 void TWorkWindowPositionStore::LoadFromFile(const std::filesystem::path& fileName)
 {
     Clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(fileName, ec))
-        return;
-    LoadFromStrings(SplitLines(ReadTextFile(fileName).Text));
+    if (const std::optional<TTextFileContent> content = ReadSettingsFile(fileName))
+        LoadFromStrings(SplitLines(content->Text));
 }
 
 void TWorkWindowPositionStore::LoadFromStrings(const std::vector<std::string>& lines)

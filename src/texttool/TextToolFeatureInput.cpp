@@ -7,6 +7,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "shell/WorkWindowDocking.h"
 
 #include <algorithm>
@@ -251,10 +252,8 @@ void TTextToolFeatureCoordinator::WindowPreviewChanged()
 void TTextToolFeatureCoordinator::LoadSettings(const std::filesystem::path& AFileName)
 {
     FRestoreWindowVisible = false;
-    std::error_code error;
-    if (!std::filesystem::exists(AFileName, error)) return;
     TSettingLines lines;
-    for (const TIniKeyValue& value : TIniLines::LoadFromFile(AFileName).ReadSection("Settings"))
+    for (const TIniKeyValue& value : LoadSettingsIni(AFileName).ReadSection("Settings"))
         lines.push_back(value.Key + "=" + value.Value);
     FRestoreWindowVisible = ReadSettingBool(lines, VisibilityKey(), false);
 }

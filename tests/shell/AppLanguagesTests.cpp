@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,7 +111,7 @@ TEST(LanguageChoiceFile, ReadsTheTrimmedLowerCaseChoiceAndWritesItKeepingTheOthe
     // The folder cannot be made where a file stands.
     const fs::path blocked = folder.Write("blocked", "x");
     EXPECT_EQ(MessageOf<EInOutError>([&] { SaveLanguageChoice(blocked / "language.ini", "en"); }),
-              "Nie mozna utworzyc katalogu ustawien jezyka: " + blocked.string());
+              "Nie mozna utworzyc katalogu ustawien jezyka " + blocked.string() + ": Not a directory");
 }
 
 TEST(LanguageChoiceFile, TheChooserPreselectsEnglishOrPolishForAPolishUser)
@@ -239,17 +240,71 @@ TEST_F(AppLanguagesTest, ClosingTheChooserChoosesNothingAndAnOkWithoutARowStores
     EXPECT_FALSE(fs::exists(ChoiceFile()));
 }
 
-TEST_F(AppLanguagesTest, ADamagedPackGivesPolishAloneAndTheChooserAgain)
+TEST_F(AppLanguagesTest, ADamagedPackGivesPolishAloneWithItsBuiltInTextsAndTheChooserAgain)
 {
-    test::WriteFile(Pack(), "PK not really");
-    Choose("en");
+    // Were the pack asked for them, its Polish texts would show.
+    const std::string polish = "{\"update.http_error\": \"Z pakietu %d.\"}";
+    MakePack(Pack(), {{"manifest.json", EnglishPolishManifest}, {"en.json", "{}"}, {"pl.json", polish}});
+    const std::string whole = ReadFile(Pack());
+    struct Case {
+        const char* Name;
+        std::function<void()> Damage;
+    };
+    const Case cases[] = {
+        {"not an archive", [&] { test::WriteFile(Pack(), "PK not really"); }},
+        {"cut in half", [&] { test::WriteFile(Pack(), whole.substr(0, whole.size() / 2)); }},
+        {"a manifest that is no JSON", [&] { MakePack(Pack(), {{"manifest.json", "not json"}, {"pl.json", polish}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Damage();
+        Choose("en");
+        Init();
+        EXPECT_EQ(AppLanguageNames(), std::vector<std::string>{"Polski"});
+        EXPECT_EQ(CurrentAppLanguageId(), "");
+        EXPECT_EQ(IndexOfAppLanguage(" PL "), 0);
+        EXPECT_EQ(IndexOfAppLanguage("en"), -1);
+        ASSERT_TRUE(ChooseAppLanguageAtStart([](const std::vector<std::string>&, int, int& AChosen) {
+            AChosen = 0;
+            return true;
+        }));
+        std::string error;
+        ASSERT_TRUE(LoadCurrentLanguageTexts(error)) << error;
+        EXPECT_EQ(AppTextFmt("update.http_error", "Serwer zwrocil blad HTTP %d.", {404}), "Serwer zwrocil blad HTTP 404.");
+        const std::vector<std::string> warnings = AppLanguageStartWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(Pack().string()), std::string::npos) << warnings[0];
+        EXPECT_EQ(AppLanguageStartWarnings(), std::vector<std::string>{});
+        FreeAppLanguages();
+    }
     Init();
-    EXPECT_EQ(AppLanguageNames(), std::vector<std::string>{"Polski"});
-    EXPECT_EQ(CurrentAppLanguageId(), "");
-    EXPECT_EQ(IndexOfAppLanguage(" PL "), 0);
-    EXPECT_EQ(IndexOfAppLanguage("en"), -1);
     EXPECT_EQ(GetAppLanguageInfo(0), (TAppLanguageInfo{"pl", "Polski", "pl.json", ""}));
     EXPECT_EQ(MessageOf<EArgumentOutOfRangeException>([] { GetAppLanguageInfo(1); }), "Nieprawidlowy indeks jezyka: 1");
+}
+
+TEST_F(AppLanguagesTest, AChoiceThatCannotBeStoredAtTheStartIsKeptForTheRunAndToldOnce)
+{
+    MakePack(Pack(), {{"manifest.json", EnglishPolishManifest},
+                      {"en.json", "{\"update.http_error\": \"Server error %d.\"}"},
+                      {"pl.json", "{}"}});
+    // language.ini's folder cannot be made: a file stands where it would go.
+    const fs::path blocked = Folder.Write("blocked", "x");
+    const fs::path choiceFile = blocked / "Orvik" / "language.ini";
+    InitAppLanguages(choiceFile, Program.SettingsFile());
+    ASSERT_TRUE(ChooseAppLanguageAtStart([](const std::vector<std::string>&, int, int& AChosen) {
+        AChosen = 0;
+        return true;
+    }));
+    EXPECT_EQ(CurrentAppLanguageId(), "en");
+    std::string error;
+    ASSERT_TRUE(LoadCurrentLanguageTexts(error)) << error;
+    EXPECT_EQ(AppTextFmt("update.http_error", "Serwer zwrocil blad HTTP %d.", {404}), "Server error 404.");
+    const std::vector<std::string> warnings = AppLanguageStartWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(choiceFile.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("Not a directory"), std::string::npos) << warnings[0];
+    EXPECT_EQ(AppLanguageStartWarnings(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_regular_file(blocked));
 }
 
 TEST_F(AppLanguagesTest, LanguageTextsLoadIntoTheCatalogueAndAFailedSwitchKeepsTheOldLanguage)
@@ -304,7 +359,7 @@ TEST_F(AppLanguagesTest, ASwitchWhoseChoiceCannotBeStoredPutsTheOldLanguageBack)
     ASSERT_TRUE(LoadCurrentLanguageTexts(error)) << error;
 
     EXPECT_FALSE(ChangeAppLanguage("en", error));
-    EXPECT_EQ(error, "Nie mozna utworzyc katalogu ustawien jezyka: " + blocked.string());
+    EXPECT_EQ(error, "Nie mozna utworzyc katalogu ustawien jezyka " + blocked.string() + ": Not a directory");
     EXPECT_EQ(CurrentAppLanguageId(), "pl");
     EXPECT_EQ(AppTextFmt("update.http_error", "Serwer zwrocil blad HTTP %d.", {500}), "Serwer zwrocil blad HTTP 500.");
 }

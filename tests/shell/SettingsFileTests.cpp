@@ -3,6 +3,7 @@
 #include "model/BrushDefinition.h"
 #include "model/DrawingToolPatterns.h"
 #include "platform/Errors.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "shell/WorkWindowDocking.h"
 
@@ -301,17 +302,27 @@ TEST(SettingsSection, ReplacesOnlyItsOwnSectionByteForByte)
     EXPECT_EQ(test::ReadFile(fresh), "[Settings]\na=1\n");
 }
 
-TEST(SettingsSection, AFailedSaveIsRaisedAndLosesNothing)
+TEST(SettingsSection, AFailedSaveLosesNothingAndIsKeptForTheRun)
 {
     test::TTestFolder folder;
+    ResetSettingsStore();
     const auto blocker = folder.Write("blocker", "not a folder");
-    EXPECT_THROW(WriteSettingsSection(blocker / "orvik.ini", {"a=1"}), EInOutError);
+    WriteSettingsSection(blocker / "orvik.ini", {"mask_opacity=70", "roll.step=3"});
     EXPECT_EQ(test::ReadFile(blocker), "not a folder");
+    TEditorViewSettings view;
+    ReadEditorSettings(blocker / "orvik.ini", {}, SettingsSizeLimit, view);
+    EXPECT_EQ(view.MaskOpacity, 70);
+    TAppWorkspaceSettings workspace;
+    ReadWorkspaceSettings(blocker / "orvik.ini", SettingsSizeLimit, workspace);
+    EXPECT_EQ(workspace.RollStep, 3);
 
     // A target that cannot be read is never overwritten with a file that lacks its other sections.
     std::filesystem::create_directories(folder / "dir.ini");
-    EXPECT_THROW(WriteSettingsSection(folder / "dir.ini", {"a=1"}), EInOutError);
+    WriteSettingsSection(folder / "dir.ini", {"mask_opacity=60"});
     EXPECT_TRUE(std::filesystem::is_directory(folder / "dir.ini"));
+    ReadEditorSettings(folder / "dir.ini", {}, SettingsSizeLimit, view);
+    EXPECT_EQ(view.MaskOpacity, 60);
+    ResetSettingsStore();
 }
 
 TEST(SettingsFile, EverySectionKeySurvivesASaveAndLoad)

@@ -9,6 +9,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/WindowActivation.h"
@@ -825,7 +826,7 @@ void TDliColorWindow::MigrateIconSections(TIniLines& AIni)
     profileValues.push_back({key, "1"});
     AIni.ReplaceSection("DliIconLayoutProfiles", profileValues);
     try {
-        AIni.SaveToFile(SettingsFile());
+        SaveSettingsIni(SettingsFile(), AIni);
     } catch (const std::exception&) {
         // A settings file that cannot be written keeps the old sections; the positions still load.
     }
@@ -835,7 +836,7 @@ void TDliColorWindow::ReadIconPositions()
 {
     TIniLines ini;
     try {
-        ini = TIniLines::LoadFromFile(SettingsFile());
+        ini = LoadSettingsIni(SettingsFile());
     } catch (const std::exception&) {
         return;
     }
@@ -982,7 +983,7 @@ bool TDliColorWindow::IconMouseEvent(QAbstractButton* AButton, QEvent* AEvent)
         set.Lefts[i] = AButton->x();
         set.Tops[i] = AButton->y();
         try {
-            TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
+            TIniLines ini = LoadSettingsIni(SettingsFile());
             std::vector<TIniKeyValue> values;
             const std::string leftKey = IconButtonKey(id) + ".left", topKey = IconButtonKey(id) + ".top";
             for (const TIniKeyValue& kv : ini.ReadSection(IconSection(host)))
@@ -991,7 +992,7 @@ bool TDliColorWindow::IconMouseEvent(QAbstractButton* AButton, QEvent* AEvent)
             values.push_back({leftKey, std::to_string(AButton->x())});
             values.push_back({topKey, std::to_string(AButton->y())});
             ini.ReplaceSection(IconSection(host), values);
-            ini.SaveToFile(SettingsFile());
+            SaveSettingsIni(SettingsFile(), ini);
         } catch (const std::exception&) {
             // The place stays for this run.
         }

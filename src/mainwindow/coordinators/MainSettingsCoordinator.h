@@ -6,9 +6,8 @@
 // are reached through the port. An empty slot is skipped. A value that is captured through an
 // empty query slot keeps what the last Load read, so a save without that collaborator loses nothing.
 //
-// Deviation: Save raises what WriteSettingsSection raises (EInOutError and its kinds), also when
-// the file cannot be created or opened, instead of dropping the settings silently; the old file is
-// left as it was. The caller at close shows a warning naming the file and the reason and goes on.
+// A settings file that cannot be read or written never stops the work: the settings store keeps
+// what cannot be written for the run and tells the person once (platform/SettingsStore.h).
 #include "mainwindow/MainFormState.h"
 #include "mainwindow/StatusInfoItems.h"
 #include "model/AtariSourceExportOptions.h"

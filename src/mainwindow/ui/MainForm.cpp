@@ -26,6 +26,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
@@ -100,6 +101,10 @@ std::vector<std::string> ApplicationArguments()
 TMainForm::TMainForm(std::vector<std::string> AArguments, QWidget* AParent)
     : QMainWindow(AParent), FArguments(std::move(AArguments))
 {
+    // Each trouble with the settings file is told once, those met before this window included.
+    SetSettingsTroubleNotice([](const TSettingsFileTrouble& ATrouble) {
+        AppMessageDlg(SettingsTroubleText(ATrouble), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    });
     CreateCoreObjects();
     CreateFeatureCoordinators();
     CreateDocumentCoordinators();
@@ -414,6 +419,7 @@ TMainForm::~TMainForm()
     ReleaseSettingsHandlers();
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
+    SetSettingsTroubleNotice({});
     DetachEventHandlers();
     FWindowCoordinator->SetWindowKeyHandler({});
     FWindowCoordinator->DetachDockHost();
@@ -469,7 +475,7 @@ TMainForm::~TMainForm()
 void TMainForm::SaveOnClose()
 {
     // A failed save costs the user the settings or the icon layout: they are told which file and
-    // why, and shut-down goes on.
+    // why (the settings store tells of the settings file itself), and shut-down goes on.
     try {
         FSettingsCoordinator->Save();
     } catch (const std::exception& e) {

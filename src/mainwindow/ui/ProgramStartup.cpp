@@ -1,6 +1,8 @@
 #include "mainwindow/ui/ProgramStartup.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/OrvikApplication.h"
@@ -29,6 +31,7 @@ TProgramStartup::~TProgramStartup() { Finish(); }
 
 bool TProgramStartup::Start()
 {
+    ResetSettingsStore();
     TAppEvents::Instance();
     KeepPopupsAtTheirOwners();
     InstallPopupCloseShortcut();
@@ -46,6 +49,10 @@ bool TProgramStartup::Start()
     AppTextLocalizerInstance();
     FTextsCreated = true;
     if (!LoadCurrentLanguageTexts(FStartupLanguageError)) throw Exception(FStartupLanguageError);
+    // What the start met is told now, in the chosen language; the settings file's troubles are
+    // told by the main window.
+    for (const std::string& warning : AppLanguageStartWarnings())
+        AppMessageDlg(warning, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
 
     // The main window owns its taskbar entry, so the title shows as its caption; Qt's display name
     // is left unset because Qt would append it to every window title.
@@ -80,6 +87,7 @@ int TProgramStartup::RunMessageLoop()
 void TProgramStartup::Finish()
 {
     FMainForm.reset();
+    ResetSettingsStore();
     FreeTitleButtonManager();
     if (FTextsCreated) {
         FreeAppTextLocalizer();

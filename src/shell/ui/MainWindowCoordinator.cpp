@@ -1,6 +1,7 @@
 #include "shell/ui/MainWindowCoordinator.h"
 
 #include "platform/Errors.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/WindowActivation.h"
 #include "shell/WorkspaceDockLayout.h"
@@ -625,9 +626,9 @@ void TMainWindowCoordinator::LoadPositions(const std::filesystem::path& AFileNam
     FPositions.LoadFromFile(AFileName);
     FDocking.Reset();
     FMainWindow = {};
-    std::error_code ec;
-    if (!std::filesystem::exists(AFileName, ec)) return;
-    const std::vector<std::string> lines = SplitLines(ReadTextFile(AFileName).Text);
+    const std::optional<TTextFileContent> content = ReadSettingsFile(AFileName);
+    if (!content) return;
+    const std::vector<std::string> lines = SplitLines(content->Text);
     FDocking.LoadFromStrings(lines);
     FMainWindow = ReadMainWindowPlacement(lines);
 }

@@ -4,6 +4,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
@@ -1660,7 +1661,7 @@ void TTextToolWindow::TImpl::ReadStoredIconPlaces()
 {
     std::vector<TIniKeyValue> stored;
     try {
-        stored = TIniLines::LoadFromFile(SettingsFile()).ReadSection(IconSection);
+        stored = LoadSettingsIni(SettingsFile()).ReadSection(IconSection);
     } catch (const std::exception&) {
         return; // no settings yet: the default places
     }
@@ -1775,10 +1776,10 @@ void TTextToolWindow::TImpl::SaveIconPlace(QToolButton* AButton)
     entry->HasStored = true;
     entry->Stored = AButton->pos();
     try {
-        TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
+        TIniLines ini = LoadSettingsIni(SettingsFile());
         ini.SetSectionValues(IconSection, {{IconButtonKey(entry->Id) + ".left", std::to_string(AButton->x())},
                                            {IconButtonKey(entry->Id) + ".top", std::to_string(AButton->y())}});
-        ini.SaveToFile(SettingsFile());
+        SaveSettingsIni(SettingsFile(), ini);
     } catch (const std::exception&) {
         // The place stays for this run.
     }

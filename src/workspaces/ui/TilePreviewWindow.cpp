@@ -6,6 +6,7 @@
 #include "model/CharacterGraphics.h"
 #include "platform/AppText.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
@@ -467,7 +468,7 @@ public:
     {
         std::vector<TIniKeyValue> stored;
         try {
-            stored = TIniLines::LoadFromFile(SettingsFile()).ReadSection(IconSection);
+            stored = LoadSettingsIni(SettingsFile()).ReadSection(IconSection);
         } catch (const std::exception&) {
             // No settings yet: the table's places.
         }
@@ -539,10 +540,10 @@ public:
         if (slot >= 0) FActionVerticalPositions[static_cast<std::size_t>(slot)] = {AButton->x(), AButton->y()};
         const auto id = static_cast<TIconButtonId>(ComponentTag(AButton));
         try {
-            TIniLines ini = TIniLines::LoadFromFile(SettingsFile());
+            TIniLines ini = LoadSettingsIni(SettingsFile());
             ini.SetSectionValues(IconSection, {{IconButtonKey(id) + ".left", std::to_string(AButton->x())},
                                                {IconButtonKey(id) + ".top", std::to_string(AButton->y())}});
-            ini.SaveToFile(SettingsFile());
+            SaveSettingsIni(SettingsFile(), ini);
         } catch (const std::exception&) {
             // The place stays for this run.
         }

@@ -8,6 +8,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 #include "shell/AppFont.h"
 #include "shell/ShortcutProfiles.h"
 #include "workspaces/StampWorkspaceController.h"
@@ -525,24 +526,36 @@ private:
     void (*FOldHandler)(int) = nullptr;
 };
 
-TEST_F(MainSettings, AFailedSaveRaisesAndLeavesTheOldFile)
+TEST_F(MainSettings, AFailedSaveLeavesTheOldFileAndTheRunKeepsTheSettings)
 {
+    ResetSettingsStore();
+    std::vector<TSettingsFileTrouble> told;
+    SetSettingsTroubleNotice([&told](const TSettingsFileTrouble& ATrouble) { told.push_back(ATrouble); });
     const std::string old = "[Icons]\nnew=3\n[Settings]\nmask_opacity=9\n";
     test::WriteFile(SettingsFile(), old);
     auto live = NewLive();
     live->Coordinator.Load();
+    live->Form.MaskOpacity = 77;
     {
         const TFileSizeLimit full(64);
-        EXPECT_THROW(live->Coordinator.Save(), EInOutError);
+        live->Coordinator.Save();
     }
     EXPECT_EQ(test::ReadFile(SettingsFile()), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(FFolder / "bin"), fs::directory_iterator()), 2); // no temporary
+    // What could not be written is what this run reads back.
+    auto again = NewLive();
+    again->Coordinator.Load();
+    EXPECT_EQ(again->Form.MaskOpacity, 77);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].File, SettingsFile());
 
     // A folder in the file's place cannot be read, so it is not replaced.
+    ResetSettingsStore();
     fs::remove(SettingsFile());
     test::WriteFile(SettingsFile() / "inside.txt", "x");
-    EXPECT_THROW(live->Coordinator.PaletteChanged(0), EInOutError);
+    live->Coordinator.PaletteChanged(0);
     EXPECT_EQ(test::ReadFile(SettingsFile() / "inside.txt"), "x");
+    ResetSettingsStore();
 }
 
 // The settings window's answer, scripted: the values it returns (nothing when cancelled), with every

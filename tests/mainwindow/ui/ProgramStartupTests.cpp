@@ -201,14 +201,27 @@ TEST_F(ProgramStartupTest, AnErrorInAClickHandlerOfTheRunningFormIsLoggedOnceAnd
     EXPECT_EQ(FindMainForm(), nullptr);
 }
 
+// A language pack beside the program with these entries.
+void WritePack(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
 TEST_F(ProgramStartupTest, AnErrorEscapingStartUpIsFatalAndEndsTheProgramWithAFailure)
 {
-    // The settings file cannot be read: its name is a folder.
-    const fs::path settings = Folder / "bin" / "orvik.ini";
-    fs::create_directories(settings);
+    // The chosen language's texts cannot be read: the pack lists Polish but lacks its file.
+    const fs::path pack = Folder / "bin" / "orv-lang.zip";
+    WritePack(pack, {{"manifest.json", R"({"languages": [{"id": "pl", "name": "Polski", "file": "pl.json"}]})"}});
 
     EXPECT_NE(RunInsideTests({"orvik"}), 0);
-    const std::string error = "EFOpenError: \"" + settings.string() + "\" nie jest plikiem.";
+    const std::string error = "Exception: Archiwum \"" + pack.string() + "\" nie zawiera pliku \"pl.json\".";
     EXPECT_EQ(CountOf(Log(), " | FATAL | " + error + " | "), 1u) << Log();
     EXPECT_EQ(Boxes, std::vector<std::string>{"Wystapil blad krytyczny i program zostanie zamkniety.\n\n" + error +
                                               "\n\nLog: " + LogPath().string()});
@@ -282,17 +295,8 @@ TEST_F(ProgramStartupTest, TheFirstStartAsksForTheLanguageAndClosingTheChooserEn
 // A pack beside the program that lists English.
 void WriteEnglishPack(const fs::path& path, const std::string& englishTexts)
 {
-    const std::vector<std::pair<std::string, std::string>> entries = {
-        {"manifest.json", R"({"languages": [{"id": "en", "name": "English", "file": "en.json"}]})"},
-        {"en.json", englishTexts}};
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(archive, nullptr);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
-        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
-    }
-    ASSERT_EQ(zip_close(archive), 0);
+    WritePack(path, {{"manifest.json", R"({"languages": [{"id": "en", "name": "English", "file": "en.json"}]})"},
+                     {"en.json", englishTexts}});
 }
 
 TEST_F(ProgramStartupTest, TheChosenLanguageShowsItsTextsOrEndsTheStartAsFatal)

@@ -1,0 +1,244 @@
+// Settings that cannot be read or written never stop opening and saving through the program's own
+// dialog, and neither a language choice that cannot be kept nor a damaged language pack stops the
+// start: the person is told once, with the file and the reason, and the work goes on.
+#include "ProgramFixture.h"
+
+#include "platform/AppText.h"
+#include "platform/AtomicFile.h"
+#include "shell/AppLanguages.h"
+#include "shell/SettingsFile.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace orvik::program_settings_trouble_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BuiltLanguagePack() { return fs::path(ORVIK_BUILT_PROGRAM).parent_path() / "orv-lang.zip"; }
+
+// Every message box is noted and closed, whoever else answers windows; the language chooser takes
+// Language, the file dialog File.
+class ProgramSettingsTroubleTest : public test::TProgramFixture {
+public:
+    ProgramSettingsTroubleTest() { Listen(); }
+
+    void Listen()
+    {
+        Answer = [this](QWidget& AWindow) {
+            if (AWindow.objectName() == QStringLiteral("LanguageChooserForm")) {
+                auto* combo = AWindow.findChild<QComboBox*>(QStringLiteral("LanguageCombo"));
+                ASSERT_NE(combo, nullptr);
+                for (int i = 0; i < combo->count(); ++i) Offered.push_back(combo->itemText(i).toStdString());
+                combo->setCurrentIndex(combo->findText(QString::fromStdString(Language)));
+                QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+                return;
+            }
+            ASSERT_EQ(AWindow.objectName().toStdString(), "OrvFileDialogForm");
+            ASSERT_TRUE(File) << "the file dialog was not expected";
+            File(AWindow);
+        };
+    }
+
+    // The New command answers its own dialog and leaves no answer behind.
+    void NewPicture()
+    {
+        NewCharacterPicture();
+        Listen();
+    }
+
+    // F3 or F4: the pictures folder typed into the path, the name into the name field, then Enter.
+    void RunFileDialog(Qt::Key AKey, const std::string& AName)
+    {
+        bool shown = false;
+        File = [&](QWidget& AWindow) {
+            shown = true;
+            auto* path = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogPathEdit"));
+            path->setFocus();
+            path->setText(QString::fromStdString(Pictures().string()));
+            QTest::keyClick(path, Qt::Key_Return);
+            auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+            name->setFocus();
+            name->setText(QString::fromStdString(AName));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (AWindow.isVisible()) QTest::keyClick(&AWindow, Qt::Key_Escape);
+        };
+        Press(AKey);
+        File = {};
+        EXPECT_TRUE(shown);
+    }
+
+    // The folder the Open dialog starts in; left with Escape.
+    std::string OpenDialogStartFolder()
+    {
+        std::string folder;
+        File = [&](QWidget& AWindow) {
+            folder = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogPathEdit"))->text().toStdString();
+            QTest::keyClick(&AWindow, Qt::Key_Escape);
+        };
+        Press(Qt::Key_F3);
+        File = {};
+        return folder;
+    }
+
+    fs::path Pictures() const { return Folder / "pictures"; }
+
+    std::vector<std::string> Boxes;
+    std::vector<std::string> Offered;
+    std::string Language = "Polski";
+    std::function<void(QWidget&)> File;
+
+private:
+    TModalAnswer FBoxesFirst{[this](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            box->done(QMessageBox::Ok);
+            return;
+        }
+        if (const std::function<void(QWidget&)> answer = Answer) return answer(AWindow);
+        ADD_FAILURE() << "unexpected window: " << AWindow.objectName().toStdString();
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+    }};
+};
+
+// Restores the real rename when it goes.
+class TRenameRefusal {
+public:
+    // Renames onto ATarget fail with AError; every other one is done.
+    TRenameRefusal(fs::path ATarget, int AError)
+    {
+        SetFileRenameOverride([target = std::move(ATarget), AError](const char* AFrom, const char* ATo) {
+            if (fs::path(ATo) != target) return std::rename(AFrom, ATo);
+            errno = AError;
+            return -1;
+        });
+    }
+    ~TRenameRefusal() { SetFileRenameOverride({}); }
+    TRenameRefusal(const TRenameRefusal&) = delete;
+    TRenameRefusal& operator=(const TRenameRefusal&) = delete;
+};
+
+TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpeningAndSaving)
+{
+    enum class TTrouble { FolderInItsPlace, FolderCannotBeMade, ReplaceRefused };
+    struct Case {
+        const char* Name;
+        TTrouble Trouble;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a folder where the settings file should be", TTrouble::FolderInItsPlace, "nie jest plikiem"},
+        {"the settings folder cannot be made", TTrouble::FolderCannotBeMade, "Not a directory"},
+        {"the settings file cannot be replaced", TTrouble::ReplaceRefused, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Pictures());
+        fs::create_directories(Pictures());
+        Boxes.clear();
+        std::optional<test::TScopedEnv> config;
+        std::optional<TRenameRefusal> refusal;
+        const std::string oldSettings = "[Settings]\nmask_opacity=30\n";
+        switch (c.Trouble) {
+        case TTrouble::FolderInItsPlace:
+            fs::create_directories(Program.SettingsFile() / "inside");
+            break;
+        case TTrouble::FolderCannotBeMade: {
+            // Neither the program's folder nor the configuration folder can hold files: both are files.
+            SetProgramFilePathOverride(Folder.Write("program-file", "x") / "orvik");
+            config.emplace("XDG_CONFIG_HOME", Folder.Write("config-file", "x").c_str());
+            break;
+        }
+        case TTrouble::ReplaceRefused:
+            UseSettings(oldSettings);
+            refusal.emplace(Program.SettingsFile(), EACCES);
+            break;
+        }
+        const fs::path settings = SettingsFilePath();
+
+        StartProgram();
+        NewPicture();
+        const std::uint8_t drawn = Form->Session().Image().GetPixel(2, 2);
+        RunFileDialog(Qt::Key_F4, "a.orv");
+        EXPECT_TRUE(fs::is_regular_file(Pictures() / "a.orv"));
+        EXPECT_FALSE(Form->Session().Modified());
+
+        NewPicture();
+        Form->Session().SetModified(false);
+        RunFileDialog(Qt::Key_F3, "a.orv");
+        EXPECT_EQ(Form->Session().CurrentFileName(), (Pictures() / "a.orv").string());
+        EXPECT_EQ(Form->Session().Image().GetPixel(2, 2), drawn);
+        // What could not be written is still known in this run.
+        EXPECT_EQ(OpenDialogStartFolder(), Pictures().string());
+
+        ASSERT_EQ(Boxes.size(), 1u) << ::testing::PrintToString(Boxes);
+        EXPECT_NE(Boxes[0].find(settings.string()), std::string::npos) << Boxes[0];
+        EXPECT_NE(Boxes[0].find(c.Reason), std::string::npos) << Boxes[0];
+        switch (c.Trouble) {
+        case TTrouble::FolderInItsPlace: EXPECT_TRUE(fs::is_directory(settings / "inside")); break;
+        case TTrouble::FolderCannotBeMade: EXPECT_FALSE(fs::exists(settings)); break;
+        case TTrouble::ReplaceRefused: EXPECT_EQ(test::ReadFile(settings), oldSettings); break;
+        }
+        StopProgram();
+        fs::remove_all(Program.SettingsFile());
+        SetProgramFilePathOverride(Program.Folder() / "orvik");
+    }
+}
+
+TEST_F(ProgramSettingsTroubleTest, ALanguageChoiceThatCannotBeKeptStartsInThatLanguageWithOneMessage)
+{
+    fs::copy_file(BuiltLanguagePack(), Program.Folder() / "orv-lang.zip");
+    // The data folder is a file: no language.ini can be made below it.
+    const fs::path blocker = Folder.Write("data-file", "x");
+    const test::TScopedEnv data("XDG_DATA_HOME", blocker.c_str());
+    Language = "English";
+
+    StartProgram();
+    EXPECT_EQ(Offered, (std::vector<std::string>{"English", "Polski"}));
+    EXPECT_EQ(CurrentAppLanguageId(), "en");
+    EXPECT_EQ(AppText("shortcut.action.app.help", "Pomoc"), "Help");
+    ASSERT_EQ(Boxes.size(), 1u) << ::testing::PrintToString(Boxes);
+    EXPECT_NE(Boxes[0].find((blocker / "Orvik" / "language.ini").string()), std::string::npos) << Boxes[0];
+    EXPECT_NE(Boxes[0].find("Not a directory"), std::string::npos) << Boxes[0];
+    EXPECT_EQ(Boxes[0].find("jezyk"), std::string::npos) << "not in the chosen language: " << Boxes[0];
+    StopProgram();
+}
+
+TEST_F(ProgramSettingsTroubleTest, ALanguagePackCutInHalfStartsInPolishWithOneMessageNamingIt)
+{
+    const std::string whole = test::ReadFile(BuiltLanguagePack());
+    const fs::path pack = Program.Folder() / "orv-lang.zip";
+    test::WriteFile(pack, whole.substr(0, whole.size() / 2));
+    struct Case {
+        const char* Stored;
+        std::vector<std::string> Offered; // by the chooser; none when the stored choice stands
+    };
+    const Case cases[] = {{"pl", {}}, {"en", {"Polski"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        test::WriteFile(Folder / "data" / "Orvik" / "language.ini", std::string("[Settings]\nlanguage=") + c.Stored + "\n");
+        Boxes.clear();
+        Offered.clear();
+        StartProgram();
+        EXPECT_EQ(Offered, c.Offered);
+        EXPECT_EQ(CurrentAppLanguageId(), "pl");
+        EXPECT_EQ(AppText("shortcut.action.app.help", "Pomoc"), "Pomoc");
+        ASSERT_EQ(Boxes.size(), 1u) << ::testing::PrintToString(Boxes);
+        EXPECT_NE(Boxes[0].find(pack.string()), std::string::npos) << Boxes[0];
+        // The program goes on as usual.
+        NewPicture();
+        StopProgram();
+    }
+}
+
+} // namespace
+} // namespace orvik::program_settings_trouble_tests

@@ -1,0 +1,158 @@
+// The settings file as a run sees it: one that cannot be read gives the defaults, what cannot be
+// written is kept for the run, and each file's first trouble is told once.
+#include "platform/SettingsStore.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Renames onto the target fail with the error while the object lives; every other one is done.
+class TRenameRefusal {
+public:
+    TRenameRefusal(fs::path ATarget, int AError)
+    {
+        SetFileRenameOverride([target = std::move(ATarget), AError](const char* AFrom, const char* ATo) {
+            if (fs::path(ATo) != target) return std::rename(AFrom, ATo);
+            errno = AError;
+            return -1;
+        });
+    }
+    ~TRenameRefusal() { SetFileRenameOverride({}); }
+    TRenameRefusal(const TRenameRefusal&) = delete;
+    TRenameRefusal& operator=(const TRenameRefusal&) = delete;
+};
+
+class SettingsStore : public ::testing::Test {
+protected:
+    SettingsStore() { Listen(); }
+    ~SettingsStore() override { ResetSettingsStore(); }
+
+    // A new run whose troubles are noted in Told.
+    void Listen()
+    {
+        ResetSettingsStore();
+        Told.clear();
+        SetSettingsTroubleNotice([this](const TSettingsFileTrouble& ATrouble) { Told.push_back(ATrouble); });
+    }
+
+    test::TTestFolder Folder;
+    std::vector<TSettingsFileTrouble> Told;
+};
+
+TEST_F(SettingsStore, WhatCannotBeWrittenIsKeptForTheRunAndToldOnceWithTheReason)
+{
+    enum class TTrouble { FolderInItsPlace, FolderCannotBeMade, ReplaceRefused };
+    struct Case {
+        const char* Name;
+        TTrouble Trouble;
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"a folder where the file should be", TTrouble::FolderInItsPlace, "nie jest plikiem"},
+        {"the folder cannot be made", TTrouble::FolderCannotBeMade, "Not a directory"},
+        {"the file cannot be replaced", TTrouble::ReplaceRefused, "Permission denied"},
+    };
+    const std::string old = "[Icons]\nx=1\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Listen();
+        fs::path file;
+        std::optional<TRenameRefusal> refusal;
+        std::optional<std::string> firstRead;
+        switch (c.Trouble) {
+        case TTrouble::FolderInItsPlace:
+            file = Folder / "a" / "orvik.ini";
+            fs::create_directories(file / "inside");
+            firstRead = "";
+            break;
+        case TTrouble::FolderCannotBeMade: file = Folder.Write("b", "x") / "Orvik" / "orvik.ini"; break;
+        case TTrouble::ReplaceRefused:
+            file = Folder.Write("c/orvik.ini", old);
+            refusal.emplace(file, EACCES);
+            firstRead = old;
+            break;
+        }
+        const std::optional<TTextFileContent> first = ReadSettingsFile(file);
+        EXPECT_EQ(first ? std::optional<std::string>(first->Text) : std::nullopt, firstRead);
+
+        WriteSettingsFile(file, "[Settings]\na=1\n", false);
+        TIniLines ini = LoadSettingsIni(file);
+        EXPECT_EQ(ini.ToText(), "[Settings]\na=1\n");
+        ini.SetSectionValues("Settings", {{"b", "2"}});
+        ini.SetBom(true);
+        SaveSettingsIni(file, ini);
+        const std::optional<TTextFileContent> kept = ReadSettingsFile(file);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Text, "[Settings]\na=1\nb=2\n");
+        EXPECT_TRUE(kept->HadBom);
+
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_EQ(Told[0].File, file);
+        EXPECT_NE(Told[0].Reason.find(c.Reason), std::string::npos) << Told[0].Reason;
+        const std::string text = SettingsTroubleText(Told[0]);
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
+
+        // Nothing on disk changed.
+        switch (c.Trouble) {
+        case TTrouble::FolderInItsPlace: EXPECT_TRUE(fs::is_directory(file / "inside")); break;
+        case TTrouble::FolderCannotBeMade: EXPECT_EQ(test::ReadFile(Folder / "b"), "x"); break;
+        case TTrouble::ReplaceRefused:
+            EXPECT_EQ(test::ReadFile(file), old);
+            EXPECT_EQ(test::FolderContents(file.parent_path()).size(), 1u) << "a temporary was left";
+            break;
+        }
+    }
+}
+
+TEST_F(SettingsStore, TroublesBeforeAReceiverWaitForItAndEachFileIsToldOnce)
+{
+    ResetSettingsStore();
+    const fs::path blocker = Folder.Write("blocker", "x");
+    const fs::path first = blocker / "one.ini", second = blocker / "two.ini";
+    for (int i = 0; i < 2; ++i)
+        for (const fs::path& file : {first, second}) WriteSettingsFile(file, "a=" + std::to_string(i), false);
+    SetSettingsTroubleNotice([this](const TSettingsFileTrouble& ATrouble) { Told.push_back(ATrouble); });
+    ASSERT_EQ(Told.size(), 2u);
+    EXPECT_EQ(Told[0].File, first);
+    EXPECT_EQ(Told[1].File, second);
+    WriteSettingsFile(first, "a=2", false);
+    EXPECT_EQ(Told.size(), 2u);
+
+    // A new run tells again and has kept nothing.
+    Listen();
+    EXPECT_EQ(ReadSettingsFile(first), std::nullopt);
+    WriteSettingsFile(first, "a=3", false);
+    EXPECT_EQ(Told.size(), 1u);
+}
+
+TEST_F(SettingsStore, AWriteThatSucceedsAgainLeavesTheFileToSpeakForItself)
+{
+    const fs::path file = Folder / "new" / "Orvik" / "orvik.ini";
+    {
+        const TRenameRefusal refusal(file, ENOSPC);
+        WriteSettingsFile(file, "a=1\n", false);
+    }
+    EXPECT_EQ(ReadSettingsFile(file)->Text, "a=1\n");
+    WriteSettingsFile(file, "a=2\n", false);
+    EXPECT_EQ(test::ReadFile(file), "a=2\n");
+    test::WriteFile(file, "a=3\n");
+    EXPECT_EQ(ReadSettingsFile(file)->Text, "a=3\n");
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_NE(Told[0].Reason.find("No space left on device"), std::string::npos) << Told[0].Reason;
+}
+
+} // namespace
+} // namespace orvik
