@@ -90,6 +90,29 @@ protected:
 
     std::uint8_t P0(int ALine) const { return Session.PmgDocument().Players()[0][ALine]; }
 
+    // Single-line resolution; a path automation moves P0 one step right per line from image line
+    // 100 on (HPOS 102 there) and a DLI entry makes it double wide from line 102 on, so every row
+    // from 100 on lays P0's bits out differently.
+    void UseSlantedWideningP0()
+    {
+        Session.PmgDocument().SetResolution(TPmgResolution::pmrSingleLine);
+        ApplyDefaultPmgDisplayLineOffset(&Session.PmgDocument(), 192);
+        TDliAutomation& path =
+            Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "skos");
+        path.SetStartLine(100);
+        path.SetEndLine(191);
+        TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+        track.AddPoint(100, 102);
+        track.AddPoint(191, 193);
+        TDliColorEntry& wide = Session.DliProgram().Add();
+        wide.Line = 102;
+        wide.PmgRegisterMask.Include(TDliPmgRegister::dprSIZEP0);
+        wide.PmgRegisterValues[TDliPmgRegister::dprSIZEP0] = 1;
+        MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192,
+                            &Merged, &Palette, nullptr);
+        Render = &Merged;
+    }
+
     void Stroke(TEditorMouseButton AButton, const std::vector<std::pair<int, int>>& APoints)
     {
         TShiftState shift;
@@ -313,22 +336,7 @@ TEST_F(PmgFeatureCoordinatorTest, CopyCutAndPasteFollowThePositionAndWidthOfEver
     // row 100, 55 on row 101, ...); a DLI entry makes it double wide (two pixels per bit) from
     // line 102 on. The commands work on pixels 54..57 of rows 98..104, where every row lays the
     // bits out differently.
-    Session.PmgDocument().SetResolution(TPmgResolution::pmrSingleLine);
-    ApplyDefaultPmgDisplayLineOffset(&Session.PmgDocument(), 192);
-    TDliAutomation& path =
-        Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "skos");
-    path.SetStartLine(100);
-    path.SetEndLine(191);
-    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-    track.AddPoint(100, 102);
-    track.AddPoint(191, 193);
-    TDliColorEntry& wide = Session.DliProgram().Add();
-    wide.Line = 102;
-    wide.PmgRegisterMask.Include(TDliPmgRegister::dprSIZEP0);
-    wide.PmgRegisterValues[TDliPmgRegister::dprSIZEP0] = 1;
-    MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192, &Merged,
-                        &Palette, nullptr);
-    Render = &Merged;
+    UseSlantedWideningP0();
     const TRect rect{54, 98, 58, 105};
     // Every line of P0 holds 1010 0101. Per row: the copied cells of pixels 54..57, the byte
     // left after the cut, and the byte a paste of the cut cells writes into a cleared player.
@@ -451,22 +459,7 @@ TEST_F(PmgFeatureCoordinatorTest, ADraggedBlockFollowsThePositionAndWidthOfEvery
     TAtariScreenGeometry geometry = Session.ScreenGeometry();
     geometry.OverscanTop = Over;
     Session.SetScreenGeometry(geometry);
-    Session.PmgDocument().SetResolution(TPmgResolution::pmrSingleLine);
-    ApplyDefaultPmgDisplayLineOffset(&Session.PmgDocument(), 192);
-    TDliAutomation& path =
-        Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "skos");
-    path.SetStartLine(100);
-    path.SetEndLine(191);
-    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-    track.AddPoint(100, 102);
-    track.AddPoint(191, 193);
-    TDliColorEntry& wide = Session.DliProgram().Add();
-    wide.Line = 102;
-    wide.PmgRegisterMask.Include(TDliPmgRegister::dprSIZEP0);
-    wide.PmgRegisterValues[TDliPmgRegister::dprSIZEP0] = 1;
-    MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192, &Merged,
-                        &Palette, nullptr);
-    Render = &Merged;
+    UseSlantedWideningP0();
     Tool = TDrawTool::dtMove;
     const std::uint8_t block[] = {0x38, 0x20, 0x38, 0x28, 0x20}; // bits 2..4: 111, 100, 111, 101, 100
     for (int i = 0; i < 5; ++i) Session.PmgDocument().Players()[0][NativeLineOfRow(Over + 60 + i)] = block[i];

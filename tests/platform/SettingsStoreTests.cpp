@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/TestFolder.h"
+#include "platform/RenameRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +18,8 @@ namespace orvik {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TRenameRefusal;
 
-// Renames onto the target fail with the error while the object lives; every other one is done.
-class TRenameRefusal {
-public:
-    TRenameRefusal(fs::path ATarget, int AError)
-    {
-        SetFileRenameOverride([target = std::move(ATarget), AError](const char* AFrom, const char* ATo) {
-            if (fs::path(ATo) != target) return std::rename(AFrom, ATo);
-            errno = AError;
-            return -1;
-        });
-    }
-    ~TRenameRefusal() { SetFileRenameOverride({}); }
-    TRenameRefusal(const TRenameRefusal&) = delete;
-    TRenameRefusal& operator=(const TRenameRefusal&) = delete;
-};
 
 class SettingsStore : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -65,6 +66,39 @@ public:
     {
         Startup.reset();
         Form = nullptr;
+    }
+
+    // In the program's file dialog: the folder typed into the path field and the name into the name
+    // field, each with Enter; ABeforeLastEnter runs just before the Enter that opens or saves.
+    static void TypeFolderAndName(QWidget& ADialog, const std::filesystem::path& AFolder, const std::string& AName,
+                                  const std::function<void()>& ABeforeLastEnter = {})
+    {
+        auto* path = ADialog.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogPathEdit"));
+        ASSERT_NE(path, nullptr);
+        path->setFocus();
+        path->setText(QString::fromStdString(AFolder.string()));
+        QTest::keyClick(path, Qt::Key_Return);
+        auto* name = ADialog.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->setText(QString::fromStdString(AName));
+        if (ABeforeLastEnter) ABeforeLastEnter();
+        QTest::keyClick(name, Qt::Key_Return);
+        if (ADialog.isVisible()) QTest::keyClick(&ADialog, Qt::Key_Escape);
+    }
+
+    // Settings -> another style -> OK, as a person switches the style.
+    void ChooseStyle(std::string_view AStyle)
+    {
+        Answer = [AStyle](QWidget& AWindow) {
+            auto* styles = AWindow.findChild<QComboBox*>(QStringLiteral("SettingsStyleCombo"));
+            ASSERT_NE(styles, nullptr);
+            styles->setCurrentIndex(styles->findText(QString::fromUtf8(AStyle.data(), static_cast<int>(AStyle.size()))));
+            ASSERT_NE(styles->currentIndex(), -1);
+            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("SettingsOkButton")), Qt::LeftButton);
+        };
+        Form->ShowSettings();
+        Answer = {};
     }
 
     // The New command (F2), its dialog answered with a "5 kolorow znakowy" picture, and a dot drawn.

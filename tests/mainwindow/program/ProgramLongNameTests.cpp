@@ -31,17 +31,8 @@ public:
         Answer = [&](QWidget& AWindow) {
             ASSERT_EQ(AWindow.objectName().toStdString(), "OrvFileDialogForm");
             shown = true;
-            auto* path = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogPathEdit"));
-            path->setFocus();
-            path->setText(QString::fromStdString(Pictures().string()));
-            QTest::keyClick(path, Qt::Key_Return);
-            auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
-            name->setFocus();
-            name->setText(QString::fromStdString(AName));
             // What the dialog shows next (an error) is answered by the next answer.
-            Answer = NextAnswer;
-            QTest::keyClick(name, Qt::Key_Return);
-            if (AWindow.isVisible()) QTest::keyClick(&AWindow, Qt::Key_Escape);
+            TypeFolderAndName(AWindow, Pictures(), AName, [this] { Answer = NextAnswer; });
         };
         Press(AKey);
         Answer = {};

@@ -4,7 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "platform/AppText.h"
-#include "platform/AtomicFile.h"
+#include "platform/RenameRefusal.h"
 #include "shell/AppLanguages.h"
 #include "shell/SettingsFile.h"
 
@@ -23,6 +23,7 @@ namespace orvik::program_settings_trouble_tests {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TRenameRefusal;
 
 fs::path BuiltLanguagePack() { return fs::path(ORVIK_BUILT_PROGRAM).parent_path() / "orv-lang.zip"; }
 
@@ -62,15 +63,7 @@ public:
         bool shown = false;
         File = [&](QWidget& AWindow) {
             shown = true;
-            auto* path = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogPathEdit"));
-            path->setFocus();
-            path->setText(QString::fromStdString(Pictures().string()));
-            QTest::keyClick(path, Qt::Key_Return);
-            auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
-            name->setFocus();
-            name->setText(QString::fromStdString(AName));
-            QTest::keyClick(name, Qt::Key_Return);
-            if (AWindow.isVisible()) QTest::keyClick(&AWindow, Qt::Key_Escape);
+            TypeFolderAndName(AWindow, Pictures(), AName);
         };
         Press(AKey);
         File = {};
@@ -110,22 +103,6 @@ private:
     }};
 };
 
-// Restores the real rename when it goes.
-class TRenameRefusal {
-public:
-    // Renames onto ATarget fail with AError; every other one is done.
-    TRenameRefusal(fs::path ATarget, int AError)
-    {
-        SetFileRenameOverride([target = std::move(ATarget), AError](const char* AFrom, const char* ATo) {
-            if (fs::path(ATo) != target) return std::rename(AFrom, ATo);
-            errno = AError;
-            return -1;
-        });
-    }
-    ~TRenameRefusal() { SetFileRenameOverride({}); }
-    TRenameRefusal(const TRenameRefusal&) = delete;
-    TRenameRefusal& operator=(const TRenameRefusal&) = delete;
-};
 
 TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpeningAndSaving)
 {

@@ -22,20 +22,6 @@ class ProgramStyleSwitchTest : public test::TProgramFixture {
 protected:
     // Set by tests/support/on-x-server.sh when it started a window manager.
     const bool Managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
-
-    // Through the settings window, as a person does it.
-    void ChooseStyle(std::string_view AStyle)
-    {
-        Answer = [AStyle](QWidget& AWindow) {
-            auto* styles = AWindow.findChild<QComboBox*>(QStringLiteral("SettingsStyleCombo"));
-            ASSERT_NE(styles, nullptr);
-            styles->setCurrentIndex(styles->findText(QString::fromUtf8(AStyle.data(), static_cast<int>(AStyle.size()))));
-            ASSERT_NE(styles->currentIndex(), -1);
-            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("SettingsOkButton")), Qt::LeftButton);
-        };
-        Form->ShowSettings();
-        Answer = {};
-    }
 };
 
 TEST_F(ProgramStyleSwitchTest, OpenWindowsTakeTheNewStylesFrameBothWays)

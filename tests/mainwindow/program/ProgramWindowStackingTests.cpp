@@ -29,19 +29,6 @@ protected:
     QWidget* FormOf(TWorkWindowId AId) { return Form->WindowCoordinator().GetWindow(AId).Form; }
     // The window manager's answers to what the program asked of it are in by then.
     static void Settle() { QTest::qWait(300); }
-
-    void ChooseStyle(std::string_view AStyle)
-    {
-        Answer = [AStyle](QWidget& AWindow) {
-            auto* styles = AWindow.findChild<QComboBox*>(QStringLiteral("SettingsStyleCombo"));
-            ASSERT_NE(styles, nullptr);
-            styles->setCurrentIndex(styles->findText(QString::fromUtf8(AStyle.data(), static_cast<int>(AStyle.size()))));
-            ASSERT_NE(styles->currentIndex(), -1);
-            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("SettingsOkButton")), Qt::LeftButton);
-        };
-        Form->ShowSettings();
-        Answer = {};
-    }
 };
 
 // The thumbnail and the DLI window stay above the main window through both switches.
