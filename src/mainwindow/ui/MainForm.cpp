@@ -279,6 +279,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     AttachCanvasControls();
     AttachGuideRulersAndThumbnail();
     if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
+    FWindowCoordinator->SetKeyboardHome(FUiControls.ScrollBox);
     SyncColorRegisters();
     UpdateTopModeButtons();
 
@@ -416,6 +417,7 @@ TMainForm::~TMainForm()
     SaveOnClose();
     DetachEventHandlers();
     FWindowCoordinator->SetWindowKeyHandler({});
+    FWindowCoordinator->SetKeyboardHome(nullptr);
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);
