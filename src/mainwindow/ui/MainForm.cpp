@@ -284,6 +284,7 @@ void TMainForm::LoadConfigurationAndBuildUi()
     AttachCanvasControls();
     AttachGuideRulersAndThumbnail();
     if (FDockHost != nullptr) FWindowCoordinator->AttachDockHost(FDockHost, [this] { UpdateCanvasSize(); });
+    FWindowCoordinator->SetKeyboardHome(FUiControls.ScrollBox);
     SyncColorRegisters();
     UpdateTopModeButtons();
 
@@ -422,6 +423,7 @@ TMainForm::~TMainForm()
     SetSettingsTroubleNotice({});
     DetachEventHandlers();
     FWindowCoordinator->SetWindowKeyHandler({});
+    FWindowCoordinator->SetKeyboardHome(nullptr);
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);

@@ -1,6 +1,77 @@
 #include "platform/qt/WindowActivation.h"
 
+#include "platform/qt/HandlerGuard.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+
+#ifdef ORVIK_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace orvik {
+
+namespace window_activation_cpp {
+namespace {
+
+#ifdef ORVIK_HAVE_XCB
+xcb_connection_t* X11Connection()
+{
+    auto* app = qGuiApp;
+    if (app == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Whether the server has the keyboard in the window or in one inside it.
+bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow)
+{
+    xcb_get_input_focus_reply_t* focus =
+        xcb_get_input_focus_reply(AConnection, xcb_get_input_focus(AConnection), nullptr);
+    if (focus == nullptr) return false;
+    xcb_window_t at = focus->focus;
+    std::free(focus);
+    while (at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        if (at == AWindow) return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(AConnection, xcb_query_tree(AConnection, at), nullptr);
+        if (tree == nullptr) return false;
+        at = tree->parent == tree->root ? XCB_NONE : tree->parent;
+        std::free(tree);
+    }
+    return false;
+}
+#endif
+
+// Asks for the keyboard in the window. Qt learns where the keyboard is only from the server's
+// notices that it moved, and it counts a window active as soon as the window manager says so,
+// ahead of the server: when that window went away before the server followed, the keys never left
+// the window asked for now, and a request to put them there would change nothing and tell Qt
+// nothing. Then they are taken off it and put back, and Qt hears of both.
+void RequestKeyboard(QWidget& AWindow)
+{
+    QWindow* handle = AWindow.windowHandle();
+    if (handle == nullptr) return;
+#ifdef ORVIK_HAVE_XCB
+    if (xcb_connection_t* connection = X11Connection(); connection != nullptr) {
+        const auto id = static_cast<xcb_window_t>(AWindow.winId());
+        if (ServerKeyboardIn(connection, id)) {
+            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+            xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+            xcb_flush(connection);
+            return;
+        }
+    }
+#endif
+    handle->requestActivate();
+}
+
+} // namespace
+} // namespace window_activation_cpp
+
+using namespace window_activation_cpp;
 
 void BringShownWindowForward(QWidget& AWindow)
 {
@@ -17,6 +88,63 @@ TShowWithoutActivating::TShowWithoutActivating(QWidget& AWindow)
 TShowWithoutActivating::~TShowWithoutActivating()
 {
     if (FWindow) FWindow->setAttribute(Qt::WA_ShowWithoutActivating, FWas);
+}
+
+TKeyboardReturn::TKeyboardReturn(QObject* AParent) : QObject(AParent)
+{
+    // A window manager may answer a request for the keyboard after the window went away, and Qt
+    // then counts the hidden window active.
+    if (qGuiApp != nullptr)
+        GuardedConnect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* AFocus) {
+            if (!FHome || AFocus == nullptr || AFocus->isVisible()) return;
+            for (const QPointer<QWidget>& watched : FWatched)
+                if (watched && watched->isWindow() && watched->windowHandle() == AFocus) {
+                    HandToHome();
+                    return;
+                }
+        });
+}
+
+void TKeyboardReturn::Watch(QWidget& AWidget)
+{
+    // Installed again it would be asked twice.
+    AWidget.removeEventFilter(this);
+    AWidget.installEventFilter(this);
+    std::erase_if(FWatched, [&AWidget](const QPointer<QWidget>& AWatched) { return !AWatched || AWatched == &AWidget; });
+    FWatched.emplace_back(&AWidget);
+}
+
+void TKeyboardReturn::Unwatch(QWidget& AWidget)
+{
+    AWidget.removeEventFilter(this);
+    std::erase_if(FWatched, [&AWidget](const QPointer<QWidget>& AWatched) { return !AWatched || AWatched == &AWidget; });
+}
+
+bool TKeyboardReturn::eventFilter(QObject* AWatched, QEvent* AEvent)
+try {
+    if (AEvent->type() != QEvent::Hide || !AWatched->isWidgetType() || !FHome) return false;
+    const auto* hidden = static_cast<const QWidget*>(AWatched);
+    if (!hidden->isWindow() || hidden == FHome->window()) return false;
+    // Qt forgets its active window as the window hides; the window system still has the keyboard
+    // with it until it tells otherwise.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus != nullptr && focus == hidden->windowHandle()) HandToHome();
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
+    return false;
+}
+
+void TKeyboardReturn::HandToHome()
+{
+    QWidget* home = FHome;
+    if (home == nullptr) return;
+    QWidget* homeWindow = home->window();
+    if (!homeWindow->isVisible() || homeWindow->isMinimized()) return;
+    home->setFocus(Qt::OtherFocusReason);
+    // Asked of the window itself: Qt counts a window active while one kept above it has the
+    // keyboard, and activateWindow() would then ask for nothing.
+    if (!homeWindow->isActiveWindow()) RequestKeyboard(*homeWindow);
 }
 
 } // namespace orvik

@@ -1,9 +1,13 @@
 #pragma once
 // Whether a window that is shown takes the keyboard. A window a person asks for comes forward and
 // takes it; one the program shows by itself (brought back by an undo step, beside an editor that
-// opened) is shown without activating, and the keyboard stays where the person left it.
+// opened) is shown without activating, and the keyboard stays where the person left it. And where
+// the keyboard goes when a window that has it is hidden.
+#include <QObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 namespace orvik {
 
@@ -22,6 +26,27 @@ public:
 private:
     QPointer<QWidget> FWindow;
     bool FWas;
+};
+
+// Hands the keyboard to a home widget when a watched window that has it is hidden; left alone, the
+// window system hands it to whatever it likes, or to nobody. The home's window is asked for the
+// keyboard and the home takes the focus, as long as that window is shown; a window the person
+// activated meanwhile keeps the keyboard. A hidden watched window never keeps it either.
+class TKeyboardReturn final : public QObject {
+public:
+    explicit TKeyboardReturn(QObject* AParent = nullptr);
+    void SetHome(QWidget* AHome) { FHome = AHome; }
+    void Watch(QWidget& AWidget);
+    void Unwatch(QWidget& AWidget);
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    void HandToHome();
+
+    QPointer<QWidget> FHome;
+    std::vector<QPointer<QWidget>> FWatched;
 };
 
 } // namespace orvik

@@ -155,6 +155,7 @@ void TMainWindowCoordinator::RegisterWindow(TWorkWindowId AWindowId, QWidget* AF
     }
     HandKeysOn(*AForm);
     if (AContentControl) HandKeysOn(*AContentControl);
+    FKeyboardReturn.Watch(*AForm);
     if (FDockHost && IsDockableWorkWindow(AWindowId)) FDockHost->SetWindowAvailable(AWindowId, IsWindowAvailable(AWindowId));
 }
 
@@ -179,6 +180,7 @@ void TMainWindowCoordinator::HandKeysOn(QWidget& AWindow)
 void TMainWindowCoordinator::UnregisterWindow(TWorkWindowId AWindowId)
 {
     TManagedWorkWindow& w = Window(AWindowId);
+    if (w.Form) FKeyboardReturn.Unwatch(*w.Form);
     if (IsRegistered(AWindowId) && w.Dockable && w.Dockable->IsDocked()) {
         try {
             w.Dockable->DetachFromDock();

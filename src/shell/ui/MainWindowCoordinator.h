@@ -4,6 +4,7 @@
 // hide, dock and undock goes through here, which keeps the floating positions, the docking model
 // and the dock host in step. Also keeps the main window's bounds, maximised and full-screen state.
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/WindowActivation.h"
 #include "shell/WorkWindowDocking.h"
 #include "shell/WorkspaceDockLayout.h"
 #include "shell/ui/DockableWorkWindow.h"
@@ -70,6 +71,9 @@ public:
     // them.
     using TWindowKeyHandler = std::function<bool(const TKeyInput& AKey, bool ABeforeControls)>;
     void SetWindowKeyHandler(TWindowKeyHandler AHandler) { FWindowKeyHandler = std::move(AHandler); }
+    // Where the keyboard goes when a registered window that has it is hidden or closed, however that
+    // happens (the main window's canvas); none leaves it to the window system.
+    void SetKeyboardHome(QWidget* AHome) { FKeyboardReturn.SetHome(AHome); }
     bool IsRegistered(TWorkWindowId AWindowId) const;
     bool IsWindowAvailable(TWorkWindowId AWindowId) const;
     // While the workspace makes a window pointless: a visible floating one is hidden and comes back
@@ -145,6 +149,7 @@ private:
     QPointer<TWorkspaceDockHost> FDockHost;
     std::function<void()> FDockLayoutChanged;
     TWindowKeyHandler FWindowKeyHandler;
+    TKeyboardReturn FKeyboardReturn;
     std::array<TManagedWorkWindow, WorkWindowCount> FWindows;
     std::array<TWorkWindowCreateProc, WorkWindowCount> FFactories;
     std::array<bool, WorkWindowCount> FWindowAvailable{};

@@ -1,14 +1,18 @@
 // The keyboard follows the person: the global keys answer in every work window, floating or
 // docked, while a field keeps what is typed into it; the text tool's buttons hand the keys back to
-// the canvas; and a window the program brings back by itself does not take them. Keys go where Qt
-// would deliver them, which on an X server is where the window manager put the focus.
+// the canvas, and so does a work window that goes away; and a window the program brings back by
+// itself does not take them. Keys go where Qt would deliver them, which on an X server is where
+// the window manager put the focus.
 #include "ProgramFixture.h"
 
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/EditorSession.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/ui/TitleBarButtons.h"
+#include "support/ServerFocus.h"
 #include "support/ServerTime.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
@@ -17,9 +21,14 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik::program_keyboard_tests {
@@ -47,6 +56,23 @@ protected:
     int UndoCount() { return Form->Session().UndoManager().Count(); }
     int RedoCount() { return Form->Session().RedoManager().Count(); }
 
+    // The keyboard into a window as a click on it gives it: the server and Qt both have it there.
+    // Asked of the window itself, and again while the server has not given it the keys: Qt may
+    // count the window active already, and activateWindow() would then ask for nothing.
+    static void GiveKeyboardTo(QWidget* AWindow)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(AWindow));
+        const auto hasKeyboard = [AWindow] {
+            return QApplication::activeWindow() == AWindow && test::ServerKeyboardIn(*AWindow);
+        };
+        for (int attempt = 0; attempt < 4 && !hasKeyboard(); ++attempt) {
+            test::TakeServerTimeAsAClickWould(*AWindow);
+            AWindow->windowHandle()->requestActivate();
+            if (QTest::qWaitFor(hasKeyboard, 500)) break;
+        }
+        ASSERT_TRUE(hasKeyboard()) << AWindow->windowTitle().toStdString();
+    }
+
     // The keyboard inside the window: a floating one is activated as a click on it would, in a
     // docked one a control of its content takes the focus.
     void KeyboardInto(TWorkWindowId AId, bool ADocked)
@@ -54,9 +80,7 @@ protected:
         if (!ADocked) {
             QWidget* form = FormOf(AId);
             ASSERT_NE(form, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-            form->activateWindow();
-            ASSERT_TRUE(QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }, 2000));
+            GiveKeyboardTo(form);
             return;
         }
         Activate(Form);
@@ -235,6 +259,101 @@ TEST_F(ProgramKeyboardTest, RedoThroughTheTileEditorKeepsTheKeyboard)
     }
     EXPECT_TRUE(Form->WorkspaceState().IsTile());
     EXPECT_TRUE(Visible(TWorkWindowId::wwTilePreview));
+    StopProgram();
+}
+
+// However a work window that has the keyboard goes away (its key, the main window's key for it,
+// its close box, its own Close button), the keyboard comes back to the canvas: the next letter
+// chooses a tool without a click on the main window first. A busy window manager answers a
+// window's request for the keyboard late: the program counts the window active as soon as the
+// window manager says so, while the server may still have the keys in the main window when the
+// window goes away, and the answer may even come after the window went away.
+struct TClosingWay {
+    const char* Name;
+    TWorkWindowId Window;
+    std::function<void(QWidget& AForm)> Close;
+};
+
+enum class TAnswer { aAnswered, aAheadOfTheServer, aAfterTheWindowWent };
+
+TEST_F(ProgramKeyboardTest, AWorkWindowThatGoesAwayHandsTheKeyboardBackToTheCanvas)
+{
+    // The retro style, whose windows carry their own close box.
+    UseSettings("[Settings]\nvcl_style=" + std::string(RetroStyleName) + "\n");
+    // A key the window gets, also when it is not the active one yet.
+    const auto typeIn = [](QWidget& AForm, Qt::Key AKey, Qt::KeyboardModifiers AModifiers) {
+        QTest::keyClick(AForm.focusWidget() != nullptr ? AForm.focusWidget() : &AForm, AKey, AModifiers);
+    };
+    const TClosingWay ways[] = {
+        {"Esc in the players window", TWorkWindowId::wwPmg,
+         [&typeIn](QWidget& AForm) { typeIn(AForm, Qt::Key_Escape, Qt::NoModifier); }},
+        {"Alt+D in the DLI window", TWorkWindowId::wwDliColors,
+         [&typeIn](QWidget& AForm) { typeIn(AForm, Qt::Key_D, Qt::AltModifier); }},
+        {"F9 on the thumbnail", TWorkWindowId::wwThumbnail,
+         [&typeIn](QWidget& AForm) { typeIn(AForm, Qt::Key_F9, Qt::NoModifier); }},
+        {"the close box of the DLI window", TWorkWindowId::wwDliColors,
+         [](QWidget& AForm) {
+             TAppTextTitleButtonBinding* binding = FindTitleButtonBinding(&AForm);
+             ASSERT_NE(binding, nullptr);
+             const TRect box = binding->Layout().Close;
+             ASSERT_FALSE(box.IsEmpty());
+             test::TakeServerTimeAsAClickWould(AForm);
+             QTest::mouseClick(binding->Strip(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2));
+         }},
+        {"the players window's Close button", TWorkWindowId::wwPmg,
+         [](QWidget& AForm) {
+             auto* close = AForm.findChild<QWidget*>(QStringLiteral("PmgCloseButton"));
+             ASSERT_NE(close, nullptr);
+             test::TakeServerTimeAsAClickWould(AForm);
+             QTest::mouseClick(close, Qt::LeftButton);
+         }},
+    };
+    const std::pair<TAnswer, const char*> answers[] = {
+        {TAnswer::aAnswered, "the window manager answered"},
+        {TAnswer::aAheadOfTheServer, "the window manager said active, the server had not followed"},
+        {TAnswer::aAfterTheWindowWent, "the window manager answered after the window went"},
+    };
+    // Without a window manager the server hands the keyboard over at once.
+    const bool managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+    StartProgram();
+    NewCharacterPicture();
+    for (const auto& [answer, answerName] : answers) {
+        if (answer != TAnswer::aAnswered && !managed) continue;
+        for (const TClosingWay& way : ways) {
+            SCOPED_TRACE(std::string(way.Name) + ", " + answerName);
+            GiveKeyboardTo(Form);
+            Type(Qt::Key_L);
+            ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtLine);
+            ShowWorkWindow(way.Window);
+            QWidget* form = FormOf(way.Window);
+            if (answer == TAnswer::aAnswered) KeyboardInto(way.Window, false);
+            else GiveKeyboardTo(Form);
+            {
+                const test::TBusyWindowManager busy;
+                if (answer == TAnswer::aAheadOfTheServer) {
+                    test::AnnounceActiveAheadOfServer(*form);
+                    ASSERT_TRUE(QTest::qWaitFor([form] { return QApplication::activeWindow() == form; }, 2000));
+                    ASSERT_FALSE(test::ServerKeyboardIn(*form));
+                }
+                way.Close(*form);
+                EXPECT_FALSE(Visible(way.Window));
+                if (answer == TAnswer::aAfterTheWindowWent) {
+                    QSignalSpy noticed(qGuiApp, &QGuiApplication::focusWindowChanged);
+                    test::AnnounceActiveAheadOfServer(*form);
+                    ASSERT_TRUE(QTest::qWaitFor([&noticed, form] {
+                        for (const QList<QVariant>& change : noticed)
+                            if (change.at(0).value<QWindow*>() == form->windowHandle()) return true;
+                        return false;
+                    }, 2000));
+                }
+            }
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+            Settle();
+            Type(Qt::Key_P);
+            EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+        }
+    }
     StopProgram();
 }
 

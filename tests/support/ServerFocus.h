@@ -1,0 +1,108 @@
+#pragma once
+// The X server's side of the keyboard, for tests that depend on where it is. Qt counts a window
+// active on the window manager's notice, ahead of the server, and a request to activate a window
+// Qt counts active already asks for nothing: a test that starts from a window having the keyboard
+// asks the server as well. And a busy window manager: its notice comes before the server follows,
+// or it serves nobody for a while.
+#include <QGuiApplication>
+#include <QWidget>
+
+#ifdef ORVIK_HAVE_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace orvik::test {
+
+// Whether the server has the keyboard in the window (or in one inside it); off X11 there is only
+// Qt's view: true.
+inline bool ServerKeyboardIn(const QWidget& AWindow)
+{
+#ifdef ORVIK_HAVE_XCB
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) return true;
+    const QWidget* window = AWindow.window();
+    if (!window->testAttribute(Qt::WA_WState_Created)) return false;
+    xcb_connection_t* connection = x11->connection();
+    const auto target = static_cast<xcb_window_t>(window->winId());
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    if (focus == nullptr) return false;
+    xcb_window_t at = focus->focus;
+    std::free(focus);
+    // The focus may rest on a window inside it; the root, none and "under the pointer" end the walk.
+    while (at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        if (at == target) return true;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
+        if (tree == nullptr) return false;
+        const bool top = tree->parent == XCB_NONE || tree->parent == tree->root;
+        at = top ? XCB_NONE : tree->parent;
+        std::free(tree);
+    }
+    return false;
+#else
+    (void)AWindow;
+    return true;
+#endif
+}
+
+// The notice that the window is now the active one (_NET_ACTIVE_WINDOW on the window), as the
+// program gets it ahead of the window manager's focus change: Qt counts the window active at once,
+// whether the server's keyboard ever follows or not. Nothing happens off X11.
+inline void AnnounceActiveAheadOfServer(QWidget& AWindow)
+{
+#ifdef ORVIK_HAVE_XCB
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) return;
+    xcb_connection_t* connection = x11->connection();
+    static constexpr char Name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(Name) - 1, Name), nullptr);
+    if (atom == nullptr) return;
+    xcb_client_message_event_t notice{};
+    notice.response_type = XCB_CLIENT_MESSAGE;
+    notice.format = 32;
+    notice.window = static_cast<xcb_window_t>(AWindow.window()->winId());
+    notice.type = atom->atom;
+    notice.data.data32[0] = 1; // asked for by an application
+    std::free(atom);
+    xcb_send_event(connection, 0, notice.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notice));
+    xcb_flush(connection);
+#else
+    (void)AWindow;
+#endif
+}
+
+// While one lives the server serves this program alone, as when the window manager is busy: what
+// the program asks of the window manager, and what the window manager hears, waits until it ends.
+// The program's own requests go through. Nothing happens off X11.
+class TBusyWindowManager final {
+public:
+    TBusyWindowManager()
+    {
+#ifdef ORVIK_HAVE_XCB
+        auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        FConnection = x11 != nullptr ? x11->connection() : nullptr;
+        if (FConnection == nullptr) return;
+        xcb_grab_server(FConnection);
+        xcb_flush(FConnection);
+#endif
+    }
+    ~TBusyWindowManager()
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (FConnection == nullptr) return;
+        xcb_ungrab_server(FConnection);
+        xcb_flush(FConnection);
+#endif
+    }
+    TBusyWindowManager(const TBusyWindowManager&) = delete;
+    TBusyWindowManager& operator=(const TBusyWindowManager&) = delete;
+
+private:
+#ifdef ORVIK_HAVE_XCB
+    xcb_connection_t* FConnection = nullptr;
+#endif
+};
+
+} // namespace orvik::test
