@@ -299,6 +299,11 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes)
     WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+void ReplaceFileAtomic(const fs::path& path, std::string_view bytes)
+{
+    ReplaceFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::optional<TFileStamp> ReadFileStamp(const fs::path& path)
 {
     struct stat info {};

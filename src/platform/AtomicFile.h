@@ -27,6 +27,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 // The same for a file in one of the program's own private folders, where a link can only have been
 // planted: a link at the path is replaced by the file, never written through.
 void ReplaceFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void ReplaceFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // What tells a save whether its file changed on disk since the program last read or wrote it
 // (another window or program saved it meanwhile): its modification time and size, links followed.
