@@ -30,8 +30,12 @@ void ReplaceFileAtomic(const std::filesystem::path& path, std::span<const std::u
 void ReplaceFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // What tells a save whether its file changed on disk since the program last read or wrote it
-// (another window or program saved it meanwhile): its modification time and size, links followed.
+// (another window or program saved it meanwhile): the file itself, its modification time and size,
+// links followed. An atomic save makes a new file, so it shows even where times are coarse and the
+// size stays.
 struct TFileStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     std::int64_t Size = 0;
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;
