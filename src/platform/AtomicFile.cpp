@@ -299,11 +299,17 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes)
     WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+void ReplaceFileAtomic(const fs::path& path, std::string_view bytes)
+{
+    ReplaceFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 std::optional<TFileStamp> ReadFileStamp(const fs::path& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return TFileStamp{static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+    return TFileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
                       static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
 }
 

@@ -27,10 +27,15 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 // The same for a file in one of the program's own private folders, where a link can only have been
 // planted: a link at the path is replaced by the file, never written through.
 void ReplaceFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void ReplaceFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // What tells a save whether its file changed on disk since the program last read or wrote it
-// (another window or program saved it meanwhile): its modification time and size, links followed.
+// (another window or program saved it meanwhile): the file itself, its modification time and size,
+// links followed. An atomic save makes a new file, so it shows even where times are coarse and the
+// size stays.
 struct TFileStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     std::int64_t Size = 0;
     std::int64_t ModifiedSeconds = 0;
     std::int64_t ModifiedNanoseconds = 0;

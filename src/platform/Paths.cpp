@@ -109,6 +109,18 @@ fs::path UserCacheFolder()
     return folder;
 }
 
+void CreateFolderOfFile(const fs::path& file)
+{
+    const fs::path folder = file.parent_path();
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) return;
+    fs::create_directories(folder, ec);
+    std::error_code check;
+    if (ec || !fs::is_directory(folder, check))
+        throw EFCreateError(AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s",
+                                              {folder.string(), ec ? ec.message() : SystemErrorText(ENOTDIR)}));
+}
+
 fs::path InstalledDataFolder() { return fs::path(ORVIK_INSTALL_DATADIR); }
 
 namespace paths_cpp {

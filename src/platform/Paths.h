@@ -31,6 +31,11 @@ std::filesystem::path UserDataFolder();
 std::filesystem::path UserCacheFolder();
 std::filesystem::path InstalledDataFolder();
 
+// Files kept beside the program may go to the per-user configuration folder, which does not exist
+// before the first save: creates the folder of the file with its parents when it is missing;
+// EFCreateError naming the folder and the system's reason when that fails.
+void CreateFolderOfFile(const std::filesystem::path& file);
+
 // The first existing file or folder with this relative name in the resource search order.
 std::optional<std::filesystem::path> FindResourcePath(std::string_view relativeName);
 // The same for several names: all of them in one folder before the next folder.

@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <map>
@@ -63,18 +64,6 @@ void Report(const std::string& key, TSettingsFileTrouble trouble)
     notice(trouble);
 }
 
-void MakeFolderOf(const fs::path& file)
-{
-    const fs::path folder = file.parent_path();
-    std::error_code ec;
-    if (folder.empty() || fs::is_directory(folder, ec)) return;
-    fs::create_directories(folder, ec);
-    std::error_code check;
-    if (ec || !fs::is_directory(folder, check))
-        throw EFCreateError(AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s",
-                                              {folder.string(), ec ? ec.message() : SystemErrorText(ENOTDIR)}));
-}
-
 } // namespace
 } // namespace settings_store_cpp
 
@@ -119,7 +108,7 @@ void WriteSettingsFile(const fs::path& file, std::string_view text, bool withBom
         }
     }
     try {
-        MakeFolderOf(file);
+        CreateFolderOfFile(file);
         WriteTextFile(file, text, withBom);
     } catch (const Exception& e) {
         {

@@ -483,7 +483,8 @@ bool PrepareLanguageHelp(fs::path& page, std::string& error)
             for (const std::string& entry : archive.EntryNames())
                 if (IsHelpAssetEntry(entry)) ExtractHelpEntry(archive, entry, folder);
         }
-        WriteTextFile(stampFile, stamp, true);
+        // Beside the pages, and like them never written through a link.
+        ReplaceFileAtomic(stampFile, std::string(Utf8Bom) + stamp);
         if (!fs::is_regular_file(fs::symlink_status(target, ec))) {
             error = AppMessageText("Nie udalo sie wypakowac pliku pomocy.");
             return false;

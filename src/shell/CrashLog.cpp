@@ -6,7 +6,6 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
-#include "shell/ShellFiles.h"
 
 #include <cerrno>
 #include <chrono>

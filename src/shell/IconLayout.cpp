@@ -4,7 +4,6 @@
 #include "platform/Paths.h"
 #include "platform/TextFiles.h"
 #include "shell/SettingsFile.h"
-#include "shell/ShellFiles.h"
 #include "shell/ShellText.h"
 
 #include <algorithm>

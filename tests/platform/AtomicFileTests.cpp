@@ -246,7 +246,6 @@ TEST(AtomicFileGroup, ACommitThatCannotBeRolledBackSaysSoAndNamesTheOldCopies)
     }
 }
 
-
 // Every entry below the folder by its own relative path: a link as "-> " and what it holds, a
 // folder as "<folder>", a file with its bytes.
 std::map<std::string, std::string> Listing(const fs::path& AFolder)
@@ -320,7 +319,6 @@ TEST(AtomicFile, ASaveThroughALinkWritesTheFileItNamesAndTheLinkStays)
                 EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
                           fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
             }
-            // Nothing else changed or was left behind, in any folder.
             // The links are as they were, nothing else changed and nothing was left behind.
             auto expected = before;
             expected[c.Target] = "new";

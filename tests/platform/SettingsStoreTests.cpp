@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TRenameRefusal;
 
-
 class SettingsStore : public ::testing::Test {
 protected:
     SettingsStore() { Listen(); }

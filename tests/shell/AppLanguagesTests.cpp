@@ -485,13 +485,24 @@ TEST_F(AppLanguagesTest, UnpackingWritesNothingThroughALinkPlantedInTheCache)
     EXPECT_EQ(ReadFile(page), "<html>en</html>");
     EXPECT_EQ(ReadFile(outside / "index.html"), "mine");
 
+    // The stamp as a link: replaced by the stamp, its target untouched.
+    fs::remove_all(HelpFolder("en"));
+    fs::create_directories(HelpFolder("en"));
+    test::WriteFile(outside / "stamp", "mine");
+    fs::create_symlink(outside / "stamp", HelpFolder("en") / ".orv-help-source");
+    ASSERT_TRUE(PrepareLanguageHelp(page, error)) << error;
+    EXPECT_FALSE(fs::is_symlink(HelpFolder("en") / ".orv-help-source"));
+    EXPECT_EQ(ReadFile(HelpFolder("en") / ".orv-help-source"), "\xEF\xBB\xBF" + HelpSourceStamp(Pack(), "help/index.html"));
+    EXPECT_EQ(ReadFile(outside / "stamp"), "mine");
+
     // An assets folder as a link: refused.
     fs::remove_all(HelpFolder("en"));
     fs::create_directories(HelpFolder("en"));
     fs::create_directory_symlink(outside, HelpFolder("en") / "help-assets");
     EXPECT_FALSE(PrepareLanguageHelp(page, error));
     EXPECT_EQ(error, "Nieprawidlowa sciezka zasobu pomocy.");
-    EXPECT_EQ(test::FolderContents(outside), (std::map<std::string, std::string>{{"index.html", "mine"}}));
+    EXPECT_EQ(test::FolderContents(outside),
+              (std::map<std::string, std::string>{{"index.html", "mine"}, {"stamp", "mine"}}));
 }
 
 TEST_F(AppLanguagesTest, HelpOpensTheLanguagePageElseHelpHtmlElseTellsWhy)

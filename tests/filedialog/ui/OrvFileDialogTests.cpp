@@ -659,7 +659,6 @@ TEST_F(OrvFileDialogTest, SelectOrvFileGivesOneFullPathOrNothing)
     EXPECT_EQ(name, In("old.png"));
 }
 
-
 // A name made on another system (Latin-1 "café") is shown with U+FFFD; choosing it opens it, and
 // saving over it asks first and names that very file, not a new look-alike spelled with U+FFFD.
 TEST_F(OrvFileDialogTest, ANameFromAnotherSystemIsOpenedAndSavedOverByItsOwnBytes)
@@ -835,12 +834,6 @@ TEST_F(OrvFileDialogTest, NamesThatDifferOnlyByLetterCaseAreKeptApart)
     // The recent folders are now x and X, in that order.
     EXPECT_EQ(show("X"), "Ostatnio otwarte: X");
 }
-
-} // namespace
-} // namespace orvik::orv_file_dialog_tests
-
-namespace orvik::orv_file_dialog_tests {
-namespace {
 
 // A folder of files only, more than the list shows: under "All files" the projects come after the
 // pictures. The first entry shown in each view, before and after the user's filter choice.

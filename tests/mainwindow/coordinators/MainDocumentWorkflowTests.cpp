@@ -359,6 +359,13 @@ TEST_F(WorkflowTest, SavingOverTheOpenedFileAsksFirstWhenItChangedOnDiskMeanwhil
         std::ofstream(AFile, std::ios::binary | std::ios::app) << "x";
         fs::last_write_time(AFile, time);
     };
+    // A file system that keeps times coarsely (FAT: two seconds) shows no new time, and a picture
+    // of the same size gives a file of the same size.
+    const TDiskChange sameTimeAndSize = [](const fs::path& AFile) {
+        const auto time = fs::last_write_time(AFile);
+        SavedByAnotherWindow(AFile);
+        fs::last_write_time(AFile, time);
+    };
     const TDiskChange removed = [](const fs::path& AFile) { fs::remove(AFile); };
     struct Case {
         const char* Name;
@@ -374,6 +381,7 @@ TEST_F(WorkflowTest, SavingOverTheOpenedFileAsksFirstWhenItChangedOnDiskMeanwhil
         {"saved by another window, Yes", SavedByAnotherWindow, file, true, true, true},
         {"only its time changed", onlyTime, file, true, false, false},
         {"only its size changed", onlySize, file, true, false, false},
+        {"saved by another window, the same time and size", sameTimeAndSize, file, true, false, false},
         {"named another way", SavedByAnotherWindow, Folder / "." / "pic.orv", true, false, false},
         {"removed", removed, file, false, false, true},
         {"another file chosen", SavedByAnotherWindow, other, false, false, true},

@@ -103,7 +103,6 @@ private:
     }};
 };
 
-
 TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpeningAndSaving)
 {
     enum class TTrouble { FolderInItsPlace, FolderCannotBeMade, ReplaceRefused };
