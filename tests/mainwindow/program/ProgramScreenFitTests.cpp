@@ -195,6 +195,7 @@ TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
     QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwCharacterPreview).Form;
     ExpectOnScreen(window);
     auto* compact = Child<QCheckBox>(window, "CharacterPreviewCompactCheck");
+    ASSERT_NE(compact, nullptr);
     ClickAsSeen(compact);
     EXPECT_TRUE(compact->isChecked());
     ExpectOnScreen(window);
