@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
+#include "platform/FontFamilies.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
 #include "texttool/TextGlyphRun.h"
@@ -199,6 +200,8 @@ std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view 
         return std::any_of(faces.begin(), faces.end(), [&](const std::string& f) { return SameAsciiText(f, face); });
     };
     if (!name.empty() && installed(name)) return std::string(name);
+    // A name kept from a list that showed foundries ("C059 [urw]") is the family by its plain name.
+    if (const std::string plain = PlainFontFamilyName(name); !plain.empty() && installed(plain)) return plain;
     if (installed("Arial")) return "Arial";
     if (!faces.empty()) return faces.front();
     return "System";

@@ -56,8 +56,8 @@ void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_vi
                                    TTextPixelAspect AAspect);
 
 std::u16string ExpandTextTabs(std::u16string_view AText, std::int32_t ATabWidth);
-// The trimmed name when installed; else "Arial" when installed; else the first installed font;
-// else "System".
+// The trimmed name when installed; else its family's plain name ("C059 [urw]" -> "C059") when that
+// is installed; else "Arial" when installed; else the first installed font; else "System".
 std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view AName);
 std::int32_t LongestTextLineLength(std::u16string_view AText);
 bool FontCoveragePixelOn(std::uint8_t ACoverage, std::int32_t AX, std::int32_t AY,

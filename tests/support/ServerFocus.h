@@ -4,11 +4,10 @@
 // Qt counts active already asks for nothing: a test that starts from a window having the keyboard
 // asks the server as well. And a busy window manager: its notice comes before the server follows,
 // or it serves nobody for a while.
-#include <QGuiApplication>
 #include <QWidget>
 
 #ifdef ORVIK_HAVE_XCB
-#include <xcb/xcb.h>
+#include "platform/qt/X11Connection.h"
 
 #include <cstdlib>
 #endif
@@ -20,11 +19,10 @@ namespace orvik::test {
 inline bool ServerKeyboardIn(const QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr) return true;
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return true;
     const QWidget* window = AWindow.window();
     if (!window->testAttribute(Qt::WA_WState_Created)) return false;
-    xcb_connection_t* connection = x11->connection();
     const auto target = static_cast<xcb_window_t>(window->winId());
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     if (focus == nullptr) return false;
@@ -52,9 +50,8 @@ inline bool ServerKeyboardIn(const QWidget& AWindow)
 inline void AnnounceActiveAheadOfServer(QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return;
     static constexpr char Name[] = "_NET_ACTIVE_WINDOW";
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(Name) - 1, Name), nullptr);
@@ -81,8 +78,7 @@ public:
     TBusyWindowManager()
     {
 #ifdef ORVIK_HAVE_XCB
-        auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        FConnection = x11 != nullptr ? x11->connection() : nullptr;
+        FConnection = X11Connection();
         if (FConnection == nullptr) return;
         xcb_grab_server(FConnection);
         xcb_flush(FConnection);

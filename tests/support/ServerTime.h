@@ -5,12 +5,11 @@
 // server, so before one of them the program is brought up to the server's time as a real click
 // would: a property of the window is touched, and the program reads the time off the notice.
 // Nothing happens off X11.
-#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
 #ifdef ORVIK_HAVE_XCB
-#include <xcb/xcb.h>
+#include "platform/qt/X11Connection.h"
 #endif
 
 namespace orvik::test {
@@ -18,9 +17,8 @@ namespace orvik::test {
 inline void TakeServerTimeAsAClickWould(QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr || !AWindow.window()->testAttribute(Qt::WA_WState_Created)) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = X11ConnectionFor(*AWindow.window());
+    if (connection == nullptr) return;
     const auto window = static_cast<xcb_window_t>(AWindow.window()->winId());
     // Appending nothing to a property changes nothing, yet the server reports it with its time.
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);

@@ -168,6 +168,9 @@ TEST(WindowsFontRasterizer, FontFaceFallbacks)
     const Case cases[] = {
         {{"Fake Sans", "Arial"}, "  Fake Sans ", "Fake Sans"},
         {{"Fake Sans", "Arial"}, "Consolas", "Arial"},
+        // Kept from a list that named the foundries: the backend lists each family by its plain name.
+        {{"C059", "Arial"}, "C059 [urw]", "C059"},
+        {{"Nimbus Sans", "Arial"}, " Nimbus Sans [URW ] ", "Nimbus Sans"},
         {{"Zeta", "Beta"}, "Consolas", "Zeta"},
         {{}, "Consolas", "System"},
     };

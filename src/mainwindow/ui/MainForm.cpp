@@ -417,13 +417,14 @@ void TMainForm::InitializeScreenProject()
 
 TMainForm::~TMainForm()
 {
+    // First of all: from here on no work window hands a key or the keyboard to this window.
+    FWindowCoordinator->SetWindowKeyHandler({});
+    FWindowCoordinator->SetKeyboardHome(nullptr);
     ReleaseSettingsHandlers();
     SetActiveShortcutProfile(nullptr);
     SaveOnClose();
     SetSettingsTroubleNotice({});
     DetachEventHandlers();
-    FWindowCoordinator->SetWindowKeyHandler({});
-    FWindowCoordinator->SetKeyboardHome(nullptr);
     FWindowCoordinator->DetachDockHost();
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwTilePreview);
     FWindowCoordinator->UnregisterWindow(TWorkWindowId::wwMapList);

@@ -10,7 +10,7 @@
 #include <QWindow>
 
 #ifdef ORVIK_HAVE_XCB
-#include <xcb/xcb.h>
+#include "platform/qt/X11Connection.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,23 +18,6 @@
 
 namespace orvik::server_window_place_cpp {
 namespace {
-
-#ifdef ORVIK_HAVE_XCB
-xcb_connection_t* Connection()
-{
-    auto* app = qGuiApp;
-    if (app == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// The connection to ask about the window, or none while the window has nothing on the server.
-xcb_connection_t* ConnectionFor(const QWidget& AWindow)
-{
-    if (!AWindow.testAttribute(Qt::WA_WState_Created) || AWindow.windowHandle() == nullptr) return nullptr;
-    return Connection();
-}
-#endif
 
 // Watches the whole application: popups as they show, windows as they are activated.
 class TPopupPlaceKeeper final : public QObject {
@@ -74,7 +57,7 @@ std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
     const QWidget* window = AWindow.window();
-    xcb_connection_t* connection = server_window_place_cpp::ConnectionFor(*window);
+    xcb_connection_t* connection = X11ConnectionFor(*window);
     if (connection == nullptr) return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -97,7 +80,7 @@ std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
     const QWidget* window = AWindow.window();
-    xcb_connection_t* connection = server_window_place_cpp::ConnectionFor(*window);
+    xcb_connection_t* connection = X11ConnectionFor(*window);
     if (connection == nullptr) return std::nullopt;
     static constexpr char Name[] = "_NET_FRAME_EXTENTS";
     xcb_intern_atom_reply_t* atom =
@@ -129,7 +112,7 @@ std::optional<int> ServerStackingIndex(const QWidget& AWindow)
 {
 #ifdef ORVIK_HAVE_XCB
     const QWidget* window = AWindow.window();
-    xcb_connection_t* connection = server_window_place_cpp::ConnectionFor(*window);
+    xcb_connection_t* connection = X11ConnectionFor(*window);
     if (connection == nullptr) return std::nullopt;
     // Up to the child of the root that holds the window: itself, or the frame it was put into.
     auto id = static_cast<xcb_window_t>(window->winId());
@@ -198,7 +181,7 @@ void KeepPopupsAtTheirOwners()
 {
 #ifdef ORVIK_HAVE_XCB
     static QPointer<QObject> keeper;
-    if (keeper || server_window_place_cpp::Connection() == nullptr) return;
+    if (keeper || X11Connection() == nullptr) return;
     keeper = new server_window_place_cpp::TPopupPlaceKeeper(QCoreApplication::instance());
 #endif
 }

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #ifdef ORVIK_HAVE_XCB
-#include <xcb/xcb.h>
+#include "platform/qt/X11Connection.h"
 
 #include <cstdlib>
 #endif
@@ -18,14 +18,6 @@ namespace window_activation_cpp {
 namespace {
 
 #ifdef ORVIK_HAVE_XCB
-xcb_connection_t* X11Connection()
-{
-    auto* app = qGuiApp;
-    if (app == nullptr || QGuiApplication::platformName() != QStringLiteral("xcb")) return nullptr;
-    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 // Whether the server has the keyboard in the window or in one inside it.
 bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow)
 {

@@ -32,6 +32,9 @@ private:
 // window system hands it to whatever it likes, or to nobody. The home's window is asked for the
 // keyboard and the home takes the focus, as long as that window is shown; a window the person
 // activated meanwhile keeps the keyboard. A hidden watched window never keeps it either.
+// A watched window that goes away while it has the keyboard is asked only what any QWidget tells
+// (it may be inside its destructor then); the home is asked more, so its window clears the home
+// before it starts going away.
 class TKeyboardReturn final : public QObject {
 public:
     explicit TKeyboardReturn(QObject* AParent = nullptr);

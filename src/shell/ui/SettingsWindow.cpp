@@ -4,6 +4,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FontFamilies.h"
 #include "platform/qt/AppEvents.h"
+#include "platform/qt/AppFontBackend.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
@@ -27,7 +28,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -186,10 +186,8 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
     auto* font = Named(form, page, new TElidingComboBox(page), QStringLiteral("SettingsFontCombo"));
     font->setGeometry(ComboLeft, 116, 244, 24);
     ExcludeFromLocalization(font);
-    std::vector<std::string> installed = services.FontNames;
-    if (installed.empty())
-        for (const QString& family : QFontDatabase::families()) installed.push_back(family.toStdString());
-    std::vector<std::string> families = PlainFontFamilyNames(installed);
+    std::vector<std::string> families =
+        services.FontNames.empty() ? QtScreenFontNames() : PlainFontFamilyNames(services.FontNames);
     std::sort(families.begin(), families.end(),
               [](const std::string& a, const std::string& b) { return CompareAsciiText(a, b) < 0; });
     for (const std::string& family : families) font->addItem(ToQString(family));

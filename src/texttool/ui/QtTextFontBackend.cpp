@@ -1,10 +1,9 @@
 #include "texttool/ui/QtTextFontBackend.h"
 
-#include "platform/FontFamilies.h"
+#include "platform/qt/AppFontBackend.h"
 #include "texttool/TextGlyphRun.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -89,12 +88,7 @@ std::vector<TBlockLine> LayoutBlock(const QFont& font, const QString& text, cons
 } // namespace
 } // namespace qt_text_font_backend_cpp
 
-std::vector<std::string> TQtTextFontBackend::InstalledFontFaces()
-{
-    std::vector<std::string> families;
-    for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
-    return PlainFontFamilyNames(families);
-}
+std::vector<std::string> TQtTextFontBackend::InstalledFontFaces() { return QtScreenFontNames(); }
 
 TTextSize TQtTextFontBackend::TextExtent(const TTextFontSpec& AFont, std::u16string_view AText)
 {

@@ -94,9 +94,10 @@ protected:
     {
         Form->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
-        if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr)
+        if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return Outer(*Form) == Area(*Form); }, 3000))
                 << Describe(Outer(*Form));
+        }
     }
 
     template <typename T>
@@ -194,6 +195,7 @@ TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
     QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwCharacterPreview).Form;
     ExpectOnScreen(window);
     auto* compact = Child<QCheckBox>(window, "CharacterPreviewCompactCheck");
+    ASSERT_NE(compact, nullptr);
     ClickAsSeen(compact);
     EXPECT_TRUE(compact->isChecked());
     ExpectOnScreen(window);
@@ -212,8 +214,9 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
         Answer = [&answered](QWidget& AWindow) {
             answered = true;
             ExpectOnScreen(&AWindow);
-            if (auto* scroll = Child<QScrollArea>(&AWindow, "WindowContentScrollArea"))
+            if (auto* scroll = Child<QScrollArea>(&AWindow, "WindowContentScrollArea")) {
                 EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the pages scroll sideways";
+            }
             ExpectReachable(Child<QWidget>(&AWindow, "SettingsCancelButton"));
             ClickAsSeen(Child<QAbstractButton>(&AWindow, "SettingsOkButton"));
             // Not ended by the click: ended here, so that the test goes on.

@@ -1,0 +1,17 @@
+#pragma once
+// The program's own connection to the X server, for what Qt does not tell about its windows: where
+// the server has them, where it has the keyboard. There only where the xcb library is
+// (ORVIK_HAVE_XCB); none while the program does not run on X11.
+#ifdef ORVIK_HAVE_XCB
+#include <xcb/xcb.h>
+
+class QWidget;
+
+namespace orvik {
+
+xcb_connection_t* X11Connection();
+// The same, none while the window has nothing on the server yet.
+xcb_connection_t* X11ConnectionFor(const QWidget& AWindow);
+
+} // namespace orvik
+#endif
