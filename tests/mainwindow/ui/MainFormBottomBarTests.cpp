@@ -35,7 +35,7 @@ public:
     ~TProgramFontService()
     {
         const std::string name = FName;
-        SetAppFontPort({[name] { return std::vector<std::string>{name}; }});
+        SetAppFontPort({[name] { return std::vector<std::string>{name}; }, {}, {}, {}});
         SetAppFontName(name);
         SetAppFontPort({});
         QApplication::setFont(FFont);

@@ -216,7 +216,9 @@ TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
             Form->DocumentWorkflow().ExecuteSave();
         EXPECT_EQ(Shown, c.Shown);
         EXPECT_EQ(ScreenCount(), c.Screens);
-        if (!c.Open) EXPECT_EQ(fs::exists(file), c.FileWritten);
+        if (!c.Open) {
+            EXPECT_EQ(fs::exists(file), c.FileWritten);
+        }
         // Each case starts from one screen again.
         while (ScreenCount() > 1) {
             TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
