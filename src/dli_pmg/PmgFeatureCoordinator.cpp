@@ -500,11 +500,7 @@ bool TPmgFeatureCoordinator::HposSegmentAtMouse(int X, int Y, TPmgHposSegment& A
     const int index = pmg->ActiveObjectIndex();
     const auto reg = static_cast<TDliPmgRegister>(
         (pmg->ActiveObjectKind() == TPmgObjectKind::pokPlayer ? 0 : 4) + std::clamp(index, 0, 3));
-    const TDliPmgRegisters base = BaseRegisters();
-    const TDliColorProgram* program = FHost.ActiveRenderProgram ? FHost.ActiveRenderProgram() : nullptr;
-    if (!program) program = ManualProgram();
-    TDliLinePmgRegisterCache cache;
-    BuildDliLinePmgRegisterCache(base, program, ImageHeight(), cache);
+    const TLineRegisters registers = LineRegisters();
     std::vector<TDliPmgRegisterSource> sources;
     ResolveDliPmgRegisterSources(ManualProgram(), FSession->ActiveScreenContext().CurrentDliAutomations(),
                                  ImageHeight(), FPalette, sources, reg);
@@ -514,7 +510,8 @@ bool TPmgFeatureCoordinator::HposSegmentAtMouse(int X, int Y, TPmgHposSegment& A
     layout.PixelScreenWidth = PixelScreenWidth();
     layout.PixelScreenHeight = PixelScreenHeight();
     layout.HardwareAspectX = HardwareAspectX();
-    return TPmgWorkspaceController::FindHposSegmentAtPoint(pmg, base, cache, sources, layout, X, Y, ASegment);
+    return TPmgWorkspaceController::FindHposSegmentAtPoint(pmg, registers.Base, registers.Lines, sources, layout, X,
+                                                          Y, ASegment);
 }
 
 // ---- painting ----
