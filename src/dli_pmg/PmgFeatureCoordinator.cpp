@@ -370,11 +370,11 @@ bool TPmgFeatureCoordinator::CursorScreenRect(TPoint APixel, TPoint AKeyboardCur
     if (row < 0 || row >= DisplayHeight()) return false;
     const int aspect = HardwareAspectX();
     const TDliPmgRegisters registers = EffectiveRegistersForLine(row - Geometry().OverscanTop);
-    int bit = -1;
-    if (!PmgBitIndexAtSubX(pmg, SubXForPixel(APixel, AKeyboardCursor), registers, bit, aspect, Geometry()))
-        return false;
     TPmgObjectSpan span;
-    if (!PmgObjectHorizontalGeometry(pmg, registers, Geometry(), span, aspect)) return false;
+    int bit = -1;
+    if (!PmgObjectHorizontalGeometry(pmg, registers, Geometry(), span, aspect) ||
+        !PmgBitIndexInSpan(span, SubXForPixel(APixel, AKeyboardCursor, aspect), bit))
+        return false;
     int top = 0;
     int bottom = 0;
     if (!NativeLineToScreenRect(line, top, bottom)) return false;
