@@ -388,11 +388,6 @@ bool TPmgFeatureCoordinator::CursorScreenRect(TPoint APixel, TPoint AKeyboardCur
     return !ARect.IsEmpty();
 }
 
-bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, int& ABit, int& ALine) const
-{
-    return BitAtPixel(APixel, PixelMapping(), ABit, ALine);
-}
-
 bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, const TPixelMapping& AMapping, int& ABit, int& ALine) const
 {
     if (!AMapping.Enabled || APixel.X < 0 || APixel.Y < 0 || APixel.X >= AMapping.DisplayWidth ||
@@ -404,17 +399,10 @@ bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, const TPixelMapping& AMap
     return PmgBitIndexInSpan(row.Span, SubXForPixel(APixel, AMapping.KeyboardCursor, AMapping.Aspect), ABit);
 }
 
-bool TPmgFeatureCoordinator::PixelValue(TPoint APixel) const { return PixelValue(APixel, PixelMapping()); }
-
 bool TPmgFeatureCoordinator::PixelValue(TPoint APixel, const TPixelMapping& AMapping) const
 {
     int bit = -1, line = 0;
     return BitAtPixel(APixel, AMapping, bit, line) && TPmgWorkspaceController::NativeBitValue(Document(), bit, line);
-}
-
-bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue)
-{
-    return SetPixelValue(APixel, AValue, PixelMapping());
 }
 
 bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue, const TPixelMapping& AMapping)
