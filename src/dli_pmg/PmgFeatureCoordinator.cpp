@@ -370,11 +370,11 @@ bool TPmgFeatureCoordinator::CursorScreenRect(TPoint APixel, TPoint AKeyboardCur
     if (row < 0 || row >= DisplayHeight()) return false;
     const int aspect = HardwareAspectX();
     const TDliPmgRegisters registers = EffectiveRegistersForLine(row - Geometry().OverscanTop);
-    int bit = -1;
-    if (!PmgBitIndexAtSubX(pmg, SubXForPixel(APixel, AKeyboardCursor), registers, bit, aspect, Geometry()))
-        return false;
     TPmgObjectSpan span;
-    if (!PmgObjectHorizontalGeometry(pmg, registers, Geometry(), span, aspect)) return false;
+    int bit = -1;
+    if (!PmgObjectHorizontalGeometry(pmg, registers, Geometry(), span, aspect) ||
+        !PmgBitIndexInSpan(span, SubXForPixel(APixel, AKeyboardCursor, aspect), bit))
+        return false;
     int top = 0;
     int bottom = 0;
     if (!NativeLineToScreenRect(line, top, bottom)) return false;
@@ -388,11 +388,6 @@ bool TPmgFeatureCoordinator::CursorScreenRect(TPoint APixel, TPoint AKeyboardCur
     return !ARect.IsEmpty();
 }
 
-bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, int& ABit, int& ALine) const
-{
-    return BitAtPixel(APixel, PixelMapping(), ABit, ALine);
-}
-
 bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, const TPixelMapping& AMapping, int& ABit, int& ALine) const
 {
     if (!AMapping.Enabled || APixel.X < 0 || APixel.Y < 0 || APixel.X >= AMapping.DisplayWidth ||
@@ -404,17 +399,10 @@ bool TPmgFeatureCoordinator::BitAtPixel(TPoint APixel, const TPixelMapping& AMap
     return PmgBitIndexInSpan(row.Span, SubXForPixel(APixel, AMapping.KeyboardCursor, AMapping.Aspect), ABit);
 }
 
-bool TPmgFeatureCoordinator::PixelValue(TPoint APixel) const { return PixelValue(APixel, PixelMapping()); }
-
 bool TPmgFeatureCoordinator::PixelValue(TPoint APixel, const TPixelMapping& AMapping) const
 {
     int bit = -1, line = 0;
     return BitAtPixel(APixel, AMapping, bit, line) && TPmgWorkspaceController::NativeBitValue(Document(), bit, line);
-}
-
-bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue)
-{
-    return SetPixelValue(APixel, AValue, PixelMapping());
 }
 
 bool TPmgFeatureCoordinator::SetPixelValue(TPoint APixel, bool AValue, const TPixelMapping& AMapping)
@@ -500,11 +488,7 @@ bool TPmgFeatureCoordinator::HposSegmentAtMouse(int X, int Y, TPmgHposSegment& A
     const int index = pmg->ActiveObjectIndex();
     const auto reg = static_cast<TDliPmgRegister>(
         (pmg->ActiveObjectKind() == TPmgObjectKind::pokPlayer ? 0 : 4) + std::clamp(index, 0, 3));
-    const TDliPmgRegisters base = BaseRegisters();
-    const TDliColorProgram* program = FHost.ActiveRenderProgram ? FHost.ActiveRenderProgram() : nullptr;
-    if (!program) program = ManualProgram();
-    TDliLinePmgRegisterCache cache;
-    BuildDliLinePmgRegisterCache(base, program, ImageHeight(), cache);
+    const TLineRegisters registers = LineRegisters();
     std::vector<TDliPmgRegisterSource> sources;
     ResolveDliPmgRegisterSources(ManualProgram(), FSession->ActiveScreenContext().CurrentDliAutomations(),
                                  ImageHeight(), FPalette, sources, reg);
@@ -514,7 +498,8 @@ bool TPmgFeatureCoordinator::HposSegmentAtMouse(int X, int Y, TPmgHposSegment& A
     layout.PixelScreenWidth = PixelScreenWidth();
     layout.PixelScreenHeight = PixelScreenHeight();
     layout.HardwareAspectX = HardwareAspectX();
-    return TPmgWorkspaceController::FindHposSegmentAtPoint(pmg, base, cache, sources, layout, X, Y, ASegment);
+    return TPmgWorkspaceController::FindHposSegmentAtPoint(pmg, registers.Base, registers.Lines, sources, layout, X,
+                                                          Y, ASegment);
 }
 
 // ---- painting ----

@@ -133,10 +133,6 @@ public:
     bool PixelCoordAtMouse(int X, int Y, TPoint& APixel, int& ANativeLine, int& ASubX) const;
     bool NativeBitIndexAtSubX(int ASubX, int ANativeLine, int& ABitIndex) const;
     bool CursorScreenRect(TPoint APixel, TPoint AKeyboardCursor, bool AKeyboardCursorValid, TRect& ARect) const;
-    bool PixelValue(TPoint APixel) const;
-    bool SetPixelValue(TPoint APixel, bool AValue);
-    // The bit and native line under a screen pixel of an enabled document; false off the objects.
-    bool BitAtPixel(TPoint APixel, int& ABit, int& ALine) const;
     TRect NativeRectToImageRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) const;
     TRect NativeRectToSelectionRect(int ABitLeft, int ABitRight, int ALineTop, int ALineBottom) const;
     bool ActiveNativeRect(int& ABitLeft, int& ABitRight, int& ALineTop, int& ALineBottom) const;
@@ -224,6 +220,7 @@ private:
         std::vector<TRow> Rows; // one per display row
     };
     TPixelMapping PixelMapping() const;
+    // The bit and native line under a display pixel of an enabled document; false off the objects.
     bool BitAtPixel(TPoint APixel, const TPixelMapping& AMapping, int& ABit, int& ALine) const;
     bool PixelValue(TPoint APixel, const TPixelMapping& AMapping) const;
     bool SetPixelValue(TPoint APixel, bool AValue, const TPixelMapping& AMapping);

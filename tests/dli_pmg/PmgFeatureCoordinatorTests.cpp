@@ -97,17 +97,29 @@ protected:
     {
         Session.PmgDocument().SetResolution(TPmgResolution::pmrSingleLine);
         ApplyDefaultPmgDisplayLineOffset(&Session.PmgDocument(), 192);
-        TDliAutomation& path =
-            Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "skos");
-        path.SetStartLine(100);
-        path.SetEndLine(191);
-        TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-        track.AddPoint(100, 102);
-        track.AddPoint(191, 193);
+        AddPathFromLine100(TDliPmgRegister::dprHPOSP0, 102, 193);
         TDliColorEntry& wide = Session.DliProgram().Add();
         wide.Line = 102;
         wide.PmgRegisterMask.Include(TDliPmgRegister::dprSIZEP0);
         wide.PmgRegisterValues[TDliPmgRegister::dprSIZEP0] = 1;
+        RenderMergedProgram();
+    }
+
+    // A path automation from image line 100 to the last (191) taking ARegister from AFirst to ALast.
+    void AddPathFromLine100(TDliPmgRegister ARegister, int AFirst, int ALast)
+    {
+        TDliAutomation& path =
+            Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "droga");
+        path.SetStartLine(100);
+        path.SetEndLine(191);
+        TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(ARegister));
+        track.AddPoint(100, AFirst);
+        track.AddPoint(191, ALast);
+    }
+
+    // The host renders the manual program with the automations merged, as the DLI feature does.
+    void RenderMergedProgram()
+    {
         MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192,
                             &Merged, &Palette, nullptr);
         Render = &Merged;
@@ -410,18 +422,10 @@ TEST_F(PmgFeatureCoordinatorTest, DraggingAPositionChangesWhatSetsItOnThatLine)
     entry.Line = 100;
     entry.PmgRegisterMask.Include(TDliPmgRegister::dprHPOSP0);
     entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0] = 120;
-    TDliAutomation& path =
-        Session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "droga");
-    path.SetStartLine(100);
-    path.SetEndLine(191);
-    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP1));
-    track.AddPoint(100, 120);
-    track.AddPoint(191, 120);
+    AddPathFromLine100(TDliPmgRegister::dprHPOSP1, 120, 120);
     Session.PmgDocument().PlayerHPos()[1] = 100;
     Session.PmgDocument().PlayerVisible()[1] = true;
-    MergeDliAutomations(&Session.DliProgram(), Session.ActiveScreenContext().CurrentDliAutomations(), 192, &Merged,
-                        &Palette, nullptr);
-    Render = &Merged;
+    RenderMergedProgram();
     Tool = TDrawTool::dtMove;
     const struct {
         const char* Name;
