@@ -23,21 +23,7 @@ inline bool ServerKeyboardIn(const QWidget& AWindow)
     if (connection == nullptr) return true;
     const QWidget* window = AWindow.window();
     if (!window->testAttribute(Qt::WA_WState_Created)) return false;
-    const auto target = static_cast<xcb_window_t>(window->winId());
-    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (focus == nullptr) return false;
-    xcb_window_t at = focus->focus;
-    std::free(focus);
-    // The focus may rest on a window inside it; the root, none and "under the pointer" end the walk.
-    while (at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT) {
-        if (at == target) return true;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
-        if (tree == nullptr) return false;
-        const bool top = tree->parent == XCB_NONE || tree->parent == tree->root;
-        at = top ? XCB_NONE : tree->parent;
-        std::free(tree);
-    }
-    return false;
+    return orvik::ServerKeyboardIn(connection, static_cast<xcb_window_t>(window->winId()));
 #else
     (void)AWindow;
     return true;

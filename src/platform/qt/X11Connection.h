@@ -12,6 +12,8 @@ namespace orvik {
 xcb_connection_t* X11Connection();
 // The same, none while the window has nothing on the server yet.
 xcb_connection_t* X11ConnectionFor(const QWidget& AWindow);
+// Whether the server has the keyboard in the window or in one inside it.
+bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow);
 
 } // namespace orvik
 #endif
