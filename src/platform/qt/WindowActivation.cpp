@@ -77,10 +77,9 @@ TKeyboardReturn::TKeyboardReturn(QObject* AParent) : QObject(AParent)
 
 void TKeyboardReturn::Watch(QWidget& AWidget)
 {
-    // Installed again it would be asked twice.
-    AWidget.removeEventFilter(this);
+    // Listed once, however often watched.
+    Unwatch(AWidget);
     AWidget.installEventFilter(this);
-    std::erase_if(FWatched, [&AWidget](const QPointer<QWidget>& AWatched) { return !AWatched || AWatched == &AWidget; });
     FWatched.emplace_back(&AWidget);
 }
 
