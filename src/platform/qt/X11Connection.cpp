@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace orvik {
@@ -21,6 +22,16 @@ xcb_connection_t* X11ConnectionFor(const QWidget& AWindow)
 {
     if (!AWindow.testAttribute(Qt::WA_WState_Created) || AWindow.windowHandle() == nullptr) return nullptr;
     return X11Connection();
+}
+
+xcb_atom_t ServerAtom(xcb_connection_t* AConnection, std::string_view AName)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        AConnection, xcb_intern_atom(AConnection, 1, static_cast<std::uint16_t>(AName.size()), AName.data()), nullptr);
+    if (reply == nullptr) return XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    return atom;
 }
 
 bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow)
