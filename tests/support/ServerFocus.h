@@ -8,8 +8,6 @@
 
 #ifdef ORVIK_HAVE_XCB
 #include "platform/qt/X11Connection.h"
-
-#include <cstdlib>
 #endif
 
 namespace orvik::test {
@@ -23,21 +21,7 @@ inline bool ServerKeyboardIn(const QWidget& AWindow)
     if (connection == nullptr) return true;
     const QWidget* window = AWindow.window();
     if (!window->testAttribute(Qt::WA_WState_Created)) return false;
-    const auto target = static_cast<xcb_window_t>(window->winId());
-    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-    if (focus == nullptr) return false;
-    xcb_window_t at = focus->focus;
-    std::free(focus);
-    // The focus may rest on a window inside it; the root, none and "under the pointer" end the walk.
-    while (at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT) {
-        if (at == target) return true;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, at), nullptr);
-        if (tree == nullptr) return false;
-        const bool top = tree->parent == XCB_NONE || tree->parent == tree->root;
-        at = top ? XCB_NONE : tree->parent;
-        std::free(tree);
-    }
-    return false;
+    return orvik::ServerKeyboardIn(connection, static_cast<xcb_window_t>(window->winId()));
 #else
     (void)AWindow;
     return true;
@@ -52,17 +36,15 @@ inline void AnnounceActiveAheadOfServer(QWidget& AWindow)
 #ifdef ORVIK_HAVE_XCB
     xcb_connection_t* connection = X11Connection();
     if (connection == nullptr) return;
-    static constexpr char Name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(Name) - 1, Name), nullptr);
-    if (atom == nullptr) return;
+    // Named by Qt as it connected.
+    const xcb_atom_t active = ServerAtom(connection, "_NET_ACTIVE_WINDOW");
+    if (active == XCB_ATOM_NONE) return;
     xcb_client_message_event_t notice{};
     notice.response_type = XCB_CLIENT_MESSAGE;
     notice.format = 32;
     notice.window = static_cast<xcb_window_t>(AWindow.window()->winId());
-    notice.type = atom->atom;
+    notice.type = active;
     notice.data.data32[0] = 1; // asked for by an application
-    std::free(atom);
     xcb_send_event(connection, 0, notice.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notice));
     xcb_flush(connection);
 #else

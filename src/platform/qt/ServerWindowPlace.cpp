@@ -82,12 +82,7 @@ std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow)
     const QWidget* window = AWindow.window();
     xcb_connection_t* connection = X11ConnectionFor(*window);
     if (connection == nullptr) return std::nullopt;
-    static constexpr char Name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(Name) - 1, Name), nullptr);
-    if (atom == nullptr) return std::nullopt;
-    const xcb_atom_t extents = atom->atom;
-    std::free(atom);
+    const xcb_atom_t extents = ServerAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE) return std::nullopt;
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection,

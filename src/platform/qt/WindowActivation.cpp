@@ -8,34 +8,12 @@
 
 #ifdef ORVIK_HAVE_XCB
 #include "platform/qt/X11Connection.h"
-
-#include <cstdlib>
 #endif
 
 namespace orvik {
 
 namespace window_activation_cpp {
 namespace {
-
-#ifdef ORVIK_HAVE_XCB
-// Whether the server has the keyboard in the window or in one inside it.
-bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow)
-{
-    xcb_get_input_focus_reply_t* focus =
-        xcb_get_input_focus_reply(AConnection, xcb_get_input_focus(AConnection), nullptr);
-    if (focus == nullptr) return false;
-    xcb_window_t at = focus->focus;
-    std::free(focus);
-    while (at != XCB_NONE && at != XCB_INPUT_FOCUS_POINTER_ROOT) {
-        if (at == AWindow) return true;
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(AConnection, xcb_query_tree(AConnection, at), nullptr);
-        if (tree == nullptr) return false;
-        at = tree->parent == tree->root ? XCB_NONE : tree->parent;
-        std::free(tree);
-    }
-    return false;
-}
-#endif
 
 // Asks for the keyboard in the window. Qt learns where the keyboard is only from the server's
 // notices that it moved, and it counts a window active as soon as the window manager says so,
@@ -99,10 +77,9 @@ TKeyboardReturn::TKeyboardReturn(QObject* AParent) : QObject(AParent)
 
 void TKeyboardReturn::Watch(QWidget& AWidget)
 {
-    // Installed again it would be asked twice.
-    AWidget.removeEventFilter(this);
+    // Listed once, however often watched.
+    Unwatch(AWidget);
     AWidget.installEventFilter(this);
-    std::erase_if(FWatched, [&AWidget](const QPointer<QWidget>& AWatched) { return !AWatched || AWatched == &AWidget; });
     FWatched.emplace_back(&AWidget);
 }
 

@@ -5,6 +5,8 @@
 #ifdef ORVIK_HAVE_XCB
 #include <xcb/xcb.h>
 
+#include <string_view>
+
 class QWidget;
 
 namespace orvik {
@@ -12,6 +14,10 @@ namespace orvik {
 xcb_connection_t* X11Connection();
 // The same, none while the window has nothing on the server yet.
 xcb_connection_t* X11ConnectionFor(const QWidget& AWindow);
+// The server's atom of the name; XCB_ATOM_NONE while no client has named it.
+xcb_atom_t ServerAtom(xcb_connection_t* AConnection, std::string_view AName);
+// Whether the server has the keyboard in the window or in one inside it.
+bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow);
 
 } // namespace orvik
 #endif

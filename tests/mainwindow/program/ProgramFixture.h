@@ -131,6 +131,7 @@ public:
         ASSERT_TRUE(windows.ShowWindowNear(AId, Form, DesktopWorkArea(Form))) << WorkWindowStorageName(AId);
         ASSERT_TRUE(windows.IsVisible(AId)) << WorkWindowStorageName(AId);
     }
+    QWidget* FormOf(TWorkWindowId AId) { return Form->WindowCoordinator().GetWindow(AId).Form; }
 
     // A double click on the first character of the preview opens a studio on it (a character mode).
     void OpenCharacterStudio()

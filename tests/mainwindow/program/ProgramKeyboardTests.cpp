@@ -51,7 +51,6 @@ protected:
     // The window manager's answers to what the program asked of it are in by then.
     static void Settle() { QTest::qWait(150); }
 
-    QWidget* FormOf(TWorkWindowId AId) { return Form->WindowCoordinator().GetWindow(AId).Form; }
     bool Visible(TWorkWindowId AId) { return Form->WindowCoordinator().IsVisible(AId); }
     int UndoCount() { return Form->Session().UndoManager().Count(); }
     int RedoCount() { return Form->Session().RedoManager().Count(); }

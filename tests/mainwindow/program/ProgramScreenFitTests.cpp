@@ -100,6 +100,17 @@ protected:
         }
     }
 
+    // Shown over the maximised main window in the system style; it lies on the screen.
+    QWidget* ShowOverMaximised(TWorkWindowId AId)
+    {
+        StartInSystemStyle();
+        Maximise();
+        ShowWorkWindow(AId);
+        QWidget* window = FormOf(AId);
+        ExpectOnScreen(window);
+        return window;
+    }
+
     template <typename T>
     static T* Child(QWidget* AWindow, const char* AName)
     {
@@ -176,11 +187,7 @@ TEST_F(ProgramScreenFitTest, TheDliWindowScrollsToItsColbkRow)
 // Clear and Close end the players window, opened over the maximised main window; Close hides it.
 TEST_F(ProgramScreenFitTest, ThePlayersWindowScrollsToClearAndClose)
 {
-    StartInSystemStyle();
-    Maximise();
-    ShowWorkWindow(TWorkWindowId::wwPmg);
-    QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwPmg).Form;
-    ExpectOnScreen(window);
+    QWidget* window = ShowOverMaximised(TWorkWindowId::wwPmg);
     ExpectReachable(Child<QWidget>(window, "PmgClearButton"));
     ClickAsSeen(Child<QAbstractButton>(window, "PmgCloseButton"));
     EXPECT_FALSE(window->isVisible());
@@ -189,11 +196,7 @@ TEST_F(ProgramScreenFitTest, ThePlayersWindowScrollsToClearAndClose)
 
 TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
 {
-    StartInSystemStyle();
-    Maximise();
-    ShowWorkWindow(TWorkWindowId::wwCharacterPreview);
-    QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwCharacterPreview).Form;
-    ExpectOnScreen(window);
+    QWidget* window = ShowOverMaximised(TWorkWindowId::wwCharacterPreview);
     auto* compact = Child<QCheckBox>(window, "CharacterPreviewCompactCheck");
     ASSERT_NE(compact, nullptr);
     ClickAsSeen(compact);

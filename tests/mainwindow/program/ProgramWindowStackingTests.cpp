@@ -26,7 +26,6 @@ protected:
     // Set by tests/support/on-x-server.sh when it started a window manager.
     const bool Managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
 
-    QWidget* FormOf(TWorkWindowId AId) { return Form->WindowCoordinator().GetWindow(AId).Form; }
     // The window manager's answers to what the program asked of it are in by then.
     static void Settle() { QTest::qWait(300); }
 };

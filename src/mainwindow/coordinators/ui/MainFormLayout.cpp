@@ -128,8 +128,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
         // The column's own face shows, as it did without the scroll area.
         viewport()->setAutoFillBackground(false);
+        // setWidget() makes this the column's event filter, which hears its new buttons.
         setWidget(column);
-        column->installEventFilter(this);
         for (QWidget* child : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->installEventFilter(this);
         FOuter->setFixedWidth(FBaseWidth);
         FitColumn();
