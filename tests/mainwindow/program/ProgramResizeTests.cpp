@@ -26,7 +26,9 @@ protected:
     {
         ShowWorkWindow(TWorkWindowId::wwScreenPreview);
         QWidget* window = Form->WindowCoordinator().GetWindow(TWorkWindowId::wwScreenPreview).Form;
-        if (window != nullptr) EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (window != nullptr) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
         return window;
     }
 

@@ -108,9 +108,9 @@ TEST_F(ProgramSpecialFileTest, LeavingTheOpenDialogOnAPipeNeverWaitsForIt)
                 view->setFocus();
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
             }
-            // The preview of the pipe, once it is no longer being prepared.
+            // The preview of the pipe, once it is no longer being prepared (checked below, as read).
             auto* info = AWindow.findChild<QPlainTextEdit*>(QStringLiteral("OrvFileDialogPreviewInfo"));
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 const QString text = info->toPlainText();
                 return text.contains(QStringLiteral("pipe.orv")) && !text.contains(QStringLiteral("Przygotowywanie"));
             }, 1500);
