@@ -345,7 +345,9 @@ TEST_F(MainFormGuidesTest, TheLayoutGridStartsUnderTheRulerAndEachRowNumberStand
             };
             const QWidget* above = guides ? TopRuler() : static_cast<QWidget*>(ui.ScreenInfoPaintBox);
             EXPECT_EQ(globalY(above, above->height()), rowTop(0)) << "gap or overlap above the grid";
-            if (guides) EXPECT_EQ(globalY(ui.ScreenInfoPaintBox, ui.ScreenInfoPaintBox->height()), globalY(TopRuler(), 0));
+            if (guides) {
+                EXPECT_EQ(globalY(ui.ScreenInfoPaintBox, ui.ScreenInfoPaintBox->height()), globalY(TopRuler(), 0));
+            }
 
             // Each row's number is closed by a line at the row's foot, drawn from the bar's left edge
             // where no digit reaches; a right click on the number marks a line of that row.

@@ -408,7 +408,9 @@ TEST_F(MainFormTextToolTest, AnotherToolOrWorkspaceWithTextPendingAsksFirst)
             ASSERT_EQ(Focus(), Form->TextToolInput());
             Press(Qt::Key_Escape);
         }
-        if (c.Writes) ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+        if (c.Writes) {
+            ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
+        }
     }
 }
 

@@ -266,7 +266,9 @@ TEST_F(MainFormTilesTest, TileSetIsSavedThroughTheFileDialogWithItsPreview)
         EXPECT_EQ(request.ContextId, "tileset.save");
         EXPECT_EQ(request.SuggestedFileName.find('/'), std::string::npos);
         EXPECT_EQ(request.SuggestedFileName.find(".."), std::string::npos);
-        if (std::string(name) == "S") EXPECT_EQ(request.SuggestedFileName, "S.orvtileset");
+        if (std::string(name) == "S") {
+            EXPECT_EQ(request.SuggestedFileName, "S.orvtileset");
+        }
         ASSERT_NE(request.PendingPreviewSource, nullptr);
         TOrvPendingFilePreview preview;
         ASSERT_TRUE(request.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offOrvTileSet,

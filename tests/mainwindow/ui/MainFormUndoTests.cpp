@@ -246,13 +246,16 @@ TEST_F(MainFormUndoTest, EveryWorkspaceStepsThroughTheWholeHistoryBothWays)
             SCOPED_TRACE(AWhat);
             EXPECT_EQ(Now(), History[AState]);
             EXPECT_EQ(Form->WorkspaceState().State(), AState < c.FirstWithGrid ? ewsGraphics : c.Workspace);
-            if (Form->WorkspaceState().IsCharacterGrid()) EXPECT_NE(Form->TileMapFeature().ActiveGrid(), nullptr);
+            if (Form->WorkspaceState().IsCharacterGrid()) {
+                EXPECT_NE(Form->TileMapFeature().ActiveGrid(), nullptr);
+            }
             EXPECT_EQ(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTilePreview),
                       Form->WorkspaceState().IsCharacterGrid());
             const std::string steps =
                 "Undo: " + std::to_string(AState) + " | Redo: " + std::to_string(changes - AState);
-            if (!Form->WorkspaceState().IsWorldMap())
+            if (!Form->WorkspaceState().IsWorldMap()) {
                 EXPECT_NE(Form->StatusText().find(steps), std::string::npos) << Form->StatusText();
+            }
         };
         for (int k = changes; k > 0; --k) {
             Step(false);
