@@ -17,16 +17,6 @@ namespace orvik {
 
 namespace character_studio_exchange_rules_cpp {
 
-std::vector<TIniKeyValue> ReadStudioSection(const std::filesystem::path& AFile, std::string_view ASection)
-{
-    try {
-        return LoadSettingsIni(AFile).ReadSection(ASection);
-    } catch (const std::exception&) {
-        // An unreadable file reads like a missing one: every value its default.
-        return {};
-    }
-}
-
 std::int32_t ReadClamped(const std::vector<TIniKeyValue>& AValues, std::string_view AKey, std::int32_t ADefault,
                          std::int32_t AMin, std::int32_t AMax)
 {
@@ -48,7 +38,7 @@ using namespace character_studio_exchange_rules_cpp;
 
 TCharacterStudioImportSettings ReadCharacterStudioImportSettings(const std::filesystem::path& AFile)
 {
-    const std::vector<TIniKeyValue> values = ReadStudioSection(AFile, CharacterStudioImportSection);
+    const std::vector<TIniKeyValue> values = LoadSettingsIni(AFile).ReadSection(CharacterStudioImportSection);
     TCharacterStudioImportSettings settings;
     settings.ScaleMode = ReadClamped(values, "scale_mode", settings.ScaleMode, 0, 2);
     settings.DitherMode = ReadClamped(values, "dither_mode", settings.DitherMode, 0, 2);
@@ -60,7 +50,7 @@ TCharacterStudioImportSettings ReadCharacterStudioImportSettings(const std::file
 
 TCharacterStudioSourceSettings ReadCharacterStudioSourceSettings(const std::filesystem::path& AFile)
 {
-    const std::vector<TIniKeyValue> values = ReadStudioSection(AFile, CharacterStudioSourceExportSection);
+    const std::vector<TIniKeyValue> values = LoadSettingsIni(AFile).ReadSection(CharacterStudioSourceExportSection);
     TCharacterStudioSourceSettings settings;
     settings.Options = CharacterStudioSourceOptions(ReadClamped(values, "language", 0, 0, 2),
                                                     ReadClamped(values, "number_format", 0, 0, 1),

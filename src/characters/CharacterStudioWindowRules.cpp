@@ -92,11 +92,7 @@ TRect ClampCharacterStudioBounds(int ALeft, int ATop, int AWidth, int AHeight, i
 
 std::vector<TIniKeyValue> ReadCharacterStudioSettings(std::string_view ASection)
 {
-    try {
-        return LoadSettingsIni(SettingsFilePath()).ReadSection(ASection);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return LoadSettingsIni(SettingsFilePath()).ReadSection(ASection);
 }
 
 std::optional<int> CharacterStudioSettingInt(const std::vector<TIniKeyValue>& AValues, std::string_view AKey)
@@ -108,13 +104,9 @@ std::optional<int> CharacterStudioSettingInt(const std::vector<TIniKeyValue>& AV
 
 void WriteCharacterStudioSettings(std::string_view ASection, const std::vector<TIniKeyValue>& AChanges)
 {
-    try {
-        TIniLines ini = LoadSettingsIni(SettingsFilePath());
-        ini.SetSectionValues(ASection, AChanges);
-        SaveSettingsIni(SettingsFilePath(), ini);
-    } catch (const std::exception&) {
-        // The change stays for this run only.
-    }
+    TIniLines ini = LoadSettingsIni(SettingsFilePath());
+    ini.SetSectionValues(ASection, AChanges);
+    SaveSettingsIni(SettingsFilePath(), ini);
 }
 
 std::string CharacterStudioStatusText(const TCharacterStudioStatusInfo& AInfo)

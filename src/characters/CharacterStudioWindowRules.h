@@ -37,7 +37,7 @@ std::vector<TIniKeyValue> ReadCharacterStudioSettings(std::string_view ASection)
 // The first value of the key when it is integer text.
 std::optional<int> CharacterStudioSettingInt(const std::vector<TIniKeyValue>& AValues, std::string_view AKey);
 // Replaces these keys of the section and keeps every other key and section; a file that cannot be
-// written loses only this change.
+// written keeps the change for this run (platform/SettingsStore.h).
 void WriteCharacterStudioSettings(std::string_view ASection, const std::vector<TIniKeyValue>& AChanges);
 
 struct TCharacterStudioStatusInfo {

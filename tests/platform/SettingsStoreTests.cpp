@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/TestFolder.h"
 #include "platform/RenameRefusal.h"
+#include "support/SettingsTroubles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,32 +40,22 @@ protected:
 
 TEST_F(SettingsStore, WhatCannotBeWrittenIsKeptForTheRunAndToldOnceWithTheReason)
 {
-    enum class TTrouble { FolderInItsPlace, FolderCannotBeMade, ReplaceRefused };
-    struct Case {
-        const char* Name;
-        TTrouble Trouble;
-        const char* Reason;
-    };
-    const Case cases[] = {
-        {"a folder where the file should be", TTrouble::FolderInItsPlace, "nie jest plikiem"},
-        {"the folder cannot be made", TTrouble::FolderCannotBeMade, "Not a directory"},
-        {"the file cannot be replaced", TTrouble::ReplaceRefused, "Permission denied"},
-    };
+    using enum test::TSettingsTrouble;
     const std::string old = "[Icons]\nx=1\n";
-    for (const Case& c : cases) {
+    for (const test::TSettingsTroubleCase& c : test::SettingsTroubleCases) {
         SCOPED_TRACE(c.Name);
         Listen();
         fs::path file;
         std::optional<TRenameRefusal> refusal;
         std::optional<std::string> firstRead;
         switch (c.Trouble) {
-        case TTrouble::FolderInItsPlace:
+        case FolderInItsPlace:
             file = Folder / "a" / "orvik.ini";
             fs::create_directories(file / "inside");
             firstRead = "";
             break;
-        case TTrouble::FolderCannotBeMade: file = Folder.Write("b", "x") / "Orvik" / "orvik.ini"; break;
-        case TTrouble::ReplaceRefused:
+        case FolderCannotBeMade: file = Folder.Write("b", "x") / "Orvik" / "orvik.ini"; break;
+        case ReplaceRefused:
             file = Folder.Write("c/orvik.ini", old);
             refusal.emplace(file, EACCES);
             firstRead = old;
@@ -93,9 +84,9 @@ TEST_F(SettingsStore, WhatCannotBeWrittenIsKeptForTheRunAndToldOnceWithTheReason
 
         // Nothing on disk changed.
         switch (c.Trouble) {
-        case TTrouble::FolderInItsPlace: EXPECT_TRUE(fs::is_directory(file / "inside")); break;
-        case TTrouble::FolderCannotBeMade: EXPECT_EQ(test::ReadFile(Folder / "b"), "x"); break;
-        case TTrouble::ReplaceRefused:
+        case FolderInItsPlace: EXPECT_TRUE(fs::is_directory(file / "inside")); break;
+        case FolderCannotBeMade: EXPECT_EQ(test::ReadFile(Folder / "b"), "x"); break;
+        case ReplaceRefused:
             EXPECT_EQ(test::ReadFile(file), old);
             EXPECT_EQ(test::FolderContents(file.parent_path()).size(), 1u) << "a temporary was left";
             break;

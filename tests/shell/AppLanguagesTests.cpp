@@ -179,6 +179,12 @@ protected:
 constexpr const char* EnglishPolishManifest =
     "{\"languages\": [{\"id\": \"en\", \"name\": \"English\", \"file\": \"en.json\", \"help\": \"help/index.html\"},"
     "{\"id\": \"pl\", \"name\": \"Polski\", \"file\": \"pl.json\"}]}";
+// English with one text of its own, Polish with the built-in ones.
+const std::vector<TZipEntry> EnglishTextsPack = {
+    {"manifest.json", EnglishPolishManifest},
+    {"en.json", "{\"update.http_error\": \"Server error %d.\"}"},
+    {"pl.json", "{}"},
+};
 
 TEST_F(AppLanguagesTest, TheStoredChoiceSelectsALanguageOfTheListElseTheChooserAsks)
 {
@@ -284,9 +290,7 @@ TEST_F(AppLanguagesTest, ADamagedPackGivesPolishAloneWithItsBuiltInTextsAndTheCh
 
 TEST_F(AppLanguagesTest, AChoiceThatCannotBeStoredAtTheStartIsKeptForTheRunAndToldOnce)
 {
-    MakePack(Pack(), {{"manifest.json", EnglishPolishManifest},
-                      {"en.json", "{\"update.http_error\": \"Server error %d.\"}"},
-                      {"pl.json", "{}"}});
+    MakePack(Pack(), EnglishTextsPack);
     // language.ini's folder cannot be made: a file stands where it would go.
     const fs::path blocked = Folder.Write("blocked", "x");
     const fs::path choiceFile = blocked / "Orvik" / "language.ini";
@@ -348,9 +352,7 @@ TEST_F(AppLanguagesTest, LanguageTextsLoadIntoTheCatalogueAndAFailedSwitchKeepsT
 
 TEST_F(AppLanguagesTest, ASwitchWhoseChoiceCannotBeStoredPutsTheOldLanguageBack)
 {
-    MakePack(Pack(), {{"manifest.json", EnglishPolishManifest},
-                      {"en.json", "{\"update.http_error\": \"Server error %d.\"}"},
-                      {"pl.json", "{}"}});
+    MakePack(Pack(), EnglishTextsPack);
     // language.ini's folder is a file; the choice comes from the settings file.
     const fs::path blocked = Folder.Write("blocked", "x");
     test::WriteFile(Program.SettingsFile(), "[Settings]\nlanguage=pl\n");

@@ -7,6 +7,7 @@
 #include "platform/RenameRefusal.h"
 #include "shell/AppLanguages.h"
 #include "shell/SettingsFile.h"
+#include "support/SettingsTroubles.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -105,18 +106,8 @@ private:
 
 TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpeningAndSaving)
 {
-    enum class TTrouble { FolderInItsPlace, FolderCannotBeMade, ReplaceRefused };
-    struct Case {
-        const char* Name;
-        TTrouble Trouble;
-        const char* Reason;
-    };
-    const Case cases[] = {
-        {"a folder where the settings file should be", TTrouble::FolderInItsPlace, "nie jest plikiem"},
-        {"the settings folder cannot be made", TTrouble::FolderCannotBeMade, "Not a directory"},
-        {"the settings file cannot be replaced", TTrouble::ReplaceRefused, "Permission denied"},
-    };
-    for (const Case& c : cases) {
+    using enum test::TSettingsTrouble;
+    for (const test::TSettingsTroubleCase& c : test::SettingsTroubleCases) {
         SCOPED_TRACE(c.Name);
         fs::remove_all(Pictures());
         fs::create_directories(Pictures());
@@ -125,16 +116,16 @@ TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpe
         std::optional<TRenameRefusal> refusal;
         const std::string oldSettings = "[Settings]\nmask_opacity=30\n";
         switch (c.Trouble) {
-        case TTrouble::FolderInItsPlace:
+        case FolderInItsPlace:
             fs::create_directories(Program.SettingsFile() / "inside");
             break;
-        case TTrouble::FolderCannotBeMade: {
+        case FolderCannotBeMade: {
             // Neither the program's folder nor the configuration folder can hold files: both are files.
             SetProgramFilePathOverride(Folder.Write("program-file", "x") / "orvik");
             config.emplace("XDG_CONFIG_HOME", Folder.Write("config-file", "x").c_str());
             break;
         }
-        case TTrouble::ReplaceRefused:
+        case ReplaceRefused:
             UseSettings(oldSettings);
             refusal.emplace(Program.SettingsFile(), EACCES);
             break;
@@ -160,9 +151,9 @@ TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpe
         EXPECT_NE(Boxes[0].find(settings.string()), std::string::npos) << Boxes[0];
         EXPECT_NE(Boxes[0].find(c.Reason), std::string::npos) << Boxes[0];
         switch (c.Trouble) {
-        case TTrouble::FolderInItsPlace: EXPECT_TRUE(fs::is_directory(settings / "inside")); break;
-        case TTrouble::FolderCannotBeMade: EXPECT_FALSE(fs::exists(settings)); break;
-        case TTrouble::ReplaceRefused: EXPECT_EQ(test::ReadFile(settings), oldSettings); break;
+        case FolderInItsPlace: EXPECT_TRUE(fs::is_directory(settings / "inside")); break;
+        case FolderCannotBeMade: EXPECT_FALSE(fs::exists(settings)); break;
+        case ReplaceRefused: EXPECT_EQ(test::ReadFile(settings), oldSettings); break;
         }
         StopProgram();
         fs::remove_all(Program.SettingsFile());
