@@ -43,10 +43,11 @@ void MakePack(const fs::path& path, const std::vector<TZipEntry>& entries)
         ASSERT_NE(source, nullptr);
         const zip_int64_t index = zip_file_add(archive, entry.Name.c_str(), source, ZIP_FL_ENC_UTF_8);
         ASSERT_GE(index, 0) << entry.Name;
-        if (entry.SymbolicLink)
+        if (entry.SymbolicLink) {
             ASSERT_EQ(zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                                        static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16),
                       0);
+        }
     }
     ASSERT_EQ(zip_close(archive), 0);
 }

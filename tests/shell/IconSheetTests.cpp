@@ -403,10 +403,16 @@ TEST(IconSheet, EachPartOfAGlyphThatWouldVanishOnItsPanelIsTintedUntilItStandsOu
         for (const auto& [shown, kept] : parts) {
             EXPECT_GE(ColorContrast(shown, c.Panel), IconPanelContrast);
             // Just enough: one step less would not stand out.
-            if (!kept) EXPECT_LT(ColorContrast(shown, c.Panel), IconPanelContrast + 1.0);
+            if (!kept) {
+                EXPECT_LT(ColorContrast(shown, c.Panel), IconPanelContrast + 1.0);
+            }
         }
-        if (c.OutlineKept) EXPECT_EQ(PixelAt(glyph, 5, 5), c.Outline);
-        if (c.FillKept) EXPECT_EQ(PixelAt(glyph, 12, 12), c.Fill);
+        if (c.OutlineKept) {
+            EXPECT_EQ(PixelAt(glyph, 5, 5), c.Outline);
+        }
+        if (c.FillKept) {
+            EXPECT_EQ(PixelAt(glyph, 12, 12), c.Fill);
+        }
         EXPECT_EQ(PixelAt(glyph, 27, 27), mark) << "a detail keeps its colour";
         EXPECT_EQ(PixelAt(glyph, 1, 1), Magenta) << "the key colour stays";
     }
