@@ -25,10 +25,16 @@ struct TFileState {
     bool Told = false;
 };
 
+// A trouble met before anyone could be told: whether it was the file's read or its write.
+struct TWaiting {
+    TSettingsFileTrouble Trouble;
+    bool Write = false;
+};
+
 struct TStore {
     std::mutex Lock;
     std::map<std::string, TFileState> Files;
-    std::vector<TSettingsFileTrouble> Waiting;
+    std::vector<TWaiting> Waiting;
     TSettingsTroubleNotice Notice;
 };
 
@@ -46,7 +52,7 @@ std::string KeyOf(const fs::path& file)
 }
 
 // The notice may show a window whose loop reads the settings again: it is called without the lock.
-void Report(const std::string& key, TSettingsFileTrouble trouble)
+void Report(const std::string& key, TSettingsFileTrouble trouble, bool write)
 {
     TSettingsTroubleNotice notice;
     {
@@ -56,12 +62,40 @@ void Report(const std::string& key, TSettingsFileTrouble trouble)
         if (state.Told) return;
         state.Told = true;
         if (!store.Notice) {
-            store.Waiting.push_back(std::move(trouble));
+            store.Waiting.push_back({std::move(trouble), write});
             return;
         }
         notice = store.Notice;
     }
     notice(trouble);
+}
+
+// A trouble that waited was met at start-up, before the chosen language's texts were there: it is
+// met once more when told, so that its reason reads in that language. A write that succeeds now
+// leaves nothing to tell.
+std::optional<TSettingsFileTrouble> MetAgain(const TWaiting& waiting)
+{
+    const fs::path& file = waiting.Trouble.File;
+    try {
+        if (!waiting.Write) {
+            ReadTextFile(file);
+            return waiting.Trouble;
+        }
+        TStore& store = Store();
+        std::optional<TTextFileContent> kept;
+        {
+            std::lock_guard lock(store.Lock);
+            kept = store.Files[KeyOf(file)].Kept;
+        }
+        if (!kept) return waiting.Trouble;
+        CreateFolderOfFile(file);
+        WriteTextFile(file, kept->Text, kept->HadBom);
+        std::lock_guard lock(store.Lock);
+        store.Files[KeyOf(file)].Kept.reset();
+        return std::nullopt;
+    } catch (const Exception& e) {
+        return TSettingsFileTrouble{file, e.what()};
+    }
 }
 
 } // namespace
@@ -90,7 +124,7 @@ std::optional<TTextFileContent> ReadSettingsFile(const fs::path& file)
             state.Unreadable = true;
             if (!state.Kept) state.Kept = TTextFileContent{};
         }
-        Report(key, {file, e.what()});
+        Report(key, {file, e.what()}, false);
         return TTextFileContent{};
     }
 }
@@ -115,7 +149,7 @@ void WriteSettingsFile(const fs::path& file, std::string_view text, bool withBom
             std::lock_guard lock(store.Lock);
             store.Files[key].Kept = TTextFileContent{std::string(text), withBom};
         }
-        Report(key, {file, e.what()});
+        Report(key, {file, e.what()}, true);
         return;
     }
     // The file holds it all now.
@@ -144,14 +178,15 @@ std::string SettingsTroubleText(const TSettingsFileTrouble& trouble)
 
 void SetSettingsTroubleNotice(TSettingsTroubleNotice notice)
 {
-    std::vector<TSettingsFileTrouble> waiting;
+    std::vector<TWaiting> waiting;
     {
         TStore& store = Store();
         std::lock_guard lock(store.Lock);
         store.Notice = notice;
         if (notice) waiting.swap(store.Waiting);
     }
-    for (const TSettingsFileTrouble& trouble : waiting) notice(trouble);
+    for (const TWaiting& trouble : waiting)
+        if (const std::optional<TSettingsFileTrouble> now = MetAgain(trouble)) notice(*now);
 }
 
 void ResetSettingsStore()

@@ -36,7 +36,8 @@ void SaveSettingsIni(const std::filesystem::path& file, const TIniLines& ini);
 // The message for the person, in the current language.
 std::string SettingsTroubleText(const TSettingsFileTrouble& trouble);
 // Receives the first trouble of each file. Troubles met before a receiver is set wait for it, so
-// that start-up can tell them once the chosen language's texts are there.
+// that start-up can tell them once the chosen language's texts are there: each is met once more
+// then, its reason worded in that language; a write that succeeds then is not told.
 using TSettingsTroubleNotice = std::function<void(const TSettingsFileTrouble&)>;
 void SetSettingsTroubleNotice(TSettingsTroubleNotice notice);
 // A new run: nothing kept, nothing told or waiting, no receiver.

@@ -2,6 +2,7 @@
 // written is kept for the run, and each file's first trouble is told once.
 #include "platform/SettingsStore.h"
 
+#include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/TestFolder.h"
 #include "platform/RenameRefusal.h"
@@ -113,6 +114,56 @@ TEST_F(SettingsStore, TroublesBeforeAReceiverWaitForItAndEachFileIsToldOnce)
     EXPECT_EQ(ReadSettingsFile(first), std::nullopt);
     WriteSettingsFile(first, "a=3", false);
     EXPECT_EQ(Told.size(), 1u);
+}
+
+// Troubles met at the start, before the chosen language's texts are in, are told with their
+// reasons in that language; a write that succeeds by the time it is told is not told at all.
+TEST_F(SettingsStore, TroublesThatWaitedAreToldInTheLanguageOfTheirTelling)
+{
+    struct LookupGuard {
+        ~LookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    enum class TStep { Read, Write };
+    struct Case {
+        const char* Name;
+        TStep Step;
+        bool BlockedStill; // the cause is still there when told
+        const char* Reason; // a part of the reason told; nullptr: nothing is told
+    };
+    const Case cases[] = {
+        {"a folder in the file's place, read", TStep::Read, true, "nie jest plikiem"},
+        {"its folder cannot be made, written", TStep::Write, true, "Nie mozna utworzyc katalogu"},
+        {"its folder can be made by the telling", TStep::Write, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetSettingsStore();
+        Told.clear();
+        SetAppTextLookup({});
+        const fs::path place = Folder / c.Name;
+        fs::path file;
+        if (c.Step == TStep::Read) {
+            file = place / "orvik.ini";
+            fs::create_directories(file);
+            EXPECT_EQ(ReadSettingsFile(file)->Text, "");
+        } else {
+            file = Folder.Write(fs::path(c.Name) / "blocker", "x") / "Orvik" / "orvik.ini";
+            WriteSettingsFile(file, "a=1\n", false);
+            if (!c.BlockedStill) fs::remove(place / "blocker");
+        }
+        // The chosen language's texts are in: each text shows its key's default marked.
+        SetAppTextLookup([](std::string_view, std::string_view text) { return "EN " + std::string(text); });
+        SetSettingsTroubleNotice([this](const TSettingsFileTrouble& ATrouble) { Told.push_back(ATrouble); });
+        if (c.Reason == nullptr) {
+            EXPECT_TRUE(Told.empty()) << Told.front().Reason;
+            EXPECT_EQ(test::ReadFile(file), "a=1\n");
+            continue;
+        }
+        ASSERT_EQ(Told.size(), 1u);
+        EXPECT_EQ(Told[0].File, file);
+        EXPECT_EQ(Told[0].Reason.rfind("EN ", 0), 0u) << Told[0].Reason;
+        EXPECT_NE(Told[0].Reason.find(c.Reason), std::string::npos) << Told[0].Reason;
+    }
 }
 
 TEST_F(SettingsStore, AWriteThatSucceedsAgainLeavesTheFileToSpeakForItself)

@@ -612,11 +612,22 @@ void TDliColorWindow::LayoutContent()
     int workWidth = 0, workHeight = 0;
     if (registers) {
         FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        workHeight = std::max(FDesignContentHeight, client.height() - 1);
+        const bool wide = docked && FContentControl->width() >= DockedWideMinimum;
+        const auto layoutFor = [&](int AWidth) {
+            LayoutRegisters(AWidth, wide);
+            // Beside the list the pages end well above the stacked design's bottom.
+            const QTabWidget* pages = FController->MainPageControl;
+            const int needed = wide ? std::max(pages->geometry().bottom(), FOperationsGroup->geometry().bottom()) + 5
+                                    : FDesignContentHeight;
+            return std::max(needed, client.height() - 1);
+        };
+        workWidth = std::max(FDesignContentWidth, client.width() - 1);
+        workHeight = layoutFor(workWidth);
         // A vertical bar takes its width from the client; no horizontal bar just for that.
-        const int bar = workHeight > client.height() ? ScrollBarExtent(FContentScrollBox) : 0;
-        workWidth = std::max(FDesignContentWidth, client.width() - bar - 1);
-        LayoutRegisters(workWidth, docked && FContentControl->width() >= DockedWideMinimum);
+        if (workHeight > client.height()) {
+            workWidth = std::max(FDesignContentWidth, client.width() - ScrollBarExtent(FContentScrollBox) - 1);
+            workHeight = layoutFor(workWidth);
+        }
     } else {
         FContentScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         const TDliAutomationKind kind = FMode == TDliColorWindowMode::dcwmGradients ? TDliAutomationKind::dakColorGradient

@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -391,6 +393,44 @@ TEST_F(DliWindow, DockedNineHundredWideShowsListLeftAndPagesRight)
     QApplication::processEvents();
     EXPECT_TRUE(stacked());
     EXPECT_EQ(FBefore, 0);
+}
+
+// Docked, the registers scroll only when the pane is shorter than their rows: beside the list,
+// the pages end far above the stacked rows' bottom.
+TEST_F(DliWindow, DockedTheRegistersScrollOnlyWhenTheirRowsNeedIt)
+{
+    struct Case {
+        const char* Name;
+        int Width, Height;
+        bool Scrolls;
+    };
+    const Case cases[] = {
+        {"beside the list, taller than its rows", 1200, 340, false},
+        {"beside the list, shorter than its rows", 1200, 200, true},
+        {"stacked under the list", 899, 340, true},
+    };
+    TDliColorWindow& window = Open();
+    QWidget pane;
+    pane.setLayout(new QVBoxLayout);
+    pane.layout()->setContentsMargins(0, 0, 0, 0);
+    pane.resize(1200, 340);
+    pane.show();
+    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
+                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {}, [] {});
+    dock.AttachToDock(&pane);
+    auto* scroll = window.ContentControl()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        pane.resize(c.Width, c.Height);
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.Scrolls) << scroll->widget()->height();
+        // What scrolls reaches the pages' last row.
+        const int bottom = Ctl().MainPageControl->geometry().bottom();
+        EXPECT_GT(scroll->widget()->height(), bottom);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
+    dock.DetachFromDock();
 }
 
 TEST_F(DliWindow, NewAutomationsAndCopiesGetFreeNames)
