@@ -235,7 +235,9 @@ TEST(MainWindowPlacement, NumbersBeyondThePlacementRangeReadAsTheirDefaults)
             for (int i = 0; i < 4; ++i)
                 lines.push_back("window.main." + std::string(keys[i]) + "=" + (i == k ? v.Text : std::to_string(fields[i])));
             std::int32_t number = 0;
-            if (v.Usable) ASSERT_TRUE(TryStrToInt(v.Text, number));
+            if (v.Usable) {
+                ASSERT_TRUE(TryStrToInt(v.Text, number));
+            }
             fields[k] = v.Usable ? number : 0; // the default of every key is 0
             const TMainWindowPlacement placement = ReadMainWindowPlacement(lines);
             EXPECT_EQ(placement.Bounds, (TRect{fields[0], fields[1], fields[0] + fields[2], fields[1] + fields[3]}));

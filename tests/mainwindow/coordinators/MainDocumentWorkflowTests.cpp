@@ -489,7 +489,9 @@ TEST_F(WorkflowTest, CloseAsksOnlyAboutAModifiedProject)
         EXPECT_EQ(Workflow->ConfirmClose(), c.Closes);
         EXPECT_EQ(!Log.empty() && Log[0] == "ask: " + ClosePrompt, c.Answer.has_value());
         EXPECT_EQ(Requests.size(), c.SaveDialogShown ? 1u : 0u);
-        if (c.SaveDialogShown) EXPECT_EQ(Requests[0].ContextId, "project.save");
+        if (c.SaveDialogShown) {
+            EXPECT_EQ(Requests[0].ContextId, "project.save");
+        }
         EXPECT_EQ(fs::exists(known), c.Written == known);
         EXPECT_EQ(fs::exists(chosen), c.Written == chosen);
         EXPECT_EQ(Errors(), 0);
