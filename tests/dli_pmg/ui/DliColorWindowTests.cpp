@@ -51,6 +51,22 @@ struct TSpan {
     bool operator==(const TSpan&) const = default;
 };
 
+// A dock pane of the main window's kind, the window docked in it as the work-window manager does.
+struct TDockedPane {
+    TDockedPane(TDliColorWindow& AWindow, int AWidth, int AHeight)
+        : Dock(TWorkWindowId::wwDliColors, AWindow.Form(), AWindow.ContentControl(),
+               [&AWindow](QWidget*) { AWindow.ShowNear(nullptr); }, [&AWindow] { AWindow.Hide(); }, [] {}, [] {})
+    {
+        Pane.setLayout(new QVBoxLayout);
+        Pane.layout()->setContentsMargins(0, 0, 0, 0);
+        Pane.resize(AWidth, AHeight);
+        Pane.show();
+        Dock.AttachToDock(&Pane);
+    }
+    QWidget Pane;
+    TDockableWorkWindowAdapter Dock;
+};
+
 class DliWindow : public ::testing::Test {
 protected:
     DliWindow()
@@ -357,14 +373,9 @@ TEST_F(DliWindow, ProgrammaticUpdatesNeverBecomeEdits)
 TEST_F(DliWindow, DockedNineHundredWideShowsListLeftAndPagesRight)
 {
     TDliColorWindow& window = Open();
-    QWidget pane;
-    pane.setLayout(new QVBoxLayout);
-    pane.layout()->setContentsMargins(0, 0, 0, 0);
-    pane.resize(900, 700);
-    pane.show();
-    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
-                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {}, [] {});
-    dock.AttachToDock(&pane);
+    TDockedPane docked(window, 900, 700);
+    QWidget& pane = docked.Pane;
+    TDockableWorkWindowAdapter& dock = docked.Dock;
     QApplication::processEvents();
 
     QTabWidget* pages = Ctl().MainPageControl;
@@ -410,14 +421,9 @@ TEST_F(DliWindow, DockedTheRegistersScrollOnlyWhenTheirRowsNeedIt)
         {"stacked under the list", 899, 340, true},
     };
     TDliColorWindow& window = Open();
-    QWidget pane;
-    pane.setLayout(new QVBoxLayout);
-    pane.layout()->setContentsMargins(0, 0, 0, 0);
-    pane.resize(1200, 340);
-    pane.show();
-    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
-                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {}, [] {});
-    dock.AttachToDock(&pane);
+    TDockedPane docked(window, 1200, 340);
+    QWidget& pane = docked.Pane;
+    TDockableWorkWindowAdapter& dock = docked.Dock;
     auto* scroll = window.ContentControl()->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     for (const Case& c : cases) {
