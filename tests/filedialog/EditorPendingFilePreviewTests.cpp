@@ -156,7 +156,9 @@ TEST_F(EditorPendingPreviewTest, PicturesAndSizesFollowTheFormat)
         const TOrvPendingFilePreview preview = Build(c.Format, c.Variant);
         ASSERT_GE(preview.Metadata.size(), 2u);
         EXPECT_EQ(std::vector<std::string>(preview.Metadata.begin() + 2, preview.Metadata.end()), c.Lines);
-        if (c.ImageWidth != 0) EXPECT_EQ(preview.ImageWidth, c.ImageWidth);
+        if (c.ImageWidth != 0) {
+            EXPECT_EQ(preview.ImageWidth, c.ImageWidth);
+        }
         EXPECT_GT(preview.ImageWidth, 0);
         EXPECT_EQ(preview.ImagePixels.size(), std::size_t(preview.ImageWidth) * preview.ImageHeight * 3);
         EXPECT_EQ(preview.Warning.rfind(c.WarningStart, 0), 0u) << preview.Warning;

@@ -822,7 +822,7 @@ std::unique_ptr<TOrvFilePreviewModel> TOrvFileDialogPreviewSide::BuildPendingPre
         TOrvPendingFilePreview preview;
         if (!FRequest.PendingPreviewSource->BuildPreview(format, variant, preview))
             return nullptr;
-        FKeptPendingPreview = TKeptPendingPreview{format, variant, PendingPreviewToModel(std::move(preview))};
+        FKeptPendingPreview = TKeptPendingPreview{format, variant, PendingPreviewToModel(std::move(preview)), nullptr, {}};
     }
     ATargetPath = typed;
     return std::move(FKeptPendingPreview->Model);

@@ -362,7 +362,7 @@ TEST_F(TextToolWindow, AProfileSavedAndLoadedBringsItsOptionsBack)
     auto* spacing = Find<QSpinBox>("TextToolSpacingXEdit");
     spacing->setValue(5);
     ClickEnabled("TextToolFontItalicButton");
-    TProfileAnswers answers{{"  Tytul "}};
+    TProfileAnswers answers{{"  Tytul "}, QMessageBox::Yes, {}};
     {
         const TModalAnswer answer = AnswerWith(answers);
         ClickEnabled("TextToolProfileNewButton");
@@ -399,7 +399,7 @@ TEST_F(TextToolWindow, ProfileFileErrorsAreShownAndChangeNothing)
     Open();
     WriteTextFile(FFolder / "broken.orvtextprofile", "{\"format\":\"nie to\"}", false);
     FLoadFile = (FFolder / "broken.orvtextprofile").string();
-    TProfileAnswers answers{{}, QMessageBox::Ok};
+    TProfileAnswers answers{{}, QMessageBox::Ok, {}};
     {
         const TModalAnswer answer = AnswerWith(answers);
         ClickEnabled("TextToolProfileLoadButton");
@@ -410,7 +410,7 @@ TEST_F(TextToolWindow, ProfileFileErrorsAreShownAndChangeNothing)
 
     // An Atari profile whose set cannot be found is not saved.
     FWindow->SetSourceAvailability(true, false);
-    answers = {{"Atari"}, QMessageBox::Yes};
+    answers = {{"Atari"}, QMessageBox::Yes, {}};
     {
         const TModalAnswer answer = AnswerWith(answers);
         ClickEnabled("TextToolProfileNewButton");
@@ -476,7 +476,9 @@ TEST_F(TextToolWindow, AProfileWithACharacterSetAsksWhereTheSetGoes)
         EXPECT_EQ(imports, c.ExpectedImports) << c.Name;
         EXPECT_EQ(ProfileCount(), c.ExpectedAdded ? 2 : 1) << c.Name;
         EXPECT_EQ(FSession.Options().SpacingY, c.ExpectedAdded ? 6 : 0) << c.Name;
-        if (c.Answers.size() > 1) EXPECT_EQ(places, std::vector<std::string>{"Nowy ekran"}) << c.Name;
+        if (c.Answers.size() > 1) {
+            EXPECT_EQ(places, std::vector<std::string>{"Nowy ekran"}) << c.Name;
+        }
         FWindow.reset();
     }
 }
@@ -488,7 +490,7 @@ TEST_F(TextToolWindow, TheStandardProfileCannotBeDeleted)
     auto* remove = Find<QToolButton>("TextToolProfileDeleteButton");
     ASSERT_EQ(combo->currentText(), "Standardowy");
     EXPECT_FALSE(remove->isEnabled());
-    TProfileAnswers answers{{"Naglowek", " STANDARDOWY "}};
+    TProfileAnswers answers{{"Naglowek", " STANDARDOWY "}, QMessageBox::Yes, {}};
     {
         const TModalAnswer answer = AnswerWith(answers);
         QTest::mouseClick(remove, Qt::LeftButton);
