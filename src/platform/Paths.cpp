@@ -60,16 +60,33 @@ void SetProgramFilePathOverride(const std::optional<fs::path>& path)
     OverridePath() = path;
 }
 
+namespace paths_cpp {
+namespace {
+
+// What the system names the running program's file now. Once that file is replaced (a package
+// update writes a new file under the same name) or removed, the link reads "<name> (deleted)".
+fs::path RunningProgramFile()
+{
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec) / "orvik";
+    constexpr std::string_view Deleted = " (deleted)";
+    const std::string name = exe.string();
+    if (name.ends_with(Deleted) && !fs::exists(exe, ec)) return fs::path(name.substr(0, name.size() - Deleted.size()));
+    return exe;
+}
+
+} // namespace
+} // namespace paths_cpp
+
 fs::path ProgramFilePath()
 {
     {
         std::lock_guard lock(OverrideMutex());
         if (OverridePath()) return *OverridePath();
     }
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::current_path() / "orvik";
-    return exe;
+    static const fs::path atStart = paths_cpp::RunningProgramFile();
+    return atStart;
 }
 
 fs::path ProgramFolder() { return ProgramFilePath().parent_path(); }

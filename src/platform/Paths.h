@@ -14,11 +14,15 @@
 
 namespace orvik {
 
+// The program's file as it was named at the first call, which the start makes before anything
+// else: replacing the running file (a package update) or removing it and its folder moves nothing
+// that lies "beside the program". A folder that is gone since counts as one that cannot be written.
 std::filesystem::path ProgramFilePath();
 std::filesystem::path ProgramFolder();
 // The program file's name without folder and extension ("orvik").
 std::string ProgramBaseName();
-// Tests point the program at a folder of their own; an empty optional restores the real one.
+// A seam for tests, which point the program at a folder of their own; an empty optional restores
+// the real one.
 void SetProgramFilePathOverride(const std::optional<std::filesystem::path>& path);
 
 std::filesystem::path BesideProgramFolder();

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
@@ -112,6 +113,8 @@ int TProgramStartup::Run()
 
 int RunProgram(int& argc, char** argv, const TApplicationFactory& AMakeApplication)
 {
+    // Fixed now, before an update of the program can replace its file.
+    ProgramFilePath();
     InstallAppExceptionHandler();
     // Destroyed in reverse: the start-up's texts and windows go before the application object.
     std::unique_ptr<QApplication> application;
