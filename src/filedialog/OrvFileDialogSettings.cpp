@@ -212,8 +212,8 @@ std::int32_t ReadOrvDialogIconCoordinate(const TOrvDialogIni& AIni, std::string_
 
 bool HasOrvDialogIconPosition(const TOrvDialogIni& AIni, std::string_view AIconKey)
 {
-    return !AIni.ReadString(IconSection, std::string(AIconKey) + ".left", "").empty() ||
-           !AIni.ReadString(IconSection, std::string(AIconKey) + ".top", "").empty();
+    return AIni.ValueExists(IconSection, std::string(AIconKey) + ".left") ||
+           AIni.ValueExists(IconSection, std::string(AIconKey) + ".top");
 }
 
 void WriteOrvDialogIconPosition(TOrvDialogIni& AIni, std::string_view AIconKey, std::int32_t ALeft, std::int32_t ATop)

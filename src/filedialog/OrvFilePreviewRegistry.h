@@ -39,6 +39,7 @@ public:
 
     // Nil is ignored.
     void RegisterProvider(TOrvFilePreviewProviderRef AProvider);
+    // A seam for tests, which make the next load read the file again.
     void ClearCache();
     // A new model the caller owns, never a cached object. Exceptions that are not Exception pass through.
     std::unique_ptr<TOrvFilePreviewModel> LoadPreview(const TOrvFilePreviewRequest& ARequest);

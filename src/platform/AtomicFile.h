@@ -55,8 +55,8 @@ std::optional<TFileStamp> ReadFileStamp(const std::filesystem::path& path);
 // other file is left behind. When a kept file cannot be put back either, it stays under its hidden
 // name and the error says that the set was left part new and names every such old copy. A target
 // that is a folder is never replaced. Errors as above.
-// For tests: the rename that the routines here call instead of ::rename (with its result and errno);
-// an empty function restores ::rename.
+// A seam for tests: the rename that the routines here call instead of ::rename (with its result and
+// errno); an empty function restores ::rename.
 using TFileRename = std::function<int(const char* from, const char* to)>;
 void SetFileRenameOverride(TFileRename rename);
 

@@ -81,17 +81,6 @@ std::uint32_t TBinaryReader::ReadU32(std::string_view what)
     return v;
 }
 
-std::uint64_t TBinaryReader::ReadU64(std::string_view what)
-{
-    Require(8, what);
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | FData[FPosition + i];
-    FPosition += 8;
-    return v;
-}
-
-std::int16_t TBinaryReader::ReadI16(std::string_view what) { return static_cast<std::int16_t>(ReadU16(what)); }
-
 std::int32_t TBinaryReader::ReadI32(std::string_view what) { return static_cast<std::int32_t>(ReadU32(what)); }
 
 std::span<const std::uint8_t> TBinaryReader::ReadSpan(std::size_t count, std::string_view what)
@@ -133,11 +122,6 @@ void TBinaryWriter::WriteU32(std::uint32_t value)
     for (int i = 0; i < 4; ++i) FTarget.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-void TBinaryWriter::WriteU64(std::uint64_t value)
-{
-    for (int i = 0; i < 8; ++i) FTarget.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 void TBinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes)
 {
     FTarget.insert(FTarget.end(), bytes.begin(), bytes.end());
@@ -153,14 +137,6 @@ void TBinaryWriter::WriteName(std::string_view name, std::string_view tooLongMes
     if (name.size() > 0xFFFF) throw EArgumentException(AppMessageText(tooLongMessage));
     WriteU16(static_cast<std::uint16_t>(name.size()));
     WriteString(name);
-}
-
-void TBinaryWriter::PatchU32(std::size_t offset, std::uint32_t value)
-{
-    if (offset > FTarget.size() || FTarget.size() - offset < 4)
-        throw EArgumentOutOfRangeException(
-            AppMessageTextFmt("Pozycja %u poza zapisanymi danymi (%u bajtow).", {offset, FTarget.size()}));
-    for (int i = 0; i < 4; ++i) FTarget[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 namespace {

@@ -63,8 +63,6 @@ public:
     std::uint8_t ReadU8(std::string_view what = {});
     std::uint16_t ReadU16(std::string_view what = {});
     std::uint32_t ReadU32(std::string_view what = {});
-    std::uint64_t ReadU64(std::string_view what = {});
-    std::int16_t ReadI16(std::string_view what = {});
     std::int32_t ReadI32(std::string_view what = {});
     // A view into the data, valid while the data lives.
     std::span<const std::uint8_t> ReadSpan(std::size_t count, std::string_view what = {});
@@ -92,7 +90,6 @@ public:
     void WriteU8(std::uint8_t value);
     void WriteU16(std::uint16_t value);
     void WriteU32(std::uint32_t value);
-    void WriteU64(std::uint64_t value);
     void WriteI16(std::int16_t value) { WriteU16(static_cast<std::uint16_t>(value)); }
     void WriteI32(std::int32_t value) { WriteU32(static_cast<std::uint32_t>(value)); }
     void WriteBytes(std::span<const std::uint8_t> bytes);
@@ -101,9 +98,6 @@ public:
     // name is longer than 65,535 bytes.
     void WriteName(std::string_view name,
                    std::string_view tooLongMessage = AppMessageDefault("Nazwa jest za dluga (ponad 65535 bajtow)."));
-    // Overwrites four bytes written earlier (a size known only later); EArgumentOutOfRangeException
-    // when they are not all inside the buffer.
-    void PatchU32(std::size_t offset, std::uint32_t value);
 
 private:
     std::vector<std::uint8_t>& FTarget;

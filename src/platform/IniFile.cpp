@@ -64,14 +64,6 @@ std::string TIniLines::ToText() const
 
 void TIniLines::SaveToFile(const std::filesystem::path& path) const { WriteTextFile(path, ToText(), FBom); }
 
-std::vector<TIniKeyValue> TIniLines::AllKeyValues() const
-{
-    std::vector<TIniKeyValue> out;
-    for (const auto& line : FLines)
-        if (auto kv = IniKeyValue(line.Text)) out.push_back(std::move(*kv));
-    return out;
-}
-
 std::vector<TIniKeyValue> TIniLines::ReadSection(std::string_view section) const
 {
     std::vector<TIniKeyValue> out;

@@ -43,8 +43,6 @@ public:
     bool HasBom() const { return FBom; }
     void SetBom(bool bom) { FBom = bom; }
 
-    // Every key=value line of the file in order, section headers not looked at.
-    std::vector<TIniKeyValue> AllKeyValues() const;
     // The key=value lines of every section of this name (case-insensitive) in file order.
     std::vector<TIniKeyValue> ReadSection(std::string_view section) const;
     bool HasSection(std::string_view section) const;

@@ -48,8 +48,6 @@ std::vector<std::string> TZipArchive::EntryNames() const
     return names;
 }
 
-bool TZipArchive::HasEntry(std::string_view name) const { return FImpl->Locate(name) >= 0; }
-
 std::vector<std::uint8_t> TZipArchive::ReadEntry(std::string_view name, std::size_t maxBytes) const
 {
     const std::string entry(name);

@@ -21,9 +21,8 @@ public:
 
     // Names as the archive lists them, in archive order.
     std::vector<std::string> EntryNames() const;
-    // Exact names, as listed.
-    bool HasEntry(std::string_view name) const;
-    // The entry's bytes. EReadError when the entry is missing, larger than maxBytes, or damaged.
+    // The entry's bytes, by its exact name as listed. EReadError when the entry is missing, larger
+    // than maxBytes, or damaged.
     std::vector<std::uint8_t> ReadEntry(std::string_view name, std::size_t maxBytes) const;
     // Whether the entry was stored as a symbolic link (Unix attributes); false for a missing entry.
     bool IsSymbolicLink(std::string_view name) const;

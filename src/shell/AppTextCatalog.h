@@ -29,9 +29,9 @@ struct TAppTextCatalogSources {
 // a registration recorder is set.
 TAppTextCatalogSources DefaultAppTextCatalogSources();
 
-// Keeps the built-in defaults true to the code: while set, the program's catalogue starts without
-// built-in defaults, and every catalogue created meanwhile hands each key that a call site
-// registers to the recorder with the call site's default.
+// A seam for the test programs that keep the built-in defaults true to the code: while set, the
+// program's catalogue starts without built-in defaults, and every catalogue created meanwhile hands
+// each key that a call site registers to the recorder with the call site's default.
 using TAppTextRegistrationRecorder = std::function<void(const std::string& key, const std::string& defaultText)>;
 void SetAppTextRegistrationRecorder(TAppTextRegistrationRecorder recorder);
 // The built-in defaults: one UTF-8 JSON object of key -> Polish default.

@@ -22,6 +22,7 @@ struct TExceptionStack {
 
 // Turns on stack capture for every error raised from now on. Only the first call does anything.
 void InstallStackTraceHooks();
+// A seam for tests: whether the start has turned stack capture on.
 bool StackTraceHooksInstalled();
 
 // The return addresses of the current call stack, at most ExceptionStackSlots, beginning at the

@@ -75,7 +75,7 @@ TColor DivideColor(TColor AColor, std::int32_t ADivisor);
 
 // The least contrast (by relative luminance, 1 to 21) a glyph keeps against the panel it is seen on.
 inline constexpr double IconPanelContrast = 3.0;
-// The contrast of two colours, 1 (alike) to 21 (black and white).
+// The contrast of two colours, 1 (alike) to 21 (black and white): the measure tests hold the tint to.
 double ColorContrast(TColor A, TColor B);
 // The glyph as seen on the panel: each of its main colours (an outline, a fill, an arrow: a colour
 // covering a tenth of its pixels at least) that does not stand out from the panel by

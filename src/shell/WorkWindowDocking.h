@@ -83,6 +83,7 @@ public:
     TWorkWindowPositionStore() { Clear(); }
 
     void Clear();
+    // A seam for tests: the program uses a position through Capture and Apply.
     TWorkWindowPosition GetPosition(TWorkWindowId windowId) const;
 
     // Clears, then reads the whole file as lines when it exists (read errors are raised).
@@ -131,6 +132,7 @@ public:
     TDockWindowState GetWindowState(TWorkWindowId windowId) const;
     TDockSiteState GetSiteState(TDockEdge edge) const;
 
+    // SetWindowState, SetSiteState and RestoreDefaultExtent: seams for tests, which set a state directly.
     void SetWindowState(TWorkWindowId windowId, const TDockWindowState& state);
     void SetSiteState(TDockEdge edge, const TDockSiteState& state);
     // A maximum below 150 means 4096; larger ones are capped at 4096.

@@ -24,13 +24,11 @@ TEST(BinaryIO, WriterAndReaderAgreeOnLittleEndianFields)
     w.WriteString("ORV2");
     w.WriteU8(0xAB);
     w.WriteU16(0x1234);
-    w.WriteU32(0); // patched below
+    w.WriteU32(0xDEADBEEF);
     w.WriteI16(-2);
     w.WriteI32(-100000);
-    w.WriteU64(0x0102030405060708ull);
     w.WriteName("Zo\xC5\x82w");
     w.WriteName("");
-    w.PatchU32(7, 0xDEADBEEF);
 
     EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin() + 4, buffer.begin() + 11),
               Bytes({0xAB, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE}));
@@ -40,9 +38,8 @@ TEST(BinaryIO, WriterAndReaderAgreeOnLittleEndianFields)
     EXPECT_EQ(r.ReadU8(), 0xAB);
     EXPECT_EQ(r.ReadU16(), 0x1234);
     EXPECT_EQ(r.ReadU32(), 0xDEADBEEFu);
-    EXPECT_EQ(r.ReadI16(), -2);
+    EXPECT_EQ(r.ReadU16(), 0xFFFE);
     EXPECT_EQ(r.ReadI32(), -100000);
-    EXPECT_EQ(r.ReadU64(), 0x0102030405060708ull);
     EXPECT_EQ(r.ReadName(), "Zo\xC5\x82w");
     EXPECT_EQ(r.ReadName(), "");
     EXPECT_TRUE(r.AtEnd());
@@ -62,7 +59,6 @@ TEST(BinaryIO, ReadPastTheEndReadsNothingAndNamesWhatIsMissing)
     };
     const Case cases[] = {
         {"u32", [](TBinaryReader& r) { r.ReadU32("naglowka"); }},
-        {"u64", [](TBinaryReader& r) { r.ReadU64("naglowka"); }},
         {"bytes", [](TBinaryReader& r) { r.ReadBytes(4, "naglowka"); }},
         {"skip", [](TBinaryReader& r) { r.Skip(4, "naglowka"); }},
         {"seek", [](TBinaryReader& r) { r.Seek(4, "naglowka"); }},
@@ -97,7 +93,7 @@ TEST(BinaryIO, EachFormatRaisesItsOwnClassAndText)
     EXPECT_EQ(test::MessageOf<EMyFormatError>([&] { made.ReadU32("kolory"); }), "Plik urwany: kolory 4/1");
 }
 
-TEST(BinaryIO, WriterRefusesLongNamesAndPatchesOutsideTheBuffer)
+TEST(BinaryIO, WriterRefusesLongNames)
 {
     std::vector<std::uint8_t> buffer;
     TBinaryWriter w(buffer);
@@ -105,9 +101,6 @@ TEST(BinaryIO, WriterRefusesLongNamesAndPatchesOutsideTheBuffer)
     EXPECT_EQ(buffer.size(), 0x10001u);
     EXPECT_THROW(w.WriteName(std::string(0x10000, 'x'), "Nazwa za dluga."), EArgumentException);
     EXPECT_EQ(buffer.size(), 0x10001u);
-    EXPECT_THROW(w.PatchU32(buffer.size() - 3, 1), EArgumentOutOfRangeException);
-    EXPECT_THROW(w.PatchU32(buffer.size() + 10, 1), EArgumentOutOfRangeException);
-    EXPECT_NO_THROW(w.PatchU32(buffer.size() - 4, 1));
 }
 
 TEST(BinaryIO, ReadFileBytesChecksTheSizeFirst)

@@ -34,7 +34,6 @@ TEST(IniFile, ReadsSectionsAsFlatKeyValueLines)
     EXPECT_EQ(Keys(ini.ReadSection("settings")), (std::vector<std::string>{"A=1", " a = 2 ", "c=x=y"}));
     EXPECT_EQ(Keys(ini.ReadSection("Icons")), (std::vector<std::string>{"b=3"}));
     EXPECT_TRUE(ini.ReadSection("missing").empty());
-    EXPECT_EQ(ini.AllKeyValues().size(), 5u); // headers not looked at
     EXPECT_TRUE(ini.HasSection("ICONS"));
 }
 

@@ -33,8 +33,8 @@ TEST(Zip, ListsAndReadsEntriesWithASizeCap)
 
     TZipArchive zip(folder / "orv-lang.zip");
     EXPECT_EQ(zip.EntryNames(), (std::vector<std::string>{"manifest.json", "en.json", "help-assets/a.css", "empty"}));
-    EXPECT_TRUE(zip.HasEntry("en.json"));
-    EXPECT_FALSE(zip.HasEntry("EN.json"));
+    // Exact names, as listed.
+    EXPECT_THROW(zip.ReadEntry("EN.json", 1024), EReadError);
     auto manifest = zip.ReadEntry("manifest.json", 1024);
     EXPECT_EQ(std::string(manifest.begin(), manifest.end()), "{\"languages\":[]}");
     EXPECT_EQ(zip.ReadEntry("help-assets/a.css", 5000).size(), 5000u);

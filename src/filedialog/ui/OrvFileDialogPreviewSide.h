@@ -153,6 +153,7 @@ public:
     const TOrvFilePreviewModel* DisplayedPreview() const { return FDisplayedPreview.get(); }
     int PreviewPageIndex() const { return FPreviewPageIndex; }
     // The shown picture (null when none) and the information lines.
+    // A seam for tests, like the readers above.
     QImage PreviewPicture() const;
     QPlainTextEdit* PreviewInfo() const { return FPreviewInfo; }
 

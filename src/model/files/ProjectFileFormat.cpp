@@ -132,12 +132,6 @@ void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid)
     AGrid.SetCells(cells);
 }
 
-std::vector<std::uint8_t> ImageToPixelBytes(const TPixelImage& AImage)
-{
-    const auto data = AImage.PixelData();
-    return {data.begin(), data.end()};
-}
-
 void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage) { AImage.StorePixels(ABytes); }
 
 std::int64_t PackedMaskSize(std::int64_t AWidth, std::int64_t AHeight) { return (AWidth * AHeight + 7) / 8; }

@@ -49,8 +49,6 @@ void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::st
                       std::int64_t& ATotalCells);
 void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid);
 
-// One byte per pixel in linear order.
-std::vector<std::uint8_t> ImageToPixelBytes(const TPixelImage& AImage);
 // Through the clamping setter: values above the image's maximum are lowered to it.
 void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage);
 std::int64_t PackedMaskSize(std::int64_t AWidth, std::int64_t AHeight);

@@ -345,13 +345,4 @@ std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AS
     return project;
 }
 
-void ReadScreensSection(TBinaryReader& AStream, TScreenWorldProject* AProject, std::uint32_t& AActiveScreenId,
-                        int AVersion)
-{
-    std::uint32_t activeId = 0;
-    std::unique_ptr<TScreenWorldProject> project = ReadScreensSectionProject(AStream, activeId, AVersion);
-    if (AProject != nullptr) AProject->TakeOver(*project);
-    AActiveScreenId = activeId;
-}
-
 } // namespace orvik

@@ -23,10 +23,8 @@ inline constexpr std::int64_t ProjectMaxWorldMapCells = 16777216;
 
 // A null or empty project writes the flag 0 alone.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId);
-// AActiveScreenId is 0 unless a present section was read. An absent section clears the target.
-void ReadScreensSection(TBinaryReader& AStream, TScreenWorldProject* AProject, std::uint32_t& AActiveScreenId,
-                        int AVersion);
-// The same, giving the project read (empty for an absent section) instead of assigning it.
+// The project read, empty for an absent section; the caller takes it over once the whole file is
+// read. AActiveScreenId is 0 unless a present section was read.
 std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AStream, std::uint32_t& AActiveScreenId,
                                                                int AVersion);
 

@@ -69,12 +69,6 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
     }
 }
 
-void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject)
-{
-    std::unique_ptr<TTileProject> project = ReadTileSectionProject(AStream);
-    if (ATileProject != nullptr) ATileProject->Assign(project.get());
-}
-
 std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream)
 {
     auto scratch = std::make_unique<TTileProject>();

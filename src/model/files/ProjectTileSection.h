@@ -17,9 +17,7 @@ inline constexpr int ProjectMaxTileMaps = 4096;
 
 // A null project writes the flag 0 alone; any project (even an empty one) writes the section.
 void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject);
-// An absent section clears the target. A null target is read and checked only.
-void ReadTileSection(TBinaryReader& AStream, TTileProject* ATileProject);
-// The same, giving the project read (empty for an absent section) instead of assigning it.
+// The project read, empty for an absent section; the caller assigns it once the whole file is read.
 std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream);
 
 } // namespace orvik

@@ -97,6 +97,7 @@ QPoint PopupPositionAboveRect(const QRect& AControl, const QRect& AWorkArea, con
 
 // How a bar is aligned in its window; popups of its buttons open away from that edge.
 enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// The program's bars are tool bars, whose area says it; a seam for tests of other bars.
 void SetControlAlign(QWidget& AControl, TAlign AAlign);
 TAlign ControlAlign(const QWidget& AControl);
 

@@ -21,6 +21,7 @@ struct TQtKey {
     bool Keypad = false; // the key of the numeric keypad
     friend bool operator==(const TQtKey&, const TQtKey&) = default;
 };
+// A seam for tests, which press the key a stored binding names.
 TQtKey QtKeyFromVirtualKey(std::uint16_t AKey);
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons = Qt::NoButton);

@@ -31,7 +31,7 @@ std::vector<TTextUse> ScanTextUses(std::string_view source, std::string_view whe
 // The literal uses in every .cpp and .h below sourceRoot/src, files in name order.
 std::vector<TTextUse> ScanSourceTree(const std::filesystem::path& sourceRoot);
 
-// One line of a recording: ["key","default"].
+// One line of a recording: ["key","default"]; a seam for the test programs that write recordings.
 std::string RecordedTextLine(std::string_view key, std::string_view defaultText);
 // A recording's uses, named by the file's stem. EConvertError for a line that is not a pair of texts.
 std::vector<TTextUse> ReadRecordedTexts(const std::filesystem::path& file);

@@ -15,15 +15,6 @@
 
 namespace orvik {
 
-void FillLanguageNames(QComboBox* combo)
-{
-    if (combo == nullptr) return;
-    // Filled by the program: no item change counts as the user's.
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    for (const std::string& name : AppLanguageNames()) combo->addItem(QString::fromStdString(name));
-}
-
 std::unique_ptr<QDialog> CreateLanguageChooserForm(const std::vector<std::string>& names, int defaultIndex)
 {
     auto form = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

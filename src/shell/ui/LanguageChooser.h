@@ -1,17 +1,13 @@
 #pragma once
-// The language chooser of the first start, and the language list in a combo box. The chooser shows
-// before the text catalogue exists, so its texts are fixed and it is never localised.
+// The language chooser of the first start. It shows before the text catalogue exists, so its texts
+// are fixed and it is never localised.
 #include <memory>
 #include <string>
 #include <vector>
 
-class QComboBox;
 class QDialog;
 
 namespace orvik {
-
-// The combo's items become the languages' display names in list order.
-void FillLanguageNames(QComboBox* combo);
 
 // "Jezyk programu / Application language": a drop-down list of the names with the default row
 // selected and an OK button; the caller owns it.

@@ -95,6 +95,7 @@ public:
     // Docking. AOnLayoutChanged hears when docking changed the room left for the canvas.
     void AttachDockHost(TWorkspaceDockHost* AHost, std::function<void()> AOnLayoutChanged);
     void DetachDockHost() { AttachDockHost(nullptr, {}); }
+    // A seam for tests.
     TWorkspaceDockHost* DockHost() const;
     void ApplyDockingLayout();
     void RestoreDockedWindows();
@@ -106,6 +107,7 @@ public:
     bool DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder);
     bool UndockWindow(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect);
     void SetDockExtent(TDockEdge AEdge, std::int32_t AExtent);
+    // A seam for tests; no command of the program asks for it.
     void RestoreDefaultDockExtent(TDockEdge AEdge);
     void SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout);
     void SetDockWindowOrder(TWorkWindowId AWindowId, std::int32_t AOrder);

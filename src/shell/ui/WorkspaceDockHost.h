@@ -81,6 +81,8 @@ public:
     QWidget* CenterPanel() const { return FCenterPanel; }
     QWidget* GetSite(TDockEdge AEdge) const { return Edge(AEdge).Site; }
     QWidget* GetDockTarget(TDockEdge AEdge) const { return Edge(AEdge).Target; }
+    // GetSplitter, GetPane, GetPaneHeader, GetPaneSplitter, GetDragTarget, DragPreview and SiteWindows:
+    // seams for tests, which click and measure what they give.
     QWidget* GetSplitter(TDockEdge AEdge) const;
     QTabBar* GetTabs(TDockEdge AEdge) const { return Edge(AEdge).Tabs; }
     QToolButton* GetMenuButton(TDockEdge AEdge) const { return Edge(AEdge).MenuButton; }

@@ -444,6 +444,8 @@ TEST_F(MainSettings, LoadPaletteListLoadsTheConfiguredPalette)
     };
     const Case cases[] = {
         {{"a.act", "Altirra.act", "z.act"}, "", "Altirra.act", 1},
+        // Names that differ only in case: the last one listed wins.
+        {{"ALTIRRA.act", "altirra.act", "b.act"}, "", "altirra.act", 1},
         {{"a.act", "Altirra.act", "z.act"}, "Z.ACT", "z.act", 2},
         {{"a.act", "Altirra.act", "z.act"}, listed + "A.act", "a.act", 0},
         {{"a.act", "Altirra.act", "z.act"}, "gone.act", "Altirra.act", 1},

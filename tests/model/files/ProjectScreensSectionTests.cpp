@@ -49,7 +49,7 @@ std::string ScreensReadError(const std::string& bytes)
         target.AddScreen("kept", 4, 4);
         TBinaryReader reader = MakeProjectReader(AsBytes(bytes));
         try {
-            ReadScreensSection(reader, &target, id, 21);
+            target.TakeOver(*ReadScreensSectionProject(reader, id, 21));
         } catch (...) {
             EXPECT_EQ(target.ScreenCount(), 1);
             EXPECT_EQ(target.GetScreen(0).Name(), "kept");

@@ -405,14 +405,14 @@ TEST(ProjectTileSection, RoundTripKeepsIdsNamesKindsCellsAndCounters)
     const std::string bytes = Written([&](auto& w) { WriteTileSection(w, &project); });
 
     TTileProject read;
-    ReadAll(bytes, [&](auto& r) { ReadTileSection(r, &read); });
+    ReadAll(bytes, [&](auto& r) { read.Assign(ReadTileSectionProject(r).get()); });
     EXPECT_EQ(Written([&](auto& w) { WriteTileSection(w, &read); }), bytes);
     EXPECT_EQ(read.BackgroundCell(), project.BackgroundCell());
     EXPECT_EQ(read.GetTileSet(0).GetTile(1).Id(), 8u);
     EXPECT_EQ(read.AddTileSet("next").Id(), 41u);
     EXPECT_EQ(read.AddMap("next", TCharacterMapKind::cmkMap, 1, 1).Id(), 13u);
 
-    ReadAll(std::string(1, '\0'), [&](auto& r) { ReadTileSection(r, &read); });
+    ReadAll(std::string(1, '\0'), [&](auto& r) { read.Assign(ReadTileSectionProject(r).get()); });
     EXPECT_EQ(read.TileSetCount(), 0);
 }
 
@@ -450,14 +450,14 @@ TEST(ProjectTileSection, ErrorsLeaveTheProjectAlone)
         SCOPED_TRACE(c.Message);
         TTileProject project;
         project.AddTileSet("kept");
-        EXPECT_EQ(ReadError(c.Bytes, [&](auto& r) { ReadTileSection(r, &project); }), c.Message);
+        EXPECT_EQ(ReadError(c.Bytes, [&](auto& r) { project.Assign(ReadTileSectionProject(r).get()); }), c.Message);
         ASSERT_EQ(project.TileSetCount(), 1);
         EXPECT_EQ(project.GetTileSet(0).Name(), "kept");
     }
 
     // Ids are the model's business: a repeated one fails with its own class and message.
     const std::string twice = head + TBytes().U16(2).U32(3).U16(0).U16(0).U32(3).U16(0).U16(0).U16(0).Str();
-    EXPECT_EQ(MessageOf<ETileGraphicsError>([&] { ReadAll(twice, [](auto& r) { ReadTileSection(r, nullptr); }); }),
+    EXPECT_EQ(MessageOf<ETileGraphicsError>([&] { ReadAll(twice, [](auto& r) { ReadTileSectionProject(r); }); }),
               "Powtorzony identyfikator tilesetu: 3.");
 }
 
