@@ -244,6 +244,16 @@ TOrvFileFormatId AtariBinaryExportFilterId(TAtariBinaryExportFormat AFormat)
     return offAtariBinary;
 }
 
+bool RunSelectOrvFile(const TOrvFileDialogRunner& ARunner, const TOrvFileDialogRequest& ARequest,
+                      std::string& AFileName)
+{
+    AFileName.clear();
+    TOrvFileDialogResult result;
+    if (!ARunner || !ARunner(ARequest, result) || !result.Accepted || result.FileNames.empty()) return false;
+    AFileName = result.FileNames.front();
+    return true;
+}
+
 bool RunFileActionDialog(const TOrvFileDialogRunner& ARunner, const TFileActionRequest& AAction,
                          std::string& AFileName, TOrvFileDialogResult& AResult)
 {

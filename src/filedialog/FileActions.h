@@ -64,6 +64,11 @@ struct TFileActionRequest {
 bool RunFileActionDialog(const TOrvFileDialogRunner& ARunner, const TFileActionRequest& AAction,
                          std::string& AFileName, TOrvFileDialogResult& AResult);
 
+// A one-format choice (BuildSelectOrvFileRequest) through the runner: true with the first file name
+// when accepted with one, else false with an empty name.
+bool RunSelectOrvFile(const TOrvFileDialogRunner& ARunner, const TOrvFileDialogRequest& ARequest,
+                      std::string& AFileName);
+
 // Every command returns false with an empty name when cancelled, its other outputs as they
 // started.
 bool ChooseEditorOpenFile(const TOrvFileDialogRunner& ARunner, TAtariGraphicsMode AMode, std::int32_t AWidth,

@@ -7,6 +7,7 @@
 #include "filedialog/OrvPendingFilePreview.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct TOrvFileDialogRequest {
     // Save mode: previews the file about to be written.
     TOrvPendingFilePreviewSourceRef PendingPreviewSource;
     TOrvPendingPreviewVariantId DefaultPendingPreviewVariant = TOrvPendingPreviewVariantId::oppvDefault;
+    // Save mode: asked of an existing file; a text stands in place of the usual overwrite question
+    // (a project this window read that changed on disk since), none keeps the usual one.
+    std::function<std::optional<std::string>(const std::string& APath)> OverwriteQuestion;
 };
 
 struct TOrvFileDialogResult {

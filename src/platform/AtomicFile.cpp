@@ -180,9 +180,13 @@ fs::path WriteTemporaryBeside(const fs::path& path, std::span<const std::uint8_t
         if (temp.Fd >= 0) temp.Path = candidate;
         else if (createError != EEXIST) break;
     }
-    if (temp.Fd < 0)
-        throw EFCreateError(
-            AppMessageTextFmt("Nie mozna utworzyc pliku \"%s\": %s", {name, SystemErrorText(createError)}));
+    // The folder is named: behind a link it is not the one the person chose.
+    if (temp.Fd < 0) {
+        std::error_code ec;
+        const fs::path folder = fs::absolute(path, ec).parent_path();
+        throw EFCreateError(AppMessageTextFmt("Nie mozna utworzyc pliku \"%s\" w katalogu \"%s\": %s",
+                                              {name, folder.string(), SystemErrorText(createError)}));
+    }
 
     auto fail = [&](int error) { RaiseWriteError(path, error); };
 

@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -36,6 +37,8 @@ struct TStore {
     std::map<std::string, TFileState> Files;
     std::vector<TWaiting> Waiting;
     TSettingsTroubleNotice Notice;
+    // The folders that refused the folders of troubles told already (see BlockingFolder).
+    std::vector<std::string> ToldBlockers;
 };
 
 TStore& Store()
@@ -51,9 +54,36 @@ std::string KeyOf(const fs::path& file)
     return (ec ? file : absolute).lexically_normal().string();
 }
 
+// When the file's folder is missing: the nearest folder above it that exists, where the missing
+// ones could not be made (a home folder that refuses everything); empty when the folder is there.
+std::string BlockingFolder(const fs::path& file)
+{
+    std::error_code ec;
+    fs::path folder = KeyOf(file);
+    folder = folder.parent_path();
+    if (fs::is_directory(folder, ec)) return {};
+    while (!fs::exists(folder, ec)) {
+        const fs::path parent = folder.parent_path();
+        if (parent == folder) return {};
+        folder = parent;
+    }
+    return folder.string();
+}
+
+// One cause, one message: a trouble whose folder could not be made where one told before could not
+// be made either says nothing new. With the lock held.
+bool ToldBefore(TStore& store, const std::string& blocker)
+{
+    if (blocker.empty()) return false;
+    if (std::find(store.ToldBlockers.begin(), store.ToldBlockers.end(), blocker) != store.ToldBlockers.end()) return true;
+    store.ToldBlockers.push_back(blocker);
+    return false;
+}
+
 // The notice may show a window whose loop reads the settings again: it is called without the lock.
 void Report(const std::string& key, TSettingsFileTrouble trouble, bool write)
 {
+    const std::string blocker = BlockingFolder(trouble.File);
     TSettingsTroubleNotice notice;
     {
         TStore& store = Store();
@@ -61,6 +91,7 @@ void Report(const std::string& key, TSettingsFileTrouble trouble, bool write)
         TFileState& state = store.Files[key];
         if (state.Told) return;
         state.Told = true;
+        if (ToldBefore(store, blocker)) return;
         if (!store.Notice) {
             store.Waiting.push_back({std::move(trouble), write});
             return;
@@ -157,6 +188,8 @@ void WriteSettingsFile(const fs::path& file, std::string_view text, bool withBom
     if (const auto it = store.Files.find(key); it != store.Files.end()) it->second.Kept.reset();
 }
 
+void ReportSettingsTrouble(const TSettingsFileTrouble& trouble) { Report(KeyOf(trouble.File), trouble, true); }
+
 TIniLines LoadSettingsIni(const fs::path& file)
 {
     const std::optional<TTextFileContent> content = ReadSettingsFile(file);
@@ -196,6 +229,7 @@ void ResetSettingsStore()
     store.Files.clear();
     store.Waiting.clear();
     store.Notice = {};
+    store.ToldBlockers.clear();
 }
 
 } // namespace orvik

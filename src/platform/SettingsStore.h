@@ -35,7 +35,12 @@ void SaveSettingsIni(const std::filesystem::path& file, const TIniLines& ini);
 
 // The message for the person, in the current language.
 std::string SettingsTroubleText(const TSettingsFileTrouble& trouble);
-// Receives the first trouble of each file. Troubles met before a receiver is set wait for it, so
+// A trouble met outside the store (the language choice file), told as the store tells its own.
+void ReportSettingsTrouble(const TSettingsFileTrouble& trouble);
+
+// Receives the first trouble of each file; a file whose folder could not be made where the folder of
+// one told before could not be made either (one home folder that refuses everything) is not told
+// again: one cause, one message. Troubles met before a receiver is set wait for it, so
 // that start-up can tell them once the chosen language's texts are there: each is met once more
 // then, its reason worded in that language; a write that succeeds then is not told.
 using TSettingsTroubleNotice = std::function<void(const TSettingsFileTrouble&)>;

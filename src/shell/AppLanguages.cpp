@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Json.h"
 #include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
 #include "platform/Zip.h"
 #include "shell/AppTextCatalog.h"
@@ -346,14 +347,19 @@ bool ReadLanguageTexts(std::string_view id, std::string& json, std::string& erro
         error = AppMessageTextFmt("Nieznany jezyk: %s", {id});
         return false;
     }
-    // Polish is built in: a pack that could not even give its list is not asked for it.
-    if (info->Id == "pl" && (state.BuiltInList || !PackExists(state))) {
-        json = "{}";
+    // Polish is built in: its texts are the built-in defaults. So a key that a caller hands on without
+    // a default of its own (the title key of a file dialog) shows its own Polish text, as it shows its
+    // own text in every other language. A pack that could not even give its list is not asked for it;
+    // one that lists Polish must still hold its file.
+    const bool polish = info->Id == "pl";
+    if (polish && (state.BuiltInList || !PackExists(state))) {
+        json = std::string(AppTextDefaultsJson());
         return true;
     }
     try {
         TZipArchive archive(state.PackFile);
         json = EntryText(archive, info->ArchiveEntry);
+        if (polish) json = std::string(AppTextDefaultsJson());
         return true;
     } catch (const Exception& e) {
         error = e.Message();
@@ -405,14 +411,14 @@ std::vector<std::string> AppLanguageStartWarnings()
                                              "tekstow polskich.",
                                              {state.PackFile.string(), state.PackError}));
     state.PackError.clear();
-    // Tried once more, so that the reason is told in the language just chosen.
+    // Tried once more, so that the reason is told in the language just chosen; told with the
+    // settings file's troubles, which may have the same cause (a home folder that refuses everything).
     if (state.ChoiceUnsaved) {
         state.ChoiceUnsaved = false;
         try {
             SaveChosenLanguage(state);
         } catch (const Exception& e) {
-            warnings.push_back(AppMessageTextFmt("Wybrany jezyk nie zostanie zapamietany w pliku %s: %s",
-                                                 {state.ChoiceFile.string(), e.Message()}));
+            ReportSettingsTrouble({state.ChoiceFile, e.Message()});
         }
     }
     return warnings;

@@ -79,8 +79,9 @@ bool LoadCurrentLanguageTexts(std::string& error);
 // (NotifyAppTextsChanged).
 bool ChangeAppLanguage(std::string_view id, std::string& error);
 // What the start met and the person is to be told when the chosen language's texts are in: a pack
-// whose list could not be read, a choice that could not be stored (tried once more here, so that
-// its reason is in the chosen language). Each is given once.
+// whose list could not be read. Each is given once. A choice that could not be stored is tried once
+// more here, so that its reason is in the chosen language, and then goes to the settings store,
+// which tells it with the settings file's troubles.
 std::vector<std::string> AppLanguageStartWarnings();
 std::string CurrentAppLanguageId();
 int AppLanguageCount();

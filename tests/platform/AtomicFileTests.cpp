@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "TestFolder.h"
+#include "filedialog/UnprivilegedCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,38 @@ TEST(AtomicFile, ALinkThatLeadsRoundInACircleIsRefusedAndNothingIsWritten)
     EXPECT_EQ(message.find("Nie mozna utworzyc pliku \"" + (folder / "a.orv").string() + "\""), 0u) << message;
     EXPECT_EQ(EntryCount(folder.Path()), 2u);
     EXPECT_TRUE(fs::is_symlink(folder / "a.orv"));
+}
+
+// Saved through a link into a folder that refuses new files: the message names that folder, which
+// is not the one the person chose, and nothing is written anywhere.
+TEST(AtomicFile, ALinkIntoAFolderThatRefusesNewFilesNamesThatFolder)
+{
+    test::TTestFolder folder;
+    const fs::path chosen = folder / "chosen";
+    const fs::path locked = folder / "locked";
+    fs::create_directories(chosen);
+    const fs::path target = folder.Write("locked/real.orv", "old");
+    fs::create_symlink(target, chosen / "a.orv");
+    fs::permissions(chosen, fs::perms::all);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::string message;
+    const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
+        try {
+            WriteFileAtomic(chosen / "a.orv", std::string_view("new"));
+        } catch (const EFCreateError& e) {
+            message = e.Message();
+        }
+        // The refusal and both names the person needs, with nothing left behind.
+        return message.starts_with("Nie mozna utworzyc pliku \"" + target.string() + "\" w katalogu \"" +
+                                   locked.string() + "\": ") &&
+               EntryCount(chosen) == 1 && EntryCount(locked) == 1 && test::ReadFile(target) == "old";
+    });
+    fs::permissions(locked, fs::perms::owner_all);
+    if (result.Outcome == test::TUnprivilegedOutcome::Unavailable) GTEST_SKIP() << result.Reason;
+    EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed) << message;
 }
 
 // A writer in a process of its own that stops right before its temporary would replace the file:

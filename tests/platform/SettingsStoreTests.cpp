@@ -98,8 +98,9 @@ TEST_F(SettingsStore, WhatCannotBeWrittenIsKeptForTheRunAndToldOnceWithTheReason
 TEST_F(SettingsStore, TroublesBeforeAReceiverWaitForItAndEachFileIsToldOnce)
 {
     ResetSettingsStore();
-    const fs::path blocker = Folder.Write("blocker", "x");
-    const fs::path first = blocker / "one.ini", second = blocker / "two.ini";
+    // Each below a blocker of its own: two causes.
+    const fs::path first = Folder.Write("blocker-1", "x") / "one.ini";
+    const fs::path second = Folder.Write("blocker-2", "x") / "two.ini";
     for (int i = 0; i < 2; ++i)
         for (const fs::path& file : {first, second}) WriteSettingsFile(file, "a=" + std::to_string(i), false);
     SetSettingsTroubleNotice([this](const TSettingsFileTrouble& ATrouble) { Told.push_back(ATrouble); });
@@ -114,6 +115,29 @@ TEST_F(SettingsStore, TroublesBeforeAReceiverWaitForItAndEachFileIsToldOnce)
     EXPECT_EQ(ReadSettingsFile(first), std::nullopt);
     WriteSettingsFile(first, "a=3", false);
     EXPECT_EQ(Told.size(), 1u);
+}
+
+// One home folder that refuses everything keeps the settings, the language choice and every other
+// file from being written: the first trouble tells it, the others say nothing new. A folder that
+// refuses for a cause of its own is told.
+TEST_F(SettingsStore, TroublesOfOneCauseAreToldOnce)
+{
+    const fs::path home = Folder.Write("home", "x");
+    const fs::path other = Folder.Write("other", "x");
+    const fs::path settings = home / ".config" / "Orvik" / "orvik.ini";
+    const fs::path choice = home / ".local" / "share" / "Orvik" / "language.ini";
+    const fs::path elsewhere = other / "Orvik" / "orvik.ini";
+    ResetSettingsStore();
+    // The language choice is met before the main window listens.
+    ReportSettingsTrouble({choice, "no folder"});
+    SetSettingsTroubleNotice([this](const TSettingsFileTrouble& ATrouble) { Told.push_back(ATrouble); });
+    WriteSettingsFile(settings, "a=1", false);
+    WriteSettingsFile(elsewhere, "a=1", false);
+    std::vector<fs::path> files;
+    for (const TSettingsFileTrouble& trouble : Told) files.push_back(trouble.File);
+    EXPECT_EQ(files, (std::vector<fs::path>{choice, elsewhere}));
+    // What could not be written is kept for the run all the same.
+    EXPECT_EQ(ReadSettingsFile(settings)->Text, "a=1");
 }
 
 // Troubles met at the start, before the chosen language's texts are in, are told with their

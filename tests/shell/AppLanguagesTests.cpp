@@ -1,5 +1,7 @@
 #include "shell/AppLanguages.h"
 
+#include "platform/SettingsStore.h"
+
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/TestFolder.h"
@@ -304,11 +306,16 @@ TEST_F(AppLanguagesTest, AChoiceThatCannotBeStoredAtTheStartIsKeptForTheRunAndTo
     std::string error;
     ASSERT_TRUE(LoadCurrentLanguageTexts(error)) << error;
     EXPECT_EQ(AppTextFmt("update.http_error", "Serwer zwrocil blad HTTP %d.", {404}), "Server error 404.");
-    const std::vector<std::string> warnings = AppLanguageStartWarnings();
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find(choiceFile.string()), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("Not a directory"), std::string::npos) << warnings[0];
+    // Told with the settings file's troubles, which may have the same cause.
+    ResetSettingsStore();
+    std::vector<TSettingsFileTrouble> told;
+    SetSettingsTroubleNotice([&told](const TSettingsFileTrouble& ATrouble) { told.push_back(ATrouble); });
     EXPECT_EQ(AppLanguageStartWarnings(), std::vector<std::string>{});
+    EXPECT_EQ(AppLanguageStartWarnings(), std::vector<std::string>{});
+    ResetSettingsStore();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].File, choiceFile);
+    EXPECT_NE(told[0].Reason.find("Not a directory"), std::string::npos) << told[0].Reason;
     EXPECT_TRUE(fs::is_regular_file(blocked));
 }
 

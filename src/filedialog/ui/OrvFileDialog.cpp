@@ -1,5 +1,7 @@
 #include "filedialog/ui/OrvFileDialog.h"
 
+#include "filedialog/FileActions.h"
+
 #include "filedialog/OrvFileDialogSettings.h"
 #include "filedialog/OrvFileNameText.h"
 #include "filedialog/OrvDefaultPreviewRegistry.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -45,6 +48,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -286,6 +290,14 @@ void TOrvFileDialogController::BuildWindow()
     BuildPlacesTree();
     SetView(FView);
     FBrowser->SetFilters(FRequest.Filters, FFileTypeCombo->currentIndex() + 1);
+    FDiskWatcher = new QFileSystemWatcher(this);
+    FDiskChangeTimer = new QTimer(this);
+    FDiskChangeTimer->setSingleShot(true);
+    FDiskChangeTimer->setInterval(250);
+    const auto changed = [this] { FDiskChangeTimer->start(); };
+    GuardedConnect(FDiskWatcher, &QFileSystemWatcher::directoryChanged, this, changed);
+    GuardedConnect(FDiskWatcher, &QFileSystemWatcher::fileChanged, this, changed);
+    GuardedConnect(FDiskChangeTimer, &QTimer::timeout, this, [this] { ListedFilesChanged(); });
     PopulateFileList({}, {});
     UpdateNavigationState();
     FPreviewSide->UpdateRawOptions();
@@ -823,6 +835,7 @@ void TOrvFileDialogController::SelectionChanged()
     FPreviewSide->UpdateRawOptions();
     FPreviewSide->SchedulePreview();
     UpdateAcceptButton();
+    WatchListedFiles();
 }
 
 void TOrvFileDialogController::ItemDoubleClicked(int AIndex)
@@ -934,11 +947,17 @@ void TOrvFileDialogController::Accept()
                                  TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
                 return refuse();
         }
-        if (fs::exists(path, ec) &&
-            AppMessageDlgFmt("dialog.file.overwrite.prompt", "Plik \"%s\" juz istnieje. Czy go nadpisac?",
-                             {OrvShownFileName(fs::path(path).filename().string())}, TMsgDlgType::mtConfirmation,
-                             mbYesNo) != mrYes)
-            return refuse();
+        if (fs::exists(path, ec)) {
+            // The caller's own question says more; the careless answer to it keeps the file.
+            const std::optional<std::string> own =
+                FRequest.OverwriteQuestion ? FRequest.OverwriteQuestion(path) : std::nullopt;
+            const bool overwrite =
+                own ? AppMessageDlg(*own, TMsgDlgType::mtWarning, mbYesNo, TMsgDlgBtn::mbNo) == mrYes
+                    : AppMessageDlgFmt("dialog.file.overwrite.prompt", "Plik \"%s\" juz istnieje. Czy go nadpisac?",
+                                       {OrvShownFileName(fs::path(path).filename().string())},
+                                       TMsgDlgType::mtConfirmation, mbYesNo) == mrYes;
+            if (!overwrite) return refuse();
+        }
     }
     FResult.Accepted = true;
     FResult.SelectedFilterId = filterId;
@@ -987,6 +1006,38 @@ void TOrvFileDialogController::RefreshClick()
     FPreviewSide->RefreshPreview();
 }
 
+void TOrvFileDialogController::WatchListedFiles()
+{
+    if (FDiskWatcher == nullptr) return;
+    QStringList wanted{Q(FBrowser->CurrentDirectory())};
+    if (const std::optional<TOrvFileEntry> entry = SelectedEntry(); entry && !entry->IsDirectory)
+        wanted.push_back(Q(entry->FullPath));
+    const QStringList watched = FDiskWatcher->files() + FDiskWatcher->directories();
+    if (!watched.isEmpty()) FDiskWatcher->removePaths(watched);
+    FDiskWatcher->addPaths(wanted);
+}
+
+void TOrvFileDialogController::ListedFilesChanged()
+{
+    const std::optional<TOrvFileEntry> before = SelectedEntry();
+    const std::string selected = EntryPath(SelectedEntryIndex());
+    const std::string top = EntryPath(TopEntryIndex());
+    std::string error;
+    if (FBrowser->Refresh(error)) {
+        PopulateFileList(selected, top);
+        const std::optional<TOrvFileEntry> after = SelectedEntry();
+        const bool sameFile = before.has_value() == after.has_value() &&
+                              (!before || (before->FullPath == after->FullPath && before->Size == after->Size &&
+                                           before->Modified == after->Modified));
+        if (!sameFile) {
+            FPreviewSide->UpdateRawOptions();
+            FPreviewSide->RefreshPreview();
+            UpdateAcceptButton();
+        }
+    }
+    WatchListedFiles();
+}
+
 void TOrvFileDialogController::NewFolderClick()
 {
     std::string answer;
@@ -1018,6 +1069,7 @@ void TOrvFileDialogController::NewFolderClick()
 void TOrvFileDialogController::UpdateNavigationState()
 {
     FPathEdit->setText(Q(FBrowser->CurrentDirectory()));
+    WatchListedFiles();
     FBackButton->setEnabled(FBrowser->CanGoBack());
     FForwardButton->setEnabled(FBrowser->CanGoForward());
     const std::string current = NormalizePlacePath(FBrowser->CurrentDirectory());
@@ -1455,14 +1507,13 @@ bool SelectOrvFile(QWidget* AOwner, TOrvFileDialogMode AMode, TOrvFileFormatId A
                    std::string& AFileName, const std::string& ADefaultExtension,
                    TOrvPendingFilePreviewSourceRef APendingSource)
 {
-    AFileName.clear();
-    TOrvFileDialogResult result;
-    const TOrvFileDialogRequest request =
+    return RunSelectOrvFile(
+        [AOwner](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+            return ExecuteOrvFileDialog(AOwner, ARequest, AResult);
+        },
         BuildSelectOrvFileRequest(AMode, AFormatId, ATitleTextId, AContextId, AInitialDirectory, ASuggestedFileName,
-                                  ADefaultExtension, std::move(APendingSource));
-    if (!ExecuteOrvFileDialog(AOwner, request, result) || result.FileNames.empty()) return false;
-    AFileName = result.FileNames.front();
-    return true;
+                                  ADefaultExtension, std::move(APendingSource)),
+        AFileName);
 }
 
 } // namespace orvik

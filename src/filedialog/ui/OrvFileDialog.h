@@ -26,6 +26,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QDialog;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -35,6 +36,7 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QTimer;
 class QTreeWidgetItem;
 
 namespace orvik {
@@ -58,7 +60,7 @@ struct TOrvFileDialogEnvironment {
     // The program's command line (the developer-mode switch), argument 0 first.
     std::function<std::vector<std::string>()> Arguments;
 };
-// For tests: replaces the environment of dialogs built from now on; an empty record restores it.
+// A seam for tests: replaces the environment of dialogs built from now on; an empty record restores it.
 void SetOrvFileDialogEnvironment(TOrvFileDialogEnvironment AEnvironment);
 
 class TOrvFileDialogController : public QObject {
@@ -84,9 +86,10 @@ public:
     QDialog* Form() const { return FForm; }
     const TOrvFileBrowser& Browser() const { return *FBrowser; }
     int View() const { return FView; }
+    // A seam for tests: the preview side's state.
     TOrvFileDialogPreviewSide* PreviewSide() const;
-    // The window becomes the controller's owner, for showing it without a modal run (the window
-    // gallery): freeing the window frees the controller.
+    // A seam for the window gallery, which shows the dialog without a modal run: the window becomes
+    // the controller's owner, and freeing the window frees the controller.
     std::unique_ptr<QDialog> TakeWindow();
 
 protected:
@@ -120,6 +123,10 @@ private:
     void UpdateAcceptButton();
     void Accept();
     void RefreshClick();
+    // The listed folder and the selected file are watched: what changes on disk (a file replaced
+    // by another program) is listed and previewed afresh, without a word when the folder is gone.
+    void WatchListedFiles();
+    void ListedFilesChanged();
     void NewFolderClick();
     void ViewButtonClick();
     void PreviewCheckClick();
@@ -178,6 +185,10 @@ private:
     TIconColorMode FIconColorMode = TIconColorMode::icmOriginal;
     QToolButton* FIconMoveButton = nullptr;
     QPoint FIconMoveOffset;
+
+    QFileSystemWatcher* FDiskWatcher = nullptr;
+    // A burst of changes is taken in once it has settled.
+    QTimer* FDiskChangeTimer = nullptr;
 
     QToolButton* FBackButton = nullptr;
     QToolButton* FForwardButton = nullptr;

@@ -167,15 +167,6 @@ void ResetSessionForNewImage(std::int32_t AWidth, std::int32_t AHeight, TAtariGr
     AChange.Merge(session.ClearHistory());
 }
 
-void LoadProjectIntoSession(const std::string& AFileName, TEditorSession* ASession, TAtariPalette* APalette,
-                            TMainProjectLoadResult& AResult)
-{
-    mdw_cpp::RequireSession(ASession);
-    mdw_cpp::TProjectScratch scratch;
-    scratch.Read(AFileName);
-    mdw_cpp::AdoptScratch(AFileName, scratch, *ASession, APalette, AResult);
-}
-
 void SaveProjectToFile(const std::string& AFileName, TEditorSession* ASession, TEditorSessionChange& AChange)
 {
     mdw_cpp::RequireSession(ASession);
@@ -460,10 +451,9 @@ void TMainDocumentWorkflow::ExecuteSave()
         std::int32_t height = 0;
         CurrentImageSize(width, height);
         TEditorSaveChoice choice;
-        if (ChooseEditorSaveFile(FUi.RunFileDialog, FSession->GraphicsMode(), width, height,
+        if (ChooseEditorSaveFile(SaveDialogRunner(), FSession->GraphicsMode(), width, height,
                                  FSession->ProportionalPixels(), FLastProjectFileName, CreatePendingPreviewSource(),
-                                 choice) &&
-            MayOverwrite(choice.FileName)) {
+                                 choice)) {
             using enum TEditorSaveFileKind;
             const auto missing = [&choice] {
                 return EInvalidOperation(
@@ -526,10 +516,13 @@ void TMainDocumentWorkflow::SaveProjectFile(const std::string& AFileName)
 bool TMainDocumentWorkflow::SaveToLastProjectFile()
 {
     std::string fileName = FLastProjectFileName;
-    if (mdw_cpp::Trimmed(fileName).empty() &&
-        !ChooseProjectSaveFile(FUi.RunFileDialog, FLastProjectFileName, CreatePendingPreviewSource(), fileName))
+    if (mdw_cpp::Trimmed(fileName).empty()) {
+        // The dialog has asked what there is to ask about the file.
+        if (!ChooseProjectSaveFile(SaveDialogRunner(), FLastProjectFileName, CreatePendingPreviewSource(), fileName))
+            return false;
+    } else if (!MayOverwrite(fileName)) {
         return false;
-    if (!MayOverwrite(fileName)) return false;
+    }
     SaveProjectFile(fileName);
     return true;
 }
@@ -539,15 +532,30 @@ bool TMainDocumentWorkflow::SaveToLastProjectFile()
 // read or wrote that changed on disk since is overwritten only when the person says so.
 bool TMainDocumentWorkflow::MayOverwrite(const std::string& AFileName) const
 {
-    if (!FLastProjectStamp || !mdw_cpp::SameFile(AFileName, FLastProjectFileName)) return true;
+    const std::optional<std::string> question = ChangedOnDiskQuestion(AFileName);
+    return !question || (FUi.ConfirmOverwriteChanged && FUi.ConfirmOverwriteChanged(*question));
+}
+
+std::optional<std::string> TMainDocumentWorkflow::ChangedOnDiskQuestion(const std::string& AFileName) const
+{
+    if (!FLastProjectStamp || !mdw_cpp::SameFile(AFileName, FLastProjectFileName)) return std::nullopt;
     const std::optional<TFileStamp> now = ReadFileStamp(AFileName);
     // A file removed meanwhile holds nothing that a save could destroy.
-    if (!now || *now == *FLastProjectStamp) return true;
-    return FUi.ConfirmOverwriteChanged &&
-           FUi.ConfirmOverwriteChanged(AppMessageTextFmt(
-               "Plik \"%s\" zmienil sie na dysku, odkad to okno go otworzylo lub zapisalo (moze zapisano go w innym "
-               "oknie). Czy mimo to go nadpisac? Tamte zmiany zostana utracone.",
-               {AFileName}));
+    if (!now || *now == *FLastProjectStamp) return std::nullopt;
+    return AppMessageTextFmt(
+        "Plik \"%s\" zmienil sie na dysku, odkad to okno go otworzylo lub zapisalo (moze zapisano go w innym "
+        "oknie). Czy mimo to go nadpisac? Tamte zmiany zostana utracone.",
+        {AFileName});
+}
+
+TOrvFileDialogRunner TMainDocumentWorkflow::SaveDialogRunner() const
+{
+    if (!FUi.RunFileDialog) return {};
+    return [this](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+        TOrvFileDialogRequest request = ARequest;
+        request.OverwriteQuestion = [this](const std::string& APath) { return ChangedOnDiskQuestion(APath); };
+        return FUi.RunFileDialog(request, AResult);
+    };
 }
 
 bool TMainDocumentWorkflow::ConfirmClose()

@@ -110,10 +110,6 @@ struct TMainProjectLoadResult {
 void ResetSessionForNewImage(std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode, bool AProportional,
                              std::int32_t ATileWidth, std::int32_t ATileHeight, const std::string& AScreenName,
                              TEditorSession* ASession, TEditorSessionChange& AChange);
-// Reads the whole file before the session changes: a file that fails leaves the session,
-// its undo history included, exactly as it was. APalette may be null.
-void LoadProjectIntoSession(const std::string& AFileName, TEditorSession* ASession, TAtariPalette* APalette,
-                            TMainProjectLoadResult& AResult);
 // The old file is replaced only by a completely written new one.
 void SaveProjectToFile(const std::string& AFileName, TEditorSession* ASession, TEditorSessionChange& AChange);
 std::int32_t ImageRowsToPmgLines(std::int32_t ARows, TAtariGraphicsMode AMode, bool AProportional);
@@ -162,6 +158,11 @@ private:
     void RefreshProjectWindows();
     bool SaveToLastProjectFile();
     bool MayOverwrite(const std::string& AFileName) const;
+    // The question for a file this window read or wrote that changed on disk since; none otherwise.
+    std::optional<std::string> ChangedOnDiskQuestion(const std::string& AFileName) const;
+    // The file dialog that asks that question in place of its usual overwrite question: one
+    // question for one file.
+    TOrvFileDialogRunner SaveDialogRunner() const;
     TOrvPendingFilePreviewSourceRef CreatePendingPreviewSource() const;
     void ShowError(const std::string& AText) const;
 

@@ -260,8 +260,10 @@ void LoadProjectFile(const std::filesystem::path& AFileName, const TProjectFileT
     const std::vector<std::uint8_t> bytes = ReadFileBytes(AFileName, ProjectFileMaxBytes);
     try {
         ReadProjectFile(bytes, ATargets, ASettings);
-    } catch (const EProjectFileUnknown&) {
-        throw;
+    } catch (const EProjectFileUnknown& e) {
+        // Not damage, yet the person is told which file it is, as with every other load error.
+        throw EProjectFileUnknown(AppMessageTextFmt("Plik \"%s\" nie jest projektem, ktory ten program odczytuje. %s",
+                                                    {AFileName.string(), e.Message()}));
     } catch (const Exception& e) {
         // The field's own message alone names no file and reads like a fault of the program.
         throw Exception(AppMessageTextFmt("Plik projektu \"%s\" jest uszkodzony lub niekompletny. %s",

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -186,12 +187,21 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
     return out;
 }
 
+QWidget* MessageBoxOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // Right after another box or dialog closed none may be active yet (the window system hands the
+    // activation back later): the program's main window holds the question, not the screen's middle.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible()) return window;
+    return nullptr;
+}
+
 TModalResult ShowAppMessageBox(const TAppMessageBox& message)
 {
     if (!CanShowMessageBox()) return mrNone;
-    QWidget* parent = QApplication::activeModalWidget();
-    if (!parent) parent = QApplication::activeWindow();
-    TQtAppMessageBox box = CreateAppMessageBox(message, parent);
+    TQtAppMessageBox box = CreateAppMessageBox(message, MessageBoxOwner());
     RunMessageBox(*box.Box);
     return box.Result();
 }

@@ -30,7 +30,10 @@ struct TQtAppMessageBox {
 // The text is shown as plain text (never as markup); the message's default button, else OK, else
 // Yes, is the default button.
 TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* parent = nullptr);
-// Shows the box modally over the active window, through the modal runner. Off the user-interface thread nothing is shown
+// The window a box stands on: the modal window running, else the active one, else the program's
+// shown main window; none without any.
+QWidget* MessageBoxOwner();
+// Shows the box modally over its owner (MessageBoxOwner), through the modal runner. Off the user-interface thread nothing is shown
 // and the result is mrNone.
 TModalResult ShowAppMessageBox(const TAppMessageBox& message);
 // Makes AppMessageDlg show its boxes through ShowAppMessageBox.

@@ -101,6 +101,12 @@ protected:
             std::optional<TOrvFileDialogResult> answer = FileAnswers.front();
             FileAnswers.pop_front();
             if (!answer) return false;
+            // As the dialog does for an existing file: the caller's own question, when it has one.
+            if (ARequest.OverwriteQuestion && !answer->FileNames.empty() && fs::exists(answer->FileNames.front()))
+                if (const std::optional<std::string> question = ARequest.OverwriteQuestion(answer->FileNames.front())) {
+                    Log.push_back("dialog asks: " + *question);
+                    if (!OverwriteAnswer) return false;
+                }
             AResult = *answer;
             return true;
         };
@@ -313,11 +319,12 @@ TEST_F(WorkflowTest, SaveAsWritesTheProjectAndRemembersItsName)
     EXPECT_EQ(Workflow->LastProjectFileName(), file.string());
     EXPECT_EQ(Changes, 1);
 
-    TEditorSession reread(1, 1);
-    TMainProjectLoadResult result;
-    LoadProjectIntoSession(file.string(), &reread, nullptr, result);
-    EXPECT_EQ(reread.Image().Width(), 16);
-    EXPECT_EQ(reread.Image().GetPixel(3, 2), 1);
+    TPixelImage image(1, 1);
+    TMaskLayer mask(1, 1);
+    TProjectFileSettings settings;
+    LoadProjectImageFile(file, &image, &mask, settings);
+    EXPECT_EQ(image.Width(), 16);
+    EXPECT_EQ(image.GetPixel(3, 2), 1);
 
     // The next save proposes that name in its folder.
     FileAnswers = {std::nullopt};
@@ -328,9 +335,10 @@ TEST_F(WorkflowTest, SaveAsWritesTheProjectAndRemembersItsName)
     EXPECT_EQ(Guards, 2);
 }
 
-std::string ChangedPrompt(const fs::path& AFile)
+// Asked by the program itself ("warn: "), or by the file dialog in place of its own question.
+std::string ChangedPrompt(const fs::path& AFile, const std::string& AAskedBy = "warn: ")
 {
-    return "warn: Plik \"" + AFile.string() +
+    return AAskedBy + "Plik \"" + AFile.string() +
            "\" zmienil sie na dysku, odkad to okno go otworzylo lub zapisalo (moze zapisano go w innym oknie). Czy "
            "mimo to go nadpisac? Tamte zmiany zostana utracone.";
 }
@@ -401,7 +409,7 @@ TEST_F(WorkflowTest, SavingOverTheOpenedFileAsksFirstWhenItChangedOnDiskMeanwhil
         Workflow->ExecuteSave();
 
         std::vector<std::string> expected{"file dialog: editor.save"};
-        if (c.Asked) expected.push_back(ChangedPrompt(c.Chosen));
+        if (c.Asked) expected.push_back(ChangedPrompt(c.Chosen, "dialog asks: "));
         EXPECT_EQ(Log, expected);
         EXPECT_EQ(test::ReadFile(c.Chosen) != before, c.Written);
         EXPECT_EQ(Session.Modified(), !c.Written);

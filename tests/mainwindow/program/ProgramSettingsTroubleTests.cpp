@@ -180,6 +180,32 @@ TEST_F(ProgramSettingsTroubleTest, ALanguageChoiceThatCannotBeKeptStartsInThatLa
     StopProgram();
 }
 
+// A home folder where nothing can be made (here a file stands in its place; a read-only one refuses
+// alike, except to the superuser), at the first start: the person is told once.
+TEST_F(ProgramSettingsTroubleTest, AHomeFolderThatRefusesEverythingIsToldOnce)
+{
+    const fs::path home = Folder.Write("home-file", "x");
+    const test::TScopedEnv homeEnv("HOME", home.c_str());
+    const test::TScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const test::TScopedEnv data("XDG_DATA_HOME", nullptr);
+    const test::TScopedEnv cache("XDG_CACHE_HOME", nullptr);
+    struct Case {
+        const char* Name;
+        bool ProgramFolderWritable;
+    };
+    const Case cases[] = {{"a program of its own folder", true}, {"an installed program", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!c.ProgramFolderWritable) SetProgramFilePathOverride(Folder.Write("program-file", "x") / "orvik");
+        Boxes.clear();
+        StartProgram();
+        NewPicture();
+        StopProgram();
+        EXPECT_EQ(Boxes.size(), 1u) << ::testing::PrintToString(Boxes);
+        SetProgramFilePathOverride(Program.Folder() / "orvik");
+    }
+}
+
 TEST_F(ProgramSettingsTroubleTest, ALanguagePackCutInHalfStartsInPolishWithOneMessageNamingIt)
 {
     const std::string whole = test::ReadFile(BuiltLanguagePack());

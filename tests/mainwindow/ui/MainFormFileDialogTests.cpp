@@ -186,11 +186,7 @@ TEST_F(MainFormFileDialogTest, EnterOnTheWarningAboutAFileChangedMeanwhileKeepsW
     const TModalAnswer answer([this](QWidget& AWindow) {
         if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
             Boxes.push_back(box->text().toStdString());
-            if (Boxes.size() == 1) {
-                box->button(QMessageBox::Yes)->click(); // the usual overwrite question
-            } else {
-                QTest::keyClick(box, Qt::Key_Return);
-            }
+            QTest::keyClick(box, Qt::Key_Return);
             return;
         }
         if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
@@ -200,8 +196,9 @@ TEST_F(MainFormFileDialogTest, EnterOnTheWarningAboutAFileChangedMeanwhileKeepsW
         if (AWindow.isVisible()) QTest::keyClick(name, Qt::Key_Escape);
     });
     Key(Qt::Key_F4);
-    ASSERT_EQ(Boxes.size(), 2u);
-    EXPECT_NE(Boxes[1].find("zmienil sie na dysku"), std::string::npos) << Boxes[1];
+    // It stands in place of the usual overwrite question: one question for one file.
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_NE(Boxes[0].find("zmienil sie na dysku"), std::string::npos) << Boxes[0];
     EXPECT_TRUE(test::ReadFile(Folder / "pic.orv") == "saved by another window");
     EXPECT_TRUE(Form->Session().Modified());
 }

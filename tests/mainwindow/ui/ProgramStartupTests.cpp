@@ -503,12 +503,14 @@ TEST_F(ProgramStartupTest, AnErrorOpeningAProjectShowsInTheChosenLanguage)
     };
     const Case cases[] = {
         {missing, Format(inEnglish("Nie znaleziono pliku projektu: %s"), {missing})},
-        // Raised by the project file's reader.
-        {notAProject.string(), inEnglish("To nie jest plik projektu Orvik.")},
+        // Raised by the project file's reader, named by its loader.
+        {notAProject.string(), Format(inEnglish("Plik \"%s\" nie jest projektem, ktory ten program odczytuje. %s"),
+                                      {notAProject.string(), inEnglish("To nie jest plik projektu Orvik.")})},
         // Named where it is written, looked up when it is raised; the file named as damaged.
         {cut.string(), Format(inEnglish("Plik projektu \"%s\" jest uszkodzony lub niekompletny. %s"),
                               {cut.string(), inEnglish("Plik projektu jest za krotki.")})},
-        {newer.string(), Format(inEnglish("Nieobslugiwana wersja projektu: %d."), {99})},
+        {newer.string(), Format(inEnglish("Plik \"%s\" nie jest projektem, ktory ten program odczytuje. %s"),
+                                {newer.string(), Format(inEnglish("Nieobslugiwana wersja projektu: %d."), {99})})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);

@@ -579,6 +579,9 @@ TEST(ProjectFile, ACutFileIsNamedAsDamagedOrIncompleteAndChangesNothing)
     const auto damaged = [&file](const std::string& ADetail) {
         return "Plik projektu \"" + file.string() + "\" jest uszkodzony lub niekompletny. " + ADetail;
     };
+    const auto unknown = [&](const std::string& ADetail) {
+        return "Plik \"" + file.string() + "\" nie jest projektem, ktory ten program odczytuje. " + ADetail;
+    };
     const struct {
         const char* Name;
         std::string Bytes;
@@ -593,9 +596,9 @@ TEST(ProjectFile, ACutFileIsNamedAsDamagedOrIncompleteAndChangesNothing)
         // Tag, model version and active screen id come before the number of screens.
         {"at the number of screens", bytes.substr(0, screens + 11), damaged("Brakuje liczby ekranow w projekcie.")},
         {"by its last byte", bytes.substr(0, bytes.size() - 1), damaged("Brakuje pozycji linii pomocniczej.")},
-        // No project at all, or a later one, is not a damaged project.
-        {"another kind of file", "\x89PNG\r\n\x1a\n" + std::string(20, '\0'), "To nie jest plik projektu Orvik."},
-        {"a later version", "ORV2" + std::string(1, '\x16') + bytes.substr(5), "Nieobslugiwana wersja projektu: 22."},
+        // No project at all, or a later one, is not a damaged project; the file is named all the same.
+        {"another kind of file", "\x89PNG\r\n\x1a\n" + std::string(20, '\0'), unknown("To nie jest plik projektu Orvik.")},
+        {"a later version", "ORV2" + std::string(1, '\x16') + bytes.substr(5), unknown("Nieobslugiwana wersja projektu: 22.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
