@@ -8,6 +8,7 @@
 #include "model/DliColorProgram.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
+#include "platform/Rounding.h"
 
 #include <algorithm>
 
@@ -166,6 +167,24 @@ TRgbImage RenderAtariImportPreview(const TAtariImportPayload& APayload, const TA
     input.OutputWidth = static_cast<std::int32_t>(width);
     input.OutputHeight = static_cast<std::int32_t>(height);
     return RenderScreenPictureImage(input);
+}
+
+TRect AtariImportPreviewRect(std::int32_t ABoxWidth, std::int32_t ABoxHeight, std::int32_t APictureWidth,
+                             std::int32_t APictureHeight)
+{
+    const std::int32_t areaWidth = std::max(ABoxWidth - 16, 1);
+    const std::int32_t areaHeight = std::max(ABoxHeight - 68, 1);
+    if (APictureWidth <= 0 || APictureHeight <= 0) return {};
+    const double scale =
+        std::min(double(areaWidth) / APictureWidth, double(areaHeight) / APictureHeight);
+    const auto side = [scale](std::int32_t ASide) {
+        return static_cast<std::int32_t>(std::max<std::int64_t>(1, RoundHalfEven(ASide * scale)));
+    };
+    const std::int32_t width = side(APictureWidth);
+    const std::int32_t height = side(APictureHeight);
+    const std::int32_t left = (ABoxWidth - width) / 2;
+    const std::int32_t top = (areaHeight - height) / 2 + 8;
+    return {left, top, left + width, top + height};
 }
 
 } // namespace orvik

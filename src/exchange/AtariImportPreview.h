@@ -3,7 +3,10 @@
 // editor: the payload turned into the documents the renderer reads, then drawn with its overscan
 // border, DLI colours, character cells and players and missiles.
 #include "exchange/AtariBinaryImport.h"
+#include "model/Geometry.h"
 #include "platform/CanvasSurface.h"
+
+#include <cstdint>
 
 namespace orvik {
 
@@ -24,5 +27,12 @@ void ImportPayloadToCharacterDocument(const TAtariImportPayload& APayload, TPixe
 // Each pixel is the mode's pixel width wide, and as high when the payload has proportional
 // pixels. Empty for a payload without area or a picture too large to hold.
 TRgbImage RenderAtariImportPreview(const TAtariImportPayload& APayload, const TAtariPalette& APalette);
+
+// Where the import dialog's preview box draws a picture: as large as its picture area allows (the
+// box less 16 pixels of width and 68 of height, where the swatches go), larger or smaller than the
+// picture by any factor, the sides rounded half to even and at least 1; centred across the box and
+// in the area, 8 pixels lower.
+TRect AtariImportPreviewRect(std::int32_t ABoxWidth, std::int32_t ABoxHeight, std::int32_t APictureWidth,
+                             std::int32_t APictureHeight);
 
 } // namespace orvik

@@ -60,7 +60,7 @@ std::string OrvFileDialogTitle(const TOrvFileDialogRequest& ARequest);
 // One line of the file-type list: name, " (", pattern, ")".
 std::string OrvFilterLine(const TOrvFileFilter& AFilter);
 
-// "%d B" below 1 KB, then one decimal with " KB", " MB" or " GB".
+// "%d B" below 1 KB, then one decimal (in the user's number format) with " KB", " MB" or " GB".
 std::string FormatOrvFileSize(std::int64_t ABytes);
 
 // The request of a one-format choice: that format's filter, then all files.

@@ -538,8 +538,9 @@ void TTextProfilePreviewProvider::LoadPreview(const TOrvFilePreviewRequest& AReq
                                ? AppText("file_dialog.preview.charset_embedded", "Charset: dolaczony do profilu")
                                : AppText("file_dialog.preview.charset_external", "Charset: odwolanie do ekranu projektu"));
     }
-    AModel.AddMetadata(Format("%s: %.1fx / %.1fx", {AppText("file_dialog.preview.scale", "Skala"),
-                                                    options.ScaleXPermille / 1000.0, options.ScaleYPermille / 1000.0}));
+    AModel.AddMetadata(Format("%s: %sx / %sx", {AppText("file_dialog.preview.scale", "Skala"),
+                                                FormatUserFixed(options.ScaleXPermille / 1000.0, 1),
+                                                FormatUserFixed(options.ScaleYPermille / 1000.0, 1)}));
     AModel.AddMetadata(
         Format("%s: %s", {AppText("file_dialog.preview.direction", "Kierunek"), TextDirectionName(options.Direction)}));
     AModel.AddMetadata(Format("%s: %s", {AppText("file_dialog.preview.path", "Sciezka"), TextPathModeName(options.PathMode)}));

@@ -132,13 +132,6 @@ TEditorSessionChange TEditorSession::StoreMetadata(const std::string& AFileName,
     return TEditorSessionChange::Create({escMetadata});
 }
 
-TEditorSessionChange TEditorSession::ApplyDocumentSettings(const TEditorDocumentSettings& ASettings)
-{
-    const TEditorSessionChange change = ApplySettings(ASettings);
-    NotifyChange(change);
-    return change;
-}
-
 TEditorSessionChange TEditorSession::AdoptLoadedDocument(const TEditorDocumentSettings& ASettings,
                                                          const std::string& AFileName)
 {
@@ -184,6 +177,10 @@ TEditorSessionChange TEditorSession::RestoreUndoState(const TUndoState& AState)
         FLive.SelectedWorldScreenId = AState.SelectedWorldScreenId;
         parts = parts + TEditorSessionChangeParts{escCharacterData, escDli, escPmg, escGeometry, escScreenContext};
     }
+    if (AState.DocumentFileName) {
+        FCurrentFileName = *AState.DocumentFileName;
+        parts.Include(escMetadata);
+    }
     return TEditorSessionChange::Create(parts);
 }
 
@@ -212,9 +209,11 @@ void TEditorSession::NotifyChange(const TEditorSessionChange& AChange)
     if (first) std::rethrow_exception(first);
 }
 
-void TEditorSession::PushUndoStep(const std::string& ADescription)
+void TEditorSession::PushUndoStep(const std::string& ADescription, bool ARenamesDocument)
 {
-    FUndoManager.PushWithRegion(FLive, TUndoPushOptions(UndoProjectDocuments, ADescription));
+    TUndoPushOptions options(UndoProjectDocuments, ADescription);
+    if (ARenamesDocument) options.DocumentFileName = FCurrentFileName;
+    FUndoManager.PushWithRegion(FLive, options);
 }
 
 void TEditorSession::TakeBackUndoStep() { FUndoManager.TakeBack(); }

@@ -170,7 +170,6 @@ public:
     // Binds the screen context to the live document (which has no character layout: the active
     // screen keeps its own).
     TEditorSessionChange BindLiveDocument();
-    TEditorSessionChange ApplyDocumentSettings(const TEditorDocumentSettings& ASettings);
     // Settings and file name of a loaded document; reports every part but the history.
     TEditorSessionChange AdoptLoadedDocument(const TEditorDocumentSettings& ASettings, const std::string& AFileName);
     TEditorSessionChange ClearHistory();
@@ -193,7 +192,8 @@ public:
     // Snapshot of the whole live state (picture, settings, selection, documents, the screen
     // project with the active screen and the world-map choice) onto the undo stack; the redo
     // stack is kept until the step is committed.
-    void PushUndoStep(const std::string& ADescription);
+    // A step that renames the document keeps its present name, which undoing the step gives back.
+    void PushUndoStep(const std::string& ADescription, bool ARenamesDocument = false);
     // Removes the newest undo step without writing it back and puts back the oldest step its push
     // dropped at the history limit, so the stack is exactly as before the push.
     void TakeBackUndoStep();

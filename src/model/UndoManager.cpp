@@ -90,6 +90,7 @@ void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion&
     }
     state->Description =
         IsBlank(AOptions.Description) ? AppMessageTextFmt("Operacja %d", {Count() + 1}) : AOptions.Description;
+    state->DocumentFileName = AOptions.DocumentFileName;
     FItems.push_back(std::move(state));
     FDroppedByLastPush.clear();
     while (FLimit > 0 && Count() > FLimit) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -57,6 +58,9 @@ struct TUndoPushOptions {
     TUndoDocuments Documents;
     // Shown in the history; blank text becomes "Operacja %d".
     std::string Description;
+    // For a step that renames the document (an import names it after the imported file): the name
+    // before it, which undoing the step gives back. None for every other step.
+    std::optional<std::string> DocumentFileName;
 };
 
 class TUndoState {
@@ -85,6 +89,8 @@ public:
     std::uint32_t SelectedWorldMapId = 0;
     std::uint32_t SelectedWorldScreenId = 0;
     std::string Description;
+    // The document's name that undoing this state gives back; none: the name stays.
+    std::optional<std::string> DocumentFileName;
     // The documents the push was asked for; an empty character document or DLI program among
     // them still has a null copy.
     TUndoDocuments Documents;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace orvik {
 
@@ -315,6 +317,44 @@ std::string Format(std::string_view f, std::span<const FormatArg> args)
         if (f[k] == '%') ++k;
     }
     return out;
+}
+
+namespace format_cpp {
+namespace {
+
+std::mutex& SeparatorMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::string& Separator()
+{
+    static std::string separator = ".";
+    return separator;
+}
+
+} // namespace
+} // namespace format_cpp
+
+void SetUserDecimalSeparator(std::string separator)
+{
+    std::lock_guard lock(format_cpp::SeparatorMutex());
+    format_cpp::Separator() = separator.empty() ? std::string(".") : std::move(separator);
+}
+
+std::string UserDecimalSeparator()
+{
+    std::lock_guard lock(format_cpp::SeparatorMutex());
+    return format_cpp::Separator();
+}
+
+std::string FormatUserFixed(double value, int precision)
+{
+    std::string text = FormatFixed(value, precision);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) text.replace(point, 1, UserDecimalSeparator());
+    return text;
 }
 
 } // namespace orvik

@@ -75,4 +75,13 @@ inline std::string Format(std::string_view format, const std::vector<FormatArg>&
     return Format(format, std::span<const FormatArg>(args.data(), args.size()));
 }
 
+// Numbers shown to a person (a file's size, a scale) are written in the user's number format: its
+// decimal separator is taken from the toolkit at the start, "." until then. Files the program writes
+// never use it.
+void SetUserDecimalSeparator(std::string separator);
+std::string UserDecimalSeparator();
+// Fixed-point text with the user's decimal separator: 1.5 at one decimal gives "1,5" in a comma
+// locale; rounded as Format's %f rounds.
+std::string FormatUserFixed(double value, int precision);
+
 } // namespace orvik

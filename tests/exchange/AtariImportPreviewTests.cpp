@@ -193,5 +193,27 @@ TEST(AtariImportPreview, CharacterCellsComeFromExactSetsOrTakeTheStoredAttribute
     EXPECT_EQ(document.CharacterSetCount(), 0) << "not a character mode";
 }
 
+// The picture takes as much of the box as it can, by any factor: a small one grows past whole
+// steps, a large one shrinks, a tall one is held by the height; never smaller than a pixel.
+TEST(AtariImportPreview, ThePictureFillsThePreviewBoxByAnyFactor)
+{
+    struct Case {
+        const char* Name;
+        int BoxWidth, BoxHeight, PictureWidth, PictureHeight;
+        TRect Expected;
+    };
+    // The dialog's box is 542 x 382: its picture area 526 x 314.
+    const Case cases[] = {
+        {"small, grows 1.64 times by the height", 542, 382, 320, 192, {9, 8, 532, 322}},
+        {"large, shrinks by the width", 542, 382, 1052, 200, {8, 115, 534, 215}},
+        {"exactly twice", 542, 382, 263, 157, {8, 8, 534, 322}},
+        {"a box too small for anything", 10, 10, 320, 192, {4, 8, 5, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(AtariImportPreviewRect(c.BoxWidth, c.BoxHeight, c.PictureWidth, c.PictureHeight), c.Expected);
+    }
+}
+
 } // namespace
 } // namespace orvik::atari_import_preview_tests

@@ -247,7 +247,6 @@ TEST(EditorSessionNotice, OperationsSendWhatTheyReturnOnce)
     settings.GraphicsMode = agmHiresChar;
     const std::function<TEditorSessionChange(TEditorSession&)> operations[] = {
         [](TEditorSession& s) { return s.BindLiveDocument(); },
-        [&](TEditorSession& s) { return s.ApplyDocumentSettings(settings); },
         [&](TEditorSession& s) { return s.AdoptLoadedDocument(settings, "b.orv"); },
         [](TEditorSession& s) { return s.ClearHistory(); },
         [](TEditorSession& s) { return s.SetDocumentMetadata("c.orv", true); },

@@ -110,7 +110,7 @@ TEST_F(BuiltLanguagePack, ListsEnglishThenPolishWithTheirTextsAndHelp)
     ASSERT_TRUE(ReadLanguageTexts("en", json, error)) << error;
     EXPECT_EQ(json, ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
     ASSERT_TRUE(ReadLanguageTexts("pl", json, error)) << error;
-    EXPECT_EQ(json, "{}\n") << "Polish: the built-in texts";
+    EXPECT_EQ(json, AppTextDefaultsJson()) << "Polish: the built-in texts";
     // Every English text fits its key: the start would be refused otherwise.
     EXPECT_TRUE(LoadCurrentLanguageTexts(error)) << error;
 }

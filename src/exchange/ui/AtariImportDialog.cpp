@@ -302,6 +302,11 @@ void TAtariImportDialogController::ChooseImportFile()
     if (FChooser && FChooser(FFileName, fileName) && !fileName.empty()) LoadImportFile(fileName);
 }
 
+TRect TAtariImportDialogController::PreviewRect() const
+{
+    return AtariImportPreviewRect(FPreview->width(), FPreview->height(), FBitmap.Width, FBitmap.Height);
+}
+
 void TAtariImportDialogController::PaintImportPreview()
 {
     QPainter* painter = FPreview->Canvas();
@@ -312,15 +317,9 @@ void TAtariImportDialogController::PaintImportPreview()
     const QPalette& colors = FPreview->palette();
     painter->fillRect(0, 0, width, height, colors.color(QPalette::Window));
     const QColor shadow = colors.color(QPalette::Mid);
-    const int areaWidth = std::max(width - 16, 1);
-    const int areaHeight = std::max(height - 68, 1);
     if (FHasPreview) {
-        // Whole pixels while the picture fits at least once; only a larger one shrinks.
-        double scale = std::min(double(areaWidth) / FBitmap.Width, double(areaHeight) / FBitmap.Height);
-        if (scale >= 1) scale = std::floor(scale);
-        const int w = std::max<int>(1, static_cast<int>(std::lround(FBitmap.Width * scale)));
-        const int h = std::max<int>(1, static_cast<int>(std::lround(FBitmap.Height * scale)));
-        const QRect target((width - w) / 2, (areaHeight - h) / 2 + 8, w, h);
+        const TRect place = PreviewRect();
+        const QRect target(place.Left, place.Top, place.Width(), place.Height());
         painter->drawImage(target, aid_cpp::ToQImage(FBitmap));
         painter->setPen(shadow);
         painter->setBrush(Qt::NoBrush);

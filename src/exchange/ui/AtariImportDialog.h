@@ -3,6 +3,7 @@
 // file in a list, the selected one decoded on each change with a preview of the screen and its
 // nine colour registers, what survives the import, another file to pick, and the destination.
 #include "exchange/AtariBinaryImport.h"
+#include "model/Geometry.h"
 #include "platform/CanvasSurface.h"
 
 #include <QObject>
@@ -54,6 +55,8 @@ public:
     void PaintImportPreview();
 
     bool HasPreview() const { return FHasPreview; }
+    // Where the preview box draws the picture now.
+    TRect PreviewRect() const;
     const TRgbImage& PreviewBitmap() const { return FBitmap; }
     const TAtariColorRegisters& Registers() const { return FRegisters; }
     const std::string& FileName() const { return FFileName; }

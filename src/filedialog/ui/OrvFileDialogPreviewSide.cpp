@@ -1,5 +1,7 @@
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
 
+#include "filedialog/OrvFileDialogNames.h"
+
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -105,20 +107,6 @@ std::string DaysToText(double ADays)
     const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
     const QTime time = QTime(0, 0).addMSecs(static_cast<int>(RoundHalfEven((ADays - whole) * 86400000.0)));
     return QDateTime(date, time).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
-}
-
-std::string SizeText(std::int64_t ABytes)
-{
-    if (ABytes < 1024)
-        return Format("%d B", {ABytes});
-    const auto scaled = [&](double AUnit, const char* ASuffix) {
-        return QString::number(static_cast<double>(ABytes) / AUnit, 'f', 1).toStdString() + ASuffix;
-    };
-    if (ABytes < 1048576)
-        return scaled(1024.0, " KB");
-    if (ABytes < 1073741824)
-        return scaled(1048576.0, " MB");
-    return scaled(1073741824.0, " GB");
 }
 
 template <typename T>
@@ -791,7 +779,7 @@ void TOrvFileDialogPreviewSide::RefreshPreview()
                     FLines.push_back(pside::ExistingFileText());
                 const TOrvFileFormatId format = DetectOrvFileFormat(entry.FullPath, SelectedFilterId());
                 FLines.push_back(pside::FormatDisplayName(format));
-                FLines.push_back(pside::SizeText(entry.Size));
+                FLines.push_back(FormatOrvFileSize(entry.Size));
                 if (entry.Modified > 0)
                     FLines.push_back(pside::DaysToText(entry.Modified));
                 FLines.push_back(pside::LoadingText());

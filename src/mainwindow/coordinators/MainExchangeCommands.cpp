@@ -111,7 +111,8 @@ void TMainExchangeCommands::PushImportUndo(const std::string& ADescription)
 {
     // The step holds the project, which must hold the live screen; redo stays until it is committed.
     if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
-    FSession->PushUndoStep(ADescription);
+    // Imports name the document after their file; undoing one gives the old name back.
+    FSession->PushUndoStep(ADescription, true);
 }
 
 void TMainExchangeCommands::RollBackImport()

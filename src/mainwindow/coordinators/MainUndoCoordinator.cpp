@@ -72,7 +72,8 @@ void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
     PushState(FSession->UndoManager(), true, ADescription);
 }
 
-void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription)
+void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,
+                                     bool ARenamesDocument)
 {
     if (AWithProject) {
         // The project copy must hold the live screen.
@@ -82,8 +83,9 @@ void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, 
     }
     // The snapshot reads the selection from the session; the canvas holds the one being edited.
     if (FUi.CanvasSelection) FSession->SetSelection(FUi.CanvasSelection());
-    AManager.PushWithRegion(FSession->LiveDocument(),
-                            TUndoPushOptions(AWithProject ? UndoProjectDocuments : UndoPictureDocuments, ADescription));
+    TUndoPushOptions options(AWithProject ? UndoProjectDocuments : UndoPictureDocuments, ADescription);
+    if (ARenamesDocument) options.DocumentFileName = FSession->CurrentFileName();
+    AManager.PushWithRegion(FSession->LiveDocument(), options);
 }
 
 void TMainUndoCoordinator::UndoSteps(int ACount) { Step(FSession->UndoManager(), FSession->RedoManager(), ACount); }
@@ -102,7 +104,9 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
         bool pushed = false;
         TEditorSessionChange change;
         try {
-            PushState(ATo, state->ScreenWorldProject != nullptr, state->Description);
+            // A step that renamed the document renames it again when it is redone.
+            PushState(ATo, state->ScreenWorldProject != nullptr, state->Description,
+                      state->DocumentFileName.has_value());
             pushed = true;
             change = RestoreState(*state);
         } catch (...) {

@@ -86,7 +86,9 @@ private:
     struct TRollback;
 
     std::string QueryUndoDescription() const;
-    void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription);
+    // ARenamesDocument: the state keeps the document's name, which restoring it gives back.
+    void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,
+                   bool ARenamesDocument = false);
     void Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount);
     TEditorSessionChange RestoreState(const TUndoState& AState);
     void RefreshWindow();

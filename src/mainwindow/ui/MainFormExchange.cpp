@@ -13,6 +13,7 @@
 #include "exchange/ui/TileExportDialogs.h"
 #include "exchange/ui/XexExportDialog.h"
 #include "filedialog/FileActions.h"
+#include "filedialog/OrvFileDialogNames.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
@@ -142,17 +143,14 @@ void TMainForm::CreateExchangeCommands()
         const TAtariImportFileChooser chooser = [this](const std::string& ACurrent, std::string& AFileName) {
             std::error_code ec;
             const std::filesystem::path folder = std::filesystem::path(ACurrent).parent_path();
-            TFileActionRequest action;
-            action.Mode = TOrvFileDialogMode::ofdmOpen;
-            action.TitleTextId = "atari_import.open.title";
-            AddFormatFilter(action.Filters, TOrvFileFormatId::offAtariBinary);
-            action.SuggestedFileName = ACurrent;
-            action.InitialDirectory = std::filesystem::is_directory(folder, ec)
+            const std::string start = std::filesystem::is_directory(folder, ec)
                                           ? folder.string()
                                           : std::filesystem::current_path(ec).string();
-            action.ContextId = "atari_binary.open";
-            TOrvFileDialogResult result;
-            const bool chosen = RunFileActionDialog(FFileDialogRunner, action, AFileName, result);
+            const bool chosen = RunSelectOrvFile(
+                FFileDialogRunner,
+                BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmOpen, TOrvFileFormatId::offAtariBinary,
+                                          "atari_import.open.title", "atari_binary.open", start, ACurrent),
+                AFileName);
             ArmWorkspaceMouseGuard();
             return chosen;
         };

@@ -70,8 +70,9 @@ void TMainForm::ConfigureSettingsWindow()
         };
     const auto chooseTexts = [this](TOrvFileDialogMode AMode, const char* ATitle, const char* AContext,
                                     const char* ASuggested, std::string& AFileName) {
+        std::error_code error;
         const bool chosen = SelectOrvFile(this, AMode, TOrvFileFormatId::offAppTextsJson, ATitle, AContext,
-                                          SettingsFilePath().parent_path().string(), ASuggested, AFileName);
+                                          std::filesystem::current_path(error).string(), ASuggested, AFileName);
         ArmWorkspaceMouseGuard();
         return chosen;
     };
@@ -82,7 +83,7 @@ void TMainForm::ConfigureSettingsWindow()
         };
     if (!ChooseTextOverridesExportFile)
         ChooseTextOverridesExportFile = [chooseTexts](std::string& AFileName) {
-            return chooseTexts(TOrvFileDialogMode::ofdmSave, "file_dialog.save_as.title", "app_texts.save",
+            return chooseTexts(TOrvFileDialogMode::ofdmSave, "file_dialog.save.title", "app_texts.save",
                                "orv-texts.json", AFileName);
         };
     const auto textFiles = [this] {

@@ -8,6 +8,7 @@
 #include "characters/CharacterPreviewCoordinator.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "filedialog/FileActions.h"
+#include "filedialog/OrvFileDialogNames.h"
 #include "filedialog/OrvPendingFilePreview.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
@@ -66,19 +67,12 @@ bool ChooseProfileFile(const TOrvFileDialogRunner& ARunner, TOrvFileDialogMode A
                        const std::string& AContext, const std::string& ASuggestedName,
                        TOrvPendingFilePreviewSourceRef ASource, std::string& AFileName)
 {
-    TFileActionRequest action;
-    action.Mode = AMode;
-    action.TitleTextId = ATitleKey;
-    AddFormatFilter(action.Filters, TOrvFileFormatId::offTextProfile);
-    action.DefaultFilterId = TOrvFileFormatId::offTextProfile;
-    action.DefaultExtension = OrvFileFormatDefaultExtension(TOrvFileFormatId::offTextProfile);
-    action.SuggestedFileName = ASuggestedName;
     std::error_code error;
-    action.InitialDirectory = std::filesystem::current_path(error).string();
-    action.ContextId = AContext;
-    action.PendingSource = std::move(ASource);
-    TOrvFileDialogResult result;
-    return RunFileActionDialog(ARunner, action, AFileName, result);
+    return RunSelectOrvFile(ARunner,
+                            BuildSelectOrvFileRequest(AMode, TOrvFileFormatId::offTextProfile, ATitleKey, AContext,
+                                                      std::filesystem::current_path(error).string(), ASuggestedName,
+                                                      std::string(), std::move(ASource)),
+                            AFileName);
 }
 
 } // namespace main_form_text_tool_cpp

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/AppEvents.h"
@@ -21,6 +22,8 @@
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/SplashWindow.h"
 #include "shell/ui/TitleBarButtons.h"
+
+#include <QLocale>
 
 #include <utility>
 
@@ -42,6 +45,7 @@ bool TProgramStartup::Start()
     InstallQtAppFontPort();
     LoadAppFontSetting(SettingsFilePath());
 
+    SetUserDecimalSeparator(QLocale().decimalPoint().toStdString());
     InitAppLanguages(LanguageChoiceFilePath(), SettingsFilePath());
     FLanguagesLoaded = true;
     if (!ChooseAppLanguageAtStart()) return false;
@@ -89,6 +93,7 @@ void TProgramStartup::Finish()
 {
     FMainForm.reset();
     ResetSettingsStore();
+    SetUserDecimalSeparator(".");
     FreeTitleButtonManager();
     if (FTextsCreated) {
         FreeAppTextLocalizer();

@@ -24,9 +24,9 @@ TEST(BrushLibraryFileRequests, OpenAndSaveAskTheDialogInTheirContexts)
         },
         [] { return std::string("/home/u"); });
 
-    std::string name = "kept";
+    std::string name = "earlier";
     EXPECT_FALSE(slots.ChooseOpenFileName(name));
-    EXPECT_EQ(name, "kept");
+    EXPECT_EQ(name, "");
     accept = true;
     EXPECT_TRUE(slots.ChooseSaveFileName(brush, "text", name));
     EXPECT_EQ(name, "/home/u/a.orvbrush");
@@ -47,6 +47,9 @@ TEST(BrushLibraryFileRequests, OpenAndSaveAskTheDialogInTheirContexts)
     EXPECT_EQ(save.ContextId, "brush_library.save");
     EXPECT_EQ(save.TitleTextId, "file_dialog.save_as.title");
     EXPECT_EQ(save.SuggestedFileName, "pedzle.orvbrush");
+    ASSERT_EQ(save.Filters.size(), 2U);
+    EXPECT_EQ(save.Filters[0].FormatId, TOrvFileFormatId::offBrushLibrary);
+    EXPECT_EQ(save.Filters[1].FormatId, TOrvFileFormatId::offAllFiles);
     ASSERT_NE(save.PendingPreviewSource, nullptr);
     TOrvPendingFilePreview preview;
     EXPECT_TRUE(save.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offBrushLibrary,
@@ -71,7 +74,7 @@ TEST(BrushLibraryFileRequests, TheFiltersAreNamedByTheirTexts)
     slots.ChooseSaveFileName(TBrushDefinition(), "text", name);
     SetAppTextLookup({});
     EXPECT_EQ(names, (std::vector<std::string>{"<file_dialog.filter.brush_library>", "<file_dialog.filter.all_files>",
-                                               "<file_dialog.filter.brush_library>"}));
+                                               "<file_dialog.filter.brush_library>", "<file_dialog.filter.all_files>"}));
 }
 
 TEST(BrushLibraryFileRequests, WithoutADialogNoFileCanBeChosen)

@@ -358,6 +358,63 @@ TEST_F(MainFormExchangeTest, TheImportDialogPreviewsEachReadingWithItsRegisters)
     EXPECT_EQ(ScreenCount(), 1);
 }
 
+// An import names the document after its file; undoing it gives the caption back the name before,
+// and redoing it names the file again.
+TEST_F(MainFormExchangeTest, UndoingAnImportGivesTheCaptionItsOldNameBack)
+{
+    for (const char* name : {"first.bin", "second.bin"}) WriteBytes(Folder / name, 40 * 192);
+    Files = {Folder / "first.bin", Folder / "second.bin"};
+    const std::string plain = Form->windowTitle().toStdString();
+    Form->DocumentWorkflow().ExecuteOpen();
+    Form->DocumentWorkflow().ExecuteOpen();
+    const std::string first = plain + " - first.bin";
+    const std::string second = plain + " - second.bin";
+    ASSERT_EQ(Form->windowTitle().toStdString(), second);
+    std::vector<std::string> captions;
+    for (const TIconButtonId step : {TIconButtonId::ibUndo, TIconButtonId::ibUndo, TIconButtonId::ibRedo,
+                                     TIconButtonId::ibRedo}) {
+        WaitForGuard();
+        ClickButton(step);
+        captions.push_back(Form->windowTitle().toStdString());
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{first, plain, first, second}));
+}
+
+// Each reading's picture takes its preview box's whole width or height, whatever factor that needs.
+TEST_F(MainFormExchangeTest, TheImportPreviewFillsItsBox)
+{
+    const fs::path file = Folder / "pic.mic";
+    WriteBytes(file, 40 * 192 + 4);
+    Files = {file};
+    Press = "CancelButton";
+    int checked = 0;
+    OnDialog = [&](QWidget& ADialog) {
+        auto* controller = ADialog.findChild<TAtariImportDialogController*>();
+        auto* combo = ADialog.findChild<QComboBox*>(QStringLiteral("ImportInterpretationCombo"));
+        auto* box = ADialog.findChild<QWidget*>(QStringLiteral("ImportPreviewPaintBox"));
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(box, nullptr);
+        const int areaWidth = box->width() - 16;
+        const int areaHeight = box->height() - 68;
+        for (int i = 0; i < combo->count(); ++i) {
+            combo->setCurrentIndex(i);
+            if (!controller->HasPreview()) continue;
+            SCOPED_TRACE(combo->currentText().toStdString());
+            const TRect place = controller->PreviewRect();
+            const TRgbImage& picture = controller->PreviewBitmap();
+            EXPECT_TRUE(place.Width() == areaWidth || place.Height() == areaHeight)
+                << place.Width() << " x " << place.Height() << " in " << areaWidth << " x " << areaHeight;
+            EXPECT_LE(place.Width(), areaWidth);
+            EXPECT_LE(place.Height(), areaHeight);
+            // The picture keeps its shape, to the rounding of a side.
+            EXPECT_NEAR(double(place.Width()) * picture.Height / picture.Width, place.Height(), 1.0);
+            ++checked;
+        }
+    };
+    Form->DocumentWorkflow().ExecuteOpen();
+    EXPECT_GT(checked, 1);
+}
+
 TEST_F(MainFormExchangeTest, AFileNamedOnlyByItsExtensionBecomesTheNextNumberedScreen)
 {
     TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
