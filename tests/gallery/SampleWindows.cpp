@@ -6,6 +6,7 @@
 
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/ScreenViewWindow.h"
+#include "dli_pmg/DliWorkspaceController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
@@ -14,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "model/AtariColorModel.h"
+#include "model/DliColorProgram.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -171,11 +173,22 @@ std::unique_ptr<QWidget> BuildMainFormInCharacterMode()
 
 } // namespace
 
-// The same picture in a character mode with the pointer over a cell: the longest status line.
+// The same picture in a character mode with the pointer over a cell: the longest status line. DLI
+// entries start beside the rows' set numbers, one on a number's middle.
 std::unique_ptr<QWidget> BuildMainFormCharacters()
 {
     std::unique_ptr<QWidget> window = BuildMainFormInCharacterMode();
     auto* form = static_cast<TMainForm*>(window.get());
+    for (const std::uint16_t line : {20, 61}) {
+        TDliColorEntry& entry = form->Session().DliProgram().Add();
+        entry.Line = line;
+        entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+        entry.RegisterValues[TAtariColorRegister::acrCOLBK] = static_cast<std::uint8_t>(line == 20 ? 0x72 : 0x34);
+    }
+    form->CaptureActiveScreen();
+    form->DliWorkspace().SetOverlayVisible(true);
+    form->ViewportCoordinator().UpdateCanvasSize(true);
+    form->Session().SetModified(false);
     TMainViewportCoordinator& viewport = form->ViewportCoordinator();
     const TPoint offset = viewport.PlayfieldOffset();
     const QPointF at((offset.X + 57) * viewport.PixelScreenWidth(), (offset.Y + 30) * viewport.PixelScreenHeight());

@@ -362,11 +362,6 @@ std::string BuildCharacterLineMap(const TCharacterDocument* ADocument)
     return LineMapText(RequireExportDocument(ADocument));
 }
 
-void SaveCharacterScreenCodes(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument)
-{
-    WriteFileAtomic(AFileName, ScreenCodeBytes(RequireExportDocument(ADocument)));
-}
-
 void LoadCharacterScreenCodes(const std::filesystem::path& AFileName, int AWidth, int AHeight,
                               TCharacterDocument* ADocument)
 {
@@ -382,11 +377,6 @@ void SaveCharacterSetsFile(const std::filesystem::path& AFileName, const TCharac
 void LoadCharacterSetsFile(const std::filesystem::path& AFileName, int AExpectedCount, TCharacterDocument* ADocument)
 {
     ReadCharacterSets(AFileName, AExpectedCount, RequireImportDocument(ADocument));
-}
-
-void SaveCharacterLineMap(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument)
-{
-    WriteFileAtomic(AFileName, LineMapText(RequireExportDocument(ADocument)));
 }
 
 void LoadCharacterLineMap(const std::filesystem::path& AFileName, TCharacterDocument* ADocument)

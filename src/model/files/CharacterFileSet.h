@@ -28,19 +28,18 @@ void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCha
 // from the manifest's folder.
 void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacterDocument* ADocument);
 
-// The content the Save functions below write, for callers that build several files before writing.
+// The content of each data file, for callers that build several files before writing any: the
+// screen codes (".scr"), the sets (".fnt") and the line map (".charmap").
 std::vector<std::uint8_t> BuildCharacterScreenCodes(const TCharacterDocument* ADocument);
 std::vector<std::uint8_t> BuildCharacterSetsFile(const TCharacterDocument* ADocument);
 std::string BuildCharacterLineMap(const TCharacterDocument* ADocument);
 
-void SaveCharacterScreenCodes(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
 // The document's screen must already be AWidth x AHeight.
 void LoadCharacterScreenCodes(const std::filesystem::path& AFileName, int AWidth, int AHeight,
                               TCharacterDocument* ADocument);
 void SaveCharacterSetsFile(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
 // Appends the file's sets (protected, the file's name as source); AExpectedCount <= 0 accepts any count.
 void LoadCharacterSetsFile(const std::filesystem::path& AFileName, int AExpectedCount, TCharacterDocument* ADocument);
-void SaveCharacterLineMap(const std::filesystem::path& AFileName, const TCharacterDocument* ADocument);
 void LoadCharacterLineMap(const std::filesystem::path& AFileName, TCharacterDocument* ADocument);
 
 } // namespace orvik

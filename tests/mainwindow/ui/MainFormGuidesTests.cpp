@@ -350,20 +350,17 @@ TEST_F(MainFormGuidesTest, TheLayoutGridStartsUnderTheRulerAndEachRowNumberStand
             }
 
             // Each row's number is closed by a line at the row's foot, drawn from the bar's left edge
-            // where no digit reaches; a right click on the number marks a line of that row.
+            // where no digit reaches; the line under the number is one of that row.
             QWidget* bar = ui.CharacterRowsPaintBox;
             const auto inBar = [bar](int AGlobalY) { return bar->mapFromGlobal(QPoint(0, AGlobalY)).y(); };
-            Form->Session().DliProgram().Clear();
             const QImage painted = bar->grab().toImage();
             for (const int row : {0, 1, 4}) {
                 SCOPED_TRACE(row);
                 const int middle = inBar(rowTop(row) + ch / 2);
                 EXPECT_NE(painted.pixel(1, inBar(rowTop(row + 1) - 1)), painted.pixel(1, middle)) << "no line at the foot";
-                Form->Session().DliProgram().Clear();
-                QTest::mouseClick(bar, Qt::RightButton, Qt::NoModifier, QPoint(8, middle));
-                const TDliColorProgram& program = Form->Session().DliProgram();
-                ASSERT_EQ(program.Count(), 1);
-                EXPECT_EQ(program.GetEntry(0).Line / CharacterCellHeight(options.GraphicsMode), row);
+                int line = -1;
+                ASSERT_TRUE(Form->CanvasGuideCoordinator().QueryLineAtHeaderY(middle, line));
+                EXPECT_EQ(line / CharacterCellHeight(options.GraphicsMode), row);
             }
         }
 }

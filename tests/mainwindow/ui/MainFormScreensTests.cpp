@@ -1,8 +1,14 @@
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgFeatureCoordinator.h"
+#include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "model/DliColorProgram.h"
+#include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ByteBuilder.h"
 #include "platform/ModalResult.h"
@@ -362,6 +368,79 @@ TEST_F(MainFormScreensTest, ThePreviewDocksFromItsTitleBarButtonAndFloatsAgain)
     EXPECT_EQ(preview->ContentControl()->window(), preview->Form());
     EXPECT_TRUE(preview->Visible());
     EXPECT_EQ(Form->Session().UndoManager().Count(), 0) << "docking is no edit";
+}
+
+// The screen layout draws the picture with the view's overlays, as the picture view does: the DLI
+// markers, the active object alone when solo, a dragged guide where it would drop. Each is told
+// by two pictures of the canvas.
+TEST_F(MainFormScreensTest, TheLayoutViewDrawsTheDliMarkersPmgSoloAndADraggedGuide)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    ClickButton(TIconButtonId::ibScreenLayoutView);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    const int pw = Form->ViewportCoordinator().PixelScreenWidth();
+    const int ph = Form->ViewportCoordinator().PixelScreenHeight();
+    const auto shown = [this] { return Canvas()->grab().toImage(); };
+
+    {
+        SCOPED_TRACE("DLI markers");
+        // An entry that changes nothing: only its marker shows.
+        TDliColorEntry& entry = Form->Session().DliProgram().Add();
+        entry.Line = 45;
+        Form->DliWorkspace().SetOverlayVisible(false);
+        const QImage hidden = shown();
+        Form->DliWorkspace().SetOverlayVisible(true);
+        const QImage marked = shown();
+        ASSERT_EQ(marked.size(), hidden.size());
+        int changed = 0;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (marked.pixel(x, y) != hidden.pixel(x, y)) {
+                    ++changed;
+                    EXPECT_EQ(y, 28 + 45 * ph) << "at " << x;
+                }
+        EXPECT_GT(changed, 0);
+        Form->Session().DliProgram().Clear();
+    }
+    {
+        SCOPED_TRACE("PMG solo");
+        TPmgDocument& pmg = Form->Session().PmgDocument();
+        pmg.SetEnabled(true);
+        pmg.SetActiveObjectKind(TPmgObjectKind::pokPlayer);
+        pmg.SetActiveObjectIndex(0);
+        for (int i = 0; i < 2; ++i) {
+            pmg.PlayerVisible()[i] = true;
+            pmg.PlayerHPos()[i] = static_cast<std::uint8_t>(80 + 40 * i);
+            pmg.PlayerColors()[i] = static_cast<std::uint8_t>(0x46 + 0x40 * i);
+            pmg.Players()[i].fill(0xFF);
+        }
+        const QImage both = shown();
+        Form->PmgCoordinator().Workspace().SetSoloMode(true);
+        const QImage solo = shown();
+        Form->PmgCoordinator().Workspace().SetSoloMode(false);
+        pmg.Players()[1].fill(0);
+        EXPECT_NE(solo, both);
+        EXPECT_EQ(solo, shown()) << "the active player alone";
+        pmg.SetEnabled(false);
+    }
+    {
+        SCOPED_TRACE("guide drag");
+        TCanvasGuideCollection& guides = Form->Session().ActiveScreenContext().ActiveScreen()->Guides();
+        const std::uint32_t id = guides.Add(TCanvasGuideOrientation::cgoVertical, 20).Id();
+        QWidget* ruler = Form->UiControls().HorizontalGuideRulerPaintBox;
+        ASSERT_TRUE(ruler->isVisible());
+        const auto column = [&](int AX) {
+            return ruler->mapFromGlobal(Canvas()->mapToGlobal(QPoint(AX * pw + pw / 2, 0))) + QPoint(0, 12);
+        };
+        QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, column(20));
+        QTest::mouseMove(ruler, column(60));
+        const QImage dragged = shown();
+        QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, column(60));
+        ASSERT_EQ(guides.FindById(id)->Position(), 60);
+        EXPECT_EQ(dragged, shown()) << "drawn where it drops";
+    }
 }
 
 } // namespace
