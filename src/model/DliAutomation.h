@@ -217,6 +217,12 @@ void MergeDliAutomation(const TDliColorProgram* manual, const TDliAutomation* au
 void MergeDliAutomations(const TDliColorProgram* manual, const TDliAutomationCollection* collection, int lineCount,
                          TDliColorProgram* destination, const TAtariPalette* palette,
                          std::vector<TDliAutomationConflict>* conflicts);
+// The program a screen is drawn and exported with: the hand-made entries with the automations
+// merged in over ALineCount lines. AManual itself when there is nothing to merge, else AMerged,
+// filled. Raises as MergeDliAutomations does.
+const TDliColorProgram* ScreenRenderDliProgram(const TDliColorProgram* AManual,
+                                               const TDliAutomationCollection* AAutomations, int ALineCount,
+                                               const TAtariPalette* APalette, TDliColorProgram& AMerged);
 bool SameDliPmgRegisterSource(const TDliPmgRegisterSource& a, const TDliPmgRegisterSource& b);
 // Which source sets the register on every line.
 void ResolveDliPmgRegisterSources(const TDliColorProgram* manual, const TDliAutomationCollection* collection,
