@@ -55,6 +55,8 @@ std::string ExistingFileText() { return AppText("file_dialog.preview.existing_fi
 std::string FormatDisplayName(TOrvFileFormatId AFormatId)
 {
     const TOrvFileFormatDescriptor info = OrvFileFormatInfo(AFormatId);
+    // The unknown format has no key of its own in the catalogue.
+    if (info.TextId.empty()) return AppText("file_dialog.preview.unknown_format", "Nieznany format");
     return AppText(info.TextId, info.DefaultDisplayName);
 }
 
