@@ -69,7 +69,6 @@ public:
 
     // All three give false and 0 without points.
     bool Evaluate(int line, TDliAutomationInterpolation interpolation, std::uint8_t& value) const;
-    bool EvaluateAtariColor(int line, TDliAutomationInterpolation interpolation, std::uint8_t& value) const;
     bool EvaluateColor(int line, TDliAutomationInterpolation interpolation,
                        TDliAutomationColorInterpolation colorInterpolation, const TAtariPalette* palette,
                        std::uint8_t& value, std::uint8_t ditherStrength) const;
