@@ -71,6 +71,12 @@ void TScreenDocument::ConnectGuides()
 
 void TScreenDocument::GuidesChanged() { MarkChanged(); }
 
+const TDliColorProgram* TScreenDocument::RenderDliProgram(const TAtariPalette* APalette,
+                                                          TDliColorProgram& AMerged) const
+{
+    return ScreenRenderDliProgram(FDliProgram.get(), FDliAutomations.get(), FImage->Height(), APalette, AMerged);
+}
+
 void TScreenDocument::MarkChanged()
 {
     IncrementRevision(FRevision);

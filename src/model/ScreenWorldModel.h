@@ -16,6 +16,7 @@
 
 namespace orvik {
 
+class TAtariPalette;
 class TCanvasGuideCollection;
 class TCharacterDocument;
 class TCharacterMap;
@@ -83,6 +84,9 @@ public:
     const TDliColorProgram& DliProgram() const { return *FDliProgram; }
     TDliAutomationCollection& DliAutomations() { return *FDliAutomations; }
     const TDliAutomationCollection& DliAutomations() const { return *FDliAutomations; }
+    // The program the screen is drawn and exported with (ScreenRenderDliProgram): its own, or
+    // AMerged filled with its automations merged in.
+    const TDliColorProgram* RenderDliProgram(const TAtariPalette* APalette, TDliColorProgram& AMerged) const;
     TPmgDocument& PmgDocument() { return *FPmgDocument; }
     const TPmgDocument& PmgDocument() const { return *FPmgDocument; }
     // A change of the guides raises the screen's revision.
@@ -339,6 +343,9 @@ public:
     const TPmgDocument* CurrentPmgDocument() const;
     TDliAutomationCollection* CurrentDliAutomations();
     const TDliAutomationCollection* CurrentDliAutomations() const;
+    // The program the canvas draws: the current entries with the active screen's automations
+    // merged in (ScreenRenderDliProgram); null without a program.
+    const TDliColorProgram* CurrentRenderDliProgram(const TAtariPalette* APalette, TDliColorProgram& AMerged) const;
     TFourColorSlots CurrentPaletteSlots() const;
     TAtariGraphicsMode CurrentGraphicsMode() const;
     TAtariColorRegisters CurrentColorRegisters() const;

@@ -3,6 +3,7 @@
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
+#include "filedialog/OrvPendingFilePreview.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
@@ -294,6 +295,40 @@ TEST_F(MainFormScreensTest, LoadingAScreenOffersScreensProjectsAndAllFiles)
                                                       TOrvFileFormatId::offAllFiles}));
     EXPECT_EQ(context, "screen_asset.open");
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screens);
+}
+
+// The save dialog of a screen previews its name, size, mode, character sets and DLI entries: a
+// stored screen's, and the active screen's as it is being edited.
+TEST_F(MainFormScreensTest, TheScreenSavePreviewCountsItsDliEntries)
+{
+    TScreenDocument& stored = Project().AddScreen("Zapisany", 80, 40);
+    for (int line : {10, 20, 30}) stored.DliProgram().Add().Line = line;
+    Form->Session().DliProgram().Add().Line = 5;
+    std::vector<std::string> lines;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult&) {
+        TOrvPendingFilePreview preview;
+        if (ARequest.PendingPreviewSource != nullptr &&
+            ARequest.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offOrvScreen, TOrvPendingPreviewVariantId::oppvDefault,
+                                                        preview))
+            lines = preview.Metadata;
+        return false;
+    });
+    const struct {
+        std::uint32_t Id;
+        std::string Name, Size, Dli;
+    } cases[] = {{stored.Id(), "Nazwa: Zapisany", "Wymiary: 80 x 40", "Wpisy DLI: 3"},
+                 {Project().GetScreen(0).Id(), "Nazwa: " + Project().GetScreen(0).Name(), "Wymiary: 160 x 192",
+                  "Wpisy DLI: 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lines.clear();
+        Form->ScreenFeature()->SaveScreen(c.Id);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0], c.Name);
+        EXPECT_EQ(lines[1], c.Size);
+        EXPECT_EQ(lines[4], c.Dli);
+    }
+    EXPECT_TRUE(Messages.empty());
 }
 
 // The preview catches up with a stroke by its timer while the button is still down; only the
