@@ -349,14 +349,19 @@ TEST_F(MainFormInputTest, APlayersKeyboardDrawLandsUnderThePointerBesideTheMargi
     Pmg().PlayerVisible()[0] = true;
     const auto players = [this] { return Pmg().Players()[0]; };
     const auto blank = players();
-    WaitForGuard();
-    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(54, 60));
+    const auto click = [this](QPoint AWhere) {
+        WaitForGuard();
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, AWhere);
+    };
+    click(At(54, 60));
     const auto clicked = players();
     ASSERT_NE(clicked, blank);
     Key(Qt::Key_Z, Qt::ControlModifier);
+    // Another click leaves the keyboard cursor elsewhere.
+    click(At(57, 30));
+    Key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(players(), blank);
 
-    MoveHeld(At(40, 20), Qt::NoButton);
     MoveHeld(At(54, 60), Qt::NoButton);
     Key(Qt::Key_Space);
     EXPECT_EQ(players(), clicked);
