@@ -148,9 +148,9 @@ const TLayerCase LayerCases[] = {
      DragTheExportFrame},
     {"DliPathPoint", [](MainFormInputTest& T) { T.ShowPath(); },
      [](MainFormInputTest& T) {
+         T.Drag(T.PathPoint(100, 140), T.PathPoint(110, 150));
          const TDliAutomationTrack& track =
              T.Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
-         T.Drag(T.PathPoint(100, 140), T.PathPoint(110, 150));
          EXPECT_EQ(track.GetPoint(1).Line, 110);
          EXPECT_EQ(track.GetPoint(1).Value, 150);
      }},
