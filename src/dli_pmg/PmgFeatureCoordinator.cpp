@@ -30,13 +30,6 @@ TPmgFeatureCoordinator::~TPmgFeatureCoordinator()
     FWindow.reset();
 }
 
-void TPmgFeatureCoordinator::AttachMoveCallbacks(std::function<void()> AFreeMoveBlock,
-                                                 std::function<TRect()> AQueryActiveRect)
-{
-    FUi.FreeMoveBlock = std::move(AFreeMoveBlock);
-    FUi.QueryActiveRect = std::move(AQueryActiveRect);
-}
-
 // ---- derived values ----
 
 int TPmgFeatureCoordinator::PixelScreenWidth() const

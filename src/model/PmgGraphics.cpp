@@ -103,12 +103,6 @@ bool TPmgDocument::HasData() const
     return std::any_of(FMissiles.begin(), FMissiles.end(), nonZero);
 }
 
-int TPmgDocument::PlayerWidthMultiplier(int player) const
-{
-    if (player < 0 || player > 3) return 1;
-    return PmgSizeWidthMultiplier(FPlayerSize[static_cast<std::size_t>(player)]);
-}
-
 std::uint8_t TPmgDocument::MissileSizeCode(int missile) const
 {
     if (missile < 0 || missile > 3) return 0;
@@ -121,8 +115,6 @@ void TPmgDocument::SetMissileSizeCode(int missile, std::uint8_t value)
     const int shift = 2 * missile;
     FMissileSize = static_cast<std::uint8_t>((FMissileSize & ~(3 << shift)) | ((value & 3) << shift));
 }
-
-int TPmgDocument::MissileWidthMultiplier(int missile) const { return PmgSizeWidthMultiplier(MissileSizeCode(missile)); }
 
 std::uint8_t TPmgDocument::GetPlayerByte(int player, int line) const
 {

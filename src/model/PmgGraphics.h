@@ -99,10 +99,8 @@ public:
     std::uint16_t PlayerMemoryOffset(int player) const;
     bool HasData() const;
 
-    int PlayerWidthMultiplier(int player) const;
     std::uint8_t MissileSizeCode(int missile) const;
     void SetMissileSizeCode(int missile, std::uint8_t value);
-    int MissileWidthMultiplier(int missile) const;
 
     // Out-of-range players and rows read 0 and ignore writes.
     std::uint8_t GetPlayerByte(int player, int line) const;

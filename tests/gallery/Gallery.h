@@ -16,7 +16,6 @@ struct TGalleryWindow {
 
 const std::vector<TGalleryWindow>& GalleryWindows();
 
-std::unique_ptr<QWidget> BuildScreenViewWindow();
 std::unique_ptr<QWidget> BuildMainForm();
 std::unique_ptr<QWidget> BuildMainFormEditing();
 std::unique_ptr<QWidget> BuildMainFormCharacters();

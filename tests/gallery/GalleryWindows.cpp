@@ -6,7 +6,6 @@ namespace orvik::gallery {
 const std::vector<TGalleryWindow>& GalleryWindows()
 {
     static const std::vector<TGalleryWindow> windows = {
-        {"screen-view", BuildScreenViewWindow},
         {"main-form", BuildMainForm},
         {"main-form-editing", BuildMainFormEditing},
         {"main-form-characters", BuildMainFormCharacters},

@@ -1,18 +1,16 @@
-// Windows built for the gallery: the screen view with a picture in it, and samples of the retro
+// Windows built for the gallery: the main window with a picture in it, and samples of the retro
 // controls and of a popup as the program's windows build them.
 #include "Gallery.h"
 
 #include "support/ProgramFolder.h"
 
 #include "canvas/MainCanvasController.h"
-#include "canvas/ui/ScreenViewWindow.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
-#include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "model/AtariColorModel.h"
 #include "model/DliColorProgram.h"
@@ -34,8 +32,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <sstream>
 
 namespace orvik::gallery {
 namespace {
@@ -97,22 +93,6 @@ void DrawSamplePicture(TPixelImage& image)
 }
 
 } // namespace
-
-std::unique_ptr<QWidget> BuildScreenViewWindow()
-{
-    auto* document = new TScreenViewDocument(NewScreenViewDocument());
-    const TActPaletteData pal = ComputeAtariPalette(TAtariVideoStandard::avsPAL);
-    std::istringstream act(std::string(pal.begin(), pal.end()));
-    document->Palette.LoadFromActStream(act, "PAL");
-    DrawSamplePicture(document->Document->Image);
-    auto window = std::make_unique<TScreenViewWindow>(*document);
-    QObject::connect(window.get(), &QObject::destroyed, [document] { delete document; });
-    // It stands in for the main window, whose caption the program sets itself.
-    window->setWindowTitle("Orvik 0.51");
-    ExcludeFromLocalization(window.get());
-    window->resize(window->View()->sizeHint() + QSize(4, 4));
-    return window;
-}
 
 namespace {
 

@@ -122,14 +122,10 @@ TEST(PmgDocument, SizeCodes)
     EXPECT_EQ(d.MissileSize(), 0x30);
     EXPECT_EQ(d.MissileSizeCode(2), 3);
     EXPECT_EQ(d.MissileSizeCode(-1), 0);
-    EXPECT_EQ(d.MissileWidthMultiplier(2), 4);
 
     const int multipliers[] = {1, 2, 1, 4, 1, 2};
     for (int code = 0; code < 6; ++code)
         EXPECT_EQ(PmgSizeWidthMultiplier(static_cast<std::uint8_t>(code)), multipliers[code]) << code;
-    d.PlayerSize()[1] = 1;
-    EXPECT_EQ(d.PlayerWidthMultiplier(1), 2);
-    EXPECT_EQ(d.PlayerWidthMultiplier(7), 1);
 
     TAtariColorRegisters regs = DefaultColorRegisters();
     regs[TAtariColorRegister::acrCOLPM3] = 0x9A;

@@ -216,11 +216,6 @@ void TMainDocumentGeometryCoordinator::CheckCropRegion() const
 void TMainDocumentGeometryCoordinator::CropCanvasToSelection()
 {
     if (!FMainCanvas->GetHasSelection()) throw Exception(AppMessageText("Brak zaznaczonego obszaru do przyciecia."));
-    CropUnchecked();
-}
-
-void TMainDocumentGeometryCoordinator::CropUnchecked()
-{
     DropCanvasGestures();
     TEditorSessionChange change;
     CropImageToRegion(FMainCanvas->SelectionRegion(), *FSession, 0, change, false);
@@ -362,7 +357,7 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
                 ValidateCharacterModeGeometry(request.SelectionWidth, request.SelectionHeight, request.Mode);
             CheckCropRegion();
             Call(FPort.PushUndo);
-            CropUnchecked();
+            CropCanvasToSelection();
         } else {
             if (answer->Width == request.Width && answer->Height == request.Height) return;
             if (answer->Width <= 0 || answer->Height <= 0)
@@ -392,13 +387,6 @@ void TMainDocumentGeometryCoordinator::ToggleOverscanCommand()
         geometry.OverscanRight = none ? 16 : remembered.OverscanRight;
         geometry.OverscanBottom = none ? 16 : remembered.OverscanBottom;
     }
-    SetScreenGeometryOptions(geometry);
-}
-
-void TMainDocumentGeometryCoordinator::OverscanOffCommand()
-{
-    TAtariScreenGeometry geometry = FSession->ScreenGeometry();
-    geometry.OverscanLeft = geometry.OverscanTop = geometry.OverscanRight = geometry.OverscanBottom = 0;
     SetScreenGeometryOptions(geometry);
 }
 

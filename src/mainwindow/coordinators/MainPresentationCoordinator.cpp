@@ -167,13 +167,6 @@ TBrushPreviewPalette TMainPresentationCoordinator::BrushPreviewPalette() const
                                     FSession->ActiveSlot());
 }
 
-void TMainPresentationCoordinator::SlotPanelClick(int ASlot)
-{
-    if (ASlot < 0 || ASlot >= PaletteSlotCapacity) return;
-    FSession->SetActiveSlot(ASlot);
-    UpdateSlotPanels();
-}
-
 void TMainPresentationCoordinator::SlotPanelMouseDown(int ASlot, bool ARightButton)
 {
     if (ASlot < 0 || ASlot >= PaletteSlotCapacity) return;

@@ -126,7 +126,6 @@ public:
     TColor BrushPreviewColor() const;
     TBrushPreviewPalette BrushPreviewPalette() const;
     // Slot panel events; a slot outside 0..15 is no slot panel.
-    void SlotPanelClick(int ASlot);
     void SlotPanelMouseDown(int ASlot, bool ARightButton);
     void SlotPanelPaint(TCanvas& ACanvas, const TRect& AClientRect, int ASlot, const TCanvasFont& AFont);
     void StatusControlChanged() { UpdateStatus(); }

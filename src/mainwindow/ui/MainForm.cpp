@@ -1,7 +1,6 @@
 #include "mainwindow/ui/MainForm.h"
 
 
-#include "canvas/ui/ScreenViewWindow.h"
 #include "characters/CharacterPreviewCoordinator.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "canvas/GraphicsWorkspaceHost.h"

@@ -255,6 +255,8 @@ private:
     void ApplyDragTool(TPoint AStartPixel, TPoint AEndPixel);
     void ApplyToolResult(const struct TGraphicsToolUiPlan& APlan);
     void DrawAtKeyboardCursor();
+    // After a keyboard edit of pixels in a character mode: the open character preview follows.
+    void RefreshCharacterPreviewFromPixels();
     void MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADraw);
     TPoint SnapImageMouse(TPoint APoint, TShiftState AShift) const;
     // The picture's pixel under a canvas position relative to the playfield; false off the picture.

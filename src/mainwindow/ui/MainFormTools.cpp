@@ -6,6 +6,7 @@
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"
@@ -20,6 +21,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/VirtualKeys.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/MainWindowCoordinator.h"
@@ -398,6 +400,9 @@ void TMainForm::ActiveScreenChanged()
     const std::uint32_t active = FSession->ActiveScreenContext().ActiveScreenId();
     FScreenWorkspace->SetSelectedScreenId(active);
     FWorldMapWorkspace->ValidateReturnForScreen(active);
+    // The cursor belonged to the other screen's picture, which may be larger.
+    FMainCanvas->ClearKeyboardCursor();
+    FPmgWorkspace->ClearCursorDetails();
     if (!FState.KeepUndoOnScreenChange) FSession->ClearHistory();
     if (FGeometryCoordinator) FGeometryCoordinator->RememberOverscanGeometry(FSession->ScreenGeometry());
     SyncColorRegisters();
@@ -462,7 +467,7 @@ void TMainForm::SyncActiveScreenLayoutToDocument()
     screen->MarkChanged();
 }
 
-void TMainForm::SyncCharacterDocument(bool /*AUpdatePreview*/)
+void TMainForm::SyncCharacterDocument(bool AUpdatePreview)
 {
     TCharacterDocument& document = FSession->CharacterDocument();
     if (CharacterMode()) {
@@ -485,6 +490,7 @@ void TMainForm::SyncCharacterDocument(bool /*AUpdatePreview*/)
     }
     if (!FWorkspaceState->IsScreenLayout() && CharacterMode() && FSession->ActiveScreenContext().ActiveScreen() != nullptr)
         SyncActiveScreenLayoutFromDocument();
+    if (AUpdatePreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
 }
 
 void TMainForm::SyncColorRegisters()
@@ -525,7 +531,18 @@ void TMainForm::SaveSettings()
 // canvas (or nothing) has the focus.
 bool TMainForm::FormKeyDown(const TKeyInput& AKey)
 {
-    if (AKey.Key == 0 || TextToolKeyBelongsToInput(AKey)) return false;
+    if (AKey.Key == 0) return false;
+    // Escape puts a dragged guide back before any control or shortcut sees the key.
+    if (AKey.Key == VirtualKeyFromQtKey(Qt::Key_Escape) && FCanvasGuideCoordinator &&
+        FCanvasGuideCoordinator->Controller().Dragging()) {
+        QWidget* grabber = QWidget::mouseGrabber();
+        if (grabber != nullptr && (grabber == FUiControls.HorizontalGuideRulerPaintBox ||
+                                   grabber == FUiControls.VerticalGuideRulerPaintBox))
+            grabber->releaseMouse();
+        FCanvasGuideCoordinator->RulerCaptureLost();
+        return true;
+    }
+    if (TextToolKeyBelongsToInput(AKey)) return false;
     const TMainShortcutContext context = BuildShortcutContext();
     for (TMainShortcutStage stage : {TMainShortcutStage::mssTopBar, TMainShortcutStage::mssDock})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
@@ -549,6 +566,8 @@ bool TMainForm::FormKeyUp(const TKeyInput& AKey)
         FGraphicsWorkspace->FinishBrushStroke();
         FGraphicsWorkspace->SetStrokeUndoPushed(false);
         FGraphicsWorkspace->SetKeyboardDrawKey(0);
+        FlushPreviewRefresh();
+        RefreshCharacterPreviewFromPixels();
     }
     return false;
 }

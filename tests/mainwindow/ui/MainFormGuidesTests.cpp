@@ -1,6 +1,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "canvas/ui/ThumbnailWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
@@ -127,6 +128,29 @@ TEST_F(MainFormGuidesTest, ADragMovesAGuideOnlyWhenReleasedElsewhere)
     // Undo brings the guide back where it was.
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+}
+
+// Escape puts a dragged guide back and goes no further: the selection on the canvas stays.
+TEST_F(MainFormGuidesTest, EscapePutsADraggedGuideBackAndIsNotPassedOn)
+{
+    const std::uint32_t id = Guides().Add(cgoVertical, 20).Id();
+    ClickButton(TIconButtonId::ibToolSelect);
+    Drag(At(5, 5), At(12, 12));
+    ASSERT_TRUE(Form->MainCanvas().GetHasSelection());
+
+    QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(31));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Form->CanvasGuideCoordinator().Controller().Dragging());
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(33));
+    QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(33));
+    EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_TRUE(Form->MainCanvas().GetHasSelection());
+
+    // With no guide held, Escape drops the selection as before.
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Form->MainCanvas().GetHasSelection());
 }
 
 TEST_F(MainFormGuidesTest, TheGuideOverTheLimitIsRefusedInAnErrorBoxWithoutAnUndoStep)

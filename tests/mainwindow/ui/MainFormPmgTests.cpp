@@ -10,9 +10,12 @@
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "exchange/XexViewerProgram.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariGraphicsModes.h"
 #include "model/files/ProjectFile.h"
 #include "platform/TestFolder.h"
+#include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
@@ -21,8 +24,10 @@
 #include "support/ModalAnswer.h"
 #include "support/XexScan.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvik::main_form_pmg_tests {
 namespace {
@@ -375,6 +381,84 @@ TEST_F(MainFormPmgTest, APaintedPlayerSurvivesSaveAndOpenAndReachesTheExecutable
     EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line)), 0xE1);
     EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line + 1)), 0x00);
     EXPECT_TRUE(test::StoresImmediate(segments, 0xD000, 100)) << "HPOSP0";
+}
+
+// Player 0's byte on each scan line of the picture, from its top; a row of a proportional
+// picture spans as many scan lines as its pixels are wide.
+std::vector<int> PlayerByScanLine(TMainForm& AForm)
+{
+    const TEditorSession& session = AForm.Session();
+    const TPmgDocument& pmg = session.PmgDocument();
+    const int aspect = GetAtariGraphicsModeInfo(session.GraphicsMode()).PixelAspectX;
+    const int linesPerRow = session.ProportionalPixels() ? std::max(aspect, 1) : 1;
+    std::vector<int> bytes;
+    for (int row = 0; row < session.Image().Height(); ++row) {
+        int line = -1;
+        const bool shown =
+            AForm.PmgCoordinator().ScreenPixelYToNativeLine(row + session.ScreenGeometry().OverscanTop, line);
+        for (int k = 0; k < linesPerRow; ++k)
+            bytes.push_back(shown && line + k < pmg.ActiveLineCount() ? pmg.Players()[0][line + k] : -1);
+    }
+    return bytes;
+}
+
+// A proportional picture of wide pixels taller than 128 rows has more scan lines than single-line
+// players have memory lines below the default top; players near its bottom stay on their scan
+// lines when the canvas grows or the mode changes the rows' height.
+TEST_F(MainFormPmgTest, PlayersKeepTheirScanLinesWhenAProportionalPictureChangesHeightOrMode)
+{
+    const auto resize = [this](int AHeight) {
+        TModalAnswer answer([AHeight](QWidget& AWindow) {
+            AWindow.findChild<TDimensionSpinEdit*>("CanvasHeightEdit")->SetValuePixels(AHeight);
+            AWindow.findChild<QPushButton*>("CanvasSizeOkButton")->click();
+        });
+        Key(Qt::Key_F5);
+    };
+    const auto mode = [this](TAtariGraphicsMode AMode) {
+        TModalAnswer answer([AMode](QWidget& AWindow) {
+            const QString button = QStringLiteral("GraphicsMode%1Button").arg(static_cast<int>(AMode));
+            QTest::mouseClick(AWindow.findChild<QAbstractButton*>(button), Qt::LeftButton);
+            QTest::mouseClick(AWindow.findChild<QAbstractButton*>("GraphicsModeApplyButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibGraphicsMode), Qt::RightButton);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        int Rows;
+    } cases[] = {
+        {"a taller canvas", [&] { resize(150); }, 150},
+        {"four scan lines a row", [&] { mode(TAtariGraphicsMode::agmGtiaSixteenShades); }, 70},
+        {"one scan line a row", [&] { mode(TAtariGraphicsMode::agmMonoHires); }, 280},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewImageOptions options;
+        options.Height = 140;
+        options.ProportionalPixels = true;
+        Form->NewDocument(options);
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibPmgSettings), Qt::LeftButton);
+        ASSERT_NE(PmgWindow(), nullptr);
+        PmgWindow()->findChild<QComboBox*>("PmgResolutionCombo")->setCurrentIndex(1);
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibPmgSettings), Qt::LeftButton);
+        ASSERT_EQ(Pmg().Resolution(), TPmgResolution::pmrSingleLine);
+        // Rows 100..123 are scan lines 200..247, each with a byte of its own.
+        for (int row = 100; row < 124; ++row) {
+            const int line = LineOfRow(row);
+            Pmg().Players()[0][line] = static_cast<std::uint8_t>(row);
+            Pmg().Players()[0][line + 1] = static_cast<std::uint8_t>(row | 0x80);
+        }
+        const std::vector<int> before = PlayerByScanLine(*Form);
+        ASSERT_EQ(before.size(), 280u);
+        ASSERT_EQ(before[247], 123 | 0x80);
+        WaitForGuard();
+
+        c.Change();
+        ASSERT_EQ(Image().Height(), c.Rows);
+        const std::vector<int> after = PlayerByScanLine(*Form);
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())), before);
+    }
 }
 
 TEST_F(MainFormPmgTest, GtiaIconEditsTheNineRegistersAsOneStepAndCancelKeepsThem)
