@@ -130,6 +130,8 @@ public:
     void UpdateTopModeButtons();
     void UpdateModeSpecificControls();
     void UpdateSelectionButtonState();
+    // The selection of the current workspace: the canvas's, the tile's, the map's or the world map's.
+    bool WorkspaceHasSelection() const;
 
     void ApplySessionChange(const TEditorSessionChange& AChange);
     void RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets);

@@ -931,8 +931,12 @@ void TMainForm::CancelTransientState()
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
     FGraphicsWorkspace->FreeMoveBlock();
     FMainCanvas->SetPastePreviewActive(false);
+    if (FTileMapFeature) FTileMapFeature->CellCommands().ResetPastePreview();
     // A first cancel ends only a scalpel gesture, a second one the selection.
     if (!scalpelCancelled) FMainCanvas->ClearSelection();
+    if (FWorkspaceState->IsWorldMap()) FWorldMapWorkspace->ClearSelection();
+    else if (FWorkspaceState->IsTile()) FTileWorkspace->ClearSelection();
+    else FMapWorkspace->ClearSelection();
     FMainCanvas->SetDragging(false);
     UpdateSelectionButtonState();
     InvalidateViews();
