@@ -421,11 +421,14 @@ void TMainForm::AssignScreenIconSlots(TMainIconCommandPort& APort)
         FScreenFeature->ShowWorldMapList();
     };
     APort.RefreshScreenPreview = [this] { FScreenFeature->RefreshPreview(); };
+    // The screen selected in the list, else the active one.
+    const auto selectedScreen = [this] {
+        return FScreenWorkspace->SelectedScreenId() != 0 ? FScreenWorkspace->SelectedScreenId()
+                                                         : FSession->ActiveScreenContext().ActiveScreenId();
+    };
     // The options menu's positions: new, load, duplicate, (properties), rename, save, delete.
-    APort.ExecuteScreenAssetCommand = [this](int AIndex) {
-        const std::uint32_t id = FScreenWorkspace->SelectedScreenId() != 0
-                                     ? FScreenWorkspace->SelectedScreenId()
-                                     : FSession->ActiveScreenContext().ActiveScreenId();
+    APort.ExecuteScreenAssetCommand = [this, selectedScreen](int AIndex) {
+        const std::uint32_t id = selectedScreen();
         switch (AIndex) {
         case 0: FScreenFeature->NewScreen(); break;
         case 1: FScreenFeature->LoadScreen(); break;
@@ -436,9 +439,7 @@ void TMainForm::AssignScreenIconSlots(TMainIconCommandPort& APort)
         default: break;
         }
     };
-    APort.EditScreenProperties = [this] {
-        FScreenFeature->EditScreenProperties(FSession->ActiveScreenContext().ActiveScreenId());
-    };
+    APort.EditScreenProperties = [this, selectedScreen] { FScreenFeature->EditScreenProperties(selectedScreen()); };
     APort.ExecuteWorldMapOption = [this](int AIndex) {
         if (AIndex >= 0 && AIndex <= static_cast<int>(TWorldMapCommand::wmcDelete))
             FScreenFeature->ExecuteWorldMapOption(static_cast<TWorldMapCommand>(AIndex));

@@ -386,6 +386,7 @@ void TMainForm::AssignTileMapIconSlots(TMainIconCommandPort& APort)
         if (FWorkspaceState->IsTile()) FTileMapFeature->ToggleTileEditor();
         else FTileMapFeature->ShowTileSetList(AButton);
     };
+    APort.ShowTilePreview = [this] { FTileMapFeature->ShowTilePreview(); };
     APort.ExecuteTileSetCommand = [this](int AIndex) {
         FTileMapFeature->ExecuteTileSetCommand(static_cast<TTileSetCommand>(AIndex));
     };

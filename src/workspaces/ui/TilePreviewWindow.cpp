@@ -479,8 +479,8 @@ public:
             const std::string stem = IconButtonKey(info.Icon);
             if (auto v = FirstIniValue(stored, stem + ".left"); !v || !TryStrToInt(*v, left)) left = 4;
             if (auto v = FirstIniValue(stored, stem + ".top"); !v || !TryStrToInt(*v, top)) top = info.DefaultTop;
-            const TPoint place = ClampStoredActionPosition(left, top, info.DefaultTop, FActionPanel->width(),
-                                                           std::max(FActionPanel->height(), 300));
+            const TPoint place =
+                ClampStoredActionPosition(left, top, info.DefaultTop, FActionPanel->width(), FActionPanel->height());
             auto* button = Own(FForm, new QToolButton(FActionPanel));
             button->setObjectName(QString::fromLatin1(info.Name));
             button->setGeometry(place.X, place.Y, TilePreviewActionButtonSize, TilePreviewActionButtonSize);
@@ -731,6 +731,11 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     });
 
     ApplyAppFontToForm(FForm);
+    // Stored places are checked against the panel as the window lays it out; a hidden window lays
+    // out one level at a time.
+    for (QLayout* layout : {static_cast<QLayout*>(formLayout), static_cast<QLayout*>(contentLayout),
+                            static_cast<QLayout*>(middleLayout)})
+        layout->activate();
     BuildActionButtons();
     FForm->installEventFilter(this);
     FContent->installEventFilter(this);
