@@ -402,6 +402,7 @@ private:
     void FlushPreviewRefresh();
     // The thumbnails of these screens and the world-map cells showing them.
     void InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds);
+    void InvalidateWorldMapScreenCells(std::uint32_t AScreenId);
     std::unique_ptr<class TScreenFeatureCoordinator> FScreenFeature;
     std::unique_ptr<class TWorldMapWorkspaceHost> FWorldMapHost;
     std::unique_ptr<class TScreenPreviewWindow> FScreenPreviewWindow;

@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -387,9 +388,29 @@ void TMainForm::FlushPreviewRefresh()
 void TMainForm::InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds)
 {
     if (!FScreenFeature) return;
-    for (std::uint32_t id : AScreenIds) FScreenFeature->InvalidatePreviewScreen(id);
-    // The world map draws from the same thumbnails.
-    if (FWorkspaceState->IsWorldMap() && !AScreenIds.empty()) InvalidateViews();
+    for (std::uint32_t id : AScreenIds) {
+        FScreenFeature->InvalidatePreviewScreen(id);
+        InvalidateWorldMapScreenCells(id);
+    }
+}
+
+void TMainForm::InvalidateWorldMapScreenCells(std::uint32_t AScreenId)
+{
+    // The world map draws from the same thumbnails: only the visible cells showing the screen repaint.
+    QWidget* canvas = FUiControls.PaintBox;
+    QScrollArea* box = FUiControls.ScrollBox;
+    if (AScreenId == 0 || !FWorkspaceState->IsWorldMap() || canvas == nullptr || box == nullptr || !FScreenFeature)
+        return;
+    const TWorldMap* map = FScreenFeature->ActiveWorldMap();
+    if (map == nullptr) return;
+    std::int32_t width = 0, height = 0;
+    FViewportCoordinator->WorldMapCellSize(width, height);
+    const QRect visible(canvas->mapFrom(box->viewport(), QPoint(0, 0)), box->viewport()->size());
+    const TRect range = WorldMapVisibleCellRange(
+        map, {visible.left(), visible.top(), visible.left() + visible.width(), visible.top() + visible.height()},
+        width, height, WorldMapHeaderHeight);
+    for (const TRect& cell : CollectWorldMapScreenRects(map, AScreenId, range, width, height, WorldMapHeaderHeight))
+        canvas->update(cell.Left, cell.Top, cell.Width(), cell.Height());
 }
 
 void TMainForm::AssignScreenTransitionSlots(TMainWorkspaceTransitionPort& APort)

@@ -841,10 +841,10 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
         for (QAction* action : needSet) action->setEnabled(state->Selected >= 0);
     });
     GuardedConnect(menu, &QMenu::triggered, form, [this, form](QAction* AAction) {
-        const int tag = AAction->data().toInt();
-        const int first = static_cast<int>(saOptionTileSetNew);
-        if (tag < first || tag > static_cast<int>(saOptionTileSetSave) || !FEvents.OnTileSetCommand) return;
-        RunPopupCommand(*form, static_cast<TTileSetCommand>(tag - first));
+        const auto action = static_cast<TShortcutAction>(AAction->data().toInt());
+        if (!IsTileSetListCommand(action) || !FEvents.OnTileSetCommand) return;
+        RunPopupCommand(*form, static_cast<TTileSetCommand>(static_cast<int>(action) -
+                                                            static_cast<int>(saOptionTileSetNew)));
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     GuardedConnect(list, &QTreeWidget::customContextMenuRequested, form, [listClick, form, list, menu](const QPoint& APos) {
