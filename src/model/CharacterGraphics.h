@@ -59,7 +59,6 @@ public:
     TCharacterTile TileAt(int AIndex) const;
     void SetTile(int AIndex, const TCharacterTile& ATile);
     bool FindTile(const TCharacterTile& ATile, int& AIndex) const;
-    bool CanAddTile(const TCharacterTile& ATile) const;
     int AddTile(const TCharacterTile& ATile);
     int AddOrFindTile(const TCharacterTile& ATile);
     void SetUsedCount(int ACount);

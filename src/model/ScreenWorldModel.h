@@ -346,6 +346,7 @@ public:
     // The program the canvas draws: the current entries with the active screen's automations
     // merged in (ScreenRenderDliProgram); null without a program.
     const TDliColorProgram* CurrentRenderDliProgram(const TAtariPalette* APalette, TDliColorProgram& AMerged) const;
+    // A seam for tests, as the tile size below: the program reads these from the session.
     TFourColorSlots CurrentPaletteSlots() const;
     TAtariGraphicsMode CurrentGraphicsMode() const;
     TAtariColorRegisters CurrentColorRegisters() const;
@@ -366,6 +367,7 @@ public:
     bool ActivateScreen(std::uint32_t AScreenId, TLiveDocument* ALive);
     bool ActivateBoundScreen(std::uint32_t AScreenId);
     // Captures ALive into the active screen, duplicates it under AName and makes the copy active.
+    // A seam for tests: the screen commands duplicate and open screens step by step.
     TScreenDocument& AddScreenFromCurrent(const std::string& AName, const TLiveDocument* ALive);
     // After the project was filled by a reader or an undo step; no notification.
     void AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument);

@@ -127,13 +127,7 @@ std::unique_ptr<QWidget> BuildMapSplitDialog()
 
 std::unique_ptr<QWidget> BuildMapSplitQuestion()
 {
-    std::string question;
-    TScreenWorldMigrationPort port;
-    port.Confirm = [&question](const std::string& AQuestion) {
-        question = AQuestion;
-        return false;
-    };
-    ConfirmScreenWorldMigration(port, {100, 30, 40, 24, 3, 2, 6, 2760, 0, 0});
+    const std::string question = ScreenWorldMigrationQuestion({100, 30, 40, 24, 3, 2, 6, 2760, 0, 0});
     TQtAppMessageBox box = CreateAppMessageBox({question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}});
     // The box caption is the system's word, not a text of the program.
     ExcludeFromLocalization(box.Box.get());

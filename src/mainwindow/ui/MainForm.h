@@ -130,6 +130,8 @@ public:
     void UpdateTopModeButtons();
     void UpdateModeSpecificControls();
     void UpdateSelectionButtonState();
+    // The selection of the current workspace: the canvas's, the tile's, the map's or the world map's.
+    bool WorkspaceHasSelection() const;
 
     void ApplySessionChange(const TEditorSessionChange& AChange);
     void RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets);
@@ -402,6 +404,7 @@ private:
     void FlushPreviewRefresh();
     // The thumbnails of these screens and the world-map cells showing them.
     void InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds);
+    void InvalidateWorldMapScreenCells(std::uint32_t AScreenId);
     std::unique_ptr<class TScreenFeatureCoordinator> FScreenFeature;
     std::unique_ptr<class TWorldMapWorkspaceHost> FWorldMapHost;
     std::unique_ptr<class TScreenPreviewWindow> FScreenPreviewWindow;

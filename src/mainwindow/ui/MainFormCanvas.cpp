@@ -51,6 +51,8 @@
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapCellCommands.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspaceController.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
@@ -968,8 +970,12 @@ void TMainForm::CancelTransientState()
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
     FGraphicsWorkspace->FreeMoveBlock();
     FMainCanvas->SetPastePreviewActive(false);
+    if (FTileMapFeature) FTileMapFeature->CellCommands().ResetPastePreview();
     // A first cancel ends only a scalpel gesture, a second one the selection.
     if (!scalpelCancelled) FMainCanvas->ClearSelection();
+    if (FWorkspaceState->IsWorldMap()) FWorldMapWorkspace->ClearSelection();
+    else if (FWorkspaceState->IsTile()) FTileWorkspace->ClearSelection();
+    else FMapWorkspace->ClearSelection();
     FMainCanvas->SetDragging(false);
     UpdateSelectionButtonState();
     InvalidateViews();
@@ -1056,8 +1062,12 @@ void TMainForm::ExecuteClear(const TClearImageOption& AOption)
             AppMessageDlg(AppText(message.TextKey, message.DefaultText), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         return;
     }
-    // Players and missiles are cleared by their own window's code.
-    if (plan.Action == TClearImageAction::ciaPmg) return;
+    // The active player or missile: its feature clears it and takes the undo step.
+    if (plan.Action == TClearImageAction::ciaPmg) {
+        if (ConfirmCommand(ClearPlanQuestion(plan))) ClearPmgScope(plan.SelectionOnly);
+        ArmWorkspaceMouseGuard();
+        return;
+    }
     const TSelectionRegion region = FMainCanvas->SelectionRegion().Clone();
     const bool maskRegion = plan.SelectionOnly && region.IsMask();
     try {
@@ -1074,22 +1084,48 @@ void TMainForm::ExecuteClear(const TClearImageOption& AOption)
 
 void TMainForm::ExecuteCharacterAttribute(const TCharacterAttributeOption& AOption)
 {
-    // The tile and map grids come with their editors; here the character screen of the picture.
+    // The tile editor and the screen layout act on their grid (the cell under its cursor or its
+    // selection); elsewhere on the character screen of the picture.
     TCharacterAttributeContext context;
     context.CharacterMode = CharacterMode();
     context.GridWorkspace = FWorkspaceState->IsTile() || FWorkspaceState->IsScreenLayout();
-    context.HasSelection = FMainCanvas->GetHasSelection();
-    context.SelectionRect = FMainCanvas->GetSelectionRect();
+    TTileMapCellCommands* cells = FTileMapFeature ? &FTileMapFeature->CellCommands() : nullptr;
+    TCharacterCellGrid* grid = context.GridWorkspace && cells != nullptr ? cells->ActiveGrid() : nullptr;
+    if (context.GridWorkspace) {
+        context.GridPresent = grid != nullptr;
+        context.HasSelection = grid != nullptr && cells->ActiveGridHasSelection();
+        context.SelectionRect = grid != nullptr ? cells->ActiveGridSelectionRect() : TRect{};
+        context.CursorValid = grid != nullptr && cells->ActiveGridCursorValid();
+        context.CursorCell = grid != nullptr ? cells->ActiveGridCursor() : TPoint{};
+    } else {
+        context.HasSelection = FMainCanvas->GetHasSelection();
+        context.SelectionRect = FMainCanvas->GetSelectionRect();
+    }
     context.ImageWidth = FSession->Image().Width();
     context.ImageHeight = FSession->Image().Height();
     const TCharacterAttributePlan plan = PlanCharacterAttribute(AOption, context);
     const TCharacterAttributeMessage message = CharacterAttributePlanMessage(plan);
     if (message.Required) {
         AppMessageDlg(AppText(message.TextKey, message.DefaultText), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        ArmWorkspaceMouseGuard();
         return;
     }
-    if (plan.Status != TCharacterAttributePlanStatus::capsReady || plan.OnGrid) return;
+    if (plan.Status != TCharacterAttributePlanStatus::capsReady) return;
     try {
+        if (plan.OnGrid) {
+            // As every grid edit: the editors' undo step (with the project in the layout view), the
+            // cells, then the feature's catching up. A command that changed nothing takes its step back.
+            TUndoManager& undo = FSession->UndoManager();
+            const TUndoState* newest = undo.Newest();
+            FTileMapFeature->NotifyBeforeChange();
+            const bool pushed = undo.Newest() != newest;
+            if (!ExecuteCharacterAttributePlan(plan, AOption.Action, &FSession->CharacterDocument(), grid)) {
+                if (pushed) FSession->TakeBackUndoStep();
+                return;
+            }
+            FTileMapFeature->CommitGridChange();
+            return;
+        }
         const TEditorCommandExecutor execute = CharacterAttributePlanExecutor(
             plan, AOption.Action, *FSession, nullptr, TEditorSessionChangePart::escScreenContext);
         TEditorCommand command;

@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -369,6 +371,34 @@ TEST_F(MainFormScreensTest, AStrokeReachesThePreviewWhileItGoesOnAndOnlyItsScree
     ASSERT_EQ(CountPixels(2), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return thumbnail(active) == before; }, 3000)) << "undo";
     EXPECT_TRUE(Messages.empty());
+}
+
+// A screen captured while the world map shows repaints only the map's cells that show it.
+TEST_F(MainFormScreensTest, ACapturedScreenRepaintsOnlyItsWorldMapCells)
+{
+    const std::uint32_t map = OpenWorldMap();
+    Project().FindMapById(map)->SetScreenId(2, 1, Project().GetScreen(0).Id());
+    struct TPaints : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(AEvent)->region();
+            return false;
+        }
+    } paints;
+    // The map's first paints are over before the capture.
+    Canvas()->installEventFilter(&paints);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.Painted.isEmpty());
+    paints.Painted = {};
+    // The screen preview's refresh captures the active screen, shown at (0,0) and (2,1).
+    Form->ScreenFeature()->SchedulePreviewRefresh();
+    Form->ScreenFeature()->FlushPreviewRefresh();
+    QCoreApplication::processEvents();
+    Canvas()->removeEventFilter(&paints);
+    int w = 1, h = 1;
+    Form->WorldMapHost()->CellSize(w, h);
+    EXPECT_EQ(paints.Painted, QRegion(0, WorldMapHeaderHeight, w, h) + QRegion(2 * w, WorldMapHeaderHeight + h, w, h));
 }
 
 // The title bar's dock button docks the preview; the dock site's menu floats it again.
