@@ -477,7 +477,8 @@ void TTextToolFeatureCoordinator::RebuildPreview()
     if (document != nullptr && SourceGraphicsMode(mode)) {
         std::vector<std::unique_ptr<TAtariCharsetGlyphSource>> owned;
         std::vector<const TTextGlyphSource*> sources;
-        for (int row = 0; row < std::max(run->LineCount(), 1); ++row) {
+        // Rows of the laid-out block, which top-to-bottom text spreads over several screen rows.
+        for (int row = 0; row < std::max(run->Height(), 1); ++row) {
             int index = CharsetIndexForRow(row);
             if (index == -1) index = SelectedCharsetIndex();
             if (index >= 0) {

@@ -366,6 +366,37 @@ TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// Top-to-bottom text in the screen layout runs down over rows of different character sets: what
+// the preview shows before Ctrl+Return is what the written cells show after it.
+TEST_F(MainFormTextToolTest, TopToBottomCellTextPreviewsEachRowWithItsOwnCharacterSet)
+{
+    TCharacterDocument& document = Form->Session().CharacterDocument();
+    TCharacterSet& second = document.AddCharacterSet();
+    second.SetUsedCount(128);
+    TCharacterTile striped;
+    striped.Data.fill(0xAA);
+    second.SetTile(33, striped);
+    document.Screen().SetLineCharacterSet(3, 1);
+    Form->ScreenFeature()->ChangeScreenView(true);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    StartText(LayoutAt(13, 21), "AAA");
+    QWidget* window = Form->TextToolWindow()->Form();
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolTransformHeaderButton"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolDirectionTopToBottomButton"), Qt::LeftButton);
+    ASSERT_EQ(Placement().Options().Direction, TTextDirection::tdTopToBottom);
+    const TTextRaster preview = Tool().Preview();
+    ASSERT_EQ(preview.FBounds, (TRect{12, 16, 16, 40})) << "one column of three cells from row 2";
+
+    ASSERT_EQ(Focus(), Form->TextToolInput()) << "the window's buttons leave the typing on the canvas";
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_FALSE(Placement().Active()) << "written";
+    for (int y = 0; y < preview.FHeight; ++y)
+        for (int x = 0; x < preview.FWidth; ++x)
+            EXPECT_EQ(preview.PixelAt(x, y), Image().GetPixel(preview.FBounds.Left + x, preview.FBounds.Top + y))
+                << x << "," << y;
+    EXPECT_EQ(Image().GetPixel(12, 24), 2) << "the second row is drawn from the second set";
+}
+
 // Another tool or workspace with text pending asks first: Cancel keeps the text, the tool and the
 // workspace, No drops the text, Yes writes it.
 TEST_F(MainFormTextToolTest, AnotherToolOrWorkspaceWithTextPendingAsksFirst)
