@@ -510,14 +510,33 @@ TEST_F(MainFormTextToolTest, ProfilesAreSavedAndLoadedThroughTheProgramsFileDial
     EXPECT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1) << "the project was left alone";
 }
 
-// The window's visibility is written with the settings when the program closes.
-TEST_F(MainFormTextToolTest, TheWindowsVisibilityIsKeptInTheSettings)
+// The window's visibility is written with the settings when the program closes, and a tool left
+// open comes back with its window at the next start, ready for typing; one left closed does not.
+TEST_F(MainFormTextToolTest, TheToolComesBackAtStartWhenItWasOpenAtClose)
 {
-    Button(TIconButtonId::ibToolText);
-    Form.reset();
-    std::ifstream settings(Program.SettingsFile());
-    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("window.text_tool.visible=True"), std::string::npos);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        Button(TIconButtonId::ibToolText);
+        if (!open) Press(Qt::Key_Escape);
+        Form.reset();
+        std::ifstream settings(Program.SettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(open ? "window.text_tool.visible=True" : "window.text_tool.visible=False"),
+                  std::string::npos);
+
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        EXPECT_FALSE(TextToolCurrent()) << "not before the window shows";
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(TextToolCurrent(), open);
+        EXPECT_EQ(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool), open);
+        if (open) {
+            EXPECT_EQ(Focus(), Form->TextToolInput());
+            Press(Qt::Key_Escape);
+        }
+        EXPECT_FALSE(TextToolCurrent());
+    }
 }
 
 } // namespace
