@@ -12,11 +12,13 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "texttool/TextToolFeatureCoordinator.h"
+#include "texttool/TextToolProfile.h"
 #include "texttool/ui/TextToolWindow.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QInputMethodEvent>
@@ -508,6 +510,71 @@ TEST_F(MainFormTextToolTest, ProfilesAreSavedAndLoadedThroughTheProgramsFileDial
     EXPECT_EQ(Placement().Options().SpacingX, 5);
     EXPECT_EQ(questions.size(), 3u) << "embed the set, import it, replace the profile";
     EXPECT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1) << "the project was left alone";
+}
+
+// The number fields take a number beyond their arrows' range as typed, the options clamping it
+// where they must; the arrows step from the end of their range; a profile's larger value stays
+// through the next edit of another field.
+TEST_F(MainFormTextToolTest, NumberFieldsTakeTypedNumbersBeyondTheirArrows)
+{
+    const std::string file = (Program.Folder() / "wide.orvtextprofile").string();
+    TTextPlacementOptions wide;
+    wide.TabWidth = 64;
+    SaveTextToolProfileFile(file, "Wide", wide, {});
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {file};
+        return true;
+    });
+    Button(TIconButtonId::ibToolText);
+    QWidget* window = Form->TextToolWindow()->Form();
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolKerningHeaderButton"), Qt::LeftButton);
+    window->findChild<QComboBox*>("TextToolSourceCombo")->setCurrentIndex(1);
+    const auto edit = [window](const char* AName) {
+        auto* spin = window->findChild<QSpinBox*>(AName);
+        EXPECT_NE(spin, nullptr) << AName;
+        EXPECT_TRUE(spin != nullptr && spin->isVisible()) << AName;
+        return spin;
+    };
+    const auto type = [&](const char* AName, const QString& AText) {
+        QSpinBox* spin = edit(AName);
+        spin->selectAll();
+        QTest::keyClicks(spin, AText);
+    };
+    const auto options = [this] { return Placement().Options(); };
+
+    struct Case {
+        const char* Edit;
+        const char* Typed;
+        std::function<int(const TTextPlacementOptions&)> Field;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"TextToolFontSizeEdit", "300", [](const auto& o) { return o.WindowsFontSize; }, 300},
+        {"TextToolTabWidthEdit", "64", [](const auto& o) { return o.TabWidth; }, 64},
+        {"TextToolWrapColumnsEdit", "1000", [](const auto& o) { return o.WrapColumns; }, 1000},
+        {"TextToolSpacingXEdit", "40", [](const auto& o) { return o.SpacingX; }, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        type(c.Edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(c.Field(options()), c.Expected);
+    }
+    type("TextToolSpacingYEdit", "3");
+    EXPECT_EQ(options().WindowsFontSize, 300) << "kept through another field's edit";
+
+    QSpinBox* size = edit("TextToolFontSizeEdit");
+    QTest::keyClick(size, Qt::Key_Up);
+    EXPECT_EQ(options().WindowsFontSize, 300) << "the arrows end at 256";
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(options().WindowsFontSize, 255);
+
+    QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileLoadButton"), Qt::LeftButton);
+    ASSERT_EQ(options().TabWidth, 64) << "the profile's tab width";
+    EXPECT_EQ(edit("TextToolTabWidthEdit")->text(), "64");
+    type("TextToolSpacingXEdit", "1");
+    EXPECT_EQ(options().SpacingX, 1);
+    EXPECT_EQ(options().TabWidth, 64) << "not cut to the arrows' range by the next edit";
 }
 
 // The window's visibility is written with the settings when the program closes, and a tool left
