@@ -553,6 +553,8 @@ private:
     void CloseTextTool();
     // Keys that edit the text while the hidden input has the focus; they pass every shortcut stage.
     bool TextToolKeyBelongsToInput(const TKeyInput& AKey) const;
+    // F-keys and Alt combinations while the hidden input has the focus: the canvas's commands.
+    bool TextToolKeyIsCommand(const TKeyInput& AKey) const;
     // The pixel workspace; ARaw in paint box coordinates. True when the text tool took the event.
     bool TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw);
     bool TextToolCanvasMouseMove(TShiftState AShift, TPoint ARaw);

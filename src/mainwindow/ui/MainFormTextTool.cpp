@@ -348,6 +348,16 @@ bool TMainForm::TextToolKeyBelongsToInput(const TKeyInput& AKey) const
     }
 }
 
+bool TMainForm::TextToolKeyIsCommand(const TKeyInput& AKey) const
+{
+    if (FTextToolInput == nullptr || !FTextToolInput->hasFocus() || AKey.Event == nullptr) return false;
+    const Qt::KeyboardModifiers modifiers = AKey.Event->modifiers();
+    const int key = AKey.Event->key();
+    // Ctrl+Alt stays with the input: on some keyboards it types letters of their own.
+    return (key >= Qt::Key_F1 && key <= Qt::Key_F35) ||
+           ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier));
+}
+
 bool TMainForm::TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw)
 {
     if (!FTextToolCurrent || !FWorkspaceState->IsGraphics() || AButton == TEditorMouseButton::embMiddle) return false;

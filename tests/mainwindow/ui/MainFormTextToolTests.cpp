@@ -301,6 +301,43 @@ TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)
     EXPECT_EQ(Focus(), Form->TextToolInput());
 }
 
+// While a text is being placed, F-keys and Alt combinations are the canvas's commands, as they are
+// before it: Alt+D opens the DLI window, Alt+N turns the DLI overlay, F8 shows the character sets.
+// None of them, nor an Alt combination no command takes, types a letter; plain letters still do.
+TEST_F(MainFormTextToolTest, FunctionKeysAndAltCombinationsAreCommandsNotText)
+{
+    StartText(At(13, 21), "AB");
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::function<bool()> State; // empty: no command has the key
+    };
+    const Case cases[] = {
+        {"Alt+D", Qt::Key_D, Qt::AltModifier,
+         [this] { return Form->WindowCoordinator().IsVisible(TWorkWindowId::wwDliColors); }},
+        {"Alt+N", Qt::Key_N, Qt::AltModifier, [this] { return Form->DliWorkspace().OverlayVisible(); }},
+        {"F8", Qt::Key_F8, Qt::NoModifier,
+         [this] { return Form->WindowCoordinator().IsVisible(TWorkWindowId::wwCharacterPreview); }},
+        {"Alt+Q", Qt::Key_Q, Qt::AltModifier, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tool().FocusTextInput();
+        ASSERT_EQ(Focus(), Form->TextToolInput());
+        const bool before = c.State && c.State();
+        Press(c.Key, c.Modifiers);
+        if (c.State) {
+            EXPECT_NE(c.State(), before) << "the command ran";
+        }
+        EXPECT_EQ(Placement().Text(), u"AB") << "nothing was typed";
+        EXPECT_TRUE(TextToolCurrent());
+    }
+    Tool().FocusTextInput();
+    Type("d");
+    EXPECT_EQ(Placement().Text(), u"ABd");
+}
+
 // Dead keys and input methods commit text without key events; positions stay UTF-16 offsets.
 TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
 {
