@@ -143,33 +143,6 @@ std::vector<TTextEffectLayer> TTextPlacementOptions::EffectLayers() const
     return layers;
 }
 
-void TTextPlacementOptions::ResetEffectDefinitionsFromLegacy()
-{
-    using enum TTextEffectLayerKind;
-    EffectDefinitions.assign(2, TTextEffectLayer{});
-    for (std::size_t i = 0; i < 2; ++i) {
-        TTextEffectLayer& layer = EffectDefinitions[i];
-        if (EffectLayerOrder[i] == telkShadow) {
-            layer = TTextEffectLayer::DefaultForKind(telkShadow);
-            layer.Enabled = ShadowEnabled;
-            layer.OffsetX = ShadowOffsetX;
-            layer.OffsetY = ShadowOffsetY;
-            layer.ColorIndex = ShadowColorIndex;
-            layer.UsePattern = ShadowUsePattern;
-            layer.PatternKind = ShadowPatternKind;
-            layer.CustomPatternIndex = ShadowCustomPatternIndex;
-        } else if (EffectLayerOrder[i] == telkOutline) {
-            layer = TTextEffectLayer::DefaultForKind(telkOutline);
-            layer.Enabled = OutlineEnabled;
-            layer.Thickness = OutlineThickness;
-            layer.ColorIndex = OutlineColorIndex;
-            layer.UsePattern = OutlineUsePattern;
-            layer.PatternKind = OutlinePatternKind;
-            layer.CustomPatternIndex = OutlineCustomPatternIndex;
-        }
-    }
-}
-
 TTextCharacterMap::TTextCharacterMap(TTextCharacterMapKind AKind) : FKind(AKind) {}
 
 bool TTextCharacterMap::TryMap(std::uint32_t ACodePoint, TTextMappedCharacter& AMapped) const

@@ -123,7 +123,6 @@ struct TTextPlacementOptions {
     void Normalize();
     // The enabled definitions in list order, then the glyph layer.
     std::vector<TTextEffectLayer> EffectLayers() const;
-    void ResetEffectDefinitionsFromLegacy();
     bool operator==(const TTextPlacementOptions&) const = default;
 };
 

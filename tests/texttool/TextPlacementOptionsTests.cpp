@@ -104,36 +104,6 @@ TEST(TextPlacementOptions, EffectDefinitionsDriveTheLegacyFields)
     EXPECT_FALSE(q.OutlineEnabled);
 }
 
-TEST(TextPlacementOptions, LegacyFieldsRebuildTheDefinitionsInTheirOrder)
-{
-    TTextPlacementOptions o;
-    o.EffectLayerOrder = {telkOutline, telkShadow};
-    o.OutlineEnabled = true;
-    o.OutlineThickness = 3;
-    o.OutlineColorIndex = 2;
-    o.ShadowEnabled = true;
-    o.ShadowOffsetX = -2;
-    o.ShadowUsePattern = true;
-    o.ShadowPatternKind = TBrushPatternKind::bpkDither25;
-    o.ResetEffectDefinitionsFromLegacy();
-    ASSERT_EQ(o.EffectDefinitions.size(), 2u);
-    EXPECT_EQ(o.EffectDefinitions[0].Kind, telkOutline);
-    EXPECT_EQ(o.EffectDefinitions[0].Thickness, 3);
-    EXPECT_EQ(o.EffectDefinitions[0].ColorIndex, 2);
-    EXPECT_EQ(o.EffectDefinitions[1].Kind, telkShadow);
-    EXPECT_EQ(o.EffectDefinitions[1].OffsetX, -2);
-    EXPECT_EQ(o.EffectDefinitions[1].OffsetY, 1);
-    EXPECT_EQ(o.EffectDefinitions[1].PatternKind, TBrushPatternKind::bpkDither25);
-    // Normalising reads the same legacy values back from the definitions.
-    o.Normalize();
-    EXPECT_EQ(o.EffectLayerOrder, (TTextEffectLayerOrder{telkOutline, telkShadow}));
-    EXPECT_TRUE(o.OutlineEnabled);
-    EXPECT_EQ(o.OutlineThickness, 3);
-    EXPECT_EQ(o.ShadowOffsetX, -2);
-    EXPECT_TRUE(o.ShadowUsePattern);
-    EXPECT_EQ(o.ShadowPatternKind, TBrushPatternKind::bpkDither25);
-}
-
 TEST(TextCharacterMap, MapsCodePointsToCharacterIndices)
 {
     struct Case { TTextCharacterMapKind Kind; std::uint32_t CodePoint; bool Mapped; std::int32_t Index; bool Attribute; };

@@ -534,6 +534,7 @@ public:
     class TTextToolFeatureCoordinator& TextToolCoordinator() { return *FTextToolCoordinator; }
     // Null until the tool was first activated.
     class TTextToolWindow* TextToolWindow() const;
+    // The hidden input that takes the text tool's typing; a seam for the tests, which type into it.
     QWidget* TextToolInput() const;
 
 private:

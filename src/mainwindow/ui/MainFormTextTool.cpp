@@ -166,6 +166,14 @@ void TMainForm::CreateTextToolCoordinator()
     };
     port.HideWindow = [this] { return FWindowCoordinator->HideWindow(TextToolWindowId, false); };
     port.WindowClosed = [this] { FWindowCoordinator->WindowClosed(TextToolWindowId); };
+    // The pixel workspace shows the picture with its overscan margins; the screen layout the
+    // picture's cells.
+    port.PreviewDisplayRect = [this] {
+        if (!FWorkspaceState->IsGraphics()) return TRect{};
+        const TPoint offset = FViewportCoordinator->PlayfieldOffset();
+        return TRect{-offset.X, -offset.Y, FViewportCoordinator->ScreenPixelWidth() - offset.X,
+                     FViewportCoordinator->ScreenPixelHeight() - offset.Y};
+    };
     port.EffectiveColorRegistersForLine = [this](int ALine) {
         return FDliCoordinator ? FDliCoordinator->EffectiveColorRegistersForLine(ALine) : FSession->ColorRegisters();
     };

@@ -1169,8 +1169,8 @@ void TTextToolWindow::TImpl::UpdateApplyButton()
         if (FSession.Options().GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) {
             enabled = FSession.HasPendingText();
         } else {
-            const auto run = FSession.BuildGlyphRun();
-            enabled = run && (run->GlyphCount() > 0 || run->MissingGlyphCount() > 0);
+            const TTextGlyphRun& run = FSession.GlyphRun();
+            enabled = run.GlyphCount() > 0 || run.MissingGlyphCount() > 0;
         }
     }
     if (FApplyButton->isEnabled() != enabled) FApplyButton->setEnabled(enabled);

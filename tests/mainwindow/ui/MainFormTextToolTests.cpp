@@ -350,6 +350,16 @@ TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
     Press(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(Placement().SelectionStart(), 2);
     EXPECT_EQ(Placement().SelectionLength(), 2) << "the pair is selected whole";
+    // Backspace and Delete take a pair whole too.
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9");
+    commit.setCommitString(QStringLiteral("\U0001F600B"));
+    QApplication::sendEvent(Focus(), &commit);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9B");
 }
 
 // Ctrl keeps the other axis: the right edge dragged from a width w to 1.5 w scales X alone.
