@@ -42,7 +42,14 @@ void TTextEditingLayout::Initialize(std::int32_t ATextLength, bool AVerticalFlow
 
 void TTextEditingLayout::GrowBounds(const TRect& ARect)
 {
-    FBounds = FBounds.IsEmpty() ? ARect : UnionTextRect(FBounds, ARect);
+    if (FBounds.IsEmpty()) {
+        FBounds = ARect;
+    } else if (!ARect.IsEmpty()) {
+        FBounds.Left = std::min(FBounds.Left, ARect.Left);
+        FBounds.Top = std::min(FBounds.Top, ARect.Top);
+        FBounds.Right = std::max(FBounds.Right, ARect.Right);
+        FBounds.Bottom = std::max(FBounds.Bottom, ARect.Bottom);
+    }
 }
 
 void TTextEditingLayout::SetCaretBounds(std::int32_t AIndex, const TRect& ARect)
@@ -192,6 +199,15 @@ void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& 
     const std::int32_t sh = std::max(TextMulDiv(sourceHeight, options.ScaleYPermille, 1000), 1);
     const bool turned = options.Rotation == trClockwise90 || options.Rotation == trClockwise270;
     ATarget.Initialize(ASource.CaretCount() - 1, ASource.FVerticalFlow != turned);
+    // Kept as it is: every end point maps onto itself, only the bounds become the segments'.
+    if (sw == sourceWidth && sh == sourceHeight && options.Rotation == trNone && !options.FlipHorizontal &&
+        !options.FlipVertical && ASourceRect.Left == ATargetRect.Left && ASourceRect.Top == ATargetRect.Top) {
+        for (std::int32_t k = 0; k < ASource.CaretCount(); ++k) {
+            const TTextEditingCaret& caret = ASource.FCarets[static_cast<std::size_t>(k)];
+            ATarget.SetCaretSegment(k, caret.StartPoint, caret.EndPoint);
+        }
+        return;
+    }
     auto map = [&](TPoint p) {
         std::int32_t c = TextMulDiv(p.X - ASourceRect.Left, sw, std::max(sourceWidth, 1));
         std::int32_t d = TextMulDiv(p.Y - ASourceRect.Top, sh, std::max(sourceHeight, 1));
