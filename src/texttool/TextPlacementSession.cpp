@@ -77,23 +77,6 @@ bool TTextPlacementSession::SetSelection(std::int32_t AAnchorOffset, std::int32_
 
 bool TTextPlacementSession::SelectAll() { return SetSelection(0, TextLength()); }
 
-bool TTextPlacementSession::ReplaceSelection(std::u16string_view AText)
-{
-    const auto start = static_cast<std::size_t>(SelectionStart());
-    const auto length = static_cast<std::size_t>(SelectionLength());
-    std::u16string text = FText.substr(0, start);
-    text += AText;
-    text += FText.substr(start + length);
-    const auto caret = static_cast<std::int32_t>(start + AText.size());
-    const bool textChanged = text != FText;
-    if (!textChanged && caret == FCaretOffset && caret == FSelectionAnchor) return false;
-    FText = std::move(text);
-    FCaretOffset = caret;
-    FSelectionAnchor = caret;
-    BumpRevisions(textChanged);
-    return true;
-}
-
 const TTextGlyphRun& TTextPlacementSession::GlyphRun() const
 {
     if (!FGlyphRun) {

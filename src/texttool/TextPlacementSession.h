@@ -26,7 +26,6 @@ public:
     bool SetText(std::u16string_view AText);
     bool SetSelection(std::int32_t AAnchorOffset, std::int32_t ACaretOffset);
     bool SelectAll();
-    bool ReplaceSelection(std::u16string_view AText);
     // The run of the text and options as they stand, laid out once per change of either.
     const TTextGlyphRun& GlyphRun() const;
     bool HasPendingText() const { return !FText.empty(); }

@@ -94,11 +94,11 @@ std::uint8_t TTextRaster::PixelAt(std::int32_t AX, std::int32_t AY) const
     return FPixels[IndexOf(AX, AY)];
 }
 
-TRect TextRasterScreenRect(const TTextRaster& ARaster, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY)
+TRect TextRasterScreenRect(const TRect& ABounds, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY)
 {
     if (AScaleX <= 0 || AScaleY <= 0)
         throw EArgumentOutOfRangeException(AppMessageText("Skala podgladu tekstu musi byc dodatnia."));
-    const TRect& b = ARaster.FBounds;
+    const TRect& b = ABounds;
     return {AOrigin.X + AScaleX * b.Left, AOrigin.Y + AScaleY * b.Top, AOrigin.X + AScaleX * b.Right,
             AOrigin.Y + AScaleY * b.Bottom};
 }

@@ -38,8 +38,8 @@ struct TTextRaster {
     bool operator==(const TTextRaster&) const = default;
 };
 
-// Raster bounds in zoomed screen coordinates; a scale of 0 or less raises.
-TRect TextRasterScreenRect(const TTextRaster& ARaster, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY);
+// A raster's rectangle in zoomed screen coordinates; a scale of 0 or less raises.
+TRect TextRasterScreenRect(const TRect& ABounds, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY);
 
 // Copies the part of ASource inside ARect (the raster's own rectangle when it lies wholly inside).
 void CropTextRaster(const TTextRaster& ASource, const TRect& ARect, TTextRaster& ATarget);

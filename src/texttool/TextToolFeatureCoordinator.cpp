@@ -746,10 +746,7 @@ void TTextToolFeatureCoordinator::RefreshPreviewDamage()
 TRect TTextToolFeatureCoordinator::PreviewScreenBounds(int APixelWidth, int APixelHeight) const
 {
     if (FPreviewBounds.IsEmpty()) return {};
-    const TRect& b = FPreviewBounds;
-    const int pw = std::max(APixelWidth, 1);
-    const int ph = std::max(APixelHeight, 1);
-    return {b.Left * pw, b.Top * ph, b.Right * pw, b.Bottom * ph};
+    return TextRasterScreenRect(FPreviewBounds, {0, 0}, std::max(APixelWidth, 1), std::max(APixelHeight, 1));
 }
 
 void TTextToolFeatureCoordinator::DrawPreview(TCanvas& ACanvas, int APixelWidth, int APixelHeight, int AOffsetX,
@@ -833,8 +830,7 @@ void TTextToolFeatureCoordinator::DrawPreview(TCanvas& ACanvas, int APixelWidth,
             DrawHandle(ACanvas, screenOf(FPathPoints[k]),
                        FPathDragActive && FPathDragIndex == static_cast<int>(k) ? TColor(0xFFFFFF) : AOutlineColor);
     } else if (!pathMode && !FPreviewBounds.IsEmpty()) {
-        const TRect frame{AOffsetX + FPreviewBounds.Left * pw, AOffsetY + FPreviewBounds.Top * ph,
-                          AOffsetX + FPreviewBounds.Right * pw, AOffsetY + FPreviewBounds.Bottom * ph};
+        const TRect frame = TextRasterScreenRect(FPreviewBounds, {AOffsetX, AOffsetY}, pw, ph);
         ACanvas.Brush.Style = TBrushStyle::bsClear;
         ACanvas.Pen = {AOutlineColor, 1, TPenStyle::psDot};
         ACanvas.Rectangle(frame);

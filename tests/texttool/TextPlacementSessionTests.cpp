@@ -67,25 +67,6 @@ TEST(TextPlacementSession, ChangesMoveTheRightCounters)
     EXPECT_EQ(Counters(s), (TCounters{7, 4}));
 }
 
-TEST(TextPlacementSession, EditingTheText)
-{
-    TTextPlacementSession s;
-    s.BeginSession({}, {}, u"hello");
-    s.SetSelection(1, 4);
-    const TCounters before = Counters(s);
-    EXPECT_TRUE(s.ReplaceSelection(u"ell")); // the same text: the selection collapses, the run stays
-    EXPECT_EQ(s.Text(), u"hello");
-    EXPECT_EQ(s.SelectionAnchor(), 4);
-    EXPECT_EQ(Counters(s), (TCounters{before.Preview + 1, before.Run}));
-    EXPECT_FALSE(s.ReplaceSelection(u"")); // nothing selected, nothing inserted: nothing moves
-    EXPECT_EQ(Counters(s), (TCounters{before.Preview + 1, before.Run}));
-    s.SetSelection(1, 4);
-    EXPECT_TRUE(s.ReplaceSelection(u"ipp"));
-    EXPECT_TRUE(s.ReplaceSelection(u"!"));
-    EXPECT_EQ(s.Text(), u"hipp!o");
-    EXPECT_EQ(s.CaretOffset(), 5);
-}
-
 TEST(TextPlacementSession, WhenTextCanBeApplied)
 {
     TTextPlacementSession s;
@@ -127,7 +108,7 @@ TEST(TextPlacementSession, TheGlyphRunFollowsEveryChangeOfTextOrOptions)
     TTextPlacementOptions wrapped;
     wrapped.WrapColumns = 1;
     const std::function<void()> changes[] = {
-        [&] { s.ReplaceSelection(u"xy\u20AC"); },
+        [&] { s.SetText(u"xy\u20AC"); },
         [&] { s.SetText(u"A\tB\r\nCD"); },
         [&] { s.SetOptions(wrapped); },
         [&] { s.Cancel(); },
