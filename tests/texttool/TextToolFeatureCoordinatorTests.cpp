@@ -2,15 +2,17 @@
 
 #include "canvas/Canvas.h"
 #include "model/ThrowsMessage.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Errors.h"
 #include "texttool/TextGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <utility>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace orvik::text_tool_feature_coordinator_tests {
 namespace {
@@ -561,6 +563,19 @@ TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
         std::u16string typed = text;
         for (Fixture* f : {&part, &whole}) f->Input->Type(typed);
         compare("typed");
+        // A canvas that shows more than the display rectangle said gets those pixels too.
+        std::vector<TRgbImage> drawn;
+        for (Fixture* f : {&part, &whole}) {
+            TRgbImage image(240, 140, 0xFF000000u);
+            TRgbCanvasSurface surface(image);
+            TCanvas canvas(surface);
+            f->C().DrawPreview(canvas, 1, 1, 20, 20, 0x00FF00);
+            drawn.push_back(std::move(image));
+        }
+        int unlike = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 240; ++x) unlike += drawn[0].Row(y)[x] != drawn[1].Row(y)[x] ? 1 : 0;
+        EXPECT_EQ(unlike, 0) << "drawn alike";
         // Nine units from the start, the middle and the end.
         const std::pair<const char*, double> deletions[] = {{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}};
         for (const auto& [step, where] : deletions) {
