@@ -28,8 +28,6 @@ void TTextEditingLayout::Clear()
     FBounds = {};
     FCaretBounds.clear();
     FCarets.clear();
-    FCharacterBounds.clear();
-    FCharacters.clear();
     FVerticalFlow = false;
 }
 
@@ -39,14 +37,19 @@ void TTextEditingLayout::Initialize(std::int32_t ATextLength, bool AVerticalFlow
     const std::size_t n = static_cast<std::size_t>(std::max(ATextLength, 0));
     FCaretBounds.assign(n + 1, TRect{});
     FCarets.assign(n + 1, TTextEditingCaret{});
-    FCharacterBounds.assign(n, TRect{});
-    FCharacters.assign(n, TTextEditingCharacter{});
     FVerticalFlow = AVerticalFlow;
 }
 
 void TTextEditingLayout::GrowBounds(const TRect& ARect)
 {
-    FBounds = FBounds.IsEmpty() ? ARect : UnionTextRect(FBounds, ARect);
+    if (FBounds.IsEmpty()) {
+        FBounds = ARect;
+    } else if (!ARect.IsEmpty()) {
+        FBounds.Left = std::min(FBounds.Left, ARect.Left);
+        FBounds.Top = std::min(FBounds.Top, ARect.Top);
+        FBounds.Right = std::max(FBounds.Right, ARect.Right);
+        FBounds.Bottom = std::max(FBounds.Bottom, ARect.Bottom);
+    }
 }
 
 void TTextEditingLayout::SetCaretBounds(std::int32_t AIndex, const TRect& ARect)
@@ -69,29 +72,6 @@ void TTextEditingLayout::SetCaretSegment(std::int32_t AIndex, TPoint AStart, TPo
     GrowBounds(FCaretBounds[i]);
 }
 
-void TTextEditingLayout::FinalizeCharacterBounds()
-{
-    for (std::size_t k = 0; k < FCharacters.size(); ++k) {
-        const TRect& a = FCaretBounds[k];
-        const TRect& b = FCaretBounds[k + 1];
-        TRect bounds;
-        if (FVerticalFlow && a.Left == b.Left)
-            bounds = {a.Left, std::min(a.Top, b.Top), a.Right, std::max({a.Bottom, a.Top, b.Top})};
-        else if (FVerticalFlow || a.Top != b.Top) // the character ends a line
-            bounds = a;
-        else
-            bounds = {std::min(a.Left, b.Left), a.Top, std::max({a.Right, a.Left, b.Left}), a.Bottom};
-        FCharacterBounds[k] = bounds;
-        FCharacters[k].Points = {FCarets[k].StartPoint, FCarets[k + 1].StartPoint, FCarets[k + 1].EndPoint,
-                                 FCarets[k].EndPoint};
-    }
-}
-
-bool TTextEditingLayout::TryCaretBounds(std::int32_t AIndex, TRect& ARect) const
-{
-    return text_editing_layout_cpp::TryAt(FCaretBounds, AIndex, ARect);
-}
-
 bool TTextEditingLayout::TryCaretSegment(std::int32_t AIndex, TTextEditingCaret& ACaret) const
 {
     return text_editing_layout_cpp::TryAt(FCarets, AIndex, ACaret);
@@ -99,12 +79,12 @@ bool TTextEditingLayout::TryCaretSegment(std::int32_t AIndex, TTextEditingCaret&
 
 bool TTextEditingLayout::TryCharacter(std::int32_t AIndex, TTextEditingCharacter& ACharacter) const
 {
-    return text_editing_layout_cpp::TryAt(FCharacters, AIndex, ACharacter);
-}
-
-bool TTextEditingLayout::TryCharacterBounds(std::int32_t AIndex, TRect& ARect) const
-{
-    return text_editing_layout_cpp::TryAt(FCharacterBounds, AIndex, ARect);
+    ACharacter = {};
+    if (AIndex < 0 || AIndex + 1 >= CaretCount()) return false;
+    const TTextEditingCaret& a = FCarets[static_cast<std::size_t>(AIndex)];
+    const TTextEditingCaret& b = FCarets[static_cast<std::size_t>(AIndex) + 1];
+    ACharacter.Points = {a.StartPoint, b.StartPoint, b.EndPoint, a.EndPoint};
+    return true;
 }
 
 bool TTextEditingLayout::HitTest(TPoint APoint, std::int32_t& AOffset, std::int32_t ATolerance) const
@@ -130,7 +110,8 @@ bool TTextEditingLayout::HitTest(TPoint APoint, std::int32_t& AOffset, std::int3
 bool TTextEditingLayout::ContainsPoint(TPoint APoint) const
 {
     if (FBounds.IsEmpty() || !TextRectContains(FBounds, APoint)) return false;
-    for (const auto& character : FCharacters) {
+    TTextEditingCharacter character;
+    for (std::int32_t k = 0; TryCharacter(k, character); ++k) {
         bool positive = false;
         bool negative = false;
         for (std::size_t i = 0; i < 4; ++i) {
@@ -169,7 +150,6 @@ void BuildTextEditingLayout(const TTextGlyphRun* ARun, std::int32_t ATextLength,
         const std::int32_t y = origin.Y + caret.Row * py;
         ALayout.SetCaretBounds(k, vertical ? TRect{x, y, x + gw, y + 1} : TRect{x, y, x + 1, y + gh});
     }
-    ALayout.FinalizeCharacterBounds();
 }
 
 void BuildAutomaticMetricsEditingLayout(const TTextGlyphRun* ARun, std::int32_t ATextLength,
@@ -203,7 +183,6 @@ void BuildAutomaticMetricsEditingLayout(const TTextGlyphRun* ARun, std::int32_t 
         const std::int32_t y = origin.Y + static_cast<std::int32_t>(row) * pitch;
         ALayout.SetCaretBounds(k, {x, y, x + 1, y + glyphSize.Height});
     }
-    ALayout.FinalizeCharacterBounds();
 }
 
 void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& ASourceRect, const TRect& ATargetRect,
@@ -220,6 +199,15 @@ void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& 
     const std::int32_t sh = std::max(TextMulDiv(sourceHeight, options.ScaleYPermille, 1000), 1);
     const bool turned = options.Rotation == trClockwise90 || options.Rotation == trClockwise270;
     ATarget.Initialize(ASource.CaretCount() - 1, ASource.FVerticalFlow != turned);
+    // Kept as it is: every end point maps onto itself, only the bounds become the segments'.
+    if (sw == sourceWidth && sh == sourceHeight && options.Rotation == trNone && !options.FlipHorizontal &&
+        !options.FlipVertical && ASourceRect.Left == ATargetRect.Left && ASourceRect.Top == ATargetRect.Top) {
+        for (std::int32_t k = 0; k < ASource.CaretCount(); ++k) {
+            const TTextEditingCaret& caret = ASource.FCarets[static_cast<std::size_t>(k)];
+            ATarget.SetCaretSegment(k, caret.StartPoint, caret.EndPoint);
+        }
+        return;
+    }
     auto map = [&](TPoint p) {
         std::int32_t c = TextMulDiv(p.X - ASourceRect.Left, sw, std::max(sourceWidth, 1));
         std::int32_t d = TextMulDiv(p.Y - ASourceRect.Top, sh, std::max(sourceHeight, 1));
@@ -239,7 +227,6 @@ void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& 
         const TTextEditingCaret& caret = ASource.FCarets[static_cast<std::size_t>(k)];
         ATarget.SetCaretSegment(k, map(caret.StartPoint), map(caret.EndPoint));
     }
-    ATarget.FinalizeCharacterBounds();
 }
 
 } // namespace orvik

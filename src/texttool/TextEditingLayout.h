@@ -23,24 +23,21 @@ struct TTextEditingCharacter {
     bool operator==(const TTextEditingCharacter&) const = default;
 };
 
+// A character's quad is made of its two carets; only the carets are kept.
 struct TTextEditingLayout {
     TRect FBounds; // union of every caret's bounds
     std::vector<TRect> FCaretBounds;
     std::vector<TTextEditingCaret> FCarets;
-    std::vector<TRect> FCharacterBounds;
-    std::vector<TTextEditingCharacter> FCharacters;
     bool FVerticalFlow = false; // carets are horizontal bars
 
+    // Both keep the memory of the arrays for the next layout of a text of about the same length.
     void Clear();
     void Initialize(std::int32_t ATextLength, bool AVerticalFlow);
     void SetCaretBounds(std::int32_t AIndex, const TRect& ARect);
     void SetCaretSegment(std::int32_t AIndex, TPoint AStart, TPoint AEnd);
-    void FinalizeCharacterBounds();
     std::int32_t CaretCount() const { return static_cast<std::int32_t>(FCarets.size()); }
-    bool TryCaretBounds(std::int32_t AIndex, TRect& ARect) const;
     bool TryCaretSegment(std::int32_t AIndex, TTextEditingCaret& ACaret) const;
     bool TryCharacter(std::int32_t AIndex, TTextEditingCharacter& ACharacter) const;
-    bool TryCharacterBounds(std::int32_t AIndex, TRect& ARect) const;
     bool IsEmpty() const { return FCaretBounds.empty(); }
     // The caret whose midpoint is nearest; a negative tolerance accepts any distance.
     bool HitTest(TPoint APoint, std::int32_t& AOffset, std::int32_t ATolerance) const;

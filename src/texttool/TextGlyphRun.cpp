@@ -90,13 +90,6 @@ TTextCaretPlacement TTextGlyphRun::GetCaret(std::int32_t AIndex) const
     return FCarets[static_cast<std::size_t>(AIndex)];
 }
 
-TTextGlyphPlacement TTextGlyphRun::GetGlyph(std::int32_t AIndex) const
-{
-    if (AIndex < 0 || AIndex >= GlyphCount())
-        text_glyph_run_cpp::RaiseIndex(AppMessageDefault("Indeks glifu poza zakresem: %d."), AIndex);
-    return FGlyphs[static_cast<std::size_t>(AIndex)];
-}
-
 std::int32_t TTextGlyphRun::GetLineWidth(std::int32_t AIndex) const
 {
     if (AIndex < 0 || AIndex >= static_cast<std::int32_t>(FLineWidths.size()))

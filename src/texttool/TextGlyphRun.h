@@ -50,7 +50,6 @@ public:
     bool HasBlockingMissingGlyphs() const { return FHasBlockingMissingGlyphs; }
 
     TTextCaretPlacement GetCaret(std::int32_t AIndex) const;
-    TTextGlyphPlacement GetGlyph(std::int32_t AIndex) const;
     // AIndex is a logical line, before the direction is applied.
     std::int32_t GetLineWidth(std::int32_t AIndex) const;
     TTextMissingGlyph GetMissingGlyph(std::int32_t AIndex) const;

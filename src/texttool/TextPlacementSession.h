@@ -26,11 +26,8 @@ public:
     bool SetText(std::u16string_view AText);
     bool SetSelection(std::int32_t AAnchorOffset, std::int32_t ACaretOffset);
     bool SelectAll();
-    bool ReplaceSelection(std::u16string_view AText);
-    // Without a selection: one unit, or a whole surrogate pair.
-    bool DeleteBackward();
-    bool DeleteForward();
-    std::unique_ptr<TTextGlyphRun> BuildGlyphRun() const;
+    // The run of the text and options as they stand, laid out once per change of either.
+    const TTextGlyphRun& GlyphRun() const;
     bool HasPendingText() const { return !FText.empty(); }
     bool CanApply() const;
     bool NeedsCloseConfirmation() const { return FActive && !FText.empty(); }
@@ -61,6 +58,7 @@ private:
     std::uint32_t FRunRevision = 0;
     std::int32_t FSelectionAnchor = 0;
     std::u16string FText;
+    mutable std::shared_ptr<const TTextGlyphRun> FGlyphRun; // empty: laid out at the next ask
 };
 
 } // namespace orvik

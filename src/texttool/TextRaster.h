@@ -7,6 +7,7 @@
 #include "texttool/TextPlacementOptions.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct TTextRaster {
     void Initialize(const TRect& ARect);
     void SetPixel(std::int32_t AX, std::int32_t AY, bool AMask, std::uint8_t AValue);
     bool IsEmpty() const { return FWidth < 1 || FHeight < 1; }
+    // Checked reads; MaskAt is a seam for the tests, the program reads FMask in its loops.
     bool MaskAt(std::int32_t AX, std::int32_t AY) const;
     std::uint8_t PixelAt(std::int32_t AX, std::int32_t AY) const;
 
@@ -36,17 +38,30 @@ struct TTextRaster {
     bool operator==(const TTextRaster&) const = default;
 };
 
-// Raster bounds in zoomed screen coordinates; a scale of 0 or less raises.
-TRect TextRasterScreenRect(const TTextRaster& ARaster, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY);
+// A raster's rectangle in zoomed screen coordinates; a scale of 0 or less raises.
+TRect TextRasterScreenRect(const TRect& ABounds, TPoint AOrigin, std::int32_t AScaleX, std::int32_t AScaleY);
+
+// Copies the part of ASource inside ARect (the raster's own rectangle when it lies wholly inside).
+void CropTextRaster(const TTextRaster& ASource, const TRect& ARect, TTextRaster& ATarget);
+
+// A clip, where given, limits a raster to the pixels inside it (image pixels): a long text then
+// costs the pixels that can be seen or written, not all of its own. The functions that take one
+// return the whole rectangle the raster would have without it.
+using TTextRasterClip = std::optional<TRect>;
 
 // One source per line of the run; lines beyond the array use the last source.
-void RenderTextGlyphRunWithSources(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
-                                   TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor);
+TRect RenderTextGlyphRunWithSources(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
+                                    TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor,
+                                    const TTextRasterClip& AClip = std::nullopt);
+// The rectangle RenderTextGlyphRunWithSources gives its raster, without drawing.
+TRect TextGlyphRunRasterBounds(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
+                               const TTextPlacementOptions& AOptions, TPoint AAnchor);
 void RenderTextGlyphRun(const TTextGlyphRun* ARun, const TTextGlyphSource* ASource, TPoint AAnchor,
                         TTextRaster& ARaster, const TTextPlacementOptions& AOptions);
 // Proportional charset text: each glyph as wide as its drawn columns, a space CharsetSpaceWidth.
-void RenderAutomaticMetricsCharsetText(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
-                                       TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor);
+TRect RenderAutomaticMetricsCharsetText(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
+                                        TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor,
+                                        const TTextRasterClip& AClip = std::nullopt);
 
 // Cell offsets, line widths and alignment shifts of proportional charset text, shared by the
 // renderer and the editing layout.
@@ -63,5 +78,14 @@ std::int32_t ScalePermille(std::int32_t AValue, std::int32_t AFactorPermille);
 TTextSize TransformedTextSize(std::int32_t AWidth, std::int32_t AHeight, const TTextPlacementOptions& AOptions);
 void TransformTextRaster(const TTextRaster& ASource, TPoint AAnchor, const TTextPlacementOptions& AOptions,
                          TTextRaster& ATarget);
+// The same for a source whose whole rectangle is ASourceBounds; ASource needs to cover only what
+// TransformedTextSourceRect names for the clip.
+TRect TransformTextRaster(const TTextRaster& ASource, const TRect& ASourceBounds, TPoint AAnchor,
+                          const TTextPlacementOptions& AOptions, TTextRaster& ATarget, const TTextRasterClip& AClip);
+// The whole rectangle of the transformed raster.
+TRect TransformedTextBounds(const TRect& ASourceBounds, TPoint AAnchor, const TTextPlacementOptions& AOptions);
+// The source pixels that the transformed pixels inside ATargetRect are taken from.
+TRect TransformedTextSourceRect(const TRect& ASourceBounds, TPoint AAnchor, const TTextPlacementOptions& AOptions,
+                                const TRect& ATargetRect);
 
 } // namespace orvik

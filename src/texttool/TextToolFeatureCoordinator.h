@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,9 @@ struct TTextToolUiPort {
     std::function<bool()> HideWindow;
     std::function<void()> WindowClosed;
 
+    // The image pixels the canvas can show, which may reach beyond the picture; the preview is
+    // drawn there and over the picture. Empty: the whole preview is drawn.
+    std::function<TRect()> PreviewDisplayRect;
     // The colour registers in effect on an image line (DLI included); empty: the session's.
     std::function<TAtariColorRegisters(int ALine)> EffectiveColorRegistersForLine;
     // The system's full caret flash cycle in ms; empty or 0: the caret does not blink.
@@ -213,8 +217,12 @@ public:
     // AOffsetY + Y * APixelHeight), APixelWidth x APixelHeight.
     void DrawPreview(TCanvas& ACanvas, int APixelWidth, int APixelHeight, int AOffsetX, int AOffsetY,
                      TColor AOutlineColor);
+    // The rasters hold the pixels inside the display rectangle and the picture; their whole
+    // rectangles are PreviewBounds and BasePreviewBounds.
     const TTextRaster& Preview() const { return FPreview; }
     const TTextRaster& BasePreview() const { return FBasePreview; }
+    const TRect& PreviewBounds() const { return FPreviewBounds; }
+    const TRect& BasePreviewBounds() const { return FBaseBounds; }
     const TTextEditingLayout& EditingLayout() const { return FEditingLayout; }
     const std::vector<TPoint>& PathPoints() const { return FPathPoints; }
     std::string QuickInfoText();
@@ -286,11 +294,15 @@ private:
     bool IsLiveDocument(const TCharacterDocument* ADocument) const;
     void EndDrags();
 
+    // The part of the picture and around it that the preview draws; none: all of it.
+    std::optional<TRect> PreviewClip() const;
+    // The rasters inside AClip; ALayout also carries the editing layout through the stages.
+    void RenderPreview(const std::optional<TRect>& AClip, bool ALayout);
     void RebuildEditingLayout();
     void TransformEditingLayoutToPreview(const TRect& ASourceRect, const TRect& ATargetRect);
     void MapEditingLayoutAlongPath(const TRect& ARect, int AMulX, int AMulY);
     void ApplyDrawingPatternToPreview();
-    void ApplyEffectLayersToPreview(const TTextRaster& AShape);
+    void ApplyEffectLayersToPreview(const TTextRaster& AShape, const std::optional<TRect>& AClip);
     void ClampBasePreviewColors();
     void RefreshPreviewDamage();
     void PreviewAspect(int& AAspectX, int& AAspectY) const;
@@ -324,10 +336,15 @@ private:
     std::unique_ptr<ITextToolCaretTimer> FCaretTimer;
     bool FCaretVisible = true;
     TTextEditingLayout FEditingLayout;
+    TTextEditingLayout FEditingScratch; // the transform's target, kept for its memory
     bool FTextSelectionDragActive = false;
     std::int32_t FTextSelectionDragAnchor = 0;
     TTextRaster FBasePreview;
     TTextRaster FPreview;
+    TRect FBaseBounds;
+    TRect FPreviewBounds;
+    std::optional<TRect> FPreviewClip; // where the rasters hold pixels; none: everywhere
+    std::string FPreviewFace;
     TTextPreviewDamageTracker FDamageTracker;
     TTextToolUiPort FUi;
     bool FRestoreWindowVisible = false;

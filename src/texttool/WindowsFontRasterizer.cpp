@@ -381,7 +381,6 @@ void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_vi
         for (std::int32_t j = line.EndOffset + 1; j <= line.EndOffset + line.BreakLength; ++j)
             ALayout.SetCaretBounds(j, {lineLeft + line.Width, y, lineLeft + line.Width + 1, y + lh});
     }
-    ALayout.FinalizeCharacterBounds();
 }
 
 } // namespace orvik

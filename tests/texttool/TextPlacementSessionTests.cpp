@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 namespace orvik::text_placement_session_tests {
 namespace {
 
@@ -63,48 +67,6 @@ TEST(TextPlacementSession, ChangesMoveTheRightCounters)
     EXPECT_EQ(Counters(s), (TCounters{7, 4}));
 }
 
-TEST(TextPlacementSession, EditingTheText)
-{
-    TTextPlacementSession s;
-    s.BeginSession({}, {}, u"hello");
-    s.SetSelection(1, 4);
-    const TCounters before = Counters(s);
-    EXPECT_TRUE(s.ReplaceSelection(u"ell")); // the same text: the selection collapses, the run stays
-    EXPECT_EQ(s.Text(), u"hello");
-    EXPECT_EQ(s.SelectionAnchor(), 4);
-    EXPECT_EQ(Counters(s), (TCounters{before.Preview + 1, before.Run}));
-    EXPECT_FALSE(s.ReplaceSelection(u"")); // nothing selected, nothing inserted: nothing moves
-    EXPECT_EQ(Counters(s), (TCounters{before.Preview + 1, before.Run}));
-    s.SetSelection(1, 4);
-    EXPECT_TRUE(s.ReplaceSelection(u"ipp"));
-    EXPECT_TRUE(s.ReplaceSelection(u"!"));
-    EXPECT_EQ(s.Text(), u"hipp!o");
-    EXPECT_EQ(s.CaretOffset(), 5);
-
-    struct Case { const char* Name; std::u16string Text; std::int32_t Caret; bool Backward; std::u16string Left; };
-    const Case cases[] = {
-        {"pair before the caret", u"a\U0001F600", 3, true, u"a"},
-        {"lone low surrogate", u"a\xDE00", 2, true, u"a"},
-        {"one unit", u"ab", 2, true, u"a"},
-        {"pair after the caret", u"\U0001F600b", 0, false, u"b"},
-        {"lone high surrogate", u"\xD83D" u"b", 0, false, u"b"},
-    };
-    for (const auto& c : cases) {
-        s.BeginSession({}, {}, c.Text);
-        s.SetSelection(c.Caret, c.Caret);
-        EXPECT_TRUE(c.Backward ? s.DeleteBackward() : s.DeleteForward()) << c.Name;
-        EXPECT_EQ(s.Text(), c.Left) << c.Name;
-    }
-    s.BeginSession({}, {}, u"ab");
-    s.SetSelection(0, 0);
-    EXPECT_FALSE(s.DeleteBackward());
-    s.SetSelection(2, 2);
-    EXPECT_FALSE(s.DeleteForward());
-    s.SetSelection(0, 2);
-    EXPECT_TRUE(s.DeleteForward());
-    EXPECT_TRUE(s.Text().empty());
-}
-
 TEST(TextPlacementSession, WhenTextCanBeApplied)
 {
     TTextPlacementSession s;
@@ -124,7 +86,39 @@ TEST(TextPlacementSession, WhenTextCanBeApplied)
     o.GlyphSourceKind = TTextGlyphSourceKind::tgskAtariCharset;
     s.SetOptions(o);
     EXPECT_FALSE(s.CanApply()); // no glyph at all
-    EXPECT_EQ(s.BuildGlyphRun()->Height(), 2);
+    EXPECT_EQ(s.GlyphRun().Height(), 2);
+}
+
+// The run is laid out once per change and always fits the text and options of the moment.
+TEST(TextPlacementSession, TheGlyphRunFollowsEveryChangeOfTextOrOptions)
+{
+    const auto cells = [](const TTextGlyphRun& ARun) {
+        std::vector<std::array<std::int32_t, 4>> cells;
+        for (const TTextGlyphPlacement& g : ARun.Glyphs()) cells.push_back({g.SourceOffset, g.CharacterIndex, g.Column, g.Row});
+        cells.push_back({ARun.Width(), ARun.Height(), ARun.CaretCount(), ARun.MissingGlyphCount()});
+        return cells;
+    };
+    TTextPlacementSession s;
+    s.BeginSession({}, {}, u"AB\nC");
+    const TTextGlyphRun* first = &s.GlyphRun();
+    EXPECT_EQ(&s.GlyphRun(), first) << "laid out once";
+    s.SetAnchor({8, 8});
+    s.SetSelection(0, 1);
+    EXPECT_EQ(&s.GlyphRun(), first) << "the anchor and the selection leave it";
+    TTextPlacementOptions wrapped;
+    wrapped.WrapColumns = 1;
+    const std::function<void()> changes[] = {
+        [&] { s.SetText(u"xy\u20AC"); },
+        [&] { s.SetText(u"A\tB\r\nCD"); },
+        [&] { s.SetOptions(wrapped); },
+        [&] { s.Cancel(); },
+    };
+    for (const auto& change : changes) {
+        (void)s.GlyphRun();
+        change();
+        TTextCharacterMap map(s.Options().MapKind);
+        EXPECT_EQ(cells(s.GlyphRun()), cells(*BuildTextGlyphRun(s.Text(), s.Options(), &map)));
+    }
 }
 
 } // namespace

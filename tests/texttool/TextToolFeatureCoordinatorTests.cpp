@@ -2,13 +2,17 @@
 
 #include "canvas/Canvas.h"
 #include "model/ThrowsMessage.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Errors.h"
+#include "texttool/TextGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace orvik::text_tool_feature_coordinator_tests {
 namespace {
@@ -181,7 +185,9 @@ TEST(TextToolFeatureCoordinator, PlacesTheAnchorOnCellsOnlyInCharacterModes)
         f.SetOptions([&](TTextPlacementOptions& o) { f.C().NormalizeOptionsForContext(o); });
         EXPECT_EQ(f.C().SetAnchorAtPixel({13, 21}), c.Placed);
         EXPECT_EQ(f.C().Active(), c.Placed);
-        if (c.Placed) EXPECT_EQ(f.C().PlacementSession().Anchor(), c.Anchor);
+        if (c.Placed) {
+            EXPECT_EQ(f.C().PlacementSession().Anchor(), c.Anchor);
+        }
     }
 }
 
@@ -466,6 +472,130 @@ TEST(TextToolFeatureCoordinator, PaintsThePreviewInTheColoursOfEachLine)
         EXPECT_EQ(at(14, 13), grey(13)) << "image line 13";
         EXPECT_EQ(at(6, 3) == outline, raster) << "corner handles only on raster text";
         EXPECT_EQ(at(24, 10), outline) << "the centre handle on both";
+    }
+}
+
+// A text far larger than the canvas: with a display rectangle the preview keeps only the pixels
+// over the picture and the display, and those, the whole rectangles, the carets and the written
+// picture equal the preview drawn whole; after typing, and after deleting at the start, in the
+// middle and at the end.
+TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
+{
+    std::u16string text;
+    for (int line = 0; line < 40; ++line) {
+        text += std::u16string(static_cast<std::size_t>(5 + line * 7 % 50), line % 3 == 0 ? u'A' : u'B');
+        text += line % 9 == 4 ? u"\n\n" : u"\n";
+    }
+    struct Case {
+        const char* Name;
+        bool Raster;
+        std::function<void(TTextPlacementOptions&)> Options;
+    };
+    const Case cases[] = {
+        {"line breaks", true, [](auto&) {}},
+        {"wrapped at 23 columns", true, [](auto& o) { o.WrapColumns = 23; }},
+        {"top to bottom", true, [](auto& o) { o.Direction = TTextDirection::tdTopToBottom; }},
+        {"bottom to top, centred", true,
+         [](auto& o) {
+             o.Direction = TTextDirection::tdBottomToTop;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter;
+         }},
+        {"right to left, to the right", true,
+         [](auto& o) {
+             o.Direction = TTextDirection::tdRightToLeft;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaRight;
+         }},
+        {"scaled, turned and flipped", true,
+         [](auto& o) {
+             o.ScaleXPermille = 2500;
+             o.ScaleYPermille = 1500;
+             o.Rotation = TTextRotation::trClockwise90;
+             o.FlipVertical = true;
+         }},
+        // Lines apart, so that the shadow of a line below the clip falls into it.
+        {"shadow and outline", true,
+         [](auto& o) {
+             o.SpacingY = 4;
+             o.EffectDefinitions[0].Enabled = true;
+             o.EffectDefinitions[0].OffsetX = 2;
+             o.EffectDefinitions[0].OffsetY = -10;
+             o.EffectDefinitions[1].Enabled = true;
+             o.EffectDefinitions[1].Thickness = 2;
+             o.EffectDefinitions[1].ColorIndex = 3;
+         }},
+        {"proportional", true, [](auto& o) { o.AutomaticCharsetMetrics = true; }},
+        {"character cells", false, [](auto& o) { o.SpacingY = 0; }},
+    };
+    const TRect display{-6, -5, 90, 40};
+    const TRect clip{-6, -5, 160, 48}; // the display and the picture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fixture part;
+        Fixture whole;
+        part.Port.PreviewDisplayRect = [display] { return display; };
+        for (Fixture* f : {&part, &whole}) {
+            f->RasterAllowed = c.Raster;
+            f->Place({4, 20}, u"A");
+            f->SetOptions(c.Options);
+        }
+        const auto compare = [&](const char* AStep) {
+            SCOPED_TRACE(AStep);
+            const TTextRaster& all = whole.C().Preview();
+            ASSERT_FALSE(all.IsEmpty());
+            EXPECT_EQ(part.C().PreviewBounds(), all.FBounds);
+            EXPECT_EQ(part.C().BasePreviewBounds(), whole.C().BasePreview().FBounds);
+            const TTextRaster& kept = part.C().Preview();
+            ASSERT_EQ(kept.FBounds, IntersectTextRect(all.FBounds, clip));
+            int differences = 0;
+            for (std::int32_t y = 0; y < kept.FHeight; ++y)
+                for (std::int32_t x = 0; x < kept.FWidth; ++x) {
+                    const std::int32_t wx = kept.FBounds.Left + x - all.FBounds.Left;
+                    const std::int32_t wy = kept.FBounds.Top + y - all.FBounds.Top;
+                    const bool mask = kept.MaskAt(x, y);
+                    if (mask != all.MaskAt(wx, wy) || (mask && kept.PixelAt(x, y) != all.PixelAt(wx, wy)))
+                        ++differences;
+                }
+            EXPECT_EQ(differences, 0);
+            EXPECT_EQ(part.C().EditingLayout().FBounds, whole.C().EditingLayout().FBounds);
+            EXPECT_EQ(part.C().EditingLayout().FCarets, whole.C().EditingLayout().FCarets);
+            EXPECT_EQ(part.C().StatusText(), whole.C().StatusText());
+        };
+        std::u16string typed = text;
+        for (Fixture* f : {&part, &whole}) f->Input->Type(typed);
+        compare("typed");
+        // A canvas that shows more than the display rectangle said gets those pixels too.
+        std::vector<TRgbImage> drawn;
+        for (Fixture* f : {&part, &whole}) {
+            TRgbImage image(240, 140, 0xFF000000u);
+            TRgbCanvasSurface surface(image);
+            TCanvas canvas(surface);
+            f->C().DrawPreview(canvas, 1, 1, 20, 20, 0x00FF00);
+            drawn.push_back(std::move(image));
+        }
+        int unlike = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 240; ++x) unlike += drawn[0].Row(y)[x] != drawn[1].Row(y)[x] ? 1 : 0;
+        EXPECT_EQ(unlike, 0) << "drawn alike";
+        // Nine units from the start, the middle and the end.
+        const std::pair<const char*, double> deletions[] = {{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}};
+        for (const auto& [step, where] : deletions) {
+            typed.erase(static_cast<std::size_t>(static_cast<double>(typed.size() - 9) * where), 9);
+            for (Fixture* f : {&part, &whole}) f->Input->Type(typed);
+            compare(step);
+        }
+        ASSERT_TRUE(part.C().Apply());
+        ASSERT_TRUE(whole.C().Apply());
+        int written = 0;
+        for (std::int32_t y = 0; y < whole.Session.Image().Height(); ++y)
+            for (std::int32_t x = 0; x < whole.Session.Image().Width(); ++x) {
+                EXPECT_EQ(part.Session.Image().GetPixel(x, y), whole.Session.Image().GetPixel(x, y)) << x << "," << y;
+                written += whole.Session.Image().GetPixel(x, y) != 0 ? 1 : 0;
+            }
+        EXPECT_GT(written, 0);
+        const TCharacterScreen& cells = whole.Live().Screen();
+        for (std::int32_t y = 0; y < cells.Height(); ++y)
+            for (std::int32_t x = 0; x < cells.Width(); ++x)
+                EXPECT_EQ(part.Live().Screen().GetCell(x, y), cells.GetCell(x, y)) << x << "," << y;
     }
 }
 

@@ -521,7 +521,11 @@ try {
 void TMainForm::showEvent(QShowEvent* AEvent)
 try {
     QMainWindow::showEvent(AEvent);
+    const bool first = !FState.InitialAuxiliaryWindowsRestored;
     FState.InitialAuxiliaryWindowsRestored = true;
+    // The text tool left open at the last close comes back, once the window stands on the screen.
+    if (first && FTextToolCoordinator && FTextToolCoordinator->RestoreWindowVisible())
+        QTimer::singleShot(0, this, Guarded(this, [this] { SelectTool(static_cast<int>(TDrawTool::dtText)); }));
     // The strips around the canvas are placed for the size the window has now.
     if (FViewportCoordinator) FViewportCoordinator->UpdateCanvasSize(true);
     // Its texts are final now: controls placed by hand here and in the docked work windows make

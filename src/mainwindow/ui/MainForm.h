@@ -539,6 +539,7 @@ public:
     class TTextToolFeatureCoordinator& TextToolCoordinator() { return *FTextToolCoordinator; }
     // Null until the tool was first activated.
     class TTextToolWindow* TextToolWindow() const;
+    // The hidden input that takes the text tool's typing; a seam for the tests, which type into it.
     QWidget* TextToolInput() const;
 
 private:
@@ -558,6 +559,8 @@ private:
     void CloseTextTool();
     // Keys that edit the text while the hidden input has the focus; they pass every shortcut stage.
     bool TextToolKeyBelongsToInput(const TKeyInput& AKey) const;
+    // F-keys and Alt combinations while the hidden input has the focus: the canvas's commands.
+    bool TextToolKeyIsCommand(const TKeyInput& AKey) const;
     // The pixel workspace; ARaw in paint box coordinates. True when the text tool took the event.
     bool TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw);
     bool TextToolCanvasMouseMove(TShiftState AShift, TPoint ARaw);

@@ -582,11 +582,15 @@ bool TMainForm::FormKeyDown(const TKeyInput& AKey)
     const TMainShortcutContext context = BuildShortcutContext();
     for (TMainShortcutStage stage : {TMainShortcutStage::mssTopBar, TMainShortcutStage::mssDock})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
-    if (!IsFocusOnCanvas()) return false;
+    // The text being placed stands on the canvas: its commands answer there too, and an Alt
+    // combination is never typed into the text.
+    const bool textCommand = TextToolKeyIsCommand(AKey);
+    if (!IsFocusOnCanvas() && !textCommand) return false;
     for (TMainShortcutStage stage :
          {TMainShortcutStage::mssMainIcon, TMainShortcutStage::mssStampSelection, TMainShortcutStage::mssEditToolColor,
           TMainShortcutStage::mssPmg, TMainShortcutStage::mssDli})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
+    if (textCommand) return AKey.Shift.Contains(TShiftStateItem::ssAlt);
     return CanvasKeyAction(AKey);
 }
 

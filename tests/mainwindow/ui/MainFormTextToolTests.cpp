@@ -12,11 +12,13 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "texttool/TextToolFeatureCoordinator.h"
+#include "texttool/TextToolProfile.h"
 #include "texttool/ui/TextToolWindow.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QInputMethodEvent>
@@ -299,6 +301,43 @@ TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)
     EXPECT_EQ(Focus(), Form->TextToolInput());
 }
 
+// While a text is being placed, F-keys and Alt combinations are the canvas's commands, as they are
+// before it: Alt+D opens the DLI window, Alt+N turns the DLI overlay, F8 shows the character sets.
+// None of them, nor an Alt combination no command takes, types a letter; plain letters still do.
+TEST_F(MainFormTextToolTest, FunctionKeysAndAltCombinationsAreCommandsNotText)
+{
+    StartText(At(13, 21), "AB");
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::function<bool()> State; // empty: no command has the key
+    };
+    const Case cases[] = {
+        {"Alt+D", Qt::Key_D, Qt::AltModifier,
+         [this] { return Form->WindowCoordinator().IsVisible(TWorkWindowId::wwDliColors); }},
+        {"Alt+N", Qt::Key_N, Qt::AltModifier, [this] { return Form->DliWorkspace().OverlayVisible(); }},
+        {"F8", Qt::Key_F8, Qt::NoModifier,
+         [this] { return Form->WindowCoordinator().IsVisible(TWorkWindowId::wwCharacterPreview); }},
+        {"Alt+Q", Qt::Key_Q, Qt::AltModifier, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tool().FocusTextInput();
+        ASSERT_EQ(Focus(), Form->TextToolInput());
+        const bool before = c.State && c.State();
+        Press(c.Key, c.Modifiers);
+        if (c.State) {
+            EXPECT_NE(c.State(), before) << "the command ran";
+        }
+        EXPECT_EQ(Placement().Text(), u"AB") << "nothing was typed";
+        EXPECT_TRUE(TextToolCurrent());
+    }
+    Tool().FocusTextInput();
+    Type("d");
+    EXPECT_EQ(Placement().Text(), u"ABd");
+}
+
 // Dead keys and input methods commit text without key events; positions stay UTF-16 offsets.
 TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
 {
@@ -311,6 +350,16 @@ TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
     Press(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(Placement().SelectionStart(), 2);
     EXPECT_EQ(Placement().SelectionLength(), 2) << "the pair is selected whole";
+    // Backspace and Delete take a pair whole too.
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9");
+    commit.setCommitString(QStringLiteral("\U0001F600B"));
+    QApplication::sendEvent(Focus(), &commit);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9B");
 }
 
 // Ctrl keeps the other axis: the right edge dragged from a width w to 1.5 w scales X alone.
@@ -364,6 +413,37 @@ TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
     EXPECT_EQ(Tool().Preview().FBounds.Left, bounds.Left) << "the left edge stays";
     EXPECT_EQ(Placement().Text(), u"ABABABABAB");
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// Top-to-bottom text in the screen layout runs down over rows of different character sets: what
+// the preview shows before Ctrl+Return is what the written cells show after it.
+TEST_F(MainFormTextToolTest, TopToBottomCellTextPreviewsEachRowWithItsOwnCharacterSet)
+{
+    TCharacterDocument& document = Form->Session().CharacterDocument();
+    TCharacterSet& second = document.AddCharacterSet();
+    second.SetUsedCount(128);
+    TCharacterTile striped;
+    striped.Data.fill(0xAA);
+    second.SetTile(33, striped);
+    document.Screen().SetLineCharacterSet(3, 1);
+    Form->ScreenFeature()->ChangeScreenView(true);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    StartText(LayoutAt(13, 21), "AAA");
+    QWidget* window = Form->TextToolWindow()->Form();
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolTransformHeaderButton"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolDirectionTopToBottomButton"), Qt::LeftButton);
+    ASSERT_EQ(Placement().Options().Direction, TTextDirection::tdTopToBottom);
+    const TTextRaster preview = Tool().Preview();
+    ASSERT_EQ(preview.FBounds, (TRect{12, 16, 16, 40})) << "one column of three cells from row 2";
+
+    ASSERT_EQ(Focus(), Form->TextToolInput()) << "the window's buttons leave the typing on the canvas";
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_FALSE(Placement().Active()) << "written";
+    for (int y = 0; y < preview.FHeight; ++y)
+        for (int x = 0; x < preview.FWidth; ++x)
+            EXPECT_EQ(preview.PixelAt(x, y), Image().GetPixel(preview.FBounds.Left + x, preview.FBounds.Top + y))
+                << x << "," << y;
+    EXPECT_EQ(Image().GetPixel(12, 24), 2) << "the second row is drawn from the second set";
 }
 
 // Another tool or workspace with text pending asks first: Cancel keeps the text, the tool and the
@@ -479,14 +559,98 @@ TEST_F(MainFormTextToolTest, ProfilesAreSavedAndLoadedThroughTheProgramsFileDial
     EXPECT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1) << "the project was left alone";
 }
 
-// The window's visibility is written with the settings when the program closes.
-TEST_F(MainFormTextToolTest, TheWindowsVisibilityIsKeptInTheSettings)
+// The number fields take a number beyond their arrows' range as typed, the options clamping it
+// where they must; the arrows step from the end of their range; a profile's larger value stays
+// through the next edit of another field.
+TEST_F(MainFormTextToolTest, NumberFieldsTakeTypedNumbersBeyondTheirArrows)
 {
+    const std::string file = (Program.Folder() / "wide.orvtextprofile").string();
+    TTextPlacementOptions wide;
+    wide.TabWidth = 64;
+    SaveTextToolProfileFile(file, "Wide", wide, {});
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {file};
+        return true;
+    });
     Button(TIconButtonId::ibToolText);
-    Form.reset();
-    std::ifstream settings(Program.SettingsFile());
-    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("window.text_tool.visible=True"), std::string::npos);
+    QWidget* window = Form->TextToolWindow()->Form();
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolKerningHeaderButton"), Qt::LeftButton);
+    window->findChild<QComboBox*>("TextToolSourceCombo")->setCurrentIndex(1);
+    const auto edit = [window](const char* AName) {
+        auto* spin = window->findChild<QSpinBox*>(AName);
+        EXPECT_NE(spin, nullptr) << AName;
+        EXPECT_TRUE(spin != nullptr && spin->isVisible()) << AName;
+        return spin;
+    };
+    const auto type = [&](const char* AName, const QString& AText) {
+        QSpinBox* spin = edit(AName);
+        spin->selectAll();
+        QTest::keyClicks(spin, AText);
+    };
+    const auto options = [this] { return Placement().Options(); };
+
+    struct Case {
+        const char* Edit;
+        const char* Typed;
+        std::function<int(const TTextPlacementOptions&)> Field;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"TextToolFontSizeEdit", "300", [](const auto& o) { return o.WindowsFontSize; }, 300},
+        {"TextToolTabWidthEdit", "64", [](const auto& o) { return o.TabWidth; }, 64},
+        {"TextToolWrapColumnsEdit", "1000", [](const auto& o) { return o.WrapColumns; }, 1000},
+        {"TextToolSpacingXEdit", "40", [](const auto& o) { return o.SpacingX; }, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        type(c.Edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(c.Field(options()), c.Expected);
+    }
+    type("TextToolSpacingYEdit", "3");
+    EXPECT_EQ(options().WindowsFontSize, 300) << "kept through another field's edit";
+
+    QSpinBox* size = edit("TextToolFontSizeEdit");
+    QTest::keyClick(size, Qt::Key_Up);
+    EXPECT_EQ(options().WindowsFontSize, 300) << "the arrows end at 256";
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(options().WindowsFontSize, 255);
+
+    QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileLoadButton"), Qt::LeftButton);
+    ASSERT_EQ(options().TabWidth, 64) << "the profile's tab width";
+    EXPECT_EQ(edit("TextToolTabWidthEdit")->text(), "64");
+    type("TextToolSpacingXEdit", "1");
+    EXPECT_EQ(options().SpacingX, 1);
+    EXPECT_EQ(options().TabWidth, 64) << "not cut to the arrows' range by the next edit";
+}
+
+// The window's visibility is written with the settings when the program closes, and a tool left
+// open comes back with its window at the next start, ready for typing; one left closed does not.
+TEST_F(MainFormTextToolTest, TheToolComesBackAtStartWhenItWasOpenAtClose)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        Button(TIconButtonId::ibToolText);
+        if (!open) Press(Qt::Key_Escape);
+        Form.reset();
+        std::ifstream settings(Program.SettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(open ? "window.text_tool.visible=True" : "window.text_tool.visible=False"),
+                  std::string::npos);
+
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        EXPECT_FALSE(TextToolCurrent()) << "not before the window shows";
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(TextToolCurrent(), open);
+        EXPECT_EQ(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool), open);
+        if (open) {
+            EXPECT_EQ(Focus(), Form->TextToolInput());
+            Press(Qt::Key_Escape);
+        }
+        EXPECT_FALSE(TextToolCurrent());
+    }
 }
 
 } // namespace
