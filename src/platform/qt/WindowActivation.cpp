@@ -2,6 +2,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
@@ -58,6 +59,36 @@ TShowWithoutActivating::TShowWithoutActivating(QWidget& AWindow)
 TShowWithoutActivating::~TShowWithoutActivating()
 {
     if (FWindow) FWindow->setAttribute(Qt::WA_ShowWithoutActivating, FWas);
+}
+
+TKeyboardBackAfterModal::TKeyboardBackAfterModal(QWidget& AModal)
+    : QObject(&AModal), FBefore(QApplication::activeWindow())
+{
+    AModal.installEventFilter(this);
+}
+
+bool TKeyboardBackAfterModal::eventFilter(QObject* AWatched, QEvent* AEvent)
+try {
+    if (AWatched != parent()) return false;
+    if (AEvent->type() == QEvent::Show) FHiddenWithKeyboard = false;
+    if (AEvent->type() != QEvent::Hide) return false;
+    // Qt forgets its active window as the window hides; the window system still has the keyboard
+    // with it until it tells otherwise.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    FHiddenWithKeyboard = focus != nullptr && focus == static_cast<const QWidget*>(AWatched)->windowHandle();
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
+    return false;
+}
+
+void TKeyboardBackAfterModal::RunEnded()
+{
+    const auto* modal = static_cast<const QWidget*>(parent());
+    if (!FHiddenWithKeyboard || !FBefore || modal->isVisible()) return;
+    QWidget* before = FBefore->window();
+    if (before == modal || !before->isVisible() || before->isMinimized()) return;
+    RequestKeyboard(*before);
 }
 
 TKeyboardReturn::TKeyboardReturn(QObject* AParent) : QObject(AParent)

@@ -28,6 +28,26 @@ private:
     bool FWas;
 };
 
+// For one modal run of a window (a box, a dialog, a popup): a window hidden while it has the
+// keyboard gives it back, as its run ends, to the window that had it as the run began, as long as
+// that one is still shown. Left alone, the window manager hands it to the window the modal belongs
+// to (the main window, say), or to nobody; and asked while the modal is still there, it hands it
+// to the modal again. A modal that lost the keyboard before it was hidden (a click on another
+// window) leaves it where it went.
+class TKeyboardBackAfterModal final : public QObject {
+public:
+    explicit TKeyboardBackAfterModal(QWidget& AModal);
+    // The run has ended, its window hidden.
+    void RunEnded();
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    QPointer<QWidget> FBefore;
+    bool FHiddenWithKeyboard = false;
+};
+
 // Hands the keyboard to a home widget when a watched window that has it is hidden; left alone, the
 // window system hands it to whatever it likes, or to nobody. The home's window is asked for the
 // keyboard and the home takes the focus, as long as that window is shown; a window the person

@@ -13,6 +13,7 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ServerFocus.h"
+#include "support/ServerInput.h"
 #include "support/ServerTime.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
@@ -352,6 +353,43 @@ TEST_F(ProgramKeyboardTest, AWorkWindowThatGoesAwayHandsTheKeyboardBackToTheCanv
             Type(Qt::Key_P);
             EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
         }
+    }
+    StopProgram();
+}
+
+// A box or a dialog that a work window's key brings up gives the keyboard back to that window
+// when it closes: the next digit is the window's, it chooses no colour. The keys come through the
+// server, so the window manager hands the keyboard about as it does for a person.
+TEST_F(ProgramKeyboardTest, ADialogFromAWorkWindowGivesTheKeyboardBackToIt)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "keys through an X server";
+    StartProgram();
+    NewCharacterPicture();
+    ShowWorkWindow(TWorkWindowId::wwDliColors);
+    QWidget* window = FormOf(TWorkWindowId::wwDliColors);
+    const std::pair<std::uint32_t, const char*> keys[] = {{test::keysym::F1, "box"}, {test::keysym::F2, "new picture"}};
+    for (const auto& [key, modal] : keys) {
+        SCOPED_TRACE(modal);
+        GiveKeyboardTo(window);
+        std::vector<std::string> shown;
+        Answer = [&shown, &input](QWidget& AWindow) {
+            shown.emplace_back(qobject_cast<QMessageBox*>(&AWindow) != nullptr ? "box" : "new picture");
+            // Closed by Esc once it has the keyboard, as a person closes it: the key comes while the
+            // window's own loop runs.
+            ASSERT_TRUE(QTest::qWaitFor([&AWindow] { return QApplication::activeWindow() == &AWindow; }, 2000));
+            input.Send(test::keysym::Escape);
+        };
+        input.Type(key);
+        ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.empty(); }, 2000));
+        Answer = {};
+        EXPECT_EQ(shown, std::vector<std::string>{modal});
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+        EXPECT_TRUE(test::ServerKeyboardIn(*window));
+        const int slot = Form->Session().ActiveSlot();
+        input.Type(test::keysym::Of(slot == 3 ? '2' : '3'));
+        EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose a colour";
     }
     StopProgram();
 }
