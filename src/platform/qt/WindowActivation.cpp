@@ -34,6 +34,15 @@ void RequestKeyboard(QWidget& AWindow)
             xcb_flush(connection);
             return;
         }
+        handle->requestActivate();
+        // While a window kept above it (its tool window) is Qt's focus window, Qt sets the keyboard
+        // into the window itself, past the window manager, which may still be answering an earlier
+        // request for that one (a click's) and then takes the keyboard there. Asked of the window
+        // manager as well, the requests are answered in turn.
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (focus != nullptr && focus != handle && handle->isAncestorOf(focus))
+            AskWindowManagerToActivate(connection, id, static_cast<xcb_window_t>(focus->winId()));
+        return;
     }
 #endif
     handle->requestActivate();
@@ -48,6 +57,18 @@ void BringShownWindowForward(QWidget& AWindow)
 {
     AWindow.raise();
     if (!AWindow.testAttribute(Qt::WA_ShowWithoutActivating)) AWindow.activateWindow();
+}
+
+void TakeKeyboardInto(QWidget& AWidget)
+{
+    AWidget.setFocus(Qt::OtherFocusReason);
+    QWidget* window = AWidget.window();
+    if (!window->isActiveWindow()) {
+        RequestKeyboard(*window);
+        return;
+    }
+    // Asked all the same: the window system answers the requests in turn, the press's among them.
+    if (QWindow* handle = window->windowHandle()) handle->requestActivate();
 }
 
 TShowWithoutActivating::TShowWithoutActivating(QWidget& AWindow)

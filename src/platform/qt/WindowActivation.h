@@ -15,6 +15,11 @@ namespace orvik {
 // (Qt::WA_ShowWithoutActivating).
 void BringShownWindowForward(QWidget& AWindow);
 
+// Gives the widget the focus and asks for the keyboard in its window, also when Qt counts that
+// window active: Qt learns where the keyboard is only from the window system, and a press by hand
+// on another window asks for the keyboard there before the press's work wants it back.
+void TakeKeyboardInto(QWidget& AWidget);
+
 // While it lives the window shows without activating; its own setting comes back afterwards.
 class TShowWithoutActivating final {
 public:

@@ -220,6 +220,38 @@ TEST_F(ProgramKeyboardTest, AfterTheTextWindowsTickOrCrossTheLettersChooseTools)
     StopProgram();
 }
 
+// The same with a click and keys by hand, through the server: the press on the inactive text window
+// asks for the keyboard there, ahead of what the button then does.
+TEST_F(ProgramKeyboardTest, AfterAClickByHandOnTheTextWindowsTickOrCrossTheLettersChooseTools)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "clicks through an X server";
+    StartProgram();
+    NewCharacterPicture();
+    for (const char* button : {"TextToolApplyButton", "TextToolCancelButton"}) {
+        SCOPED_TRACE(button);
+        GiveKeyboardTo(Form);
+        input.Type(test::keysym::Of('l'));
+        ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtLine);
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        input.Click(*Form->UiControls().PaintBox, QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
+                                                        (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        input.Type(test::keysym::Of('a'));
+        QWidget* window = FormOf(TWorkWindowId::wwTextTool);
+        ASSERT_TRUE(window->isVisible());
+        input.Click(*window->findChild<QWidget*>(QString::fromLatin1(button)));
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+        EXPECT_TRUE(test::ServerKeyboardIn(*Form));
+        input.Type(test::keysym::Of('p'));
+        EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+    }
+    StopProgram();
+}
+
 // Undone back to the picture from the tile editor, the steps are redone one after the other by
 // Ctrl+Y: the first brings the editor and its tile preview back, and the keys stay with the canvas.
 TEST_F(ProgramKeyboardTest, RedoThroughTheTileEditorKeepsTheKeyboard)
