@@ -80,20 +80,25 @@ public:
 #endif
     }
 
-    // A left click at the point of the widget (its centre by default).
+    // A left click at the point of the widget (its centre by default), and handled.
     void Click(QWidget& AWidget, QPoint APoint = QPoint(-1, -1))
+    {
+        SendClick(AWidget, APoint);
+#ifdef ORVIK_HAVE_XCB
+        if (Available()) Arrive();
+#endif
+    }
+    // The same on its way only.
+    void SendClick(QWidget& AWidget, QPoint APoint = QPoint(-1, -1))
     {
 #ifdef ORVIK_HAVE_XCB
         if (!Available()) return;
         const QPoint local = APoint.x() < 0 ? AWidget.rect().center() : APoint;
         const QPoint global = AWidget.mapToGlobal(local) * AWidget.devicePixelRatioF();
         Fake(MotionNotify, 0, static_cast<std::int16_t>(global.x()), static_cast<std::int16_t>(global.y()));
-        xcb_flush(FConnection);
-        QTest::qWait(50);
         Fake(ButtonPress, 1);
         Fake(ButtonRelease, 1);
         xcb_flush(FConnection);
-        Arrive();
 #else
         (void)AWidget;
         (void)APoint;

@@ -48,6 +48,9 @@ void RequestKeyboard(QWidget& AWindow)
     handle->requestActivate();
 }
 
+// The window a modal that ended handed the keyboard back to.
+QPointer<QWidget> KeyboardOnItsWay;
+
 } // namespace
 } // namespace window_activation_cpp
 
@@ -96,7 +99,10 @@ try {
     // Qt forgets its active window as the window hides; the window system still has the keyboard
     // with it until it tells otherwise.
     const QWindow* focus = QGuiApplication::focusWindow();
-    FHiddenWithKeyboard = focus != nullptr && focus == static_cast<const QWidget*>(AWatched)->windowHandle();
+    const auto* modal = static_cast<const QWidget*>(AWatched);
+    // Handed back by a modal of its own that ended just before, it has the keyboard while Qt has
+    // not yet heard of it.
+    FHiddenWithKeyboard = focus != nullptr ? focus == modal->windowHandle() : KeyboardOnItsWay == modal;
     return false;
 } catch (const std::exception& error) {
     ReportHandlerError(AWatched, error);
@@ -109,6 +115,7 @@ void TKeyboardBackAfterModal::RunEnded()
     if (!FHiddenWithKeyboard || !FBefore || modal->isVisible()) return;
     QWidget* before = FBefore->window();
     if (before == modal || !before->isVisible() || before->isMinimized()) return;
+    KeyboardOnItsWay = before;
     RequestKeyboard(*before);
 }
 

@@ -19,6 +19,7 @@
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,6 +28,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -422,6 +424,60 @@ TEST_F(ProgramKeyboardTest, ADialogFromAWorkWindowGivesTheKeyboardBackToIt)
         const int slot = Form->Session().ActiveSlot();
         input.Type(test::keysym::Of(slot == 3 ? '2' : '3'));
         EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose a colour";
+    }
+    StopProgram();
+}
+
+// Saved over an existing file by hand, in the retro style with the players drawn on the canvas:
+// F4, the name, Enter, Yes at the question. The question and the file dialog go, and the keyboard
+// is the main window's again every time.
+TEST_F(ProgramKeyboardTest, SavingOverAFileByHandLeavesTheKeyboardWithTheMainWindow)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "keys through an X server";
+    UseSettings("[Settings]\nvcl_style=" + std::string(RetroStyleName) + "\n");
+    const std::filesystem::path folder = Folder / "pictures";
+    std::filesystem::create_directories(folder);
+    StartProgram();
+    NewCharacterPicture();
+    ShowWorkWindow(TWorkWindowId::wwPmg);
+    auto* canvasEdit = FormOf(TWorkWindowId::wwPmg)->findChild<QCheckBox*>(QStringLiteral("PmgCanvasEditCheck"));
+    ASSERT_NE(canvasEdit, nullptr);
+    if (!canvasEdit->isChecked()) Click(canvasEdit);
+    ASSERT_TRUE(canvasEdit->isChecked());
+    int questions = 0;
+    // The dialog's fields filled in, then Enter and Yes by hand while the windows' own loops run.
+    std::function<void(QWidget&)> answerQuestion = [&questions, &input](QWidget& ABox) {
+        auto* box = qobject_cast<QMessageBox*>(&ABox);
+        ASSERT_NE(box, nullptr);
+        ++questions;
+        ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 2000));
+        input.SendClick(*box->button(QMessageBox::Yes));
+    };
+    const auto answerDialog = [&](QWidget& ADialog) {
+        ASSERT_EQ(ADialog.objectName().toStdString(), "OrvFileDialogForm");
+        ASSERT_TRUE(QTest::qWaitFor([&ADialog] { return QApplication::activeWindow() == &ADialog; }, 2000));
+        TypeFolderAndName(ADialog, folder, "picture.orv", [&] {
+            Answer = answerQuestion;
+            input.Send(test::keysym::Return);
+        });
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GiveKeyboardTo(Form);
+        Answer = answerDialog;
+        input.Type(test::keysym::F4);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        Answer = {};
+        ASSERT_TRUE(std::filesystem::exists(folder / "picture.orv"));
+        EXPECT_EQ(questions, round == 0 ? 0 : round);
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+        EXPECT_TRUE(test::ServerKeyboardIn(*Form));
+        const TDrawTool tool = Form->QueryDrawTool() == TDrawTool::dtPoint ? TDrawTool::dtLine : TDrawTool::dtPoint;
+        input.Type(test::keysym::Of(tool == TDrawTool::dtPoint ? 'p' : 'l'));
+        EXPECT_EQ(Form->QueryDrawTool(), tool);
+        if (HasFailure()) break;
     }
     StopProgram();
 }
