@@ -166,6 +166,44 @@ TEST_F(ProgramKeyboardTest, TheGlobalKeysAnswerInEveryWorkWindowFloatingOrDocked
     StopProgram();
 }
 
+// The Character Studio keeps its own keys (Ctrl+Z undoes its own step) and passes on the global
+// ones it has no use for, as the work windows do.
+TEST_F(ProgramKeyboardTest, TheCharacterStudioPassesOnTheGlobalKeysItDoesNotUse)
+{
+    StartProgram();
+    NewCharacterPicture();
+    OpenCharacterStudio();
+    QWidget* studio = Studio;
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_F1, "box"},
+        {Qt::Key_F2, "new picture"},
+        {Qt::Key_F3, "OrvFileDialogForm"},
+        {Qt::Key_F4, "OrvFileDialogForm"},
+    };
+    for (const auto& [key, modal] : keys) {
+        SCOPED_TRACE(modal);
+        GiveKeyboardTo(studio);
+        EXPECT_EQ(ModalsOf(key), std::vector<std::string>{modal});
+    }
+    GiveKeyboardTo(studio);
+    const bool dli = Visible(TWorkWindowId::wwDliColors);
+    Type(Qt::Key_D, Qt::AltModifier);
+    EXPECT_NE(Visible(TWorkWindowId::wwDliColors), dli) << "Alt+D";
+
+    // A dot drawn in the studio, and Ctrl+Z takes it back there; the picture's steps stay.
+    GiveKeyboardTo(studio);
+    const int steps = UndoCount();
+    auto* undo = studio->findChild<QWidget*>(QStringLiteral("CharacterStudioUndoButton"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_FALSE(undo->isEnabled());
+    Type(Qt::Key_Space);
+    ASSERT_TRUE(undo->isEnabled()) << "the dot at the keyboard cursor";
+    Type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(UndoCount(), steps);
+    StopProgram();
+}
+
 // What a field takes stays the field's, and what the tool windows do not share with the main
 // window (Ctrl+Z) does nothing there.
 TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
@@ -184,12 +222,28 @@ TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
     EXPECT_EQ(top->text().toStdString(), "3");
     EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose no colour";
 
-    ShowWorkWindow(TWorkWindowId::wwThumbnail);
-    KeyboardInto(TWorkWindowId::wwThumbnail, false);
     const int steps = UndoCount();
     ASSERT_GT(steps, 0);
-    Type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(UndoCount(), steps);
+    for (const TWorkWindowId id : {TWorkWindowId::wwThumbnail, TWorkWindowId::wwCharacterPreview,
+                                   TWorkWindowId::wwDliColors, TWorkWindowId::wwDliGradients, TWorkWindowId::wwDliPaths,
+                                   TWorkWindowId::wwPmg, TWorkWindowId::wwTilePreview, TWorkWindowId::wwMapList,
+                                   TWorkWindowId::wwScreenPreview}) {
+        for (const bool docked : {false, true}) {
+            if (docked && !IsDockableWorkWindow(id)) continue;
+            SCOPED_TRACE(std::string(WorkWindowStorageName(id)) + (docked ? ", docked" : ", floating"));
+            if (docked) {
+                // At an edge with room for it.
+                TMainWindowCoordinator& windows = Form->WindowCoordinator();
+                ASSERT_TRUE(windows.DockWindow(id, TDockEdge::deLeft, -1) || windows.DockWindow(id, TDockEdge::deBottom, -1));
+            }
+            ShowWorkWindow(id);
+            KeyboardInto(id, docked);
+            Type(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(UndoCount(), steps);
+            if (docked) Form->WindowCoordinator().ExecuteDockAction(id, TWorkspaceDockAction::wdaFloat);
+            Form->WindowCoordinator().HideWindow(id, false);
+        }
+    }
     StopProgram();
 }
 
