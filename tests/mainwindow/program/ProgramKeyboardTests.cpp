@@ -1,8 +1,10 @@
 // The keyboard follows the person: the global keys answer in every work window, floating or
-// docked, while a field keeps what is typed into it; the text tool's buttons hand the keys back to
-// the canvas, and so does a work window that goes away; and a window the program brings back by
+// docked, and in the Character Studio, while a field keeps what is typed into it; the text tool's
+// buttons hand the keys back to the canvas, and so does a work window that goes away; a box or a
+// dialog gives them back to the window it came from; and a window the program brings back by
 // itself does not take them. Keys go where Qt would deliver them, which on an X server is where
-// the window manager put the focus.
+// the window manager put the focus; where that is not enough, keys and clicks come through the
+// server as a person's do (support/ServerInput.h).
 #include "ProgramFixture.h"
 
 #include "mainwindow/WorkspaceStateController.h"
