@@ -21,6 +21,7 @@ struct TQtKey {
     bool Keypad = false; // the key of the numeric keypad
     friend bool operator==(const TQtKey&, const TQtKey&) = default;
 };
+// The way back, for tests of the table: the program itself only reads keys, never makes them.
 TQtKey QtKeyFromVirtualKey(std::uint16_t AKey);
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons = Qt::NoButton);

@@ -71,6 +71,8 @@ public:
     // them.
     using TWindowKeyHandler = std::function<bool(const TKeyInput& AKey, bool ABeforeControls)>;
     void SetWindowKeyHandler(TWindowKeyHandler AHandler) { FWindowKeyHandler = std::move(AHandler); }
+    // The same for a window of the program's that is no work window (the Character Studio).
+    void HandKeysOn(QWidget& AWindow);
     // Where the keyboard goes when a registered window that has it is hidden or closed, however that
     // happens (the main window's canvas); none leaves it to the window system.
     void SetKeyboardHome(QWidget* AHome) { FKeyboardReturn.SetHome(AHome); }
@@ -137,7 +139,6 @@ private:
     std::int32_t DockedMinimumExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const;
     void ShowForm(TWorkWindowId id, QWidget* AOwnerForm, bool AQuiet = false);
     void ConnectHost();
-    void HandKeysOn(QWidget& AWindow);
 
     bool FFullScreen = false;
     QRect FFullScreenRestoreBounds;   // as stored: the frame's place and the window's size
