@@ -551,7 +551,7 @@ void TDliColorWindow::ShowNear(QWidget* AOwnerForm)
     if (AOwnerForm != nullptr && FForm->parentWidget() != AOwnerForm) {
         FForm->setParent(AOwnerForm, FForm->windowFlags());
     }
-    if (!FShownOnce && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
+    if (!FShownOnce && StandsAtFirstPlace(*FForm) && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         // Raised where it would reach down over the owner's bottom bar, but not above the owner.
         const int lowestTop = AOwnerForm->geometry().bottom() + 1 - FOptions.OwnerFootClearance -

@@ -4,6 +4,7 @@
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -212,7 +213,7 @@ void TPmgWindow::UpdateData(const TAtariPalette* APalette, TPmgDocument* APmg)
 
 void TPmgWindow::ShowNear(QWidget* AOwnerForm)
 {
-    if (!FPlaced && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
+    if (!FPlaced && StandsAtFirstPlace(*FForm) && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         FForm->move(owner.left() + 96, owner.top() + 96);
     }

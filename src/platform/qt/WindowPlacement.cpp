@@ -306,4 +306,6 @@ void KeepOnScreen(QWidget& AWindow)
         KeepOn(AWindow, screen->availableGeometry(), ExpectedFrame(AWindow, OwnerWindow(AWindow)));
 }
 
+bool StandsAtFirstPlace(const QWidget& AWindow) { return AWindow.geometry().topLeft() == QPoint(0, 0); }
+
 } // namespace orvik

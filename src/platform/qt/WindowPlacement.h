@@ -27,6 +27,11 @@ QSize ScreenRoomFor(const QWidget& AWindow);
 // Moves the window, frame included, into its screen's free area as far as it fits.
 void KeepOnScreen(QWidget& AWindow);
 
+// True while nothing has placed the window yet: it stands where it was made, at (0,0). Asked of
+// its own position, not its frame's: a platform window made before the first show (for a
+// transient parent) already has a frame that stands above and left of (0,0).
+bool StandsAtFirstPlace(const QWidget& AWindow);
+
 // A child that belongs to the window's frame (a title strip, resize grips), not to its content:
 // it stays where it is when the content goes into a scroll area.
 void MarkAsWindowChrome(QWidget& AChild);
