@@ -145,7 +145,8 @@ void TPmgFeatureCoordinator::WindowBeforeChange()
 
 void TPmgFeatureCoordinator::WindowChanged(bool APreviewOnly)
 {
-    if (HasImage()) ApplyDefaultPmgDisplayLineOffset(Document(), LinesPerRow() * ImageHeight());
+    if (HasImage())
+        RebasePmgForImageHeight(Document(), ImageHeight(), FSession->GraphicsMode(), FSession->ProportionalPixels());
     FSession->SetModified(true);
     if (APreviewOnly) {
         Call(FUi.UpdateEditButtons);

@@ -194,6 +194,21 @@ void ApplyDefaultPmgDisplayLineOffset(TPmgDocument* document, int screenHeight)
     document->RebaseDisplayLineOffset(DefaultPmgDisplayLineOffset(document->Resolution(), screenHeight));
 }
 
+int PmgLinesPerImageRow(bool AProportional, int APixelAspect)
+{
+    return AProportional && APixelAspect > 0 ? APixelAspect : 1;
+}
+
+int ImageRowsToPmgLines(int ARows, TAtariGraphicsMode AMode, bool AProportional)
+{
+    return ARows * PmgLinesPerImageRow(AProportional, GetAtariGraphicsModeInfo(AMode).PixelAspectX);
+}
+
+void RebasePmgForImageHeight(TPmgDocument* ADocument, int ARows, TAtariGraphicsMode AMode, bool AProportional)
+{
+    ApplyDefaultPmgDisplayLineOffset(ADocument, ImageRowsToPmgLines(ARows, AMode, AProportional));
+}
+
 int PmgSizeWidthMultiplier(std::uint8_t code)
 {
     switch (code & 3) {

@@ -59,10 +59,15 @@ TScreenDocument::TScreenDocument(std::uint32_t AId, const std::string& AName, in
     FPmgDocument = std::make_unique<TPmgDocument>();
     FGuides = std::make_unique<TCanvasGuideCollection>();
     ConnectGuides();
-    ApplyDefaultPmgDisplayLineOffset(FPmgDocument.get(), AHeight);
+    RebasePmgForImageHeight();
 }
 
 TScreenDocument::~TScreenDocument() = default;
+
+void TScreenDocument::RebasePmgForImageHeight()
+{
+    orvik::RebasePmgForImageHeight(FPmgDocument.get(), FImage->Height(), FGraphicsMode, FProportionalPixels);
+}
 
 void TScreenDocument::ConnectGuides()
 {

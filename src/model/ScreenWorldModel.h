@@ -89,6 +89,9 @@ public:
     const TDliColorProgram* RenderDliProgram(const TAtariPalette* APalette, TDliColorProgram& AMerged) const;
     TPmgDocument& PmgDocument() { return *FPmgDocument; }
     const TPmgDocument& PmgDocument() const { return *FPmgDocument; }
+    // The players' default display line offset for the screen's height, mode and proportional
+    // pixels; the shapes keep their scan lines. Whoever sets those three together calls it.
+    void RebasePmgForImageHeight();
     // A change of the guides raises the screen's revision.
     TCanvasGuideCollection& Guides() { return *FGuides; }
     const TCanvasGuideCollection& Guides() const { return *FGuides; }

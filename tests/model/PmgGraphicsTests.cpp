@@ -162,6 +162,35 @@ TEST(PmgGeometry, StoredBytesAndDisplayOffsets)
     ApplyDefaultPmgDisplayLineOffset(nullptr, 240);
 }
 
+// A picture's default offset is chosen by its height in scan lines: a proportional row of wide
+// pixels is two or four of them.
+TEST(PmgGeometry, APicturesOffsetFollowsItsScanLinesNotItsRows)
+{
+    using enum TAtariGraphicsMode;
+    EXPECT_EQ(PmgLinesPerImageRow(true, 4), 4);
+    EXPECT_EQ(PmgLinesPerImageRow(false, 4), 1);
+    EXPECT_EQ(PmgLinesPerImageRow(true, 0), 1);
+    const struct {
+        TAtariGraphicsMode Mode;
+        bool Proportional;
+        int Rows;
+        TPmgResolution Resolution;
+        int Offset;
+    } cases[] = {
+        {agmFourColorWide, true, 140, pmrDoubleLine, 4},     {agmFourColorWide, false, 140, pmrDoubleLine, 16},
+        {agmGtiaSixteenShades, true, 48, pmrSingleLine, 32}, {agmGtiaSixteenShades, true, 49, pmrSingleLine, 8},
+        {agmMonoHires, true, 193, pmrSingleLine, 8},
+    };
+    for (const auto& c : cases) {
+        TPmgDocument d;
+        d.SetResolution(c.Resolution);
+        RebasePmgForImageHeight(&d, c.Rows, c.Mode, c.Proportional);
+        EXPECT_EQ(d.DisplayLineOffset(), c.Offset)
+            << static_cast<int>(c.Mode) << " " << c.Proportional << " " << c.Rows;
+    }
+    RebasePmgForImageHeight(nullptr, 140, agmFourColorWide, true);
+}
+
 TEST(PmgGeometry, WidthModesAndHpos)
 {
     EXPECT_EQ(ConvertHposForWidthMode(40, pswNarrow, pswWide), 8);

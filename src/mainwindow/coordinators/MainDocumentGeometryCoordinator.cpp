@@ -4,6 +4,7 @@
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "model/CharacterGraphics.h"
+#include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -278,12 +279,9 @@ std::int32_t TMainDocumentGeometryCoordinator::RollPixelsPerByte() const
 std::int32_t TMainDocumentGeometryCoordinator::RescaledImageHeight(TAtariGraphicsMode ANewMode,
                                                                    bool ANewProportional) const
 {
-    const auto aspect = [](TAtariGraphicsMode AMode, bool AProportional) {
-        const std::int32_t value = AProportional ? GetAtariGraphicsModeInfo(AMode).PixelAspectX : 1;
-        return std::max(value, 1);
-    };
-    const std::int64_t a = aspect(FSession->GraphicsMode(), FSession->ProportionalPixels());
-    const std::int64_t b = aspect(ANewMode, ANewProportional);
+    // Scan lines per row before and after: the displayed height stays.
+    const std::int64_t a = ImageRowsToPmgLines(1, FSession->GraphicsMode(), FSession->ProportionalPixels());
+    const std::int64_t b = ImageRowsToPmgLines(1, ANewMode, ANewProportional);
     const std::int64_t height = (std::int64_t(FSession->Image().Height()) * a + b / 2) / b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 1, MaxCanvasDimension));
 }

@@ -25,7 +25,6 @@ namespace orvik {
 class TAtariPalette;
 class TMainCanvasController;
 class TMapWorkspaceController;
-class TPmgDocument;
 class TScreenWorkspaceController;
 class TStampWorkspaceController;
 class TTileWorkspaceController;
@@ -116,9 +115,6 @@ void LoadProjectIntoSession(const std::string& AFileName, TEditorSession* ASessi
                             TMainProjectLoadResult& AResult);
 // The old file is replaced only by a completely written new one.
 void SaveProjectToFile(const std::string& AFileName, TEditorSession* ASession, TEditorSessionChange& AChange);
-std::int32_t ImageRowsToPmgLines(std::int32_t ARows, TAtariGraphicsMode AMode, bool AProportional);
-void RebasePmgForImageHeight(TPmgDocument* ADocument, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                             bool AProportional);
 void RebaseAllPmgDisplayOffsets(TEditorSession* ASession);
 
 class TMainDocumentWorkflow {

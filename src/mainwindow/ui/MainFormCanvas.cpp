@@ -695,6 +695,9 @@ void TMainForm::ApplyToolResult(const TGraphicsToolUiPlan& APlan)
     if (APlan.Invalidation == TGraphicsToolInvalidation::gtiAll) InvalidateViews();
     else if (APlan.Invalidation == TGraphicsToolInvalidation::gtiImageRect)
         FRenderCoordinator->InvalidateImageRect(APlan.ImageRect);
+    // All views include the thumbnail already.
+    if (APlan.InvalidateThumbnail && APlan.Invalidation != TGraphicsToolInvalidation::gtiAll)
+        FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrThumbnail});
     if (!APlan.UpdateStatus) return;
     if (FToolStatusDeferred)
         FMainCanvas->RequestStatusUpdate();

@@ -194,9 +194,8 @@ void TMainForm::ToggleSelection()
             break;
         }
     }
-    if (plan.SwitchTool) {
-        SelectTool(static_cast<int>(plan.Tool));
-    } else {
+    if (plan.SwitchTool) SelectTool(static_cast<int>(plan.Tool));
+    if (plan.RefreshOnly) {
         UpdateSelectionButtonState();
         InvalidateViews();
         UpdateStatus();

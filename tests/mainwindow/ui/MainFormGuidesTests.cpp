@@ -33,11 +33,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,96 @@ TEST_F(MainFormGuidesTest, ThumbnailOptionsChangeThePixelSizeOnlyOnOk)
     }
     EXPECT_EQ(window->PaintBox()->width(), 8 * Form->ViewportCoordinator().ScreenPixelWidth() *
                                                    Form->ViewportCoordinator().PixelAspectX() + 1);
+}
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+// With the thumbnail open (F9), every kind of tool run is repainted there by the window's next
+// refresh tick, a brush stroke already while the button is held; nothing repaints it while nothing
+// changes.
+TEST_F(MainFormGuidesTest, AStrokeShowsInTheOpenThumbnailAtItsNextRefreshTick)
+{
+    const auto press = [this](int x, int y) { QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(x, y)); };
+    const auto moveHeld = [this](int x, int y) {
+        QMouseEvent move(QEvent::MouseMove, At(x, y), Canvas()->mapToGlobal(At(x, y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    };
+    const struct {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        std::function<void()> Prepare;
+        std::function<void()> Stroke;
+    } cases[] = {
+        {"point", TAtariGraphicsMode::agmFourColorWide, [this] { Key(Qt::Key_P); },
+         [this] { QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(7, 8)); }},
+        // The press began the stroke before the window was watched.
+        {"brush held", TAtariGraphicsMode::agmFourColorWide,
+         [&] {
+             Key(Qt::Key_B);
+             WaitForGuard();
+             press(10, 10);
+             moveHeld(12, 10);
+         },
+         [&] { moveHeld(20, 12); }},
+        {"line", TAtariGraphicsMode::agmFourColorWide, [this] { ClickButton(TIconButtonId::ibToolLine); },
+         [this] { Drag(At(10, 20), At(30, 40)); }},
+        {"keyboard draw", TAtariGraphicsMode::agmFourColorWide, [this] { Key(Qt::Key_P); },
+         [this] {
+             Key(Qt::Key_Right);
+             Key(Qt::Key_Space);
+         }},
+        {"character stamp", TAtariGraphicsMode::agmFiveColorChar,
+         [this] {
+             TCharacterSet& set = Form->Session().CharacterDocument().GetCharacterSet(0);
+             set.SetUsedCount(8);
+             for (int y = 0; y < 8; ++y) set.SetByte(5 * 8 + y, 0xAA);
+             Form->SelectCharacter(0, 5, false, false);
+             ClickButton(TIconButtonId::ibToolCharacterCell);
+         },
+         [this] { QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(9, 9)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewImageOptions options;
+        options.GraphicsMode = c.Mode;
+        Form->NewDocument(options);
+        Form->Session().SetActiveSlot(2);
+        if (Form->ThumbnailWindow() == nullptr || !Form->ThumbnailWindow()->Visible()) Key(Qt::Key_F9);
+        TThumbnailWindow* window = Form->ThumbnailWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->Visible());
+        // The offscreen platform activates every window it shows; a desktop leaves the keys with the canvas.
+        Form->activateWindow();
+        Canvas()->setFocus();
+        WaitForGuard();
+        c.Prepare();
+        const int interval = window->RefreshTimer()->interval();
+        // Whatever is pending is painted first.
+        QTest::qWait(3 * interval);
+        const std::vector<std::uint8_t> before(Image().PixelData().begin(), Image().PixelData().end());
+        TPaintCounter paints;
+        window->PaintBox()->installEventFilter(&paints);
+        QTest::qWait(interval + 50);
+        EXPECT_EQ(paints.Count, 0) << "repainted while nothing changed";
+        c.Stroke();
+        EXPECT_NE(std::vector<std::uint8_t>(Image().PixelData().begin(), Image().PixelData().end()), before)
+            << "the stroke drew nothing";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }, 10 * interval)) << "the thumbnail stayed";
+        window->PaintBox()->removeEventFilter(&paints);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(20, 12));
+    }
 }
 
 // In the screen layout view the grid begins right under the strip above it, and the number of each

@@ -9,6 +9,7 @@
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "exchange/XexViewerProgram.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
@@ -458,6 +459,83 @@ TEST_F(MainFormPmgTest, PlayersKeepTheirScanLinesWhenAProportionalPictureChanges
         const std::vector<int> after = PlayerByScanLine(*Form);
         ASSERT_GE(after.size(), before.size());
         EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())), before);
+    }
+}
+
+// Every way the main window makes a proportional picture of wide pixels 140 rows high (280 scan
+// lines) gives its players the offset of a screen taller than 192 scan lines: the picture starts at
+// double line 4 (scan line 8), so row 115, scan lines 230 and 231, is memory line 119. Counted in
+// rows the picture would start at line 16 and row 115 would lie past the players' memory.
+TEST_F(MainFormPmgTest, APlayerNearTheBottomOfANewProportionalPictureLandsOnItsScanLine)
+{
+    const auto option = [this](TShortcutAction AAction) {
+        Form->CommandCoordinator().ExecuteAction(AAction, TMainCommandSender::Owner(), false);
+    };
+    // The screen dialog, for a new screen or the properties of this one: 140 rows, proportional.
+    const auto screenDialog = [](QWidget& AWindow) {
+        ASSERT_EQ(AWindow.objectName(), "NewScreenDialog");
+        auto* height = AWindow.findChild<QLineEdit*>("HeightEdit");
+        height->selectAll();
+        QTest::keyClicks(height, "140");
+        AWindow.findChild<QCheckBox*>("ProportionalCheck")->setChecked(true);
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    };
+    const auto proportionalPicture = [this] {
+        TNewImageOptions options;
+        options.Height = 140;
+        options.ProportionalPixels = true;
+        Form->NewDocument(options);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<void(QWidget&)> Answer;
+        std::function<void()> Make;
+        bool OpensAnotherScreen;
+    } cases[] = {
+        {"new picture", [] {},
+         [](QWidget& AWindow) {
+             AWindow.findChild<QCheckBox*>("ProportionalCheck")->setChecked(true);
+             AWindow.findChild<TDimensionSpinEdit*>("HeightEdit")->SetValuePixels(140);
+             QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+         },
+         [this] { QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibNew), Qt::LeftButton); }, false},
+        {"new screen", [] {}, screenDialog, [&] { option(TShortcutAction::saOptionScreenNew); }, true},
+        {"screen properties", [] {}, screenDialog, [&] { option(TShortcutAction::saOptionScreenProperties); },
+         false},
+        {"duplicate", proportionalPicture,
+         [](QWidget& AWindow) {
+             ASSERT_EQ(AWindow.objectName(), "ScreenNameQuery");
+             qobject_cast<QDialog*>(&AWindow)->accept();
+         },
+         [&] { option(TShortcutAction::saOptionScreenDuplicate); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form->NewDocument(TNewImageOptions{});
+        Form->Session().SetModified(false);
+        c.Prepare();
+        const std::uint32_t before = Form->Session().ActiveScreenContext().ActiveScreenId();
+        {
+            TModalAnswer answer(c.Answer);
+            c.Make();
+        }
+        EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId() != before, c.OpensAnotherScreen);
+        ASSERT_EQ(Image().Height(), 140);
+        ASSERT_TRUE(Form->Session().ProportionalPixels());
+        ASSERT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmFourColorWide);
+
+        Key(Qt::Key_1, Qt::AltModifier);
+        Pmg().PlayerHPos()[0] = 100;
+        Pmg().PlayerVisible()[0] = true;
+        WaitForGuard();
+        // HPOS 100 at normal width: P0's bits are the image columns 52..59.
+        Drag(Qt::LeftButton, 115, {52, 53});
+        std::vector<int> lines;
+        for (int line = 0; line < Pmg().ActiveLineCount(); ++line)
+            if (Pmg().Players()[0][line] != 0) lines.push_back(line);
+        EXPECT_EQ(lines, std::vector<int>{119});
+        EXPECT_EQ(Pmg().Players()[0][119], 0xC0);
     }
 }
 
