@@ -2,6 +2,7 @@
 
 #include "platform/WindowFit.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/ServerWindowPlace.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace orvik::window_placement_cpp {
@@ -26,6 +28,7 @@ constexpr const char* ScrollsProperty = "orvikScrollsItsContent";
 constexpr const char* WidenedProperty = "orvikWidenedForScrollBar";
 // How long after its show a window may wait for the window manager's frame.
 constexpr int FrameWaitMs = 3000;
+constexpr int FramePollMs = 50;
 
 // The nearest shown window the window belongs to.
 QWidget* OwnerWindow(const QWidget& AWindow)
@@ -45,6 +48,20 @@ QMargins FrameOf(const QWidget& AWindow)
     if (!outer.contains(inner)) return {};
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
+}
+
+// The frame the window shows with now: Qt's, else the one the window manager says it drew (Qt
+// keeps the frame it saw first: none for a window that was frameless before).
+QMargins ShownFrameOf(const QWidget& AWindow)
+{
+    const QMargins known = FrameOf(AWindow);
+    if (!known.isNull()) return known;
+    const std::optional<QMargins> server = ServerWindowFrame(AWindow);
+    if (!server || server->isNull()) return {};
+    // Server pixels; Qt's logical ones differ by the scale factor.
+    const qreal ratio = AWindow.windowHandle() != nullptr ? AWindow.windowHandle()->devicePixelRatio() : 1.0;
+    const auto logical = [ratio](int AValue) { return qRound(AValue / ratio); };
+    return {logical(server->left()), logical(server->top()), logical(server->right()), logical(server->bottom())};
 }
 
 // The frame the window will show with: none when it draws its own title; the platform's when it
@@ -229,6 +246,11 @@ protected:
         FAwaitingFrame = true;
         FHandle = FWindow.windowHandle();
         if (FHandle != nullptr) FHandle->installEventFilter(this);
+        // The window manager may tell of its frame without any event of the window's.
+        auto* poll = new QTimer(this);
+        poll->setInterval(FramePollMs);
+        GuardedConnect(poll, &QTimer::timeout, this, [this] { FrameMayHaveCome(); });
+        poll->start();
         QTimer::singleShot(FrameWaitMs, this, Guarded(this, [this] { Finish(); }));
         return true;
     } catch (const std::exception& error) {
@@ -239,7 +261,8 @@ protected:
 private:
     void FrameMayHaveCome()
     {
-        const QMargins frame = FrameOf(FWindow);
+        if (FDone) return;
+        const QMargins frame = ShownFrameOf(FWindow);
         if (frame.isNull()) return;
         // Sized by the window manager or the person from here on.
         const bool normal = !(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));

@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "platform/qt/ServerWindowPlace.h"
+#include "shell/RetroLook.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace orvik::program_screen_fit_tests {
 namespace {
@@ -31,6 +33,8 @@ std::string Describe(const QRect& ARect)
 class ProgramScreenFitTest : public test::TProgramFixture {
 protected:
     static QRect Area(const QWidget& AWindow) { return AWindow.screen()->availableGeometry(); }
+    // The frame the window manager says it drew (none while it drew none).
+    static QMargins FrameOf(const QWidget& AWindow) { return ServerWindowFrame(AWindow).value_or(QMargins()); }
 
     // The window with the frame the window manager drew round it (none while it has not drawn one).
     static QRect Outer(const QWidget& AWindow)
@@ -233,6 +237,27 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
         EXPECT_TRUE(answered);
         StopProgram();
     }
+}
+
+// Switched to the retro look and back, the main window keeps its frame, and with it the window
+// manager's buttons, on the screen.
+TEST_F(ProgramScreenFitTest, TheMainWindowStaysOnTheScreenThroughAStyleSwitch)
+{
+    StartInSystemStyle();
+    ExpectOnScreen(Form);
+    for (const std::string_view style : {RetroStyleName, SystemStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        ChooseStyle(style);
+        ExpectOnScreen(Form);
+        if (std::getenv("ORVIK_WINDOW_MANAGER") == nullptr || style != SystemStyleName) continue;
+        // Framed again: the frame the window manager drew lies on the screen too.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !FrameOf(*Form).isNull(); }, 3000));
+        const QRect framed = Form->geometry().marginsAdded(FrameOf(*Form));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Area(*Form).contains(Form->geometry().marginsAdded(FrameOf(*Form))); },
+                                    3000))
+            << "frame at " << Describe(framed) << ", screen " << Describe(Area(*Form));
+    }
+    StopProgram();
 }
 
 } // namespace
