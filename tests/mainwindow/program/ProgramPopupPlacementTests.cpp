@@ -2,6 +2,7 @@
 // X server really shows them, not where Qt believes they are. Offscreen there is no server to ask.
 #include "ProgramFixture.h"
 
+#include "platform/qt/PopupForm.h"
 #include "platform/qt/ServerWindowPlace.h"
 #include "shell/RetroLook.h"
 
@@ -86,6 +87,58 @@ TEST_F(ProgramPopupPlacementTest, TheNewDialogsModeListOpensAtItsBox)
             ASSERT_TRUE(places.has_value());
             EXPECT_TRUE(AtTheBox(*places)) << Describe(*places);
         }
+        StopProgram();
+    }
+}
+
+// The canvas guides' popup (a right click on their button) has no frame of the window manager's in
+// either style; without the retro look its caption strip of ours shows its caption, moves it and
+// closes it, its list below the strip. With the retro look it shows none, as it asks for none.
+TEST_F(ProgramPopupPlacementTest, APopupShowsItsCaptionStripWithoutTheRetroLook)
+{
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        UseSettings("[Settings]\nvcl_style=" + std::string(style) + "\n");
+        StartProgram();
+        bool shown = false;
+        const auto look = [&](QWidget& APopup) {
+            shown = true;
+            EXPECT_EQ(APopup.objectName().toStdString(), "CanvasGuidesPopupForm");
+            EXPECT_TRUE(APopup.windowFlags().testFlag(Qt::FramelessWindowHint));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&APopup));
+            auto* strip = APopup.findChild<QWidget*>(QStringLiteral("PopupTitleBar"));
+            if (style == RetroStyleName) {
+                EXPECT_EQ(strip, nullptr);
+                QTest::keyClick(&APopup, Qt::Key_Escape);
+                return;
+            }
+            ASSERT_NE(strip, nullptr);
+            EXPECT_TRUE(strip->isVisible());
+            EXPECT_EQ(APopup.windowTitle().toStdString(), "Linie pomocnicze");
+            auto* list = APopup.findChild<QWidget*>(QStringLiteral("CanvasGuidesListView"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_GE(list->mapTo(&APopup, QPoint(0, 0)).y(), strip->height()) << "the list stands below the strip";
+            const QPoint before = APopup.pos();
+            const QPoint press(20, strip->height() / 2);
+            QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, press);
+            QTest::mouseMove(strip, press + QPoint(30, 20));
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, press + QPoint(30, 20));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return APopup.pos() == before + QPoint(30, 20); }, 2000));
+            EXPECT_TRUE(APopup.isVisible()) << "moving it keeps it open";
+            const QRect close = TRetroPopupForm::GemTitleCloseRect(strip);
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, close.center());
+        };
+        Answer = [&](QWidget& APopup) {
+            look(APopup);
+            // Ended here when it did not end by itself, so that the test goes on.
+            if (APopup.isVisible()) {
+                ADD_FAILURE() << "the popup did not close";
+                SetFormModalResult(APopup, mrCancel);
+            }
+        };
+        Click(Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides), Qt::RightButton);
+        Answer = {};
+        EXPECT_TRUE(shown);
         StopProgram();
     }
 }
