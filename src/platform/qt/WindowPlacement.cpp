@@ -266,10 +266,12 @@ private:
         if (frame.isNull()) return;
         // Sized by the window manager or the person from here on.
         const bool normal = !(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-        if (frame != FExpectedFrame && normal) {
+        if (normal) {
             if (QScreen* screen = ScreenOf(FWindow); screen != nullptr) {
                 const QRect area = screen->availableGeometry();
-                FitTo(FWindow, area, frame);
+                if (frame != FExpectedFrame) FitTo(FWindow, area, frame);
+                // Also a frame as expected may stand off the screen: one the window's code placed
+                // with Qt not knowing of any frame yet.
                 KeepOn(FWindow, area, frame);
             }
         }

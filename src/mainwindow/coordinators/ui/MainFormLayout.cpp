@@ -111,18 +111,21 @@ private:
     int FMargin;
 };
 
-// A column of icon buttons that scrolls when the window is too short for it: the buttons keep their
-// places, and the column (AOuter, ABaseWidth wide) widens by the scroll bar while that is needed.
+// A column (or row) of icon buttons that scrolls when the window is too short (or narrow) for it:
+// the buttons keep their places, and the column (AOuter, ABaseExtent wide; a row ABaseExtent high)
+// widens (a row: heightens) by the scroll bar while that is needed.
 class TIconColumnScroll final : public QScrollArea {
 public:
-    TIconColumnScroll(QWidget* parent, QWidget* column, QWidget* outer, int baseWidth, int margin)
-        : QScrollArea(parent), FColumn(column), FOuter(outer != nullptr ? outer : this), FBaseWidth(baseWidth),
-          FMargin(margin)
+    TIconColumnScroll(QWidget* parent, QWidget* column, QWidget* outer, int baseExtent, int margin,
+                      Qt::Orientation scrolling = Qt::Vertical)
+        : QScrollArea(parent), FColumn(column), FOuter(outer != nullptr ? outer : this), FBaseExtent(baseExtent),
+          FMargin(margin), FScrolling(scrolling)
     {
         setObjectName(column->objectName() + QStringLiteral("Scroll"));
         setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        const bool vertical = FScrolling == Qt::Vertical;
+        setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
         // A click on an icon leaves the keyboard where it was, as without the scroll area.
         setFocusPolicy(Qt::NoFocus);
@@ -131,7 +134,7 @@ public:
         // setWidget() makes this the column's event filter, which hears its new buttons.
         setWidget(column);
         for (QWidget* child : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->installEventFilter(this);
-        FOuter->setFixedWidth(FBaseWidth);
+        SetOuterExtent(FBaseExtent);
         FitColumn();
     }
 
@@ -167,27 +170,40 @@ protected:
     }
 
 private:
-    // The column is as tall as its shown buttons reach.
+    // The column is as tall (a row as wide) as its shown buttons reach.
     void FitColumn()
     {
-        int bottom = 0;
+        const bool vertical = FScrolling == Qt::Vertical;
+        int end = 0;
         for (QWidget* child : FColumn->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!child->isHidden()) bottom = std::max(bottom, child->geometry().bottom() + 1);
-        const int height = bottom > 0 ? bottom + FMargin : 0;
-        if (FColumn->minimumHeight() != height) FColumn->setMinimumHeight(height);
+            if (!child->isHidden())
+                end = std::max(end, (vertical ? child->geometry().bottom() : child->geometry().right()) + 1);
+        const int extent = end > 0 ? end + FMargin : 0;
+        if (vertical && FColumn->minimumHeight() != extent) FColumn->setMinimumHeight(extent);
+        if (!vertical && FColumn->minimumWidth() != extent) FColumn->setMinimumWidth(extent);
         FitWidth();
     }
     void FitWidth()
     {
-        const bool scrolls = FColumn->minimumHeight() > viewport()->height();
-        const int width = FBaseWidth + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
-        if (FOuter->minimumWidth() != width || FOuter->maximumWidth() != width) FOuter->setFixedWidth(width);
+        const bool vertical = FScrolling == Qt::Vertical;
+        const bool scrolls = vertical ? FColumn->minimumHeight() > viewport()->height()
+                                      : FColumn->minimumWidth() > width();
+        SetOuterExtent(FBaseExtent + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0));
+    }
+    void SetOuterExtent(int extent)
+    {
+        if (FScrolling == Qt::Vertical) {
+            if (FOuter->minimumWidth() != extent || FOuter->maximumWidth() != extent) FOuter->setFixedWidth(extent);
+        } else if (FOuter->minimumHeight() != extent || FOuter->maximumHeight() != extent) {
+            FOuter->setFixedHeight(extent);
+        }
     }
 
     QWidget* FColumn;
     QWidget* FOuter;
-    int FBaseWidth;
+    int FBaseExtent;
     int FMargin;
+    Qt::Orientation FScrolling;
 };
 
 class TResizeWatch final : public QObject {
@@ -840,11 +856,12 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
     c.TopPanel = NewPanel(client, "TopPanel");
     c.TopPanel->setFixedHeight(56);
     c.TopPanel->resize(std::max(client->width(), form->width()), 56);
-    rows->addWidget(c.TopPanel);
     CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopFile);
     CreateTopStateControls(c.TopPanel, c, events);
     CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopView);
     ArrangeTopBarButtons(c, events.RefreshIconButton);
+    // Its icons keep their places: a window narrower than they reach scrolls to them.
+    rows->addWidget(new TIconColumnScroll(client, c.TopPanel, nullptr, 56, 12, Qt::Horizontal));
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
