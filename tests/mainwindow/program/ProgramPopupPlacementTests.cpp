@@ -143,5 +143,42 @@ TEST_F(ProgramPopupPlacementTest, APopupShowsItsCaptionStripWithoutTheRetroLook)
     }
 }
 
+// The first New dialog (F2) right after the start opens centred on the main window, as the X
+// server shows both: a window manager that framed the main window may leave Qt believing it stands
+// elsewhere.
+TEST_F(ProgramPopupPlacementTest, TheFirstNewDialogOpensCentredOnTheMainWindow)
+{
+    for (const std::string_view style : {RetroStyleName, SystemStyleName}) {
+        for (int start = 0; start < 4; ++start) {
+            SCOPED_TRACE(std::string(style) + " start " + std::to_string(start));
+            UseSettings("[Settings]\nvcl_style=" + std::string(style) + "\n");
+            StartProgram();
+            if (!ServerWindowPosition(*Form)) {
+                StopProgram();
+                GTEST_SKIP() << "no X server to ask";
+            }
+            std::optional<QPoint> dialogCentre;
+            Answer = [&dialogCentre](QWidget& AWindow) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
+                // What the window manager does with a new window is done by now.
+                QTest::qWait(150);
+                if (const std::optional<QPoint> at = ServerWindowPosition(AWindow))
+                    dialogCentre = *at + QPoint(AWindow.width() / 2, AWindow.height() / 2);
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+            };
+            Press(Qt::Key_F2);
+            Answer = {};
+            const std::optional<QPoint> mainAt = ServerWindowPosition(*Form);
+            ASSERT_TRUE(dialogCentre.has_value() && mainAt.has_value());
+            const QPoint mainCentre = *mainAt + QPoint(Form->width() / 2, Form->height() / 2);
+            // Within the frames' and the title strip's difference.
+            EXPECT_LE((*dialogCentre - mainCentre).manhattanLength(), 40)
+                << "dialog centre " << dialogCentre->x() << "," << dialogCentre->y() << ", main window centre "
+                << mainCentre.x() << "," << mainCentre.y();
+            StopProgram();
+        }
+    }
+}
+
 } // namespace
 } // namespace orvik::program_popup_placement_tests

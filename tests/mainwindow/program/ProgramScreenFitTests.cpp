@@ -39,9 +39,11 @@ protected:
     static QMargins FrameOf(const QWidget& AWindow) { return ServerWindowFrame(AWindow).value_or(QMargins()); }
 
     // The window with the frame the window manager drew round it (none while it has not drawn one),
-    // as the window manager tells it: Qt keeps the frame it saw first.
+    // as the window manager tells it: Qt keeps the frame it saw first. A frameless window has none,
+    // whatever the window manager still tells of the frame it had.
     static QRect Outer(const QWidget& AWindow)
     {
+        if (AWindow.windowFlags().testFlag(Qt::FramelessWindowHint)) return AWindow.geometry();
         const std::optional<QMargins> server = ServerWindowFrame(AWindow);
         if (server && !server->isNull() && AWindow.windowHandle() != nullptr) {
             const qreal ratio = AWindow.windowHandle()->devicePixelRatio();
