@@ -101,7 +101,8 @@ void PositionPopupNearControl(QWidget* AForm, QWidget* AControl);
 QPoint PopupPositionNearRect(const QRect& AControl, const QRect& AWorkArea, const QSize& APopup, int ASide);
 QPoint PopupPositionAboveRect(const QRect& AControl, const QRect& AWorkArea, const QSize& APopup);
 
-// How a bar is aligned in its window; popups of its buttons open away from that edge.
+// How a bar is aligned in its window; popups of its buttons open away from that edge. A bar that
+// names none opens them below its buttons.
 enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 void SetControlAlign(QWidget& AControl, TAlign AAlign);
 TAlign ControlAlign(const QWidget& AControl);

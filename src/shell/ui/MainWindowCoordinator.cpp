@@ -573,7 +573,11 @@ void TMainWindowCoordinator::SetDockExtent(TDockEdge AEdge, std::int32_t AExtent
     FDocking.SetDockExtent(AEdge, FDockHost->GetSiteExtent(AEdge), 0);
 }
 
-void TMainWindowCoordinator::RestoreDefaultDockExtent(TDockEdge AEdge) { SetDockExtent(AEdge, DefaultDockExtent(AEdge)); }
+void TMainWindowCoordinator::RestoreDefaultDockExtent(TDockEdge AEdge)
+{
+    FDocking.RestoreDefaultExtent(AEdge);
+    SetDockExtent(AEdge, FDocking.GetSiteState(AEdge).Extent);
+}
 
 void TMainWindowCoordinator::SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout)
 {

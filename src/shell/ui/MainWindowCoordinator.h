@@ -95,6 +95,7 @@ public:
     // Docking. AOnLayoutChanged hears when docking changed the room left for the canvas.
     void AttachDockHost(TWorkspaceDockHost* AHost, std::function<void()> AOnLayoutChanged);
     void DetachDockHost() { AttachDockHost(nullptr, {}); }
+    // A seam for tests, which drive the host's own controls.
     TWorkspaceDockHost* DockHost() const;
     void ApplyDockingLayout();
     void RestoreDockedWindows();
@@ -109,6 +110,7 @@ public:
     bool CanDockAt(TWorkWindowId AWindowId, TDockEdge AEdge) const;
     bool UndockWindow(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect);
     void SetDockExtent(TDockEdge AEdge, std::int32_t AExtent);
+    // A seam for tests: the dock menu restores a site's size through the host, which reports it.
     void RestoreDefaultDockExtent(TDockEdge AEdge);
     void SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout);
     void SetDockWindowOrder(TWorkWindowId AWindowId, std::int32_t AOrder);

@@ -81,6 +81,7 @@ public:
     QWidget* CenterPanel() const { return FCenterPanel; }
     QWidget* GetSite(TDockEdge AEdge) const { return Edge(AEdge).Site; }
     QWidget* GetDockTarget(TDockEdge AEdge) const { return Edge(AEdge).Target; }
+    // Seams for tests, down to the ids a site lists: the host's parts as a person sees them.
     QWidget* GetSplitter(TDockEdge AEdge) const;
     QTabBar* GetTabs(TDockEdge AEdge) const { return Edge(AEdge).Tabs; }
     QToolButton* GetMenuButton(TDockEdge AEdge) const { return Edge(AEdge).MenuButton; }

@@ -349,7 +349,9 @@ TEST_F(ToolOptionDialogs, TextsThatFollowTheStateShowInTheChosenLanguage)
         auto* control = Child<QAbstractButton>(*form, c.Control);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->text().toStdString(), c.Caption);
-        if (!c.Hint.empty()) EXPECT_EQ(control->toolTip().toStdString(), c.Hint);
+        if (!c.Hint.empty()) {
+            EXPECT_EQ(control->toolTip().toStdString(), c.Hint);
+        }
     }
     FreeAppTextLocalizer();
     FreeAppTexts();

@@ -180,5 +180,42 @@ TEST_F(ProgramPopupPlacementTest, TheFirstNewDialogOpensCentredOnTheMainWindow)
     }
 }
 
+// An options popup (a right click on its button) opens away from the window's edge the button's bar
+// stands on: below the top bar's, right of the side column's, left of the right column's.
+TEST_F(ProgramPopupPlacementTest, AnOptionsPopupOpensAwayFromTheEdgeOfItsButtonsBar)
+{
+    enum class TSide { Below, Right, Left };
+    struct TCase {
+        TIconButtonId Button;
+        TSide Side;
+    };
+    const TCase cases[] = {
+        {TIconButtonId::ibZoom, TSide::Below},
+        {TIconButtonId::ibToolSpray, TSide::Right},
+        {TIconButtonId::ibScreenList, TSide::Left},
+    };
+    StartProgram();
+    for (const TCase& c : cases) {
+        QWidget* button = Form->UiShell().GetButton(c.Button);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        std::optional<QRect> popup;
+        Answer = [&popup](QWidget& APopup) {
+            popup = APopup.frameGeometry();
+            SetFormModalResult(APopup, mrCancel);
+        };
+        Click(button, Qt::RightButton);
+        Answer = {};
+        ASSERT_TRUE(popup.has_value());
+        switch (c.Side) {
+        case TSide::Below: EXPECT_GE(popup->top(), at.bottom()); break;
+        case TSide::Right: EXPECT_GE(popup->left(), at.right()); break;
+        case TSide::Left: EXPECT_LE(popup->right(), at.left()); break;
+        }
+    }
+    StopProgram();
+}
+
 } // namespace
 } // namespace orvik::program_popup_placement_tests

@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
@@ -854,6 +855,8 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 1. Top bar.
     c.TopPanel = NewPanel(client, "TopPanel");
+    // The popups of a bar's buttons open away from the window's edge the bar stands on.
+    SetControlAlign(*c.TopPanel, TAlign::alTop);
     c.TopPanel->setFixedHeight(56);
     c.TopPanel->resize(std::max(client->width(), form->width()), 56);
     CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopFile);
@@ -870,6 +873,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 2. Side column.
     c.SidePanel = NewPanel(client, "SidePanel");
+    SetControlAlign(*c.SidePanel, TAlign::alLeft);
     auto* sideLayout = new QVBoxLayout(c.SidePanel);
     sideLayout->setContentsMargins(8, 0, 8, 0);
     c.SideIconPanel = new TSideIconPanel(c.SidePanel);
@@ -895,6 +899,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 3. Right column.
     c.RightIconPanel = NewPanel(client, "RightIconPanel");
+    SetControlAlign(*c.RightIconPanel, TAlign::alRight);
     CreateIconButtons(c.RightIconPanel, c, events, TIconArea::iaRight);
     middle->addWidget(new TIconColumnScroll(client, c.RightIconPanel, nullptr, 52, 8));
     if (TSpeedButton* preview = c.Button(ibCharacterPreview)) {
@@ -906,6 +911,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 4. Bottom bar with the colours; then the side column's groups.
     c.BottomPanel = NewPanel(client, "BottomPanel");
+    SetControlAlign(*c.BottomPanel, TAlign::alBottom);
     c.BottomPanel->setFixedHeight(66);
     rows->addWidget(c.BottomPanel);
     auto* bottomLayout = new QVBoxLayout(c.BottomPanel);
