@@ -83,6 +83,7 @@ public:
     TWorkWindowPositionStore() { Clear(); }
 
     void Clear();
+    // A seam for tests: the program only applies and captures positions.
     TWorkWindowPosition GetPosition(TWorkWindowId windowId) const;
 
     // Clears, then reads the whole file as lines when it exists (read errors are raised).
@@ -131,6 +132,7 @@ public:
     TDockWindowState GetWindowState(TWorkWindowId windowId) const;
     TDockSiteState GetSiteState(TDockEdge edge) const;
 
+    // Seams for tests: the program changes the model by the operations below.
     void SetWindowState(TWorkWindowId windowId, const TDockWindowState& state);
     void SetSiteState(TDockEdge edge, const TDockSiteState& state);
     // A maximum below 150 means 4096; larger ones are capped at 4096.

@@ -6,6 +6,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
+#include "shell/ui/DockableWorkWindow.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -333,9 +334,9 @@ int TPmgWindow::LayoutRows(int AWidth, bool ADocked)
         height = std::max(b + 12, 230);
     }
     FWorkPanel->resize(w, height);
-    // Docked, the window is usable only with all of its rows in sight: the dock gives the site at
-    // least that much height, or refuses the window.
-    FContentControl->setMinimumHeight(docked ? height + PmgStatusBarHeight : 0);
+    // Docked, the site is made tall enough for all of its rows where the main window has the room;
+    // else the rows scroll.
+    SetDockedSizeWanted(*FContentControl, docked ? QSize(0, height + PmgStatusBarHeight) : QSize());
     return height;
 }
 

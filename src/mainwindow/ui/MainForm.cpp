@@ -540,11 +540,6 @@ void TMainForm::ChangeWorkspace(TEditorWorkspaceState AState)
     FWorkspaceTransitionCoordinator->SetWorkspaceState(AState);
 }
 
-void TMainForm::SetIconButtonAvailable(TIconButtonId AButtonId, bool AEnabled)
-{
-    FUiShell->SetButtonEnabled(AButtonId, AEnabled, QueryDynamicIcon(AButtonId));
-}
-
 void TMainForm::SetDeveloperMode(bool AValue)
 {
     FState.DeveloperMode = AValue;

@@ -88,7 +88,6 @@ public:
     TMainForm& operator=(const TMainForm&) = delete;
 
     void ChangeWorkspace(TEditorWorkspaceState AState);
-    void SetIconButtonAvailable(TIconButtonId AButtonId, bool AEnabled);
     // A missing or unreadable file is reported in an error box and gives false; the document
     // stays as it was.
     bool OpenProjectFromCommandLine(const std::string& AFileName);

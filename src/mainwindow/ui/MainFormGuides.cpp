@@ -359,7 +359,7 @@ void TMainForm::AttachGuideRulersAndThumbnail()
     FUiControls.ThumbnailWindow = FThumbnailWindow->Form();
     FWindowCoordinator->RegisterWindow(
         TWorkWindowId::wwThumbnail, FThumbnailWindow->Form(),
-        [this](QWidget* AOwner) { FThumbnailWindow->ShowNear(AOwner); }, [this] { FThumbnailWindow->Hide(); }, false,
+        [this](QWidget* AOwner) { FThumbnailWindow->ShowNear(AOwner); }, [this] { FThumbnailWindow->Hide(); }, true,
         FThumbnailWindow->ContentControl(), [this] { FThumbnailCoordinator->RefreshWindow(); });
     EnableDockTitleButton(FThumbnailWindow->Form(),
                           [this](TWorkspaceDockAction AAction) { FThumbnailCoordinator->DockAction(AAction); });
