@@ -2,6 +2,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 
@@ -243,7 +244,7 @@ void TThumbnailWindow::ShowNear(QWidget* AOwnerForm)
 {
     if (FForm == nullptr) return;
     // A place and size kept from before (applied by the window manager) stay as they are.
-    const bool defaultPlace = !FPlaced && FForm->pos() == QPoint(0, 0);
+    const bool defaultPlace = !FPlaced && StandsAtFirstPlace(*FForm);
     if (defaultPlace && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         FForm->move(owner.left() + owner.width() - FForm->width() - 32, owner.top() + 120);

@@ -336,15 +336,20 @@ QSize ScreenRoomFor(const QWidget& AWindow)
     using namespace window_placement_cpp;
     const QScreen* screen = ScreenOf(AWindow);
     if (screen == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    const QMargins frame = ExpectedFrame(AWindow, OwnerWindow(AWindow));
-    return screen->availableGeometry().size().shrunkBy(frame).expandedTo({1, 1});
+    return screen->availableGeometry().size().shrunkBy(ExpectedFrameOf(AWindow)).expandedTo({1, 1});
 }
 
 void KeepOnScreen(QWidget& AWindow)
 {
     using namespace window_placement_cpp;
     if (const QScreen* screen = ScreenOf(AWindow); screen != nullptr)
-        KeepOn(AWindow, screen->availableGeometry(), ExpectedFrame(AWindow, OwnerWindow(AWindow)));
+        KeepOn(AWindow, screen->availableGeometry(), ExpectedFrameOf(AWindow));
+}
+
+QMargins ExpectedFrameOf(const QWidget& AWindow)
+{
+    using namespace window_placement_cpp;
+    return ExpectedFrame(AWindow, OwnerWindow(AWindow));
 }
 
 bool StandsAtFirstPlace(const QWidget& AWindow) { return AWindow.geometry().topLeft() == QPoint(0, 0); }

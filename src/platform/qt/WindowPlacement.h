@@ -2,6 +2,8 @@
 // Where and how large a window opens when shown. It is never larger than its screen's free area
 // (see WindowFit.h); a window its own code gives no place opens centred on its owner's window
 // (the nearest shown one), or on the screen when it has no owner, and kept on that screen.
+#include <QMargins>
+
 class QSize;
 class QWidget;
 
@@ -23,6 +25,10 @@ void MarkAsScrollingItsContent(QWidget& AWindow);
 // The largest own size the window can have on its screen: the screen's free area less the frame
 // the window shows with (as expected while it is not framed yet).
 QSize ScreenRoomFor(const QWidget& AWindow);
+
+// The frame the window shows with: none when it draws its own title; the platform's once it knows
+// it; before the window manager has framed it, that of the window it stands over.
+QMargins ExpectedFrameOf(const QWidget& AWindow);
 
 // Moves the window, frame included, into its screen's free area as far as it fits.
 void KeepOnScreen(QWidget& AWindow);
