@@ -234,9 +234,10 @@ TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
             if (docked && !IsDockableWorkWindow(id)) continue;
             SCOPED_TRACE(std::string(WorkWindowStorageName(id)) + (docked ? ", docked" : ", floating"));
             if (docked) {
-                // At an edge with room for it.
+                // At an edge with room for it (a dock refused is told in a box).
                 TMainWindowCoordinator& windows = Form->WindowCoordinator();
-                ASSERT_TRUE(windows.DockWindow(id, TDockEdge::deLeft, -1) || windows.DockWindow(id, TDockEdge::deBottom, -1));
+                const TDockEdge edge = windows.CanDockAt(id, TDockEdge::deLeft) ? TDockEdge::deLeft : TDockEdge::deBottom;
+                ASSERT_TRUE(windows.DockWindow(id, edge, -1));
             }
             ShowWorkWindow(id);
             KeyboardInto(id, docked);
