@@ -11,7 +11,8 @@
 namespace orvik::gallery {
 
 // One line per text shown cut off: which control, the text, what it needs and what it has. A list
-// entry that elides on purpose, with the whole text in its tooltip, is not cut off.
+// entry that elides on purpose, with the whole text in its tooltip, is not cut off; the main
+// status line may shorten too, but never leaves out a part it keeps while those fit its bar.
 std::vector<std::string> CutOffTexts(const QWidget& AWindow);
 
 } // namespace orvik::gallery

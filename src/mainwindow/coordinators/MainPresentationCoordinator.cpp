@@ -230,11 +230,11 @@ void TMainPresentationCoordinator::UpdateStatus()
 {
     if (FPort.QueryTextToolQuickInfo && FUi.SetTextToolQuickInfo) FUi.SetTextToolQuickInfo(FPort.QueryTextToolQuickInfo());
     RefreshPalettePanelsForCursor();
-    const std::string line = BuildStatusLine();
-    if (FUi.SetStatusText) FUi.SetStatusText(line);
+    const TStatusLineParts line = BuildStatusLine();
+    if (FUi.SetStatusLine) FUi.SetStatusLine(line);
 }
 
-std::string TMainPresentationCoordinator::BuildStatusLine()
+TStatusLineParts TMainPresentationCoordinator::BuildStatusLine()
 {
     using enum TEditorWorkspaceState;
     const TEditorWorkspaceState state = FWorkspaceState->State();
@@ -243,13 +243,13 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
     const std::int32_t redo = FSession->RedoManager().Count();
     const TDrawTool tool = DrawTool();
     if (state == ewsWorldMap && FUi.ActiveWorldMap)
-        return FormatWorkspaceStatus(BuildWorldMapStatusPresentation(
+        return WorkspaceStatusLine(BuildWorldMapStatusPresentation(
             FUi.ActiveWorldMap(), FWorldMapWorkspace, &FSession->ActiveScreenContext().Project()));
     if (state == ewsTile && FUi.ActiveTile) {
         const TMapTileDefinition* tile = FUi.ActiveTile();
         if (tile != nullptr) SyncSelectedCharacter();
-        return FormatWorkspaceStatus(BuildTileStatusPresentation(tile, FTileWorkspace, FStampWorkspace,
-                                                                 CharacterAttributeLabel(mode), undo, redo));
+        return WorkspaceStatusLine(BuildTileStatusPresentation(tile, FTileWorkspace, FStampWorkspace,
+                                                               CharacterAttributeLabel(mode), undo, redo));
     }
     if ((state == ewsScreenLayout || state == ewsMap) && FUi.ActiveMap) {
         const TCharacterMap* map = FUi.ActiveMap();
@@ -267,9 +267,9 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
                 SyncSelectedCharacter();
         }
         const TPoint cell = FUi.MapPastePreviewCell ? FUi.MapPastePreviewCell() : TPoint{};
-        return FormatWorkspaceStatus(BuildMapStatusPresentation(map, FMapWorkspace, &FSession->CharacterDocument(),
-                                                                paste, cell, pasteWidth, pasteHeight, tool, stampText,
-                                                                label, FStampWorkspace, undo, redo));
+        return WorkspaceStatusLine(BuildMapStatusPresentation(map, FMapWorkspace, &FSession->CharacterDocument(),
+                                                              paste, cell, pasteWidth, pasteHeight, tool, stampText,
+                                                              label, FStampWorkspace, undo, redo));
     }
     if (FSession->Image().Width() <= 0 || FSession->Image().Height() <= 0) return {};
 
@@ -286,7 +286,7 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
     options.TileGridVisible = FTileGridVisible != nullptr && *FTileGridVisible;
     options.TileWidth = FSession->TileWidth();
     options.TileHeight = FSession->TileHeight();
-    options.CharacterStatus = BuildCharacterStatusText(items, tool);
+    options.CharacterStatus = BuildCharacterStatusLine(items, tool);
     if (FUi.DliPathEditorVisible && FUi.DliPathEditorVisible() && FUi.DliPathStatus)
         options.DliPath = FUi.DliPathStatus();
     options.ShowUndo = items.Contains(siiUndo);
@@ -306,13 +306,14 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
         canvas.CursorValid = FMainCanvas->KeyboardCursorValid();
     }
     const TClipboardBlock* block = FGraphicsWorkspace != nullptr ? FGraphicsWorkspace->ClipboardBlock() : nullptr;
-    std::string line = FormatGraphicsStatus(
-        BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
-    if (tool == TDrawTool::dtText && FPort.QueryTextToolStatus) AppendStatusPart(line, FPort.QueryTextToolStatus());
+    TStatusLineParts line =
+        GraphicsStatusLine(BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
+    if (tool == TDrawTool::dtText && FPort.QueryTextToolStatus)
+        AppendStatusPart(line, FPort.QueryTextToolStatus(), TStatusPartRank::sprDetail);
     return line;
 }
 
-std::string TMainPresentationCoordinator::BuildCharacterStatusText(TStatusInfoItems AItems, TDrawTool ATool)
+TStatusLineParts TMainPresentationCoordinator::BuildCharacterStatusLine(TStatusInfoItems AItems, TDrawTool ATool)
 {
     const TAtariGraphicsMode mode = FSession->GraphicsMode();
     TMainCharacterStatusOptions options;
@@ -339,7 +340,7 @@ std::string TMainPresentationCoordinator::BuildCharacterStatusText(TStatusInfoIt
     options.ShowCell = AItems.Contains(siiCharacterCell);
     options.ShowCharacterSet = AItems.Contains(siiCharacterSet);
     options.ShowBytes = AItems.Contains(siiCharacterBytes);
-    return FormatCharacterStatus(BuildCharacterStatusPresentation(&FSession->CharacterDocument(), mode, options));
+    return CharacterStatusLine(BuildCharacterStatusPresentation(&FSession->CharacterDocument(), mode, options));
 }
 
 } // namespace orvik

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,34 @@ TEST(MainStatusText, PartsAreJoinedWithoutEmptyOnes)
     EXPECT_EQ(CharacterAttributeLabel(TAtariGraphicsMode::agmFiveColorChar), "bit7");
 }
 
+// A line too long for the bar gives up the parts read least first, from its end within a rank,
+// and brings back what fits again; the parts that are kept are never given up.
+TEST(MainStatusText, ALineTooLongGivesUpThePartsReadLeast)
+{
+    using enum TStatusPartRank;
+    const TStatusLineParts line = {{"Rozmiar: 160x192 px", sprSeldom}, {"Narzedzie: Punkt", sprSeldom},
+                                   {"Kursor: 57,30", sprKept},        {"Znaki: 1 zest.", sprSummary},
+                                   {"Komorka: 14,3", sprKept},        {"Undo: 0 | Redo: 0", sprKept},
+                                   {"Paleta: PAL", sprSeldom}};
+    // One unit a character, the ellipsis too.
+    const auto characters = [](std::string_view AText) {
+        return static_cast<std::int32_t>(
+            std::count_if(AText.begin(), AText.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    struct Case { std::int32_t Width; const char* Shown; };
+    const Case cases[] = {
+        {121, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
+        {120, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        {100, "Rozmiar: 160x192 px | \u2026 | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        {80, "\u2026 | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        // Leaving out the counts made room for the palette again.
+        {71, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
+        {40, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitStatusLine(line, c.Width, characters), c.Shown) << c.Width;
+    EXPECT_EQ(FitStatusLine({}, 0, characters), "");
+}
+
 TEST(MainStatusText, CursorScopeAndDliPathParts)
 {
     struct CursorCase { TPoint Cursor; bool Valid; bool Grid; int TileWidth; int TileHeight; const char* Text; };
@@ -84,7 +113,7 @@ TEST(MainStatusText, GraphicsLine)
     options.ToolName = "Olowek";
     options.ShowScope = true;
     options.ShowCursor = true;
-    options.CharacterStatus = "Znaki: x";
+    options.CharacterStatus = {{"Znaki: x", TStatusPartRank::sprSummary}};
     options.ShowUndo = true;
     options.UndoCount = 2;
     options.RedoCount = 1;

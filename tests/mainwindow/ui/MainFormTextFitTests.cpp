@@ -3,6 +3,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/WorkWindowDocking.h"
 #include "shell/ui/MainWindowCoordinator.h"
@@ -34,6 +35,33 @@ TEST_F(MainFormTextFitTest, ControlsPlacedByHandInTheWindowAndItsDocksWidenToThe
     QApplication::processEvents();
     EXPECT_TRUE(label->isVisible());
     EXPECT_GE(label->width(), label->sizeHint().width()) << "\"" << label->text().toStdString() << "\"";
+}
+
+// In a character mode the pointer over the canvas makes the longest status line, too long for the
+// bar at the window's usual width: the bar gives up what a person reads least first, never the
+// undo and redo counts nor what lies under the pointer. Measured in the bar's own font.
+TEST_F(MainFormTextFitTest, TheStatusLineTooLongForTheBarKeepsTheUndoCountsAndThePointer)
+{
+    Form->resize(1180, Form->height());
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    QTest::mouseMove(Canvas(), At(57, 30));
+    QApplication::processEvents();
+    ASSERT_EQ(Form->width(), 1180);
+    ASSERT_EQ(Form->Session().UndoManager().Count(), 1);
+
+    auto* bar = Form->findChild<TStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    // As the panel draws it: 6 pixels in from either end.
+    const int room = bar->width() - 12;
+    const QFontMetrics metrics(bar->font());
+    ASSERT_GT(metrics.horizontalAdvance(bar->PanelText()), room) << bar->PanelText().toStdString();
+    const QString shown = bar->ShownText(room);
+    EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+    for (const char* part : {"Undo: 1 | Redo: 0", "Kursor: 57,30", "Komorka: 14,3 + 1,6"})
+        EXPECT_TRUE(shown.contains(QLatin1String(part))) << part << " in " << shown.toStdString();
 }
 
 } // namespace
