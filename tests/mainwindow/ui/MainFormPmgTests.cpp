@@ -13,11 +13,13 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
 #include "platform/TestFolder.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 #include "support/ModalAnswer.h"
 #include "support/XexScan.h"
 
@@ -29,6 +31,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -156,6 +160,37 @@ TEST_F(MainFormPmgTest, PmgIconShowsTheWindowWithoutTakingTheFocusAndStaysPresse
     EXPECT_TRUE(Form->PmgCoordinator().WindowVisible());
     EXPECT_TRUE(icon->Down());
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// In the system style too, the players' rows and the priority control have the face of the dark
+// window they stand in, and an unticked box in them looks as the window's other unticked boxes.
+TEST_F(MainFormPmgTest, TheObjectRowsAndThePriorityHaveTheWindowsFaceInTheSystemStyle)
+{
+    ASSERT_EQ(ActiveAppStyleName(), SystemStyleName);
+    ClickButton(TIconButtonId::ibPmgSettings);
+    QWidget* window = PmgWindow();
+    ASSERT_NE(window, nullptr);
+    auto* priority = window->findChild<TPmgPriorityControl*>("PmgPriorityControl");
+    ASSERT_NE(priority, nullptr);
+    const int face = test::DominantColour(*window).lightness();
+    for (QWidget* panel : {static_cast<QWidget*>(window->findChild<TPmgObjectSettingsControl*>("PmgP0Settings")),
+                           static_cast<QWidget*>(window->findChild<TPmgObjectSettingsControl*>("PmgP3Settings")),
+                           static_cast<QWidget*>(priority)}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(std::abs(test::DominantColour(*panel).lightness() - face), 16) << panel->objectName().toStdString();
+    }
+
+    auto* locked = window->findChild<QCheckBox*>("PmgP0LockedCheck");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_FALSE(locked->isChecked());
+    ASSERT_FALSE(priority->PlayerBlendCheck()->isChecked());
+    const auto box = [](QCheckBox* ACheck) {
+        QStyleOptionButton option;
+        option.initFrom(ACheck);
+        const QRect indicator = ACheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, ACheck);
+        return test::DominantColour(*ACheck, indicator);
+    };
+    EXPECT_EQ(box(priority->PlayerBlendCheck()).name(), box(locked).name());
 }
 
 TEST_F(MainFormPmgTest, APositionTypedInTheWindowIsOneStepAndSurvivesAScreenSwitch)
