@@ -259,6 +259,8 @@ void TPmgPriorityControl::ApplyTexts()
     FPlayerBlendCheck->setText(Qs(AppText("pmg.priority.multicolor", "3-kolorowe P0+P1 / P2+P3")));
     FPlayerBlendCheck->setToolTip(
         Qs(AppText("pmg.priority.multicolor_hint", "Bit $20: nakladajace sie pary playerow moga dac trzeci kolor.")));
+    // The two boxes share the width by their captions.
+    LayoutChildren();
 }
 
 void TPmgPriorityControl::SetPriority(std::uint8_t AValue)

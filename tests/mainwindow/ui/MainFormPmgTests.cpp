@@ -12,8 +12,10 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
+#include "platform/AppText.h"
 #include "platform/TestFolder.h"
 #include "shell/RetroLook.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
@@ -25,7 +27,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -191,6 +195,40 @@ TEST_F(MainFormPmgTest, TheObjectRowsAndThePriorityHaveTheWindowsFaceInTheSystem
         return test::DominantColour(*ACheck, indicator);
     };
     EXPECT_EQ(box(priority->PlayerBlendCheck()).name(), box(locked).name());
+}
+
+// Texts that change while the window is open (another language, an override) are shown whole: the
+// controls placed by their texts' widths make room for the new ones.
+TEST_F(MainFormPmgTest, LongerTextsWhileTheWindowIsOpenMoveWhatStandsBesideThem)
+{
+    ClickButton(TIconButtonId::ibPmgSettings);
+    QWidget* window = PmgWindow();
+    ASSERT_NE(window, nullptr);
+    auto* priority = window->findChild<TPmgPriorityControl*>("PmgPriorityControl");
+    ASSERT_NE(priority, nullptr);
+    struct TLookupGuard {
+        ~TLookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    SetAppTextLookup([](std::string_view AKey, std::string_view ADefault) {
+        const std::string text(ADefault);
+        return AKey == "pmg.resolution" || AKey == "pmg.priority.fifth_player" ? text + " (PAL)" : text;
+    });
+    NotifyAppTextsChanged();
+    QApplication::processEvents();
+
+    struct TCase {
+        QWidget* Control;
+        QWidget* Beside;
+    };
+    for (const TCase& c : {TCase{window->findChild<QLabel*>("PmgResolutionLabel"), window->findChild<QComboBox*>("PmgResolutionCombo")},
+                           TCase{priority->FifthPlayerCheck(), priority->PlayerBlendCheck()}}) {
+        ASSERT_NE(c.Control, nullptr);
+        ASSERT_NE(c.Beside, nullptr);
+        SCOPED_TRACE(c.Control->objectName().toStdString());
+        EXPECT_TRUE(c.Control->property("text").toString().endsWith(" (PAL)"));
+        EXPECT_GE(c.Control->width(), c.Control->sizeHint().width());
+        EXPECT_LT(c.Control->geometry().right(), c.Beside->geometry().left());
+    }
 }
 
 TEST_F(MainFormPmgTest, APositionTypedInTheWindowIsOneStepAndSurvivesAScreenSwitch)
