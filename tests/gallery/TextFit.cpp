@@ -3,6 +3,7 @@
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/RetroControls.h"
+#include "support/TitleFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -420,6 +421,8 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
         if (widget->isVisible() && widget->window() == &AWindow) CollectShownTexts(*widget, texts);
 
     std::vector<std::string> problems;
+    if (const std::optional<bool> whole = test::RetroTitleShownWhole(AWindow); whole.has_value() && !*whole)
+        problems.push_back("the title \"" + Utf8(AWindow.windowTitle()) + "\" is cut by the boxes of its strip");
     // An icon button shows its whole glyph, centred in the button.
     for (const QWidget* widget : widgets) {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
