@@ -243,12 +243,12 @@ TStatusLineParts TMainPresentationCoordinator::BuildStatusLine()
     const std::int32_t redo = FSession->RedoManager().Count();
     const TDrawTool tool = DrawTool();
     if (state == ewsWorldMap && FUi.ActiveWorldMap)
-        return WorkspaceStatusLine(BuildWorldMapStatusPresentation(
+        return FormatWorkspaceStatus(BuildWorldMapStatusPresentation(
             FUi.ActiveWorldMap(), FWorldMapWorkspace, &FSession->ActiveScreenContext().Project()));
     if (state == ewsTile && FUi.ActiveTile) {
         const TMapTileDefinition* tile = FUi.ActiveTile();
         if (tile != nullptr) SyncSelectedCharacter();
-        return WorkspaceStatusLine(BuildTileStatusPresentation(tile, FTileWorkspace, FStampWorkspace,
+        return FormatWorkspaceStatus(BuildTileStatusPresentation(tile, FTileWorkspace, FStampWorkspace,
                                                                CharacterAttributeLabel(mode), undo, redo));
     }
     if ((state == ewsScreenLayout || state == ewsMap) && FUi.ActiveMap) {
@@ -267,7 +267,7 @@ TStatusLineParts TMainPresentationCoordinator::BuildStatusLine()
                 SyncSelectedCharacter();
         }
         const TPoint cell = FUi.MapPastePreviewCell ? FUi.MapPastePreviewCell() : TPoint{};
-        return WorkspaceStatusLine(BuildMapStatusPresentation(map, FMapWorkspace, &FSession->CharacterDocument(),
+        return FormatWorkspaceStatus(BuildMapStatusPresentation(map, FMapWorkspace, &FSession->CharacterDocument(),
                                                               paste, cell, pasteWidth, pasteHeight, tool, stampText,
                                                               label, FStampWorkspace, undo, redo));
     }
@@ -307,7 +307,7 @@ TStatusLineParts TMainPresentationCoordinator::BuildStatusLine()
     }
     const TClipboardBlock* block = FGraphicsWorkspace != nullptr ? FGraphicsWorkspace->ClipboardBlock() : nullptr;
     TStatusLineParts line =
-        GraphicsStatusLine(BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
+        FormatGraphicsStatus(BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
     if (tool == TDrawTool::dtText && FPort.QueryTextToolStatus)
         AppendStatusPart(line, FPort.QueryTextToolStatus(), TStatusPartRank::sprDetail);
     return line;
@@ -340,7 +340,7 @@ TStatusLineParts TMainPresentationCoordinator::BuildCharacterStatusLine(TStatusI
     options.ShowCell = AItems.Contains(siiCharacterCell);
     options.ShowCharacterSet = AItems.Contains(siiCharacterSet);
     options.ShowBytes = AItems.Contains(siiCharacterBytes);
-    return CharacterStatusLine(BuildCharacterStatusPresentation(&FSession->CharacterDocument(), mode, options));
+    return FormatCharacterStatus(BuildCharacterStatusPresentation(&FSession->CharacterDocument(), mode, options));
 }
 
 } // namespace orvik

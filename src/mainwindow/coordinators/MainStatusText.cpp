@@ -223,7 +223,7 @@ std::string FormatDliPathStatus(const TMainDliPathStatusPresentation& APath)
                        APath.Value});
 }
 
-TStatusLineParts CharacterStatusLine(const TMainCharacterStatusPresentation& AStatus)
+TStatusLineParts FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus)
 {
     using enum TStatusPartRank;
     TStatusLineParts line;
@@ -260,12 +260,7 @@ TStatusLineParts CharacterStatusLine(const TMainCharacterStatusPresentation& ASt
     return line;
 }
 
-std::string FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus)
-{
-    return JoinStatusLine(CharacterStatusLine(AStatus));
-}
-
-TStatusLineParts GraphicsStatusLine(const TMainGraphicsStatusPresentation& AStatus)
+TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus)
 {
     using enum TStatusPartRank;
     TStatusLineParts line;
@@ -318,11 +313,6 @@ TStatusLineParts GraphicsStatusLine(const TMainGraphicsStatusPresentation& AStat
     return line;
 }
 
-std::string FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus)
-{
-    return JoinStatusLine(GraphicsStatusLine(AStatus));
-}
-
 std::string EmptyWorkspaceStatusText(TMainWorkspaceStatusKind AKind)
 {
     switch (AKind) {
@@ -333,7 +323,7 @@ std::string EmptyWorkspaceStatusText(TMainWorkspaceStatusKind AKind)
     return AppText("status.map_list.empty", "Brak ekranu lub mapy");
 }
 
-TStatusLineParts WorkspaceStatusLine(const TMainWorkspaceStatusPresentation& AStatus)
+TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus)
 {
     using enum TMainWorkspaceStatusKind;
     using enum TStatusPartRank;
@@ -419,11 +409,6 @@ TStatusLineParts WorkspaceStatusLine(const TMainWorkspaceStatusPresentation& ASt
         break;
     }
     return line;
-}
-
-std::string FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus)
-{
-    return JoinStatusLine(WorkspaceStatusLine(AStatus));
 }
 
 TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraphicsCanvasStatus* ACanvas,

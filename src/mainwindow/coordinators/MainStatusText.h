@@ -251,14 +251,11 @@ std::string FormatCursorStatus(TPoint ACursor, bool ACursorValid, bool ATileGrid
                                std::int32_t ATileHeight);
 std::string FormatScopeStatus(bool AHasSelection, const TRect& ASelectionRect);
 std::string FormatDliPathStatus(const TMainDliPathStatusPresentation& APath);
-std::string FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus);
-std::string FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus);
+// The lines in their parts (JoinStatusLine gives the text).
+TStatusLineParts FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus);
+TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus);
 std::string EmptyWorkspaceStatusText(TMainWorkspaceStatusKind AKind);
-std::string FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus);
-// The same lines in their parts; the Format functions join them.
-TStatusLineParts CharacterStatusLine(const TMainCharacterStatusPresentation& AStatus);
-TStatusLineParts GraphicsStatusLine(const TMainGraphicsStatusPresentation& AStatus);
-TStatusLineParts WorkspaceStatusLine(const TMainWorkspaceStatusPresentation& AStatus);
+TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus);
 
 // ACanvas and ABlock may be null.
 TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraphicsCanvasStatus* ACanvas,

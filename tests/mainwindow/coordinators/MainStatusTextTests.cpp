@@ -157,7 +157,7 @@ TEST(MainStatusText, GraphicsLine)
         {"leading parts empty", &rectangle, &undoOnly, "Undo: 3 | Redo: 0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatGraphicsStatus(BuildGraphicsStatusPresentation(c.Canvas, &block, *c.Options)), c.Line) << c.What;
+        EXPECT_EQ(JoinStatusLine(FormatGraphicsStatus(BuildGraphicsStatusPresentation(c.Canvas, &block, *c.Options))), c.Line) << c.What;
 }
 
 // Four cells by two rows of 4 x 8 pixels; row 0 uses set 0, row 1 names set 5, which is missing.
@@ -185,7 +185,7 @@ protected:
     std::string Status(TPoint ACursor, TAtariGraphicsMode AMode = TAtariGraphicsMode::agmFiveColorChar)
     {
         Options.Cursor = ACursor;
-        return FormatCharacterStatus(BuildCharacterStatusPresentation(&Document, AMode, Options));
+        return JoinStatusLine(FormatCharacterStatus(BuildCharacterStatusPresentation(&Document, AMode, Options)));
     }
 
     TCharacterDocument Document;
@@ -216,9 +216,10 @@ TEST(MainStatusText, EmptyWorkspaces)
         TMainWorkspaceStatusPresentation status;
         status.Kind = kind;
         status.Name = "x";
-        EXPECT_EQ(FormatWorkspaceStatus(status), text);
+        EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(status)), text);
     }
-    EXPECT_EQ(FormatWorkspaceStatus(BuildTileStatusPresentation(nullptr, nullptr, nullptr, "bit7", 0, 0)), "Brak tilesa");
+    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(nullptr, nullptr, nullptr, "bit7", 0, 0))),
+              "Brak tilesa");
 }
 
 TEST(MainStatusText, TileLine)
@@ -231,7 +232,7 @@ TEST(MainStatusText, TileLine)
     stamp.SetSelectedCharacterSetIndex(1);
     stamp.SetSelectedCharacterIndex(7);
     stamp.SetSelectedCharacterAttribute(true);
-    EXPECT_EQ(FormatWorkspaceStatus(BuildTileStatusPresentation(&tile, &controller, &stamp, "inv", 4, 1)),
+    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(&tile, &controller, &stamp, "inv", 4, 1))),
               "Tile: Drzwi | Rozmiar: 3x2 znakow | Komorka: 2,1 | Zaznaczenie: 2x2 | Stawiany: set:1 chr:7 inv:1 | "
               "Undo: 4 | Redo: 1");
 }
@@ -250,8 +251,9 @@ protected:
     }
     std::string Line(TDrawTool ATool, bool APaste = false)
     {
-        return FormatWorkspaceStatus(BuildMapStatusPresentation(&Map, &Controller, &Document, APaste, {3, 4}, 5, 6,
-                                                                ATool, "Tile 2", "bit7", &Stamp, 1, 0));
+        return JoinStatusLine(FormatWorkspaceStatus(BuildMapStatusPresentation(&Map, &Controller, &Document, APaste,
+                                                                               {3, 4}, 5, 6, ATool, "Tile 2", "bit7",
+                                                                               &Stamp, 1, 0)));
     }
 
     TCharacterDocument Document;
@@ -312,7 +314,7 @@ TEST(MainStatusText, WorldMapLine)
     };
     for (const Case& c : cases) {
         controller.SetCursor(c.Cursor, c.Valid);
-        EXPECT_EQ(FormatWorkspaceStatus(BuildWorldMapStatusPresentation(&map, &controller, &project)), c.Line);
+        EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildWorldMapStatusPresentation(&map, &controller, &project))), c.Line);
     }
 }
 
