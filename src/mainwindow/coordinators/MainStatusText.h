@@ -1,7 +1,8 @@
 #pragma once
 // The main window's informational texts: the caption, the status line of each workspace and the
-// header strip above the canvas. Plain records in, text out; nothing here reads global state but
-// the text catalogue, asked at each call so that a change of language shows at the next repaint.
+// header strip above the canvas. Plain records in, text out (a status line in its parts); nothing
+// here reads global state but the text catalogue, asked at each call so that a change of language
+// shows at the next repaint.
 #include "model/AtariGraphicsModes.h"
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
