@@ -194,7 +194,7 @@ TEST_F(MainFormPmgTest, TheObjectRowsAndThePriorityHaveTheWindowsFaceInTheSystem
         const QRect indicator = ACheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, ACheck);
         return test::DominantColour(*ACheck, indicator);
     };
-    EXPECT_EQ(box(priority->PlayerBlendCheck()).name(), box(locked).name());
+    EXPECT_EQ(box(priority->PlayerBlendCheck()).name().toStdString(), box(locked).name().toStdString());
 }
 
 // Texts that change while the window is open (another language, an override) are shown whole: the
