@@ -122,6 +122,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"world-map-dialog", BuildWorldMapDialog},
         {"map-split-dialog", BuildMapSplitDialog},
         {"map-split-question", BuildMapSplitQuestion},
+        {"name-question", BuildNameQuestion},
         {"text-tool-cells", BuildTextToolCells},
         {"text-tool-raster", BuildTextToolRaster},
         {"character-studio-exchange-popup", BuildCharacterStudioExchangePopup},

@@ -208,6 +208,9 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
 void TPmgWindow::UpdateData(const TAtariPalette* APalette, TPmgDocument* APmg)
 {
     FController->UpdateData(APalette, APmg);
+    // The texts are read again (another language, an override): the controls placed by their
+    // texts' widths move with them.
+    LayoutContent();
 }
 
 // ---- showing ----

@@ -238,6 +238,7 @@ private:
     void InvalidateViews();
     void UpdateStatus();
     void SetStatusText(const std::string& AText);
+    void SetStatusLine(const TStatusLineParts& ALine);
     void UpdateSlotPanels();
     void SetPaletteComboItems(const std::vector<std::string>& AItems, int AIndex);
 

@@ -208,7 +208,7 @@ void TMainForm::CreateCanvasCoordinators()
         if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->SyncSelectedCharacter();
     };
     TMainPresentationUiPort ui;
-    ui.SetStatusText = [this](const std::string& AText) { SetStatusText(AText); };
+    ui.SetStatusLine = [this](const TStatusLineParts& ALine) { SetStatusLine(ALine); };
     ui.StatusItems = [this] { return FUiShell->StatusItems(); };
     ui.SetTextToolQuickInfo = [this](const std::string& AText) { FUiShell->SetTextToolQuickInfo(AText); };
     ui.UpdateBrushQuickControls = [this](TDrawTool ATool, bool AGraphics, std::int32_t ABase, bool APattern) {
@@ -530,6 +530,12 @@ void TMainForm::SetStatusText(const std::string& AText)
 {
     FStatusText = AText;
     FUiShell->SetStatusText(AText);
+}
+
+void TMainForm::SetStatusLine(const TStatusLineParts& ALine)
+{
+    FStatusText = JoinStatusLine(ALine);
+    FUiShell->SetStatusLine(ALine);
 }
 
 void TMainForm::UpdateSlotPanels()

@@ -51,7 +51,7 @@ protected:
         port.CaptureActiveScreen = [this] { Log.push_back("capture"); };
         port.QueryTextToolStatus = [] { return std::string("Tekst: abc"); };
         TMainPresentationUiPort ui;
-        ui.SetStatusText = [this](const std::string& AText) { Status = AText; };
+        ui.SetStatusLine = [this](const TStatusLineParts& ALine) { Status = JoinStatusLine(ALine); };
         ui.StatusItems = [this] { return Items; };
         ui.ToolComboText = [this] { return ToolText; };
         ui.PlaceSlotPanels = [this](const TPaletteSlotPlacements& APlacements) {

@@ -15,13 +15,17 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/files/ProjectFile.h"
+#include "platform/AppText.h"
 #include "platform/TestFolder.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 #include "support/ModalAnswer.h"
 #include "support/XexScan.h"
 
@@ -30,11 +34,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,6 +170,71 @@ TEST_F(MainFormPmgTest, PmgIconShowsTheWindowWithoutTakingTheFocusAndStaysPresse
     EXPECT_TRUE(Form->PmgCoordinator().WindowVisible());
     EXPECT_TRUE(icon->Down());
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// In the system style too, the players' rows and the priority control have the face of the dark
+// window they stand in, and an unticked box in them looks as the window's other unticked boxes.
+TEST_F(MainFormPmgTest, TheObjectRowsAndThePriorityHaveTheWindowsFaceInTheSystemStyle)
+{
+    ASSERT_EQ(ActiveAppStyleName(), SystemStyleName);
+    ClickButton(TIconButtonId::ibPmgSettings);
+    QWidget* window = PmgWindow();
+    ASSERT_NE(window, nullptr);
+    auto* priority = window->findChild<TPmgPriorityControl*>("PmgPriorityControl");
+    ASSERT_NE(priority, nullptr);
+    const int face = test::DominantColour(*window).lightness();
+    for (QWidget* panel : {static_cast<QWidget*>(window->findChild<TPmgObjectSettingsControl*>("PmgP0Settings")),
+                           static_cast<QWidget*>(window->findChild<TPmgObjectSettingsControl*>("PmgP3Settings")),
+                           static_cast<QWidget*>(priority)}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(std::abs(test::DominantColour(*panel).lightness() - face), 16) << panel->objectName().toStdString();
+    }
+
+    auto* locked = window->findChild<QCheckBox*>("PmgP0LockedCheck");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_FALSE(locked->isChecked());
+    ASSERT_FALSE(priority->PlayerBlendCheck()->isChecked());
+    const auto box = [](QCheckBox* ACheck) {
+        QStyleOptionButton option;
+        option.initFrom(ACheck);
+        const QRect indicator = ACheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, ACheck);
+        return test::DominantColour(*ACheck, indicator);
+    };
+    EXPECT_EQ(box(priority->PlayerBlendCheck()).name().toStdString(), box(locked).name().toStdString());
+}
+
+// Texts that change while the window is open (another language, an override) are shown whole: the
+// controls placed by their texts' widths make room for the new ones.
+TEST_F(MainFormPmgTest, LongerTextsWhileTheWindowIsOpenMoveWhatStandsBesideThem)
+{
+    ClickButton(TIconButtonId::ibPmgSettings);
+    QWidget* window = PmgWindow();
+    ASSERT_NE(window, nullptr);
+    auto* priority = window->findChild<TPmgPriorityControl*>("PmgPriorityControl");
+    ASSERT_NE(priority, nullptr);
+    struct TLookupGuard {
+        ~TLookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    SetAppTextLookup([](std::string_view AKey, std::string_view ADefault) {
+        const std::string text(ADefault);
+        return AKey == "pmg.resolution" || AKey == "pmg.priority.fifth_player" ? text + " (PAL)" : text;
+    });
+    NotifyAppTextsChanged();
+    QApplication::processEvents();
+
+    struct TCase {
+        QWidget* Control;
+        QWidget* Beside;
+    };
+    for (const TCase& c : {TCase{window->findChild<QLabel*>("PmgResolutionLabel"), window->findChild<QComboBox*>("PmgResolutionCombo")},
+                           TCase{priority->FifthPlayerCheck(), priority->PlayerBlendCheck()}}) {
+        ASSERT_NE(c.Control, nullptr);
+        ASSERT_NE(c.Beside, nullptr);
+        SCOPED_TRACE(c.Control->objectName().toStdString());
+        EXPECT_TRUE(c.Control->property("text").toString().endsWith(" (PAL)"));
+        EXPECT_GE(c.Control->width(), c.Control->sizeHint().width());
+        EXPECT_LT(c.Control->geometry().right(), c.Beside->geometry().left());
+    }
 }
 
 TEST_F(MainFormPmgTest, APositionTypedInTheWindowIsOneStepAndSurvivesAScreenSwitch)

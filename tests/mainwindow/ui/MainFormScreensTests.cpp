@@ -14,15 +14,19 @@
 #include "model/files/ByteBuilder.h"
 #include "platform/ModalResult.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
+#include "support/TitleFit.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +39,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace orvik::test {
 namespace {
@@ -157,6 +162,40 @@ TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     ASSERT_TRUE(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(Form->WorkspaceState().IsWorldMap()) << "\"< Mapa\" returns";
+}
+
+// A name question is as wide as its title needs in a title bar: the retro strip shows all of it
+// beside its boxes, the longest Polish title too.
+TEST_F(MainFormScreensTest, TheNameQuestionsShowTheirWholeTitle)
+{
+    struct TStyleGuard {
+        TStyleGuard() { SetActiveAppStyle(RetroStyleName); }
+        ~TStyleGuard() { SetActiveAppStyle(SystemStyleName); }
+    } style;
+    const std::uint32_t map = OpenWorldMap();
+    const std::uint32_t screen = Form->Session().ActiveScreenContext().ActiveScreenId();
+    struct TCase {
+        const char* Title;
+        std::function<void()> Ask;
+    };
+    const TCase cases[] = {
+        {"Duplikuj ekran", [&] { Form->ScreenFeature()->DuplicateScreen(screen); }},
+        {"Zmien nazwe ekranu", [&] { Form->ScreenFeature()->RenameScreen(screen); }},
+        {"Zmien nazwe mapy swiata",
+         [&] { Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcRename, map); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::optional<bool> whole;
+        TModalAnswer answer([&](QWidget& AWindow) {
+            EXPECT_EQ(AWindow.windowTitle().toStdString(), c.Title);
+            whole = RetroTitleShownWhole(AWindow);
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+        c.Ask();
+        ASSERT_TRUE(whole.has_value()) << "the question has the retro title strip";
+        EXPECT_TRUE(*whole);
+    }
 }
 
 TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)

@@ -767,11 +767,32 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
 
 void TStatusBar::SetPanelText(const QString& text)
 {
-    if (text == FPanelText) return;
+    SetPanelLine(text.isEmpty() ? TStatusLineParts{} : TStatusLineParts{{text.toStdString(), TStatusPartRank::sprKept}});
+}
+
+void TStatusBar::SetPanelLine(const TStatusLineParts& line)
+{
+    const QString text = QString::fromStdString(JoinStatusLine(line));
+    const bool sameRanks = std::equal(line.begin(), line.end(), FPanelLine.begin(), FPanelLine.end(),
+                                      [](const TStatusLinePart& a, const TStatusLinePart& b) { return a.Rank == b.Rank; });
+    if (text == FPanelText && sameRanks) return;
     FPanelText = text;
-    // The line may end in an ellipsis: the whole of it is a hover away.
+    FPanelLine = line;
+    // The line may be shortened: the whole of it is a hover away.
     setToolTip(text);
     update();
+}
+
+QString TStatusBar::ShownText(int width) const
+{
+    // A line that surely fits needs no measuring: it changes with every pointer move.
+    if (FitsUnmeasured(FPanelText, width)) return FPanelText;
+    const QFontMetrics metrics(font());
+    const QString fitted = QString::fromStdString(FitStatusLine(FPanelLine, width, [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }));
+    // Kept parts alone too long for the bar: its end gives way.
+    return metrics.elidedText(fitted, Qt::ElideRight, width);
 }
 
 bool TStatusBar::FitsUnmeasured(const QString& text, int width) const

@@ -187,6 +187,7 @@ public:
     TStatusInfoItems StatusItems() const { return FStatusItems; }
     void SetStatusItems(TStatusInfoItems items);
     void SetStatusText(const std::string& text);
+    void SetStatusLine(const TStatusLineParts& line);
     void DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, const QRect& panel);
     QMenu* StatusPopup() const { return FStatusPopup; }
 
