@@ -3,6 +3,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliWorkspaceController.h"
 #include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
