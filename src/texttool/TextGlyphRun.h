@@ -6,6 +6,7 @@
 #include "texttool/TextPlacementOptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -39,44 +40,84 @@ class TTextGlyphRun;
 std::unique_ptr<TTextGlyphRun> BuildTextGlyphRun(std::u16string_view AText, const TTextPlacementOptions& AOptions,
                                                  TTextCharacterMap* AMap);
 
+// The run is kept per paragraph (the text up to and with a line break): a paragraph is laid out
+// alone, from column 0 of a fresh line, so an edit lays out again only the paragraphs it touches.
+// Positions that depend on the whole block (the line a paragraph starts on, alignment and
+// direction) are worked out when asked.
 class TTextGlyphRun {
 public:
-    std::int32_t CaretCount() const { return static_cast<std::int32_t>(FCarets.size()); }
-    std::int32_t GlyphCount() const { return static_cast<std::int32_t>(FGlyphs.size()); }
-    std::int32_t MissingGlyphCount() const { return static_cast<std::int32_t>(FMissingGlyphs.size()); }
+    TTextGlyphRun(const TTextPlacementOptions& AOptions, const TTextCharacterMap& AMap);
+    ~TTextGlyphRun();
+    TTextGlyphRun(const TTextGlyphRun&) = delete;
+    TTextGlyphRun& operator=(const TTextGlyphRun&) = delete;
+
+    std::int32_t CaretCount() const { return FLength + 1; }
+    std::int32_t GlyphCount() const { return FGlyphCount; }
+    std::int32_t MissingGlyphCount() const { return FMissingGlyphCount; }
     std::int32_t LineCount() const { return static_cast<std::int32_t>(FLineWidths.size()); }
     std::int32_t Width() const { return FWidth; }
     std::int32_t Height() const { return FHeight; }
-    bool HasBlockingMissingGlyphs() const { return FHasBlockingMissingGlyphs; }
+    bool HasBlockingMissingGlyphs() const { return FBlockingParagraphs > 0; }
 
     TTextCaretPlacement GetCaret(std::int32_t AIndex) const;
     // AIndex is a logical line, before the direction is applied.
     std::int32_t GetLineWidth(std::int32_t AIndex) const;
     TTextMissingGlyph GetMissingGlyph(std::int32_t AIndex) const;
-    const std::vector<TTextGlyphPlacement>& Glyphs() const { return FGlyphs; }
+    // Every glyph in text order, gathered at the first ask after a change.
+    const std::vector<TTextGlyphPlacement>& Glyphs() const;
+    // The glyphs of the logical lines AFirstLine..ALastLine - 1 in text order, placed as Glyphs().
+    void ForEachLineGlyph(std::int32_t AFirstLine, std::int32_t ALastLine,
+                          const std::function<void(const TTextGlyphPlacement&)>& AVisit) const;
+    // The placed carets of a logical line at its first and its last column: every other caret of
+    // the line lies between them.
+    void LineCaretSpan(std::int32_t ALine, TTextCaretPlacement& AFirst, TTextCaretPlacement& ALast) const;
 
-    void Clear();
+    // AText is the new text, which differs from the one laid out in the ARemoved units at AOffset,
+    // now AInserted units.
+    void ReplaceText(std::u16string_view AText, std::int32_t AOffset, std::int32_t ARemoved, std::int32_t AInserted);
 
 private:
+    struct TParagraph;
     friend std::unique_ptr<TTextGlyphRun> BuildTextGlyphRun(std::u16string_view, const TTextPlacementOptions&,
                                                             TTextCharacterMap*);
 
-    void AddGlyph(std::uint32_t ACodePoint, std::int32_t ASourceOffset, std::int32_t ACharacterIndex, bool AAttribute,
-                  bool AUsedReplacement, std::int32_t AColumn, std::int32_t ARow);
-    void AddMissingGlyph(std::uint32_t ACodePoint, std::int32_t ASourceOffset);
-    void SetCaret(std::int32_t AIndex, std::int32_t AColumn, std::int32_t ARow);
-    void EnsureLine(std::int32_t ARow);
-    void ExtendLineWidth(std::int32_t ARow, std::int32_t AWidth);
-    void ApplyAlignmentAndDirection(const TTextPlacementOptions& AOptions, std::int32_t ABlockWidth);
+    std::unique_ptr<TParagraph> LayoutParagraph(std::u16string_view AText) const;
+    std::int32_t ParagraphAtOffset(std::int32_t AOffset) const;
+    std::int32_t ParagraphAtLine(std::int32_t ALine) const;
+    // Glyph and caret cells from a logical line and column; a glyph spans one cell, a caret none.
+    void Place(std::int32_t ALine, std::int32_t AColumn, std::int32_t ASpan, std::int32_t& AColumnOut,
+               std::int32_t& ARowOut) const;
+    void Splice(std::int32_t AFirst, std::int32_t ACount, std::vector<std::unique_ptr<TParagraph>> AParagraphs);
+    void UpdateBlock();
 
-    std::vector<TTextCaretPlacement> FCarets;
-    std::vector<TTextGlyphPlacement> FGlyphs;
-    std::vector<TTextMissingGlyph> FMissingGlyphs;
+    TTextPlacementOptions FOptions; // normalised
+    TTextCharacterMap FMap;
+    std::vector<std::unique_ptr<TParagraph>> FParagraphs; // at least one
+    // Per paragraph: its first UTF-16 offset, first line, glyphs and missing glyphs before it.
+    std::vector<std::int32_t> FStarts;
+    std::vector<std::int32_t> FFirstLines;
+    std::vector<std::int32_t> FGlyphsBefore;
+    std::vector<std::int32_t> FMissingBefore;
     std::vector<std::int32_t> FLineWidths;
+    std::int32_t FLength = 0;
+    std::int32_t FGlyphCount = 0;
+    std::int32_t FMissingGlyphCount = 0;
+    std::int32_t FBlockingParagraphs = 0;
+    std::int32_t FBlockWidth = 0; // before the direction is applied
     std::int32_t FWidth = 0;
     std::int32_t FHeight = 0;
-    bool FHasBlockingMissingGlyphs = false;
+    mutable std::vector<TTextGlyphPlacement> FAllGlyphs;
+    mutable bool FAllGlyphsValid = false;
 };
+
+// Where a text edit lies: the units from Offset on that were Removed long are now Inserted long.
+struct TTextEdit {
+    std::int32_t Offset = 0;
+    std::int32_t Removed = 0;
+    std::int32_t Inserted = 0;
+};
+// The one edit that turns AOld into ANew, found from the longest common start and end.
+TTextEdit FindTextEdit(std::u16string_view AOld, std::u16string_view ANew);
 
 // The block start along one axis: the anchor is the left edge, the centre or the last cell.
 std::int32_t AlignedStart(std::int32_t AAnchorCoordinate, std::int32_t AExtent, TTextHorizontalAlignment AAlignment);

@@ -57,10 +57,16 @@ bool TTextPlacementSession::SetOptions(const TTextPlacementOptions& AOptions)
 bool TTextPlacementSession::SetText(std::u16string_view AText)
 {
     if (AText == FText) return false;
+    const TTextEdit edit = FindTextEdit(FText, AText);
     FText = AText;
     FCaretOffset = TextLength();
     FSelectionAnchor = FCaretOffset;
+    std::unique_ptr<TTextGlyphRun> run = std::move(FGlyphRun);
     BumpRevisions(true);
+    if (run) {
+        run->ReplaceText(FText, edit.Offset, edit.Removed, edit.Inserted);
+        FGlyphRun = std::move(run);
+    }
     return true;
 }
 

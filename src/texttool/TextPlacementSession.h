@@ -26,7 +26,8 @@ public:
     bool SetText(std::u16string_view AText);
     bool SetSelection(std::int32_t AAnchorOffset, std::int32_t ACaretOffset);
     bool SelectAll();
-    // The run of the text and options as they stand, laid out once per change of either.
+    // The run of the text and options as they stand: laid out whole after a change of the options,
+    // again only where the text changed after a change of the text.
     const TTextGlyphRun& GlyphRun() const;
     bool HasPendingText() const { return !FText.empty(); }
     bool CanApply() const;
@@ -58,7 +59,7 @@ private:
     std::uint32_t FRunRevision = 0;
     std::int32_t FSelectionAnchor = 0;
     std::u16string FText;
-    mutable std::shared_ptr<const TTextGlyphRun> FGlyphRun; // empty: laid out at the next ask
+    mutable std::unique_ptr<TTextGlyphRun> FGlyphRun; // empty: laid out at the next ask
 };
 
 } // namespace orvik
