@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace orvik {
@@ -97,6 +98,8 @@ struct TTextGlyphRun::TParagraph {
     std::vector<std::int32_t> CaretColumnMin; // per line, of the carets that count
     std::vector<std::int32_t> CaretColumnMax;
     bool Blocking = false;
+    // Per line once asked: the latest first. Two, for the preview's and the carets' character sets.
+    mutable std::vector<std::array<TTextLinePixelMetrics, 2>> PixelMetrics;
 
     std::int32_t LineCount() const { return static_cast<std::int32_t>(LineWidths.size()); }
 };
@@ -378,6 +381,30 @@ void TTextGlyphRun::LineCaretSpan(std::int32_t ALine, TTextCaretPlacement& AFirs
     ALast = {0, 0, 0};
     Place(line, low, 0, AFirst.Column, AFirst.Row);
     Place(line, high, 0, ALast.Column, ALast.Row);
+}
+
+const TTextLinePixelMetrics* TTextGlyphRun::KeptLineMetrics(std::int32_t ALine, const void* AKey) const
+{
+    if (ALine < 0 || ALine >= LineCount() || AKey == nullptr) return nullptr;
+    const auto p = static_cast<std::size_t>(ParagraphAtLine(ALine));
+    const auto local = static_cast<std::size_t>(ALine - FFirstLines[p]);
+    const auto& kept = FParagraphs[p]->PixelMetrics;
+    if (local >= kept.size()) return nullptr;
+    for (const TTextLinePixelMetrics& metrics : kept[local])
+        if (metrics.Key.get() == AKey) return &metrics;
+    return nullptr;
+}
+
+const TTextLinePixelMetrics& TTextGlyphRun::KeepLineMetrics(std::int32_t ALine, TTextLinePixelMetrics AMetrics) const
+{
+    const auto p = static_cast<std::size_t>(ParagraphAtLine(std::clamp(ALine, 0, LineCount() - 1)));
+    const TParagraph& paragraph = *FParagraphs[p];
+    const auto local = static_cast<std::size_t>(std::clamp(ALine - FFirstLines[p], 0, paragraph.LineCount() - 1));
+    if (paragraph.PixelMetrics.size() < static_cast<std::size_t>(paragraph.LineCount()))
+        paragraph.PixelMetrics.resize(static_cast<std::size_t>(paragraph.LineCount()));
+    auto& kept = paragraph.PixelMetrics[local];
+    kept[1] = std::move(kept[0]);
+    return kept[0] = std::move(AMetrics);
 }
 
 void TTextGlyphRun::Splice(std::int32_t AFirst, std::int32_t ACount,

@@ -40,6 +40,15 @@ class TTextGlyphRun;
 std::unique_ptr<TTextGlyphRun> BuildTextGlyphRun(std::u16string_view AText, const TTextPlacementOptions& AOptions,
                                                  TTextCharacterMap* AMap);
 
+// Pixel metrics of a line of proportional text, kept with the line until its paragraph is laid out
+// again. Key names what they were made from and stays alive with them, so that the same key means
+// the same metrics.
+struct TTextLinePixelMetrics {
+    std::shared_ptr<const void> Key;
+    std::vector<std::int32_t> CellOffsets;
+    std::int32_t Width = 0;
+};
+
 // The run is kept per paragraph (the text up to and with a line break): a paragraph is laid out
 // alone, from column 0 of a fresh line, so an edit lays out again only the paragraphs it touches.
 // Positions that depend on the whole block (the line a paragraph starts on, alignment and
@@ -71,6 +80,9 @@ public:
     // The placed carets of a logical line at its first and its last column: every other caret of
     // the line lies between them.
     void LineCaretSpan(std::int32_t ALine, TTextCaretPlacement& AFirst, TTextCaretPlacement& ALast) const;
+    // Metrics kept with a line under AKey, or nullptr.
+    const TTextLinePixelMetrics* KeptLineMetrics(std::int32_t ALine, const void* AKey) const;
+    const TTextLinePixelMetrics& KeepLineMetrics(std::int32_t ALine, TTextLinePixelMetrics AMetrics) const;
 
     // AText is the new text, which differs from the one laid out in the ARemoved units at AOffset,
     // now AInserted units.

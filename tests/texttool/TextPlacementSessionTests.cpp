@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -117,6 +118,29 @@ TRunImage ImageOf(const TTextGlyphRun& ARun)
     return image;
 }
 
+// Line by line, the run gives each glyph once, on its own line, and its first and last carets
+// bound every caret of the line.
+void ExpectLinesAgreeWithTheWhole(const TTextGlyphRun& ARun, bool AVertical)
+{
+    std::vector<TTextGlyphPlacement> visited;
+    for (std::int32_t line = 0; line < ARun.LineCount(); ++line)
+        ARun.ForEachLineGlyph(line, line + 1, [&](const TTextGlyphPlacement& AGlyph) {
+            EXPECT_EQ(AVertical ? AGlyph.Column : AGlyph.Row, line);
+            visited.push_back(AGlyph);
+        });
+    ASSERT_EQ(visited.size(), ARun.Glyphs().size());
+    for (std::size_t i = 0; i < visited.size(); ++i) EXPECT_EQ(visited[i].SourceOffset, ARun.Glyphs()[i].SourceOffset);
+    for (std::int32_t k = 0; k < ARun.CaretCount(); ++k) {
+        const TTextCaretPlacement caret = ARun.GetCaret(k);
+        TTextCaretPlacement first;
+        TTextCaretPlacement last;
+        ARun.LineCaretSpan(AVertical ? caret.Column : caret.Row, first, last);
+        EXPECT_TRUE(std::min(first.Column, last.Column) <= caret.Column && caret.Column <= std::max(first.Column, last.Column) &&
+                    std::min(first.Row, last.Row) <= caret.Row && caret.Row <= std::max(first.Row, last.Row))
+            << "caret " << k;
+    }
+}
+
 std::ostream& operator<<(std::ostream& os, const TRunImage& AImage)
 {
     os << AImage.Block[0] << "x" << AImage.Block[1] << " carets";
@@ -226,6 +250,7 @@ TEST(TextPlacementSession, TheGlyphRunFollowsEveryChangeOfTextOrOptions)
             EXPECT_EQ(&s.GlyphRun(), before) << "kept and laid out again in part";
             TTextCharacterMap map(s.Options().MapKind);
             EXPECT_EQ(ImageOf(s.GlyphRun()), ImageOf(*BuildTextGlyphRun(s.Text(), s.Options(), &map)));
+            ExpectLinesAgreeWithTheWhole(s.GlyphRun(), IsVerticalTextDirection(s.Options().Direction));
         }
     }
     TTextPlacementOptions wrapped;
