@@ -279,6 +279,58 @@ void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& 
     }
 }
 
+// ---- TTextCaretLines ----
+
+TRect TTextCaretLines::CaretRect(std::int32_t AIndex) const
+{
+    const auto after = std::upper_bound(Lines.begin(), Lines.end(), AIndex,
+                                        [](std::int32_t k, const TLine& ALine) { return k < ALine.StartOffset; });
+    if (after == Lines.begin() || AIndex < 0 || AIndex > TextLength) return {};
+    const TLine& line = *(after - 1);
+    const std::int32_t j = AIndex - line.StartOffset;
+    const std::int32_t x = line.Left + (AIndex <= line.EndOffset ? (*line.CaretX)[static_cast<std::size_t>(j)] : line.Width);
+    return {x, line.Top, x + 1, line.Top + LineHeight};
+}
+
+void TTextCaretLines::Extents(TRect& ABounds, TRect& APoints) const
+{
+    ABounds = {};
+    APoints = {};
+    bool any = false;
+    for (const TLine& line : Lines) {
+        std::int32_t left = line.Left + line.MinCaretX;
+        std::int32_t right = line.Left + line.MaxCaretX;
+        // A CR LF keeps its middle caret at the line's end; a single break's is replaced.
+        if (line.BreakLength == 2) {
+            left = std::min(left, line.Left + line.Width);
+            right = std::max(right, line.Left + line.Width);
+        }
+        const TRect points{left, line.Top, right, line.Top + LineHeight};
+        APoints = any ? TRect{std::min(APoints.Left, points.Left), std::min(APoints.Top, points.Top),
+                              std::max(APoints.Right, points.Right), std::max(APoints.Bottom, points.Bottom)}
+                      : points;
+        any = true;
+        if (line.BreakLength > 0) {
+            left = std::min(left, line.Left + line.Width);
+            right = std::max(right, line.Left + line.Width);
+        }
+        ABounds = UnionTextRect(ABounds, {left, line.Top, right + 1, line.Top + LineHeight});
+    }
+}
+
+void TTextCaretLines::Gather(TTextEditingLayout& ALayout) const
+{
+    ALayout.Initialize(TextLength, false);
+    for (const TLine& line : Lines) {
+        for (std::int32_t j = line.StartOffset; j <= line.EndOffset; ++j) {
+            const std::int32_t x = line.Left + (*line.CaretX)[static_cast<std::size_t>(j - line.StartOffset)];
+            ALayout.SetCaretBounds(j, {x, line.Top, x + 1, line.Top + LineHeight});
+        }
+        for (std::int32_t j = line.EndOffset + 1; j <= line.EndOffset + line.BreakLength; ++j)
+            ALayout.SetCaretBounds(j, {line.Left + line.Width, line.Top, line.Left + line.Width + 1, line.Top + LineHeight});
+    }
+}
+
 // ---- TTextCaretLayout ----
 
 void TTextCaretLayout::Clear()
@@ -286,6 +338,7 @@ void TTextCaretLayout::Clear()
     FKind = TKind::None;
     FRun.reset();
     FMetrics.reset();
+    FLines.reset();
     FWhole.Clear();
     FTextLength = 0;
     FCaretCount = 0;
@@ -362,6 +415,17 @@ void TTextCaretLayout::SetProportional(std::shared_ptr<const TTextGlyphRun> ARun
     FPointExtent = {FBounds.Left, FBounds.Top, FBounds.Right - 1, FBounds.Bottom};
 }
 
+void TTextCaretLayout::SetLines(std::shared_ptr<const TTextCaretLines> ALines)
+{
+    Clear();
+    if (!ALines) return;
+    FKind = TKind::Lines;
+    FLines = std::move(ALines);
+    FCaretCount = std::max(FLines->TextLength, 0) + 1;
+    FPlaced = FCaretCount;
+    FLines->Extents(FBounds, FPointExtent);
+}
+
 void TTextCaretLayout::SetLayout(TTextEditingLayout ALayout)
 {
     Clear();
@@ -426,6 +490,8 @@ TTextEditingCaret TTextCaretLayout::BaseSegment(std::int32_t AIndex) const
     switch (FKind) {
     case TKind::Whole:
         return FWhole.FCarets[static_cast<std::size_t>(AIndex)];
+    case TKind::Lines:
+        return SegmentOf(FLines->CaretRect(AIndex), false);
     case TKind::FixedPitch:
         if (AIndex < FPlaced && AIndex < FRun->CaretCount()) {
             TFixedPitch fixed;
@@ -480,6 +546,9 @@ void TTextCaretLayout::GatherBase(TTextEditingLayout& ALayout) const
     switch (FKind) {
     case TKind::Whole:
         ALayout = FWhole;
+        break;
+    case TKind::Lines:
+        FLines->Gather(ALayout);
         break;
     case TKind::FixedPitch:
         BuildTextEditingLayout(FRun.get(), FTextLength, FAnchor, ALayout, FOptions, FGlyphSize);

@@ -63,7 +63,35 @@ void BuildAutomaticMetricsEditingLayout(const TTextGlyphRun* ARun, std::int32_t 
 void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& ASourceRect, const TRect& ATargetRect,
                                 TTextEditingLayout& ATarget, const TTextPlacementOptions& AOptions);
 
-// The editing layout of charset text worked out caret by caret when asked, so that typing into a
+// Carets of text laid out line by line, each line with the X of every caret in it: the carets of
+// left-to-right text in an installed font. Caret k is found by its line; the builder's layout
+// (Gather) gives line after line its carets, then the carets in its break at the line's end, so
+// that a line's first caret replaces the last caret of the break before it.
+struct TTextCaretLines {
+    struct TLine {
+        std::int32_t StartOffset = 0;
+        std::int32_t EndOffset = 0; // the line is StartOffset..EndOffset - 1
+        std::int32_t BreakLength = 0;
+        std::int32_t Left = 0;
+        std::int32_t Top = 0;
+        std::int32_t Width = 0;
+        // From Left, for the offsets StartOffset..EndOffset; kept with the line's paragraph.
+        std::shared_ptr<const std::vector<std::int32_t>> CaretX;
+        std::int32_t MinCaretX = 0;
+        std::int32_t MaxCaretX = 0;
+    };
+    std::vector<TLine> Lines;
+    std::int32_t TextLength = 0;
+    std::int32_t LineHeight = 1;
+
+    TRect CaretRect(std::int32_t AIndex) const;
+    // The union of every rectangle Gather sets, those later replaced included; and the smallest
+    // and largest end point of the carets that stay (right and bottom inclusive).
+    void Extents(TRect& ABounds, TRect& APoints) const;
+    void Gather(TTextEditingLayout& ALayout) const;
+};
+
+// The editing layout worked out caret by caret when asked, so that typing into a
 // long text costs the carets drawn, not all of them; its bounds come from the run's lines. It
 // equals what the builders above lay out, which the hit tests use: they gather the whole layout
 // at their first ask. The run is shared, so that the layout stays safe to ask until it is set
@@ -76,7 +104,8 @@ public:
     void SetProportional(std::shared_ptr<const TTextGlyphRun> ARun, std::int32_t ATextLength,
                          std::shared_ptr<const TTextAutomaticMetrics> AMetrics, std::int32_t AGlyphHeight,
                          TPoint AAnchor, const TTextPlacementOptions& AOptions);
-    // A layout laid out whole (text in an installed font, text on a path).
+    void SetLines(std::shared_ptr<const TTextCaretLines> ALines);
+    // A layout laid out whole (text on a path).
     void SetLayout(TTextEditingLayout ALayout);
     // TransformTextEditingLayout on the way out; nothing for an empty layout or rectangle.
     void Transform(const TRect& ASourceRect, const TRect& ATargetRect, const TTextPlacementOptions& AOptions);
@@ -92,7 +121,7 @@ public:
     const TTextEditingLayout& Gathered() const;
 
 private:
-    enum class TKind : std::uint8_t { None, FixedPitch, Proportional, Whole };
+    enum class TKind : std::uint8_t { None, FixedPitch, Proportional, Lines, Whole };
     // Caret k as the builder sets it, before the transform.
     TTextEditingCaret BaseSegment(std::int32_t AIndex) const;
     TPoint MapPoint(TPoint APoint) const;
@@ -101,6 +130,7 @@ private:
     TKind FKind = TKind::None;
     std::shared_ptr<const TTextGlyphRun> FRun;
     std::shared_ptr<const TTextAutomaticMetrics> FMetrics;
+    std::shared_ptr<const TTextCaretLines> FLines;
     TTextEditingLayout FWhole;
     std::int32_t FTextLength = 0;
     std::int32_t FCaretCount = 0;

@@ -104,40 +104,6 @@ struct TTextGlyphRun::TParagraph {
     std::int32_t LineCount() const { return static_cast<std::int32_t>(LineWidths.size()); }
 };
 
-namespace text_glyph_run_cpp {
-namespace {
-
-// The paragraphs from AFrom (a paragraph start) to ATo (a paragraph end or the text's end): each
-// ends after LF, after CR LF or after a CR that no LF follows; a text that ends with a break ends
-// with an empty paragraph.
-std::vector<std::pair<std::int32_t, std::int32_t>> SplitParagraphs(std::u16string_view text, std::int32_t from,
-                                                                   std::int32_t to)
-{
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::vector<std::pair<std::int32_t, std::int32_t>> spans; // start, end
-    std::int32_t start = from;
-    while (true) {
-        std::int32_t end = start;
-        while (end < to && text[static_cast<std::size_t>(end)] != 13 && text[static_cast<std::size_t>(end)] != 10)
-            ++end;
-        if (end >= to) {
-            if (start < to || to == length) spans.emplace_back(start, to);
-            break;
-        }
-        end += text[static_cast<std::size_t>(end)] == 13 && end + 1 < length &&
-                       text[static_cast<std::size_t>(end) + 1] == 10
-                   ? 2
-                   : 1;
-        spans.emplace_back(start, end);
-        start = end;
-        if (start == to && to < length) break;
-    }
-    return spans;
-}
-
-} // namespace
-} // namespace text_glyph_run_cpp
-
 // The glyph-run algorithm over one paragraph; its closing break ends its last line without
 // opening another.
 std::unique_ptr<TTextGlyphRun::TParagraph> TTextGlyphRun::LayoutParagraph(std::u16string_view AText) const
@@ -481,18 +447,57 @@ void TTextGlyphRun::UpdateBlock()
 void TTextGlyphRun::ReplaceText(std::u16string_view AText, std::int32_t AOffset, std::int32_t ARemoved,
                                 std::int32_t AInserted)
 {
-    // From the paragraph before the edit (a CR there may now meet an LF) to the one that holds
-    // the first unit after it: the breaks around both ends stay where they were.
-    const std::int32_t first = ParagraphAtOffset(std::max(AOffset - 1, 0));
-    const std::int32_t last = ParagraphAtOffset(AOffset + ARemoved);
-    const std::int32_t from = FStarts[static_cast<std::size_t>(first)];
-    const std::int32_t to = FStarts[static_cast<std::size_t>(last)] + FParagraphs[static_cast<std::size_t>(last)]->Length +
-                            AInserted - ARemoved;
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    TouchedTextParagraphs(FStarts, FLength, {AOffset, ARemoved, AInserted}, first, last, from, to);
     std::vector<std::unique_ptr<TParagraph>> paragraphs;
-    for (const auto& [start, end] : text_glyph_run_cpp::SplitParagraphs(AText, from, to))
+    for (const auto& [start, end] : SplitTextParagraphs(AText, from, to))
         paragraphs.push_back(
             LayoutParagraph(AText.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
     Splice(first, last - first + 1, std::move(paragraphs));
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> SplitTextParagraphs(std::u16string_view AText, std::int32_t AFrom,
+                                                                       std::int32_t ATo)
+{
+    const auto length = static_cast<std::int32_t>(AText.size());
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    std::int32_t start = AFrom;
+    while (true) {
+        std::int32_t end = start;
+        while (end < ATo && AText[static_cast<std::size_t>(end)] != 13 && AText[static_cast<std::size_t>(end)] != 10)
+            ++end;
+        if (end >= ATo) {
+            if (start < ATo || ATo == length) spans.emplace_back(start, ATo);
+            break;
+        }
+        end += AText[static_cast<std::size_t>(end)] == 13 && end + 1 < length &&
+                       AText[static_cast<std::size_t>(end) + 1] == 10
+                   ? 2
+                   : 1;
+        spans.emplace_back(start, end);
+        start = end;
+        if (start == ATo && ATo < length) break;
+    }
+    return spans;
+}
+
+void TouchedTextParagraphs(std::span<const std::int32_t> AStarts, std::int32_t AOldLength, const TTextEdit& AEdit,
+                           std::int32_t& AFirst, std::int32_t& ALast, std::int32_t& AFrom, std::int32_t& ATo)
+{
+    auto paragraphAt = [&](std::int32_t AOffset) {
+        const auto it = std::upper_bound(AStarts.begin(), AStarts.end(), AOffset);
+        return std::max(static_cast<std::int32_t>(it - AStarts.begin()) - 1, 0);
+    };
+    AFirst = paragraphAt(std::max(AEdit.Offset - 1, 0));
+    ALast = paragraphAt(AEdit.Offset + AEdit.Removed);
+    AFrom = AStarts[static_cast<std::size_t>(AFirst)];
+    const std::int32_t oldEnd = static_cast<std::size_t>(ALast) + 1 < AStarts.size()
+                                    ? AStarts[static_cast<std::size_t>(ALast) + 1]
+                                    : AOldLength;
+    ATo = oldEnd + AEdit.Inserted - AEdit.Removed;
 }
 
 TTextEdit FindTextEdit(std::u16string_view AOld, std::u16string_view ANew)

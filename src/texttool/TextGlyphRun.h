@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -130,6 +132,19 @@ struct TTextEdit {
 };
 // The one edit that turns AOld into ANew, found from the longest common start and end.
 TTextEdit FindTextEdit(std::u16string_view AOld, std::u16string_view ANew);
+
+// A paragraph is the text up to and with a line break: LF, CR LF, or a CR that no LF follows. A
+// text that ends with a break ends with an empty paragraph; an empty text is one empty paragraph.
+// The paragraphs of AText from AFrom (a paragraph's start) to ATo (a paragraph's end), as
+// (start, end) pairs.
+std::vector<std::pair<std::int32_t, std::int32_t>> SplitTextParagraphs(std::u16string_view AText, std::int32_t AFrom,
+                                                                       std::int32_t ATo);
+// The paragraphs an edit touches, from the one before it (a CR there may now meet an LF) to the
+// one that holds the first unit after it, given every paragraph's start in the old text of
+// AOldLength units; and the span of the new text, AFrom..ATo, whose paragraphs replace them. The
+// breaks at both ends of that span are the old ones.
+void TouchedTextParagraphs(std::span<const std::int32_t> AStarts, std::int32_t AOldLength, const TTextEdit& AEdit,
+                           std::int32_t& AFirst, std::int32_t& ALast, std::int32_t& AFrom, std::int32_t& ATo);
 
 // The block start along one axis: the anchor is the left edge, the centre or the last cell.
 std::int32_t AlignedStart(std::int32_t AAnchorCoordinate, std::int32_t AExtent, TTextHorizontalAlignment AAlignment);

@@ -132,7 +132,8 @@ TTextToolFeatureCoordinator::TTextToolFeatureCoordinator(TEditorSession* AEditor
                                                          TMainCanvasController* AMainCanvas,
                                                          ITextFontBackend* AFontBackend, const TTextToolUiPort& AUi)
     : FEditorSession(AEditorSession), FPalette(APalette), FMainCanvas(AMainCanvas), FFontBackend(AFontBackend),
-      FUi(AUi)
+      FFontRasterCache(std::make_unique<TWindowsFontTextCache>()),
+      FFontCaretCache(std::make_unique<TWindowsFontTextCache>()), FUi(AUi)
 {
     if (FEditorSession == nullptr) throw EArgumentNilException("AEditorSession");
 }
@@ -506,9 +507,15 @@ void TTextToolFeatureCoordinator::RenderPreview(const std::optional<TRect>& ACli
     if (options.GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) {
         if (FFontBackend != nullptr) {
             const TTextPixelAspect aspect = proportional ? TTextPixelAspect{} : TTextPixelAspect{ax, ay};
-            RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview, aspect,
-                                     FPreviewFace, maxColor);
-            FBaseBounds = FBasePreview.FBounds;
+            // The whole rectangle first (nothing drawn), then the pixels the stages take theirs from.
+            std::optional<TRect> baseClip = clip ? std::optional<TRect>(TRect{}) : std::nullopt;
+            FBaseBounds = RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview,
+                                                   aspect, FPreviewFace, maxColor, baseClip, FFontRasterCache.get());
+            if (clip) {
+                baseClip = TransformedTextSourceRect(FBaseBounds, anchor, options, *stageClip);
+                RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview, aspect,
+                                         FPreviewFace, maxColor, baseClip, FFontRasterCache.get());
+            }
             rasterStages();
         }
     } else {
@@ -617,9 +624,8 @@ void TTextToolFeatureCoordinator::RebuildEditingLayout()
         int ay = 1;
         PreviewAspect(ax, ay);
         const TTextPixelAspect aspect = FEditorSession->ProportionalPixels() ? TTextPixelAspect{} : TTextPixelAspect{ax, ay};
-        TTextEditingLayout layout;
-        BuildWindowsFontEditingLayout(*FFontBackend, FSession.Text(), FSession.Anchor(), options, layout, aspect);
-        FEditingLayout.SetLayout(std::move(layout));
+        FEditingLayout.SetLines(WindowsFontCaretLines(*FFontBackend, FSession.Text(), FSession.Anchor(), options,
+                                                      aspect, FFontCaretCache.get()));
     }
 }
 

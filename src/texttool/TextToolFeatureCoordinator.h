@@ -47,6 +47,7 @@ class TCharacterSet;
 class TDrawingToolPatternState;
 class TEditorSession;
 class TMainCanvasController;
+class TWindowsFontTextCache;
 
 enum class TTextTransformDragKind : std::uint8_t {
     ttdkNone, ttdkMove, ttdkResizeLeft, ttdkResizeTop, ttdkResizeRight, ttdkResizeBottom, ttdkResizeTopLeft,
@@ -340,6 +341,9 @@ private:
     bool FCaretVisible = true;
     TTextCaretLayout FEditingLayout;
     TTextAdvanceTables FAdvanceTables; // for the line metrics kept with the glyph run
+    // What an installed font measured of the text, for its pixels and for its carets.
+    std::unique_ptr<TWindowsFontTextCache> FFontRasterCache;
+    std::unique_ptr<TWindowsFontTextCache> FFontCaretCache;
     bool FTextSelectionDragActive = false;
     std::int32_t FTextSelectionDragAnchor = 0;
     TTextRaster FBasePreview;
