@@ -1,8 +1,9 @@
 // One key typed into a long text being placed, in the real main window offscreen: about 100 KB
-// of prose in lines of 60 characters, placed as pixels on a 320 x 192 character picture. The key
-// goes to the text tool's hidden input and the canvas repaints; the keys alternate between a
-// letter at the end and Backspace, so the text keeps its length. Target: a key costs about the
-// same whatever the text's length, a few milliseconds.
+// of prose in lines of 60 characters, placed as pixels on a 320 x 192 character picture, drawn
+// from the screen's character set or from an installed font. The key goes to the text tool's
+// hidden input at the end of the text and the canvas repaints; only the named key is timed, the
+// one that brings the text back to its length is not. Target: a key costs about the same
+// whatever the text's length, a few milliseconds.
 #include "QtBenchApplication.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/CharacterGraphics.h"
@@ -49,8 +50,14 @@ void Key(QWidget* AInput, int AKey, const QString& AText)
     QApplication::sendEvent(AInput, &press);
     QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
     QApplication::sendEvent(AInput, &release);
+    QApplication::processEvents();
 }
 
+void Letter(QWidget* AInput) { Key(AInput, Qt::Key_X, QStringLiteral("x")); }
+void Backspace(QWidget* AInput) { Key(AInput, Qt::Key_Backspace, QString()); }
+
+// Arguments: the text's length, 0 for a letter or 1 for Backspace, 0 for the character set or 1
+// for an installed font.
 void BM_TextToolKeyIntoLongText(benchmark::State& state)
 {
     bench::EnsureQtApplication();
@@ -68,27 +75,45 @@ void BM_TextToolKeyIntoLongText(benchmark::State& state)
         form->show();
         QApplication::processEvents();
         form->SelectTool(static_cast<int>(TDrawTool::dtText));
-        form->TextToolCoordinator().SetAnchorAtPixel({8, 8});
+        TTextToolFeatureCoordinator& coordinator = form->TextToolCoordinator();
+        coordinator.SetAnchorAtPixel({8, 8});
+        if (state.range(2) == 1) {
+            TTextPlacementOptions options = coordinator.PlacementSession().Options();
+            options.GlyphSourceKind = TTextGlyphSourceKind::tgskWindowsFont;
+            coordinator.PlacementSession().SetOptions(options);
+            coordinator.WindowPreviewChanged();
+        }
         auto* input = static_cast<QPlainTextEdit*>(form->TextToolInput());
         input->setPlainText(LongText(static_cast<int>(state.range(0))));
         input->moveCursor(QTextCursor::End);
         QApplication::processEvents();
-        if (form->TextToolCoordinator().PlacementSession().Text().size() < std::size_t(state.range(0)))
+        if (coordinator.PlacementSession().Text().size() < std::size_t(state.range(0)))
             state.SkipWithError("the text did not reach the session");
-        bool letter = true;
+        if (coordinator.Preview().IsEmpty()) state.SkipWithError("nothing is previewed");
+        const bool letter = state.range(1) == 0;
         for (auto _ : state) {
-            if (letter) Key(input, Qt::Key_X, QStringLiteral("x"));
-            else Key(input, Qt::Key_Backspace, QString());
-            letter = !letter;
-            QApplication::processEvents();
+            if (letter) {
+                Letter(input);
+                state.PauseTiming();
+                Backspace(input);
+                state.ResumeTiming();
+            } else {
+                Backspace(input);
+                state.PauseTiming();
+                Letter(input);
+                state.ResumeTiming();
+            }
         }
-        state.SetLabel(std::to_string(form->TextToolCoordinator().PlacementSession().Text().size()) + " units");
+        state.SetLabel(std::to_string(coordinator.PlacementSession().Text().size()) + " units");
     }
     SetProgramFilePathOverride(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_TextToolKeyIntoLongText)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextToolKeyIntoLongText)
+    ->ArgNames({"length", "backspace", "font"})
+    ->ArgsProduct({{1000, 100000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvik::text_tool_typing_bench

@@ -56,11 +56,18 @@ bool TTextPlacementSession::SetOptions(const TTextPlacementOptions& AOptions)
 
 bool TTextPlacementSession::SetText(std::u16string_view AText)
 {
-    if (AText == FText) return false;
-    FText = AText;
+    const TTextEdit edit = FindTextEdit(FText, AText);
+    if (edit.Removed == 0 && edit.Inserted == 0) return false;
+    FText.replace(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Removed),
+                  AText.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Inserted)));
     FCaretOffset = TextLength();
     FSelectionAnchor = FCaretOffset;
+    std::shared_ptr<TTextGlyphRun> run = std::move(FGlyphRun);
     BumpRevisions(true);
+    if (run) {
+        run->ReplaceText(FText, edit.Offset, edit.Removed, edit.Inserted);
+        FGlyphRun = std::move(run);
+    }
     return true;
 }
 
@@ -84,6 +91,12 @@ const TTextGlyphRun& TTextPlacementSession::GlyphRun() const
         FGlyphRun = BuildTextGlyphRun(FText, FOptions, &map);
     }
     return *FGlyphRun;
+}
+
+std::shared_ptr<const TTextGlyphRun> TTextPlacementSession::SharedGlyphRun() const
+{
+    (void)GlyphRun();
+    return FGlyphRun;
 }
 
 bool TTextPlacementSession::CanApply() const

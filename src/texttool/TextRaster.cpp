@@ -6,6 +6,7 @@
 #include "texttool/TextGeometry.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace orvik {
 
@@ -103,46 +104,88 @@ TRect TextRasterScreenRect(const TRect& ABounds, TPoint AOrigin, std::int32_t AS
             AOrigin.Y + AScaleY * b.Bottom};
 }
 
-TTextAutomaticMetrics BuildTextAutomaticMetrics(const TTextGlyphRun& ARun,
-                                                std::span<const TTextGlyphSource* const> ASources,
-                                                const TTextPlacementOptions& AOptions)
+std::shared_ptr<const TTextAdvanceTable> TTextAdvanceTables::Find(const TTextAdvanceTable& ATable)
+{
+    constexpr std::size_t Kept = 8;
+    const auto found = std::find_if(FTables.begin(), FTables.end(), [&](const auto& t) { return *t == ATable; });
+    std::shared_ptr<const TTextAdvanceTable> table = found != FTables.end() ? *found : std::make_shared<TTextAdvanceTable>(ATable);
+    if (found != FTables.end()) FTables.erase(found);
+    FTables.push_back(table);
+    if (FTables.size() > Kept) FTables.erase(FTables.begin());
+    return table;
+}
+
+TTextAutomaticMetrics::TTextAutomaticMetrics(const TTextGlyphRun& ARun,
+                                             std::span<const TTextGlyphSource* const> ASources,
+                                             const TTextPlacementOptions& AOptions, TTextAdvanceTables* ATables)
+    : FRun(&ARun), FAlignment(AOptions.HorizontalAlignment)
 {
     using namespace text_raster_cpp;
-    TTextAutomaticMetrics metrics;
     const std::int32_t lines = std::max(ARun.Height(), 0);
-    std::vector<std::vector<std::int32_t>> advances(static_cast<std::size_t>(lines));
-    metrics.CellShifts.resize(static_cast<std::size_t>(lines));
+    // One table per source: a line without a charset source measures every cell as a space.
+    std::vector<const TTextGlyphSource*> tableSources;
+    FLineTables.resize(static_cast<std::size_t>(lines));
     for (std::int32_t i = 0; i < lines; ++i) {
-        const std::int32_t lw = ARun.GetLineWidth(i);
-        metrics.CellShifts[static_cast<std::size_t>(i)] = AlignmentOffset(ARun.Width(), lw, AOptions.HorizontalAlignment);
-        advances[static_cast<std::size_t>(i)].assign(static_cast<std::size_t>(std::max(lw, 0)), AOptions.CharsetSpaceWidth);
-    }
-    for (const auto& glyph : ARun.Glyphs()) {
-        if (glyph.Row < 0 || glyph.Row >= lines) continue;
-        auto& adv = advances[static_cast<std::size_t>(glyph.Row)];
-        const std::int32_t c = glyph.Column - metrics.CellShifts[static_cast<std::size_t>(glyph.Row)];
-        if (c < 0 || c >= static_cast<std::int32_t>(adv.size())) continue;
-        const TAtariCharsetGlyphSource* source = CharsetSourceForLine(ASources, glyph.Row);
-        if (source == nullptr) continue;
-        const TCharacterGlyphMetrics m = source->GlyphMetrics(glyph.CharacterIndex);
-        if (!m.Empty) adv[static_cast<std::size_t>(c)] = m.Width;
-    }
-    metrics.CellOffsets.resize(static_cast<std::size_t>(lines));
-    metrics.LineWidths.resize(static_cast<std::size_t>(lines));
-    for (std::size_t i = 0; i < static_cast<std::size_t>(lines); ++i) {
-        const auto& adv = advances[i];
-        auto& off = metrics.CellOffsets[i];
-        off.resize(adv.size());
-        std::int32_t total = 0;
-        for (std::size_t j = 0; j < adv.size(); ++j) {
-            off[j] = total;
-            total += std::max(adv[j] + AOptions.SpacingX, 1);
+        const TAtariCharsetGlyphSource* source = CharsetSourceForLine(ASources, i);
+        auto known = std::find(tableSources.begin(), tableSources.end(), source);
+        if (known == tableSources.end()) {
+            TTextAdvanceTable table;
+            table.SpacingX = AOptions.SpacingX;
+            table.SpaceWidth = AOptions.CharsetSpaceWidth;
+            for (std::int32_t c = 0; c < CharacterSetCapacity; ++c) {
+                table.Advances[static_cast<std::size_t>(c)] = -1;
+                if (source == nullptr) continue;
+                const TCharacterGlyphMetrics m = source->GlyphMetrics(c);
+                if (!m.Empty) table.Advances[static_cast<std::size_t>(c)] = m.Width;
+            }
+            FTables.push_back(ATables != nullptr ? ATables->Find(table) : std::make_shared<TTextAdvanceTable>(table));
+            tableSources.push_back(source);
+            known = tableSources.end() - 1;
         }
-        // The last cell ends with its own advance, not with a spacing step.
-        if (!adv.empty()) total = std::max(total + adv.back() - std::max(adv.back() + AOptions.SpacingX, 1), 1);
-        metrics.LineWidths[i] = total;
+        FLineTables[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(known - tableSources.begin());
     }
-    return metrics;
+    FWidths.resize(static_cast<std::size_t>(lines));
+    for (std::int32_t i = 0; i < lines; ++i) {
+        FWidths[static_cast<std::size_t>(i)] = Line(i).Width;
+        FBlockWidth = std::max(FBlockWidth, FWidths[static_cast<std::size_t>(i)]);
+    }
+}
+
+std::int32_t TTextAutomaticMetrics::CellShift(std::int32_t ALine) const
+{
+    return AlignmentOffset(FRun->Width(), FRun->GetLineWidth(ALine), FAlignment);
+}
+
+const std::vector<std::int32_t>& TTextAutomaticMetrics::CellOffsets(std::int32_t ALine) const
+{
+    return Line(ALine).CellOffsets;
+}
+
+const TTextLinePixelMetrics& TTextAutomaticMetrics::Line(std::int32_t ALine) const
+{
+    const std::shared_ptr<const TTextAdvanceTable>& table = FTables[static_cast<std::size_t>(FLineTables[static_cast<std::size_t>(ALine)])];
+    if (const TTextLinePixelMetrics* kept = FRun->KeptLineMetrics(ALine, table.get())) return *kept;
+    const std::int32_t lw = FRun->GetLineWidth(ALine);
+    const std::int32_t shift = CellShift(ALine);
+    std::vector<std::int32_t> adv(static_cast<std::size_t>(std::max(lw, 0)), table->SpaceWidth);
+    FRun->ForEachLineGlyph(ALine, ALine + 1, [&](const TTextGlyphPlacement& AGlyph) {
+        const std::int32_t c = AGlyph.Column - shift;
+        if (c < 0 || c >= lw || AGlyph.CharacterIndex < 0 || AGlyph.CharacterIndex >= CharacterSetCapacity) return;
+        const std::int32_t advance = table->Advances[static_cast<std::size_t>(AGlyph.CharacterIndex)];
+        if (advance >= 0) adv[static_cast<std::size_t>(c)] = advance;
+    });
+    TTextLinePixelMetrics line;
+    line.Key = table;
+    line.CellOffsets.resize(adv.size());
+    std::int32_t total = 0;
+    for (std::size_t j = 0; j < adv.size(); ++j) {
+        line.CellOffsets[j] = total;
+        total += std::max(adv[j] + table->SpacingX, 1);
+    }
+    // The last cell ends with its own advance, not with a spacing step.
+    if (!adv.empty()) total = std::max(total + adv.back() - std::max(adv.back() + table->SpacingX, 1), 1);
+    line.Width = total;
+    return FRun->KeepLineMetrics(ALine, std::move(line));
 }
 
 namespace text_raster_cpp {
@@ -162,30 +205,44 @@ bool CellMeetsRaster(const TTextRaster& raster, std::int32_t x, std::int32_t y, 
 }
 
 struct TAutomaticLayout {
-    TTextAutomaticMetrics Metrics;
+    std::optional<TTextAutomaticMetrics> Metrics;
     std::vector<std::int32_t> LineShift;
     TRect Bounds;
     std::int32_t Pitch = 1;
 };
 
 TAutomaticLayout AutomaticLayout(const TTextGlyphRun& run, std::span<const TTextGlyphSource* const> sources,
-                                 const TTextPlacementOptions& options, TPoint anchor)
+                                 const TTextPlacementOptions& options, TPoint anchor, TTextAdvanceTables* tables)
 {
     TAutomaticLayout layout;
-    layout.Metrics = BuildTextAutomaticMetrics(run, sources, options);
-    std::int32_t w = 0;
-    for (std::int32_t width : layout.Metrics.LineWidths) w = std::max(w, width);
+    layout.Metrics.emplace(run, sources, options, tables);
+    const TTextAutomaticMetrics& metrics = *layout.Metrics;
+    const std::int32_t w = metrics.BlockWidth();
     if (w <= 0) return layout;
     const std::int32_t glyphHeight = sources[0]->DefaultGlyphSize().Height;
     layout.Pitch = std::max(glyphHeight + options.SpacingY, 1);
     const std::int32_t h = glyphHeight + (run.Height() - 1) * layout.Pitch;
     if (h <= 0) return layout;
-    layout.LineShift.resize(layout.Metrics.LineWidths.size());
-    for (std::size_t i = 0; i < layout.LineShift.size(); ++i)
-        layout.LineShift[i] = AlignmentOffset(w, layout.Metrics.LineWidths[i], options.HorizontalAlignment);
+    layout.LineShift.resize(static_cast<std::size_t>(metrics.LineCount()));
+    for (std::int32_t i = 0; i < metrics.LineCount(); ++i)
+        layout.LineShift[static_cast<std::size_t>(i)] = AlignmentOffset(w, metrics.LineWidth(i), options.HorizontalAlignment);
     const TPoint origin = TextOriginFromAnchor(anchor, w, h, options);
     layout.Bounds = {origin.X, origin.Y, origin.X + w, origin.Y + h};
     return layout;
+}
+
+// The lines whose cells, APitch apart and AExtent long from AOffset, can meet ASize pixels of the
+// raster: AFirst..ALast - 1.
+void LinesMeetingRaster(std::int32_t AOffset, std::int32_t APitch, std::int32_t AExtent, std::int32_t ASize,
+                        std::int32_t& AFirst, std::int32_t& ALast)
+{
+    auto floorDivide = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    // A line l meets when l * APitch + AOffset < ASize and l * APitch + AOffset + AExtent > 0.
+    const std::int64_t pitch = std::max(APitch, 1);
+    AFirst = static_cast<std::int32_t>(std::clamp<std::int64_t>(floorDivide(-std::int64_t(AOffset) - AExtent, pitch) + 1,
+                                                                 0, std::numeric_limits<std::int32_t>::max()));
+    ALast = static_cast<std::int32_t>(std::clamp<std::int64_t>(floorDivide(std::int64_t(ASize) - AOffset - 1, pitch) + 1,
+                                                                0, std::numeric_limits<std::int32_t>::max()));
 }
 
 bool UsesAutomaticMetrics(const TTextPlacementOptions& options, std::span<const TTextGlyphSource* const> sources)
@@ -227,31 +284,34 @@ TFixedLayout FixedLayout(const TTextGlyphRun& run, const TTextGlyphSource& sourc
 
 TRect RenderAutomaticMetricsCharsetText(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
                                         TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor,
-                                        const TTextRasterClip& AClip)
+                                        const TTextRasterClip& AClip, TTextAdvanceTables* ATables)
 {
     using namespace text_raster_cpp;
     ARaster.Clear();
     CheckRenderArguments(ARun, ASources);
-    const TAutomaticLayout layout = AutomaticLayout(*ARun, ASources, AOptions, AAnchor);
+    const TAutomaticLayout layout = AutomaticLayout(*ARun, ASources, AOptions, AAnchor, ATables);
     if (layout.Bounds.IsEmpty()) return {};
-    const TTextAutomaticMetrics& metrics = layout.Metrics;
+    const TTextAutomaticMetrics& metrics = *layout.Metrics;
     const TPoint shift = InitializeClipped(ARaster, layout.Bounds, AClip);
     if (ARaster.IsEmpty()) return layout.Bounds;
     const std::int32_t glyphHeight = ASources[0]->DefaultGlyphSize().Height;
 
+    std::int32_t firstLine = 0;
+    std::int32_t lastLine = 0;
+    LinesMeetingRaster(shift.Y, layout.Pitch, glyphHeight, ARaster.FHeight, firstLine, lastLine);
     TTextGlyphBitmap bitmap;
-    for (const auto& glyph : ARun->Glyphs()) {
+    ARun->ForEachLineGlyph(firstLine, std::min(lastLine, metrics.LineCount()), [&](const TTextGlyphPlacement& glyph) {
         const std::int32_t line = glyph.Row;
-        if (line < 0 || line >= static_cast<std::int32_t>(metrics.LineWidths.size())) continue;
-        const auto& off = metrics.CellOffsets[static_cast<std::size_t>(line)];
-        const std::int32_t c = glyph.Column - metrics.CellShifts[static_cast<std::size_t>(line)];
-        if (c < 0 || c >= static_cast<std::int32_t>(off.size())) continue;
+        if (line < 0 || line >= metrics.LineCount()) return;
+        const auto& off = metrics.CellOffsets(line);
+        const std::int32_t c = glyph.Column - metrics.CellShift(line);
+        if (c < 0 || c >= static_cast<std::int32_t>(off.size())) return;
         const std::int32_t top = line * layout.Pitch + shift.Y;
-        if (top >= ARaster.FHeight || top + glyphHeight <= 0) continue;
+        if (top >= ARaster.FHeight || top + glyphHeight <= 0) return;
         const TAtariCharsetGlyphSource* source = CharsetSourceForLine(ASources, line);
-        if (source == nullptr || !source->TryGetGlyph(glyph.CodePoint, glyph.CharacterIndex, bitmap)) continue;
+        if (source == nullptr || !source->TryGetGlyph(glyph.CodePoint, glyph.CharacterIndex, bitmap)) return;
         const TCharacterGlyphMetrics m = source->GlyphMetrics(glyph.CharacterIndex);
-        if (m.Empty) continue;
+        if (m.Empty) return;
         const TTextGlyphPixelKind kind = source->PixelKind();
         const std::int32_t left =
             layout.LineShift[static_cast<std::size_t>(line)] + off[static_cast<std::size_t>(c)] + shift.X;
@@ -259,30 +319,31 @@ TRect RenderAutomaticMetricsCharsetText(const TTextGlyphRun* ARun, std::span<con
             for (std::int32_t x = m.Left; x < m.Left + m.Width && x < bitmap.Width; ++x)
                 // Pixels that a narrow neighbour's negative spacing pushes past the line are clipped.
                 PutGlyphPixel(ARaster, left + x - m.Left, top + r, bitmap.PixelAt(x, r), kind, AOptions, false);
-    }
+    });
     return layout.Bounds;
 }
 
 TRect TextGlyphRunRasterBounds(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
-                               const TTextPlacementOptions& AOptions, TPoint AAnchor)
+                               const TTextPlacementOptions& AOptions, TPoint AAnchor, TTextAdvanceTables* ATables)
 {
     using namespace text_raster_cpp;
     CheckRenderArguments(ARun, ASources);
     if (ARun->Width() <= 0 || ARun->Height() <= 0) return {};
-    if (UsesAutomaticMetrics(AOptions, ASources)) return AutomaticLayout(*ARun, ASources, AOptions, AAnchor).Bounds;
+    if (UsesAutomaticMetrics(AOptions, ASources))
+        return AutomaticLayout(*ARun, ASources, AOptions, AAnchor, ATables).Bounds;
     return FixedLayout(*ARun, *ASources[0], AOptions, AAnchor).Bounds;
 }
 
 TRect RenderTextGlyphRunWithSources(const TTextGlyphRun* ARun, std::span<const TTextGlyphSource* const> ASources,
                                     TTextRaster& ARaster, const TTextPlacementOptions& AOptions, TPoint AAnchor,
-                                    const TTextRasterClip& AClip)
+                                    const TTextRasterClip& AClip, TTextAdvanceTables* ATables)
 {
     using namespace text_raster_cpp;
     ARaster.Clear();
     CheckRenderArguments(ARun, ASources);
     if (ARun->Width() <= 0 || ARun->Height() <= 0) return {};
     if (UsesAutomaticMetrics(AOptions, ASources))
-        return RenderAutomaticMetricsCharsetText(ARun, ASources, ARaster, AOptions, AAnchor, AClip);
+        return RenderAutomaticMetricsCharsetText(ARun, ASources, ARaster, AOptions, AAnchor, AClip, ATables);
 
     const TFixedLayout layout = FixedLayout(*ARun, *ASources[0], AOptions, AAnchor);
     const std::int32_t gw = layout.GlyphWidth;
@@ -293,21 +354,28 @@ TRect RenderTextGlyphRunWithSources(const TTextGlyphRun* ARun, std::span<const T
     if (ARaster.IsEmpty()) return layout.Bounds;
 
     const bool wholeCell = AOptions.PlacementMode == TTextPlacementMode::tpmCharacterCells;
+    // A line is a row of cells, or a column of them for vertical text.
+    std::int32_t firstLine = 0;
+    std::int32_t lastLine = 0;
+    if (IsVerticalTextDirection(AOptions.Direction))
+        LinesMeetingRaster(shift.X, px, gw, ARaster.FWidth, firstLine, lastLine);
+    else
+        LinesMeetingRaster(shift.Y, py, gh, ARaster.FHeight, firstLine, lastLine);
     TTextGlyphBitmap bitmap;
-    for (const auto& glyph : ARun->Glyphs()) {
+    ARun->ForEachLineGlyph(firstLine, lastLine, [&](const TTextGlyphPlacement& glyph) {
         const std::int32_t left = glyph.Column * px + shift.X;
         const std::int32_t top = glyph.Row * py + shift.Y;
-        if (!CellMeetsRaster(ARaster, left, top, gw, gh)) continue;
+        if (!CellMeetsRaster(ARaster, left, top, gw, gh)) return;
         const TTextGlyphSource* source = SourceForLine(ASources, glyph.Row);
-        if (source == nullptr) continue;
+        if (source == nullptr) return;
         const TTextGlyphPixelKind kind = source->PixelKind();
-        if (!source->TryGetGlyph(glyph.CodePoint, glyph.CharacterIndex, bitmap)) continue;
+        if (!source->TryGetGlyph(glyph.CodePoint, glyph.CharacterIndex, bitmap)) return;
         const std::int32_t rows = std::min(bitmap.Height, gh);
         const std::int32_t columns = std::min(bitmap.Width, gw);
         for (std::int32_t i = 0; i < rows; ++i)
             for (std::int32_t j = 0; j < columns; ++j)
                 PutGlyphPixel(ARaster, left + j, top + i, bitmap.PixelAt(j, i), kind, AOptions, wholeCell);
-    }
+    });
     return layout.Bounds;
 }
 

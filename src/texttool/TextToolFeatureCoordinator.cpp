@@ -11,6 +11,7 @@
 #include "platform/Format.h"
 #include "texttool/TextGeometry.h"
 #include "texttool/TextPathEffects.h"
+#include "texttool/TextWritePlans.h"
 #include "texttool/WindowsFontRasterizer.h"
 
 #include <algorithm>
@@ -131,7 +132,8 @@ TTextToolFeatureCoordinator::TTextToolFeatureCoordinator(TEditorSession* AEditor
                                                          TMainCanvasController* AMainCanvas,
                                                          ITextFontBackend* AFontBackend, const TTextToolUiPort& AUi)
     : FEditorSession(AEditorSession), FPalette(APalette), FMainCanvas(AMainCanvas), FFontBackend(AFontBackend),
-      FUi(AUi)
+      FFontRasterCache(std::make_unique<TWindowsFontTextCache>()),
+      FFontCaretCache(std::make_unique<TWindowsFontTextCache>()), FUi(AUi)
 {
     if (FEditorSession == nullptr) throw EArgumentNilException("AEditorSession");
 }
@@ -464,8 +466,8 @@ void TTextToolFeatureCoordinator::RenderPreview(const std::optional<TRect>& ACli
 {
     FBasePreview.Clear();
     FPreview.Clear();
-    const TTextPlacementOptions options = FSession.Options();
-    const TPoint anchor = FSession.Anchor();
+    const TTextPlacementOptions& options = FSession.Options();
+    TPoint anchor = FSession.Anchor();
     const bool raster = options.PlacementMode == TTextPlacementMode::tpmRaster;
     // Text on a path may land anywhere: it is drawn whole.
     const std::optional<TRect> clip =
@@ -505,9 +507,15 @@ void TTextToolFeatureCoordinator::RenderPreview(const std::optional<TRect>& ACli
     if (options.GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) {
         if (FFontBackend != nullptr) {
             const TTextPixelAspect aspect = proportional ? TTextPixelAspect{} : TTextPixelAspect{ax, ay};
-            RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview, aspect,
-                                     FPreviewFace, maxColor);
-            FBaseBounds = FBasePreview.FBounds;
+            // The whole rectangle first (nothing drawn), then the pixels the stages take theirs from.
+            std::optional<TRect> baseClip = clip ? std::optional<TRect>(TRect{}) : std::nullopt;
+            FBaseBounds = RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview,
+                                                   aspect, FPreviewFace, maxColor, baseClip, FFontRasterCache.get());
+            if (clip) {
+                baseClip = TransformedTextSourceRect(FBaseBounds, anchor, options, *stageClip);
+                RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview, aspect,
+                                         FPreviewFace, maxColor, baseClip, FFontRasterCache.get());
+            }
             rasterStages();
         }
     } else {
@@ -515,26 +523,38 @@ void TTextToolFeatureCoordinator::RenderPreview(const std::optional<TRect>& ACli
         TCharacterDocument* document = SourceCharacterDocument();
         TAtariGraphicsMode mode;
         if (document != nullptr && SourceGraphicsMode(mode)) {
-            std::vector<std::unique_ptr<TAtariCharsetGlyphSource>> owned;
+            // Rows of the laid-out block, which top-to-bottom text spreads over several screen
+            // rows; rows of one set share its source.
+            std::vector<std::unique_ptr<TAtariCharsetGlyphSource>> owned(
+                static_cast<std::size_t>(document->CharacterSetCount()));
             std::vector<const TTextGlyphSource*> sources;
-            // Rows of the laid-out block, which top-to-bottom text spreads over several screen rows.
+            const int selected = SelectedCharsetIndex();
+            int rowOffset = 0;
+            if (!raster && selected >= 0) {
+                const TAtariCharsetGlyphSource source(&document->GetCharacterSet(selected), mode);
+                anchor = CellPreviewAnchor(run, source.DefaultGlyphSize(), rowOffset);
+            }
+            const int lastScreenRow = FEditorSession->CharacterDocument().Screen().Height() - 1;
             for (int row = 0; row < std::max(run.Height(), 1); ++row) {
-                int index = CharsetIndexForRow(row);
-                if (index == -1) index = SelectedCharsetIndex();
+                int index = CharsetIndexForRow(rowOffset + row);
+                if (index == -1) index = selected;
                 if (index >= 0) {
-                    owned.push_back(
-                        std::make_unique<TAtariCharsetGlyphSource>(&document->GetCharacterSet(index), mode));
-                    sources.push_back(owned.back().get());
+                    auto& source = owned[static_cast<std::size_t>(index)];
+                    if (!source)
+                        source = std::make_unique<TAtariCharsetGlyphSource>(&document->GetCharacterSet(index), mode);
+                    sources.push_back(source.get());
                 } else {
                     sources.push_back(nullptr);
                 }
+                // Rows past the screen's last take its set: the last source stands for them.
+                if (FSession.Anchor().Y / 8 + rowOffset + row >= lastScreenRow) break;
             }
             if (sources.front() != nullptr) {
-                FBaseBounds = TextGlyphRunRasterBounds(&run, sources, options, anchor);
+                FBaseBounds = TextGlyphRunRasterBounds(&run, sources, options, anchor, &FAdvanceTables);
                 std::optional<TRect> baseClip = clip;
                 if (clip && raster)
                     baseClip = TransformedTextSourceRect(FBaseBounds, anchor, options, *stageClip);
-                RenderTextGlyphRunWithSources(&run, sources, FBasePreview, options, anchor, baseClip);
+                RenderTextGlyphRunWithSources(&run, sources, FBasePreview, options, anchor, baseClip, &FAdvanceTables);
                 if (raster) {
                     ClampBasePreviewColors();
                     rasterStages();
@@ -547,6 +567,22 @@ void TTextToolFeatureCoordinator::RenderPreview(const std::optional<TRect>& ACli
     }
     // Unclipped, the raster is the whole preview.
     if (!clip) FPreviewBounds = FPreview.FBounds;
+}
+
+TPoint TTextToolFeatureCoordinator::CellPreviewAnchor(const TTextGlyphRun& ARun, TTextSize AGlyphSize,
+                                                     int& ARowOffset) const
+{
+    const TTextPlacementOptions& options = FSession.Options();
+    const TPoint anchor = FSession.Anchor();
+    const int cellWidth = std::max(CharacterCellWidth(FEditorSession->GraphicsMode()), 1);
+    const TPoint cell = TextCellBlockOrigin(anchor, ARun, options, cellWidth, 8);
+    ARowOffset = cell.Y - anchor.Y / 8;
+    // The block's size as the fixed-pitch layout reckons it.
+    const int pitchX = std::max(AGlyphSize.Width + options.SpacingX, 1);
+    const int pitchY = std::max(AGlyphSize.Height + options.SpacingY, 1);
+    const int w = ARun.Width() <= 0 ? 1 : (ARun.Width() - 1) * pitchX + AGlyphSize.Width;
+    const int h = ARun.Height() <= 0 ? AGlyphSize.Height : AGlyphSize.Height + (ARun.Height() - 1) * pitchY;
+    return TextAnchorFromOrigin({cell.X * cellWidth, cell.Y * 8}, w, h, options);
 }
 
 void TTextToolFeatureCoordinator::RebuildEditingLayout()
@@ -569,28 +605,33 @@ void TTextToolFeatureCoordinator::RebuildEditingLayout()
         if (index == -1) index = CharsetIndexForRow(0);
         if (index < 0) return;
         const TAtariCharsetGlyphSource source(&document->GetCharacterSet(index), mode);
-        const TTextGlyphRun& run = FSession.GlyphRun();
+        std::shared_ptr<const TTextGlyphRun> run = FSession.SharedGlyphRun();
+        int rowOffset = 0;
+        const TPoint anchor = options.PlacementMode == TTextPlacementMode::tpmRaster
+                                  ? FSession.Anchor()
+                                  : CellPreviewAnchor(*run, source.DefaultGlyphSize(), rowOffset);
         if (options.AutomaticCharsetMetrics && options.PlacementMode == TTextPlacementMode::tpmRaster &&
-            !IsVerticalTextDirection(options.Direction))
-            BuildAutomaticMetricsEditingLayout(&run, textLength, &source, FEditingLayout, options, FSession.Anchor());
-        else
-            BuildTextEditingLayout(&run, textLength, FSession.Anchor(), FEditingLayout, options,
-                                   source.DefaultGlyphSize());
+            !IsVerticalTextDirection(options.Direction)) {
+            const TTextGlyphSource* sources[] = {&source};
+            auto metrics = std::make_shared<const TTextAutomaticMetrics>(*run, sources, options, &FAdvanceTables);
+            FEditingLayout.SetProportional(std::move(run), textLength, std::move(metrics),
+                                           source.DefaultGlyphSize().Height, anchor, options);
+        } else {
+            FEditingLayout.SetFixedPitch(std::move(run), textLength, anchor, options, source.DefaultGlyphSize());
+        }
     } else if (options.PlacementMode == TTextPlacementMode::tpmRaster && FFontBackend != nullptr) {
         int ax = 1;
         int ay = 1;
         PreviewAspect(ax, ay);
         const TTextPixelAspect aspect = FEditorSession->ProportionalPixels() ? TTextPixelAspect{} : TTextPixelAspect{ax, ay};
-        BuildWindowsFontEditingLayout(*FFontBackend, FSession.Text(), FSession.Anchor(), options, FEditingLayout,
-                                      aspect);
+        FEditingLayout.SetLines(WindowsFontCaretLines(*FFontBackend, FSession.Text(), FSession.Anchor(), options,
+                                                      aspect, FFontCaretCache.get()));
     }
 }
 
 void TTextToolFeatureCoordinator::TransformEditingLayoutToPreview(const TRect& ASourceRect, const TRect& ATargetRect)
 {
-    if (FEditingLayout.IsEmpty() || ASourceRect.IsEmpty() || ATargetRect.IsEmpty()) return;
-    TransformTextEditingLayout(FEditingLayout, ASourceRect, ATargetRect, FEditingScratch, FSession.Options());
-    std::swap(FEditingLayout, FEditingScratch);
+    FEditingLayout.Transform(ASourceRect, ATargetRect, FSession.Options());
 }
 
 void TTextToolFeatureCoordinator::MapEditingLayoutAlongPath(const TRect& ARect, int AMulX, int AMulY)
@@ -610,7 +651,7 @@ void TTextToolFeatureCoordinator::MapEditingLayoutAlongPath(const TRect& ARect, 
         TPoint end;
         if (map(caret.StartPoint, start) && map(caret.EndPoint, end)) mapped.SetCaretSegment(k, start, end);
     }
-    FEditingLayout = std::move(mapped);
+    FEditingLayout.SetLayout(std::move(mapped));
 }
 
 void TTextToolFeatureCoordinator::ApplyDrawingPatternToPreview()
@@ -724,7 +765,7 @@ TRect TTextToolFeatureCoordinator::PathHandleBounds() const
 
 TRect TTextToolFeatureCoordinator::EditingBounds() const
 {
-    return FEditingLayout.CaretCount() == 0 ? TRect{} : FEditingLayout.FBounds;
+    return FEditingLayout.CaretCount() == 0 ? TRect{} : FEditingLayout.Bounds();
 }
 
 TRect TTextToolFeatureCoordinator::PreviewDamageBounds() const

@@ -47,6 +47,7 @@ class TCharacterSet;
 class TDrawingToolPatternState;
 class TEditorSession;
 class TMainCanvasController;
+class TWindowsFontTextCache;
 
 enum class TTextTransformDragKind : std::uint8_t {
     ttdkNone, ttdkMove, ttdkResizeLeft, ttdkResizeTop, ttdkResizeRight, ttdkResizeBottom, ttdkResizeTopLeft,
@@ -223,7 +224,7 @@ public:
     const TTextRaster& BasePreview() const { return FBasePreview; }
     const TRect& PreviewBounds() const { return FPreviewBounds; }
     const TRect& BasePreviewBounds() const { return FBaseBounds; }
-    const TTextEditingLayout& EditingLayout() const { return FEditingLayout; }
+    const TTextCaretLayout& EditingLayout() const { return FEditingLayout; }
     const std::vector<TPoint>& PathPoints() const { return FPathPoints; }
     std::string QuickInfoText();
     std::string StatusText();
@@ -298,6 +299,9 @@ private:
     std::optional<TRect> PreviewClip() const;
     // The rasters inside AClip; ALayout also carries the editing layout through the stages.
     void RenderPreview(const std::optional<TRect>& AClip, bool ALayout);
+    // For character cells: the pixel anchor that puts the block on the cells it is written to,
+    // and the block's first row from the anchor's.
+    TPoint CellPreviewAnchor(const TTextGlyphRun& ARun, TTextSize AGlyphSize, int& ARowOffset) const;
     void RebuildEditingLayout();
     void TransformEditingLayoutToPreview(const TRect& ASourceRect, const TRect& ATargetRect);
     void MapEditingLayoutAlongPath(const TRect& ARect, int AMulX, int AMulY);
@@ -335,8 +339,11 @@ private:
     bool FUpdatingTextInput = false;
     std::unique_ptr<ITextToolCaretTimer> FCaretTimer;
     bool FCaretVisible = true;
-    TTextEditingLayout FEditingLayout;
-    TTextEditingLayout FEditingScratch; // the transform's target, kept for its memory
+    TTextCaretLayout FEditingLayout;
+    TTextAdvanceTables FAdvanceTables; // for the line metrics kept with the glyph run
+    // What an installed font measured of the text, for its pixels and for its carets.
+    std::unique_ptr<TWindowsFontTextCache> FFontRasterCache;
+    std::unique_ptr<TWindowsFontTextCache> FFontCaretCache;
     bool FTextSelectionDragActive = false;
     std::int32_t FTextSelectionDragAnchor = 0;
     TTextRaster FBasePreview;

@@ -81,7 +81,8 @@ TEST(TextEditingLayout, ProportionalCaretsFollowTheRenderer)
     o.SpacingX = 1;
     const auto run = MakeRun(u"! !", o);
     TTextEditingLayout layout;
-    BuildAutomaticMetricsEditingLayout(run.get(), 3, &source, layout, o, {5, 0});
+    const TTextGlyphSource* sources[] = {&source};
+    BuildAutomaticMetricsEditingLayout(run.get(), 3, TTextAutomaticMetrics(*run, sources, o), 8, layout, o, {5, 0});
     std::vector<std::int32_t> lefts;
     for (const auto& r : layout.FCaretBounds) lefts.push_back(r.Left);
     EXPECT_EQ(lefts, (std::vector<std::int32_t>{5, 8, 13, 15}));

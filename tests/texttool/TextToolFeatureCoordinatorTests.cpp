@@ -475,10 +475,11 @@ TEST(TextToolFeatureCoordinator, PaintsThePreviewInTheColoursOfEachLine)
     }
 }
 
-// A text far larger than the canvas: with a display rectangle the preview keeps only the pixels
-// over the picture and the display, and those, the whole rectangles, the carets and the written
-// picture equal the preview drawn whole; after typing, and after deleting at the start, in the
-// middle and at the end.
+// A text far larger than the canvas, kept laid out from one edit to the next. With a display
+// rectangle the preview keeps only the pixels over the picture and the display; that, the whole
+// preview and the carets equal those of a coordinator that laid the text of the moment out
+// afresh: after typing, deleting and pasting at the start, in the middle and at the end, breaks
+// made and joined, and changes of the options; and so do what is drawn and what is written.
 TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
 {
     std::u16string text;
@@ -524,7 +525,52 @@ TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
              o.EffectDefinitions[1].ColorIndex = 3;
          }},
         {"proportional", true, [](auto& o) { o.AutomaticCharsetMetrics = true; }},
+        {"proportional, centred, wrapped at 30", true,
+         [](auto& o) {
+             o.AutomaticCharsetMetrics = true;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter;
+             o.WrapColumns = 30;
+         }},
         {"character cells", false, [](auto& o) { o.SpacingY = 0; }},
+    };
+    // Each step edits the text; some change the options or the character set as well.
+    using TEdit = std::function<void(std::u16string&)>;
+    auto insertAt = [](double AWhere, std::u16string AText) {
+        return TEdit([=](std::u16string& t) { t.insert(static_cast<std::size_t>(AWhere * double(t.size())), AText); });
+    };
+    auto eraseAt = [](double AWhere, std::size_t ACount) {
+        return TEdit([=](std::u16string& t) { t.erase(static_cast<std::size_t>(AWhere * double(t.size() - ACount)), ACount); });
+    };
+    using TDocumentChange = std::function<void(Fixture&)>;
+    const TDocumentChange narrowA = [](Fixture& f) {
+        f.Live().GetCharacterSet(0).SetTile(
+            33, text_test::TileFromRows(agmFiveColorChar, {"0110", "0110", "0110", "0110", "0110", "0110", "0110", "0110"}));
+    };
+    const struct {
+        const char* Name;
+        TEdit Edit;
+        std::function<void(TTextPlacementOptions&)> Options;
+        TDocumentChange Document = nullptr;
+    } steps[] = {
+        {"typed whole", [&](std::u16string& t) { t = text; }, nullptr},
+        {"nine deleted at the start", eraseAt(0.0, 9), nullptr},
+        {"nine deleted in the middle", eraseAt(0.5, 9), nullptr},
+        {"nine deleted at the end", eraseAt(1.0, 9), nullptr},
+        {"a letter typed at the start", insertAt(0.0, u"A"), nullptr},
+        {"a letter typed in the middle", insertAt(0.5, u"B"), nullptr},
+        {"a letter typed at the end", insertAt(1.0, u"A"), nullptr},
+        {"lines pasted in the middle", insertAt(0.45, u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\nBB\rA\n"), nullptr},
+        {"a break typed at the start", insertAt(0.0, u"\n"), nullptr},
+        {"a break typed in the middle", insertAt(0.3, u"\r"), nullptr},
+        {"an LF after it", [](std::u16string& t) { t.insert(t.find(u'\r') + 1, u"\n"); }, nullptr},
+        {"a break deleted", [](std::u16string& t) { t.erase(t.find(u'\n', t.size() / 2), 1); }, nullptr},
+        {"the longest line shortened", [](std::u16string& t) { t.erase(t.find(u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"), 40); }, nullptr},
+        {"centred", [](std::u16string&) {}, [](auto& o) { o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter; }},
+        {"a letter typed after centring", insertAt(0.7, u"A"), nullptr},
+        {"spaced", [](std::u16string&) {}, [](auto& o) { o.SpacingX = 1; }},
+        {"a line deleted after spacing", [](std::u16string& t) { t.erase(0, t.find(u'\n') + 1); }, nullptr},
+        {"the character set's A narrowed", [](std::u16string&) {}, nullptr, narrowA},
+        {"a letter typed after it", insertAt(0.2, u"A"), nullptr},
     };
     const TRect display{-6, -5, 90, 40};
     const TRect clip{-6, -5, 160, 48}; // the display and the picture
@@ -538,12 +584,37 @@ TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
             f->Place({4, 20}, u"A");
             f->SetOptions(c.Options);
         }
-        const auto compare = [&](const char* AStep) {
-            SCOPED_TRACE(AStep);
-            const TTextRaster& all = whole.C().Preview();
+        std::u16string typed = u"A";
+        std::vector<std::function<void(TTextPlacementOptions&)>> changes{c.Options};
+        std::vector<TDocumentChange> documentChanges;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.Name);
+            step.Edit(typed);
+            if (step.Options) {
+                changes.push_back(step.Options);
+                for (Fixture* f : {&part, &whole}) f->SetOptions(step.Options);
+            }
+            if (step.Document) {
+                documentChanges.push_back(step.Document);
+                for (Fixture* f : {&part, &whole}) step.Document(*f);
+            }
+            for (Fixture* f : {&part, &whole}) {
+                f->Input->Type(typed);
+                f->C().RebuildPreview(); // after an option alone
+            }
+            // Laid out afresh: the options first, then the whole text at once.
+            Fixture fresh;
+            fresh.RasterAllowed = c.Raster;
+            for (const auto& change : documentChanges) change(fresh);
+            fresh.Place({4, 20}, u"");
+            for (const auto& change : changes) fresh.SetOptions(change);
+            fresh.Input->Type(typed);
+
+            const TTextRaster& all = fresh.C().Preview();
             ASSERT_FALSE(all.IsEmpty());
+            EXPECT_TRUE(whole.C().Preview() == all) << "the whole preview";
             EXPECT_EQ(part.C().PreviewBounds(), all.FBounds);
-            EXPECT_EQ(part.C().BasePreviewBounds(), whole.C().BasePreview().FBounds);
+            EXPECT_EQ(part.C().BasePreviewBounds(), fresh.C().BasePreview().FBounds);
             const TTextRaster& kept = part.C().Preview();
             ASSERT_EQ(kept.FBounds, IntersectTextRect(all.FBounds, clip));
             int differences = 0;
@@ -556,16 +627,24 @@ TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
                         ++differences;
                 }
             EXPECT_EQ(differences, 0);
-            EXPECT_EQ(part.C().EditingLayout().FBounds, whole.C().EditingLayout().FBounds);
-            EXPECT_EQ(part.C().EditingLayout().FCarets, whole.C().EditingLayout().FCarets);
-            EXPECT_EQ(part.C().StatusText(), whole.C().StatusText());
-        };
-        std::u16string typed = text;
-        for (Fixture* f : {&part, &whole}) f->Input->Type(typed);
-        compare("typed");
+            // Carets asked one by one and gathered whole, and their bounds, as laid out afresh.
+            const TTextEditingLayout& carets = fresh.C().EditingLayout().Gathered();
+            ASSERT_EQ(part.C().EditingLayout().CaretCount(), carets.CaretCount());
+            int unlikeCarets = 0;
+            for (std::int32_t k = 0; k < carets.CaretCount(); ++k) {
+                TTextEditingCaret caret;
+                part.C().EditingLayout().TryCaretSegment(k, caret);
+                unlikeCarets += caret == carets.FCarets[static_cast<std::size_t>(k)] ? 0 : 1;
+            }
+            EXPECT_EQ(unlikeCarets, 0);
+            EXPECT_EQ(part.C().EditingLayout().Gathered().FCarets, carets.FCarets);
+            EXPECT_EQ(part.C().EditingBounds(), carets.FBounds);
+            EXPECT_EQ(part.C().StatusText(), fresh.C().StatusText());
+        }
         // A canvas that shows more than the display rectangle said gets those pixels too.
         std::vector<TRgbImage> drawn;
         for (Fixture* f : {&part, &whole}) {
+            f->C().SetAnchorAtPixel({4, 20}); // the input takes the focus: the caret is drawn
             TRgbImage image(240, 140, 0xFF000000u);
             TRgbCanvasSurface surface(image);
             TCanvas canvas(surface);
@@ -576,13 +655,6 @@ TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
         for (int y = 0; y < 140; ++y)
             for (int x = 0; x < 240; ++x) unlike += drawn[0].Row(y)[x] != drawn[1].Row(y)[x] ? 1 : 0;
         EXPECT_EQ(unlike, 0) << "drawn alike";
-        // Nine units from the start, the middle and the end.
-        const std::pair<const char*, double> deletions[] = {{"start", 0.0}, {"middle", 0.5}, {"end", 1.0}};
-        for (const auto& [step, where] : deletions) {
-            typed.erase(static_cast<std::size_t>(static_cast<double>(typed.size() - 9) * where), 9);
-            for (Fixture* f : {&part, &whole}) f->Input->Type(typed);
-            compare(step);
-        }
         ASSERT_TRUE(part.C().Apply());
         ASSERT_TRUE(whole.C().Apply());
         int written = 0;

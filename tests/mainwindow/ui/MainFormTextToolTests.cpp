@@ -218,8 +218,11 @@ TEST_F(MainFormTextToolTest, TypedTextIsAppliedByCtrlReturnInOneUndoStep)
         const std::vector<std::uint8_t> before = Pixels();
         const int steps = UndoCount();
         StartText(c.Layout ? LayoutAt(13, 21) : At(13, 21), "AB");
-        const TPoint anchor = c.Layout ? TPoint{12, 16} : TPoint{13, 21};
-        EXPECT_EQ(Placement().Anchor(), anchor);
+        // In the screen layout the tool began at the keyboard cursor the first case left at (13, 21),
+        // whose empty text already shows its caret on that cell: the click lands on it.
+        const TPoint anchor = Placement().Anchor();
+        const TPoint where = c.Layout ? TPoint{anchor.X / 4, anchor.Y / 8} : anchor;
+        EXPECT_EQ(where, (c.Layout ? TPoint{3, 2} : TPoint{13, 21})) << "the cell, or the pixel, clicked";
         EXPECT_EQ(Placement().Text(), u"AB");
         EXPECT_EQ(Pixels(), before) << "typing only previews";
 
@@ -445,6 +448,55 @@ TEST_F(MainFormTextToolTest, TopToBottomCellTextPreviewsEachRowWithItsOwnCharact
             EXPECT_EQ(preview.PixelAt(x, y), Image().GetPixel(preview.FBounds.Left + x, preview.FBounds.Top + y))
                 << x << "," << y;
     EXPECT_EQ(Image().GetPixel(12, 24), 2) << "the second row is drawn from the second set";
+}
+
+// Cell text centred or aligned to the right in the screen layout, an odd number of cells wide or
+// high: what the preview shows before Ctrl+Return is what the written cells show after it, cell
+// for cell, each row in its own character set (row 4 draws "A" striped, colour 2).
+TEST_F(MainFormTextToolTest, AlignedCellTextPreviewsTheCellsItWrites)
+{
+    TCharacterDocument& document = Form->Session().CharacterDocument();
+    TCharacterSet& second = document.AddCharacterSet();
+    second.SetUsedCount(128);
+    TCharacterTile striped;
+    striped.Data.fill(0xAA);
+    second.SetTile(33, striped);
+    document.Screen().SetLineCharacterSet(4, 1);
+    const struct {
+        const char* Name;
+        const char* Direction;
+        const char* Alignment;
+        QPoint Click;
+        TRect Cells; // in pixels
+    } cases[] = {
+        {"centred across", "TextToolDirectionLeftToRightButton", "TextToolAlignCenterButton", {13, 21}, {8, 16, 20, 24}},
+        {"to the right", "TextToolDirectionLeftToRightButton", "TextToolAlignRightButton", {45, 5}, {36, 0, 48, 8}},
+        {"centred down", "TextToolDirectionTopToBottomButton", "TextToolAlignCenterButton", {70, 30}, {68, 16, 72, 40}},
+    };
+    Form->ScreenFeature()->ChangeScreenView(true);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartText(LayoutAt(c.Click.x(), c.Click.y()), "AAA");
+        QWidget* window = Form->TextToolWindow()->Form();
+        if (!window->findChild<QWidget*>(c.Direction)->isVisible())
+            QTest::mouseClick(window->findChild<QWidget*>("TextToolTransformHeaderButton"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QWidget*>(c.Direction), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QWidget*>(c.Alignment), Qt::LeftButton);
+        const TTextRaster preview = Tool().Preview();
+        EXPECT_EQ(preview.FBounds, c.Cells);
+        ASSERT_EQ(Focus(), Form->TextToolInput());
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_FALSE(Placement().Active()) << "written";
+        int unlike = 0;
+        for (int y = 0; y < preview.FHeight; ++y)
+            for (int x = 0; x < preview.FWidth; ++x)
+                unlike += preview.PixelAt(x, y) != Image().GetPixel(preview.FBounds.Left + x, preview.FBounds.Top + y);
+        EXPECT_EQ(unlike, 0);
+        for (int y = c.Cells.Top; y < c.Cells.Bottom; ++y)
+            for (int x = c.Cells.Left; x < c.Cells.Right; ++x)
+                ASSERT_EQ(Image().GetPixel(x, y), y / 8 == 4 ? 2 : 1) << x << "," << y;
+    }
 }
 
 // Another tool or workspace with text pending asks first: Cancel keeps the text, the tool and the
