@@ -82,7 +82,8 @@ TColor ScreenPixelColor(const TPixelImage& Image, const TAtariPalette& Palette, 
                         const TDliLineRegisterCache& LineCache, const TCharacterDocument* CharacterDocument,
                         const TAtariColorRegisters& BaseRegisters, std::int32_t X, std::int32_t Y);
 // The canvas colour of image pixel (X, Y) in a mask view. The line cache stands for the DLI
-// program; black without a palette.
+// program; black without a palette. Kept for tests: the per-pixel rule that RenderImageClip's
+// colour tables are checked against.
 TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Screen, const TMaskView& View,
                         const TDliLineRegisterCache& LineCache, std::int32_t X, std::int32_t Y);
 
@@ -166,8 +167,6 @@ struct TScreenPictureInput {
 // $101010, with the player/missile overlay, tile grid and view frame. Empty without image or
 // palette, or when the bordered picture or the output would exceed MaxImagePixelCount.
 TRgbImage RenderScreenPictureImage(const TScreenPictureInput& Input);
-// The same, drawn on the canvas at (0, 0).
-void RenderScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input);
 // The same pixels drawn straight onto the canvas, working only under its clip: what a window that
 // shows a part of a large picture repaints.
 void PaintScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input);

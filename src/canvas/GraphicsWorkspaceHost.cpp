@@ -178,11 +178,6 @@ bool TGraphicsWorkspaceHost::CutInto(TPixelImage& AImage, TMaskLayer& AMask, con
     return true;
 }
 
-bool TGraphicsWorkspaceHost::CutImageSelection(const TRect& ARect, bool AEditPixels)
-{
-    return CutInto(FSession->Image(), FSession->Mask(), ARect, AEditPixels, FClipboardBlock);
-}
-
 void TGraphicsWorkspaceHost::FreeMoveBlock()
 {
     FMoveBlock.reset();
@@ -222,20 +217,6 @@ TGraphicsMutationUiPlan TGraphicsWorkspaceHost::BeginClipboardPaste()
     plan.Status = gmsChanged;
     plan.InvalidateViews = true;
     plan.UpdateStatus = true;
-    return plan;
-}
-
-TGraphicsMutationUiPlan TGraphicsWorkspaceHost::PasteClipboardAtWithPlan(
-    std::int32_t ALeft, std::int32_t ATop, const TGraphicsSyncCharacterDocument& ASyncCallback,
-    std::int32_t ATransparentPixel)
-{
-    TGraphicsMutationUiPlan plan;
-    if (!FClipboardBlock) return plan;
-    PasteBlockAt(FClipboardBlock.get(), ALeft, ATop, ATransparentPixel);
-    if (CharacterMode() && ASyncCallback) ASyncCallback(true);
-    plan.Status = gmsChanged;
-    plan.SchedulePreview = true;
-    plan.FlushPreview = true;
     return plan;
 }
 

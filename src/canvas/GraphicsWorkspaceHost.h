@@ -215,16 +215,12 @@ public:
     void ReplaceClipboardBlock(std::unique_ptr<TClipboardBlock> ABlock);
     std::unique_ptr<TClipboardBlock> CaptureRectToBlock(const TRect& ARect) const;
     bool CopyImageSelection(const TRect& ARect, bool AEditPixels);
-    bool CutImageSelection(const TRect& ARect, bool AEditPixels);
     void FreeMoveBlock();
     void ClearRectContent(const TRect& ARect);
     void PasteBlockAt(const TClipboardBlock* ABlock, std::int32_t ALeft, std::int32_t ATop,
                       std::int32_t ATransparentPixel);
     void PasteClipboardAt(std::int32_t ALeft, std::int32_t ATop, std::int32_t ATransparentPixel);
     TGraphicsMutationUiPlan BeginClipboardPaste();
-    TGraphicsMutationUiPlan PasteClipboardAtWithPlan(std::int32_t ALeft, std::int32_t ATop,
-                                                     const TGraphicsSyncCharacterDocument& ASyncCallback,
-                                                     std::int32_t ATransparentPixel);
     // The operations below that change the picture push undo only when they will change
     // something: a failed or empty one leaves the undo and redo stacks alone.
     TGraphicsMutationUiPlan CutImageSelectionWithPlan(const TRect& ARect, const TEditorMouseSimpleCallback& APushUndo,

@@ -46,6 +46,39 @@ void TextCentred(TCanvas& canvas, std::int32_t left, std::int32_t width, std::in
 
 std::string Hex2(int value) { return Format("%.2x", {value}); }
 
+// Where a character row's number is written: its text box, in the bar's coordinates.
+TRect RowNumberBox(TCanvas& canvas, const TMainLeftBarPresentation& p, std::int64_t row)
+{
+    const std::string text = std::to_string(p.CharacterSetIndexes[static_cast<std::size_t>(row)]);
+    std::int32_t textWidth = 0, textHeight = 0;
+    canvas.TextExtent(text, textWidth, textHeight);
+    const std::int32_t left = std::max(2, (p.HeaderWidth - textWidth) / 2);
+    const auto top =
+        renderer_support::Coord(orvik::RowNumberTop(p.PlayfieldTop, row, p.CharacterCellHeight, textHeight));
+    return {left, top, left + textWidth, top + textHeight};
+}
+
+// A DLI line across the text column; where it would strike through a row's number it stops short
+// of it on both sides.
+void DliLineAcross(TCanvas& canvas, const TMainLeftBarPresentation& p, std::int32_t y)
+{
+    constexpr std::int32_t clearance = 2;
+    const std::int32_t rowHeight = p.CharacterCellHeight;
+    const auto rows = static_cast<std::int64_t>(p.CharacterSetIndexes.size());
+    if (p.ShowCharacterRows && rowHeight > 0 && rows > 0) {
+        const std::int64_t row = FloorDiv(std::int64_t(y) - p.PlayfieldTop, rowHeight);
+        if (row >= 0 && row < rows) {
+            const TRect box = RowNumberBox(canvas, p, row);
+            if (y >= box.Top && y < box.Bottom) {
+                canvas.Line(0, y, std::max(0, box.Left - clearance), y);
+                canvas.Line(std::min(p.HeaderWidth, box.Right + clearance), y, p.HeaderWidth, y);
+                return;
+            }
+        }
+    }
+    canvas.Line(0, y, p.HeaderWidth, y);
+}
+
 } // namespace
 } // namespace orvik::main_canvas_bars_presenter_cpp
 
@@ -181,11 +214,8 @@ void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
                     first, last);
         for (std::int64_t i = first; i < last; ++i) {
             const std::int32_t top = renderer_support::Coord(p.PlayfieldTop + i * rowHeight);
-            const std::string text = std::to_string(p.CharacterSetIndexes[static_cast<std::size_t>(i)]);
-            std::int32_t textWidth = 0, textHeight = 0;
-            canvas.TextExtent(text, textWidth, textHeight);
-            canvas.TextOut(std::max(2, (p.HeaderWidth - textWidth) / 2),
-                           renderer_support::Coord(RowNumberTop(p.PlayfieldTop, i, rowHeight, textHeight)), text);
+            const TRect box = RowNumberBox(canvas, p, i);
+            canvas.TextOut(box.Left, box.Top, std::to_string(p.CharacterSetIndexes[static_cast<std::size_t>(i)]));
             canvas.Line(0, top + rowHeight - 1, p.HeaderWidth, top + rowHeight - 1);
         }
     }
@@ -206,8 +236,7 @@ void PaintLeftBar(const TMainLeftBarPresentation& APresentation)
         for (const std::int32_t line : p.DliLines) {
             const std::int64_t y = p.PlayfieldTop + std::int64_t(line) * p.PixelHeight;
             if (y < low || y > high) continue;
-            const auto y32 = static_cast<std::int32_t>(y);
-            canvas.Line(0, y32, p.HeaderWidth, y32);
+            DliLineAcross(canvas, p, static_cast<std::int32_t>(y));
         }
         // Captions are placed over all lines, so a repaint of part of the bar writes the same ones.
         TLeftBarRowNumbers numbers;

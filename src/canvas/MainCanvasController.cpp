@@ -210,17 +210,6 @@ void TMainCanvasController::CancelInteraction()
     FPastePreviewActive = false;
 }
 
-void TMainCanvasController::SetInteractionState(bool ADragging, TPoint ADragStartPixel, TPoint ADragCurrentPixel,
-                                                bool AHasSelection, const TRect& ASelectionRect,
-                                                const TSelectionRegion& ASelectionRegion, bool APastePreviewActive,
-                                                TPoint APastePreviewPos, const TRect& AMoveStartRect,
-                                                const TRect& AMovePreviewRect)
-{
-    ApplyInteractionState({ADragging, ADragStartPixel, ADragCurrentPixel, AHasSelection, ASelectionRect,
-                           ASelectionRegion, APastePreviewActive, APastePreviewPos, AMoveStartRect,
-                           AMovePreviewRect});
-}
-
 TMainCanvasInteractionState TMainCanvasController::CaptureInteractionState() const
 {
     TMainCanvasInteractionState state;

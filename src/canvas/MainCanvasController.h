@@ -145,10 +145,6 @@ public:
     // Stops a drag and a paste preview; the selection and the move rectangles stay.
     void CancelInteraction();
 
-    void SetInteractionState(bool ADragging, TPoint ADragStartPixel, TPoint ADragCurrentPixel, bool AHasSelection,
-                             const TRect& ASelectionRect, const TSelectionRegion& ASelectionRegion,
-                             bool APastePreviewActive, TPoint APastePreviewPos, const TRect& AMoveStartRect,
-                             const TRect& AMovePreviewRect);
     TMainCanvasInteractionState CaptureInteractionState() const;
     // An irregular region in the state survives when its bounds still equal SelectionRect.
     void ApplyInteractionState(const TMainCanvasInteractionState& AState);

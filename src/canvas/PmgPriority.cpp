@@ -1,11 +1,7 @@
 #include "canvas/PmgPriority.h"
 
-#include <array>
-
 namespace orvik::pmg_priority_cpp {
 namespace {
-
-constexpr std::array<std::array<int, 4>, 4> PlayfieldRanks = {{{4, 5, 6, 7}, {2, 3, 4, 5}, {0, 1, 2, 3}, {0, 1, 6, 7}}};
 
 std::uint8_t PlayerColor(const TAtariColorRegisters& r, int player)
 {
@@ -48,13 +44,6 @@ int PmgPlayerRank(std::uint8_t Prior, int Player)
     case 3: return Player + 2;
     default: return Player;
     }
-}
-
-int PmgPlayfieldRank(std::uint8_t Prior, int Playfield)
-{
-    if (Playfield < 0 || Playfield > 3) return 0;
-    return pmg_priority_cpp::PlayfieldRanks[static_cast<std::size_t>(PmgPriorityClass(Prior))]
-                                           [static_cast<std::size_t>(Playfield)];
 }
 
 bool ResolvePmgRankColor(std::uint8_t PlayerBits, std::uint8_t MissileBits, std::uint8_t Prior,

@@ -14,7 +14,6 @@ inline constexpr int PmgNoPlayfield = -1;
 // The lowest set bit of PRIOR's low nibble (0..3); none set counts as 0.
 int PmgPriorityClass(std::uint8_t Prior);
 int PmgPlayerRank(std::uint8_t Prior, int Player);
-int PmgPlayfieldRank(std::uint8_t Prior, int Playfield);
 
 // The rank rule: the best candidate among the players (paired under PRIOR bit 5) and missiles
 // (COLPF3 at player 0's rank under PRIOR bit 4). False when no object bit is set.

@@ -116,10 +116,4 @@ void PaintScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
     PaintScreenPictureOverlays(Canvas, Input, screen, sx, sy);
 }
 
-void RenderScreenPicture(TCanvas& Canvas, const TScreenPictureInput& Input)
-{
-    const TRgbImage picture = RenderScreenPictureImage(Input);
-    if (picture.Width > 0) Canvas.DrawPixels(picture, 0, 0);
-}
-
 } // namespace orvik

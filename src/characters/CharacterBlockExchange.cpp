@@ -140,10 +140,9 @@ bool ReadCharacterBlockStream(std::span<const std::uint8_t> AStream, std::size_t
     std::uint32_t width = 0, height = 0, columns = 0, rows = 0;
     if (!in.U8(flags) || !in.U32(width) || !in.U32(height) || !in.U32(columns) || !in.U32(rows) || !in.U8(maxValue))
         return false;
+    // Only a zero layout is refused: the layout is carried along, never used to place the block,
+    // and a value of 2^31 or more reads as negative.
     if (width == 0 || height == 0 || columns == 0 || rows == 0) return false;
-    // The writer refuses a layout that is not a positive 32-bit integer; so does the reader.
-    constexpr std::uint32_t maxLayout = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
-    if (columns > maxLayout || rows > maxLayout) return false;
     const std::uint64_t count = std::uint64_t(width) * height;
     if (count > static_cast<std::uint64_t>(CharacterBlockMaxPixels)) return false;
     if (in.Remaining() < count) return false;

@@ -186,6 +186,8 @@ void TMainCharacterPreviewCoordinator::RefreshFromImage()
         if (FPort.ShowError) FPort.ShowError(e.what());
         return;
     }
+    // The window reads the rebuilt document but repaints only the characters it is told changed.
+    UpdateVisible();
     if (HasSets()) RefreshAtariContext();
 }
 

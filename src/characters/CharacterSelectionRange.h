@@ -49,6 +49,7 @@ public:
     const TCharacterRangeCell& GetCell(int AX, int AY) const;
     const TCharacterRangeCell& GetOccupiedCell(int AIndex) const;
     bool HasCell(int AX, int AY) const;
+    // A seam for tests of the range shapes; the program walks the occupied cells.
     bool IsRectangular() const;
 
 private:

@@ -58,11 +58,6 @@ void TCharacterStudioHistory::Clear()
     FRedoStack.clear();
 }
 
-void TCharacterStudioHistory::NotePainted(const TRect& ARect)
-{
-    if (FPendingState) FPendingInvalidRect = character_studio_history_cpp::Union(FPendingInvalidRect, ARect);
-}
-
 bool TCharacterStudioHistory::Step(TCharacterEditDocument& ADocument, TStateList& AFrom, TStateList& ATo)
 {
     if (AFrom.empty()) return false;

@@ -16,6 +16,8 @@ class TCharacterStudioHistory {
 public:
     using TStateList = std::vector<std::unique_ptr<TCharacterEditState>>;
 
+    // APendingInvalidRect: the canvas pixels the owner repainted while the change is open; they
+    // are repainted again when it ends.
     TCharacterStudioHistory(TStateList& AUndoStack, TStateList& ARedoStack,
                             std::unique_ptr<TCharacterEditState>& APendingState, TRect& APendingInvalidRect)
         : FUndoStack(AUndoStack), FRedoStack(ARedoStack), FPendingState(APendingState),
@@ -31,8 +33,6 @@ public:
     // Puts the document back as the open change found it; false when none was open.
     bool Cancel(TCharacterEditDocument& ADocument);
     void Clear();
-    // Canvas pixels repainted while the change is open, repainted again when it ends.
-    void NotePainted(const TRect& ARect);
 
     // Both close an open change first (undo only) and restore the document; false when the
     // list is empty.

@@ -300,15 +300,10 @@ void TDliFeatureCoordinator::HandleWindowDockAction(TWorkWindowId AId, TWorkspac
 
 const TDliColorProgram* TDliFeatureCoordinator::ActiveRenderProgram()
 {
-    TActiveScreenContext& context = FSession->ActiveScreenContext();
-    const TDliColorProgram* manual = context.CurrentDliProgram();
-    if (manual == nullptr) manual = &FSession->DliProgram();
     if (FWorkspace->PresetPreviewActive()) return &FWorkspace->PresetPreviewProgram();
-    const TDliAutomationCollection* automations = context.CurrentDliAutomations();
-    const int height = ActiveImageHeight();
-    if (automations == nullptr || automations->Count() == 0 || height <= 0) return manual;
-    MergeDliAutomations(manual, automations, height, &FEffectiveProgram, FPalette, nullptr);
-    return &FEffectiveProgram;
+    const TDliColorProgram* program =
+        FSession->ActiveScreenContext().CurrentRenderDliProgram(FPalette, FEffectiveProgram);
+    return program != nullptr ? program : &FSession->DliProgram();
 }
 
 void TDliFeatureCoordinator::BuildLineRegisterCache(TDliLineRegisterCache& ACache)

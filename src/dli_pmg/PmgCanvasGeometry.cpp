@@ -15,11 +15,6 @@ int ActiveIndex(const TPmgDocument& ADocument)
 
 namespace orvik {
 
-int PmgLinesPerImageRow(bool AProportional, int APixelAspect)
-{
-    return AProportional && APixelAspect > 0 ? APixelAspect : 1;
-}
-
 int PmgFloorDiv(std::int64_t A, std::int64_t B)
 {
     B = std::max<std::int64_t>(B, 1);

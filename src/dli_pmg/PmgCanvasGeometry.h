@@ -17,8 +17,6 @@ struct TPmgObjectSpan {
     std::int32_t BitSubWidth = 0; // sub-pixels per object bit: 2, 4 or 8
 };
 
-// Scan lines per image row: the aspect with proportional pixels, else 1.
-int PmgLinesPerImageRow(bool AProportional, int APixelAspect);
 // Divisions rounding toward minus and plus infinity; a divisor below 1 counts as 1.
 int PmgFloorDiv(std::int64_t A, std::int64_t B);
 int PmgCeilDiv(std::int64_t A, std::int64_t B);

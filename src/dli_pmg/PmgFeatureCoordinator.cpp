@@ -30,13 +30,6 @@ TPmgFeatureCoordinator::~TPmgFeatureCoordinator()
     FWindow.reset();
 }
 
-void TPmgFeatureCoordinator::AttachMoveCallbacks(std::function<void()> AFreeMoveBlock,
-                                                 std::function<TRect()> AQueryActiveRect)
-{
-    FUi.FreeMoveBlock = std::move(AFreeMoveBlock);
-    FUi.QueryActiveRect = std::move(AQueryActiveRect);
-}
-
 // ---- derived values ----
 
 int TPmgFeatureCoordinator::PixelScreenWidth() const
@@ -152,7 +145,8 @@ void TPmgFeatureCoordinator::WindowBeforeChange()
 
 void TPmgFeatureCoordinator::WindowChanged(bool APreviewOnly)
 {
-    if (HasImage()) ApplyDefaultPmgDisplayLineOffset(Document(), LinesPerRow() * ImageHeight());
+    if (HasImage())
+        RebasePmgForImageHeight(Document(), ImageHeight(), FSession->GraphicsMode(), FSession->ProportionalPixels());
     FSession->SetModified(true);
     if (APreviewOnly) {
         Call(FUi.UpdateEditButtons);

@@ -102,7 +102,6 @@ public:
 
     TPmgWorkspaceController& Workspace() const { return *FWorkspace; }
     IPmgFeatureWindow* Window() const { return FWindow.get(); }
-    void AttachMoveCallbacks(std::function<void()> AFreeMoveBlock, std::function<TRect()> AQueryActiveRect);
 
     // Window.
     void CreatePmgWindow();

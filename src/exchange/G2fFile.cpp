@@ -347,15 +347,6 @@ void TG2fReader::Require(std::int64_t ACount, std::string_view ASection) const
                               {AppMessageText(ASection), FPosition, ACount, Remaining()}));
 }
 
-std::uint8_t TG2fReader::ReadByte(std::string_view ASection)
-{
-    if (Remaining() == 0)
-        throw EG2fFormatError(
-            AppMessageTextFmt("Plik G2F konczy sie przed sekcja \"%s\" (offset %d).",
-                              {AppMessageText(ASection), FPosition}));
-    return FData[FPosition++];
-}
-
 std::vector<std::uint8_t> TG2fReader::ReadBytes(std::int64_t ACount, std::string_view ASection)
 {
     Require(ACount, ASection);

@@ -71,7 +71,6 @@ public:
 
     std::size_t Position() const { return FPosition; }
     std::size_t Remaining() const { return FData.size() - FPosition; }
-    std::uint8_t ReadByte(std::string_view ASection);
     std::vector<std::uint8_t> ReadBytes(std::int64_t ACount, std::string_view ASection);
     void Skip(std::int64_t ACount, std::string_view ASection);
 

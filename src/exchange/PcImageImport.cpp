@@ -548,12 +548,4 @@ TAtariColorRegisters ChooseAutomaticColorRegisters(TPcImageSource& Source, const
     return registers;
 }
 
-bool GetPcImageSize(const std::filesystem::path& FileName, std::int32_t& Width, std::int32_t& Height)
-{
-    const TPcPicture picture = LoadValidPicture(FileName);
-    Width = picture.Width;
-    Height = picture.Height;
-    return true;
-}
-
 } // namespace orvik

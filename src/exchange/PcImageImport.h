@@ -120,9 +120,6 @@ TPcImageImportResult ConvertPcImageFile(const std::filesystem::path& FileName, T
 TAtariColorRegisters ChooseAutomaticColorRegisters(const std::filesystem::path& FileName, const TAtariPalette& Palette,
                                                    const TPcImageConversionSettings& Settings);
 
-// Loads the picture and gives its size in picture pixels; always true (a file without a picture raises).
-bool GetPcImageSize(const std::filesystem::path& FileName, std::int32_t& Width, std::int32_t& Height);
-
 // The pixel value that shows a register in a mode; false when the mode cannot show it.
 bool PixelIndexForRegister(TAtariGraphicsMode GraphicsMode, TAtariColorRegister Register, std::uint8_t& PixelIndex);
 

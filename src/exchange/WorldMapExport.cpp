@@ -7,6 +7,7 @@
 #include "exchange/RawExchangeFiles.h"
 #include "model/AtariPixelPacking.h"
 #include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
@@ -245,6 +246,9 @@ private:
         const TPmgDocument& pmg = screen.PmgDocument();
         const TAtariColorRegisters baseColors = PmgPictureColorRegisters(screen.ColorRegisters(), pmg);
         const TDliPmgRegisters basePmg = PmgPictureRegisters(pmg);
+        // The program the editor draws the screen with, automations merged in.
+        TDliColorProgram merged;
+        const TDliColorProgram* program = screen.RenderDliProgram(&FPalette, merged);
 
         TJson entry = TJson::object();
         entry["id"] = screen.Id();
@@ -265,13 +269,13 @@ private:
         if (FOptions.DliPrograms)
             later["dli_file"] = FFiles.Add(
                 prefix + ".dli.asm",
-                TextBytes(BuildDliAssemblySource(baseColors, basePmg, &screen.DliProgram(), &characters)));
+                TextBytes(BuildDliAssemblySource(baseColors, basePmg, program, &characters)));
         if (FOptions.PmgData && pmg.Enabled())
             later["pmg_file"] = FFiles.Add(prefix + ".pmg", BuildPmgMemoryImage(&pmg, 0));
         entry["png_file"] = FFiles.Add(
             prefix + ".png",
             EncodePngPicture(RenderFullScreenBitmap(
-                &screen.Image(), {&FPalette, mode, baseColors, &screen.DliProgram(), &characters,
+                &screen.Image(), {&FPalette, mode, baseColors, program, &characters,
                                   screen.ScreenGeometry(), screen.ProportionalPixels(), &pmg, basePmg})));
         for (const char* key : {"asset_file", "data_file", "data_encoding", "charset_map_file", "charset_file",
                                 "dli_file", "pmg_file"})
@@ -367,6 +371,7 @@ private:
 
     TRgbImage ScreenPicture(const TScreenDocument& screen, const TScreenOutputSize& size) const
     {
+        TDliColorProgram merged;
         TScreenPictureInput input;
         input.OutputWidth = size.WidthPixels;
         input.OutputHeight = size.HeightPixels;
@@ -380,7 +385,7 @@ private:
         input.AspectY = 1;
         input.Geometry = screen.ScreenGeometry();
         input.CharacterDocument = &screen.CharacterDocument();
-        input.DliProgram = &screen.DliProgram();
+        input.DliProgram = screen.RenderDliProgram(&FPalette, merged);
         input.PmgDocument = &screen.PmgDocument();
         input.ProportionalPixels = screen.ProportionalPixels();
         return RenderScreenPictureImage(input);

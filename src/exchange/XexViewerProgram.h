@@ -47,7 +47,8 @@ struct TXexProgramInputs {
 };
 
 // Code, display list, DLI code (when needed), character sets (character modes), screen data, PMG
-// memory (when exported) and RUNAD, validated. Raises Exception naming the first problem.
+// memory (when exported) and RUNAD, validated. Raises Exception naming the first problem. Kept for
+// tests: the segments before they go through the source text and the assembler.
 TXexSegments BuildXexProgramSegments(const TXexProgramInputs& AInputs);
 // The program as source that the built-in assembler (and MADS) turns back into the same segments.
 std::string BuildXexSourceText(const TXexProgramInputs& AInputs);

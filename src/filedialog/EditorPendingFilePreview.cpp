@@ -177,7 +177,7 @@ TRgbImage TEditorPendingFilePreviewSource::MaskPreviewBitmap() const
 TRgbImage TEditorPendingFilePreviewSource::SprVariantBitmap(int AKind) const
 {
     TRgbImage bitmap =
-        AKind == 2 ? MaskPreviewBitmap() : RenderPlayfieldBitmap(&FSession->Image(), Playfield(&FSession->DliProgram()));
+        AKind == 2 ? MaskPreviewBitmap() : RenderPlayfieldBitmap(&FSession->Image(), Playfield(FDliProgram));
     const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(FSession->GraphicsMode());
     const std::int32_t ax = FSession->ProportionalPixels() ? 1 : std::max(1, info.PixelAspectX);
     const std::int32_t ay = std::max(1, info.PixelAspectY);
@@ -277,7 +277,7 @@ void TEditorPendingFilePreviewSource::AddBaseMetadata(TOrvPendingFilePreview& AP
 
 void TEditorPendingFilePreviewSource::BuildProject(TOrvPendingFilePreview& APreview) const
 {
-    AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(&FSession->DliProgram()), APreview);
+    AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(FDliProgram), APreview);
     const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     const TTileProject& tiles = FSession->TileProject();
     std::int64_t automations = 0;
@@ -324,7 +324,7 @@ void TEditorPendingFilePreviewSource::BuildCharacters(TOrvPendingFilePreview& AP
     const TCharacterDocument* document = &FSession->CharacterDocument();
     if (!info.CharacterMode) {
         if (info.LogicalColorCount > 4) {
-            AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(&FSession->DliProgram()), APreview);
+            AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(FDliProgram), APreview);
             APreview.Warning = AppText("file_dialog.preview.pending.character_mode_required",
                                        "Eksport znakowy wymaga obrazu z indeksami pikseli 0..3.");
             return;
@@ -375,7 +375,7 @@ void TEditorPendingFilePreviewSource::BuildPmg(TOrvFileFormatId AFormatId, TOrvP
 
 void TEditorPendingFilePreviewSource::BuildXex(TOrvFileFormatId AFormatId, TOrvPendingFilePreview& APreview) const
 {
-    AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(&FSession->DliProgram()), APreview);
+    AssignFullScreenPreviewImage(&FSession->Image(), FullScreen(FDliProgram), APreview);
     const TPmgDocument& pmg = FSession->PmgDocument();
     TXexProgramInputs inputs;
     inputs.Image = &FSession->Image();
@@ -384,7 +384,7 @@ void TEditorPendingFilePreviewSource::BuildXex(TOrvFileFormatId AFormatId, TOrvP
     inputs.PmgSourceWidthMode = FSession->ScreenGeometry().WidthMode;
     inputs.PmgVerticalShift = 0;
     inputs.CharacterDocument = &FSession->CharacterDocument();
-    inputs.DliProgram = &FSession->DliProgram();
+    inputs.DliProgram = FDliProgram;
     inputs.PmgDocument = pmg.Enabled() && pmg.HasData() ? &pmg : nullptr;
     inputs.Layout = DefaultXexMemoryLayout();
     inputs.ProportionalPixels = FSession->ProportionalPixels();
@@ -451,7 +451,7 @@ bool TEditorPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormatId, T
     if (AFormatId == offProject) {
         BuildProject(APreview);
     } else if (epfp_cpp::IsPackedFormat(AFormatId)) {
-        AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(&FSession->DliProgram()), APreview);
+        AssignPlayfieldPreviewImage(&FSession->Image(), Playfield(FDliProgram), APreview);
         APreview.Metadata.push_back(epfp_cpp::DataSizeLine(
             RawImageDataSize(FSession->Image().Width(), FSession->Image().Height(), FSession->GraphicsMode())));
         APreview.Warning = AppText("file_dialog.preview.pending.packed_scope",
@@ -483,11 +483,11 @@ bool TEditorPendingFilePreviewSource::BuildPreview(TOrvFileFormatId AFormatId, T
     } else if (AFormatId == offPmgBinary || AFormatId == offPmgAssembly || AFormatId == offPmgSet) {
         BuildPmg(AFormatId, APreview);
     } else if (AFormatId == offDliAssembly) {
-        const std::string source = BuildDliAssemblySource(FBaseRegisters, FBasePmgRegisters, &FSession->DliProgram(),
+        const std::string source = BuildDliAssemblySource(FBaseRegisters, FBasePmgRegisters, FDliProgram,
                                                           &FSession->CharacterDocument());
         APreview.TextExcerpt = LimitPendingPreviewText(source);
         APreview.Metadata.push_back(
-            AppTextFmt("file_dialog.preview.pending.dli_entries", "Wpisy DLI: %d", {FSession->DliProgram().Count()}));
+            AppTextFmt("file_dialog.preview.pending.dli_entries", "Wpisy DLI: %d", {FDliProgram->Count()}));
         APreview.Metadata.push_back(epfp_cpp::SourceSizeLine(source));
         APreview.Warning = AppText("file_dialog.preview.pending.dli_assembly_scope",
                                    "Kod MADS zawiera obsluge kolorow, rejestrow P/M i zmian charsetu uzytych przez "

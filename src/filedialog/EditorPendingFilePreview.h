@@ -25,7 +25,8 @@ void SprExportChoiceForVariant(TOrvPendingPreviewVariantId AVariantId, TSpriteEx
 class TEditorPendingFilePreviewSource : public IOrvPendingFilePreviewSource {
 public:
     // Session and palette are not owned and must outlive the source; a null one raises
-    // EArgumentNilException. A null DLI program means the session's own.
+    // EArgumentNilException. The pictures, the XEX and the DLI source are made with the DLI program
+    // given (the one the canvas draws, automations merged in); null means the session's own.
     TEditorPendingFilePreviewSource(const TEditorSession* ASession, const TAtariPalette* APalette,
                                     const TAtariColorRegisters& ABaseRegisters,
                                     const TDliPmgRegisters& ABasePmgRegisters, std::int32_t ASelectedTileSetIndex,

@@ -53,7 +53,6 @@ TOrvFilePreviewPage* TOrvFilePreviewModel::PrimaryPage()
     return FPages.front().get();
 }
 
-std::string TOrvFilePreviewModel::PrimaryPageTitle() const { return FPages.empty() ? std::string() : FPages[0]->Title(); }
 std::string TOrvFilePreviewModel::ImageFileName() const
 {
     return FPages.empty() ? std::string() : FPages[0]->ImageFileName();

@@ -100,8 +100,6 @@ public:
     std::int32_t PageCount() const { return static_cast<std::int32_t>(FPages.size()); }
 
     // Page 0's values; reading creates no page, writing creates an untitled page 0 when missing.
-    // PrimaryPageTitle: the providers write it; read by tests only.
-    std::string PrimaryPageTitle() const;
     std::string ImageFileName() const;
     std::int32_t ImageWidth() const;
     std::int32_t ImageHeight() const;

@@ -87,11 +87,8 @@ std::optional<TRgbImage> RenderParts(const TScreenParts& AParts, const TPageSize
 {
     // Automations show as they will run: merged into the program they extend.
     TDliColorProgram merged;
-    const TDliColorProgram* program = AParts.DliProgram;
-    if (AParts.Automations != nullptr && AParts.Automations->Count() > 0) {
-        MergeDliAutomations(AParts.DliProgram, AParts.Automations, AParts.Image->Height(), &merged, &APalette, nullptr);
-        program = &merged;
-    }
+    const TDliColorProgram* program =
+        ScreenRenderDliProgram(AParts.DliProgram, AParts.Automations, AParts.Image->Height(), &APalette, merged);
     const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(AParts.GraphicsMode);
     TScreenPictureInput input;
     input.OutputWidth = static_cast<std::int32_t>(std::max<std::int64_t>(1, ASize.Width));

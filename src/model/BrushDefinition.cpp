@@ -564,11 +564,6 @@ std::uint8_t TBrushDefinition::PatternCell(std::int32_t canvasX, std::int32_t ca
     return PatternCellWithAnchor(canvasX, canvasY, strokeOrigin, FPatternAnchor);
 }
 
-bool TBrushDefinition::PatternAllows(std::int32_t canvasX, std::int32_t canvasY, TPoint strokeOrigin) const
-{
-    return PatternCell(canvasX, canvasY, strokeOrigin) != BrushCellOff;
-}
-
 bool TBrushDefinition::Validate()
 {
     bool ok = true;

@@ -161,7 +161,6 @@ public:
     // PatternCellWithAnchor of the count points from (canvasX, canvasY) rightwards, into cells.
     void PatternRowWithAnchor(std::int32_t canvasX, std::int32_t canvasY, std::int32_t count, TPoint operationOrigin,
                               TBrushPatternAnchor patternAnchor, std::uint8_t* cells) const;
-    bool PatternAllows(std::int32_t canvasX, std::int32_t canvasY, TPoint strokeOrigin) const;
 
     // Repairs in place; true when nothing needed repair.
     bool Validate();

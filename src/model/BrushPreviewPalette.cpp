@@ -20,8 +20,6 @@ constexpr std::array<TColor, 16> DefaultSlotColors = {
 
 } // namespace
 
-TColor DefaultBrushPreviewColor(int index) { return DefaultSlotColors[std::clamp(index, 0, 15)]; }
-
 TBrushPreviewPalette ResetBrushPreviewPalette(TColor activeColor)
 {
     TBrushPreviewPalette result;

@@ -18,8 +18,6 @@ struct TBrushPreviewPalette {
     std::uint8_t ActiveSlot = 1;
 };
 
-// Entry of the built-in slot table, the index clamped to 0..15.
-TColor DefaultBrushPreviewColor(int index);
 // Active slot 1, built-in colours, every slot available, slot 1 showing the active colour.
 TBrushPreviewPalette ResetBrushPreviewPalette(TColor activeColor);
 // Slots below the mode's colour count are available and, with a palette, show the mode's colours.

@@ -128,12 +128,6 @@ bool TCharacterSet::FindTile(const TCharacterTile& ATile, int& AIndex) const
     return false;
 }
 
-bool TCharacterSet::CanAddTile(const TCharacterTile& ATile) const
-{
-    int index;
-    return FindTile(ATile, index) || FCount < CharacterSetCapacity;
-}
-
 int TCharacterSet::AddTile(const TCharacterTile& ATile)
 {
     if (FCount >= CharacterSetCapacity)

@@ -54,11 +54,11 @@ public:
     bool SameContent(const TCharacterSet* ASource) const;
 
     std::uint8_t GetByte(int AIndex) const;
+    // A seam for tests (fixtures byte by byte); the program writes whole characters.
     void SetByte(int AIndex, std::uint8_t AValue);
     TCharacterTile TileAt(int AIndex) const;
     void SetTile(int AIndex, const TCharacterTile& ATile);
     bool FindTile(const TCharacterTile& ATile, int& AIndex) const;
-    bool CanAddTile(const TCharacterTile& ATile) const;
     int AddTile(const TCharacterTile& ATile);
     int AddOrFindTile(const TCharacterTile& ATile);
     void SetUsedCount(int ACount);

@@ -308,18 +308,6 @@ bool TDliAutomationTrack::Evaluate(int line, TDliAutomationInterpolation interpo
     return true;
 }
 
-bool TDliAutomationTrack::EvaluateAtariColor(int line, TDliAutomationInterpolation interpolation,
-                                             std::uint8_t& value) const
-{
-    value = 0;
-    TSegment s;
-    if (!FindSegment(FPoints, line, interpolation, s)) return false;
-    value = s.Direct ? s.DirectValue
-                     : HueLumaBetween(FPoints[static_cast<std::size_t>(s.PIndex)]->Value,
-                                      FPoints[static_cast<std::size_t>(s.QIndex)]->Value, s.T);
-    return true;
-}
-
 bool TDliAutomationTrack::EvaluateColor(int line, TDliAutomationInterpolation interpolation,
                                         TDliAutomationColorInterpolation colorInterpolation,
                                         const TAtariPalette* palette, std::uint8_t& value,

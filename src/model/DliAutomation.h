@@ -69,7 +69,6 @@ public:
 
     // All three give false and 0 without points.
     bool Evaluate(int line, TDliAutomationInterpolation interpolation, std::uint8_t& value) const;
-    bool EvaluateAtariColor(int line, TDliAutomationInterpolation interpolation, std::uint8_t& value) const;
     bool EvaluateColor(int line, TDliAutomationInterpolation interpolation,
                        TDliAutomationColorInterpolation colorInterpolation, const TAtariPalette* palette,
                        std::uint8_t& value, std::uint8_t ditherStrength) const;
@@ -217,6 +216,12 @@ void MergeDliAutomation(const TDliColorProgram* manual, const TDliAutomation* au
 void MergeDliAutomations(const TDliColorProgram* manual, const TDliAutomationCollection* collection, int lineCount,
                          TDliColorProgram* destination, const TAtariPalette* palette,
                          std::vector<TDliAutomationConflict>* conflicts);
+// The program a screen is drawn and exported with: the hand-made entries with the automations
+// merged in over ALineCount lines. AManual itself when there is nothing to merge, else AMerged,
+// filled. Raises as MergeDliAutomations does.
+const TDliColorProgram* ScreenRenderDliProgram(const TDliColorProgram* AManual,
+                                               const TDliAutomationCollection* AAutomations, int ALineCount,
+                                               const TAtariPalette* APalette, TDliColorProgram& AMerged);
 bool SameDliPmgRegisterSource(const TDliPmgRegisterSource& a, const TDliPmgRegisterSource& b);
 // Which source sets the register on every line.
 void ResolveDliPmgRegisterSources(const TDliColorProgram* manual, const TDliAutomationCollection* collection,

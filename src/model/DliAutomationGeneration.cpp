@@ -250,6 +250,15 @@ void MergeDliAutomation(const TDliColorProgram* manual, const TDliAutomation* au
     destination->SortByLine();
 }
 
+const TDliColorProgram* ScreenRenderDliProgram(const TDliColorProgram* AManual,
+                                               const TDliAutomationCollection* AAutomations, int ALineCount,
+                                               const TAtariPalette* APalette, TDliColorProgram& AMerged)
+{
+    if (AAutomations == nullptr || AAutomations->Count() == 0 || ALineCount <= 0) return AManual;
+    MergeDliAutomations(AManual, AAutomations, ALineCount, &AMerged, APalette, nullptr);
+    return &AMerged;
+}
+
 bool SameDliPmgRegisterSource(const TDliPmgRegisterSource& a, const TDliPmgRegisterSource& b)
 {
     return a.Kind == b.Kind && a.ManualEntry == b.ManualEntry && a.AutomationIndex == b.AutomationIndex &&

@@ -103,12 +103,6 @@ bool TPmgDocument::HasData() const
     return std::any_of(FMissiles.begin(), FMissiles.end(), nonZero);
 }
 
-int TPmgDocument::PlayerWidthMultiplier(int player) const
-{
-    if (player < 0 || player > 3) return 1;
-    return PmgSizeWidthMultiplier(FPlayerSize[static_cast<std::size_t>(player)]);
-}
-
 std::uint8_t TPmgDocument::MissileSizeCode(int missile) const
 {
     if (missile < 0 || missile > 3) return 0;
@@ -121,8 +115,6 @@ void TPmgDocument::SetMissileSizeCode(int missile, std::uint8_t value)
     const int shift = 2 * missile;
     FMissileSize = static_cast<std::uint8_t>((FMissileSize & ~(3 << shift)) | ((value & 3) << shift));
 }
-
-int TPmgDocument::MissileWidthMultiplier(int missile) const { return PmgSizeWidthMultiplier(MissileSizeCode(missile)); }
 
 std::uint8_t TPmgDocument::GetPlayerByte(int player, int line) const
 {
@@ -200,6 +192,21 @@ void ApplyDefaultPmgDisplayLineOffset(TPmgDocument* document, int screenHeight)
 {
     if (document == nullptr) return;
     document->RebaseDisplayLineOffset(DefaultPmgDisplayLineOffset(document->Resolution(), screenHeight));
+}
+
+int PmgLinesPerImageRow(bool AProportional, int APixelAspect)
+{
+    return AProportional && APixelAspect > 0 ? APixelAspect : 1;
+}
+
+int ImageRowsToPmgLines(int ARows, TAtariGraphicsMode AMode, bool AProportional)
+{
+    return ARows * PmgLinesPerImageRow(AProportional, GetAtariGraphicsModeInfo(AMode).PixelAspectX);
+}
+
+void RebasePmgForImageHeight(TPmgDocument* ADocument, int ARows, TAtariGraphicsMode AMode, bool AProportional)
+{
+    ApplyDefaultPmgDisplayLineOffset(ADocument, ImageRowsToPmgLines(ARows, AMode, AProportional));
 }
 
 int PmgSizeWidthMultiplier(std::uint8_t code)

@@ -2,6 +2,7 @@
 // Player/missile graphics of a screen (shapes, registers, editor state), the screen's width mode
 // and overscan, and the arithmetic that places PMG objects on the editor canvas.
 #include "model/AtariColorRegisters.h"
+#include "model/AtariGraphicsModes.h"
 #include "model/Geometry.h"
 
 #include <array>
@@ -99,10 +100,8 @@ public:
     std::uint16_t PlayerMemoryOffset(int player) const;
     bool HasData() const;
 
-    int PlayerWidthMultiplier(int player) const;
     std::uint8_t MissileSizeCode(int missile) const;
     void SetMissileSizeCode(int missile, std::uint8_t value);
-    int MissileWidthMultiplier(int missile) const;
 
     // Out-of-range players and rows read 0 and ignore writes.
     std::uint8_t GetPlayerByte(int player, int line) const;
@@ -158,6 +157,12 @@ int PmgDisplayLineOffset(const TPmgDocument* document);
 int InitialPmgDisplayLineOffset(TPmgResolution r);
 int DefaultPmgDisplayLineOffset(TPmgResolution r, int screenHeight);
 void ApplyDefaultPmgDisplayLineOffset(TPmgDocument* document, int screenHeight);
+// Scan lines one image row takes: the pixel aspect (at least 1) with proportional pixels, else 1.
+int PmgLinesPerImageRow(bool AProportional, int APixelAspect);
+int ImageRowsToPmgLines(int ARows, TAtariGraphicsMode AMode, bool AProportional);
+// Every picture's players are placed by this one rule: the default display line offset for its
+// height in scan lines, not in image rows (a proportional row of wide pixels spans two or four).
+void RebasePmgForImageHeight(TPmgDocument* ADocument, int ARows, TAtariGraphicsMode AMode, bool AProportional);
 int PmgSizeWidthMultiplier(std::uint8_t code);
 int PlayfieldLeftHpos(TPmgScreenWidthMode widthMode);
 std::uint8_t ConvertHposForWidthMode(int hpos, TPmgScreenWidthMode fromMode, TPmgScreenWidthMode toMode);

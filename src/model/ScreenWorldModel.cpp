@@ -59,10 +59,15 @@ TScreenDocument::TScreenDocument(std::uint32_t AId, const std::string& AName, in
     FPmgDocument = std::make_unique<TPmgDocument>();
     FGuides = std::make_unique<TCanvasGuideCollection>();
     ConnectGuides();
-    ApplyDefaultPmgDisplayLineOffset(FPmgDocument.get(), AHeight);
+    RebasePmgForImageHeight();
 }
 
 TScreenDocument::~TScreenDocument() = default;
+
+void TScreenDocument::RebasePmgForImageHeight()
+{
+    orvik::RebasePmgForImageHeight(FPmgDocument.get(), FImage->Height(), FGraphicsMode, FProportionalPixels);
+}
 
 void TScreenDocument::ConnectGuides()
 {
@@ -70,6 +75,12 @@ void TScreenDocument::ConnectGuides()
 }
 
 void TScreenDocument::GuidesChanged() { MarkChanged(); }
+
+const TDliColorProgram* TScreenDocument::RenderDliProgram(const TAtariPalette* APalette,
+                                                          TDliColorProgram& AMerged) const
+{
+    return ScreenRenderDliProgram(FDliProgram.get(), FDliAutomations.get(), FImage->Height(), APalette, AMerged);
+}
 
 void TScreenDocument::MarkChanged()
 {

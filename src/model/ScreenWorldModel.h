@@ -16,6 +16,7 @@
 
 namespace orvik {
 
+class TAtariPalette;
 class TCanvasGuideCollection;
 class TCharacterDocument;
 class TCharacterMap;
@@ -83,8 +84,14 @@ public:
     const TDliColorProgram& DliProgram() const { return *FDliProgram; }
     TDliAutomationCollection& DliAutomations() { return *FDliAutomations; }
     const TDliAutomationCollection& DliAutomations() const { return *FDliAutomations; }
+    // The program the screen is drawn and exported with (ScreenRenderDliProgram): its own, or
+    // AMerged filled with its automations merged in.
+    const TDliColorProgram* RenderDliProgram(const TAtariPalette* APalette, TDliColorProgram& AMerged) const;
     TPmgDocument& PmgDocument() { return *FPmgDocument; }
     const TPmgDocument& PmgDocument() const { return *FPmgDocument; }
+    // The players' default display line offset for the screen's height, mode and proportional
+    // pixels; the shapes keep their scan lines. Whoever sets those three together calls it.
+    void RebasePmgForImageHeight();
     // A change of the guides raises the screen's revision.
     TCanvasGuideCollection& Guides() { return *FGuides; }
     const TCanvasGuideCollection& Guides() const { return *FGuides; }
@@ -339,6 +346,10 @@ public:
     const TPmgDocument* CurrentPmgDocument() const;
     TDliAutomationCollection* CurrentDliAutomations();
     const TDliAutomationCollection* CurrentDliAutomations() const;
+    // The program the canvas draws: the current entries with the active screen's automations
+    // merged in (ScreenRenderDliProgram); null without a program.
+    const TDliColorProgram* CurrentRenderDliProgram(const TAtariPalette* APalette, TDliColorProgram& AMerged) const;
+    // A seam for tests, as the tile size below: the program reads these from the session.
     TFourColorSlots CurrentPaletteSlots() const;
     TAtariGraphicsMode CurrentGraphicsMode() const;
     TAtariColorRegisters CurrentColorRegisters() const;
@@ -359,6 +370,7 @@ public:
     bool ActivateScreen(std::uint32_t AScreenId, TLiveDocument* ALive);
     bool ActivateBoundScreen(std::uint32_t AScreenId);
     // Captures ALive into the active screen, duplicates it under AName and makes the copy active.
+    // A seam for tests: the screen commands duplicate and open screens step by step.
     TScreenDocument& AddScreenFromCurrent(const std::string& AName, const TLiveDocument* ALive);
     // After the project was filled by a reader or an undo step; no notification.
     void AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument);

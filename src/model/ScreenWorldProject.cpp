@@ -548,6 +548,14 @@ const TDliAutomationCollection* TActiveScreenContext::CurrentDliAutomations() co
     return const_cast<TActiveScreenContext*>(this)->CurrentDliAutomations();
 }
 
+const TDliColorProgram* TActiveScreenContext::CurrentRenderDliProgram(const TAtariPalette* APalette,
+                                                                      TDliColorProgram& AMerged) const
+{
+    const TPixelImage* image = CurrentImage();
+    return ScreenRenderDliProgram(CurrentDliProgram(), CurrentDliAutomations(), image != nullptr ? image->Height() : 0,
+                                  APalette, AMerged);
+}
+
 TFourColorSlots TActiveScreenContext::CurrentPaletteSlots() const
 {
     if (FLive != nullptr) return FLive->Settings.PaletteSlots;

@@ -114,17 +114,4 @@ TSelectionRegion TSelectionRegion::Intersected(const TRect& ABounds) const
     return result;
 }
 
-std::vector<std::uint8_t> TSelectionRegion::CopyCoverageBits() const
-{
-    switch (FKind) {
-    case srkRectangle: {
-        const std::int64_t w = std::int64_t(FBounds.Right) - FBounds.Left;
-        const std::int64_t h = std::int64_t(FBounds.Bottom) - FBounds.Top;
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(w * h), 1);
-    }
-    case srkMask: return *FCoverageBits;
-    default: return {};
-    }
-}
-
 } // namespace orvik

@@ -46,8 +46,6 @@ public:
         const std::int64_t i = X + Y * w;
         return i < static_cast<std::int64_t>(FCoverageBits->size()) && (*FCoverageBits)[static_cast<std::size_t>(i)] != 0;
     }
-    // Empty for an empty region, all 1 over the bounds for a rectangle, the coverage for a mask.
-    std::vector<std::uint8_t> CopyCoverageBits() const;
 
     bool IsEmpty() const noexcept { return FKind == TSelectionRegionKind::srkEmpty; }
     bool IsMask() const noexcept { return FKind == TSelectionRegionKind::srkMask; }

@@ -256,8 +256,6 @@ void TTileSet::DeleteTile(int AIndex)
     FTiles.erase(FTiles.begin() + AIndex);
 }
 
-bool TTileSet::DeleteTileById(std::uint32_t AId) { return EraseItemById(FTiles, AId); }
-
 TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) { return FindItemById(FTiles, AId); }
 
 const TMapTileDefinition* TTileSet::FindTileById(std::uint32_t AId) const { return FindItemById(FTiles, AId); }
@@ -446,7 +444,6 @@ void TTileProject::DeleteMap(int AIndex)
     FMaps.erase(FMaps.begin() + AIndex);
 }
 
-bool TTileProject::DeleteTileSetById(std::uint32_t AId) { return EraseItemById(FTileSets, AId); }
 bool TTileProject::DeleteMapById(std::uint32_t AId) { return EraseItemById(FMaps, AId); }
 TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) { return FindItemById(FTileSets, AId); }
 const TTileSet* TTileProject::FindTileSetById(std::uint32_t AId) const { return FindItemById(FTileSets, AId); }
@@ -525,17 +522,6 @@ void TTileProject::FindCharacterSetUsages(int ACharacterSetIndex, std::vector<TC
     AUsages->clear();
     CollectUsages([=](const TCharacterCellRef& c) { return c.CharacterSetIndex == ACharacterSetIndex; }, *AUsages,
                   false);
-}
-
-bool TTileProject::UsesCharacter(int ACharacterSetIndex, int ACharacterIndex) const
-{
-    std::vector<TCharacterUsage> found;
-    CollectUsages(
-        [=](const TCharacterCellRef& c) {
-            return c.CharacterSetIndex == ACharacterSetIndex && c.CharacterIndex == ACharacterIndex;
-        },
-        found, true);
-    return !found.empty();
 }
 
 bool TTileProject::UsesCharacterSet(int ACharacterSetIndex) const

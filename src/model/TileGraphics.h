@@ -145,9 +145,9 @@ public:
     TMapTileDefinition& GetTile(int AIndex);
     const TMapTileDefinition& GetTile(int AIndex) const;
     void DeleteTile(int AIndex);
-    bool DeleteTileById(std::uint32_t AId);
     TMapTileDefinition* FindTileById(std::uint32_t AId);
     const TMapTileDefinition* FindTileById(std::uint32_t AId) const;
+    // A seam for tests: no command reorders tiles.
     void MoveTile(int AFromIndex, int AToIndex);
 
     std::uint32_t Id() const { return FId; }
@@ -211,7 +211,6 @@ public:
     const TCharacterMap& GetMap(int AIndex) const;
     void DeleteTileSet(int AIndex);
     void DeleteMap(int AIndex);
-    bool DeleteTileSetById(std::uint32_t AId);
     bool DeleteMapById(std::uint32_t AId);
     TTileSet* FindTileSetById(std::uint32_t AId);
     const TTileSet* FindTileSetById(std::uint32_t AId) const;
@@ -223,7 +222,6 @@ public:
     void StampTile(const TMapTileDefinition* ATile, TCharacterMap* AMap, int ADestX, int ADestY, bool AClip);
     void FindCharacterUsages(int ACharacterSetIndex, int ACharacterIndex, std::vector<TCharacterUsage>* AUsages) const;
     void FindCharacterSetUsages(int ACharacterSetIndex, std::vector<TCharacterUsage>* AUsages) const;
-    bool UsesCharacter(int ACharacterSetIndex, int ACharacterIndex) const;
     bool UsesCharacterSet(int ACharacterSetIndex) const;
     // Points every cell at the same glyph in the rebuilt sets, adding glyphs that were lost.
     void ReconcileCharacterReferences(const TCharacterDocument* AOldDocument, TCharacterDocument* ANewDocument);

@@ -367,22 +367,4 @@ TEditorCommandExecutor CharacterAttributePlanExecutor(const TCharacterAttributeP
     };
 }
 
-TEditorCommandExecutor ImageTransformPlanExecutor(const TImageTransformPlan& APlan, TEditorSession& ASession)
-{
-    return [APlan, &ASession]() -> TEditorSessionChange {
-        using enum TEditorSessionChangePart;
-        if (!ExecuteImageTransformPlan(APlan, &ASession.Image(), &ASession.Mask())) return {};
-        const TEditorSessionChangeParts parts = APlan.Kind == TImageTransformKind::itkInvertMask
-                                                    ? TEditorSessionChangeParts{escMask}
-                                                    : TEditorSessionChangeParts{escImage, escMask};
-        const bool rotation =
-            APlan.Kind == TImageTransformKind::itkRotateLeft || APlan.Kind == TImageTransformKind::itkRotateRight;
-        // A turned whole picture has a new size: every view starts over.
-        if (rotation && APlan.ResizeImage) return TEditorSessionChange::Create(parts);
-        TEditorSessionChange change = TEditorSessionChange::ForRegion(parts, APlan.SourceRect);
-        change.Merge(TEditorSessionChange::ForRegion(parts, APlan.TargetRect));
-        return change;
-    };
-}
-
 } // namespace orvik

@@ -171,6 +171,5 @@ std::string ClearPlanQuestion(const TClearImagePlan& APlan);
 TEditorCommandExecutor CharacterAttributePlanExecutor(const TCharacterAttributePlan& APlan,
                                                       TCharacterAttributeAction AAction, TEditorSession& ASession,
                                                       TCharacterCellGrid* AGrid, TEditorSessionChangePart AGridPart);
-TEditorCommandExecutor ImageTransformPlanExecutor(const TImageTransformPlan& APlan, TEditorSession& ASession);
 
 } // namespace orvik

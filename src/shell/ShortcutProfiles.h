@@ -119,7 +119,7 @@ private:
 
 // The process-wide active profile; not owned, none means no key has an action.
 void SetActiveShortcutProfile(const TShortcutProfile* profile);
-// A seam for tests: the program asks through the functions below.
+// For tests: the profile published last (the program asks through the queries below).
 const TShortcutProfile* ActiveShortcutProfile();
 bool IsShortcutForAction(std::uint16_t key, TShiftState shift, TShortcutContexts contexts, TShortcutTrigger trigger,
                          TShortcutAction action);

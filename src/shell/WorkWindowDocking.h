@@ -83,7 +83,7 @@ public:
     TWorkWindowPositionStore() { Clear(); }
 
     void Clear();
-    // A seam for tests: the program uses a position through Capture and Apply.
+    // A seam for tests: the program only applies and captures positions.
     TWorkWindowPosition GetPosition(TWorkWindowId windowId) const;
 
     // Clears, then reads the whole file as lines when it exists (read errors are raised).
@@ -132,7 +132,7 @@ public:
     TDockWindowState GetWindowState(TWorkWindowId windowId) const;
     TDockSiteState GetSiteState(TDockEdge edge) const;
 
-    // SetWindowState, SetSiteState and RestoreDefaultExtent: seams for tests, which set a state directly.
+    // Seams for tests: the program changes the model by the operations below.
     void SetWindowState(TWorkWindowId windowId, const TDockWindowState& state);
     void SetSiteState(TDockEdge edge, const TDockSiteState& state);
     // A maximum below 150 means 4096; larger ones are capped at 4096.

@@ -28,8 +28,6 @@ void TTextEditingLayout::Clear()
     FBounds = {};
     FCaretBounds.clear();
     FCarets.clear();
-    FCharacterBounds.clear();
-    FCharacters.clear();
     FVerticalFlow = false;
 }
 
@@ -39,14 +37,19 @@ void TTextEditingLayout::Initialize(std::int32_t ATextLength, bool AVerticalFlow
     const std::size_t n = static_cast<std::size_t>(std::max(ATextLength, 0));
     FCaretBounds.assign(n + 1, TRect{});
     FCarets.assign(n + 1, TTextEditingCaret{});
-    FCharacterBounds.assign(n, TRect{});
-    FCharacters.assign(n, TTextEditingCharacter{});
     FVerticalFlow = AVerticalFlow;
 }
 
 void TTextEditingLayout::GrowBounds(const TRect& ARect)
 {
-    FBounds = FBounds.IsEmpty() ? ARect : UnionTextRect(FBounds, ARect);
+    if (FBounds.IsEmpty()) {
+        FBounds = ARect;
+    } else if (!ARect.IsEmpty()) {
+        FBounds.Left = std::min(FBounds.Left, ARect.Left);
+        FBounds.Top = std::min(FBounds.Top, ARect.Top);
+        FBounds.Right = std::max(FBounds.Right, ARect.Right);
+        FBounds.Bottom = std::max(FBounds.Bottom, ARect.Bottom);
+    }
 }
 
 void TTextEditingLayout::SetCaretBounds(std::int32_t AIndex, const TRect& ARect)
@@ -69,29 +72,6 @@ void TTextEditingLayout::SetCaretSegment(std::int32_t AIndex, TPoint AStart, TPo
     GrowBounds(FCaretBounds[i]);
 }
 
-void TTextEditingLayout::FinalizeCharacterBounds()
-{
-    for (std::size_t k = 0; k < FCharacters.size(); ++k) {
-        const TRect& a = FCaretBounds[k];
-        const TRect& b = FCaretBounds[k + 1];
-        TRect bounds;
-        if (FVerticalFlow && a.Left == b.Left)
-            bounds = {a.Left, std::min(a.Top, b.Top), a.Right, std::max({a.Bottom, a.Top, b.Top})};
-        else if (FVerticalFlow || a.Top != b.Top) // the character ends a line
-            bounds = a;
-        else
-            bounds = {std::min(a.Left, b.Left), a.Top, std::max({a.Right, a.Left, b.Left}), a.Bottom};
-        FCharacterBounds[k] = bounds;
-        FCharacters[k].Points = {FCarets[k].StartPoint, FCarets[k + 1].StartPoint, FCarets[k + 1].EndPoint,
-                                 FCarets[k].EndPoint};
-    }
-}
-
-bool TTextEditingLayout::TryCaretBounds(std::int32_t AIndex, TRect& ARect) const
-{
-    return text_editing_layout_cpp::TryAt(FCaretBounds, AIndex, ARect);
-}
-
 bool TTextEditingLayout::TryCaretSegment(std::int32_t AIndex, TTextEditingCaret& ACaret) const
 {
     return text_editing_layout_cpp::TryAt(FCarets, AIndex, ACaret);
@@ -99,12 +79,12 @@ bool TTextEditingLayout::TryCaretSegment(std::int32_t AIndex, TTextEditingCaret&
 
 bool TTextEditingLayout::TryCharacter(std::int32_t AIndex, TTextEditingCharacter& ACharacter) const
 {
-    return text_editing_layout_cpp::TryAt(FCharacters, AIndex, ACharacter);
-}
-
-bool TTextEditingLayout::TryCharacterBounds(std::int32_t AIndex, TRect& ARect) const
-{
-    return text_editing_layout_cpp::TryAt(FCharacterBounds, AIndex, ARect);
+    ACharacter = {};
+    if (AIndex < 0 || AIndex + 1 >= CaretCount()) return false;
+    const TTextEditingCaret& a = FCarets[static_cast<std::size_t>(AIndex)];
+    const TTextEditingCaret& b = FCarets[static_cast<std::size_t>(AIndex) + 1];
+    ACharacter.Points = {a.StartPoint, b.StartPoint, b.EndPoint, a.EndPoint};
+    return true;
 }
 
 bool TTextEditingLayout::HitTest(TPoint APoint, std::int32_t& AOffset, std::int32_t ATolerance) const
@@ -130,7 +110,8 @@ bool TTextEditingLayout::HitTest(TPoint APoint, std::int32_t& AOffset, std::int3
 bool TTextEditingLayout::ContainsPoint(TPoint APoint) const
 {
     if (FBounds.IsEmpty() || !TextRectContains(FBounds, APoint)) return false;
-    for (const auto& character : FCharacters) {
+    TTextEditingCharacter character;
+    for (std::int32_t k = 0; TryCharacter(k, character); ++k) {
         bool positive = false;
         bool negative = false;
         for (std::size_t i = 0; i < 4; ++i) {
@@ -146,6 +127,113 @@ bool TTextEditingLayout::ContainsPoint(TPoint APoint) const
     return false;
 }
 
+namespace text_editing_layout_cpp {
+namespace {
+
+// Where the fixed-pitch builder puts its carets.
+struct TFixedPitch {
+    TPoint Origin;
+    std::int32_t PitchX = 1;
+    std::int32_t PitchY = 1;
+    TTextSize Glyph;
+    bool Vertical = false;
+
+    TRect CaretRect(const TTextCaretPlacement& caret) const
+    {
+        const std::int32_t x = Origin.X + caret.Column * PitchX;
+        const std::int32_t y = Origin.Y + caret.Row * PitchY;
+        return Vertical ? TRect{x, y, x + Glyph.Width, y + 1} : TRect{x, y, x + 1, y + Glyph.Height};
+    }
+};
+
+TFixedPitch FixedPitch(const TTextGlyphRun& run, TPoint anchor, const TTextPlacementOptions& options, TTextSize glyph)
+{
+    TFixedPitch f;
+    f.Glyph = glyph;
+    f.Vertical = IsVerticalTextDirection(options.Direction);
+    f.PitchX = std::max(glyph.Width + options.SpacingX, 1);
+    f.PitchY = std::max(glyph.Height + options.SpacingY, 1);
+    const std::int32_t w = run.Width() <= 0 ? 1 : (run.Width() - 1) * f.PitchX + glyph.Width;
+    const std::int32_t h = run.Height() <= 0 ? glyph.Height : glyph.Height + (run.Height() - 1) * f.PitchY;
+    f.Origin = TextOriginFromAnchor(anchor, w, h, options);
+    return f;
+}
+
+// Where the proportional builder puts its carets.
+struct TProportional {
+    const TTextGlyphRun* Run = nullptr;
+    const TTextAutomaticMetrics* Metrics = nullptr;
+    TPoint Origin;
+    std::int32_t BlockWidth = 1;
+    std::int32_t Pitch = 1;
+    std::int32_t GlyphHeight = 0;
+    TTextHorizontalAlignment Alignment = TTextHorizontalAlignment::thaLeft;
+
+    TRect CaretRect(const TTextCaretPlacement& caret) const
+    {
+        const std::int32_t row = std::clamp(caret.Row, 0, Run->Height() - 1);
+        const std::int32_t lineWidth = Run->GetLineWidth(row);
+        const std::int32_t c = std::clamp(caret.Column - Metrics->CellShift(row), 0, std::max(lineWidth, 0));
+        const std::int32_t shift = AlignmentOffset(BlockWidth, Metrics->LineWidth(row), Alignment);
+        const std::int32_t x = Origin.X + shift +
+                               (c < lineWidth ? Metrics->CellOffsets(row)[static_cast<std::size_t>(c)]
+                                              : Metrics->LineWidth(row));
+        const std::int32_t y = Origin.Y + row * Pitch;
+        return {x, y, x + 1, y + GlyphHeight};
+    }
+};
+
+// False where the builder lays out nothing.
+bool Proportional(const TTextGlyphRun& run, const TTextAutomaticMetrics& metrics, std::int32_t glyphHeight,
+                  const TTextPlacementOptions& options, TPoint anchor, TProportional& p)
+{
+    if (run.Height() <= 0 || glyphHeight <= 0) return false;
+    p.Run = &run;
+    p.Metrics = &metrics;
+    p.BlockWidth = std::max(metrics.BlockWidth(), 1);
+    p.Pitch = std::max(glyphHeight + options.SpacingY, 1);
+    p.GlyphHeight = glyphHeight;
+    p.Alignment = options.HorizontalAlignment;
+    const std::int32_t h = glyphHeight + (run.Height() - 1) * p.Pitch;
+    if (h <= 0) return false;
+    p.Origin = TextOriginFromAnchor(anchor, p.BlockWidth, h, options);
+    return true;
+}
+
+TTextEditingCaret SegmentOf(const TRect& rect, bool vertical)
+{
+    return vertical ? TTextEditingCaret{{rect.Left, rect.Top}, {rect.Right, rect.Top}}
+                    : TTextEditingCaret{{rect.Left, rect.Top}, {rect.Left, rect.Bottom}};
+}
+
+// The raster transform of a caret end point: scaled, flipped in the text's frame, then turned.
+TPoint TransformPoint(TPoint p, const TRect& source, const TRect& target, std::int32_t sw, std::int32_t sh,
+                      const TTextPlacementOptions& options)
+{
+    using enum TTextRotation;
+    std::int32_t c = TextMulDiv(p.X - source.Left, sw, std::max(source.Width(), 1));
+    std::int32_t d = TextMulDiv(p.Y - source.Top, sh, std::max(source.Height(), 1));
+    if (options.FlipHorizontal) c = sw - c;
+    if (options.FlipVertical) d = sh - d;
+    std::int32_t x = c;
+    std::int32_t y = d;
+    switch (options.Rotation) {
+    case trClockwise90: x = sh - d; y = c; break;
+    case trClockwise180: x = sw - c; y = sh - d; break;
+    case trClockwise270: x = d; y = sw - c; break;
+    default: break;
+    }
+    return {target.Left + x, target.Top + y};
+}
+
+bool TurnsFlow(const TTextPlacementOptions& options)
+{
+    return options.Rotation == TTextRotation::trClockwise90 || options.Rotation == TTextRotation::trClockwise270;
+}
+
+} // namespace
+} // namespace text_editing_layout_cpp
+
 void BuildTextEditingLayout(const TTextGlyphRun* ARun, std::int32_t ATextLength, TPoint AAnchor,
                             TTextEditingLayout& ALayout, const TTextPlacementOptions& AOptions, TTextSize AGlyphSize)
 {
@@ -153,93 +241,351 @@ void BuildTextEditingLayout(const TTextGlyphRun* ARun, std::int32_t ATextLength,
     if (ARun == nullptr || AGlyphSize.Width <= 0 || AGlyphSize.Height <= 0) return;
     TTextPlacementOptions options = AOptions;
     options.Normalize();
-    const bool vertical = IsVerticalTextDirection(options.Direction);
-    ALayout.Initialize(ATextLength, vertical);
-    const std::int32_t gw = AGlyphSize.Width;
-    const std::int32_t gh = AGlyphSize.Height;
-    const std::int32_t px = std::max(gw + options.SpacingX, 1);
-    const std::int32_t py = std::max(gh + options.SpacingY, 1);
-    const std::int32_t w = ARun->Width() <= 0 ? 1 : (ARun->Width() - 1) * px + gw;
-    const std::int32_t h = ARun->Height() <= 0 ? gh : gh + (ARun->Height() - 1) * py;
-    const TPoint origin = TextOriginFromAnchor(AAnchor, w, h, options);
+    const auto fixed = text_editing_layout_cpp::FixedPitch(*ARun, AAnchor, options, AGlyphSize);
+    ALayout.Initialize(ATextLength, fixed.Vertical);
     const std::int32_t count = std::min(ARun->CaretCount(), std::max(ATextLength, 0) + 1);
-    for (std::int32_t k = 0; k < count; ++k) {
-        const TTextCaretPlacement caret = ARun->GetCaret(k);
-        const std::int32_t x = origin.X + caret.Column * px;
-        const std::int32_t y = origin.Y + caret.Row * py;
-        ALayout.SetCaretBounds(k, vertical ? TRect{x, y, x + gw, y + 1} : TRect{x, y, x + 1, y + gh});
-    }
-    ALayout.FinalizeCharacterBounds();
+    for (std::int32_t k = 0; k < count; ++k) ALayout.SetCaretBounds(k, fixed.CaretRect(ARun->GetCaret(k)));
 }
 
 void BuildAutomaticMetricsEditingLayout(const TTextGlyphRun* ARun, std::int32_t ATextLength,
-                                        const TAtariCharsetGlyphSource* ASource, TTextEditingLayout& ALayout,
-                                        const TTextPlacementOptions& AOptions, TPoint AAnchor)
+                                        const TTextAutomaticMetrics& AMetrics, std::int32_t AGlyphHeight,
+                                        TTextEditingLayout& ALayout, const TTextPlacementOptions& AOptions,
+                                        TPoint AAnchor)
 {
-    using namespace text_editing_layout_cpp;
     ALayout.Clear();
-    if (ARun == nullptr || ASource == nullptr || ARun->Height() <= 0) return;
-    const TTextSize glyphSize = ASource->DefaultGlyphSize();
-    if (glyphSize.Width <= 0 || glyphSize.Height <= 0) return;
-    const TTextGlyphSource* sources[] = {ASource};
-    const TTextAutomaticMetrics metrics = BuildTextAutomaticMetrics(*ARun, sources, AOptions);
-    std::int32_t w = 1;
-    for (std::int32_t width : metrics.LineWidths) w = std::max(w, width);
-    const std::int32_t pitch = std::max(glyphSize.Height + AOptions.SpacingY, 1);
-    const std::int32_t h = glyphSize.Height + (ARun->Height() - 1) * pitch;
-    if (h <= 0) return;
-    const TPoint origin = TextOriginFromAnchor(AAnchor, w, h, AOptions);
+    text_editing_layout_cpp::TProportional p;
+    if (ARun == nullptr || !text_editing_layout_cpp::Proportional(*ARun, AMetrics, AGlyphHeight, AOptions, AAnchor, p))
+        return;
     ALayout.Initialize(ATextLength, false);
     const std::int32_t count = std::min(ARun->CaretCount(), std::max(ATextLength, 0) + 1);
-    for (std::int32_t k = 0; k < count; ++k) {
-        const TTextCaretPlacement caret = ARun->GetCaret(k);
-        const auto row = static_cast<std::size_t>(std::clamp(caret.Row, 0, ARun->Height() - 1));
-        const std::int32_t lineWidth = ARun->GetLineWidth(static_cast<std::int32_t>(row));
-        const std::int32_t c = std::clamp(caret.Column - metrics.CellShifts[row], 0, std::max(lineWidth, 0));
-        const std::int32_t shift = AlignmentOffset(w, metrics.LineWidths[row], AOptions.HorizontalAlignment);
-        const std::int32_t x = origin.X + shift +
-                               (c < lineWidth ? metrics.CellOffsets[row][static_cast<std::size_t>(c)]
-                                              : metrics.LineWidths[row]);
-        const std::int32_t y = origin.Y + static_cast<std::int32_t>(row) * pitch;
-        ALayout.SetCaretBounds(k, {x, y, x + 1, y + glyphSize.Height});
-    }
-    ALayout.FinalizeCharacterBounds();
+    for (std::int32_t k = 0; k < count; ++k) ALayout.SetCaretBounds(k, p.CaretRect(ARun->GetCaret(k)));
 }
 
 void TransformTextEditingLayout(const TTextEditingLayout& ASource, const TRect& ASourceRect, const TRect& ATargetRect,
                                 TTextEditingLayout& ATarget, const TTextPlacementOptions& AOptions)
 {
-    using enum TTextRotation;
+    using namespace text_editing_layout_cpp;
     ATarget.Clear();
     if (ASource.IsEmpty()) return;
     TTextPlacementOptions options = AOptions;
     options.Normalize();
-    const std::int32_t sourceWidth = ASourceRect.Width();
-    const std::int32_t sourceHeight = ASourceRect.Height();
-    const std::int32_t sw = std::max(TextMulDiv(sourceWidth, options.ScaleXPermille, 1000), 1);
-    const std::int32_t sh = std::max(TextMulDiv(sourceHeight, options.ScaleYPermille, 1000), 1);
-    const bool turned = options.Rotation == trClockwise90 || options.Rotation == trClockwise270;
-    ATarget.Initialize(ASource.CaretCount() - 1, ASource.FVerticalFlow != turned);
-    auto map = [&](TPoint p) {
-        std::int32_t c = TextMulDiv(p.X - ASourceRect.Left, sw, std::max(sourceWidth, 1));
-        std::int32_t d = TextMulDiv(p.Y - ASourceRect.Top, sh, std::max(sourceHeight, 1));
-        if (options.FlipHorizontal) c = sw - c;
-        if (options.FlipVertical) d = sh - d;
-        std::int32_t x = c;
-        std::int32_t y = d;
-        switch (options.Rotation) {
-        case trClockwise90: x = sh - d; y = c; break;
-        case trClockwise180: x = sw - c; y = sh - d; break;
-        case trClockwise270: x = d; y = sw - c; break;
-        default: break;
-        }
-        return TPoint{ATargetRect.Left + x, ATargetRect.Top + y};
-    };
+    const std::int32_t sw = std::max(TextMulDiv(ASourceRect.Width(), options.ScaleXPermille, 1000), 1);
+    const std::int32_t sh = std::max(TextMulDiv(ASourceRect.Height(), options.ScaleYPermille, 1000), 1);
+    ATarget.Initialize(ASource.CaretCount() - 1, ASource.FVerticalFlow != TurnsFlow(options));
     for (std::int32_t k = 0; k < ASource.CaretCount(); ++k) {
         const TTextEditingCaret& caret = ASource.FCarets[static_cast<std::size_t>(k)];
-        ATarget.SetCaretSegment(k, map(caret.StartPoint), map(caret.EndPoint));
+        ATarget.SetCaretSegment(k, TransformPoint(caret.StartPoint, ASourceRect, ATargetRect, sw, sh, options),
+                                TransformPoint(caret.EndPoint, ASourceRect, ATargetRect, sw, sh, options));
     }
-    ATarget.FinalizeCharacterBounds();
+}
+
+// ---- TTextCaretLines ----
+
+TRect TTextCaretLines::CaretRect(std::int32_t AIndex) const
+{
+    const auto after = std::upper_bound(Lines.begin(), Lines.end(), AIndex,
+                                        [](std::int32_t k, const TLine& ALine) { return k < ALine.StartOffset; });
+    if (after == Lines.begin() || AIndex < 0 || AIndex > TextLength) return {};
+    const TLine& line = *(after - 1);
+    const std::int32_t j = AIndex - line.StartOffset;
+    const std::int32_t x = line.Left + (AIndex <= line.EndOffset ? (*line.CaretX)[static_cast<std::size_t>(j)] : line.Width);
+    return {x, line.Top, x + 1, line.Top + LineHeight};
+}
+
+void TTextCaretLines::Extents(TRect& ABounds, TRect& APoints) const
+{
+    ABounds = {};
+    APoints = {};
+    bool any = false;
+    for (const TLine& line : Lines) {
+        std::int32_t left = line.Left + line.MinCaretX;
+        std::int32_t right = line.Left + line.MaxCaretX;
+        // A CR LF keeps its middle caret at the line's end; a single break's is replaced.
+        if (line.BreakLength == 2) {
+            left = std::min(left, line.Left + line.Width);
+            right = std::max(right, line.Left + line.Width);
+        }
+        const TRect points{left, line.Top, right, line.Top + LineHeight};
+        APoints = any ? TRect{std::min(APoints.Left, points.Left), std::min(APoints.Top, points.Top),
+                              std::max(APoints.Right, points.Right), std::max(APoints.Bottom, points.Bottom)}
+                      : points;
+        any = true;
+        if (line.BreakLength > 0) {
+            left = std::min(left, line.Left + line.Width);
+            right = std::max(right, line.Left + line.Width);
+        }
+        ABounds = UnionTextRect(ABounds, {left, line.Top, right + 1, line.Top + LineHeight});
+    }
+}
+
+void TTextCaretLines::Gather(TTextEditingLayout& ALayout) const
+{
+    ALayout.Initialize(TextLength, false);
+    for (const TLine& line : Lines) {
+        for (std::int32_t j = line.StartOffset; j <= line.EndOffset; ++j) {
+            const std::int32_t x = line.Left + (*line.CaretX)[static_cast<std::size_t>(j - line.StartOffset)];
+            ALayout.SetCaretBounds(j, {x, line.Top, x + 1, line.Top + LineHeight});
+        }
+        for (std::int32_t j = line.EndOffset + 1; j <= line.EndOffset + line.BreakLength; ++j)
+            ALayout.SetCaretBounds(j, {line.Left + line.Width, line.Top, line.Left + line.Width + 1, line.Top + LineHeight});
+    }
+}
+
+// ---- TTextCaretLayout ----
+
+void TTextCaretLayout::Clear()
+{
+    FKind = TKind::None;
+    FRun.reset();
+    FMetrics.reset();
+    FLines.reset();
+    FWhole.Clear();
+    FTextLength = 0;
+    FCaretCount = 0;
+    FPlaced = 0;
+    FVerticalFlow = false;
+    FBounds = {};
+    FPointExtent = {};
+    FTransformed = false;
+    FGathered.reset();
+}
+
+void TTextCaretLayout::SetFixedPitch(std::shared_ptr<const TTextGlyphRun> ARun, std::int32_t ATextLength,
+                                     TPoint AAnchor, const TTextPlacementOptions& AOptions, TTextSize AGlyphSize)
+{
+    using namespace text_editing_layout_cpp;
+    Clear();
+    if (!ARun || AGlyphSize.Width <= 0 || AGlyphSize.Height <= 0) return;
+    FOptions = AOptions;
+    FOptions.Normalize();
+    const TFixedPitch fixed = FixedPitch(*ARun, AAnchor, FOptions, AGlyphSize);
+    FKind = TKind::FixedPitch;
+    FRun = std::move(ARun);
+    FTextLength = ATextLength;
+    FAnchor = AAnchor;
+    FGlyphSize = AGlyphSize;
+    FOrigin = fixed.Origin;
+    FPitchX = fixed.PitchX;
+    FPitchY = fixed.PitchY;
+    FVerticalFlow = fixed.Vertical;
+    FCaretCount = std::max(ATextLength, 0) + 1;
+    FPlaced = std::min(FRun->CaretCount(), FCaretCount);
+    // Every caret of a line lies between its first and its last; their rectangles bound them all.
+    for (std::int32_t line = 0; line < FRun->LineCount() && FPlaced > 0; ++line) {
+        TTextCaretPlacement first;
+        TTextCaretPlacement last;
+        FRun->LineCaretSpan(line, first, last);
+        for (const TTextCaretPlacement& caret : {first, last}) {
+            const TRect r = fixed.CaretRect(caret);
+            FBounds = UnionTextRect(FBounds, r);
+        }
+    }
+    // A caret's end points are its rectangle's left or top edge.
+    FPointExtent = FVerticalFlow ? TRect{FBounds.Left, FBounds.Top, FBounds.Right, FBounds.Bottom - 1}
+                                 : TRect{FBounds.Left, FBounds.Top, FBounds.Right - 1, FBounds.Bottom};
+}
+
+void TTextCaretLayout::SetProportional(std::shared_ptr<const TTextGlyphRun> ARun, std::int32_t ATextLength,
+                                       std::shared_ptr<const TTextAutomaticMetrics> AMetrics,
+                                       std::int32_t AGlyphHeight, TPoint AAnchor, const TTextPlacementOptions& AOptions)
+{
+    using namespace text_editing_layout_cpp;
+    Clear();
+    TProportional p;
+    if (!ARun || !AMetrics || !Proportional(*ARun, *AMetrics, AGlyphHeight, AOptions, AAnchor, p)) return;
+    FKind = TKind::Proportional;
+    FRun = std::move(ARun);
+    FMetrics = std::move(AMetrics);
+    FOptions = AOptions;
+    FTextLength = ATextLength;
+    FAnchor = AAnchor;
+    FGlyphSize = {0, AGlyphHeight};
+    FOrigin = p.Origin;
+    FPitchY = p.Pitch;
+    FBlockWidth = p.BlockWidth;
+    FCaretCount = std::max(ATextLength, 0) + 1;
+    FPlaced = std::min(FRun->CaretCount(), FCaretCount);
+    // A caret's X grows with its column: a line's first and last carets bound the line's.
+    for (std::int32_t line = 0; line < FRun->LineCount() && FPlaced > 0; ++line) {
+        TTextCaretPlacement first;
+        TTextCaretPlacement last;
+        FRun->LineCaretSpan(line, first, last);
+        for (const TTextCaretPlacement& caret : {first, last}) FBounds = UnionTextRect(FBounds, p.CaretRect(caret));
+    }
+    FPointExtent = {FBounds.Left, FBounds.Top, FBounds.Right - 1, FBounds.Bottom};
+}
+
+void TTextCaretLayout::SetLines(std::shared_ptr<const TTextCaretLines> ALines)
+{
+    Clear();
+    if (!ALines) return;
+    FKind = TKind::Lines;
+    FLines = std::move(ALines);
+    FCaretCount = std::max(FLines->TextLength, 0) + 1;
+    FPlaced = FCaretCount;
+    FLines->Extents(FBounds, FPointExtent);
+}
+
+void TTextCaretLayout::SetLayout(TTextEditingLayout ALayout)
+{
+    Clear();
+    if (ALayout.IsEmpty()) return;
+    FKind = TKind::Whole;
+    FWhole = std::move(ALayout);
+    FCaretCount = FWhole.CaretCount();
+    FPlaced = FCaretCount;
+    FVerticalFlow = FWhole.FVerticalFlow;
+    FBounds = FWhole.FBounds;
+    bool first = true;
+    for (const TTextEditingCaret& caret : FWhole.FCarets)
+        for (const TPoint& p : {caret.StartPoint, caret.EndPoint}) {
+            if (first) FPointExtent = {p.X, p.Y, p.X, p.Y};
+            first = false;
+            FPointExtent = {std::min(FPointExtent.Left, p.X), std::min(FPointExtent.Top, p.Y),
+                            std::max(FPointExtent.Right, p.X), std::max(FPointExtent.Bottom, p.Y)};
+        }
+}
+
+void TTextCaretLayout::Transform(const TRect& ASourceRect, const TRect& ATargetRect,
+                                 const TTextPlacementOptions& AOptions)
+{
+    using namespace text_editing_layout_cpp;
+    if (IsEmpty() || ASourceRect.IsEmpty() || ATargetRect.IsEmpty()) return;
+    // A second transform maps what the first one gave.
+    if (FTransformed) SetLayout(TTextEditingLayout(Gathered()));
+    FGathered.reset();
+    FTransformed = true;
+    FSourceRect = ASourceRect;
+    FTargetRect = ATargetRect;
+    FTransformOptions = AOptions;
+    FTransformOptions.Normalize();
+    FScaledWidth = std::max(TextMulDiv(ASourceRect.Width(), FTransformOptions.ScaleXPermille, 1000), 1);
+    FScaledHeight = std::max(TextMulDiv(ASourceRect.Height(), FTransformOptions.ScaleYPermille, 1000), 1);
+    FVerticalFlow = FVerticalFlow != TurnsFlow(FTransformOptions);
+    // Each mapped coordinate follows one source coordinate monotonically: the extent's corners
+    // map onto the new extent's.
+    const TRect e = FPointExtent;
+    bool first = true;
+    for (const TPoint corner : {TPoint{e.Left, e.Top}, TPoint{e.Right, e.Top}, TPoint{e.Left, e.Bottom},
+                                TPoint{e.Right, e.Bottom}}) {
+        const TPoint p = MapPoint(corner);
+        if (first) FPointExtent = {p.X, p.Y, p.X, p.Y};
+        first = false;
+        FPointExtent = {std::min(FPointExtent.Left, p.X), std::min(FPointExtent.Top, p.Y),
+                        std::max(FPointExtent.Right, p.X), std::max(FPointExtent.Bottom, p.Y)};
+    }
+    // A segment's bounds reach one past its end points.
+    FBounds = {FPointExtent.Left, FPointExtent.Top, FPointExtent.Right + 1, FPointExtent.Bottom + 1};
+}
+
+TPoint TTextCaretLayout::MapPoint(TPoint APoint) const
+{
+    return text_editing_layout_cpp::TransformPoint(APoint, FSourceRect, FTargetRect, FScaledWidth, FScaledHeight,
+                                                   FTransformOptions);
+}
+
+TTextEditingCaret TTextCaretLayout::BaseSegment(std::int32_t AIndex) const
+{
+    using namespace text_editing_layout_cpp;
+    switch (FKind) {
+    case TKind::Whole:
+        return FWhole.FCarets[static_cast<std::size_t>(AIndex)];
+    case TKind::Lines:
+        return SegmentOf(FLines->CaretRect(AIndex), false);
+    case TKind::FixedPitch:
+        if (AIndex < FPlaced && AIndex < FRun->CaretCount()) {
+            TFixedPitch fixed;
+            fixed.Origin = FOrigin;
+            fixed.PitchX = FPitchX;
+            fixed.PitchY = FPitchY;
+            fixed.Glyph = FGlyphSize;
+            fixed.Vertical = IsVerticalTextDirection(FOptions.Direction);
+            return SegmentOf(fixed.CaretRect(FRun->GetCaret(AIndex)), fixed.Vertical);
+        }
+        break;
+    case TKind::Proportional:
+        if (AIndex < FPlaced && AIndex < FRun->CaretCount() && FRun->Height() == FMetrics->LineCount()) {
+            TProportional p;
+            p.Run = FRun.get();
+            p.Metrics = FMetrics.get();
+            p.Origin = FOrigin;
+            p.BlockWidth = FBlockWidth;
+            p.Pitch = FPitchY;
+            p.GlyphHeight = FGlyphSize.Height;
+            p.Alignment = FOptions.HorizontalAlignment;
+            return SegmentOf(p.CaretRect(FRun->GetCaret(AIndex)), false);
+        }
+        break;
+    case TKind::None:
+        break;
+    }
+    return {};
+}
+
+bool TTextCaretLayout::TryCaretSegment(std::int32_t AIndex, TTextEditingCaret& ACaret) const
+{
+    ACaret = {};
+    if (AIndex < 0 || AIndex >= FCaretCount) return false;
+    ACaret = BaseSegment(AIndex);
+    if (FTransformed) ACaret = {MapPoint(ACaret.StartPoint), MapPoint(ACaret.EndPoint)};
+    return true;
+}
+
+bool TTextCaretLayout::TryCharacter(std::int32_t AIndex, TTextEditingCharacter& ACharacter) const
+{
+    ACharacter = {};
+    TTextEditingCaret a;
+    TTextEditingCaret b;
+    if (AIndex < 0 || !TryCaretSegment(AIndex, a) || !TryCaretSegment(AIndex + 1, b)) return false;
+    ACharacter.Points = {a.StartPoint, b.StartPoint, b.EndPoint, a.EndPoint};
+    return true;
+}
+
+void TTextCaretLayout::GatherBase(TTextEditingLayout& ALayout) const
+{
+    switch (FKind) {
+    case TKind::Whole:
+        ALayout = FWhole;
+        break;
+    case TKind::Lines:
+        FLines->Gather(ALayout);
+        break;
+    case TKind::FixedPitch:
+        BuildTextEditingLayout(FRun.get(), FTextLength, FAnchor, ALayout, FOptions, FGlyphSize);
+        break;
+    case TKind::Proportional:
+        BuildAutomaticMetricsEditingLayout(FRun.get(), FTextLength, *FMetrics, FGlyphSize.Height, ALayout, FOptions,
+                                           FAnchor);
+        break;
+    case TKind::None:
+        ALayout.Clear();
+        break;
+    }
+}
+
+const TTextEditingLayout& TTextCaretLayout::Gathered() const
+{
+    if (!FGathered) {
+        TTextEditingLayout base;
+        GatherBase(base);
+        if (FTransformed) {
+            FGathered.emplace();
+            TransformTextEditingLayout(base, FSourceRect, FTargetRect, *FGathered, FTransformOptions);
+        } else {
+            FGathered = std::move(base);
+        }
+    }
+    return *FGathered;
+}
+
+bool TTextCaretLayout::HitTest(TPoint APoint, std::int32_t& AOffset, std::int32_t ATolerance) const
+{
+    return Gathered().HitTest(APoint, AOffset, ATolerance);
+}
+
+bool TTextCaretLayout::ContainsPoint(TPoint APoint) const
+{
+    return Gathered().ContainsPoint(APoint);
 }
 
 } // namespace orvik

@@ -46,7 +46,8 @@ public:
     virtual TTextSize MeasureTextBlock(const TTextFontSpec& AFont, std::u16string_view AText,
                                        const TTextBlockFormat& AFormat) = 0;
     // The text laid out as MeasureTextBlock lays it out, each line aligned by its width as measured
-    // there, drawn white on black into ASize.
+    // there, drawn white on black into ASize. Paragraphs are laid out alone and each line's ink
+    // stays in its own rows, so that a part of a text draws as it does in the whole.
     virtual TTextCoverageImage DrawTextBlock(const TTextFontSpec& AFont, std::u16string_view AText,
                                              const TTextBlockFormat& AFormat, TTextSize ASize) = 0;
 };

@@ -21,6 +21,21 @@ inline TRect UnionTextRect(const TRect& a, const TRect& b)
             a.Right > b.Right ? a.Right : b.Right, a.Bottom > b.Bottom ? a.Bottom : b.Bottom};
 }
 
+// The rectangle both cover; empty (all zero) when they do not meet.
+inline TRect IntersectTextRect(const TRect& a, const TRect& b)
+{
+    const TRect r{a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+                  a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom};
+    return r.IsEmpty() ? TRect{} : r;
+}
+
+// True when every pixel of AInner lies in AOuter; an empty AInner lies anywhere.
+inline bool TextRectInside(const TRect& AInner, const TRect& AOuter)
+{
+    return AInner.IsEmpty() || (AInner.Left >= AOuter.Left && AInner.Top >= AOuter.Top &&
+                                AInner.Right <= AOuter.Right && AInner.Bottom <= AOuter.Bottom);
+}
+
 inline bool TextRectContains(const TRect& r, TPoint p)
 {
     return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;

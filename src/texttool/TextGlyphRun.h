@@ -6,8 +6,11 @@
 #include "texttool/TextPlacementOptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -39,45 +42,109 @@ class TTextGlyphRun;
 std::unique_ptr<TTextGlyphRun> BuildTextGlyphRun(std::u16string_view AText, const TTextPlacementOptions& AOptions,
                                                  TTextCharacterMap* AMap);
 
+// Pixel metrics of a line of proportional text, kept with the line until its paragraph is laid out
+// again. Key names what they were made from and stays alive with them, so that the same key means
+// the same metrics.
+struct TTextLinePixelMetrics {
+    std::shared_ptr<const void> Key;
+    std::vector<std::int32_t> CellOffsets;
+    std::int32_t Width = 0;
+};
+
+// The run is kept per paragraph (the text up to and with a line break): a paragraph is laid out
+// alone, from column 0 of a fresh line, so an edit lays out again only the paragraphs it touches.
+// Positions that depend on the whole block (the line a paragraph starts on, alignment and
+// direction) are worked out when asked.
 class TTextGlyphRun {
 public:
-    std::int32_t CaretCount() const { return static_cast<std::int32_t>(FCarets.size()); }
-    std::int32_t GlyphCount() const { return static_cast<std::int32_t>(FGlyphs.size()); }
-    std::int32_t MissingGlyphCount() const { return static_cast<std::int32_t>(FMissingGlyphs.size()); }
+    TTextGlyphRun(const TTextPlacementOptions& AOptions, const TTextCharacterMap& AMap);
+    ~TTextGlyphRun();
+    TTextGlyphRun(const TTextGlyphRun&) = delete;
+    TTextGlyphRun& operator=(const TTextGlyphRun&) = delete;
+
+    std::int32_t CaretCount() const { return FLength + 1; }
+    std::int32_t GlyphCount() const { return FGlyphCount; }
+    std::int32_t MissingGlyphCount() const { return FMissingGlyphCount; }
     std::int32_t LineCount() const { return static_cast<std::int32_t>(FLineWidths.size()); }
     std::int32_t Width() const { return FWidth; }
     std::int32_t Height() const { return FHeight; }
-    bool HasBlockingMissingGlyphs() const { return FHasBlockingMissingGlyphs; }
+    bool HasBlockingMissingGlyphs() const { return FBlockingParagraphs > 0; }
 
     TTextCaretPlacement GetCaret(std::int32_t AIndex) const;
-    TTextGlyphPlacement GetGlyph(std::int32_t AIndex) const;
     // AIndex is a logical line, before the direction is applied.
     std::int32_t GetLineWidth(std::int32_t AIndex) const;
     TTextMissingGlyph GetMissingGlyph(std::int32_t AIndex) const;
-    const std::vector<TTextGlyphPlacement>& Glyphs() const { return FGlyphs; }
+    // Every glyph in text order, gathered at the first ask after a change.
+    const std::vector<TTextGlyphPlacement>& Glyphs() const;
+    // The glyphs of the logical lines AFirstLine..ALastLine - 1 in text order, placed as Glyphs().
+    void ForEachLineGlyph(std::int32_t AFirstLine, std::int32_t ALastLine,
+                          const std::function<void(const TTextGlyphPlacement&)>& AVisit) const;
+    // The placed carets of a logical line at its first and its last column: every other caret of
+    // the line lies between them.
+    void LineCaretSpan(std::int32_t ALine, TTextCaretPlacement& AFirst, TTextCaretPlacement& ALast) const;
+    // Metrics kept with a line under AKey, or nullptr.
+    const TTextLinePixelMetrics* KeptLineMetrics(std::int32_t ALine, const void* AKey) const;
+    const TTextLinePixelMetrics& KeepLineMetrics(std::int32_t ALine, TTextLinePixelMetrics AMetrics) const;
 
-    void Clear();
+    // AText is the new text, which differs from the one laid out in the ARemoved units at AOffset,
+    // now AInserted units.
+    void ReplaceText(std::u16string_view AText, std::int32_t AOffset, std::int32_t ARemoved, std::int32_t AInserted);
 
 private:
+    struct TParagraph;
     friend std::unique_ptr<TTextGlyphRun> BuildTextGlyphRun(std::u16string_view, const TTextPlacementOptions&,
                                                             TTextCharacterMap*);
 
-    void AddGlyph(std::uint32_t ACodePoint, std::int32_t ASourceOffset, std::int32_t ACharacterIndex, bool AAttribute,
-                  bool AUsedReplacement, std::int32_t AColumn, std::int32_t ARow);
-    void AddMissingGlyph(std::uint32_t ACodePoint, std::int32_t ASourceOffset);
-    void SetCaret(std::int32_t AIndex, std::int32_t AColumn, std::int32_t ARow);
-    void EnsureLine(std::int32_t ARow);
-    void ExtendLineWidth(std::int32_t ARow, std::int32_t AWidth);
-    void ApplyAlignmentAndDirection(const TTextPlacementOptions& AOptions, std::int32_t ABlockWidth);
+    std::unique_ptr<TParagraph> LayoutParagraph(std::u16string_view AText) const;
+    std::int32_t ParagraphAtOffset(std::int32_t AOffset) const;
+    std::int32_t ParagraphAtLine(std::int32_t ALine) const;
+    // Glyph and caret cells from a logical line and column; a glyph spans one cell, a caret none.
+    void Place(std::int32_t ALine, std::int32_t AColumn, std::int32_t ASpan, std::int32_t& AColumnOut,
+               std::int32_t& ARowOut) const;
+    void Splice(std::int32_t AFirst, std::int32_t ACount, std::vector<std::unique_ptr<TParagraph>> AParagraphs);
+    void UpdateBlock();
 
-    std::vector<TTextCaretPlacement> FCarets;
-    std::vector<TTextGlyphPlacement> FGlyphs;
-    std::vector<TTextMissingGlyph> FMissingGlyphs;
+    TTextPlacementOptions FOptions; // normalised
+    TTextCharacterMap FMap;
+    std::vector<std::unique_ptr<TParagraph>> FParagraphs; // at least one
+    // Per paragraph: its first UTF-16 offset, first line, glyphs and missing glyphs before it.
+    std::vector<std::int32_t> FStarts;
+    std::vector<std::int32_t> FFirstLines;
+    std::vector<std::int32_t> FGlyphsBefore;
+    std::vector<std::int32_t> FMissingBefore;
     std::vector<std::int32_t> FLineWidths;
+    std::int32_t FLength = 0;
+    std::int32_t FGlyphCount = 0;
+    std::int32_t FMissingGlyphCount = 0;
+    std::int32_t FBlockingParagraphs = 0;
+    std::int32_t FBlockWidth = 0; // before the direction is applied
     std::int32_t FWidth = 0;
     std::int32_t FHeight = 0;
-    bool FHasBlockingMissingGlyphs = false;
+    mutable std::vector<TTextGlyphPlacement> FAllGlyphs;
+    mutable bool FAllGlyphsValid = false;
 };
+
+// Where a text edit lies: the units from Offset on that were Removed long are now Inserted long.
+struct TTextEdit {
+    std::int32_t Offset = 0;
+    std::int32_t Removed = 0;
+    std::int32_t Inserted = 0;
+};
+// The one edit that turns AOld into ANew, found from the longest common start and end.
+TTextEdit FindTextEdit(std::u16string_view AOld, std::u16string_view ANew);
+
+// A paragraph is the text up to and with a line break: LF, CR LF, or a CR that no LF follows. A
+// text that ends with a break ends with an empty paragraph; an empty text is one empty paragraph.
+// The paragraphs of AText from AFrom (a paragraph's start) to ATo (a paragraph's end), as
+// (start, end) pairs.
+std::vector<std::pair<std::int32_t, std::int32_t>> SplitTextParagraphs(std::u16string_view AText, std::int32_t AFrom,
+                                                                       std::int32_t ATo);
+// The paragraphs an edit touches, from the one before it (a CR there may now meet an LF) to the
+// one that holds the first unit after it, given every paragraph's start in the old text of
+// AOldLength units; and the span of the new text, AFrom..ATo, whose paragraphs replace them. The
+// breaks at both ends of that span are the old ones.
+void TouchedTextParagraphs(std::span<const std::int32_t> AStarts, std::int32_t AOldLength, const TTextEdit& AEdit,
+                           std::int32_t& AFirst, std::int32_t& ALast, std::int32_t& AFrom, std::int32_t& ATo);
 
 // The block start along one axis: the anchor is the left edge, the centre or the last cell.
 std::int32_t AlignedStart(std::int32_t AAnchorCoordinate, std::int32_t AExtent, TTextHorizontalAlignment AAlignment);

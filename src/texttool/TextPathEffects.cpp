@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -242,6 +243,33 @@ void ApplyDrawingPatternToRaster(const TTextRaster& ASource, const TBrushDefinit
     });
 }
 
+TRect TextEffectLayerBounds(const TRect& AShape, const TTextPlacementOptions& AOptions)
+{
+    using enum TTextEffectLayerKind;
+    TRect bounds = AShape;
+    if (AShape.IsEmpty()) return bounds;
+    for (const auto& layer : AOptions.EffectLayers()) {
+        if (layer.Kind == telkShadow)
+            bounds = UnionTextRect(bounds, {AShape.Left + layer.OffsetX, AShape.Top + layer.OffsetY,
+                                            AShape.Right + layer.OffsetX, AShape.Bottom + layer.OffsetY});
+        else if (layer.Kind == telkOutline)
+            bounds = UnionTextRect(bounds, {AShape.Left - layer.Thickness, AShape.Top - layer.Thickness,
+                                            AShape.Right + layer.Thickness, AShape.Bottom + layer.Thickness});
+    }
+    return bounds;
+}
+
+std::int32_t TextEffectLayerReach(const TTextPlacementOptions& AOptions)
+{
+    using enum TTextEffectLayerKind;
+    std::int32_t reach = 0;
+    for (const auto& layer : AOptions.EffectLayers()) {
+        if (layer.Kind == telkShadow) reach = std::max({reach, std::abs(layer.OffsetX), std::abs(layer.OffsetY)});
+        else if (layer.Kind == telkOutline) reach = std::max(reach, layer.Thickness);
+    }
+    return reach;
+}
+
 void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyphs,
                              const TTextPlacementOptions& AOptions, std::uint8_t AMaxColorIndex,
                              const TTextEffectBrushes& ABrushes, TTextRaster& ATarget)
@@ -256,17 +284,7 @@ void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyp
         return;
     }
 
-    const TRect& shape = AShape.FBounds;
-    TRect bounds = shape;
-    for (const auto& layer : layers) {
-        if (layer.Kind == telkShadow)
-            bounds = UnionTextRect(bounds, {shape.Left + layer.OffsetX, shape.Top + layer.OffsetY,
-                                            shape.Right + layer.OffsetX, shape.Bottom + layer.OffsetY});
-        else if (layer.Kind == telkOutline)
-            bounds = UnionTextRect(bounds, {shape.Left - layer.Thickness, shape.Top - layer.Thickness,
-                                            shape.Right + layer.Thickness, shape.Bottom + layer.Thickness});
-    }
-    ATarget.Initialize(bounds);
+    ATarget.Initialize(TextEffectLayerBounds(AShape.FBounds, AOptions));
 
     for (const auto& layer : layers) {
         if (layer.Kind == telkGlyph) {

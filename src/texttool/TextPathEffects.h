@@ -51,6 +51,11 @@ struct TTextEffectBrushes {
     TPoint PatternOrigin{};
 };
 
+// The rectangle the effect layers give text whose shape covers AShape.
+TRect TextEffectLayerBounds(const TRect& AShape, const TTextPlacementOptions& AOptions);
+// How far (in pixels, either axis) a pixel of the result may lie from the shape pixels it comes from.
+std::int32_t TextEffectLayerReach(const TTextPlacementOptions& AOptions);
+
 // AShape is the uncoloured text, AGlyphs the text as it is finally coloured; both share bounds.
 void ComposeTextEffectLayers(const TTextRaster& AShape, const TTextRaster& AGlyphs,
                              const TTextPlacementOptions& AOptions, std::uint8_t AMaxColorIndex,

@@ -68,8 +68,9 @@ std::vector<TTextEffectLayer> TTextPlacementOptions::DefaultEffectDefinitions()
 void TTextPlacementOptions::Normalize()
 {
     using namespace text_placement_options_cpp;
-    // Upper bounds keep raster sizes in range: no picture is wider than 2048 pixels, so wider tabs
-    // or wrap widths change nothing on screen but would overflow the layout arithmetic.
+    // Upper bounds keep raster sizes in range: no picture is wider than 2048 pixels, so wider tabs,
+    // wrap widths or letters change nothing on screen but would overflow the layout arithmetic or
+    // the memory a letter is drawn in.
     ClampInPlace(TabWidth, 1, MaxTextTabWidth);
     ClampInPlace(WrapColumns, 0, MaxTextWrapColumns);
     ClampInPlace(SequenceStartIndex, 0, 127);
@@ -78,7 +79,7 @@ void TTextPlacementOptions::Normalize()
     ClampInPlace(SpacingX, -32, 32);
     ClampInPlace(SpacingY, -32, 32);
     ClampInPlace(CharsetSpaceWidth, 1, 8);
-    AtLeast(WindowsFontSize, 1);
+    ClampInPlace(WindowsFontSize, 1, MaxTextWindowsFontSize);
     ClampInPlace(ScaleXPermille, 100, 4000);
     ClampInPlace(ScaleYPermille, 100, 4000);
     ClampInPlace(PathStartPercent, 0, 100);
@@ -140,33 +141,6 @@ std::vector<TTextEffectLayer> TTextPlacementOptions::EffectLayers() const
     glyph.ColorIndex = normalized.ForegroundColorIndex;
     layers.push_back(glyph);
     return layers;
-}
-
-void TTextPlacementOptions::ResetEffectDefinitionsFromLegacy()
-{
-    using enum TTextEffectLayerKind;
-    EffectDefinitions.assign(2, TTextEffectLayer{});
-    for (std::size_t i = 0; i < 2; ++i) {
-        TTextEffectLayer& layer = EffectDefinitions[i];
-        if (EffectLayerOrder[i] == telkShadow) {
-            layer = TTextEffectLayer::DefaultForKind(telkShadow);
-            layer.Enabled = ShadowEnabled;
-            layer.OffsetX = ShadowOffsetX;
-            layer.OffsetY = ShadowOffsetY;
-            layer.ColorIndex = ShadowColorIndex;
-            layer.UsePattern = ShadowUsePattern;
-            layer.PatternKind = ShadowPatternKind;
-            layer.CustomPatternIndex = ShadowCustomPatternIndex;
-        } else if (EffectLayerOrder[i] == telkOutline) {
-            layer = TTextEffectLayer::DefaultForKind(telkOutline);
-            layer.Enabled = OutlineEnabled;
-            layer.Thickness = OutlineThickness;
-            layer.ColorIndex = OutlineColorIndex;
-            layer.UsePattern = OutlineUsePattern;
-            layer.PatternKind = OutlinePatternKind;
-            layer.CustomPatternIndex = OutlineCustomPatternIndex;
-        }
-    }
 }
 
 TTextCharacterMap::TTextCharacterMap(TTextCharacterMapKind AKind) : FKind(AKind) {}

@@ -53,9 +53,10 @@ struct TTextEffectLayer {
     bool operator==(const TTextEffectLayer&) const = default;
 };
 
-// Largest tab width and wrap width that Normalize keeps, in columns.
+// Largest tab width and wrap width that Normalize keeps, in columns, and largest font size in pixels.
 constexpr std::int32_t MaxTextTabWidth = 256;
 constexpr std::int32_t MaxTextWrapColumns = 2048;
+constexpr std::int32_t MaxTextWindowsFontSize = 2048;
 
 struct TTextPlacementOptions {
     TTextGlyphSourceKind GlyphSourceKind = TTextGlyphSourceKind::tgskAtariCharset;
@@ -82,7 +83,7 @@ struct TTextPlacementOptions {
     std::uint8_t BackgroundColorIndex = 0;
     bool ZeroIsTransparent = true;
     std::string WindowsFontName = "Consolas";
-    std::int32_t WindowsFontSize = 8; // pixel height
+    std::int32_t WindowsFontSize = 8; // pixel height, 1..MaxTextWindowsFontSize
     TTextFontStyleFlags WindowsFontStyles;
     TTextFontRasterMode FontRasterMode = TTextFontRasterMode::tfrmMonochrome;
     std::uint8_t FontCoverageThreshold = 128;
@@ -122,7 +123,6 @@ struct TTextPlacementOptions {
     void Normalize();
     // The enabled definitions in list order, then the glyph layer.
     std::vector<TTextEffectLayer> EffectLayers() const;
-    void ResetEffectDefinitionsFromLegacy();
     bool operator==(const TTextPlacementOptions&) const = default;
 };
 

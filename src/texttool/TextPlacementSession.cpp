@@ -4,19 +4,13 @@
 
 namespace orvik {
 
-namespace text_placement_session_cpp {
-namespace {
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-} // namespace
-} // namespace text_placement_session_cpp
-
 void TTextPlacementSession::BumpRevisions(bool ARunChanged)
 {
     ++FPreviewRevision; // both counters wrap around
-    if (ARunChanged) ++FRunRevision;
+    if (ARunChanged) {
+        ++FRunRevision;
+        FGlyphRun.reset();
+    }
 }
 
 void TTextPlacementSession::BeginSession(TPoint AAnchor, const TTextPlacementOptions& AOptions,
@@ -62,11 +56,18 @@ bool TTextPlacementSession::SetOptions(const TTextPlacementOptions& AOptions)
 
 bool TTextPlacementSession::SetText(std::u16string_view AText)
 {
-    if (AText == FText) return false;
-    FText = AText;
+    const TTextEdit edit = FindTextEdit(FText, AText);
+    if (edit.Removed == 0 && edit.Inserted == 0) return false;
+    FText.replace(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Removed),
+                  AText.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Inserted)));
     FCaretOffset = TextLength();
     FSelectionAnchor = FCaretOffset;
+    std::shared_ptr<TTextGlyphRun> run = std::move(FGlyphRun);
     BumpRevisions(true);
+    if (run) {
+        run->ReplaceText(FText, edit.Offset, edit.Removed, edit.Inserted);
+        FGlyphRun = std::move(run);
+    }
     return true;
 }
 
@@ -83,61 +84,27 @@ bool TTextPlacementSession::SetSelection(std::int32_t AAnchorOffset, std::int32_
 
 bool TTextPlacementSession::SelectAll() { return SetSelection(0, TextLength()); }
 
-bool TTextPlacementSession::ReplaceSelection(std::u16string_view AText)
+const TTextGlyphRun& TTextPlacementSession::GlyphRun() const
 {
-    const auto start = static_cast<std::size_t>(SelectionStart());
-    const auto length = static_cast<std::size_t>(SelectionLength());
-    std::u16string text = FText.substr(0, start);
-    text += AText;
-    text += FText.substr(start + length);
-    const auto caret = static_cast<std::int32_t>(start + AText.size());
-    const bool textChanged = text != FText;
-    if (!textChanged && caret == FCaretOffset && caret == FSelectionAnchor) return false;
-    FText = std::move(text);
-    FCaretOffset = caret;
-    FSelectionAnchor = caret;
-    BumpRevisions(textChanged);
-    return true;
+    if (!FGlyphRun) {
+        TTextCharacterMap map(FOptions.MapKind);
+        FGlyphRun = BuildTextGlyphRun(FText, FOptions, &map);
+    }
+    return *FGlyphRun;
 }
 
-bool TTextPlacementSession::DeleteBackward()
+std::shared_ptr<const TTextGlyphRun> TTextPlacementSession::SharedGlyphRun() const
 {
-    using namespace text_placement_session_cpp;
-    if (SelectionLength() > 0) return ReplaceSelection({});
-    if (FCaretOffset <= 0) return false;
-    std::int32_t from = FCaretOffset - 1;
-    if (from > 0 && IsLowSurrogate(FText[static_cast<std::size_t>(from)]) &&
-        IsHighSurrogate(FText[static_cast<std::size_t>(from - 1)]))
-        --from;
-    FSelectionAnchor = from;
-    return ReplaceSelection({});
-}
-
-bool TTextPlacementSession::DeleteForward()
-{
-    using namespace text_placement_session_cpp;
-    if (SelectionLength() > 0) return ReplaceSelection({});
-    if (FCaretOffset >= TextLength()) return false;
-    std::int32_t to = FCaretOffset + 1;
-    if (to < TextLength() && IsHighSurrogate(FText[static_cast<std::size_t>(FCaretOffset)]) &&
-        IsLowSurrogate(FText[static_cast<std::size_t>(to)]))
-        ++to;
-    FSelectionAnchor = to;
-    return ReplaceSelection({});
-}
-
-std::unique_ptr<TTextGlyphRun> TTextPlacementSession::BuildGlyphRun() const
-{
-    TTextCharacterMap map(FOptions.MapKind);
-    return BuildTextGlyphRun(FText, FOptions, &map);
+    (void)GlyphRun();
+    return FGlyphRun;
 }
 
 bool TTextPlacementSession::CanApply() const
 {
     if (!FActive || FText.empty()) return false;
     if (FOptions.GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) return true;
-    const auto run = BuildGlyphRun();
-    return run->GlyphCount() > 0 && !run->HasBlockingMissingGlyphs();
+    const TTextGlyphRun& run = GlyphRun();
+    return run.GlyphCount() > 0 && !run.HasBlockingMissingGlyphs();
 }
 
 } // namespace orvik

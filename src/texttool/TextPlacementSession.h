@@ -26,11 +26,11 @@ public:
     bool SetText(std::u16string_view AText);
     bool SetSelection(std::int32_t AAnchorOffset, std::int32_t ACaretOffset);
     bool SelectAll();
-    bool ReplaceSelection(std::u16string_view AText);
-    // Without a selection: one unit, or a whole surrogate pair.
-    bool DeleteBackward();
-    bool DeleteForward();
-    std::unique_ptr<TTextGlyphRun> BuildGlyphRun() const;
+    // The run of the text and options as they stand: laid out whole after a change of the options,
+    // again only where the text changed after a change of the text.
+    const TTextGlyphRun& GlyphRun() const;
+    // The same run, for what is kept beyond the change at hand; an edit still changes it in place.
+    std::shared_ptr<const TTextGlyphRun> SharedGlyphRun() const;
     bool HasPendingText() const { return !FText.empty(); }
     bool CanApply() const;
     bool NeedsCloseConfirmation() const { return FActive && !FText.empty(); }
@@ -38,7 +38,7 @@ public:
     bool Active() const { return FActive; }
     TPoint Anchor() const { return FAnchor; }
     std::int32_t CaretOffset() const { return FCaretOffset; }
-    TTextPlacementOptions Options() const { return FOptions; }
+    const TTextPlacementOptions& Options() const { return FOptions; }
     std::uint32_t PreviewRevision() const { return FPreviewRevision; }
     std::uint32_t RunRevision() const { return FRunRevision; }
     std::int32_t SelectionAnchor() const { return FSelectionAnchor; }
@@ -61,6 +61,7 @@ private:
     std::uint32_t FRunRevision = 0;
     std::int32_t FSelectionAnchor = 0;
     std::u16string FText;
+    mutable std::shared_ptr<TTextGlyphRun> FGlyphRun; // empty: laid out at the next ask
 };
 
 } // namespace orvik

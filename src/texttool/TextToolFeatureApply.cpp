@@ -121,9 +121,9 @@ bool TTextToolFeatureCoordinator::Apply()
         planIndex = target;
     }
 
-    const auto run = FSession.BuildGlyphRun();
-    if (!ConfirmMissingGlyphs(run.get())) return false;
-    const auto plan = BuildTextCharacterWritePlan(&live, run.get(), FSession.Anchor(), options, cellWidth, 8, limit,
+    const TTextGlyphRun& run = FSession.GlyphRun();
+    if (!ConfirmMissingGlyphs(&run)) return false;
+    const auto plan = BuildTextCharacterWritePlan(&live, &run, FSession.Anchor(), options, cellWidth, 8, limit,
                                                   {planIndex, true});
     if (!plan->HasChanges()) {
         Cancel();

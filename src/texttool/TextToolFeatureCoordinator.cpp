@@ -9,7 +9,9 @@
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "texttool/TextGeometry.h"
 #include "texttool/TextPathEffects.h"
+#include "texttool/TextWritePlans.h"
 #include "texttool/WindowsFontRasterizer.h"
 
 #include <algorithm>
@@ -36,6 +38,11 @@ std::string FileNamePart(const std::string& AName)
 {
     const auto slash = AName.find_last_of("/\\");
     return slash == std::string::npos ? AName : AName.substr(slash + 1);
+}
+
+std::int32_t FloorDivide(std::int32_t AValue, std::int32_t ADivisor)
+{
+    return AValue >= 0 ? AValue / ADivisor : -((-AValue + ADivisor - 1) / ADivisor);
 }
 
 TPoint ScreenPoint(TPoint APixel, int APixelWidth, int APixelHeight, int AOffsetX, int AOffsetY)
@@ -125,7 +132,8 @@ TTextToolFeatureCoordinator::TTextToolFeatureCoordinator(TEditorSession* AEditor
                                                          TMainCanvasController* AMainCanvas,
                                                          ITextFontBackend* AFontBackend, const TTextToolUiPort& AUi)
     : FEditorSession(AEditorSession), FPalette(APalette), FMainCanvas(AMainCanvas), FFontBackend(AFontBackend),
-      FUi(AUi)
+      FFontRasterCache(std::make_unique<TWindowsFontTextCache>()),
+      FFontCaretCache(std::make_unique<TWindowsFontTextCache>()), FUi(AUi)
 {
     if (FEditorSession == nullptr) throw EArgumentNilException("AEditorSession");
 }
@@ -423,11 +431,23 @@ void TTextToolFeatureCoordinator::PreviewAspect(int& AAspectX, int& AAspectY) co
     AAspectY = std::max(info.PixelAspectY, 1);
 }
 
+std::optional<TRect> TTextToolFeatureCoordinator::PreviewClip() const
+{
+    if (!FUi.PreviewDisplayRect) return std::nullopt;
+    // A raster write reaches the whole picture.
+    const TPixelImage& image = FEditorSession->Image();
+    return UnionTextRect(FUi.PreviewDisplayRect(), {0, 0, image.Width(), image.Height()});
+}
+
 void TTextToolFeatureCoordinator::RebuildPreview()
 {
     RefreshEffectColors();
     FBasePreview.Clear();
     FPreview.Clear();
+    FBaseBounds = {};
+    FPreviewBounds = {};
+    FPreviewClip.reset();
+    FPreviewFace.clear();
     RebuildEditingLayout();
     const TTextPlacementOptions options = FSession.Options();
     if (!CanPlaceText()) {
@@ -436,68 +456,133 @@ void TTextToolFeatureCoordinator::RebuildPreview()
         RefreshPreviewDamage();
         return;
     }
+    RenderPreview(PreviewClip(), true);
+    if (FWindow && options.GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont)
+        FWindow->SetRasterPreviewInfo(FPreviewFace, FPreviewBounds.Width(), FPreviewBounds.Height());
+    RefreshPreviewDamage();
+}
+
+void TTextToolFeatureCoordinator::RenderPreview(const std::optional<TRect>& AClip, bool ALayout)
+{
+    FBasePreview.Clear();
+    FPreview.Clear();
+    const TTextPlacementOptions& options = FSession.Options();
+    TPoint anchor = FSession.Anchor();
+    const bool raster = options.PlacementMode == TTextPlacementMode::tpmRaster;
+    // Text on a path may land anywhere: it is drawn whole.
+    const std::optional<TRect> clip =
+        raster && options.PathMode != TTextPathMode::tpthNone ? std::nullopt : AClip;
+    FPreviewClip = clip;
     int ax = 1;
     int ay = 1;
     PreviewAspect(ax, ay);
     const bool proportional = FEditorSession->ProportionalPixels();
     const int pathX = proportional ? 1 : ax;
     const std::uint8_t maxColor = MaxPixelValueForMode(FEditorSession->GraphicsMode());
+    // The stages before the effect layers work on the pixels the effects take theirs from.
+    std::optional<TRect> stageClip;
+    if (clip) {
+        const std::int32_t reach = raster ? TextEffectLayerReach(options) : 0;
+        stageClip = TRect{clip->Left - reach, clip->Top - reach, clip->Right + reach, clip->Bottom + reach};
+    }
 
     auto rasterStages = [&] {
-        const TRect baseBounds = FBasePreview.FBounds;
-        TransformTextRaster(FBasePreview, FSession.Anchor(), options, FPreview);
-        TransformEditingLayoutToPreview(baseBounds, FPreview.FBounds);
-        EnsurePathPoints();
+        const TRect transformed = TransformTextRaster(FBasePreview, FBaseBounds, anchor, options, FPreview, stageClip);
+        if (ALayout) {
+            TransformEditingLayoutToPreview(FBaseBounds, transformed);
+            EnsurePathPoints();
+        }
+        FPreviewBounds = transformed;
         if (options.PathMode != TTextPathMode::tpthNone) {
-            MapEditingLayoutAlongPath(FPreview.FBounds, pathX, ay);
+            if (ALayout) MapEditingLayoutAlongPath(FPreview.FBounds, pathX, ay);
             const TTextRaster straight = FPreview;
             RenderTextOnPath(straight, FPathPoints, options, pathX, ay, FPreview);
         }
         const TTextRaster shape = FPreview;
         ApplyDrawingPatternToPreview();
-        ApplyEffectLayersToPreview(shape);
+        ApplyEffectLayersToPreview(shape, clip);
+        if (clip) FPreviewBounds = TextEffectLayerBounds(FPreviewBounds, options);
     };
 
     if (options.GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) {
-        std::string face;
         if (FFontBackend != nullptr) {
             const TTextPixelAspect aspect = proportional ? TTextPixelAspect{} : TTextPixelAspect{ax, ay};
-            RasterizeWindowsFontText(*FFontBackend, FSession.Text(), FSession.Anchor(), options, FBasePreview, aspect,
-                                     face, maxColor);
+            // The whole rectangle first (nothing drawn), then the pixels the stages take theirs from.
+            std::optional<TRect> baseClip = clip ? std::optional<TRect>(TRect{}) : std::nullopt;
+            FBaseBounds = RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview,
+                                                   aspect, FPreviewFace, maxColor, baseClip, FFontRasterCache.get());
+            if (clip) {
+                baseClip = TransformedTextSourceRect(FBaseBounds, anchor, options, *stageClip);
+                RasterizeWindowsFontText(*FFontBackend, FSession.Text(), anchor, options, FBasePreview, aspect,
+                                         FPreviewFace, maxColor, baseClip, FFontRasterCache.get());
+            }
             rasterStages();
         }
-        if (FWindow) FWindow->SetRasterPreviewInfo(face, FPreview.FWidth, FPreview.FHeight);
-        RefreshPreviewDamage();
-        return;
+    } else {
+        const TTextGlyphRun& run = FSession.GlyphRun();
+        TCharacterDocument* document = SourceCharacterDocument();
+        TAtariGraphicsMode mode;
+        if (document != nullptr && SourceGraphicsMode(mode)) {
+            // Rows of the laid-out block, which top-to-bottom text spreads over several screen
+            // rows; rows of one set share its source.
+            std::vector<std::unique_ptr<TAtariCharsetGlyphSource>> owned(
+                static_cast<std::size_t>(document->CharacterSetCount()));
+            std::vector<const TTextGlyphSource*> sources;
+            const int selected = SelectedCharsetIndex();
+            int rowOffset = 0;
+            if (!raster && selected >= 0) {
+                const TAtariCharsetGlyphSource source(&document->GetCharacterSet(selected), mode);
+                anchor = CellPreviewAnchor(run, source.DefaultGlyphSize(), rowOffset);
+            }
+            const int lastScreenRow = FEditorSession->CharacterDocument().Screen().Height() - 1;
+            for (int row = 0; row < std::max(run.Height(), 1); ++row) {
+                int index = CharsetIndexForRow(rowOffset + row);
+                if (index == -1) index = selected;
+                if (index >= 0) {
+                    auto& source = owned[static_cast<std::size_t>(index)];
+                    if (!source)
+                        source = std::make_unique<TAtariCharsetGlyphSource>(&document->GetCharacterSet(index), mode);
+                    sources.push_back(source.get());
+                } else {
+                    sources.push_back(nullptr);
+                }
+                // Rows past the screen's last take its set: the last source stands for them.
+                if (FSession.Anchor().Y / 8 + rowOffset + row >= lastScreenRow) break;
+            }
+            if (sources.front() != nullptr) {
+                FBaseBounds = TextGlyphRunRasterBounds(&run, sources, options, anchor, &FAdvanceTables);
+                std::optional<TRect> baseClip = clip;
+                if (clip && raster)
+                    baseClip = TransformedTextSourceRect(FBaseBounds, anchor, options, *stageClip);
+                RenderTextGlyphRunWithSources(&run, sources, FBasePreview, options, anchor, baseClip, &FAdvanceTables);
+                if (raster) {
+                    ClampBasePreviewColors();
+                    rasterStages();
+                } else {
+                    FPreview = FBasePreview;
+                    FPreviewBounds = FBaseBounds;
+                }
+            }
+        }
     }
+    // Unclipped, the raster is the whole preview.
+    if (!clip) FPreviewBounds = FPreview.FBounds;
+}
 
-    const auto run = FSession.BuildGlyphRun();
-    TCharacterDocument* document = SourceCharacterDocument();
-    TAtariGraphicsMode mode;
-    if (document != nullptr && SourceGraphicsMode(mode)) {
-        std::vector<std::unique_ptr<TAtariCharsetGlyphSource>> owned;
-        std::vector<const TTextGlyphSource*> sources;
-        for (int row = 0; row < std::max(run->LineCount(), 1); ++row) {
-            int index = CharsetIndexForRow(row);
-            if (index == -1) index = SelectedCharsetIndex();
-            if (index >= 0) {
-                owned.push_back(std::make_unique<TAtariCharsetGlyphSource>(&document->GetCharacterSet(index), mode));
-                sources.push_back(owned.back().get());
-            } else {
-                sources.push_back(nullptr);
-            }
-        }
-        if (sources.front() != nullptr) {
-            RenderTextGlyphRunWithSources(run.get(), sources, FBasePreview, options, FSession.Anchor());
-            if (options.PlacementMode == TTextPlacementMode::tpmRaster) {
-                ClampBasePreviewColors();
-                rasterStages();
-            } else {
-                FPreview = FBasePreview;
-            }
-        }
-    }
-    RefreshPreviewDamage();
+TPoint TTextToolFeatureCoordinator::CellPreviewAnchor(const TTextGlyphRun& ARun, TTextSize AGlyphSize,
+                                                     int& ARowOffset) const
+{
+    const TTextPlacementOptions& options = FSession.Options();
+    const TPoint anchor = FSession.Anchor();
+    const int cellWidth = std::max(CharacterCellWidth(FEditorSession->GraphicsMode()), 1);
+    const TPoint cell = TextCellBlockOrigin(anchor, ARun, options, cellWidth, 8);
+    ARowOffset = cell.Y - anchor.Y / 8;
+    // The block's size as the fixed-pitch layout reckons it.
+    const int pitchX = std::max(AGlyphSize.Width + options.SpacingX, 1);
+    const int pitchY = std::max(AGlyphSize.Height + options.SpacingY, 1);
+    const int w = ARun.Width() <= 0 ? 1 : (ARun.Width() - 1) * pitchX + AGlyphSize.Width;
+    const int h = ARun.Height() <= 0 ? AGlyphSize.Height : AGlyphSize.Height + (ARun.Height() - 1) * pitchY;
+    return TextAnchorFromOrigin({cell.X * cellWidth, cell.Y * 8}, w, h, options);
 }
 
 void TTextToolFeatureCoordinator::RebuildEditingLayout()
@@ -520,30 +605,33 @@ void TTextToolFeatureCoordinator::RebuildEditingLayout()
         if (index == -1) index = CharsetIndexForRow(0);
         if (index < 0) return;
         const TAtariCharsetGlyphSource source(&document->GetCharacterSet(index), mode);
-        const auto run = FSession.BuildGlyphRun();
+        std::shared_ptr<const TTextGlyphRun> run = FSession.SharedGlyphRun();
+        int rowOffset = 0;
+        const TPoint anchor = options.PlacementMode == TTextPlacementMode::tpmRaster
+                                  ? FSession.Anchor()
+                                  : CellPreviewAnchor(*run, source.DefaultGlyphSize(), rowOffset);
         if (options.AutomaticCharsetMetrics && options.PlacementMode == TTextPlacementMode::tpmRaster &&
-            !IsVerticalTextDirection(options.Direction))
-            BuildAutomaticMetricsEditingLayout(run.get(), textLength, &source, FEditingLayout, options,
-                                               FSession.Anchor());
-        else
-            BuildTextEditingLayout(run.get(), textLength, FSession.Anchor(), FEditingLayout, options,
-                                   source.DefaultGlyphSize());
+            !IsVerticalTextDirection(options.Direction)) {
+            const TTextGlyphSource* sources[] = {&source};
+            auto metrics = std::make_shared<const TTextAutomaticMetrics>(*run, sources, options, &FAdvanceTables);
+            FEditingLayout.SetProportional(std::move(run), textLength, std::move(metrics),
+                                           source.DefaultGlyphSize().Height, anchor, options);
+        } else {
+            FEditingLayout.SetFixedPitch(std::move(run), textLength, anchor, options, source.DefaultGlyphSize());
+        }
     } else if (options.PlacementMode == TTextPlacementMode::tpmRaster && FFontBackend != nullptr) {
         int ax = 1;
         int ay = 1;
         PreviewAspect(ax, ay);
         const TTextPixelAspect aspect = FEditorSession->ProportionalPixels() ? TTextPixelAspect{} : TTextPixelAspect{ax, ay};
-        BuildWindowsFontEditingLayout(*FFontBackend, FSession.Text(), FSession.Anchor(), options, FEditingLayout,
-                                      aspect);
+        FEditingLayout.SetLines(WindowsFontCaretLines(*FFontBackend, FSession.Text(), FSession.Anchor(), options,
+                                                      aspect, FFontCaretCache.get()));
     }
 }
 
 void TTextToolFeatureCoordinator::TransformEditingLayoutToPreview(const TRect& ASourceRect, const TRect& ATargetRect)
 {
-    if (FEditingLayout.IsEmpty() || ASourceRect.IsEmpty() || ATargetRect.IsEmpty()) return;
-    TTextEditingLayout transformed;
-    TransformTextEditingLayout(FEditingLayout, ASourceRect, ATargetRect, transformed, FSession.Options());
-    FEditingLayout = std::move(transformed);
+    FEditingLayout.Transform(ASourceRect, ATargetRect, FSession.Options());
 }
 
 void TTextToolFeatureCoordinator::MapEditingLayoutAlongPath(const TRect& ARect, int AMulX, int AMulY)
@@ -563,8 +651,7 @@ void TTextToolFeatureCoordinator::MapEditingLayoutAlongPath(const TRect& ARect, 
         TPoint end;
         if (map(caret.StartPoint, start) && map(caret.EndPoint, end)) mapped.SetCaretSegment(k, start, end);
     }
-    mapped.FinalizeCharacterBounds();
-    FEditingLayout = std::move(mapped);
+    FEditingLayout.SetLayout(std::move(mapped));
 }
 
 void TTextToolFeatureCoordinator::ApplyDrawingPatternToPreview()
@@ -579,10 +666,14 @@ void TTextToolFeatureCoordinator::ApplyDrawingPatternToPreview()
                                 MaxPixelValueForMode(FEditorSession->GraphicsMode()), FSession.Anchor());
 }
 
-void TTextToolFeatureCoordinator::ApplyEffectLayersToPreview(const TTextRaster& AShape)
+void TTextToolFeatureCoordinator::ApplyEffectLayersToPreview(const TTextRaster& AShape,
+                                                             const std::optional<TRect>& AClip)
 {
     const TTextPlacementOptions options = FSession.Options();
-    if (AShape.IsEmpty() || FPreview.IsEmpty() || options.PlacementMode != TTextPlacementMode::tpmRaster) return;
+    if (AShape.IsEmpty() || FPreview.IsEmpty() || options.PlacementMode != TTextPlacementMode::tpmRaster) {
+        if (AClip) CropTextRaster(TTextRaster(FPreview), *AClip, FPreview);
+        return;
+    }
     std::unique_ptr<TBrushDefinition> outline;
     std::unique_ptr<TBrushDefinition> shadow;
     auto brushFor = [&](const TTextEffectLayer& ALayer) {
@@ -609,6 +700,8 @@ void TTextToolFeatureCoordinator::ApplyEffectLayersToPreview(const TTextRaster& 
     const TTextRaster glyphs = FPreview;
     ComposeTextEffectLayers(AShape, glyphs, options, MaxPixelValueForMode(FEditorSession->GraphicsMode()), brushes,
                             FPreview);
+    // The pixels at the clip's edge took their effects from the margin around it, which goes now.
+    if (AClip) CropTextRaster(TTextRaster(FPreview), *AClip, FPreview);
 }
 
 void TTextToolFeatureCoordinator::ClampBasePreviewColors()
@@ -628,8 +721,8 @@ void TTextToolFeatureCoordinator::ResetPathPoints(TTextPathMode AMode)
     FPathPoints.clear();
     if (AMode == TTextPathMode::tpthNone) return;
     const TPoint a = FSession.Anchor();
-    const int w = std::max(FBasePreview.FWidth, 32);
-    const int h = std::max(2 * FBasePreview.FHeight, 16);
+    const int w = std::max(FBaseBounds.Width(), 32);
+    const int h = std::max(2 * FBaseBounds.Height(), 16);
     switch (AMode) {
     case TTextPathMode::tpthLine:
         FPathPoints = {a, {a.X + w, a.Y}};
@@ -672,13 +765,13 @@ TRect TTextToolFeatureCoordinator::PathHandleBounds() const
 
 TRect TTextToolFeatureCoordinator::EditingBounds() const
 {
-    return FEditingLayout.CaretCount() == 0 ? TRect{} : FEditingLayout.FBounds;
+    return FEditingLayout.CaretCount() == 0 ? TRect{} : FEditingLayout.Bounds();
 }
 
 TRect TTextToolFeatureCoordinator::PreviewDamageBounds() const
 {
     TRect bounds = PathHandleBounds();
-    if (!FPreview.IsEmpty()) bounds = UnionTextRect(bounds, FPreview.FBounds);
+    bounds = UnionTextRect(bounds, FPreviewBounds);
     return UnionTextRect(bounds, EditingBounds());
 }
 
@@ -693,8 +786,8 @@ void TTextToolFeatureCoordinator::RefreshPreviewDamage()
 
 TRect TTextToolFeatureCoordinator::PreviewScreenBounds(int APixelWidth, int APixelHeight) const
 {
-    if (FPreview.IsEmpty()) return {};
-    return TextRasterScreenRect(FPreview, {0, 0}, std::max(APixelWidth, 1), std::max(APixelHeight, 1));
+    if (FPreviewBounds.IsEmpty()) return {};
+    return TextRasterScreenRect(FPreviewBounds, {0, 0}, std::max(APixelWidth, 1), std::max(APixelHeight, 1));
 }
 
 void TTextToolFeatureCoordinator::DrawPreview(TCanvas& ACanvas, int APixelWidth, int APixelHeight, int AOffsetX,
@@ -710,12 +803,19 @@ void TTextToolFeatureCoordinator::DrawPreview(TCanvas& ACanvas, int APixelWidth,
     const int cellWidth = std::max(CharacterCellWidth(mode), 1);
     auto screenOf = [&](TPoint APixel) { return ScreenPoint(APixel, pw, ph, AOffsetX, AOffsetY); };
 
-    // 1. The text's pixels in the colours they would get on their lines.
+    // 1. The text's pixels in the colours they would get on their lines, those the canvas repaints.
+    const TRect clip = ACanvas.ClipRect();
+    const TRect painted{FloorDivide(clip.Left - AOffsetX, pw), FloorDivide(clip.Top - AOffsetY, ph),
+                        FloorDivide(clip.Right - AOffsetX + pw - 1, pw), FloorDivide(clip.Bottom - AOffsetY + ph - 1, ph)};
+    // A canvas that shows more than the pixels rendered so far (it grew) gets them now.
+    if (FPreviewClip && !TextRectInside(IntersectTextRect(painted, FPreviewBounds), *FPreviewClip))
+        RenderPreview(UnionTextRect(*FPreviewClip, painted), false);
+    const TRect drawn = IntersectTextRect(painted, FPreview.FBounds);
     ACanvas.Brush.Style = TBrushStyle::bsSolid;
-    for (std::int32_t y = 0; y < FPreview.FHeight; ++y) {
+    for (std::int32_t y = drawn.Top - FPreview.FBounds.Top; y < drawn.Bottom - FPreview.FBounds.Top; ++y) {
         const std::int32_t imageY = FPreview.FBounds.Top + y;
         const TAtariColorRegisters registers = RegistersForLine(imageY);
-        for (std::int32_t x = 0; x < FPreview.FWidth; ++x) {
+        for (std::int32_t x = drawn.Left - FPreview.FBounds.Left; x < drawn.Right - FPreview.FBounds.Left; ++x) {
             const std::size_t i = FPreview.IndexOf(x, y);
             if (FPreview.FMask[i] == 0) continue;
             const std::int32_t imageX = FPreview.FBounds.Left + x;
@@ -770,8 +870,8 @@ void TTextToolFeatureCoordinator::DrawPreview(TCanvas& ACanvas, int APixelWidth,
         for (std::size_t k = 0; k < FPathPoints.size(); ++k)
             DrawHandle(ACanvas, screenOf(FPathPoints[k]),
                        FPathDragActive && FPathDragIndex == static_cast<int>(k) ? TColor(0xFFFFFF) : AOutlineColor);
-    } else if (!pathMode && !FPreview.IsEmpty()) {
-        const TRect frame = TextRasterScreenRect(FPreview, {AOffsetX, AOffsetY}, pw, ph);
+    } else if (!pathMode && !FPreviewBounds.IsEmpty()) {
+        const TRect frame = TextRasterScreenRect(FPreviewBounds, {AOffsetX, AOffsetY}, pw, ph);
         ACanvas.Brush.Style = TBrushStyle::bsClear;
         ACanvas.Pen = {AOutlineColor, 1, TPenStyle::psDot};
         ACanvas.Rectangle(frame);
@@ -842,10 +942,10 @@ std::string TTextToolFeatureCoordinator::StatusText()
     const TPoint anchor = FSession.Anchor();
     if (FSession.Options().GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont)
         return AppTextFmt("text_tool.status.main_windows", "Tekst: kotwica %d,%d | raster %dx%d",
-                          {anchor.X, anchor.Y, FPreview.FWidth, FPreview.FHeight});
-    const auto run = FSession.BuildGlyphRun();
+                          {anchor.X, anchor.Y, FPreviewBounds.Width(), FPreviewBounds.Height()});
+    const TTextGlyphRun& run = FSession.GlyphRun();
     return AppTextFmt("text_tool.status.main_charset", "Tekst: kotwica %d,%d | %dx%d znakow | brakujace: %d",
-                      {anchor.X, anchor.Y, run->Width(), run->Height(), run->MissingGlyphCount()});
+                      {anchor.X, anchor.Y, run.Width(), run.Height(), run.MissingGlyphCount()});
 }
 
 } // namespace orvik

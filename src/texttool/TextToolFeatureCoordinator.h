@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ class TCharacterSet;
 class TDrawingToolPatternState;
 class TEditorSession;
 class TMainCanvasController;
+class TWindowsFontTextCache;
 
 enum class TTextTransformDragKind : std::uint8_t {
     ttdkNone, ttdkMove, ttdkResizeLeft, ttdkResizeTop, ttdkResizeRight, ttdkResizeBottom, ttdkResizeTopLeft,
@@ -153,6 +155,9 @@ struct TTextToolUiPort {
     std::function<bool()> HideWindow;
     std::function<void()> WindowClosed;
 
+    // The image pixels the canvas can show, which may reach beyond the picture; the preview is
+    // drawn there and over the picture. Empty: the whole preview is drawn.
+    std::function<TRect()> PreviewDisplayRect;
     // The colour registers in effect on an image line (DLI included); empty: the session's.
     std::function<TAtariColorRegisters(int ALine)> EffectiveColorRegistersForLine;
     // The system's full caret flash cycle in ms; empty or 0: the caret does not blink.
@@ -213,9 +218,13 @@ public:
     // AOffsetY + Y * APixelHeight), APixelWidth x APixelHeight.
     void DrawPreview(TCanvas& ACanvas, int APixelWidth, int APixelHeight, int AOffsetX, int AOffsetY,
                      TColor AOutlineColor);
+    // The rasters hold the pixels inside the display rectangle and the picture; their whole
+    // rectangles are PreviewBounds and BasePreviewBounds.
     const TTextRaster& Preview() const { return FPreview; }
     const TTextRaster& BasePreview() const { return FBasePreview; }
-    const TTextEditingLayout& EditingLayout() const { return FEditingLayout; }
+    const TRect& PreviewBounds() const { return FPreviewBounds; }
+    const TRect& BasePreviewBounds() const { return FBaseBounds; }
+    const TTextCaretLayout& EditingLayout() const { return FEditingLayout; }
     const std::vector<TPoint>& PathPoints() const { return FPathPoints; }
     std::string QuickInfoText();
     std::string StatusText();
@@ -286,11 +295,18 @@ private:
     bool IsLiveDocument(const TCharacterDocument* ADocument) const;
     void EndDrags();
 
+    // The part of the picture and around it that the preview draws; none: all of it.
+    std::optional<TRect> PreviewClip() const;
+    // The rasters inside AClip; ALayout also carries the editing layout through the stages.
+    void RenderPreview(const std::optional<TRect>& AClip, bool ALayout);
+    // For character cells: the pixel anchor that puts the block on the cells it is written to,
+    // and the block's first row from the anchor's.
+    TPoint CellPreviewAnchor(const TTextGlyphRun& ARun, TTextSize AGlyphSize, int& ARowOffset) const;
     void RebuildEditingLayout();
     void TransformEditingLayoutToPreview(const TRect& ASourceRect, const TRect& ATargetRect);
     void MapEditingLayoutAlongPath(const TRect& ARect, int AMulX, int AMulY);
     void ApplyDrawingPatternToPreview();
-    void ApplyEffectLayersToPreview(const TTextRaster& AShape);
+    void ApplyEffectLayersToPreview(const TTextRaster& AShape, const std::optional<TRect>& AClip);
     void ClampBasePreviewColors();
     void RefreshPreviewDamage();
     void PreviewAspect(int& AAspectX, int& AAspectY) const;
@@ -323,11 +339,19 @@ private:
     bool FUpdatingTextInput = false;
     std::unique_ptr<ITextToolCaretTimer> FCaretTimer;
     bool FCaretVisible = true;
-    TTextEditingLayout FEditingLayout;
+    TTextCaretLayout FEditingLayout;
+    TTextAdvanceTables FAdvanceTables; // for the line metrics kept with the glyph run
+    // What an installed font measured of the text, for its pixels and for its carets.
+    std::unique_ptr<TWindowsFontTextCache> FFontRasterCache;
+    std::unique_ptr<TWindowsFontTextCache> FFontCaretCache;
     bool FTextSelectionDragActive = false;
     std::int32_t FTextSelectionDragAnchor = 0;
     TTextRaster FBasePreview;
     TTextRaster FPreview;
+    TRect FBaseBounds;
+    TRect FPreviewBounds;
+    std::optional<TRect> FPreviewClip; // where the rasters hold pixels; none: everywhere
+    std::string FPreviewFace;
     TTextPreviewDamageTracker FDamageTracker;
     TTextToolUiPort FUi;
     bool FRestoreWindowVisible = false;

@@ -121,7 +121,7 @@ bool TTextToolFeatureCoordinator::HandleTransformMouseDown(TEditorMouseButton AB
         return true;
     }
 
-    if (FPreview.IsEmpty() || AButton != TEditorMouseButton::embLeft) return false;
+    if (FPreviewBounds.IsEmpty() || AButton != TEditorMouseButton::embLeft) return false;
     TTextTransformDragKind kind =
         HitTestTextTransformHandle(PreviewScreenBounds(APixelWidth, APixelHeight), {AX, AY}, TextHandleTolerance);
     if (!raster && kind != TTextTransformDragKind::ttdkMove) kind = TTextTransformDragKind::ttdkNone;
@@ -129,7 +129,7 @@ bool TTextToolFeatureCoordinator::HandleTransformMouseDown(TEditorMouseButton AB
     if (kind == TTextTransformDragKind::ttdkNone) return false;
     FTransformDragStart = ScreenToPixel(AX, AY, APixelWidth, APixelHeight);
     FTransformDragAnchor = FSession.Anchor();
-    FTransformDragBounds = FPreview.FBounds;
+    FTransformDragBounds = FPreviewBounds;
     FTransformDragOptions = options;
     return true;
 }
@@ -229,7 +229,7 @@ void TTextToolFeatureCoordinator::ApplyResizeDrag(TPoint APixel, bool AUniform)
         options.ScaleYPermille = ScaledPermille(factorY, sy);
     }
 
-    const TTextSize size = TransformedTextSize(FBasePreview.FWidth, FBasePreview.FHeight, options);
+    const TTextSize size = TransformedTextSize(FBaseBounds.Width(), FBaseBounds.Height(), options);
     const int left = LeftEdge(kind) ? b.Right - size.Width : RightEdge(kind) ? b.Left : b.Left + (b.Width() - size.Width) / 2;
     const int top = TopEdge(kind) ? b.Bottom - size.Height
                     : BottomEdge(kind) ? b.Top
@@ -262,7 +262,7 @@ bool TTextToolFeatureCoordinator::TransformCursorAtMouse(int AX, int AY, TTextTo
         return overText();
     }
     TTextTransformDragKind kind = FTransformDragKind;
-    if (kind == TTextTransformDragKind::ttdkNone && !FPreview.IsEmpty())
+    if (kind == TTextTransformDragKind::ttdkNone && !FPreviewBounds.IsEmpty())
         kind = HitTestTextTransformHandle(PreviewScreenBounds(APixelWidth, APixelHeight), {AX, AY},
                                           TextHandleTolerance);
     if (options.PlacementMode != TTextPlacementMode::tpmRaster && kind != TTextTransformDragKind::ttdkMove)

@@ -23,6 +23,13 @@ void TTextRasterWritePlan::Apply(TPixelImage* AImage) const
     for (const auto& change : FChanges) AImage->SetPixel(change.X, change.Y, change.NewValue);
 }
 
+TPoint TextCellBlockOrigin(TPoint AAnchor, const TTextGlyphRun& ARun, const TTextPlacementOptions& AOptions,
+                           std::int32_t ACellWidth, std::int32_t ACellHeight)
+{
+    const TPoint anchorCell{AAnchor.X / std::max(ACellWidth, 1), AAnchor.Y / std::max(ACellHeight, 1)};
+    return TextOriginFromAnchor(anchorCell, ARun.Width(), ARun.Height(), AOptions);
+}
+
 std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     const TCharacterDocument* ADocument, const TTextGlyphRun* ARun, TPoint AAnchor,
     const TTextPlacementOptions& AOptions, std::int32_t ACellWidth, std::int32_t ACellHeight,
@@ -35,8 +42,7 @@ std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
 
     auto plan = std::make_unique<TTextCharacterWritePlan>();
     const TCharacterScreen& screen = ADocument->Screen();
-    const TPoint anchorCell{AAnchor.X / ACellWidth, AAnchor.Y / ACellHeight};
-    const TPoint topLeft = TextOriginFromAnchor(anchorCell, ARun->Width(), ARun->Height(), AOptions);
+    const TPoint topLeft = TextCellBlockOrigin(AAnchor, *ARun, AOptions, ACellWidth, ACellHeight);
     auto cellCovered = [&](std::int32_t cx, std::int32_t cy) {
         const std::int64_t left = std::int64_t(cx) * ACellWidth;
         const std::int64_t top = std::int64_t(cy) * ACellHeight;

@@ -92,6 +92,10 @@ private:
     std::int32_t FSkippedBySelection = 0;
 };
 
+// The top-left cell of the block: the cell under the anchor (image pixels), the block aligned
+// from it in whole cells.
+TPoint TextCellBlockOrigin(TPoint AAnchor, const TTextGlyphRun& ARun, const TTextPlacementOptions& AOptions,
+                           std::int32_t ACellWidth, std::int32_t ACellHeight);
 // Rows get ARowCharset's set only when the options assign character sets to rows.
 std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
     const TCharacterDocument* ADocument, const TTextGlyphRun* ARun, TPoint AAnchor,

@@ -10,6 +10,7 @@
 #include "texttool/TextRaster.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,14 +47,39 @@ struct TTextPixelAspect {
     std::int32_t AspectY = 1;
 };
 
-// AMaxColorIndex: the highest colour of the active mode.
-void RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
-                              const TTextPlacementOptions& AOptions, TTextRaster& ARaster, TTextPixelAspect AAspect,
-                              std::string& AResolvedFace, std::uint8_t AMaxColorIndex);
+// What an installed font's text measures, kept per paragraph from one call to the next, so that
+// a text being typed into is measured again only where it changed; for one font and one set of
+// options at a time (any other empties it). A call without one measures everything afresh.
+class TWindowsFontTextCache {
+public:
+    TWindowsFontTextCache();
+    ~TWindowsFontTextCache();
+    TWindowsFontTextCache(const TWindowsFontTextCache&) = delete;
+    TWindowsFontTextCache& operator=(const TWindowsFontTextCache&) = delete;
+
+    struct TImpl;
+    TImpl& Impl() { return *FImpl; }
+
+private:
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// AMaxColorIndex: the highest colour of the active mode. With a clip only the pixels inside it
+// are drawn (an empty one draws none); the result is the raster's whole rectangle.
+TRect RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
+                               const TTextPlacementOptions& AOptions, TTextRaster& ARaster, TTextPixelAspect AAspect,
+                               std::string& AResolvedFace, std::uint8_t AMaxColorIndex,
+                               const TTextRasterClip& AClip = std::nullopt, TWindowsFontTextCache* ACache = nullptr);
 // Carets only for plain left-to-right text without wrap, path or transform.
 void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
                                    const TTextPlacementOptions& AOptions, TTextEditingLayout& ALayout,
                                    TTextPixelAspect AAspect);
+// The same carets line by line, for a layout that works them out when asked; nullptr where there
+// are none.
+std::shared_ptr<const TTextCaretLines> WindowsFontCaretLines(ITextFontBackend& ABackend, std::u16string_view AText,
+                                                            TPoint AAnchor, const TTextPlacementOptions& AOptions,
+                                                            TTextPixelAspect AAspect,
+                                                            TWindowsFontTextCache* ACache = nullptr);
 
 std::u16string ExpandTextTabs(std::u16string_view AText, std::int32_t ATabWidth);
 // The trimmed name when installed; else its family's plain name ("C059 [urw]" -> "C059") when that

@@ -189,7 +189,7 @@ void TCharacterGridWorkspaceHost::DrawMapWorkspace(TCanvas& ACanvas)
     const TMapTileDefinition* tile = FFeature.ActiveTile ? FFeature.ActiveTile() : nullptr;
     const TCharacterSelectionRange* range = nullptr;
     TCharacterCellRef selected = TCharacterCellRef::Background();
-    if (o.DrawTool == TDrawTool::dtCharacterCell && !FStampWorkspace->StampSourceUsesTile(false, tile)) {
+    if (o.DrawTool == TDrawTool::dtCharacterCell && !UsesTileStamp()) {
         range = FUi.QueryCharacterRange ? FUi.QueryCharacterRange() : nullptr;
         if (o.CharacterOccurrenceVisible && FFeature.SelectedCharacterCell) selected = FFeature.SelectedCharacterCell();
     }

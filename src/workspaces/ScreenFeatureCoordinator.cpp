@@ -2,6 +2,7 @@
 
 #include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
+#include "model/DliColorProgram.h"
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
@@ -346,7 +347,8 @@ void TScreenFeatureCoordinator::SaveScreen(std::uint32_t AScreenId)
         AppTextFmt("file_dialog.preview.pending.mode", "Tryb: %s",
                    {GraphicsModeText(screen->GraphicsMode())}),
         Format("%s: %d", {AppText("file_dialog.preview.charsets", "Charsety"),
-                          screen->CharacterDocument().CharacterSetCount()})};
+                          screen->CharacterDocument().CharacterSetCount()}),
+        Format("%s: %d", {AppText("file_dialog.preview.dli_entries", "Wpisy DLI"), screen->DliProgram().Count()})};
     choice.SuggestedFileName = SanitizeScreenFileName(screen->Name()) + ".orvscreen";
     std::string fileName;
     if (!FDialogs.ChooseScreenSaveFile || !FDialogs.ChooseScreenSaveFile(choice, fileName)) return;

@@ -115,6 +115,7 @@ TScreenDocument& TScreenWorkspaceController::AddConfiguredScreen(TScreenWorldPro
     TScreenDocument& screen = AProject->AddScreen(AOptions.Name, AOptions.Width, AOptions.Height);
     screen.SetGraphicsMode(AOptions.GraphicsMode);
     screen.SetProportionalPixels(AOptions.ProportionalPixels);
+    screen.RebasePmgForImageHeight();
     screen.SetScreenGeometry(AOptions.Geometry);
     screen.SetTileWidth(AOptions.TileWidth);
     screen.SetTileHeight(AOptions.TileHeight);

@@ -33,12 +33,6 @@ void Show(const std::function<void(const std::string&)>& ASlot, const std::strin
     if (ASlot) ASlot(AText);
 }
 
-std::string MigrationQuestion(const TScreenWorldMigrationReport& AReport)
-{
-    return FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
-           AppMessageText("Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.") + "\r\n" +
-           AppMessageText("Dodac nowe ekrany i mape swiata do projektu?");
-}
 
 } // namespace
 } // namespace screen_world_migration_cpp
@@ -203,9 +197,11 @@ std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport&
                               AReport.NewScreenCount, AReport.BackgroundCellCount});
 }
 
-bool ConfirmScreenWorldMigration(const TScreenWorldMigrationPort& APort, const TScreenWorldMigrationReport& AReport)
+std::string ScreenWorldMigrationQuestion(const TScreenWorldMigrationReport& AReport)
 {
-    return APort.Confirm && APort.Confirm(screen_world_migration_cpp::MigrationQuestion(AReport));
+    return FormatScreenWorldMigrationSummary(AReport) + "\r\n\r\n" +
+           AppMessageText("Dotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.") + "\r\n" +
+           AppMessageText("Dodac nowe ekrany i mape swiata do projektu?");
 }
 
 bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* AMap,
@@ -245,7 +241,7 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
 
     TEditorCommand command;
     command.Description = AppMessageText("Podzial mapy na ekrany");
-    command.Question = MigrationQuestion(report);
+    command.Question = ScreenWorldMigrationQuestion(report);
     command.Execute = [&]() -> TEditorSessionChange {
         context.Project().Assign(target.get());
         context.AdoptLoadedProject(activeScreenId, false);

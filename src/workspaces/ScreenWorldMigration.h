@@ -82,8 +82,8 @@ struct TScreenWorldMigrationPort {
     std::function<void()> UpdateStatus;
 };
 
-// The summary as a question through the port; true only for Yes.
-bool ConfirmScreenWorldMigration(const TScreenWorldMigrationPort& APort, const TScreenWorldMigrationReport& AReport);
+// The summary with the question the command asks through the port's Confirm.
+std::string ScreenWorldMigrationQuestion(const TScreenWorldMigrationReport& AReport);
 
 // Whether a map cell has a glyph to draw.
 bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument);

@@ -50,16 +50,6 @@ std::int32_t TStampWorkspaceController::Random(std::int32_t ARange) const
     return FRandom ? FRandom(ARange) : DefaultRandomInt(ARange);
 }
 
-void TStampWorkspaceController::ConfigureCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute,
-                                                   std::unique_ptr<TCharacterSelectionRange> ARange,
-                                                   int ASourceColumns)
-{
-    FSelectedCharacterSetIndex = std::max(0, ASetIndex);
-    FSelectedCharacterIndex = std::max(0, ACharacterIndex);
-    FSelectedCharacterAttribute = AAttribute;
-    RefreshCharacterStampRange(std::move(ARange), ASourceColumns);
-}
-
 void TStampWorkspaceController::ConfigureTile(int ATileSetIndex, int ATileIndex)
 {
     FSelectedTileSetIndex = std::max(0, ATileSetIndex);

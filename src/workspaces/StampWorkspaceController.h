@@ -26,8 +26,6 @@ public:
     void SetRandomSource(TRandomIntSource ARandom) { FRandom = std::move(ARandom); }
     void SelectStampSource(TStampSourceKind ASource) { FSourceKind = ASource; }
     // Negative indices become 0.
-    void ConfigureCharacter(int ASetIndex, int ACharacterIndex, bool AAttribute,
-                            std::unique_ptr<TCharacterSelectionRange> ARange, int ASourceColumns);
     void ConfigureTile(int ATileSetIndex, int ATileIndex);
     // Takes the range; without one, a range of the selected character alone is built.
     void RefreshCharacterStampRange(std::unique_ptr<TCharacterSelectionRange> ASelectedRange, int ASourceColumns);

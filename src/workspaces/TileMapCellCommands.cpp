@@ -278,11 +278,6 @@ void TTileMapCellCommands::StampCursorCellRect(TPoint AAnchorCell, TRect& ARect)
     FStampWorkspace.StampCursorCellRect(AAnchorCell, State() == TEditorWorkspaceState::ewsTile, ActiveTile(), ARect);
 }
 
-void TTileMapCellCommands::ConfigureTileStamp(int ATileSetIndex, int ATileIndex)
-{
-    FStampWorkspace.ConfigureTile(ATileSetIndex, ATileIndex);
-}
-
 void TTileMapCellCommands::SelectStampSource(TStampSourceKind ASource, bool ASelectStampTool)
 {
     FStampWorkspace.SelectStampSource(ASource);

@@ -130,7 +130,6 @@ public:
     TCharacterCellRef SelectedCharacterCell();
     bool StampSourceUsesTile() const;
     void StampCursorCellRect(TPoint AAnchorCell, TRect& ARect) const;
-    void ConfigureTileStamp(int ATileSetIndex, int ATileIndex);
     void SelectStampSource(TStampSourceKind ASource, bool ASelectStampTool);
     bool ChangeSelectedTile(int ADelta);
     bool StampMapSource(TPoint ACell);

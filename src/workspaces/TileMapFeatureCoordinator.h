@@ -177,6 +177,7 @@ public:
     void UpdateCreateFromSelectionEnabled();
     void RefreshMapList();
     bool TilePreviewVisible() const;
+    // A seam for tests: nothing of the program asks whether the map list shows.
     bool MapListVisible() const;
     // Before-show callbacks of the registry.
     void SynchronizeTilePreviewWindow();

@@ -178,6 +178,11 @@ const std::array<TTilePreviewActionInfo, TilePreviewActionCount>& TilePreviewAct
     return actions;
 }
 
+bool IsTileSetListCommand(TShortcutAction AAction)
+{
+    return AAction >= TShortcutAction::saOptionTileSetNew && AAction <= TShortcutAction::saOptionTileSetSave;
+}
+
 int TilePreviewActionSlot(TShortcutAction ACommand)
 {
     const auto& actions = TilePreviewActions();

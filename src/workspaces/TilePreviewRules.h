@@ -22,6 +22,8 @@ class TCharacterDocument;
 // The tile-set commands of the tile preview's popups, in the order of their shortcut actions
 // saOptionTileSetNew .. saOptionTileSetSave.
 enum class TTileSetCommand : std::uint8_t { tscNew, tscRename, tscDelete, tscLoad, tscSave };
+// True for those actions: the entries of the tile-set list's menu.
+bool IsTileSetListCommand(TShortcutAction AAction);
 
 // FNV-1a over whole values: each value is widened to 64 bits (signed ones sign-extended) and
 // hashed at once, not byte by byte.

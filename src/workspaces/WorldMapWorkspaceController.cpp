@@ -167,16 +167,6 @@ void TWorldMapWorkspaceController::ActivateView(const TWorldMap* AMap)
     CancelMove();
 }
 
-bool TWorldMapWorkspaceController::TryRestoreViewState(std::uint32_t AMapId, TWorldMapViewState& AState) const
-{
-    if (AMapId != 0 && AMapId == FViewState.MapId) {
-        AState = FViewState;
-        return true;
-    }
-    AState = {};
-    return false;
-}
-
 void TWorldMapWorkspaceController::SetCursor(TPoint ACell, bool AValid)
 {
     FViewState.Cursor = ACell;

@@ -94,7 +94,6 @@ public:
     // Another map drops cursor, selection, scroll and any move; the same map keeps them.
     void ActivateView(const TWorldMap* AMap);
     void SaveViewState(const TWorldMapViewState& AState) { FViewState = AState; }
-    bool TryRestoreViewState(std::uint32_t AMapId, TWorldMapViewState& AState) const;
     void SetCursor(TPoint ACell, bool AValid);
     void ClearCursor() { FViewState.CursorValid = false; }
     bool MoveCursor(const TWorldMap* AMap, TPoint ADelta);

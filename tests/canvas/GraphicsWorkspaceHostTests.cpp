@@ -394,7 +394,6 @@ TEST(GraphicsWorkspaceHost, ClipboardPastePlans)
 {
     TGraphicsHostRig rig({"12..", "....", "...."});
     EXPECT_EQ(rig.Host.BeginClipboardPaste().Status, gmsNone) << "nothing to paste yet";
-    EXPECT_EQ(rig.Host.PasteClipboardAtWithPlan(0, 0, rig.Sync(), -1).Status, gmsNone);
 
     rig.Canvas.SetSelectionRect({0, 0, 2, 1});
     ASSERT_TRUE(rig.Host.CopyImageSelection({0, 0, 2, 1}, true));
@@ -406,10 +405,11 @@ TEST(GraphicsWorkspaceHost, ClipboardPastePlans)
     EXPECT_EQ(rig.Canvas.PastePreviewPos(), (TPoint{1, 1}));
     EXPECT_FALSE(rig.Host.TransparentBlockPreview());
 
-    // Hanging off the right edge: the part inside is written.
-    const TGraphicsMutationUiPlan pasted = rig.Host.PasteClipboardAtWithPlan(3, 2, rig.Sync(), -1);
-    EXPECT_TRUE(pasted.SchedulePreview);
+    // Placed hanging off the right edge: the part inside is written and the preview follows at once.
+    rig.Host.AttachMutationCallbacks(rig.Sync(), rig.Record("SchedulePreview"), rig.Record("FlushPreview"));
+    rig.Host.PasteClipboardAt(3, 2, -1);
     EXPECT_EQ(rig.Pixels(), (TPictureRows{"12..", "....", "...1"}));
+    EXPECT_EQ(rig.Calls, (std::vector<std::string>{"SchedulePreview", "FlushPreview"}));
     EXPECT_EQ(rig.SyncCalls, 0) << "not a character mode";
 }
 

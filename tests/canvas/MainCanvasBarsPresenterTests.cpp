@@ -180,7 +180,9 @@ TEST(MainCanvasBars, LeftBarWritesSetNumbersAndDliLinesInTheTextColumn)
     EXPECT_EQ(texts[2].Text, "D5");
     EXPECT_EQ((TPoint{texts[2].X, texts[2].Y}), (TPoint{4, 16}));
     EXPECT_EQ(texts[2].Color, DliColour);
-    EXPECT_EQ(s.At(10, 14), DliColour);
+    EXPECT_EQ(s.At(3, 14), DliColour);
+    EXPECT_EQ(s.At(10, 14), Background) << "the line leaves row 0's number whole";
+    EXPECT_EQ(s.At(16, 14), DliColour);
     EXPECT_EQ(s.At(10, 19), Border) << "separator under row 0";
     EXPECT_EQ(s.At(19, 30), Border) << "column border";
     EXPECT_EQ(s.At(10, 30), Background);
@@ -297,6 +299,39 @@ TEST(MainCanvasBars, TheLeftBarOfACharacterPictureWritesNoTextOverAnother)
                 EXPECT_TRUE(texts[i].Y + 8 <= texts[j].Y || texts[j].Y + 8 <= texts[i].Y)
                     << "\"" << texts[i].Text << "\" at " << texts[i].Y << " and \"" << texts[j].Text << "\" at "
                     << texts[j].Y;
+    }
+}
+
+TEST(MainCanvasBars, DliLinesStopShortOfTheRowNumbersTheyWouldStrikeThrough)
+{
+    // Rows 16 high from 4; numbers 8 high from 8 + 16 i; a line is 2 pixels high.
+    struct Case {
+        const char* Name;
+        std::int32_t Line;
+        std::uint16_t Number; // of row 0
+        std::int32_t GapLeft, GapRight; // [left, right) left unlined; equal for none
+    };
+    const Case cases[] = {
+        {"above the number", 0, 0, 0, 0},
+        {"on the number's top", 2, 0, 5, 15},
+        {"on its last pixel row", 5, 0, 5, 15},
+        {"just under it", 6, 0, 0, 0},
+        {"a wider number", 3, 12, 2, 18},
+        {"the next row's number", 11, 0, 5, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLeftBarScene s;
+        s.Prepare(true, true, false);
+        s.P.CharacterSetIndexes = {c.Number, 0};
+        s.P.DliLines = {c.Line};
+        PaintLeftBar(s.P);
+        const std::int32_t y = 4 + 2 * c.Line;
+        // Left of the column's border.
+        for (std::int32_t x = 0; x < 19; ++x) {
+            const bool gap = x >= c.GapLeft && x < c.GapRight;
+            EXPECT_EQ(s.At(x, y), gap ? Background : DliColour) << x;
+        }
     }
 }
 

@@ -116,7 +116,11 @@ TEST(MainCanvasController, CaptureAndApplyKeepAnIrregularSelectionOnlyWhileItsRe
     other.ApplyInteractionState(state);
     EXPECT_FALSE(other.GetHasSelection());
 
-    other.SetInteractionState(false, {}, {}, true, {1, 1, 3, 3}, TSelectionRegion(), false, {}, {}, {});
+    // A rectangle without a region of its own selects the rectangle.
+    TMainCanvasInteractionState rectangle;
+    rectangle.HasSelection = true;
+    rectangle.SelectionRect = {1, 1, 3, 3};
+    other.ApplyInteractionState(rectangle);
     EXPECT_EQ(other.GetSelectionRect(), (TRect{1, 1, 3, 3}));
     EXPECT_FALSE(other.Dragging());
 

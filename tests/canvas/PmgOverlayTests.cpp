@@ -26,19 +26,14 @@ constexpr int None = -1; // not painted
 
 TEST(PmgPriority, RanksFollowThePriorityClass)
 {
-    struct Case { std::uint8_t Prior; int Class; int Players[4]; int Playfields[4]; };
+    struct Case { std::uint8_t Prior; int Class; int Players[4]; };
     const Case cases[] = {
-        {0x00, 0, {0, 1, 2, 3}, {4, 5, 6, 7}}, {0x01, 0, {0, 1, 2, 3}, {4, 5, 6, 7}},
-        {0x02, 1, {0, 1, 6, 7}, {2, 3, 4, 5}}, {0x04, 2, {4, 5, 6, 7}, {0, 1, 2, 3}},
-        {0x08, 3, {2, 3, 4, 5}, {0, 1, 6, 7}}, {0x0C, 2, {4, 5, 6, 7}, {0, 1, 2, 3}},
-        {0x30, 0, {0, 1, 2, 3}, {4, 5, 6, 7}},
+        {0x00, 0, {0, 1, 2, 3}}, {0x01, 0, {0, 1, 2, 3}}, {0x02, 1, {0, 1, 6, 7}}, {0x04, 2, {4, 5, 6, 7}},
+        {0x08, 3, {2, 3, 4, 5}}, {0x0C, 2, {4, 5, 6, 7}}, {0x30, 0, {0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PmgPriorityClass(c.Prior), c.Class) << int(c.Prior);
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(PmgPlayerRank(c.Prior, i), c.Players[i]) << int(c.Prior) << " player " << i;
-            EXPECT_EQ(PmgPlayfieldRank(c.Prior, i), c.Playfields[i]) << int(c.Prior) << " playfield " << i;
-        }
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(PmgPlayerRank(c.Prior, i), c.Players[i]) << int(c.Prior) << " player " << i;
     }
 }
 

@@ -72,7 +72,7 @@ TEST(ScreenPicture, TileGridAndViewFrameAndRefusals)
     scene.Input.ViewRect = {4, 0, 6, 3};
     scene.Input.ViewRectColor = RendererLime;
     TTestCanvas t(16, 4);
-    RenderScreenPicture(t.Canvas, scene.Input);
+    PaintScreenPicture(t.Canvas, scene.Input);
     EXPECT_EQ(t.At(2, 2), RendererAqua); // tile columns at image x 0 and 2: output 2 and 6
     EXPECT_EQ(t.At(6, 2), RendererAqua);
     EXPECT_NE(t.At(4, 2), RendererAqua);

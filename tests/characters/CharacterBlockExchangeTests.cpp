@@ -2,11 +2,13 @@
 #include "exchange/PngPictureExport.h"
 #include "model/AtariPalette.h"
 #include "model/ThrowsMessage.h"
+#include "model/files/ByteBuilder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,10 +109,7 @@ TEST(CharacterBlockStream, ReaderAcceptsAndRefuses)
         {"depth 2", [](Bytes& d) { d[28] = 2; }, false},
         {"width 0", [](Bytes& d) { PutU32(d, 12, 0); }, false},
         {"layout columns 0", [](Bytes& d) { PutU32(d, 20, 0); }, false},
-        // Sizes the writer refuses: they would read back as negative.
-        {"layout columns $80000000", [](Bytes& d) { PutU32(d, 20, 0x80000000u); }, false},
-        {"layout columns $FFFFFFFF", [](Bytes& d) { PutU32(d, 20, 0xFFFFFFFFu); }, false},
-        {"layout rows $80000000", [](Bytes& d) { PutU32(d, 24, 0x80000000u); }, false},
+        {"layout rows 0", [](Bytes& d) { PutU32(d, 24, 0); }, false},
         {"one pixel byte too few", [](Bytes& d) { d.resize(29 + 31); }, false},
         {"coverage flag 2", [](Bytes& d) { d.back() = 2; }, false},
         {"coverage announced but missing", [](Bytes& d) { d.back() = 1; }, false},
@@ -142,6 +141,51 @@ TEST(CharacterBlockStream, ReadDetails)
     EXPECT_TRUE(block->CoverageBits.empty()) << "a version 1 block covers every pixel";
     EXPECT_TRUE(block->Covers(3, 7));
     EXPECT_EQ(info.LayoutColumns, 2147483647);
+}
+
+// A version 2 stream field by field: one 1 x 1 pixel of value 1 at depth 1, no coverage.
+Bytes LayoutStream(std::uint32_t AColumns, std::uint32_t ARows)
+{
+    return test::TBytes()
+        .Text("ORVCHRB1")
+        .U16(2)
+        .U8(static_cast<std::uint8_t>(agmHiresChar))
+        .U8(0)
+        .U32(1)
+        .U32(1)
+        .U32(AColumns)
+        .U32(ARows)
+        .U8(1)
+        .U8(1)
+        .U8(0)
+        .Vec();
+}
+
+TEST(CharacterBlockStream, LayoutSizesReadAsSigned32BitValues)
+{
+    struct Case {
+        std::uint32_t Columns, Rows;
+        std::int32_t ReadColumns, ReadRows;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1},
+        {0xFFFFFFFFu, 3, -1, 3},
+        {2, 0xFFFFFFFFu, 2, -1},
+        {0x80000000u, 0x7FFFFFFFu, INT32_MIN, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Columns);
+        const Bytes data = LayoutStream(c.Columns, c.Rows);
+        ASSERT_EQ(data.size(), 31u);
+        std::size_t position = 0;
+        std::unique_ptr<TCharacterPixelBlock> block;
+        TCharacterBlockExchangeInfo info;
+        ASSERT_TRUE(ReadCharacterBlockStream(data, position, block, info));
+        EXPECT_EQ(position, data.size());
+        EXPECT_EQ(block->Pixels, Bytes{1});
+        EXPECT_EQ(info.LayoutColumns, c.ReadColumns);
+        EXPECT_EQ(info.LayoutRows, c.ReadRows);
+    }
 }
 
 TEST(CharacterBlockValidation, RefusalsInOrder)

@@ -60,12 +60,13 @@ TEST(CharacterStudioHistory, StepsUndoAndRedo)
     TCharacterStudioHistory history = lists.History();
     TRect repaint;
 
-    // A stroke of two pixels, begun twice, is one step that repaints its cell and what it painted.
+    // A stroke of two pixels, begun twice, is one step that repaints its cell and what the studio
+    // repainted while it ran.
     history.Begin(doc);
     doc.SetPixel(1, 1, 1);
     history.Begin(doc);
     doc.SetPixel(2, 1, 1);
-    history.NotePainted({0, 0, 10, 2});
+    lists.PendingInvalid = {0, 0, 10, 2};
     ASSERT_TRUE(history.End(doc, repaint));
     EXPECT_EQ(repaint, (TRect{0, 0, 10, 8}));
     EXPECT_EQ(history.UndoCount(), 1);

@@ -164,9 +164,6 @@ TEST(PmgCanvasGeometry, Divisions)
         EXPECT_EQ(PmgFloorDiv(c.A, c.B), c.Floor) << c.A << "/" << c.B;
         EXPECT_EQ(PmgCeilDiv(c.A, c.B), c.Ceil) << c.A << "/" << c.B;
     }
-    EXPECT_EQ(PmgLinesPerImageRow(true, 4), 4);
-    EXPECT_EQ(PmgLinesPerImageRow(false, 4), 1);
-    EXPECT_EQ(PmgLinesPerImageRow(true, 0), 1);
 }
 
 } // namespace

@@ -174,10 +174,10 @@ TEST(G2fFile, StructureErrors)
 
     TG2fReader reader(good);
     reader.Skip(static_cast<std::int64_t>(good.size()) - 1, "X");
-    EXPECT_EQ(reader.ReadByte("Y"), good.back());
-    EXPECT_TRUE(ThrowsMessage<EG2fFormatError>([&] { reader.ReadByte("Rejestry GTIA"); },
-                                               "Plik G2F konczy sie przed sekcja \"Rejestry GTIA\" (offset " +
-                                                   std::to_string(good.size()) + ")."));
+    EXPECT_EQ(reader.ReadBytes(1, "Y"), std::vector<std::uint8_t>{good.back()});
+    EXPECT_TRUE(ThrowsMessage<EG2fFormatError>([&] { reader.ReadBytes(1, "Rejestry GTIA"); },
+                                               "Plik G2F konczy sie w sekcji \"Rejestry GTIA\" (offset " +
+                                                   std::to_string(good.size()) + ", potrzeba 1, pozostalo 0)."));
     EXPECT_TRUE(ThrowsMessage<EG2fFormatError>([&] { reader.ReadBytes(-1, "Z"); },
                                                "Nieprawidlowy rozmiar sekcji \"Z\": -1."));
 }

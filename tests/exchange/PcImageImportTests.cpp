@@ -644,11 +644,11 @@ TEST_F(PcImageImport, FailuresLeaveImageAndMaskAlone)
         EXPECT_EQ(Rows(run.Mask), "001") << c.Name;
     }
 
-    std::int32_t width = 0, height = 0;
-    EXPECT_TRUE(GetPcImageSize(good, width, height));
-    EXPECT_EQ(width, 2);
-    EXPECT_EQ(height, 2);
-    EXPECT_EQ(MessageOf([&] { GetPcImageSize(empty, width, height); }), "Plik nie zawiera poprawnego obrazu.");
+    // The import dialog reads the picture once, its size with it; a file without one fails before.
+    const TPcImageSource source(good);
+    EXPECT_EQ(source.Picture().Width, 2);
+    EXPECT_EQ(source.Picture().Height, 2);
+    EXPECT_EQ(MessageOf([&] { const TPcImageSource none(empty); }), "Plik nie zawiera poprawnego obrazu.");
 }
 
 // The dialog converts one read picture again and again while options change; every result must

@@ -2,7 +2,9 @@
 
 #include "filedialog/OrvFileBrowser.h"
 #include "filedialog/UnprivilegedCheck.h"
+#include "platform/Json.h"
 #include "platform/TestFolder.h"
+#include "shell/AppTextCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,24 @@ TEST(OrvFileFormatCatalogue, EveryFormatHasItsRow)
     // The capability set is one byte, bit n for ordinal n.
     EXPECT_EQ(OrvFileFormatInfo(offProject).Capabilities.Bits(), 0x1F);
     EXPECT_EQ(OrvFileFormatInfo(offPcImage).Capabilities.Bits(), 0x13);
+}
+
+// Every format's name is among the built-in texts with the catalogue's default and has an English
+// text, so that type lists and save previews speak the chosen language.
+TEST(OrvFileFormatCatalogue, EveryNameHasItsBuiltInDefaultAndAnEnglishText)
+{
+    const TJson defaults = ParseJson(AppTextDefaultsJson());
+    const TJson english =
+        ParseJson(test::ReadFile(std::filesystem::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    for (int i = 0; i < OrvFileFormatCount; ++i) {
+        const TOrvFileFormatDescriptor info = OrvFileFormatInfo(static_cast<TOrvFileFormatId>(i));
+        // The unknown format has no key in the catalogue; the preview names it by a key of its own.
+        const std::string key = info.TextId.empty() ? "file_dialog.preview.unknown_format" : info.TextId;
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(defaults.contains(key));
+        EXPECT_EQ(defaults.at(key).get<std::string>(), info.DefaultDisplayName);
+        EXPECT_TRUE(english.contains(key));
+    }
 }
 
 TEST(OrvFileFormatCatalogue, AnOrdinalOutsideTheListIsUnknown)

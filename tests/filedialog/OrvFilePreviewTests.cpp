@@ -19,7 +19,6 @@ TEST(OrvFilePreviewModel, PrimaryPageIsMadeOnlyByWriting)
     EXPECT_EQ(model.ImageWidth(), 0);
     EXPECT_EQ(model.ImageHeight(), 0);
     EXPECT_TRUE(model.ImagePixels().empty());
-    EXPECT_EQ(model.PrimaryPageTitle(), "");
     EXPECT_EQ(model.ImageFileName(), "");
     EXPECT_EQ(model.PageCount(), 0);
 
@@ -30,7 +29,7 @@ TEST(OrvFilePreviewModel, PrimaryPageIsMadeOnlyByWriting)
     model.SetImageHeight(2);
     model.SetPrimaryPageTitle("Ekran");
     EXPECT_EQ(model.PageCount(), 1);
-    EXPECT_EQ(model.PrimaryPageTitle(), "Ekran");
+    EXPECT_EQ(model.GetPage(0)->Title(), "Ekran");
 
     TOrvFilePreviewPage* second = model.AddPage("Charset 1");
     EXPECT_EQ(model.PageCount(), 2);

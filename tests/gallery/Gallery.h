@@ -16,7 +16,6 @@ struct TGalleryWindow {
 
 const std::vector<TGalleryWindow>& GalleryWindows();
 
-std::unique_ptr<QWidget> BuildScreenViewWindow();
 std::unique_ptr<QWidget> BuildMainForm();
 std::unique_ptr<QWidget> BuildMainFormEditing();
 std::unique_ptr<QWidget> BuildMainFormCharacters();
@@ -132,6 +131,7 @@ std::unique_ptr<QWidget> BuildWorldMapOptionsPopup();
 std::unique_ptr<QWidget> BuildWorldMapDialog();
 std::unique_ptr<QWidget> BuildMapSplitDialog();
 std::unique_ptr<QWidget> BuildMapSplitQuestion();
+std::unique_ptr<QWidget> BuildNameQuestion();
 
 std::unique_ptr<QWidget> BuildTextToolCells();
 std::unique_ptr<QWidget> BuildTextToolRaster();

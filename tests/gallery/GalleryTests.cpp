@@ -133,6 +133,9 @@ TEST_P(Gallery, ShowsTheWindowWithItsTextsInTheBuiltInDefaults)
     const std::string unreadable = UnreadableTexts(*window);
     EXPECT_TRUE(unreadable.empty()) << entry.Name << ", " << style << ": texts below " << MinimumTextContrast
                                     << ":1 against their background:\n" << unreadable;
+    const std::string apart = PanelsApartFromTheirWindow(*window);
+    EXPECT_TRUE(apart.empty()) << entry.Name << ", " << style << ": panels of texts standing apart from their window by more than "
+                               << MaximumPanelContrast << ":1:\n" << apart;
     const std::string faint = FaintIcons(*window);
     EXPECT_TRUE(faint.empty()) << entry.Name << ", " << style << ": icons, arrows and check boxes below " << MinimumIconContrast
                                << ":1 against their panel:\n" << faint;

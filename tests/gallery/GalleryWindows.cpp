@@ -6,7 +6,6 @@ namespace orvik::gallery {
 const std::vector<TGalleryWindow>& GalleryWindows()
 {
     static const std::vector<TGalleryWindow> windows = {
-        {"screen-view", BuildScreenViewWindow},
         {"main-form", BuildMainForm},
         {"main-form-editing", BuildMainFormEditing},
         {"main-form-characters", BuildMainFormCharacters},
@@ -123,6 +122,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"world-map-dialog", BuildWorldMapDialog},
         {"map-split-dialog", BuildMapSplitDialog},
         {"map-split-question", BuildMapSplitQuestion},
+        {"name-question", BuildNameQuestion},
         {"text-tool-cells", BuildTextToolCells},
         {"text-tool-raster", BuildTextToolRaster},
         {"character-studio-exchange-popup", BuildCharacterStudioExchangePopup},

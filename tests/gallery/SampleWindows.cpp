@@ -1,19 +1,19 @@
-// Windows built for the gallery: the screen view with a picture in it, and samples of the retro
+// Windows built for the gallery: the main window with a picture in it, and samples of the retro
 // controls and of a popup as the program's windows build them.
 #include "Gallery.h"
 
 #include "support/ProgramFolder.h"
 
 #include "canvas/MainCanvasController.h"
-#include "canvas/ui/ScreenViewWindow.h"
+#include "dli_pmg/DliWorkspaceController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/files/ProjectFile.h"
-#include "platform/Paths.h"
 #include "platform/TestFolder.h"
 #include "model/AtariColorModel.h"
+#include "model/DliColorProgram.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -32,8 +32,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <sstream>
 
 namespace orvik::gallery {
 namespace {
@@ -96,22 +94,6 @@ void DrawSamplePicture(TPixelImage& image)
 
 } // namespace
 
-std::unique_ptr<QWidget> BuildScreenViewWindow()
-{
-    auto* document = new TScreenViewDocument(NewScreenViewDocument());
-    const TActPaletteData pal = ComputeAtariPalette(TAtariVideoStandard::avsPAL);
-    std::istringstream act(std::string(pal.begin(), pal.end()));
-    document->Palette.LoadFromActStream(act, "PAL");
-    DrawSamplePicture(document->Document->Image);
-    auto window = std::make_unique<TScreenViewWindow>(*document);
-    QObject::connect(window.get(), &QObject::destroyed, [document] { delete document; });
-    // It stands in for the main window, whose caption the program sets itself.
-    window->setWindowTitle("Orvik 0.51");
-    ExcludeFromLocalization(window.get());
-    window->resize(window->View()->sizeHint() + QSize(4, 4));
-    return window;
-}
-
 namespace {
 
 // The program folder comes first and goes last, so the window reads and writes its settings there.
@@ -171,11 +153,22 @@ std::unique_ptr<QWidget> BuildMainFormInCharacterMode()
 
 } // namespace
 
-// The same picture in a character mode with the pointer over a cell: the longest status line.
+// The same picture in a character mode with the pointer over a cell: the longest status line. DLI
+// entries start beside the rows' set numbers, one on a number's middle.
 std::unique_ptr<QWidget> BuildMainFormCharacters()
 {
     std::unique_ptr<QWidget> window = BuildMainFormInCharacterMode();
     auto* form = static_cast<TMainForm*>(window.get());
+    for (const std::uint16_t line : {20, 61}) {
+        TDliColorEntry& entry = form->Session().DliProgram().Add();
+        entry.Line = line;
+        entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+        entry.RegisterValues[TAtariColorRegister::acrCOLBK] = static_cast<std::uint8_t>(line == 20 ? 0x72 : 0x34);
+    }
+    form->CaptureActiveScreen();
+    form->DliWorkspace().SetOverlayVisible(true);
+    form->ViewportCoordinator().UpdateCanvasSize(true);
+    form->Session().SetModified(false);
     TMainViewportCoordinator& viewport = form->ViewportCoordinator();
     const TPoint offset = viewport.PlayfieldOffset();
     const QPointF at((offset.X + 57) * viewport.PixelScreenWidth(), (offset.Y + 30) * viewport.PixelScreenHeight());

@@ -1,5 +1,6 @@
 // The screen and world-map windows: both screen popups, the screen dialog, the screen preview,
-// both world-map popups, the world-map dialog, and the map-split dialog and question.
+// both world-map popups, the world-map dialog, the map-split dialog and question, and the name
+// question of screens and world maps.
 #include "Gallery.h"
 
 #include "model/AtariPalette.h"
@@ -127,17 +128,24 @@ std::unique_ptr<QWidget> BuildMapSplitDialog()
 
 std::unique_ptr<QWidget> BuildMapSplitQuestion()
 {
-    std::string question;
-    TScreenWorldMigrationPort port;
-    port.Confirm = [&question](const std::string& AQuestion) {
-        question = AQuestion;
-        return false;
-    };
-    ConfirmScreenWorldMigration(port, {100, 30, 40, 24, 3, 2, 6, 2760, 0, 0});
+    const std::string question = ScreenWorldMigrationQuestion({100, 30, 40, 24, 3, 2, 6, 2760, 0, 0});
     TQtAppMessageBox box = CreateAppMessageBox({question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}});
     // The box caption is the system's word, not a text of the program.
     ExcludeFromLocalization(box.Box.get());
     return std::unique_ptr<QWidget>(box.Box.release());
+}
+
+// The name question with the longest of its titles.
+std::unique_ptr<QWidget> BuildNameQuestion()
+{
+    std::unique_ptr<QInputDialog> box =
+        CreateAppInputQuery(nullptr, QStringLiteral("WorldMapNameQuery"), AppMessageText("Zmien nazwe mapy swiata"),
+                            AppText("dialog.common.name", "Nazwa:"), "Las");
+    // Its texts are looked up as it is made, as the message boxes' are.
+    ExcludeFromLocalization(box.get());
+    // At the size it opens with.
+    box->adjustSize();
+    return box;
 }
 
 } // namespace orvik::gallery

@@ -642,6 +642,63 @@ std::string UnreadableTexts(QWidget& window)
     return report.Text();
 }
 
+std::string PanelsApartFromTheirWindow(QWidget& window)
+{
+    const QImage picture = window.grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    const auto pixels = [&window, scale](const QWidget* AWidget) {
+        const QPoint at = AWidget->mapTo(&window, QPoint(0, 0));
+        return QRect(qRound(at.x() * scale), qRound(at.y() * scale), qRound(AWidget->width() * scale),
+                     qRound(AWidget->height() * scale));
+    };
+    std::ostringstream out;
+    for (QWidget* w : ShownWidgets(window)) {
+        if (w == &window || !w->autoFillBackground() || w->parentWidget() == nullptr) continue;
+        const bool holdsTexts = std::any_of(w->children().begin(), w->children().end(), [](const QObject* child) {
+            const auto* c = qobject_cast<const QWidget*>(child);
+            return c != nullptr && c->isVisible() &&
+                   (qobject_cast<const QLabel*>(c) != nullptr || qobject_cast<const QCheckBox*>(c) != nullptr ||
+                    qobject_cast<const QRadioButton*>(c) != nullptr);
+        });
+        if (!holdsTexts) continue;
+        // The face around the panel: a ring a few pixels wide, where its parent shows itself (not
+        // under the panel's siblings, which have faces of their own).
+        const QRect panel = pixels(w);
+        const QRect parent = pixels(w->parentWidget()) & picture.rect();
+        std::vector<QRect> siblings;
+        for (const QObject* child : w->parentWidget()->children())
+            if (const auto* sibling = qobject_cast<const QWidget*>(child);
+                sibling != nullptr && sibling != w && sibling->isVisible() && !sibling->isWindow())
+                siblings.push_back(pixels(sibling));
+        const QRect ring = panel.adjusted(-qRound(4 * scale), -qRound(4 * scale), qRound(4 * scale), qRound(4 * scale));
+        std::unordered_map<QRgb, int> around;
+        int ringPixels = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y)
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                const QPoint p(x, y);
+                if (panel.contains(p)) continue;
+                ++ringPixels;
+                if (!parent.contains(p) ||
+                    std::any_of(siblings.begin(), siblings.end(), [&p](const QRect& r) { return r.contains(p); }))
+                    continue;
+                ++around[picture.pixel(p) & 0xFFFFFFu];
+            }
+        int shown = 0;
+        for (const auto& [colour, count] : around) shown += count;
+        // Too little of the parent shows round it to tell its face.
+        if (around.empty() || shown * 4 < ringPixels) continue;
+        const QColor outside(std::max_element(around.begin(), around.end(), [](const auto& a, const auto& b) {
+                                 return a.second < b.second;
+                             })->first);
+        const QColor face = MeasureTextColours(picture, panel & picture.rect()).Background;
+        const double contrast = ContrastRatio(face, outside);
+        if (contrast <= MaximumPanelContrast) continue;
+        out << "  " << ControlName(w).toStdString() << ": " << Hex(face).toStdString() << " in "
+            << Hex(outside).toStdString() << " (" << QString::number(contrast, 'f', 2).toStdString() << ":1)\n";
+    }
+    return out.str();
+}
+
 std::string FaintIcons(QWidget& window)
 {
     TReport report;

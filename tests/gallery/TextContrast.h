@@ -38,6 +38,15 @@ TTextColours MeasureTextColours(const QImage& picture, const QRect& area);
 // controls are passed over. Empty when every text can be read.
 std::string UnreadableTexts(QWidget& window);
 
+// The most a panel of texts may stand apart from the face around it.
+inline constexpr double MaximumPanelContrast = 1.5;
+
+// One line per panel of texts (a control that fills its own face and holds labels, check boxes or
+// radio buttons) whose face, in a picture of the window, stands apart from the face around it by
+// more than MaximumPanelContrast: a light panel in a dark window, or a dark one in a light window.
+// Empty when every panel is of a piece with its window.
+std::string PanelsApartFromTheirWindow(QWidget& window);
+
 // One line per icon button, scroll-bar arrow, check box and radio button of the window that stands
 // out from what is behind it by less than MinimumIconContrast. Each colour that covers a tenth of an
 // icon or more (an outline, a fill, an arrow) must stand out from the panel; a check box or radio

@@ -240,5 +240,43 @@ TEST(TextContrast, NamesTheCheckBoxesAndRadioButtonsWhoseBoxOrMarkDoesNotStandOu
     }
 }
 
+TEST(TextContrast, NamesThePanelsOfTextsThatStandApartFromTheirWindow)
+{
+    struct Case {
+        const char* Name;
+        QColor Face;
+        bool Texts;       // a label on the panel
+        bool Covered;     // siblings hide the window round the panel
+        const char* Found; // in the report, or nullptr for none
+    };
+    const Case cases[] = {
+        {"light panel of texts", QColor(0xEF, 0xEF, 0xEF), true, false, "QWidget Probe: #EFEFEF in #303030"},
+        {"panel of texts of the window's face", Panel, true, false, nullptr},
+        {"a little lighter", QColor(0x3C, 0x3C, 0x3C), true, false, nullptr},
+        {"light panel without texts, a swatch", QColor(0xEF, 0xEF, 0xEF), false, false, nullptr},
+        {"light panel among controls of their own", QColor(0xEF, 0xEF, 0xEF), true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto window = PanelWindow();
+        auto* panel = new QWidget(window.get());
+        panel->setObjectName("Probe");
+        panel->setGeometry(40, 60, 200, 60);
+        panel->setAutoFillBackground(true);
+        Colour(panel, {{QPalette::Window, c.Face}});
+        if (c.Texts) Label(panel, Qt::black)->move(8, 8);
+        if (c.Covered) {
+            auto* list = new QListWidget(window.get());
+            list->setGeometry(0, 0, 320, 200);
+            list->lower();
+        }
+        window->show();
+        QCoreApplication::processEvents();
+        const std::string report = PanelsApartFromTheirWindow(*window);
+        if (c.Found == nullptr) EXPECT_EQ(report, "");
+        else EXPECT_NE(report.find(c.Found), std::string::npos) << report;
+    }
+}
+
 } // namespace
 } // namespace orvik::gallery

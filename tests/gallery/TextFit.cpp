@@ -3,6 +3,7 @@
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/RetroControls.h"
+#include "support/TitleFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -367,12 +368,18 @@ void AddQtStatusBar(const QStatusBar& ABar, std::vector<TShownText>& AOut)
     AOut.push_back(shown);
 }
 
-// The main status bar's one line, 6 pixels in from either side; it elides on purpose.
+// The room of the main status bar's one line: 6 pixels in from either side.
+QRect MainStatusRoom(const TStatusBar& ABar)
+{
+    return QRect(0, 0, std::min(ABar.width(), 20000), ABar.height()).adjusted(6, 0, -6, 0);
+}
+
+// The main status bar's one line; it shortens on purpose.
 void AddMainStatusBar(const TStatusBar& ABar, std::vector<TShownText>& AOut)
 {
     if (ABar.PanelText().isEmpty()) return;
     TShownText shown(&ABar, ABar.PanelText());
-    shown.Room = QRect(0, 0, std::min(ABar.width(), 20000), ABar.height()).adjusted(6, 0, -6, 0);
+    shown.Room = MainStatusRoom(ABar);
     shown.Needed = ABar.fontMetrics().size(Qt::TextSingleLine, ABar.PanelText());
     shown.ToolTip = ABar.toolTip();
     shown.MayElide = true;
@@ -414,6 +421,8 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
         if (widget->isVisible() && widget->window() == &AWindow) CollectShownTexts(*widget, texts);
 
     std::vector<std::string> problems;
+    if (const std::optional<bool> whole = test::RetroTitleShownWhole(AWindow); whole.has_value() && !*whole)
+        problems.push_back("the title \"" + Utf8(AWindow.windowTitle()) + "\" is cut by the boxes of its strip");
     // An icon button shows its whole glyph, centred in the button.
     for (const QWidget* widget : widgets) {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -431,6 +440,21 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
              << Utf8(cutter == nullptr ? QStringLiteral("its own edge")
                                        : cutter == &AWindow ? QStringLiteral("the window edge") : Describe(cutter));
         problems.push_back(line.str());
+    }
+    // A status line too long for its bar gives up other parts than those it keeps, as long as
+    // those alone fit.
+    for (const QWidget* widget : widgets) {
+        const auto* bar = qobject_cast<const TStatusBar*>(widget);
+        if (bar == nullptr || !bar->isVisible() || bar->window() != &AWindow) continue;
+        const int room = MainStatusRoom(*bar).width();
+        TStatusLineParts kept;
+        for (const TStatusLinePart& part : bar->PanelLine())
+            if (part.Rank == TStatusPartRank::sprKept) kept.push_back(part);
+        if (bar->fontMetrics().horizontalAdvance(QString::fromStdString(JoinStatusLine(kept))) > room) continue;
+        const QString line = bar->ShownText(room);
+        for (const TStatusLinePart& part : kept)
+            if (!line.contains(QString::fromStdString(part.Text)))
+                problems.push_back(Utf8(Describe(bar)) + ": \"" + part.Text + "\" is left out of \"" + Utf8(line) + "\"");
     }
     for (const TShownText& shown : texts) {
         const QString name = Describe(shown.Control);

@@ -142,6 +142,15 @@ TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
              bar->SetPanelText(Caption + " | " + Caption + " | " + Caption);
          },
          nullptr},
+        {"status line too long that gives up the parts read least, not the counts",
+         [](QWidget& w) {
+             auto* bar = Named(new TStatusBar(&w), 0, 0, 300, 24);
+             bar->SetPanelLine({{Caption.toStdString(), TStatusPartRank::sprSeldom},
+                                {"Undo: 12 | Redo: 3", TStatusPartRank::sprKept},
+                                {Caption.toStdString() + " " + Caption.toStdString(), TStatusPartRank::sprSummary},
+                                {"Kursor: 57,30", TStatusPartRank::sprKept}});
+         },
+         nullptr},
         {"status line cut by its panel",
          [](QWidget& w) {
              auto* panel = new QWidget(&w);

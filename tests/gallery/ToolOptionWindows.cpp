@@ -15,7 +15,7 @@ std::unique_ptr<QWidget> BuildScalpelOptionsPopup()
     return CreateScalpelOptionsPopup(nullptr, TScalpelInputMode::simMagnetic, true);
 }
 
-std::unique_ptr<QWidget> BuildSprayOptionsPopup() { return CreateSprayOptionsPopup(nullptr, 3, 25); }
+std::unique_ptr<QWidget> BuildSprayOptionsPopup() { return CreateSprayOptionsPopup(nullptr, 1, 16, 1, 100, 3, 25); }
 std::unique_ptr<QWidget> BuildTileGridPopup() { return CreateTileGridPopup(nullptr, 16, 8); }
 std::unique_ptr<QWidget> BuildAutoMaskPopup() { return CreateAutoMaskPopup(nullptr, 2); }
 std::unique_ptr<QWidget> BuildRollStepPopup() { return CreateRollStepPopup(nullptr, 4, 8); }

@@ -235,8 +235,9 @@ TEST(BrushDefinition, BuiltInPatternsUnderBothAnchors)
     }
     brush.SetPatternKind(bpkChecker50);
     brush.SetPatternAnchor(bpaStroke);
-    EXPECT_TRUE(brush.PatternAllows(5, 2, {5, 2}));
-    EXPECT_FALSE(brush.PatternAllows(6, 2, {5, 2}));
+    // The brush's own anchor: here the stroke's origin.
+    EXPECT_EQ(brush.PatternCell(5, 2, {5, 2}), BrushCellOn);
+    EXPECT_EQ(brush.PatternCell(6, 2, {5, 2}), BrushCellOff);
 }
 
 TEST(BrushDefinition, CustomPatternsTileFromTheirAnchor)

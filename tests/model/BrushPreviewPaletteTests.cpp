@@ -37,7 +37,7 @@ TEST(BrushPreviewPalette, BuiltForAModeShowsItsColoursAndSlots)
     EXPECT_EQ(shades.ActiveSlot, 15);
     EXPECT_TRUE(BrushPreviewColorAvailable(shades, 254));
     EXPECT_EQ(shades.Colors[1], RGBToColor(0xFF, 0xFF, 0xFF)); // no palette: the built-in table
-    EXPECT_EQ(shades.Colors[15], DefaultBrushPreviewColor(99));
+    EXPECT_EQ(shades.Colors[15], RGBToColor(0xC0, 0xC0, 0xC0));
 }
 
 TEST(BrushPreviewPalette, CellColours)

@@ -91,8 +91,6 @@ TEST(CharacterSet, AddingFindingAndFullSet)
 
     for (int i = 2; i < 128; ++i) set.SetTile(i, Glyph(static_cast<std::uint8_t>(i)));
     EXPECT_EQ(set.Count(), 128);
-    EXPECT_TRUE(set.CanAddTile(Glyph(77)));
-    EXPECT_FALSE(set.CanAddTile(Glyph(200)));
     EXPECT_EQ(set.AddOrFindTile(Glyph(77)), 77);
     const auto revision = set.Revision();
     EXPECT_TRUE(ThrowsMessage<Exception>([&] { set.AddTile(Glyph(200)); },

@@ -176,12 +176,9 @@ TEST(DliAutomationTrack, HueAndLuminance)
     };
     for (const auto& c : cases) {
         auto t = TrackOf({{0, c.From}, {c.Span, c.To}});
-        std::uint8_t v = 0, w = 0;
-        ASSERT_TRUE(t->EvaluateAtariColor(c.Line, c.Interp, v));
+        std::uint8_t v = 0;
+        ASSERT_TRUE(t->EvaluateColor(c.Line, c.Interp, daciHueLuma, nullptr, v, 0));
         EXPECT_EQ(v, c.Expected) << std::hex << c.From << "->" << c.To << " line " << std::dec << c.Line;
-        // Hue/luma without dither is the same evaluation.
-        ASSERT_TRUE(t->EvaluateColor(c.Line, c.Interp, daciHueLuma, nullptr, w, 0));
-        EXPECT_EQ(w, v);
     }
 }
 

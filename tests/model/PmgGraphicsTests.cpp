@@ -122,14 +122,10 @@ TEST(PmgDocument, SizeCodes)
     EXPECT_EQ(d.MissileSize(), 0x30);
     EXPECT_EQ(d.MissileSizeCode(2), 3);
     EXPECT_EQ(d.MissileSizeCode(-1), 0);
-    EXPECT_EQ(d.MissileWidthMultiplier(2), 4);
 
     const int multipliers[] = {1, 2, 1, 4, 1, 2};
     for (int code = 0; code < 6; ++code)
         EXPECT_EQ(PmgSizeWidthMultiplier(static_cast<std::uint8_t>(code)), multipliers[code]) << code;
-    d.PlayerSize()[1] = 1;
-    EXPECT_EQ(d.PlayerWidthMultiplier(1), 2);
-    EXPECT_EQ(d.PlayerWidthMultiplier(7), 1);
 
     TAtariColorRegisters regs = DefaultColorRegisters();
     regs[TAtariColorRegister::acrCOLPM3] = 0x9A;
@@ -164,6 +160,35 @@ TEST(PmgGeometry, StoredBytesAndDisplayOffsets)
     ApplyDefaultPmgDisplayLineOffset(&d, 240); // 16 -> 4
     EXPECT_EQ(d.GetPlayerByte(0, 8), 0x18);
     ApplyDefaultPmgDisplayLineOffset(nullptr, 240);
+}
+
+// A picture's default offset is chosen by its height in scan lines: a proportional row of wide
+// pixels is two or four of them.
+TEST(PmgGeometry, APicturesOffsetFollowsItsScanLinesNotItsRows)
+{
+    using enum TAtariGraphicsMode;
+    EXPECT_EQ(PmgLinesPerImageRow(true, 4), 4);
+    EXPECT_EQ(PmgLinesPerImageRow(false, 4), 1);
+    EXPECT_EQ(PmgLinesPerImageRow(true, 0), 1);
+    const struct {
+        TAtariGraphicsMode Mode;
+        bool Proportional;
+        int Rows;
+        TPmgResolution Resolution;
+        int Offset;
+    } cases[] = {
+        {agmFourColorWide, true, 140, pmrDoubleLine, 4},     {agmFourColorWide, false, 140, pmrDoubleLine, 16},
+        {agmGtiaSixteenShades, true, 48, pmrSingleLine, 32}, {agmGtiaSixteenShades, true, 49, pmrSingleLine, 8},
+        {agmMonoHires, true, 193, pmrSingleLine, 8},
+    };
+    for (const auto& c : cases) {
+        TPmgDocument d;
+        d.SetResolution(c.Resolution);
+        RebasePmgForImageHeight(&d, c.Rows, c.Mode, c.Proportional);
+        EXPECT_EQ(d.DisplayLineOffset(), c.Offset)
+            << static_cast<int>(c.Mode) << " " << c.Proportional << " " << c.Rows;
+    }
+    RebasePmgForImageHeight(nullptr, 140, agmFourColorWide, true);
 }
 
 TEST(PmgGeometry, WidthModesAndHpos)

@@ -370,6 +370,32 @@ TEST(ActiveScreenContext, UnboundDefaultsAndScreenValues)
     EXPECT_FALSE(context.LiveDocumentBound());
 }
 
+// The program the canvas draws: the live hand-made entries (not the screen's stored ones) with the
+// active screen's automations merged in; the entries themselves while there is no automation.
+TEST(ActiveScreenContext, TheDrawnProgramMergesTheLiveEntriesWithTheScreensAutomations)
+{
+    TBoundContext b;
+    b.Context.ResetDefaultBoundScreen("start");
+    b.Live.DliProgram.Add().Line = 1;
+    b.Context.ActiveScreen()->DliProgram().Add().Line = 6;
+    TDliColorProgram merged;
+    EXPECT_EQ(b.Context.CurrentRenderDliProgram(nullptr, merged), &b.Live.DliProgram);
+
+    TDliAutomation& gradient = b.Context.ActiveScreen()->DliAutomations().Add(TDliAutomationKind::dakColorGradient, "g");
+    gradient.SetStartLine(2);
+    gradient.SetEndLine(4);
+    TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));
+    track.AddPoint(2, 0x20);
+    track.AddPoint(4, 0x24);
+    const TDliColorProgram* drawn = b.Context.CurrentRenderDliProgram(nullptr, merged);
+    ASSERT_EQ(drawn, &merged);
+    std::vector<int> lines;
+    for (int i = 0; i < drawn->Count(); ++i) lines.push_back(drawn->GetEntry(i).Line);
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4})) << "the live entry, then the gradient's lines";
+    EXPECT_FALSE(drawn->GetEntry(0).RegisterMask.Contains(TAtariColorRegister::acrCOLBK));
+    EXPECT_EQ(drawn->GetEntry(2).RegisterValues[TAtariColorRegister::acrCOLBK], 0x22);
+}
+
 TEST(ActiveScreenContext, BoundValuesWin)
 {
     TBoundContext b;

@@ -12,6 +12,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes CoverageOf(const TSelectionRegion& r) { return Bytes(r.CoverageBits().begin(), r.CoverageBits().end()); }
 
+// Whether each pixel of the bounds is selected, row by row, whatever the kind of region.
+Bytes CoveredOverBounds(const TSelectionRegion& r)
+{
+    Bytes covered;
+    for (std::int32_t y = 0; y < r.Bounds().Height(); ++y)
+        for (std::int32_t x = 0; x < r.Bounds().Width(); ++x) covered.push_back(r.CoverageAtLocal(x, y) ? 1 : 0);
+    return covered;
+}
+
 void ExpectEmpty(const TSelectionRegion& r)
 {
     EXPECT_TRUE(r.IsEmpty());
@@ -31,7 +40,7 @@ TEST(SelectionRegion, Rectangles)
     struct Probe { std::int32_t X, Y; bool Inside; };
     const Probe probes[] = {{5, 4, true}, {2, 3, true}, {6, 4, false}, {5, 5, false}, {1, 3, false}, {2, 2, false}};
     for (const auto& p : probes) EXPECT_EQ(r.Contains(p.X, p.Y), p.Inside) << p.X << "," << p.Y;
-    EXPECT_EQ(r.CopyCoverageBits(), Bytes(8, 1));
+    EXPECT_EQ(CoveredOverBounds(r), Bytes(8, 1));
 }
 
 TEST(SelectionRegion, MasksAreTrimmedToTheirSelectedPixels)
@@ -103,9 +112,9 @@ TEST(SelectionRegion, CoverageOfEveryKind)
         EXPECT_FALSE(r.CoverageAtLocal(0, -1));
         EXPECT_FALSE(r.CoverageAtLocal(r.Bounds().Width(), 0));
     }
-    EXPECT_EQ(regions[0].CopyCoverageBits(), Bytes{});
-    EXPECT_EQ(regions[1].CopyCoverageBits(), Bytes(6, 1));
-    EXPECT_EQ(regions[2].CopyCoverageBits(), (Bytes{1, 0, 1, 1}));
+    EXPECT_EQ(CoveredOverBounds(regions[0]), Bytes{});
+    EXPECT_EQ(CoveredOverBounds(regions[1]), Bytes(6, 1));
+    EXPECT_EQ(CoveredOverBounds(regions[2]), (Bytes{1, 0, 1, 1}));
     EXPECT_FALSE(mask.CoverageAtLocal(1, 0));
     EXPECT_TRUE(mask.CoverageAtLocal(1, 1));
 

@@ -250,12 +250,12 @@ TEST(TileProject, CopiesKeepIdsDuplicatesTakeNewOnes)
     set.MoveTile(3, 0);
     EXPECT_EQ(set.GetTile(0).Id(), 11u);
     EXPECT_EQ(set.GetTile(1).Id(), 9u);
-    EXPECT_TRUE(set.DeleteTileById(9));
-    EXPECT_FALSE(set.DeleteTileById(9));
+    set.DeleteTile(1);
     EXPECT_EQ(set.FindTileById(9), nullptr);
     EXPECT_TRUE(source.DeleteMapById(3));
     EXPECT_EQ(source.FindMapById(3), nullptr);
-    EXPECT_TRUE(source.DeleteTileSetById(4));
+    source.DeleteTileSet(0);
+    EXPECT_EQ(source.FindTileSetById(4), nullptr);
     EXPECT_EQ(source.FindTileSetById(5), &dupSet);
 }
 
@@ -324,8 +324,6 @@ TEST(TileProject, CharacterUsages)
     ASSERT_EQ(usages.size(), 1u);
     EXPECT_EQ(usages[0].X, 2);
 
-    EXPECT_TRUE(project.UsesCharacter(2, 5));
-    EXPECT_FALSE(project.UsesCharacter(2, 6));
     EXPECT_TRUE(project.UsesCharacterSet(3));
     EXPECT_FALSE(project.UsesCharacterSet(1));
 }

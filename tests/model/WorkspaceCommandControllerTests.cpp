@@ -294,16 +294,12 @@ TEST(WorkspaceCommandController, PlanExecutorsRunAsCommands)
 {
     using enum TEditorSessionChangePart;
     using enum TClearImageAction;
-    using enum TImageTransformKind;
     const TSelectionRegion diagonal = test::RegionFromRows({"100", "011"});
     TCharacterCellGrid grid(2, 2, TCharacterCellRef::Background());
     auto clear = [](TClearImageAction AAction, const TRect& ARect) {
         TClearImagePlan plan = PlanClearImage({AAction, false}, false, {}, true, 3, 2);
         plan.Rect = ARect;
         return plan;
-    };
-    auto transform = [](TImageTransformKind AKind, const TRect& ARect, bool AHasSelection) {
-        return PlanImageTransform(AKind, ARect, 3, 2, AHasSelection, {1, 0});
     };
     using TMake = std::function<TEditorCommandExecutor(TEditorSession&)>;
     struct TCase {
@@ -322,21 +318,6 @@ TEST(WorkspaceCommandController, PlanExecutorsRunAsCommands)
          {escImage, escMask}, true, {0, 0, 3, 2}},
         {"no mask bit left to clear",
          [&](TEditorSession& s) { return ClearPlanExecutor(clear(ciaMask, {1, 0, 2, 1}), s, nullptr); }, {}, false, {}},
-        {"mirror a block",
-         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkMirrorHorizontal, {0, 0, 2, 2}, true), s); },
-         {escImage, escMask}, true, {0, 0, 2, 2}},
-        {"invert the mask",
-         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkInvertMask, {0, 1, 2, 2}, true), s); },
-         {escMask}, true, {0, 1, 2, 2}},
-        {"turn a block: both rectangles",
-         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkRotateLeft, {0, 0, 2, 1}, true), s); },
-         {escImage, escMask}, true, {0, 0, 2, 2}},
-        {"turn the picture: no region",
-         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkRotateRight, {0, 0, 3, 2}, false), s); },
-         {escImage, escMask}, false, {}},
-        {"an empty rectangle",
-         [&](TEditorSession& s) { return ImageTransformPlanExecutor(transform(itkRoll, {1, 1, 1, 2}, true), s); }, {},
-         false, {}},
         {"attribute on the character screen",
          [&](TEditorSession& s) {
              return CharacterAttributePlanExecutor({TCharacterAttributePlanStatus::capsReady, false, {0, 0, 3, 2}},

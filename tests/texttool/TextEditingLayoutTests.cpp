@@ -22,26 +22,27 @@ TEST(TextEditingLayout, FixedPitchCaretsAndCharacters)
     const TTextEditingLayout layout = FixedLayout(u"AB");
     EXPECT_EQ(layout.FCaretBounds, (std::vector<TRect>{{10, 20, 11, 28}, {14, 20, 15, 28}, {18, 20, 19, 28}}));
     EXPECT_EQ(layout.FCarets[1], (TTextEditingCaret{{14, 20}, {14, 28}}));
-    EXPECT_EQ(layout.FCharacterBounds[0], (TRect{10, 20, 14, 28}));
-    EXPECT_EQ(layout.FCharacters[0].Points, (std::array<TPoint, 4>{TPoint{10, 20}, {14, 20}, {14, 28}, {10, 28}}));
+    TTextEditingCharacter character;
+    ASSERT_TRUE(layout.TryCharacter(0, character));
+    EXPECT_EQ(character.Points, (std::array<TPoint, 4>{TPoint{10, 20}, {14, 20}, {14, 28}, {10, 28}}));
+    EXPECT_FALSE(layout.TryCharacter(2, character)) << "two characters";
+    EXPECT_EQ(character, TTextEditingCharacter{});
     EXPECT_EQ(layout.FBounds, (TRect{10, 20, 19, 28}));
     EXPECT_FALSE(layout.FVerticalFlow);
 
-    // The line break ends its line: it keeps its own caret's rectangle.
+    // The line break's quad runs from the end of its line to the start of the next.
     const TTextEditingLayout broken = FixedLayout(u"A\nB");
-    TRect bounds;
-    ASSERT_TRUE(broken.TryCharacterBounds(1, bounds));
-    EXPECT_EQ(bounds, (TRect{14, 20, 15, 28}));
+    ASSERT_TRUE(broken.TryCharacter(1, character));
+    EXPECT_EQ(character.Points, (std::array<TPoint, 4>{TPoint{14, 20}, {10, 28}, {10, 36}, {14, 28}}));
     EXPECT_EQ(broken.FCaretBounds[2], (TRect{10, 28, 11, 36}));
-    EXPECT_FALSE(broken.TryCharacterBounds(3, bounds));
-    EXPECT_EQ(bounds, TRect{});
 
     TTextPlacementOptions vertical;
     vertical.Direction = TTextDirection::tdTopToBottom;
     const TTextEditingLayout down = FixedLayout(u"AB", vertical);
     EXPECT_TRUE(down.FVerticalFlow);
     EXPECT_EQ(down.FCaretBounds[1], (TRect{10, 28, 14, 29}));
-    EXPECT_EQ(down.FCharacterBounds[0], (TRect{10, 20, 14, 28}));
+    ASSERT_TRUE(down.TryCharacter(0, character));
+    EXPECT_EQ(character.Points, (std::array<TPoint, 4>{TPoint{10, 20}, {10, 28}, {14, 28}, {14, 20}}));
 }
 
 TEST(TextEditingLayout, HitTestAndContainment)
@@ -66,7 +67,8 @@ TEST(TextEditingLayout, HitTestAndContainment)
     TTextEditingLayout one;
     one.Initialize(-3, false);
     EXPECT_EQ(one.CaretCount(), 1);
-    EXPECT_TRUE(one.FCharacters.empty());
+    TTextEditingCharacter none;
+    EXPECT_FALSE(one.TryCharacter(0, none));
 }
 
 TEST(TextEditingLayout, ProportionalCaretsFollowTheRenderer)
@@ -79,7 +81,8 @@ TEST(TextEditingLayout, ProportionalCaretsFollowTheRenderer)
     o.SpacingX = 1;
     const auto run = MakeRun(u"! !", o);
     TTextEditingLayout layout;
-    BuildAutomaticMetricsEditingLayout(run.get(), 3, &source, layout, o, {5, 0});
+    const TTextGlyphSource* sources[] = {&source};
+    BuildAutomaticMetricsEditingLayout(run.get(), 3, TTextAutomaticMetrics(*run, sources, o), 8, layout, o, {5, 0});
     std::vector<std::int32_t> lefts;
     for (const auto& r : layout.FCaretBounds) lefts.push_back(r.Left);
     EXPECT_EQ(lefts, (std::vector<std::int32_t>{5, 8, 13, 15}));

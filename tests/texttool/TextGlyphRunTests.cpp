@@ -87,9 +87,9 @@ TEST(TextGlyphRun, MissingGlyphPolicies)
     TTextPlacementOptions o; // screen codes, "?" as replacement
     auto run = MakeRun(u"\u20AC", o);
     ASSERT_EQ(run->GlyphCount(), 1);
-    EXPECT_EQ(run->GetGlyph(0).CharacterIndex, 31);
-    EXPECT_EQ(run->GetGlyph(0).CodePoint, 0x20ACu);
-    EXPECT_TRUE(run->GetGlyph(0).UsedReplacement);
+    EXPECT_EQ(run->Glyphs().at(0).CharacterIndex, 31);
+    EXPECT_EQ(run->Glyphs().at(0).CodePoint, 0x20ACu);
+    EXPECT_TRUE(run->Glyphs().at(0).UsedReplacement);
     ASSERT_EQ(run->MissingGlyphCount(), 1);
     EXPECT_EQ(run->GetMissingGlyph(0).SourceOffset, 1);
     EXPECT_FALSE(run->HasBlockingMissingGlyphs());
@@ -102,7 +102,7 @@ TEST(TextGlyphRun, MissingGlyphPolicies)
     o.MissingGlyphAction = tmgaReject;
     run = MakeRun(u"\u20ACA", o);
     EXPECT_EQ(run->GlyphCount(), 1);
-    EXPECT_EQ(run->GetGlyph(0).Column, 0);
+    EXPECT_EQ(run->Glyphs().at(0).Column, 0);
     EXPECT_TRUE(run->HasBlockingMissingGlyphs());
 
     o.MissingGlyphAction = tmgaSkip;
@@ -117,7 +117,7 @@ TEST(TextGlyphRun, MissingGlyphPolicies)
     o.MapKind = TTextCharacterMapKind::tcmSequential;
     o.SequenceFirstCodePoint = 0x1F600;
     run = MakeRun(u"\U0001F601B", o);
-    EXPECT_EQ(run->GetGlyph(0).CharacterIndex, 1);
+    EXPECT_EQ(run->Glyphs().at(0).CharacterIndex, 1);
     EXPECT_EQ(Carets(*run), (std::vector<TCell>{{0, 0}, {0, 0}, {1, 0}, {1, 0}}));
 }
 
@@ -159,8 +159,6 @@ TEST(TextGlyphRun, IndexErrorsAndMissingMap)
     const auto run = MakeRun(u"A");
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)run->GetCaret(2); },
                                                             "Indeks karetki poza zakresem: 2."));
-    EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)run->GetGlyph(-1); },
-                                                            "Indeks glifu poza zakresem: -1."));
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)run->GetLineWidth(1); },
                                                             "Indeks wiersza tekstu poza zakresem: 1."));
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)run->GetMissingGlyph(0); },

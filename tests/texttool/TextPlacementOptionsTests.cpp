@@ -49,6 +49,9 @@ TEST(TextPlacementOptions, NormalizePullsValuesToTheNearestBound)
         {"spacing", [](auto& o) { o.SpacingX = -40; o.SpacingY = 40; },
          [](const auto& o) { return o.SpacingX == -32 && o.SpacingY == 32; }},
         {"space width", [](auto& o) { o.CharsetSpaceWidth = 9; }, [](const auto& o) { return o.CharsetSpaceWidth == 8; }},
+        {"font size", [](auto& o) { o.WindowsFontSize = 0; }, [](const auto& o) { return o.WindowsFontSize == 1; }},
+        {"huge font size", [](auto& o) { o.WindowsFontSize = 99999; },
+         [](const auto& o) { return o.WindowsFontSize == 2048; }},
         {"scale", [](auto& o) { o.ScaleXPermille = 12; o.ScaleYPermille = 5000; },
          [](const auto& o) { return o.ScaleXPermille == 100 && o.ScaleYPermille == 4000; }},
         {"path spacing", [](auto& o) { o.PathSpacing = -16; }, [](const auto& o) { return o.PathSpacing == -15; }},
@@ -99,36 +102,6 @@ TEST(TextPlacementOptions, EffectDefinitionsDriveTheLegacyFields)
     EXPECT_EQ(q.EffectLayerOrder, (TTextEffectLayerOrder{telkShadow, telkOutline}));
     EXPECT_EQ(q.OutlineThickness, 5);
     EXPECT_FALSE(q.OutlineEnabled);
-}
-
-TEST(TextPlacementOptions, LegacyFieldsRebuildTheDefinitionsInTheirOrder)
-{
-    TTextPlacementOptions o;
-    o.EffectLayerOrder = {telkOutline, telkShadow};
-    o.OutlineEnabled = true;
-    o.OutlineThickness = 3;
-    o.OutlineColorIndex = 2;
-    o.ShadowEnabled = true;
-    o.ShadowOffsetX = -2;
-    o.ShadowUsePattern = true;
-    o.ShadowPatternKind = TBrushPatternKind::bpkDither25;
-    o.ResetEffectDefinitionsFromLegacy();
-    ASSERT_EQ(o.EffectDefinitions.size(), 2u);
-    EXPECT_EQ(o.EffectDefinitions[0].Kind, telkOutline);
-    EXPECT_EQ(o.EffectDefinitions[0].Thickness, 3);
-    EXPECT_EQ(o.EffectDefinitions[0].ColorIndex, 2);
-    EXPECT_EQ(o.EffectDefinitions[1].Kind, telkShadow);
-    EXPECT_EQ(o.EffectDefinitions[1].OffsetX, -2);
-    EXPECT_EQ(o.EffectDefinitions[1].OffsetY, 1);
-    EXPECT_EQ(o.EffectDefinitions[1].PatternKind, TBrushPatternKind::bpkDither25);
-    // Normalising reads the same legacy values back from the definitions.
-    o.Normalize();
-    EXPECT_EQ(o.EffectLayerOrder, (TTextEffectLayerOrder{telkOutline, telkShadow}));
-    EXPECT_TRUE(o.OutlineEnabled);
-    EXPECT_EQ(o.OutlineThickness, 3);
-    EXPECT_EQ(o.ShadowOffsetX, -2);
-    EXPECT_TRUE(o.ShadowUsePattern);
-    EXPECT_EQ(o.ShadowPatternKind, TBrushPatternKind::bpkDither25);
 }
 
 TEST(TextCharacterMap, MapsCodePointsToCharacterIndices)

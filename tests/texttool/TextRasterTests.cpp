@@ -181,7 +181,7 @@ TEST(TextRaster, RenderingErrors)
                                                             "Piksel tekstu poza obszarem: -1,0."));
     EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)raster.MaskAt(0, 0); },
                                                             "Maska tekstu poza obszarem: 0,0."));
-    EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)TextRasterScreenRect(raster, {}, 0, 1); },
+    EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { (void)TextRasterScreenRect(raster.FBounds, {}, 0, 1); },
                                                             "Skala podgladu tekstu musi byc dodatnia."));
 }
 
@@ -189,7 +189,7 @@ TEST(TextRaster, ScreenRectAndScaleArithmetic)
 {
     TTextRaster raster;
     raster.Initialize({2, 3, 5, 7});
-    EXPECT_EQ(TextRasterScreenRect(raster, {100, 50}, 4, 2), (TRect{108, 56, 120, 64}));
+    EXPECT_EQ(TextRasterScreenRect(raster.FBounds, {100, 50}, 4, 2), (TRect{108, 56, 120, 64}));
 
     struct Case { std::int32_t Value, Factor, Expected; };
     const Case cases[] = {{3, 100, 1}, {10, 1500, 15}, {0, 1000, 0}, {-4, 1000, 0}, {5, 1100, 6}, {5, 1099, 5}};

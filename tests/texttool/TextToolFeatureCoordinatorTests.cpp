@@ -2,13 +2,17 @@
 
 #include "canvas/Canvas.h"
 #include "model/ThrowsMessage.h"
+#include "platform/CanvasSurface.h"
 #include "platform/Errors.h"
+#include "texttool/TextGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace orvik::text_tool_feature_coordinator_tests {
 namespace {
@@ -181,7 +185,9 @@ TEST(TextToolFeatureCoordinator, PlacesTheAnchorOnCellsOnlyInCharacterModes)
         f.SetOptions([&](TTextPlacementOptions& o) { f.C().NormalizeOptionsForContext(o); });
         EXPECT_EQ(f.C().SetAnchorAtPixel({13, 21}), c.Placed);
         EXPECT_EQ(f.C().Active(), c.Placed);
-        if (c.Placed) EXPECT_EQ(f.C().PlacementSession().Anchor(), c.Anchor);
+        if (c.Placed) {
+            EXPECT_EQ(f.C().PlacementSession().Anchor(), c.Anchor);
+        }
     }
 }
 
@@ -466,6 +472,202 @@ TEST(TextToolFeatureCoordinator, PaintsThePreviewInTheColoursOfEachLine)
         EXPECT_EQ(at(14, 13), grey(13)) << "image line 13";
         EXPECT_EQ(at(6, 3) == outline, raster) << "corner handles only on raster text";
         EXPECT_EQ(at(24, 10), outline) << "the centre handle on both";
+    }
+}
+
+// A text far larger than the canvas, kept laid out from one edit to the next. With a display
+// rectangle the preview keeps only the pixels over the picture and the display; that, the whole
+// preview and the carets equal those of a coordinator that laid the text of the moment out
+// afresh: after typing, deleting and pasting at the start, in the middle and at the end, breaks
+// made and joined, and changes of the options; and so do what is drawn and what is written.
+TEST(TextToolFeatureCoordinator, APreviewKeptToTheDisplayEqualsTheWholeOne)
+{
+    std::u16string text;
+    for (int line = 0; line < 40; ++line) {
+        text += std::u16string(static_cast<std::size_t>(5 + line * 7 % 50), line % 3 == 0 ? u'A' : u'B');
+        text += line % 9 == 4 ? u"\n\n" : u"\n";
+    }
+    struct Case {
+        const char* Name;
+        bool Raster;
+        std::function<void(TTextPlacementOptions&)> Options;
+    };
+    const Case cases[] = {
+        {"line breaks", true, [](auto&) {}},
+        {"wrapped at 23 columns", true, [](auto& o) { o.WrapColumns = 23; }},
+        {"top to bottom", true, [](auto& o) { o.Direction = TTextDirection::tdTopToBottom; }},
+        {"bottom to top, centred", true,
+         [](auto& o) {
+             o.Direction = TTextDirection::tdBottomToTop;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter;
+         }},
+        {"right to left, to the right", true,
+         [](auto& o) {
+             o.Direction = TTextDirection::tdRightToLeft;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaRight;
+         }},
+        {"scaled, turned and flipped", true,
+         [](auto& o) {
+             o.ScaleXPermille = 2500;
+             o.ScaleYPermille = 1500;
+             o.Rotation = TTextRotation::trClockwise90;
+             o.FlipVertical = true;
+         }},
+        // Lines apart, so that the shadow of a line below the clip falls into it.
+        {"shadow and outline", true,
+         [](auto& o) {
+             o.SpacingY = 4;
+             o.EffectDefinitions[0].Enabled = true;
+             o.EffectDefinitions[0].OffsetX = 2;
+             o.EffectDefinitions[0].OffsetY = -10;
+             o.EffectDefinitions[1].Enabled = true;
+             o.EffectDefinitions[1].Thickness = 2;
+             o.EffectDefinitions[1].ColorIndex = 3;
+         }},
+        {"proportional", true, [](auto& o) { o.AutomaticCharsetMetrics = true; }},
+        {"proportional, centred, wrapped at 30", true,
+         [](auto& o) {
+             o.AutomaticCharsetMetrics = true;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter;
+             o.WrapColumns = 30;
+         }},
+        {"character cells", false, [](auto& o) { o.SpacingY = 0; }},
+    };
+    // Each step edits the text; some change the options or the character set as well.
+    using TEdit = std::function<void(std::u16string&)>;
+    auto insertAt = [](double AWhere, std::u16string AText) {
+        return TEdit([=](std::u16string& t) { t.insert(static_cast<std::size_t>(AWhere * double(t.size())), AText); });
+    };
+    auto eraseAt = [](double AWhere, std::size_t ACount) {
+        return TEdit([=](std::u16string& t) { t.erase(static_cast<std::size_t>(AWhere * double(t.size() - ACount)), ACount); });
+    };
+    using TDocumentChange = std::function<void(Fixture&)>;
+    const TDocumentChange narrowA = [](Fixture& f) {
+        f.Live().GetCharacterSet(0).SetTile(
+            33, text_test::TileFromRows(agmFiveColorChar, {"0110", "0110", "0110", "0110", "0110", "0110", "0110", "0110"}));
+    };
+    const struct {
+        const char* Name;
+        TEdit Edit;
+        std::function<void(TTextPlacementOptions&)> Options;
+        TDocumentChange Document = nullptr;
+    } steps[] = {
+        {"typed whole", [&](std::u16string& t) { t = text; }, nullptr},
+        {"nine deleted at the start", eraseAt(0.0, 9), nullptr},
+        {"nine deleted in the middle", eraseAt(0.5, 9), nullptr},
+        {"nine deleted at the end", eraseAt(1.0, 9), nullptr},
+        {"a letter typed at the start", insertAt(0.0, u"A"), nullptr},
+        {"a letter typed in the middle", insertAt(0.5, u"B"), nullptr},
+        {"a letter typed at the end", insertAt(1.0, u"A"), nullptr},
+        {"lines pasted in the middle", insertAt(0.45, u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\nBB\rA\n"), nullptr},
+        {"a break typed at the start", insertAt(0.0, u"\n"), nullptr},
+        {"a break typed in the middle", insertAt(0.3, u"\r"), nullptr},
+        {"an LF after it", [](std::u16string& t) { t.insert(t.find(u'\r') + 1, u"\n"); }, nullptr},
+        {"a break deleted", [](std::u16string& t) { t.erase(t.find(u'\n', t.size() / 2), 1); }, nullptr},
+        {"the longest line shortened", [](std::u16string& t) { t.erase(t.find(u"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"), 40); }, nullptr},
+        {"centred", [](std::u16string&) {}, [](auto& o) { o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter; }},
+        {"a letter typed after centring", insertAt(0.7, u"A"), nullptr},
+        {"spaced", [](std::u16string&) {}, [](auto& o) { o.SpacingX = 1; }},
+        {"a line deleted after spacing", [](std::u16string& t) { t.erase(0, t.find(u'\n') + 1); }, nullptr},
+        {"the character set's A narrowed", [](std::u16string&) {}, nullptr, narrowA},
+        {"a letter typed after it", insertAt(0.2, u"A"), nullptr},
+    };
+    const TRect display{-6, -5, 90, 40};
+    const TRect clip{-6, -5, 160, 48}; // the display and the picture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fixture part;
+        Fixture whole;
+        part.Port.PreviewDisplayRect = [display] { return display; };
+        for (Fixture* f : {&part, &whole}) {
+            f->RasterAllowed = c.Raster;
+            f->Place({4, 20}, u"A");
+            f->SetOptions(c.Options);
+        }
+        std::u16string typed = u"A";
+        std::vector<std::function<void(TTextPlacementOptions&)>> changes{c.Options};
+        std::vector<TDocumentChange> documentChanges;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.Name);
+            step.Edit(typed);
+            if (step.Options) {
+                changes.push_back(step.Options);
+                for (Fixture* f : {&part, &whole}) f->SetOptions(step.Options);
+            }
+            if (step.Document) {
+                documentChanges.push_back(step.Document);
+                for (Fixture* f : {&part, &whole}) step.Document(*f);
+            }
+            for (Fixture* f : {&part, &whole}) {
+                f->Input->Type(typed);
+                f->C().RebuildPreview(); // after an option alone
+            }
+            // Laid out afresh: the options first, then the whole text at once.
+            Fixture fresh;
+            fresh.RasterAllowed = c.Raster;
+            for (const auto& change : documentChanges) change(fresh);
+            fresh.Place({4, 20}, u"");
+            for (const auto& change : changes) fresh.SetOptions(change);
+            fresh.Input->Type(typed);
+
+            const TTextRaster& all = fresh.C().Preview();
+            ASSERT_FALSE(all.IsEmpty());
+            EXPECT_TRUE(whole.C().Preview() == all) << "the whole preview";
+            EXPECT_EQ(part.C().PreviewBounds(), all.FBounds);
+            EXPECT_EQ(part.C().BasePreviewBounds(), fresh.C().BasePreview().FBounds);
+            const TTextRaster& kept = part.C().Preview();
+            ASSERT_EQ(kept.FBounds, IntersectTextRect(all.FBounds, clip));
+            int differences = 0;
+            for (std::int32_t y = 0; y < kept.FHeight; ++y)
+                for (std::int32_t x = 0; x < kept.FWidth; ++x) {
+                    const std::int32_t wx = kept.FBounds.Left + x - all.FBounds.Left;
+                    const std::int32_t wy = kept.FBounds.Top + y - all.FBounds.Top;
+                    const bool mask = kept.MaskAt(x, y);
+                    if (mask != all.MaskAt(wx, wy) || (mask && kept.PixelAt(x, y) != all.PixelAt(wx, wy)))
+                        ++differences;
+                }
+            EXPECT_EQ(differences, 0);
+            // Carets asked one by one and gathered whole, and their bounds, as laid out afresh.
+            const TTextEditingLayout& carets = fresh.C().EditingLayout().Gathered();
+            ASSERT_EQ(part.C().EditingLayout().CaretCount(), carets.CaretCount());
+            int unlikeCarets = 0;
+            for (std::int32_t k = 0; k < carets.CaretCount(); ++k) {
+                TTextEditingCaret caret;
+                part.C().EditingLayout().TryCaretSegment(k, caret);
+                unlikeCarets += caret == carets.FCarets[static_cast<std::size_t>(k)] ? 0 : 1;
+            }
+            EXPECT_EQ(unlikeCarets, 0);
+            EXPECT_EQ(part.C().EditingLayout().Gathered().FCarets, carets.FCarets);
+            EXPECT_EQ(part.C().EditingBounds(), carets.FBounds);
+            EXPECT_EQ(part.C().StatusText(), fresh.C().StatusText());
+        }
+        // A canvas that shows more than the display rectangle said gets those pixels too.
+        std::vector<TRgbImage> drawn;
+        for (Fixture* f : {&part, &whole}) {
+            f->C().SetAnchorAtPixel({4, 20}); // the input takes the focus: the caret is drawn
+            TRgbImage image(240, 140, 0xFF000000u);
+            TRgbCanvasSurface surface(image);
+            TCanvas canvas(surface);
+            f->C().DrawPreview(canvas, 1, 1, 20, 20, 0x00FF00);
+            drawn.push_back(std::move(image));
+        }
+        int unlike = 0;
+        for (int y = 0; y < 140; ++y)
+            for (int x = 0; x < 240; ++x) unlike += drawn[0].Row(y)[x] != drawn[1].Row(y)[x] ? 1 : 0;
+        EXPECT_EQ(unlike, 0) << "drawn alike";
+        ASSERT_TRUE(part.C().Apply());
+        ASSERT_TRUE(whole.C().Apply());
+        int written = 0;
+        for (std::int32_t y = 0; y < whole.Session.Image().Height(); ++y)
+            for (std::int32_t x = 0; x < whole.Session.Image().Width(); ++x) {
+                EXPECT_EQ(part.Session.Image().GetPixel(x, y), whole.Session.Image().GetPixel(x, y)) << x << "," << y;
+                written += whole.Session.Image().GetPixel(x, y) != 0 ? 1 : 0;
+            }
+        EXPECT_GT(written, 0);
+        const TCharacterScreen& cells = whole.Live().Screen();
+        for (std::int32_t y = 0; y < cells.Height(); ++y)
+            for (std::int32_t x = 0; x < cells.Width(); ++x)
+                EXPECT_EQ(part.Live().Screen().GetCell(x, y), cells.GetCell(x, y)) << x << "," << y;
     }
 }
 

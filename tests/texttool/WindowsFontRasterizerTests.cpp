@@ -2,8 +2,12 @@
 
 #include "TextTestSupport.h"
 #include "model/ThrowsMessage.h"
+#include "texttool/TextEditingLayout.h"
+#include "texttool/TextGeometry.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvik::windows_font_rasterizer_tests {
 namespace {
@@ -347,6 +351,116 @@ TEST(WindowsFontRasterizer, EditingLayoutForPlainText)
         c.Set(p);
         BuildWindowsFontEditingLayout(backend, u"AB", {0, 0}, p, layout, {1, 1});
         EXPECT_TRUE(layout.IsEmpty()) << c.Name;
+    }
+}
+
+// A text kept measured from one edit to the next and drawn through a clip: its pixels, its whole
+// rectangle and its carets equal those of the text of the moment laid out afresh and cut to the
+// clip. Edits at the start, in the middle and at the end, breaks made and joined (a CR met by an
+// LF), a line made longer before a lone CR (the tabs after it move), the text emptied and typed
+// again; clips across lines, inside the text and empty (the rectangle alone).
+TEST(WindowsFontRasterizer, AKeptTextDrawsAndCaretsAsLaidOutAfresh)
+{
+    std::u16string start;
+    for (int line = 0; line < 12; ++line) {
+        start += std::u16string(static_cast<std::size_t>(1 + line * 5 % 9), line % 2 == 0 ? u'A' : u'B');
+        start += line % 4 == 3 ? u"\r" : (line % 5 == 2 ? u"\r\n" : u"\n");
+    }
+    start += u"\tA\rB\tA";
+    struct Case {
+        const char* Name;
+        std::function<void(TTextPlacementOptions&)> Set;
+        std::int32_t AspectX = 1;
+    };
+    const Case cases[] = {
+        {"plain", [](auto&) {}},
+        {"wrapped at 3 columns", [](auto& o) { o.WrapColumns = 3; }},
+        {"spaced and centred",
+         [](auto& o) {
+             o.SpacingX = 1;
+             o.SpacingY = 2;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter;
+         }},
+        {"wide pixels, to the right, tabs of 3",
+         [](auto& o) {
+             o.PreserveFontAspect = true;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaRight;
+             o.TabWidth = 3;
+         },
+         2},
+        {"right to left", [](auto& o) { o.Direction = TTextDirection::tdRightToLeft; }},
+        {"top to bottom, centred",
+         [](auto& o) {
+             o.Direction = TTextDirection::tdTopToBottom;
+             o.HorizontalAlignment = TTextHorizontalAlignment::thaCenter;
+         }},
+    };
+    using TEdit = std::function<void(std::u16string&)>;
+    const struct {
+        const char* Name;
+        TEdit Edit;
+    } steps[] = {
+        {"typed whole", [&](auto& t) { t = start; }},
+        {"a letter typed at the end", [](auto& t) { t += u"A"; }},
+        {"a letter deleted at the end", [](auto& t) { t.pop_back(); }},
+        {"a letter typed at the start", [](auto& t) { t.insert(0, u"B"); }},
+        {"a wide letter typed in the middle", [](auto& t) { t.insert(t.size() / 2, u"M"); }},
+        {"three deleted in the middle", [](auto& t) { t.erase(t.size() / 2, 3); }},
+        {"a tab typed at a line's start", [](auto& t) { t.insert(t.find(u'\n') + 1, u"\t"); }},
+        {"a line made longer before a lone CR", [](auto& t) { t.insert(t.rfind(u'\r'), u"AA"); }},
+        {"a CR typed", [](auto& t) { t.insert(t.size() / 3, u"\r"); }},
+        {"an LF typed after it", [](auto& t) { t.insert(t.find(u'\r', t.size() / 3 - 1) + 1, u"\n"); }},
+        {"a break deleted", [](auto& t) { t.erase(t.find(u'\n', t.size() / 2), 1); }},
+        {"lines pasted", [](auto& t) { t.insert(t.size() / 4, u"AB\r\nBA\rA\n\tB"); }},
+        {"everything deleted", [](auto& t) { t.clear(); }},
+        {"a letter typed into nothing", [](auto& t) { t = u"A"; }},
+        {"typed whole again", [&](auto& t) { t = start; }},
+    };
+    const TTextRasterClip clips[] = {std::nullopt, TRect{-100, 9, 1000, 23}, TRect{4, 30, 9, 41}, TRect{}};
+    const TPoint anchor{2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextPlacementOptions o = FontOptions();
+        c.Set(o);
+        const TTextPixelAspect aspect{c.AspectX, 1};
+        TFakeFontBackend backend;
+        TWindowsFontTextCache pixels;
+        TWindowsFontTextCache carets;
+        std::u16string text;
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.Name);
+            step.Edit(text);
+            // Laid out afresh with the tabs expanded over the whole text beforehand.
+            TFakeFontBackend freshBackend;
+            const TTextRaster fresh = Rasterize(freshBackend, ExpandTextTabs(text, o.TabWidth), o, anchor, c.AspectX);
+            for (const TTextRasterClip& clip : clips) {
+                TTextRaster kept;
+                std::string face;
+                const TRect whole = RasterizeWindowsFontText(backend, text, anchor, o, kept, aspect, face, 3, clip, &pixels);
+                EXPECT_EQ(whole, fresh.FBounds);
+                TTextRaster expected = fresh;
+                if (clip) CropTextRaster(fresh, *clip, expected);
+                EXPECT_TRUE(kept == expected) << (clip ? "clipped" : "whole");
+            }
+
+            TTextEditingLayout afresh;
+            BuildWindowsFontEditingLayout(freshBackend, text, anchor, o, afresh, aspect);
+            const auto lines = WindowsFontCaretLines(backend, text, anchor, o, aspect, &carets);
+            ASSERT_EQ(lines != nullptr, !afresh.IsEmpty());
+            if (!lines) continue;
+            TTextCaretLayout layout;
+            layout.SetLines(lines);
+            ASSERT_EQ(layout.CaretCount(), afresh.CaretCount());
+            int unlike = 0;
+            for (std::int32_t k = 0; k < afresh.CaretCount(); ++k) {
+                TTextEditingCaret caret;
+                layout.TryCaretSegment(k, caret);
+                unlike += caret == afresh.FCarets[static_cast<std::size_t>(k)] ? 0 : 1;
+            }
+            EXPECT_EQ(unlike, 0);
+            EXPECT_EQ(layout.Bounds(), afresh.FBounds);
+            EXPECT_EQ(layout.Gathered().FCaretBounds, afresh.FCaretBounds);
+        }
     }
 }
 

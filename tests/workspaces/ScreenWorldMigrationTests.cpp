@@ -255,24 +255,14 @@ TEST(ScreenWorldMigration, SummaryText)
               "Nowe ekrany: 6\r\nKomorki uzupelnione tlem: 2760");
 }
 
-TEST(ScreenWorldMigration, ConfirmationAsksThroughThePort)
+TEST(ScreenWorldMigration, TheQuestionFollowsTheSummary)
 {
     TScreenWorldMigrationReport report;
     report.NewScreenCount = 2;
-    std::vector<std::string> asked;
-    TScreenWorldMigrationPort port;
-    EXPECT_FALSE(ConfirmScreenWorldMigration(port, report)); // nobody to ask: no
-    for (const bool answer : {true, false}) {
-        port.Confirm = [&](const std::string& question) {
-            asked.push_back(question);
-            return answer;
-        };
-        EXPECT_EQ(ConfirmScreenWorldMigration(port, report), answer);
-    }
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], FormatScreenWorldMigrationSummary(report) +
-                            "\r\n\r\nDotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.\r\n"
-                            "Dodac nowe ekrany i mape swiata do projektu?");
+    EXPECT_EQ(ScreenWorldMigrationQuestion(report),
+              FormatScreenWorldMigrationSummary(report) +
+                  "\r\n\r\nDotychczasowa mapa znakowa i istniejace ekrany zostana zachowane.\r\n"
+                  "Dodac nowe ekrany i mape swiata do projektu?");
 }
 
 // The command on a session in a character mode, with the port's messages and questions answered

@@ -59,8 +59,9 @@ TEST(StampWorkspaceController, SelectedCharacterIsClampedToTheDocument)
 TEST(StampWorkspaceController, ConfigureBuildsASingleCharacterRange)
 {
     TStampWorkspaceController stamp;
-    stamp.ConfigureCharacter(-3, 21, true, nullptr, 0);
-    EXPECT_EQ(stamp.SelectedCharacterSetIndex(), 0);
+    stamp.SetSelectedCharacterIndex(21);
+    stamp.SetSelectedCharacterAttribute(true);
+    stamp.RefreshCharacterStampRange(nullptr, 0);
     const TCharacterSelectionRange* range = stamp.CharacterRange();
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(range->Width(), 1);

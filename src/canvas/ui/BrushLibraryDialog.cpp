@@ -490,9 +490,16 @@ void TBrushLibraryEditor::UpdateSelectedCellLabel()
 
 void TBrushLibraryEditor::SetHoverPatternCell(bool AValid, std::uint8_t ACell)
 {
+    if (AValid == FHoverPatternCellValid && ACell == FHoverPatternCell) return;
+    // Only the buttons that lose or gain the mark change.
+    const auto repaint = [this](bool AMarked, std::uint8_t AValue) {
+        const int index = AMarked ? PatternColorButtonIndex(AValue) : -1;
+        if (index >= 0) FPatternColorButtons[static_cast<std::size_t>(index)]->update();
+    };
+    repaint(FHoverPatternCellValid, FHoverPatternCell);
     FHoverPatternCellValid = AValid;
     FHoverPatternCell = ACell;
-    RepaintColorButtons();
+    repaint(AValid, ACell);
 }
 
 void TBrushLibraryEditor::RepaintColorButtons()
@@ -568,6 +575,8 @@ void TBrushLibraryEditor::GridMouseDown(int APage, QMouseEvent* AEvent)
     case TBrushLibraryEditing::TGridPress::gpPicked:
         UpdateSelectedCellLabel();
         SetHoverPatternCell(true, FEditing.DrawingColor());
+        // The drawing colour's frame moves too.
+        RepaintColorButtons();
         return;
     case TBrushLibraryEditing::TGridPress::gpDrawing:
         if (!inside) return;

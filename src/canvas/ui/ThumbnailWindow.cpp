@@ -2,6 +2,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/PopupForm.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 
@@ -242,15 +243,16 @@ void TThumbnailWindow::Layout()
 void TThumbnailWindow::ShowNear(QWidget* AOwnerForm)
 {
     if (FForm == nullptr) return;
-    if (!FPlaced && AOwnerForm != nullptr) {
+    // A place and size kept from before (applied by the window manager) stay as they are.
+    const bool defaultPlace = !FPlaced && StandsAtFirstPlace(*FForm);
+    if (defaultPlace && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         FForm->move(owner.left() + owner.width() - FForm->width() - 32, owner.top() + 120);
     }
-    const bool first = !FPlaced;
     FPlaced = true;
     ShowLocalized(FForm);
     // Shown the first time the window may have gained a title strip: the picture still fits.
-    if (first && Floating()) {
+    if (defaultPlace && Floating()) {
         FitToImage();
         Layout();
     }

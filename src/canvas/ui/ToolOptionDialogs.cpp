@@ -232,11 +232,9 @@ bool ShowScalpelOptionsPopup(QWidget* AOwner, QWidget* AAnchor, TScalpelInputMod
     return true;
 }
 
-namespace {
-
-std::unique_ptr<TRetroPopupForm> BuildSprayPopup(QWidget* AOwner, std::int32_t ASizeMin, std::int32_t ASizeMax,
-                                                 std::int32_t ADensityMin, std::int32_t ADensityMax,
-                                                 std::int32_t ASize, std::int32_t ADensity)
+std::unique_ptr<TRetroPopupForm> CreateSprayOptionsPopup(QWidget* AOwner, std::int32_t ASizeMin, std::int32_t ASizeMax,
+                                                         std::int32_t ADensityMin, std::int32_t ADensityMax,
+                                                         std::int32_t ASize, std::int32_t ADensity)
 {
     auto form = NewPopup(AOwner, QStringLiteral("Spray"), 188, 146);
     QWidget* f = form.get();
@@ -248,18 +246,11 @@ std::unique_ptr<TRetroPopupForm> BuildSprayPopup(QWidget* AOwner, std::int32_t A
     return form;
 }
 
-} // namespace
-
-std::unique_ptr<TRetroPopupForm> CreateSprayOptionsPopup(QWidget* AOwner, std::int32_t ASize, std::int32_t ADensity)
-{
-    return BuildSprayPopup(AOwner, 1, 16, 1, 100, ASize, ADensity);
-}
-
 bool ShowSprayOptionsPopup(QWidget* AOwner, QWidget* AAnchor, std::int32_t ASizeMin, std::int32_t ASizeMax,
                            std::int32_t ADensityMin, std::int32_t ADensityMax, std::int32_t& ASize,
                            std::int32_t& ADensity)
 {
-    auto form = BuildSprayPopup(AOwner, ASizeMin, ASizeMax, ADensityMin, ADensityMax, ASize, ADensity);
+    auto form = CreateSprayOptionsPopup(AOwner, ASizeMin, ASizeMax, ADensityMin, ADensityMax, ASize, ADensity);
     if (RunPopup(*form, AAnchor) != mrOk) return false;
     ASize = Find<QSlider>(*form, "SpraySizeTrack")->value();
     ADensity = Find<QSlider>(*form, "SprayDensityTrack")->value();

@@ -82,7 +82,9 @@ bool ShowRemapColorsDialog(QWidget* AOwner, std::int32_t ACount, std::array<std:
 std::unique_ptr<TRetroPopupForm> CreateFillShapePopup(QWidget* AOwner);
 std::unique_ptr<TRetroPopupForm> CreateScalpelOptionsPopup(QWidget* AOwner, TScalpelInputMode AMode,
                                                            bool AConnectedOnly);
-std::unique_ptr<TRetroPopupForm> CreateSprayOptionsPopup(QWidget* AOwner, std::int32_t ASize, std::int32_t ADensity);
+std::unique_ptr<TRetroPopupForm> CreateSprayOptionsPopup(QWidget* AOwner, std::int32_t ASizeMin, std::int32_t ASizeMax,
+                                                         std::int32_t ADensityMin, std::int32_t ADensityMax,
+                                                         std::int32_t ASize, std::int32_t ADensity);
 std::unique_ptr<TRetroPopupForm> CreateTileGridPopup(QWidget* AOwner, std::int32_t AWidth, std::int32_t AHeight);
 std::unique_ptr<TRetroPopupForm> CreateAutoMaskPopup(QWidget* AOwner, std::int32_t ABorder);
 std::unique_ptr<TRetroPopupForm> CreateRollStepPopup(QWidget* AOwner, std::int32_t APixelsPerByte, std::int32_t AStep);

@@ -8,6 +8,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtColor.h"
 #include "platform/qt/WindowPlacement.h"
+#include "shell/AppFont.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/RetroControls.h"
 
@@ -805,7 +806,7 @@ void TCharacterPreviewEvents::Paint()
     if (FDocument == nullptr || FPalette == nullptr || set == nullptr) return;
     const TCharacterPreviewGridGeometry geometry = Geometry();
     const bool compact = geometry.Compact();
-    QFont font(QStringLiteral("Consolas"));
+    QFont font(Qs(AppFontName()));
     font.setPointSize(7);
     painter->setFont(font);
     for (int k = 0; k < CharacterSetCapacity; ++k) {

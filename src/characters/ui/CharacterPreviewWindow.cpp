@@ -4,6 +4,7 @@
 #include "platform/AppText.h"
 #include "platform/qt/EventFilters.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -383,7 +384,7 @@ void TCharacterPreviewWindow::ToggleSelectedCharacterSetProtection()
 void TCharacterPreviewWindow::ShowNear(QWidget* AOwnerForm)
 {
     if (FForm == nullptr) return;
-    if (!FPlaced && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
+    if (!FPlaced && StandsAtFirstPlace(*FForm) && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         FForm->move(owner.left() + owner.width() - FForm->width() - 64, owner.top() + 140);
     }

@@ -286,7 +286,8 @@ public:
     void NotifySelectionChanged();
     // The selection span of the selected entry (end exclusive), or (-1, -1, false).
     void SelectionSpan(int& AStartLine, int& AEndLine, bool& AVisible) const;
-    // The status line's text colour (by the timing risk, silver when nothing is measured).
+    // The status line's text colour (by the timing risk, silver when nothing is measured); a seam
+    // for tests, the label shows it.
     TColor StatusTextColor() const;
 
     // Selected key points of the gradient and the path graphs, -1 = none.

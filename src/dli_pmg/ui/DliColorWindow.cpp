@@ -551,11 +551,13 @@ void TDliColorWindow::ShowNear(QWidget* AOwnerForm)
     if (AOwnerForm != nullptr && FForm->parentWidget() != AOwnerForm) {
         FForm->setParent(AOwnerForm, FForm->windowFlags());
     }
-    if (!FShownOnce && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
+    if (!FShownOnce && StandsAtFirstPlace(*FForm) && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         // Raised where it would reach down over the owner's bottom bar, but not above the owner.
+        // Not framed yet, the window's frame is taken as its owner's.
+        const QMargins frame = ExpectedFrameOf(*FForm);
         const int lowestTop = AOwnerForm->geometry().bottom() + 1 - FOptions.OwnerFootClearance -
-                              FForm->frameGeometry().height();
+                              (FForm->height() + frame.top() + frame.bottom());
         FForm->move(owner.left() + owner.width() - FForm->width() - 96,
                     std::max(owner.top(), std::min(owner.top() + 120, lowestTop)));
     }

@@ -215,8 +215,10 @@ bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLi
 {
     AValues.clear();
     AName.clear();
+    // The window the factory builds, kept whole to read its result.
     std::unique_ptr<dli_table_import_dialog_cpp::TDliTableImportWindow> form(
-        new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, AChooseFile));
+        static_cast<dli_table_import_dialog_cpp::TDliTableImportWindow*>(
+            CreateDliTableImportDialog(AOwner, AMaxLine, AInitialStartLine, AInitialStep, AChooseFile)));
     if (ShowModalLocalized(form.get()) != mrOk || form->Values.empty()) return false;
     AValues = form->Values;
     AStartLine = form->StartLine;

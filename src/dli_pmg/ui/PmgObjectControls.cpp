@@ -5,6 +5,8 @@
 #include "model/AtariPalette.h"
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/QtColor.h"
+#include "shell/RetroLook.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
@@ -55,20 +57,32 @@ constexpr std::array<TPriorityItem, 4> PriorityItems{{
     {"pmg.priority.split_playfield", "PF0/PF1 przed PMG, PF2/PF3 za PMG", 0x08},
 }};
 
-// The themed button face under the themed button text; edits and lists in the themed window colours.
+// The face of the windows the controls stand in: dark with light text in either style, as every
+// control of those windows has it (ApplyRetroControlStyle), not the system style's light button
+// face. Edits and lists keep the style's own window colours.
+QColor PmgControlFace() { return ToQColor(RetroPanelColor); }
+
 void PaintPmgControlFace(QWidget* AControl)
 {
     AControl->setAutoFillBackground(true);
     QPalette palette = AControl->palette();
-    palette.setColor(QPalette::Window, ThemedColor(QPalette::Button));
-    palette.setColor(QPalette::WindowText, ThemedColor(QPalette::ButtonText));
-    palette.setColor(QPalette::Button, ThemedColor(QPalette::Button));
-    palette.setColor(QPalette::ButtonText, ThemedColor(QPalette::ButtonText));
+    palette.setColor(QPalette::Window, PmgControlFace());
+    palette.setColor(QPalette::WindowText, ToQColor(RetroControlTextColor));
+    palette.setColor(QPalette::Button, PmgControlFace());
+    palette.setColor(QPalette::ButtonText, ToQColor(RetroControlTextColor));
     palette.setColor(QPalette::Base, ThemedColor(QPalette::Base));
     palette.setColor(QPalette::Text, ThemedColor(QPalette::Text));
     AControl->setPalette(palette);
-    for (QCheckBox* check : AControl->findChildren<QCheckBox*>())
-        SetIndicatorColors(check, ThemedColor(QPalette::Button));
+    for (QCheckBox* check : AControl->findChildren<QCheckBox*>()) SetIndicatorColors(check, PmgControlFace());
+}
+
+// After a style switch the edits and lists take the new style's colours.
+bool PmgControlFaceStale(const QWidget& AControl)
+{
+    const QPalette& palette = AControl.palette();
+    return palette.color(QPalette::Window) != PmgControlFace() ||
+           palette.color(QPalette::Base) != ThemedColor(QPalette::Base) ||
+           palette.color(QPalette::Text) != ThemedColor(QPalette::Text);
 }
 
 } // namespace pmg_object_controls_cpp
@@ -206,7 +220,7 @@ void TPmgObjectSettingsControl::changeEvent(QEvent* AEvent)
 try {
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::StyleChange || AEvent->type() == QEvent::PaletteChange) {
-        if (palette().color(QPalette::Window) != ThemedColor(QPalette::Button)) PaintPmgControlFace(this);
+        if (PmgControlFaceStale(*this)) PaintPmgControlFace(this);
     }
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
@@ -245,6 +259,8 @@ void TPmgPriorityControl::ApplyTexts()
     FPlayerBlendCheck->setText(Qs(AppText("pmg.priority.multicolor", "3-kolorowe P0+P1 / P2+P3")));
     FPlayerBlendCheck->setToolTip(
         Qs(AppText("pmg.priority.multicolor_hint", "Bit $20: nakladajace sie pary playerow moga dac trzeci kolor.")));
+    // The two boxes share the width by their captions.
+    LayoutChildren();
 }
 
 void TPmgPriorityControl::SetPriority(std::uint8_t AValue)
@@ -298,7 +314,7 @@ void TPmgPriorityControl::changeEvent(QEvent* AEvent)
 try {
     QWidget::changeEvent(AEvent);
     if (AEvent->type() == QEvent::StyleChange || AEvent->type() == QEvent::PaletteChange) {
-        if (palette().color(QPalette::Window) != ThemedColor(QPalette::Button)) PaintPmgControlFace(this);
+        if (PmgControlFaceStale(*this)) PaintPmgControlFace(this);
     }
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);

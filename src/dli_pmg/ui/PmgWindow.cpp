@@ -4,7 +4,9 @@
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowPlacement.h"
 #include "shell/ui/AppFontUi.h"
+#include "shell/ui/DockableWorkWindow.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/RetroControls.h"
@@ -206,13 +208,16 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
 void TPmgWindow::UpdateData(const TAtariPalette* APalette, TPmgDocument* APmg)
 {
     FController->UpdateData(APalette, APmg);
+    // The texts are read again (another language, an override): the controls placed by their
+    // texts' widths move with them.
+    LayoutContent();
 }
 
 // ---- showing ----
 
 void TPmgWindow::ShowNear(QWidget* AOwnerForm)
 {
-    if (!FPlaced && FForm->pos() == QPoint(0, 0) && AOwnerForm != nullptr) {
+    if (!FPlaced && StandsAtFirstPlace(*FForm) && AOwnerForm != nullptr) {
         const QRect owner = AOwnerForm->frameGeometry();
         FForm->move(owner.left() + 96, owner.top() + 96);
     }
@@ -332,9 +337,9 @@ int TPmgWindow::LayoutRows(int AWidth, bool ADocked)
         height = std::max(b + 12, 230);
     }
     FWorkPanel->resize(w, height);
-    // Docked, the window is usable only with all of its rows in sight: the dock gives the site at
-    // least that much height, or refuses the window.
-    FContentControl->setMinimumHeight(docked ? height + PmgStatusBarHeight : 0);
+    // Docked, the site is made tall enough for all of its rows where the main window has the room;
+    // else the rows scroll.
+    SetDockedSizeWanted(*FContentControl, docked ? QSize(0, height + PmgStatusBarHeight) : QSize());
     return height;
 }
 

@@ -57,6 +57,8 @@ std::string ExistingFileText() { return AppText("file_dialog.preview.existing_fi
 std::string FormatDisplayName(TOrvFileFormatId AFormatId)
 {
     const TOrvFileFormatDescriptor info = OrvFileFormatInfo(AFormatId);
+    // The unknown format has no key of its own in the catalogue.
+    if (info.TextId.empty()) return AppText("file_dialog.preview.unknown_format", "Nieznany format");
     return AppText(info.TextId, info.DefaultDisplayName);
 }
 
@@ -68,6 +70,16 @@ std::string LowerAscii(std::string AText)
 }
 
 bool SamePathIgnoringCase(const std::string& A, const std::string& B) { return LowerAscii(A) == LowerAscii(B); }
+
+// The picture drawn into a box: enlarged by whole pixels without smoothing, and shrunk by area, so
+// that lines one pixel thin still show (blended) instead of dropping out between the samples.
+void DrawFitted(QPainter& APainter, const QRect& ABox, const QImage& APicture)
+{
+    if (ABox.width() < APicture.width() || ABox.height() < APicture.height())
+        APainter.drawImage(ABox.topLeft(), APicture.scaled(ABox.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        APainter.drawImage(ABox, APicture);
+}
 
 // A whole trimmed text as a number; none for blanks, signs, other characters or overflow.
 std::optional<std::int32_t> ParseCount(const QString& AText)
@@ -240,7 +252,7 @@ std::string OrvThumbnailKey(const TOrvFileEntry& AEntry, TOrvFileFormatId AForma
            std::to_string(static_cast<int>(AFormatId));
 }
 
-// The picture of the panel: scaled into its area keeping proportions, centred, without smoothing.
+// The picture of the panel: scaled into its area keeping proportions, centred.
 class TOrvFileDialogPreviewSide::TImageView : public QWidget {
 public:
     explicit TImageView(QWidget* AParent) : QWidget(AParent) {}
@@ -257,8 +269,7 @@ protected:
         if (FImage.isNull())
             return;
         QPainter painter(this);
-        const QRect box = FitRectKeepingAspect(FImage.width(), FImage.height(), width(), height());
-        painter.drawImage(box, FImage);
+        pside::DrawFitted(painter, FitRectKeepingAspect(FImage.width(), FImage.height(), width(), height()), FImage);
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
     }
@@ -1080,7 +1091,7 @@ QImage TOrvFileDialogPreviewSide::FittedThumbnail(const QImage& APicture) const
     QImage result(FThumbnailSize, FThumbnailSize * 3 / 4, QImage::Format_RGB32);
     result.fill(ListBackgroundColor());
     QPainter painter(&result);
-    painter.drawImage(FitRectKeepingAspect(APicture.width(), APicture.height(), result.width(), result.height()),
+    pside::DrawFitted(painter, FitRectKeepingAspect(APicture.width(), APicture.height(), result.width(), result.height()),
                       APicture);
     return result;
 }

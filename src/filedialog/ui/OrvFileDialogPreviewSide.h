@@ -152,8 +152,8 @@ public:
     bool HasWorkers() const { return !FWorkers.empty(); }
     const TOrvFilePreviewModel* DisplayedPreview() const { return FDisplayedPreview.get(); }
     int PreviewPageIndex() const { return FPreviewPageIndex; }
-    // The shown picture (null when none) and the information lines.
-    // A seam for tests, like the readers above.
+    // For tests: the shown picture as it came, before it is fitted to its box (null when none), and
+    // the information lines.
     QImage PreviewPicture() const;
     QPlainTextEdit* PreviewInfo() const { return FPreviewInfo; }
 

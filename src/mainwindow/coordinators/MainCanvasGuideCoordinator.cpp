@@ -292,31 +292,22 @@ bool TMainCanvasGuideCoordinator::QueryLineAtHeaderY(std::int32_t AY, int& ALine
     return image != nullptr && ALine < image->Height();
 }
 
+bool TMainCanvasGuideCoordinator::DliOverlayVisible() const
+{
+    return FDliWorkspace == nullptr || FDliWorkspace->OverlayVisible();
+}
+
 bool TMainCanvasGuideCoordinator::HeaderActive() const
 {
-    if (!FWorkspaceState->IsGraphics() && !ScreenLayout()) return false;
-    const bool overlay = FDliWorkspace == nullptr || FDliWorkspace->OverlayVisible();
-    return overlay || GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
+    // The markers belong to the picture: the screen layout and the grid editors have none.
+    if (!FWorkspaceState->IsGraphics()) return false;
+    return DliOverlayVisible() || GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
 }
 
 int TMainCanvasGuideCoordinator::EntryIndexAtHeaderY(std::int32_t AY, int& ALine) const
 {
-    if (!QueryLineAtHeaderY(AY, ALine)) return -1;
-    const TDliColorProgram& program = FSession->DliProgram();
-    for (int i = 0; i < program.Count(); ++i)
-        if (program.Entries(i).Line == ALine) return i;
-    return -1;
-}
-
-void TMainCanvasGuideCoordinator::AddDliEntryAtLine(int ALine)
-{
-    Run(FPort.PushUndo);
-    TDliColorEntry& entry = FSession->DliProgram().Add();
-    entry.Line = static_cast<std::uint16_t>(ALine);
-    entry.RegisterValues = FSession->ColorRegisters();
-    FSession->DliProgram().SortByLine();
-    FSession->SetModified(true);
-    Run(FPort.InvalidateDliViews);
+    ALine = -1;
+    return FPort.DliEntryIndexAtHeaderY ? FPort.DliEntryIndexAtHeaderY(AY, ALine) : -1;
 }
 
 void TMainCanvasGuideCoordinator::CharacterHeaderMouseDown(TMainStripButton AButton, bool ADoubleClick, std::int32_t AX,
@@ -331,40 +322,30 @@ void TMainCanvasGuideCoordinator::CharacterHeaderMouseDown(TMainStripButton ABut
         return;
     }
     if (AButton == TMainStripButton::msbLeft) {
-        if (entry >= 0 && FDliWorkspace != nullptr)
-            FDliWorkspace->BeginMarkerDrag(&FSession->DliProgram().Entries(entry), line);
-    } else if (AButton == TMainStripButton::msbRight && line >= 0 && QueryLineAtHeaderY(AY, line)) {
+        if (entry < 0) return;
+        Run(FPort.BeginDliMarkerDrag, entry, line);
+        if (FDliWorkspace != nullptr && FDliWorkspace->DraggingMarker())
+            Run(FPort.SetHeaderCursor, TMainStripCursor::mscSizeNS);
+    } else if (AButton == TMainStripButton::msbRight) {
         if (entry >= 0)
             Run(FPort.EditDliColors, line);
-        else
-            AddDliEntryAtLine(line);
+        else if (QueryLineAtHeaderY(AY, line))
+            Run(FPort.AddDliEntryAtLine, line);
     }
 }
 
 void TMainCanvasGuideCoordinator::CharacterHeaderMouseMove(std::int32_t AX, std::int32_t AY)
 {
     const auto cursor = [this](TMainStripCursor ACursor) { Run(FPort.SetHeaderCursor, ACursor); };
-    if (!FWorkspaceState->IsGraphics() && !ScreenLayout()) {
+    if (!FWorkspaceState->IsGraphics()) {
         cursor(TMainStripCursor::mscDefault);
         Run(FPort.HideDliMarkerHint);
         return;
     }
     if (FDliWorkspace != nullptr && FDliWorkspace->DraggingMarker()) {
         Run(FPort.HideDliMarkerHint);
-        const TPixelImage* image = FSession->ActiveScreenContext().CurrentImage();
-        int line = 0;
-        QueryLineAtHeaderY(AY, line);
-        line = std::clamp(line, 0, std::max(0, (image != nullptr ? image->Height() : 1) - 1));
-        if (line == FDliWorkspace->DragLastLine()) return;
-        // One undo step for the whole drag, taken before its first change.
-        if (!FDliWorkspace->DragUndoPushed()) {
-            Run(FPort.PushUndo);
-            FDliWorkspace->MarkDragUndoPushed();
-        }
-        FDliWorkspace->DragEntry()->Line = static_cast<std::uint16_t>(line);
-        FDliWorkspace->UpdateMarkerDragLine(line);
-        FSession->SetModified(true);
-        Run(FPort.InvalidateDliViews);
+        Run(FPort.UpdateDliMarkerDrag, AY);
+        cursor(TMainStripCursor::mscSizeNS);
         return;
     }
     if (AX >= CharacterHeaderMarkerWidth || !HeaderActive()) {
@@ -380,19 +361,16 @@ void TMainCanvasGuideCoordinator::CharacterHeaderMouseMove(std::int32_t AX, std:
         return;
     }
     const bool onLine = QueryLineAtHeaderY(AY, line);
-    cursor(onLine && (FDliWorkspace == nullptr || FDliWorkspace->OverlayVisible()) ? TMainStripCursor::mscHand
-                                                                                    : TMainStripCursor::mscDefault);
+    cursor(onLine && DliOverlayVisible() ? TMainStripCursor::mscHand : TMainStripCursor::mscDefault);
     Run(FPort.HideDliMarkerHint);
 }
 
 void TMainCanvasGuideCoordinator::CharacterHeaderMouseUp(TMainStripButton AButton)
 {
+    // A drag ends with its button wherever the workspace has gone meanwhile.
     if (AButton != TMainStripButton::msbLeft || FDliWorkspace == nullptr || !FDliWorkspace->DraggingMarker()) return;
-    if (!FWorkspaceState->IsGraphics() && !ScreenLayout()) return;
-    const bool moved = FDliWorkspace->DragUndoPushed();
-    FDliWorkspace->EndMarkerDrag();
-    if (moved) FSession->DliProgram().SortByLine();
-    Run(FPort.InvalidateDliViews);
+    Run(FPort.EndDliMarkerDrag);
+    Run(FPort.SetHeaderCursor, TMainStripCursor::mscDefault);
 }
 
 } // namespace orvik

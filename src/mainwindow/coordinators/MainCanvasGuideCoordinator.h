@@ -1,9 +1,10 @@
 #pragma once
 // The input of the two strips beside the canvas that are not painted only: the guide rulers, where
 // guides of the active screen are added, dragged, selected and deleted with one undo step per real
-// change, and the character header at the canvas's left, where DLI markers are dragged and entries
-// added or opened. Also the last canvas position in guide coordinates (where a guide made by a
-// command goes) and the guide commands of the icon bar. The controls are reached through the port.
+// change, and the character header at the canvas's left, where the mouse reaches the DLI feature's
+// marker drag, entry adding and colours in the graphics workspace. Also the last canvas position
+// in guide coordinates (where a guide made by a command goes) and the guide commands of the icon
+// bar. The controls are reached through the port.
 #include "canvas/CanvasGuideController.h"
 #include "canvas/CanvasGuidePresenter.h"
 #include "model/CanvasGuides.h"
@@ -42,9 +43,7 @@ struct TMainCanvasGuidePort {
 
     // Undo, views and status.
     std::function<void(const std::string& ADescription)> PushProjectUndo;
-    std::function<void()> PushUndo;
     std::function<void()> InvalidateGuideViews;
-    std::function<void()> InvalidateDliViews;
     std::function<void()> UpdateTopModeButtons;
     std::function<void()> UpdateCanvasSize;
     std::function<void()> UpdateStatus;
@@ -53,7 +52,13 @@ struct TMainCanvasGuidePort {
     std::function<void(TCanvasGuideOrientation AOrientation, TMainStripCursor ACursor)> SetRulerCursor;
     std::function<void(TMainStripCursor ACursor)> SetHeaderCursor;
 
-    // The DLI windows: the colours of a line, the marker's hint.
+    // The DLI feature: the entry whose marker lies at a header y (-1 for none; ALine gets the line
+    // there), adding an entry at a line, a marker drag, the colours of a line, the marker's hint.
+    std::function<int(std::int32_t AHeaderY, int& ALine)> DliEntryIndexAtHeaderY;
+    std::function<void(int ALine)> AddDliEntryAtLine;
+    std::function<void(int AEntryIndex, int ALine)> BeginDliMarkerDrag;
+    std::function<void(std::int32_t AHeaderY)> UpdateDliMarkerDrag;
+    std::function<void()> EndDliMarkerDrag;
     std::function<void(int ALine)> EditDliColors;
     std::function<void(int AEntryIndex, std::int32_t AHeaderY)> ShowDliMarkerHint;
     std::function<void()> HideDliMarkerHint;
@@ -110,9 +115,9 @@ private:
     void ShowCanvasGuideStatus(TCanvasGuideOrientation AOrientation, std::int32_t APosition);
     void SetRulerCursor(TCanvasGuideOrientation AOrientation, TMainStripCursor ACursor);
     bool HeaderActive() const;
-    // The first entry on the line under AY; -1 for none.
+    bool DliOverlayVisible() const;
+    // The DLI feature's entry under AY; -1 for none.
     int EntryIndexAtHeaderY(std::int32_t AY, int& ALine) const;
-    void AddDliEntryAtLine(int ALine);
 
     TEditorSession* FSession;
     TWorkspaceStateController* FWorkspaceState;

@@ -159,12 +159,6 @@ bool IsOptionCommand(TShortcutAction AAction) { return InRange(AAction, saOption
 bool IsPmgCommand(TShortcutAction AAction) { return InRange(AAction, saPmgPlayer0, saPmgSolo); }
 bool IsDliCommand(TShortcutAction AAction) { return InRange(AAction, saDliToggleWindow, saDliToggleOverlay); }
 bool IsDockCommand(TShortcutAction AAction) { return InRange(AAction, saDockWindowLeft, saDockWindowFloat); }
-bool IsTileSetListCommand(TShortcutAction AAction) { return InRange(AAction, saOptionTileSetNew, saOptionTileSetSave); }
-bool IsScreenListCommand(TShortcutAction AAction) { return InRange(AAction, saOptionScreenNew, saOptionScreenDelete); }
-bool IsWorldMapCommand(TShortcutAction AAction)
-{
-    return InRange(AAction, saOptionWorldMapLoad, saOptionWorldMapDelete);
-}
 
 bool RouteCommand(TShortcutAction AAction, TMainCommandRoute& ARoute)
 {

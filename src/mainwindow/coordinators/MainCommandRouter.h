@@ -47,10 +47,6 @@ bool IsOptionCommand(TShortcutAction AAction);
 bool IsPmgCommand(TShortcutAction AAction);
 bool IsDliCommand(TShortcutAction AAction);
 bool IsDockCommand(TShortcutAction AAction);
-// The menus of the tile-set list, the screen list and the world-map dialog offer these.
-bool IsTileSetListCommand(TShortcutAction AAction);
-bool IsScreenListCommand(TShortcutAction AAction);
-bool IsWorldMapCommand(TShortcutAction AAction);
 
 // False for an action that no button, popup or feature takes (colours, cursor keys and the like).
 bool RouteCommand(TShortcutAction AAction, TMainCommandRoute& ARoute);

@@ -4,6 +4,7 @@
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "model/CharacterGraphics.h"
+#include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -216,11 +217,6 @@ void TMainDocumentGeometryCoordinator::CheckCropRegion() const
 void TMainDocumentGeometryCoordinator::CropCanvasToSelection()
 {
     if (!FMainCanvas->GetHasSelection()) throw Exception(AppMessageText("Brak zaznaczonego obszaru do przyciecia."));
-    CropUnchecked();
-}
-
-void TMainDocumentGeometryCoordinator::CropUnchecked()
-{
     DropCanvasGestures();
     TEditorSessionChange change;
     CropImageToRegion(FMainCanvas->SelectionRegion(), *FSession, 0, change, false);
@@ -283,12 +279,9 @@ std::int32_t TMainDocumentGeometryCoordinator::RollPixelsPerByte() const
 std::int32_t TMainDocumentGeometryCoordinator::RescaledImageHeight(TAtariGraphicsMode ANewMode,
                                                                    bool ANewProportional) const
 {
-    const auto aspect = [](TAtariGraphicsMode AMode, bool AProportional) {
-        const std::int32_t value = AProportional ? GetAtariGraphicsModeInfo(AMode).PixelAspectX : 1;
-        return std::max(value, 1);
-    };
-    const std::int64_t a = aspect(FSession->GraphicsMode(), FSession->ProportionalPixels());
-    const std::int64_t b = aspect(ANewMode, ANewProportional);
+    // Scan lines per row before and after: the displayed height stays.
+    const std::int64_t a = ImageRowsToPmgLines(1, FSession->GraphicsMode(), FSession->ProportionalPixels());
+    const std::int64_t b = ImageRowsToPmgLines(1, ANewMode, ANewProportional);
     const std::int64_t height = (std::int64_t(FSession->Image().Height()) * a + b / 2) / b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 1, MaxCanvasDimension));
 }
@@ -362,7 +355,7 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
                 ValidateCharacterModeGeometry(request.SelectionWidth, request.SelectionHeight, request.Mode);
             CheckCropRegion();
             Call(FPort.PushUndo);
-            CropUnchecked();
+            CropCanvasToSelection();
         } else {
             if (answer->Width == request.Width && answer->Height == request.Height) return;
             if (answer->Width <= 0 || answer->Height <= 0)
@@ -392,13 +385,6 @@ void TMainDocumentGeometryCoordinator::ToggleOverscanCommand()
         geometry.OverscanRight = none ? 16 : remembered.OverscanRight;
         geometry.OverscanBottom = none ? 16 : remembered.OverscanBottom;
     }
-    SetScreenGeometryOptions(geometry);
-}
-
-void TMainDocumentGeometryCoordinator::OverscanOffCommand()
-{
-    TAtariScreenGeometry geometry = FSession->ScreenGeometry();
-    geometry.OverscanLeft = geometry.OverscanTop = geometry.OverscanRight = geometry.OverscanBottom = 0;
     SetScreenGeometryOptions(geometry);
 }
 

@@ -123,13 +123,11 @@ public:
     // The icon commands; errors go to the error slot.
     void ResizeCanvasCommand();
     void ToggleOverscanCommand();
-    void OverscanOffCommand();
 
 private:
     bool ContextChangeAllowed() const;
     void DropCanvasGestures();
     void ResizeUnchecked(std::int32_t AWidth, std::int32_t AHeight);
-    void CropUnchecked();
     // Raises what CropImageToRegion would, before anything changes.
     void CheckCropRegion() const;
     void RebaseHorizontalPositionsForWidthMode(TPmgScreenWidthMode AOldMode, TPmgScreenWidthMode ANewMode);

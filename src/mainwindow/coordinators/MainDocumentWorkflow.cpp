@@ -192,31 +192,13 @@ void SaveProjectToFile(const std::string& AFileName, TEditorSession* ASession, T
     AChange = ASession->SetDocumentMetadata(AFileName, false);
 }
 
-std::int32_t ImageRowsToPmgLines(std::int32_t ARows, TAtariGraphicsMode AMode, bool AProportional)
-{
-    if (!AProportional) return ARows;
-    const std::int32_t aspect = GetAtariGraphicsModeInfo(AMode).PixelAspectX;
-    return ARows * (aspect > 0 ? aspect : 1);
-}
-
-void RebasePmgForImageHeight(TPmgDocument* ADocument, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                             bool AProportional)
-{
-    if (ADocument == nullptr) return;
-    ApplyDefaultPmgDisplayLineOffset(ADocument, ImageRowsToPmgLines(AHeight, AMode, AProportional));
-}
-
 void RebaseAllPmgDisplayOffsets(TEditorSession* ASession)
 {
     mdw_cpp::RequireSession(ASession);
     RebasePmgForImageHeight(&ASession->PmgDocument(), ASession->Image().Height(), ASession->GraphicsMode(),
                             ASession->ProportionalPixels());
     TScreenWorldProject& project = ASession->ActiveScreenContext().Project();
-    for (int i = 0; i < project.ScreenCount(); ++i) {
-        TScreenDocument& screen = project.GetScreen(i);
-        RebasePmgForImageHeight(&screen.PmgDocument(), screen.Image().Height(), screen.GraphicsMode(),
-                                screen.ProportionalPixels());
-    }
+    for (int i = 0; i < project.ScreenCount(); ++i) project.GetScreen(i).RebasePmgForImageHeight();
 }
 
 TMainDocumentWorkflow::TMainDocumentWorkflow(TEditorSession* ASession, TAtariPalette* APalette,

@@ -25,7 +25,6 @@ namespace orvik {
 class TAtariPalette;
 class TMainCanvasController;
 class TMapWorkspaceController;
-class TPmgDocument;
 class TScreenWorkspaceController;
 class TStampWorkspaceController;
 class TTileWorkspaceController;
@@ -112,9 +111,6 @@ void ResetSessionForNewImage(std::int32_t AWidth, std::int32_t AHeight, TAtariGr
                              TEditorSession* ASession, TEditorSessionChange& AChange);
 // The old file is replaced only by a completely written new one.
 void SaveProjectToFile(const std::string& AFileName, TEditorSession* ASession, TEditorSessionChange& AChange);
-std::int32_t ImageRowsToPmgLines(std::int32_t ARows, TAtariGraphicsMode AMode, bool AProportional);
-void RebasePmgForImageHeight(TPmgDocument* ADocument, std::int32_t AHeight, TAtariGraphicsMode AMode,
-                             bool AProportional);
 void RebaseAllPmgDisplayOffsets(TEditorSession* ASession);
 
 class TMainDocumentWorkflow {

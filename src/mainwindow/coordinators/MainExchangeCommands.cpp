@@ -463,7 +463,10 @@ void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool 
 {
     if (!ContextChangeAllowed()) return;
     if (!FUi.QueryActiveDliProgram) throw EInvalidOperation(AppMessageText("Brak aktywnego programu DLI."));
-    TDliColorProgram* program = FUi.QueryActiveDliProgram();
+    // A copy: the canvas rebuilds the program it draws at each paint while the dialog is open.
+    TDliColorProgram activeProgram;
+    activeProgram.Assign(FUi.QueryActiveDliProgram());
+    const TDliColorProgram* program = &activeProgram;
     TXexProgramInputs inputs;
     inputs.Image = &FSession->Image();
     inputs.GraphicsMode = FSession->GraphicsMode();

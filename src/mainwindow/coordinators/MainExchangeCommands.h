@@ -45,8 +45,9 @@ struct TMainExchangeUiPort {
     // Required by the PNG and DLI exports.
     std::function<void(TAtariColorRegisters& ARegisters)> QueryBaseColorRegisters;
     std::function<void(TDliPmgRegisters& ARegisters)> QueryBasePmgRegisters;
-    // Required by the XEX export; the session's own program elsewhere.
-    std::function<TDliColorProgram*()> QueryActiveDliProgram;
+    // The program the canvas draws, automations merged in. Required by the XEX export; the
+    // session's own program elsewhere.
+    std::function<const TDliColorProgram*()> QueryActiveDliProgram;
     // Required by an import into a new screen: opens the screen in the editor.
     std::function<void(std::uint32_t AScreenId)> OpenScreen;
     std::function<void()> RefreshScreenPreview;

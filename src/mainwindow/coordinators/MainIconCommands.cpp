@@ -283,6 +283,7 @@ bool TMainIconCommandCoordinator::ExecuteOption(TShortcutAction AAction)
         return true;
     case TMainOptionGroup::mogTileSet:
         if (!FPort.ExecuteTileSetCommand) return false;
+        IconCommandRun(FPort.ShowTilePreview);
         FPort.ExecuteTileSetCommand(index);
         return true;
     case TMainOptionGroup::mogScreen:

@@ -109,6 +109,8 @@ struct TMainIconCommandPort {
     std::function<void()> RefreshScreenPreview;
     std::function<void(TCharacterPreviewAction AAction)> ExecuteCharacterPreviewAction;
     std::function<void(TStampSourceKind AKind)> SelectStampSource;
+    // The tile-set commands act on the tile preview, which is shown first.
+    std::function<void()> ShowTilePreview;
     std::function<void(int AIndex)> ExecuteTileSetCommand;
     // Screen entries but the properties: new, load, duplicate, rename, save, delete by the menu's index.
     std::function<void(int AIndex)> ExecuteScreenAssetCommand;

@@ -167,13 +167,6 @@ TBrushPreviewPalette TMainPresentationCoordinator::BrushPreviewPalette() const
                                     FSession->ActiveSlot());
 }
 
-void TMainPresentationCoordinator::SlotPanelClick(int ASlot)
-{
-    if (ASlot < 0 || ASlot >= PaletteSlotCapacity) return;
-    FSession->SetActiveSlot(ASlot);
-    UpdateSlotPanels();
-}
-
 void TMainPresentationCoordinator::SlotPanelMouseDown(int ASlot, bool ARightButton)
 {
     if (ASlot < 0 || ASlot >= PaletteSlotCapacity) return;
@@ -230,11 +223,11 @@ void TMainPresentationCoordinator::UpdateStatus()
 {
     if (FPort.QueryTextToolQuickInfo && FUi.SetTextToolQuickInfo) FUi.SetTextToolQuickInfo(FPort.QueryTextToolQuickInfo());
     RefreshPalettePanelsForCursor();
-    const std::string line = BuildStatusLine();
-    if (FUi.SetStatusText) FUi.SetStatusText(line);
+    const TStatusLineParts line = BuildStatusLine();
+    if (FUi.SetStatusLine) FUi.SetStatusLine(line);
 }
 
-std::string TMainPresentationCoordinator::BuildStatusLine()
+TStatusLineParts TMainPresentationCoordinator::BuildStatusLine()
 {
     using enum TEditorWorkspaceState;
     const TEditorWorkspaceState state = FWorkspaceState->State();
@@ -249,7 +242,7 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
         const TMapTileDefinition* tile = FUi.ActiveTile();
         if (tile != nullptr) SyncSelectedCharacter();
         return FormatWorkspaceStatus(BuildTileStatusPresentation(tile, FTileWorkspace, FStampWorkspace,
-                                                                 CharacterAttributeLabel(mode), undo, redo));
+                                                               CharacterAttributeLabel(mode), undo, redo));
     }
     if ((state == ewsScreenLayout || state == ewsMap) && FUi.ActiveMap) {
         const TCharacterMap* map = FUi.ActiveMap();
@@ -268,8 +261,8 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
         }
         const TPoint cell = FUi.MapPastePreviewCell ? FUi.MapPastePreviewCell() : TPoint{};
         return FormatWorkspaceStatus(BuildMapStatusPresentation(map, FMapWorkspace, &FSession->CharacterDocument(),
-                                                                paste, cell, pasteWidth, pasteHeight, tool, stampText,
-                                                                label, FStampWorkspace, undo, redo));
+                                                              paste, cell, pasteWidth, pasteHeight, tool, stampText,
+                                                              label, FStampWorkspace, undo, redo));
     }
     if (FSession->Image().Width() <= 0 || FSession->Image().Height() <= 0) return {};
 
@@ -286,7 +279,7 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
     options.TileGridVisible = FTileGridVisible != nullptr && *FTileGridVisible;
     options.TileWidth = FSession->TileWidth();
     options.TileHeight = FSession->TileHeight();
-    options.CharacterStatus = BuildCharacterStatusText(items, tool);
+    options.CharacterStatus = BuildCharacterStatusLine(items, tool);
     if (FUi.DliPathEditorVisible && FUi.DliPathEditorVisible() && FUi.DliPathStatus)
         options.DliPath = FUi.DliPathStatus();
     options.ShowUndo = items.Contains(siiUndo);
@@ -306,13 +299,14 @@ std::string TMainPresentationCoordinator::BuildStatusLine()
         canvas.CursorValid = FMainCanvas->KeyboardCursorValid();
     }
     const TClipboardBlock* block = FGraphicsWorkspace != nullptr ? FGraphicsWorkspace->ClipboardBlock() : nullptr;
-    std::string line = FormatGraphicsStatus(
-        BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
-    if (tool == TDrawTool::dtText && FPort.QueryTextToolStatus) AppendStatusPart(line, FPort.QueryTextToolStatus());
+    TStatusLineParts line =
+        FormatGraphicsStatus(BuildGraphicsStatusPresentation(FMainCanvas != nullptr ? &canvas : nullptr, block, options));
+    if (tool == TDrawTool::dtText && FPort.QueryTextToolStatus)
+        AppendStatusPart(line, FPort.QueryTextToolStatus(), TStatusPartRank::sprDetail);
     return line;
 }
 
-std::string TMainPresentationCoordinator::BuildCharacterStatusText(TStatusInfoItems AItems, TDrawTool ATool)
+TStatusLineParts TMainPresentationCoordinator::BuildCharacterStatusLine(TStatusInfoItems AItems, TDrawTool ATool)
 {
     const TAtariGraphicsMode mode = FSession->GraphicsMode();
     TMainCharacterStatusOptions options;

@@ -61,7 +61,8 @@ struct TMainPresentationPort {
 // skipped. Without StatusItems every item shows; a feature whose slots are empty is not there.
 struct TMainPresentationUiPort {
     // Icon-bar shell.
-    std::function<void(const std::string& AText)> SetStatusText;
+    // The status line in its parts: the bar shortens the parts read least when it is too narrow.
+    std::function<void(const TStatusLineParts& ALine)> SetStatusLine;
     std::function<TStatusInfoItems()> StatusItems;
     std::function<void(const std::string& AText)> SetTextToolQuickInfo;
     std::function<void(TDrawTool ATool, bool AGraphicsView, std::int32_t ASlotBaseLeft, bool APatternTools)>
@@ -126,7 +127,6 @@ public:
     TColor BrushPreviewColor() const;
     TBrushPreviewPalette BrushPreviewPalette() const;
     // Slot panel events; a slot outside 0..15 is no slot panel.
-    void SlotPanelClick(int ASlot);
     void SlotPanelMouseDown(int ASlot, bool ARightButton);
     void SlotPanelPaint(TCanvas& ACanvas, const TRect& AClientRect, int ASlot, const TCanvasFont& AFont);
     void StatusControlChanged() { UpdateStatus(); }
@@ -139,8 +139,8 @@ private:
     std::int32_t SlotBaseLeft() const;
     TAtariColorRegisters CurrentRegisters() const;
     void LayOutSlotPanels();
-    std::string BuildCharacterStatusText(TStatusInfoItems AItems, TDrawTool ATool);
-    std::string BuildStatusLine();
+    TStatusLineParts BuildCharacterStatusLine(TStatusInfoItems AItems, TDrawTool ATool);
+    TStatusLineParts BuildStatusLine();
     void SyncSelectedCharacter();
 
     TEditorSession* FSession;

@@ -108,6 +108,25 @@ std::string EllipsizedText(const TCanvas& ACanvas, const std::string& AText, std
     return std::string(Ellipsis);
 }
 
+constexpr std::string_view StatusEllipsis = "\u2026";
+
+// The line with each run of parts left out shown as one ellipsis.
+std::string JoinShortenedLine(const TStatusLineParts& ALine, const std::vector<bool>& ALeftOut)
+{
+    std::string text;
+    bool afterLeftOut = false;
+    for (std::size_t i = 0; i < ALine.size(); ++i) {
+        if (ALeftOut[i]) {
+            if (!afterLeftOut) AppendStatusPart(text, StatusEllipsis);
+            afterLeftOut = true;
+        } else if (!ALine[i].Text.empty()) {
+            AppendStatusPart(text, ALine[i].Text);
+            afterLeftOut = false;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::string MainWindowCaption(std::string_view AFileName)
@@ -125,6 +144,49 @@ void AppendStatusPart(std::string& ALine, std::string_view APart)
     if (APart.empty()) return;
     if (!ALine.empty()) ALine += " | ";
     ALine += APart;
+}
+
+void AppendStatusPart(TStatusLineParts& ALine, std::string APart, TStatusPartRank ARank)
+{
+    if (!APart.empty()) ALine.push_back({std::move(APart), ARank});
+}
+
+std::string JoinStatusLine(const TStatusLineParts& ALine)
+{
+    std::string text;
+    for (const TStatusLinePart& part : ALine) AppendStatusPart(text, part.Text);
+    return text;
+}
+
+std::string FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
+                          const std::function<std::int32_t(std::string_view)>& AMeasure)
+{
+    const auto fits = [&](const std::string& AText) { return AMeasure(AText) <= AWidth; };
+    std::vector<bool> leftOut(ALine.size(), false);
+    std::string shown = JoinShortenedLine(ALine, leftOut);
+    if (fits(shown)) return shown;
+    // Rank by rank, and the end of the line first within a rank: it is read last.
+    std::vector<std::size_t> order;
+    for (std::size_t i = ALine.size(); i-- > 0;)
+        if (ALine[i].Rank != TStatusPartRank::sprKept && !ALine[i].Text.empty()) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&ALine](std::size_t a, std::size_t b) { return ALine[a].Rank < ALine[b].Rank; });
+    std::vector<std::size_t> removed;
+    for (const std::size_t i : order) {
+        leftOut[i] = true;
+        removed.push_back(i);
+        shown = JoinShortenedLine(ALine, leftOut);
+        if (fits(shown)) break;
+    }
+    // A part left out early may fit again beside the larger one that made the room.
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        leftOut[*it] = false;
+        if (std::string candidate = JoinShortenedLine(ALine, leftOut); fits(candidate))
+            shown = std::move(candidate);
+        else
+            leftOut[*it] = true;
+    }
+    return shown;
 }
 
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode)
@@ -161,63 +223,80 @@ std::string FormatDliPathStatus(const TMainDliPathStatusPresentation& APath)
                        APath.Value});
 }
 
-std::string FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus)
+TStatusLineParts FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus)
 {
-    if (!AStatus.Available) return {};
-    std::string line;
+    using enum TStatusPartRank;
+    TStatusLineParts line;
+    if (!AStatus.Available) return line;
     if (AStatus.ShowUsage)
         AppendStatusPart(line, AppTextFmt("status.character.usage", "Znaki: %d zest., %d uzyt., %s: %d",
                                           {AStatus.CharacterSetCount, AStatus.UsedCharacterCount,
-                                           AStatus.AttributeLabel, AStatus.AttributeCount}));
+                                           AStatus.AttributeLabel, AStatus.AttributeCount}),
+                         sprSummary);
     if (AStatus.ShowStamp) {
         if (AStatus.StampToolSelected)
-            AppendStatusPart(line, StampText(AStatus.StampText));
+            AppendStatusPart(line, StampText(AStatus.StampText), sprDetail);
         else
             AppendStatusPart(line, AppTextFmt("status.character.drawing", "Znak rysowania: set:%d chr:%d %s:%d",
                                               {AStatus.SelectedSetIndex, AStatus.SelectedCharacterIndex,
-                                               AStatus.AttributeLabel, AStatus.SelectedAttribute}));
+                                               AStatus.AttributeLabel, AStatus.SelectedAttribute}),
+                             sprDetail);
     }
     if (AStatus.CursorCellValid) {
         if (AStatus.ShowCell)
             AppendStatusPart(line, AppTextFmt("status.character.cell", "Komorka: %d,%d + %d,%d",
-                                              {AStatus.CellX, AStatus.CellY, AStatus.LocalX, AStatus.LocalY}));
+                                              {AStatus.CellX, AStatus.CellY, AStatus.LocalX, AStatus.LocalY}),
+                             sprKept);
         if (AStatus.ShowCharacterSet)
             AppendStatusPart(line, AppTextFmt("status.character.set", "Set: %d chr:%d %s:%d",
                                               {AStatus.CellCharacterSetIndex, AStatus.CellCharacterIndex,
-                                               AStatus.AttributeLabel, AStatus.CellAttribute}));
+                                               AStatus.AttributeLabel, AStatus.CellAttribute}),
+                             sprDetail);
+        // Eight bytes take a third of the line: they give way before the set and character.
         if (AStatus.ShowBytes)
-            AppendStatusPart(line, AppTextFmt("status.character.bytes", "Bajty: %s", {AStatus.CharacterBytes}));
+            AppendStatusPart(line, AppTextFmt("status.character.bytes", "Bajty: %s", {AStatus.CharacterBytes}),
+                             sprSummary);
     }
     return line;
 }
 
-std::string FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus)
+TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus)
 {
-    std::string line;
+    using enum TStatusPartRank;
+    TStatusLineParts line;
     const auto appendCursorAndCharacters = [&] {
         if (AStatus.ShowCursor)
-            AppendStatusPart(line, FormatCursorStatus(AStatus.Cursor, AStatus.CursorValid, AStatus.TileGridVisible,
-                                                      AStatus.TileWidth, AStatus.TileHeight));
-        AppendStatusPart(line, AStatus.CharacterStatus);
+            AppendStatusPart(line,
+                             FormatCursorStatus(AStatus.Cursor, AStatus.CursorValid, AStatus.TileGridVisible,
+                                                AStatus.TileWidth, AStatus.TileHeight),
+                             sprKept);
+        for (const TStatusLinePart& part : AStatus.CharacterStatus) AppendStatusPart(line, part.Text, part.Rank);
     };
     if (AStatus.PastePreview) {
-        AppendStatusPart(line, AppText("status.main.paste_instruction",
-                                       "Wklejanie: przesun myszka, lewy klik zatwierdza, Alt pomija wybrany kolor, "
-                                       "prawy klik/Esc anuluje"));
+        AppendStatusPart(line,
+                         AppText("status.main.paste_instruction",
+                                 "Wklejanie: przesun myszka, lewy klik zatwierdza, Alt pomija wybrany kolor, "
+                                 "prawy klik/Esc anuluje"),
+                         sprKept);
         if (AStatus.ShowScope)
             AppendStatusPart(line, AppTextFmt("status.main.position", "Pozycja: %d,%d",
-                                              {AStatus.PastePosition.X, AStatus.PastePosition.Y}));
+                                              {AStatus.PastePosition.X, AStatus.PastePosition.Y}),
+                             sprKept);
         appendCursorAndCharacters();
         if (AStatus.ShowSize)
             AppendStatusPart(line, AppTextFmt("status.main.size", "Rozmiar: %dx%d",
-                                              {AStatus.PasteWidth, AStatus.PasteHeight}));
+                                              {AStatus.PasteWidth, AStatus.PasteHeight}),
+                             sprSummary);
         return line;
     }
-    AppendStatusPart(line, FormatDliPathStatus(AStatus.DliPath));
+    AppendStatusPart(line, FormatDliPathStatus(AStatus.DliPath), sprKept);
+    // The header strip above the canvas names the size too, and the tool shows as a pressed button.
     if (AStatus.ShowSize)
         AppendStatusPart(line, AppTextFmt("status.main.size_pixels", "Rozmiar: %dx%d px",
-                                          {AStatus.ImageWidth, AStatus.ImageHeight}));
-    if (AStatus.ShowTool) AppendStatusPart(line, AppTextFmt("status.main.tool", "Narzedzie: %s", {AStatus.ToolName}));
+                                          {AStatus.ImageWidth, AStatus.ImageHeight}),
+                         sprSeldom);
+    if (AStatus.ShowTool)
+        AppendStatusPart(line, AppTextFmt("status.main.tool", "Narzedzie: %s", {AStatus.ToolName}), sprSeldom);
     if (AStatus.ShowScope) {
         const std::string scope =
             AStatus.HasSelection && AStatus.SelectionIsMask
@@ -225,12 +304,12 @@ std::string FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus)
                              {AStatus.SelectionRect.Width(), AStatus.SelectionRect.Height(),
                               AStatus.SelectionPointCount})
                 : FormatScopeStatus(AStatus.HasSelection, AStatus.SelectionRect);
-        AppendStatusPart(line, AppTextFmt("status.main.scope", "Zakres: %s", {scope}));
+        AppendStatusPart(line, AppTextFmt("status.main.scope", "Zakres: %s", {scope}), sprSummary);
     }
     appendCursorAndCharacters();
-    if (AStatus.ShowUndo) AppendStatusPart(line, UndoRedoText(AStatus.UndoCount, AStatus.RedoCount));
+    if (AStatus.ShowUndo) AppendStatusPart(line, UndoRedoText(AStatus.UndoCount, AStatus.RedoCount), sprKept);
     if (AStatus.ShowPalette)
-        AppendStatusPart(line, AppTextFmt("status.main.palette", "Paleta: %s", {AStatus.PaletteName}));
+        AppendStatusPart(line, AppTextFmt("status.main.palette", "Paleta: %s", {AStatus.PaletteName}), sprSeldom);
     return line;
 }
 
@@ -244,73 +323,89 @@ std::string EmptyWorkspaceStatusText(TMainWorkspaceStatusKind AKind)
     return AppText("status.map_list.empty", "Brak ekranu lub mapy");
 }
 
-std::string FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus)
+TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus)
 {
     using enum TMainWorkspaceStatusKind;
-    if (!AStatus.HasDocument) return EmptyWorkspaceStatusText(AStatus.Kind);
-    std::string line;
+    using enum TStatusPartRank;
+    TStatusLineParts line;
+    if (!AStatus.HasDocument) {
+        AppendStatusPart(line, EmptyWorkspaceStatusText(AStatus.Kind), sprKept);
+        return line;
+    }
     if (AStatus.Kind == mwskMap && AStatus.PastePreview) {
-        AppendStatusPart(line, AppText("status.main.tile_paste_instruction",
-                                       "Wklejanie: przesun myszka, lewy klik zatwierdza, prawy klik/Esc anuluje"));
-        AppendStatusPart(line, CellText(AStatus.PastePosition));
-        AppendStatusPart(line, AppTextFmt("status.main.size", "Rozmiar: %dx%d",
-                                          {AStatus.PasteWidth, AStatus.PasteHeight}));
+        AppendStatusPart(line,
+                         AppText("status.main.tile_paste_instruction",
+                                 "Wklejanie: przesun myszka, lewy klik zatwierdza, prawy klik/Esc anuluje"),
+                         sprKept);
+        AppendStatusPart(line, CellText(AStatus.PastePosition), sprKept);
+        AppendStatusPart(line, AppTextFmt("status.main.size", "Rozmiar: %dx%d", {AStatus.PasteWidth, AStatus.PasteHeight}),
+                         sprSummary);
         return line;
     }
     switch (AStatus.Kind) {
     case mwskTile:
-        AppendStatusPart(line, AppTextFmt("status.main.tile", "Tile: %s", {AStatus.Name}));
-        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height));
-        if (AStatus.CursorValid) AppendStatusPart(line, CellText(AStatus.Cursor));
-        if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect));
+        AppendStatusPart(line, AppTextFmt("status.main.tile", "Tile: %s", {AStatus.Name}), sprSeldom);
+        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height), sprSeldom);
+        if (AStatus.CursorValid) AppendStatusPart(line, CellText(AStatus.Cursor), sprKept);
+        if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect), sprSummary);
         if (AStatus.CharacterSelectionValid)
             AppendStatusPart(line, AppTextFmt("status.main.placing_character", "Stawiany: set:%d chr:%d %s:%d",
                                               {AStatus.CharacterSetIndex, AStatus.CharacterIndex,
-                                               AStatus.CharacterAttributeLabel, AStatus.CharacterAttribute}));
-        AppendStatusPart(line, UndoRedoText(AStatus.UndoCount, AStatus.RedoCount));
+                                               AStatus.CharacterAttributeLabel, AStatus.CharacterAttribute}),
+                             sprDetail);
+        AppendStatusPart(line, UndoRedoText(AStatus.UndoCount, AStatus.RedoCount), sprKept);
         break;
     case mwskMap: {
         const std::string noun = AStatus.AtariScreen ? AppText("noun.screen", "Ekran") : AppText("noun.map", "Mapa");
-        AppendStatusPart(line, AppTextFmt("status.main.named_object", "%s: %s", {noun, AStatus.Name}));
-        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height));
+        AppendStatusPart(line, AppTextFmt("status.main.named_object", "%s: %s", {noun, AStatus.Name}), sprSeldom);
+        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height), sprSeldom);
         if (AStatus.AtariScreen) {
-            AppendStatusPart(line, AppTextFmt("status.main.profile", "Profil: %s", {AStatus.WidthProfile}));
-            AppendStatusPart(line, AStatus.ConflictRows != 0
-                                       ? AppTextFmt("status.main.chbase_conflict", "CHBASE: konflikt w %d wierszach",
-                                                    {AStatus.ConflictRows})
-                                       : std::string("CHBASE: OK"));
+            AppendStatusPart(line, AppTextFmt("status.main.profile", "Profil: %s", {AStatus.WidthProfile}), sprSeldom);
+            // A conflict or a broken reference is a warning: it stays as long as the details do.
+            if (AStatus.ConflictRows != 0)
+                AppendStatusPart(line, AppTextFmt("status.main.chbase_conflict", "CHBASE: konflikt w %d wierszach",
+                                                  {AStatus.ConflictRows}),
+                                 sprDetail);
+            else
+                AppendStatusPart(line, "CHBASE: OK", sprSummary);
             if (AStatus.InvalidCells > 0)
                 AppendStatusPart(line, AppTextFmt("status.main.invalid_references", "Bledne odwolania: %d",
-                                                  {AStatus.InvalidCells}));
+                                                  {AStatus.InvalidCells}),
+                                 sprDetail);
         }
         if (AStatus.CursorValid) {
-            AppendStatusPart(line, CellText(AStatus.Cursor));
+            AppendStatusPart(line, CellText(AStatus.Cursor), sprKept);
             if (AStatus.CharacterSelectionValid)
                 AppendStatusPart(line, AppTextFmt("status.main.cell_contents", "Zawartosc: set:%d chr:%d %s:%d",
                                                   {AStatus.CharacterSetIndex, AStatus.CharacterIndex,
-                                                   AStatus.CharacterAttributeLabel, AStatus.CharacterAttribute}));
+                                                   AStatus.CharacterAttributeLabel, AStatus.CharacterAttribute}),
+                                 sprDetail);
         }
-        if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect));
+        if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect), sprSummary);
         if (AStatus.StampPresent)
-            AppendStatusPart(line, StampText(AStatus.StampText));
+            AppendStatusPart(line, StampText(AStatus.StampText), sprDetail);
         else if (AStatus.DrawingCharacter)
             AppendStatusPart(line, AppTextFmt("status.main.drawing_character", "Znak rysowania: set:%d chr:%d",
-                                              {AStatus.DrawingCharacterSetIndex, AStatus.DrawingCharacterIndex}));
-        AppendStatusPart(line, UndoRedoText(AStatus.UndoCount, AStatus.RedoCount));
+                                              {AStatus.DrawingCharacterSetIndex, AStatus.DrawingCharacterIndex}),
+                             sprDetail);
+        AppendStatusPart(line, UndoRedoText(AStatus.UndoCount, AStatus.RedoCount), sprKept);
         break;
     }
     case mwskWorldMap:
-        AppendStatusPart(line, AppTextFmt("status.main.world_map", "Mapa swiata: %s", {AStatus.Name}));
+        AppendStatusPart(line, AppTextFmt("status.main.world_map", "Mapa swiata: %s", {AStatus.Name}), sprSeldom);
         AppendStatusPart(line, AppTextFmt("status.main.size_screens", "Rozmiar: %dx%d ekranow",
-                                          {AStatus.Width, AStatus.Height}));
+                                          {AStatus.Width, AStatus.Height}),
+                         sprSeldom);
         if (AStatus.CursorValid) {
-            AppendStatusPart(line, CellText(AStatus.Cursor));
-            AppendStatusPart(line, AStatus.CursorObjectPresent
-                                       ? AppTextFmt("status.main.screen", "Ekran: %s", {AStatus.CursorObjectName})
-                                       : AppText("status.main.screen_empty", "Ekran: pusty"));
+            AppendStatusPart(line, CellText(AStatus.Cursor), sprKept);
+            AppendStatusPart(line,
+                             AStatus.CursorObjectPresent
+                                 ? AppTextFmt("status.main.screen", "Ekran: %s", {AStatus.CursorObjectName})
+                                 : AppText("status.main.screen_empty", "Ekran: pusty"),
+                             sprDetail);
         }
-        if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect));
-        if (AStatus.StampPresent) AppendStatusPart(line, StampText(AStatus.StampText));
+        if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect), sprSummary);
+        if (AStatus.StampPresent) AppendStatusPart(line, StampText(AStatus.StampText), sprDetail);
         break;
     }
     return line;

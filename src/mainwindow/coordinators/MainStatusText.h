@@ -1,7 +1,8 @@
 #pragma once
 // The main window's informational texts: the caption, the status line of each workspace and the
-// header strip above the canvas. Plain records in, text out; nothing here reads global state but
-// the text catalogue, asked at each call so that a change of language shows at the next repaint.
+// header strip above the canvas. Plain records in, text out (a status line in its parts); nothing
+// here reads global state but the text catalogue, asked at each call so that a change of language
+// shows at the next repaint.
 #include "model/AtariGraphicsModes.h"
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
@@ -10,8 +11,10 @@
 #include "workspaces/EditorWorkspaceState.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -96,6 +99,18 @@ struct TMainWorkspaceStatusPresentation {
     std::int32_t RedoCount = 0;
 };
 
+// How readily a part of the status line gives way when the line is longer than the bar. What
+// follows the pointer and the undo counts stay whole; what a person reads least goes first: what
+// is shown elsewhere or changes seldom, then counts and sizes, then details of the pointed cell.
+enum class TStatusPartRank : std::uint8_t { sprSeldom, sprSummary, sprDetail, sprKept };
+
+struct TStatusLinePart {
+    std::string Text;
+    TStatusPartRank Rank = TStatusPartRank::sprKept;
+};
+// A status line in its parts, in the order shown, joined by " | ".
+using TStatusLineParts = std::vector<TStatusLinePart>;
+
 struct TMainDliPathStatusPresentation {
     bool Visible = false;
     std::string RegisterName;
@@ -118,8 +133,8 @@ struct TMainGraphicsStatusOptions {
     bool TileGridVisible = false;
     std::int32_t TileWidth = 0;
     std::int32_t TileHeight = 0;
-    // Already formatted.
-    std::string CharacterStatus;
+    // Already formatted, in parts.
+    TStatusLineParts CharacterStatus;
     TMainDliPathStatusPresentation DliPath;
     bool ShowUndo = false;
     std::int32_t UndoCount = 0;
@@ -162,7 +177,7 @@ struct TMainGraphicsStatusPresentation {
     bool TileGridVisible = false;
     std::int32_t TileWidth = 0;
     std::int32_t TileHeight = 0;
-    std::string CharacterStatus;
+    TStatusLineParts CharacterStatus;
     TMainDliPathStatusPresentation DliPath;
     bool ShowUndo = false;
     std::int32_t UndoCount = 0;
@@ -221,6 +236,15 @@ std::string MainWindowCaption(std::string_view AFileName);
 
 // Skips an empty part; " | " goes between a non-empty line and the part.
 void AppendStatusPart(std::string& ALine, std::string_view APart);
+// Skips an empty part.
+void AppendStatusPart(TStatusLineParts& ALine, std::string APart, TStatusPartRank ARank);
+std::string JoinStatusLine(const TStatusLineParts& ALine);
+// The line as it fits AWidth, widths measured by AMeasure: whole when it fits; else the parts that
+// give way first, from the end of the line within a rank, are left out until the rest fits (each
+// run of them shows as one "…"), and those that fit again beside the rest come back. Kept parts are
+// never left out: a line of them alone may still be too wide, for the caller to cut at its end.
+std::string FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
+                          const std::function<std::int32_t(std::string_view)>& AMeasure);
 // "inv" in the hires character mode, "bit7" in every other.
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode);
 
@@ -228,10 +252,11 @@ std::string FormatCursorStatus(TPoint ACursor, bool ACursorValid, bool ATileGrid
                                std::int32_t ATileHeight);
 std::string FormatScopeStatus(bool AHasSelection, const TRect& ASelectionRect);
 std::string FormatDliPathStatus(const TMainDliPathStatusPresentation& APath);
-std::string FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus);
-std::string FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus);
+// The lines in their parts (JoinStatusLine gives the text).
+TStatusLineParts FormatCharacterStatus(const TMainCharacterStatusPresentation& AStatus);
+TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& AStatus);
 std::string EmptyWorkspaceStatusText(TMainWorkspaceStatusKind AKind);
-std::string FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus);
+TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& AStatus);
 
 // ACanvas and ABlock may be null.
 TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraphicsCanvasStatus* ACanvas,

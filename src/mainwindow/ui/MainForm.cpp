@@ -1,7 +1,6 @@
 #include "mainwindow/ui/MainForm.h"
 
 
-#include "canvas/ui/ScreenViewWindow.h"
 #include "characters/CharacterPreviewCoordinator.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "canvas/GraphicsWorkspaceHost.h"
@@ -522,7 +521,11 @@ try {
 void TMainForm::showEvent(QShowEvent* AEvent)
 try {
     QMainWindow::showEvent(AEvent);
+    const bool first = !FState.InitialAuxiliaryWindowsRestored;
     FState.InitialAuxiliaryWindowsRestored = true;
+    // The text tool left open at the last close comes back, once the window stands on the screen.
+    if (first && FTextToolCoordinator && FTextToolCoordinator->RestoreWindowVisible())
+        QTimer::singleShot(0, this, Guarded(this, [this] { SelectTool(static_cast<int>(TDrawTool::dtText)); }));
     // The strips around the canvas are placed for the size the window has now.
     if (FViewportCoordinator) FViewportCoordinator->UpdateCanvasSize(true);
     // Its texts are final now: controls placed by hand here and in the docked work windows make
@@ -535,11 +538,6 @@ try {
 void TMainForm::ChangeWorkspace(TEditorWorkspaceState AState)
 {
     FWorkspaceTransitionCoordinator->SetWorkspaceState(AState);
-}
-
-void TMainForm::SetIconButtonAvailable(TIconButtonId AButtonId, bool AEnabled)
-{
-    FUiShell->SetButtonEnabled(AButtonId, AEnabled, QueryDynamicIcon(AButtonId));
 }
 
 void TMainForm::SetDeveloperMode(bool AValue)

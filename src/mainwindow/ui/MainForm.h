@@ -88,7 +88,6 @@ public:
     TMainForm& operator=(const TMainForm&) = delete;
 
     void ChangeWorkspace(TEditorWorkspaceState AState);
-    void SetIconButtonAvailable(TIconButtonId AButtonId, bool AEnabled);
     // A missing or unreadable file is reported in an error box and gives false; the document
     // stays as it was.
     bool OpenProjectFromCommandLine(const std::string& AFileName);
@@ -130,6 +129,8 @@ public:
     void UpdateTopModeButtons();
     void UpdateModeSpecificControls();
     void UpdateSelectionButtonState();
+    // The selection of the current workspace: the canvas's, the tile's, the map's or the world map's.
+    bool WorkspaceHasSelection() const;
 
     void ApplySessionChange(const TEditorSessionChange& AChange);
     void RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets);
@@ -237,6 +238,7 @@ private:
     void InvalidateViews();
     void UpdateStatus();
     void SetStatusText(const std::string& AText);
+    void SetStatusLine(const TStatusLineParts& ALine);
     void UpdateSlotPanels();
     void SetPaletteComboItems(const std::vector<std::string>& AItems, int AIndex);
 
@@ -255,6 +257,8 @@ private:
     void ApplyDragTool(TPoint AStartPixel, TPoint AEndPixel);
     void ApplyToolResult(const struct TGraphicsToolUiPlan& APlan);
     void DrawAtKeyboardCursor();
+    // After a keyboard edit of pixels in a character mode: the open character preview follows.
+    void RefreshCharacterPreviewFromPixels();
     void MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADraw);
     TPoint SnapImageMouse(TPoint APoint, TShiftState AShift) const;
     // The picture's pixel under a canvas position relative to the playfield; false off the picture.
@@ -400,6 +404,7 @@ private:
     void FlushPreviewRefresh();
     // The thumbnails of these screens and the world-map cells showing them.
     void InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds);
+    void InvalidateWorldMapScreenCells(std::uint32_t AScreenId);
     std::unique_ptr<class TScreenFeatureCoordinator> FScreenFeature;
     std::unique_ptr<class TWorldMapWorkspaceHost> FWorldMapHost;
     std::unique_ptr<class TScreenPreviewWindow> FScreenPreviewWindow;
@@ -534,6 +539,7 @@ public:
     class TTextToolFeatureCoordinator& TextToolCoordinator() { return *FTextToolCoordinator; }
     // Null until the tool was first activated.
     class TTextToolWindow* TextToolWindow() const;
+    // The hidden input that takes the text tool's typing; a seam for the tests, which type into it.
     QWidget* TextToolInput() const;
 
 private:
@@ -553,6 +559,8 @@ private:
     void CloseTextTool();
     // Keys that edit the text while the hidden input has the focus; they pass every shortcut stage.
     bool TextToolKeyBelongsToInput(const TKeyInput& AKey) const;
+    // F-keys and Alt combinations while the hidden input has the focus: the canvas's commands.
+    bool TextToolKeyIsCommand(const TKeyInput& AKey) const;
     // The pixel workspace; ARaw in paint box coordinates. True when the text tool took the event.
     bool TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw);
     bool TextToolCanvasMouseMove(TShiftState AShift, TPoint ARaw);

@@ -18,6 +18,7 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/ui/CanvasSizeDialog.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
@@ -46,9 +47,12 @@
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/VisualStyles.h"
 #include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapCellCommands.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspaceController.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
@@ -95,6 +99,13 @@ TShiftState ShiftOf(const QMouseEvent& AEvent)
 TPoint PointOf(const QPointF& APoint)
 {
     return {static_cast<std::int32_t>(APoint.x()), static_cast<std::int32_t>(APoint.y())};
+}
+
+// The text tool places pixels only: with the mask edited or players on the canvas it reads as the
+// point tool and takes no press.
+bool TextToolTakesCanvas(const TMainForm& AForm)
+{
+    return AForm.QueryDrawTool() == TDrawTool::dtText && !AForm.QueryEditMode();
 }
 
 // An image of the size to paint into. A small one (every pointer move's) lies in memory kept
@@ -197,7 +208,7 @@ void TMainForm::CreateCanvasCoordinators()
         if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->SyncSelectedCharacter();
     };
     TMainPresentationUiPort ui;
-    ui.SetStatusText = [this](const std::string& AText) { SetStatusText(AText); };
+    ui.SetStatusLine = [this](const TStatusLineParts& ALine) { SetStatusLine(ALine); };
     ui.StatusItems = [this] { return FUiShell->StatusItems(); };
     ui.SetTextToolQuickInfo = [this](const std::string& AText) { FUiShell->SetTextToolQuickInfo(AText); };
     ui.UpdateBrushQuickControls = [this](TDrawTool ATool, bool AGraphics, std::int32_t ABase, bool APattern) {
@@ -207,21 +218,10 @@ void TMainForm::CreateCanvasCoordinators()
     ui.UpdatePmgQuickControls = [this](std::int32_t AActive, const std::array<TColor, 8>& AColors, bool ASolo,
                                        bool AEnabled) { FUiShell->UpdatePmgQuickControls(AActive, AColors, ASolo, AEnabled); };
     ui.PlaceSlotPanels = [this](const TPaletteSlotPlacements& APlacements) {
-        for (std::size_t i = 0; i < FUiControls.SlotPanels.size() && i < APlacements.size(); ++i) {
-            TRetroPaintBox* slot = FUiControls.SlotPanels[i];
-            if (slot == nullptr) continue;
-            const TPaletteSlotPlacement& place = APlacements[i];
-            slot->setVisible(place.Visible);
-            if (!place.Visible) continue;
-            slot->setGeometry(place.Bounds.Left, place.Bounds.Top, place.Bounds.Width(), place.Bounds.Height());
-            slot->setToolTip(QString::fromStdString(place.Hint));
-        }
+        LayoutPaletteSlots(FUiControls.SlotPanels, APlacements);
         FUiShell->LayOutBottomBar();
     };
-    ui.InvalidateSlotPanels = [this] {
-        for (TRetroPaintBox* slot : FUiControls.SlotPanels)
-            if (slot != nullptr) slot->update();
-    };
+    ui.InvalidateSlotPanels = [this] { InvalidatePaletteSlots(FUiControls.SlotPanels); };
     ui.ToolComboText = [this] {
         return FUiControls.ToolCombo != nullptr ? FUiControls.ToolCombo->currentText().toStdString() : std::string();
     };
@@ -413,7 +413,8 @@ void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
     };
     AEvents.CanvasDblClick = [this](TRetroPaintBox*, QMouseEvent* AEvent) { CanvasDblClick(AEvent); };
     AEvents.SlotPaint = [this](TRetroPaintBox* ABox) {
-        const int slot = ComponentTag(ABox);
+        int slot = -1;
+        if (!TryPaletteSlotIndex(ABox, slot)) return;
         PaintThroughCanvas(ABox, [this, ABox, slot](TCanvas& ACanvas, const TRect& ARect) {
             const QFont font = ABox->font();
             FPresentationCoordinator->SlotPanelPaint(ACanvas, ARect, slot,
@@ -421,7 +422,9 @@ void TMainForm::AssignCanvasEvents(TMainFormLayoutEvents& AEvents)
         });
     };
     AEvents.SlotMouseDown = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) {
-        FPresentationCoordinator->SlotPanelMouseDown(ComponentTag(ABox), AEvent->button() == Qt::RightButton);
+        int slot = -1;
+        if (!TryPaletteSlotIndex(ABox, slot)) return;
+        FPresentationCoordinator->SlotPanelMouseDown(slot, AEvent->button() == Qt::RightButton);
         ArmWorkspaceMouseGuard();
     };
 }
@@ -444,8 +447,10 @@ void TMainForm::CreateGeometryCoordinator()
     port.SetWorkspaceState = [this](TEditorWorkspaceState AState) { ChangeWorkspace(AState); };
     port.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
     port.HideWindow = [this](TWorkWindowId AId) { FWindowCoordinator->HideWindow(AId, false); };
+    // The players' offset follows the picture's scan lines, which a proportional row doubles or quadruples.
     port.RebasePmgForImageHeight = [this](std::int32_t AHeight) {
-        ApplyDefaultPmgDisplayLineOffset(&FSession->PmgDocument(), AHeight);
+        RebasePmgForImageHeight(&FSession->PmgDocument(), AHeight, FSession->GraphicsMode(),
+                                FSession->ProportionalPixels());
     };
     port.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };
     port.ShowGraphicsScreenView = [this] { FScreenFeature->ChangeScreenView(false); };
@@ -477,17 +482,12 @@ void TMainForm::AttachCanvasControls()
     FViewportCoordinator->AttachCanvasView(FCanvasView.get());
     FRenderCoordinator->AttachCanvasView(FCanvasView.get());
     AttachDliControls();
-    const auto band = [this](TRetroPaintBox* AStrip) {
-        return [this, AStrip](TRect& ABounds) {
-            if (AStrip == nullptr || !AStrip->isVisible() || FUiControls.ScrollBox == nullptr) return false;
-            // The strips are not inside the viewport: mapTo would walk off the parent chain.
-            const QPoint origin = FUiControls.ScrollBox->viewport()->mapFromGlobal(AStrip->mapToGlobal(QPoint(0, 0)));
-            ABounds = {origin.x(), origin.y(), origin.x() + AStrip->width(), origin.y() + AStrip->height()};
-            return true;
-        };
+    // The strips lie where the viewport's layout puts them, in the scroll box's client area.
+    const auto band = [this](TMainCanvasStrip AStrip) {
+        return [this, AStrip](TRect& ABounds) { return FViewportCoordinator->StripBounds(AStrip, ABounds); };
     };
-    FGraphicsWorkspace->AttachViewportBands(band(FUiControls.CharacterRowsPaintBox), band(FUiControls.ScreenInfoPaintBox),
-                                            band(FUiControls.DliTimingPaintBox));
+    FGraphicsWorkspace->AttachViewportBands(band(TMainCanvasStrip::mcsCharacterRows),
+                                            band(TMainCanvasStrip::mcsScreenInfo), band(TMainCanvasStrip::mcsDliTiming));
     FGraphicsWorkspace->AttachMutationCallbacks([this](bool AForce) { SyncCharacterDocument(AForce); },
                                                 [this] { SchedulePreviewRefresh(); }, [this] { FlushPreviewRefresh(); });
     // The wheel over the canvas zooms before the scroll box scrolls.
@@ -532,6 +532,12 @@ void TMainForm::SetStatusText(const std::string& AText)
     FUiShell->SetStatusText(AText);
 }
 
+void TMainForm::SetStatusLine(const TStatusLineParts& ALine)
+{
+    FStatusText = JoinStatusLine(ALine);
+    FUiShell->SetStatusLine(ALine);
+}
+
 void TMainForm::UpdateSlotPanels()
 {
     if (FPresentationCoordinator) FPresentationCoordinator->UpdateSlotPanels();
@@ -562,6 +568,14 @@ void TMainForm::ApplicationDeactivate()
     FGraphicsWorkspace->SetKeyboardDrawKey(0);
     FGraphicsWorkspace->SetTransparentBlockPreview(false);
     FGraphicsWorkspace->SetKeyboardStrokeInput(false);
+    // A path point dragged when the program lost the focus stays where it was: its preview goes.
+    if (FDliWorkspace && FDliWorkspace->PathDragActive()) {
+        FDliWorkspace->EndPathDrag();
+        if (FUiControls.PaintBox != nullptr && QWidget::mouseGrabber() == FUiControls.PaintBox)
+            FUiControls.PaintBox->releaseMouse();
+        FDliWorkspace->ClearPathPreview();
+        FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrCanvas});
+    }
     if (FGraphicsWorkspace->GetBrushStrokeActive()) FGraphicsWorkspace->FinishBrushStroke();
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
     if (FMainCanvas->Dragging() || FMainCanvas->GetViewPanActive()) {
@@ -569,6 +583,7 @@ void TMainForm::ApplicationDeactivate()
         FGraphicsWorkspace->EndViewPan();
         InvalidateViews();
     }
+    FlushPreviewRefresh();
 }
 
 TEditorMouseCallbacks TMainForm::BuildEditorMouseCallbacks()
@@ -682,9 +697,13 @@ void TMainForm::ApplyToolResult(const TGraphicsToolUiPlan& APlan)
     if (!APlan.Handled) return;
     if (APlan.MarkCharacterCellDirty) FState.CharacterCellDrawingDirty = true;
     if (APlan.SchedulePreview) SchedulePreviewRefresh();
+    if (APlan.RefreshCharacterPreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
     if (APlan.Invalidation == TGraphicsToolInvalidation::gtiAll) InvalidateViews();
     else if (APlan.Invalidation == TGraphicsToolInvalidation::gtiImageRect)
         FRenderCoordinator->InvalidateImageRect(APlan.ImageRect);
+    // All views include the thumbnail already.
+    if (APlan.InvalidateThumbnail && APlan.Invalidation != TGraphicsToolInvalidation::gtiAll)
+        FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrThumbnail});
     if (!APlan.UpdateStatus) return;
     if (FToolStatusDeferred)
         FMainCanvas->RequestStatusUpdate();
@@ -731,10 +750,10 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (TextToolCanvasMouseDown(button, shift, raw)) return;
     if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
                                                    WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
+    if (TextToolTakesCanvas(*this) && TextToolCanvasMouseDown(button, shift, raw)) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     // The right button with the character stamp picks the character under it, drawing nothing.
     if (QueryDrawTool() == TDrawTool::dtCharacterCell && !QueryEditMode() && button == TEditorMouseButton::embRight &&
@@ -764,11 +783,21 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
         (FMainCanvas->PastePreviewActive() || (FMainCanvas->Dragging() && QueryDrawTool() == TDrawTool::dtMove)));
     if (FWorkspaceMouseGuardTimer->isActive()) return;
     const TPoint raw = PointOf(AEvent->position());
-    if (!FMainCanvas->GetViewPanActive() && TextToolCanvasMouseMove(shift, raw)) return;
-    if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y,
-                                                   WorkspaceInputHandlers(), CanvasLayerHandlers()))
+    const bool panning = FMainCanvas->GetViewPanActive();
+    if (!panning && FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y,
+                                                               WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
+    // Players are drawn on screen pixels: the keyboard cursor follows the pointer over the border too.
+    if (!panning && DrawToolContext().PmgCanvasEditing && QueryDrawTool() >= TDrawTool::dtPoint) {
+        FGraphicsWorkspace->UpdatePmgCursorAtMouse(
+            raw.X, raw.Y,
+            [this](std::int32_t X, std::int32_t Y, std::int32_t& ALine, std::int32_t& ASubX, TPoint& APixel) {
+                return FPmgCoordinator->PixelCoordAtMouse(X, Y, APixel, ALine, ASubX);
+            },
+            [this](TPoint APixel) { FRenderCoordinator->InvalidatePixelCell(APixel); }, [this] { UpdateStatus(); });
+        return;
+    }
+    if (!panning && TextToolTakesCanvas(*this) && TextToolCanvasMouseMove(shift, raw)) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
     // A view pan follows the pointer on the screen.
@@ -800,11 +829,11 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     const TShiftState shift = ShiftOf(*AEvent);
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
-    if (!FMainCanvas->GetViewPanActive() && TextToolCanvasMouseUp(button)) return;
-    if (!FMainCanvas->GetViewPanActive() &&
-        FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
-                                                 WorkspaceInputHandlers(), CanvasLayerHandlers()))
+    const bool panning = FMainCanvas->GetViewPanActive();
+    if (!panning && FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
+                                                             WorkspaceInputHandlers(), CanvasLayerHandlers()))
         return;
+    if (!panning && TextToolTakesCanvas(*this) && TextToolCanvasMouseUp(button)) return;
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
     const TGraphicsMouseUpPlan plan =
@@ -818,6 +847,12 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
     if (plan.SyncCharacters) SyncCharacterDocument(false);
     if (plan.SchedulePreview) SchedulePreviewRefresh();
     if (plan.FlushPreview) FlushPreviewRefresh();
+    if (plan.RefreshCharacterPreview && FCharacterPreviewCoordinator) {
+        if (plan.SyncCharacters)
+            FCharacterPreviewCoordinator->UpdateVisible();
+        else
+            FCharacterPreviewCoordinator->RefreshFromImage();
+    }
 }
 
 void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
@@ -884,6 +919,12 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
         FGraphicsWorkspace->SetKeyboardDrawKey(drawKey);
     }
     FGraphicsWorkspace->SetKeyboardStrokeInput(false);
+    if (result.ExecutedGenericAction && result.Handled && !QueryEditMode() &&
+        keyAction.Command == TEditorKeyCommand::ekcDeleteAtCursor) {
+        SchedulePreviewRefresh();
+        FlushPreviewRefresh();
+        RefreshCharacterPreviewFromPixels();
+    }
     return result.Handled;
 }
 
@@ -896,7 +937,16 @@ void TMainForm::DrawAtKeyboardCursor()
     if (!(FGraphicsWorkspace->KeyboardStrokeInput() && QueryDrawTool() == TDrawTool::dtBrush)) {
         FGraphicsWorkspace->SetStrokeUndoPushed(false);
         FGraphicsWorkspace->FinishBrushStroke();
+        FlushPreviewRefresh();
+        // The stamp keeps the characters itself; other tools drew pixels the characters must follow.
+        if (QueryDrawTool() != TDrawTool::dtCharacterCell) RefreshCharacterPreviewFromPixels();
     }
+}
+
+void TMainForm::RefreshCharacterPreviewFromPixels()
+{
+    if (!QueryEditMode() && CharacterMode() && FCharacterPreviewCoordinator)
+        FCharacterPreviewCoordinator->RefreshFromImage();
 }
 
 void TMainForm::MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADraw)
@@ -929,8 +979,12 @@ void TMainForm::CancelTransientState()
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
     FGraphicsWorkspace->FreeMoveBlock();
     FMainCanvas->SetPastePreviewActive(false);
+    if (FTileMapFeature) FTileMapFeature->CellCommands().ResetPastePreview();
     // A first cancel ends only a scalpel gesture, a second one the selection.
     if (!scalpelCancelled) FMainCanvas->ClearSelection();
+    if (FWorkspaceState->IsWorldMap()) FWorldMapWorkspace->ClearSelection();
+    else if (FWorkspaceState->IsTile()) FTileWorkspace->ClearSelection();
+    else FMapWorkspace->ClearSelection();
     FMainCanvas->SetDragging(false);
     UpdateSelectionButtonState();
     InvalidateViews();
@@ -1017,8 +1071,12 @@ void TMainForm::ExecuteClear(const TClearImageOption& AOption)
             AppMessageDlg(AppText(message.TextKey, message.DefaultText), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         return;
     }
-    // Players and missiles are cleared by their own window's code.
-    if (plan.Action == TClearImageAction::ciaPmg) return;
+    // The active player or missile: its feature clears it and takes the undo step.
+    if (plan.Action == TClearImageAction::ciaPmg) {
+        if (ConfirmCommand(ClearPlanQuestion(plan))) ClearPmgScope(plan.SelectionOnly);
+        ArmWorkspaceMouseGuard();
+        return;
+    }
     const TSelectionRegion region = FMainCanvas->SelectionRegion().Clone();
     const bool maskRegion = plan.SelectionOnly && region.IsMask();
     try {
@@ -1035,22 +1093,48 @@ void TMainForm::ExecuteClear(const TClearImageOption& AOption)
 
 void TMainForm::ExecuteCharacterAttribute(const TCharacterAttributeOption& AOption)
 {
-    // The tile and map grids come with their editors; here the character screen of the picture.
+    // The tile editor and the screen layout act on their grid (the cell under its cursor or its
+    // selection); elsewhere on the character screen of the picture.
     TCharacterAttributeContext context;
     context.CharacterMode = CharacterMode();
     context.GridWorkspace = FWorkspaceState->IsTile() || FWorkspaceState->IsScreenLayout();
-    context.HasSelection = FMainCanvas->GetHasSelection();
-    context.SelectionRect = FMainCanvas->GetSelectionRect();
+    TTileMapCellCommands* cells = FTileMapFeature ? &FTileMapFeature->CellCommands() : nullptr;
+    TCharacterCellGrid* grid = context.GridWorkspace && cells != nullptr ? cells->ActiveGrid() : nullptr;
+    if (context.GridWorkspace) {
+        context.GridPresent = grid != nullptr;
+        context.HasSelection = grid != nullptr && cells->ActiveGridHasSelection();
+        context.SelectionRect = grid != nullptr ? cells->ActiveGridSelectionRect() : TRect{};
+        context.CursorValid = grid != nullptr && cells->ActiveGridCursorValid();
+        context.CursorCell = grid != nullptr ? cells->ActiveGridCursor() : TPoint{};
+    } else {
+        context.HasSelection = FMainCanvas->GetHasSelection();
+        context.SelectionRect = FMainCanvas->GetSelectionRect();
+    }
     context.ImageWidth = FSession->Image().Width();
     context.ImageHeight = FSession->Image().Height();
     const TCharacterAttributePlan plan = PlanCharacterAttribute(AOption, context);
     const TCharacterAttributeMessage message = CharacterAttributePlanMessage(plan);
     if (message.Required) {
         AppMessageDlg(AppText(message.TextKey, message.DefaultText), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        ArmWorkspaceMouseGuard();
         return;
     }
-    if (plan.Status != TCharacterAttributePlanStatus::capsReady || plan.OnGrid) return;
+    if (plan.Status != TCharacterAttributePlanStatus::capsReady) return;
     try {
+        if (plan.OnGrid) {
+            // As every grid edit: the editors' undo step (with the project in the layout view), the
+            // cells, then the feature's catching up. A command that changed nothing takes its step back.
+            TUndoManager& undo = FSession->UndoManager();
+            const TUndoState* newest = undo.Newest();
+            FTileMapFeature->NotifyBeforeChange();
+            const bool pushed = undo.Newest() != newest;
+            if (!ExecuteCharacterAttributePlan(plan, AOption.Action, &FSession->CharacterDocument(), grid)) {
+                if (pushed) FSession->TakeBackUndoStep();
+                return;
+            }
+            FTileMapFeature->CommitGridChange();
+            return;
+        }
         const TEditorCommandExecutor execute = CharacterAttributePlanExecutor(
             plan, AOption.Action, *FSession, nullptr, TEditorSessionChangePart::escScreenContext);
         TEditorCommand command;
@@ -1093,6 +1177,7 @@ void TMainForm::ApplyMutationPlan(const TGraphicsMutationUiPlan& APlan)
         if (APlan.InvalidateViews) InvalidateViews();
         if (APlan.UpdateStatus) UpdateStatus();
     }
+    if (APlan.RefreshCharacterPreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
     if (APlan.SchedulePreview) SchedulePreviewRefresh();
     if (APlan.FlushPreview) FlushPreviewRefresh();
 }

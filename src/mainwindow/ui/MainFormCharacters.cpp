@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -149,7 +150,8 @@ std::string ChooseCharacterStudioFile(const TOrvFileDialogRunner& ARunner, const
     return RunFileActionDialog(ARunner, action, fileName, result) ? fileName : std::string();
 }
 
-void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
+// AHandKeysOn: for each studio that opens.
+void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest, const std::function<void(QWidget&)>& AHandKeysOn)
 {
     // The screen's DLI program may be freed by an undo or a screen change while the studio is open:
     // the studio gets a copy that lives as long as its window.
@@ -169,9 +171,12 @@ void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         AppMessageDlg(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
-    if (!program || ARequest.Owner == nullptr) return;
-    for (TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>())
-        if (!before.contains(form)) GuardedConnect(form, &QObject::destroyed, [program] {});
+    if (ARequest.Owner == nullptr) return;
+    for (TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>()) {
+        if (before.contains(form)) continue;
+        AHandKeysOn(*form);
+        if (program) GuardedConnect(form, &QObject::destroyed, [program] {});
+    }
 }
 
 } // namespace main_form_characters_cpp
@@ -223,7 +228,10 @@ void TMainForm::CreateCharacterPreviewCoordinator()
         events.OnClose = AEvents.OnClose;
         events.CanDeleteCharacterSet = AEvents.CanDeleteCharacterSet;
         events.CanUnprotectCharacterSet = AEvents.CanUnprotectCharacterSet;
-        events.ShowCharacterStudio = [](const TCharacterStudioOpenRequest& ARequest) { OpenCharacterStudio(ARequest); };
+        // The studio passes the keys it has no use for to the main window, as the work windows do.
+        events.ShowCharacterStudio = [this](const TCharacterStudioOpenRequest& ARequest) {
+            OpenCharacterStudio(ARequest, [this](QWidget& AStudio) { FWindowCoordinator->HandKeysOn(AStudio); });
+        };
         events.ChooseCharacterSetFile = [this](const TCharacterSetFileRequest& ARequest) {
             const std::string fileName = ChooseCharacterSetFile(FFileDialogRunner, ARequest);
             ArmWorkspaceMouseGuard();

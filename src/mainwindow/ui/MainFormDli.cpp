@@ -24,7 +24,6 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "model/AtariPalette.h"
-#include "platform/Rounding.h"
 #include "platform/qt/HandlerGuard.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -229,11 +228,7 @@ std::int32_t TMainForm::DliPlayfieldTopInCharacterRows() const
 bool TMainForm::DliLineAtCharacterRowsY(int Y, int& ALine) const
 {
     ALine = -1;
-    const std::int32_t height = FSession->Image().Height();
-    const std::int32_t ph = FViewportCoordinator ? FViewportCoordinator->PixelScreenHeight() : 0;
-    if (height <= 0 || ph <= 0) return false;
-    ALine = static_cast<int>(FloorDiv(Y - DliPlayfieldTopInCharacterRows(), ph));
-    return ALine >= 0 && ALine < height;
+    return FCanvasGuideCoordinator && FCanvasGuideCoordinator->QueryLineAtHeaderY(Y, ALine);
 }
 
 void TMainForm::AttachDliControls()

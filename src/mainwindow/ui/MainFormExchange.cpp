@@ -84,7 +84,7 @@ void TMainForm::CreateExchangeCommands()
     ui.QueryBasePmgRegisters = [this](TDliPmgRegisters& ARegisters) {
         ARegisters = PmgPictureRegisters(FSession->PmgDocument());
     };
-    ui.QueryActiveDliProgram = [this] { return &FSession->DliProgram(); };
+    ui.QueryActiveDliProgram = [this] { return FDliCoordinator->ActiveRenderProgram(); };
     ui.OpenScreen = [this](std::uint32_t AScreenId) { ActivateScreen(AScreenId); };
     ui.RefreshScreenPreview = [this] {
         RefreshScreenList();

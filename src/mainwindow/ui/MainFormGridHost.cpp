@@ -5,7 +5,10 @@
 #include "canvas/Canvas.h"
 #include "canvas/EditorRenderer.h"
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
@@ -53,11 +56,19 @@ TCharacterGridWorkspaceOptions TMainForm::GridWorkspaceOptions() const
     o.CursorColor = FState.KeyboardCursorColor;
     o.MaskOverlayColor = FState.MaskOverlayColor;
     o.ScreenLayout = FWorkspaceState->IsScreenLayout();
+    o.DliOverlayVisible = FDliWorkspace->OverlayVisible();
     o.PmgViewVisible = FState.PmgViewVisible && FSession->PmgDocument().Enabled();
+    o.PmgSoloActiveObjectOnly = FPmgWorkspace->SoloMode();
     o.PmgColorRegisters = PmgPictureColorRegisters(QueryBaseColorRegisters(), FSession->PmgDocument());
     o.PmgRegisters = PmgPictureRegisters(FSession->PmgDocument());
     o.ScreenGeometry = FSession->ScreenGeometry();
     o.PlayfieldOffset = FViewportCoordinator->PlayfieldOffset();
+    // A guide dragged on a ruler is drawn where it would drop.
+    if (FCanvasGuideCoordinator && FCanvasGuideCoordinator->Controller().Dragging()) {
+        o.GuidePreviewActive = true;
+        o.GuidePreviewId = FCanvasGuideCoordinator->Controller().DragGuideId();
+        o.GuidePreviewPosition = FCanvasGuideCoordinator->Controller().PreviewPosition();
+    }
     o.WindowColor = main_form_grid_host_cpp::ThemeColor(QPalette::Base);
     o.FaceColor = main_form_grid_host_cpp::ThemeColor(QPalette::Button);
     return o;

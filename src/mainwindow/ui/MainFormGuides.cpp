@@ -123,13 +123,8 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
                                              16 + ARect.Width() / 2, 16 + ARect.Height() / 2);
     };
     guide.PushProjectUndo = [this](const std::string& ADescription) { FUndoCoordinator->PushProjectUndo(ADescription); };
-    guide.PushUndo = [this] { FUndoCoordinator->PushUndo(); };
     guide.InvalidateGuideViews = [this] {
         FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrGuideRulers, TMainViewRegion::mvrCanvas});
-    };
-    guide.InvalidateDliViews = [this] {
-        FRenderCoordinator->InvalidateViewRegions({TMainViewRegion::mvrCharacterRows, TMainViewRegion::mvrDliTiming,
-                                                   TMainViewRegion::mvrCanvas, TMainViewRegion::mvrThumbnail});
     };
     guide.UpdateTopModeButtons = [this] { UpdateTopModeButtons(); };
     guide.UpdateCanvasSize = [this] { UpdateCanvasSize(); };
@@ -144,7 +139,22 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
     guide.SetHeaderCursor = [this](TMainStripCursor ACursor) {
         if (FUiControls.CharacterRowsPaintBox != nullptr) FUiControls.CharacterRowsPaintBox->setCursor(CursorShape(ACursor));
     };
-    // The DLI colour editor and the marker hints are the DLI feature's.
+    // Entries, markers, the colour editor and the marker hints are the DLI feature's.
+    guide.DliEntryIndexAtHeaderY = [this](std::int32_t AHeaderY, int& ALine) {
+        return FDliCoordinator ? FDliCoordinator->EntryIndexAtHeaderY(AHeaderY, ALine) : -1;
+    };
+    guide.AddDliEntryAtLine = [this](int ALine) {
+        if (FDliCoordinator) FDliCoordinator->AddEntryAtLine(ALine);
+    };
+    guide.BeginDliMarkerDrag = [this](int AEntryIndex, int ALine) {
+        if (FDliCoordinator) FDliCoordinator->BeginMarkerDrag(AEntryIndex, ALine);
+    };
+    guide.UpdateDliMarkerDrag = [this](std::int32_t AHeaderY) {
+        if (FDliCoordinator) FDliCoordinator->UpdateMarkerDrag(AHeaderY);
+    };
+    guide.EndDliMarkerDrag = [this] {
+        if (FDliCoordinator) FDliCoordinator->EndMarkerDrag();
+    };
     guide.EditDliColors = [this](int ALine) {
         if (FDliCoordinator) FDliCoordinator->EditColors(ALine);
     };
@@ -349,7 +359,7 @@ void TMainForm::AttachGuideRulersAndThumbnail()
     FUiControls.ThumbnailWindow = FThumbnailWindow->Form();
     FWindowCoordinator->RegisterWindow(
         TWorkWindowId::wwThumbnail, FThumbnailWindow->Form(),
-        [this](QWidget* AOwner) { FThumbnailWindow->ShowNear(AOwner); }, [this] { FThumbnailWindow->Hide(); }, false,
+        [this](QWidget* AOwner) { FThumbnailWindow->ShowNear(AOwner); }, [this] { FThumbnailWindow->Hide(); }, true,
         FThumbnailWindow->ContentControl(), [this] { FThumbnailCoordinator->RefreshWindow(); });
     EnableDockTitleButton(FThumbnailWindow->Form(),
                           [this](TWorkspaceDockAction AAction) { FThumbnailCoordinator->DockAction(AAction); });

@@ -57,10 +57,7 @@ void TMainForm::CreatePmgCoordinator()
     ui.InvalidateViews = [this] { InvalidateViews(); };
     ui.UpdateStatus = [this] { UpdateStatus(); };
     ui.SaveSettings = [this] { SaveSettings(); };
-    ui.SetSettingsButtonDown = [this](bool ADown) {
-        if (FUiShell->GetButton(TIconButtonId::ibPmgSettings) != nullptr)
-            FUiShell->SetButtonDown(TIconButtonId::ibPmgSettings, ADown, TIconButtonId::ibPmgSettings);
-    };
+    ui.SetSettingsButtonDown = [this](bool ADown) { FUiShell->SetPmgSettingsButtonDown(ADown); };
     ui.QueryPixelScreenWidth = [this] { return FViewportCoordinator->PixelScreenWidth(); };
     ui.QueryPixelScreenHeight = [this] { return FViewportCoordinator->PixelScreenHeight(); };
     ui.QueryDrawTool = [this] { return QueryDrawTool(); };

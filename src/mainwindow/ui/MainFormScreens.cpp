@@ -43,6 +43,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScrollArea>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -387,9 +388,29 @@ void TMainForm::FlushPreviewRefresh()
 void TMainForm::InvalidateScreenPreviews(const std::vector<std::uint32_t>& AScreenIds)
 {
     if (!FScreenFeature) return;
-    for (std::uint32_t id : AScreenIds) FScreenFeature->InvalidatePreviewScreen(id);
-    // The world map draws from the same thumbnails.
-    if (FWorkspaceState->IsWorldMap() && !AScreenIds.empty()) InvalidateViews();
+    for (std::uint32_t id : AScreenIds) {
+        FScreenFeature->InvalidatePreviewScreen(id);
+        InvalidateWorldMapScreenCells(id);
+    }
+}
+
+void TMainForm::InvalidateWorldMapScreenCells(std::uint32_t AScreenId)
+{
+    // The world map draws from the same thumbnails: only the visible cells showing the screen repaint.
+    QWidget* canvas = FUiControls.PaintBox;
+    QScrollArea* box = FUiControls.ScrollBox;
+    if (AScreenId == 0 || !FWorkspaceState->IsWorldMap() || canvas == nullptr || box == nullptr || !FScreenFeature)
+        return;
+    const TWorldMap* map = FScreenFeature->ActiveWorldMap();
+    if (map == nullptr) return;
+    std::int32_t width = 0, height = 0;
+    FViewportCoordinator->WorldMapCellSize(width, height);
+    const QRect visible(canvas->mapFrom(box->viewport(), QPoint(0, 0)), box->viewport()->size());
+    const TRect range = WorldMapVisibleCellRange(
+        map, {visible.left(), visible.top(), visible.left() + visible.width(), visible.top() + visible.height()},
+        width, height, WorldMapHeaderHeight);
+    for (const TRect& cell : CollectWorldMapScreenRects(map, AScreenId, range, width, height, WorldMapHeaderHeight))
+        canvas->update(cell.Left, cell.Top, cell.Width(), cell.Height());
 }
 
 void TMainForm::AssignScreenTransitionSlots(TMainWorkspaceTransitionPort& APort)
@@ -421,11 +442,14 @@ void TMainForm::AssignScreenIconSlots(TMainIconCommandPort& APort)
         FScreenFeature->ShowWorldMapList();
     };
     APort.RefreshScreenPreview = [this] { FScreenFeature->RefreshPreview(); };
+    // The screen selected in the list, else the active one.
+    const auto selectedScreen = [this] {
+        return FScreenWorkspace->SelectedScreenId() != 0 ? FScreenWorkspace->SelectedScreenId()
+                                                         : FSession->ActiveScreenContext().ActiveScreenId();
+    };
     // The options menu's positions: new, load, duplicate, (properties), rename, save, delete.
-    APort.ExecuteScreenAssetCommand = [this](int AIndex) {
-        const std::uint32_t id = FScreenWorkspace->SelectedScreenId() != 0
-                                     ? FScreenWorkspace->SelectedScreenId()
-                                     : FSession->ActiveScreenContext().ActiveScreenId();
+    APort.ExecuteScreenAssetCommand = [this, selectedScreen](int AIndex) {
+        const std::uint32_t id = selectedScreen();
         switch (AIndex) {
         case 0: FScreenFeature->NewScreen(); break;
         case 1: FScreenFeature->LoadScreen(); break;
@@ -436,9 +460,7 @@ void TMainForm::AssignScreenIconSlots(TMainIconCommandPort& APort)
         default: break;
         }
     };
-    APort.EditScreenProperties = [this] {
-        FScreenFeature->EditScreenProperties(FSession->ActiveScreenContext().ActiveScreenId());
-    };
+    APort.EditScreenProperties = [this, selectedScreen] { FScreenFeature->EditScreenProperties(selectedScreen()); };
     APort.ExecuteWorldMapOption = [this](int AIndex) {
         if (AIndex >= 0 && AIndex <= static_cast<int>(TWorldMapCommand::wmcDelete))
             FScreenFeature->ExecuteWorldMapOption(static_cast<TWorldMapCommand>(AIndex));

@@ -160,6 +160,14 @@ void TMainForm::CreateTextToolCoordinator()
     };
     port.HideWindow = [this] { return FWindowCoordinator->HideWindow(TextToolWindowId, false); };
     port.WindowClosed = [this] { FWindowCoordinator->WindowClosed(TextToolWindowId); };
+    // The pixel workspace shows the picture with its overscan margins; the screen layout the
+    // picture's cells.
+    port.PreviewDisplayRect = [this] {
+        if (!FWorkspaceState->IsGraphics()) return TRect{};
+        const TPoint offset = FViewportCoordinator->PlayfieldOffset();
+        return TRect{-offset.X, -offset.Y, FViewportCoordinator->ScreenPixelWidth() - offset.X,
+                     FViewportCoordinator->ScreenPixelHeight() - offset.Y};
+    };
     port.EffectiveColorRegistersForLine = [this](int ALine) {
         return FDliCoordinator ? FDliCoordinator->EffectiveColorRegistersForLine(ALine) : FSession->ColorRegisters();
     };
@@ -340,6 +348,16 @@ bool TMainForm::TextToolKeyBelongsToInput(const TKeyInput& AKey) const
     case Qt::Key_Delete: return true;
     default: return false;
     }
+}
+
+bool TMainForm::TextToolKeyIsCommand(const TKeyInput& AKey) const
+{
+    if (FTextToolInput == nullptr || !FTextToolInput->hasFocus() || AKey.Event == nullptr) return false;
+    const Qt::KeyboardModifiers modifiers = AKey.Event->modifiers();
+    const int key = AKey.Event->key();
+    // Ctrl+Alt stays with the input: on some keyboards it types letters of their own.
+    return (key >= Qt::Key_F1 && key <= Qt::Key_F35) ||
+           ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier));
 }
 
 bool TMainForm::TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw)

@@ -95,10 +95,14 @@ void TMainForm::CreateTileMapFeature()
         FWorkspaceTransitionCoordinator->ApplyTileMapEditorTransition(ATransition);
     };
     callbacks.OnBeforeChange = [this] { FUndoCoordinator->PushUndo(); };
-    // The picture's selection, and the characters chosen in the shown character-set preview.
+    // The picture's selection where it covers characters (a character mode with sets, and the
+    // canvas not editing players), and the characters chosen in the shown character-set preview.
     callbacks.OnQueryTileCreationSelection = [this](std::unique_ptr<TCharacterSelectionRange>& ACharacterRange,
                                                     TSelectionRegion& AImageSelection) {
-        AImageSelection = FMainCanvas->SelectionRegion().Clone();
+        const TCharacterDocument& document = FSession->CharacterDocument();
+        if (FMainCanvas->GetHasSelection() && !DrawToolContext().PmgCanvasEditing && CharacterMode() &&
+            document.CharacterSetCount() > 0 && document.Screen().Width() > 0 && document.Screen().Height() > 0)
+            AImageSelection = FMainCanvas->SelectionRegion().Clone();
         const TCharacterPreviewWindow* preview = CharacterPreviewWindow();
         if (preview != nullptr && preview->Visible())
             ACharacterRange = preview->BuildSelectedRange(FStampWorkspace->SelectedCharacterAttribute());
@@ -382,6 +386,7 @@ void TMainForm::AssignTileMapIconSlots(TMainIconCommandPort& APort)
         if (FWorkspaceState->IsTile()) FTileMapFeature->ToggleTileEditor();
         else FTileMapFeature->ShowTileSetList(AButton);
     };
+    APort.ShowTilePreview = [this] { FTileMapFeature->ShowTilePreview(); };
     APort.ExecuteTileSetCommand = [this](int AIndex) {
         FTileMapFeature->ExecuteTileSetCommand(static_cast<TTileSetCommand>(AIndex));
     };

@@ -6,6 +6,7 @@
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"
@@ -20,12 +21,15 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/KeyPreview.h"
+#include "platform/qt/VirtualKeys.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/SettingsFile.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
@@ -149,6 +153,13 @@ void TMainForm::ToolChanged()
     FState.LastDrawTool = tool;
     if (FWorkspaceState->IsMapGrid()) FState.MapTool = tool;
     if (FWorkspaceState->IsWorldMap()) FWorldMapWorkspace->SetTool(tool);
+    // So do the gestures of the grid editors, with a paste still waiting for its place.
+    if (FWorkspaceState->IsTile()) {
+        FTileWorkspace->EndPainting();
+        FTileWorkspace->EndSelection();
+    }
+    if (FWorkspaceState->IsMapGrid()) FMapWorkspace->CancelGestures();
+    if (FTileMapFeature) FTileMapFeature->ResetEditingState();
     const bool graphics = QueryGraphicsWorkspace();
     const bool pattern = QueryPatternToolsAvailable();
     FUiShell->UpdateBrushQuickControls(tool, graphics, PaletteSlotBaseLeft(tool, graphics, pattern), FUiControls.SlotPanels,
@@ -165,25 +176,38 @@ void TMainForm::ToggleSelection()
                           : FWorkspaceState->IsTile()    ? TSelectionToolWorkspaceKind::stwTileGrid
                           : FWorkspaceState->IsMapGrid() ? TSelectionToolWorkspaceKind::stwMapGrid
                                                          : TSelectionToolWorkspaceKind::stwGraphicsCanvas;
-    // The other workspaces keep their selections in features not wired here yet.
-    state.HasSelection = state.WorkspaceKind == TSelectionToolWorkspaceKind::stwGraphicsCanvas && FMainCanvas->GetHasSelection();
+    state.HasSelection = WorkspaceHasSelection();
     state.CurrentTool = QueryDrawTool();
     state.PreviousNonSelectionTool = FState.PreviousNonSelectionTool;
     state.CharacterMode = CharacterMode();
     state.PmgEditActive = DrawToolContext().PmgCanvasEditing;
     const TSelectionToolTogglePlan plan = PlanSelectionToolToggle(state);
     if (plan.ClearSelection) {
-        FGraphicsWorkspace->FreeMoveBlock();
-        FMainCanvas->SetDragging(false);
-        FMainCanvas->ClearSelection();
+        switch (state.WorkspaceKind) {
+        case TSelectionToolWorkspaceKind::stwWorldMap: FWorldMapWorkspace->ClearSelection(); break;
+        case TSelectionToolWorkspaceKind::stwTileGrid: FTileWorkspace->ClearSelection(); break;
+        case TSelectionToolWorkspaceKind::stwMapGrid: FMapWorkspace->ClearSelection(); break;
+        case TSelectionToolWorkspaceKind::stwGraphicsCanvas:
+            FGraphicsWorkspace->FreeMoveBlock();
+            FMainCanvas->SetDragging(false);
+            FMainCanvas->ClearSelection();
+            break;
+        }
     }
-    if (plan.SwitchTool) {
-        SelectTool(static_cast<int>(plan.Tool));
-    } else {
+    if (plan.SwitchTool) SelectTool(static_cast<int>(plan.Tool));
+    if (plan.RefreshOnly) {
         UpdateSelectionButtonState();
         InvalidateViews();
         UpdateStatus();
     }
+}
+
+bool TMainForm::WorkspaceHasSelection() const
+{
+    if (FWorkspaceState->IsWorldMap()) return FWorldMapWorkspace->HasSelection();
+    if (FWorkspaceState->IsTile()) return FTileWorkspace->HasSelection();
+    if (FWorkspaceState->IsMapGrid()) return FMapWorkspace->HasSelection();
+    return FMainCanvas->GetHasSelection();
 }
 
 void TMainForm::ToggleScalpel()
@@ -222,6 +246,9 @@ void TMainForm::SetScalpelMagneticConnectedOnly(bool AValue)
 
 void TMainForm::EditModeChanged()
 {
+    // Cells stamped on the picture become the screen's characters before the mask is edited.
+    if (QueryEditMode() && QueryDrawTool() == TDrawTool::dtCharacterCell && FCharacterPreviewCoordinator)
+        FCharacterPreviewCoordinator->FinalizeCharacterCellDrawing();
     UpdateTopModeButtons();
     UpdateStatus();
 }
@@ -337,6 +364,9 @@ void TMainForm::UpdateModeSpecificControls()
     inputs.ScreenLayoutWorkspace = FWorkspaceState->IsScreenLayout();
     inputs.WorldMapWorkspace = FWorkspaceState->IsWorldMap();
     inputs.MapGridWorkspace = FWorkspaceState->IsMapGrid();
+    // The selection of the workspace shown, so the select button agrees with UpdateSelectionButtonState.
+    inputs.SelectionIsMask = FWorkspaceState->IsGraphics() && FMainCanvas->SelectionRegion().IsMask();
+    inputs.HasSelection = WorkspaceHasSelection();
     const int index = FUiControls.ToolCombo != nullptr ? FUiControls.ToolCombo->currentIndex() : -1;
     inputs.Tool = index >= 0 && index < DrawToolCount ? static_cast<TDrawTool>(index) : TDrawTool::dtPoint;
     inputs.FillShape = FUiControls.FillShapeCheck != nullptr && FUiControls.FillShapeCheck->isChecked();
@@ -347,14 +377,18 @@ void TMainForm::UpdateModeSpecificControls()
 
 void TMainForm::UpdateSelectionButtonState()
 {
+    if (FTileMapFeature) FTileMapFeature->UpdateCreateFromSelectionEnabled();
     const TDrawTool tool = QueryDrawTool();
+    // A mask selection belongs to the scalpel, any other selection to the select tool.
+    const bool maskSelection = QueryGraphicsWorkspace() && FMainCanvas->SelectionRegion().IsMask();
+    const bool selectDown = tool == TDrawTool::dtSelect || (WorkspaceHasSelection() && !maskSelection);
+    const bool scalpelDown = QueryGraphicsWorkspace() && (tool == TDrawTool::dtScalpel || maskSelection);
     if (TSpeedButton* button = FUiShell->GetButton(TIconButtonId::ibToolSelect);
-        button != nullptr && button->Down() != (tool == TDrawTool::dtSelect))
-        FUiShell->SetButtonDown(TIconButtonId::ibToolSelect, tool == TDrawTool::dtSelect, TIconButtonId::ibToolSelect);
+        button != nullptr && button->Down() != selectDown)
+        FUiShell->SetButtonDown(TIconButtonId::ibToolSelect, selectDown, TIconButtonId::ibToolSelect);
     if (TSpeedButton* button = FUiShell->GetButton(TIconButtonId::ibToolScalpel);
-        button != nullptr && button->Down() != (tool == TDrawTool::dtScalpel && QueryGraphicsWorkspace()))
-        FUiShell->SetButtonDown(TIconButtonId::ibToolScalpel, tool == TDrawTool::dtScalpel && QueryGraphicsWorkspace(),
-                                TIconButtonId::ibToolScalpel);
+        button != nullptr && button->Down() != scalpelDown)
+        FUiShell->SetButtonDown(TIconButtonId::ibToolScalpel, scalpelDown, TIconButtonId::ibToolScalpel);
 }
 
 void TMainForm::ApplySessionChange(const TEditorSessionChange& AChange)
@@ -398,6 +432,12 @@ void TMainForm::ActiveScreenChanged()
     const std::uint32_t active = FSession->ActiveScreenContext().ActiveScreenId();
     FScreenWorkspace->SetSelectedScreenId(active);
     FWorldMapWorkspace->ValidateReturnForScreen(active);
+    // Nothing of the old screen's editing goes on in the new one; the cursor belonged to the
+    // other screen's picture, which may be larger.
+    CancelTransientState();
+    FMainCanvas->ClearSelection();
+    FMainCanvas->ClearKeyboardCursor();
+    FPmgWorkspace->ClearCursorDetails();
     if (!FState.KeepUndoOnScreenChange) FSession->ClearHistory();
     if (FGeometryCoordinator) FGeometryCoordinator->RememberOverscanGeometry(FSession->ScreenGeometry());
     SyncColorRegisters();
@@ -462,7 +502,7 @@ void TMainForm::SyncActiveScreenLayoutToDocument()
     screen->MarkChanged();
 }
 
-void TMainForm::SyncCharacterDocument(bool /*AUpdatePreview*/)
+void TMainForm::SyncCharacterDocument(bool AUpdatePreview)
 {
     TCharacterDocument& document = FSession->CharacterDocument();
     if (CharacterMode()) {
@@ -485,6 +525,7 @@ void TMainForm::SyncCharacterDocument(bool /*AUpdatePreview*/)
     }
     if (!FWorkspaceState->IsScreenLayout() && CharacterMode() && FSession->ActiveScreenContext().ActiveScreen() != nullptr)
         SyncActiveScreenLayoutFromDocument();
+    if (AUpdatePreview && FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->UpdateVisible();
 }
 
 void TMainForm::SyncColorRegisters()
@@ -525,15 +566,30 @@ void TMainForm::SaveSettings()
 // canvas (or nothing) has the focus.
 bool TMainForm::FormKeyDown(const TKeyInput& AKey)
 {
-    if (AKey.Key == 0 || TextToolKeyBelongsToInput(AKey)) return false;
+    if (AKey.Key == 0) return false;
+    // Escape puts a dragged guide back before any control or shortcut sees the key.
+    if (AKey.Key == VirtualKeyFromQtKey(Qt::Key_Escape) && FCanvasGuideCoordinator &&
+        FCanvasGuideCoordinator->Controller().Dragging()) {
+        QWidget* grabber = QWidget::mouseGrabber();
+        if (grabber != nullptr && (grabber == FUiControls.HorizontalGuideRulerPaintBox ||
+                                   grabber == FUiControls.VerticalGuideRulerPaintBox))
+            grabber->releaseMouse();
+        FCanvasGuideCoordinator->RulerCaptureLost();
+        return true;
+    }
+    if (TextToolKeyBelongsToInput(AKey)) return false;
     const TMainShortcutContext context = BuildShortcutContext();
     for (TMainShortcutStage stage : {TMainShortcutStage::mssTopBar, TMainShortcutStage::mssDock})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
-    if (!IsFocusOnCanvas()) return false;
+    // The text being placed stands on the canvas: its commands answer there too, and an Alt
+    // combination is never typed into the text.
+    const bool textCommand = TextToolKeyIsCommand(AKey);
+    if (!IsFocusOnCanvas() && !textCommand) return false;
     for (TMainShortcutStage stage :
          {TMainShortcutStage::mssMainIcon, TMainShortcutStage::mssStampSelection, TMainShortcutStage::mssEditToolColor,
           TMainShortcutStage::mssPmg, TMainShortcutStage::mssDli})
         if (FCommandCoordinator->ExecuteShortcut(stage, AKey.Key, AKey.Shift, context)) return true;
+    if (textCommand) return AKey.Shift.Contains(TShiftStateItem::ssAlt);
     return CanvasKeyAction(AKey);
 }
 
@@ -549,6 +605,8 @@ bool TMainForm::FormKeyUp(const TKeyInput& AKey)
         FGraphicsWorkspace->FinishBrushStroke();
         FGraphicsWorkspace->SetStrokeUndoPushed(false);
         FGraphicsWorkspace->SetKeyboardDrawKey(0);
+        FlushPreviewRefresh();
+        RefreshCharacterPreviewFromPixels();
     }
     return false;
 }

@@ -3,7 +3,6 @@
 #include "mainwindow/ui/MainForm.h"
 
 #include "canvas/Canvas.h"
-#include "canvas/ui/ScreenViewWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainCommandRouter.h"

@@ -28,7 +28,8 @@ void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCha
 // from the manifest's folder.
 void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacterDocument* ADocument);
 
-// The content of each file, for callers that write several files together (all or none).
+// The content of each data file, for callers that build several files before writing any: the
+// screen codes (".scr"), the sets (".fnt") and the line map (".charmap").
 std::vector<std::uint8_t> BuildCharacterScreenCodes(const TCharacterDocument* ADocument);
 std::vector<std::uint8_t> BuildCharacterSetsFile(const TCharacterDocument* ADocument);
 std::string BuildCharacterLineMap(const TCharacterDocument* ADocument);

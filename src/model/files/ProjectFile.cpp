@@ -1,5 +1,6 @@
 #include "model/files/ProjectFile.h"
 
+#include "model/AtariGraphicsModes.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
 #include "model/LiveDocument.h"
@@ -20,8 +21,6 @@
 #include <string_view>
 
 namespace orvik {
-
-using enum TAtariGraphicsMode;
 
 namespace {
 
@@ -188,9 +187,10 @@ void ProjectFileReadStream(TBinaryReader& AStream, const TProjectFileTargets& AT
         s.ProportionalPixels = AStream.ReadU8() != 0;
     }
     // Before version 7 the compatible four-colour mode stood for wide pixels drawn square.
-    if (version <= 6 && s.GraphicsMode == agmFourColorCompat) {
-        s.GraphicsMode = agmFourColorWide;
-        s.ProportionalPixels = true;
+    if (version <= 6) {
+        bool migrated = false;
+        ReplaceCompatGraphicsMode(s.GraphicsMode, migrated);
+        if (migrated) s.ProportionalPixels = true;
     }
     const auto slots = AStream.ReadSpan(4);
     std::copy(slots.begin(), slots.end(), s.PaletteSlots.begin());

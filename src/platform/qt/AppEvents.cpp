@@ -258,13 +258,18 @@ void TAppEvents::EmitIdle()
     emit Idle();
 }
 
-TModalSession::TModalSession(QWidget& AWindow) : FWindow(&AWindow), FUncaught(std::uncaught_exceptions())
+TModalSession::TModalSession(QWidget& AWindow)
+    : FWindow(&AWindow), FKeyboardBack(new TKeyboardBackAfterModal(AWindow)), FUncaught(std::uncaught_exceptions())
 {
     TAppEvents::Instance().BeginModal();
 }
 
 TModalSession::~TModalSession() noexcept(false)
 {
+    if (FKeyboardBack) {
+        FKeyboardBack->RunEnded();
+        delete FKeyboardBack;
+    }
     // A ModalEnd handler's error goes on, unless another one is already on its way.
     if (std::uncaught_exceptions() > FUncaught) {
         try {

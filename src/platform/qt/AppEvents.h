@@ -4,6 +4,7 @@
 // before their targets; hands key events to the key previews of windows; and counts the modal
 // runs, every one of which goes through TModalSession.
 #include "platform/ModalResult.h"
+#include "platform/qt/WindowActivation.h"
 
 #include <QEvent>
 #include <QObject>
@@ -98,7 +99,8 @@ private:
 };
 
 // One modal run of a window. The constructor raises the modal level and announces the begin; the
-// destructor lowers it and announces the end on every way out, exceptions included.
+// destructor lowers it and announces the end on every way out, exceptions included; a window hidden
+// while it had the keyboard gives it back then to the window that had it as the run began.
 class TModalSession final {
 public:
     explicit TModalSession(QWidget& AWindow);
@@ -112,6 +114,7 @@ public:
 
 private:
     QPointer<QWidget> FWindow;
+    QPointer<TKeyboardBackAfterModal> FKeyboardBack;
     int FUncaught;
 };
 

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <exception>
 
 namespace orvik {
@@ -217,18 +219,38 @@ bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBo
     return true;
 }
 
+std::unique_ptr<QInputDialog> CreateAppInputQuery(QWidget* AOwner, const QString& AObjectName,
+                                                 const std::string& ACaption, const std::string& APrompt,
+                                                 const std::string& AValue)
+{
+    auto box = std::make_unique<QInputDialog>(AOwner);
+    box->setObjectName(AObjectName);
+    box->setWindowTitle(QString::fromStdString(ACaption));
+    box->setLabelText(QString::fromStdString(APrompt));
+    box->setTextValue(QString::fromStdString(AValue));
+    box->setOkButtonText(QString::fromStdString(AppText("common.ok", "OK")));
+    box->setCancelButtonText(QString::fromStdString(AppText("common.cancel", "Anuluj")));
+    // The box is narrow, its title long ("Zmien nazwe mapy swiata"): the title bar, the window
+    // manager's or the retro strip, shows it whole only beside its icon and buttons. They are
+    // taken as five squares of the bar's height, the title in a bold face of the box's size. The
+    // box's layout sets its minimum width: the edit, its widest row, makes the room.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int titleBar = title.height() + 8;
+    const QMargins margins = box->layout() != nullptr ? box->layout()->contentsMargins() : QMargins();
+    if (auto* edit = box->findChild<QLineEdit*>())
+        edit->setMinimumWidth(title.horizontalAdvance(box->windowTitle()) + 5 * titleBar - margins.left() -
+                              margins.right());
+    return box;
+}
+
 bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
                    const std::string& APrompt, std::string& AValue)
 {
-    QInputDialog box(AOwner);
-    box.setObjectName(AObjectName);
-    box.setWindowTitle(QString::fromStdString(ACaption));
-    box.setLabelText(QString::fromStdString(APrompt));
-    box.setTextValue(QString::fromStdString(AValue));
-    box.setOkButtonText(QString::fromStdString(AppText("common.ok", "OK")));
-    box.setCancelButtonText(QString::fromStdString(AppText("common.cancel", "Anuluj")));
-    if (ExecModal(box) != mrOk) return false;
-    AValue = box.textValue().toStdString();
+    const std::unique_ptr<QInputDialog> box = CreateAppInputQuery(AOwner, AObjectName, ACaption, APrompt, AValue);
+    if (ExecModal(*box) != mrOk) return false;
+    AValue = box->textValue().toStdString();
     return true;
 }
 

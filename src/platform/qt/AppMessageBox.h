@@ -3,6 +3,7 @@
 // captions, buttons become Qt buttons, the clicked button becomes the modal result.
 #include "platform/AppText.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QString>
 
@@ -43,8 +44,12 @@ void InstallAppMessageBoxAdapter();
 // window, no text lookup. False (nothing shown) without an application object or off its thread.
 bool ShowPlainMessageBox(const QString& caption, const QString& text, QMessageBox::Icon icon);
 
-// The one-line text question, shown through the modal runner (so tests can answer it). AValue
-// holds the proposed text and receives the answer, untrimmed, only on OK.
+// The one-line text question with the proposed text, wide enough for its title in a title bar.
+std::unique_ptr<QInputDialog> CreateAppInputQuery(QWidget* AOwner, const QString& AObjectName,
+                                                 const std::string& ACaption, const std::string& APrompt,
+                                                 const std::string& AValue);
+// The question shown through the modal runner (so tests can answer it). AValue holds the proposed
+// text and receives the answer, untrimmed, only on OK.
 bool AppInputQuery(QWidget* AOwner, const QString& AObjectName, const std::string& ACaption,
                    const std::string& APrompt, std::string& AValue);
 

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
@@ -79,10 +81,25 @@ private:
     std::uint64_t FHookId = 0;
 };
 
-// The title strip of a popup with the retro look, across the top of the form.
+bool LayoutHolds(const QLayout* ALayout, const QWidget* AWidget)
+{
+    if (!ALayout) return false;
+    for (int i = 0; i < ALayout->count(); ++i) {
+        QLayoutItem* item = ALayout->itemAt(i);
+        if (item->widget() == AWidget || LayoutHolds(item->layout(), AWidget)) return true;
+    }
+    return false;
+}
+
+// The caption strip across the top of a popup: the retro title with the retro look, else the
+// caption a window manager's frame would show (the popup has no such frame). By its close box it
+// cancels; without the retro look it also moves the popup, as a frame's caption would.
 class TPopupTitleBar final : public QWidget {
 public:
-    TPopupTitleBar(QWidget& AForm, TRetroPopupForm* APopup) : QWidget(&AForm), FPopup(APopup)
+    // AMakeRoom: the builder placed its controls from the form's top; the strip takes its room above
+    // them once they are all there (when the form is first polished, before it is placed).
+    TPopupTitleBar(QWidget& AForm, TRetroPopupForm* APopup, bool AMakeRoom)
+        : QWidget(&AForm), FForm(AForm), FPopup(APopup), FMakeRoom(AMakeRoom)
     {
         setObjectName(QStringLiteral("PopupTitleBar"));
         setGeometry(0, 0, AForm.width(), PopupTitleBarHeight);
@@ -93,6 +110,7 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     try {
         if (AEvent->type() == QEvent::Resize) resize(static_cast<QWidget*>(AWatched)->width(), height());
+        else if (AEvent->type() == QEvent::Polish) MakeRoom();
         return false;
     } catch (const std::exception& error) {
         ReportHandlerError(AWatched, error);
@@ -100,21 +118,64 @@ protected:
     }
     void paintEvent(QPaintEvent*) override
     try {
-        if (!FPopup) return;
         QPainter painter(this);
-        FPopup->PaintGemTitle(painter, *this);
+        if (FPopup) FPopup->PaintGemTitle(painter, *this);
+        else PaintPopupTitle(painter, FForm, *this);
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
     }
     void mousePressEvent(QMouseEvent* AEvent) override
     try {
-        if (FPopup) FPopup->GemTitleMouseDown(AEvent->button(), AEvent->position().toPoint(), this);
+        const QPoint at = AEvent->position().toPoint();
+        if (AEvent->button() == Qt::LeftButton && !RetroStyleActive() &&
+            !TRetroPopupForm::GemTitleCloseRect(this).contains(at)) {
+            FDragOffset = AEvent->globalPosition().toPoint() - FForm.pos();
+            FDragging = true;
+            return;
+        }
+        if (FPopup) FPopup->GemTitleMouseDown(AEvent->button(), at, this);
+        else if (AEvent->button() == Qt::LeftButton && TRetroPopupForm::GemTitleCloseRect(this).contains(at))
+            SetFormModalResult(FForm, mrCancel);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+    }
+    void mouseMoveEvent(QMouseEvent* AEvent) override
+    try {
+        if (FDragging && (AEvent->buttons() & Qt::LeftButton)) FForm.move(AEvent->globalPosition().toPoint() - FDragOffset);
+        else FDragging = false;
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+    }
+    void mouseReleaseEvent(QMouseEvent* AEvent) override
+    try {
+        if (AEvent->button() == Qt::LeftButton) FDragging = false;
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
     }
 
 private:
+    // The form grows by the strip; its layout keeps below it, controls placed by hand move down.
+    void MakeRoom()
+    {
+        if (!FMakeRoom) return;
+        FMakeRoom = false;
+        const int space = height();
+        const QMargins margins = FForm.contentsMargins();
+        FForm.setContentsMargins(margins.left(), margins.top() + space, margins.right(), margins.bottom());
+        for (QObject* child : FForm.children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget == this || widget->isWindow() || LayoutHolds(FForm.layout(), widget)) continue;
+            widget->move(widget->x(), widget->y() + space);
+        }
+        FForm.resize(FForm.width(), FForm.height() + space);
+        raise();
+    }
+
+    QWidget& FForm;
     TRetroPopupForm* FPopup;
+    bool FMakeRoom;
+    bool FDragging = false;
+    QPoint FDragOffset;
 };
 
 QRect ScreenRectOf(const QWidget& AControl)
@@ -192,19 +253,25 @@ void TRetroPopupForm::GemTitleMouseDown(Qt::MouseButton AButton, const QPoint& A
 
 void TRetroPopupForm::PaintGemTitle(QPainter& APainter, const QWidget& ATitleBar)
 {
+    PaintPopupTitle(APainter, *this, ATitleBar);
+}
+
+void PaintPopupTitle(QPainter& APainter, const QWidget& AForm, const QWidget& ATitleBar)
+{
     const QRect bar = ATitleBar.rect();
-    const QRect closeBox = GemTitleCloseRect(&ATitleBar);
+    const QRect closeBox = TRetroPopupForm::GemTitleCloseRect(&ATitleBar);
     const QRect rightArea = closeBox.isEmpty() ? QRect() : QRect(closeBox.x() - 4, 0, bar.width() - (closeBox.x() - 4), bar.height());
-    const bool active = isActiveWindow();
-    if (const auto& paintCaption = PopupFormServices().PaintCaption) {
-        paintCaption(APainter, bar, rightArea, QRect(), windowTitle(), font(), active);
+    const bool active = AForm.isActiveWindow();
+    const auto& paintCaption = PopupFormServices().PaintCaption;
+    if (paintCaption && RetroStyleActive()) {
+        paintCaption(APainter, bar, rightArea, QRect(), AForm.windowTitle(), AForm.font(), active);
     } else {
         const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
-        APainter.fillRect(bar, palette().color(group, QPalette::Highlight));
-        APainter.setPen(palette().color(group, QPalette::HighlightedText));
-        APainter.setFont(font());
+        APainter.fillRect(bar, AForm.palette().color(group, QPalette::Highlight));
+        APainter.setPen(AForm.palette().color(group, QPalette::HighlightedText));
+        APainter.setFont(AForm.font());
         const QRect textRect = bar.adjusted(6, 0, -(rightArea.isEmpty() ? 6 : rightArea.width()), 0);
-        const QString text = QFontMetrics(font()).elidedText(windowTitle(), Qt::ElideRight, textRect.width());
+        const QString text = QFontMetrics(AForm.font()).elidedText(AForm.windowTitle(), Qt::ElideRight, textRect.width());
         APainter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
     if (closeBox.isEmpty()) return;
@@ -251,6 +318,8 @@ TModalResult TRetroPopupForm::RunLoop(QWidget* AAnchorControl, bool AAbove)
         }
     } running(*this);
 
+    // Its final size first (a caption strip takes its room as the form is polished).
+    ensurePolished();
     if (AAbove)
         PositionAboveControl(AAnchorControl);
     else
@@ -295,7 +364,9 @@ void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth,
     AForm.setFont(font);
 
     auto* popup = qobject_cast<TRetroPopupForm*>(&AForm);
-    if (AWithTitleBar && retro) new TPopupTitleBar(AForm, popup);
+    // Without the retro look every popup shows its caption, as a small frame would give it; the
+    // builder that did not ask for the strip placed its controls where the strip now goes.
+    if (AWithTitleBar || !retro) new TPopupTitleBar(AForm, popup, !AWithTitleBar);
     if (!popup) return;
     TKeyPreview::Of(AForm).OnKeyDown = [popup](const TKeyInput& AKey) { return popup->PopupKeyDown(AKey.Key, AKey.Shift); };
     popup->OnDeactivate = [popup] { popup->PopupDeactivate(); };

@@ -75,12 +75,18 @@ private:
 };
 
 // Gives any form the popup look: frameless, the client size, colour $303030 and a 9-point
-// fixed-pitch font. With the retro look a form that asks for a title strip gets one
-// PopupTitleBarHeight high across its top (builders place their controls below it). Only a
+// fixed-pitch font. A caption strip PopupTitleBarHeight high goes across its top: with the retro
+// look only when asked for (builders place their controls below it), without it always (there in
+// place of a window manager's frame: it moves the popup, and a builder that did not ask for it
+// gets its controls moved below it and the form taller by it when the form is first shown). Only a
 // TRetroPopupForm also gets the key and deactivation handling.
 void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth, int AClientHeight,
                       bool AWithTitleBar);
 inline constexpr int PopupTitleBarHeight = 22;
+
+// The caption strip's face: the retro caption with the retro look, else the caption in the
+// palette's highlight colours; and the close box.
+void PaintPopupTitle(QPainter& APainter, const QWidget& AForm, const QWidget& ATitleBar);
 
 // Places the form next to the anchor, shows it and runs it until it has a modal result, is hidden
 // or the application quits; then hides it and returns the result (0 when nothing was chosen). The
@@ -95,7 +101,8 @@ void PositionPopupNearControl(QWidget* AForm, QWidget* AControl);
 QPoint PopupPositionNearRect(const QRect& AControl, const QRect& AWorkArea, const QSize& APopup, int ASide);
 QPoint PopupPositionAboveRect(const QRect& AControl, const QRect& AWorkArea, const QSize& APopup);
 
-// How a bar is aligned in its window; popups of its buttons open away from that edge.
+// How a bar is aligned in its window; popups of its buttons open away from that edge. A bar that
+// names none opens them below its buttons.
 enum class TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 // The program's bars are tool bars, whose area says it; a seam for tests of other bars.
 void SetControlAlign(QWidget& AControl, TAlign AAlign);

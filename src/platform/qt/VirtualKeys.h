@@ -21,7 +21,7 @@ struct TQtKey {
     bool Keypad = false; // the key of the numeric keypad
     friend bool operator==(const TQtKey&, const TQtKey&) = default;
 };
-// A seam for tests, which press the key a stored binding names.
+// The way back, for tests of the table: the program itself only reads keys, never makes them.
 TQtKey QtKeyFromVirtualKey(std::uint16_t AKey);
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons = Qt::NoButton);

@@ -2,6 +2,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
@@ -33,10 +34,22 @@ void RequestKeyboard(QWidget& AWindow)
             xcb_flush(connection);
             return;
         }
+        handle->requestActivate();
+        // While a window kept above it (its tool window) is Qt's focus window, Qt sets the keyboard
+        // into the window itself, past the window manager, which may still be answering an earlier
+        // request for that one (a click's) and then takes the keyboard there. Asked of the window
+        // manager as well, the requests are answered in turn.
+        const QWindow* focus = QGuiApplication::focusWindow();
+        if (focus != nullptr && focus != handle && handle->isAncestorOf(focus))
+            AskWindowManagerToActivate(connection, id, static_cast<xcb_window_t>(focus->winId()));
+        return;
     }
 #endif
     handle->requestActivate();
 }
+
+// The window a modal that ended handed the keyboard back to.
+QPointer<QWidget> KeyboardOnItsWay;
 
 } // namespace
 } // namespace window_activation_cpp
@@ -49,6 +62,18 @@ void BringShownWindowForward(QWidget& AWindow)
     if (!AWindow.testAttribute(Qt::WA_ShowWithoutActivating)) AWindow.activateWindow();
 }
 
+void TakeKeyboardInto(QWidget& AWidget)
+{
+    AWidget.setFocus(Qt::OtherFocusReason);
+    QWidget* window = AWidget.window();
+    if (!window->isActiveWindow()) {
+        RequestKeyboard(*window);
+        return;
+    }
+    // Asked all the same: the window system answers the requests in turn, the press's among them.
+    if (QWindow* handle = window->windowHandle()) handle->requestActivate();
+}
+
 TShowWithoutActivating::TShowWithoutActivating(QWidget& AWindow)
     : FWindow(&AWindow), FWas(AWindow.testAttribute(Qt::WA_ShowWithoutActivating))
 {
@@ -58,6 +83,40 @@ TShowWithoutActivating::TShowWithoutActivating(QWidget& AWindow)
 TShowWithoutActivating::~TShowWithoutActivating()
 {
     if (FWindow) FWindow->setAttribute(Qt::WA_ShowWithoutActivating, FWas);
+}
+
+TKeyboardBackAfterModal::TKeyboardBackAfterModal(QWidget& AModal)
+    : QObject(&AModal), FBefore(QApplication::activeWindow())
+{
+    AModal.installEventFilter(this);
+}
+
+bool TKeyboardBackAfterModal::eventFilter(QObject* AWatched, QEvent* AEvent)
+try {
+    if (AWatched != parent()) return false;
+    if (AEvent->type() == QEvent::Show) FHiddenWithKeyboard = false;
+    if (AEvent->type() != QEvent::Hide) return false;
+    // Qt forgets its active window as the window hides; the window system still has the keyboard
+    // with it until it tells otherwise.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const auto* modal = static_cast<const QWidget*>(AWatched);
+    // Handed back by a modal of its own that ended just before, it has the keyboard while Qt has
+    // not yet heard of it.
+    FHiddenWithKeyboard = focus != nullptr ? focus == modal->windowHandle() : KeyboardOnItsWay == modal;
+    return false;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
+    return false;
+}
+
+void TKeyboardBackAfterModal::RunEnded()
+{
+    const auto* modal = static_cast<const QWidget*>(parent());
+    if (!FHiddenWithKeyboard || !FBefore || modal->isVisible()) return;
+    QWidget* before = FBefore->window();
+    if (before == modal || !before->isVisible() || before->isMinimized()) return;
+    KeyboardOnItsWay = before;
+    RequestKeyboard(*before);
 }
 
 TKeyboardReturn::TKeyboardReturn(QObject* AParent) : QObject(AParent)

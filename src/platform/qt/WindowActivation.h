@@ -15,6 +15,11 @@ namespace orvik {
 // (Qt::WA_ShowWithoutActivating).
 void BringShownWindowForward(QWidget& AWindow);
 
+// Gives the widget the focus and asks for the keyboard in its window, also when Qt counts that
+// window active: Qt learns where the keyboard is only from the window system, and a press by hand
+// on another window asks for the keyboard there before the press's work wants it back.
+void TakeKeyboardInto(QWidget& AWidget);
+
 // While it lives the window shows without activating; its own setting comes back afterwards.
 class TShowWithoutActivating final {
 public:
@@ -26,6 +31,26 @@ public:
 private:
     QPointer<QWidget> FWindow;
     bool FWas;
+};
+
+// For one modal run of a window (a box, a dialog, a popup): a window hidden while it has the
+// keyboard gives it back, as its run ends, to the window that had it as the run began, as long as
+// that one is still shown. Left alone, the window manager hands it to the window the modal belongs
+// to (the main window, say), or to nobody; and asked while the modal is still there, it hands it
+// to the modal again. A modal that lost the keyboard before it was hidden (a click on another
+// window) leaves it where it went.
+class TKeyboardBackAfterModal final : public QObject {
+public:
+    explicit TKeyboardBackAfterModal(QWidget& AModal);
+    // The run has ended, its window hidden.
+    void RunEnded();
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+    QPointer<QWidget> FBefore;
+    bool FHiddenWithKeyboard = false;
 };
 
 // Hands the keyboard to a home widget when a watched window that has it is hidden; left alone, the

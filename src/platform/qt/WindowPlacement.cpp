@@ -2,6 +2,7 @@
 
 #include "platform/WindowFit.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/ServerWindowPlace.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace orvik::window_placement_cpp {
@@ -26,6 +28,7 @@ constexpr const char* ScrollsProperty = "orvikScrollsItsContent";
 constexpr const char* WidenedProperty = "orvikWidenedForScrollBar";
 // How long after its show a window may wait for the window manager's frame.
 constexpr int FrameWaitMs = 3000;
+constexpr int FramePollMs = 50;
 
 // The nearest shown window the window belongs to.
 QWidget* OwnerWindow(const QWidget& AWindow)
@@ -46,6 +49,26 @@ QMargins FrameOf(const QWidget& AWindow)
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
             outer.bottom() - inner.bottom()};
 }
+
+// The frame the window shows with now: the one the window manager says it drew, else Qt's. Qt
+// keeps the frame it saw first: none for a window that was frameless before, and one measured
+// while the window manager was still putting the window into its frame is no frame at all.
+QMargins ShownFrameOf(const QWidget& AWindow)
+{
+    // The window manager may tell of the frame a window had before it became frameless.
+    if (AWindow.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    const std::optional<QMargins> server = ServerWindowFrame(AWindow);
+    if (!server) return FrameOf(AWindow);
+    // Server pixels; Qt's logical ones differ by the scale factor.
+    const qreal ratio = AWindow.windowHandle() != nullptr ? AWindow.windowHandle()->devicePixelRatio() : 1.0;
+    const auto logical = [ratio](int AValue) { return qRound(AValue / ratio); };
+    return {logical(server->left()), logical(server->top()), logical(server->right()), logical(server->bottom())};
+}
+
+// The window with its frame. Not Qt's frame geometry: read while the window manager was still
+// putting the window into its frame, Qt may keep a frame of the frame window's first size (1 x 1)
+// for a while, and a window centred on that would open at the screen's corner.
+QRect OuterOf(const QWidget& AWindow) { return AWindow.geometry().marginsAdded(ShownFrameOf(AWindow)); }
 
 // The frame the window will show with: none when it draws its own title; the platform's when it
 // knows it already; else, before the window manager has framed it, its owner's.
@@ -216,19 +239,27 @@ protected:
         FExpectedFrame = ExpectedFrame(FWindow, owner);
         const bool fitted = FitTo(FWindow, area, FExpectedFrame);
         if (centre) {
-            CentreOn(FWindow, owner != nullptr ? owner->frameGeometry() : area, area, FExpectedFrame);
+            CentreOn(FWindow, owner != nullptr ? OuterOf(*owner) : area, area, FExpectedFrame);
             // Not a place of the window's own: it is centred again when shown again.
             FWindow.setAttribute(Qt::WA_Moved, false);
         } else if (fitted || !area.contains(FWindow.geometry())) {
             KeepOn(FWindow, area, FExpectedFrame);
         }
-        if (FWindow.windowFlags().testFlag(Qt::FramelessWindowHint) || !FrameOf(FWindow).isNull()) {
+        // On an X server the frame is known for sure only once the window manager shows the window
+        // in it: a frame Qt knows now may be the one of before (a style switch) or none it has.
+        const bool serverTells = ServerWindowPosition(FWindow).has_value();
+        if (FWindow.windowFlags().testFlag(Qt::FramelessWindowHint) || (!serverTells && !FrameOf(FWindow).isNull())) {
             Finish();
             return true;
         }
         FAwaitingFrame = true;
         FHandle = FWindow.windowHandle();
         if (FHandle != nullptr) FHandle->installEventFilter(this);
+        // The window manager may tell of its frame without any event of the window's.
+        auto* poll = new QTimer(this);
+        poll->setInterval(FramePollMs);
+        GuardedConnect(poll, &QTimer::timeout, this, [this] { FrameMayHaveCome(); });
+        poll->start();
         QTimer::singleShot(FrameWaitMs, this, Guarded(this, [this] { Finish(); }));
         return true;
     } catch (const std::exception& error) {
@@ -239,13 +270,22 @@ protected:
 private:
     void FrameMayHaveCome()
     {
-        const QMargins frame = FrameOf(FWindow);
+        // Our own moves below come back here as events.
+        if (FDone || FActing) return;
+        // The window manager has placed the window once it shows it.
+        if (FHandle != nullptr && !FHandle->isExposed()) return;
+        const QMargins frame = ShownFrameOf(FWindow);
         if (frame.isNull()) return;
+        FActing = true;
+        // Qt may believe the window stands elsewhere than the window manager put it.
+        SyncWindowPositionWithServer(FWindow);
         // Sized by the window manager or the person from here on.
         const bool normal = !(FWindow.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-        if (frame != FExpectedFrame && normal) {
+        if (normal) {
             if (QScreen* screen = ScreenOf(FWindow); screen != nullptr) {
                 const QRect area = screen->availableGeometry();
+                // Also with the frame as expected: the window's code may have placed or sized it
+                // with Qt knowing of no frame, or of another one.
                 FitTo(FWindow, area, frame);
                 KeepOn(FWindow, area, frame);
             }
@@ -265,6 +305,7 @@ private:
     QWidget& FWindow;
     bool FCentre = false;
     bool FAwaitingFrame = false;
+    bool FActing = false;
     bool FDone = false;
     QMargins FExpectedFrame;
     QPointer<QWindow> FHandle;
@@ -295,15 +336,22 @@ QSize ScreenRoomFor(const QWidget& AWindow)
     using namespace window_placement_cpp;
     const QScreen* screen = ScreenOf(AWindow);
     if (screen == nullptr) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    const QMargins frame = ExpectedFrame(AWindow, OwnerWindow(AWindow));
-    return screen->availableGeometry().size().shrunkBy(frame).expandedTo({1, 1});
+    return screen->availableGeometry().size().shrunkBy(ExpectedFrameOf(AWindow)).expandedTo({1, 1});
 }
 
 void KeepOnScreen(QWidget& AWindow)
 {
     using namespace window_placement_cpp;
     if (const QScreen* screen = ScreenOf(AWindow); screen != nullptr)
-        KeepOn(AWindow, screen->availableGeometry(), ExpectedFrame(AWindow, OwnerWindow(AWindow)));
+        KeepOn(AWindow, screen->availableGeometry(), ExpectedFrameOf(AWindow));
 }
+
+QMargins ExpectedFrameOf(const QWidget& AWindow)
+{
+    using namespace window_placement_cpp;
+    return ExpectedFrame(AWindow, OwnerWindow(AWindow));
+}
+
+bool StandsAtFirstPlace(const QWidget& AWindow) { return AWindow.geometry().topLeft() == QPoint(0, 0); }
 
 } // namespace orvik

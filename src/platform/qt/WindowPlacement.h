@@ -2,6 +2,8 @@
 // Where and how large a window opens when shown. It is never larger than its screen's free area
 // (see WindowFit.h); a window its own code gives no place opens centred on its owner's window
 // (the nearest shown one), or on the screen when it has no owner, and kept on that screen.
+#include <QMargins>
+
 class QSize;
 class QWidget;
 
@@ -24,8 +26,17 @@ void MarkAsScrollingItsContent(QWidget& AWindow);
 // the window shows with (as expected while it is not framed yet).
 QSize ScreenRoomFor(const QWidget& AWindow);
 
+// The frame the window shows with: none when it draws its own title; the platform's once it knows
+// it; before the window manager has framed it, that of the window it stands over.
+QMargins ExpectedFrameOf(const QWidget& AWindow);
+
 // Moves the window, frame included, into its screen's free area as far as it fits.
 void KeepOnScreen(QWidget& AWindow);
+
+// True while nothing has placed the window yet: it stands where it was made, at (0,0). Asked of
+// its own position, not its frame's: a platform window made before the first show (for a
+// transient parent) already has a frame that stands above and left of (0,0).
+bool StandsAtFirstPlace(const QWidget& AWindow);
 
 // A child that belongs to the window's frame (a title strip, resize grips), not to its content:
 // it stays where it is when the content goes into a scroll area.

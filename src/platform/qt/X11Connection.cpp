@@ -53,5 +53,31 @@ bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow)
     return false;
 }
 
+bool AskWindowManagerToActivate(xcb_connection_t* AConnection, xcb_window_t AWindow, xcb_window_t ACurrent)
+{
+    const xcb_atom_t check = ServerAtom(AConnection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t active = ServerAtom(AConnection, "_NET_ACTIVE_WINDOW");
+    if (check == XCB_ATOM_NONE || active == XCB_ATOM_NONE) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(AConnection)).data->root;
+    // A window manager that speaks these requests names a window of its own on the root.
+    xcb_get_property_reply_t* manager = xcb_get_property_reply(
+        AConnection, xcb_get_property(AConnection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool managed = manager != nullptr && xcb_get_property_value_length(manager) == 4;
+    std::free(manager);
+    if (!managed) return false;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = AWindow;
+    request.type = active;
+    request.data.data32[0] = 1; // asked for by an application
+    request.data.data32[1] = XCB_CURRENT_TIME; // the window manager takes the window's last user time
+    request.data.data32[2] = ACurrent;
+    xcb_send_event(AConnection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(AConnection);
+    return true;
+}
+
 } // namespace orvik
 #endif

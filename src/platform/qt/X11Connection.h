@@ -18,6 +18,9 @@ xcb_connection_t* X11ConnectionFor(const QWidget& AWindow);
 xcb_atom_t ServerAtom(xcb_connection_t* AConnection, std::string_view AName);
 // Whether the server has the keyboard in the window or in one inside it.
 bool ServerKeyboardIn(xcb_connection_t* AConnection, xcb_window_t AWindow);
+// Asks the window manager to activate the window (ACurrent: the program's active one, or none);
+// false, and nothing is sent, when no window manager that takes such requests runs.
+bool AskWindowManagerToActivate(xcb_connection_t* AConnection, xcb_window_t AWindow, xcb_window_t ACurrent);
 
 } // namespace orvik
 #endif

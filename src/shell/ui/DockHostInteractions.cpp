@@ -360,13 +360,18 @@ void TWorkspaceDockHost::PlaceDragTargets()
     }
 }
 
-void TWorkspaceDockHost::BeginWindowDockDrag(const QString& ACaption)
+void TWorkspaceDockHost::BeginWindowDockDrag(const QString& ACaption, std::function<bool(TDockEdge)> AAccepts)
 {
     FWindowDragActive = true;
     FWindowDragTarget.reset();
+    FWindowDragRefused.reset();
+    FWindowDragAccepts = std::move(AAccepts);
     FWindowDragCaption = ACaption;
     FWindowDragPreview->hide();
-    for (TDockEdge e : AllDockEdges) SetColors(Edge(e).DragTarget, QPalette::Button, QPalette::ButtonText);
+    for (TDockEdge e : AllDockEdges) {
+        SetColors(Edge(e).DragTarget, QPalette::Button, QPalette::ButtonText);
+        Edge(e).DragTarget->setEnabled(true);
+    }
     PlaceDragTargets();
 }
 
@@ -377,10 +382,17 @@ void TWorkspaceDockHost::UpdateWindowDockDrag(QPoint AScreenPoint)
     const int width = FRootPanel->width();
     const int height = FRootPanel->height();
     FWindowDragTarget = FindDockDropEdge(DockToTPoint(local), width, height, FLastPpi);
+    FWindowDragRefused.reset();
+    if (FWindowDragTarget && FWindowDragAccepts && !FWindowDragAccepts(*FWindowDragTarget)) {
+        FWindowDragRefused = FWindowDragTarget;
+        FWindowDragTarget.reset();
+    }
     for (TDockEdge e : AllDockEdges) {
         const bool chosen = FWindowDragTarget == e;
         SetColors(Edge(e).DragTarget, chosen ? QPalette::Highlight : QPalette::Button,
                   chosen ? QPalette::HighlightedText : QPalette::ButtonText);
+        // A target that cannot take the window looks it.
+        Edge(e).DragTarget->setEnabled(FWindowDragRefused != e);
     }
     if (FWindowDragTarget) {
         const TDockEdge e = *FWindowDragTarget;
@@ -397,11 +409,12 @@ void TWorkspaceDockHost::UpdateWindowDockDrag(QPoint AScreenPoint)
     for (TDockEdge e : AllDockEdges) Edge(e).DragTarget->raise();
 }
 
-bool TWorkspaceDockHost::EndWindowDockDrag(QPoint AScreenPoint, TDockEdge& AEdge)
+bool TWorkspaceDockHost::EndWindowDockDrag(QPoint AScreenPoint, TDockEdge& AEdge, std::optional<TDockEdge>* ARefused)
 {
     if (FWindowDragActive) UpdateWindowDockDrag(AScreenPoint);
     const bool docks = FWindowDragActive && FWindowDragTarget.has_value();
     AEdge = docks ? *FWindowDragTarget : TDockEdge::deLeft;
+    if (ARefused != nullptr) *ARefused = FWindowDragActive ? FWindowDragRefused : std::nullopt;
     CancelWindowDockDrag();
     return docks;
 }
@@ -410,6 +423,8 @@ void TWorkspaceDockHost::CancelWindowDockDrag()
 {
     FWindowDragActive = false;
     FWindowDragTarget.reset();
+    FWindowDragRefused.reset();
+    FWindowDragAccepts = {};
     FWindowDragPreview->hide();
     for (TDockEdge e : AllDockEdges) Edge(e).DragTarget->hide();
     if (FRootPanel) FRootPanel->update();

@@ -19,6 +19,8 @@ namespace orvik {
 namespace dockable_work_window_cpp {
 namespace {
 
+constexpr const char* DockedSizeWantedProperty = "orvikDockedSizeWanted";
+
 // Alignment and redrawing of both parents are put back on every way out, exceptions included.
 class TReparentScope {
 public:
@@ -130,6 +132,10 @@ void CaptureOne(QWidget* w, TDockControlViewStates& states)
 } // namespace dockable_work_window_cpp
 
 using namespace dockable_work_window_cpp;
+
+void SetDockedSizeWanted(QWidget& AContent, QSize AWanted) { AContent.setProperty(DockedSizeWantedProperty, AWanted); }
+
+QSize DockedSizeWanted(const QWidget& AContent) { return AContent.property(DockedSizeWantedProperty).toSize(); }
 
 void CaptureDockViewStates(QWidget* AControl, TDockControlViewStates& AStates)
 {

@@ -86,6 +86,12 @@ private:
     TDockableWindowActionProc FBeforeReparent;
 };
 
+// The size a content asks for docked to show all it holds, beyond the minimum it cannot do
+// without: its site grows toward it as far as the main window has room, and the content scrolls
+// within what it gets. An empty size asks for nothing.
+void SetDockedSizeWanted(QWidget& AContent, QSize AWanted);
+QSize DockedSizeWanted(const QWidget& AContent);
+
 // The control and all its descendants, depth first in child order: scroll areas, report lists
 // (trees without root decoration), item lists and trees.
 void CaptureDockViewStates(QWidget* AControl, TDockControlViewStates& AStates);

@@ -1,5 +1,6 @@
 #include "shell/ui/MainWindowCoordinator.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextFiles.h"
@@ -477,16 +478,40 @@ std::int32_t TMainWindowCoordinator::DockedMinimumExtent(TWorkWindowId AWindowId
     return UnscaleDockSize(least, main_window_coordinator_cpp::DockPpi(FDockHost)) + (heights ? DockHeaderHeight : 0);
 }
 
+std::int32_t TMainWindowCoordinator::DockedWantedExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const
+{
+    const TManagedWorkWindow& w = Window(AWindowId);
+    const QWidget* content = w.Dockable ? w.Dockable->GetContentControl() : nullptr;
+    if (!content) return 0;
+    const bool heights = IsHorizontalDockEdge(AEdge);
+    const QSize wanted = DockedSizeWanted(*content);
+    const int across = heights ? wanted.height() : wanted.width();
+    if (across <= 0) return 0;
+    return UnscaleDockSize(across, main_window_coordinator_cpp::DockPpi(FDockHost)) + (heights ? DockHeaderHeight : 0);
+}
+
+std::int32_t TMainWindowCoordinator::DockSiteRoom(TDockEdge AEdge) const
+{
+    if (!FDockHost) return 0;
+    return UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), main_window_coordinator_cpp::DockPpi(FDockHost));
+}
+
+bool TMainWindowCoordinator::CanDockAt(TWorkWindowId AWindowId, TDockEdge AEdge) const
+{
+    return SupportsDocking(AWindowId) && DockedMinimumExtent(AWindowId, AEdge) <= DockSiteRoom(AEdge);
+}
+
 bool TMainWindowCoordinator::DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder)
 {
     if (!SupportsDocking(AWindowId)) return false;
-    // The most the edge's site can grow to, in unscaled units.
-    const auto siteRoom = [&] {
-        return UnscaleDockSize(FDockHost->MaximumSiteSize(AEdge), main_window_coordinator_cpp::DockPpi(FDockHost));
+    // A site too small to use the window in is no place for it: the dock is refused, and why.
+    const auto refuse = [] {
+        AppMessageDlg("Za malo miejsca, aby zadokowac to okno przy tej krawedzi okna glownego. Powieksz okno "
+                      "glowne albo wybierz inna krawedz.",
+                      TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return false;
     };
-    const std::int32_t needed = DockedMinimumExtent(AWindowId, AEdge);
-    // A site too small to use the window in is no place for it: the drop is refused.
-    if (needed > 0 && needed > siteRoom()) return false;
+    if (!CanDockAt(AWindowId, AEdge)) return refuse();
     TManagedWorkWindow& w = Window(AWindowId);
     const auto dockAt = [&](TDockEdge AAt, std::int32_t AAtOrder) {
         FDocking.DockWindow(AWindowId, AAt, AAtOrder);
@@ -501,21 +526,30 @@ bool TMainWindowCoordinator::DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge
         dockAt(AEdge, AOrder);
     }
     // Content that lays itself out for the docked place may ask for more once it is there.
-    const std::int32_t placed = std::max(needed, DockedMinimumExtent(AWindowId, AEdge));
-    if (placed > siteRoom()) {
+    const std::int32_t room = DockSiteRoom(AEdge);
+    if (DockedMinimumExtent(AWindowId, AEdge) > room) {
         // Back to where it was.
-        TLayoutUpdate update(FDockHost);
-        if (wasDocked) {
-            dockAt(before.Edge, before.Order);
-        } else {
-            w.Dockable->DetachFromDock();
-            FDocking.FloatWindow(AWindowId);
-            ApplyDockingLayout();
-            ShowForm(AWindowId, MainForm());
+        {
+            TLayoutUpdate update(FDockHost);
+            if (wasDocked) {
+                dockAt(before.Edge, before.Order);
+            } else {
+                w.Dockable->DetachFromDock();
+                FDocking.FloatWindow(AWindowId);
+                ApplyDockingLayout();
+            }
         }
-        return false;
+        // At the place it had floating.
+        if (!wasDocked) {
+            QWidget* owner = OwnerFormOf(AWindowId);
+            ShowWindowNear(AWindowId, owner, DesktopWorkArea(owner));
+        }
+        return refuse();
     }
-    if (placed > FDocking.GetSiteState(AEdge).Extent) SetDockExtent(AEdge, placed);
+    // What it needs, and what its content asks for as far as there is room: beyond that it scrolls.
+    const std::int32_t extent =
+        std::max(DockedMinimumExtent(AWindowId, AEdge), std::min(DockedWantedExtent(AWindowId, AEdge), room));
+    if (extent > FDocking.GetSiteState(AEdge).Extent) SetDockExtent(AEdge, extent);
     return true;
 }
 
@@ -539,7 +573,11 @@ void TMainWindowCoordinator::SetDockExtent(TDockEdge AEdge, std::int32_t AExtent
     FDocking.SetDockExtent(AEdge, FDockHost->GetSiteExtent(AEdge), 0);
 }
 
-void TMainWindowCoordinator::RestoreDefaultDockExtent(TDockEdge AEdge) { SetDockExtent(AEdge, DefaultDockExtent(AEdge)); }
+void TMainWindowCoordinator::RestoreDefaultDockExtent(TDockEdge AEdge)
+{
+    FDocking.RestoreDefaultExtent(AEdge);
+    SetDockExtent(AEdge, FDocking.GetSiteState(AEdge).Extent);
+}
 
 void TMainWindowCoordinator::SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout)
 {
@@ -610,11 +648,17 @@ void TMainWindowCoordinator::HandleWindowDockDrag(TWorkWindowId AWindowId, TWork
     if (!FDockHost || !SupportsDocking(AWindowId)) return;
     const QPoint point(AScreenPoint.X, AScreenPoint.Y);
     switch (APhase) {
-    case TWorkspaceDockDragPhase::wddBegin: FDockHost->BeginWindowDockDrag(CaptionOf(AWindowId)); break;
+    case TWorkspaceDockDragPhase::wddBegin:
+        FDockHost->BeginWindowDockDrag(CaptionOf(AWindowId),
+                                       [this, AWindowId](TDockEdge AEdge) { return CanDockAt(AWindowId, AEdge); });
+        break;
     case TWorkspaceDockDragPhase::wddMove: FDockHost->UpdateWindowDockDrag(point); break;
     case TWorkspaceDockDragPhase::wddEnd: {
         TDockEdge edge = TDockEdge::deLeft;
-        if (FDockHost->EndWindowDockDrag(point, edge)) DockWindow(AWindowId, edge, -1);
+        std::optional<TDockEdge> refused;
+        // Let go over an edge with no room for it: the window stays where it was dropped, and says why.
+        if (FDockHost->EndWindowDockDrag(point, edge, &refused)) DockWindow(AWindowId, edge, -1);
+        else if (refused) DockWindow(AWindowId, *refused, -1);
         break;
     }
     case TWorkspaceDockDragPhase::wddCancel: FDockHost->CancelWindowDockDrag(); break;

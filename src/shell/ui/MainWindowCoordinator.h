@@ -71,6 +71,8 @@ public:
     // them.
     using TWindowKeyHandler = std::function<bool(const TKeyInput& AKey, bool ABeforeControls)>;
     void SetWindowKeyHandler(TWindowKeyHandler AHandler) { FWindowKeyHandler = std::move(AHandler); }
+    // The same for a window of the program's that is no work window (the Character Studio).
+    void HandKeysOn(QWidget& AWindow);
     // Where the keyboard goes when a registered window that has it is hidden or closed, however that
     // happens (the main window's canvas); none leaves it to the window system.
     void SetKeyboardHome(QWidget* AHome) { FKeyboardReturn.SetHome(AHome); }
@@ -95,7 +97,7 @@ public:
     // Docking. AOnLayoutChanged hears when docking changed the room left for the canvas.
     void AttachDockHost(TWorkspaceDockHost* AHost, std::function<void()> AOnLayoutChanged);
     void DetachDockHost() { AttachDockHost(nullptr, {}); }
-    // A seam for tests.
+    // A seam for tests, which drive the host's own controls.
     TWorkspaceDockHost* DockHost() const;
     void ApplyDockingLayout();
     void RestoreDockedWindows();
@@ -103,11 +105,14 @@ public:
     void BeginLayoutUpdate();
     void EndLayoutUpdate();
     // The site grows to the window's least usable size across the edge (its window's minimum, or
-    // its content's); false, and nothing changes, when the main window has no room for that.
+    // its content's), and toward the size its content asks for as far as there is room; false,
+    // nothing changes and the person is told, when the main window has no room for the least.
     bool DockWindow(TWorkWindowId AWindowId, TDockEdge AEdge, std::int32_t AOrder);
+    // Whether the main window has room for the window docked at that edge now.
+    bool CanDockAt(TWorkWindowId AWindowId, TDockEdge AEdge) const;
     bool UndockWindow(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect);
     void SetDockExtent(TDockEdge AEdge, std::int32_t AExtent);
-    // A seam for tests; no command of the program asks for it.
+    // A seam for tests: the dock menu restores a site's size through the host, which reports it.
     void RestoreDefaultDockExtent(TDockEdge AEdge);
     void SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout);
     void SetDockWindowOrder(TWorkWindowId AWindowId, std::int32_t AOrder);
@@ -137,9 +142,12 @@ private:
     QString CaptionOf(TWorkWindowId id) const;
     // The site extent (96-dpi pixels) the window needs docked at that edge; 0 when it names no minimum.
     std::int32_t DockedMinimumExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const;
+    // The site extent its content asks for to show all it holds; 0 when it asks for nothing.
+    std::int32_t DockedWantedExtent(TWorkWindowId AWindowId, TDockEdge AEdge) const;
+    // The most the edge's site can grow to now, in 96-dpi pixels.
+    std::int32_t DockSiteRoom(TDockEdge AEdge) const;
     void ShowForm(TWorkWindowId id, QWidget* AOwnerForm, bool AQuiet = false);
     void ConnectHost();
-    void HandKeysOn(QWidget& AWindow);
 
     bool FFullScreen = false;
     QRect FFullScreenRestoreBounds;   // as stored: the frame's place and the window's size

@@ -528,15 +528,6 @@ bool ListViewGridLines(const QTreeWidget* listView)
     return listView != nullptr && dynamic_cast<TGridLineDelegate*>(listView->itemDelegate()) != nullptr;
 }
 
-void SetListViewHeight(QWidget* control, int height)
-{
-    using namespace retro_controls_cpp;
-    if (control == nullptr) return;
-    QWidget* target = control;
-    if (HasChildNamed(control->parentWidget(), ListHeaderPainterName)) target = control->parentWidget();
-    target->setFixedHeight(height);
-}
-
 int ListViewSelectedIndex(const QTreeWidget* listView)
 {
     using namespace retro_controls_cpp;

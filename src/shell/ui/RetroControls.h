@@ -148,9 +148,6 @@ void SetupReportListView(QTreeWidget* listView, const std::vector<std::string>& 
 void AttachGemListHeader(QWidget* parent, QTreeWidget* listView);
 // Whether the list draws grid lines between its cells.
 bool ListViewGridLines(const QTreeWidget* listView);
-// Sets the height of the control, or of its header panel when it has one. Nothing for no control.
-// A seam for tests: the program's lists take their heights from their layouts.
-void SetListViewHeight(QWidget* control, int height);
 // The first selected row; -1 for no list, no selection, or a list whose window is not made yet.
 int ListViewSelectedIndex(const QTreeWidget* listView);
 // The first visible row; -1 for no list, no rows, or a list whose window is not made yet.

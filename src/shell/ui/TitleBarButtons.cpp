@@ -92,7 +92,11 @@ void SetFrameless(QWidget& form, bool frameless)
     if (form.windowFlags().testFlag(Qt::FramelessWindowHint) == frameless) return;
     const bool visible = form.isVisible();
     form.setWindowFlag(Qt::FramelessWindowHint, frameless);
-    if (visible) form.show(); // changing the flags hides the window
+    if (!visible) return;
+    // Shown again with another frame (the window manager's, or our title strip for it), the
+    // window still lies on the screen, frame and all.
+    FitToScreenWhenShown(form);
+    form.show(); // changing the flags hides the window
 }
 
 // How many windows stand above the window as its owners (0 for a window of its own).
@@ -411,14 +415,14 @@ void TAppTextTitleButtonBinding::FollowActiveStyle()
     if (gem) {
         // Read before the frame goes: a frameless window counts as borderless.
         FGemBoxes = GemTitleBoxesFor(BorderIconsOf(form), BorderStyleOf(form));
-        SetFrameless(form, true);
         FResizeGrips = std::make_unique<TWindowResizeGrips>(form);
     } else {
         FResizeGrips.reset();
         FGemBoxes = {};
-        SetFrameless(form, false);
     }
+    // The strip first: the window is fitted to the screen at the size it shows with.
     UpdateStripSpace();
+    SetFrameless(form, gem);
     if (FStrip) FStrip->update();
 }
 

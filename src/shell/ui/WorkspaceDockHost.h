@@ -81,8 +81,7 @@ public:
     QWidget* CenterPanel() const { return FCenterPanel; }
     QWidget* GetSite(TDockEdge AEdge) const { return Edge(AEdge).Site; }
     QWidget* GetDockTarget(TDockEdge AEdge) const { return Edge(AEdge).Target; }
-    // GetSplitter, GetPane, GetPaneHeader, GetPaneSplitter, GetDragTarget, DragPreview and SiteWindows:
-    // seams for tests, which click and measure what they give.
+    // Seams for tests, down to the ids a site lists: the host's parts as a person sees them.
     QWidget* GetSplitter(TDockEdge AEdge) const;
     QTabBar* GetTabs(TDockEdge AEdge) const { return Edge(AEdge).Tabs; }
     QToolButton* GetMenuButton(TDockEdge AEdge) const { return Edge(AEdge).MenuButton; }
@@ -126,10 +125,12 @@ public:
     // The largest size a site may take now, in pixels.
     std::int32_t MaximumSiteSize(TDockEdge AEdge) const;
 
-    // A floating window dragged by its title: targets and a preview of where it would dock.
-    void BeginWindowDockDrag(const QString& ACaption);
+    // A floating window dragged by its title: targets and a preview of where it would dock. An edge
+    // AAccepts refuses (no room there for the window) is no target: nothing promises it.
+    void BeginWindowDockDrag(const QString& ACaption, std::function<bool(TDockEdge)> AAccepts = {});
     void UpdateWindowDockDrag(QPoint AScreenPoint);
-    bool EndWindowDockDrag(QPoint AScreenPoint, TDockEdge& AEdge);
+    // ARefused, when given, gets the edge the window was let go over that refused it.
+    bool EndWindowDockDrag(QPoint AScreenPoint, TDockEdge& AEdge, std::optional<TDockEdge>* ARefused = nullptr);
     void CancelWindowDockDrag();
 
     // The root panel's pixels per inch; Qt's logical pixels are at 96.
@@ -233,6 +234,8 @@ private:
     bool FRebuildingTabs = false;
     bool FWindowDragActive = false;
     std::optional<TDockEdge> FWindowDragTarget;
+    std::optional<TDockEdge> FWindowDragRefused;
+    std::function<bool(TDockEdge)> FWindowDragAccepts;
     QString FWindowDragCaption;
     std::int32_t FLastPpi = 96;
     TPaneSplitDrag FPaneSplitDrag;

@@ -127,8 +127,10 @@ TTextCoverageImage TQtTextFontBackend::DrawTextBlock(const TTextFontSpec& AFont,
         const std::vector<TBlockLine> lines = LayoutBlock(font, ToQString(AText), AFormat);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const int x = AlignmentOffset(ASize.Width, lines[i].Width, AFormat.Alignment);
-            const int y = static_cast<int>(i) * metrics.height() + metrics.ascent();
-            painter.drawText(QPoint(x, y), lines[i].Text);
+            const int top = static_cast<int>(i) * metrics.height();
+            // A line's ink stays in its own rows, whatever lines are drawn around it.
+            painter.setClipRect(QRect(0, top, ASize.Width, metrics.height()));
+            painter.drawText(QPoint(x, top + metrics.ascent()), lines[i].Text);
         }
     }
     result.Width = ASize.Width;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/VirtualKeys.h"
+#include "platform/qt/WindowActivation.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -137,11 +138,10 @@ void TQtTextToolTextInput::ReturnFocusToOwner()
     if (!FMemo->hasFocus() && FMemo->window()->focusWidget() != FMemo) return;
     QWidget* owner = FMemo->parentWidget();
     if (owner == nullptr || !owner->isVisible() || !owner->isEnabled()) return;
-    owner->setFocus(Qt::OtherFocusReason);
-    // A click on the tool window's buttons took the activation there; while the program has the
-    // keyboard at all, the keys come back to the canvas with it.
-    QWidget* window = owner->window();
-    if (QApplication::activeWindow() != nullptr && !window->isActiveWindow()) window->activateWindow();
+    // A click on the tool window's buttons took the activation there, or is asking for it; while
+    // the program has the keyboard at all, the keys come back to the canvas with it.
+    if (QApplication::activeWindow() != nullptr) TakeKeyboardInto(*owner);
+    else owner->setFocus(Qt::OtherFocusReason);
 }
 
 TQtTextToolCaretTimer::TQtTextToolCaretTimer(std::function<void()> AOnTick)

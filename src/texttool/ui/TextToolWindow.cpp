@@ -212,6 +212,45 @@ int LayOutWrappingRow(std::initializer_list<TRowItem> AItems, int ARight, int AR
     return row + 1;
 }
 
+// A number field whose arrows move within their own range, while a larger number may be typed:
+// the options' normalisation clamps what is typed, and a larger value a profile brought stays.
+class TTextNumberEdit final : public QSpinBox {
+public:
+    TTextNumberEdit(QWidget* AParent, int AArrowMinimum, int AArrowMaximum)
+        : QSpinBox(AParent), FArrowMinimum(AArrowMinimum), FArrowMaximum(AArrowMaximum)
+    {
+        setRange(-TypedLimit, TypedLimit);
+    }
+
+    // The arrows stand at the value clamped to their range and step from there.
+    void stepBy(int ASteps) override
+    try {
+        const int from = std::clamp(value(), FArrowMinimum, FArrowMaximum);
+        const int to = std::clamp(from + std::clamp(ASteps, -TypedLimit, TypedLimit), FArrowMinimum, FArrowMaximum);
+        if ((ASteps > 0 && to > value()) || (ASteps < 0 && to < value())) setValue(to);
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    try {
+        StepEnabled enabled = StepNone;
+        if (value() < FArrowMaximum) enabled |= StepUpEnabled;
+        if (value() > FArrowMinimum) enabled |= StepDownEnabled;
+        return enabled;
+    } catch (const std::exception& error) {
+        ReportHandlerError(this, error);
+        return StepNone;
+    }
+
+private:
+    // Wider than any option's range, and short enough to stay a number.
+    static constexpr int TypedLimit = 99999;
+    int FArrowMinimum;
+    int FArrowMaximum;
+};
+
 // The controls of one effect editor (outline or shadow).
 struct TEffectEditor {
     QWidget* Panel = nullptr;
@@ -355,7 +394,8 @@ public:
     QWidget* Panel(QWidget* AParent, const char* AName);
     QLabel* Label(QWidget* AParent, const char* AName, const char* AText);
     QComboBox* Combo(QWidget* AParent, const char* AName, std::initializer_list<const char*> AItems);
-    QSpinBox* Spin(QWidget* AParent, const char* AName, int AMinimum, int AMaximum, int AValue);
+    // The arrows' range; a number beyond it may be typed.
+    QSpinBox* Spin(QWidget* AParent, const char* AName, int AArrowMinimum, int AArrowMaximum, int AValue);
     QCheckBox* Check(QWidget* AParent, const char* AName, const char* AText);
     QToolButton* IconButton(QWidget* AParent, const char* AName, TIconButtonId AId, const char* AHint, bool ACheckable);
     // Checkable buttons with consecutive icons from AFirst, made exclusive when AExclusive.
@@ -486,11 +526,11 @@ QComboBox* TTextToolWindow::TImpl::Combo(QWidget* AParent, const char* AName, st
     return combo;
 }
 
-QSpinBox* TTextToolWindow::TImpl::Spin(QWidget* AParent, const char* AName, int AMinimum, int AMaximum, int AValue)
+QSpinBox* TTextToolWindow::TImpl::Spin(QWidget* AParent, const char* AName, int AArrowMinimum, int AArrowMaximum,
+                                       int AValue)
 {
-    auto* spin = Own(FForm.data(), new QSpinBox(AParent));
+    auto* spin = Own(FForm.data(), new TTextNumberEdit(AParent, AArrowMinimum, AArrowMaximum));
     spin->setObjectName(QString::fromLatin1(AName));
-    spin->setRange(AMinimum, AMaximum);
     spin->setValue(AValue);
     ApplyRetroControlStyle(spin);
     WireOptionControl(spin);
@@ -1129,8 +1169,8 @@ void TTextToolWindow::TImpl::UpdateApplyButton()
         if (FSession.Options().GlyphSourceKind == TTextGlyphSourceKind::tgskWindowsFont) {
             enabled = FSession.HasPendingText();
         } else {
-            const auto run = FSession.BuildGlyphRun();
-            enabled = run && (run->GlyphCount() > 0 || run->MissingGlyphCount() > 0);
+            const TTextGlyphRun& run = FSession.GlyphRun();
+            enabled = run.GlyphCount() > 0 || run.MissingGlyphCount() > 0;
         }
     }
     if (FApplyButton->isEnabled() != enabled) FApplyButton->setEnabled(enabled);

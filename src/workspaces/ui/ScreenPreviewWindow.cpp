@@ -3,7 +3,6 @@
 #include "canvas/EditorRenderer.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/AtariPalette.h"
-#include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
@@ -205,12 +204,7 @@ public:
         input.AspectX = aspect;
         input.Geometry = geometry;
         input.CharacterDocument = &AScreen.CharacterDocument();
-        input.DliProgram = &AScreen.DliProgram();
-        if (AScreen.DliAutomations().Count() > 0) {
-            MergeDliAutomations(&AScreen.DliProgram(), &AScreen.DliAutomations(), AScreen.Image().Height(),
-                                &FEffectiveDliProgram, FPalette, nullptr);
-            input.DliProgram = &FEffectiveDliProgram;
-        }
+        input.DliProgram = AScreen.RenderDliProgram(FPalette, FEffectiveDliProgram);
         input.PmgDocument = &AScreen.PmgDocument();
         input.ProportionalPixels = AScreen.ProportionalPixels();
         const TRgbImage picture = RenderScreenPictureImage(input);

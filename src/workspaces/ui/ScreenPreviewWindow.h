@@ -60,9 +60,10 @@ public:
     std::uint32_t LayoutCount() const;
     // Runs a relayout waiting for its timer now.
     void FlushPendingResize();
+    // Seams for tests: a relayout waiting, the small boxes, and the boxes in paint-box
+    // coordinates in project order.
     bool ResizePending() const;
     bool CompactLayout() const;
-    // In paint-box coordinates, in project order.
     const std::vector<TRect>& ScreenRects() const;
     QWidget* PaintBox() const;
     QWidget* ScrollBox() const;

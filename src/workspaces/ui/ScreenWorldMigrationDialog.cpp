@@ -52,9 +52,4 @@ bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigration
     return accepted;
 }
 
-bool AskScreenWorldMigrationQuestion(const std::string& AQuestion)
-{
-    return AppMessageDlg(AQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
-}
-
 } // namespace orvik

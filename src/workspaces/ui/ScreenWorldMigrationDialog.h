@@ -17,7 +17,5 @@ std::unique_ptr<QDialog> CreateScreenWorldMigrationDialog(QWidget* AOwner,
 // True with the two sizes and the trimmed names in AOptions; untouched on Cancel.
 bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigrationOptions& ADefaults,
                                     TScreenWorldMigrationOptions& AOptions);
-// The summary question (the port's Confirm) as a Yes/No confirmation; true only for Yes.
-bool AskScreenWorldMigrationQuestion(const std::string& AQuestion);
 
 } // namespace orvik

@@ -479,8 +479,8 @@ public:
             const std::string stem = IconButtonKey(info.Icon);
             if (auto v = FirstIniValue(stored, stem + ".left"); !v || !TryStrToInt(*v, left)) left = 4;
             if (auto v = FirstIniValue(stored, stem + ".top"); !v || !TryStrToInt(*v, top)) top = info.DefaultTop;
-            const TPoint place = ClampStoredActionPosition(left, top, info.DefaultTop, FActionPanel->width(),
-                                                           std::max(FActionPanel->height(), 300));
+            const TPoint place =
+                ClampStoredActionPosition(left, top, info.DefaultTop, FActionPanel->width(), FActionPanel->height());
             auto* button = Own(FForm, new QToolButton(FActionPanel));
             button->setObjectName(QString::fromLatin1(info.Name));
             button->setGeometry(place.X, place.Y, TilePreviewActionButtonSize, TilePreviewActionButtonSize);
@@ -731,6 +731,11 @@ void TTilePreviewWindow::TImpl::Build(QWidget* AOwnerWidget)
     });
 
     ApplyAppFontToForm(FForm);
+    // Stored places are checked against the panel as the window lays it out; a hidden window lays
+    // out one level at a time.
+    for (QLayout* layout : {static_cast<QLayout*>(formLayout), static_cast<QLayout*>(contentLayout),
+                            static_cast<QLayout*>(middleLayout)})
+        layout->activate();
     BuildActionButtons();
     FForm->installEventFilter(this);
     FContent->installEventFilter(this);
@@ -836,10 +841,10 @@ std::unique_ptr<TRetroPopupForm> TTilePreviewWindow::TImpl::CreateTileSetListPop
         for (QAction* action : needSet) action->setEnabled(state->Selected >= 0);
     });
     GuardedConnect(menu, &QMenu::triggered, form, [this, form](QAction* AAction) {
-        const int tag = AAction->data().toInt();
-        const int first = static_cast<int>(saOptionTileSetNew);
-        if (tag < first || tag > static_cast<int>(saOptionTileSetSave) || !FEvents.OnTileSetCommand) return;
-        RunPopupCommand(*form, static_cast<TTileSetCommand>(tag - first));
+        const auto action = static_cast<TShortcutAction>(AAction->data().toInt());
+        if (!IsTileSetListCommand(action) || !FEvents.OnTileSetCommand) return;
+        RunPopupCommand(*form, static_cast<TTileSetCommand>(static_cast<int>(action) -
+                                                            static_cast<int>(saOptionTileSetNew)));
     });
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     GuardedConnect(list, &QTreeWidget::customContextMenuRequested, form, [listClick, form, list, menu](const QPoint& APos) {

@@ -119,7 +119,7 @@ public:
     int LayoutCount() const;
     // The box rectangles of the shown set, in paint-box coordinates.
     const std::vector<TRect>& TileRects() const;
-    // The action buttons by slot.
+    // Seams for tests: the action buttons by slot and the columns they stand in.
     QWidget* ActionButton(int ASlot) const;
     int ActionColumns() const;
 

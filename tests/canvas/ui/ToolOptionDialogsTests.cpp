@@ -244,7 +244,8 @@ TEST_F(ToolOptionDialogs, ListPopupsAnswerWithTheChosenPlaceAndEmptyListsOpenNot
 {
     const std::vector<std::string> zooms = {"1x", "2x", "4x", "8x"};
     Answer = [](QWidget& AWindow) {
-        EXPECT_EQ(AWindow.height(), ZoomPopupHeight(4));
+        // Below its caption strip, where it shows one.
+        EXPECT_EQ(AWindow.contentsRect().height(), ZoomPopupHeight(4));
         Click(AWindow, "ZoomOption8xButton");
     };
     std::int32_t index = -1;
@@ -348,7 +349,9 @@ TEST_F(ToolOptionDialogs, TextsThatFollowTheStateShowInTheChosenLanguage)
         auto* control = Child<QAbstractButton>(*form, c.Control);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->text().toStdString(), c.Caption);
-        if (!c.Hint.empty()) EXPECT_EQ(control->toolTip().toStdString(), c.Hint);
+        if (!c.Hint.empty()) {
+            EXPECT_EQ(control->toolTip().toStdString(), c.Hint);
+        }
     }
     FreeAppTextLocalizer();
     FreeAppTexts();

@@ -42,10 +42,25 @@ protected:
             return true;
         };
         port.PushProjectUndo = [this](const std::string& AText) { Undo.push_back(AText); };
-        port.PushUndo = [this] { Undo.push_back("(picture)"); };
         port.ShowError = [this](const std::string& AText) { Errors.push_back(AText); };
         port.SetStatusText = [this](const std::string& AText) { Status = AText; };
-        port.EditDliColors = [this](int ALine) { EditedLines.push_back(ALine); };
+        // The DLI feature as the header sees it: one entry, on line 30, whose marker shows with
+        // the overlay.
+        port.DliEntryIndexAtHeaderY = [this](std::int32_t AY, int& ALine) {
+            return Dli.OverlayVisible() && Coordinator->QueryLineAtHeaderY(AY, ALine) && ALine == 30 ? 0 : -1;
+        };
+        port.AddDliEntryAtLine = [this](int ALine) { Log.push_back("add " + std::to_string(ALine)); };
+        port.BeginDliMarkerDrag = [this](int AIndex, int ALine) {
+            Log.push_back("drag " + std::to_string(AIndex) + " from " + std::to_string(ALine));
+            Dli.BeginMarkerDrag(&Marker, ALine);
+        };
+        port.UpdateDliMarkerDrag = [this](std::int32_t AY) { Log.push_back("to y " + std::to_string(AY)); };
+        port.EndDliMarkerDrag = [this] {
+            Log.push_back("drop");
+            Dli.EndMarkerDrag();
+        };
+        port.EditDliColors = [this](int ALine) { Log.push_back("colours " + std::to_string(ALine)); };
+        port.SetHeaderCursor = [this](TMainStripCursor ACursor) { Cursor = ACursor; };
         Coordinator = std::make_unique<TMainCanvasGuideCoordinator>(&Session, &Workspace, &Dli, &State, port);
     }
 
@@ -58,8 +73,10 @@ protected:
     std::unique_ptr<TMainCanvasGuideCoordinator> Coordinator;
     std::vector<std::string> Undo;
     std::vector<std::string> Errors;
-    std::vector<int> EditedLines;
     std::string Status;
+    TDliColorEntry Marker;
+    std::vector<std::string> Log;
+    TMainStripCursor Cursor = TMainStripCursor::mscDefault;
 };
 
 TEST_F(GuideFixture, DoubleClickOnARulerAddsAGuideOnceAndThenSelectsIt)
@@ -198,53 +215,73 @@ TEST_F(GuideFixture, TheGuidesButtonShowsAndHidesThemAsOneUndoStep)
     EXPECT_TRUE(Session.Modified());
 }
 
-TEST_F(GuideFixture, CharacterHeaderAddsAnEntryOnAnEmptyLineAndOpensTheColoursOfAnEntry)
+// The playfield starts at header y 8; a line is 2 points high.
+TEST_F(GuideFixture, TheCharacterHeaderHandsItsClicksToTheDliFeatureInThePictureOnly)
 {
-    // The playfield starts at header y 8; a line is 2 points high.
-    Coordinator->CharacterHeaderMouseDown(msbRight, false, 10, 8 + 2 * 30);
-    ASSERT_EQ(Session.DliProgram().Count(), 1);
-    EXPECT_EQ(Session.DliProgram().Entries(0).Line, 30);
-    EXPECT_EQ(Undo, std::vector<std::string>{"(picture)"});
-    EXPECT_TRUE(EditedLines.empty());
-
-    Coordinator->CharacterHeaderMouseDown(msbRight, false, 10, 8 + 2 * 30 + 1);
-    EXPECT_EQ(Session.DliProgram().Count(), 1);
-    EXPECT_EQ(EditedLines, std::vector<int>{30});
-    Coordinator->CharacterHeaderMouseDown(msbLeft, true, 10, 8 + 2 * 30);
-    EXPECT_EQ(EditedLines, (std::vector<int>{30, 30})) << "a double click opens it too";
-
-    struct Case { const char* Name; TEditorWorkspaceState State; std::int32_t X, Y; };
-    const Case ignored[] = {
-        {"right of the markers", TEditorWorkspaceState::ewsGraphics, 32, 8 + 2 * 50},
-        {"above the playfield", TEditorWorkspaceState::ewsGraphics, 10, 7},
-        {"below the picture", TEditorWorkspaceState::ewsGraphics, 10, 8 + 2 * 192},
-        {"tile editor", TEditorWorkspaceState::ewsTile, 10, 8 + 2 * 50},
-        {"map editor", TEditorWorkspaceState::ewsMap, 10, 8 + 2 * 50},
-        {"world map", TEditorWorkspaceState::ewsWorldMap, 10, 8 + 2 * 50},
+    using enum TEditorWorkspaceState;
+    using enum TAtariGraphicsMode;
+    struct Case {
+        const char* Name;
+        TEditorWorkspaceState State;
+        bool Overlay;
+        TAtariGraphicsMode Mode;
+        TMainStripButton Button;
+        bool Double;
+        std::int32_t X, Y;
+        std::vector<std::string> Log;
     };
-    for (const Case& c : ignored) {
+    constexpr TAtariGraphicsMode bitmap = agmFourColorWide, characters = agmFiveColorChar;
+    const Case cases[] = {
+        {"right click on a free line", ewsGraphics, true, bitmap, msbRight, false, 10, 8 + 2 * 50, {"add 50"}},
+        {"right click on a marker", ewsGraphics, true, bitmap, msbRight, false, 10, 8 + 2 * 30 + 1, {"colours 30"}},
+        {"double click on a marker", ewsGraphics, true, bitmap, msbLeft, true, 10, 8 + 2 * 30, {"colours 30"}},
+        {"double click on a free line", ewsGraphics, true, bitmap, msbLeft, true, 10, 8 + 2 * 50, {}},
+        {"left press on a free line", ewsGraphics, true, bitmap, msbLeft, false, 10, 8 + 2 * 50, {}},
+        {"right of the markers", ewsGraphics, true, bitmap, msbRight, false, 32, 8 + 2 * 50, {}},
+        {"above the playfield", ewsGraphics, true, bitmap, msbRight, false, 10, 7, {}},
+        {"below the picture", ewsGraphics, true, bitmap, msbRight, false, 10, 8 + 2 * 192, {}},
+        {"overlay hidden", ewsGraphics, false, bitmap, msbRight, false, 10, 8 + 2 * 50, {}},
+        // The rows of a character mode take entries with the overlay hidden; its markers are not shown.
+        {"overlay hidden, character mode", ewsGraphics, false, characters, msbRight, false, 10, 8 + 2 * 30, {"add 30"}},
+        {"screen layout", ewsScreenLayout, true, characters, msbRight, false, 10, 28 + 2 * 50, {}},
+        {"tile editor", ewsTile, true, characters, msbRight, false, 10, 8 + 2 * 50, {}},
+        {"map editor", ewsMap, true, characters, msbRight, false, 10, 8 + 2 * 50, {}},
+        {"world map", ewsWorldMap, true, characters, msbRight, false, 10, 8 + 2 * 50, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         Workspace.TransitionTo(c.State);
-        Coordinator->CharacterHeaderMouseDown(msbRight, false, c.X, c.Y);
-        EXPECT_EQ(Session.DliProgram().Count(), 1) << c.Name;
+        Dli.SetOverlayVisible(c.Overlay);
+        Session.SetGraphicsMode(c.Mode);
+        Log.clear();
+        Coordinator->CharacterHeaderMouseDown(c.Button, c.Double, c.X, c.Y);
+        EXPECT_EQ(Log, c.Log);
+        EXPECT_FALSE(Dli.DraggingMarker());
     }
-    EXPECT_EQ(Undo.size(), 1u);
 }
 
-TEST_F(GuideFixture, DraggingAMarkerMovesItsEntryWithOneUndoStep)
+TEST_F(GuideFixture, AMarkerDragRunsThroughTheDliFeatureFromPressToRelease)
 {
-    TDliColorEntry& entry = Session.DliProgram().Add();
-    entry.Line = 10;
-    Coordinator->CharacterHeaderMouseDown(msbLeft, false, 5, 8 + 20);
-    ASSERT_TRUE(Dli.DraggingMarker());
-    Coordinator->CharacterHeaderMouseMove(5, 8 + 20 + 1);
-    EXPECT_TRUE(Undo.empty()) << "still line 10";
-    Coordinator->CharacterHeaderMouseMove(5, 8 + 40);
-    Coordinator->CharacterHeaderMouseMove(5, 8 + 2 * 500);
-    EXPECT_EQ(entry.Line, 191) << "kept on the picture";
+    Dli.SetOverlayVisible(true);
+    Coordinator->CharacterHeaderMouseDown(msbLeft, false, 5, 8 + 2 * 30);
+    EXPECT_EQ(Cursor, TMainStripCursor::mscSizeNS);
+    // Every move goes to the feature, which decides on the line, also left of the markers' column.
+    Coordinator->CharacterHeaderMouseMove(5, 8 + 2 * 40);
+    Coordinator->CharacterHeaderMouseMove(60, 8 + 2 * 500);
+    Coordinator->CharacterHeaderMouseUp(msbRight);
+    EXPECT_TRUE(Dli.DraggingMarker()) << "only the left button ends it";
     Coordinator->CharacterHeaderMouseUp(msbLeft);
-    EXPECT_FALSE(Dli.DraggingMarker());
-    EXPECT_EQ(Undo, std::vector<std::string>{"(picture)"});
-    EXPECT_TRUE(Session.Modified());
+    EXPECT_EQ(Log, (std::vector<std::string>{"drag 0 from 30", "to y 88", "to y 1008", "drop"}));
+    EXPECT_EQ(Cursor, TMainStripCursor::mscDefault);
+    EXPECT_TRUE(Undo.empty()) << "the feature takes the undo step";
+
+    // Outside the picture a move reaches no drag.
+    Log.clear();
+    Coordinator->CharacterHeaderMouseDown(msbLeft, false, 5, 8 + 2 * 30);
+    Workspace.TransitionTo(TEditorWorkspaceState::ewsScreenLayout);
+    Coordinator->CharacterHeaderMouseMove(5, 28 + 2 * 40);
+    Coordinator->CharacterHeaderMouseUp(msbLeft);
+    EXPECT_EQ(Log, (std::vector<std::string>{"drag 0 from 30", "drop"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "mainwindow/coordinators/MainCommandRouter.h"
+#include "workspaces/TilePreviewRules.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,6 @@ TEST(MainCommandRouter, RangeTestsHoldExactlyForTheirOrdinals)
         {"dli", IsDliCommand, 71, 73},
         {"dock", IsDockCommand, 222, 226},
         {"tile set list", IsTileSetListCommand, 160, 164},
-        {"screen list", IsScreenListCommand, 165, 171},
-        {"world map", IsWorldMapCommand, 172, 179},
     };
     for (const TCase& c : cases)
         for (int i = 0; i < ShortcutActionCount; ++i)

@@ -272,8 +272,8 @@ TEST_F(GeometryFixture, OverscanToggleRemembersTheLastMargins)
     Coordinator.ToggleOverscanCommand();
     EXPECT_EQ(Session.ScreenGeometry(), custom);
 
-    // The option command does not store first, but the old margins are remembered anyway.
-    Coordinator.OverscanOffCommand();
+    // Margins set to 0 by other means are not stored first, but the old ones are remembered anyway.
+    Coordinator.SetScreenGeometryOptions({TPmgScreenWidthMode::pswNormal, 0, 0, 0, 0});
     EXPECT_EQ(Remembered, custom);
     Coordinator.RememberOverscanGeometry({TPmgScreenWidthMode::pswWide, 0, 0, 0, 0});
     EXPECT_EQ(Remembered, custom);

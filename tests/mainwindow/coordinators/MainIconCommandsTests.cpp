@@ -141,6 +141,8 @@ protected:
         };
         port.ExecuteScreenAssetCommand = [this](int AIndex) { Log.push_back("screen asset " + std::to_string(AIndex)); };
         port.EditScreenProperties = note("screen properties");
+        port.ShowTilePreview = note("tile preview");
+        port.ExecuteTileSetCommand = [this](int AIndex) { Log.push_back("tile set " + std::to_string(AIndex)); };
         port.ToggleCanvasGuides = [this] { Guides->ToggleCanvasGuidesCommand(); };
         port.AddDliEntryAtLine = [this](int ALine) { Log.push_back("add dli " + std::to_string(ALine)); };
         port.EditDliColors = [this](int ALine) { Log.push_back("edit dli " + std::to_string(ALine)); };
@@ -238,6 +240,8 @@ TEST_F(IconDispatchFixture, OptionEntriesReachTheirCommands)
         {saOptionScreenNew, {"screen asset 0"}},
         {saOptionScreenProperties, {"screen properties"}},
         {saOptionScreenRename, {"screen asset 4"}},
+        // The tile-set entries act on the tile preview, shown first.
+        {saOptionTileSetDelete, {"tile preview", "tile set 2"}},
     };
     for (const TCase& c : cases) {
         Log.clear();

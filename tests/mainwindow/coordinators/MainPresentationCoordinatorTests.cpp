@@ -51,7 +51,7 @@ protected:
         port.CaptureActiveScreen = [this] { Log.push_back("capture"); };
         port.QueryTextToolStatus = [] { return std::string("Tekst: abc"); };
         TMainPresentationUiPort ui;
-        ui.SetStatusText = [this](const std::string& AText) { Status = AText; };
+        ui.SetStatusLine = [this](const TStatusLineParts& ALine) { Status = JoinStatusLine(ALine); };
         ui.StatusItems = [this] { return Items; };
         ui.ToolComboText = [this] { return ToolText; };
         ui.PlaceSlotPanels = [this](const TPaletteSlotPlacements& APlacements) {
@@ -299,10 +299,8 @@ TEST_F(PresentationFixture, ACancelledPickOrAnotherButtonChangesNoColour)
     Coordinator->SlotPanelMouseDown(3, false);
     EXPECT_EQ(Session.ActiveSlot(), 3);
     EXPECT_EQ(Session.ColorRegisters(), registers);
-    Coordinator->SlotPanelClick(2);
-    EXPECT_EQ(Session.ActiveSlot(), 2);
-    Coordinator->SlotPanelClick(16);
-    EXPECT_EQ(Session.ActiveSlot(), 2);
+    Coordinator->SlotPanelMouseDown(16, false);
+    EXPECT_EQ(Session.ActiveSlot(), 3) << "no such slot";
     EXPECT_TRUE(Log.empty());
 }
 

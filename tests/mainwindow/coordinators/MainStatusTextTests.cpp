@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,34 @@ TEST(MainStatusText, PartsAreJoinedWithoutEmptyOnes)
     EXPECT_EQ(CharacterAttributeLabel(TAtariGraphicsMode::agmFiveColorChar), "bit7");
 }
 
+// A line too long for the bar gives up the parts read least first, from its end within a rank,
+// and brings back what fits again; the parts that are kept are never given up.
+TEST(MainStatusText, ALineTooLongGivesUpThePartsReadLeast)
+{
+    using enum TStatusPartRank;
+    const TStatusLineParts line = {{"Rozmiar: 160x192 px", sprSeldom}, {"Narzedzie: Punkt", sprSeldom},
+                                   {"Kursor: 57,30", sprKept},        {"Znaki: 1 zest.", sprSummary},
+                                   {"Komorka: 14,3", sprKept},        {"Undo: 0 | Redo: 0", sprKept},
+                                   {"Paleta: PAL", sprSeldom}};
+    // One unit a character, the ellipsis too.
+    const auto characters = [](std::string_view AText) {
+        return static_cast<std::int32_t>(
+            std::count_if(AText.begin(), AText.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    struct Case { std::int32_t Width; const char* Shown; };
+    const Case cases[] = {
+        {121, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
+        {120, "Rozmiar: 160x192 px | Narzedzie: Punkt | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        {100, "Rozmiar: 160x192 px | \u2026 | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        {80, "\u2026 | Kursor: 57,30 | Znaki: 1 zest. | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+        // Leaving out the counts made room for the palette again.
+        {71, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
+        {40, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FitStatusLine(line, c.Width, characters), c.Shown) << c.Width;
+    EXPECT_EQ(FitStatusLine({}, 0, characters), "");
+}
+
 TEST(MainStatusText, CursorScopeAndDliPathParts)
 {
     struct CursorCase { TPoint Cursor; bool Valid; bool Grid; int TileWidth; int TileHeight; const char* Text; };
@@ -84,7 +113,7 @@ TEST(MainStatusText, GraphicsLine)
     options.ToolName = "Olowek";
     options.ShowScope = true;
     options.ShowCursor = true;
-    options.CharacterStatus = "Znaki: x";
+    options.CharacterStatus = {{"Znaki: x", TStatusPartRank::sprSummary}};
     options.ShowUndo = true;
     options.UndoCount = 2;
     options.RedoCount = 1;
@@ -128,7 +157,7 @@ TEST(MainStatusText, GraphicsLine)
         {"leading parts empty", &rectangle, &undoOnly, "Undo: 3 | Redo: 0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatGraphicsStatus(BuildGraphicsStatusPresentation(c.Canvas, &block, *c.Options)), c.Line) << c.What;
+        EXPECT_EQ(JoinStatusLine(FormatGraphicsStatus(BuildGraphicsStatusPresentation(c.Canvas, &block, *c.Options))), c.Line) << c.What;
 }
 
 // Four cells by two rows of 4 x 8 pixels; row 0 uses set 0, row 1 names set 5, which is missing.
@@ -156,7 +185,7 @@ protected:
     std::string Status(TPoint ACursor, TAtariGraphicsMode AMode = TAtariGraphicsMode::agmFiveColorChar)
     {
         Options.Cursor = ACursor;
-        return FormatCharacterStatus(BuildCharacterStatusPresentation(&Document, AMode, Options));
+        return JoinStatusLine(FormatCharacterStatus(BuildCharacterStatusPresentation(&Document, AMode, Options)));
     }
 
     TCharacterDocument Document;
@@ -187,9 +216,10 @@ TEST(MainStatusText, EmptyWorkspaces)
         TMainWorkspaceStatusPresentation status;
         status.Kind = kind;
         status.Name = "x";
-        EXPECT_EQ(FormatWorkspaceStatus(status), text);
+        EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(status)), text);
     }
-    EXPECT_EQ(FormatWorkspaceStatus(BuildTileStatusPresentation(nullptr, nullptr, nullptr, "bit7", 0, 0)), "Brak tilesa");
+    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(nullptr, nullptr, nullptr, "bit7", 0, 0))),
+              "Brak tilesa");
 }
 
 TEST(MainStatusText, TileLine)
@@ -202,7 +232,7 @@ TEST(MainStatusText, TileLine)
     stamp.SetSelectedCharacterSetIndex(1);
     stamp.SetSelectedCharacterIndex(7);
     stamp.SetSelectedCharacterAttribute(true);
-    EXPECT_EQ(FormatWorkspaceStatus(BuildTileStatusPresentation(&tile, &controller, &stamp, "inv", 4, 1)),
+    EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildTileStatusPresentation(&tile, &controller, &stamp, "inv", 4, 1))),
               "Tile: Drzwi | Rozmiar: 3x2 znakow | Komorka: 2,1 | Zaznaczenie: 2x2 | Stawiany: set:1 chr:7 inv:1 | "
               "Undo: 4 | Redo: 1");
 }
@@ -221,8 +251,9 @@ protected:
     }
     std::string Line(TDrawTool ATool, bool APaste = false)
     {
-        return FormatWorkspaceStatus(BuildMapStatusPresentation(&Map, &Controller, &Document, APaste, {3, 4}, 5, 6,
-                                                                ATool, "Tile 2", "bit7", &Stamp, 1, 0));
+        return JoinStatusLine(FormatWorkspaceStatus(BuildMapStatusPresentation(&Map, &Controller, &Document, APaste,
+                                                                               {3, 4}, 5, 6, ATool, "Tile 2", "bit7",
+                                                                               &Stamp, 1, 0)));
     }
 
     TCharacterDocument Document;
@@ -283,7 +314,7 @@ TEST(MainStatusText, WorldMapLine)
     };
     for (const Case& c : cases) {
         controller.SetCursor(c.Cursor, c.Valid);
-        EXPECT_EQ(FormatWorkspaceStatus(BuildWorldMapStatusPresentation(&map, &controller, &project)), c.Line);
+        EXPECT_EQ(JoinStatusLine(FormatWorkspaceStatus(BuildWorldMapStatusPresentation(&map, &controller, &project))), c.Line);
     }
 }
 

@@ -1,8 +1,10 @@
 // The keyboard follows the person: the global keys answer in every work window, floating or
-// docked, while a field keeps what is typed into it; the text tool's buttons hand the keys back to
-// the canvas, and so does a work window that goes away; and a window the program brings back by
+// docked, and in the Character Studio, while a field keeps what is typed into it; the text tool's
+// buttons hand the keys back to the canvas, and so does a work window that goes away; a box or a
+// dialog gives them back to the window it came from; and a window the program brings back by
 // itself does not take them. Keys go where Qt would deliver them, which on an X server is where
-// the window manager put the focus.
+// the window manager put the focus; where that is not enough, keys and clicks come through the
+// server as a person's do (support/ServerInput.h).
 #include "ProgramFixture.h"
 
 #include "mainwindow/WorkspaceStateController.h"
@@ -13,11 +15,13 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "support/ServerFocus.h"
+#include "support/ServerInput.h"
 #include "support/ServerTime.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +30,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -57,17 +62,19 @@ protected:
 
     // The keyboard into a window as a click on it gives it: the server and Qt both have it there.
     // Asked of the window itself, and again while the server has not given it the keys: Qt may
-    // count the window active already, and activateWindow() would then ask for nothing.
+    // count the window active already, and activateWindow() would then ask for nothing. On a busy
+    // machine the server's time may reach the program late and the window manager turn a request
+    // down as old, hence the repeats.
     static void GiveKeyboardTo(QWidget* AWindow)
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(AWindow));
         const auto hasKeyboard = [AWindow] {
             return QApplication::activeWindow() == AWindow && test::ServerKeyboardIn(*AWindow);
         };
-        for (int attempt = 0; attempt < 4 && !hasKeyboard(); ++attempt) {
+        for (int attempt = 0; attempt < 8 && !hasKeyboard(); ++attempt) {
             test::TakeServerTimeAsAClickWould(*AWindow);
             AWindow->windowHandle()->requestActivate();
-            if (QTest::qWaitFor(hasKeyboard, 500)) break;
+            if (QTest::qWaitFor(hasKeyboard, 1000)) break;
         }
         ASSERT_TRUE(hasKeyboard()) << AWindow->windowTitle().toStdString();
     }
@@ -163,6 +170,44 @@ TEST_F(ProgramKeyboardTest, TheGlobalKeysAnswerInEveryWorkWindowFloatingOrDocked
     StopProgram();
 }
 
+// The Character Studio keeps its own keys (Ctrl+Z undoes its own step) and passes on the global
+// ones it has no use for, as the work windows do.
+TEST_F(ProgramKeyboardTest, TheCharacterStudioPassesOnTheGlobalKeysItDoesNotUse)
+{
+    StartProgram();
+    NewCharacterPicture();
+    OpenCharacterStudio();
+    QWidget* studio = Studio;
+    const std::pair<Qt::Key, const char*> keys[] = {
+        {Qt::Key_F1, "box"},
+        {Qt::Key_F2, "new picture"},
+        {Qt::Key_F3, "OrvFileDialogForm"},
+        {Qt::Key_F4, "OrvFileDialogForm"},
+    };
+    for (const auto& [key, modal] : keys) {
+        SCOPED_TRACE(modal);
+        GiveKeyboardTo(studio);
+        EXPECT_EQ(ModalsOf(key), std::vector<std::string>{modal});
+    }
+    GiveKeyboardTo(studio);
+    const bool dli = Visible(TWorkWindowId::wwDliColors);
+    Type(Qt::Key_D, Qt::AltModifier);
+    EXPECT_NE(Visible(TWorkWindowId::wwDliColors), dli) << "Alt+D";
+
+    // A dot drawn in the studio, and Ctrl+Z takes it back there; the picture's steps stay.
+    GiveKeyboardTo(studio);
+    const int steps = UndoCount();
+    auto* undo = studio->findChild<QWidget*>(QStringLiteral("CharacterStudioUndoButton"));
+    ASSERT_NE(undo, nullptr);
+    ASSERT_FALSE(undo->isEnabled());
+    Type(Qt::Key_Space);
+    ASSERT_TRUE(undo->isEnabled()) << "the dot at the keyboard cursor";
+    Type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(UndoCount(), steps);
+    StopProgram();
+}
+
 // What a field takes stays the field's, and what the tool windows do not share with the main
 // window (Ctrl+Z) does nothing there.
 TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
@@ -181,12 +226,29 @@ TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
     EXPECT_EQ(top->text().toStdString(), "3");
     EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose no colour";
 
-    ShowWorkWindow(TWorkWindowId::wwThumbnail);
-    KeyboardInto(TWorkWindowId::wwThumbnail, false);
     const int steps = UndoCount();
     ASSERT_GT(steps, 0);
-    Type(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(UndoCount(), steps);
+    for (const TWorkWindowId id : {TWorkWindowId::wwThumbnail, TWorkWindowId::wwCharacterPreview,
+                                   TWorkWindowId::wwDliColors, TWorkWindowId::wwDliGradients, TWorkWindowId::wwDliPaths,
+                                   TWorkWindowId::wwPmg, TWorkWindowId::wwTilePreview, TWorkWindowId::wwMapList,
+                                   TWorkWindowId::wwScreenPreview}) {
+        for (const bool docked : {false, true}) {
+            if (docked && !IsDockableWorkWindow(id)) continue;
+            SCOPED_TRACE(std::string(WorkWindowStorageName(id)) + (docked ? ", docked" : ", floating"));
+            if (docked) {
+                // At an edge with room for it (a dock refused is told in a box).
+                TMainWindowCoordinator& windows = Form->WindowCoordinator();
+                const TDockEdge edge = windows.CanDockAt(id, TDockEdge::deLeft) ? TDockEdge::deLeft : TDockEdge::deBottom;
+                ASSERT_TRUE(windows.DockWindow(id, edge, -1));
+            }
+            ShowWorkWindow(id);
+            KeyboardInto(id, docked);
+            Type(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(UndoCount(), steps);
+            if (docked) Form->WindowCoordinator().ExecuteDockAction(id, TWorkspaceDockAction::wdaFloat);
+            Form->WindowCoordinator().HideWindow(id, false);
+        }
+    }
     StopProgram();
 }
 
@@ -214,6 +276,38 @@ TEST_F(ProgramKeyboardTest, AfterTheTextWindowsTickOrCrossTheLettersChooseTools)
         QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(button)), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
         Type(Qt::Key_P);
+        EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+    }
+    StopProgram();
+}
+
+// The same with a click and keys by hand, through the server: the press on the inactive text window
+// asks for the keyboard there, ahead of what the button then does.
+TEST_F(ProgramKeyboardTest, AfterAClickByHandOnTheTextWindowsTickOrCrossTheLettersChooseTools)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "clicks through an X server";
+    StartProgram();
+    NewCharacterPicture();
+    for (const char* button : {"TextToolApplyButton", "TextToolCancelButton"}) {
+        SCOPED_TRACE(button);
+        GiveKeyboardTo(Form);
+        input.Type(test::keysym::Of('l'));
+        ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtLine);
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        input.Click(*Form->UiControls().PaintBox, QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
+                                                        (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        input.Type(test::keysym::Of('a'));
+        QWidget* window = FormOf(TWorkWindowId::wwTextTool);
+        ASSERT_TRUE(window->isVisible());
+        input.Click(*window->findChild<QWidget*>(QString::fromLatin1(button)));
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+        EXPECT_TRUE(test::ServerKeyboardIn(*Form));
+        input.Type(test::keysym::Of('p'));
         EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
     }
     StopProgram();
@@ -352,6 +446,97 @@ TEST_F(ProgramKeyboardTest, AWorkWindowThatGoesAwayHandsTheKeyboardBackToTheCanv
             Type(Qt::Key_P);
             EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
         }
+    }
+    StopProgram();
+}
+
+// A box or a dialog that a work window's key brings up gives the keyboard back to that window
+// when it closes: the next digit is the window's, it chooses no colour. The keys come through the
+// server, so the window manager hands the keyboard about as it does for a person.
+TEST_F(ProgramKeyboardTest, ADialogFromAWorkWindowGivesTheKeyboardBackToIt)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "keys through an X server";
+    StartProgram();
+    NewCharacterPicture();
+    ShowWorkWindow(TWorkWindowId::wwDliColors);
+    QWidget* window = FormOf(TWorkWindowId::wwDliColors);
+    const std::pair<std::uint32_t, const char*> keys[] = {{test::keysym::F1, "box"}, {test::keysym::F2, "new picture"}};
+    for (const auto& [key, modal] : keys) {
+        SCOPED_TRACE(modal);
+        GiveKeyboardTo(window);
+        std::vector<std::string> shown;
+        Answer = [&shown, &input](QWidget& AWindow) {
+            shown.emplace_back(qobject_cast<QMessageBox*>(&AWindow) != nullptr ? "box" : "new picture");
+            // Closed by Esc once it has the keyboard, as a person closes it: the key comes while the
+            // window's own loop runs.
+            ASSERT_TRUE(QTest::qWaitFor([&AWindow] { return QApplication::activeWindow() == &AWindow; }, 2000));
+            input.Send(test::keysym::Escape);
+        };
+        input.Type(key);
+        ASSERT_TRUE(QTest::qWaitFor([&shown] { return !shown.empty(); }, 2000));
+        Answer = {};
+        EXPECT_EQ(shown, std::vector<std::string>{modal});
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 2000));
+        EXPECT_TRUE(test::ServerKeyboardIn(*window));
+        const int slot = Form->Session().ActiveSlot();
+        input.Type(test::keysym::Of(slot == 3 ? '2' : '3'));
+        EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose a colour";
+    }
+    StopProgram();
+}
+
+// Saved over an existing file by hand, in the retro style with the players drawn on the canvas:
+// F4, the name, Enter, Yes at the question. The question and the file dialog go, and the keyboard
+// is the main window's again every time.
+TEST_F(ProgramKeyboardTest, SavingOverAFileByHandLeavesTheKeyboardWithTheMainWindow)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "keys through an X server";
+    UseSettings("[Settings]\nvcl_style=" + std::string(RetroStyleName) + "\n");
+    const std::filesystem::path folder = Folder / "pictures";
+    std::filesystem::create_directories(folder);
+    StartProgram();
+    NewCharacterPicture();
+    ShowWorkWindow(TWorkWindowId::wwPmg);
+    auto* canvasEdit = FormOf(TWorkWindowId::wwPmg)->findChild<QCheckBox*>(QStringLiteral("PmgCanvasEditCheck"));
+    ASSERT_NE(canvasEdit, nullptr);
+    if (!canvasEdit->isChecked()) Click(canvasEdit);
+    ASSERT_TRUE(canvasEdit->isChecked());
+    int questions = 0;
+    // The dialog's fields filled in, then Enter and Yes by hand while the windows' own loops run.
+    std::function<void(QWidget&)> answerQuestion = [&questions, &input](QWidget& ABox) {
+        auto* box = qobject_cast<QMessageBox*>(&ABox);
+        ASSERT_NE(box, nullptr);
+        ++questions;
+        ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 2000));
+        input.SendClick(*box->button(QMessageBox::Yes));
+    };
+    const auto answerDialog = [&](QWidget& ADialog) {
+        ASSERT_EQ(ADialog.objectName().toStdString(), "OrvFileDialogForm");
+        ASSERT_TRUE(QTest::qWaitFor([&ADialog] { return QApplication::activeWindow() == &ADialog; }, 2000));
+        TypeFolderAndName(ADialog, folder, "picture.orv", [&] {
+            Answer = answerQuestion;
+            input.Send(test::keysym::Return);
+        });
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GiveKeyboardTo(Form);
+        Answer = answerDialog;
+        input.Type(test::keysym::F4);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        Answer = {};
+        ASSERT_TRUE(std::filesystem::exists(folder / "picture.orv"));
+        EXPECT_EQ(questions, round == 0 ? 0 : round);
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+        EXPECT_TRUE(test::ServerKeyboardIn(*Form));
+        const TDrawTool tool = Form->QueryDrawTool() == TDrawTool::dtPoint ? TDrawTool::dtLine : TDrawTool::dtPoint;
+        input.Type(test::keysym::Of(tool == TDrawTool::dtPoint ? 'p' : 'l'));
+        EXPECT_EQ(Form->QueryDrawTool(), tool);
+        if (HasFailure()) break;
     }
     StopProgram();
 }

@@ -2,6 +2,7 @@
 // X server really shows them, not where Qt believes they are. Offscreen there is no server to ask.
 #include "ProgramFixture.h"
 
+#include "platform/qt/PopupForm.h"
 #include "platform/qt/ServerWindowPlace.h"
 #include "shell/RetroLook.h"
 
@@ -88,6 +89,132 @@ TEST_F(ProgramPopupPlacementTest, TheNewDialogsModeListOpensAtItsBox)
         }
         StopProgram();
     }
+}
+
+// The canvas guides' popup (a right click on their button) has no frame of the window manager's in
+// either style; without the retro look its caption strip of ours shows its caption, moves it and
+// closes it, its list below the strip. With the retro look it shows none, as it asks for none.
+TEST_F(ProgramPopupPlacementTest, APopupShowsItsCaptionStripWithoutTheRetroLook)
+{
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        UseSettings("[Settings]\nvcl_style=" + std::string(style) + "\n");
+        StartProgram();
+        bool shown = false;
+        const auto look = [&](QWidget& APopup) {
+            shown = true;
+            EXPECT_EQ(APopup.objectName().toStdString(), "CanvasGuidesPopupForm");
+            EXPECT_TRUE(APopup.windowFlags().testFlag(Qt::FramelessWindowHint));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&APopup));
+            auto* strip = APopup.findChild<QWidget*>(QStringLiteral("PopupTitleBar"));
+            if (style == RetroStyleName) {
+                EXPECT_EQ(strip, nullptr);
+                QTest::keyClick(&APopup, Qt::Key_Escape);
+                return;
+            }
+            ASSERT_NE(strip, nullptr);
+            EXPECT_TRUE(strip->isVisible());
+            EXPECT_EQ(APopup.windowTitle().toStdString(), "Linie pomocnicze");
+            auto* list = APopup.findChild<QWidget*>(QStringLiteral("CanvasGuidesListView"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_GE(list->mapTo(&APopup, QPoint(0, 0)).y(), strip->height()) << "the list stands below the strip";
+            const QPoint before = APopup.pos();
+            const QPoint press(20, strip->height() / 2);
+            QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, press);
+            QTest::mouseMove(strip, press + QPoint(30, 20));
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, press + QPoint(30, 20));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return APopup.pos() == before + QPoint(30, 20); }, 2000));
+            EXPECT_TRUE(APopup.isVisible()) << "moving it keeps it open";
+            const QRect close = TRetroPopupForm::GemTitleCloseRect(strip);
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, close.center());
+        };
+        Answer = [&](QWidget& APopup) {
+            look(APopup);
+            // Ended here when it did not end by itself, so that the test goes on.
+            if (APopup.isVisible()) {
+                ADD_FAILURE() << "the popup did not close";
+                SetFormModalResult(APopup, mrCancel);
+            }
+        };
+        Click(Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides), Qt::RightButton);
+        Answer = {};
+        EXPECT_TRUE(shown);
+        StopProgram();
+    }
+}
+
+// The first New dialog (F2) right after the start opens centred on the main window, as the X
+// server shows both: a window manager that framed the main window may leave Qt believing it stands
+// elsewhere.
+TEST_F(ProgramPopupPlacementTest, TheFirstNewDialogOpensCentredOnTheMainWindow)
+{
+    for (const std::string_view style : {RetroStyleName, SystemStyleName}) {
+        for (int start = 0; start < 4; ++start) {
+            SCOPED_TRACE(std::string(style) + " start " + std::to_string(start));
+            UseSettings("[Settings]\nvcl_style=" + std::string(style) + "\n");
+            StartProgram();
+            if (!ServerWindowPosition(*Form)) {
+                StopProgram();
+                GTEST_SKIP() << "no X server to ask";
+            }
+            std::optional<QPoint> dialogCentre;
+            Answer = [&dialogCentre](QWidget& AWindow) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&AWindow));
+                // What the window manager does with a new window is done by now.
+                QTest::qWait(150);
+                if (const std::optional<QPoint> at = ServerWindowPosition(AWindow))
+                    dialogCentre = *at + QPoint(AWindow.width() / 2, AWindow.height() / 2);
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+            };
+            Press(Qt::Key_F2);
+            Answer = {};
+            const std::optional<QPoint> mainAt = ServerWindowPosition(*Form);
+            ASSERT_TRUE(dialogCentre.has_value() && mainAt.has_value());
+            const QPoint mainCentre = *mainAt + QPoint(Form->width() / 2, Form->height() / 2);
+            // Within the frames' and the title strip's difference.
+            EXPECT_LE((*dialogCentre - mainCentre).manhattanLength(), 40)
+                << "dialog centre " << dialogCentre->x() << "," << dialogCentre->y() << ", main window centre "
+                << mainCentre.x() << "," << mainCentre.y();
+            StopProgram();
+        }
+    }
+}
+
+// An options popup (a right click on its button) opens away from the window's edge the button's bar
+// stands on: below the top bar's, right of the side column's, left of the right column's.
+TEST_F(ProgramPopupPlacementTest, AnOptionsPopupOpensAwayFromTheEdgeOfItsButtonsBar)
+{
+    enum class TSide { Below, Right, Left };
+    struct TCase {
+        TIconButtonId Button;
+        TSide Side;
+    };
+    const TCase cases[] = {
+        {TIconButtonId::ibZoom, TSide::Below},
+        {TIconButtonId::ibToolSpray, TSide::Right},
+        {TIconButtonId::ibScreenList, TSide::Left},
+    };
+    StartProgram();
+    for (const TCase& c : cases) {
+        QWidget* button = Form->UiShell().GetButton(c.Button);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+        std::optional<QRect> popup;
+        Answer = [&popup](QWidget& APopup) {
+            popup = APopup.frameGeometry();
+            SetFormModalResult(APopup, mrCancel);
+        };
+        Click(button, Qt::RightButton);
+        Answer = {};
+        ASSERT_TRUE(popup.has_value());
+        switch (c.Side) {
+        case TSide::Below: EXPECT_GE(popup->top(), at.bottom()); break;
+        case TSide::Right: EXPECT_GE(popup->left(), at.right()); break;
+        case TSide::Left: EXPECT_LE(popup->right(), at.left()); break;
+        }
+    }
+    StopProgram();
 }
 
 } // namespace

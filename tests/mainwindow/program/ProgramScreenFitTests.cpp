@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 
 #include "platform/qt/ServerWindowPlace.h"
+#include "shell/RetroLook.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -14,10 +15,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace orvik::program_screen_fit_tests {
 namespace {
@@ -31,12 +35,35 @@ std::string Describe(const QRect& ARect)
 class ProgramScreenFitTest : public test::TProgramFixture {
 protected:
     static QRect Area(const QWidget& AWindow) { return AWindow.screen()->availableGeometry(); }
+    // The frame the window manager says it drew (none while it drew none).
+    static QMargins FrameOf(const QWidget& AWindow) { return ServerWindowFrame(AWindow).value_or(QMargins()); }
 
-    // The window with the frame the window manager drew round it (none while it has not drawn one).
+    // The window with the frame the window manager drew round it (none while it has not drawn one),
+    // as the window manager tells it: Qt keeps the frame it saw first. A frameless window has none,
+    // whatever the window manager still tells of the frame it had.
     static QRect Outer(const QWidget& AWindow)
     {
+        if (AWindow.windowFlags().testFlag(Qt::FramelessWindowHint)) return AWindow.geometry();
+        const std::optional<QMargins> server = ServerWindowFrame(AWindow);
+        if (server && !server->isNull() && AWindow.windowHandle() != nullptr) {
+            const qreal ratio = AWindow.windowHandle()->devicePixelRatio();
+            const auto logical = [ratio](int AValue) { return qRound(AValue / ratio); };
+            return AWindow.geometry().marginsAdded(
+                {logical(server->left()), logical(server->top()), logical(server->right()), logical(server->bottom())});
+        }
         const QRect frame = AWindow.frameGeometry();
         return frame.contains(AWindow.geometry()) ? frame : AWindow.geometry();
+    }
+    // At a scale above 1 a frame of an odd number of the server's pixels rounds by up to one of ours.
+    static QRect Slack(const QWidget& AWindow, const QRect& ARect)
+    {
+        const bool scaled = AWindow.windowHandle() != nullptr && AWindow.windowHandle()->devicePixelRatio() > 1.0;
+        return scaled ? ARect.adjusted(-1, -1, 1, 1) : ARect;
+    }
+    static bool OnArea(const QWidget& AWindow) { return Slack(AWindow, Area(AWindow)).contains(Outer(AWindow)); }
+    static bool FillsArea(const QWidget& AWindow)
+    {
+        return OnArea(AWindow) && Slack(AWindow, Outer(AWindow)).contains(Area(AWindow));
     }
 
     // The window, frame included, lies on its screen's free area (once the window manager framed it).
@@ -44,7 +71,7 @@ protected:
     {
         ASSERT_NE(AWindow, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(AWindow)) << AWindow->objectName().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([AWindow] { return Area(*AWindow).contains(Outer(*AWindow)); }, 3000))
+        EXPECT_TRUE(QTest::qWaitFor([AWindow] { return OnArea(*AWindow); }, 3000))
             << AWindow->objectName().toStdString() << " at " << Describe(Outer(*AWindow)) << ", screen "
             << Describe(Area(*AWindow));
     }
@@ -95,7 +122,7 @@ protected:
         Form->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
         if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr) {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return Outer(*Form) == Area(*Form); }, 3000))
+            ASSERT_TRUE(QTest::qWaitFor([this] { return FillsArea(*Form); }, 3000))
                 << Describe(Outer(*Form));
         }
     }
@@ -122,7 +149,8 @@ private:
 };
 
 // At the first start, with nothing kept, and kept larger and off the screen: the title, the tool bar
-// and the status bar are in sight, in either style.
+// (scrolled to its last icons where the window is narrower than they reach) and the status bar are
+// in sight, in either style.
 TEST_F(ProgramScreenFitTest, TheMainWindowOpensOnTheScreenWithItsBarsInSight)
 {
     const char* const starts[] = {
@@ -139,7 +167,8 @@ TEST_F(ProgramScreenFitTest, TheMainWindowOpensOnTheScreenWithItsBarsInSight)
         StartProgram();
         ExpectOnScreen(Form);
         ExpectReachable(Form->UiShell().GetButton(TIconButtonId::ibNew));
-        ExpectReachable(Form->UiShell().GetButton(TIconButtonId::ibSettings));
+        for (const TIconButtonId id : {TIconButtonId::ibSettings, TIconButtonId::ibHelp, TIconButtonId::ibAbout})
+            ExpectReachable(Form->UiShell().GetButton(id));
         ExpectReachable(Form->UiControls().StatusBar);
         StopProgram();
     }
@@ -233,6 +262,25 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
         EXPECT_TRUE(answered);
         StopProgram();
     }
+}
+
+// Switched to the retro look and back, the main window keeps its frame, and with it the window
+// manager's buttons, on the screen.
+TEST_F(ProgramScreenFitTest, TheMainWindowStaysOnTheScreenThroughAStyleSwitch)
+{
+    StartInSystemStyle();
+    ExpectOnScreen(Form);
+    for (const std::string_view style : {RetroStyleName, SystemStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        ChooseStyle(style);
+        ExpectOnScreen(Form);
+        if (std::getenv("ORVIK_WINDOW_MANAGER") == nullptr || style != SystemStyleName) continue;
+        // Framed again: the frame the window manager drew lies on the screen too.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !FrameOf(*Form).isNull(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return OnArea(*Form); }, 3000))
+            << "frame at " << Describe(Outer(*Form)) << ", screen " << Describe(Area(*Form));
+    }
+    StopProgram();
 }
 
 } // namespace

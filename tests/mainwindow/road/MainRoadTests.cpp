@@ -69,26 +69,6 @@ constexpr std::uint8_t DliColour = 0x94;
 // Outside every shape: above the DLI line and below it.
 constexpr int FreeColumn = 140, LineAbove = 50, LineBelow = 100;
 
-// An Atari load file read back: $FF $FF, then segments of start, inclusive end and bytes; a
-// repeated $FF $FF header may stand before any segment.
-std::optional<std::vector<TXexSegment>> ReadXexSegments(const std::vector<std::uint8_t>& ABytes)
-{
-    const auto word = [&ABytes](std::size_t AAt) { return static_cast<std::uint16_t>(ABytes[AAt] | ABytes[AAt + 1] << 8); };
-    if (ABytes.size() < 2 || word(0) != 0xFFFF) return std::nullopt;
-    std::vector<TXexSegment> segments;
-    for (std::size_t at = 2; at < ABytes.size();) {
-        if (at + 2 <= ABytes.size() && word(at) == 0xFFFF) at += 2;
-        if (at + 4 > ABytes.size()) return std::nullopt;
-        const std::uint16_t first = word(at), last = word(at + 2);
-        at += 4;
-        if (last < first || at + (last - first + 1u) > ABytes.size()) return std::nullopt;
-        segments.push_back({first, {ABytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                    ABytes.begin() + static_cast<std::ptrdiff_t>(at + (last - first + 1u))}});
-        at += last - first + 1u;
-    }
-    return segments;
-}
-
 // The display list's mode lines that ask for an interrupt, counted from the first mode line.
 std::vector<int> InterruptModeLines(const std::vector<TXexSegment>& ASegments, std::uint16_t AList)
 {
@@ -547,7 +527,7 @@ TEST_F(MainRoadTest, FromANewPictureThroughItsFilesToTheClosedWindow)
         ASSERT_GE(xex.size(), 2u);
         EXPECT_EQ(xex[0], 0xFF);
         EXPECT_EQ(xex[1], 0xFF);
-        const std::optional<std::vector<TXexSegment>> segments = ReadXexSegments(xex);
+        const std::optional<std::vector<TXexSegment>> segments = test::ReadXexSegments(xex);
         ASSERT_TRUE(segments.has_value());
         const TXexMemoryLayout layout = DefaultXexMemoryLayout();
         // The interrupt comes at the end of the mode line before the DLI line.

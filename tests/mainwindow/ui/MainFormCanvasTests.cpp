@@ -16,6 +16,10 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppMessageBox.h"
+#include "platform/qt/QtColor.h"
+#include "shell/ui/PalettePicker.h"
+#include "shell/ui/PickerGrid.h"
+#include "shell/ui/RetroControls.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
 
@@ -124,6 +128,55 @@ TEST_F(MainFormCanvasTest, ColourKeysAndSlotClicksChooseTheActiveColour)
     EXPECT_EQ(Form->Session().ActiveSlot(), 3);
     Key(Qt::Key_1);
     EXPECT_NE(Form->Session().ActiveSlot(), 3);
+}
+
+// Each slot panel shows its register's colour, the active one framed in white; a right click
+// picks a new colour for the register in the Atari picker, one undo step, and a cancelled pick
+// changes nothing.
+TEST_F(MainFormCanvasTest, SlotPanelsShowTheirColoursAndARightClickPicksANewOne)
+{
+    TAtariColorRegisters registers = Form->Session().ColorRegisters();
+    registers[TAtariColorRegister::acrCOLPF0] = 0x5A;
+    registers[TAtariColorRegister::acrCOLPF1] = 0x6C;
+    Form->Session().SetColorRegisters(registers);
+    TRetroPaintBox* first = Form->UiControls().SlotPanels[1];
+    TRetroPaintBox* second = Form->UiControls().SlotPanels[2];
+    QTest::mouseClick(second, Qt::LeftButton);
+    const auto colour = [this](std::uint8_t ACode) { return ToQColor(Form->Palette().Color(ACode)); };
+    EXPECT_EQ(test::DominantColour(*first), colour(0x5A));
+    EXPECT_EQ(test::DominantColour(*second), colour(0x6C));
+    const auto framed = [](QWidget& APanel) {
+        return APanel.grab().toImage().pixelColor(0, APanel.height() / 2) == QColor(Qt::white);
+    };
+    EXPECT_TRUE(framed(*second));
+    EXPECT_FALSE(framed(*first));
+
+    const int steps = Form->Session().UndoManager().Count();
+    const auto pick = [first](bool AAccept) {
+        int shown = 0;
+        TModalAnswer answer([&shown, AAccept](QWidget& AWindow) {
+            auto* picker = qobject_cast<TPalettePickerForm*>(&AWindow);
+            ASSERT_NE(picker, nullptr);
+            ++shown;
+            EXPECT_EQ(picker->SelectedCode(), 0x5A) << "the picker opens on the slot's colour";
+            if (!AAccept) {
+                picker->CancelButton()->click();
+                return;
+            }
+            QTest::mouseClick(picker->Grid(), Qt::LeftButton, {}, picker->Grid()->CellRect(7, 8).center());
+            picker->OkButton()->click();
+        });
+        QTest::mouseClick(first, Qt::RightButton);
+        EXPECT_EQ(shown, 1);
+    };
+    pick(false);
+    EXPECT_EQ(Form->Session().ColorRegisters(), registers);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), steps);
+    pick(true);
+    EXPECT_EQ(Form->Session().ColorRegisters()[TAtariColorRegister::acrCOLPF0], 0x87);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), steps + 1);
+    EXPECT_EQ(Form->Session().ActiveSlot(), 2) << "a right click picks a colour, not the slot";
+    EXPECT_EQ(test::DominantColour(*first), colour(0x87));
 }
 
 TEST_F(MainFormCanvasTest, AClickThatClosesAModalWindowNeverPaints)

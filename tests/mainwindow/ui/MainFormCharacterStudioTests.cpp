@@ -2,6 +2,7 @@
 // the main window, conflicts are refused, and a block copied on the canvas pastes into a studio.
 #include "MainFormFixture.h"
 
+#include "characters/CharacterBlockExchange.h"
 #include "characters/ui/CharacterPreviewEvents.h"
 #include "characters/ui/CharacterPreviewWindow.h"
 #include "characters/ui/CharacterStudioEvents.h"
@@ -12,12 +13,15 @@
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "model/files/ByteBuilder.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 #include "support/ModalAnswer.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -341,6 +345,39 @@ TEST_F(MainFormCharacterStudioTest, ABlockCopiedOnTheCanvasPastesIntoTheStudio)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(edit.PixelAt(4 + x, 3 + y), Image().GetPixel(x, y)) << x << "," << y;
     EXPECT_EQ(edit.PixelAt(5, 3), 2);
+    EXPECT_TRUE(Messages.empty());
+}
+
+// A block another run put on the clipboard with layout columns $FFFFFFFF (read as -1) pastes as
+// it is; the layout places nothing.
+TEST_F(MainFormCharacterStudioTest, AClipboardBlockWithANegativeLayoutPastesIntoTheStudio)
+{
+    ShowPreview();
+    const test::TBytes stream = test::TBytes()
+                                    .Text("ORVCHRB1")
+                                    .U16(2)
+                                    .U8(static_cast<std::uint8_t>(TAtariGraphicsMode::agmFiveColorChar))
+                                    .U8(0)
+                                    .U32(2) // width
+                                    .U32(2) // height
+                                    .U32(0xFFFFFFFFu) // layout columns
+                                    .U32(1) // layout rows
+                                    .U8(3) // depth
+                                    .Bytes({1, 2, 3, 1})
+                                    .U8(0); // no coverage
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(CharacterStudioBlockClipboardFormat), QByteArray::fromStdString(stream.Str()));
+    QGuiApplication::clipboard()->setMimeData(data);
+
+    OpenStudio(5, 6);
+    ClickStudio("CharacterStudioPasteButton");
+    ASSERT_TRUE(Events().FPastePreviewActive);
+    ClickPixel(4, 3);
+    const TCharacterEditDocument& edit = *Studio->EditDocument();
+    EXPECT_EQ(edit.PixelAt(4, 3), 1);
+    EXPECT_EQ(edit.PixelAt(5, 3), 2);
+    EXPECT_EQ(edit.PixelAt(4, 4), 3);
+    EXPECT_EQ(edit.PixelAt(5, 4), 1);
     EXPECT_TRUE(Messages.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "platform/qt/QtColor.h"
+#include "shell/AppFont.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 #include "model/TileGraphics.h"
@@ -19,16 +20,86 @@
 #include <QDialog>
 #include <QImage>
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace orvik::main_form_characters_tests {
 namespace {
+
+// A paint device that keeps the font of every text drawn on it and nothing else.
+class TTextFontRecorder : public QPaintDevice {
+public:
+    explicit TTextFontRecorder(QSize ASize) : FSize(ASize) {}
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    // Each text with the family it was asked in.
+    const std::vector<std::pair<std::string, std::string>>& Texts() const { return FEngine.Texts; }
+
+protected:
+    int metric(PaintDeviceMetric AMetric) const override
+    {
+        switch (AMetric) {
+        case PdmWidth: return FSize.width();
+        case PdmHeight: return FSize.height();
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7FFFFFFF;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 96;
+        }
+    }
+
+private:
+    class TEngine : public QPaintEngine {
+    public:
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF&, const QTextItem& AItem) override
+        {
+            Texts.emplace_back(AItem.text().toStdString(), AItem.font().family().toStdString());
+        }
+        Type type() const override { return User; }
+        std::vector<std::pair<std::string, std::string>> Texts;
+    };
+    QSize FSize;
+    mutable TEngine FEngine;
+};
+
+// The application font set to a name of the test's own, whatever fonts the machine has; the name
+// before it comes back afterwards.
+class TTestAppFont {
+public:
+    explicit TTestAppFont(const std::string& AName)
+    {
+        SetAppFontPort({[AName] { return std::vector<std::string>{AName}; }, {}, {}, {}});
+        SetAppFontName(AName);
+    }
+    ~TTestAppFont()
+    {
+        const std::string name = FName;
+        SetAppFontPort({[name] { return std::vector<std::string>{name}; }, {}, {}, {}});
+        SetAppFontName(name);
+        SetAppFontPort({});
+    }
+    TTestAppFont(const TTestAppFont&) = delete;
+    TTestAppFont& operator=(const TTestAppFont&) = delete;
+
+private:
+    std::string FName = AppFontName();
+};
 
 class MainFormCharactersTest : public test::TMainFormFixture {
 protected:
@@ -283,6 +354,24 @@ TEST_F(MainFormCharactersTest, ThePreviewFollowsTheDocumentAfterNewAndUndo)
         ASSERT_TRUE(preview->Visible());
         EXPECT_EQ(sets->topLevelItemCount(), Form->Session().CharacterDocument().CharacterSetCount());
     }
+}
+
+// The numbers of the preview's grid are written in the application font the person chose.
+TEST_F(MainFormCharactersTest, ThePreviewGridNumbersTheCharactersInTheApplicationFont)
+{
+    const TTestAppFont font("Orvik Grid Face");
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
+    ASSERT_NE(preview, nullptr);
+    QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+    ASSERT_NE(grid, nullptr);
+    TTextFontRecorder recorder(grid->size());
+    grid->render(&recorder);
+    const auto& texts = recorder.Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front().first, "0");
+    std::set<std::string> families;
+    for (const auto& text : texts) families.insert(text.second);
+    EXPECT_EQ(families, std::set<std::string>{"Orvik Grid Face"});
 }
 
 } // namespace

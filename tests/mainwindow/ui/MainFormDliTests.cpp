@@ -367,6 +367,113 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarTellsMarkersFromLines)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// The markers beside the rows are the DLI feature's: a drag never puts two entries on one line
+// nor parks one at the picture's edge, and an added entry takes the colours in effect at its line
+// and shows the markers. Entries start on lines 40 (COLBK $94) and 100.
+TEST_F(MainFormDliTest, DragsAndAddsOnTheCharacterRowsBar)
+{
+    enum TStep : char { press, move, release, add };
+    struct Case {
+        const char* Name;
+        bool CharacterMode;
+        bool Overlay;
+        std::vector<std::pair<TStep, int>> Gesture; // at image lines
+        std::vector<int> Lines;
+        int UndoSteps;
+    };
+    const Case cases[] = {
+        {"a drag", false, true, {{press, 40}, {move, 45}, {move, 55}, {release, 55}}, {55, 100}, 1},
+        {"onto an entry's line", false, true, {{press, 40}, {move, 60}, {move, 100}, {release, 100}}, {60, 100}, 1},
+        {"past the bottom", false, true, {{press, 100}, {move, 150}, {move, 230}, {release, 230}}, {40, 150}, 1},
+        {"past the top", false, true, {{press, 40}, {move, 20}, {move, -30}, {release, -30}}, {20, 100}, 1},
+        {"only past the edge", false, true, {{press, 100}, {move, 230}, {release, 230}}, {40, 100}, 0},
+        {"an add", false, true, {{add, 70}}, {40, 70, 100}, 1},
+        {"an add on an entry's line", false, true, {{add, 100}}, {40, 100}, 0},
+        {"an add among hidden markers of a character mode", true, false, {{add, 70}}, {40, 70, 100}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form->Session().SetGraphicsMode(c.CharacterMode ? TAtariGraphicsMode::agmFiveColorChar
+                                                        : TAtariGraphicsMode::agmFourColorWide);
+        Form->UpdateModeSpecificControls();
+        Form->SyncCharacterDocument(true);
+        Program().Clear();
+        AddEntry(40, acrCOLBK, 0x94);
+        AddEntry(100, acrCOLPF0, 0x28);
+        Form->DliWorkspace().SetOverlayVisible(c.Overlay);
+        Form->ViewportCoordinator().UpdateCanvasSize(true);
+        ASSERT_TRUE(Rows()->isVisible());
+        const int undo = UndoCount();
+
+        for (const auto& [step, line] : c.Gesture) {
+            const QPoint at = RowsAt(line);
+            if (step == press) QTest::mousePress(Rows(), Qt::LeftButton, {}, at);
+            if (step == move) QTest::mouseMove(Rows(), at);
+            if (step == release) QTest::mouseRelease(Rows(), Qt::LeftButton, {}, at);
+            if (step == add) QTest::mouseClick(Rows(), Qt::RightButton, {}, at);
+        }
+        std::vector<int> lines;
+        for (int i = 0; i < Program().Count(); ++i) lines.push_back(EntryLine(i));
+        EXPECT_EQ(lines, c.Lines);
+        EXPECT_EQ(UndoCount() - undo, c.UndoSteps);
+        EXPECT_FALSE(Form->DliWorkspace().DraggingMarker());
+        const int added = Form->DliCoordinator().EntryIndexAtLine(70);
+        if (added >= 0) {
+            const TDliColorEntry& entry = Program().GetEntry(added);
+            EXPECT_EQ(entry.RegisterValues[acrCOLBK], 0x94) << "the colour in effect at its line";
+            EXPECT_TRUE(entry.RegisterMask.IsEmpty()) << "it changes nothing yet";
+            EXPECT_TRUE(Form->DliWorkspace().OverlayVisible());
+        }
+    }
+}
+
+// A marker dragged with the registers window open: the window follows the line, and the dropped
+// line is in the project's screen.
+TEST_F(MainFormDliTest, AMarkerDragKeepsTheRegistersWindowAndTheScreenUpToDate)
+{
+    AddEntry(40, acrCOLBK, 0x94);
+    Form->DliWorkspace().SetOverlayVisible(true);
+    Form->ViewportCoordinator().UpdateCanvasSize(true);
+    Key(Qt::Key_D, Qt::AltModifier);
+    ASSERT_NE(Registers(), nullptr);
+
+    QTest::mousePress(Rows(), Qt::LeftButton, {}, RowsAt(40));
+    QTest::mouseMove(Rows(), RowsAt(55));
+    EXPECT_EQ(Column(0), std::vector<std::string>{"55"});
+    EXPECT_EQ(SelectedRow(), "55");
+    QTest::mouseRelease(Rows(), Qt::LeftButton, {}, RowsAt(55));
+    const TScreenDocument* screen = Form->Session().ActiveScreenContext().ActiveScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->DliProgram().Count(), 1);
+    EXPECT_EQ(screen->DliProgram().GetEntry(0).Line, 55);
+}
+
+// The header belongs to the picture: in the screen layout it neither adds nor drags.
+TEST_F(MainFormDliTest, TheScreenLayoutLeavesTheCharacterRowsBarAlone)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    AddEntry(40, acrCOLBK, 0x94);
+    Form->DliWorkspace().SetOverlayVisible(true);
+    ClickButton(TIconButtonId::ibScreenLayoutView);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    ASSERT_TRUE(Rows()->isVisible());
+    const int undo = UndoCount();
+    // Lines of the layout, whose cells start 28 points down the canvas.
+    const auto at = [this](int ALine) {
+        const int ph = Form->ViewportCoordinator().PixelScreenHeight();
+        return QPoint(4, Rows()->mapFromGlobal(Canvas()->mapToGlobal(QPoint(0, 28 + ALine * ph))).y() + ph / 2);
+    };
+    QTest::mouseClick(Rows(), Qt::RightButton, {}, at(70));
+    QTest::mousePress(Rows(), Qt::LeftButton, {}, at(40));
+    QTest::mouseMove(Rows(), at(60));
+    QTest::mouseRelease(Rows(), Qt::LeftButton, {}, at(60));
+    ASSERT_EQ(Program().Count(), 1);
+    EXPECT_EQ(EntryLine(0), 40);
+    EXPECT_EQ(UndoCount(), undo);
+}
+
 TEST_F(MainFormDliTest, RestingOnAMarkerShowsItsHintWithoutTakingTheFocus)
 {
     AddEntry(40, acrCOLBK, 0x94);

@@ -4,8 +4,12 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliFeatureCoordinator.h"
+#include "exchange/PcPicture.h"
 #include "exchange/PngPictureExport.h"
 #include "exchange/SprFiles.h"
+#include "exchange/XexAssembler.h"
+#include "exchange/XexViewerProgram.h"
 #include "exchange/ui/AtariExportDialog.h"
 #include "exchange/ui/AtariImportDialog.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
@@ -17,9 +21,13 @@
 #include "canvas/MainCanvasController.h"
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
+#include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/TestFolder.h"
+#include "platform/qt/QtColor.h"
 #include "support/ModalAnswer.h"
+#include "support/XexScan.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -40,6 +48,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +78,7 @@ protected:
     {
         Form->SetFileDialogRunner([this](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
             Contexts.push_back(ARequest.ContextId);
+            PreviewSources.push_back(ARequest.PendingPreviewSource);
             if (Files.empty()) return false;
             const fs::path file = Files.front();
             Files.pop_front();
@@ -73,8 +86,7 @@ protected:
             AResult.FileNames = {file.string()};
             // A name that is only an extension is told by its filter.
             const bool bare = file.filename().string().rfind('.', 0) == 0;
-            AResult.SelectedFilterId = AResult.SelectedFormatId =
-                bare ? TOrvFileFormatId::offAtariBinary : TOrvFileFormatId::offUnknown;
+            AResult.SelectedFilterId = AResult.SelectedFormatId = bare ? TOrvFileFormatId::offAtariBinary : Filter;
             return true;
         });
         Answer = std::make_unique<TModalAnswer>([this](QWidget& AWindow) {
@@ -160,7 +172,11 @@ protected:
 
     test::TTestFolder Folder;
     std::deque<fs::path> Files;
+    // The filter the file dialog answers with; unknown leaves the format to the extension.
+    TOrvFileFormatId Filter = TOrvFileFormatId::offUnknown;
     std::vector<std::string> Contexts;
+    // What each file dialog would preview of a file about to be written.
+    std::vector<TOrvPendingFilePreviewSourceRef> PreviewSources;
     std::vector<std::string> Shown;
     std::string Press;
     std::function<void(QWidget&)> OnDialog;
@@ -616,6 +632,266 @@ TEST_F(MainFormExchangeTest, TheSourceChoiceOfAnAcceptedExportIsThereAtTheNextSt
     Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
     EXPECT_TRUE(Form->ExchangeCommands().AtariExportUseSource());
     EXPECT_EQ(static_cast<int>(Form->ExchangeCommands().AtariSourceOptions().Language), language);
+}
+
+// A picture whose DLI program comes from automations alone: a COLBK gradient down the whole
+// picture, and player 0 (a bar on every line) moved along a path from line 20 to 180.
+class MainFormAutomationExportTest : public MainFormExchangeTest {
+protected:
+    static constexpr std::uint8_t PlayerColour = 0x86;
+    // Path points: line, HPOSP0.
+    static constexpr std::pair<int, std::uint8_t> PathPoints[] = {{20, 100}, {100, 140}, {180, 120}};
+    // A column left of every place the player stands.
+    static constexpr int FreeColumn = 2;
+
+    MainFormAutomationExportTest()
+    {
+        TScreenDocument& screen = *Form->Session().ActiveScreenContext().ActiveScreen();
+        TDliAutomation& gradient = screen.DliAutomations().Add(TDliAutomationKind::dakColorGradient, "Gradient");
+        gradient.SetStartLine(0);
+        gradient.SetEndLine(191);
+        TDliAutomationTrack& colours = gradient.AddTrack(TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK));
+        colours.AddPoint(0, 0x20);
+        colours.AddPoint(191, 0x2E);
+        TDliAutomation& path = screen.DliAutomations().Add(TDliAutomationKind::dakPmgPath, "P/M 0");
+        path.SetStartLine(20);
+        path.SetEndLine(180);
+        TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+        for (const auto& [line, position] : PathPoints) track.AddPoint(static_cast<std::uint16_t>(line), position);
+        TPmgDocument& pmg = Form->Session().PmgDocument();
+        pmg.SetEnabled(true);
+        pmg.Players()[0].fill(0xFF);
+        pmg.PlayerColors()[0] = PlayerColour;
+        pmg.PlayerHPos()[0] = 60;
+        pmg.PlayerVisible()[0] = true;
+        // At zoom 1 the whole picture is in view, and the canvas paints it all.
+        Form->ViewportCoordinator().SetZoomByIndex(0, true);
+        QApplication::processEvents();
+        const QImage canvas = Canvas()->grab().toImage();
+        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+        const std::int32_t pw = viewport.PixelScreenWidth(), ph = viewport.PixelScreenHeight();
+        const TPoint offset = viewport.PlayfieldOffset();
+        CanvasLines.resize(static_cast<std::size_t>(Image().Height()));
+        for (int y = 0; y < Image().Height(); ++y)
+            for (int x = 0; x < Image().Width(); ++x)
+                CanvasLines[y].push_back(canvas.pixelColor((offset.X + x) * pw + pw / 2, (offset.Y + y) * ph + ph / 2));
+    }
+
+    std::uint8_t Colbk(int ALine)
+    {
+        return Form->DliCoordinator().EffectiveColorRegistersForLine(ALine)[TAtariColorRegister::acrCOLBK];
+    }
+
+    int PlayerStart(const std::vector<QColor>& ALine) const
+    {
+        const auto found = std::find(ALine.begin(), ALine.end(), ToQColor(Form->Palette().Color(PlayerColour)));
+        return found == ALine.end() ? -1 : static_cast<int>(found - ALine.begin());
+    }
+
+    // The HPOSP0 the canvas shows on a line: HPOS 48 is the playfield's left edge.
+    int CanvasHpos(int ALine) const { return PlayerStart(CanvasLines[static_cast<std::size_t>(ALine)]) + 48; }
+    // Lines where the canvas moves the player.
+    std::vector<int> PlayerMoves() const
+    {
+        std::vector<int> lines;
+        for (int line = 1; line < Image().Height(); ++line)
+            if (CanvasHpos(line) != CanvasHpos(line - 1)) lines.push_back(line);
+        return lines;
+    }
+
+    // A picture of the whole screen line by line against the canvas: the background beside the
+    // player, and the column the player starts at. APixel gives the picture's pixel (x, y).
+    void ExpectLinesAsOnCanvas(int AWidth, int AHeight, const std::function<QColor(int, int)>& APixel)
+    {
+        const TAtariScreenGeometry& geometry = Form->Session().ScreenGeometry();
+        const int width = GeometryTotalWidth(Image().Width(), geometry);
+        ASSERT_EQ(AHeight, GeometryTotalHeight(Image().Height(), geometry));
+        ASSERT_GT(AWidth, 0);
+        ASSERT_EQ(AWidth % width, 0);
+        const int scale = AWidth / width;
+        const TPoint origin = GeometryScreenOrigin(geometry);
+        for (int y = 0; y < Image().Height(); ++y) {
+            std::vector<QColor> line;
+            for (int x = 0; x < Image().Width(); ++x) line.push_back(APixel((origin.X + x) * scale, origin.Y + y));
+            EXPECT_EQ(line[FreeColumn], CanvasLines[y][FreeColumn]) << "line " << y;
+            EXPECT_EQ(PlayerStart(line), PlayerStart(CanvasLines[y])) << "line " << y;
+        }
+    }
+
+    void ExpectLinesAsOnCanvas(const fs::path& AFile)
+    {
+        SCOPED_TRACE(AFile.filename().string());
+        const TPcPicture png = LoadPcPicture(AFile);
+        ExpectLinesAsOnCanvas(png.Width, png.Height, [&png](int AX, int AY) {
+            const std::size_t at = (static_cast<std::size_t>(AY) * png.Width + static_cast<std::size_t>(AX)) * 4;
+            return QColor(png.Pixels[at], png.Pixels[at + 1], png.Pixels[at + 2]);
+        });
+    }
+
+    // A save preview's picture: blue, green, red per pixel.
+    void ExpectLinesAsOnCanvas(const TOrvPendingFilePreview& APreview)
+    {
+        ExpectLinesAsOnCanvas(APreview.ImageWidth, APreview.ImageHeight, [&APreview](int AX, int AY) {
+            const std::size_t at = (static_cast<std::size_t>(AY) * APreview.ImageWidth + static_cast<std::size_t>(AX)) * 3;
+            return QColor(APreview.ImagePixels[at + 2], APreview.ImagePixels[at + 1], APreview.ImagePixels[at]);
+        });
+    }
+
+    // The executable's DLI code stores every COLBK value the canvas changes to below line 0, and
+    // every place the canvas moves the player to into HPOSP0.
+    void ExpectDliCodeOfTheCanvas(const TXexSegments& ASegments)
+    {
+        std::vector<std::uint8_t> handlers;
+        for (const TXexSegment& segment : ASegments)
+            if (segment.StartAddress == DefaultXexMemoryLayout().DliAddress) handlers = segment.Data;
+        ASSERT_FALSE(handlers.empty());
+        for (int line = 1; line < Image().Height(); ++line) {
+            if (Colbk(line) != Colbk(line - 1)) {
+                EXPECT_TRUE(test::StoresImmediate(handlers, 0xD01A, Colbk(line))) << line;
+            }
+        }
+        for (int line : PlayerMoves())
+            EXPECT_TRUE(test::StoresImmediate(handlers, 0xD000, static_cast<std::uint8_t>(CanvasHpos(line)))) << line;
+    }
+
+    // What each handler of a DLI source stores, by the line it starts at: register -> "$XX".
+    static std::map<int, std::map<std::string, std::string>> DliSourceStores(const fs::path& AFile)
+    {
+        std::map<int, std::map<std::string, std::string>> stores;
+        std::ifstream in(AFile);
+        std::string text, a, x, y;
+        int handler = -1;
+        while (std::getline(in, text)) {
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            std::istringstream words(text);
+            std::string first, second;
+            words >> first >> second;
+            if (text.rfind("; DLI od linii ", 0) == 0) handler = std::stoi(text.substr(15));
+            if (handler < 0 || second.empty() || second[0] == '*' || second == "WSYNC") continue;
+            if (first == "lda") a = second.substr(1);
+            if (first == "ldx") x = second.substr(1);
+            if (first == "ldy") y = second.substr(1);
+            if (first == "sta") stores[handler][second] = a;
+            if (first == "stx") stores[handler][second] = x;
+            if (first == "sty") stores[handler][second] = y;
+        }
+        return stores;
+    }
+
+    void ExpectDliSourceOfTheCanvas(const fs::path& AFile)
+    {
+        SCOPED_TRACE(AFile.filename().string());
+        auto stores = DliSourceStores(AFile);
+        for (int line = 1; line < Image().Height(); ++line) {
+            if (Colbk(line) != Colbk(line - 1)) {
+                EXPECT_EQ(stores[line]["COLBK"], QString::asprintf("$%02X", Colbk(line)).toStdString()) << line;
+            }
+        }
+        for (int line : PlayerMoves())
+            EXPECT_EQ(stores[line]["HPOSP0"], QString::asprintf("$%02X", CanvasHpos(line)).toStdString()) << line;
+    }
+
+    std::vector<std::vector<QColor>> CanvasLines;
+};
+
+TEST_F(MainFormAutomationExportTest, TheCanvasShowsTheGradientAndThePath)
+{
+    std::set<QRgb> backgrounds;
+    for (const auto& line : CanvasLines) backgrounds.insert(line[FreeColumn].rgb());
+    EXPECT_GE(backgrounds.size(), 4u);
+    for (const auto& [line, position] : PathPoints) EXPECT_EQ(CanvasHpos(line), position) << line;
+    EXPECT_GE(PlayerMoves().size(), 20u);
+}
+
+TEST_F(MainFormAutomationExportTest, EveryExportHoldsTheProgramTheCanvasDraws)
+{
+    Press = "XexExportButton";
+    bool dliOffered = false;
+    OnDialog = [&](QWidget& AWindow) {
+        if (auto* dli = AWindow.findChild<QAbstractButton*>("XexDliCheck")) dliOffered = dli->isEnabled() && dli->isChecked();
+    };
+    struct Case {
+        const char* File;
+        TOrvFileFormatId Filter;
+    };
+    const Case cases[] = {{"out.png", TOrvFileFormatId::offUnknown},
+                          {"out.xex", TOrvFileFormatId::offXex},
+                          {"program.asm", TOrvFileFormatId::offXexAssembly},
+                          {"dli.asm", TOrvFileFormatId::offDliAssembly}};
+    for (const Case& c : cases) {
+        Files = {Folder / c.File};
+        Filter = c.Filter;
+        Form->DocumentWorkflow().ExecuteSave();
+        ASSERT_TRUE(fs::exists(Folder / c.File)) << c.File;
+    }
+    EXPECT_TRUE(dliOffered) << "Eksportuj DLI";
+    ExpectLinesAsOnCanvas(Folder / "out.png");
+    const std::optional<TXexSegments> xex = test::ReadXexSegments(test::ReadFileBytes(Folder / "out.xex"));
+    ASSERT_TRUE(xex.has_value());
+    ExpectDliCodeOfTheCanvas(*xex);
+    ExpectDliCodeOfTheCanvas(AssembleXexSource(test::ReadFile(Folder / "program.asm")));
+    ExpectDliSourceOfTheCanvas(Folder / "dli.asm");
+
+    // The world map: each screen's DLI source and picture, and the flat picture of the map.
+    TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+    TWorldMap& map = project.AddMap("Swiat", 1, 1);
+    map.SetScreenId(0, 0, Form->Session().ActiveScreenContext().ActiveScreenId());
+    Shown.clear();
+    Press = "OkButton";
+    Files = {Folder / "world" / "swiat.worldmap.json"};
+    Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcExport, map.Id());
+    EXPECT_EQ(Shown, (std::vector<std::string>{"WorldMapExportDialog", "Eksport mapy swiata zostal zakonczony."}));
+    std::vector<fs::path> sources, pictures;
+    for (const auto& entry : fs::directory_iterator(Folder / "world")) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(".dli.asm")) sources.push_back(entry.path());
+        if (name.ends_with(".png")) pictures.push_back(entry.path());
+    }
+    ASSERT_EQ(sources.size(), 1u);
+    ASSERT_EQ(pictures.size(), 2u) << "the screen's and the flat one";
+    ExpectDliSourceOfTheCanvas(sources[0]);
+    for (const fs::path& picture : pictures) ExpectLinesAsOnCanvas(picture);
+}
+
+// The save previews, of the document's save and of the PNG icon command, show what the canvas
+// draws, and the XEX preview counts the segments and bytes of the file that is then written.
+TEST_F(MainFormAutomationExportTest, SavePreviewsShowTheProgramTheCanvasDraws)
+{
+    using enum TOrvFileFormatId;
+    using enum TOrvPendingPreviewVariantId;
+    Press = "XexExportButton";
+    Files = {Folder / "out.xex"};
+    Filter = offXex;
+    Form->DocumentWorkflow().ExecuteSave();
+    Files = {Folder / "icon.png"};
+    Filter = offUnknown;
+    Form->ExchangeCommands().ExecutePngExport();
+    ASSERT_EQ(PreviewSources.size(), 2u);
+    for (const TOrvPendingFilePreviewSourceRef& source : PreviewSources) {
+        ASSERT_NE(source, nullptr);
+        TOrvPendingFilePreview png;
+        ASSERT_TRUE(source->BuildPreview(offPng, oppvPngFullScreen, png));
+        ExpectLinesAsOnCanvas(png);
+    }
+    ExpectLinesAsOnCanvas(Folder / "icon.png");
+
+    const auto lines = [&](TOrvFileFormatId AFormat) {
+        TOrvPendingFilePreview preview;
+        EXPECT_TRUE(PreviewSources[0]->BuildPreview(AFormat, oppvDefault, preview));
+        return preview.Metadata;
+    };
+    const std::vector<std::string> dli = lines(offDliAssembly);
+    const int entries = Form->DliCoordinator().ActiveRenderProgram()->Count();
+    ASSERT_GT(entries, 40);
+    EXPECT_NE(std::find(dli.begin(), dli.end(), "Wpisy DLI: " + std::to_string(entries)), dli.end());
+
+    const std::vector<std::uint8_t> bytes = test::ReadFileBytes(Folder / "out.xex");
+    const std::optional<TXexSegments> written = test::ReadXexSegments(bytes);
+    ASSERT_TRUE(written.has_value());
+    const std::vector<std::string> xex = lines(offXex);
+    EXPECT_NE(std::find(xex.begin(), xex.end(), "Segmenty XEX: " + std::to_string(written->size())), xex.end());
+    EXPECT_NE(std::find(xex.begin(), xex.end(), "Przewidywany rozmiar danych: " + std::to_string(bytes.size()) + " B"),
+              xex.end());
 }
 
 } // namespace

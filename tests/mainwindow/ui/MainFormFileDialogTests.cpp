@@ -3,11 +3,13 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "filedialog/ui/OrvFileDialogPreviewSide.h"
 #include "model/PixelImage.h"
 #include "platform/TestFolder.h"
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -201,6 +203,52 @@ TEST_F(MainFormFileDialogTest, EnterOnTheWarningAboutAFileChangedMeanwhileKeepsW
     EXPECT_NE(Boxes[0].find("zmienil sie na dysku"), std::string::npos) << Boxes[0];
     EXPECT_TRUE(test::ReadFile(Folder / "pic.orv") == "saved by another window");
     EXPECT_TRUE(Form->Session().Modified());
+}
+
+// The save preview shrinks the picture into its box by area: each line one pixel thin is still
+// there, blended with its neighbours, none dropped between the samples.
+TEST_F(MainFormFileDialogTest, TheSavePreviewKeepsEveryThinLineOfAShrunkPicture)
+{
+    for (int y = 0; y < Image().Height(); y += 4)
+        for (int x = 0; x < Image().Width(); ++x) Image().SetPixel(x, y, 1);
+    // Runs of rows whose pixel in the column differs from the background.
+    const auto lines = [](const QImage& AImage, int AColumn, int ATop, int ABottom, QRgb ABackground) {
+        int runs = 0;
+        bool inLine = false;
+        for (int y = ATop; y < ABottom; ++y) {
+            const bool line = AImage.pixel(AColumn, y) != ABackground;
+            runs += line && !inLine ? 1 : 0;
+            inLine = line;
+        }
+        return runs;
+    };
+    int drawn = -1;
+    int shown = -1;
+    const TModalAnswer answer([&](QWidget& AWindow) {
+        if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
+        auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+        auto* side = AWindow.findChild<TOrvFileDialogPreviewSide*>();
+        auto* view = AWindow.findChild<QWidget*>(QStringLiteral("OrvFileDialogPreviewImage"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(side, nullptr);
+        ASSERT_NE(view, nullptr);
+        name->setFocus();
+        QTest::keyClicks(name, QString::fromStdString((Folder / "lines").string()));
+        EXPECT_TRUE(QTest::qWaitFor([side] { return !side->PreviewPicture().isNull(); }, 3000));
+        const QImage picture = side->PreviewPicture().convertToFormat(QImage::Format_RGB32);
+        const QImage shownPicture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect box = FitRectKeepingAspect(picture.width(), picture.height(), view->width(), view->height());
+        EXPECT_LT(box.height(), picture.height()) << "the picture is shrunk";
+        const int column = picture.width() / 2;
+        const QRgb background = picture.pixel(column, 1);
+        drawn = lines(picture, column, 0, picture.height(), background);
+        shown = lines(shownPicture, box.left() + column * box.width() / picture.width(), box.top(), box.bottom() + 1,
+                      background);
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
+    Key(Qt::Key_F4);
+    EXPECT_EQ(drawn, Image().Height() / 4);
+    EXPECT_EQ(shown, drawn);
 }
 
 } // namespace

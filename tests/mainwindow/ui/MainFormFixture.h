@@ -25,10 +25,11 @@
 
 namespace orvik::test {
 
-// The colour a swatch is filled with: its fill outweighs its frame and caption.
-inline QColor DominantColour(QWidget& AWidget)
+// The colour a swatch is filled with: its fill outweighs its frame and caption. Of a part of the
+// widget when an area is given.
+inline QColor DominantColour(QWidget& AWidget, const QRect& AArea = QRect(QPoint(0, 0), QSize(-1, -1)))
 {
-    const QImage image = AWidget.grab().toImage();
+    const QImage image = AWidget.grab(AArea).toImage();
     std::map<QRgb, int> counts;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];

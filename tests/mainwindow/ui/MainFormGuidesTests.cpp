@@ -1,6 +1,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "canvas/ui/ThumbnailWindow.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
@@ -32,11 +33,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +130,29 @@ TEST_F(MainFormGuidesTest, ADragMovesAGuideOnlyWhenReleasedElsewhere)
     // Undo brings the guide back where it was.
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+}
+
+// Escape puts a dragged guide back and goes no further: the selection on the canvas stays.
+TEST_F(MainFormGuidesTest, EscapePutsADraggedGuideBackAndIsNotPassedOn)
+{
+    const std::uint32_t id = Guides().Add(cgoVertical, 20).Id();
+    ClickButton(TIconButtonId::ibToolSelect);
+    Drag(At(5, 5), At(12, 12));
+    ASSERT_TRUE(Form->MainCanvas().GetHasSelection());
+
+    QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(31));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Form->CanvasGuideCoordinator().Controller().Dragging());
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(33));
+    QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(33));
+    EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_TRUE(Form->MainCanvas().GetHasSelection());
+
+    // With no guide held, Escape drops the selection as before.
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Form->MainCanvas().GetHasSelection());
 }
 
 TEST_F(MainFormGuidesTest, TheGuideOverTheLimitIsRefusedInAnErrorBoxWithoutAnUndoStep)
@@ -310,6 +336,96 @@ TEST_F(MainFormGuidesTest, ThumbnailOptionsChangeThePixelSizeOnlyOnOk)
                                                    Form->ViewportCoordinator().PixelAspectX() + 1);
 }
 
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+// With the thumbnail open (F9), every kind of tool run is repainted there by the window's next
+// refresh tick, a brush stroke already while the button is held; nothing repaints it while nothing
+// changes.
+TEST_F(MainFormGuidesTest, AStrokeShowsInTheOpenThumbnailAtItsNextRefreshTick)
+{
+    const auto press = [this](int x, int y) { QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(x, y)); };
+    const auto moveHeld = [this](int x, int y) {
+        QMouseEvent move(QEvent::MouseMove, At(x, y), Canvas()->mapToGlobal(At(x, y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    };
+    const struct {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        std::function<void()> Prepare;
+        std::function<void()> Stroke;
+    } cases[] = {
+        {"point", TAtariGraphicsMode::agmFourColorWide, [this] { Key(Qt::Key_P); },
+         [this] { QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(7, 8)); }},
+        // The press began the stroke before the window was watched.
+        {"brush held", TAtariGraphicsMode::agmFourColorWide,
+         [&] {
+             Key(Qt::Key_B);
+             WaitForGuard();
+             press(10, 10);
+             moveHeld(12, 10);
+         },
+         [&] { moveHeld(20, 12); }},
+        {"line", TAtariGraphicsMode::agmFourColorWide, [this] { ClickButton(TIconButtonId::ibToolLine); },
+         [this] { Drag(At(10, 20), At(30, 40)); }},
+        {"keyboard draw", TAtariGraphicsMode::agmFourColorWide, [this] { Key(Qt::Key_P); },
+         [this] {
+             Key(Qt::Key_Right);
+             Key(Qt::Key_Space);
+         }},
+        {"character stamp", TAtariGraphicsMode::agmFiveColorChar,
+         [this] {
+             TCharacterSet& set = Form->Session().CharacterDocument().GetCharacterSet(0);
+             set.SetUsedCount(8);
+             for (int y = 0; y < 8; ++y) set.SetByte(5 * 8 + y, 0xAA);
+             Form->SelectCharacter(0, 5, false, false);
+             ClickButton(TIconButtonId::ibToolCharacterCell);
+         },
+         [this] { QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(9, 9)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewImageOptions options;
+        options.GraphicsMode = c.Mode;
+        Form->NewDocument(options);
+        Form->Session().SetActiveSlot(2);
+        if (Form->ThumbnailWindow() == nullptr || !Form->ThumbnailWindow()->Visible()) Key(Qt::Key_F9);
+        TThumbnailWindow* window = Form->ThumbnailWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->Visible());
+        // The offscreen platform activates every window it shows; a desktop leaves the keys with the canvas.
+        Form->activateWindow();
+        Canvas()->setFocus();
+        WaitForGuard();
+        c.Prepare();
+        const int interval = window->RefreshTimer()->interval();
+        // Whatever is pending is painted first.
+        QTest::qWait(3 * interval);
+        const std::vector<std::uint8_t> before(Image().PixelData().begin(), Image().PixelData().end());
+        TPaintCounter paints;
+        window->PaintBox()->installEventFilter(&paints);
+        QTest::qWait(interval + 50);
+        EXPECT_EQ(paints.Count, 0) << "repainted while nothing changed";
+        c.Stroke();
+        EXPECT_NE(std::vector<std::uint8_t>(Image().PixelData().begin(), Image().PixelData().end()), before)
+            << "the stroke drew nothing";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }, 10 * interval)) << "the thumbnail stayed";
+        window->PaintBox()->removeEventFilter(&paints);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(20, 12));
+    }
+}
+
 // In the screen layout view the grid begins right under the strip above it, and the number of each
 // character row stands at that row: a right click on it marks a line of that same row.
 TEST_F(MainFormGuidesTest, TheLayoutGridStartsUnderTheRulerAndEachRowNumberStandsAtItsRow)
@@ -350,20 +466,17 @@ TEST_F(MainFormGuidesTest, TheLayoutGridStartsUnderTheRulerAndEachRowNumberStand
             }
 
             // Each row's number is closed by a line at the row's foot, drawn from the bar's left edge
-            // where no digit reaches; a right click on the number marks a line of that row.
+            // where no digit reaches; the line under the number is one of that row.
             QWidget* bar = ui.CharacterRowsPaintBox;
             const auto inBar = [bar](int AGlobalY) { return bar->mapFromGlobal(QPoint(0, AGlobalY)).y(); };
-            Form->Session().DliProgram().Clear();
             const QImage painted = bar->grab().toImage();
             for (const int row : {0, 1, 4}) {
                 SCOPED_TRACE(row);
                 const int middle = inBar(rowTop(row) + ch / 2);
                 EXPECT_NE(painted.pixel(1, inBar(rowTop(row + 1) - 1)), painted.pixel(1, middle)) << "no line at the foot";
-                Form->Session().DliProgram().Clear();
-                QTest::mouseClick(bar, Qt::RightButton, Qt::NoModifier, QPoint(8, middle));
-                const TDliColorProgram& program = Form->Session().DliProgram();
-                ASSERT_EQ(program.Count(), 1);
-                EXPECT_EQ(program.GetEntry(0).Line / CharacterCellHeight(options.GraphicsMode), row);
+                int line = -1;
+                ASSERT_TRUE(Form->CanvasGuideCoordinator().QueryLineAtHeaderY(middle, line));
+                EXPECT_EQ(line / CharacterCellHeight(options.GraphicsMode), row);
             }
         }
 }

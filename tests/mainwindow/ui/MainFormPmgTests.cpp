@@ -9,26 +9,39 @@
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "exchange/XexViewerProgram.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariGraphicsModes.h"
 #include "model/files/ProjectFile.h"
+#include "platform/AppText.h"
 #include "platform/TestFolder.h"
+#include "shell/RetroLook.h"
+#include "shell/ui/DimensionSpinEdit.h"
+#include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 #include "support/ModalAnswer.h"
 #include "support/XexScan.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +53,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvik::main_form_pmg_tests {
 namespace {
@@ -156,6 +170,71 @@ TEST_F(MainFormPmgTest, PmgIconShowsTheWindowWithoutTakingTheFocusAndStaysPresse
     EXPECT_TRUE(Form->PmgCoordinator().WindowVisible());
     EXPECT_TRUE(icon->Down());
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// In the system style too, the players' rows and the priority control have the face of the dark
+// window they stand in, and an unticked box in them looks as the window's other unticked boxes.
+TEST_F(MainFormPmgTest, TheObjectRowsAndThePriorityHaveTheWindowsFaceInTheSystemStyle)
+{
+    ASSERT_EQ(ActiveAppStyleName(), SystemStyleName);
+    ClickButton(TIconButtonId::ibPmgSettings);
+    QWidget* window = PmgWindow();
+    ASSERT_NE(window, nullptr);
+    auto* priority = window->findChild<TPmgPriorityControl*>("PmgPriorityControl");
+    ASSERT_NE(priority, nullptr);
+    const int face = test::DominantColour(*window).lightness();
+    for (QWidget* panel : {static_cast<QWidget*>(window->findChild<TPmgObjectSettingsControl*>("PmgP0Settings")),
+                           static_cast<QWidget*>(window->findChild<TPmgObjectSettingsControl*>("PmgP3Settings")),
+                           static_cast<QWidget*>(priority)}) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(std::abs(test::DominantColour(*panel).lightness() - face), 16) << panel->objectName().toStdString();
+    }
+
+    auto* locked = window->findChild<QCheckBox*>("PmgP0LockedCheck");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_FALSE(locked->isChecked());
+    ASSERT_FALSE(priority->PlayerBlendCheck()->isChecked());
+    const auto box = [](QCheckBox* ACheck) {
+        QStyleOptionButton option;
+        option.initFrom(ACheck);
+        const QRect indicator = ACheck->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, ACheck);
+        return test::DominantColour(*ACheck, indicator);
+    };
+    EXPECT_EQ(box(priority->PlayerBlendCheck()).name().toStdString(), box(locked).name().toStdString());
+}
+
+// Texts that change while the window is open (another language, an override) are shown whole: the
+// controls placed by their texts' widths make room for the new ones.
+TEST_F(MainFormPmgTest, LongerTextsWhileTheWindowIsOpenMoveWhatStandsBesideThem)
+{
+    ClickButton(TIconButtonId::ibPmgSettings);
+    QWidget* window = PmgWindow();
+    ASSERT_NE(window, nullptr);
+    auto* priority = window->findChild<TPmgPriorityControl*>("PmgPriorityControl");
+    ASSERT_NE(priority, nullptr);
+    struct TLookupGuard {
+        ~TLookupGuard() { SetAppTextLookup({}); }
+    } guard;
+    SetAppTextLookup([](std::string_view AKey, std::string_view ADefault) {
+        const std::string text(ADefault);
+        return AKey == "pmg.resolution" || AKey == "pmg.priority.fifth_player" ? text + " (PAL)" : text;
+    });
+    NotifyAppTextsChanged();
+    QApplication::processEvents();
+
+    struct TCase {
+        QWidget* Control;
+        QWidget* Beside;
+    };
+    for (const TCase& c : {TCase{window->findChild<QLabel*>("PmgResolutionLabel"), window->findChild<QComboBox*>("PmgResolutionCombo")},
+                           TCase{priority->FifthPlayerCheck(), priority->PlayerBlendCheck()}}) {
+        ASSERT_NE(c.Control, nullptr);
+        ASSERT_NE(c.Beside, nullptr);
+        SCOPED_TRACE(c.Control->objectName().toStdString());
+        EXPECT_TRUE(c.Control->property("text").toString().endsWith(" (PAL)"));
+        EXPECT_GE(c.Control->width(), c.Control->sizeHint().width());
+        EXPECT_LT(c.Control->geometry().right(), c.Beside->geometry().left());
+    }
 }
 
 TEST_F(MainFormPmgTest, APositionTypedInTheWindowIsOneStepAndSurvivesAScreenSwitch)
@@ -375,6 +454,161 @@ TEST_F(MainFormPmgTest, APaintedPlayerSurvivesSaveAndOpenAndReachesTheExecutable
     EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line)), 0xE1);
     EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line + 1)), 0x00);
     EXPECT_TRUE(test::StoresImmediate(segments, 0xD000, 100)) << "HPOSP0";
+}
+
+// Player 0's byte on each scan line of the picture, from its top; a row of a proportional
+// picture spans as many scan lines as its pixels are wide.
+std::vector<int> PlayerByScanLine(TMainForm& AForm)
+{
+    const TEditorSession& session = AForm.Session();
+    const TPmgDocument& pmg = session.PmgDocument();
+    const int aspect = GetAtariGraphicsModeInfo(session.GraphicsMode()).PixelAspectX;
+    const int linesPerRow = session.ProportionalPixels() ? std::max(aspect, 1) : 1;
+    std::vector<int> bytes;
+    for (int row = 0; row < session.Image().Height(); ++row) {
+        int line = -1;
+        const bool shown =
+            AForm.PmgCoordinator().ScreenPixelYToNativeLine(row + session.ScreenGeometry().OverscanTop, line);
+        for (int k = 0; k < linesPerRow; ++k)
+            bytes.push_back(shown && line + k < pmg.ActiveLineCount() ? pmg.Players()[0][line + k] : -1);
+    }
+    return bytes;
+}
+
+// A proportional picture of wide pixels taller than 128 rows has more scan lines than single-line
+// players have memory lines below the default top; players near its bottom stay on their scan
+// lines when the canvas grows or the mode changes the rows' height.
+TEST_F(MainFormPmgTest, PlayersKeepTheirScanLinesWhenAProportionalPictureChangesHeightOrMode)
+{
+    const auto resize = [this](int AHeight) {
+        TModalAnswer answer([AHeight](QWidget& AWindow) {
+            AWindow.findChild<TDimensionSpinEdit*>("CanvasHeightEdit")->SetValuePixels(AHeight);
+            AWindow.findChild<QPushButton*>("CanvasSizeOkButton")->click();
+        });
+        Key(Qt::Key_F5);
+    };
+    const auto mode = [this](TAtariGraphicsMode AMode) {
+        TModalAnswer answer([AMode](QWidget& AWindow) {
+            const QString button = QStringLiteral("GraphicsMode%1Button").arg(static_cast<int>(AMode));
+            QTest::mouseClick(AWindow.findChild<QAbstractButton*>(button), Qt::LeftButton);
+            QTest::mouseClick(AWindow.findChild<QAbstractButton*>("GraphicsModeApplyButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibGraphicsMode), Qt::RightButton);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        int Rows;
+    } cases[] = {
+        {"a taller canvas", [&] { resize(150); }, 150},
+        {"four scan lines a row", [&] { mode(TAtariGraphicsMode::agmGtiaSixteenShades); }, 70},
+        {"one scan line a row", [&] { mode(TAtariGraphicsMode::agmMonoHires); }, 280},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewImageOptions options;
+        options.Height = 140;
+        options.ProportionalPixels = true;
+        Form->NewDocument(options);
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibPmgSettings), Qt::LeftButton);
+        ASSERT_NE(PmgWindow(), nullptr);
+        PmgWindow()->findChild<QComboBox*>("PmgResolutionCombo")->setCurrentIndex(1);
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibPmgSettings), Qt::LeftButton);
+        ASSERT_EQ(Pmg().Resolution(), TPmgResolution::pmrSingleLine);
+        // Rows 100..123 are scan lines 200..247, each with a byte of its own.
+        for (int row = 100; row < 124; ++row) {
+            const int line = LineOfRow(row);
+            Pmg().Players()[0][line] = static_cast<std::uint8_t>(row);
+            Pmg().Players()[0][line + 1] = static_cast<std::uint8_t>(row | 0x80);
+        }
+        const std::vector<int> before = PlayerByScanLine(*Form);
+        ASSERT_EQ(before.size(), 280u);
+        ASSERT_EQ(before[247], 123 | 0x80);
+        WaitForGuard();
+
+        c.Change();
+        ASSERT_EQ(Image().Height(), c.Rows);
+        const std::vector<int> after = PlayerByScanLine(*Form);
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())), before);
+    }
+}
+
+// Every way the main window makes a proportional picture of wide pixels 140 rows high (280 scan
+// lines) gives its players the offset of a screen taller than 192 scan lines: the picture starts at
+// double line 4 (scan line 8), so row 115, scan lines 230 and 231, is memory line 119. Counted in
+// rows the picture would start at line 16 and row 115 would lie past the players' memory.
+TEST_F(MainFormPmgTest, APlayerNearTheBottomOfANewProportionalPictureLandsOnItsScanLine)
+{
+    const auto option = [this](TShortcutAction AAction) {
+        Form->CommandCoordinator().ExecuteAction(AAction, TMainCommandSender::Owner(), false);
+    };
+    // The screen dialog, for a new screen or the properties of this one: 140 rows, proportional.
+    const auto screenDialog = [](QWidget& AWindow) {
+        ASSERT_EQ(AWindow.objectName(), "NewScreenDialog");
+        auto* height = AWindow.findChild<QLineEdit*>("HeightEdit");
+        height->selectAll();
+        QTest::keyClicks(height, "140");
+        AWindow.findChild<QCheckBox*>("ProportionalCheck")->setChecked(true);
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    };
+    const auto proportionalPicture = [this] {
+        TNewImageOptions options;
+        options.Height = 140;
+        options.ProportionalPixels = true;
+        Form->NewDocument(options);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Prepare;
+        std::function<void(QWidget&)> Answer;
+        std::function<void()> Make;
+        bool OpensAnotherScreen;
+    } cases[] = {
+        {"new picture", [] {},
+         [](QWidget& AWindow) {
+             AWindow.findChild<QCheckBox*>("ProportionalCheck")->setChecked(true);
+             AWindow.findChild<TDimensionSpinEdit*>("HeightEdit")->SetValuePixels(140);
+             QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+         },
+         [this] { QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibNew), Qt::LeftButton); }, false},
+        {"new screen", [] {}, screenDialog, [&] { option(TShortcutAction::saOptionScreenNew); }, true},
+        {"screen properties", [] {}, screenDialog, [&] { option(TShortcutAction::saOptionScreenProperties); },
+         false},
+        {"duplicate", proportionalPicture,
+         [](QWidget& AWindow) {
+             ASSERT_EQ(AWindow.objectName(), "ScreenNameQuery");
+             qobject_cast<QDialog*>(&AWindow)->accept();
+         },
+         [&] { option(TShortcutAction::saOptionScreenDuplicate); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form->NewDocument(TNewImageOptions{});
+        Form->Session().SetModified(false);
+        c.Prepare();
+        const std::uint32_t before = Form->Session().ActiveScreenContext().ActiveScreenId();
+        {
+            TModalAnswer answer(c.Answer);
+            c.Make();
+        }
+        EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId() != before, c.OpensAnotherScreen);
+        ASSERT_EQ(Image().Height(), 140);
+        ASSERT_TRUE(Form->Session().ProportionalPixels());
+        ASSERT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmFourColorWide);
+
+        Key(Qt::Key_1, Qt::AltModifier);
+        Pmg().PlayerHPos()[0] = 100;
+        Pmg().PlayerVisible()[0] = true;
+        WaitForGuard();
+        // HPOS 100 at normal width: P0's bits are the image columns 52..59.
+        Drag(Qt::LeftButton, 115, {52, 53});
+        std::vector<int> lines;
+        for (int line = 0; line < Pmg().ActiveLineCount(); ++line)
+            if (Pmg().Players()[0][line] != 0) lines.push_back(line);
+        EXPECT_EQ(lines, std::vector<int>{119});
+        EXPECT_EQ(Pmg().Players()[0][119], 0xC0);
+    }
 }
 
 TEST_F(MainFormPmgTest, GtiaIconEditsTheNineRegistersAsOneStepAndCancelKeepsThem)

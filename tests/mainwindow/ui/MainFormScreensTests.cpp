@@ -1,24 +1,37 @@
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgFeatureCoordinator.h"
+#include "dli_pmg/PmgWorkspaceController.h"
+#include "filedialog/OrvPendingFilePreview.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "model/DliColorProgram.h"
+#include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ByteBuilder.h"
 #include "platform/ModalResult.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "shell/RetroLook.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
+#include "support/TitleFit.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +39,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace orvik::test {
 namespace {
@@ -148,6 +162,40 @@ TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     ASSERT_TRUE(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(Form->WorkspaceState().IsWorldMap()) << "\"< Mapa\" returns";
+}
+
+// A name question is as wide as its title needs in a title bar: the retro strip shows all of it
+// beside its boxes, the longest Polish title too.
+TEST_F(MainFormScreensTest, TheNameQuestionsShowTheirWholeTitle)
+{
+    struct TStyleGuard {
+        TStyleGuard() { SetActiveAppStyle(RetroStyleName); }
+        ~TStyleGuard() { SetActiveAppStyle(SystemStyleName); }
+    } style;
+    const std::uint32_t map = OpenWorldMap();
+    const std::uint32_t screen = Form->Session().ActiveScreenContext().ActiveScreenId();
+    struct TCase {
+        const char* Title;
+        std::function<void()> Ask;
+    };
+    const TCase cases[] = {
+        {"Duplikuj ekran", [&] { Form->ScreenFeature()->DuplicateScreen(screen); }},
+        {"Zmien nazwe ekranu", [&] { Form->ScreenFeature()->RenameScreen(screen); }},
+        {"Zmien nazwe mapy swiata",
+         [&] { Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcRename, map); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::optional<bool> whole;
+        TModalAnswer answer([&](QWidget& AWindow) {
+            EXPECT_EQ(AWindow.windowTitle().toStdString(), c.Title);
+            whole = RetroTitleShownWhole(AWindow);
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        });
+        c.Ask();
+        ASSERT_TRUE(whole.has_value()) << "the question has the retro title strip";
+        EXPECT_TRUE(*whole);
+    }
 }
 
 TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)
@@ -290,6 +338,40 @@ TEST_F(MainFormScreensTest, LoadingAScreenOffersScreensProjectsAndAllFiles)
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screens);
 }
 
+// The save dialog of a screen previews its name, size, mode, character sets and DLI entries: a
+// stored screen's, and the active screen's as it is being edited.
+TEST_F(MainFormScreensTest, TheScreenSavePreviewCountsItsDliEntries)
+{
+    TScreenDocument& stored = Project().AddScreen("Zapisany", 80, 40);
+    for (int line : {10, 20, 30}) stored.DliProgram().Add().Line = line;
+    Form->Session().DliProgram().Add().Line = 5;
+    std::vector<std::string> lines;
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult&) {
+        TOrvPendingFilePreview preview;
+        if (ARequest.PendingPreviewSource != nullptr &&
+            ARequest.PendingPreviewSource->BuildPreview(TOrvFileFormatId::offOrvScreen, TOrvPendingPreviewVariantId::oppvDefault,
+                                                        preview))
+            lines = preview.Metadata;
+        return false;
+    });
+    const struct {
+        std::uint32_t Id;
+        std::string Name, Size, Dli;
+    } cases[] = {{stored.Id(), "Nazwa: Zapisany", "Wymiary: 80 x 40", "Wpisy DLI: 3"},
+                 {Project().GetScreen(0).Id(), "Nazwa: " + Project().GetScreen(0).Name(), "Wymiary: 160 x 192",
+                  "Wpisy DLI: 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        lines.clear();
+        Form->ScreenFeature()->SaveScreen(c.Id);
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0], c.Name);
+        EXPECT_EQ(lines[1], c.Size);
+        EXPECT_EQ(lines[4], c.Dli);
+    }
+    EXPECT_TRUE(Messages.empty());
+}
+
 // The preview catches up with a stroke by its timer while the button is still down; only the
 // edited screen is rendered again, and an undo brings its old thumbnail back.
 TEST_F(MainFormScreensTest, AStrokeReachesThePreviewWhileItGoesOnAndOnlyItsScreenIsRenderedAgain)
@@ -330,6 +412,34 @@ TEST_F(MainFormScreensTest, AStrokeReachesThePreviewWhileItGoesOnAndOnlyItsScree
     EXPECT_TRUE(Messages.empty());
 }
 
+// A screen captured while the world map shows repaints only the map's cells that show it.
+TEST_F(MainFormScreensTest, ACapturedScreenRepaintsOnlyItsWorldMapCells)
+{
+    const std::uint32_t map = OpenWorldMap();
+    Project().FindMapById(map)->SetScreenId(2, 1, Project().GetScreen(0).Id());
+    struct TPaints : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(AEvent)->region();
+            return false;
+        }
+    } paints;
+    // The map's first paints are over before the capture.
+    Canvas()->installEventFilter(&paints);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(paints.Painted.isEmpty());
+    paints.Painted = {};
+    // The screen preview's refresh captures the active screen, shown at (0,0) and (2,1).
+    Form->ScreenFeature()->SchedulePreviewRefresh();
+    Form->ScreenFeature()->FlushPreviewRefresh();
+    QCoreApplication::processEvents();
+    Canvas()->removeEventFilter(&paints);
+    int w = 1, h = 1;
+    Form->WorldMapHost()->CellSize(w, h);
+    EXPECT_EQ(paints.Painted, QRegion(0, WorldMapHeaderHeight, w, h) + QRegion(2 * w, WorldMapHeaderHeight + h, w, h));
+}
+
 // The title bar's dock button docks the preview; the dock site's menu floats it again.
 TEST_F(MainFormScreensTest, ThePreviewDocksFromItsTitleBarButtonAndFloatsAgain)
 {
@@ -362,6 +472,79 @@ TEST_F(MainFormScreensTest, ThePreviewDocksFromItsTitleBarButtonAndFloatsAgain)
     EXPECT_EQ(preview->ContentControl()->window(), preview->Form());
     EXPECT_TRUE(preview->Visible());
     EXPECT_EQ(Form->Session().UndoManager().Count(), 0) << "docking is no edit";
+}
+
+// The screen layout draws the picture with the view's overlays, as the picture view does: the DLI
+// markers, the active object alone when solo, a dragged guide where it would drop. Each is told
+// by two pictures of the canvas.
+TEST_F(MainFormScreensTest, TheLayoutViewDrawsTheDliMarkersPmgSoloAndADraggedGuide)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    ClickButton(TIconButtonId::ibScreenLayoutView);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    const int pw = Form->ViewportCoordinator().PixelScreenWidth();
+    const int ph = Form->ViewportCoordinator().PixelScreenHeight();
+    const auto shown = [this] { return Canvas()->grab().toImage(); };
+
+    {
+        SCOPED_TRACE("DLI markers");
+        // An entry that changes nothing: only its marker shows.
+        TDliColorEntry& entry = Form->Session().DliProgram().Add();
+        entry.Line = 45;
+        Form->DliWorkspace().SetOverlayVisible(false);
+        const QImage hidden = shown();
+        Form->DliWorkspace().SetOverlayVisible(true);
+        const QImage marked = shown();
+        ASSERT_EQ(marked.size(), hidden.size());
+        int changed = 0;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (marked.pixel(x, y) != hidden.pixel(x, y)) {
+                    ++changed;
+                    EXPECT_EQ(y, 28 + 45 * ph) << "at " << x;
+                }
+        EXPECT_GT(changed, 0);
+        Form->Session().DliProgram().Clear();
+    }
+    {
+        SCOPED_TRACE("PMG solo");
+        TPmgDocument& pmg = Form->Session().PmgDocument();
+        pmg.SetEnabled(true);
+        pmg.SetActiveObjectKind(TPmgObjectKind::pokPlayer);
+        pmg.SetActiveObjectIndex(0);
+        for (int i = 0; i < 2; ++i) {
+            pmg.PlayerVisible()[i] = true;
+            pmg.PlayerHPos()[i] = static_cast<std::uint8_t>(80 + 40 * i);
+            pmg.PlayerColors()[i] = static_cast<std::uint8_t>(0x46 + 0x40 * i);
+            pmg.Players()[i].fill(0xFF);
+        }
+        const QImage both = shown();
+        Form->PmgCoordinator().Workspace().SetSoloMode(true);
+        const QImage solo = shown();
+        Form->PmgCoordinator().Workspace().SetSoloMode(false);
+        pmg.Players()[1].fill(0);
+        EXPECT_NE(solo, both);
+        EXPECT_EQ(solo, shown()) << "the active player alone";
+        pmg.SetEnabled(false);
+    }
+    {
+        SCOPED_TRACE("guide drag");
+        TCanvasGuideCollection& guides = Form->Session().ActiveScreenContext().ActiveScreen()->Guides();
+        const std::uint32_t id = guides.Add(TCanvasGuideOrientation::cgoVertical, 20).Id();
+        QWidget* ruler = Form->UiControls().HorizontalGuideRulerPaintBox;
+        ASSERT_TRUE(ruler->isVisible());
+        const auto column = [&](int AX) {
+            return ruler->mapFromGlobal(Canvas()->mapToGlobal(QPoint(AX * pw + pw / 2, 0))) + QPoint(0, 12);
+        };
+        QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, column(20));
+        QTest::mouseMove(ruler, column(60));
+        const QImage dragged = shown();
+        QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, column(60));
+        ASSERT_EQ(guides.FindById(id)->Position(), 60);
+        EXPECT_EQ(dragged, shown()) << "drawn where it drops";
+    }
 }
 
 } // namespace

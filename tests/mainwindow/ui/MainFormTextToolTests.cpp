@@ -3,6 +3,7 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliWorkspaceController.h"
 #include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
@@ -12,11 +13,13 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "texttool/TextToolFeatureCoordinator.h"
+#include "texttool/TextToolProfile.h"
 #include "texttool/ui/TextToolWindow.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QInputMethodEvent>
@@ -215,8 +218,11 @@ TEST_F(MainFormTextToolTest, TypedTextIsAppliedByCtrlReturnInOneUndoStep)
         const std::vector<std::uint8_t> before = Pixels();
         const int steps = UndoCount();
         StartText(c.Layout ? LayoutAt(13, 21) : At(13, 21), "AB");
-        const TPoint anchor = c.Layout ? TPoint{12, 16} : TPoint{13, 21};
-        EXPECT_EQ(Placement().Anchor(), anchor);
+        // In the screen layout the tool began at the keyboard cursor the first case left at (13, 21),
+        // whose empty text already shows its caret on that cell: the click lands on it.
+        const TPoint anchor = Placement().Anchor();
+        const TPoint where = c.Layout ? TPoint{anchor.X / 4, anchor.Y / 8} : anchor;
+        EXPECT_EQ(where, (c.Layout ? TPoint{3, 2} : TPoint{13, 21})) << "the cell, or the pixel, clicked";
         EXPECT_EQ(Placement().Text(), u"AB");
         EXPECT_EQ(Pixels(), before) << "typing only previews";
 
@@ -299,6 +305,43 @@ TEST_F(MainFormTextToolTest, EditingKeysStayInTheTextAndNeverSwitchTools)
     EXPECT_EQ(Focus(), Form->TextToolInput());
 }
 
+// While a text is being placed, F-keys and Alt combinations are the canvas's commands, as they are
+// before it: Alt+D opens the DLI window, Alt+N turns the DLI overlay, F8 shows the character sets.
+// None of them, nor an Alt combination no command takes, types a letter; plain letters still do.
+TEST_F(MainFormTextToolTest, FunctionKeysAndAltCombinationsAreCommandsNotText)
+{
+    StartText(At(13, 21), "AB");
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::function<bool()> State; // empty: no command has the key
+    };
+    const Case cases[] = {
+        {"Alt+D", Qt::Key_D, Qt::AltModifier,
+         [this] { return Form->WindowCoordinator().IsVisible(TWorkWindowId::wwDliColors); }},
+        {"Alt+N", Qt::Key_N, Qt::AltModifier, [this] { return Form->DliWorkspace().OverlayVisible(); }},
+        {"F8", Qt::Key_F8, Qt::NoModifier,
+         [this] { return Form->WindowCoordinator().IsVisible(TWorkWindowId::wwCharacterPreview); }},
+        {"Alt+Q", Qt::Key_Q, Qt::AltModifier, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tool().FocusTextInput();
+        ASSERT_EQ(Focus(), Form->TextToolInput());
+        const bool before = c.State && c.State();
+        Press(c.Key, c.Modifiers);
+        if (c.State) {
+            EXPECT_NE(c.State(), before) << "the command ran";
+        }
+        EXPECT_EQ(Placement().Text(), u"AB") << "nothing was typed";
+        EXPECT_TRUE(TextToolCurrent());
+    }
+    Tool().FocusTextInput();
+    Type("d");
+    EXPECT_EQ(Placement().Text(), u"ABd");
+}
+
 // Dead keys and input methods commit text without key events; positions stay UTF-16 offsets.
 TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
 {
@@ -311,6 +354,16 @@ TEST_F(MainFormTextToolTest, ComposedInputReachesTheTextAsUtf16)
     Press(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_EQ(Placement().SelectionStart(), 2);
     EXPECT_EQ(Placement().SelectionLength(), 2) << "the pair is selected whole";
+    // Backspace and Delete take a pair whole too.
+    Press(Qt::Key_End);
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9");
+    commit.setCommitString(QStringLiteral("\U0001F600B"));
+    QApplication::sendEvent(Focus(), &commit);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Left);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(Placement().Text(), u"A\u00e9B");
 }
 
 // Ctrl keeps the other axis: the right edge dragged from a width w to 1.5 w scales X alone.
@@ -364,6 +417,86 @@ TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
     EXPECT_EQ(Tool().Preview().FBounds.Left, bounds.Left) << "the left edge stays";
     EXPECT_EQ(Placement().Text(), u"ABABABABAB");
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// Top-to-bottom text in the screen layout runs down over rows of different character sets: what
+// the preview shows before Ctrl+Return is what the written cells show after it.
+TEST_F(MainFormTextToolTest, TopToBottomCellTextPreviewsEachRowWithItsOwnCharacterSet)
+{
+    TCharacterDocument& document = Form->Session().CharacterDocument();
+    TCharacterSet& second = document.AddCharacterSet();
+    second.SetUsedCount(128);
+    TCharacterTile striped;
+    striped.Data.fill(0xAA);
+    second.SetTile(33, striped);
+    document.Screen().SetLineCharacterSet(3, 1);
+    Form->ScreenFeature()->ChangeScreenView(true);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    StartText(LayoutAt(13, 21), "AAA");
+    QWidget* window = Form->TextToolWindow()->Form();
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolTransformHeaderButton"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolDirectionTopToBottomButton"), Qt::LeftButton);
+    ASSERT_EQ(Placement().Options().Direction, TTextDirection::tdTopToBottom);
+    const TTextRaster preview = Tool().Preview();
+    ASSERT_EQ(preview.FBounds, (TRect{12, 16, 16, 40})) << "one column of three cells from row 2";
+
+    ASSERT_EQ(Focus(), Form->TextToolInput()) << "the window's buttons leave the typing on the canvas";
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_FALSE(Placement().Active()) << "written";
+    for (int y = 0; y < preview.FHeight; ++y)
+        for (int x = 0; x < preview.FWidth; ++x)
+            EXPECT_EQ(preview.PixelAt(x, y), Image().GetPixel(preview.FBounds.Left + x, preview.FBounds.Top + y))
+                << x << "," << y;
+    EXPECT_EQ(Image().GetPixel(12, 24), 2) << "the second row is drawn from the second set";
+}
+
+// Cell text centred or aligned to the right in the screen layout, an odd number of cells wide or
+// high: what the preview shows before Ctrl+Return is what the written cells show after it, cell
+// for cell, each row in its own character set (row 4 draws "A" striped, colour 2).
+TEST_F(MainFormTextToolTest, AlignedCellTextPreviewsTheCellsItWrites)
+{
+    TCharacterDocument& document = Form->Session().CharacterDocument();
+    TCharacterSet& second = document.AddCharacterSet();
+    second.SetUsedCount(128);
+    TCharacterTile striped;
+    striped.Data.fill(0xAA);
+    second.SetTile(33, striped);
+    document.Screen().SetLineCharacterSet(4, 1);
+    const struct {
+        const char* Name;
+        const char* Direction;
+        const char* Alignment;
+        QPoint Click;
+        TRect Cells; // in pixels
+    } cases[] = {
+        {"centred across", "TextToolDirectionLeftToRightButton", "TextToolAlignCenterButton", {13, 21}, {8, 16, 20, 24}},
+        {"to the right", "TextToolDirectionLeftToRightButton", "TextToolAlignRightButton", {45, 5}, {36, 0, 48, 8}},
+        {"centred down", "TextToolDirectionTopToBottomButton", "TextToolAlignCenterButton", {70, 30}, {68, 16, 72, 40}},
+    };
+    Form->ScreenFeature()->ChangeScreenView(true);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartText(LayoutAt(c.Click.x(), c.Click.y()), "AAA");
+        QWidget* window = Form->TextToolWindow()->Form();
+        if (!window->findChild<QWidget*>(c.Direction)->isVisible())
+            QTest::mouseClick(window->findChild<QWidget*>("TextToolTransformHeaderButton"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QWidget*>(c.Direction), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QWidget*>(c.Alignment), Qt::LeftButton);
+        const TTextRaster preview = Tool().Preview();
+        EXPECT_EQ(preview.FBounds, c.Cells);
+        ASSERT_EQ(Focus(), Form->TextToolInput());
+        Press(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_FALSE(Placement().Active()) << "written";
+        int unlike = 0;
+        for (int y = 0; y < preview.FHeight; ++y)
+            for (int x = 0; x < preview.FWidth; ++x)
+                unlike += preview.PixelAt(x, y) != Image().GetPixel(preview.FBounds.Left + x, preview.FBounds.Top + y);
+        EXPECT_EQ(unlike, 0);
+        for (int y = c.Cells.Top; y < c.Cells.Bottom; ++y)
+            for (int x = c.Cells.Left; x < c.Cells.Right; ++x)
+                ASSERT_EQ(Image().GetPixel(x, y), y / 8 == 4 ? 2 : 1) << x << "," << y;
+    }
 }
 
 // Another tool or workspace with text pending asks first: Cancel keeps the text, the tool and the
@@ -479,14 +612,98 @@ TEST_F(MainFormTextToolTest, ProfilesAreSavedAndLoadedThroughTheProgramsFileDial
     EXPECT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1) << "the project was left alone";
 }
 
-// The window's visibility is written with the settings when the program closes.
-TEST_F(MainFormTextToolTest, TheWindowsVisibilityIsKeptInTheSettings)
+// The number fields take a number beyond their arrows' range as typed, the options clamping it
+// where they must; the arrows step from the end of their range; a profile's larger value stays
+// through the next edit of another field.
+TEST_F(MainFormTextToolTest, NumberFieldsTakeTypedNumbersBeyondTheirArrows)
 {
+    const std::string file = (Program.Folder() / "wide.orvtextprofile").string();
+    TTextPlacementOptions wide;
+    wide.TabWidth = 64;
+    SaveTextToolProfileFile(file, "Wide", wide, {});
+    Form->SetFileDialogRunner([&](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+        AResult.Accepted = true;
+        AResult.FileNames = {file};
+        return true;
+    });
     Button(TIconButtonId::ibToolText);
-    Form.reset();
-    std::ifstream settings(Program.SettingsFile());
-    const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("window.text_tool.visible=True"), std::string::npos);
+    QWidget* window = Form->TextToolWindow()->Form();
+    QTest::mouseClick(window->findChild<QWidget*>("TextToolKerningHeaderButton"), Qt::LeftButton);
+    window->findChild<QComboBox*>("TextToolSourceCombo")->setCurrentIndex(1);
+    const auto edit = [window](const char* AName) {
+        auto* spin = window->findChild<QSpinBox*>(AName);
+        EXPECT_NE(spin, nullptr) << AName;
+        EXPECT_TRUE(spin != nullptr && spin->isVisible()) << AName;
+        return spin;
+    };
+    const auto type = [&](const char* AName, const QString& AText) {
+        QSpinBox* spin = edit(AName);
+        spin->selectAll();
+        QTest::keyClicks(spin, AText);
+    };
+    const auto options = [this] { return Placement().Options(); };
+
+    struct Case {
+        const char* Edit;
+        const char* Typed;
+        std::function<int(const TTextPlacementOptions&)> Field;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"TextToolFontSizeEdit", "300", [](const auto& o) { return o.WindowsFontSize; }, 300},
+        {"TextToolTabWidthEdit", "64", [](const auto& o) { return o.TabWidth; }, 64},
+        {"TextToolWrapColumnsEdit", "1000", [](const auto& o) { return o.WrapColumns; }, 1000},
+        {"TextToolSpacingXEdit", "40", [](const auto& o) { return o.SpacingX; }, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        type(c.Edit, QString::fromLatin1(c.Typed));
+        EXPECT_EQ(c.Field(options()), c.Expected);
+    }
+    type("TextToolSpacingYEdit", "3");
+    EXPECT_EQ(options().WindowsFontSize, 300) << "kept through another field's edit";
+
+    QSpinBox* size = edit("TextToolFontSizeEdit");
+    QTest::keyClick(size, Qt::Key_Up);
+    EXPECT_EQ(options().WindowsFontSize, 300) << "the arrows end at 256";
+    QTest::keyClick(size, Qt::Key_Down);
+    EXPECT_EQ(options().WindowsFontSize, 255);
+
+    QTest::mouseClick(window->findChild<QToolButton*>("TextToolProfileLoadButton"), Qt::LeftButton);
+    ASSERT_EQ(options().TabWidth, 64) << "the profile's tab width";
+    EXPECT_EQ(edit("TextToolTabWidthEdit")->text(), "64");
+    type("TextToolSpacingXEdit", "1");
+    EXPECT_EQ(options().SpacingX, 1);
+    EXPECT_EQ(options().TabWidth, 64) << "not cut to the arrows' range by the next edit";
+}
+
+// The window's visibility is written with the settings when the program closes, and a tool left
+// open comes back with its window at the next start, ready for typing; one left closed does not.
+TEST_F(MainFormTextToolTest, TheToolComesBackAtStartWhenItWasOpenAtClose)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        Button(TIconButtonId::ibToolText);
+        if (!open) Press(Qt::Key_Escape);
+        Form.reset();
+        std::ifstream settings(Program.SettingsFile());
+        const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(open ? "window.text_tool.visible=True" : "window.text_tool.visible=False"),
+                  std::string::npos);
+
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        EXPECT_FALSE(TextToolCurrent()) << "not before the window shows";
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::qWait(20);
+        EXPECT_EQ(TextToolCurrent(), open);
+        EXPECT_EQ(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool), open);
+        if (open) {
+            EXPECT_EQ(Focus(), Form->TextToolInput());
+            Press(Qt::Key_Escape);
+        }
+        EXPECT_FALSE(TextToolCurrent());
+    }
 }
 
 } // namespace

@@ -284,7 +284,7 @@ TEST_F(MainFormTilesTest, TileSetIsSavedThroughTheFileDialogWithItsPreview)
 }
 
 // The map list's split: its options dialog (accepted as offered), then the summary question;
-// Yes turns a 100 x 30 map into 3 x 2 screens in one undo step.
+// No changes nothing, Yes turns a 100 x 30 map into 3 x 2 screens in one undo step.
 TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
@@ -297,11 +297,12 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
     const int screensBefore = Form->Session().ActiveScreenContext().Project().ScreenCount();
     const int undoBefore = Form->Session().UndoManager().Count();
     std::vector<std::string> dialogs;
+    QMessageBox::ButtonRole reply = QMessageBox::NoRole;
     const TModalAnswer answer([&](QWidget& AWindow) {
         if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
             Boxes.push_back(box->text().toStdString());
             for (QAbstractButton* button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::YesRole || box->buttonRole(button) == QMessageBox::AcceptRole)
+                if (box->buttonRole(button) == reply || box->buttonRole(button) == QMessageBox::AcceptRole)
                     return button->click();
             return;
         }
@@ -311,8 +312,14 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
         next->click();
     });
     Form->TileMapFeature().MapMigrationRequested(&map);
-
     EXPECT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore);
+
+    reply = QMessageBox::YesRole;
+    Form->TileMapFeature().MapMigrationRequested(&map);
+    EXPECT_EQ(dialogs.size(), 2u);
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);

@@ -2,6 +2,7 @@
 
 #include "OpenedAddresses.h"
 
+#include "exchange/ui/AtariExportDialog.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/files/ProjectFile.h"
@@ -24,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -558,6 +561,51 @@ TEST(MainWindowCaption, NamesTheFilePartOfTheProject)
         {"/home/ala/pictures/", "Orvik 0.51 - /home/ala/pictures/"},
     };
     for (const Case& c : cases) EXPECT_EQ(MainWindowCaption(c.FileName), c.Caption) << c.FileName;
+}
+
+// With English chosen, the save preview names the file type in English: Atari source code is
+// not called by the Polish default of its format.
+TEST_F(ProgramStartupTest, TheSavePreviewNamesTheFileTypeInTheChosenLanguage)
+{
+    fs::copy_file(ORVIK_BUILT_LANGUAGE_PACK, Folder / "bin" / "orv-lang.zip");
+    test::WriteFile(LanguageFile(), "[Settings]\nlanguage=en\n");
+    const TJson english = ParseJson(ReadFile(fs::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    TProgramStartup startup({"orvik"});
+    ASSERT_TRUE(startup.Start());
+    TMainForm* form = startup.MainForm();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    std::string info;
+    Answer.emplace([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            box->done(QMessageBox::Ok);
+            return;
+        }
+        if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
+        auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+        auto* preview = AWindow.findChild<QPlainTextEdit*>(QStringLiteral("OrvFileDialogPreviewInfo"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(preview, nullptr);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QString::fromStdString((Folder / "picture").string()));
+        info = preview->toPlainText().toStdString();
+        QTest::keyClick(name, Qt::Key_Escape);
+    });
+    // The export dialog runs its own loop; its source page is exported from inside it.
+    QTimer::singleShot(0, form, [form] {
+        auto* dialog = form->findChild<TAtariDataExportForm*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QTabWidget*>()->setCurrentIndex(1);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ExportButton")), Qt::LeftButton);
+    });
+    form->ExecuteAtariDataExport();
+    EXPECT_EQ(info.find("Kod assemblera"), std::string::npos) << info;
+    ASSERT_TRUE(english.contains("file_dialog.filter.assembly"));
+    EXPECT_NE(info.find(english.at("file_dialog.filter.assembly").get<std::string>()), std::string::npos) << info;
+    EXPECT_EQ(Boxes, std::vector<std::string>{});
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST_F(PopupForm, RunAboveControlKeepsAResultSetBeforeItsRun)
 }
 
 // Frameless in both styles (a window manager would frame it with a title bar and its buttons);
-// the title strip comes with the retro look when asked for.
+// the caption strip comes with the retro look when asked for, and always without it.
 TEST_F(PopupForm, TheLookIsFramelessAndTheTitleStripFollowsTheRetroStyle)
 {
     struct Case {
@@ -248,8 +249,8 @@ TEST_F(PopupForm, TheLookIsFramelessAndTheTitleStripFollowsTheRetroStyle)
         bool Strip;
     };
     const Case cases[] = {
-        {false, false, false},
-        {false, true, false},
+        {false, false, true},
+        {false, true, true},
         {true, false, false},
         {true, true, true},
     };
@@ -298,6 +299,59 @@ TEST_F(PopupForm, TheCloseBoxOfTheTitleStripCancels)
         QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, closeBox.bottomRight());
     });
     EXPECT_EQ(RunPopupModal(*form, Anchor), mrCancel);
+}
+
+// Without the retro look the caption strip stands where a frame's caption would: the controls the
+// builder placed from the top, by hand or by a layout, move below it, the form grows by it, a drag
+// on it moves the popup and its close box cancels, a plain dialog's too.
+TEST_F(PopupForm, WithoutTheRetroLookTheCaptionStripMakesRoomMovesThePopupAndCancels)
+{
+    PopupFormServices().IsRetroStyleActive = [] { return false; };
+    auto form = NewPopup();
+    auto* placed = new QPushButton(QStringLiteral("OK"), form.get());
+    placed->setGeometry(10, 10, 60, 24);
+    // Ended here when the strip did not end it, so that the test goes on.
+    const auto endAnyway = [](QWidget& AWindow) {
+        if (!AWindow.isVisible()) return;
+        ADD_FAILURE() << "the close box did not end it";
+        SetFormModalResult(AWindow, mrAbort);
+    };
+    TModalAnswer answer([&](QWidget& AWindow) {
+        [&] {
+            auto* strip = form->findChild<QWidget*>(QStringLiteral("PopupTitleBar"));
+            ASSERT_NE(strip, nullptr);
+            EXPECT_EQ(strip->geometry(), QRect(0, 0, 120, PopupTitleBarHeight));
+        EXPECT_EQ(form->size(), QSize(120, 90 + PopupTitleBarHeight));
+        EXPECT_EQ(placed->pos(), QPoint(10, 10 + PopupTitleBarHeight));
+        const QPoint before = form->pos();
+        const QPoint press(30, strip->height() / 2);
+        QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(strip, press + QPoint(25, 15));
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, press + QPoint(25, 15));
+            EXPECT_EQ(form->pos(), before + QPoint(25, 15));
+            EXPECT_EQ(form->ModalResult(), mrNone);
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, TRetroPopupForm::GemTitleCloseRect(strip).center());
+        }();
+        endAnyway(AWindow);
+    });
+    EXPECT_EQ(RunPopupModal(*form, Anchor), mrCancel);
+
+    QDialog plain(&Owner);
+    PreparePopupForm(plain, QStringLiteral("Wspoldzielenie"), 200, 100, false);
+    auto* column = new QVBoxLayout(&plain);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* edit = new QLineEdit(&plain);
+    column->addWidget(edit);
+    TModalAnswer closing([&](QWidget& AWindow) {
+        [&] {
+            auto* strip = plain.findChild<QWidget*>(QStringLiteral("PopupTitleBar"));
+            ASSERT_NE(strip, nullptr);
+            EXPECT_GE(edit->y(), PopupTitleBarHeight) << "the layout keeps below the strip";
+            QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, TRetroPopupForm::GemTitleCloseRect(strip).center());
+        }();
+        endAnyway(AWindow);
+    });
+    EXPECT_EQ(ExecModal(plain), mrCancel);
 }
 
 TEST(PopupFormGeometry, TheCloseBoxSitsEightPixelsFromTheStripEnd)

@@ -400,23 +400,32 @@ TEST_F(Docking, DraggingAWindowByItsTitleDocksItOnTheTargetOrNowhere)
 }
 
 // A docked window gets at least the size it needs across the edge (its content's minimum below the
-// header, or its window's minimum); a site that cannot get that large refuses it, by the menu and
-// by a drop alike, and the window stays floating where it was.
+// header, or its window's minimum), and what its content asks for as far as there is room; a site
+// that cannot get the least refuses it, by the menu and by a drop alike, tells why, and the window
+// stays floating where it was: dragged over that edge, nothing promises it.
 TEST_F(Docking, ADockedWindowGetsItsMinimumSizeOrIsRefused)
 {
+    std::vector<std::string> told;
+    SetAppMessageBoxHandler([&told](const TAppMessageBox& ABox) {
+        told.push_back(ABox.Text);
+        return mrOk;
+    });
     struct TCase {
         TDockEdge Edge;
-        QSize ContentMinimum, FormMinimum;
+        QSize ContentMinimum, FormMinimum, ContentWanted;
         std::optional<int> Extent; // nullopt: refused
     };
     // The main window is 1000 x 700: a top site can grow to 700 - 160 - 5, a left one to 1000 - 240 - 5.
     const TCase cases[] = {
-        {deTop, {0, 300}, {}, 300 + 26},
-        {deBottom, {}, {0, 280 + TitleStripHeight}, 280 + 26},
-        {deLeft, {420, 0}, {}, 420},
-        {deTop, {0, 100}, {}, 240},                 // the default extent is enough
-        {deTop, {0, 700 - 160 - 5 - 26 + 1}, {}, std::nullopt},
-        {deRight, {1000 - 240 - 5 + 1, 0}, {}, std::nullopt},
+        {deTop, {0, 300}, {}, {}, 300 + 26},
+        {deBottom, {}, {0, 280 + TitleStripHeight}, {}, 280 + 26},
+        {deLeft, {420, 0}, {}, {}, 420},
+        {deTop, {0, 100}, {}, {}, 240},                 // the default extent is enough
+        {deTop, {}, {}, {0, 330}, 330 + 26},            // room for all it asks for
+        {deTop, {}, {}, {0, 2000}, 700 - 160 - 5},      // as much as there is: the rest scrolls
+        {deTop, {0, 300}, {}, {0, 200}, 300 + 26},      // never less than its minimum
+        {deTop, {0, 700 - 160 - 5 - 26 + 1}, {}, {}, std::nullopt},
+        {deRight, {1000 - 240 - 5 + 1, 0}, {}, {}, std::nullopt},
     };
     // Its content placed by hand, so that the window's minimum is only what is set here.
     TSampleWindow pmg{"Gracze", false};
@@ -426,8 +435,11 @@ TEST_F(Docking, ADockedWindowGetsItsMinimumSizeOrIsRefused)
                                         << "x" << c.ContentMinimum.height());
         pmg.Content->setMinimumSize(c.ContentMinimum);
         pmg.Form->setMinimumSize(c.FormMinimum);
+        SetDockedSizeWanted(*pmg.Content, c.ContentWanted);
         ShowFloating(wwPmg);
+        told.clear();
         EXPECT_EQ(Manager->DockWindow(wwPmg, c.Edge, -1), c.Extent.has_value());
+        EXPECT_EQ(told.size(), c.Extent ? 0u : 1u) << "told why it was refused";
         if (!c.Extent) {
             EXPECT_EQ(State(wwPmg).State, TDockWindowStateKind::dwsFloating);
             EXPECT_TRUE(pmg.Form->isVisible());
@@ -444,19 +456,31 @@ TEST_F(Docking, ADockedWindowGetsItsMinimumSizeOrIsRefused)
         Manager->RestoreDefaultDockExtent(c.Edge);
     }
 
-    // Dropped by its title on the top target with a content too tall: it stays floating.
+    // Dragged by its title onto the top target with a content too tall: no preview promises the
+    // top, and let go there it stays floating, told why.
     pmg.Content->setMinimumSize(0, 600);
     pmg.Form->setMinimumSize(0, 0);
+    SetDockedSizeWanted(*pmg.Content, {});
     ShowFloating(wwPmg);
+    told.clear();
     QWidget* strip = FindTitleButtonBinding(pmg.Form.get())->Strip();
     const QPoint press(strip->width() / 2, strip->height() / 2);
     QTest::mousePress(strip, Qt::LeftButton, Qt::NoModifier, press);
     QTest::mouseMove(strip, press + QPoint(10, 10));
     const QPoint goal = Host->GetDragTarget(deTop)->mapToGlobal(QPoint(18, 18));
     QTest::mouseMove(strip, strip->mapFromGlobal(goal));
+    EXPECT_FALSE(Host->DragPreview()->isVisible());
+    EXPECT_FALSE(Host->GetDragTarget(deTop)->isEnabled()) << "the target looks refusing";
+    // The left edge has the room.
+    const QPoint left = Host->GetDragTarget(deLeft)->mapToGlobal(QPoint(18, 18));
+    QTest::mouseMove(strip, strip->mapFromGlobal(left));
+    EXPECT_TRUE(Host->DragPreview()->isVisible());
+    QTest::mouseMove(strip, strip->mapFromGlobal(goal));
     QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, strip->mapFromGlobal(goal));
     EXPECT_EQ(State(wwPmg).State, TDockWindowStateKind::dwsFloating);
     EXPECT_TRUE(pmg.Form->isVisible());
+    EXPECT_EQ(told.size(), 1u);
+    SetAppMessageBoxHandler({});
 }
 
 TEST_F(Docking, DockKeysActOnTheWorkWindowWhoseListHasTheFocus)

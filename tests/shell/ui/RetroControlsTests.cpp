@@ -350,17 +350,11 @@ TEST_F(RetroControls, UnderTheRetroStyleAListGetsTheGreyHeaderInItsPlace)
     EXPECT_EQ(Rgb24(shown.pixel(110, 9)), Rgb(RetroBarColor));
     EXPECT_EQ(Rgb24(shown.pixel(panel->width() - 5, 9)), Rgb(RetroBarColor)) << "the strip past the columns";
 
-    SetListViewHeight(dialog.List, 150);
-    EXPECT_EQ(panel->height(), 150);
-
     // A list without a parent has nowhere to put a header.
     QTreeWidget orphan;
     SetupReportListView(&orphan, {"Nazwa"}, {});
     EXPECT_EQ(orphan.parentWidget(), nullptr);
     EXPECT_FALSE(orphan.isHeaderHidden());
-    SetListViewHeight(&orphan, 90);
-    EXPECT_EQ(orphan.height(), 90);
-    SetListViewHeight(nullptr, 90);
 }
 
 TEST_F(RetroControls, GridLinesOnLightListBackgroundsOnly)

@@ -90,5 +90,34 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
     EXPECT_EQ(down.FHeight, 2 * line.Height);
 }
 
+// Capitals with two marks over them reach above their line's rows: each line keeps its ink to its
+// own rows, so that the lines a clip shows draw as they do in the whole text.
+TEST(QtTextFontBackend, ALineKeepsItsInkToItsOwnRows)
+{
+    TQtTextFontBackend backend;
+    TTextPlacementOptions o;
+    o.GlyphSourceKind = TTextGlyphSourceKind::tgskWindowsFont;
+    o.PlacementMode = TTextPlacementMode::tpmRaster;
+    o.WindowsFontName = "DejaVu Sans";
+    o.WindowsFontSize = 16;
+    o.PreserveFontAspect = false;
+    std::u16string text;
+    for (int line = 0; line < 8; ++line) text += u"\u1EA4\u01FA\u1ED6\u1EAA gjq\n";
+    TTextRaster whole;
+    std::string face;
+    RasterizeWindowsFontText(backend, text, {0, 0}, o, whole, {1, 1}, face, 3);
+    ASSERT_FALSE(whole.IsEmpty());
+    const std::int32_t lineHeight = whole.FHeight / 9;
+    for (const TRect clip : {TRect{0, 3 * lineHeight, whole.FWidth, 5 * lineHeight},
+                             TRect{0, 2 * lineHeight + 3, whole.FWidth, 6 * lineHeight - 3}}) {
+        TTextRaster part;
+        RasterizeWindowsFontText(backend, text, {0, 0}, o, part, {1, 1}, face, 3, clip);
+        TTextRaster expected;
+        CropTextRaster(whole, clip, expected);
+        EXPECT_GT(MaskedCount(part, 0, part.FHeight), 100);
+        EXPECT_TRUE(part == expected) << clip.Top << ".." << clip.Bottom;
+    }
+}
+
 } // namespace
 } // namespace orvik::qt_text_font_backend_tests

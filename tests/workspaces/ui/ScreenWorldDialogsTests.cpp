@@ -135,7 +135,7 @@ TEST_F(ScreenWorldDialogs, TheScreenDialogRefusesBadEntriesAndComesBackWithThem)
                             Child<QComboBox>(AWindow, "ModeCombo")->setCurrentIndex(c.Mode);
                             Type(AWindow, c.Edit, c.Typed);
                         },
-                        c.Edit};
+                        c.Edit, "OkButton", {}, {}};
         TModalAnswer answer(std::ref(run));
         TNewScreenOptions result = Defaults;
         result.Name = "untouched";
@@ -168,7 +168,7 @@ TEST_F(ScreenWorldDialogs, TheWorldMapDialogTakesSizesUpTo4096AndANonEmptyName)
                             Type(AWindow, c.Edit, c.Typed);
                             Child<QComboBox>(AWindow, "AnchorCombo")->setCurrentIndex(2);
                         },
-                        c.Edit};
+                        c.Edit, "OkButton", {}, {}};
         TModalAnswer answer(std::ref(run));
         TWorldMapDialogOptions result;
         const bool accepted =
@@ -223,7 +223,7 @@ TEST_F(ScreenWorldDialogs, TheSplitDialogTakes1To512CharactersAndTwoNames)
     const TScreenWorldMigrationOptions defaults{40, 24, "Labirynt ekran", "Labirynt"};
     for (const auto& c : cases) {
         // This dialog's OK is its "Dalej" button.
-        TRefusalRun run{[&](QWidget& AWindow) { Type(AWindow, c.Edit, c.Typed); }, c.Edit, "PreviewButton"};
+        TRefusalRun run{[&](QWidget& AWindow) { Type(AWindow, c.Edit, c.Typed); }, c.Edit, "PreviewButton", {}, {}};
         TModalAnswer answer(std::ref(run));
         TScreenWorldMigrationOptions result;
         EXPECT_FALSE(ShowScreenWorldMigrationDialog(nullptr, defaults, result)) << c.Edit;
@@ -247,22 +247,6 @@ TEST_F(ScreenWorldDialogs, TheSplitDialogTakes1To512CharactersAndTwoNames)
     EXPECT_EQ(result.ScreenHeightChars, 24);
     EXPECT_EQ(result.ScreenNamePrefix, "Poziom");
     EXPECT_EQ(result.WorldMapName, "Labirynt");
-}
-
-TEST_F(ScreenWorldDialogs, TheSplitQuestionIsYesOnlyForYes)
-{
-    const std::pair<QMessageBox::StandardButton, bool> answers[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}};
-    for (const auto& [button, expected] : answers) {
-        QString text;
-        TModalAnswer answer([&, button](QWidget& AWindow) {
-            auto* box = qobject_cast<QMessageBox*>(&AWindow);
-            ASSERT_NE(box, nullptr);
-            text = box->text();
-            box->button(button)->click();
-        });
-        EXPECT_EQ(AskScreenWorldMigrationQuestion("Dodac?"), expected);
-        EXPECT_EQ(text, QStringLiteral("Dodac?"));
-    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppFont.h"
 #include "shell/ui/FormComponents.h"
@@ -111,18 +112,21 @@ private:
     int FMargin;
 };
 
-// A column of icon buttons that scrolls when the window is too short for it: the buttons keep their
-// places, and the column (AOuter, ABaseWidth wide) widens by the scroll bar while that is needed.
+// A column (or row) of icon buttons that scrolls when the window is too short (or narrow) for it:
+// the buttons keep their places, and the column (AOuter, ABaseExtent wide; a row ABaseExtent high)
+// widens (a row: heightens) by the scroll bar while that is needed.
 class TIconColumnScroll final : public QScrollArea {
 public:
-    TIconColumnScroll(QWidget* parent, QWidget* column, QWidget* outer, int baseWidth, int margin)
-        : QScrollArea(parent), FColumn(column), FOuter(outer != nullptr ? outer : this), FBaseWidth(baseWidth),
-          FMargin(margin)
+    TIconColumnScroll(QWidget* parent, QWidget* column, QWidget* outer, int baseExtent, int margin,
+                      Qt::Orientation scrolling = Qt::Vertical)
+        : QScrollArea(parent), FColumn(column), FOuter(outer != nullptr ? outer : this), FBaseExtent(baseExtent),
+          FMargin(margin), FScrolling(scrolling)
     {
         setObjectName(column->objectName() + QStringLiteral("Scroll"));
         setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        const bool vertical = FScrolling == Qt::Vertical;
+        setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         setWidgetResizable(true);
         // A click on an icon leaves the keyboard where it was, as without the scroll area.
         setFocusPolicy(Qt::NoFocus);
@@ -131,7 +135,7 @@ public:
         // setWidget() makes this the column's event filter, which hears its new buttons.
         setWidget(column);
         for (QWidget* child : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->installEventFilter(this);
-        FOuter->setFixedWidth(FBaseWidth);
+        SetOuterExtent(FBaseExtent);
         FitColumn();
     }
 
@@ -167,27 +171,40 @@ protected:
     }
 
 private:
-    // The column is as tall as its shown buttons reach.
+    // The column is as tall (a row as wide) as its shown buttons reach.
     void FitColumn()
     {
-        int bottom = 0;
+        const bool vertical = FScrolling == Qt::Vertical;
+        int end = 0;
         for (QWidget* child : FColumn->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (!child->isHidden()) bottom = std::max(bottom, child->geometry().bottom() + 1);
-        const int height = bottom > 0 ? bottom + FMargin : 0;
-        if (FColumn->minimumHeight() != height) FColumn->setMinimumHeight(height);
+            if (!child->isHidden())
+                end = std::max(end, (vertical ? child->geometry().bottom() : child->geometry().right()) + 1);
+        const int extent = end > 0 ? end + FMargin : 0;
+        if (vertical && FColumn->minimumHeight() != extent) FColumn->setMinimumHeight(extent);
+        if (!vertical && FColumn->minimumWidth() != extent) FColumn->setMinimumWidth(extent);
         FitWidth();
     }
     void FitWidth()
     {
-        const bool scrolls = FColumn->minimumHeight() > viewport()->height();
-        const int width = FBaseWidth + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0);
-        if (FOuter->minimumWidth() != width || FOuter->maximumWidth() != width) FOuter->setFixedWidth(width);
+        const bool vertical = FScrolling == Qt::Vertical;
+        const bool scrolls = vertical ? FColumn->minimumHeight() > viewport()->height()
+                                      : FColumn->minimumWidth() > width();
+        SetOuterExtent(FBaseExtent + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) : 0));
+    }
+    void SetOuterExtent(int extent)
+    {
+        if (FScrolling == Qt::Vertical) {
+            if (FOuter->minimumWidth() != extent || FOuter->maximumWidth() != extent) FOuter->setFixedWidth(extent);
+        } else if (FOuter->minimumHeight() != extent || FOuter->maximumHeight() != extent) {
+            FOuter->setFixedHeight(extent);
+        }
     }
 
     QWidget* FColumn;
     QWidget* FOuter;
-    int FBaseWidth;
+    int FBaseExtent;
     int FMargin;
+    Qt::Orientation FScrolling;
 };
 
 class TResizeWatch final : public QObject {
@@ -750,11 +767,32 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
 
 void TStatusBar::SetPanelText(const QString& text)
 {
-    if (text == FPanelText) return;
+    SetPanelLine(text.isEmpty() ? TStatusLineParts{} : TStatusLineParts{{text.toStdString(), TStatusPartRank::sprKept}});
+}
+
+void TStatusBar::SetPanelLine(const TStatusLineParts& line)
+{
+    const QString text = QString::fromStdString(JoinStatusLine(line));
+    const bool sameRanks = std::equal(line.begin(), line.end(), FPanelLine.begin(), FPanelLine.end(),
+                                      [](const TStatusLinePart& a, const TStatusLinePart& b) { return a.Rank == b.Rank; });
+    if (text == FPanelText && sameRanks) return;
     FPanelText = text;
-    // The line may end in an ellipsis: the whole of it is a hover away.
+    FPanelLine = line;
+    // The line may be shortened: the whole of it is a hover away.
     setToolTip(text);
     update();
+}
+
+QString TStatusBar::ShownText(int width) const
+{
+    // A line that surely fits needs no measuring: it changes with every pointer move.
+    if (FitsUnmeasured(FPanelText, width)) return FPanelText;
+    const QFontMetrics metrics(font());
+    const QString fitted = QString::fromStdString(FitStatusLine(FPanelLine, width, [&metrics](std::string_view text) {
+        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }));
+    // Kept parts alone too long for the bar: its end gives way.
+    return metrics.elidedText(fitted, Qt::ElideRight, width);
 }
 
 bool TStatusBar::FitsUnmeasured(const QString& text, int width) const
@@ -838,13 +876,16 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 1. Top bar.
     c.TopPanel = NewPanel(client, "TopPanel");
+    // The popups of a bar's buttons open away from the window's edge the bar stands on.
+    SetControlAlign(*c.TopPanel, TAlign::alTop);
     c.TopPanel->setFixedHeight(56);
     c.TopPanel->resize(std::max(client->width(), form->width()), 56);
-    rows->addWidget(c.TopPanel);
     CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopFile);
     CreateTopStateControls(c.TopPanel, c, events);
     CreateIconButtons(c.TopPanel, c, events, TIconArea::iaTopView);
     ArrangeTopBarButtons(c, events.RefreshIconButton);
+    // Its icons keep their places: a window narrower than they reach scrolls to them.
+    rows->addWidget(new TIconColumnScroll(client, c.TopPanel, nullptr, 56, 12, Qt::Horizontal));
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -853,6 +894,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 2. Side column.
     c.SidePanel = NewPanel(client, "SidePanel");
+    SetControlAlign(*c.SidePanel, TAlign::alLeft);
     auto* sideLayout = new QVBoxLayout(c.SidePanel);
     sideLayout->setContentsMargins(8, 0, 8, 0);
     c.SideIconPanel = new TSideIconPanel(c.SidePanel);
@@ -878,6 +920,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 3. Right column.
     c.RightIconPanel = NewPanel(client, "RightIconPanel");
+    SetControlAlign(*c.RightIconPanel, TAlign::alRight);
     CreateIconButtons(c.RightIconPanel, c, events, TIconArea::iaRight);
     middle->addWidget(new TIconColumnScroll(client, c.RightIconPanel, nullptr, 52, 8));
     if (TSpeedButton* preview = c.Button(ibCharacterPreview)) {
@@ -889,6 +932,7 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& c, const TMainFo
 
     // 4. Bottom bar with the colours; then the side column's groups.
     c.BottomPanel = NewPanel(client, "BottomPanel");
+    SetControlAlign(*c.BottomPanel, TAlign::alBottom);
     c.BottomPanel->setFixedHeight(66);
     rows->addWidget(c.BottomPanel);
     auto* bottomLayout = new QVBoxLayout(c.BottomPanel);

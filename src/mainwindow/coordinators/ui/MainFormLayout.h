@@ -4,6 +4,7 @@
 // the status bar, the workspace with the canvas and its strips, and the hidden controls that hold
 // state for popups and buttons. Also the window's own control classes.
 #include "mainwindow/coordinators/MainIconLayoutRules.h"
+#include "mainwindow/coordinators/MainStatusText.h"
 #include "shell/IconSheet.h"
 #include "shell/ui/RetroControls.h"
 
@@ -117,14 +118,21 @@ private:
     TIconGroupMap FIconGroups{};
 };
 
-// The status bar: one panel, drawn by its owner on one line. A text too long for it ends in an
-// ellipsis; the bar's tooltip holds the whole text.
+// The status bar: one panel, drawn by its owner on one line. A line too long for it shortens the
+// parts a person reads least first (FitStatusLine), then ends in an ellipsis; the bar's tooltip
+// holds the whole line.
 class TStatusBar : public QWidget {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
+    // The whole line.
     const QString& PanelText() const { return FPanelText; }
+    const TStatusLineParts& PanelLine() const { return FPanelLine; }
+    // A text of one part, kept whole as long as it fits.
     void SetPanelText(const QString& text);
+    void SetPanelLine(const TStatusLineParts& line);
+    // What the panel shows in that many pixels of the bar's font.
+    QString ShownText(int width) const;
     // Whether a text fits the width in the bar's font without measuring it: plain ASCII that would
     // fit even were every character the font's widest, with room for rounding.
     bool FitsUnmeasured(const QString& text, int width) const;
@@ -139,6 +147,7 @@ protected:
 
 private:
     QString FPanelText;
+    TStatusLineParts FPanelLine;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the

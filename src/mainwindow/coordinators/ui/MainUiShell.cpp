@@ -921,6 +921,11 @@ void TMainUiShell::SetStatusText(const std::string& text)
     if (FStatusBar) FStatusBar->SetPanelText(QStr(text));
 }
 
+void TMainUiShell::SetStatusLine(const TStatusLineParts& line)
+{
+    if (FStatusBar) FStatusBar->SetPanelLine(line);
+}
+
 void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, const QRect& panel)
 {
     if (statusBar == nullptr) return;
@@ -928,12 +933,7 @@ void TMainUiShell::DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, cons
     canvas.setFont(statusBar->font());
     canvas.setPen(QColor(240, 240, 240));
     const QRect text = panel.adjusted(6, 0, -6, 0);
-    // A line that surely fits needs no cut, nor the measuring: it changes with every pointer move.
-    const QString& line = statusBar->PanelText();
-    const QString shown = statusBar->FitsUnmeasured(line, text.width())
-                              ? line
-                              : QFontMetrics(statusBar->font()).elidedText(line, Qt::ElideRight, text.width());
-    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    canvas.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, statusBar->ShownText(text.width()));
 }
 
 } // namespace orvik

@@ -114,6 +114,7 @@ public:
     void AcceptLayoutContext(const TMainFormLayoutContext& context);
 
     TSpeedButton* GetButton(TIconButtonId id) const;
+    // A seam for tests: the program reaches the tool buttons through the layout's controls.
     TSpeedButton* GetToolButton(TDrawTool tool) const;
     bool GetLogicalEnabled(TIconButtonId id) const;
     std::int32_t GetIconIndex(TIconButtonId id) const;
@@ -125,6 +126,7 @@ public:
     void RefreshButton(TSpeedButton* button, TIconButtonId storageId);
     void RefreshButton(TSpeedButton* button);
     void RefreshAll(const TMainUiIconStorageResolver& storageResolver);
+    // A seam for tests: the program sets the buttons' states in one pass with the mode controls.
     void SetButtonEnabled(TIconButtonId id, bool enabled, TIconButtonId storageId);
     void SetButtonDown(TIconButtonId id, bool down, TIconButtonId storageId);
     bool ButtonAvailable(TIconButtonId id) const;
@@ -185,6 +187,7 @@ public:
     TStatusInfoItems StatusItems() const { return FStatusItems; }
     void SetStatusItems(TStatusInfoItems items);
     void SetStatusText(const std::string& text);
+    void SetStatusLine(const TStatusLineParts& line);
     void DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, const QRect& panel);
     QMenu* StatusPopup() const { return FStatusPopup; }
 

@@ -1,0 +1,81 @@
+// The text tool in the started program: a text being placed takes letters, while the F-keys and
+// Alt combinations stay the program's commands; and a text tool left open at the last close is
+// back at the next start. Keys go where Qt would deliver them, which on an X server is where the
+// window manager put the focus.
+#include "ProgramFixture.h"
+
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "shell/ui/MainWindowCoordinator.h"
+#include "texttool/TextToolFeatureCoordinator.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+namespace orvik::program_text_tool_tests {
+namespace {
+
+class ProgramTextToolTest : public test::TProgramFixture {
+protected:
+    const TTextPlacementSession& Placement() { return Form->TextToolCoordinator().PlacementSession(); }
+    bool TextToolCurrent() { return Form->QueryDrawTool() == TDrawTool::dtText; }
+    bool TypingIntoTheText() { return QApplication::focusWidget() == Form->TextToolInput(); }
+    static void Type(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "no window has the keyboard";
+        QTest::keyClick(target, AKey, AModifiers);
+    }
+};
+
+TEST_F(ProgramTextToolTest, FunctionKeysAndAltCombinationsAreCommandsWhileATextIsPlaced)
+{
+    StartProgram();
+    NewCharacterPicture();
+    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+    QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
+                             (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TypingIntoTheText(); }, 2000));
+    Type(Qt::Key_A);
+    Type(Qt::Key_B);
+    ASSERT_EQ(Placement().Text(), u"ab");
+
+    const bool dli = Form->WindowCoordinator().IsVisible(TWorkWindowId::wwDliColors);
+    Type(Qt::Key_D, Qt::AltModifier);
+    EXPECT_NE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwDliColors), dli) << "Alt+D";
+    EXPECT_EQ(Placement().Text(), u"ab") << "Alt+D typed nothing";
+
+    Form->TextToolCoordinator().FocusTextInput();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return TypingIntoTheText(); }, 2000));
+    std::vector<std::string> modals;
+    Answer = [&modals](QWidget& AWindow) {
+        modals.push_back(AWindow.findChild<QWidget*>(QStringLiteral("ModeCombo")) != nullptr ? "new picture"
+                                                                                           : "other");
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+    };
+    Type(Qt::Key_F2);
+    Answer = {};
+    EXPECT_EQ(modals, std::vector<std::string>{"new picture"}) << "F2";
+    EXPECT_EQ(Placement().Text(), u"ab");
+    EXPECT_TRUE(TextToolCurrent());
+    StopProgram();
+}
+
+TEST_F(ProgramTextToolTest, TheTextToolOpenAtTheLastCloseIsBackAtStart)
+{
+    UseSettings("[Settings]\nwindow.text_tool.visible=True\n");
+    StartProgram();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return TextToolCurrent(); }, 2000));
+    EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTextTool));
+    StopProgram();
+}
+
+} // namespace
+} // namespace orvik::program_text_tool_tests

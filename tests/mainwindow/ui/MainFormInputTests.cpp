@@ -1,0 +1,388 @@
+// Which layer of the canvas takes a press, what a gesture cut short leaves behind, and what the
+// views show after an edit made by mouse or keyboard, through the real main window.
+#include "mainwindow/ui/MainForm.h"
+#include "MainFormFixture.h"
+
+#include "canvas/MainCanvasController.h"
+#include "characters/ui/CharacterPreviewEvents.h"
+#include "characters/ui/CharacterPreviewWindow.h"
+#include "dli_pmg/DliWorkspaceController.h"
+#include "dli_pmg/PmgCanvasOverlay.h"
+#include "dli_pmg/PmgFeatureCoordinator.h"
+#include "model/CharacterGraphics.h"
+#include "exchange/ui/AtariExportDialog.h"
+#include "mainwindow/coordinators/MainExchangeCommands.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/DliAutomation.h"
+#include "model/ScreenWorldModel.h"
+#include "platform/qt/AppEvents.h"
+#include "support/ModalAnswer.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/ui/ScreenPreviewWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvik::main_form_input_tests {
+namespace {
+
+class MainFormInputTest : public test::TMainFormFixture {
+public:
+    int UndoCount() const { return Form->Session().UndoManager().Count(); }
+    TPmgDocument& Pmg() const { return Form->Session().PmgDocument(); }
+
+    void MoveHeld(QPoint AWhere, Qt::MouseButtons AButtons)
+    {
+        QMouseEvent move(QEvent::MouseMove, AWhere, Canvas()->mapToGlobal(AWhere), Qt::NoButton, AButtons,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    }
+
+    // A path on HPOSP0 through (20, 100), (100, 140) and (180, 120), shown for editing on the canvas.
+    const TDliAutomationTrack& ShowPath()
+    {
+        TDliAutomation& path = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+            TDliAutomationKind::dakPmgPath, "P/M 1");
+        path.SetStartLine(20);
+        path.SetEndLine(180);
+        TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+        track.AddPoint(20, 100);
+        track.AddPoint(100, 140);
+        track.AddPoint(180, 120);
+        {
+            TModalAnswer answer([](QWidget& APopup) {
+                QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliPathWindowButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+        }
+        auto* list = Form->findChild<QListWidget*>("DliPathList");
+        EXPECT_NE(list, nullptr);
+        if (list != nullptr)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        EXPECT_TRUE(Form->DliWorkspace().PathEditorVisible());
+        return Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
+    }
+    // Where a path point at the line and value is drawn on the canvas.
+    QPoint PathPoint(int ALine, int AValue) const
+    {
+        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
+        TDliAutomationTrack at(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
+        at.AddPoint(static_cast<std::uint16_t>(ALine), static_cast<std::uint8_t>(AValue));
+        const TPoint p = PathPointCanvasPosition(&at, 0, Form->Session().ScreenGeometry(), viewport.PixelScreenHeight(),
+                                                 viewport.PixelScreenWidth(), viewport.PixelAspectX());
+        Form->UiControls().ScrollBox->ensureVisible(p.X, p.Y, 60, 60);
+        return {p.X, p.Y};
+    }
+};
+
+// The layers above the drawing tools each take a press that lands on them while the text tool is
+// chosen; with the mask edited or players on the canvas the text tool stands aside for the pen.
+struct TLayerCase {
+    const char* Name;
+    std::function<void(MainFormInputTest&)> Prepare;
+    std::function<void(MainFormInputTest&)> PressAndCheck;
+};
+
+class MainFormLayerTest : public MainFormInputTest, public ::testing::WithParamInterface<TLayerCase> {};
+
+TEST_P(MainFormLayerTest, TheLayerUnderThePressTakesItBeforeTheTextTool)
+{
+    if (GetParam().Prepare) GetParam().Prepare(*this);
+    ClickButton(TIconButtonId::ibToolText);
+    ASSERT_EQ(Form->UiControls().ToolCombo->currentIndex(), static_cast<int>(TDrawTool::dtText));
+    WaitForGuard();
+    GetParam().PressAndCheck(*this);
+}
+
+// A drag across the frame's inside moves the Atari export's crop frame by whole bytes.
+void DragTheExportFrame(MainFormInputTest& T)
+{
+    const auto corner = [&T](int x, int y) {
+        TMainViewportCoordinator& viewport = T.Form->ViewportCoordinator();
+        const TPoint offset = viewport.PlayfieldOffset();
+        return QPoint((offset.X + x) * viewport.PixelScreenWidth(), (offset.Y + y) * viewport.PixelScreenHeight());
+    };
+    bool ran = false;
+    QTimer::singleShot(0, T.Form.get(), [&] {
+        auto* dialog = T.Form->findChild<TAtariDataExportForm*>();
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        QLineEdit* width = dialog->findChild<QLineEdit*>("SourceWidthEdit");
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("32"));
+        T.Drag(corner(40, 50), corner(40 + 20 * 8, 50));
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("SourceXEdit")->text(), "8");
+        EXPECT_EQ(T.Form->ExchangeCommands().AtariExportFrameImageRect().Left, 8 * 8);
+        dialog->Cancel();
+    });
+    T.Form->ExecuteAtariDataExport();
+    EXPECT_TRUE(ran);
+}
+
+const TLayerCase LayerCases[] = {
+    {"ExportFrame",
+     [](MainFormInputTest& T) {
+         TNewImageOptions options;
+         options.Width = 320;
+         options.GraphicsMode = TAtariGraphicsMode::agmMonoHires;
+         T.Form->NewDocument(options);
+     },
+     DragTheExportFrame},
+    {"DliPathPoint", [](MainFormInputTest& T) { T.ShowPath(); },
+     [](MainFormInputTest& T) {
+         T.Drag(T.PathPoint(100, 140), T.PathPoint(110, 150));
+         const TDliAutomationTrack& track =
+             T.Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
+         EXPECT_EQ(track.GetPoint(1).Line, 110);
+         EXPECT_EQ(track.GetPoint(1).Value, 150);
+     }},
+    {"Players", {},
+     [](MainFormInputTest& T) {
+         T.ClickButton(TIconButtonId::ibPmgSettings);
+         for (const char* check : {"PmgEnabledCheck", "PmgCanvasEditCheck"})
+             QTest::mouseClick(T.Form->findChild<QCheckBox*>(check), Qt::LeftButton);
+         ASSERT_TRUE(T.Pmg().Enabled() && T.Pmg().CanvasEditEnabled());
+         T.Pmg().PlayerHPos()[0] = 100;
+         T.Pmg().PlayerVisible()[0] = true;
+         // HPOS 100 at normal width: P0's bits are the image columns 52..59 of this four-colour picture.
+         T.Drag(T.At(52, 60), T.At(59, 60));
+         int line = -1;
+         ASSERT_TRUE(T.Form->PmgCoordinator().ScreenPixelYToNativeLine(60, line));
+         EXPECT_NE(T.Pmg().Players()[0][line], 0);
+         EXPECT_EQ(T.Image().GetPixel(55, 60), 0);
+     }},
+    {"MaskEdited", {},
+     [](MainFormInputTest& T) {
+         T.ClickButton(TIconButtonId::ibEditMode);
+         ASSERT_TRUE(T.Form->QueryEditMode());
+         T.WaitForGuard();
+         QTest::mouseClick(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.At(10, 12));
+         EXPECT_TRUE(T.Form->Session().Mask().GetBit(10, 12)) << "the pen marks the mask";
+         EXPECT_EQ(T.UndoCount(), 1);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layers, MainFormLayerTest, ::testing::ValuesIn(LayerCases),
+                         [](const ::testing::TestParamInfo<TLayerCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// Leaving the program in the middle of a path point's drag leaves the point where it was, also
+// when the button comes up later over the canvas.
+TEST_F(MainFormInputTest, LeavingTheProgramEndsAPathPointDragWithoutMovingThePoint)
+{
+    const TDliAutomationTrack& track = ShowPath();
+    WaitForGuard();
+    const int steps = UndoCount();
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, PathPoint(100, 140));
+    MoveHeld(PathPoint(110, 150), Qt::LeftButton);
+    ASSERT_TRUE(Form->DliWorkspace().PathPreviewActive());
+
+    emit TAppEvents::Instance().ApplicationDeactivated();
+    EXPECT_FALSE(Form->DliWorkspace().PathPreviewActive()) << "the canvas no longer shows the dragged point";
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, PathPoint(110, 150));
+    EXPECT_EQ(track.GetPoint(1).Line, 100);
+    EXPECT_EQ(track.GetPoint(1).Value, 140);
+    EXPECT_EQ(UndoCount(), steps);
+}
+
+// Leaving the program in the middle of a stroke shows what was drawn in the screen preview at
+// once, not only when its refresh timer runs.
+TEST_F(MainFormInputTest, LeavingTheProgramShowsAStrokeInTheScreenPreviewAtOnce)
+{
+    Form->ScreenFeature()->ShowPreview();
+    TScreenPreviewWindow* preview = Form->ScreenPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->Visible());
+    Canvas()->activateWindow();
+    WaitForGuard();
+    Form->Session().SetActiveSlot(1);
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(30, 30));
+    ASSERT_EQ(Image().GetPixel(30, 30), 1);
+    ASSERT_TRUE(Form->ScreenFeature()->PreviewRefreshScheduled());
+
+    emit TAppEvents::Instance().ApplicationDeactivated();
+    EXPECT_FALSE(Form->ScreenFeature()->PreviewRefreshScheduled());
+    const std::uint32_t screen = Form->Session().ActiveScreenContext().ActiveScreenId();
+    const QImage shown = *preview->ScreenBitmap(screen, false);
+    preview->InvalidateAll();
+    EXPECT_EQ(shown, *preview->ScreenBitmap(screen, false)) << "the preview shows the picture as it is";
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(30, 30));
+}
+
+// Collects the areas of a widget that are painted while it lives.
+class TPaintRecorder : public QObject {
+public:
+    explicit TPaintRecorder(QWidget* AWidget) : FWidget(AWidget) { AWidget->installEventFilter(this); }
+    ~TPaintRecorder() override
+    {
+        if (FWidget) FWidget->removeEventFilter(this);
+    }
+    const QRegion& Painted() const { return FPainted; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint) FPainted += static_cast<QPaintEvent*>(AEvent)->region();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FWidget;
+    QRegion FPainted;
+};
+
+// Drawing on a five-colour character picture makes new characters: the open character preview
+// repaints their cells, whichever way the pixels were drawn.
+struct TDrawCase {
+    const char* Name;
+    std::function<void(MainFormInputTest&)> Draw;
+};
+
+class MainFormCharacterPreviewTest : public MainFormInputTest, public ::testing::WithParamInterface<TDrawCase> {};
+
+TEST_P(MainFormCharacterPreviewTest, TheOpenPreviewRepaintsTheCharactersADrawingMakes)
+{
+    TNewImageOptions options;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    Key(Qt::Key_F8);
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->Visible());
+    QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+    ASSERT_NE(grid, nullptr);
+    Canvas()->activateWindow();
+    Canvas()->setFocus();
+    WaitForGuard();
+    Form->Session().SetActiveSlot(1);
+    QApplication::processEvents();
+    const auto tile = [this](int ACharacter) { return Form->Session().CharacterDocument().GetCharacterSet(0).TileAt(ACharacter); };
+    const TCharacterTile blank = tile(1);
+
+    const TPaintRecorder painted(grid);
+    GetParam().Draw(*this);
+    QApplication::processEvents();
+    ASSERT_FALSE(tile(1).Equals(blank)) << "the drawing made character 1";
+    const TRect cell = preview->Events()->Geometry().ImageRect(1);
+    EXPECT_TRUE(painted.Painted().contains(QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2)));
+}
+
+const TDrawCase DrawCases[] = {
+    {"PenStroke",
+     [](MainFormInputTest& T) {
+         QTest::mousePress(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.At(5, 3));
+         T.MoveHeld(T.At(6, 4), Qt::LeftButton);
+         QTest::mouseRelease(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.At(6, 4));
+     }},
+    {"DrawKey",
+     [](MainFormInputTest& T) {
+         T.MoveHeld(T.At(5, 3), Qt::NoButton);
+         T.Key(Qt::Key_Space);
+     }},
+    {"KeyboardBrushStroke",
+     [](MainFormInputTest& T) {
+         T.Key(Qt::Key_B);
+         T.MoveHeld(T.At(5, 3), Qt::NoButton);
+         QTest::keyPress(T.Form->UiControls().ScrollBox, Qt::Key_Space);
+         QTest::keyRelease(T.Form->UiControls().ScrollBox, Qt::Key_Space);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawings, MainFormCharacterPreviewTest, ::testing::ValuesIn(DrawCases),
+                         [](const ::testing::TestParamInfo<TDrawCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// Deleting at the keyboard cursor takes the pixels back to the background: the preview repaints
+// the character that goes.
+TEST_F(MainFormInputTest, TheOpenCharacterPreviewRepaintsWhatDeleteAtTheCursorTakesAway)
+{
+    TNewImageOptions options;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    Form->Session().SetActiveSlot(1);
+    MoveHeld(At(5, 3), Qt::NoButton);
+    Key(Qt::Key_Space);
+    Key(Qt::Key_F8);
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
+    Canvas()->activateWindow();
+    Canvas()->setFocus();
+    QApplication::processEvents();
+    const auto tile = [this](int ACharacter) { return Form->Session().CharacterDocument().GetCharacterSet(0).TileAt(ACharacter); };
+    const TCharacterTile drawn = tile(1);
+    ASSERT_FALSE(drawn.Equals(tile(0)));
+
+    const TPaintRecorder painted(grid);
+    Key(Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_EQ(Image().GetPixel(5, 3), 0);
+    ASSERT_FALSE(tile(1).Equals(drawn)) << "character 1 is no longer used";
+    const TRect cell = preview->Events()->Geometry().ImageRect(1);
+    EXPECT_TRUE(painted.Painted().contains(QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2)));
+}
+
+// With margins around the picture, the player drawn from the keyboard lands where a click of the
+// pointer would have painted it.
+TEST_F(MainFormInputTest, APlayersKeyboardDrawLandsUnderThePointerBesideTheMargins)
+{
+    ClickButton(TIconButtonId::ibOverscan);
+    ASSERT_GT(Form->Session().ScreenGeometry().OverscanLeft, 0);
+    Key(Qt::Key_1, Qt::AltModifier);
+    Pmg().PlayerHPos()[0] = 100;
+    Pmg().PlayerVisible()[0] = true;
+    const auto players = [this] { return Pmg().Players()[0]; };
+    const auto blank = players();
+    const auto click = [this](QPoint AWhere) {
+        WaitForGuard();
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, AWhere);
+    };
+    click(At(54, 60));
+    const auto clicked = players();
+    ASSERT_NE(clicked, blank);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    // Another click leaves the keyboard cursor elsewhere.
+    click(At(57, 30));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(players(), blank);
+
+    MoveHeld(At(54, 60), Qt::NoButton);
+    Key(Qt::Key_Space);
+    EXPECT_EQ(players(), clicked);
+}
+
+// The keyboard cursor of one screen does not carry over to another: the draw key draws inside
+// the new, smaller picture.
+TEST_F(MainFormInputTest, AnotherScreenStartsWithoutTheOldKeyboardCursor)
+{
+    MoveHeld(At(150, 180), Qt::NoButton);
+    ASSERT_TRUE(Form->MainCanvas().KeyboardCursorValid());
+    Form->Session().ActiveScreenContext().Project().AddScreen("Ekran 2", 40, 40);
+    Form->ActivateScreen(2);
+    ASSERT_EQ(Image().Width(), 40);
+    EXPECT_FALSE(Form->MainCanvas().KeyboardCursorValid());
+
+    Form->Session().SetActiveSlot(1);
+    Canvas()->setFocus();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(CountPixels(1), 1);
+}
+
+} // namespace
+} // namespace orvik::main_form_input_tests
