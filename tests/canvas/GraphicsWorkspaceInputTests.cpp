@@ -1,5 +1,6 @@
 // Pointer, scalpel, keyboard and layer input of the graphics workspace host.
 #include "GraphicsHostTestRig.h"
+#include "support/KeyActions.h"
 
 #include <gtest/gtest.h>
 
@@ -402,7 +403,7 @@ TEST(GraphicsWorkspaceInput, KeyboardCursorDrawsOneStroke)
     auto key = [&](TEditorKeyAction AAction) {
         return rig.Host.HandleKeyAction(TCanvasFocus::cfCanvas, 3, keys, rig.MaskToolValue, false, AAction);
     };
-    EXPECT_TRUE(key({TEditorKeyCommand::ekcDrawAtCursor}));
+    EXPECT_TRUE(key(test::KeyCommand(TEditorKeyCommand::ekcDrawAtCursor)));
     EXPECT_TRUE(rig.Host.GetBrushStrokeFromKeyboard());
     EXPECT_TRUE(key({TEditorKeyCommand::ekcMoveCursor, -1, -1, {1, 0}, true}));
     EXPECT_TRUE(key({TEditorKeyCommand::ekcMoveCursor, -1, -1, {1, -1}, true}));
@@ -425,15 +426,15 @@ TEST(GraphicsWorkspaceInput, KeyActions)
     };
     const TPictureRows pixels{"1111", "1111"};
     const TPictureRows bits{"1111", "1111"};
-    const TEditorKeyAction deleteAt{TEditorKeyCommand::ekcDeleteAtCursor};
+    const TEditorKeyAction deleteAt = test::KeyCommand(TEditorKeyCommand::ekcDeleteAtCursor);
     const TCase cases[] = {
         {"an edit field has the focus", TCanvasFocus::cfOther, false, deleteAt, false, pixels, bits, {}},
         {"delete a pixel", TCanvasFocus::cfCanvas, false, deleteAt, true, {"1111", "11.1"}, bits, {"views"}},
         {"delete in the mask", TCanvasFocus::cfNone, true, deleteAt, true, pixels, {"1111", "11.1"}, {}},
-        {"a slot the mode has", TCanvasFocus::cfCanvas, false, {TEditorKeyCommand::ekcSelectColor, 2}, true, pixels,
-         bits, {"slot 2"}},
-        {"a slot the mode lacks", TCanvasFocus::cfCanvas, false, {TEditorKeyCommand::ekcSelectColor, 5}, false,
-         pixels, bits, {}},
+        {"a slot the mode has", TCanvasFocus::cfCanvas, false, {TEditorKeyCommand::ekcSelectColor, 2, -1, {}, false},
+         true, pixels, bits, {"slot 2"}},
+        {"a slot the mode lacks", TCanvasFocus::cfCanvas, false, {TEditorKeyCommand::ekcSelectColor, 5, -1, {}, false},
+         false, pixels, bits, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -463,7 +464,7 @@ TEST(GraphicsWorkspaceInput, KeyRoutingToPlayerMissilesAndOtherWorkspaces)
     };
     TMainCanvasWorkspaceInputHandlers workspaces;
     workspaces.TileKeyAction = [](const TEditorKeyAction&) { return true; };
-    const TEditorKeyAction deleteAt{TEditorKeyCommand::ekcDeleteAtCursor};
+    const TEditorKeyAction deleteAt = test::KeyCommand(TEditorKeyCommand::ekcDeleteAtCursor);
     std::uint8_t mask = 1;
 
     TGraphicsKeyRouteResult r = rig.Host.DispatchKeyAction(TEditorWorkspaceState::ewsGraphics, TCanvasFocus::cfCanvas,

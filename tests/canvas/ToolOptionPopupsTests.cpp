@@ -43,7 +43,9 @@ TEST(ToolOptionPopups, ButtonsOpenTheirFamilysPopupAndToolButtonsNameTheirTool)
         EXPECT_EQ(kind, c.Kind) << static_cast<int>(c.Button);
         TDrawTool tool = TDrawTool::dtText;
         EXPECT_EQ(ToolOfToolOptionKind(kind, tool), c.HasTool) << static_cast<int>(c.Button);
-        if (c.HasTool) EXPECT_EQ(tool, c.Tool);
+        if (c.HasTool) {
+            EXPECT_EQ(tool, c.Tool);
+        }
     }
     // Only the low seven bits name the kind.
     TDrawTool tool = TDrawTool::dtText;

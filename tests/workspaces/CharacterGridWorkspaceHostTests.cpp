@@ -4,6 +4,7 @@
 #include "support/CharacterCells.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "support/KeyActions.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST_F(GridHost, CancelKeyDuringPaintingCommitsThePaintedCellsOnce)
 {
     Host().MapMouseDown(embLeft, LeftHeld, CX(3), CY(2));
     Host().MapMouseMove(LeftHeld, CX(4), CY(2));
-    EXPECT_TRUE(Host().MapKeyAction({TEditorKeyCommand::ekcCancel}));
+    EXPECT_TRUE(Host().MapKeyAction(test::KeyCommand(TEditorKeyCommand::ekcCancel)));
     EXPECT_EQ(Count("Commit"), 1);
     EXPECT_FALSE(MapController.Painting());
     Host().MapMouseMove(LeftHeld, CX(5), CY(2));
@@ -223,7 +224,7 @@ TEST_F(GridHost, PastePreviewFollowsThePointerCellByCellAndCommitsOnClick)
     EXPECT_EQ(Calls.back(), "CommitPaste 7,5");
     // With the preview up, the cancel key ends only the preview.
     MapController.SetSelection({1, 1, 3, 3});
-    EXPECT_TRUE(Host().MapKeyAction({TEditorKeyCommand::ekcCancel}));
+    EXPECT_TRUE(Host().MapKeyAction(test::KeyCommand(TEditorKeyCommand::ekcCancel)));
     EXPECT_TRUE(MapController.HasSelection());
 }
 
@@ -255,17 +256,17 @@ TEST_F(GridHost, KeysDrawAndClearAtTheCursorEvenAfterThePointerLeft)
     Host().MapMouseMove({}, CX(3), CY(1));
     Host().MapMouseMove({}, -3, CY(1));
     ASSERT_FALSE(MapController.CursorValid());
-    EXPECT_TRUE(Host().MapKeyAction({TEditorKeyCommand::ekcDrawAtCursor}));
+    EXPECT_TRUE(Host().MapKeyAction(test::KeyCommand(TEditorKeyCommand::ekcDrawAtCursor)));
     EXPECT_EQ(Count("Paint 3,1"), 1);
     EXPECT_TRUE(MapController.CursorValid());
     EXPECT_EQ(Count("Commit"), 1);
 
     Calls.clear();
-    EXPECT_TRUE(Host().MapKeyAction({TEditorKeyCommand::ekcDeleteAtCursor}));
+    EXPECT_TRUE(Host().MapKeyAction(test::KeyCommand(TEditorKeyCommand::ekcDeleteAtCursor)));
     EXPECT_EQ(Count("Undo"), 1);
     EXPECT_EQ(Count("Clear 3,1-4,2"), 1);
     EXPECT_EQ(Count("Commit"), 1);
-    EXPECT_FALSE(Host().MapKeyAction({TEditorKeyCommand::ekcUndo}));
+    EXPECT_FALSE(Host().MapKeyAction(test::KeyCommand(TEditorKeyCommand::ekcUndo)));
 }
 
 TEST_F(GridHost, EyedropperSelectsTheCellsCharacter)

@@ -74,7 +74,7 @@ protected:
     TTileSet& Set() { return FProject.GetTileSet(0); }
     TTilePreviewLayoutInput Input(int AClientWidth = 600)
     {
-        return {&FProject, &FDocument, 0, 2, false, true, AClientWidth};
+        return {&FProject, &FDocument, 0, 2, false, true, AClientWidth, {}, 0};
     }
 
     TTileProject FProject;

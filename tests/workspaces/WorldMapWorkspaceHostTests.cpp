@@ -5,6 +5,7 @@
 #include "model/ScreenWorldModel.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceRenderer.h"
+#include "support/KeyActions.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST_F(WorldMapHostFixture, RefusedEditsShowTheMessageAndLeaveNoUndoStep)
         {"key",
          [&] {
              WorldMaps.SetCursor({2, 0}, true);
-             Host->KeyAction({TEditorKeyCommand::ekcDrawAtCursor});
+             Host->KeyAction(test::KeyCommand(TEditorKeyCommand::ekcDrawAtCursor));
          }},
     };
     for (const TCase& c : cases) {
@@ -149,11 +150,11 @@ TEST_F(WorldMapHostFixture, KeysAndItsOwnClipboard)
     // Delete with a selection clears only its cells.
     Map->SetScreenId(2, 1, 2);
     WorldMaps.SetSelection({1, 1, 2, 2});
-    EXPECT_TRUE(Host->KeyAction({TEditorKeyCommand::ekcDeleteAtCursor}));
+    EXPECT_TRUE(Host->KeyAction(test::KeyCommand(TEditorKeyCommand::ekcDeleteAtCursor)));
     EXPECT_EQ(std::vector<std::uint32_t>(Map->ScreenIds().begin(), Map->ScreenIds().end()),
               (std::vector<std::uint32_t>{1, 0, 0, 0, 0, 2}));
     EXPECT_EQ(UndoCount(), 2);
-    EXPECT_FALSE(Host->KeyAction({TEditorKeyCommand::ekcSelectTool}));
+    EXPECT_FALSE(Host->KeyAction(test::KeyCommand(TEditorKeyCommand::ekcSelectTool)));
 }
 
 TEST(WorldMapWorkspaceRenderer, VisibleCellsAndTheCellsOfOneScreen)

@@ -169,8 +169,9 @@ TEST_F(BrushLibraryDialog, TheGridDrawsErasesPicksAndPlacesTheAnchorByPageAndBut
         EXPECT_EQ(after.GetCell(1, 1), c.Cell) << c.Name;
         EXPECT_EQ(after.AnchorX() == 1 && after.AnchorY() == 1, c.AnchorMoved) << c.Name;
         EXPECT_FALSE(anchorChecked && c.AnchorMoved) << c.Name;
-        if (c.Page == 1)
+        if (c.Page == 1) {
             EXPECT_EQ(label.toStdString(), "Rysowanie: Indeks koloru " + std::to_string(c.Colour)) << c.Name;
+        }
     }
 }
 

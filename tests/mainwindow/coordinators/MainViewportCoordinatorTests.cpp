@@ -383,8 +383,9 @@ TEST(CanvasStripLayoutTest, TheCanvasFrameHoldsThePaintBoxAtBothEndsOfTheScrollR
                 const bool meets = strip.Left < frame.Right && frame.Left < strip.Right && strip.Top < frame.Bottom &&
                                    frame.Top < strip.Bottom;
                 // In the tile and map views the header strip lies over the grid's top, as it always did.
-                if (state == ewsGraphics || state == ewsScreenLayout || i != static_cast<int>(mcsScreenInfo))
+                if (state == ewsGraphics || state == ewsScreenLayout || i != static_cast<int>(mcsScreenInfo)) {
                     EXPECT_FALSE(start.StripVisible[static_cast<std::size_t>(i)] && meets) << i;
+                }
             }
         }
 }

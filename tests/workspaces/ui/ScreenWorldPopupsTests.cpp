@@ -85,7 +85,7 @@ protected:
     static void Show(TRetroPopupForm& APopup)
     {
         APopup.show();
-        QTest::qWaitForWindowExposed(&APopup);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&APopup));
     }
 
     TScreenWorldProject Project;
