@@ -154,7 +154,7 @@ struct TWindowsFontTextCache::TImpl {
             paragraphs.front().KnownPrefix = std::min(edit.Offset - from, old.Length - old.BreakLength);
         }
         const auto at = Paragraphs.begin() + first;
-        Paragraphs.erase(at, Paragraphs.begin() + last + 1);
+        Paragraphs.erase(at, Paragraphs.begin() + (last + 1));
         Paragraphs.insert(Paragraphs.begin() + first, std::make_move_iterator(paragraphs.begin()),
                           std::make_move_iterator(paragraphs.end()));
         Starts.resize(Paragraphs.size());
@@ -368,21 +368,6 @@ std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view 
     if (installed("Arial")) return "Arial";
     if (!faces.empty()) return faces.front();
     return "System";
-}
-
-std::int32_t LongestTextLineLength(std::u16string_view AText)
-{
-    std::int32_t longest = 0;
-    std::int32_t current = 0;
-    for (char16_t unit : AText) {
-        if (unit == 10 || unit == 13) {
-            current = 0;
-        } else {
-            ++current;
-            longest = std::max(longest, current);
-        }
-    }
-    return longest;
 }
 
 bool FontCoveragePixelOn(std::uint8_t ACoverage, std::int32_t AX, std::int32_t AY,

@@ -70,7 +70,8 @@ TRect RasterizeWindowsFontText(ITextFontBackend& ABackend, std::u16string_view A
                                const TTextPlacementOptions& AOptions, TTextRaster& ARaster, TTextPixelAspect AAspect,
                                std::string& AResolvedFace, std::uint8_t AMaxColorIndex,
                                const TTextRasterClip& AClip = std::nullopt, TWindowsFontTextCache* ACache = nullptr);
-// Carets only for plain left-to-right text without wrap, path or transform.
+// Carets only for plain left-to-right text without wrap, path or transform. A seam for tests: the
+// program takes the carets line by line, below.
 void BuildWindowsFontEditingLayout(ITextFontBackend& ABackend, std::u16string_view AText, TPoint AAnchor,
                                    const TTextPlacementOptions& AOptions, TTextEditingLayout& ALayout,
                                    TTextPixelAspect AAspect);
@@ -85,7 +86,6 @@ std::u16string ExpandTextTabs(std::u16string_view AText, std::int32_t ATabWidth)
 // The trimmed name when installed; else its family's plain name ("C059 [urw]" -> "C059") when that
 // is installed; else "Arial" when installed; else the first installed font; else "System".
 std::string ResolveWindowsFontFace(ITextFontBackend& ABackend, std::string_view AName);
-std::int32_t LongestTextLineLength(std::u16string_view AText);
 bool FontCoveragePixelOn(std::uint8_t ACoverage, std::int32_t AX, std::int32_t AY,
                          const TTextPlacementOptions& AOptions);
 std::int32_t AspectAdjustedWidth(std::int32_t AWidth, std::int32_t AAspectX, std::int32_t AAspectY);

@@ -250,7 +250,6 @@ TEST(WindowsFontRasterizer, TabsLinesAndSpacing)
     EXPECT_EQ(ExpandTextTabs(u"AB\n\tC", 4), u"AB\n    C");
     EXPECT_EQ(ExpandTextTabs(u"AB\r\tC", 4), u"AB\r  C");
     EXPECT_EQ(ExpandTextTabs(u"\t", 0), u" ");
-    EXPECT_EQ(LongestTextLineLength(u"ab\r\nabc\n"), 3);
 
     TFakeFontBackend backend;
     TTextPlacementOptions o = FontOptions();
