@@ -70,14 +70,15 @@ QMargins ShownFrameOf(const QWidget& AWindow)
 // for a while, and a window centred on that would open at the screen's corner.
 QRect OuterOf(const QWidget& AWindow) { return AWindow.geometry().marginsAdded(ShownFrameOf(AWindow)); }
 
-// The frame the window will show with: none when it draws its own title; the platform's when it
-// knows it already; else, before the window manager has framed it, its owner's.
+// The frame the window will show with: none when it draws its own title; the one it shows with
+// when it is framed already; else, before the window manager has framed it, its owner's. Both as
+// the window manager tells them: Qt may still hold no frame for a window framed a while ago.
 QMargins ExpectedFrame(const QWidget& AWindow, const QWidget* AOwner)
 {
     if (AWindow.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
-    const QMargins own = FrameOf(AWindow);
+    const QMargins own = ShownFrameOf(AWindow);
     if (!own.isNull() || AOwner == nullptr || AOwner->windowFlags().testFlag(Qt::FramelessWindowHint)) return own;
-    return FrameOf(*AOwner);
+    return ShownFrameOf(*AOwner);
 }
 
 // The start of a span of the given length placed at AStart, moved into the area as far as it fits;
