@@ -91,6 +91,8 @@ TAtariExportPayload BuildScreenExportPayload(const TScreenDocument* AScreen, con
 {
     if (AScreen == nullptr) throw Exception(AppMessageText("Brak aktywnego ekranu do eksportu danych Atari."));
 
+    // Merged even without automations (not ScreenRenderDliProgram, which then hands back the
+    // hand-made entries as they are): the table holds one enabled entry per line, in line order.
     TDliColorProgram effective;
     MergeDliAutomations(&AScreen->DliProgram(), &AScreen->DliAutomations(), AScreen->Image().Height(), &effective,
                         APalette, nullptr);

@@ -13,6 +13,7 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
+#include "support/PaintedTexts.h"
 #include "workspaces/StampWorkspaceController.h"
 
 #include <QCheckBox>
@@ -20,8 +21,6 @@
 #include <QDialog>
 #include <QImage>
 #include <QMessageBox>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,49 +33,6 @@
 
 namespace orvik::main_form_characters_tests {
 namespace {
-
-// A paint device that keeps the font of every text drawn on it and nothing else.
-class TTextFontRecorder : public QPaintDevice {
-public:
-    explicit TTextFontRecorder(QSize ASize) : FSize(ASize) {}
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    // Each text with the family it was asked in.
-    const std::vector<std::pair<std::string, std::string>>& Texts() const { return FEngine.Texts; }
-
-protected:
-    int metric(PaintDeviceMetric AMetric) const override
-    {
-        switch (AMetric) {
-        case PdmWidth: return FSize.width();
-        case PdmHeight: return FSize.height();
-        case PdmDepth: return 32;
-        case PdmNumColors: return 0x7FFFFFFF;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-        default: return 96;
-        }
-    }
-
-private:
-    class TEngine : public QPaintEngine {
-    public:
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawTextItem(const QPointF&, const QTextItem& AItem) override
-        {
-            Texts.emplace_back(AItem.text().toStdString(), AItem.font().family().toStdString());
-        }
-        Type type() const override { return User; }
-        std::vector<std::pair<std::string, std::string>> Texts;
-    };
-    QSize FSize;
-    mutable TEngine FEngine;
-};
 
 // The application font set to a name of the test's own, whatever fonts the machine has; the name
 // before it comes back afterwards.
@@ -364,13 +320,13 @@ TEST_F(MainFormCharactersTest, ThePreviewGridNumbersTheCharactersInTheApplicatio
     ASSERT_NE(preview, nullptr);
     QWidget* grid = preview->ContentControl()->findChild<QWidget*>("CharacterPreviewPaintBox");
     ASSERT_NE(grid, nullptr);
-    TTextFontRecorder recorder(grid->size());
+    test::TPaintedTexts recorder(grid->size());
     grid->render(&recorder);
-    const auto& texts = recorder.Texts();
+    const auto& texts = recorder.Drawn();
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front().first, "0");
+    EXPECT_EQ(texts.front().Text, "0");
     std::set<std::string> families;
-    for (const auto& text : texts) families.insert(text.second);
+    for (const auto& text : texts) families.insert(text.Family);
     EXPECT_EQ(families, std::set<std::string>{"Orvik Grid Face"});
 }
 

@@ -16,8 +16,6 @@
 #include "workspaces/TileMapCellCommands.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -56,22 +54,6 @@ protected:
         PopupButton = AButtonName;
         QTest::mouseClick(Form->UiShell().GetButton(AButton), Qt::RightButton);
     }
-    // The centre of a grid cell on the canvas: the cells start below the 28-point header.
-    QPoint Cell(int AX, int AY) const
-    {
-        const int w = Form->ViewportCoordinator().PixelScreenWidth() * 4;
-        const int h = Form->ViewportCoordinator().PixelScreenHeight() * 8;
-        return {AX * w + w / 2, 28 + AY * h + h / 2};
-    }
-
-    // A pointer move over the canvas without a button.
-    void MoveTo(QPoint APoint) const
-    {
-        QMouseEvent move(QEvent::MouseMove, APoint, Canvas()->mapToGlobal(APoint), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(Canvas(), &move);
-    }
-
     const char* PopupButton = "";
     std::vector<std::string> Messages;
     TModalResult Reply = mrYes;
@@ -169,7 +151,7 @@ TEST_F(MainFormClearAndAttributeTest, TheAttributeCommandsActOnTheEditedGrid)
         cell.Attribute = true;
         grid->SetCell(1, 0, cell);
         WaitForGuard();
-        MoveTo(Cell(1, 0));
+        MoveOverCanvas(GridCell(1, 0));
         if (c.Selection) Form->TileMapFeature().CellCommands().SetActiveGridSelection({0, 0, 2, 1});
         Messages.clear();
         const int before = UndoCount();
@@ -224,8 +206,8 @@ TEST_F(MainFormClearAndAttributeTest, TheAttributeWithoutACursorCellOnlySaysSo)
     ASSERT_NE(grid, nullptr);
     // The pointer over the header band above the cells takes the cursor off the tile.
     WaitForGuard();
-    MoveTo(Cell(0, 0));
-    MoveTo(QPoint(Cell(0, 0).x(), 10));
+    MoveOverCanvas(GridCell(0, 0));
+    MoveOverCanvas(QPoint(GridCell(0, 0).x(), 10));
     Form->Session().SetModified(false);
     const int before = UndoCount();
     OptionKey(TShortcutAction::saOptionCharacterAttributeSet);

@@ -3,6 +3,7 @@
 // and the XEX built from the program, and the markers on the character-rows bar.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
@@ -501,20 +502,8 @@ TEST_F(MainFormDliTest, RestingOnAMarkerShowsItsHintWithoutTakingTheFocus)
 
 TEST_F(MainFormDliTest, ThePathIsDrawnAndDraggedOnTheCanvas)
 {
-    TDliAutomation& path =
-        Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(TDliAutomationKind::dakPmgPath, "P/M 1");
-    path.SetStartLine(20);
-    path.SetEndLine(180);
-    TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-    track.AddPoint(20, 100);
-    track.AddPoint(100, 140);
-    track.AddPoint(180, 120);
-    {
-        TModalAnswer answer([](QWidget& APopup) {
-            QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliPathWindowButton"), Qt::LeftButton);
-        });
-        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
-    }
+    const TDliAutomationTrack& track = test::AddHposPath(*Form);
+    test::OpenDliPathWindow(*Form);
     QWidget* window = ShownWindow("DliPmgPathsWindow");
     ASSERT_NE(window, nullptr);
     QListWidget* list = In<QListWidget>(window, "DliPathList");
@@ -522,15 +511,7 @@ TEST_F(MainFormDliTest, ThePathIsDrawnAndDraggedOnTheCanvas)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     ASSERT_TRUE(Form->DliWorkspace().PathEditorVisible());
 
-    TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
-    const auto canvasPoint = [&](int ALine, int AValue) {
-        TDliAutomationTrack at(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-        at.AddPoint(static_cast<std::uint16_t>(ALine), static_cast<std::uint8_t>(AValue));
-        const TPoint p = PathPointCanvasPosition(&at, 0, Form->Session().ScreenGeometry(), viewport.PixelScreenHeight(),
-                                                 viewport.PixelScreenWidth(), viewport.PixelAspectX());
-        Form->UiControls().ScrollBox->ensureVisible(p.X, p.Y, 60, 60);
-        return QPoint(p.X, p.Y);
-    };
+    const auto canvasPoint = [this](int ALine, int AValue) { return test::DliPathPointOnCanvas(*Form, ALine, AValue); };
     // The selected track and its points are drawn in yellow.
     const QPoint middle = canvasPoint(100, 140);
     EXPECT_EQ(Canvas()->grab().toImage().pixelColor(middle + QPoint(3, 3)), QColor(255, 255, 0));

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,23 @@ public:
         const QPoint point((offset.X + x) * pw + pw / 2, (offset.Y + y) * ph + ph / 2);
         Form->UiControls().ScrollBox->ensureVisible(point.x(), point.y(), 40, 40);
         return point;
+    }
+
+    // The centre of a character cell of the tile, map or layout editor; cells lie under the
+    // 28-point header.
+    QPoint GridCell(int AX, int AY) const
+    {
+        const int w = Form->ViewportCoordinator().PixelScreenWidth() * 4;
+        const int h = Form->ViewportCoordinator().PixelScreenHeight() * 8;
+        return {AX * w + w / 2, 28 + AY * h + h / 2};
+    }
+
+    // A pointer move over the canvas with AButtons held (a QTest move holds none).
+    void MoveOverCanvas(QPoint APoint, Qt::MouseButtons AButtons = Qt::NoButton) const
+    {
+        QMouseEvent move(QEvent::MouseMove, APoint, Canvas()->mapToGlobal(APoint), Qt::NoButton, AButtons,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
     }
 
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

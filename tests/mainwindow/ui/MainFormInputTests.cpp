@@ -2,6 +2,7 @@
 // views show after an edit made by mouse or keyboard, through the real main window.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
 #include "characters/ui/CharacterPreviewEvents.h"
@@ -27,7 +28,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
@@ -48,30 +48,11 @@ public:
     int UndoCount() const { return Form->Session().UndoManager().Count(); }
     TPmgDocument& Pmg() const { return Form->Session().PmgDocument(); }
 
-    void MoveHeld(QPoint AWhere, Qt::MouseButtons AButtons)
-    {
-        QMouseEvent move(QEvent::MouseMove, AWhere, Canvas()->mapToGlobal(AWhere), Qt::NoButton, AButtons,
-                         Qt::NoModifier);
-        QApplication::sendEvent(Canvas(), &move);
-    }
-
     // A path on HPOSP0 through (20, 100), (100, 140) and (180, 120), shown for editing on the canvas.
     const TDliAutomationTrack& ShowPath()
     {
-        TDliAutomation& path = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
-            TDliAutomationKind::dakPmgPath, "P/M 1");
-        path.SetStartLine(20);
-        path.SetEndLine(180);
-        TDliAutomationTrack& track = path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-        track.AddPoint(20, 100);
-        track.AddPoint(100, 140);
-        track.AddPoint(180, 120);
-        {
-            TModalAnswer answer([](QWidget& APopup) {
-                QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliPathWindowButton"), Qt::LeftButton);
-            });
-            QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
-        }
+        test::AddHposPath(*Form);
+        test::OpenDliPathWindow(*Form);
         auto* list = Form->findChild<QListWidget*>("DliPathList");
         EXPECT_NE(list, nullptr);
         if (list != nullptr)
@@ -79,17 +60,7 @@ public:
         EXPECT_TRUE(Form->DliWorkspace().PathEditorVisible());
         return Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
     }
-    // Where a path point at the line and value is drawn on the canvas.
-    QPoint PathPoint(int ALine, int AValue) const
-    {
-        TMainViewportCoordinator& viewport = Form->ViewportCoordinator();
-        TDliAutomationTrack at(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0));
-        at.AddPoint(static_cast<std::uint16_t>(ALine), static_cast<std::uint8_t>(AValue));
-        const TPoint p = PathPointCanvasPosition(&at, 0, Form->Session().ScreenGeometry(), viewport.PixelScreenHeight(),
-                                                 viewport.PixelScreenWidth(), viewport.PixelAspectX());
-        Form->UiControls().ScrollBox->ensureVisible(p.X, p.Y, 60, 60);
-        return {p.X, p.Y};
-    }
+    QPoint PathPoint(int ALine, int AValue) const { return test::DliPathPointOnCanvas(*Form, ALine, AValue); }
 };
 
 // The layers above the drawing tools each take a press that lands on them while the text tool is
@@ -191,7 +162,7 @@ TEST_F(MainFormInputTest, LeavingTheProgramEndsAPathPointDragWithoutMovingThePoi
     WaitForGuard();
     const int steps = UndoCount();
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, PathPoint(100, 140));
-    MoveHeld(PathPoint(110, 150), Qt::LeftButton);
+    MoveOverCanvas(PathPoint(110, 150), Qt::LeftButton);
     ASSERT_TRUE(Form->DliWorkspace().PathPreviewActive());
 
     emit TAppEvents::Instance().ApplicationDeactivated();
@@ -288,18 +259,18 @@ const TDrawCase DrawCases[] = {
     {"PenStroke",
      [](MainFormInputTest& T) {
          QTest::mousePress(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.At(5, 3));
-         T.MoveHeld(T.At(6, 4), Qt::LeftButton);
+         T.MoveOverCanvas(T.At(6, 4), Qt::LeftButton);
          QTest::mouseRelease(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.At(6, 4));
      }},
     {"DrawKey",
      [](MainFormInputTest& T) {
-         T.MoveHeld(T.At(5, 3), Qt::NoButton);
+         T.MoveOverCanvas(T.At(5, 3), Qt::NoButton);
          T.Key(Qt::Key_Space);
      }},
     {"KeyboardBrushStroke",
      [](MainFormInputTest& T) {
          T.Key(Qt::Key_B);
-         T.MoveHeld(T.At(5, 3), Qt::NoButton);
+         T.MoveOverCanvas(T.At(5, 3), Qt::NoButton);
          QTest::keyPress(T.Form->UiControls().ScrollBox, Qt::Key_Space);
          QTest::keyRelease(T.Form->UiControls().ScrollBox, Qt::Key_Space);
      }},
@@ -316,7 +287,7 @@ TEST_F(MainFormInputTest, TheOpenCharacterPreviewRepaintsWhatDeleteAtTheCursorTa
     options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
     Form->NewDocument(options);
     Form->Session().SetActiveSlot(1);
-    MoveHeld(At(5, 3), Qt::NoButton);
+    MoveOverCanvas(At(5, 3), Qt::NoButton);
     Key(Qt::Key_Space);
     Key(Qt::Key_F8);
     TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
@@ -362,7 +333,7 @@ TEST_F(MainFormInputTest, APlayersKeyboardDrawLandsUnderThePointerBesideTheMargi
     Key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(players(), blank);
 
-    MoveHeld(At(54, 60), Qt::NoButton);
+    MoveOverCanvas(At(54, 60), Qt::NoButton);
     Key(Qt::Key_Space);
     EXPECT_EQ(players(), clicked);
 }
@@ -371,7 +342,7 @@ TEST_F(MainFormInputTest, APlayersKeyboardDrawLandsUnderThePointerBesideTheMargi
 // the new, smaller picture.
 TEST_F(MainFormInputTest, AnotherScreenStartsWithoutTheOldKeyboardCursor)
 {
-    MoveHeld(At(150, 180), Qt::NoButton);
+    MoveOverCanvas(At(150, 180), Qt::NoButton);
     ASSERT_TRUE(Form->MainCanvas().KeyboardCursorValid());
     Form->Session().ActiveScreenContext().Project().AddScreen("Ekran 2", 40, 40);
     Form->ActivateScreen(2);

@@ -18,9 +18,7 @@
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -56,20 +54,7 @@ protected:
                                                  TMainCommandSender::Owner(), false);
         ASSERT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmFiveColorChar);
     }
-    // The centre of a grid cell on the canvas, below the 28-point header.
-    QPoint Cell(int AX, int AY) const
-    {
-        const int w = Form->ViewportCoordinator().PixelScreenWidth() * 4;
-        const int h = Form->ViewportCoordinator().PixelScreenHeight() * 8;
-        return {AX * w + w / 2, 28 + AY * h + h / 2};
-    }
-    // A pointer move with the left button held.
-    void DragTo(QPoint APoint) const
-    {
-        QMouseEvent move(QEvent::MouseMove, APoint, Canvas()->mapToGlobal(APoint), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(Canvas(), &move);
-    }
+    void DragTo(QPoint APoint) const { MoveOverCanvas(APoint, Qt::LeftButton); }
     void Press(QPoint APoint)
     {
         WaitForGuard();
@@ -151,20 +136,20 @@ TEST_F(MainFormSwitchesTest, AToolChangeEndsTheGridEditorsGestures)
         Qt::Key Tool;
         std::function<void()> Begin;
     } cases[] = {
-        {"shape", Qt::Key_R, [this] { Press(Cell(3, 3)); }},
+        {"shape", Qt::Key_R, [this] { Press(GridCell(3, 3)); }},
         {"block move", Qt::Key_H, [this] {
              Cells().SetActiveGridSelection({1, 1, 2, 2});
-             Press(Cell(1, 1));
+             Press(GridCell(1, 1));
          }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Key(c.Tool);
         c.Begin();
-        DragTo(Cell(6, 5));
+        DragTo(GridCell(6, 5));
         Key(Qt::Key_P);
-        DragTo(Cell(7, 6));
-        Release(Cell(7, 6));
+        DragTo(GridCell(7, 6));
+        Release(GridCell(7, 6));
         EXPECT_EQ(map.GetCell(1, 1), marked);
         for (int y = 2; y < 8; ++y)
             for (int x = 2; x < 8; ++x) EXPECT_EQ(map.GetCell(x, y), TCharacterCellRef::Background()) << x << "," << y;
@@ -192,24 +177,24 @@ TEST_F(MainFormSwitchesTest, TheSelectKeyEndsTheTileEditorsStrokeAndSelectionDra
     Form->SelectCharacter(0, 7, false, false);
     Form->SelectTool(static_cast<int>(TDrawTool::dtCharacterCell));
     // The stroke paints its first cell; once the tool is the select tool, the drag paints no more.
-    Press(Cell(0, 0));
+    Press(GridCell(0, 0));
     ASSERT_EQ(tile.GetCell(0, 0).CharacterIndex, 7);
     Key(Qt::Key_A);
     ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtSelect);
-    DragTo(Cell(1, 1));
-    Release(Cell(1, 1));
+    DragTo(GridCell(1, 1));
+    Release(GridCell(1, 1));
     EXPECT_EQ(tile.GetCell(1, 1), TCharacterCellRef::Background());
     EXPECT_FALSE(Cells().ActiveGridHasSelection());
 
     // A selection drag: the key drops the selection and goes back to the stamp; the rest of the
     // drag makes no new one.
-    Press(Cell(0, 0));
-    DragTo(Cell(1, 0));
+    Press(GridCell(0, 0));
+    DragTo(GridCell(1, 0));
     ASSERT_TRUE(Cells().ActiveGridHasSelection());
     Key(Qt::Key_A);
     EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtCharacterCell);
-    DragTo(Cell(1, 1));
-    Release(Cell(1, 1));
+    DragTo(GridCell(1, 1));
+    Release(GridCell(1, 1));
     EXPECT_FALSE(Cells().ActiveGridHasSelection());
 }
 
@@ -224,7 +209,7 @@ TEST_F(MainFormSwitchesTest, TheSelectKeyDropsTheSelectionOfTheCurrentWorkspace)
         Form->WorldMapHost()->CellSize(w, h);
         return QPoint(AX * w + w / 2, WorldMapHeaderHeight + AY * h + h / 2);
     };
-    const auto gridCell = [this](int AX, int AY) { return Cell(AX, AY); };
+    const auto gridCell = [this](int AX, int AY) { return GridCell(AX, AY); };
     const struct {
         const char* Name;
         std::function<void()> Enter;

@@ -74,14 +74,11 @@ protected:
 
     TScreenWorldProject& Project() { return Form->Session().ActiveScreenContext().Project(); }
 
-    // A character cell of the tile, map or layout editor; cells lie under the 28-point header.
+    // A character cell of the tile, map or layout editor.
     void ClickCell(int AX, int AY)
     {
-        const int width = Form->ViewportCoordinator().PixelScreenWidth() * 4;
-        const int height = Form->ViewportCoordinator().PixelScreenHeight() * 8;
         WaitForGuard();
-        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(AX * width + width / 2, 28 + AY * height + height / 2));
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, GridCell(AX, AY));
     }
 
     // A step back or forth by its button (a shown tool window may hold the keyboard focus); the
