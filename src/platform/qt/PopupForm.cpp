@@ -4,6 +4,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/ServerWindowPlace.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -80,16 +80,6 @@ private:
     int FInitialModalLevel;
     std::uint64_t FHookId = 0;
 };
-
-bool LayoutHolds(const QLayout* ALayout, const QWidget* AWidget)
-{
-    if (!ALayout) return false;
-    for (int i = 0; i < ALayout->count(); ++i) {
-        QLayoutItem* item = ALayout->itemAt(i);
-        if (item->widget() == AWidget || LayoutHolds(item->layout(), AWidget)) return true;
-    }
-    return false;
-}
 
 // The caption strip across the top of a popup: the retro title with the retro look, else the
 // caption a window manager's frame would show (the popup has no such frame). By its close box it
@@ -160,13 +150,7 @@ private:
         if (!FMakeRoom) return;
         FMakeRoom = false;
         const int space = height();
-        const QMargins margins = FForm.contentsMargins();
-        FForm.setContentsMargins(margins.left(), margins.top() + space, margins.right(), margins.bottom());
-        for (QObject* child : FForm.children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (!widget || widget == this || widget->isWindow() || LayoutHolds(FForm.layout(), widget)) continue;
-            widget->move(widget->x(), widget->y() + space);
-        }
+        MakeRoomForTopStrip(FForm, *this, space);
         FForm.resize(FForm.width(), FForm.height() + space);
         raise();
     }
