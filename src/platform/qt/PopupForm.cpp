@@ -88,8 +88,7 @@ class TPopupTitleBar final : public QWidget {
 public:
     // AMakeRoom: the builder placed its controls from the form's top; the strip takes its room above
     // them once they are all there (when the form is first polished, before it is placed).
-    TPopupTitleBar(QWidget& AForm, TRetroPopupForm* APopup, bool AMakeRoom)
-        : QWidget(&AForm), FForm(AForm), FPopup(APopup), FMakeRoom(AMakeRoom)
+    TPopupTitleBar(QWidget& AForm, bool AMakeRoom) : QWidget(&AForm), FForm(AForm), FMakeRoom(AMakeRoom)
     {
         setObjectName(QStringLiteral("PopupTitleBar"));
         setGeometry(0, 0, AForm.width(), PopupTitleBarHeight);
@@ -109,8 +108,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     try {
         QPainter painter(this);
-        if (FPopup) FPopup->PaintGemTitle(painter, *this);
-        else PaintPopupTitle(painter, FForm, *this);
+        PaintPopupTitle(painter, FForm, *this);
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
     }
@@ -123,8 +121,7 @@ protected:
             FDragging = true;
             return;
         }
-        if (FPopup) FPopup->GemTitleMouseDown(AEvent->button(), at, this);
-        else if (AEvent->button() == Qt::LeftButton && TRetroPopupForm::GemTitleCloseRect(this).contains(at))
+        if (AEvent->button() == Qt::LeftButton && TRetroPopupForm::GemTitleCloseRect(this).contains(at))
             SetFormModalResult(FForm, mrCancel);
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
@@ -156,7 +153,6 @@ private:
     }
 
     QWidget& FForm;
-    TRetroPopupForm* FPopup;
     bool FMakeRoom;
     bool FDragging = false;
     QPoint FDragOffset;
@@ -228,16 +224,6 @@ QRect TRetroPopupForm::GemTitleCloseRect(const QWidget* ATitleBar)
     const int size = std::clamp(height - 10, 10, 14);
     const int top = (height - size) / 2;
     return QRect(ATitleBar->width() - size - 8, top, size, size);
-}
-
-void TRetroPopupForm::GemTitleMouseDown(Qt::MouseButton AButton, const QPoint& APosition, const QWidget* ATitleBar)
-{
-    if (AButton == Qt::LeftButton && GemTitleCloseRect(ATitleBar).contains(APosition)) SetModalResult(mrCancel);
-}
-
-void TRetroPopupForm::PaintGemTitle(QPainter& APainter, const QWidget& ATitleBar)
-{
-    PaintPopupTitle(APainter, *this, ATitleBar);
 }
 
 void PaintPopupTitle(QPainter& APainter, const QWidget& AForm, const QWidget& ATitleBar)
@@ -350,7 +336,7 @@ void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth,
     auto* popup = qobject_cast<TRetroPopupForm*>(&AForm);
     // Without the retro look every popup shows its caption, as a small frame would give it; the
     // builder that did not ask for the strip placed its controls where the strip now goes.
-    if (AWithTitleBar || !retro) new TPopupTitleBar(AForm, popup, !AWithTitleBar);
+    if (AWithTitleBar || !retro) new TPopupTitleBar(AForm, !AWithTitleBar);
     if (!popup) return;
     TKeyPreview::Of(AForm).OnKeyDown = [popup](const TKeyInput& AKey) { return popup->PopupKeyDown(AKey.Key, AKey.Shift); };
     popup->OnDeactivate = [popup] { popup->PopupDeactivate(); };
