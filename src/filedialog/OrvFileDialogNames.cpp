@@ -4,7 +4,6 @@
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/Hash.h"
-#include "platform/Rounding.h"
 #include "platform/TextFiles.h"
 
 #include <algorithm>
@@ -252,8 +251,7 @@ std::string FormatOrvFileSize(std::int64_t ABytes)
 {
     if (ABytes < 1024) return Format("%d B", {ABytes});
     const auto oneDecimal = [ABytes](double AUnit, const char* ASuffix) {
-        const std::int64_t tenths = RoundHalfAway(static_cast<double>(ABytes) / AUnit * 10.0);
-        return Format("%d%s%d %s", {tenths / 10, UserDecimalSeparator(), tenths % 10, std::string(ASuffix)});
+        return FormatUserFixed(static_cast<double>(ABytes) / AUnit, 1) + " " + ASuffix;
     };
     if (ABytes < 1048576) return oneDecimal(1024.0, "KB");
     if (ABytes < 1073741824) return oneDecimal(1048576.0, "MB");

@@ -4,6 +4,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/ServerWindowPlace.h"
+#include "platform/qt/WindowPlacement.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -81,16 +81,6 @@ private:
     std::uint64_t FHookId = 0;
 };
 
-bool LayoutHolds(const QLayout* ALayout, const QWidget* AWidget)
-{
-    if (!ALayout) return false;
-    for (int i = 0; i < ALayout->count(); ++i) {
-        QLayoutItem* item = ALayout->itemAt(i);
-        if (item->widget() == AWidget || LayoutHolds(item->layout(), AWidget)) return true;
-    }
-    return false;
-}
-
 // The caption strip across the top of a popup: the retro title with the retro look, else the
 // caption a window manager's frame would show (the popup has no such frame). By its close box it
 // cancels; without the retro look it also moves the popup, as a frame's caption would.
@@ -98,8 +88,7 @@ class TPopupTitleBar final : public QWidget {
 public:
     // AMakeRoom: the builder placed its controls from the form's top; the strip takes its room above
     // them once they are all there (when the form is first polished, before it is placed).
-    TPopupTitleBar(QWidget& AForm, TRetroPopupForm* APopup, bool AMakeRoom)
-        : QWidget(&AForm), FForm(AForm), FPopup(APopup), FMakeRoom(AMakeRoom)
+    TPopupTitleBar(QWidget& AForm, bool AMakeRoom) : QWidget(&AForm), FForm(AForm), FMakeRoom(AMakeRoom)
     {
         setObjectName(QStringLiteral("PopupTitleBar"));
         setGeometry(0, 0, AForm.width(), PopupTitleBarHeight);
@@ -119,8 +108,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     try {
         QPainter painter(this);
-        if (FPopup) FPopup->PaintGemTitle(painter, *this);
-        else PaintPopupTitle(painter, FForm, *this);
+        PaintPopupTitle(painter, FForm, *this);
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
     }
@@ -133,8 +121,7 @@ protected:
             FDragging = true;
             return;
         }
-        if (FPopup) FPopup->GemTitleMouseDown(AEvent->button(), at, this);
-        else if (AEvent->button() == Qt::LeftButton && TRetroPopupForm::GemTitleCloseRect(this).contains(at))
+        if (AEvent->button() == Qt::LeftButton && TRetroPopupForm::GemTitleCloseRect(this).contains(at))
             SetFormModalResult(FForm, mrCancel);
     } catch (const std::exception& error) {
         ReportHandlerError(this, error);
@@ -160,19 +147,12 @@ private:
         if (!FMakeRoom) return;
         FMakeRoom = false;
         const int space = height();
-        const QMargins margins = FForm.contentsMargins();
-        FForm.setContentsMargins(margins.left(), margins.top() + space, margins.right(), margins.bottom());
-        for (QObject* child : FForm.children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (!widget || widget == this || widget->isWindow() || LayoutHolds(FForm.layout(), widget)) continue;
-            widget->move(widget->x(), widget->y() + space);
-        }
+        MakeRoomForTopStrip(FForm, *this, space);
         FForm.resize(FForm.width(), FForm.height() + space);
         raise();
     }
 
     QWidget& FForm;
-    TRetroPopupForm* FPopup;
     bool FMakeRoom;
     bool FDragging = false;
     QPoint FDragOffset;
@@ -244,16 +224,6 @@ QRect TRetroPopupForm::GemTitleCloseRect(const QWidget* ATitleBar)
     const int size = std::clamp(height - 10, 10, 14);
     const int top = (height - size) / 2;
     return QRect(ATitleBar->width() - size - 8, top, size, size);
-}
-
-void TRetroPopupForm::GemTitleMouseDown(Qt::MouseButton AButton, const QPoint& APosition, const QWidget* ATitleBar)
-{
-    if (AButton == Qt::LeftButton && GemTitleCloseRect(ATitleBar).contains(APosition)) SetModalResult(mrCancel);
-}
-
-void TRetroPopupForm::PaintGemTitle(QPainter& APainter, const QWidget& ATitleBar)
-{
-    PaintPopupTitle(APainter, *this, ATitleBar);
 }
 
 void PaintPopupTitle(QPainter& APainter, const QWidget& AForm, const QWidget& ATitleBar)
@@ -366,7 +336,7 @@ void PreparePopupForm(QWidget& AForm, const QString& ACaption, int AClientWidth,
     auto* popup = qobject_cast<TRetroPopupForm*>(&AForm);
     // Without the retro look every popup shows its caption, as a small frame would give it; the
     // builder that did not ask for the strip placed its controls where the strip now goes.
-    if (AWithTitleBar || !retro) new TPopupTitleBar(AForm, popup, !AWithTitleBar);
+    if (AWithTitleBar || !retro) new TPopupTitleBar(AForm, !AWithTitleBar);
     if (!popup) return;
     TKeyPreview::Of(AForm).OnKeyDown = [popup](const TKeyInput& AKey) { return popup->PopupKeyDown(AKey.Key, AKey.Shift); };
     popup->OnDeactivate = [popup] { popup->PopupDeactivate(); };

@@ -53,8 +53,6 @@ public:
 
     // Empty without a strip.
     static QRect GemTitleCloseRect(const QWidget* ATitleBar);
-    void GemTitleMouseDown(Qt::MouseButton AButton, const QPoint& APosition, const QWidget* ATitleBar);
-    void PaintGemTitle(QPainter& APainter, const QWidget& ATitleBar);
     void PopupDeactivate();
     // True when consumed.
     bool PopupKeyDown(std::uint16_t AKey, TShiftState AShift);

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -115,6 +116,16 @@ void KeepOn(QWidget& AWindow, const QRect& AArea, const QMargins& AFrame)
                         Fit(outer.y(), size.height(), AArea.top(), AArea.height()));
     // A window that lies inside is left alone, also its mark of a place of its own.
     if (fitted != outer) MoveFrameTo(AWindow, fitted, AFrame);
+}
+
+bool LayoutHolds(const QLayout* ALayout, const QWidget* AWidget)
+{
+    if (ALayout == nullptr) return false;
+    for (int i = 0; i < ALayout->count(); ++i) {
+        QLayoutItem* item = ALayout->itemAt(i);
+        if (item->widget() == AWidget || LayoutHolds(item->layout(), AWidget)) return true;
+    }
+    return false;
 }
 
 // Content placed for one size: every child of the window but its frame's goes, where it stood,
@@ -329,6 +340,19 @@ void FitToScreenWhenShown(QWidget& AWindow) { window_placement_cpp::Watch(AWindo
 void CentreOnOwnerWhenShown(QWidget& AWindow) { window_placement_cpp::Watch(AWindow).CentreToo(); }
 
 void MarkAsWindowChrome(QWidget& AChild) { AChild.setProperty(window_placement_cpp::ChromeProperty, true); }
+
+void MakeRoomForTopStrip(QWidget& AWindow, const QWidget& AStrip, int ADelta)
+{
+    const QMargins margins = AWindow.contentsMargins();
+    AWindow.setContentsMargins(margins.left(), margins.top() + ADelta, margins.right(), margins.bottom());
+    for (QObject* child : AWindow.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget == nullptr || widget == &AStrip || widget->isWindow() ||
+            window_placement_cpp::LayoutHolds(AWindow.layout(), widget))
+            continue;
+        widget->move(widget->x(), widget->y() + ADelta);
+    }
+}
 
 void MarkAsScrollingItsContent(QWidget& AWindow) { AWindow.setProperty(window_placement_cpp::ScrollsProperty, true); }
 

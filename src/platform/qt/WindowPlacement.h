@@ -42,4 +42,9 @@ bool StandsAtFirstPlace(const QWidget& AWindow);
 // it stays where it is when the content goes into a scroll area.
 void MarkAsWindowChrome(QWidget& AChild);
 
+// Room across the window's top for a strip of its frame ADelta high (given back when negative):
+// the top margin grows by it, so a layout keeps below the strip, and every other child, placed by
+// hand, moves down by as much. The window's height is the caller's to change.
+void MakeRoomForTopStrip(QWidget& AWindow, const QWidget& AStrip, int ADelta);
+
 } // namespace orvik

@@ -19,7 +19,6 @@
 #include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,17 +58,6 @@ TBorderIcons BorderIconsOf(const QWidget& form)
     if (!(flags & hints)) return {};
     return {flags.testAnyFlags(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
             flags.testFlag(Qt::WindowMinimizeButtonHint), flags.testFlag(Qt::WindowMaximizeButtonHint)};
-}
-
-bool LayoutHolds(const QLayout* layout, const QWidget* widget)
-{
-    if (!layout) return false;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget) return true;
-        if (LayoutHolds(item->layout(), widget)) return true;
-    }
-    return false;
 }
 
 // A window restored to a saved size stays within its screen's work area: no larger than it, and
@@ -438,13 +426,7 @@ void TAppTextTitleButtonBinding::UpdateStripSpace()
     if (delta != 0) {
         FStripSpace = space;
         QWidget& form = *FForm;
-        const QMargins margins = form.contentsMargins();
-        form.setContentsMargins(margins.left(), margins.top() + delta, margins.right(), margins.bottom());
-        for (QObject* child : form.children()) {
-            auto* widget = qobject_cast<QWidget*>(child);
-            if (!widget || widget == FStrip || widget->isWindow() || LayoutHolds(form.layout(), widget)) continue;
-            widget->move(widget->x(), widget->y() + delta);
-        }
+        MakeRoomForTopStrip(form, *FStrip, delta);
         if (form.minimumHeight() == form.maximumHeight()) form.setFixedHeight(form.height() + delta);
         else form.resize(form.width(), form.height() + delta);
     }
