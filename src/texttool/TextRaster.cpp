@@ -404,14 +404,14 @@ TTextSize TransformedTextSize(std::int32_t AWidth, std::int32_t AHeight, const T
     return {w, h};
 }
 
+bool IsIdentityTextTransform(const TTextPlacementOptions& AOptions)
+{
+    return AOptions.ScaleXPermille == 1000 && AOptions.ScaleYPermille == 1000 &&
+           AOptions.Rotation == TTextRotation::trNone && !AOptions.FlipHorizontal && !AOptions.FlipVertical;
+}
+
 namespace text_raster_cpp {
 namespace {
-
-bool IsIdentityTransform(const TTextPlacementOptions& options)
-{
-    return options.ScaleXPermille == 1000 && options.ScaleYPermille == 1000 &&
-           options.Rotation == TTextRotation::trNone && !options.FlipHorizontal && !options.FlipVertical;
-}
 
 // Where target pixel (x, y) of a transformed raster takes its source pixel from, both relative to
 // their rasters' corners; the source is width x height, scaled to sw x sh before the turn.
@@ -479,7 +479,7 @@ TRect TransformedTextBounds(const TRect& ASourceBounds, TPoint AAnchor, const TT
     if (ASourceBounds.IsEmpty()) return {};
     TTextPlacementOptions options = AOptions;
     options.Normalize();
-    if (text_raster_cpp::IsIdentityTransform(options)) return ASourceBounds;
+    if (IsIdentityTextTransform(options)) return ASourceBounds;
     const TTextSize size = TransformedTextSize(ASourceBounds.Width(), ASourceBounds.Height(), options);
     // The anchor stays where alignment and direction put it, whatever the scale.
     const TPoint origin = TextOriginFromAnchor(AAnchor, size.Width, size.Height, options);
@@ -495,7 +495,7 @@ TRect TransformedTextSourceRect(const TRect& ASourceBounds, TPoint AAnchor, cons
     const TRect target = TransformedTextBounds(ASourceBounds, AAnchor, options);
     const TRect r = IntersectTextRect(target, ATargetRect);
     if (r.IsEmpty()) return {};
-    if (IsIdentityTransform(options)) return r;
+    if (IsIdentityTextTransform(options)) return r;
     // Each source coordinate follows one target coordinate monotonically: the corners bound them.
     const TTransformMap map(ASourceBounds.Width(), ASourceBounds.Height(), options);
     TRect source;
@@ -523,7 +523,7 @@ TRect TransformTextRaster(const TTextRaster& ASource, const TRect& ASourceBounds
     TTextPlacementOptions options = AOptions;
     options.Normalize();
     const TRect target = TransformedTextBounds(ASourceBounds, AAnchor, options);
-    if (IsIdentityTransform(options)) {
+    if (IsIdentityTextTransform(options)) {
         if (AClip) CropTextRaster(ASource, *AClip, ATarget);
         else ATarget = ASource;
         return target;

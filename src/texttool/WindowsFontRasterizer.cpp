@@ -509,9 +509,7 @@ std::shared_ptr<const TTextCaretLines> WindowsFontCaretLines(ITextFontBackend& A
     TTextPlacementOptions options = AOptions;
     options.Normalize();
     if (options.Direction != TTextDirection::tdLeftToRight || options.WrapColumns != 0 ||
-        options.PathMode != TTextPathMode::tpthNone || options.ScaleXPermille != 1000 ||
-        options.ScaleYPermille != 1000 || options.Rotation != TTextRotation::trNone || options.FlipHorizontal ||
-        options.FlipVertical)
+        options.PathMode != TTextPathMode::tpthNone || !IsIdentityTextTransform(options))
         return nullptr;
     const std::string face = ResolveWindowsFontFace(ABackend, options.WindowsFontName);
     const TTextFontSpec font = FontFor(face, options, TTextFontQuality::tfqDefault);
