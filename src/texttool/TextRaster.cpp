@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Rounding.h"
 #include "texttool/TextGeometry.h"
 
 #include <algorithm>
@@ -236,12 +237,11 @@ TAutomaticLayout AutomaticLayout(const TTextGlyphRun& run, std::span<const TText
 void LinesMeetingRaster(std::int32_t AOffset, std::int32_t APitch, std::int32_t AExtent, std::int32_t ASize,
                         std::int32_t& AFirst, std::int32_t& ALast)
 {
-    auto floorDivide = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     // A line l meets when l * APitch + AOffset < ASize and l * APitch + AOffset + AExtent > 0.
     const std::int64_t pitch = std::max(APitch, 1);
-    AFirst = static_cast<std::int32_t>(std::clamp<std::int64_t>(floorDivide(-std::int64_t(AOffset) - AExtent, pitch) + 1,
+    AFirst = static_cast<std::int32_t>(std::clamp<std::int64_t>(FloorDiv(-std::int64_t(AOffset) - AExtent, pitch) + 1,
                                                                  0, std::numeric_limits<std::int32_t>::max()));
-    ALast = static_cast<std::int32_t>(std::clamp<std::int64_t>(floorDivide(std::int64_t(ASize) - AOffset - 1, pitch) + 1,
+    ALast = static_cast<std::int32_t>(std::clamp<std::int64_t>(FloorDiv(std::int64_t(ASize) - AOffset - 1, pitch) + 1,
                                                                 0, std::numeric_limits<std::int32_t>::max()));
 }
 

@@ -9,6 +9,7 @@
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Rounding.h"
 #include "texttool/TextGeometry.h"
 #include "texttool/TextPathEffects.h"
 #include "texttool/TextWritePlans.h"
@@ -42,7 +43,7 @@ std::string FileNamePart(const std::string& AName)
 
 std::int32_t FloorDivide(std::int32_t AValue, std::int32_t ADivisor)
 {
-    return AValue >= 0 ? AValue / ADivisor : -((-AValue + ADivisor - 1) / ADivisor);
+    return static_cast<std::int32_t>(FloorDiv(AValue, ADivisor));
 }
 
 TPoint ScreenPoint(TPoint APixel, int APixelWidth, int APixelHeight, int AOffsetX, int AOffsetY)
