@@ -1,12 +1,12 @@
 // The canvas's input path in the real main window, offscreen: a brush stroke of 200 pointer moves
 // on 320 x 192 at zoom 8 (tool, invalidation and repaint of each move included; target below
 // 2 ms per move), and one wheel zoom step on 2048 x 2048 at zoom 16 (target below 30 ms).
+#include "BenchSettingsFolder.h"
 #include "FillCopyBaseline.h"
 #include "mainwindow/ui/MainForm.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
-#include "platform/Paths.h"
 #include "QtBenchApplication.h"
 
 #include <QApplication>
@@ -15,9 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace orvik::canvas_input_bench {
@@ -25,14 +23,13 @@ namespace {
 
 // A main window whose settings live in a folder of the benchmark's own.
 class TBenchWindow {
+    // Made before the window and removed after it.
+    bench::TBenchSettingsFolder FSettings;
+
 public:
     TBenchWindow(std::int32_t AWidth, std::int32_t AHeight, int AZoomIndex)
     {
         bench::EnsureQtApplication();
-        std::random_device random;
-        FFolder = std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
-        std::filesystem::create_directories(FFolder);
-        SetProgramFilePathOverride(FFolder / "orvik");
         Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
         Form->Session().Image().Resize(AWidth, AHeight, true);
         Form->Session().Mask().Resize(AWidth, AHeight, true);
@@ -40,13 +37,6 @@ public:
         Form->show();
         Form->ViewportCoordinator().SetZoomByIndex(AZoomIndex, true);
         QApplication::processEvents();
-    }
-    ~TBenchWindow()
-    {
-        Form.reset();
-        SetProgramFilePathOverride(std::nullopt);
-        std::error_code ec;
-        std::filesystem::remove_all(FFolder, ec);
     }
 
     QWidget* Canvas() const { return Form->UiControls().PaintBox; }
@@ -64,9 +54,6 @@ public:
     }
 
     std::unique_ptr<TMainForm> Form;
-
-private:
-    std::filesystem::path FFolder;
 };
 
 void BM_CanvasBrushStrokeMove(benchmark::State& state)

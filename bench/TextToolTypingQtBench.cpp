@@ -4,11 +4,11 @@
 // hidden input at the end of the text and the canvas repaints; only the named key is timed, the
 // one that brings the text back to its length is not. Target: a key costs about the same
 // whatever the text's length, a few milliseconds.
+#include "BenchSettingsFolder.h"
 #include "QtBenchApplication.h"
 #include "mainwindow/ui/MainForm.h"
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
-#include "platform/Paths.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 
 #include <QApplication>
@@ -17,9 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace orvik::text_tool_typing_bench {
@@ -61,11 +59,7 @@ void Backspace(QWidget* AInput) { Key(AInput, Qt::Key_Backspace, QString()); }
 void BM_TextToolKeyIntoLongText(benchmark::State& state)
 {
     bench::EnsureQtApplication();
-    std::random_device random;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
-    SetProgramFilePathOverride(folder / "orvik");
+    const bench::TBenchSettingsFolder settings;
     {
         auto form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
         form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
@@ -106,9 +100,6 @@ void BM_TextToolKeyIntoLongText(benchmark::State& state)
         }
         state.SetLabel(std::to_string(coordinator.PlacementSession().Text().size()) + " units");
     }
-    SetProgramFilePathOverride(std::nullopt);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_TextToolKeyIntoLongText)
     ->ArgNames({"length", "backspace", "font"})

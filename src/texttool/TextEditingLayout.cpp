@@ -127,6 +127,14 @@ bool TTextEditingLayout::ContainsPoint(TPoint APoint) const
     return false;
 }
 
+TTextSize FixedPitchTextBlockSize(const TTextGlyphRun& ARun, const TTextPlacementOptions& AOptions, TTextSize AGlyphSize)
+{
+    const std::int32_t pitchX = std::max(AGlyphSize.Width + AOptions.SpacingX, 1);
+    const std::int32_t pitchY = std::max(AGlyphSize.Height + AOptions.SpacingY, 1);
+    return {ARun.Width() <= 0 ? 1 : (ARun.Width() - 1) * pitchX + AGlyphSize.Width,
+            ARun.Height() <= 0 ? AGlyphSize.Height : AGlyphSize.Height + (ARun.Height() - 1) * pitchY};
+}
+
 namespace text_editing_layout_cpp {
 namespace {
 
@@ -153,9 +161,8 @@ TFixedPitch FixedPitch(const TTextGlyphRun& run, TPoint anchor, const TTextPlace
     f.Vertical = IsVerticalTextDirection(options.Direction);
     f.PitchX = std::max(glyph.Width + options.SpacingX, 1);
     f.PitchY = std::max(glyph.Height + options.SpacingY, 1);
-    const std::int32_t w = run.Width() <= 0 ? 1 : (run.Width() - 1) * f.PitchX + glyph.Width;
-    const std::int32_t h = run.Height() <= 0 ? glyph.Height : glyph.Height + (run.Height() - 1) * f.PitchY;
-    f.Origin = TextOriginFromAnchor(anchor, w, h, options);
+    const TTextSize block = FixedPitchTextBlockSize(run, options, glyph);
+    f.Origin = TextOriginFromAnchor(anchor, block.Width, block.Height, options);
     return f;
 }
 
@@ -198,6 +205,21 @@ bool Proportional(const TTextGlyphRun& run, const TTextAutomaticMetrics& metrics
     if (h <= 0) return false;
     p.Origin = TextOriginFromAnchor(anchor, p.BlockWidth, h, options);
     return true;
+}
+
+// The rectangles of every placed caret. A caret's position grows with its column, so every caret
+// of a line lies between the line's first and last: theirs bound them all.
+template <typename TPlacer>
+TRect LineEndCaretBounds(const TTextGlyphRun& run, const TPlacer& placer)
+{
+    TRect bounds;
+    for (std::int32_t line = 0; line < run.LineCount(); ++line) {
+        TTextCaretPlacement first;
+        TTextCaretPlacement last;
+        run.LineCaretSpan(line, first, last);
+        for (const TTextCaretPlacement& caret : {first, last}) bounds = UnionTextRect(bounds, placer.CaretRect(caret));
+    }
+    return bounds;
 }
 
 TTextEditingCaret SegmentOf(const TRect& rect, bool vertical)
@@ -370,16 +392,7 @@ void TTextCaretLayout::SetFixedPitch(std::shared_ptr<const TTextGlyphRun> ARun, 
     FVerticalFlow = fixed.Vertical;
     FCaretCount = std::max(ATextLength, 0) + 1;
     FPlaced = std::min(FRun->CaretCount(), FCaretCount);
-    // Every caret of a line lies between its first and its last; their rectangles bound them all.
-    for (std::int32_t line = 0; line < FRun->LineCount() && FPlaced > 0; ++line) {
-        TTextCaretPlacement first;
-        TTextCaretPlacement last;
-        FRun->LineCaretSpan(line, first, last);
-        for (const TTextCaretPlacement& caret : {first, last}) {
-            const TRect r = fixed.CaretRect(caret);
-            FBounds = UnionTextRect(FBounds, r);
-        }
-    }
+    FBounds = LineEndCaretBounds(*FRun, fixed);
     // A caret's end points are its rectangle's left or top edge.
     FPointExtent = FVerticalFlow ? TRect{FBounds.Left, FBounds.Top, FBounds.Right, FBounds.Bottom - 1}
                                  : TRect{FBounds.Left, FBounds.Top, FBounds.Right - 1, FBounds.Bottom};
@@ -405,13 +418,7 @@ void TTextCaretLayout::SetProportional(std::shared_ptr<const TTextGlyphRun> ARun
     FBlockWidth = p.BlockWidth;
     FCaretCount = std::max(ATextLength, 0) + 1;
     FPlaced = std::min(FRun->CaretCount(), FCaretCount);
-    // A caret's X grows with its column: a line's first and last carets bound the line's.
-    for (std::int32_t line = 0; line < FRun->LineCount() && FPlaced > 0; ++line) {
-        TTextCaretPlacement first;
-        TTextCaretPlacement last;
-        FRun->LineCaretSpan(line, first, last);
-        for (const TTextCaretPlacement& caret : {first, last}) FBounds = UnionTextRect(FBounds, p.CaretRect(caret));
-    }
+    FBounds = LineEndCaretBounds(*FRun, p);
     FPointExtent = {FBounds.Left, FBounds.Top, FBounds.Right - 1, FBounds.Bottom};
 }
 

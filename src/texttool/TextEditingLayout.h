@@ -50,6 +50,8 @@ private:
     void GrowBounds(const TRect& ARect);
 };
 
+// The size of a fixed-pitch block of ARun's cells in glyphs of AGlyphSize, as its carets reckon it.
+TTextSize FixedPitchTextBlockSize(const TTextGlyphRun& ARun, const TTextPlacementOptions& AOptions, TTextSize AGlyphSize);
 // Fixed-pitch charset text.
 void BuildTextEditingLayout(const TTextGlyphRun* ARun, std::int32_t ATextLength, TPoint AAnchor,
                             TTextEditingLayout& ALayout, const TTextPlacementOptions& AOptions, TTextSize AGlyphSize);

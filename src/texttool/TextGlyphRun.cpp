@@ -19,6 +19,14 @@ namespace {
     throw EArgumentOutOfRangeException(AppMessageTextFmt(format, {index}));
 }
 
+// The last paragraph whose first item (offset or line) in the ascending firsts is at or before
+// AItem; the first paragraph for anything before it.
+std::int32_t ParagraphAt(std::span<const std::int32_t> AFirsts, std::int32_t AItem)
+{
+    const auto it = std::upper_bound(AFirsts.begin(), AFirsts.end(), AItem);
+    return std::max(static_cast<std::int32_t>(it - AFirsts.begin()) - 1, 0);
+}
+
 } // namespace
 } // namespace text_glyph_run_cpp
 
@@ -245,14 +253,12 @@ TTextGlyphRun::~TTextGlyphRun() = default;
 
 std::int32_t TTextGlyphRun::ParagraphAtOffset(std::int32_t AOffset) const
 {
-    const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), AOffset);
-    return std::max(static_cast<std::int32_t>(it - FStarts.begin()) - 1, 0);
+    return text_glyph_run_cpp::ParagraphAt(FStarts, AOffset);
 }
 
 std::int32_t TTextGlyphRun::ParagraphAtLine(std::int32_t ALine) const
 {
-    const auto it = std::upper_bound(FFirstLines.begin(), FFirstLines.end(), ALine);
-    return std::max(static_cast<std::int32_t>(it - FFirstLines.begin()) - 1, 0);
+    return text_glyph_run_cpp::ParagraphAt(FFirstLines, ALine);
 }
 
 void TTextGlyphRun::Place(std::int32_t ALine, std::int32_t AColumn, std::int32_t ASpan, std::int32_t& AColumnOut,
@@ -487,12 +493,9 @@ std::vector<std::pair<std::int32_t, std::int32_t>> SplitTextParagraphs(std::u16s
 void TouchedTextParagraphs(std::span<const std::int32_t> AStarts, std::int32_t AOldLength, const TTextEdit& AEdit,
                            std::int32_t& AFirst, std::int32_t& ALast, std::int32_t& AFrom, std::int32_t& ATo)
 {
-    auto paragraphAt = [&](std::int32_t AOffset) {
-        const auto it = std::upper_bound(AStarts.begin(), AStarts.end(), AOffset);
-        return std::max(static_cast<std::int32_t>(it - AStarts.begin()) - 1, 0);
-    };
-    AFirst = paragraphAt(std::max(AEdit.Offset - 1, 0));
-    ALast = paragraphAt(AEdit.Offset + AEdit.Removed);
+    using text_glyph_run_cpp::ParagraphAt;
+    AFirst = ParagraphAt(AStarts, std::max(AEdit.Offset - 1, 0));
+    ALast = ParagraphAt(AStarts, AEdit.Offset + AEdit.Removed);
     AFrom = AStarts[static_cast<std::size_t>(AFirst)];
     const std::int32_t oldEnd = static_cast<std::size_t>(ALast) + 1 < AStarts.size()
                                     ? AStarts[static_cast<std::size_t>(ALast) + 1]

@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Rounding.h"
 #include "texttool/TextGeometry.h"
 
 #include <algorithm>
@@ -236,12 +237,11 @@ TAutomaticLayout AutomaticLayout(const TTextGlyphRun& run, std::span<const TText
 void LinesMeetingRaster(std::int32_t AOffset, std::int32_t APitch, std::int32_t AExtent, std::int32_t ASize,
                         std::int32_t& AFirst, std::int32_t& ALast)
 {
-    auto floorDivide = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
     // A line l meets when l * APitch + AOffset < ASize and l * APitch + AOffset + AExtent > 0.
     const std::int64_t pitch = std::max(APitch, 1);
-    AFirst = static_cast<std::int32_t>(std::clamp<std::int64_t>(floorDivide(-std::int64_t(AOffset) - AExtent, pitch) + 1,
+    AFirst = static_cast<std::int32_t>(std::clamp<std::int64_t>(FloorDiv(-std::int64_t(AOffset) - AExtent, pitch) + 1,
                                                                  0, std::numeric_limits<std::int32_t>::max()));
-    ALast = static_cast<std::int32_t>(std::clamp<std::int64_t>(floorDivide(std::int64_t(ASize) - AOffset - 1, pitch) + 1,
+    ALast = static_cast<std::int32_t>(std::clamp<std::int64_t>(FloorDiv(std::int64_t(ASize) - AOffset - 1, pitch) + 1,
                                                                 0, std::numeric_limits<std::int32_t>::max()));
 }
 
@@ -404,14 +404,14 @@ TTextSize TransformedTextSize(std::int32_t AWidth, std::int32_t AHeight, const T
     return {w, h};
 }
 
+bool IsIdentityTextTransform(const TTextPlacementOptions& AOptions)
+{
+    return AOptions.ScaleXPermille == 1000 && AOptions.ScaleYPermille == 1000 &&
+           AOptions.Rotation == TTextRotation::trNone && !AOptions.FlipHorizontal && !AOptions.FlipVertical;
+}
+
 namespace text_raster_cpp {
 namespace {
-
-bool IsIdentityTransform(const TTextPlacementOptions& options)
-{
-    return options.ScaleXPermille == 1000 && options.ScaleYPermille == 1000 &&
-           options.Rotation == TTextRotation::trNone && !options.FlipHorizontal && !options.FlipVertical;
-}
 
 // Where target pixel (x, y) of a transformed raster takes its source pixel from, both relative to
 // their rasters' corners; the source is width x height, scaled to sw x sh before the turn.
@@ -479,7 +479,7 @@ TRect TransformedTextBounds(const TRect& ASourceBounds, TPoint AAnchor, const TT
     if (ASourceBounds.IsEmpty()) return {};
     TTextPlacementOptions options = AOptions;
     options.Normalize();
-    if (text_raster_cpp::IsIdentityTransform(options)) return ASourceBounds;
+    if (IsIdentityTextTransform(options)) return ASourceBounds;
     const TTextSize size = TransformedTextSize(ASourceBounds.Width(), ASourceBounds.Height(), options);
     // The anchor stays where alignment and direction put it, whatever the scale.
     const TPoint origin = TextOriginFromAnchor(AAnchor, size.Width, size.Height, options);
@@ -495,7 +495,7 @@ TRect TransformedTextSourceRect(const TRect& ASourceBounds, TPoint AAnchor, cons
     const TRect target = TransformedTextBounds(ASourceBounds, AAnchor, options);
     const TRect r = IntersectTextRect(target, ATargetRect);
     if (r.IsEmpty()) return {};
-    if (IsIdentityTransform(options)) return r;
+    if (IsIdentityTextTransform(options)) return r;
     // Each source coordinate follows one target coordinate monotonically: the corners bound them.
     const TTransformMap map(ASourceBounds.Width(), ASourceBounds.Height(), options);
     TRect source;
@@ -523,7 +523,7 @@ TRect TransformTextRaster(const TTextRaster& ASource, const TRect& ASourceBounds
     TTextPlacementOptions options = AOptions;
     options.Normalize();
     const TRect target = TransformedTextBounds(ASourceBounds, AAnchor, options);
-    if (IsIdentityTransform(options)) {
+    if (IsIdentityTextTransform(options)) {
         if (AClip) CropTextRaster(ASource, *AClip, ATarget);
         else ATarget = ASource;
         return target;

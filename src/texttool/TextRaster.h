@@ -120,6 +120,8 @@ private:
 };
 
 std::int32_t ScalePermille(std::int32_t AValue, std::int32_t AFactorPermille);
+// No scale, turn or flip: the transform leaves every pixel where it is.
+bool IsIdentityTextTransform(const TTextPlacementOptions& AOptions);
 TTextSize TransformedTextSize(std::int32_t AWidth, std::int32_t AHeight, const TTextPlacementOptions& AOptions);
 void TransformTextRaster(const TTextRaster& ASource, TPoint AAnchor, const TTextPlacementOptions& AOptions,
                          TTextRaster& ATarget);

@@ -9,6 +9,7 @@
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
+#include "platform/Rounding.h"
 #include "texttool/TextGeometry.h"
 #include "texttool/TextPathEffects.h"
 #include "texttool/TextWritePlans.h"
@@ -42,7 +43,7 @@ std::string FileNamePart(const std::string& AName)
 
 std::int32_t FloorDivide(std::int32_t AValue, std::int32_t ADivisor)
 {
-    return AValue >= 0 ? AValue / ADivisor : -((-AValue + ADivisor - 1) / ADivisor);
+    return static_cast<std::int32_t>(FloorDiv(AValue, ADivisor));
 }
 
 TPoint ScreenPoint(TPoint APixel, int APixelWidth, int APixelHeight, int AOffsetX, int AOffsetY)
@@ -577,12 +578,8 @@ TPoint TTextToolFeatureCoordinator::CellPreviewAnchor(const TTextGlyphRun& ARun,
     const int cellWidth = std::max(CharacterCellWidth(FEditorSession->GraphicsMode()), 1);
     const TPoint cell = TextCellBlockOrigin(anchor, ARun, options, cellWidth, 8);
     ARowOffset = cell.Y - anchor.Y / 8;
-    // The block's size as the fixed-pitch layout reckons it.
-    const int pitchX = std::max(AGlyphSize.Width + options.SpacingX, 1);
-    const int pitchY = std::max(AGlyphSize.Height + options.SpacingY, 1);
-    const int w = ARun.Width() <= 0 ? 1 : (ARun.Width() - 1) * pitchX + AGlyphSize.Width;
-    const int h = ARun.Height() <= 0 ? AGlyphSize.Height : AGlyphSize.Height + (ARun.Height() - 1) * pitchY;
-    return TextAnchorFromOrigin({cell.X * cellWidth, cell.Y * 8}, w, h, options);
+    const TTextSize block = FixedPitchTextBlockSize(ARun, options, AGlyphSize);
+    return TextAnchorFromOrigin({cell.X * cellWidth, cell.Y * 8}, block.Width, block.Height, options);
 }
 
 void TTextToolFeatureCoordinator::RebuildEditingLayout()

@@ -509,9 +509,7 @@ std::shared_ptr<const TTextCaretLines> WindowsFontCaretLines(ITextFontBackend& A
     TTextPlacementOptions options = AOptions;
     options.Normalize();
     if (options.Direction != TTextDirection::tdLeftToRight || options.WrapColumns != 0 ||
-        options.PathMode != TTextPathMode::tpthNone || options.ScaleXPermille != 1000 ||
-        options.ScaleYPermille != 1000 || options.Rotation != TTextRotation::trNone || options.FlipHorizontal ||
-        options.FlipVertical)
+        options.PathMode != TTextPathMode::tpthNone || !IsIdentityTextTransform(options))
         return nullptr;
     const std::string face = ResolveWindowsFontFace(ABackend, options.WindowsFontName);
     const TTextFontSpec font = FontFor(face, options, TTextFontQuality::tfqDefault);
@@ -522,9 +520,11 @@ std::shared_ptr<const TTextCaretLines> WindowsFontCaretLines(ITextFontBackend& A
     const std::int32_t lh = std::max(ABackend.TextExtent(font, u"M").Height, 1);
     const std::int32_t lp = std::max(lh + options.SpacingY, 1);
     // Widths as drawn: tabs expanded from the line's start, squeezed to the pixel aspect when asked.
-    auto measure = [&](std::u16string_view text) {
-        const std::int32_t w = ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
+    auto asDrawn = [&](std::int32_t w) {
         return options.PreserveFontAspect && w > 0 ? AspectAdjustedWidth(w, AAspect.AspectX, AAspect.AspectY) : w;
+    };
+    auto advanceOf = [&](std::u16string_view text) {
+        return ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
     };
 
     auto lines = std::make_shared<TTextCaretLines>();
@@ -537,7 +537,7 @@ std::shared_ptr<const TTextCaretLines> WindowsFontCaretLines(ITextFontBackend& A
         if (!p.CaretX) {
             // The line as the raster holds it: without the extra after its last character, so
             // that aligned carets stand over aligned text.
-            const std::int32_t advance = ABackend.TextExtent(font, ExpandTextTabs(text, options.TabWidth)).Width;
+            const std::int32_t advance = advanceOf(text);
             const std::int32_t raw = text.empty() ? 0 : std::max(advance - options.SpacingX, 0);
             p.LineWidth =
                 options.PreserveFontAspect ? AspectAdjustedWidth(raw, AAspect.AspectX, AAspect.AspectY) : raw;
@@ -545,7 +545,8 @@ std::shared_ptr<const TTextCaretLines> WindowsFontCaretLines(ITextFontBackend& A
             const std::size_t known =
                 p.KnownCaretX ? std::min(static_cast<std::size_t>(std::max(p.KnownPrefix, 0)) + 1, p.KnownCaretX->size()) : 0;
             std::copy_n(p.KnownCaretX ? p.KnownCaretX->begin() : x->begin(), std::min(known, x->size()), x->begin());
-            for (std::size_t j = known; j <= text.size(); ++j) (*x)[j] = measure(text.substr(0, j));
+            for (std::size_t j = known; j < text.size(); ++j) (*x)[j] = asDrawn(advanceOf(text.substr(0, j)));
+            if (known <= text.size()) x->back() = asDrawn(advance); // the caret after the whole line
             const auto [low, high] = std::minmax_element(x->begin(), x->end());
             p.MinCaretX = *low;
             p.MaxCaretX = *high;

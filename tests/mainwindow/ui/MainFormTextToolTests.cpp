@@ -96,6 +96,17 @@ public:
         QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, click);
         Type(text);
     }
+    // A second character set, drawing "A" striped in colour 2, for screen row ARow.
+    void AddStripedSetForRow(int ARow)
+    {
+        TCharacterDocument& document = Form->Session().CharacterDocument();
+        TCharacterSet& second = document.AddCharacterSet();
+        second.SetUsedCount(128);
+        TCharacterTile striped;
+        striped.Data.fill(0xAA);
+        second.SetTile(33, striped);
+        document.Screen().SetLineCharacterSet(ARow, 1);
+    }
     std::vector<std::uint8_t> Pixels() const
     {
         std::vector<std::uint8_t> pixels;
@@ -423,13 +434,7 @@ TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
 // the preview shows before Ctrl+Return is what the written cells show after it.
 TEST_F(MainFormTextToolTest, TopToBottomCellTextPreviewsEachRowWithItsOwnCharacterSet)
 {
-    TCharacterDocument& document = Form->Session().CharacterDocument();
-    TCharacterSet& second = document.AddCharacterSet();
-    second.SetUsedCount(128);
-    TCharacterTile striped;
-    striped.Data.fill(0xAA);
-    second.SetTile(33, striped);
-    document.Screen().SetLineCharacterSet(3, 1);
+    AddStripedSetForRow(3);
     Form->ScreenFeature()->ChangeScreenView(true);
     ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
     StartText(LayoutAt(13, 21), "AAA");
@@ -455,13 +460,7 @@ TEST_F(MainFormTextToolTest, TopToBottomCellTextPreviewsEachRowWithItsOwnCharact
 // for cell, each row in its own character set (row 4 draws "A" striped, colour 2).
 TEST_F(MainFormTextToolTest, AlignedCellTextPreviewsTheCellsItWrites)
 {
-    TCharacterDocument& document = Form->Session().CharacterDocument();
-    TCharacterSet& second = document.AddCharacterSet();
-    second.SetUsedCount(128);
-    TCharacterTile striped;
-    striped.Data.fill(0xAA);
-    second.SetTile(33, striped);
-    document.Screen().SetLineCharacterSet(4, 1);
+    AddStripedSetForRow(4);
     const struct {
         const char* Name;
         const char* Direction;

@@ -16,6 +16,18 @@ std::int32_t MaskedCount(const TTextRaster& raster, std::int32_t fromRow, std::i
     return count;
 }
 
+// Raster text in DejaVu Sans 16, unsqueezed.
+TTextPlacementOptions DejaVuSansOptions()
+{
+    TTextPlacementOptions o;
+    o.GlyphSourceKind = TTextGlyphSourceKind::tgskWindowsFont;
+    o.PlacementMode = TTextPlacementMode::tpmRaster;
+    o.WindowsFontName = "DejaVu Sans";
+    o.WindowsFontSize = 16;
+    o.PreserveFontAspect = false;
+    return o;
+}
+
 TEST(QtTextFontBackend, RendersAnInstalledFont)
 {
     TQtTextFontBackend backend;
@@ -25,12 +37,7 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
     const bool arial = std::find(faces.begin(), faces.end(), "Arial") != faces.end();
     EXPECT_EQ(ResolveWindowsFontFace(backend, "Consolas"), arial ? "Arial" : faces.front());
 
-    TTextPlacementOptions o;
-    o.GlyphSourceKind = TTextGlyphSourceKind::tgskWindowsFont;
-    o.PlacementMode = TTextPlacementMode::tpmRaster;
-    o.WindowsFontName = "DejaVu Sans";
-    o.WindowsFontSize = 16;
-    o.PreserveFontAspect = false;
+    TTextPlacementOptions o = DejaVuSansOptions();
     o.ForegroundColorIndex = 2;
     const TTextFontSpec font{"DejaVu Sans", 16, {}, TTextFontQuality::tfqNonAntialiased, 0};
     const TTextSize line = backend.TextExtent(font, u"M");
@@ -95,12 +102,7 @@ TEST(QtTextFontBackend, RendersAnInstalledFont)
 TEST(QtTextFontBackend, ALineKeepsItsInkToItsOwnRows)
 {
     TQtTextFontBackend backend;
-    TTextPlacementOptions o;
-    o.GlyphSourceKind = TTextGlyphSourceKind::tgskWindowsFont;
-    o.PlacementMode = TTextPlacementMode::tpmRaster;
-    o.WindowsFontName = "DejaVu Sans";
-    o.WindowsFontSize = 16;
-    o.PreserveFontAspect = false;
+    const TTextPlacementOptions o = DejaVuSansOptions();
     std::u16string text;
     for (int line = 0; line < 8; ++line) text += u"\u1EA4\u01FA\u1ED6\u1EAA gjq\n";
     TTextRaster whole;
