@@ -172,6 +172,12 @@ void TMainCharacterPreviewCoordinator::UpdateVisible()
     FWindow->RefreshLayout();
 }
 
+void TMainCharacterPreviewCoordinator::DocumentReplaced()
+{
+    if (!WindowVisible() || !HasSets()) return;
+    FWindow->UpdateDocument(&FSession->CharacterDocument(), FPalette, FSession->ProportionalPixels());
+}
+
 void TMainCharacterPreviewCoordinator::RefreshFromImage()
 {
     if (!WindowVisible()) return;

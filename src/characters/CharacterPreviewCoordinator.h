@@ -143,6 +143,9 @@ public:
     void ExecuteAction(TCharacterPreviewAction AAction);
     void ExecuteDockAction(TWorkspaceDockAction AAction);
     void UpdateVisible();
+    // Another screen's documents stand in the session: the shown window binds them, in whatever
+    // mode, as long as there are sets to list.
+    void DocumentReplaced();
     void RefreshFromImage();
     void RefreshColors();
     void RefreshAtariContext();

@@ -62,6 +62,8 @@ public:
     // Binds the active screen's data; fires no edit events.
     virtual void UpdateData(const TDliWindowData& AData) = 0;
     virtual void SelectLine(int ALine) = 0;
+    // An index of the screen's automations that is no path is ignored.
+    virtual void SelectPath(int AAutomationIndex) = 0;
     virtual void SelectPathPoint(int APointIndex) = 0;
     // Each of these is one edit of the window (its before-change and changed events).
     virtual void AddPathPoint(int ALine, int AValue) = 0;

@@ -33,6 +33,7 @@ public:
         Data = AData;
     }
     void SelectLine(int ALine) override { SelectedLines.push_back(ALine); }
+    void SelectPath(int) override {}
     void SelectPathPoint(int APointIndex) override { SelectedPoints.push_back(APointIndex); }
     void AddPathPoint(int ALine, int AValue) override { Log.push_back(Text("add", ALine, AValue)); }
     void DeletePathPoint(int APointIndex) override { Log.push_back(Text("delete", APointIndex)); }

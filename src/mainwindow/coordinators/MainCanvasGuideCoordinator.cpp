@@ -316,22 +316,23 @@ void TMainCanvasGuideCoordinator::CharacterHeaderMouseDown(TMainStripButton ABut
     Run(FPort.HideDliMarkerHint);
     if (AX >= CharacterHeaderMarkerWidth || !HeaderActive()) return;
     int line = -1;
-    const int entry = EntryIndexAtHeaderY(AY, line);
-    if (ADoubleClick) {
-        if (entry >= 0) Run(FPort.EditDliColors, line);
-        return;
-    }
-    if (AButton == TMainStripButton::msbLeft) {
+    if (!ADoubleClick && AButton == TMainStripButton::msbLeft) {
+        // Only a marker that shows can be dragged.
+        const int entry = EntryIndexAtHeaderY(AY, line);
         if (entry < 0) return;
         Run(FPort.BeginDliMarkerDrag, entry, line);
         if (FDliWorkspace != nullptr && FDliWorkspace->DraggingMarker())
             Run(FPort.SetHeaderCursor, TMainStripCursor::mscSizeNS);
-    } else if (AButton == TMainStripButton::msbRight) {
-        if (entry >= 0)
-            Run(FPort.EditDliColors, line);
-        else if (QueryLineAtHeaderY(AY, line))
-            Run(FPort.AddDliEntryAtLine, line);
+        return;
     }
+    if (!ADoubleClick && AButton != TMainStripButton::msbRight) return;
+    // A line keeps its entry while the markers are hidden: its colours open all the same.
+    if (!QueryLineAtHeaderY(AY, line)) return;
+    const bool hasEntry = FPort.DliEntryIndexAtLine && FPort.DliEntryIndexAtLine(line) >= 0;
+    if (hasEntry)
+        Run(FPort.EditDliColors, line);
+    else if (!ADoubleClick)
+        Run(FPort.AddDliEntryAtLine, line);
 }
 
 void TMainCanvasGuideCoordinator::CharacterHeaderMouseMove(std::int32_t AX, std::int32_t AY)

@@ -53,8 +53,10 @@ struct TMainCanvasGuidePort {
     std::function<void(TMainStripCursor ACursor)> SetHeaderCursor;
 
     // The DLI feature: the entry whose marker lies at a header y (-1 for none; ALine gets the line
-    // there), adding an entry at a line, a marker drag, the colours of a line, the marker's hint.
+    // there), the entry of a line whether its marker shows or not, adding an entry at a line, a
+    // marker drag, the colours of a line, the marker's hint.
     std::function<int(std::int32_t AHeaderY, int& ALine)> DliEntryIndexAtHeaderY;
+    std::function<int(int ALine)> DliEntryIndexAtLine;
     std::function<void(int ALine)> AddDliEntryAtLine;
     std::function<void(int AEntryIndex, int ALine)> BeginDliMarkerDrag;
     std::function<void(std::int32_t AHeaderY)> UpdateDliMarkerDrag;

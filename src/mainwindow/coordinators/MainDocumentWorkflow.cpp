@@ -410,6 +410,9 @@ void TMainDocumentWorkflow::OpenProjectFile(const std::string& AFileName)
     }
     if (FUi.ProjectContextChanged) FUi.ProjectContextChanged();
     FWorldMapWorkspace->Normalize(&context.Project(), context.ActiveScreenId());
+    // The screen marked in the list is the one on the canvas, though the one marked before may
+    // have an id in the opened project too.
+    FScreenWorkspace->SelectScreen(&context.Project(), context.ActiveScreenId());
     if (FUi.ApplySessionChange) FUi.ApplySessionChange(result.Change);
     RefreshProjectWindows();
     if (FUi.SaveSettings) FUi.SaveSettings();

@@ -47,6 +47,7 @@ public:
     bool Visible() const override { return FWindow->Visible(); }
     void UpdateData(const TDliWindowData& AData) override { FWindow->UpdateData(AData); }
     void SelectLine(int ALine) override { FWindow->SelectLine(ALine); }
+    void SelectPath(int AAutomationIndex) override { FWindow->SelectPath(AAutomationIndex); }
     void SelectPathPoint(int APointIndex) override { FWindow->SelectPathPoint(APointIndex); }
     void AddPathPoint(int ALine, int AValue) override { FWindow->AddPathPoint(ALine, AValue); }
     void DeletePathPoint(int APointIndex) override { FWindow->DeletePathPoint(APointIndex); }

@@ -143,6 +143,9 @@ void TMainForm::CreateGuideAndThumbnailCoordinators()
     guide.DliEntryIndexAtHeaderY = [this](std::int32_t AHeaderY, int& ALine) {
         return FDliCoordinator ? FDliCoordinator->EntryIndexAtHeaderY(AHeaderY, ALine) : -1;
     };
+    guide.DliEntryIndexAtLine = [this](int ALine) {
+        return FDliCoordinator ? FDliCoordinator->EntryIndexAtLine(ALine) : -1;
+    };
     guide.AddDliEntryAtLine = [this](int ALine) {
         if (FDliCoordinator) FDliCoordinator->AddEntryAtLine(ALine);
     };

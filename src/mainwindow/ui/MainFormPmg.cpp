@@ -95,7 +95,13 @@ void TMainForm::CreatePmgCoordinator()
     host.WindowVisible = [this] { return FWindowCoordinator->IsVisible(TWorkWindowId::wwPmg); };
     host.IsGraphicsWorkspace = [this] { return FWorkspaceState->IsGraphics(); };
     host.ActiveRenderProgram = [this] { return FDliCoordinator->ActiveRenderProgram(); };
-    host.OpenAutomationPath = [this](int) { FDliCoordinator->ShowPaths(); };
+    // A position a path gives is edited in that path.
+    host.OpenAutomationPath = [this](int AAutomationIndex) {
+        FDliCoordinator->ShowPaths();
+        if (IDliFeatureWindow* paths = FDliCoordinator->Window(TWorkWindowId::wwDliPaths);
+            paths != nullptr && paths->Visible())
+            paths->SelectPath(AAutomationIndex);
+    };
     FPmgCoordinator = std::make_unique<TPmgFeatureCoordinator>(FSession.get(), FPalette.get(), FPmgWorkspace.get(),
                                                                FMainCanvas.get(), ui, host);
 }

@@ -349,6 +349,10 @@ void TMainForm::UpdateTopModeButtons()
 
 void TMainForm::UpdateModeSpecificControls()
 {
+    // The scalpel cuts the picture's pixels: a polygon half drawn ends when the canvas edits
+    // something else.
+    if (FGraphicsWorkspace && (DrawToolContext().PmgCanvasEditing || !FWorkspaceState->IsGraphics()))
+        FGraphicsWorkspace->CancelScalpelGesture();
     const bool character = CharacterMode();
     if (!character && FWorkspaceState->IsCharacterGrid()) {
         ChangeWorkspace(TEditorWorkspaceState::ewsGraphics);
@@ -446,6 +450,7 @@ void TMainForm::ActiveScreenChanged()
     UpdateCanvasSize();
     UpdateSlotPanels();
     UpdateModeSpecificControls();
+    if (FCharacterPreviewCoordinator) FCharacterPreviewCoordinator->DocumentReplaced();
     RefreshWorkspacePreviews(TScreenWorkspaceController::PreviewTargetsFor(TWorkspacePreviewChange::wpcActiveScreen));
     if (FDliCoordinator) FDliCoordinator->RefreshWindows();
     if (FPmgCoordinator) RefreshPmgWindow();
@@ -596,10 +601,14 @@ bool TMainForm::FormKeyDown(const TKeyInput& AKey)
 bool TMainForm::FormKeyUp(const TKeyInput& AKey)
 {
     if (AKey.Key == 0) return false;
+    // The press is let go whoever has the keyboard: a tool key that brought up the text tool
+    // comes up in its input and must work again afterwards.
+    FCommandCoordinator->ReleaseKey(AKey.Key);
+    // A key typed into the text is the text's: it ends nothing on the canvas.
+    if (TextToolKeyBelongsToInput(AKey)) return false;
     const std::uint16_t drawKey = FGraphicsWorkspace->KeyboardDrawKey();
     const bool isDrawKey = (drawKey != 0 && AKey.Key == drawKey) ||
                            FCommandCoordinator->IsActionKey(AKey.Key, AKey.Shift, TShortcutAction::saDrawAtCursor);
-    FCommandCoordinator->ReleaseKey(AKey.Key);
     // Releasing the draw key ends a keyboard brush stroke; the next one pushes its own undo step.
     if (isDrawKey && FGraphicsWorkspace->GetBrushStrokeActive()) {
         FGraphicsWorkspace->FinishBrushStroke();

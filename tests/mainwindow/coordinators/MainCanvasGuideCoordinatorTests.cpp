@@ -49,6 +49,7 @@ protected:
         port.DliEntryIndexAtHeaderY = [this](std::int32_t AY, int& ALine) {
             return Dli.OverlayVisible() && Coordinator->QueryLineAtHeaderY(AY, ALine) && ALine == 30 ? 0 : -1;
         };
+        port.DliEntryIndexAtLine = [](int ALine) { return ALine == 30 ? 0 : -1; };
         port.AddDliEntryAtLine = [this](int ALine) { Log.push_back("add " + std::to_string(ALine)); };
         port.BeginDliMarkerDrag = [this](int AIndex, int ALine) {
             Log.push_back("drag " + std::to_string(AIndex) + " from " + std::to_string(ALine));
@@ -241,8 +242,15 @@ TEST_F(GuideFixture, TheCharacterHeaderHandsItsClicksToTheDliFeatureInThePicture
         {"above the playfield", ewsGraphics, true, bitmap, msbRight, false, 10, 7, {}},
         {"below the picture", ewsGraphics, true, bitmap, msbRight, false, 10, 8 + 2 * 192, {}},
         {"overlay hidden", ewsGraphics, false, bitmap, msbRight, false, 10, 8 + 2 * 50, {}},
-        // The rows of a character mode take entries with the overlay hidden; its markers are not shown.
-        {"overlay hidden, character mode", ewsGraphics, false, characters, msbRight, false, 10, 8 + 2 * 30, {"add 30"}},
+        // The rows of a character mode answer with the overlay hidden: a line's entry is there
+        // though its marker is not shown, and no marker can be dragged.
+        {"overlay hidden, character mode", ewsGraphics, false, characters, msbRight, false, 10, 8 + 2 * 50, {"add 50"}},
+        {"overlay hidden, character mode, a line with an entry", ewsGraphics, false, characters, msbRight, false, 10,
+         8 + 2 * 30, {"colours 30"}},
+        {"overlay hidden, character mode, double click", ewsGraphics, false, characters, msbLeft, true, 10, 8 + 2 * 30,
+         {"colours 30"}},
+        {"overlay hidden, character mode, left press", ewsGraphics, false, characters, msbLeft, false, 10, 8 + 2 * 30,
+         {}},
         {"screen layout", ewsScreenLayout, true, characters, msbRight, false, 10, 28 + 2 * 50, {}},
         {"tile editor", ewsTile, true, characters, msbRight, false, 10, 8 + 2 * 50, {}},
         {"map editor", ewsMap, true, characters, msbRight, false, 10, 8 + 2 * 50, {}},

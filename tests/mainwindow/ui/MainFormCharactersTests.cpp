@@ -14,7 +14,10 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "support/PaintedTexts.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
+#include "model/CharacterGraphics.h"
+#include "model/ScreenWorldModel.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -310,6 +313,29 @@ TEST_F(MainFormCharactersTest, ThePreviewFollowsTheDocumentAfterNewAndUndo)
         ASSERT_TRUE(preview->Visible());
         EXPECT_EQ(sets->topLevelItemCount(), Form->Session().CharacterDocument().CharacterSetCount());
     }
+}
+
+// A screen opened from the list while the preview is shown: the preview lists the opened screen's
+// sets, not the ones of the screen left.
+TEST_F(MainFormCharactersTest, ThePreviewListsTheSetsOfTheScreenOpened)
+{
+    TCharacterPreviewWindow* preview = ShowPreviewInACharacterMode();
+    ASSERT_NE(preview, nullptr);
+    auto* sets = preview->ContentControl()->window()->findChild<QTreeWidget*>();
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->topLevelItemCount(), 1);
+    Form->CaptureActiveScreen();
+    TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+    TScreenDocument& other = project.AddScreen("Ekran 2", Image().Width(), Image().Height());
+    other.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    other.CharacterDocument().Assign(&Form->Session().CharacterDocument());
+    other.CharacterDocument().AddCharacterSet();
+    ASSERT_EQ(other.CharacterDocument().CharacterSetCount(), 2);
+
+    Form->ScreenFeature()->OpenScreen(other.Id());
+    ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), other.Id());
+    ASSERT_TRUE(preview->Visible());
+    EXPECT_EQ(sets->topLevelItemCount(), 2);
 }
 
 // The numbers of the preview's grid are written in the application font the person chose.

@@ -368,6 +368,40 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarTellsMarkersFromLines)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// In a character mode the bar answers with the markers hidden too: a right click or a double
+// click on a line that has an entry opens that line's colours and adds nothing.
+TEST_F(MainFormDliTest, TheCharacterRowsBarOpensTheColoursOfALineWithAnEntryShownOrHidden)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    AddEntry(40, acrCOLBK, 0x94);
+    AddEntry(100, acrCOLPF0, 0x28);
+    struct TCase {
+        const char* Name;
+        bool Markers;
+        bool DoubleClick;
+    };
+    for (const TCase& c : {TCase{"right click, markers shown", true, false}, TCase{"right click, markers hidden", false, false},
+                           TCase{"double click, markers shown", true, true}, TCase{"double click, markers hidden", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        Form->DliCoordinator().CloseColorWindow();
+        ASSERT_EQ(Registers(), nullptr);
+        Form->DliWorkspace().SetOverlayVisible(c.Markers);
+        Form->ViewportCoordinator().UpdateCanvasSize(true);
+        ASSERT_TRUE(Rows()->isVisible());
+        const int undo = UndoCount();
+        if (c.DoubleClick)
+            QTest::mouseDClick(Rows(), Qt::LeftButton, {}, RowsAt(100));
+        else
+            QTest::mouseClick(Rows(), Qt::RightButton, {}, RowsAt(100));
+        ASSERT_NE(Registers(), nullptr);
+        EXPECT_EQ(SelectedRow(), "100");
+        EXPECT_EQ(Program().Count(), 2);
+        EXPECT_EQ(UndoCount(), undo);
+    }
+}
+
 // The markers beside the rows are the DLI feature's: a drag never puts two entries on one line
 // nor parks one at the picture's edge, and an added entry takes the colours in effect at its line
 // and shows the markers. Entries start on lines 40 (COLBK $94) and 100.

@@ -5,6 +5,7 @@
 
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
+#include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/CharacterGraphics.h"
@@ -304,6 +305,40 @@ TEST_F(MainFormDrawingTest, ScalpelPolygonTakesANodePerClickAndADoubleClickClose
     EXPECT_FALSE(Main().SelectionRegion().Contains(20, 20));
     EXPECT_TRUE(Main().SelectionRegion().Contains(12, 12));
     EXPECT_TRUE(Main().SelectionRegion().Contains(45, 15));
+}
+
+// A polygon half drawn with the scalpel ends when the canvas stops editing the picture's pixels:
+// under player editing and in the layout view, and it does not come back with the picture.
+TEST_F(MainFormDrawingTest, AHalfDrawnScalpelPolygonEndsWhenThePictureIsLeft)
+{
+    const std::pair<const char*, std::function<void()>> leaves[] = {
+        {"player editing", [this] { Key(Qt::Key_1, Qt::AltModifier); }},
+        {"layout view", [this] { Button(TIconButtonId::ibScreenLayoutView); }},
+    };
+    const std::pair<const char*, std::function<void()>> returns[] = {
+        {"player editing", [this] { Key(Qt::Key_1, Qt::AltModifier); }},
+        {"layout view", [this] { Button(TIconButtonId::ibScreenGraphicsView); }},
+    };
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    Form->SetScalpelMode(TScalpelInputMode::simPolygon);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(leaves[i].first);
+        Button(TIconButtonId::ibToolScalpel);
+        ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtScalpel);
+        WaitForGuard();
+        for (QPoint p : {QPoint(10, 10), QPoint(30, 10), QPoint(30, 30)}) Click(p.x(), p.y());
+        ASSERT_EQ(Form->GraphicsWorkspace().GetScalpelNodeCount(), 3);
+
+        leaves[i].second();
+        EXPECT_EQ(Form->GraphicsWorkspace().GetScalpelNodeCount(), 0);
+        returns[i].second();
+        ASSERT_TRUE(Form->WorkspaceState().IsGraphics());
+        EXPECT_EQ(Form->GraphicsWorkspace().GetScalpelNodeCount(), 0);
+        EXPECT_FALSE(Main().Dragging());
+        EXPECT_FALSE(Main().GetHasSelection());
+    }
 }
 
 TEST_F(MainFormDrawingTest, CutCopyAndPasteTheSelectionOneUndoStepEachChange)

@@ -2,6 +2,7 @@
 // window, pen strokes by mouse on the canvas and the editing commands on the active object.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
@@ -36,6 +37,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -332,6 +334,34 @@ TEST_F(MainFormPmgTest, TheWindowFollowsTheDocumentAfterNewOpenAndUndo)
         EXPECT_EQ(hpos->text(), QString::number(Pmg().PlayerHPos()[0]));
         EXPECT_NE(hpos->text(), "100");
     }
+}
+
+// With the move tool a player's outline whose position a path gives opens that path, not the
+// one the paths window had before: the position is edited in its path.
+TEST_F(MainFormPmgTest, APathGivenPositionClickedOnTheCanvasOpensItsPath)
+{
+    TDliAutomation& other = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().Add(
+        TDliAutomationKind::dakPmgPath, "P/M 2");
+    other.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP1)).AddPoint(20, 60);
+    test::AddHposPath(*Form);
+    Key(Qt::Key_1, Qt::AltModifier);
+    ASSERT_TRUE(Pmg().Enabled() && Pmg().CanvasEditEnabled());
+    Form->SelectTool(static_cast<int>(TDrawTool::dtMove));
+    WaitForGuard();
+    const int undo = UndoCount();
+    const std::uint8_t position = Pmg().PlayerHPos()[0];
+
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, test::DliPathPointOnCanvas(*Form, 100, 140));
+    QWidget* window = Form->findChild<QWidget*>(QStringLiteral("DliPmgPathsWindow"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    auto* paths = window->findChild<QListWidget*>(QStringLiteral("DliPathList"));
+    ASSERT_NE(paths, nullptr);
+    ASSERT_EQ(paths->count(), 2);
+    EXPECT_EQ(paths->currentRow(), 1);
+    EXPECT_TRUE(paths->currentItem()->isSelected());
+    EXPECT_EQ(UndoCount(), undo) << "opening the path changes nothing";
+    EXPECT_EQ(Pmg().PlayerHPos()[0], position) << "nothing was dragged";
 }
 
 TEST_F(MainFormPmgTest, EditingCommandsActOnTheActiveObjectAndRefusalsAreShown)

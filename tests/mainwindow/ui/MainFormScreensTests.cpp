@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
@@ -36,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <fstream>
 #include <functional>
@@ -317,6 +319,36 @@ TEST_F(MainFormScreensTest, AModeChosenInTheLayoutViewReturnsToThePicture)
     EXPECT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmHiresChar);
     EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
     EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibScreenGraphicsView)->Down());
+    EXPECT_TRUE(Messages.empty());
+}
+
+// A project opens on the screen it was saved with, and the screen list marks that screen, though
+// the screen marked before has its id in the opened project too.
+TEST_F(MainFormScreensTest, TheScreenListMarksTheScreenAProjectOpensOn)
+{
+    const std::uint32_t first = Project().GetScreen(0).Id();
+    Second = Project().AddScreen("Ekran 1 kopia", Image().Width(), Image().Height()).Id();
+    Form->ScreenFeature()->OpenScreen(Second);
+    const std::filesystem::path path = Program.Folder() / "two.orv";
+    Form->DocumentWorkflow().SaveProjectFile(path.string());
+    Form->ScreenFeature()->OpenScreen(first);
+    ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), first);
+
+    Form->DocumentWorkflow().OpenProjectFile(path.string());
+    ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreen()->Name(), "Ekran 1 kopia");
+    std::string marked, status;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        ASSERT_EQ(AWindow.objectName(), "ScreenListPopup");
+        auto* list = AWindow.findChild<QTreeWidget*>(QStringLiteral("ScreenListView"));
+        ASSERT_NE(list, nullptr);
+        if (list->currentItem() != nullptr && list->currentItem()->isSelected())
+            marked = list->currentItem()->text(0).toStdString();
+        status = AWindow.findChild<QLabel*>(QStringLiteral("ScreenListPopupStatusBar"))->text().toStdString();
+        QTest::mouseClick(Form->UiControls().BottomPanel, Qt::LeftButton);
+    });
+    ClickButton(TIconButtonId::ibScreenList);
+    EXPECT_EQ(marked, "Ekran 1 kopia");
+    EXPECT_EQ(status.rfind("Ekran: Ekran 1 kopia |", 0), 0u) << status;
     EXPECT_TRUE(Messages.empty());
 }
 

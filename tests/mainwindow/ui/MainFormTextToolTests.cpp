@@ -175,6 +175,23 @@ TEST_F(MainFormTextToolTest, TheIconOrItsKeyActivatesTheToolWithItsWindowAndTheI
     }
 }
 
+// The key that brings the text tool up is let go in the text's input, where the keys belong to the
+// text: it brings the tool up again the next time.
+TEST_F(MainFormTextToolTest, TheKeyThatBroughtTheToolUpWorksAgainAfterIt)
+{
+    Form->ShortcutProfiles().ActiveProfile()->SetSingleBinding(TShortcutAction::saToolText,
+                                                              TShortcutBinding::Create('T', {}));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Key(Qt::Key_T);
+        ASSERT_EQ(Focus(), Form->TextToolInput());
+        EXPECT_TRUE(TextToolCurrent());
+        Press(Qt::Key_Escape);
+        ASSERT_FALSE(TextToolCurrent());
+    }
+    EXPECT_TRUE(Placement().Text().empty());
+}
+
 // The tool window shows beside the canvas without taking the typing, and its Clear button
 // hands the typing back even when the user had gone over to that window.
 TEST_F(MainFormTextToolTest, TheToolWindowLeavesTheTypingToTheCanvas)
