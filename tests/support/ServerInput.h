@@ -29,6 +29,8 @@ constexpr std::uint32_t Return = 0xff0d;
 constexpr std::uint32_t F1 = 0xffbe;
 constexpr std::uint32_t F2 = 0xffbf;
 constexpr std::uint32_t F4 = 0xffc1;
+constexpr std::uint32_t F8 = 0xffc5;
+constexpr std::uint32_t F9 = 0xffc6;
 constexpr std::uint32_t ControlL = 0xffe3;
 constexpr std::uint32_t AltL = 0xffe9;
 // Letters and digits are their own lower-case ASCII codes.
