@@ -107,6 +107,35 @@ public:
 #endif
     }
 
+    // The left button pressed at one point of the screen (global, in the window's own pixels), the
+    // pointer moved in steps to another and released there, as a person drags a window by its
+    // frame's title; handled.
+    void Drag(const QWidget& AWindow, QPoint AFrom, QPoint ATo)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        const qreal ratio = AWindow.devicePixelRatioF();
+        const auto moveTo = [this, ratio](QPoint APoint) {
+            const QPoint device = APoint * ratio;
+            Fake(MotionNotify, 0, static_cast<std::int16_t>(device.x()), static_cast<std::int16_t>(device.y()));
+            xcb_flush(FConnection);
+            // The window manager follows the pointer as it comes.
+            QTest::qWait(20);
+        };
+        moveTo(AFrom);
+        Fake(ButtonPress, 1);
+        constexpr int Steps = 8;
+        for (int step = 1; step <= Steps; ++step) moveTo(AFrom + (ATo - AFrom) * step / Steps);
+        Fake(ButtonRelease, 1);
+        xcb_flush(FConnection);
+        Arrive();
+#else
+        (void)AWindow;
+        (void)AFrom;
+        (void)ATo;
+#endif
+    }
+
 private:
 #ifdef ORVIK_HAVE_XCB
     static constexpr std::uint8_t KeyPress = 2;
