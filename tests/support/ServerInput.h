@@ -29,6 +29,8 @@ constexpr std::uint32_t Return = 0xff0d;
 constexpr std::uint32_t F1 = 0xffbe;
 constexpr std::uint32_t F2 = 0xffbf;
 constexpr std::uint32_t F4 = 0xffc1;
+constexpr std::uint32_t F8 = 0xffc5;
+constexpr std::uint32_t F9 = 0xffc6;
 constexpr std::uint32_t ControlL = 0xffe3;
 constexpr std::uint32_t AltL = 0xffe9;
 // Letters and digits are their own lower-case ASCII codes.
@@ -102,6 +104,35 @@ public:
 #else
         (void)AWidget;
         (void)APoint;
+#endif
+    }
+
+    // The left button pressed at one point of the screen (global, in the window's own pixels), the
+    // pointer moved in steps to another and released there, as a person drags a window by its
+    // frame's title; handled.
+    void Drag(const QWidget& AWindow, QPoint AFrom, QPoint ATo)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        const qreal ratio = AWindow.devicePixelRatioF();
+        const auto moveTo = [this, ratio](QPoint APoint) {
+            const QPoint device = APoint * ratio;
+            Fake(MotionNotify, 0, static_cast<std::int16_t>(device.x()), static_cast<std::int16_t>(device.y()));
+            xcb_flush(FConnection);
+            // The window manager follows the pointer as it comes.
+            QTest::qWait(20);
+        };
+        moveTo(AFrom);
+        Fake(ButtonPress, 1);
+        constexpr int Steps = 8;
+        for (int step = 1; step <= Steps; ++step) moveTo(AFrom + (ATo - AFrom) * step / Steps);
+        Fake(ButtonRelease, 1);
+        xcb_flush(FConnection);
+        Arrive();
+#else
+        (void)AWindow;
+        (void)AFrom;
+        (void)ATo;
 #endif
     }
 

@@ -411,10 +411,7 @@ void TCharacterPreviewEvents::RefreshLayout()
     }
     FC.PaintBox->setFixedSize(gridW, gridH);
     FC.ListView->viewport()->update();
-    if (floating) {
-        FC.Form->setMinimumSize(FC.Form->size());
-        if (FC.Form->isVisible()) KeepOnScreen(*FC.Form);
-    }
+    if (floating) FC.Form->setMinimumSize(FC.Form->size());
 }
 
 // ---- selection ----

@@ -391,6 +391,9 @@ void TCharacterPreviewWindow::ShowNear(QWidget* AOwnerForm)
     FPlaced = true;
     ShowLocalized(FForm);
     RefreshLayout();
+    // Fitted to its screen once, at the size it shows at; from then on it stands where the person
+    // puts it, partly off the screen too, whatever is refreshed in it.
+    if (FContentControl != nullptr && FContentControl->parentWidget() == FForm) KeepOnScreen(*FForm);
     FForm->raise();
 }
 

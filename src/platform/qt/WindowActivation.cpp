@@ -169,7 +169,10 @@ void TKeyboardReturn::HandToHome()
     if (home == nullptr) return;
     QWidget* homeWindow = home->window();
     if (!homeWindow->isVisible() || homeWindow->isMinimized()) return;
-    home->setFocus(Qt::OtherFocusReason);
+    // What had the focus in that window before (the text being typed, a field) gets the keys back,
+    // as after a box; the home takes them when nothing there can.
+    const QWidget* kept = homeWindow->focusWidget();
+    if (kept == nullptr || !kept->isVisible() || !kept->isEnabled()) home->setFocus(Qt::OtherFocusReason);
     // Asked of the window itself: Qt counts a window active while one kept above it has the
     // keyboard, and activateWindow() would then ask for nothing.
     if (!homeWindow->isActiveWindow()) RequestKeyboard(*homeWindow);

@@ -55,7 +55,8 @@ private:
 
 // Hands the keyboard to a home widget when a watched window that has it is hidden; left alone, the
 // window system hands it to whatever it likes, or to nobody. The home's window is asked for the
-// keyboard and the home takes the focus, as long as that window is shown; a window the person
+// keyboard, as long as that window is shown, and the focus there stays where it was (the text being
+// typed, a field); the home takes it when nothing there can hold it. A window the person
 // activated meanwhile keeps the keyboard. A hidden watched window never keeps it either.
 // A watched window that goes away while it has the keyboard is asked only what any QWidget tells
 // (it may be inside its destructor then); the home is asked more, so its window clears the home

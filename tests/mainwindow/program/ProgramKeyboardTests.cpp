@@ -17,6 +17,7 @@
 #include "support/ServerFocus.h"
 #include "support/ServerInput.h"
 #include "support/ServerTime.h"
+#include "texttool/TextToolFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -309,6 +311,59 @@ TEST_F(ProgramKeyboardTest, AfterAClickByHandOnTheTextWindowsTickOrCrossTheLette
         EXPECT_TRUE(test::ServerKeyboardIn(*Form));
         input.Type(test::keysym::Of('p'));
         EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+    }
+    StopProgram();
+}
+
+// A work window opened and closed again by its key while a text is placed gives the keys back to the
+// text, as a box does: the next letter goes on with the text, and after a click by hand on the text
+// window's tick the letters choose tools again.
+TEST_F(ProgramKeyboardTest, AWindowOpenedAndClosedByItsKeyGivesTheKeysBackToThePlacedText)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "keys through an X server";
+    struct TWindowKey {
+        const char* Name;
+        std::uint32_t Key;
+        std::initializer_list<std::uint32_t> Modifiers;
+        TWorkWindowId Window;
+    };
+    const TWindowKey keys[] = {
+        {"Alt+D", test::keysym::Of('d'), {test::keysym::AltL}, TWorkWindowId::wwDliColors},
+        {"F8", test::keysym::F8, {}, TWorkWindowId::wwCharacterPreview},
+        {"F9", test::keysym::F9, {}, TWorkWindowId::wwThumbnail},
+    };
+    StartProgram();
+    NewCharacterPicture();
+    const TTextPlacementSession& placement = Form->TextToolCoordinator().PlacementSession();
+    for (const TWindowKey& key : keys) {
+        SCOPED_TRACE(key.Name);
+        Form->WindowCoordinator().HideWindow(key.Window, false);
+        GiveKeyboardTo(Form);
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        input.Click(*Form->UiControls().PaintBox, QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
+                                                        (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        input.Type(test::keysym::Of('a'));
+        input.Type(key.Key, key.Modifiers);
+        Settle();
+        ASSERT_TRUE(Visible(key.Window));
+        input.Type(key.Key, key.Modifiers);
+        Settle();
+        ASSERT_FALSE(Visible(key.Window));
+        input.Type(test::keysym::Of('b'));
+        EXPECT_EQ(placement.Text(), u"ab");
+
+        QWidget* window = FormOf(TWorkWindowId::wwTextTool);
+        ASSERT_TRUE(window->isVisible());
+        input.Click(*window->findChild<QWidget*>(QStringLiteral("TextToolApplyButton")));
+        Settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == Form; }, 2000));
+        input.Type(test::keysym::Of('l'));
+        EXPECT_EQ(Form->QueryDrawTool(), TDrawTool::dtLine);
+        if (HasFailure()) break;
     }
     StopProgram();
 }
