@@ -165,6 +165,7 @@ bool TCharacterStudioEvents::CommitChanges()
 {
     FLastCommittedChanges.clear();
     if (!FEditDocument) return false;
+    if (FEditDocument->HasChanges() && FOnPrepareCommit && !FOnPrepareCommit()) return false;
     const TCharacterStudioCommitResult result = CommitCharacterStudioChanges(*FEditDocument, [this] {
         if (FOnBeforeCommit) FOnBeforeCommit(*this);
     });
