@@ -1,22 +1,39 @@
 #include "characters/ui/CharacterBlockClipboard.h"
 
+#include "platform/qt/ClipboardReader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace orvik {
 
 namespace {
 
-QImage ClipboardImage()
-{
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (data == nullptr || !data->hasImage()) return {};
-    return qvariant_cast<QImage>(data->imageData());
-}
+// One paste reads the clipboard once: the offer is asked for at the first read, the picture fetched
+// once for its size and its pixels.
+class TPasteReading {
+public:
+    const TClipboardOffer& Offer()
+    {
+        if (!FOffer) FOffer.emplace();
+        return *FOffer;
+    }
+    const QImage& Image()
+    {
+        if (!FImage) FImage = Offer().Image();
+        return *FImage;
+    }
+
+private:
+    std::optional<TClipboardOffer> FOffer;
+    std::optional<QImage> FImage;
+};
 
 } // namespace
 
@@ -35,25 +52,26 @@ TCharacterBlockClipboardPort QtCharacterBlockClipboard()
         QGuiApplication::clipboard()->setMimeData(data);
         return true;
     };
-    port.ReadPrivate = [](std::size_t AMaxBytes, std::vector<std::uint8_t>& AData) {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        const QString format = QString::fromLatin1(CharacterStudioBlockClipboardFormat);
-        if (data == nullptr || !data->hasFormat(format)) return false;
-        const QByteArray bytes = data->data(format);
+    auto reading = std::make_shared<TPasteReading>();
+    port.ReadPrivate = [reading](std::size_t AMaxBytes, std::vector<std::uint8_t>& AData) {
+        const std::optional<QByteArray> data =
+            reading->Offer().Data(QString::fromLatin1(CharacterStudioBlockClipboardFormat));
+        if (!data) return false;
+        const QByteArray& bytes = *data;
         const auto count = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), AMaxBytes);
         AData.assign(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                      reinterpret_cast<const std::uint8_t*>(bytes.constData()) + count);
         return true;
     };
-    port.QueryBitmapSize = [](int& AWidth, int& AHeight) {
-        const QImage image = ClipboardImage();
+    port.QueryBitmapSize = [reading](int& AWidth, int& AHeight) {
+        const QImage& image = reading->Image();
         if (image.isNull()) return false;
         AWidth = image.width();
         AHeight = image.height();
         return true;
     };
-    port.ReadBitmap = [](TRgbImage& ABitmap) {
-        const QImage image = ClipboardImage().convertToFormat(QImage::Format_RGB32);
+    port.ReadBitmap = [reading](TRgbImage& ABitmap) {
+        const QImage image = reading->Image().convertToFormat(QImage::Format_RGB32);
         if (image.isNull()) return false;
         ABitmap = TRgbImage(image.width(), image.height());
         for (int y = 0; y < image.height(); ++y)

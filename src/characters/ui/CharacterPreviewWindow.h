@@ -65,6 +65,10 @@ struct TCharacterStudioOpenRequest {
     TCharacterIndexArray CharacterIndices;
     std::int32_t CharacterSetIndex = 0;
     bool ProportionalPixels = false;
+    // Before the studio reads the document to write into it (a commit, a move to a copy of the
+    // set): puts back into the document what the studio was opened on, when the owner has shown
+    // something else in it since. False stops the write and the edits stay; the owner told why.
+    std::function<bool()> OnPrepareCommit;
     // Right before the studio writes into the document.
     std::function<void()> OnBeforeCommit;
     // Right after.

@@ -165,6 +165,7 @@ bool TCharacterStudioEvents::CommitChanges()
 {
     FLastCommittedChanges.clear();
     if (!FEditDocument) return false;
+    if (FEditDocument->HasChanges() && FOnPrepareCommit && !FOnPrepareCommit()) return false;
     const TCharacterStudioCommitResult result = CommitCharacterStudioChanges(*FEditDocument, [this] {
         if (FOnBeforeCommit) FOnBeforeCommit(*this);
     });
@@ -237,13 +238,12 @@ void TCharacterStudioEvents::BeginPastePreview()
     std::unique_ptr<TCharacterPixelBlock> block;
     TCharacterBlockExchangeInfo info;
     const std::array<TColor, 4> colors = ModeColors();
-    if (PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), colors, FEditDocument->GraphicsMode(),
-                                         FProportionalPixels, block, info) &&
-        block)
-        CharacterStudioClipboardBlock() = std::move(block);
-    // Only text, or nothing, on the clipboard and no block copied before: say so.
-    if (!CharacterStudioClipboardBlock())
+    // What the clipboard holds now, never a block read at an earlier paste.
+    if (!PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), colors, FEditDocument->GraphicsMode(),
+                                          FProportionalPixels, block, info) ||
+        !block)
         throw EArgumentException(AppMessageText("Schowek nie zawiera bloku znakow ani obrazu."));
+    CharacterStudioClipboardBlock() = std::move(block);
     TPoint position;
     if (FHasPixelSelection && !FPixelSelectionRect.IsEmpty()) {
         position = {FPixelSelectionRect.Left, FPixelSelectionRect.Top};

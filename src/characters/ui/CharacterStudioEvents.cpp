@@ -285,7 +285,8 @@ TCharacterStudioEvents::TCharacterStudioEvents(const TCharacterStudioSetup& ASet
       FIconColorMode(ASetup.IconColorMode), FIconColor(ASetup.IconColor), FToolButtons(ASetup.Controls.ToolButtons),
       FFilledRectangleButton(ASetup.Controls.FilledRectangleButton),
       FFilledEllipseButton(ASetup.Controls.FilledEllipseButton), FOperationButtons(ASetup.Controls.OperationButtons),
-      FOnBeforeCommit(ASetup.OnBeforeCommit), FOnAfterCommit(ASetup.OnAfterCommit),
+      FOnPrepareCommit(ASetup.OnPrepareCommit), FOnBeforeCommit(ASetup.OnBeforeCommit),
+      FOnAfterCommit(ASetup.OnAfterCommit),
       FShortcutPressState(std::make_unique<TShortcutPressState>())
 {
     if (FEditDocument) FEditDocument->SetGraphicsMode(ASetup.GraphicsMode);

@@ -112,6 +112,8 @@ struct TCharacterStudioSetup {
     TIconColorMode IconColorMode = TIconColorMode::icmOriginal;
     TColor IconColor = 0xFFFFFF;
     TColor KeyboardCursorColor = 0xFFFFFF;
+    // See TCharacterStudioOpenRequest::OnPrepareCommit.
+    std::function<bool()> OnPrepareCommit;
     TCharacterStudioNotifyEvent OnBeforeCommit;
     TCharacterStudioNotifyEvent OnAfterCommit;
     TCharacterStudioControls Controls;
@@ -319,6 +321,7 @@ public:
     QPoint FViewPanStartMouse;
     std::int32_t FViewPanStartHorz = 0;
     std::int32_t FViewPanStartVert = 0;
+    std::function<bool()> FOnPrepareCommit;
     TCharacterStudioNotifyEvent FOnBeforeCommit;
     TCharacterStudioNotifyEvent FOnAfterCommit;
     std::vector<std::unique_ptr<TCharacterEditState>> FUndoStack;

@@ -559,6 +559,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         setup.GraphicsMode = ARequest.GraphicsMode;
         setup.ProportionalPixels = ARequest.ProportionalPixels;
         setup.IconAtlas = atlas.get();
+        setup.OnPrepareCommit = ARequest.OnPrepareCommit;
         if (ARequest.OnBeforeCommit)
             setup.OnBeforeCommit = [before = ARequest.OnBeforeCommit](TCharacterStudioEvents&) { before(); };
         if (ARequest.OnAfterCommit)

@@ -6,6 +6,7 @@
 #include "platform/TextFiles.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/PlainTextMemo.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "shell/ui/FormComponents.h"
@@ -109,7 +110,7 @@ TSprImportForm::TSprImportForm(QWidget* AOwner, std::int64_t AFileSize, const TS
                           12, 120, 696, 350);
     QWidget* textPage = FPages->widget(0);
     QWidget* tablePage = FPages->widget(1);
-    FMemo = Own(this, new QPlainTextEdit(textPage));
+    FMemo = Own(this, new TPlainTextMemo(textPage));
     FMemo->setObjectName(QStringLiteral("SprImportTextMemo"));
     FMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     FMemo->setGeometry(6, 6, 680, 308);

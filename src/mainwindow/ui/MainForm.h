@@ -533,6 +533,9 @@ private:
     std::unique_ptr<TMainCharacterPreviewCoordinator> FCharacterPreviewCoordinator;
     // Character Studio: a copied or cut block of the picture goes to the system clipboard for it.
     void CopySelectionToSystemClipboard();
+    // Before a studio writes: the screen it was opened on is made active again; false, the person
+    // told, when that cannot be and the person does not take the active screen instead.
+    bool BringUpCharacterStudioScreen(std::uint32_t AScreenId);
 
     // Text tool: the coordinator, its hidden input, caret timer and window, and its canvas input (MainFormTextTool.cpp).
 public:

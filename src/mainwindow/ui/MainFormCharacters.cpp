@@ -32,12 +32,14 @@
 #include "model/AtariPalette.h"
 #include "model/DliColorProgram.h"
 #include "model/EditorCommands.h"
+#include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/CharacterGridWorkspaceHost.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/ScreenWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -183,6 +185,30 @@ void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest, const std:
 
 using namespace main_form_characters_cpp;
 
+bool TMainForm::BringUpCharacterStudioScreen(std::uint32_t AScreenId)
+{
+    TActiveScreenContext& context = FSession->ActiveScreenContext();
+    if (AScreenId == 0 || context.ActiveScreenId() == AScreenId) return true;
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr) {
+        const TScreenDocument* active = context.ActiveScreen();
+        return AppMessageDlgFmt("message.character_studio.screen_gone",
+                                "Ekran, dla ktorego otwarto Studio Znakow, juz nie istnieje.\r\n"
+                                "Zastosowac zmiany do ekranu \"%s\"?",
+                                {active != nullptr ? active->Name() : std::string()}, TMsgDlgType::mtConfirmation,
+                                {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes;
+    }
+    const std::string name = screen->Name();
+    // As the screen list opens it: the person sees where the change goes.
+    if (FScreenFeature) FScreenFeature->OpenScreen(AScreenId);
+    if (context.ActiveScreenId() == AScreenId) return true;
+    AppMessageDlgFmt("message.character_studio.screen_unavailable",
+                     "Nie mozna zastosowac zmian: nie mozna teraz otworzyc ekranu \"%s\", dla ktorego "
+                     "otwarto Studio Znakow.\r\nZmiany pozostaja w Studiu.",
+                     {name}, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    return false;
+}
+
 TCharacterPreviewWindow* TMainForm::CharacterPreviewWindow() const
 {
     auto* window = FCharacterPreviewCoordinator ? FCharacterPreviewCoordinator->Window() : nullptr;
@@ -230,7 +256,12 @@ void TMainForm::CreateCharacterPreviewCoordinator()
         events.CanUnprotectCharacterSet = AEvents.CanUnprotectCharacterSet;
         // The studio passes the keys it has no use for to the main window, as the work windows do.
         events.ShowCharacterStudio = [this](const TCharacterStudioOpenRequest& ARequest) {
-            OpenCharacterStudio(ARequest, [this](QWidget& AStudio) { FWindowCoordinator->HandKeysOn(AStudio); });
+            TCharacterStudioOpenRequest request = ARequest;
+            // The live character document follows the active screen; the studio writes into its own.
+            request.OnPrepareCommit = [this, screen = FSession->ActiveScreenContext().ActiveScreenId()] {
+                return BringUpCharacterStudioScreen(screen);
+            };
+            OpenCharacterStudio(request, [this](QWidget& AStudio) { FWindowCoordinator->HandKeysOn(AStudio); });
         };
         events.ChooseCharacterSetFile = [this](const TCharacterSetFileRequest& ARequest) {
             const std::string fileName = ChooseCharacterSetFile(FFileDialogRunner, ARequest);

@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/PlainTextMemo.h"
 #include "platform/qt/PopupForm.h"
 #include "platform/qt/QtColor.h"
 #include "shell/AppTextCatalog.h"
@@ -169,7 +170,7 @@ void TAppTextEditorController::Build()
     bottomLayout->addWidget(NewLabel(form, bottom, "EditorLabel",
                                      AppText("developer.text_editor.custom_text",
                                              "Wlasny tekst (moze zawierac wiele linii):")));
-    FEditor = Own(&form, new QPlainTextEdit(bottom));
+    FEditor = Own(&form, new TPlainTextMemo(bottom));
     FEditor->setObjectName(QStringLiteral("TextEditor"));
     FEditor->setFixedHeight(92);
     FEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -16,7 +16,7 @@
 namespace orvik {
 
 TTextToolCanvasInputMemo::TTextToolCanvasInputMemo(QWidget* AOwner, TTextToolCanvasInputEvents AEvents)
-    : QPlainTextEdit(AOwner), FEvents(std::move(AEvents))
+    : TPlainTextMemo(AOwner), FEvents(std::move(AEvents))
 {
     setObjectName(QStringLiteral("TextToolCanvasInputMemo"));
     setFrameShape(QFrame::NoFrame);
@@ -39,14 +39,14 @@ try {
         AEvent->accept();
         return;
     }
-    QPlainTextEdit::keyPressEvent(AEvent);
+    TPlainTextMemo::keyPressEvent(AEvent);
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
 }
 
 void TTextToolCanvasInputMemo::keyReleaseEvent(QKeyEvent* AEvent)
 try {
-    QPlainTextEdit::keyReleaseEvent(AEvent);
+    TPlainTextMemo::keyReleaseEvent(AEvent);
     if (FEvents.OnKeyUp) FEvents.OnKeyUp();
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
@@ -54,7 +54,7 @@ try {
 
 void TTextToolCanvasInputMemo::focusInEvent(QFocusEvent* AEvent)
 try {
-    QPlainTextEdit::focusInEvent(AEvent);
+    TPlainTextMemo::focusInEvent(AEvent);
     if (FEvents.OnEnter) FEvents.OnEnter();
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);
@@ -62,7 +62,7 @@ try {
 
 void TTextToolCanvasInputMemo::focusOutEvent(QFocusEvent* AEvent)
 try {
-    QPlainTextEdit::focusOutEvent(AEvent);
+    TPlainTextMemo::focusOutEvent(AEvent);
     if (FEvents.OnExit) FEvents.OnExit();
 } catch (const std::exception& error) {
     ReportHandlerError(this, error);

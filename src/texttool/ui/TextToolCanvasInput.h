@@ -3,9 +3,9 @@
 // The edit lies outside the visible part of its owner, yet is shown and focusable, so that keys
 // and composed input (dead keys, input methods) reach it as they reach any edit.
 #include "platform/ShiftState.h"
+#include "platform/qt/PlainTextMemo.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -24,7 +24,7 @@ struct TTextToolCanvasInputEvents {
     std::function<void()> OnExit;
 };
 
-class TTextToolCanvasInputMemo final : public QPlainTextEdit {
+class TTextToolCanvasInputMemo final : public TPlainTextMemo {
     Q_OBJECT
 public:
     // Named "TextToolCanvasInputMemo", a child of AOwner at (-32, -32), 8 x 8.

@@ -1,5 +1,6 @@
 // Character Studios opened from the preview of the running editor: a commit is one undo step of
-// the main window, conflicts are refused, and a block copied on the canvas pastes into a studio.
+// the main window, conflicts are refused, a studio writes into the screen it was opened on, and a
+// block copied on the canvas pastes into a studio.
 #include "MainFormFixture.h"
 
 #include "characters/CharacterBlockExchange.h"
@@ -18,6 +19,8 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 #include "support/ModalAnswer.h"
+#include "texttool/TextPlacementSession.h"
+#include "texttool/TextToolFeatureCoordinator.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,7 +45,7 @@ protected:
         : FModal([this](QWidget& AWindow) {
               if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
                   Messages.push_back(box->text().toStdString());
-                  box->button(QMessageBox::Ok)->click();
+                  box->button(box->button(QuestionAnswer) != nullptr ? QuestionAnswer : QMessageBox::Ok)->click();
               } else if (Answer) {
                   Answer(AWindow);
               }
@@ -109,6 +112,8 @@ protected:
     TCharacterPreviewWindow* Preview = nullptr;
     QPointer<TCharacterStudioForm> Studio;
     std::vector<std::string> Messages;
+    // What a question is answered with.
+    QMessageBox::StandardButton QuestionAnswer = QMessageBox::Yes;
     // Every other modal window: the studio's popups and dialogs.
     std::function<void(QWidget&)> Answer;
 
@@ -233,30 +238,133 @@ TEST_F(MainFormCharacterStudioTest, AStudioOutlivesModeChangesAndUndo)
     EXPECT_TRUE(Studio);
 }
 
+// The studio's screen deleted under it: the studio says so and asks whether the screen being edited
+// now takes the changes; No keeps them in the studio.
 TEST_F(MainFormCharacterStudioTest, AStudioOutlivesTheScreenItWasOpenedOn)
+{
+    struct TCase {
+        QMessageBox::StandardButton Answer;
+        // The studio draws here and one pixel right of it.
+        int Column;
+        // What character 0 of the screen being edited holds afterwards; -1: as before.
+        int Written;
+    };
+    const TCase cases[] = {{QMessageBox::Yes, 0, 0x50}, {QMessageBox::No, 2, -1}};
+    ShowPreview();
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Answer == QMessageBox::Yes ? "Yes" : "No");
+        delete Studio.data();
+        const std::uint32_t first = context.ActiveScreenId();
+        ASSERT_NE(context.Project().FindScreenById(first), nullptr);
+        const std::uint8_t before = Source(0).Data[0];
+        OpenStudio(0, 1);
+        ClickPixel(c.Column, 0);
+        // A copy of the screen is opened, then the studio's screen is deleted under it.
+        Form->CaptureActiveScreen();
+        const std::uint32_t copy =
+            context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
+        Form->ScreenFeature()->OpenScreen(copy);
+        ASSERT_EQ(context.ActiveScreenId(), copy);
+        ASSERT_TRUE(Form->ScreenFeature()->DeleteScreen(first, false));
+        ASSERT_EQ(context.Project().FindScreenById(first), nullptr);
+
+        ASSERT_TRUE(Studio);
+        Studio->repaint();
+        ClickPixel(c.Column + 1, 0);
+        Messages.clear();
+        QuestionAnswer = c.Answer;
+        ClickStudio("CharacterStudioApplyButton");
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].rfind("Ekran, dla ktorego otwarto Studio Znakow, juz nie istnieje.", 0), 0u) << Messages[0];
+        EXPECT_NE(Messages[0].find("\"B\""), std::string::npos) << Messages[0];
+        // The copy holds the same characters: Yes writes to the screen being edited now.
+        EXPECT_EQ(Source(0).Data[0], c.Written >= 0 ? c.Written : before);
+        EXPECT_EQ(Studio->EditDocument()->HasChanges(), c.Written < 0) << "No keeps the edits in the studio";
+    }
+}
+
+// A studio edits the characters of the screen it was opened on: another screen opened meanwhile
+// is no change of those characters, and OK brings that screen back up and writes there.
+TEST_F(MainFormCharacterStudioTest, AStudioAppliesToItsScreenAfterAnotherWasOpened)
 {
     ShowPreview();
     TActiveScreenContext& context = Form->Session().ActiveScreenContext();
     const std::uint32_t first = context.ActiveScreenId();
-    ASSERT_NE(context.Project().FindScreenById(first), nullptr);
-    OpenStudio(0, 1);
-    ClickPixel(0, 0);
-    // A copy of the screen is opened, then the studio's screen is deleted under it.
     Form->CaptureActiveScreen();
-    const std::uint32_t copy =
-        context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
+    const std::uint32_t copy = context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
     Form->ScreenFeature()->OpenScreen(copy);
-    ASSERT_EQ(context.ActiveScreenId(), copy);
-    ASSERT_TRUE(Form->ScreenFeature()->DeleteScreen(first, false));
-    ASSERT_EQ(context.Project().FindScreenById(first), nullptr);
+    // The copy's character 2 differs from the first screen's.
+    OpenStudio(2, 2);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioOkButton");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(Studio);
+    ASSERT_EQ(Source(2).Data[0], 0x40);
 
-    ASSERT_TRUE(Studio);
-    Studio->repaint();
+    OpenStudio(2, 2);
     ClickPixel(1, 0);
-    ClickStudio("CharacterStudioApplyButton");
-    // The copy holds the same characters: the commit goes to the screen being edited now.
-    EXPECT_EQ(Source(0).Data[0], 0x50);
-    EXPECT_TRUE(Messages.empty());
+    Form->ScreenFeature()->OpenScreen(first);
+    ASSERT_EQ(context.ActiveScreenId(), first);
+    const int steps = UndoCount();
+
+    // A text being placed on the first screen and kept at its question: that screen stays up, the
+    // studio says why it cannot apply and keeps the edit.
+    WaitForGuard();
+    ClickButton(TIconButtonId::ibToolText);
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(2, 2));
+    QTest::keyClicks(Form->TextToolInput(), QStringLiteral("A"));
+    ASSERT_TRUE(Form->TextToolCoordinator().PlacementSession().HasPendingText());
+    const std::string textQuestion = "Tekst nie zostal zatwierdzony. Zastosowac go przed zmiana?";
+    QuestionAnswer = QMessageBox::Cancel;
+    ClickStudio("CharacterStudioOkButton");
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0], textQuestion);
+    EXPECT_EQ(Messages[1].rfind("Nie mozna zastosowac zmian: nie mozna teraz otworzyc ekranu \"B\"", 0), 0u)
+        << Messages[1];
+    ASSERT_TRUE(Studio && Studio->isVisible());
+    EXPECT_TRUE(Studio->EditDocument()->HasChanges());
+    EXPECT_EQ(context.ActiveScreenId(), first);
+    EXPECT_EQ(UndoCount(), steps);
+
+    // The text dropped at the question: the studio's screen comes up with the change.
+    Messages.clear();
+    QuestionAnswer = QMessageBox::No;
+    ClickStudio("CharacterStudioOkButton");
+    EXPECT_EQ(Messages, std::vector<std::string>{textQuestion});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Studio) << "OK applied and closed";
+    EXPECT_EQ(context.ActiveScreenId(), copy) << "the studio's screen is up, showing the change";
+    EXPECT_EQ(Source(2).Data[0], 0x50);
+    EXPECT_EQ(UndoCount(), steps + 1);
+    Form->CaptureActiveScreen();
+    EXPECT_EQ(context.Project().FindScreenById(first)->CharacterDocument().GetCharacterSet(0).TileAt(2).Data[0], 0x00);
+    EXPECT_EQ(context.Project().FindScreenById(copy)->CharacterDocument().GetCharacterSet(0).TileAt(2).Data[0], 0x50);
+}
+
+// Moving the block to a copy of its set writes too: the new set goes to the studio's screen.
+TEST_F(MainFormCharacterStudioTest, AStudiosSetCopyGoesToItsScreenAfterAnotherWasOpened)
+{
+    ShowPreview();
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    const std::uint32_t first = context.ActiveScreenId();
+    Form->CaptureActiveScreen();
+    const std::uint32_t copy = context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
+    Form->ScreenFeature()->OpenScreen(copy);
+    const int sets = Form->Session().CharacterDocument().CharacterSetCount();
+    OpenStudio(2, 2);
+    ClickPixel(0, 0);
+    Form->ScreenFeature()->OpenScreen(first);
+    Answer = [](QWidget& APopup) {
+        QTest::mouseClick(APopup.findChild<QPushButton*>("CharacterStudioSafetyEditCopyButton"), Qt::LeftButton);
+    };
+    ClickStudio("CharacterStudioSafetyButton");
+    Answer = {};
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    EXPECT_EQ(context.ActiveScreenId(), copy);
+    Form->CaptureActiveScreen();
+    EXPECT_EQ(context.Project().FindScreenById(copy)->CharacterDocument().CharacterSetCount(), sets + 1);
+    EXPECT_EQ(context.Project().FindScreenById(first)->CharacterDocument().CharacterSetCount(), sets);
 }
 
 TEST_F(MainFormCharacterStudioTest, TheStudiosFilesAreChosenInTheProgramsFileDialog)

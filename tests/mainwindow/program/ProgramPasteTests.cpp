@@ -1,0 +1,191 @@
+// Pastes into the program's text fields on an X server, where the clipboard belongs to whichever
+// program took it last, or to nobody, and its owner may never answer: text goes in only when the
+// clipboard holds text, and nothing else changes anything. Off X11 there is no such clipboard.
+#include "ProgramFixture.h"
+
+#include "characters/ui/CharacterStudioEvents.h"
+#include "exchange/ui/SprDialogs.h"
+#include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "shell/ui/AppTextEditor.h"
+#include "support/ServerClipboard.h"
+#include "texttool/TextToolFeatureCoordinator.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik::program_paste_tests {
+namespace {
+
+using TOwner = test::TServerClipboardOwner;
+
+class ProgramPaste : public test::TProgramFixture {
+protected:
+    // The clipboard does not depend on the window manager: once, on the bare server, is enough.
+    static bool SkipHere()
+    {
+        return QGuiApplication::platformName() != QStringLiteral("xcb") || std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+    }
+};
+
+TEST_F(ProgramPaste, ATextBeingPlacedTakesTextAndNothingElse)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    NewCharacterPicture();
+    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+    const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+    QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
+                      QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
+                             (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+    QWidget* input = Form->TextToolInput();
+    ASSERT_TRUE(QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000));
+
+    enum class THolder { Nobody, SilentOwner, Text, Picture };
+    struct TCase {
+        const char* Name;
+        THolder Holder;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::u16string Text;
+    };
+    const TCase cases[] = {
+        {"nobody owns the clipboard, Ctrl+V", THolder::Nobody, Qt::Key_V, Qt::ControlModifier, u"a"},
+        {"nobody owns the clipboard, Shift+Insert", THolder::Nobody, Qt::Key_Insert, Qt::ShiftModifier, u"a"},
+        {"the owner never answers", THolder::SilentOwner, Qt::Key_V, Qt::ControlModifier, u"a"},
+        {"a picture alone", THolder::Picture, Qt::Key_V, Qt::ControlModifier, u"a"},
+        {"text", THolder::Text, Qt::Key_V, Qt::ControlModifier, u"axy"},
+    };
+    for (const TCase& c : cases) {
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_A);
+        ASSERT_EQ(Form->TextToolCoordinator().PlacementSession().Text(), u"a") << c.Name;
+        std::optional<TOwner> owner;
+        if (c.Holder == THolder::Nobody || c.Holder == THolder::SilentOwner) {
+            owner.emplace(c.Holder == THolder::Nobody ? TOwner::TKind::Gone : TOwner::TKind::Silent);
+            ASSERT_TRUE(owner->Available()) << c.Name;
+        } else if (c.Holder == THolder::Text) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("xy"));
+        } else {
+            QImage picture(4, 2, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QGuiApplication::clipboard()->setImage(picture);
+        }
+        QTest::keyClick(input, c.Key, c.Modifiers);
+        EXPECT_EQ(Form->TextToolCoordinator().PlacementSession().Text(), c.Text) << c.Name;
+        EXPECT_EQ(QApplication::focusWidget(), input) << c.Name;
+    }
+    StopProgram();
+}
+
+// The memos a person types into: the paste keys and the middle button's selection.
+TEST_F(ProgramPaste, TheMemosPasteNothingFromAClipboardNobodyOwns)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    const std::filesystem::path sprFile = Folder / "tiles.spr";
+    std::ofstream(sprFile, std::ios::binary) << std::string(2048, '\x55');
+
+    struct TField {
+        const char* Name;
+        std::function<std::unique_ptr<QDialog>()> Open;
+        const char* Memo;
+    };
+    const TField fields[] = {
+        {"SPR layout text",
+         [&] { return CreateSprImportDialog(Form, sprFile, TSprImportLayout{8, 8, 8, 0, {}}); },
+         "SprImportTextMemo"},
+        {"text override",
+         [this] {
+             std::unique_ptr<QDialog> editor = CreateAppTextEditor(Form, nullptr, {}, {}, {});
+             // The memo takes text once a key is chosen.
+             auto* grid = editor->findChild<QTableWidget*>(QStringLiteral("TextGrid"));
+             if (grid != nullptr) grid->setCurrentCell(0, 1);
+             return editor;
+         },
+         "TextEditor"},
+    };
+    struct TRoute {
+        const char* Name;
+        std::function<void(QPlainTextEdit&)> Paste;
+    };
+    const TRoute routes[] = {
+        {"Ctrl+V", [](QPlainTextEdit& AMemo) { QTest::keyClick(&AMemo, Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](QPlainTextEdit& AMemo) { QTest::keyClick(&AMemo, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"middle button",
+         [](QPlainTextEdit& AMemo) {
+             QTest::mouseClick(AMemo.viewport(), Qt::MiddleButton, {}, AMemo.viewport()->rect().center());
+         }},
+    };
+    const TOwner gone(TOwner::TKind::Gone);
+    ASSERT_TRUE(gone.Available());
+    for (const TField& field : fields) {
+        for (const TRoute& route : routes) {
+            const std::unique_ptr<QDialog> dialog = field.Open();
+            dialog->show();
+            auto* memo = dialog->findChild<QPlainTextEdit*>(QString::fromLatin1(field.Memo));
+            ASSERT_NE(memo, nullptr) << field.Name;
+            ASSERT_TRUE(memo->isEnabled()) << field.Name;
+            memo->setFocus();
+            const QString before = memo->toPlainText();
+            route.Paste(*memo);
+            EXPECT_EQ(memo->toPlainText(), before) << field.Name << ", " << route.Name;
+        }
+    }
+    StopProgram();
+}
+
+// Ctrl+V in the Character Studio pastes what the clipboard holds at the key: once it holds nothing,
+// not the picture of the paste before.
+TEST_F(ProgramPaste, TheCharacterStudioPastesWhatTheClipboardHoldsNow)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    NewCharacterPicture();
+    OpenCharacterStudio();
+    Activate(Studio);
+    const auto paste = [this] {
+        QWidget* focus = Studio->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : Studio.data(), Qt::Key_V, Qt::ControlModifier);
+    };
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QGuiApplication::clipboard()->setImage(picture);
+    paste();
+    ASSERT_TRUE(Studio->Events()->FPastePreviewActive);
+    Studio->Events()->CancelPastePreview();
+
+    const TOwner gone(TOwner::TKind::Gone);
+    ASSERT_TRUE(gone.Available());
+    std::vector<std::string> messages;
+    Answer = [&messages](QWidget& AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&AWindow);
+        ASSERT_NE(box, nullptr) << AWindow.objectName().toStdString();
+        messages.push_back(box->text().toStdString());
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+    };
+    paste();
+    Answer = {};
+    EXPECT_EQ(messages, std::vector<std::string>{"Schowek nie zawiera bloku znakow ani obrazu."});
+    EXPECT_FALSE(Studio->Events()->FPastePreviewActive);
+    StopProgram();
+}
+
+} // namespace
+} // namespace orvik::program_paste_tests
