@@ -21,6 +21,7 @@
 #include "platform/Json.h"
 #include "platform/TextFiles.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,43 +38,32 @@ std::vector<std::uint8_t> TextBytes(std::string_view text) { return {text.begin(
 // The files of one export, built in full before any is written.
 class TExportFiles {
 public:
-    explicit TExportFiles(std::filesystem::path AFolder) : FFolder(std::move(AFolder)) {}
+    explicit TExportFiles(std::filesystem::path AFolder) { FPlan.Folder = std::move(AFolder); }
 
     // Returns the name, for the manifest.
     std::string Add(const std::string& AName, std::vector<std::uint8_t> ABytes)
     {
-        FFiles.push_back({FFolder / AName, std::move(ABytes)});
+        FPlan.Files.push_back({FPlan.Folder / AName, std::move(ABytes)});
         return AName;
     }
 
-    void WriteAll() const
+    TWorldMapExportPlan Take()
     {
         // A manifest named like one of the set's own files would replace it.
         std::set<std::filesystem::path> seen;
-        for (const TFile& file : FFiles)
+        for (const TWorldMapExportFile& file : FPlan.Files)
             if (!seen.insert(file.Path.lexically_normal()).second)
                 throw EScreenWorldError(
                     AppMessageTextFmt("Plik \"%s\" wystepuje w eksporcie dwa razy.", {file.Path.filename().string()}));
-        std::error_code ec;
-        if (!FFolder.empty() && !std::filesystem::is_directory(FFolder, ec)) {
-            std::filesystem::create_directories(FFolder, ec);
-            if (ec)
-                throw EFCreateError(
-                    AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s", {FFolder.string(), ec.message()}));
-        }
-        TAtomicFileGroup group;
-        for (const TFile& file : FFiles) group.Stage(file.Path, file.Bytes);
-        group.Commit();
+        return std::move(FPlan);
     }
 
 private:
-    struct TFile {
-        std::filesystem::path Path;
-        std::vector<std::uint8_t> Bytes;
-    };
-    std::filesystem::path FFolder;
-    std::vector<TFile> FFiles;
+    TWorldMapExportPlan FPlan;
 };
+
+// Names the question lists before it only counts the rest.
+constexpr std::size_t ReplacedNamesShown = 5;
 
 bool IsCharacterMode(TAtariGraphicsMode mode) { return GetAtariGraphicsModeInfo(mode).CharacterMode; }
 
@@ -186,7 +176,7 @@ public:
     {
     }
 
-    void Run()
+    TWorldMapExportPlan Run()
     {
         const std::string idFile = FFiles.Add(FBase + ".screenids", ScreenIdBytes());
         TJson screens = TJson::array();
@@ -211,7 +201,7 @@ public:
         options.Indent = 2;
         FFiles.Add(FManifestFileName.filename().string(),
                    TextBytes(std::string(Utf8Bom) + WriteJson(root, options)));
-        FFiles.WriteAll();
+        return FFiles.Take();
     }
 
 private:
@@ -437,13 +427,55 @@ std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t
     return Format("%s_screen_%d_%s", {ABaseName, AScreenId, name});
 }
 
+TWorldMapExportPlan PlanWorldMapExport(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
+                                       const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
+                                       const TAtariPalette* APalette)
+{
+    if (AMap == nullptr || AProject == nullptr || APalette == nullptr)
+        throw EScreenWorldError(AppMessageText("Brak danych potrzebnych do eksportu mapy."));
+    return world_map_export_cpp::TWorldMapExporter(AManifestFileName, *AMap, *AProject, AOptions, *APalette).Run();
+}
+
+std::vector<std::filesystem::path> ExistingWorldMapExportFiles(const TWorldMapExportPlan& APlan)
+{
+    std::vector<std::filesystem::path> existing;
+    for (const TWorldMapExportFile& file : APlan.Files) {
+        std::error_code ec;
+        if (std::filesystem::exists(file.Path, ec)) existing.push_back(file.Path);
+    }
+    return existing;
+}
+
+std::string WorldMapExportReplaceQuestion(const std::vector<std::filesystem::path>& AFiles)
+{
+    std::string names;
+    const std::size_t shown = std::min(AFiles.size(), world_map_export_cpp::ReplacedNamesShown);
+    for (std::size_t i = 0; i < shown; ++i) names += AFiles[i].filename().string() + "\r\n";
+    if (AFiles.size() > shown)
+        names += AppMessageTextFmt("...i %d innych\r\n", {static_cast<int>(AFiles.size() - shown)});
+    return AppMessageTextFmt("Eksport mapy swiata zastapi %d istniejacych plikow:\r\n\r\n%s\r\nZastapic je?",
+                             {static_cast<int>(AFiles.size()), names});
+}
+
+void WriteWorldMapExport(const TWorldMapExportPlan& APlan)
+{
+    std::error_code ec;
+    if (!APlan.Folder.empty() && !std::filesystem::is_directory(APlan.Folder, ec)) {
+        std::filesystem::create_directories(APlan.Folder, ec);
+        if (ec)
+            throw EFCreateError(
+                AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s", {APlan.Folder.string(), ec.message()}));
+    }
+    TAtomicFileGroup group;
+    for (const TWorldMapExportFile& file : APlan.Files) group.Stage(file.Path, file.Bytes);
+    group.Commit();
+}
+
 void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
                     const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
                     const TAtariPalette* APalette)
 {
-    if (AMap == nullptr || AProject == nullptr || APalette == nullptr)
-        throw EScreenWorldError(AppMessageText("Brak danych potrzebnych do eksportu mapy."));
-    world_map_export_cpp::TWorldMapExporter(AManifestFileName, *AMap, *AProject, AOptions, *APalette).Run();
+    WriteWorldMapExport(PlanWorldMapExport(AManifestFileName, AMap, AProject, AOptions, APalette));
 }
 
 } // namespace orvik

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -38,8 +39,30 @@ std::string WorldMapExportBaseName(const std::filesystem::path& AManifestFileNam
 std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t AScreenId,
                                        std::string_view AScreenName);
 
-// Every file is built before the first is written and the files are replaced as one set, the
-// manifest last, so an error (EScreenWorldError for the map's own faults) leaves the folder as it was.
+struct TWorldMapExportFile {
+    std::filesystem::path Path;
+    std::vector<std::uint8_t> Bytes;
+};
+
+// Every file of one export, built in full; the manifest comes last.
+struct TWorldMapExportPlan {
+    std::filesystem::path Folder;
+    std::vector<TWorldMapExportFile> Files;
+};
+
+// Builds the files without writing any. Raises EScreenWorldError for the map's own faults and
+// when two files of the set would have one name.
+TWorldMapExportPlan PlanWorldMapExport(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
+                                       const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
+                                       const TAtariPalette* APalette);
+// The planned files that exist already and would be replaced, in the plan's order.
+std::vector<std::filesystem::path> ExistingWorldMapExportFiles(const TWorldMapExportPlan& APlan);
+// The question asked before they are replaced: how many, and the names of the first few.
+std::string WorldMapExportReplaceQuestion(const std::vector<std::filesystem::path>& AFiles);
+// Creates the folder when missing and replaces the files as one set, the manifest last: a failure
+// leaves the folder as it was.
+void WriteWorldMapExport(const TWorldMapExportPlan& APlan);
+// Plans and writes at once, asking nothing.
 void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
                     const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
                     const TAtariPalette* APalette);

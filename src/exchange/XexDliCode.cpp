@@ -93,6 +93,30 @@ struct THandlerPlace {
     bool FixedSize = false;
 };
 
+// The next handler's address goes into VDSLST first thing, while only A has been saved. With
+// interrupts on adjacent lines the next one comes a scanline (114 cycles) after this one, and
+// ANTIC's DMA (playfield, memory refresh, players and missiles, the display list) takes more than
+// half of them. After the WSYNC and the register stores no time is left: an interrupt that finds
+// the low byte new and the high byte old jumps into the middle of some other handler. Written at
+// the entry, both bytes stand long before the next interrupt can come.
+void EmitNextVector(TXexCodeEmitter& code, const THandlerPlace& place)
+{
+    using enum TXexRegister;
+    const auto low = static_cast<std::uint8_t>(*place.Next & 0xFF);
+    const auto high = static_cast<std::uint8_t>(*place.Next >> 8);
+    if (place.FixedSize) {
+        code.LoadImmediate(xrA, low);
+        code.StoreAbsolute(xrA, XexVdslstAddress);
+        code.LoadImmediate(xrA, high);
+        code.StoreAbsolute(xrA, XexVdslstAddress + 1);
+        return;
+    }
+    code.Store(XexVdslstAddress, low, false);
+    // Otherwise VDSLST's high byte still holds the running handler's page, and the one store of the
+    // low byte cannot be caught half done.
+    if (place.ForceHighByte || (place.Own >> 8) != high) code.Store(XexVdslstAddress + 1, high, false);
+}
+
 void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, const THandlerPlace& place,
                  int scanlinesPerSourceLine, int rowScale)
 {
@@ -102,6 +126,7 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
     for (const TDliXexStep& step : event.Steps) m = std::max(m, step.Actions.size());
     const bool saveA = m > 0 || place.Next.has_value(), saveX = m > 1, saveY = m > 2;
     if (saveA) code.StoreZeroPage(xrA, XexSavedAAddress);
+    if (place.Next) EmitNextVector(code, place);
     if (saveX) code.StoreZeroPage(xrX, XexSavedXAddress);
     if (saveY) code.StoreZeroPage(xrY, XexSavedYAddress);
 
@@ -121,21 +146,6 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
     }
     if (event.Steps.empty()) code.StoreAbsolute(xrA, XexWsyncAddress);
 
-    if (place.Next) {
-        const auto low = static_cast<std::uint8_t>(*place.Next & 0xFF);
-        const auto high = static_cast<std::uint8_t>(*place.Next >> 8);
-        const bool storeHigh = place.ForceHighByte || place.FixedSize || (place.Own >> 8) != high;
-        if (place.FixedSize) {
-            code.LoadImmediate(xrA, low);
-            code.StoreAbsolute(xrA, XexVdslstAddress);
-            code.LoadImmediate(xrA, high);
-            code.StoreAbsolute(xrA, XexVdslstAddress + 1);
-        } else {
-            code.Store(XexVdslstAddress, low, false);
-            // Otherwise VDSLST's high byte still holds the running handler's page.
-            if (storeHigh) code.Store(XexVdslstAddress + 1, high, false);
-        }
-    }
     if (saveA) code.LoadZeroPage(xrA, XexSavedAAddress);
     if (saveX) code.LoadZeroPage(xrX, XexSavedXAddress);
     if (saveY) code.LoadZeroPage(xrY, XexSavedYAddress);

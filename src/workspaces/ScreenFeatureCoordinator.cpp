@@ -15,6 +15,9 @@
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace orvik {
 
@@ -690,12 +693,46 @@ void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     const TWorldMap* map = project.FindMapById(AMapId);
     if (map == nullptr) return;
+    if (!FDialogs.PlanWorldMapExport) return;
+    // The set is planned for the name being chosen, so that the file dialog's question about an
+    // existing manifest names every file the export would replace: one question, not two.
+    std::optional<TWorldMapExportPlan> plan;
+    std::string plannedFor;
+    const auto planFor = [&](const std::string& AFileName) -> const TWorldMapExportPlan& {
+        if (!plan || plannedFor != AFileName) {
+            plan.reset();
+            plan = FDialogs.PlanWorldMapExport(AFileName, map, options);
+            plannedFor = AFileName;
+        }
+        return *plan;
+    };
+    std::string askedFor;
+    std::vector<std::filesystem::path> askedAbout;
+    const auto replaceQuestion = [&](const std::string& AFileName) -> std::optional<std::string> {
+        try {
+            askedAbout = ExistingWorldMapExportFiles(planFor(AFileName));
+            askedFor = AFileName;
+            return WorldMapExportReplaceQuestion(askedAbout);
+        } catch (const std::exception&) {
+            // Reported once the name is chosen, when the export is planned again.
+            askedFor.clear();
+            return std::nullopt;
+        }
+    };
     std::string fileName;
     if (!FDialogs.ChooseWorldMapExportFile ||
-        !FDialogs.ChooseWorldMapExportFile(SanitizeScreenFileName(map->Name()) + ".worldmap.json", fileName))
+        !FDialogs.ChooseWorldMapExportFile(SanitizeScreenFileName(map->Name()) + ".worldmap.json", replaceQuestion,
+                                           fileName))
         return;
     try {
-        screen_feature_coordinator_cpp::CallSlot(FDialogs.ExportWorldMap, fileName, map, options);
+        const TWorldMapExportPlan& files = planFor(fileName);
+        const std::vector<std::filesystem::path> replaced = ExistingWorldMapExportFiles(files);
+        // Not asked again when the file dialog asked about these very files.
+        const bool asked = askedFor == fileName && replaced == askedAbout;
+        if (!replaced.empty() && !asked &&
+            (!FDialogs.ConfirmReplace || !FDialogs.ConfirmReplace(WorldMapExportReplaceQuestion(replaced))))
+            return;
+        WriteWorldMapExport(files);
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
                                                  AppMessageText("Eksport mapy swiata zostal zakonczony."));
     } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,18 @@ struct TScreenFeatureDialogPort {
     std::function<bool(std::string& AFileName)> ChooseWorldMapLoadFile;
     std::function<bool(const TWorldMapSaveChoice& AChoice, std::string& AFileName)> ChooseWorldMapSaveFile;
     std::function<bool(TWorldMapExportOptions& AOptions)> ExecuteWorldMapExportDialog;
-    std::function<bool(const std::string& ASuggestedFileName, std::string& AFileName)> ChooseWorldMapExportFile;
-    // Writes the export (the owner adds the palette).
-    std::function<void(const std::string& AFileName, const TWorldMap* AMap, const TWorldMapExportOptions& AOptions)>
-        ExportWorldMap;
+    // AReplaceQuestion is asked of a chosen name whose file exists: its text stands in for the
+    // usual overwrite question (none keeps that one).
+    std::function<bool(const std::string& ASuggestedFileName,
+                       const std::function<std::optional<std::string>(const std::string& AFileName)>& AReplaceQuestion,
+                       std::string& AFileName)>
+        ChooseWorldMapExportFile;
+    // Builds the export's files without writing them (the owner adds the palette).
+    std::function<TWorldMapExportPlan(const std::string& AFileName, const TWorldMap* AMap,
+                                      const TWorldMapExportOptions& AOptions)>
+        PlanWorldMapExport;
+    // A warning whose careless answer keeps the files; true only for Yes (empty: no).
+    std::function<bool(const std::string& AText)> ConfirmReplace;
 };
 
 // The popups, the screen preview window, the refresh timer and the canvas's scroll box. The

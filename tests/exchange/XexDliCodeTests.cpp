@@ -57,16 +57,17 @@ TEST(XexDliCode, HandlerBytesFollowThePageOfTheirSuccessor)
         EXPECT_EQ(events[1].HandlerAddress, c.SecondHandler);
         EXPECT_EQ(code.FirstHandlerAddress, c.FirstHandler);
 
-        TBytes first = {0x85, 0xFD, 0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D,
-                        0x0A, 0xD4, 0x8D, 0x18, 0xD0, 0x8E, 0x1A, 0xD0};
+        // A saved, then the vector set at once, before X is saved and long before the WSYNC.
+        TBytes first = {0x85, 0xFD};
         first.insert(first.end(), c.VectorStores.begin(), c.VectorStores.end());
-        first.insert(first.end(), {0xA5, 0xFD, 0xA6, 0xFE, 0x40});
+        first.insert(first.end(), {0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D, 0x0A, 0xD4, 0x8D, 0x18, 0xD0, 0x8E, 0x1A,
+                                   0xD0, 0xA5, 0xFD, 0xA6, 0xFE, 0x40});
         EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.FirstHandler, c.SecondHandler), first);
 
         // The vertical-blank routine: no reset, the forced vector to the first handler, the exit.
-        const TBytes vblank = {0x85, 0xFD, 0x8D, 0x0A, 0xD4, 0xA9, static_cast<std::uint8_t>(c.FirstHandler & 0xFF),
-                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01,
-                               0x02, 0xA5, 0xFD, 0x4C, 0x62, 0xE4};
+        const TBytes vblank = {0x85, 0xFD, 0xA9, static_cast<std::uint8_t>(c.FirstHandler & 0xFF),
+                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01, 0x02, 0x8D, 0x0A, 0xD4,
+                               0xA5, 0xFD, 0x4C, 0x62, 0xE4};
         EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.DliAddress, c.FirstHandler), vblank);
         // The last handler sets no vector.
         const TBytes last = {0x85, 0xFD, 0xA9, 0x0F, 0x8D, 0x0A, 0xD4, 0x8D, 0x17, 0xD0, 0xA5, 0xFD, 0x40};
@@ -196,19 +197,20 @@ TEST(XexDliCode, ChangesInsideACharacterRowShareOneHandler)
 
 TEST(XexDliCode, LayoutThatNeverSettlesFallsBackToFixedSizes)
 {
-    // The vertical-blank routine ends up storing $19 in COLBK; when the first handler starts at
-    // $2619 the routine can skip reloading that low byte, which moves the handler to $2617, which
-    // needs the load again: the relaxation flips between the two for ever.
+    // The vertical-blank routine at $260D is 25 bytes long and so ends at $2626, where the first
+    // handler starts; its address then holds $26 in both bytes, and the routine can skip loading
+    // the high byte again, which moves the handler to $2624, whose address needs that load again:
+    // the relaxation flips between the two for ever.
     TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}})};
-    const TXexDliCode code = BuildXexDliCode(0x2600, {{COLBK, 0x19}}, events, 1, 1);
+    const TXexDliCode code = BuildXexDliCode(0x260D, {{COLBK, 0x19}}, events, 1, 1);
     test::TXexTestMachine machine;
-    machine.Load({{0x2600, code.Code}});
-    const std::vector<std::uint16_t> starts = machine.RoutineStarts(0x2600, code.Code.size());
+    machine.Load({{0x260D, code.Code}});
+    const std::vector<std::uint16_t> starts = machine.RoutineStarts(0x260D, code.Code.size());
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(events[0].HandlerAddress, starts[1]);
     EXPECT_EQ(code.FirstHandlerAddress, starts[1]);
     machine.Memory[0x0201] = 0x26;
-    ASSERT_EQ(machine.Run(0x2600), test::TXexTestMachine::TStop::VblankExit);
+    ASSERT_EQ(machine.Run(0x260D), test::TXexTestMachine::TStop::VblankExit);
     EXPECT_EQ(machine.Word(0x0200), starts[1]);
 }
 
@@ -248,6 +250,70 @@ TEST(XexDliCode, CodeThatDoesNotFitBelowTheTopOfMemoryIsRefused)
     TDliXexEvents none;
     EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, 1, 1).Code.size(), 6u);
     EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFFB, {}, none, 1, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+}
+
+// The estimate the DLI window and the XEX export's question show counts the handler the export
+// writes: all its cycles from the entry to the RTI, and those from the end of the WSYNC to the last
+// register store, for a handler whose successor lies in another page.
+TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
+{
+    struct Case {
+        int Colors;
+        std::vector<TDliPmgRegister> Pmg;
+    };
+    const Case cases[] = {{1, {}},
+                          {2, {}},
+                          {3, {}},
+                          {5, {}},
+                          {9, {}},
+                          {2, {dprHPOSP0, dprSIZEP0}},
+                          {0, {dprHPOSP1, dprHPOSM0, dprSIZEM, dprPRIOR}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Colors) + " colours, " + std::to_string(c.Pmg.size()) + " PMG registers");
+        TDliColorProgram program;
+        // Values all different, so that no store can reuse a register.
+        TDliColorEntry& entry = program.Add();
+        entry.Line = 20;
+        for (int r = 0; r < c.Colors; ++r) {
+            const auto reg = static_cast<TAtariColorRegister>(r);
+            entry.RegisterMask.Include(reg);
+            entry.RegisterValues[reg] = static_cast<std::uint8_t>(0x10 + 2 * r);
+        }
+        for (std::size_t i = 0; i < c.Pmg.size(); ++i) {
+            entry.PmgRegisterMask.Include(c.Pmg[i]);
+            entry.PmgRegisterValues[c.Pmg[i]] = static_cast<std::uint8_t>(0x31 + 2 * i);
+        }
+        AddColor(program, 21, acrCOLBK, 0x02);
+        const TDliXexEvents events =
+            BuildXexDliEvents(&program, 192, nullptr, 0, TAtariGraphicsMode::agmFourColorWide,
+                              TPmgScreenWidthMode::pswNormal, TPmgScreenWidthMode::pswNormal, 1);
+        ASSERT_EQ(events.size(), 2u);
+        // Placed so that the second handler starts in the next page.
+        TDliXexEvents laid;
+        TXexDliCode code;
+        std::uint16_t base = 0x2600;
+        for (; base < 0x2700; ++base) {
+            laid = events;
+            code = BuildXexDliCode(base, {}, laid, 1, 1);
+            if ((laid[0].HandlerAddress >> 8) != (laid[1].HandlerAddress >> 8)) break;
+        }
+        ASSERT_LT(base, 0x2700);
+
+        test::TXexTestMachine machine;
+        machine.Load({{base, code.Code}});
+        machine.Memory[0x0201] = static_cast<std::uint8_t>(laid[0].HandlerAddress >> 8);
+        ASSERT_EQ(machine.Run(laid[0].HandlerAddress), test::TXexTestMachine::TStop::Rti);
+        ASSERT_EQ(machine.Word(0x0200), laid[1].HandlerAddress);
+        ASSERT_EQ(machine.WsyncCycles.size(), 1u);
+        int lastRegisterStore = 0;
+        for (const auto& w : machine.Writes)
+            if (w.Address >= 0xD000) lastRegisterStore = w.Cycles;
+
+        TDliHardwareTiming timing;
+        EstimateDliEntryTiming(&program.GetEntry(0), timing);
+        EXPECT_EQ(timing.TotalCycles, machine.Cycles);
+        EXPECT_EQ(timing.CriticalCycles, lastRegisterStore - machine.WsyncCycles.front());
+    }
 }
 
 TEST(XexDliCode, RiskReportListsOnlyEntriesThatMayMissTheBlank)

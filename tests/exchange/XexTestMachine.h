@@ -20,12 +20,19 @@ public:
         std::uint8_t Value = 0;
         // WSYNC stores made before this write since the run began.
         int Wsyncs = 0;
+        // CPU cycles from the run's first instruction to the end of the storing one, the halts
+        // at WSYNC not counted.
+        int Cycles = 0;
     };
 
     std::array<std::uint8_t, 0x10000> Memory{};
     std::uint8_t A = 0, X = 0, Y = 0;
     // Of the last run, WSYNC stores left out.
     std::vector<TWrite> Writes;
+    // Of the last run: the cycles of all its instructions, the last one included, and the cycles
+    // at the end of each WSYNC store.
+    int Cycles = 0;
+    std::vector<int> WsyncCycles;
 
     void Load(const TXexSegments& segments)
     {
@@ -62,10 +69,31 @@ public:
         }
     }
 
+    // The 6502's cycles of each instruction above (none of them crosses a page or branches).
+    static int InstructionCycles(std::uint8_t opcode)
+    {
+        switch (opcode) {
+        case 0x40: return 6;
+        case 0x8D:
+        case 0x8E:
+        case 0x8C: return 4;
+        case 0xA5:
+        case 0xA6:
+        case 0xA4:
+        case 0x85:
+        case 0x86:
+        case 0x84:
+        case 0x4C: return 3;
+        default: return 2;
+        }
+    }
+
     // Runs until RTI, the jump to the operating system's vertical-blank exit, or a jump to itself.
     TStop Run(std::uint16_t start)
     {
         Writes.clear();
+        WsyncCycles.clear();
+        Cycles = 0;
         int wsyncs = 0;
         std::uint16_t pc = start;
         for (int step = 0; step < 100000; ++step) {
@@ -74,13 +102,15 @@ public:
             const std::uint16_t w = Word(static_cast<std::uint16_t>(pc + 1));
             const std::uint16_t here = pc;
             pc = static_cast<std::uint16_t>(pc + (InstructionSize(op) == 0 ? 1 : InstructionSize(op)));
+            Cycles += InstructionCycles(op);
             auto store = [&](std::uint16_t address, std::uint8_t value) {
                 if (address == 0xD40A) {
                     ++wsyncs;
+                    WsyncCycles.push_back(Cycles);
                     return;
                 }
                 Memory[address] = value;
-                Writes.push_back({address, value, wsyncs});
+                Writes.push_back({address, value, wsyncs, Cycles});
             };
             switch (op) {
             case 0x40: return TStop::Rti;

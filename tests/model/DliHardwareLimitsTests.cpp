@@ -37,16 +37,16 @@ TEST(DliHardwareLimits, LineEstimates)
                                                 "zapas czasu.");
     const Case cases[] = {
         {0, 0, 0, 0, 10, dhrNone, "Brak aktywnych zmian rejestrow.", "Wpis nie generuje obciazenia DLI."},
-        {1, 0, 0, 4, 22, dhrNone, "OK: PF 1, PMG 0, +0, HBlank ~4 cykli, calosc ~22 cykli", OkDetails},
-        {3, 0, 0, 12, 46, dhrNone, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~46 cykli", OkDetails},
-        {4, 0, 0, 18, 52, dhrWarning, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~52 cykli", WarningDetails},
-        {5, 0, 0, 24, 58, dhrDeadline, "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli, calosc ~58 cykli",
+        {1, 0, 0, 4, 34, dhrNone, "OK: PF 1, PMG 0, +0, HBlank ~4 cykli, calosc ~34 cykli", OkDetails},
+        {3, 0, 0, 12, 58, dhrNone, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", OkDetails},
+        {4, 0, 0, 18, 64, dhrWarning, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", WarningDetails},
+        {5, 0, 0, 24, 70, dhrDeadline, "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli, calosc ~70 cykli",
          DeadlineDetails},
-        {2, 2, 0, 18, 52, dhrWarning, "Ryzyko: PF 2, PMG 2, +0, HBlank ~18 cykli, calosc ~52 cykli", warningPmg},
-        {-3, 1, 0, 4, 22, dhrNone, "OK: PF 0, PMG 1, +0, HBlank ~4 cykli, calosc ~22 cykli", okPmg},
-        {0, 5, 0, 24, 58, dhrDeadline, "DeadLine: PF 0, PMG 5, +0, HBlank ~24 cykli, calosc ~58 cykli",
+        {2, 2, 0, 18, 64, dhrWarning, "Ryzyko: PF 2, PMG 2, +0, HBlank ~18 cykli, calosc ~64 cykli", warningPmg},
+        {-3, 1, 0, 4, 34, dhrNone, "OK: PF 0, PMG 1, +0, HBlank ~4 cykli, calosc ~34 cykli", okPmg},
+        {0, 5, 0, 24, 70, dhrDeadline, "DeadLine: PF 0, PMG 5, +0, HBlank ~24 cykli, calosc ~70 cykli",
          deadlinePmg},
-        {2, 0, 1, 12, 46, dhrNone, "OK: PF 2, PMG 0, +1, HBlank ~12 cykli, calosc ~46 cykli", OkDetails},
+        {2, 0, 1, 12, 58, dhrNone, "OK: PF 2, PMG 0, +1, HBlank ~12 cykli, calosc ~58 cykli", OkDetails},
     };
     for (const auto& c : cases) {
         TDliHardwareTiming t;
@@ -155,7 +155,7 @@ TEST(DliHardwareLimits, TextsComeFromTheLookup)
     TDliHardwareTiming t;
     EstimateDliLineTiming(0, 6, 0, t);
     EXPECT_EQ(t.Summary, "status.dli.timing|status.dli.risk.deadline|DeadLine: PF 0, PMG 6, +0, HBlank ~30 cykli, "
-                         "calosc ~64 cykli");
+                         "calosc ~76 cykli");
     EXPECT_EQ(t.Details.rfind("status.dli.details.deadline|", 0), 0u);
     EXPECT_NE(t.Details.find("status.dli.details.deadline_pmg| Zmiany PMG"), std::string::npos);
     EstimateDliLineTiming(0, 0, 0, t);

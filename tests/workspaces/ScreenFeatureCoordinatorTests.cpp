@@ -3,14 +3,18 @@
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "model/AtariPalette.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/Errors.h"
+#include "platform/TestFolder.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,13 +102,29 @@ protected:
             return !AFile.empty();
         };
         dialogs.ExecuteWorldMapExportDialog = [](TWorldMapExportOptions&) { return true; };
-        dialogs.ChooseWorldMapExportFile = [this](const std::string& ASuggested, std::string& AFile) {
-            Log.push_back("export as " + ASuggested);
-            AFile = ChosenFile;
-            return !AFile.empty();
+        dialogs.ChooseWorldMapExportFile =
+            [this](const std::string& ASuggested,
+                   const std::function<std::optional<std::string>(const std::string&)>& AQuestion,
+                   std::string& AFile) {
+                Log.push_back("export as " + ASuggested);
+                AFile = ChosenFile;
+                // As the file dialog does: a name whose file exists gets the caller's question; No
+                // leaves the dialog open, and the person cancels it.
+                if (!AFile.empty() && std::filesystem::exists(AFile)) {
+                    const std::optional<std::string> question = AQuestion ? AQuestion(AFile) : std::nullopt;
+                    Log.push_back("dialog asks " + question.value_or("its own question"));
+                    return ReplaceAnswer;
+                }
+                return !AFile.empty();
+            };
+        dialogs.PlanWorldMapExport = [this](const std::string& AFile, const TWorldMap* AMap,
+                                            const TWorldMapExportOptions& AOptions) {
+            Log.push_back("plan");
+            return PlanWorldMapExport(AFile, AMap, &Project(), AOptions, &Palette);
         };
-        dialogs.ExportWorldMap = [this](const std::string&, const TWorldMap*, const TWorldMapExportOptions&) {
-            Log.push_back("export");
+        dialogs.ConfirmReplace = [this](const std::string& AText) {
+            Log.push_back("replace? " + AText);
+            return ReplaceAnswer;
         };
         TScreenFeatureWindowPort windows;
         windows.PreviewWindowExists = [this] { return PreviewExists; };
@@ -147,6 +167,8 @@ protected:
     int Saves = 0;
     std::string Answer;
     std::string ChosenFile;
+    bool ReplaceAnswer = true;
+    const TAtariPalette Palette;
     TWorldMapDialogOptions MapAnswer{"", 0, 0};
     TWorldMapDialogOptions Defaults;
     TWorldMapSaveChoice SaveChoice;
@@ -340,11 +362,57 @@ TEST_F(ScreenFeatureFixture, SaveAndExportSuggestSafeNames)
     EXPECT_EQ(SaveChoice.Placements, 2);
     EXPECT_EQ(SaveChoice.Width, 3);
 
-    ChosenFile = "/tmp/x.worldmap.json";
+    const test::TTestFolder folder;
+    ChosenFile = (folder / "x.worldmap.json").string();
     Log.clear();
     Feature->RunWorldMapCommand(wmcExport, Forest);
-    EXPECT_EQ(Log, (std::vector<std::string>{"capture", "export as Las_Polnoc.worldmap.json", "export",
+    EXPECT_EQ(Log, (std::vector<std::string>{"capture", "export as Las_Polnoc.worldmap.json", "plan",
                                              "info Eksport mapy swiata zostal zakonczony."}));
+}
+
+// Before it writes anything the export names, in one question, the files it would replace: the
+// file dialog asks it when the manifest exists, the export itself when only other files of the set
+// do. No writes nothing.
+TEST_F(ScreenFeatureFixture, WorldMapExportAsksOnceBeforeItReplacesFiles)
+{
+    Project().FindMapById(Forest)->SetScreenId(0, 0, Second);
+    const test::TTestFolder folder;
+    ChosenFile = (folder / "las.worldmap.json").string();
+    const std::string prefix = "las_screen_" + std::to_string(Second) + "_Ekran_2";
+    const std::filesystem::path source = folder / (prefix + ".dli.asm");
+    const std::string handEdited = "; moje poprawki\r\n";
+    const std::string info = "info Eksport mapy swiata zostal zakonczony.";
+    const std::string oneFile =
+        "Eksport mapy swiata zastapi 1 istniejacych plikow:\r\n\r\n" + prefix + ".dli.asm\r\n\r\nZastapic je?";
+    const std::string allFiles = "Eksport mapy swiata zastapi 7 istniejacych plikow:\r\n\r\nlas.screenids\r\n" +
+                                 prefix + ".orvscreen\r\n" + prefix + ".gfx\r\n" + prefix + ".dli.asm\r\n" + prefix +
+                                 ".png\r\n...i 2 innych\r\n\r\nZastapic je?";
+    struct TStep {
+        const char* Name;
+        bool Answer;
+        std::vector<std::string> Log;
+        bool Written;
+    };
+    const TStep steps[] = {
+        {"only the hand-edited source exists, No", false, {"plan", "replace? " + oneFile}, false},
+        {"only the hand-edited source exists, Yes", true, {"plan", "replace? " + oneFile, info}, true},
+        {"the whole set exists, No", false, {"plan", "dialog asks " + allFiles}, false},
+        {"the whole set exists, Yes", true, {"plan", "dialog asks " + allFiles, info}, true},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        test::WriteFile(source, handEdited);
+        const std::size_t before = std::distance(std::filesystem::directory_iterator(folder.Path()), {});
+        ReplaceAnswer = step.Answer;
+        Log.clear();
+        Feature->RunWorldMapCommand(wmcExport, Forest);
+        std::vector<std::string> expected = {"capture", "export as Las.worldmap.json"};
+        expected.insert(expected.end(), step.Log.begin(), step.Log.end());
+        EXPECT_EQ(Log, expected);
+        EXPECT_EQ(test::ReadFile(source) == handEdited, !step.Written);
+        const std::size_t after = std::distance(std::filesystem::directory_iterator(folder.Path()), {});
+        EXPECT_EQ(after, step.Written ? 7u : before);
+    }
 }
 
 TEST_F(ScreenFeatureFixture, DeletingAScreenUsedThreeTimes)

@@ -21,13 +21,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
@@ -39,7 +43,12 @@ namespace pc_image_import_dialog_cpp {
 
 constexpr QRgb PreviewBackground = 0x181818;
 constexpr QRgb MaskedOut = 0x404040;
-constexpr int BoxSize = 390;
+// The window opens at its full size; on a smaller screen the previews give up room first, so that
+// the settings and the buttons stay whole in sight.
+constexpr QSize FullClientSize(840, 778);
+constexpr int MinimumPreviewSide = 120;
+// The parameters page's controls reach 740 pixels across.
+constexpr int MinimumPagesWidth = 754;
 
 QColor PaletteColor(const TAtariPalette& APalette, std::uint8_t ACode)
 {
@@ -70,7 +79,8 @@ private:
 
     void BuildParameters(QWidget* APage, TAtariGraphicsMode AMode, bool AProportional);
     void BuildColors(QWidget* APage);
-    TRetroPaintBox* AddPreviewBox(const char* AName, int ALeft);
+    TRetroPaintBox* AddPreviewBox(const char* AName);
+    void LayOut(QLabel* AZoomLabel, QTabWidget* APages, QPushButton* AOk, QPushButton* ACancel);
 
     TAtariGraphicsMode Mode() const;
     bool PastingBlock() const { return FPlacementCombo->currentIndex() == 1; }
@@ -83,7 +93,10 @@ private:
     void RefreshRegisterRows();
     void BuildSourcePreview(const TPcImageConversionSettings& ASettings);
     void BuildResultPreview(const TPcImageConversionSettings& ASettings);
-    QSize BlockSize(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY) const;
+    QSize BlockSize(const QWidget* ABox, std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX,
+                    std::int64_t AFY) const;
+    void RefitPreviews();
+    QSize ResultBlock(const TPcImageConversionSettings& ASettings) const;
     void PaintPreview(TRetroPaintBox* ABox, const QImage& ABitmap, const QPoint& APan);
     void PaintRegisterColor(int AIndex);
     void PickColor(int AIndex);
@@ -106,6 +119,9 @@ private:
     // What the source preview was drawn for; it depends on the size and crop only.
     std::array<std::int64_t, 8> FSourcePreviewKey{};
     QImage FResultPreviewBitmap;
+    QSize FResultPreviewBlock;
+    // What the previews show, for building them again when their boxes change size.
+    std::optional<TPcImageConversionSettings> FShownSettings;
     QPoint FSourcePreviewPan, FResultPreviewPan;
     TRetroPaintBox* FDraggingPreview = nullptr;
     QPoint FDragStart, FDragPanStart;
@@ -140,7 +156,7 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> AS
 {
     setObjectName(QStringLiteral("PcImageImportDialog"));
     setWindowTitle(Qs(AppText("pc_import.title", "Import obrazu PC")));
-    setFixedSize(840, 778);
+    resize(FullClientSize);
     ExcludeFromLocalization(this);
     ApplyRetroPanelStyle(this);
     FUpdating = true;
@@ -152,11 +168,11 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> AS
 
     FSourceLabel = AddFormLabel(this, "PcImportSourceLabel", Qs(AppText("pc_import.source", "Zrodlo:")), 14, 438, 390);
     FPreviewLabel = AddFormLabel(this, "PcImportResultLabel", Qs(AppText("pc_import.result", "Wynik:")), 424, 438, 390);
-    FSourcePaintBox = AddPreviewBox("PcImportSourcePreview", 14);
-    FPreviewPaintBox = AddPreviewBox("PcImportResultPreview", 424);
+    FSourcePaintBox = AddPreviewBox("PcImportSourcePreview");
+    FPreviewPaintBox = AddPreviewBox("PcImportResultPreview");
     FSourcePaintBox->OnPaint = [this](TRetroPaintBox* ABox) { PaintPreview(ABox, FSourcePreviewBitmap, FSourcePreviewPan); };
     FPreviewPaintBox->OnPaint = [this](TRetroPaintBox* ABox) { PaintPreview(ABox, FResultPreviewBitmap, FResultPreviewPan); };
-    AddFormLabel(this, "PcImportZoomLabel", Qs(AppText("pc_import.zoom", "Podglad:")), 604, 16, 68);
+    QLabel* zoomLabel = AddFormLabel(this, "PcImportZoomLabel", Qs(AppText("pc_import.zoom", "Podglad:")), 604, 16, 68);
     FPreviewZoomCombo = AddFormCombo(this, "PcImportZoomCombo",
                                      {Qs(AppText("pc_import.zoom.fit", "Dopasuj")), "2x", "4x", "8x"}, 674, 12, 108);
 
@@ -173,8 +189,11 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> AS
     FInfoLabel->setWordWrap(true);
     FInfoLabel->setFixedHeight(32);
     FInfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    AddFormButton(*this, this, "PcImportOkButton", Qs(AppText("dialog.button.ok", "OK")), 664, 734, 70, mrOk, true);
-    AddFormButton(*this, this, "PcImportCancelButton", Qs(AppText("common.cancel", "Anuluj")), 744, 734, 80, mrCancel);
+    QPushButton* ok =
+        AddFormButton(*this, this, "PcImportOkButton", Qs(AppText("dialog.button.ok", "OK")), 664, 734, 70, mrOk, true);
+    QPushButton* cancel = AddFormButton(*this, this, "PcImportCancelButton", Qs(AppText("common.cancel", "Anuluj")),
+                                        744, 734, 80, mrCancel);
+    LayOut(zoomLabel, pages, ok, cancel);
 
     FRegisterMap = DefaultPcImportRegisterMap(Mode());
     FColorCodes = ColorCodesForMode(Mode(), FColorRegisters);
@@ -199,16 +218,65 @@ TPcImportForm::TPcImportForm(QWidget* AOwner, std::shared_ptr<TPcImageSource> AS
     ControlChanged(nullptr);
 }
 
-TRetroPaintBox* TPcImportForm::AddPreviewBox(const char* AName, int ALeft)
+TRetroPaintBox* TPcImportForm::AddPreviewBox(const char* AName)
 {
     auto* box = Own(this, new TRetroPaintBox(this));
     box->setObjectName(QString::fromLatin1(AName));
-    box->setGeometry(ALeft, 42, BoxSize, BoxSize);
+    box->setMinimumSize(MinimumPreviewSide, MinimumPreviewSide);
     box->setCursor(Qt::SizeAllCursor);
     box->OnMouseDown = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { PreviewMouse(ABox, AEvent, 0); };
     box->OnMouseMove = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { PreviewMouse(ABox, AEvent, 1); };
     box->OnMouseUp = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { PreviewMouse(ABox, AEvent, 2); };
     return box;
+}
+
+// The controls at their places of the full size; the previews take what the window has left. The
+// retro title strip widens the top margin, which the layout keeps clear.
+void TPcImportForm::LayOut(QLabel* AZoomLabel, QTabWidget* APages, QPushButton* AOk, QPushButton* ACancel)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 26, 18);
+    column->setSpacing(0);
+
+    auto* zoom = new QHBoxLayout;
+    zoom->addStretch(1);
+    zoom->addWidget(AZoomLabel);
+    zoom->addSpacing(2);
+    zoom->addWidget(FPreviewZoomCombo);
+    zoom->addSpacing(32);
+    column->addLayout(zoom);
+    column->addSpacing(6);
+
+    auto* previews = new QGridLayout;
+    previews->setHorizontalSpacing(20);
+    previews->setVerticalSpacing(6);
+    previews->addWidget(FSourcePaintBox, 0, 0);
+    previews->addWidget(FPreviewPaintBox, 0, 1);
+    previews->addWidget(FSourceLabel, 1, 0);
+    previews->addWidget(FPreviewLabel, 1, 1);
+    previews->setRowStretch(0, 1);
+    previews->setColumnStretch(0, 1);
+    previews->setColumnStretch(1, 1);
+    column->addLayout(previews, 1);
+    column->addSpacing(8);
+
+    APages->setMinimumWidth(MinimumPagesWidth);
+    APages->setFixedHeight(APages->height());
+    column->addWidget(APages);
+    column->addSpacing(10);
+
+    auto* bottom = new QHBoxLayout;
+    // The buttons stand a little below the info's first line.
+    bottom->addStrut(42);
+    bottom->addWidget(FInfoLabel, 1, Qt::AlignTop);
+    bottom->addSpacing(30);
+    for (QPushButton* button : {AOk, ACancel}) button->setFixedSize(button->size());
+    bottom->addWidget(AOk, 0, Qt::AlignBottom);
+    bottom->addSpacing(10);
+    bottom->addWidget(ACancel, 0, Qt::AlignBottom);
+    column->addLayout(bottom);
+    // Placed now, so that the first previews are built for their boxes.
+    column->activate();
 }
 
 void TPcImportForm::BuildParameters(QWidget* APage, TAtariGraphicsMode AMode, bool AProportional)
@@ -281,10 +349,17 @@ void TPcImportForm::BuildParameters(QWidget* APage, TAtariGraphicsMode AMode, bo
 
 void TPcImportForm::BuildColors(QWidget* APage)
 {
-    AddFormLabel(APage, "PcImportRegistersLabel", Qs(AppText("pc_import.registers", "Kolor -> rejestr:")), 12, 12, 200);
+    QLabel* caption =
+        AddFormLabel(APage, "PcImportRegistersLabel", Qs(AppText("pc_import.registers", "Kolor -> rejestr:")), 12, 12, 200);
     auto* scroll = Own(this, new QScrollArea(APage));
     scroll->setObjectName(QStringLiteral("PcImportRegisterScroll"));
-    scroll->setGeometry(8, 34, 774, 170);
+    // The columns scroll sideways in whatever width the page has.
+    auto* column = new QVBoxLayout(APage);
+    column->setContentsMargins(8, 12, 14, 8);
+    column->setSpacing(4);
+    caption->setIndent(4);
+    column->addWidget(caption);
+    column->addWidget(scroll, 1);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -441,9 +516,11 @@ void TPcImportForm::RefreshImportPreview()
                                      : ApplyColorCodes(mode, FColorRegisters, FRegisterMap, FColorCodes, FEnabledColors);
         RefreshRegisterRows();
         settings.ColorRegisters = FPreviewColorRegisters;
+        FShownSettings.reset();
         ConvertPcImage(*FSource, FPreviewImage, FPreviewMask, FPalette, settings);
         BuildSourcePreview(settings);
         BuildResultPreview(settings);
+        FShownSettings = settings;
         const TPcPicture& source = FSource->Picture();
         FSourceLabel->setText(Qs(AppTextFmt("pc_import.source_size", "Zrodlo: %dx%d", {source.Width, source.Height})));
         FPreviewLabel->setText(Qs(AppTextFmt("pc_import.result_size", "Wynik: %dx%d", {settings.Width, settings.Height})));
@@ -489,12 +566,31 @@ void TPcImportForm::RefreshRegisterRows()
     FUpdating = updating;
 }
 
-QSize TPcImportForm::BlockSize(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY) const
+QSize TPcImportForm::BlockSize(const QWidget* ABox, std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX,
+                               std::int64_t AFY) const
 {
     const int item = FPreviewZoomCombo->currentIndex();
     std::int32_t x = 1, y = 1;
-    PcImportPreviewBlock(AWidth, AHeight, AFX, AFY, item >= 1 && item <= 3 ? 1 << item : 0, BoxSize, BoxSize, x, y);
+    PcImportPreviewBlock(AWidth, AHeight, AFX, AFY, item >= 1 && item <= 3 ? 1 << item : 0, ABox->width(),
+                         ABox->height(), x, y);
     return QSize(x, y);
+}
+
+// A fitted preview follows its box: the window was made smaller for the screen, or resized.
+void TPcImportForm::RefitPreviews()
+{
+    if (!FShownSettings) return;
+    // Each is built again only when its block changes: the source preview keeps its own key.
+    BuildSourcePreview(*FShownSettings);
+    if (ResultBlock(*FShownSettings) != FResultPreviewBlock) BuildResultPreview(*FShownSettings);
+}
+
+QSize TPcImportForm::ResultBlock(const TPcImageConversionSettings& ASettings) const
+{
+    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(ASettings.GraphicsMode);
+    const std::int64_t fx = ASettings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
+    return BlockSize(FPreviewPaintBox, FPreviewImage.Width(), FPreviewImage.Height(), fx,
+                     std::max(1, info.PixelAspectY));
 }
 
 void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettings)
@@ -503,7 +599,7 @@ void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettin
     const std::int64_t fx = ASettings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
     const std::int64_t fy = std::max(1, info.PixelAspectY);
     const std::int64_t rw = ASettings.Width * fx, rh = ASettings.Height * fy;
-    const QSize block = BlockSize(ASettings.Width, ASettings.Height, fx, fy);
+    const QSize block = BlockSize(FSourcePaintBox, ASettings.Width, ASettings.Height, fx, fy);
     const std::array<std::int64_t, 8> key = {ASettings.Width, ASettings.Height, fx, fy,
                                              std::int64_t(ASettings.ScaleMode), ASettings.PanX, ASettings.PanY,
                                              std::int64_t(block.width()) << 32 | block.height()};
@@ -545,8 +641,7 @@ void TPcImportForm::BuildResultPreview(const TPcImageConversionSettings& ASettin
         CharacterDocumentToImage(&document, &*rendered);
         shown = &*rendered;
     }
-    const std::int64_t fx = ASettings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
-    const QSize block = BlockSize(w, h, fx, std::max(1, info.PixelAspectY));
+    const QSize block = ResultBlock(ASettings);
     QImage bitmap(w * block.width(), h * block.height(), QImage::Format_RGB32);
     bitmap.fill(PreviewBackground);
     const int cellWidth = PcImportPixelsPerByte(mode);
@@ -564,10 +659,12 @@ void TPcImportForm::BuildResultPreview(const TPcImageConversionSettings& ASettin
             painter.fillRect(x * block.width(), y * block.height(), block.width(), block.height(), color);
         }
     FResultPreviewBitmap = bitmap;
+    FResultPreviewBlock = block;
 }
 
 void TPcImportForm::PaintPreview(TRetroPaintBox* ABox, const QImage& ABitmap, const QPoint& APan)
 {
+    RefitPreviews();
     QPainter* canvas = ABox->Canvas();
     canvas->fillRect(ABox->rect(), QColor::fromRgb(PreviewBackground));
     if (ABitmap.isNull()) return;

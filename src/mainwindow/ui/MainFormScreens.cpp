@@ -227,15 +227,24 @@ void TMainForm::CreateScreenFeature()
         ArmWorkspaceMouseGuard();
         return accepted;
     };
-    dialogs.ChooseWorldMapExportFile = [chooseFile](const std::string& ASuggested, std::string& AFileName) {
-        return chooseFile(BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offWorldMapManifest,
-                                                    "file_dialog.save.title", "world_map.export", main_form_screens_cpp::CurrentDirectory(),
-                                                    ASuggested),
-                          AFileName);
+    dialogs.ChooseWorldMapExportFile =
+        [chooseFile](const std::string& ASuggested,
+                     const std::function<std::optional<std::string>(const std::string&)>& AReplaceQuestion,
+                     std::string& AFileName) {
+            TOrvFileDialogRequest request =
+                BuildSelectOrvFileRequest(TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offWorldMapManifest,
+                                          "file_dialog.save.title", "world_map.export",
+                                          main_form_screens_cpp::CurrentDirectory(), ASuggested);
+            request.OverwriteQuestion = AReplaceQuestion;
+            return chooseFile(request, AFileName);
+        };
+    dialogs.PlanWorldMapExport = [this](const std::string& AFileName, const TWorldMap* AMap,
+                                        const TWorldMapExportOptions& AOptions) {
+        return orvik::PlanWorldMapExport(AFileName, AMap, &FSession->ActiveScreenContext().Project(), AOptions,
+                                         FPalette.get());
     };
-    dialogs.ExportWorldMap = [this](const std::string& AFileName, const TWorldMap* AMap,
-                                    const TWorldMapExportOptions& AOptions) {
-        orvik::ExportWorldMap(AFileName, AMap, &FSession->ActiveScreenContext().Project(), AOptions, FPalette.get());
+    dialogs.ConfirmReplace = [](const std::string& AText) {
+        return AppMessageDlg(AText, TMsgDlgType::mtWarning, mbYesNo, TMsgDlgBtn::mbNo) == mrYes;
     };
 
     TScreenFeatureWindowPort windows;

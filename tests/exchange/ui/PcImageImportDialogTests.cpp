@@ -226,10 +226,10 @@ TEST_F(PcImageImportDialogTest, CancelAndAFileWithoutAPicture)
     EXPECT_FALSE(shown);
 }
 
-// The offscreen screen is 800 x 800, narrower than the window and, with the retro title strip, lower
-// too: the window fits it in either style, its content, placed for one size, keeps that size and
-// scrolls under the strip; its buttons can be brought into view and work.
-TEST_F(PcImageImportDialogTest, OnAScreenSmallerThanTheWindowItFitsAndItsContentScrolls)
+// The offscreen screen is 800 x 800, narrower than the window's full size: the window fits it in
+// either style without scrolling its content; the previews give up the room, so that the crop row
+// and the buttons stay whole in sight. OK ends it.
+TEST_F(PcImageImportDialogTest, OnAScreenSmallerThanTheWindowItFitsWithItsButtonsInSight)
 {
     struct TStyle {
         ~TStyle()
@@ -247,20 +247,20 @@ TEST_F(PcImageImportDialogTest, OnAScreenSmallerThanTheWindowItFitsAndItsContent
             const QRect area = AWindow.screen()->availableGeometry();
             EXPECT_TRUE(area.contains(AWindow.frameGeometry()))
                 << AWindow.frameGeometry().height() << " high on a screen " << area.height() << " high";
-            auto* scroll = AWindow.findChild<QScrollArea*>("WindowContentScrollArea");
-            ASSERT_NE(scroll, nullptr);
-            EXPECT_TRUE(scroll->isVisible());
-            EXPECT_EQ(scroll->widget()->size(), QSize(840, 778)) << "the content keeps its size";
+            EXPECT_EQ(AWindow.findChild<QScrollArea*>("WindowContentScrollArea"), nullptr) << "the content scrolls";
+            QWidget* preview = Child<QWidget>(AWindow, "PcImportSourcePreview");
+            EXPECT_LT(preview->width(), 390) << "the previews keep their full size";
+            for (const char* name : {"PcImportPanXEdit", "PcImportPanYEdit", "PcImportOkButton", "PcImportCancelButton"}) {
+                QWidget* control = Child<QWidget>(AWindow, name);
+                const QRect shown(control->mapTo(&AWindow, QPoint(0, 0)), control->size());
+                EXPECT_TRUE(AWindow.contentsRect().contains(shown)) << name;
+                EXPECT_TRUE((QRegion(control->rect()) - control->visibleRegion()).isEmpty()) << name << " is cut";
+            }
             if (retro) {
                 auto* strip = AWindow.findChild<QWidget*>("AppTitleStrip");
                 ASSERT_NE(strip, nullptr);
-                EXPECT_EQ(strip->parentWidget(), &AWindow) << "the title strip stays the window's";
-                EXPECT_LE(strip->geometry().bottom(), scroll->geometry().top());
+                EXPECT_LE(strip->geometry().bottom(), Child<QWidget>(AWindow, "PcImportZoomCombo")->geometry().top());
             }
-            auto* ok = Child<QAbstractButton>(AWindow, "PcImportOkButton");
-            scroll->ensureWidgetVisible(ok);
-            const QRect shown(ok->mapTo(&AWindow, QPoint(0, 0)), ok->size());
-            EXPECT_TRUE(AWindow.rect().contains(shown));
             Click(AWindow, "PcImportOkButton");
         }));
     }

@@ -3,12 +3,14 @@
 // it holds scrolls to it. These cases run on X servers of such screens only (CMakeLists.txt here).
 #include "ProgramFixture.h"
 
+#include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "platform/qt/ServerWindowPlace.h"
 #include "shell/RetroLook.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,6 +20,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -262,6 +265,39 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
         EXPECT_TRUE(answered);
         StopProgram();
     }
+}
+
+// The PC picture import dialog over the maximised main window, in either style: on the screen, its
+// content unscrolled, its crop row and both buttons whole in sight; Cancel ends it.
+TEST_F(ProgramScreenFitTest, ThePcPictureImportDialogShowsItsCropRowAndButtons)
+{
+    StartInSystemStyle();
+    Maximise();
+    const std::filesystem::path picture = Folder / "photo.png";
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        if (style != SystemStyleName) ChooseStyle(style);
+        bool answered = false;
+        Answer = [&answered](QWidget& AWindow) {
+            answered = true;
+            ExpectOnScreen(&AWindow);
+            EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the content scrolls";
+            for (const char* name : {"PcImportPanXEdit", "PcImportPanYEdit", "PcImportOkButton"})
+                ExpectReachable(Child<QWidget>(&AWindow, name));
+            ClickAsSeen(Child<QAbstractButton>(&AWindow, "PcImportCancelButton"));
+            if (AWindow.isVisible()) {
+                ADD_FAILURE() << "Cancel did not end the dialog";
+                static_cast<QDialog&>(AWindow).reject();
+            }
+        };
+        Form->ExchangeCommands().ImportPcImageFile(picture.string());
+        Answer = {};
+        EXPECT_TRUE(answered);
+    }
+    StopProgram();
 }
 
 // Switched to the retro look and back, the main window keeps its frame, and with it the window

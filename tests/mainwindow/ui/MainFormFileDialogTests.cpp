@@ -3,8 +3,11 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "exchange/WorldMapExport.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
 #include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "platform/TestFolder.h"
 #include "support/ModalAnswer.h"
 
@@ -203,6 +206,75 @@ TEST_F(MainFormFileDialogTest, EnterOnTheWarningAboutAFileChangedMeanwhileKeepsW
     EXPECT_NE(Boxes[0].find("zmienil sie na dysku"), std::string::npos) << Boxes[0];
     EXPECT_TRUE(test::ReadFile(Folder / "pic.orv") == "saved by another window");
     EXPECT_TRUE(Form->Session().Modified());
+}
+
+// The world map's export through the program's own dialogs: a hand-edited DLI source beside the
+// chosen manifest is named in a question once the name is taken, and No keeps it; once the whole set
+// is there, the file dialog itself asks that one question about every file, and Yes replaces them
+// without asking again.
+TEST_F(MainFormFileDialogTest, TheWorldMapExportAsksOnceBeforeItReplacesFiles)
+{
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    TWorldMap& map = context.Project().AddMap("Swiat", 1, 1);
+    map.SetScreenId(0, 0, context.ActiveScreenId());
+    const std::string prefix = WorldMapExportScreenPrefix("swiat", context.ActiveScreenId(), context.ActiveScreen()->Name());
+    const fs::path source = Folder / (prefix + ".dli.asm");
+    const fs::path manifest = Folder / "swiat.worldmap.json";
+    const std::string handEdited = "; moje poprawki\r\n";
+    struct TStep {
+        const char* Name;
+        QMessageBox::ButtonRole Role;
+        bool Written;
+    };
+    const TStep steps[] = {
+        {"only the source is there, No", QMessageBox::NoRole, false},
+        {"only the source is there, Yes", QMessageBox::YesRole, true},
+        {"the whole set is there, No", QMessageBox::NoRole, false},
+        {"the whole set is there, Yes", QMessageBox::YesRole, true},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        test::WriteFile(source, handEdited);
+        const bool whole = fs::exists(manifest);
+        const auto present = std::distance(fs::directory_iterator(Folder.Path()), {});
+        Boxes.clear();
+        {
+            const TModalAnswer answer([&](QWidget& AWindow) {
+                if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                    Boxes.push_back(box->text().toStdString());
+                    for (QAbstractButton* button : box->buttons())
+                        if (box->buttonRole(button) == step.Role || box->buttons().size() == 1) return button->click();
+                    return;
+                }
+                if (AWindow.objectName() == QLatin1String("WorldMapExportDialog")) {
+                    QTest::mouseClick(AWindow.findChild<QAbstractButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+                    return;
+                }
+                if (AWindow.objectName() != QLatin1String("OrvFileDialogForm")) return;
+                auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"));
+                ASSERT_NE(name, nullptr);
+                name->setFocus();
+                name->selectAll();
+                QTest::keyClicks(name, QString::fromStdString(manifest.string()));
+                QTest::keyClick(name, Qt::Key_Return);
+                if (AWindow.isVisible()) QTest::keyClick(name, Qt::Key_Escape);
+            });
+            Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcExport, map.Id());
+        }
+        std::vector<std::string> questions;
+        for (const std::string& text : Boxes)
+            if (text.rfind("Eksport mapy swiata zastapi ", 0) == 0) questions.push_back(text);
+        ASSERT_EQ(questions.size(), 1u) << testing::PrintToString(Boxes);
+        EXPECT_NE(questions[0].find(prefix + ".dli.asm"), std::string::npos) << questions[0];
+        // Every file there belongs to the set, the manifest too.
+        EXPECT_EQ(questions[0].rfind("Eksport mapy swiata zastapi " + std::to_string(present) + " istniejacych plikow:", 0),
+                  0u)
+            << questions[0];
+        EXPECT_EQ(test::ReadFile(source) == handEdited, !step.Written);
+        EXPECT_EQ(fs::exists(manifest), step.Written || whole);
+        if (step.Written) EXPECT_EQ(Boxes.back(), "Eksport mapy swiata zostal zakonczony.");
+        WaitForGuard();
+    }
 }
 
 // The save preview shrinks the picture into its box by area: each line one pixel thin is still
