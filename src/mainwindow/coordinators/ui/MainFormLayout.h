@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class QCheckBox;
@@ -146,8 +147,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The width of a piece of the line in the bar's font, measured once.
+    double PieceWidth(std::string_view text) const;
+
     QString FPanelText;
     TStatusLineParts FPanelLine;
+    // Only the pointer's part changes at every move: the others keep their widths while the font
+    // stays.
+    mutable std::map<std::string, double, std::less<>> FPieceWidths;
+    mutable QFont FMeasuredFont;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the

@@ -712,6 +712,22 @@ TEST(MainUiShell, StatusPanelCutsOnlyTextsThatDoNotFit)
     }
 }
 
+// The widths of a line's parts are kept between paints, for the font they were measured in: a
+// larger font fits the same line anew.
+TEST(MainUiShell, TheStatusLineFitsAnewInAnotherFont)
+{
+    TStatusBar bar;
+    bar.setFont(QFont("DejaVu Sans", 8));
+    using enum TStatusPartRank;
+    // Letters beyond ASCII are measured whatever the room.
+    const TStatusLineParts line = {{"Pędzel okrągły 3", sprSeldom}, {"Kursor: 57,30", sprKept}};
+    bar.SetPanelLine(line);
+    const int room = QFontMetrics(bar.font()).horizontalAdvance(bar.PanelText()) + 4;
+    EXPECT_EQ(bar.ShownText(room), bar.PanelText());
+    bar.setFont(QFont("DejaVu Sans", 11));
+    EXPECT_EQ(bar.ShownText(room).toStdString(), "\u2026 | Kursor: 57,30");
+}
+
 TEST(MainFormLayout, StoredPlacesOutsideTheColumnsGoBackToDefaults)
 {
     const auto at = [](TIconButtonId id) { return static_cast<std::size_t>(id); };
