@@ -1034,6 +1034,18 @@ void ArrangeTopBarButtons(TMainFormLayoutContext& c, const TSpeedButton::TButton
         if (TSpeedButton* button = c.Button(id)) repaint(button);
 }
 
+void EnableIconButton(TSpeedButton& button, bool enabled)
+{
+    if (!enabled && button.Down()) {
+        // Even one that may not be all up.
+        const bool allowAllUp = button.AllowAllUp();
+        button.SetAllowAllUp(true);
+        button.SetDown(false);
+        button.SetAllowAllUp(allowAllUp);
+    }
+    button.setEnabled(enabled);
+}
+
 bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* toolCombo, const TIconButtonMap& buttons,
                                     TIconButtonEnabledMap& logicalEnabled, const TSpeedButton::TButtonEvent& refresh)
 {
@@ -1042,16 +1054,8 @@ bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* t
     const auto touch = [&](TSpeedButton* b) {
         if (b != nullptr && refresh) refresh(b);
     };
-    const auto enable = [&](TSpeedButton* b, bool enabled) {
-        if (b == nullptr) return;
-        if (!enabled && b->isChecked()) {
-            // A disabled button is released, even one that may not be all up.
-            const bool allowAllUp = b->AllowAllUp();
-            b->SetAllowAllUp(true);
-            b->SetDown(false);
-            b->SetAllowAllUp(allowAllUp);
-        }
-        b->setEnabled(enabled);
+    const auto enable = [](TSpeedButton* b, bool enabled) {
+        if (b != nullptr) EnableIconButton(*b, enabled);
     };
     const auto show = [&](TSpeedButton* b, bool visible) {
         if (b == nullptr) return;

@@ -327,6 +327,9 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& context, const T
 // Repairs the top bar's places and sets its toggle buttons.
 void ArrangeTopBarButtons(TMainFormLayoutContext& context, const TSpeedButton::TButtonEvent& refresh);
 
+// A disabled button is also released.
+void EnableIconButton(TSpeedButton& button, bool enabled);
+
 // Applies a mode state to the buttons and the tool combo (which announces nothing); the tool
 // buttons' enabled flags also go to logicalEnabled. Every touched button is refreshed. Returns
 // whether a button was shown or hidden.

@@ -540,6 +540,18 @@ TEST(MainUiShell, ModeStatesShowHideAndReleaseButtons)
 
     // The shown buttons of the column close up: the point tool stays above the select tool.
     EXPECT_LT(window.Shell.GetToolButton(dtSelect)->y() - window.Shell.GetToolButton(dtPoint)->y(), 150);
+
+    // A workspace view, which may not go up by a click, is released when a mode disables it.
+    in = {};
+    in.GraphicsWorkspace = true;
+    in.CharacterMode = true;
+    window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
+    window.Click(ibTileEditor);
+    ASSERT_TRUE(window.Button(ibTileEditor)->Down());
+    in.CharacterMode = false;
+    window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
+    EXPECT_FALSE(window.Button(ibTileEditor)->isEnabled());
+    EXPECT_FALSE(window.Button(ibTileEditor)->Down());
 }
 
 TEST(MainUiShell, QuickControlsFollowTheTool)
