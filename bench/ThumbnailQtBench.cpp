@@ -72,8 +72,8 @@ void BM_ThumbnailRepaintDocked2048(benchmark::State& state)
     layout->addWidget(window->ContentControl());
     pane.show();
     QApplication::processEvents();
+    // Lays out at once, for the pane's size.
     window->UpdateImageSize(2048, 2048, 1, 1);
-    window->FlushPendingResize();
     QApplication::processEvents();
     for (auto _ : state) {
         window->PaintBox()->repaint();

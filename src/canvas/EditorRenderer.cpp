@@ -134,24 +134,6 @@ TColor ScreenPixelColor(const TPixelImage& Image, const TAtariPalette& Palette, 
     return Palette.Color(CellPixelAtariColor(GraphicsMode, registers, Image.GetPixel(X, Y), attribute));
 }
 
-TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Screen, const TMaskView& View,
-                        const TDliLineRegisterCache& LineCache, std::int32_t X, std::int32_t Y)
-{
-    const bool masked = editor_renderer_cpp::MaskBitAt(View.Mask, X, Y);
-    auto pixel = [&] {
-        if (Screen.Palette == nullptr) return RendererBlack;
-        return ScreenPixelColor(Image, *Screen.Palette, Screen.GraphicsMode, LineCache, Screen.CharacterDocument,
-                                Screen.ColorRegisters, X, Y);
-    };
-    switch (View.ViewMode) {
-    case TMaskViewMode::vmMaskOnly: return masked ? RendererWhite : RendererBlack;
-    case TMaskViewMode::vmCutoutPreview: return masked ? pixel() : CutoutCheckerColor(X, Y);
-    case TMaskViewMode::vmImageMask:
-        return masked ? BlendMaskOverlay(pixel(), View.MaskOverlayColor, View.MaskOpacity) : pixel();
-    default: return pixel();
-    }
-}
-
 void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
                          std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
                          const TRect& Covered)

@@ -81,11 +81,6 @@ struct TTileGrid {
 TColor ScreenPixelColor(const TPixelImage& Image, const TAtariPalette& Palette, TAtariGraphicsMode GraphicsMode,
                         const TDliLineRegisterCache& LineCache, const TCharacterDocument* CharacterDocument,
                         const TAtariColorRegisters& BaseRegisters, std::int32_t X, std::int32_t Y);
-// The canvas colour of image pixel (X, Y) in a mask view. The line cache stands for the DLI
-// program; black without a palette. Kept for tests: the per-pixel rule that RenderImageClip's
-// colour tables are checked against.
-TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Screen, const TMaskView& View,
-                        const TDliLineRegisterCache& LineCache, std::int32_t X, std::int32_t Y);
 
 // Bordered-canvas coordinates: every bordered line in the COLBK of the image line it faces
 // (lines above the image take line 0's, lines below the last line's). Covered is a part of the
@@ -93,7 +88,10 @@ TColor RenderPixelColor(const TPixelImage& Image, const TScreenRenderContext& Sc
 void PaintOverscanBorder(TCanvas& Canvas, const TScreenRenderContext& Screen, std::int32_t ImageWidth,
                          std::int32_t ImageHeight, std::int32_t PixelWidth, std::int32_t PixelHeight,
                          const TRect& Covered = {});
-// Renders the image pixels under the clip rectangle only, then enlarges them by whole pixels.
+// Renders the image pixels under the clip rectangle only, then enlarges them by whole pixels. In
+// the mask views a pixel whose mask bit is set shows white (vmMaskOnly), itself (vmCutoutPreview)
+// or blended with the overlay (vmImageMask); one that is clear shows black, the checkerboard or
+// itself.
 void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TScreenRenderContext& Screen,
                      const TMaskView& View, std::int32_t PixelWidth, std::int32_t PixelHeight);
 

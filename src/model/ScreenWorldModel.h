@@ -369,9 +369,6 @@ public:
     // nothing changed, when AScreenId is already active. An unknown id raises before the capture.
     bool ActivateScreen(std::uint32_t AScreenId, TLiveDocument* ALive);
     bool ActivateBoundScreen(std::uint32_t AScreenId);
-    // Captures ALive into the active screen, duplicates it under AName and makes the copy active.
-    // A seam for tests: the screen commands duplicate and open screens step by step.
-    TScreenDocument& AddScreenFromCurrent(const std::string& AName, const TLiveDocument* ALive);
     // After the project was filled by a reader or an undo step; no notification.
     void AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument);
 

@@ -656,15 +656,6 @@ bool TActiveScreenContext::ActivateBoundScreen(std::uint32_t AScreenId)
     return ActivateScreen(AScreenId, FLive);
 }
 
-TScreenDocument& TActiveScreenContext::AddScreenFromCurrent(const std::string& AName, const TLiveDocument* ALive)
-{
-    CaptureActiveScreen(ALive, nullptr);
-    TScreenDocument& copy = FProject->DuplicateScreen(ActiveScreen(), AName);
-    FActiveScreenId = copy.Id();
-    NotifyActiveScreenChanged();
-    return copy;
-}
-
 void TActiveScreenContext::AdoptLoadedProject(std::uint32_t AActiveScreenId, bool ARestoreBoundDocument)
 {
     const TScreenDocument* screen = FProject->FindScreenById(AActiveScreenId);

@@ -214,7 +214,6 @@ struct TLayoutEditor {
         Group[IconAt(id)] = group;
     }
     void PlaceInTopBar(TIconButtonId id, std::int32_t left) { Place(id, left, TopBarTop); }
-    void SetTop(TIconButtonId id, std::int32_t top) { Place(id, Left[IconAt(id)], top); }
     void MoveIfAt(TIconButtonId id, std::int32_t oldLeft, std::int32_t oldTop, std::int32_t newLeft, std::int32_t newTop)
     {
         if (Placed(id) && IsAt(id, oldLeft, oldTop))

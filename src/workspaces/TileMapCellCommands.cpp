@@ -130,17 +130,6 @@ TTileMapCellCommands::TTileMapCellCommands(TEditorSession& ASession, TStampWorks
 
 TTileMapCellCommands::~TTileMapCellCommands() = default;
 
-void TTileMapCellCommands::ConfigureSelectionQuery(
-    std::function<void(std::unique_ptr<TCharacterSelectionRange>&, TSelectionRegion&)> AQuery)
-{
-    FPort.QueryTileCreationSelection = std::move(AQuery);
-}
-
-void TTileMapCellCommands::ConfigureSelectedCharacterSync(std::function<void()> AAction)
-{
-    FPort.SyncSelectedCharacter = std::move(AAction);
-}
-
 TEditorWorkspaceState TTileMapCellCommands::State() const
 {
     return FPort.WorkspaceState ? FPort.WorkspaceState() : TEditorWorkspaceState::ewsGraphics;

@@ -94,10 +94,6 @@ public:
     TTileMapCellCommands(const TTileMapCellCommands&) = delete;
     TTileMapCellCommands& operator=(const TTileMapCellCommands&) = delete;
 
-    void ConfigureSelectionQuery(
-        std::function<void(std::unique_ptr<TCharacterSelectionRange>&, TSelectionRegion&)> AQuery);
-    void ConfigureSelectedCharacterSync(std::function<void()> AAction);
-
     // The edited grid and its gesture state, by workspace.
     TEditorWorkspaceState State() const;
     TMapTileDefinition* ActiveTile() const;

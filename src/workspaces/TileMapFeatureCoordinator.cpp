@@ -69,17 +69,6 @@ TTileMapFeatureCoordinator::TTileMapFeatureCoordinator(const TTileMapFeaturePart
 
 TTileMapFeatureCoordinator::~TTileMapFeatureCoordinator() = default;
 
-void TTileMapFeatureCoordinator::ConfigureSelectionQuery(
-    decltype(TTileMapFeatureCallbacks::OnQueryTileCreationSelection) AQuery)
-{
-    FCallbacks.OnQueryTileCreationSelection = std::move(AQuery);
-}
-
-void TTileMapFeatureCoordinator::ConfigureSelectedCharacterSync(std::function<void()> AAction)
-{
-    FCallbacks.OnSyncSelectedCharacter = std::move(AAction);
-}
-
 bool TTileMapFeatureCoordinator::WindowExists(TWorkWindowId AWindowId) const
 {
     return FWindows.WindowExists && FWindows.WindowExists(AWindowId);

@@ -139,8 +139,6 @@ public:
     TTileMapFeatureCoordinator(const TTileMapFeatureCoordinator&) = delete;
     TTileMapFeatureCoordinator& operator=(const TTileMapFeatureCoordinator&) = delete;
 
-    void ConfigureSelectionQuery(decltype(TTileMapFeatureCallbacks::OnQueryTileCreationSelection) AQuery);
-    void ConfigureSelectedCharacterSync(std::function<void()> AAction);
     // The tile-set commands' questions (names, confirmations, dialogs, files); the selection,
     // notification and from-selection slots are the coordinator's own and are replaced.
     void ConfigureTileSetCommands(TTileSetCommandPort APort);

@@ -1,5 +1,6 @@
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/EditorRenderer.h"
+#include "canvas/PixelColorReference.h"
 #include "model/CharacterGraphics.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
@@ -101,6 +102,8 @@ TEST(EditorRenderer, DliEntriesChangeTheRegistersFromTheirLineOn)
     EXPECT_EQ(t.CodeAt(1, 3), 0x44);
 }
 
+// The four mask views on the path every picture takes, the overlay's opacity clamped to 0..100;
+// no mask reads as an all-clear one.
 TEST(EditorRenderer, MaskViewsShowImageMaskCheckerAndBlend)
 {
     TPixelImage image(4, 4);
@@ -109,30 +112,42 @@ TEST(EditorRenderer, MaskViewsShowImageMaskCheckerAndBlend)
     mask.SetBit(3, 3, true);
     const TAtariPalette palette;
     const TColor overlay = RGBToColor(200, 0, 100);
-    TDliLineRegisterCache cache;
-    auto color = [&](TMaskViewMode view, int x, int y, int opacity = 50) {
-        return RenderPixelColor(image, Screen(palette, agmFourColorWide), {&mask, view, overlay, opacity}, cache, x, y);
-    };
     const TColor pixel = test::Grey(0x5A);
-    EXPECT_EQ(color(TMaskViewMode::vmImage, 3, 3), pixel);
-    EXPECT_EQ(color(TMaskViewMode::vmMaskOnly, 3, 3), RendererWhite);
-    EXPECT_EQ(color(TMaskViewMode::vmMaskOnly, 0, 0), RendererBlack);
-    EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 3, 3), pixel);
-    EXPECT_EQ(color(TMaskViewMode::vmImageMask, 0, 0), pixel);
-    EXPECT_EQ(color(TMaskViewMode::vmImageMask, 3, 3), RGBToColor(145, 45, 95));
-    EXPECT_EQ(color(TMaskViewMode::vmImageMask, 3, 3, 150), overlay);
-    EXPECT_EQ(color(TMaskViewMode::vmImageMask, 3, 3, -5), pixel);
     // The checkerboard of 2x2 squares, light at the top left.
     const TColor light = RGBToColor(0xE8, 0xE8, 0xE8), dark = RGBToColor(0xB8, 0xB8, 0xB8);
-    EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 0, 0), light);
-    EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 1, 1), light);
-    EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 2, 0), dark);
-    EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 0, 2), dark);
-    EXPECT_EQ(color(TMaskViewMode::vmCutoutPreview, 2, 2), light);
-    // No mask counts as an all-clear one.
-    EXPECT_EQ(RenderPixelColor(image, Screen(palette, agmFourColorWide),
-                               {nullptr, TMaskViewMode::vmMaskOnly, overlay, 50}, cache, 3, 3),
-              RendererBlack);
+    using enum TMaskViewMode;
+    struct Case {
+        TMaskViewMode View;
+        const TMaskLayer* Mask;
+        int Opacity;
+        TPoint At;
+        TColor Color;
+    };
+    const Case cases[] = {
+        {vmImage, &mask, 50, {3, 3}, pixel},
+        {vmMaskOnly, &mask, 50, {3, 3}, RendererWhite},
+        {vmMaskOnly, &mask, 50, {0, 0}, RendererBlack},
+        {vmCutoutPreview, &mask, 50, {3, 3}, pixel},
+        {vmCutoutPreview, &mask, 50, {0, 0}, light},
+        {vmCutoutPreview, &mask, 50, {1, 1}, light},
+        {vmCutoutPreview, &mask, 50, {2, 0}, dark},
+        {vmCutoutPreview, &mask, 50, {0, 2}, dark},
+        {vmCutoutPreview, &mask, 50, {2, 2}, light},
+        {vmImageMask, &mask, 50, {0, 0}, pixel},
+        {vmImageMask, &mask, 50, {3, 3}, RGBToColor(145, 45, 95)},
+        {vmImageMask, &mask, 150, {3, 3}, overlay},
+        {vmImageMask, &mask, -5, {3, 3}, pixel},
+        {vmMaskOnly, nullptr, 50, {3, 3}, RendererBlack},
+        {vmCutoutPreview, nullptr, 50, {2, 0}, dark},
+        {vmImageMask, nullptr, 150, {3, 3}, pixel},
+    };
+    for (const Case& c : cases) {
+        TTestCanvas t(4, 4);
+        RenderImageClip(t.Canvas, &image, Screen(palette, agmFourColorWide), {c.Mask, c.View, overlay, c.Opacity}, 1, 1);
+        EXPECT_EQ(t.At(c.At.X, c.At.Y), c.Color)
+            << "view " << int(c.View) << (c.Mask ? "" : " without mask") << " opacity " << c.Opacity << " at "
+            << c.At.X << "," << c.At.Y;
+    }
 }
 
 TEST(EditorRenderer, CellAttributeComesFromTheCoveringCellOrIsZero)
@@ -155,7 +170,8 @@ TEST(EditorRenderer, CellAttributeComesFromTheCoveringCellOrIsZero)
     EXPECT_EQ(CellAttributeAt(&noSets, 0, 0), 0);
 }
 
-// The clip renderer must give every pixel what the per-pixel rule gives, in every mode and view.
+// The clip renderer's colour tables must give every pixel what the per-pixel routines give, in every
+// mode and view.
 TEST(EditorRenderer, ClipRenderingAgreesWithThePixelRuleEverywhere)
 {
     const TAtariPalette palette = test::ColourfulPalette();
@@ -192,7 +208,7 @@ TEST(EditorRenderer, ClipRenderingAgreesWithThePixelRuleEverywhere)
             RenderImageClip(t.Canvas, &image, screen, maskView, 1, 1);
             for (int y = 0; y < 11; ++y)
                 for (int x = 0; x < 13; ++x)
-                    ASSERT_EQ(t.At(x, y), RenderPixelColor(image, screen, maskView, cache, x, y))
+                    ASSERT_EQ(t.At(x, y), test::ReferencePixelColor(image, screen, maskView, cache, x, y))
                         << "mode " << m << " view " << v << " at " << x << "," << y;
         }
     }

@@ -5,6 +5,7 @@
 // overscan and partial repaints, at zooms 1, 3, 4, 8 and 32.
 #include "canvas/CanvasTestSupport.h"
 #include "canvas/MainCanvasPresenter.h"
+#include "canvas/PixelColorReference.h"
 #include "canvas/PmgPriority.h"
 #include "model/CharacterGraphics.h"
 #include "model/MaskLayer.h"
@@ -196,7 +197,7 @@ TRgbImage Reference(const TScene& AScene)
             const bool inPicture = cx >= g.OverscanLeft * pw && cy >= g.OverscanTop * ph && x < width && y < height;
             TColor color;
             if (pictureShown && inPicture) {
-                color = RenderPixelColor(AScene.Image, screen, view, cache, x, y);
+                color = test::ReferencePixelColor(AScene.Image, screen, view, cache, x, y);
             } else if (cx < totalWidth * pw && cy < totalHeight * ph) {
                 const int line = std::clamp<int>(cy / ph - g.OverscanTop, 0, height - 1);
                 const TAtariColorRegisters registers = DliLineRegistersAt(p.ColorRegisters, cache, line);

@@ -451,16 +451,12 @@ TEST(ActiveScreenContext, SwitchingWithoutAnActiveScreenIsRefused)
     EXPECT_EQ(b.Context.ActiveScreenId(), 0u);
 }
 
-TEST(ActiveScreenContext, AddFromCurrentAndAdoptLoadedProject)
+TEST(ActiveScreenContext, AdoptLoadedProject)
 {
     TBoundContext b;
     b.Context.ResetDefaultBoundScreen("first");
-    b.Image.SetPixel(2, 2, 2);
-    TScreenDocument& copy = b.Context.AddScreenFromCurrent("copy", &b.Live);
-    EXPECT_EQ(b.Context.ActiveScreenId(), copy.Id());
-    EXPECT_EQ(copy.Name(), "copy");
-    EXPECT_EQ(copy.Image().GetPixel(2, 2), 2);
-    EXPECT_EQ(b.Context.Project().GetScreen(0).Image().GetPixel(2, 2), 2);
+    TScreenWorldProject& project = b.Context.Project();
+    ASSERT_TRUE(b.Context.ActivateBoundScreen(project.DuplicateScreen(&project.GetScreen(0), "copy").Id()));
     EXPECT_EQ(b.Notifications, 1);
 
     b.Context.Project().GetScreen(0).SetTileHeight(24);

@@ -186,12 +186,6 @@ void TThumbnailWindow::UpdateImageSize(std::int32_t AImageWidth, std::int32_t AI
     Invalidate();
 }
 
-void TThumbnailWindow::FlushPendingResize()
-{
-    FResizeTimer->stop();
-    Layout();
-}
-
 void TThumbnailWindow::FitToImage()
 {
     if (FForm == nullptr) return;

@@ -52,7 +52,6 @@ public:
     // Each value raised to at least 1; a floating window is fitted to the picture.
     void UpdateImageSize(std::int32_t AImageWidth, std::int32_t AImageHeight, std::int32_t AAspectX,
                          std::int32_t AAspectY);
-    void FlushPendingResize();
     void FitToImage();
     // The content panel sits in the window (not in a dock pane).
     bool Floating() const;

@@ -69,7 +69,6 @@ public:
     int SelectedSetIndex() const;
     int CurrentCharacter() const { return FSelection.Current; }
     TCharacterIndexArray SelectedCharacterIndices() const { return FSelection.Indices(); }
-    TCharacterRangeLayoutMode SelectionLayoutMode() const { return FSelectionLayoutMode; }
     void SetSelectionLayoutMode(TCharacterRangeLayoutMode AValue);
     bool OptimizationEnabled() const { return FOptimizationEnabled; }
     void SetOptimizationEnabled(bool AValue);

@@ -326,16 +326,6 @@ TCharacterIndexArray TCharacterPreviewWindow::SelectedCharacterIndices() const
     return FEvents ? FEvents->SelectedCharacterIndices() : TCharacterIndexArray{};
 }
 
-TCharacterRangeLayoutMode TCharacterPreviewWindow::SelectionLayoutMode() const
-{
-    return FEvents ? FEvents->SelectionLayoutMode() : TCharacterRangeLayoutMode::crlmPreservePositions;
-}
-
-void TCharacterPreviewWindow::SetSelectionLayoutMode(TCharacterRangeLayoutMode AValue)
-{
-    if (FEvents) FEvents->SetSelectionLayoutMode(AValue);
-}
-
 bool TCharacterPreviewWindow::SelectedCharacterSetProtected() const
 {
     return FEvents && FEvents->SelectedCharacterSetProtected();

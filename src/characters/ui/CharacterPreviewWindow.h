@@ -135,8 +135,6 @@ public:
     int SelectedCharacterSetIndex() const;
     int SelectedCharacterIndex() const;
     TCharacterIndexArray SelectedCharacterIndices() const;
-    TCharacterRangeLayoutMode SelectionLayoutMode() const;
-    void SetSelectionLayoutMode(TCharacterRangeLayoutMode AValue);
     bool SelectedCharacterSetProtected() const;
 
     // Set commands; each asks and reports through the events.

@@ -76,11 +76,6 @@ QFont ByteStripFont(int AZoom) { return QFont(QStringLiteral("Consolas"), std::c
 
 bool IsShapeTool(TCharacterStudioTool ATool) { return ATool == cstLine || ATool == cstRectangle || ATool == cstEllipse; }
 
-QToolButton* ToolButton(const TCharacterStudioEvents& AEvents, TCharacterStudioTool ATool)
-{
-    return AEvents.FToolButtons[static_cast<std::size_t>(ATool)];
-}
-
 // Opens a popup at the named button; no button, no popup.
 void AtButton(TCharacterStudioEvents& AEvents, const char* AName, void (TCharacterStudioEvents::*APopup)(QWidget*))
 {

@@ -117,7 +117,6 @@ public:
     void AttachRenderCoordinator(TMainRenderCoordinator* ARenderCoordinator) { FRender = ARenderCoordinator; }
     // Its clipboard block sizes the paste in the status line; may be null.
     void AttachGraphicsWorkspace(TGraphicsWorkspaceHost* AGraphicsWorkspace) { FGraphicsWorkspace = AGraphicsWorkspace; }
-    void ConfigureSelectedCharacterSync(std::function<void()> AAction) { FPort.SyncSelectedCharacter = std::move(AAction); }
 
     void UpdateStatus();
     TAtariColorRegisters PalettePanelColorRegisters() const;

@@ -15,6 +15,7 @@
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvik {
 
@@ -110,20 +111,29 @@ std::string EllipsizedText(const TCanvas& ACanvas, const std::string& AText, std
 
 constexpr std::string_view StatusEllipsis = "\u2026";
 
-// The line with each run of parts left out shown as one ellipsis.
-std::string JoinShortenedLine(const TStatusLineParts& ALine, const std::vector<bool>& ALeftOut)
+// Walks the line as it is shown: AShow(i) for each part shown, AShow(npos) for the one ellipsis
+// of each run of parts left out.
+template <class TShow>
+void WalkShortenedLine(const TStatusLineParts& ALine, const std::vector<bool>& ALeftOut, TShow AShow)
 {
-    std::string text;
     bool afterLeftOut = false;
     for (std::size_t i = 0; i < ALine.size(); ++i) {
         if (ALeftOut[i]) {
-            if (!afterLeftOut) AppendStatusPart(text, StatusEllipsis);
+            if (!afterLeftOut) AShow(std::string::npos);
             afterLeftOut = true;
         } else if (!ALine[i].Text.empty()) {
-            AppendStatusPart(text, ALine[i].Text);
+            AShow(i);
             afterLeftOut = false;
         }
     }
+}
+
+std::string JoinShortenedLine(const TStatusLineParts& ALine, const std::vector<bool>& ALeftOut)
+{
+    std::string text;
+    WalkShortenedLine(ALine, ALeftOut, [&](std::size_t i) {
+        AppendStatusPart(text, i == std::string::npos ? StatusEllipsis : std::string_view(ALine[i].Text));
+    });
     return text;
 }
 
@@ -158,13 +168,32 @@ std::string JoinStatusLine(const TStatusLineParts& ALine)
     return text;
 }
 
-std::string FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
-                          const std::function<std::int32_t(std::string_view)>& AMeasure)
+TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
+                                const std::function<double(std::string_view)>& AMeasure)
 {
-    const auto fits = [&](const std::string& AText) { return AMeasure(AText) <= AWidth; };
+    // A shown line is as wide as its pieces and the separators between them, each measured once
+    // (kerning across a separator, where a font has it, only narrows the drawn line).
+    std::vector<double> widths(ALine.size(), 0.0);
+    for (std::size_t i = 0; i < ALine.size(); ++i)
+        if (!ALine[i].Text.empty()) widths[i] = AMeasure(ALine[i].Text);
+    std::optional<double> separator, ellipsis;
+    const auto once = [&AMeasure](std::optional<double>& AKnown, std::string_view AText) {
+        if (!AKnown) AKnown = AMeasure(AText);
+        return *AKnown;
+    };
+    const auto widthOf = [&](const std::vector<bool>& ALeftOut) {
+        double width = 0.0;
+        bool first = true;
+        WalkShortenedLine(ALine, ALeftOut, [&](std::size_t i) {
+            if (!first) width += once(separator, " | ");
+            first = false;
+            width += i != std::string::npos ? widths[i] : once(ellipsis, StatusEllipsis);
+        });
+        return width;
+    };
     std::vector<bool> leftOut(ALine.size(), false);
-    std::string shown = JoinShortenedLine(ALine, leftOut);
-    if (fits(shown)) return shown;
+    double shown = widthOf(leftOut);
+    if (shown <= AWidth) return {JoinShortenedLine(ALine, leftOut), shown};
     // Rank by rank, and the end of the line first within a rank: it is read last.
     std::vector<std::size_t> order;
     for (std::size_t i = ALine.size(); i-- > 0;)
@@ -175,18 +204,18 @@ std::string FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
     for (const std::size_t i : order) {
         leftOut[i] = true;
         removed.push_back(i);
-        shown = JoinShortenedLine(ALine, leftOut);
-        if (fits(shown)) break;
+        shown = widthOf(leftOut);
+        if (shown <= AWidth) break;
     }
     // A part left out early may fit again beside the larger one that made the room.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
         leftOut[*it] = false;
-        if (std::string candidate = JoinShortenedLine(ALine, leftOut); fits(candidate))
-            shown = std::move(candidate);
+        if (const double candidate = widthOf(leftOut); candidate <= AWidth)
+            shown = candidate;
         else
             leftOut[*it] = true;
     }
-    return shown;
+    return {JoinShortenedLine(ALine, leftOut), shown};
 }
 
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode)

@@ -239,12 +239,18 @@ void AppendStatusPart(std::string& ALine, std::string_view APart);
 // Skips an empty part.
 void AppendStatusPart(TStatusLineParts& ALine, std::string APart, TStatusPartRank ARank);
 std::string JoinStatusLine(const TStatusLineParts& ALine);
-// The line as it fits AWidth, widths measured by AMeasure: whole when it fits; else the parts that
-// give way first, from the end of the line within a rank, are left out until the rest fits (each
-// run of them shows as one "…"), and those that fit again beside the rest come back. Kept parts are
-// never left out: a line of them alone may still be too wide, for the caller to cut at its end.
-std::string FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
-                          const std::function<std::int32_t(std::string_view)>& AMeasure);
+struct TFittedStatusLine {
+    std::string Text;
+    // The sum of the widths of its parts, separators and ellipses.
+    double Width = 0.0;
+};
+// The line as it fits AWidth: whole when it fits; else the parts that give way first, from the
+// end of the line within a rank, are left out until the rest fits (each run of them shows as one
+// "…"), and those that fit again beside the rest come back. Kept parts are never left out: a line
+// of them alone may still be too wide (Width above AWidth), for the caller to cut at its end.
+// AMeasure is asked once for each part and at most once for " | " and for "…".
+TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
+                                const std::function<double(std::string_view)>& AMeasure);
 // "inv" in the hires character mode, "bit7" in every other.
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode);
 

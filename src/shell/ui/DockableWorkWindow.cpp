@@ -190,12 +190,11 @@ void ScrollListViewToItem(QWidget* AListView, int AIndex)
 // ---- TDockableWorkWindowAdapter ----
 
 TDockableWorkWindowAdapter::TDockableWorkWindowAdapter(TWorkWindowId AWindowId, QWidget* AFloatingForm,
-                                                       QWidget* AContentControl, TDockableWindowShowProc AShowFloating,
-                                                       TDockableWindowActionProc AHide, TDockableWindowActionProc ARefresh,
+                                                       QWidget* AContentControl, TDockableWindowActionProc AHide,
+                                                       TDockableWindowActionProc ARefresh,
                                                        TDockableWindowActionProc ABeforeReparent)
-    : FWindowId(AWindowId), FFloatingForm(AFloatingForm), FContentControl(AContentControl),
-      FShowFloating(std::move(AShowFloating)), FHide(std::move(AHide)), FRefresh(std::move(ARefresh)),
-      FBeforeReparent(std::move(ABeforeReparent))
+    : FWindowId(AWindowId), FFloatingForm(AFloatingForm), FContentControl(AContentControl), FHide(std::move(AHide)),
+      FRefresh(std::move(ARefresh)), FBeforeReparent(std::move(ABeforeReparent))
 {
     if (!AFloatingForm) throw EArgumentNilException("AFloatingForm");
     if (!AContentControl) throw EArgumentNilException("AContentControl");
@@ -290,17 +289,6 @@ void TDockableWorkWindowAdapter::PutBackIntoFloatingParent()
     else if (auto* grid = qobject_cast<QGridLayout*>(layout))
         grid->addWidget(content, FFloatingGridRow, FFloatingGridColumn, FFloatingGridRowSpan, FFloatingGridColumnSpan);
     else layout->addWidget(content);
-}
-
-void TDockableWorkWindowAdapter::ShowFloating(QWidget* AOwnerForm)
-{
-    DetachFromDock();
-    if (FShowFloating) {
-        FShowFloating(AOwnerForm);
-    } else if (FFloatingForm) {
-        FFloatingForm->show();
-        FFloatingForm->raise();
-    }
 }
 
 void TDockableWorkWindowAdapter::Hide()

@@ -35,14 +35,12 @@ public:
     virtual QWidget* GetDockParent() const = 0;
     // The dock parent is set and holds the content now.
     virtual bool IsDocked() const = 0;
-    virtual void ShowFloating(QWidget* AOwnerForm) = 0;
     virtual void Hide() = 0;
     virtual void AttachToDock(QWidget* AParent) = 0;
     virtual void DetachFromDock() = 0;
     virtual void Refresh() = 0;
 };
 
-using TDockableWindowShowProc = std::function<void(QWidget* AOwnerForm)>;
 using TDockableWindowActionProc = std::function<void()>;
 
 // Owns nothing: the window, its content and their parents belong to the feature that made them.
@@ -51,15 +49,14 @@ public:
     // Raises EArgumentNilException "AFloatingForm" or "AContentControl" for a missing one, and
     // EArgumentException when the content has no parent to come back to.
     TDockableWorkWindowAdapter(TWorkWindowId AWindowId, QWidget* AFloatingForm, QWidget* AContentControl,
-                               TDockableWindowShowProc AShowFloating, TDockableWindowActionProc AHide,
-                               TDockableWindowActionProc ARefresh, TDockableWindowActionProc ABeforeReparent);
+                               TDockableWindowActionProc AHide, TDockableWindowActionProc ARefresh,
+                               TDockableWindowActionProc ABeforeReparent);
 
     TWorkWindowId GetWindowId() const override { return FWindowId; }
     QWidget* GetFloatingForm() const override { return FFloatingForm; }
     QWidget* GetContentControl() const override { return FContentControl; }
     QWidget* GetDockParent() const override { return FDockParent; }
     bool IsDocked() const override;
-    void ShowFloating(QWidget* AOwnerForm) override;
     void Hide() override;
     // AParent gets the content filling it (through its layout when it has one).
     void AttachToDock(QWidget* AParent) override;
@@ -80,7 +77,6 @@ private:
     int FFloatingGridRow = 0, FFloatingGridColumn = 0, FFloatingGridRowSpan = 1, FFloatingGridColumnSpan = 1;
     QRect FFloatingBounds;
     QPointer<QWidget> FDockParent;
-    TDockableWindowShowProc FShowFloating;
     TDockableWindowActionProc FHide;
     TDockableWindowActionProc FRefresh;
     TDockableWindowActionProc FBeforeReparent;

@@ -146,8 +146,7 @@ void TMainWindowCoordinator::RegisterWindow(TWorkWindowId AWindowId, QWidget* AF
     w.ApplySize = AApplySize;
     w.Synchronize = std::move(ASynchronize);
     if (IsDockableWorkWindow(AWindowId) && AContentControl && !w.Dockable) {
-        w.Dockable = std::make_shared<TDockableWorkWindowAdapter>(AWindowId, AForm, AContentControl,
-                                                                  TDockableWindowShowProc{}, std::move(AHide),
+        w.Dockable = std::make_shared<TDockableWorkWindowAdapter>(AWindowId, AForm, AContentControl, std::move(AHide),
                                                                   std::move(AAfterReparent), std::move(ABeforeReparent));
         std::weak_ptr<TMainWindowCoordinator*> self = FSelf;
         EnableTitleDockDrag(AForm, AWindowId, [self](TWorkWindowId AId, TWorkspaceDockDragPhase APhase, TPoint APoint) {

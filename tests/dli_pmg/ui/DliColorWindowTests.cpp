@@ -54,8 +54,8 @@ struct TSpan {
 // A dock pane of the main window's kind, the window docked in it as the work-window manager does.
 struct TDockedPane {
     TDockedPane(TDliColorWindow& AWindow, int AWidth, int AHeight)
-        : Dock(TWorkWindowId::wwDliColors, AWindow.Form(), AWindow.ContentControl(),
-               [&AWindow](QWidget*) { AWindow.ShowNear(nullptr); }, [&AWindow] { AWindow.Hide(); }, [] {}, [] {})
+        : Dock(TWorkWindowId::wwDliColors, AWindow.Form(), AWindow.ContentControl(), [&AWindow] { AWindow.Hide(); },
+               [] {}, [] {})
     {
         Pane.setLayout(new QVBoxLayout);
         Pane.layout()->setContentsMargins(0, 0, 0, 0);
@@ -352,8 +352,7 @@ TEST_F(DliWindow, ProgrammaticUpdatesNeverBecomeEdits)
     pane.resize(900, 700);
     pane.show();
     TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
-                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {},
-                                    [&] { window.CaptureViewState(); });
+                                    [&] { window.Hide(); }, [] {}, [&] { window.CaptureViewState(); });
     dock.AttachToDock(&pane);
     QApplication::processEvents();
     EXPECT_TRUE(window.Docked());

@@ -309,7 +309,7 @@ TEST_F(PmgWindow, ObjectsStandInOneColumnFloatingAndInFourDockedWide)
     pane.resize(2000, 400);
     pane.show();
     TDockableWorkWindowAdapter dock(TWorkWindowId::wwPmg, window.Form(), window.ContentControl(),
-                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {}, [] {});
+                                    [&] { window.Hide(); }, [] {}, [] {});
     dock.AttachToDock(&pane);
     QApplication::processEvents();
     ASSERT_TRUE(window.Docked());

@@ -603,9 +603,10 @@ TEST_F(WorkflowTest, AProjectWithScreensReturnsToTheStoredActiveScreen)
     other.BindLiveDocument();
     TActiveScreenContext& context = other.ActiveScreenContext();
     context.ResetDefaultBoundScreen("Pierwszy");
+    const std::uint32_t second = context.Project().AddScreen("Drugi", 8, 4).Id();
+    ASSERT_TRUE(context.ActivateBoundScreen(second));
     other.Image().SetPixel(0, 0, 3);
-    const std::uint32_t second = context.AddScreenFromCurrent("Drugi", &other.LiveDocument()).Id();
-    ASSERT_EQ(context.ActiveScreenId(), second);
+    context.CaptureBoundScreen(nullptr);
     const fs::path file = Folder / "screens.orv";
     TEditorSessionChange change;
     SaveProjectToFile(file.string(), &other, change);

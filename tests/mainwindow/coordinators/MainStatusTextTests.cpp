@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,21 @@ TEST(MainStatusText, ALineTooLongGivesUpThePartsReadLeast)
         {71, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | Paleta: PAL"},
         {40, "\u2026 | Kursor: 57,30 | \u2026 | Komorka: 14,3 | Undo: 0 | Redo: 0 | \u2026"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FitStatusLine(line, c.Width, characters), c.Shown) << c.Width;
-    EXPECT_EQ(FitStatusLine({}, 0, characters), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Width);
+        // Each text is measured once, whatever was tried: the line is as wide as its pieces.
+        std::map<std::string, int> asked;
+        const TFittedStatusLine fitted = FitStatusLine(line, c.Width, [&](std::string_view AText) {
+            ++asked[std::string(AText)];
+            return characters(AText);
+        });
+        EXPECT_EQ(fitted.Text, c.Shown);
+        EXPECT_EQ(fitted.Width, characters(c.Shown));
+        for (const auto& [text, times] : asked) EXPECT_EQ(times, 1) << text;
+    }
+    EXPECT_EQ(FitStatusLine({}, 0, characters).Text, "");
+    // Kept parts alone too long: the caller learns it from the width.
+    EXPECT_EQ(FitStatusLine({{"Kursor: 57,30", sprKept}}, 5, characters).Width, 13);
 }
 
 TEST(MainStatusText, CursorScopeAndDliPathParts)

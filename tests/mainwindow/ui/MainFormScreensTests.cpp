@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -198,6 +199,31 @@ TEST_F(MainFormScreensTest, TheNameQuestionsShowTheirWholeTitle)
         ASSERT_TRUE(whole.has_value()) << "the question has the retro title strip";
         EXPECT_TRUE(*whole);
     }
+}
+
+// The copy of the open screen holds its picture as it is on the canvas, not as it was last stored;
+// the copy opens in its place, in one undo step.
+TEST_F(MainFormScreensTest, DuplicatingTheOpenScreenCopiesItsPictureAsItIsNow)
+{
+    const std::uint8_t drawn = 2;
+    Image().SetPixel(2, 2, drawn);
+    const std::uint32_t first = Form->Session().ActiveScreenContext().ActiveScreenId();
+    ASSERT_EQ(Project().FindScreenById(first)->Image().GetPixel(2, 2), 0) << "not stored yet";
+    const int undo = Form->Session().UndoManager().Count();
+    TModalAnswer answer([](QWidget& AWindow) {
+        auto* query = qobject_cast<QInputDialog*>(&AWindow);
+        ASSERT_NE(query, nullptr);
+        query->setTextValue(QStringLiteral("Kopia"));
+        query->accept();
+    });
+    Form->ScreenFeature()->DuplicateScreen(first);
+
+    const std::uint32_t copy = Form->Session().ActiveScreenContext().ActiveScreenId();
+    ASSERT_NE(copy, first);
+    EXPECT_EQ(Project().FindScreenById(copy)->Name(), "Kopia");
+    EXPECT_EQ(Project().FindScreenById(copy)->Image().GetPixel(2, 2), drawn);
+    EXPECT_EQ(Image().GetPixel(2, 2), drawn);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), undo + 1);
 }
 
 TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)

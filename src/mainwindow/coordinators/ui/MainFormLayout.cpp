@@ -787,12 +787,27 @@ QString TStatusBar::ShownText(int width) const
 {
     // A line that surely fits needs no measuring: it changes with every pointer move.
     if (FitsUnmeasured(FPanelText, width)) return FPanelText;
-    const QFontMetrics metrics(font());
-    const QString fitted = QString::fromStdString(FitStatusLine(FPanelLine, width, [&metrics](std::string_view text) {
-        return metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }));
+    if (!(FMeasuredFont == font())) {
+        FPieceWidths.clear();
+        FMeasuredFont = font();
+    }
+    const TFittedStatusLine fitted =
+        FitStatusLine(FPanelLine, width, [this](std::string_view text) { return PieceWidth(text); });
+    const QString shown = QString::fromStdString(fitted.Text);
+    if (fitted.Width <= width) return shown;
     // Kept parts alone too long for the bar: its end gives way.
-    return metrics.elidedText(fitted, Qt::ElideRight, width);
+    return QFontMetrics(font()).elidedText(shown, Qt::ElideRight, width);
+}
+
+double TStatusBar::PieceWidth(std::string_view text) const
+{
+    if (const auto known = FPieceWidths.find(text); known != FPieceWidths.end()) return known->second;
+    // Every pointer position leaves one: a long stroke must not grow the store without end.
+    if (FPieceWidths.size() >= 1024) FPieceWidths.clear();
+    const double width =
+        QFontMetricsF(font()).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    FPieceWidths.emplace(text, width);
+    return width;
 }
 
 bool TStatusBar::FitsUnmeasured(const QString& text, int width) const
@@ -1019,6 +1034,18 @@ void ArrangeTopBarButtons(TMainFormLayoutContext& c, const TSpeedButton::TButton
         if (TSpeedButton* button = c.Button(id)) repaint(button);
 }
 
+void EnableIconButton(TSpeedButton& button, bool enabled)
+{
+    if (!enabled && button.Down()) {
+        // Even one that may not be all up.
+        const bool allowAllUp = button.AllowAllUp();
+        button.SetAllowAllUp(true);
+        button.SetDown(false);
+        button.SetAllowAllUp(allowAllUp);
+    }
+    button.setEnabled(enabled);
+}
+
 bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* toolCombo, const TIconButtonMap& buttons,
                                     TIconButtonEnabledMap& logicalEnabled, const TSpeedButton::TButtonEvent& refresh)
 {
@@ -1027,16 +1054,8 @@ bool ApplyModeControlStateToButtons(const TModeControlState& state, QComboBox* t
     const auto touch = [&](TSpeedButton* b) {
         if (b != nullptr && refresh) refresh(b);
     };
-    const auto enable = [&](TSpeedButton* b, bool enabled) {
-        if (b == nullptr) return;
-        if (!enabled && b->isChecked()) {
-            // A disabled button is released, even one that may not be all up.
-            const bool allowAllUp = b->AllowAllUp();
-            b->SetAllowAllUp(true);
-            b->SetDown(false);
-            b->SetAllowAllUp(allowAllUp);
-        }
-        b->setEnabled(enabled);
+    const auto enable = [](TSpeedButton* b, bool enabled) {
+        if (b != nullptr) EnableIconButton(*b, enabled);
     };
     const auto show = [&](TSpeedButton* b, bool visible) {
         if (b == nullptr) return;

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class QCheckBox;
@@ -146,8 +147,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The width of a piece of the line in the bar's font, measured once.
+    double PieceWidth(std::string_view text) const;
+
     QString FPanelText;
     TStatusLineParts FPanelLine;
+    // Only the pointer's part changes at every move: the others keep their widths while the font
+    // stays.
+    mutable std::map<std::string, double, std::less<>> FPieceWidths;
+    mutable QFont FMeasuredFont;
 };
 
 // A drop-down list whose OnChange comes only when the user picks another item: an index set by the
@@ -318,6 +326,9 @@ void BuildMainFormLayout(QWidget* form, TMainFormLayoutContext& context, const T
 
 // Repairs the top bar's places and sets its toggle buttons.
 void ArrangeTopBarButtons(TMainFormLayoutContext& context, const TSpeedButton::TButtonEvent& refresh);
+
+// A disabled button is also released.
+void EnableIconButton(TSpeedButton& button, bool enabled);
 
 // Applies a mode state to the buttons and the tool combo (which announces nothing); the tool
 // buttons' enabled flags also go to logicalEnabled. Every touched button is refreshed. Returns

@@ -415,16 +415,10 @@ void TMainUiShell::RefreshAll(const TMainUiIconStorageResolver& storageResolver)
 void TMainUiShell::SetButtonEnabled(TIconButtonId id, bool enabled, TIconButtonId storageId)
 {
     if (IdSlot(id) >= FLogicalEnabled.size()) return;
-    TSpeedButton* button = GetButton(id);
-    if (button != nullptr && !enabled && button->Down()) {
-        const bool allowAllUp = button->AllowAllUp();
-        button->SetAllowAllUp(true);
-        button->SetDown(false);
-        button->SetAllowAllUp(allowAllUp);
-    }
     FLogicalEnabled[IdSlot(id)] = enabled;
+    TSpeedButton* button = GetButton(id);
     if (button == nullptr) return;
-    button->setEnabled(enabled);
+    EnableIconButton(*button, enabled);
     RefreshButton(button, storageId);
 }
 

@@ -540,6 +540,18 @@ TEST(MainUiShell, ModeStatesShowHideAndReleaseButtons)
 
     // The shown buttons of the column close up: the point tool stays above the select tool.
     EXPECT_LT(window.Shell.GetToolButton(dtSelect)->y() - window.Shell.GetToolButton(dtPoint)->y(), 150);
+
+    // A workspace view, which may not go up by a click, is released when a mode disables it.
+    in = {};
+    in.GraphicsWorkspace = true;
+    in.CharacterMode = true;
+    window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
+    window.Click(ibTileEditor);
+    ASSERT_TRUE(window.Button(ibTileEditor)->Down());
+    in.CharacterMode = false;
+    window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
+    EXPECT_FALSE(window.Button(ibTileEditor)->isEnabled());
+    EXPECT_FALSE(window.Button(ibTileEditor)->Down());
 }
 
 TEST(MainUiShell, QuickControlsFollowTheTool)
@@ -710,6 +722,22 @@ TEST(MainUiShell, StatusPanelCutsOnlyTextsThatDoNotFit)
         }
         EXPECT_EQ(painted, expected);
     }
+}
+
+// The widths of a line's parts are kept between paints, for the font they were measured in: a
+// larger font fits the same line anew.
+TEST(MainUiShell, TheStatusLineFitsAnewInAnotherFont)
+{
+    TStatusBar bar;
+    bar.setFont(QFont("DejaVu Sans", 8));
+    using enum TStatusPartRank;
+    // Letters beyond ASCII are measured whatever the room.
+    const TStatusLineParts line = {{"Pędzel okrągły 3", sprSeldom}, {"Kursor: 57,30", sprKept}};
+    bar.SetPanelLine(line);
+    const int room = QFontMetrics(bar.font()).horizontalAdvance(bar.PanelText()) + 4;
+    EXPECT_EQ(bar.ShownText(room), bar.PanelText());
+    bar.setFont(QFont("DejaVu Sans", 11));
+    EXPECT_EQ(bar.ShownText(room).toStdString(), "\u2026 | Kursor: 57,30");
 }
 
 TEST(MainFormLayout, StoredPlacesOutsideTheColumnsGoBackToDefaults)
