@@ -1,5 +1,6 @@
 // The history of a project of several screens through the real main window: each step goes back
-// into the screen it was taken on, whichever screen is shown when it is taken back or again.
+// into the screen it was taken on, whichever screen is shown when it is taken back or again, and
+// every deletion is one step.
 #include "MainFormFixture.h"
 
 #include "mainwindow/WorkspaceStateController.h"
@@ -7,13 +8,20 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/TestFolder.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
+#include "workspaces/ui/MapListWindow.h"
+#include "workspaces/ui/TilePreviewWindow.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -74,7 +82,8 @@ protected:
 TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoRedoAndSwitches)
 {
     // Tokens: r, e, l draw a rectangle (colour 1), an ellipse (2), a line (3) on the shown screen;
-    // "new" makes a screen and shows it; "1", "2" open a screen from the list; "<" undo, ">" redo.
+    // "new" makes a screen and shows it; "1", "2" open a screen from the list; "-2" deletes screen
+    // 2 from the list; "<" undo, ">" redo.
     struct Case {
         std::vector<std::string> Steps;
         // Per screen in project order: which colours it holds.
@@ -93,6 +102,9 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
         {{"r", "new", "e", "1", "<", "<", "<", ">", ">", ">"}, {"r", "e"}, 2},
         {{"r", "new", "e", "1", "l", "2", "<", "<"}, {"r", ""}, 2},
         {{"r", "new", "e", "1", "l", "2", "<", "<", "1", ">", ">"}, {"rl", "e"}, 1},
+        // A deleted screen comes back with its own id, and its steps with it.
+        {{"r", "new", "e", "1", "-2", "<", "<"}, {"r", ""}, 2},
+        {{"r", "new", "e", "-2", "<", ">"}, {"r"}, 1},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -107,6 +119,8 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
                 ids.push_back(ActiveScreenId());
             } else if (step == "1" || step == "2") {
                 Form->ScreenFeature()->OpenScreen(ids.at(step == "1" ? 0 : 1));
+            } else if (step == "-2") {
+                ASSERT_TRUE(Form->ScreenFeature()->DeleteScreen(ids.at(1), true));
             } else if (step == "<" || step == ">") {
                 Key(step == "<" ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
             } else {
@@ -135,7 +149,7 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
             EXPECT_EQ(Colours(Project().GetScreen(i).Image()), expected) << "screen " << i + 1;
         }
     }
-    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    for (const std::string& message : Messages) EXPECT_EQ(message, "Usunac ekran \"Ekran 2\"?");
 }
 
 // Every kind of step that holds a screen's data goes back into its own screen from another one,
@@ -216,6 +230,104 @@ TEST_F(MainFormScreenHistoryTest, EachKindOfStepGoesBackIntoItsOwnScreen)
         if (Form->QueryEditMode()) ClickButton(TIconButtonId::ibEditMode);
     }
     EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+// Every deletion is one step, made the way a person makes it: the step brings back what it
+// deleted, and the steps before it stay. A screen a world map uses is deleted while the map is
+// shown, which opens another screen first.
+TEST_F(MainFormScreenHistoryTest, EveryDeletionIsOneStep)
+{
+    Form->SetDoubleClickTimeQuery([] { return 60; });
+    // Every question is answered yes and every dialog takes what it proposes.
+    TModalAnswer answer([this](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::YesRole) button->click();
+        } else if (auto* ok = AWindow.findChild<QPushButton*>("OkButton")) {
+            QTest::mouseClick(ok, Qt::LeftButton);
+        } else if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) {
+            dialog->accept();
+        } else {
+            // A press outside closes a list popup.
+            QTest::mouseClick(Form->UiControls().BottomPanel, Qt::LeftButton);
+        }
+    });
+    // A new world map, shown, with the screen picked in the preview placed at its first cell.
+    const auto placeOnNewWorldMap = [this](std::uint32_t AScreenId) {
+        Command(TShortcutAction::saOptionWorldMapNew);
+        ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
+        Form->ScreenFeature()->PreviewSelectionChanged(AScreenId);
+        int w = 1, h = 1;
+        Form->WorldMapHost()->CellSize(w, h);
+        WaitForGuard();
+        QTest::mouseClick(Canvas(), Qt::LeftButton, {}, QPoint(w / 2, WorldMapHeaderHeight + h / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Project().GetMap(0).GetScreenId(0, 0) == AScreenId; }));
+    };
+    const auto firstCell = [this] {
+        return Project().MapCount() > 0 ? std::to_string(Project().GetMap(0).GetScreenId(0, 0)) : "-";
+    };
+    TTileProject& tiles = Form->Session().TileProject();
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        std::function<void()> Delete;
+        // What the deletion takes away.
+        std::function<std::string()> Deleted;
+    };
+    const Case cases[] = {
+        {"screen on a world map",
+         [&] {
+             Command(TShortcutAction::saOptionScreenDuplicate);
+             placeOnNewWorldMap(ActiveScreenId());
+         },
+         // The list has the copy selected since it was made.
+         [this] { Command(TShortcutAction::saOptionScreenDelete); },
+         [&] { return std::to_string(Project().ScreenCount()) + " screens, cell " + firstCell(); }},
+        {"tile", [this] { ClickButton(TIconButtonId::ibTileEditor); },
+         [this] {
+             QTest::mouseClick(Form->TilePreviewWindow()->Form()->findChild<QToolButton*>("DeleteTileButton"),
+                               Qt::LeftButton);
+         },
+         [&] { return std::to_string(tiles.TileSetCount() > 0 ? tiles.GetTileSet(0).Count() : 0); }},
+        {"tile set", [this] { ClickButton(TIconButtonId::ibTileEditor); },
+         [this] { Command(TShortcutAction::saOptionTileSetDelete); },
+         [&] { return std::to_string(tiles.TileSetCount()); }},
+        {"map",
+         [this] {
+             ClickButton(TIconButtonId::ibTileEditor);
+             Form->TileMapFeature().ToggleMapEditor();
+         },
+         [this] { Form->MapListWindow()->DeleteMapClick(); }, [&] { return std::to_string(tiles.MapCount()); }},
+        {"world map", [&] { placeOnNewWorldMap(ActiveScreenId()); },
+         [this] { Command(TShortcutAction::saOptionWorldMapDelete); },
+         [&] { return std::to_string(Project().MapCount()) + " maps, cell " + firstCell(); }},
+        {"character set", [this] { Command(TShortcutAction::saOptionCharsetNew); },
+         [this] { Command(TShortcutAction::saOptionCharsetDeleteSelected); },
+         [this] { return std::to_string(Form->Session().CharacterDocument().CharacterSetCount()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewImageOptions options;
+        options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+        Form->NewDocument(options);
+        Form->Session().SetActiveSlot(1);
+        ClickButton(TIconButtonId::ibToolRectangle);
+        Drag(At(10, 10), At(30, 30));
+        c.Make();
+        const std::string made = c.Deleted();
+        const int steps = Form->Session().UndoManager().Count();
+        ASSERT_GT(steps, 1);
+
+        c.Delete();
+        EXPECT_NE(c.Deleted(), made);
+        EXPECT_EQ(Form->Session().UndoManager().Count(), steps + 1);
+        // By the button: a shown tool window may hold the keyboard.
+        ClickButton(TIconButtonId::ibUndo);
+        EXPECT_EQ(c.Deleted(), made);
+        for (int i = 0; i < steps; ++i) ClickButton(TIconButtonId::ibUndo);
+        EXPECT_EQ(Colours(Image()), (std::array<int, 3>{})) << "the rectangle is taken back last";
+        if (Form->WorkspaceState().IsWorldMap()) ClickButton(TIconButtonId::ibScreenGraphicsView);
+    }
 }
 
 } // namespace
