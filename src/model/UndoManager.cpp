@@ -78,10 +78,10 @@ void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion&
         state->DliProgram = FCache->ShareDliProgram(ALive.DliProgram);
     if (documents.Contains(udPmgDocument)) state->PmgDocument = FCache->SharePmgDocument(ALive.PmgDocument);
     if (documents.Contains(udTileProject)) state->TileProject = FCache->ShareTileProject(ALive.TileProject);
+    const TActiveScreenContext& context = ALive.ActiveScreenContext;
+    state->ActiveScreenId = context.ActiveScreenId();
     if (documents.Contains(udScreenWorldProject)) {
-        const TActiveScreenContext& context = ALive.ActiveScreenContext;
         state->ScreenWorldProject = FCache->ShareScreenWorldProject(context.Project());
-        state->ActiveScreenId = context.ActiveScreenId();
         state->SelectedWorldMapId = ALive.SelectedWorldMapId;
         state->SelectedWorldScreenId = ALive.SelectedWorldScreenId;
         const TScreenWorldProject& project = *state->ScreenWorldProject;

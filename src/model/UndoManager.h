@@ -84,8 +84,10 @@ public:
     std::shared_ptr<const TPmgDocument> PmgDocument;
     std::shared_ptr<const TTileProject> TileProject;
     std::shared_ptr<const TScreenWorldProject> ScreenWorldProject;
-    // Meaningful only with a screen project copy.
+    // The screen whose picture and documents the state holds: the active screen of the push (with
+    // a project copy, one the copy holds). 0 without a screen.
     std::uint32_t ActiveScreenId = 0;
+    // Meaningful only with a screen project copy.
     std::uint32_t SelectedWorldMapId = 0;
     std::uint32_t SelectedWorldScreenId = 0;
     std::string Description;
@@ -149,12 +151,12 @@ public:
 
     // Takes a snapshot of ALive and pushes it, dropping the oldest states above the limit. The
     // state always holds the picture size, pixel and mask bytes, the palette slots, mode,
-    // registers, proportional flag, active slot and a copy of the selection. Of the documents
-    // named in the options, the character document is copied only when it holds a set and the
-    // DLI program only when it holds an entry; the PMG document and tile project always. The
-    // screen project (of ALive's screen context) comes with the context's active screen id,
-    // replaced by the first screen's (or 0) when the copy has no such screen, and with ALive's
-    // two world-map selection ids.
+    // registers, proportional flag, active slot, a copy of the selection and the id of the active
+    // screen of ALive's screen context. Of the documents named in the options, the character
+    // document is copied only when it holds a set and the DLI program only when it holds an
+    // entry; the PMG document and tile project always. The screen project comes with ALive's two
+    // world-map selection ids; the active screen id is replaced by the first screen's (or 0) when
+    // the copy has no such screen.
     void PushWithRegion(const TLiveDocument& ALive, const TUndoPushOptions& AOptions);
     // The same with a rectangle selection (or none) in place of the live selection.
     void Push(const TLiveDocument& ALive, bool AHasSelection, const TRect& ASelectionRect,

@@ -257,12 +257,17 @@ TEST(UndoManager, ProjectCopyKeepsAValidActiveScreen)
         EXPECT_EQ(state->SelectedWorldMapId, 3u);
         EXPECT_EQ(state->SelectedWorldScreenId, 4u);
     }
-    TUndoManager manager(64);
-    TLive live;
-    live.Push(manager, "", false);
-    const auto state = manager.Pop();
-    EXPECT_EQ(state->ScreenWorldProject, nullptr);
-    EXPECT_EQ(state->ActiveScreenId, 0u);
+    // A picture state names the screen it belongs to, so that it is never written into another.
+    for (const std::uint32_t active : {0u, 2u}) {
+        TUndoManager manager(64);
+        TLive live;
+        for (int i = 0; i < 3; ++i) live.Project.AddScreen("s", 4, 4);
+        live.SetActiveScreenId(active);
+        live.Push(manager, "", false);
+        const auto state = manager.Pop();
+        EXPECT_EQ(state->ScreenWorldProject, nullptr);
+        EXPECT_EQ(state->ActiveScreenId, active);
+    }
 }
 
 // A history of a project with many screens keeps one copy of each unchanged screen.

@@ -95,9 +95,20 @@ void TMainUndoCoordinator::RedoSteps(int ACount) { Step(FSession->RedoManager(),
 void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount)
 {
     const bool redo = &AFrom == &FSession->RedoManager();
-    for (int i = 0; i < ACount; ++i) {
+    for (int i = 0; i < ACount;) {
         const TUndoState* state = AFrom.Newest();
         if (state == nullptr) return;
+        const TStepScreen screen = ShowScreenOf(*state);
+        if (screen == TStepScreen::Refused) return;
+        if (screen == TStepScreen::Gone) {
+            FLeftEditors.erase(state);
+            AFrom.Pop();
+            FSession->NotifyChange(TEditorSessionChange::Create({TEditorSessionChangePart::escHistory}));
+            continue;
+        }
+        // Showing the screen may have changed the stacks: the newest state is looked at again.
+        if (state != AFrom.Newest()) continue;
+        ++i;
         const TEditorWorkspaceState before = FWorkspaceState->State();
         // The state stays on its stack until it has been written back, so a failure loses no step.
         const TRollback rollback = TakeRollback();
@@ -134,6 +145,23 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
         if (returnTo && FWorkspaceState->State() != *returnTo && FUi.ReturnToGridEditor)
             FUi.ReturnToGridEditor(*returnTo);
     }
+}
+
+TMainUndoCoordinator::TStepScreen TMainUndoCoordinator::ShowScreenOf(const TUndoState& AState)
+{
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const std::uint32_t id = AState.ActiveScreenId;
+    if (id == 0 || id == context.ActiveScreenId()) return TStepScreen::Shown;
+    const bool exists = context.Project().FindScreenById(id) != nullptr;
+    if (AState.ScreenWorldProject != nullptr) {
+        // A project state brings its screen back with the project, and the world map shows none.
+        if (!exists || FWorkspaceState->IsWorldMap()) return TStepScreen::Shown;
+    } else if (!exists) {
+        return TStepScreen::Gone;
+    }
+    // The person sees the screen that changes, and the state for the way back names it too.
+    if (FUi.OpenScreen) FUi.OpenScreen(id);
+    return context.ActiveScreenId() == id ? TStepScreen::Shown : TStepScreen::Refused;
 }
 
 TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState)

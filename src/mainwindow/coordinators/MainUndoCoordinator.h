@@ -56,6 +56,9 @@ struct TMainUndoUiPort {
     std::function<void()> LeaveGridEditor;
     // Enters that editor again the way its own button does, when its grid is there.
     std::function<void(TEditorWorkspaceState AState)> ReturnToGridEditor;
+    // Shows another screen of the project the way the screen list opens it, keeping the history.
+    // It may be refused (the screen stays) and may itself add a step (a pending text applied).
+    std::function<void(std::uint32_t AScreenId)> OpenScreen;
 };
 
 class TMainUndoCoordinator {
@@ -75,10 +78,13 @@ public:
     // A push with the project of screens and world maps. Clears redo.
     void PushProjectUndo(const std::string& ADescription);
     // Each step moves the newest state to the other stack, writes it back and sends the session's
-    // change notice of what it restored; an empty stack ends the steps. An editor whose grid the
-    // step took away is left. A step whose restore fails leaves both stacks and the session as
-    // they were before it and raises on. The redo of a step whose undo left an editor enters that
-    // editor again.
+    // change notice of what it restored; an empty stack ends the steps. The screen a state was
+    // taken on is shown first (for a project state, when the project still has it and no world
+    // map is shown); when it cannot be shown the steps end. A picture state whose screen is gone
+    // has nowhere to go: it is dropped without counting. An editor whose grid the step took away
+    // is left. A step whose restore fails leaves both stacks and the session as they were before
+    // it (its screen stays shown) and raises on. The redo of a step whose undo left an editor
+    // enters that editor again.
     void UndoSteps(int ACount);
     void RedoSteps(int ACount);
 
@@ -90,6 +96,8 @@ private:
     void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,
                    bool ARenamesDocument = false);
     void Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount);
+    enum class TStepScreen { Shown, Gone, Refused };
+    TStepScreen ShowScreenOf(const TUndoState& AState);
     TEditorSessionChange RestoreState(const TUndoState& AState);
     void RefreshWindow();
     TRollback TakeRollback() const;

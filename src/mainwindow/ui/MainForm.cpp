@@ -331,6 +331,9 @@ void TMainForm::LoadConfigurationAndBuildUi()
         else if (AState == TEditorWorkspaceState::ewsScreenLayout && FScreenFeature)
             FScreenFeature->ChangeScreenView(true);
     };
+    undo.OpenScreen = [this](std::uint32_t AScreenId) {
+        if (FScreenFeature) KeepHistoryWhile([&] { FScreenFeature->OpenScreen(AScreenId); });
+    };
     ConnectDli(undo);
     undo.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
     FUndoCoordinator->ConfigureRuntime(undo);

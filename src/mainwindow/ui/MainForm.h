@@ -136,6 +136,8 @@ public:
     void RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets);
     void ActiveScreenChanged();
     void ActivateScreen(std::uint32_t AScreenId);
+    // Runs a change that may show another screen; the undo history survives it.
+    void KeepHistoryWhile(const std::function<void()>& AChange);
     void CaptureActiveScreen();
     void SyncActiveScreenLayoutFromDocument();
     void SyncActiveScreenLayoutToDocument();

@@ -108,8 +108,10 @@ void TMainForm::CreateScreenFeature()
     callbacks.OnCommitPendingWorldMapPlacement = [this] {
         if (FWorldMapHost) FWorldMapHost->CommitPendingPlacement();
     };
+    // A screen opened from the lists or by a screen command keeps the history in the world map
+    // as anywhere else: the command may have pushed its own step just before.
     callbacks.OnLeaveWorldMapEditor = [this](std::uint32_t AId, bool ARestore, bool AOffer) {
-        FWorkspaceTransitionCoordinator->LeaveWorldMapEditor(AId, ARestore, AOffer);
+        KeepHistoryWhile([&] { FWorkspaceTransitionCoordinator->LeaveWorldMapEditor(AId, ARestore, AOffer); });
     };
     callbacks.OnActivateScreen = [this](std::uint32_t AId) { ActivateScreen(AId); };
     callbacks.OnPrepareCharacterDocument = [this](bool AUpdate) { SyncCharacterDocument(AUpdate); };

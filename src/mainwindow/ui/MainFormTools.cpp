@@ -463,10 +463,15 @@ void TMainForm::ActiveScreenChanged()
 void TMainForm::ActivateScreen(std::uint32_t AScreenId)
 {
     if (!ScreenChangeAllowed()) return;
+    KeepHistoryWhile([&] { FSession->ActiveScreenContext().ActivateBoundScreen(AScreenId); });
+}
+
+void TMainForm::KeepHistoryWhile(const std::function<void()>& AChange)
+{
     const bool saved = FState.KeepUndoOnScreenChange;
     FState.KeepUndoOnScreenChange = true;
     try {
-        FSession->ActiveScreenContext().ActivateBoundScreen(AScreenId);
+        AChange();
     } catch (...) {
         FState.KeepUndoOnScreenChange = saved;
         throw;

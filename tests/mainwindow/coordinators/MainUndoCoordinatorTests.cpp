@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,79 @@ TEST_F(MainUndoFixture, EachStepTellsTheSessionsObserversWhatCameBack)
         EXPECT_TRUE(notices[0].Affects({escImage})) << step.Redo << step.Project;
         EXPECT_TRUE(notices[0].Affects({escTileData})) << step.Redo << step.Project;
         EXPECT_EQ(notices[0].Affects({escScreenContext}), step.Project) << step.Redo << step.Project;
+    }
+}
+
+// A step of the picture goes back into the screen it was taken on, shown first, and never into
+// the screen that happens to be shown: here a step on A, then one on B, taken back from A.
+TEST_F(MainUndoFixture, APictureStepGoesBackOnlyIntoItsOwnScreen)
+{
+    const std::uint32_t a = Context().ActiveScreenId();
+    const std::uint32_t b = Context().Project().AddScreen("Ekran 2", 8, 4).Id();
+    const auto stored = [this](std::uint32_t AId, int AX, int AY) {
+        Context().CaptureBoundScreen(nullptr);
+        return static_cast<int>(Context().Project().FindScreenById(AId)->Image().GetPixel(AX, AY));
+    };
+    struct Case {
+        const char* Name;
+        // What showing a screen does; AShow activates it.
+        std::function<void(std::uint32_t AId, const std::function<void()>& AShow)> Open;
+        bool DeleteB;
+        std::uint32_t Shown;
+        int UndoLeft, RedoLeft;
+        // Afterwards: A's pixel (0,0), B's pixel (1,1), A's pixel (2,2).
+        std::vector<int> Pixels;
+    };
+    bool pushed = false;
+    const Case cases[] = {
+        {"shown first", [](std::uint32_t, const std::function<void()>& AShow) { AShow(); }, false, b, 1, 1, {1, 0, 0}},
+        // The text tool may keep the screen: nothing is taken back.
+        {"refused", [](std::uint32_t, const std::function<void()>&) {}, false, a, 2, 0, {1, 2, 0}},
+        // B's step has nowhere to go; the step before it, on A, is the one taken back.
+        {"screen gone", nullptr, true, a, 0, 1, {0, 0, 0}},
+        // Showing B first applies a pending text on A as a step of its own: that newest step is
+        // the one taken back, on A.
+        {"a step added while showing",
+         [&](std::uint32_t AId, const std::function<void()>& AShow) {
+             if (AId == b && !pushed) {
+                 pushed = true;
+                 Undo.PushUndo();
+                 Session.Image().SetPixel(2, 2, 3);
+             }
+             AShow();
+         },
+         false, a, 2, 1, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.UndoManager().Clear();
+        Session.RedoManager().Clear();
+        if (Context().Project().FindScreenById(b) == nullptr) Context().Project().AddScreenWithId(b, "Ekran 2", 8, 4);
+        Context().ActivateBoundScreen(a);
+        Session.Image().Clear(0);
+        Undo.PushUndo();
+        Session.Image().SetPixel(0, 0, 1);
+        Context().ActivateBoundScreen(b);
+        Session.Image().Clear(0);
+        Undo.PushUndo();
+        Session.Image().SetPixel(1, 1, 2);
+        Context().ActivateBoundScreen(a);
+        pushed = false;
+        TMainUndoUiPort port = Port();
+        if (c.Open)
+            port.OpenScreen = [&](std::uint32_t AId) {
+                c.Open(AId, [&] { Context().ActivateBoundScreen(AId); });
+            };
+        Undo.ConfigureRuntime(port);
+        if (c.DeleteB) Context().Project().DeleteScreenById(b);
+
+        Undo.UndoSteps(1);
+        EXPECT_EQ(Context().ActiveScreenId(), c.Shown);
+        EXPECT_EQ(UndoCount(), c.UndoLeft);
+        EXPECT_EQ(RedoCount(), c.RedoLeft);
+        EXPECT_EQ(stored(a, 0, 0), c.Pixels[0]);
+        if (!c.DeleteB) EXPECT_EQ(stored(b, 1, 1), c.Pixels[1]);
+        EXPECT_EQ(stored(a, 2, 2), c.Pixels[2]);
     }
 }
 
