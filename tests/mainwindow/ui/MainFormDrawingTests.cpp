@@ -531,6 +531,34 @@ TEST_F(MainFormDrawingTest, EscapeCancelsADragInProgress)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// An undo clicked while the draw key still holds a keyboard stroke: the stroke so far is its
+// step, and what the key draws afterwards is a stroke with a step of its own.
+TEST_F(MainFormDrawingTest, AnUndoDuringAKeyboardStrokeEndsTheStrokeFirst)
+{
+    Form->Session().SetActiveSlot(1);
+    Key(Qt::Key_B);
+    MoveHeld(At(10, 10), Qt::NoButton);
+    QWidget* keys = Form->UiControls().ScrollBox;
+    const auto shiftRight = [keys] {
+        QTest::simulateEvent(keys, true, Qt::Key_Right, Qt::ShiftModifier, QString(), false);
+        QTest::simulateEvent(keys, false, Qt::Key_Right, Qt::ShiftModifier, QString(), false);
+    };
+    QTest::simulateEvent(keys, true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
+    shiftRight();
+    shiftRight();
+    ASSERT_EQ(Image().GetPixel(12, 10), 1);
+    ASSERT_EQ(UndoCount(), 1);
+
+    Button(TIconButtonId::ibUndo);
+    EXPECT_EQ(CountPixels(1), 0);
+    shiftRight();
+    QTest::simulateEvent(keys, false, Qt::Key_Shift, Qt::ShiftModifier, QString(), false);
+    EXPECT_EQ(Image().GetPixel(13, 10), 1);
+    EXPECT_EQ(UndoCount(), 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CountPixels(1), 0);
+}
+
 TEST_F(MainFormDrawingTest, LeavingTheApplicationCancelsAStrokeWithoutArmingTheMouseGuard)
 {
     Form->Session().SetActiveSlot(1);
