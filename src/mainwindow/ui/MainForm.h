@@ -159,6 +159,8 @@ public:
     bool PickCharacterAtPixel(TPoint APixel);
     void RefreshStampRange();
     void CancelTransientState();
+    // A guide dragged on a ruler goes back where it was and the ruler lets the mouse go.
+    void CancelGuideDrag();
     void ArmWorkspaceMouseGuard();
 
     // What tests and the other windows read.

@@ -16,6 +16,7 @@
 #include "characters/CharacterSelectionRange.h"
 #include "model/CharacterGraphics.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
@@ -925,10 +926,18 @@ void TMainForm::EndDrawingInProgress()
 void TMainForm::StepHistory(bool ARedo, int ASteps)
 {
     EndDrawingInProgress();
-    // A step that brings an editor back brings its windows too; the keys stay where they are.
-    const TQuietShows quiet(*FWindowCoordinator);
-    if (ARedo) FUndoCoordinator->RedoSteps(ASteps);
-    else FUndoCoordinator->UndoSteps(ASteps);
+    // A guide held on a ruler is no drawing: like Escape, the step puts it back. It may belong
+    // to a screen the step takes away.
+    CancelGuideDrag();
+    const std::uint32_t screen = FSession->ActiveScreenContext().ActiveScreenId();
+    {
+        // A step that brings an editor back brings its windows too; the keys stay where they are.
+        const TQuietShows quiet(*FWindowCoordinator);
+        if (ARedo) FUndoCoordinator->RedoSteps(ASteps);
+        else FUndoCoordinator->UndoSteps(ASteps);
+    }
+    if (FSession->ActiveScreenContext().ActiveScreenId() != screen && FCanvasGuideCoordinator)
+        FCanvasGuideCoordinator->ScreenChanged();
 }
 
 bool TMainForm::CanvasWheel(QWheelEvent* AEvent)
@@ -1028,8 +1037,19 @@ void TMainForm::MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADra
     UpdateStatus();
 }
 
+void TMainForm::CancelGuideDrag()
+{
+    if (!FCanvasGuideCoordinator || !FCanvasGuideCoordinator->Controller().Dragging()) return;
+    QWidget* grabber = QWidget::mouseGrabber();
+    if (grabber != nullptr &&
+        (grabber == FUiControls.HorizontalGuideRulerPaintBox || grabber == FUiControls.VerticalGuideRulerPaintBox))
+        grabber->releaseMouse();
+    FCanvasGuideCoordinator->RulerCaptureLost();
+}
+
 void TMainForm::CancelTransientState()
 {
+    CancelGuideDrag();
     const bool scalpelCancelled = FGraphicsWorkspace->CancelScalpelGesture();
     FGraphicsWorkspace->FinishBrushStroke();
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
