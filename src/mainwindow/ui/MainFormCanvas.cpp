@@ -50,6 +50,7 @@
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
+#include "texttool/TextToolFeatureCoordinator.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapCellCommands.h"
@@ -717,8 +718,8 @@ TPoint TMainForm::SnapImageMouse(TPoint APoint, TShiftState AShift) const
     if (!FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerSnapCharacterGrid, AShift) || !CharacterMode())
         return APoint;
     const std::int32_t cellWidth = FSession->GraphicsMode() == TAtariGraphicsMode::agmHiresChar ? 8 : 4;
-    return SnapMouseToGrid(APoint, cellWidth, 8, FViewportCoordinator->PixelScreenWidth(),
-                           FViewportCoordinator->PixelScreenHeight());
+    return SnapMouseToGrid(APoint, FViewportCoordinator->PixelScreenWidth(), FViewportCoordinator->PixelScreenHeight(),
+                           cellWidth, 8);
 }
 
 bool TMainForm::ImagePixelAt(TPoint AImageMouse, TPoint& APixel) const
@@ -996,6 +997,11 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
 void TMainForm::DrawAtKeyboardCursor()
 {
     FViewportCoordinator->EnsureKeyboardCursor();
+    // The text tool writes nothing here: the key places its anchor, as a click does.
+    if (QueryDrawTool() == TDrawTool::dtText && FTextToolCoordinator) {
+        FTextToolCoordinator->SetAnchorAtPixel(FMainCanvas->KeyboardCursor());
+        return;
+    }
     if (DrawPmgAtKeyboardCursor(true)) return;
     if (QueryEditMode()) FMaskToolValue = 1;
     ApplyToolAtPixel(FMainCanvas->KeyboardCursor());
