@@ -20,6 +20,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFile.h"
 #include "platform/qt/AppEvents.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -357,6 +358,44 @@ TEST_F(MainFormInputTest, AnotherScreenStartsWithoutTheOldKeyboardCursor)
     Key(Qt::Key_Space);
     EXPECT_EQ(CountPixels(1), 1);
 }
+
+// The history keys step through the main history from a work window that holds the keyboard, as
+// from the canvas: no click on the main window is needed first.
+class MainFormWorkWindowHistoryTest : public MainFormInputTest, public ::testing::WithParamInterface<TWorkWindowId> {};
+
+TEST_P(MainFormWorkWindowHistoryTest, UndoAndRedoKeysReachTheMainHistory)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    Form->Session().SetActiveSlot(1);
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(5, 5));
+    ASSERT_EQ(UndoCount(), 1);
+
+    TMainWindowCoordinator& windows = Form->WindowCoordinator();
+    ASSERT_TRUE(windows.ShowWindowNear(GetParam(), Form.get(), DesktopWorkArea(Form.get())));
+    QWidget* window = windows.GetWindow(GetParam()).Form;
+    window->activateWindow();
+    window->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto type = [window](Qt::Key AKey) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && window->isAncestorOf(focus) ? focus : window, AKey, Qt::ControlModifier);
+    };
+    type(Qt::Key_Z);
+    EXPECT_EQ(Image().GetPixel(5, 5), 0);
+    EXPECT_EQ(UndoCount(), 0);
+    type(Qt::Key_Y);
+    EXPECT_EQ(Image().GetPixel(5, 5), 1);
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MainFormWorkWindowHistoryTest,
+                         ::testing::Values(TWorkWindowId::wwTilePreview, TWorkWindowId::wwCharacterPreview),
+                         [](const ::testing::TestParamInfo<TWorkWindowId>& AInfo) {
+                             return std::string(WorkWindowStorageName(AInfo.param));
+                         });
 
 // A history key pressed while the button is still down on the canvas: what the drag drew so far
 // is one step of its own, the key takes it back (or steps forth) at once, and the rest of the
