@@ -202,6 +202,14 @@ void TMainCanvasGuideCoordinator::RulerCaptureLost()
     Run(FPort.UpdateStatus);
 }
 
+void TMainCanvasGuideCoordinator::ScreenChanged()
+{
+    RulerCaptureLost();
+    FController.Reset();
+    FFormState->LastCanvasGuideCursorValid = false;
+    InvalidateGuideViews();
+}
+
 void TMainCanvasGuideCoordinator::TrackCanvasGuideCursor(std::int32_t AX, std::int32_t AY)
 {
     FFormState->LastCanvasGuideCursorValid = false;

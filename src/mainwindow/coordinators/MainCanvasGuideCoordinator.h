@@ -90,6 +90,9 @@ public:
     void RulerMouseUp(TCanvasGuideOrientation AOrientation, TMainStripButton AButton);
     // The ruler lost the mouse mid-drag: the guide stays where it was.
     void RulerCaptureLost();
+    // Another screen became active: its guides share the old one's ids, so no guide stays grabbed
+    // or hot, and the tracked canvas position is forgotten.
+    void ScreenChanged();
 
     // Canvas position (paint-box points) of the last mouse event; outside the picture forgotten.
     void TrackCanvasGuideCursor(std::int32_t AX, std::int32_t AY);

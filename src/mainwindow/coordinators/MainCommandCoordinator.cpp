@@ -296,6 +296,24 @@ bool TMainCommandCoordinator::ExecuteToolWindowShortcut(std::uint16_t AKey, TShi
     return ExecuteAction(action, sender, screen);
 }
 
+bool TMainCommandCoordinator::ExecuteToolWindowHistoryKey(std::uint16_t AKey, TShiftState AShift, bool ARepeat,
+                                                          const TMainShortcutContext& AContext)
+{
+    TShortcutAction action;
+    if (!FindProfileAction(AKey, AShift, TShortcutContexts{TShortcutContext::scWorkspace}, action) ||
+        (action != saEditUndo && action != saEditRedo))
+        return false;
+    const bool screen = AContext.IsScreenWorkspace;
+    if (!CanExecute(action, screen))
+        return false;
+    if (ARepeat && !GetShortcutActionInfo(action).RepeatAllowed)
+        return true;
+    TIconButtonId button;
+    const TMainCommandSender sender =
+        TopBarButtonForAction(action, button) ? TMainCommandSender::Button(button) : TMainCommandSender::Owner();
+    return ExecuteAction(action, sender, screen);
+}
+
 bool TMainCommandCoordinator::ResolveEditorAction(std::uint16_t AKey, TShiftState AShift, TShortcutAction& AAction,
                                                   TEditorKeyAction& AKeyAction) const
 {

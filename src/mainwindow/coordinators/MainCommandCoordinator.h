@@ -98,6 +98,12 @@ public:
     // the rest once no control used the key. ARepeat: the window saw the key down already.
     bool ExecuteToolWindowShortcut(std::uint16_t AKey, TShiftState AShift, bool ARepeat, bool ABeforeControls,
                                    const TMainShortcutContext& AContext);
+    // Undo and redo are the main window's keys, yet they step through the main history from any
+    // tool window too, so the person never has to click the main window first. True when the key
+    // is one of theirs and was taken (a held key's repeat is swallowed); the caller leaves a
+    // field its own undo.
+    bool ExecuteToolWindowHistoryKey(std::uint16_t AKey, TShiftState AShift, bool ARepeat,
+                                     const TMainShortcutContext& AContext);
     // For a key typed on the canvas after every stage passed it on. A cursor key pressed while
     // the draw-at-cursor modifier is held moves the cursor and draws.
     bool ResolveEditorAction(std::uint16_t AKey, TShiftState AShift, TShortcutAction& AAction,

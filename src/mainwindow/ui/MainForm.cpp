@@ -58,13 +58,17 @@
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <exception>
@@ -84,6 +88,16 @@ TWorkspaceDockAction DockActionForShortcut(TShortcutAction AAction)
     case TShortcutAction::saDockWindowFloat: return TWorkspaceDockAction::wdaFloat;
     default: return TWorkspaceDockAction::wdaNone;
     }
+}
+
+// A control that types text and has an undo of its own.
+bool EditsText(const QWidget* AControl)
+{
+    if (qobject_cast<const QLineEdit*>(AControl) != nullptr || qobject_cast<const QAbstractSpinBox*>(AControl) != nullptr ||
+        qobject_cast<const QTextEdit*>(AControl) != nullptr || qobject_cast<const QPlainTextEdit*>(AControl) != nullptr)
+        return true;
+    const auto* combo = qobject_cast<const QComboBox*>(AControl);
+    return combo != nullptr && combo->isEditable();
 }
 
 } // namespace
@@ -255,8 +269,13 @@ void TMainForm::CreateCommandAndRenderCoordinators()
     execution.ExecuteDli = [this](TShortcutAction AAction) { FIconCommandCoordinator->ExecuteDli(AAction); };
     FCommandCoordinator->Configure(execution);
     FWindowCoordinator->SetWindowKeyHandler([this](const TKeyInput& AKey, bool ABeforeControls) {
-        return FCommandCoordinator->ExecuteToolWindowShortcut(AKey.Key, AKey.Shift, AKey.Repeat, ABeforeControls,
-                                                              BuildShortcutContext());
+        const TMainShortcutContext context = BuildShortcutContext();
+        if (FCommandCoordinator->ExecuteToolWindowShortcut(AKey.Key, AKey.Shift, AKey.Repeat, ABeforeControls, context))
+            return true;
+        // The history keys go before a list or a combo box can take them for a search; a field
+        // keeps them for its own undo.
+        return ABeforeControls && !EditsText(QApplication::focusWidget()) &&
+               FCommandCoordinator->ExecuteToolWindowHistoryKey(AKey.Key, AKey.Shift, AKey.Repeat, context);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "shell/KeyboardShortcuts.h"
 
 #include <QMainWindow>
+#include <QPointF>
 
 #include <filesystem>
 #include <functional>
@@ -160,6 +161,8 @@ public:
     bool PickCharacterAtPixel(TPoint APixel);
     void RefreshStampRange();
     void CancelTransientState();
+    // A guide dragged on a ruler goes back where it was and the ruler lets the mouse go.
+    void CancelGuideDrag();
     void ArmWorkspaceMouseGuard();
 
     // What tests and the other windows read.
@@ -249,6 +252,11 @@ private:
     void CanvasMouseMove(QMouseEvent* AEvent);
     void CanvasMouseUp(QMouseEvent* AEvent);
     void CanvasDblClick(QMouseEvent* AEvent);
+    // Ends what the mouse or a held draw key is drawing as a step of its own, so that an undo or
+    // redo never lands in the middle of it; the rest of that press draws nothing.
+    void EndDrawingInProgress();
+    // Undo (or redo) ASteps steps, a drawing in progress ended first.
+    void StepHistory(bool ARedo, int ASteps);
     bool CanvasWheel(QWheelEvent* AEvent);
     bool CanvasKeyAction(const TKeyInput& AKey);
     void WorkspaceMouseGuardTimerTick();
@@ -463,6 +471,16 @@ private:
     QMetaObject::Connection FGuideRulerDeactivatedConnection;
     // The 250 ms after a modal window during which the canvas ignores the mouse.
     QTimer* FWorkspaceMouseGuardTimer = nullptr;
+    // The left or right press on the canvas that is still down, where the pointer last was with
+    // it; Ended once a history key ended it, until its buttons are all up.
+    struct TCanvasPress {
+        bool Held = false;
+        bool Ended = false;
+        Qt::MouseButton Button = Qt::NoButton;
+        QPointF At;
+        QPointF GlobalAt;
+        Qt::KeyboardModifiers Modifiers;
+    } FCanvasPress;
     std::uint8_t FMaskToolValue = 1;
 
     TEditorSessionSubscription FSessionSubscription;

@@ -16,6 +16,7 @@
 #include "characters/CharacterSelectionRange.h"
 #include "model/CharacterGraphics.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
@@ -49,6 +50,7 @@
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
+#include "texttool/TextToolFeatureCoordinator.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapCellCommands.h"
@@ -716,8 +718,8 @@ TPoint TMainForm::SnapImageMouse(TPoint APoint, TShiftState AShift) const
     if (!FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerSnapCharacterGrid, AShift) || !CharacterMode())
         return APoint;
     const std::int32_t cellWidth = FSession->GraphicsMode() == TAtariGraphicsMode::agmHiresChar ? 8 : 4;
-    return SnapMouseToGrid(APoint, cellWidth, 8, FViewportCoordinator->PixelScreenWidth(),
-                           FViewportCoordinator->PixelScreenHeight());
+    return SnapMouseToGrid(APoint, FViewportCoordinator->PixelScreenWidth(), FViewportCoordinator->PixelScreenHeight(),
+                           cellWidth, 8);
 }
 
 bool TMainForm::ImagePixelAt(TPoint AImageMouse, TPoint& APixel) const
@@ -743,11 +745,18 @@ TGraphicsLayerInputHandlers TMainForm::CanvasLayerHandlers()
 
 void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
 {
+    if (FCanvasPress.Ended) {
+        // Another button of the press a history key ended belongs to it.
+        if (AEvent->buttons() != AEvent->button()) return;
+        FCanvasPress.Ended = false;
+    }
     FMainCanvas->ReleaseKeyboardScrollMouseGuard();
     const TShiftState shift = ShiftOf(*AEvent);
     FGraphicsWorkspace->SetTransparentBlockPreview(
         FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerTransparentOperation, shift));
     if (FWorkspaceMouseGuardTimer->isActive()) return;
+    if (!FCanvasPress.Held && (AEvent->button() == Qt::LeftButton || AEvent->button() == Qt::RightButton))
+        FCanvasPress = {true, false, AEvent->button(), AEvent->position(), AEvent->globalPosition(), AEvent->modifiers()};
     const TPoint raw = PointOf(AEvent->position());
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
@@ -775,6 +784,17 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
 
 void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
 {
+    if (FCanvasPress.Ended) {
+        if (AEvent->buttons() != Qt::NoButton) return;
+        FCanvasPress.Ended = false;
+    }
+    if (FCanvasPress.Held) {
+        // A release the canvas never saw (the program left meanwhile) ends the press too.
+        FCanvasPress.Held = (AEvent->buttons() & FCanvasPress.Button) != 0;
+        FCanvasPress.At = AEvent->position();
+        FCanvasPress.GlobalAt = AEvent->globalPosition();
+        FCanvasPress.Modifiers = AEvent->modifiers();
+    }
     const TPoint screen = PointOf(AEvent->globalPosition());
     if (FMainCanvas->KeyboardScrollMouseGuard() && FMainCanvas->IgnoreMouseMoveAt(screen)) return;
     const TShiftState shift = ShiftOf(*AEvent);
@@ -822,6 +842,11 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
 
 void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
 {
+    if (FCanvasPress.Ended) {
+        if (AEvent->buttons() == Qt::NoButton) FCanvasPress.Ended = false;
+        return;
+    }
+    if (AEvent->button() == FCanvasPress.Button) FCanvasPress.Held = false;
     if (FMainCanvas->ConsumeSuppressedMouseInput()) {
         FWorkspaceMouseGuardTimer->stop();
         return;
@@ -873,6 +898,47 @@ void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
         if (FMainCanvas->ConsumeStatusUpdateRequest()) UpdateStatus();
         UpdateSelectionButtonState();
     }
+}
+
+void TMainForm::EndDrawingInProgress()
+{
+    if (FCanvasPress.Held) {
+        // The press ends where the pointer last was, with the keys held then: the history key's
+        // own modifiers must not snap or square what was drawn.
+        QMouseEvent release(QEvent::MouseButtonRelease, FCanvasPress.At, FCanvasPress.GlobalAt, FCanvasPress.Button,
+                            Qt::NoButton, FCanvasPress.Modifiers);
+        CanvasMouseUp(&release);
+        FCanvasPress.Ended = true;
+        if (FUiControls.PaintBox != nullptr && QWidget::mouseGrabber() == FUiControls.PaintBox)
+            FUiControls.PaintBox->releaseMouse();
+    }
+    // A marker dragged on the character rows bar holds an entry of the program a step replaces.
+    if (FDliCoordinator && FDliWorkspace->DraggingMarker()) FDliCoordinator->EndMarkerDrag();
+    // A stroke of the held draw key: its next press starts a stroke of its own.
+    if (FGraphicsWorkspace->GetBrushStrokeActive()) {
+        FGraphicsWorkspace->FinishBrushStroke();
+        FGraphicsWorkspace->SetStrokeUndoPushed(false);
+        FGraphicsWorkspace->SetKeyboardDrawKey(0);
+        FlushPreviewRefresh();
+        RefreshCharacterPreviewFromPixels();
+    }
+}
+
+void TMainForm::StepHistory(bool ARedo, int ASteps)
+{
+    EndDrawingInProgress();
+    // A guide held on a ruler is no drawing: like Escape, the step puts it back. It may belong
+    // to a screen the step takes away.
+    CancelGuideDrag();
+    const std::uint32_t screen = FSession->ActiveScreenContext().ActiveScreenId();
+    {
+        // A step that brings an editor back brings its windows too; the keys stay where they are.
+        const TQuietShows quiet(*FWindowCoordinator);
+        if (ARedo) FUndoCoordinator->RedoSteps(ASteps);
+        else FUndoCoordinator->UndoSteps(ASteps);
+    }
+    if (FSession->ActiveScreenContext().ActiveScreenId() != screen && FCanvasGuideCoordinator)
+        FCanvasGuideCoordinator->ScreenChanged();
 }
 
 bool TMainForm::CanvasWheel(QWheelEvent* AEvent)
@@ -931,6 +997,11 @@ bool TMainForm::CanvasKeyAction(const TKeyInput& AKey)
 void TMainForm::DrawAtKeyboardCursor()
 {
     FViewportCoordinator->EnsureKeyboardCursor();
+    // The text tool writes nothing here: the key places its anchor, as a click does.
+    if (QueryDrawTool() == TDrawTool::dtText && FTextToolCoordinator) {
+        FTextToolCoordinator->SetAnchorAtPixel(FMainCanvas->KeyboardCursor());
+        return;
+    }
     if (DrawPmgAtKeyboardCursor(true)) return;
     if (QueryEditMode()) FMaskToolValue = 1;
     ApplyToolAtPixel(FMainCanvas->KeyboardCursor());
@@ -972,8 +1043,19 @@ void TMainForm::MoveKeyboardCursor(std::int32_t ADx, std::int32_t ADy, bool ADra
     UpdateStatus();
 }
 
+void TMainForm::CancelGuideDrag()
+{
+    if (!FCanvasGuideCoordinator || !FCanvasGuideCoordinator->Controller().Dragging()) return;
+    QWidget* grabber = QWidget::mouseGrabber();
+    if (grabber != nullptr &&
+        (grabber == FUiControls.HorizontalGuideRulerPaintBox || grabber == FUiControls.VerticalGuideRulerPaintBox))
+        grabber->releaseMouse();
+    FCanvasGuideCoordinator->RulerCaptureLost();
+}
+
 void TMainForm::CancelTransientState()
 {
+    CancelGuideDrag();
     const bool scalpelCancelled = FGraphicsWorkspace->CancelScalpelGesture();
     FGraphicsWorkspace->FinishBrushStroke();
     FGraphicsWorkspace->SetStrokeUndoPushed(false);
@@ -1014,13 +1096,9 @@ bool TMainForm::ExecuteWorkspaceCommand(TWorkspaceEditCommand ACommand)
         }
         switch (ACommand) {
         case TWorkspaceEditCommand::wecUndo:
-        case TWorkspaceEditCommand::wecRedo: {
-            // A step that brings an editor back brings its windows too; the keys stay with the canvas.
-            const TQuietShows quiet(*FWindowCoordinator);
-            if (ACommand == TWorkspaceEditCommand::wecUndo) FUndoCoordinator->UndoSteps(1);
-            else FUndoCoordinator->RedoSteps(1);
+        case TWorkspaceEditCommand::wecRedo:
+            StepHistory(ACommand == TWorkspaceEditCommand::wecRedo, 1);
             break;
-        }
         case TWorkspaceEditCommand::wecCopy:
             if (plan.Target == TWorkspaceCommandTarget::wctImage)
                 FGraphicsWorkspace->CopyImageSelection(FGraphicsWorkspace->ActiveRect(), !QueryEditMode());

@@ -142,14 +142,8 @@ void TMainForm::CreateOptionCoordinators()
         ExecuteCharacterAttribute(AOption);
     };
     options.SelectTool = [this](TDrawTool ATool) { SelectTool(static_cast<int>(ATool)); };
-    options.UndoSteps = [this](int ASteps) {
-        const TQuietShows quiet(*FWindowCoordinator);
-        FUndoCoordinator->UndoSteps(ASteps);
-    };
-    options.RedoSteps = [this](int ASteps) {
-        const TQuietShows quiet(*FWindowCoordinator);
-        FUndoCoordinator->RedoSteps(ASteps);
-    };
+    options.UndoSteps = [this](int ASteps) { StepHistory(false, ASteps); };
+    options.RedoSteps = [this](int ASteps) { StepHistory(true, ASteps); };
     options.QueryRollPixelsPerByte = [this] { return FGeometryCoordinator->RollPixelsPerByte(); };
     options.QueryColorRegisters = [this] { return FPresentationCoordinator->PalettePanelColorRegisters(); };
     options.SetScalpelMode = [this](TScalpelInputMode AMode) { SetScalpelMode(AMode); };

@@ -367,7 +367,7 @@ bool TMainForm::TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState 
     if (TextToolMouseDown(AButton, AShift, image)) return true;
     if (AButton != TEditorMouseButton::embLeft) return false;
     TPoint pixel;
-    if (ImagePixelAt(image, pixel)) FTextToolCoordinator->SetAnchorAtPixel(pixel);
+    if (ImagePixelAt(SnapImageMouse(image, AShift), pixel)) FTextToolCoordinator->SetAnchorAtPixel(pixel);
     // A press beside the picture places nothing, and no other tool draws either.
     return true;
 }

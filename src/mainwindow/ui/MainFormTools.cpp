@@ -432,6 +432,8 @@ void TMainForm::RefreshWorkspacePreviews(TWorkspacePreviewTargets ATargets)
 
 void TMainForm::ActiveScreenChanged()
 {
+    CancelGuideDrag();
+    if (FCanvasGuideCoordinator) FCanvasGuideCoordinator->ScreenChanged();
     FState.LastCanvasGuideCursorValid = false;
     const std::uint32_t active = FSession->ActiveScreenContext().ActiveScreenId();
     FScreenWorkspace->SetSelectedScreenId(active);
@@ -580,11 +582,7 @@ bool TMainForm::FormKeyDown(const TKeyInput& AKey)
     // Escape puts a dragged guide back before any control or shortcut sees the key.
     if (AKey.Key == VirtualKeyFromQtKey(Qt::Key_Escape) && FCanvasGuideCoordinator &&
         FCanvasGuideCoordinator->Controller().Dragging()) {
-        QWidget* grabber = QWidget::mouseGrabber();
-        if (grabber != nullptr && (grabber == FUiControls.HorizontalGuideRulerPaintBox ||
-                                   grabber == FUiControls.VerticalGuideRulerPaintBox))
-            grabber->releaseMouse();
-        FCanvasGuideCoordinator->RulerCaptureLost();
+        CancelGuideDrag();
         return true;
     }
     if (TextToolKeyBelongsToInput(AKey)) return false;

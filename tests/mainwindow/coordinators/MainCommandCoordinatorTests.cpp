@@ -429,6 +429,31 @@ TEST_F(MainCommandCoordinatorTest, ToolWindowKeysAnswerWithTheGlobalAndTheToolWi
     EXPECT_EQ(FLog.Take(), Calls{});
 }
 
+// From a tool window the history keys reach the main history as their buttons would; other keys
+// of the main window stay out, a held key repeats nothing, and a step whose button is off does
+// nothing.
+TEST_F(MainCommandCoordinatorTest, ToolWindowHistoryKeysStepThroughTheMainHistory)
+{
+    using enum TWorkspaceEditCommand;
+    FButtons.AllAvailable();
+    Bind(saEditUndo, 'Z', {smCtrl});
+    Bind(saEditRedo, 'Y', {smCtrl});
+    Bind(saEditRedo, 'Z', {smCtrl, smShift});
+    Bind(saToolPoint, 'P');
+    const TShiftState ctrl{ssCtrl};
+    EXPECT_TRUE(FCoordinator.ExecuteToolWindowHistoryKey('Z', ctrl, false, FContext));
+    EXPECT_TRUE(FCoordinator.ExecuteToolWindowHistoryKey('Y', ctrl, false, FContext));
+    EXPECT_TRUE(FCoordinator.ExecuteToolWindowHistoryKey('Z', {ssCtrl, ssShift}, false, FContext));
+    EXPECT_EQ(FLog.Take(), (Calls{Workspace(wecUndo), Workspace(wecRedo), Workspace(wecRedo)}));
+
+    EXPECT_FALSE(FCoordinator.ExecuteToolWindowHistoryKey('P', {}, false, FContext));
+    EXPECT_FALSE(FCoordinator.ExecuteToolWindowHistoryKey('X', ctrl, false, FContext));
+    EXPECT_TRUE(FCoordinator.ExecuteToolWindowHistoryKey('Z', ctrl, true, FContext)) << "a held key is swallowed";
+    FButtons.Available.erase(ibUndo);
+    EXPECT_FALSE(FCoordinator.ExecuteToolWindowHistoryKey('Z', ctrl, false, FContext));
+    EXPECT_EQ(FLog.Take(), Calls{});
+}
+
 TEST_F(MainCommandCoordinatorTest, SelectionStepsInTheCharacterAndTileSets)
 {
     Bind(saCharacterPrevious, vk::OpenBracket);

@@ -210,9 +210,9 @@ TEST_F(ProgramKeyboardTest, TheCharacterStudioPassesOnTheGlobalKeysItDoesNotUse)
     StopProgram();
 }
 
-// What a field takes stays the field's, and what the tool windows do not share with the main
-// window (Ctrl+Z) does nothing there.
-TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
+// What a field takes stays the field's, its own undo too; elsewhere in every work window, floating
+// or docked, the history keys step through the main history without a click on the main window.
+TEST_F(ProgramKeyboardTest, TheHistoryKeysAnswerInEveryWorkWindowWhileAFieldKeepsItsOwn)
 {
     StartProgram();
     NewCharacterPicture();
@@ -223,13 +223,17 @@ TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
     top->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([top] { return QApplication::focusWidget() == top; }, 2000));
     top->selectAll();
+    const QString before = top->text();
     const int slot = Form->Session().ActiveSlot();
     Type(Qt::Key_3);
     EXPECT_EQ(top->text().toStdString(), "3");
     EXPECT_EQ(Form->Session().ActiveSlot(), slot) << "the digit chose no colour";
-
     const int steps = UndoCount();
     ASSERT_GT(steps, 0);
+    Type(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(top->text(), before) << "the field's own undo";
+    EXPECT_EQ(UndoCount(), steps);
+
     for (const TWorkWindowId id : {TWorkWindowId::wwThumbnail, TWorkWindowId::wwCharacterPreview,
                                    TWorkWindowId::wwDliColors, TWorkWindowId::wwDliGradients, TWorkWindowId::wwDliPaths,
                                    TWorkWindowId::wwPmg, TWorkWindowId::wwTilePreview, TWorkWindowId::wwMapList,
@@ -245,7 +249,10 @@ TEST_F(ProgramKeyboardTest, AFieldKeepsItsTypingAndTheMainWindowsOwnKeysStayOut)
             }
             ShowWorkWindow(id);
             KeyboardInto(id, docked);
+            const bool field = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
             Type(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(UndoCount(), field ? steps : steps - 1);
+            Type(Qt::Key_Y, Qt::ControlModifier);
             EXPECT_EQ(UndoCount(), steps);
             if (docked) Form->WindowCoordinator().ExecuteDockAction(id, TWorkspaceDockAction::wdaFloat);
             Form->WindowCoordinator().HideWindow(id, false);

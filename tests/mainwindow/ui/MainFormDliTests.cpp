@@ -402,6 +402,30 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarOpensTheColoursOfALineWithAnEntryShow
     }
 }
 
+// An undo pressed while a marker is dragged ends the drag as its step and takes it back; the rest
+// of the drag moves nothing, and redo brings the line the marker had reached.
+TEST_F(MainFormDliTest, AnUndoDuringAMarkerDragEndsTheDragFirst)
+{
+    AddEntry(40, acrCOLBK, 0x94);
+    Form->DliWorkspace().SetOverlayVisible(true);
+    Form->ViewportCoordinator().UpdateCanvasSize(true);
+    ASSERT_TRUE(Rows()->isVisible());
+
+    QTest::mousePress(Rows(), Qt::LeftButton, {}, RowsAt(40));
+    QTest::mouseMove(Rows(), RowsAt(45));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Form->DliWorkspace().DraggingMarker());
+    EXPECT_EQ(EntryLine(0), 40);
+    QTest::mouseMove(Rows(), RowsAt(55));
+    QTest::mouseRelease(Rows(), Qt::LeftButton, {}, RowsAt(55));
+    EXPECT_EQ(EntryLine(0), 40);
+    EXPECT_EQ(UndoCount(), 0);
+
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(EntryLine(0), 45);
+    EXPECT_EQ(UndoCount(), 1);
+}
+
 // The markers beside the rows are the DLI feature's: a drag never puts two entries on one line
 // nor parks one at the picture's edge, and an added entry takes the colours in effect at its line
 // and shows the markers. Entries start on lines 40 (COLBK $94) and 100.

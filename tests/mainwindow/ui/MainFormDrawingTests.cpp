@@ -549,6 +549,55 @@ INSTANTIATE_TEST_SUITE_P(DrawKeys, MainFormCursorKeysTest,
                          ::testing::Values(TDrawKeyCase{"Space", Qt::Key_Space}, TDrawKeyCase{"Enter", Qt::Key_Return}),
                          [](const ::testing::TestParamInfo<TDrawKeyCase>& info) { return std::string(info.param.Name); });
 
+// Ctrl held through a rectangle's press, move and release snaps both corners to the nearer
+// edge of their character cell (4 or 8 pixels wide, 8 high), whatever the zoom; a bitmap
+// mode has no cells to snap to.
+struct TSnapCase {
+    const char* Name;
+    TAtariGraphicsMode Mode;
+    int Width;
+    int ZoomIndex;
+    QPoint Start; // where the rectangle's corners land
+    QPoint End;
+};
+
+class MainFormSnapTest : public MainFormDrawingTest, public ::testing::WithParamInterface<TSnapCase> {};
+
+TEST_P(MainFormSnapTest, CtrlSnapsThePressAndTheReleaseToTheCharacterCell)
+{
+    const TSnapCase& c = GetParam();
+    TNewImageOptions options;
+    options.Width = c.Width;
+    options.GraphicsMode = c.Mode;
+    Form->NewDocument(options);
+    Form->ViewportCoordinator().SetZoomByIndex(c.ZoomIndex, true);
+    Form->Session().SetActiveSlot(1);
+    Button(TIconButtonId::ibToolRectangle);
+    WaitForGuard();
+    DragPath({{13, 21}, {20, 30}, {30, 40}}, Qt::ControlModifier);
+
+    TRect drawn{Image().Width(), Image().Height(), 0, 0};
+    for (int y = 0; y < Image().Height(); ++y)
+        for (int x = 0; x < Image().Width(); ++x)
+            if (Image().GetPixel(x, y) != 0)
+                drawn = {std::min(drawn.Left, x), std::min(drawn.Top, y), std::max(drawn.Right, x + 1),
+                         std::max(drawn.Bottom, y + 1)};
+    const auto corners = [](const TRect& ARect) {
+        return std::to_string(ARect.Left) + "," + std::to_string(ARect.Top) + " - " + std::to_string(ARect.Right - 1) +
+               "," + std::to_string(ARect.Bottom - 1);
+    };
+    EXPECT_EQ(corners(drawn), corners({c.Start.x(), c.Start.y(), c.End.x() + 1, c.End.y() + 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MainFormSnapTest,
+    ::testing::Values(TSnapCase{"FiveColourDefaultZoom", TAtariGraphicsMode::agmFiveColorChar, 160, 2, {12, 23}, {31, 40}},
+                      TSnapCase{"FiveColourZoom1", TAtariGraphicsMode::agmFiveColorChar, 160, 0, {12, 23}, {31, 40}},
+                      TSnapCase{"HiresCharacterZoom2", TAtariGraphicsMode::agmHiresChar, 320, 1, {15, 23}, {31, 40}},
+                      TSnapCase{"HiresCharacterZoom1", TAtariGraphicsMode::agmHiresChar, 320, 0, {15, 23}, {31, 40}},
+                      TSnapCase{"Bitmap", TAtariGraphicsMode::agmFourColorWide, 160, 2, {13, 21}, {30, 40}}),
+    [](const ::testing::TestParamInfo<TSnapCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(MainFormDrawingTest, EscapeCancelsADragInProgress)
 {
     Form->Session().SetActiveSlot(1);
@@ -564,6 +613,34 @@ TEST_F(MainFormDrawingTest, EscapeCancelsADragInProgress)
         EXPECT_FALSE(Main().GetHasSelection()) << tool;
     }
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// An undo clicked while the draw key still holds a keyboard stroke: the stroke so far is its
+// step, and what the key draws afterwards is a stroke with a step of its own.
+TEST_F(MainFormDrawingTest, AnUndoDuringAKeyboardStrokeEndsTheStrokeFirst)
+{
+    Form->Session().SetActiveSlot(1);
+    Key(Qt::Key_B);
+    MoveHeld(At(10, 10), Qt::NoButton);
+    QWidget* keys = Form->UiControls().ScrollBox;
+    const auto shiftRight = [keys] {
+        QTest::simulateEvent(keys, true, Qt::Key_Right, Qt::ShiftModifier, QString(), false);
+        QTest::simulateEvent(keys, false, Qt::Key_Right, Qt::ShiftModifier, QString(), false);
+    };
+    QTest::simulateEvent(keys, true, Qt::Key_Shift, Qt::NoModifier, QString(), false);
+    shiftRight();
+    shiftRight();
+    ASSERT_EQ(Image().GetPixel(12, 10), 1);
+    ASSERT_EQ(UndoCount(), 1);
+
+    Button(TIconButtonId::ibUndo);
+    EXPECT_EQ(CountPixels(1), 0);
+    shiftRight();
+    QTest::simulateEvent(keys, false, Qt::Key_Shift, Qt::ShiftModifier, QString(), false);
+    EXPECT_EQ(Image().GetPixel(13, 10), 1);
+    EXPECT_EQ(UndoCount(), 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(CountPixels(1), 0);
 }
 
 TEST_F(MainFormDrawingTest, LeavingTheApplicationCancelsAStrokeWithoutArmingTheMouseGuard)

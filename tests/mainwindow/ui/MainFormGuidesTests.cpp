@@ -3,8 +3,10 @@
 
 #include "canvas/MainCanvasController.h"
 #include "canvas/ui/ThumbnailWindow.h"
+#include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCanvasGuideCoordinator.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainThumbnailCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
@@ -13,6 +15,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/TestFolder.h"
 #include "platform/qt/PopupForm.h"
 #include "shell/IconLayout.h"
 #include "shell/ui/IconPicker.h"
@@ -21,6 +24,7 @@
 #include "shell/ui/VisualStyles.h"
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileWorkspacePresenter.h"
 
 #include <QAbstractButton>
@@ -39,12 +43,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace orvik::main_form_guides_tests {
 namespace {
+
+namespace fs = std::filesystem;
 
 using enum TCanvasGuideOrientation;
 
@@ -153,6 +160,125 @@ TEST_F(MainFormGuidesTest, EscapePutsADraggedGuideBackAndIsNotPassedOn)
     // With no guide held, Escape drops the selection as before.
     Key(Qt::Key_Escape);
     EXPECT_FALSE(Form->MainCanvas().GetHasSelection());
+}
+
+// Guide ids count per screen: screen 1 (saved in a project file first) and the new screen 2 each
+// have guide 1, at column 20 and 40.
+class MainFormScreenGuidesTest : public MainFormGuidesTest {
+protected:
+    MainFormScreenGuidesTest()
+    {
+        Form->SetFileDialogRunner([this](const TOrvFileDialogRequest&, TOrvFileDialogResult& AResult) {
+            AResult.Accepted = true;
+            AResult.FileNames = {Saved.string()};
+            AResult.SelectedFilterId = AResult.SelectedFormatId = TOrvFileFormatId::offProject;
+            return true;
+        });
+        Id = Guides().Add(cgoVertical, 20).Id();
+        Form->DocumentWorkflow().ExecuteSave();
+        TModalAnswer answer([](QWidget& AWindow) {
+            if (AWindow.objectName() == "NewScreenDialog")
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        });
+        Form->ScreenFeature()->NewScreen();
+        EXPECT_EQ(ActiveScreen(), 2u);
+        EXPECT_EQ(Guides().Add(cgoVertical, 40).Id(), Id);
+    }
+    std::uint32_t ActiveScreen() const { return Form->Session().ActiveScreenContext().ActiveScreenId(); }
+    const TCanvasGuideController& Controller() { return Form->CanvasGuideCoordinator().Controller(); }
+
+    test::TTestFolder Folder;
+    const fs::path Saved = Folder.Path() / "guides.orv";
+    std::uint32_t Id = 0;
+};
+
+struct TScreenGoesCase {
+    const char* Name;
+    std::function<void(MainFormScreenGuidesTest&)> Run;
+};
+
+class MainFormGuideDragScreenTest : public MainFormScreenGuidesTest,
+                                    public ::testing::WithParamInterface<TScreenGoesCase> {};
+
+// Screen 2's guide dragged while screen 1 comes back: the drag ends there, and its release moves
+// no guide of screen 1.
+TEST_P(MainFormGuideDragScreenTest, ADragEndsWithItsScreen)
+{
+    QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(40));
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(60));
+    ASSERT_TRUE(Controller().Dragging());
+    {
+        // A question about the changed document is answered No.
+        TModalAnswer answer([](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) box->button(QMessageBox::No)->click();
+        });
+        GetParam().Run(*this);
+    }
+    ASSERT_EQ(ActiveScreen(), 1u);
+    EXPECT_FALSE(Controller().Dragging());
+    const int steps = UndoCount();
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(70));
+    QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(70));
+    EXPECT_EQ(Guides().FindById(Id)->Position(), 20);
+    EXPECT_EQ(UndoCount(), steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MainFormGuideDragScreenTest,
+    ::testing::Values(TScreenGoesCase{"UndoOfTheNewScreen",
+                                      [](MainFormScreenGuidesTest& T) { T.Key(Qt::Key_Z, Qt::ControlModifier); }},
+                      TScreenGoesCase{"OpeningTheProject",
+                                      [](MainFormScreenGuidesTest& T) { T.Key(Qt::Key_F3); }}),
+    [](const ::testing::TestParamInfo<TScreenGoesCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+class MainFormSelectedGuideScreenTest : public MainFormScreenGuidesTest,
+                                        public ::testing::WithParamInterface<TScreenGoesCase> {};
+
+// The guide selected on screen 1 is not shown selected on screen 2 once that comes up.
+TEST_P(MainFormSelectedGuideScreenTest, TheSelectedGuideStaysWithItsScreen)
+{
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(ActiveScreen(), 1u);
+    QTest::mouseDClick(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
+    ASSERT_EQ(Controller().HoverGuideId(), Id);
+    GetParam().Run(*this);
+    ASSERT_NE(ActiveScreen(), 1u);
+    EXPECT_EQ(Controller().HoverGuideId(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MainFormSelectedGuideScreenTest,
+    ::testing::Values(TScreenGoesCase{"RedoOfTheNewScreen",
+                                      [](MainFormScreenGuidesTest& T) { T.Key(Qt::Key_Y, Qt::ControlModifier); }},
+                      TScreenGoesCase{"ScreenList",
+                                      [](MainFormScreenGuidesTest& T) {
+                                          TScreenWorldProject& project = T.Form->Session().ActiveScreenContext().Project();
+                                          T.Form->ActivateScreen(project.AddScreen("Ekran 2", 160, 192).Id());
+                                      }}),
+    [](const ::testing::TestParamInfo<TScreenGoesCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// An undo during a drag puts the guide back as Escape does: the release moves nothing and leaves
+// the step it took back to redo.
+TEST_F(MainFormGuidesTest, AnUndoDuringADragPutsTheGuideBackAndKeepsTheRedo)
+{
+    const std::uint32_t id = Guides().Add(cgoVertical, 20).Id();
+    Form->Session().SetActiveSlot(1);
+    ClickButton(TIconButtonId::ibToolPoint);
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(5, 5));
+    ASSERT_EQ(UndoCount(), 1);
+
+    QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(31));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Form->CanvasGuideCoordinator().Controller().Dragging());
+    QTest::mouseMove(TopRuler(), ColumnOnRuler(33));
+    QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(33));
+    EXPECT_EQ(Guides().FindById(id)->Position(), 20);
+    EXPECT_EQ(Image().GetPixel(5, 5), 0);
+    EXPECT_EQ(UndoCount(), 0);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Image().GetPixel(5, 5), 1);
 }
 
 TEST_F(MainFormGuidesTest, TheGuideOverTheLimitIsRefusedInAnErrorBoxWithoutAnUndoStep)

@@ -17,9 +17,13 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/ProjectFile.h"
 #include "platform/qt/AppEvents.h"
+#include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
 
 #include <QAbstractButton>
@@ -354,6 +358,165 @@ TEST_F(MainFormInputTest, AnotherScreenStartsWithoutTheOldKeyboardCursor)
     Key(Qt::Key_Space);
     EXPECT_EQ(CountPixels(1), 1);
 }
+
+// The history keys step through the main history from a work window that holds the keyboard, as
+// from the canvas: no click on the main window is needed first.
+class MainFormWorkWindowHistoryTest : public MainFormInputTest, public ::testing::WithParamInterface<TWorkWindowId> {};
+
+TEST_P(MainFormWorkWindowHistoryTest, UndoAndRedoKeysReachTheMainHistory)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    Form->Session().SetActiveSlot(1);
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(5, 5));
+    ASSERT_EQ(UndoCount(), 1);
+
+    TMainWindowCoordinator& windows = Form->WindowCoordinator();
+    ASSERT_TRUE(windows.ShowWindowNear(GetParam(), Form.get(), DesktopWorkArea(Form.get())));
+    QWidget* window = windows.GetWindow(GetParam()).Form;
+    window->activateWindow();
+    window->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const auto type = [window](Qt::Key AKey) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && window->isAncestorOf(focus) ? focus : window, AKey, Qt::ControlModifier);
+    };
+    type(Qt::Key_Z);
+    EXPECT_EQ(Image().GetPixel(5, 5), 0);
+    EXPECT_EQ(UndoCount(), 0);
+    type(Qt::Key_Y);
+    EXPECT_EQ(Image().GetPixel(5, 5), 1);
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, MainFormWorkWindowHistoryTest,
+                         ::testing::Values(TWorkWindowId::wwTilePreview, TWorkWindowId::wwCharacterPreview),
+                         [](const ::testing::TestParamInfo<TWorkWindowId>& AInfo) {
+                             return std::string(WorkWindowStorageName(AInfo.param));
+                         });
+
+// A history key pressed while the button is still down on the canvas: what the drag drew so far
+// is one step of its own, the key takes it back (or steps forth) at once, and the rest of the
+// drag draws nothing, so the step brought back by redo is the whole drawing.
+struct THistoryKeyDragCase {
+    const char* Name;
+    std::function<void(MainFormInputTest&)> Prepare;
+    // The three points of the drag on the canvas: pressed, moved to before the key, after it.
+    std::function<QPoint(MainFormInputTest&, int)> Point;
+    // Whether the drawing shows at that point.
+    std::function<bool(MainFormInputTest&, int)> Drawn;
+};
+
+class MainFormHistoryKeyDragTest : public MainFormInputTest,
+                                   public ::testing::WithParamInterface<THistoryKeyDragCase> {
+public:
+    // The live documents as a project file writes them.
+    std::vector<std::uint8_t> Document()
+    {
+        TEditorSession& session = Form->Session();
+        TProjectFileSettings settings;
+        settings.GraphicsMode = session.GraphicsMode();
+        return BuildProjectFile({&session.Image(), &session.Mask(), &session.CharacterDocument(), &session.DliProgram(),
+                                 &session.PmgDocument(), &session.TileProject(), nullptr},
+                                settings);
+    }
+    int RedoCount() const { return Form->Session().RedoManager().Count(); }
+};
+
+TEST_P(MainFormHistoryKeyDragTest, TheDragSoFarIsOneStepAndTheRestDrawsNothing)
+{
+    const THistoryKeyDragCase& c = GetParam();
+    c.Prepare(*this);
+    WaitForGuard();
+    const std::vector<std::uint8_t> before = Document();
+    const int steps = UndoCount();
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, c.Point(*this, 0));
+    MoveOverCanvas(c.Point(*this, 1), Qt::LeftButton);
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(c.Drawn(*this, 1)) << "the key takes the drawing back at once";
+    MoveOverCanvas(c.Point(*this, 2), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, c.Point(*this, 2));
+    EXPECT_TRUE(Document() == before) << "nothing is drawn after the key";
+    EXPECT_EQ(UndoCount(), steps);
+    EXPECT_EQ(RedoCount(), 1);
+
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(c.Drawn(*this, 0));
+    EXPECT_TRUE(c.Drawn(*this, 1));
+    EXPECT_FALSE(c.Drawn(*this, 2));
+    EXPECT_EQ(UndoCount(), steps + 1);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Document() == before);
+
+    // The next drag draws again.
+    WaitForGuard();
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, c.Point(*this, 0));
+    MoveOverCanvas(c.Point(*this, 2), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, c.Point(*this, 2));
+    EXPECT_TRUE(c.Drawn(*this, 2));
+}
+
+QPoint PicturePoint(MainFormInputTest& T, int AIndex)
+{
+    static const QPoint points[] = {{10, 10}, {20, 16}, {30, 24}};
+    return T.At(points[AIndex].x(), points[AIndex].y());
+}
+
+bool PicturePixelDrawn(MainFormInputTest& T, int AIndex)
+{
+    static const QPoint points[] = {{10, 10}, {20, 16}, {30, 24}};
+    return T.Image().GetPixel(points[AIndex].x(), points[AIndex].y()) != 0;
+}
+
+const THistoryKeyDragCase HistoryKeyDragCases[] = {
+    {"PointStroke",
+     [](MainFormInputTest& T) {
+         T.Form->Session().SetActiveSlot(1);
+         T.ClickButton(TIconButtonId::ibToolPoint);
+     },
+     PicturePoint, PicturePixelDrawn},
+    {"Rectangle",
+     [](MainFormInputTest& T) {
+         T.Form->Session().SetActiveSlot(1);
+         T.ClickButton(TIconButtonId::ibToolRectangle);
+     },
+     PicturePoint, PicturePixelDrawn},
+    {"Players",
+     [](MainFormInputTest& T) {
+         T.Key(Qt::Key_1, Qt::AltModifier);
+         T.Pmg().PlayerHPos()[0] = 100;
+         T.Pmg().PlayerVisible()[0] = true;
+     },
+     // HPOS 100 at normal width: P0's bits are the image columns 52..59 of this four-colour picture.
+     [](MainFormInputTest& T, int AIndex) { return T.At(53 + 2 * AIndex, 60 + 10 * AIndex); },
+     [](MainFormInputTest& T, int AIndex) {
+         int line = -1;
+         return T.Form->PmgCoordinator().ScreenPixelYToNativeLine(60 + 10 * AIndex, line) &&
+                T.Pmg().Players()[0][line] != 0;
+     }},
+    {"MapCells",
+     [](MainFormInputTest& T) {
+         T.Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+         T.Form->TileMapFeature().ToggleMapEditor();
+         ASSERT_EQ(T.Form->WorkspaceState().State(), TEditorWorkspaceState::ewsMap);
+         T.Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+         T.Form->SelectCharacter(0, 5, false, false);
+         T.Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+         T.Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
+     },
+     [](MainFormInputTest& T, int AIndex) { return T.GridCell(2 + AIndex, 2); },
+     [](MainFormInputTest& T, int AIndex) {
+         return T.Form->Session().TileProject().GetMap(0).GetCell(2 + AIndex, 2).CharacterIndex == 5;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drags, MainFormHistoryKeyDragTest, ::testing::ValuesIn(HistoryKeyDragCases),
+                         [](const ::testing::TestParamInfo<THistoryKeyDragCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
 
 } // namespace
 } // namespace orvik::main_form_input_tests

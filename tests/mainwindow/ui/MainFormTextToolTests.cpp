@@ -423,6 +423,45 @@ TEST_F(MainFormTextToolTest, TheTextDragHoldsTheMouseAndAGridMoveRepaintsAtOnce)
     EXPECT_GT(paints, 0) << "painted within the move";
 }
 
+// Where the anchor goes: a Ctrl+click puts it on the nearer edge of the character cell, the draw
+// key with the canvas holding the keyboard at the keyboard cursor. Neither writes anything.
+struct TAnchorCase {
+    const char* Name;
+    std::function<void(MainFormTextToolTest&)> Place;
+    TPoint Anchor;
+};
+
+class MainFormTextAnchorTest : public MainFormTextToolTest, public ::testing::WithParamInterface<TAnchorCase> {};
+
+TEST_P(MainFormTextAnchorTest, TheAnchorGoesWhereThePersonPointsItTo)
+{
+    WaitForGuard();
+    Button(TIconButtonId::ibToolText);
+    ASSERT_TRUE(TextToolCurrent());
+    const std::vector<std::uint8_t> pixels = Pixels();
+    GetParam().Place(*this);
+    const TPoint anchor = Placement().Anchor();
+    EXPECT_EQ(std::pair(anchor.X, anchor.Y), std::pair(GetParam().Anchor.X, GetParam().Anchor.Y));
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_TRUE(Pixels() == pixels) << "nothing drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MainFormTextAnchorTest,
+    ::testing::Values(TAnchorCase{"CtrlClick",
+                                  [](MainFormTextToolTest& T) {
+                                      QTest::mouseClick(T.Canvas(), Qt::LeftButton, Qt::ControlModifier, T.At(13, 21));
+                                  },
+                                  {12, 23}},
+                      TAnchorCase{"DrawKey",
+                                  [](MainFormTextToolTest& T) {
+                                      T.Form->UiControls().ScrollBox->setFocus();
+                                      T.MoveOverCanvas(T.At(30, 40));
+                                      T.Key(Qt::Key_Space);
+                                  },
+                                  {30, 40}}),
+    [](const ::testing::TestParamInfo<TAnchorCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(MainFormTextToolTest, CtrlDragOfTheRightEdgeScalesOnlyAcross)
 {
     StartText(At(13, 21), "ABABABABAB");
