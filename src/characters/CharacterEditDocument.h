@@ -82,7 +82,6 @@ public:
     int Reconfigure(const TCharacterSelection& ASelection, int AColumns);
 
     TCharacterSelectionItem GetSelectionItem(int AIndex) const;
-    TCharacterSelectionItem SelectionItems(int AIndex) const { return GetSelectionItem(AIndex); }
     TCharacterTile GetTile(int AIndex) const;
     void SetTile(int AIndex, const TCharacterTile& AValue);
     TCharacterTile Tiles(int AIndex) const { return GetTile(AIndex); }

@@ -40,7 +40,9 @@ public:
                                                            TCharacterRangeLayoutMode ALayoutMode, bool AAttribute,
                                                            int ACompactColumns);
 
+    // A seam for tests: the mode a range was built in; the program knows the mode it asked for.
     TCharacterRangeLayoutMode LayoutMode() const { return FLayoutMode; }
+
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     TPoint Anchor() const { return FAnchor; }

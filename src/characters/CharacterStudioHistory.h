@@ -41,6 +41,7 @@ public:
 
     int UndoCount() const { return static_cast<int>(FUndoStack.size()); }
     int RedoCount() const { return static_cast<int>(FRedoStack.size()); }
+    // A seam for tests: whether a change is open; the studio just begins and ends them.
     bool IsPending() const { return FPendingState != nullptr; }
 
 private:

@@ -44,8 +44,9 @@ public:
 
     int MaxLine() const { return FMaxLine; }
     const std::string& FileName() const { return FFileName; }
-    const std::vector<std::uint8_t>& ParsedValues() const { return FParsedValues; }
     const TDliTableImportStatus& Status() const { return FStatus; }
+    // A seam for tests: the bytes of the last good check; Import reads them through ReadResult.
+    const std::vector<std::uint8_t>& ParsedValues() const { return FParsedValues; }
 
     int InitialStartLine(int AStartLine) const;
     int InitialStep(int AStep) const;

@@ -58,9 +58,11 @@ public:
 
     TDliColorEntry* DragEntry() const { return FDragEntry; }
     bool DraggingMarker() const { return FDraggingMarker; }
-    int DragOriginalLine() const { return FDragOriginalLine; }
     int DragLastLine() const { return FDragLastLine; }
     bool DragUndoPushed() const { return FDragUndoPushed; }
+    // A seam for tests: the line a drag began on; the drag itself goes on from the last line.
+    int DragOriginalLine() const { return FDragOriginalLine; }
+
     // The entry stays owned by its program.
     void BeginMarkerDrag(TDliColorEntry* AEntry, int ALine);
     void UpdateMarkerDragLine(int ALine);

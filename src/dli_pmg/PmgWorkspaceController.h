@@ -115,7 +115,6 @@ public:
     void MarkPaintUndoPushed();
 
     bool SoloMode() const { return FSoloMode; }
-    void SetSoloMode(bool AValue) { FSoloMode = AValue; }
     void ToggleSolo();
 
     const TPmgClipboardBlock* ClipboardBlock() const { return FClipboardBlock.get(); }
@@ -147,6 +146,7 @@ public:
     int MoveStartLineTop() const { return FMoveStartLineTop; }
     int MovePreviewBitLeft() const { return FMovePreviewBitLeft; }
     int MovePreviewLineTop() const { return FMovePreviewLineTop; }
+    // A seam for tests: whether the moving block leaves its clear cells out; ApplyBlockMove reads it.
     bool MoveTransparent() const { return FMoveTransparent; }
     // With a selection the given range moves opaquely; without, the shape of set bits under the
     // start point moves transparently and its bounds are returned in the range arguments.
@@ -162,9 +162,7 @@ public:
 
     bool HposDragActive() const { return FHposDragActive; }
     const TPmgHposSegment& HposDragSegment() const { return FHposDragSegment; }
-    std::uint8_t HposDragStartValue() const { return FHposDragStartValue; }
     std::uint8_t HposDragPreviewValue() const { return FHposDragPreviewValue; }
-    int HposDragStartMouseSubX() const { return FHposDragStartMouseSubX; }
     void BeginHposDrag(const TPmgHposSegment& ASegment, int AStartMouseSubX);
     bool UpdateHposDragPreview(std::uint8_t AValue);
     // One HPOS step per two sub-pixels, rounded half to even.

@@ -71,9 +71,10 @@ public:
     bool CanGoBack() const { return FHistoryIndex > 0; }
     bool CanGoForward() const { return FHistoryIndex >= 0 && FHistoryIndex < static_cast<int>(FHistory.size()) - 1; }
     const std::string& CurrentDirectory() const { return FCurrentDirectory; }
-    int FilterIndex() const { return FFilterIndex; }
     TOrvFileSortColumn SortColumn() const { return FSortColumn; }
     bool SortAscending() const { return FSortAscending; }
+    // A seam for tests: the program lists through ActiveFilter.
+    int FilterIndex() const { return FFilterIndex; }
 
 private:
     bool ListDirectory(const std::string& ADirectory, TOrvFileEntries& AEntries, std::string& AError) const;

@@ -7,10 +7,6 @@
 
 namespace orvik {
 
-inline char LowerFileNameChar(char c) { return LowerAscii(c); }
-
-inline char UpperFileNameChar(char c) { return UpperAscii(c); }
-
 inline std::string LowerFileNameText(std::string_view AText) { return LowerAsciiText(AText); }
 
 inline bool SameFileNameText(std::string_view A, std::string_view B) { return SameAsciiText(A, B); }

@@ -140,7 +140,6 @@ public:
 
     TTextCharacterMapKind Kind() const { return FKind; }
     void SetKind(TTextCharacterMapKind AValue) { FKind = AValue; }
-    std::int32_t MaximumIndex() const { return FMaximumIndex; }
     std::uint32_t SequenceFirstCodePoint() const { return FSequenceFirstCodePoint; }
     void SetSequenceFirstCodePoint(std::uint32_t AValue) { FSequenceFirstCodePoint = AValue; }
     std::int32_t SequenceStartIndex() const { return FSequenceStartIndex; }
@@ -181,7 +180,6 @@ public:
     bool TryGetGlyph(std::uint32_t ACodePoint, std::int32_t ACharacterIndex, TTextGlyphBitmap& AGlyph) const override;
     TCharacterGlyphMetrics GlyphMetrics(std::int32_t ACharacterIndex) const;
 
-    const TCharacterSet* CharacterSet() const { return FCharacterSet; }
     TAtariGraphicsMode GraphicsMode() const { return FGraphicsMode; }
 
 private:

@@ -40,6 +40,7 @@ public:
     std::int32_t CaretOffset() const { return FCaretOffset; }
     const TTextPlacementOptions& Options() const { return FOptions; }
     std::uint32_t PreviewRevision() const { return FPreviewRevision; }
+    // A seam for tests: the program keeps the run itself and lays it out again where it changed.
     std::uint32_t RunRevision() const { return FRunRevision; }
     std::int32_t SelectionAnchor() const { return FSelectionAnchor; }
     const std::u16string& Text() const { return FText; }

@@ -248,7 +248,8 @@ bool TTextToolFeatureCoordinator::ConfirmMissingGlyphs(const TTextGlyphRun* ARun
 bool TTextToolFeatureCoordinator::ConfirmContextChange()
 {
     if (!FSession.Active()) return true;
-    if (!FSession.HasPendingText()) {
+    // A session without text has nothing to lose: it ends without a question.
+    if (!FSession.NeedsCloseConfirmation()) {
         Cancel();
         return true;
     }

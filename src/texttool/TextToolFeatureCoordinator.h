@@ -121,7 +121,6 @@ public:
     virtual ~ITextToolCaretTimer() = default;
     virtual void Start(int AInterval) = 0;
     virtual void Stop() = 0;
-    virtual bool Running() const = 0;
 };
 
 struct TTextToolUiPort {
@@ -190,7 +189,6 @@ public:
     bool RestoreWindowVisible() const { return FRestoreWindowVisible; }
     bool Active() const { return FSession.Active(); }
     bool Visible() const;
-    bool CaretVisible() const { return FCaretVisible; }
 
     // Charset sources.
     std::uint32_t ActiveScreenId() const;
@@ -218,16 +216,18 @@ public:
     // AOffsetY + Y * APixelHeight), APixelWidth x APixelHeight.
     void DrawPreview(TCanvas& ACanvas, int APixelWidth, int APixelHeight, int AOffsetX, int AOffsetY,
                      TColor AOutlineColor);
-    // The rasters hold the pixels inside the display rectangle and the picture; their whole
-    // rectangles are PreviewBounds and BasePreviewBounds.
+    std::string QuickInfoText();
+    std::string StatusText();
+
+    // Seams for tests; the program draws through DrawPreview. The rasters hold the pixels inside
+    // the display rectangle and the picture; their whole rectangles are PreviewBounds and
+    // BasePreviewBounds. Then the carets and the path points.
     const TTextRaster& Preview() const { return FPreview; }
     const TTextRaster& BasePreview() const { return FBasePreview; }
     const TRect& PreviewBounds() const { return FPreviewBounds; }
     const TRect& BasePreviewBounds() const { return FBaseBounds; }
     const TTextCaretLayout& EditingLayout() const { return FEditingLayout; }
     const std::vector<TPoint>& PathPoints() const { return FPathPoints; }
-    std::string QuickInfoText();
-    std::string StatusText();
 
     // Activation and input.
     void Activate();
@@ -281,8 +281,9 @@ public:
     bool HandleTransformMouseUp(TEditorMouseButton AButton);
     // True when a handle or the text is under the pointer.
     bool TransformCursorAtMouse(int AX, int AY, TTextToolCursor& ACursor, int APixelWidth, int APixelHeight) const;
-    TTextTransformDragKind TransformDragKind() const { return FTransformDragKind; }
     TRect PreviewScreenBounds(int APixelWidth, int APixelHeight) const;
+    // A seam for tests: what the running drag of the preview does, none between drags.
+    TTextTransformDragKind TransformDragKind() const { return FTransformDragKind; }
 
 private:
     void CreateWindow();

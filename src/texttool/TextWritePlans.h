@@ -44,15 +44,17 @@ struct TTextCharacterRowChange {
 
 class TTextCharacterWritePlan {
 public:
-    const std::vector<TTextCharacterCellChange>& CellChanges() const { return FCellChanges; }
-    std::int32_t CellChangeCount() const { return static_cast<std::int32_t>(FCellChanges.size()); }
     const TRect& ChangedBounds() const { return FChangedBounds; }
-    const std::vector<TTextCharacterRowChange>& RowChanges() const { return FRowChanges; }
-    std::int32_t RowChangeCount() const { return static_cast<std::int32_t>(FRowChanges.size()); }
-    std::int32_t SkippedBySelection() const { return FSkippedBySelection; }
     bool HasChanges() const { return !FCellChanges.empty() || !FRowChanges.empty(); }
     // Row character sets first, then the cells, in list order.
     void Apply(TCharacterDocument* ADocument) const;
+
+    // Seams for tests, which read what a plan holds; the program needs only what is above.
+    const std::vector<TTextCharacterCellChange>& CellChanges() const { return FCellChanges; }
+    std::int32_t CellChangeCount() const { return static_cast<std::int32_t>(FCellChanges.size()); }
+    const std::vector<TTextCharacterRowChange>& RowChanges() const { return FRowChanges; }
+    std::int32_t RowChangeCount() const { return static_cast<std::int32_t>(FRowChanges.size()); }
+    std::int32_t SkippedBySelection() const { return FSkippedBySelection; }
 
 private:
     friend std::unique_ptr<TTextCharacterWritePlan> BuildTextCharacterWritePlan(
@@ -74,13 +76,15 @@ struct TTextRasterPixelChange {
 
 class TTextRasterWritePlan {
 public:
-    const std::vector<TTextRasterPixelChange>& Changes() const { return FChanges; }
-    std::int32_t ChangeCount() const { return static_cast<std::int32_t>(FChanges.size()); }
     const TRect& ChangedBounds() const { return FChangedBounds; }
-    std::int32_t SkippedByBounds() const { return FSkippedByBounds; }
-    std::int32_t SkippedBySelection() const { return FSkippedBySelection; }
     bool HasChanges() const { return !FChanges.empty(); }
     void Apply(TPixelImage* AImage) const;
+
+    // Seams for tests, which read what a plan holds; the program needs only what is above.
+    const std::vector<TTextRasterPixelChange>& Changes() const { return FChanges; }
+    std::int32_t ChangeCount() const { return static_cast<std::int32_t>(FChanges.size()); }
+    std::int32_t SkippedByBounds() const { return FSkippedByBounds; }
+    std::int32_t SkippedBySelection() const { return FSkippedBySelection; }
 
 private:
     friend std::unique_ptr<TTextRasterWritePlan> BuildTextRasterWritePlan(const TPixelImage*, const TTextRaster&,

@@ -101,7 +101,6 @@ struct FakeTimer : ITextToolCaretTimer {
         On = true;
     }
     void Stop() override { On = false; }
-    bool Running() const override { return On; }
 };
 
 // 'A' and 'B' (screen codes 33 and 34) as full blocks of AValue, every other character blank.

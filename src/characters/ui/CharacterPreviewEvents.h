@@ -75,12 +75,16 @@ public:
     bool Modified() const { return FModified; }
     bool PastePreviewActive() const { return FPastePreviewActive; }
     int PastePosition() const { return FPastePreviewIndex; }
-    const TCharacterPreviewClipboard& Clipboard() const { return FClipboard; }
-    bool PendingSingleSelection() const { return FPendingSingleSelection; }
     TCharacterPreviewGridGeometry Geometry() const;
     std::string StatusText() const;
 
-    // The double-click time in milliseconds; the system's by default.
+    // Seams for tests: the character clipboard, and whether a click's single selection still
+    // waits out the double-click time.
+    const TCharacterPreviewClipboard& Clipboard() const { return FClipboard; }
+    bool PendingSingleSelection() const { return FPendingSingleSelection; }
+
+    // The double-click time in milliseconds; the system's by default. A seam for tests, which
+    // set their own time instead of waiting on the system's.
     void SetDoubleClickInterval(std::function<int()> AInterval) { FDoubleClickInterval = std::move(AInterval); }
 
     // Character clipboard.

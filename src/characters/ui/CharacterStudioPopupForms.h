@@ -62,8 +62,10 @@ public:
     TCharacterSelection TargetSelection() const { return FTargetSelection; }
     int TargetColumns() const;
     int OverwriteCount() const { return FOverwriteCount; }
-    int CurrentFrame() const { return FCurrentFrame; }
     void UpdateFrames();
+
+    // A seam for tests: the frame the preview animation shows now.
+    int CurrentFrame() const { return FCurrentFrame; }
 
 private:
     void PreviewPaint();

@@ -103,11 +103,6 @@ public:
 
     // The layout routine (content resize, ShowNear, RestoreViewState, preset tab shown).
     void LayoutContent();
-    // Whether the automation page uses its two-column arrangement.
-    bool AutomationWideLayout() const { return FAutomationWideLayout; }
-
-    // Icon buttons of the window, in building order.
-    const std::vector<QAbstractButton*>& ActionIconButtons() const { return FActionIconButtons; }
 
 private:
     class TEventFilter;

@@ -20,7 +20,6 @@ class TUpDown : public QWidget {
 public:
     explicit TUpDown(QWidget* AParent = nullptr);
 
-    int Min() const { return FMin; }
     int Max() const { return FMax; }
     int Position() const { return FPosition; }
     // The position is kept inside the range; a reversed range is taken as its minimum only.
@@ -29,8 +28,6 @@ public:
     // With an associate, a click writes the new position into the edit (whose own change handler
     // then runs) before OnClick.
     void SetAssociate(QLineEdit* AEdit) { FAssociate = AEdit; }
-    QLineEdit* Associate() const { return FAssociate; }
-    TUpDownArrows* Arrows() const { return FArrows; }
 
     // After a user's click moved the position (+1 up, -1 down); not at the end of the range.
     std::function<void(TUpDown* ASender, int ADelta)> OnClick;

@@ -33,6 +33,7 @@ public:
     void SetWidthCode(std::uint8_t AValue);
     void SetHPos(std::uint8_t AValue);
 
+    // Seams for tests, which click and type into the controls as a person does.
     TColorSwatch* ColorPanel() const { return FColorPanel; }
     QComboBox* WidthCombo() const { return FWidthCombo; }
     QLineEdit* HPosEdit() const { return FHPosEdit; }
@@ -78,6 +79,7 @@ public:
     // Stores the value as it is; the controls show its layout item and its two option bits.
     void SetPriority(std::uint8_t AValue);
 
+    // Seams for tests, which click and type into the controls as a person does.
     QComboBox* LayoutCombo() const { return FLayoutCombo; }
     QCheckBox* FifthPlayerCheck() const { return FFifthPlayerCheck; }
     QCheckBox* PlayerBlendCheck() const { return FPlayerBlendCheck; }

@@ -62,10 +62,11 @@ public:
 
     // The layout routine (content resize, show, docking).
     void LayoutContent();
-    // Object columns per tab of the current layout: 1, 2 or 4.
+
+    // Seams for tests of the layout routine. Object columns per tab of the current layout: 1, 2 or
+    // 4. Wide: the content sits docked and at least 1450 wide, the priority and test range go
+    // beside the objects.
     int ObjectColumns() const { return FObjectColumns; }
-    // The content sits docked and at least 1450 wide: the priority and test range go beside the
-    // objects.
     bool WideLayout() const { return FWideLayout; }
 
 private:

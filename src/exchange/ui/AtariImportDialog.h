@@ -54,12 +54,14 @@ public:
     void ChooseImportFile();
     void PaintImportPreview();
 
-    bool HasPreview() const { return FHasPreview; }
     // Where the preview box draws the picture now.
     TRect PreviewRect() const;
-    const TRgbImage& PreviewBitmap() const { return FBitmap; }
     const TAtariColorRegisters& Registers() const { return FRegisters; }
     const std::string& FileName() const { return FFileName; }
+
+    // Seams for tests: whether the box shows a picture, and the picture it shows.
+    bool HasPreview() const { return FHasPreview; }
+    const TRgbImage& PreviewBitmap() const { return FBitmap; }
 
 private:
     void AddDetail(const std::string& ALine);

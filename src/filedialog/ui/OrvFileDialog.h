@@ -84,8 +84,9 @@ public:
     std::unique_ptr<TRetroPopupForm> CreateViewOptionsPopup();
 
     QDialog* Form() const { return FForm; }
-    const TOrvFileBrowser& Browser() const { return *FBrowser; }
     int View() const { return FView; }
+    // A seam for the benchmarks, which count what a folder lists.
+    const TOrvFileBrowser& Browser() const { return *FBrowser; }
     // A seam for tests: the preview side's state.
     TOrvFileDialogPreviewSide* PreviewSide() const;
     // A seam for the window gallery, which shows the dialog without a modal run: the window becomes

@@ -99,12 +99,11 @@ public:
 
     // The right-hand panel (270 wide) for the window to place; the blocks below live inside it.
     QWidget* PreviewPanel() const { return FPanel; }
-    QWidget* RawOptionsPanel() const { return FRawPanel; }
-    QWidget* PendingVariantPanel() const { return FVariantPanel; }
-    QWidget* SavePreviewModePanel() const { return FModePanel; }
-    QWidget* PagePanel() const { return FPagePanel; }
     // Previous and next page: icon buttons the dialog's developer mode may move.
     std::array<QToolButton*, 2> PageButtons() const { return {FPreviousButton, FNextButton}; }
+    // Seams for tests: the raw-data block and the variant list, which show only where they apply.
+    QWidget* RawOptionsPanel() const { return FRawPanel; }
+    QWidget* PendingVariantPanel() const { return FVariantPanel; }
 
     // Shows or hides the raw-data block for the current format and fills it (construction, filter
     // change, name edit, list selection).
@@ -151,7 +150,6 @@ public:
     int StartedWorkerCount() const { return FStartedWorkers; }
     bool HasWorkers() const { return !FWorkers.empty(); }
     const TOrvFilePreviewModel* DisplayedPreview() const { return FDisplayedPreview.get(); }
-    int PreviewPageIndex() const { return FPreviewPageIndex; }
     // For tests: the shown picture as it came, before it is fitted to its box (null when none), and
     // the information lines.
     QImage PreviewPicture() const;

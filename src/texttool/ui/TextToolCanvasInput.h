@@ -51,6 +51,7 @@ public:
     TQtTextToolTextInput(const TQtTextToolTextInput&) = delete;
     TQtTextToolTextInput& operator=(const TQtTextToolTextInput&) = delete;
 
+    // A seam for tests, which type into the memo.
     TTextToolCanvasInputMemo* Memo() const { return FMemo.data(); }
 
     std::u16string Text() const override;
@@ -74,8 +75,6 @@ public:
 
     void Start(int AInterval) override;
     void Stop() override;
-    bool Running() const override { return FTimer.isActive(); }
-    int Interval() const { return FTimer.interval(); }
 
 private:
     QTimer FTimer;

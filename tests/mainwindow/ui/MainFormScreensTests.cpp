@@ -579,9 +579,9 @@ TEST_F(MainFormScreensTest, TheLayoutViewDrawsTheDliMarkersPmgSoloAndADraggedGui
             pmg.Players()[i].fill(0xFF);
         }
         const QImage both = shown();
-        Form->PmgCoordinator().Workspace().SetSoloMode(true);
+        Form->PmgCoordinator().ToggleSolo();
         const QImage solo = shown();
-        Form->PmgCoordinator().Workspace().SetSoloMode(false);
+        Form->PmgCoordinator().ToggleSolo();
         pmg.Players()[1].fill(0);
         EXPECT_NE(solo, both);
         EXPECT_EQ(solo, shown()) << "the active player alone";
