@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/FontFamilies.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppFontBackend.h"
 #include "platform/qt/AppMessageBox.h"
@@ -639,15 +640,16 @@ bool ShowSettingsDialog(QWidget* AOwner, const TSettingsDialogServices& AService
                 colorsRead = false;
             }
         }
-        if (!colorsRead) continue;
-        if (ALiveProfiles != nullptr) {
-            std::string error;
-            if (!shortcuts->WorkingProfiles().Save(error)) {
-                ShowError(AppTextFmt("settings.shortcuts.save_error", "Nie mozna zapisac profili skrotow: %s", {error}));
-                continue;
-            }
-        }
-        break;
+        if (colorsRead) break;
+    }
+
+    if (ALiveProfiles != nullptr) {
+        // Profiles that cannot be stored are kept for the run like the other settings, and told as
+        // the settings file's troubles are: once, with the file and the reason. The window cannot
+        // mend a folder that refuses, so showing it again would only lose the change.
+        std::string error;
+        std::filesystem::path failedFile;
+        if (!shortcuts->WorkingProfiles().Save(error, failedFile)) ReportSettingsTrouble({failedFile, error});
     }
 
     if (ALiveProfiles != nullptr) ALiveProfiles->Assign(&shortcuts->WorkingProfiles());
