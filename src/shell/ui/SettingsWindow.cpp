@@ -224,6 +224,11 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
         FillSwatch(swatch, color);
         auto* edit = Named(form, page, new QLineEdit(ToQString(ColorToSettingsText(color)), page), RowName(row, "ColorEdit"));
         edit->setGeometry(182, 225 + y, 112, 22);
+        // The swatch shows what OK would take; a text that does not read (yet) leaves the last one.
+        GuardedConnect(edit, &QLineEdit::textChanged, swatch, [swatch](const QString& AText) {
+            TColor typed = 0;
+            if (ParseColorText(AText.toStdString(), typed)) FillSwatch(swatch, typed);
+        });
         QPushButton* button = NewButton(form, page, RowName(row, "ColorButton"),
                                         AppText("settings.general.choose_color", "Wybierz"), 306, 223 + y, 80, 26);
         SetComponentTag(button, i);
@@ -317,7 +322,6 @@ void TSettingsDialogController::ColorButtonClick(QPushButton* AButton)
     QString base = AButton->objectName();
     if (base.endsWith(QStringLiteral("Button"))) base.chop(6);
     auto* edit = FForm.findChild<QLineEdit*>(base + QStringLiteral("Edit"));
-    auto* panel = FForm.findChild<QFrame*>(base + QStringLiteral("Panel"));
     if (edit == nullptr) return;
     TColor color = 0xFFFFFF;
     if (!ParseColorText(edit->text().toStdString(), color)) color = 0xFFFFFF;
@@ -326,8 +330,8 @@ void TSettingsDialogController::ColorButtonClick(QPushButton* AButton)
     const QColor chosen = dialog.currentColor();
     const TColor value = RGBToColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
                                     static_cast<std::uint8_t>(chosen.blue()));
+    // The swatch follows the edit.
     edit->setText(ToQString(ColorToSettingsText(value)));
-    if (panel != nullptr) FillSwatch(panel, value);
 }
 
 void TSettingsDialogController::EditTextsClick() { ShowAllAppTexts(&FForm, FServices.TextFiles); }

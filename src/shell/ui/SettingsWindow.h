@@ -61,7 +61,8 @@ public:
     // Style files cannot be read on this platform: a chosen file is refused with the invalid-file
     // box, and the style choice stays as it was.
     void LoadStyleButtonClick();
-    // The button's row: its edit and swatch are named like the button with "Edit" and "Panel".
+    // The button's row: its edit and swatch are named like the button with "Edit" and "Panel". The
+    // swatch follows the edit, whoever writes it.
     void ColorButtonClick(QPushButton* AButton);
     void EditTextsClick();
 

@@ -10,8 +10,10 @@
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -223,6 +225,55 @@ TEST_F(SettingsWindow, ABadColourIsToldAndTheWindowComesBackWithEveryEditKept)
     expected.MouseWheelZoom = false;
     expected.AppFontName = values.AppFontName; // whatever fonts this machine has
     EXPECT_EQ(values, expected);
+}
+
+// The colour the swatch shows, read from its painting.
+std::string SwatchColour(QWidget& AForm, const char* AName)
+{
+    auto* swatch = AForm.findChild<QFrame*>(QString::fromLatin1(AName));
+    if (swatch == nullptr) {
+        ADD_FAILURE() << AName;
+        return {};
+    }
+    return swatch->grab().toImage().pixelColor(swatch->rect().center()).name().toStdString();
+}
+
+TEST_F(SettingsWindow, TheSwatchFollowsTheColourTypedOrChosen)
+{
+    struct TCase {
+        const char* Typed;
+        QColor Shown;
+        std::string Name() const { return Shown.name().toStdString(); }
+    };
+    const TCase cases[] = {
+        {"$000000FF", QColor(255, 0, 0)},
+        {"#00FF00", QColor(0, 255, 0)},
+        {"0x00FF0000", QColor(0, 0, 255)},
+        {"$00FF", QColor(255, 0, 0)},
+        {"", QColor(255, 0, 0)}, // no colour: the last one that read
+        {"zz", QColor(255, 0, 0)},
+        {" 65280 ", QColor(0, 255, 0)},
+    };
+    TEditorSettingsValues values = InitialValues();
+    Run(values, {[&cases](QWidget& form) {
+                     const std::string pixelGrid = SwatchColour(form, "SettingsPixelGridColorPanel");
+                     EXPECT_EQ(SwatchColour(form, "SettingsSelectionColorPanel"), "#ffff00");
+                     for (const TCase& c : cases) {
+                         Type(form, "SettingsSelectionColorEdit", c.Typed);
+                         EXPECT_EQ(SwatchColour(form, "SettingsSelectionColorPanel"), c.Name()) << c.Typed;
+                     }
+                     EXPECT_EQ(SwatchColour(form, "SettingsPixelGridColorPanel"), pixelGrid);
+                     Click(form, "SettingsSelectionColorButton");
+                     EXPECT_EQ(Text(form, "SettingsSelectionColorEdit"), "$00030201");
+                     EXPECT_EQ(SwatchColour(form, "SettingsSelectionColorPanel"), "#010203");
+                     Click(form, "SettingsCancelButton");
+                 },
+                 [](QWidget& dialog) {
+                     auto* colours = qobject_cast<QColorDialog*>(&dialog);
+                     ASSERT_NE(colours, nullptr) << dialog.objectName().toStdString();
+                     colours->setCurrentColor(QColor(1, 2, 3));
+                     colours->accept();
+                 }});
 }
 
 // Style files cannot be read here: a chosen one is refused by name and the style stays.
