@@ -141,13 +141,17 @@ private:
         // height or so is kept free for it.
         const QRect area = AreaOf(*this);
         const int tallest = area.height() - 2 * metrics.height() - 16;
+        bool cut = false;
         for (int lines = std::max((tallest - (height() - label->height())) / metrics.lineSpacing(), 1);
              area.isValid() && sizeHint().height() > tallest && lines > 0; lines = lines * 3 / 4) {
             breakable = BreakablePieces(ElidedPieces(whole, metrics, room * lines), metrics, room);
             setText(breakable);
             layout()->activate();
             adjustSize();
+            cut = true;
         }
+        // Placed while it was taller.
+        if (cut) adjustPosition(parentWidget());
     }
 
     bool FBreaking = false;
