@@ -174,8 +174,11 @@ std::optional<QPoint> ServerFramePosition(const QWidget& AWindow)
 {
     const std::optional<QPoint> client = ServerWindowPosition(AWindow);
     if (!client) return std::nullopt;
+    // The frame in server pixels, the place in Qt's logical ones.
     const QMargins frame = ServerWindowFrame(AWindow).value_or(QMargins());
-    return *client - QPoint(frame.left(), frame.top());
+    const QWindow* handle = AWindow.window()->windowHandle();
+    const qreal ratio = handle != nullptr ? handle->devicePixelRatio() : 1.0;
+    return *client - QPoint(qRound(frame.left() / ratio), qRound(frame.top() / ratio));
 }
 
 QPoint SyncWindowPositionWithServer(QWidget& AWindow)

@@ -19,8 +19,9 @@ std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow);
 // without a window manager or before it framed the window. Qt keeps the frame it saw first.
 std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow);
 
-// The server's place of the window's frame: the client area's less the frame the window manager
-// drew; none off X11 or before the window exists. Qt's own may hold a frame of before.
+// The server's place of the window's frame, in Qt's logical pixels: the client area's less the
+// frame the window manager drew; none off X11 or before the window exists. Qt's own may hold a
+// frame of before.
 std::optional<QPoint> ServerFramePosition(const QWidget& AWindow);
 
 // Where the window stands in the server's stacking order of the screen's top-level windows, 0 the
