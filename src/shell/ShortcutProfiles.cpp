@@ -477,39 +477,47 @@ bool TShortcutProfileManager::Load(std::string_view activeId, std::string& warni
 
 bool TShortcutProfileManager::Save(std::string& error)
 {
+    std::filesystem::path failedFile;
+    return Save(error, failedFile);
+}
+
+bool TShortcutProfileManager::Save(std::string& error, std::filesystem::path& AFailedFile)
+{
     error.clear();
-    if (!EnsureFolder(FDirectory)) {
-        error = AppMessageText("Nie mozna utworzyc katalogu profili.");
-        return false;
-    }
+    AFailedFile.clear();
     // All profiles are replaced as one set: a failure leaves every file as it was. The failing
     // profile's name leads the message.
     TAtomicFileGroup files;
     std::map<std::filesystem::path, std::string> names;
-    auto fail = [&error](const std::string& name, const std::exception& failure) {
-        error = name + ": " + ErrorMessage(failure);
+    auto fail = [&](const std::filesystem::path& file, const std::exception& failure) {
+        AFailedFile = file;
+        error = names[file] + ": " + ErrorMessage(failure);
         return false;
     };
     for (const auto& profile : FProfiles) {
         if (profile->ReadOnly())
             continue;
         const std::filesystem::path file = FDirectory / (profile->Id() + ".json");
+        names[file] = profile->Name();
         try {
+            // Named with the folder and the system's reason: the person may have to mend it.
+            CreateFolderOfFile(file);
             files.Stage(file, ProfileFileBytes(*profile));
         } catch (const std::exception& failure) {
-            return fail(profile->Name(), failure);
+            return fail(file, failure);
         }
-        names[file] = profile->Name();
     }
     try {
         files.Commit();
     } catch (const std::exception& failure) {
-        return fail(names[files.FailedTarget()], failure);
+        return fail(files.FailedTarget(), failure);
     }
     for (const std::string& id : FDeletedProfileIds) {
+        const std::filesystem::path file = FDirectory / (id + ".json");
         std::error_code ec;
-        std::filesystem::remove(FDirectory / (id + ".json"), ec);
+        std::filesystem::remove(file, ec);
         if (ec) {
+            AFailedFile = file;
             error = ec.message();
             return false;
         }

@@ -101,8 +101,10 @@ public:
     // Rereads the folder. Files that fail are skipped with one warning line each (result false).
     bool Load(std::string_view activeId, std::string& warning);
     // Writes every user profile as one set (a failure leaves every file as it was and names the
-    // profile), then deletes the files of deleted profiles.
+    // profile), then deletes the files of deleted profiles. On failure AFailedFile is the file that
+    // could not be written or deleted (a profile's file when the folder could not be made).
     bool Save(std::string& error);
+    bool Save(std::string& error, std::filesystem::path& AFailedFile);
 
 private:
     struct TCaseInsensitiveLess {

@@ -3,9 +3,11 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/TextFiles.h"
+#include "shell/RetroLook.h"
 #include "shell/ShellText.h"
 #include "shell/ShortcutProfiles.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace orvik::shortcut_settings_rules_cpp {
@@ -75,6 +77,21 @@ std::vector<TShortcutCategoryRows> BuildShortcutActionTree(const TShortcutProfil
         tree[index].Actions.push_back(std::move(row));
     }
     return tree;
+}
+
+TShortcutRowColors ShortcutRowColors(bool AStyled, TColor ABackground, TColor AText, TColor ASeparator)
+{
+    TShortcutRowColors colors{ABackground, AText, ASeparator};
+    if (!AStyled) return colors;
+    const int background = ColorLuma(ABackground);
+    if (std::abs(ColorLuma(AText) - background) < 72) colors.Text = background < 128 ? 0xFFFFFF : 0x000000;
+    if (std::abs(ColorLuma(ASeparator) - background) <= 36) {
+        const auto mean = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a + b) / 2); };
+        colors.Separator = RGBToColor(mean(ColorRed(ABackground), ColorRed(colors.Text)),
+                                      mean(ColorGreen(ABackground), ColorGreen(colors.Text)),
+                                      mean(ColorBlue(ABackground), ColorBlue(colors.Text)));
+    }
+    return colors;
 }
 
 TShortcutCaptureRefusal CheckCapturedShortcut(TShortcutAction action, const TShortcutBinding& binding)

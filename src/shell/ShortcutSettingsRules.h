@@ -2,6 +2,7 @@
 // The rules behind the shortcuts page of the settings window, apart from its controls: the
 // filtered list of actions by category, which captured keys an action may take, and moving a key
 // from the actions that hold it.
+#include "platform/Color.h"
 #include "shell/KeyboardShortcuts.h"
 
 #include <functional>
@@ -32,6 +33,20 @@ struct TShortcutCategoryRows {
 // listed action). A filter, trimmed, keeps the actions whose category, name or bindings contain it
 // without regard to case.
 std::vector<TShortcutCategoryRows> BuildShortcutActionTree(const TShortcutProfile* profile, std::string_view filter);
+
+// The colours of an action row in the list: its background, its texts and the line between the
+// name and the keys.
+struct TShortcutRowColors {
+    TColor Background = 0;
+    TColor Text = 0;
+    TColor Separator = 0;
+    bool operator==(const TShortcutRowColors&) const = default;
+};
+// A style's colours may leave the texts unreadable on its rows: under a visual style a text too near
+// its background in luminance becomes white on a dark row or black on a light one, and the
+// separator (the style's disabled text colour) too near the background becomes the mean of
+// background and text. Without a style the colours stay as given (ASeparator: the button shadow).
+TShortcutRowColors ShortcutRowColors(bool AStyled, TColor ABackground, TColor AText, TColor ASeparator);
 
 enum class TShortcutCaptureRefusal : std::uint8_t { scrNone, scrHoldNeedsModifier, scrReserved };
 // A held action works only with Shift, Ctrl or Alt; the system's own combinations are never taken.

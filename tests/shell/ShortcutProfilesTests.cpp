@@ -407,10 +407,14 @@ TEST(ShortcutProfileManager, SaveFailuresAreReported)
     test::TTestFolder folder;
     const auto blocker = folder.Write("blocker", "a file, not a folder");
     TShortcutProfileManager manager((blocker / "profiles").string());
-    manager.CreateProfile("Jeden", nullptr);
     std::string error;
-    EXPECT_FALSE(manager.Save(error));
-    EXPECT_EQ(error, "Nie mozna utworzyc katalogu profili.");
+    std::filesystem::path failed;
+    // Nothing to write needs no folder.
+    EXPECT_TRUE(manager.Save(error, failed)) << error;
+    manager.CreateProfile("Jeden", nullptr);
+    EXPECT_FALSE(manager.Save(error, failed));
+    EXPECT_EQ(error, "Jeden: Nie mozna utworzyc katalogu \"" + (blocker / "profiles").string() + "\": Not a directory");
+    EXPECT_EQ(failed, blocker / "profiles" / "jeden.json");
 
     TShortcutProfile profile("p", "P", true);
     EXPECT_FALSE(profile.SaveToFile(blocker / "p.json", error));
@@ -421,8 +425,9 @@ TEST(ShortcutProfileManager, SaveFailuresAreReported)
     second.CreateProfile("Zajety", nullptr);
     std::filesystem::create_directory(folder.Path() / "zajety.json");
     std::filesystem::create_directory(folder.Path() / "zajety.json" / "inside");
-    EXPECT_FALSE(second.Save(error));
+    EXPECT_FALSE(second.Save(error, failed));
     EXPECT_EQ(error.substr(0, 8), "Zajety: ");
+    EXPECT_EQ(failed, folder.Path() / "zajety.json");
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "zajety.json" / "inside"));
 }
 

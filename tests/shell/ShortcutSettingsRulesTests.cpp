@@ -164,5 +164,29 @@ TEST(ShortcutSettingsRules, AProfileNameIsTakenTrimmedInAnyCaseExceptByTheProfil
     EXPECT_FALSE(ShortcutProfileNameTaken(profiles, "Inny"));
 }
 
+// Colours as $00BBGGRR; greys have their own level as luminance.
+TEST(ShortcutSettingsRules, AStylesRowTextAndSeparatorStandOutFromTheRow)
+{
+    struct TCase {
+        const char* Name;
+        bool Styled;
+        TColor Background, Text, Separator;
+        TShortcutRowColors Shown;
+    };
+    const TCase cases[] = {
+        {"without a style nothing changes", false, 0x303030, 0x303030, 0x303030, {0x303030, 0x303030, 0x303030}},
+        {"71 apart on a dark row: white", true, 0x303030, 0x777777, 0x808080, {0x303030, 0xFFFFFF, 0x808080}},
+        {"72 apart: kept", true, 0x303030, 0x787878, 0x808080, {0x303030, 0x787878, 0x808080}},
+        {"on a light row: black, and the separator the mean", true, 0xFFFFFF, 0xC0C0C0, 0xDDDDDD,
+         {0xFFFFFF, 0x000000, 0x7F7F7F}},
+        {"a row of luminance 128 counts as light", true, 0x808080, 0x808080, 0x808080, {0x808080, 0x000000, 0x404040}},
+        {"a separator 36 from the row is too near", true, 0x000000, 0xFFFFFF, 0x242424, {0x000000, 0xFFFFFF, 0x7F7F7F}},
+        {"37 is not", true, 0x000000, 0xFFFFFF, 0x252525, {0x000000, 0xFFFFFF, 0x252525}},
+        {"colours by luminance, the mean by channel", true, 0xFF0000, 0x0000FF, 0x000040, {0xFF0000, 0xFFFFFF, 0xFF7F7F}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ShortcutRowColors(c.Styled, c.Background, c.Text, c.Separator), c.Shown) << c.Name;
+}
+
 } // namespace
 } // namespace orvik::shortcut_settings_rules_tests

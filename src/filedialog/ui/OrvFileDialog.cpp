@@ -53,6 +53,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -389,6 +390,8 @@ void TOrvFileDialogController::BuildNavigationPanel(QWidget* APanel)
     FPathEdit = new QLineEdit(APanel);
     FPathEdit->setObjectName(QStringLiteral("OrvFileDialogPathEdit"));
     FPathEdit->setGeometry(PathEditLeft, 9, 600, 24);
+    // A path is kept as typed or pasted, however long: cut short, it would name another file.
+    FPathEdit->setMaxLength(std::numeric_limits<int>::max());
     ApplyRetroControlStyle(FPathEdit);
 
     FViewCombo = new QComboBox(APanel);
@@ -409,6 +412,8 @@ void TOrvFileDialogController::BuildCommandPanel(QWidget* APanel)
     nameLabel->setFixedWidth(102);
     FFileNameEdit = new QLineEdit(APanel);
     FFileNameEdit->setObjectName(QStringLiteral("OrvFileDialogFileNameEdit"));
+    // The same for a name; the file system tells what it cannot take.
+    FFileNameEdit->setMaxLength(std::numeric_limits<int>::max());
     auto* typeLabel = new QLabel(Q(AppText("file_dialog.file_type", "Typ pliku")), APanel);
     typeLabel->setObjectName(QStringLiteral("OrvFileDialogFileTypeLabel"));
     FFileTypeCombo = new QComboBox(APanel);

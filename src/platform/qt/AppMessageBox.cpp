@@ -14,10 +14,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <exception>
 
@@ -47,40 +49,60 @@ constexpr TButtonMap ButtonMaps[] = {
     {TMsgDlgBtn::mbClose, QMessageBox::Close, mrClose},
 };
 
-// A zero-width space between the characters of every piece (between blanks) wider than AWidth:
-// places where the label may break it.
-QString BreakablePieces(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+// The text with each piece (between blanks) given to AChange; the blanks stay as they are.
+template <typename TChange>
+QString ChangePieces(const QString& AText, TChange AChange)
 {
     static const QRegularExpression blanks(QStringLiteral("(\\s+)"));
     QString result;
     qsizetype from = 0;
-    const auto addPiece = [&](qsizetype AEnd) {
-        const QString piece = AText.mid(from, AEnd - from);
-        if (AMetrics.horizontalAdvance(piece) <= AWidth) {
-            result += piece;
-            return;
-        }
-        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, piece);
-        qsizetype start = 0;
-        for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
-            if (start > 0) result += QChar(0x200B);
-            result += piece.mid(start, next - start);
-            start = next;
-        }
-    };
     for (QRegularExpressionMatchIterator it = blanks.globalMatch(AText); it.hasNext();) {
         const QRegularExpressionMatch blank = it.next();
-        addPiece(blank.capturedStart());
+        result += AChange(AText.mid(from, blank.capturedStart() - from));
         result += blank.captured();
         from = blank.capturedEnd();
     }
-    addPiece(AText.size());
+    result += AChange(AText.mid(from));
     return result;
+}
+
+// A zero-width space between the characters of every piece wider than AWidth: places where the
+// label may break it.
+QString BreakablePieces(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    return ChangePieces(AText, [&](const QString& APiece) {
+        if (AMetrics.horizontalAdvance(APiece) <= AWidth) return APiece;
+        QString result;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, APiece);
+        qsizetype start = 0;
+        for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+            if (start > 0) result += QChar(0x200B);
+            result += APiece.mid(start, next - start);
+            start = next;
+        }
+        return result;
+    });
+}
+
+// Every piece wider than AWidth cut in its middle to that width: a name's beginning and end tell
+// more than either alone. The words of a reason are never that wide.
+QString ElidedPieces(const QString& AText, const QFontMetrics& AMetrics, int AWidth)
+{
+    return ChangePieces(AText, [&](const QString& APiece) {
+        return AMetrics.horizontalAdvance(APiece) <= AWidth ? APiece : AMetrics.elidedText(APiece, Qt::ElideMiddle, AWidth);
+    });
+}
+
+QRect AreaOf(const QWidget& AWidget)
+{
+    const QScreen* screen = AWidget.screen() != nullptr ? AWidget.screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
 // Qt's box wraps its label at blanks only: a piece wider than the box may grow (a long path or
 // file name) ran off it. When the label, laid out, is narrower than its widest piece, the box takes
-// its text again, breakable inside such pieces, and is sized anew.
+// its text again, breakable inside such pieces, and is sized anew. A box that grows taller than
+// its screen then has its widest pieces cut in their middle until it fits.
 class TWrappingMessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -108,9 +130,28 @@ private:
         layout()->activate();
         if (label->minimumSizeHint().width() <= label->width()) return;
         // A little room for the label's own margins.
-        const int room = label->contentsRect().width() - 2 * label->fontMetrics().averageCharWidth();
-        const QString breakable = BreakablePieces(text(), label->fontMetrics(), std::max(room, 1));
-        if (breakable != text()) setText(breakable);
+        const QFontMetrics metrics = label->fontMetrics();
+        const int room = std::max(label->contentsRect().width() - 2 * metrics.averageCharWidth(), 1);
+        const QString whole = text();
+        QString breakable = BreakablePieces(whole, metrics, room);
+        if (breakable == whole) return;
+        setText(breakable);
+        layout()->activate();
+        // The frame a window manager adds is not known before the box is framed: a title bar's
+        // height or so is kept free for it.
+        const QRect area = AreaOf(*this);
+        const int tallest = area.height() - 2 * metrics.height() - 16;
+        bool cut = false;
+        for (int lines = std::max((tallest - (height() - label->height())) / metrics.lineSpacing(), 1);
+             area.isValid() && sizeHint().height() > tallest && lines > 0; lines = lines * 3 / 4) {
+            breakable = BreakablePieces(ElidedPieces(whole, metrics, room * lines), metrics, room);
+            setText(breakable);
+            layout()->activate();
+            adjustSize();
+            cut = true;
+        }
+        // Placed while it was taller.
+        if (cut) adjustPosition(parentWidget());
     }
 
     bool FBreaking = false;
@@ -163,7 +204,16 @@ TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* par
     box.setIcon(AppMessageBoxIcon(message.DialogType));
     box.setWindowTitle(AppMessageBoxCaption(message.DialogType));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(message.Text));
+    // No piece longer than the whole screen could show reaches the label, which would lay out
+    // every character of a name of any length first.
+    QString text = QString::fromStdString(message.Text);
+    if (const QRect area = AreaOf(box); area.isValid()) {
+        const QFontMetrics metrics = box.fontMetrics();
+        const qint64 screenful = qint64(area.width()) * (area.height() / std::max(metrics.lineSpacing(), 1));
+        const int longest = static_cast<int>(std::min<qint64>(screenful, std::numeric_limits<int>::max() / 2));
+        if (text.size() > longest / std::max(metrics.averageCharWidth(), 1)) text = ElidedPieces(text, metrics, longest);
+    }
+    box.setText(text);
 
     TMsgDlgButtons buttons = message.Buttons.IsEmpty() ? TMsgDlgButtons{TMsgDlgBtn::mbOK} : message.Buttons;
     for (const TButtonMap& map : ButtonMaps) {

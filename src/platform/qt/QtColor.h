@@ -7,5 +7,11 @@
 namespace orvik {
 
 inline QColor ToQColor(TColor c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
+// The alpha is dropped.
+inline TColor FromQColor(const QColor& c)
+{
+    return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                      static_cast<std::uint8_t>(c.blue()));
+}
 
 } // namespace orvik

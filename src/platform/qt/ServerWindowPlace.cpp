@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,6 +19,17 @@
 
 namespace orvik::server_window_place_cpp {
 namespace {
+
+// The timer that waits to give a frameless window its place, and its property holding that place.
+constexpr const char* FramelessPlaceName = "orvikFramelessPlace";
+
+// Its own handler may be running: it goes later, and is no longer found at once.
+void Done(QTimer* APoll)
+{
+    APoll->stop();
+    APoll->setObjectName(QString());
+    APoll->deleteLater();
+}
 
 // Watches the whole application: popups as they show, windows as they are activated.
 class TPopupPlaceKeeper final : public QObject {
@@ -158,6 +170,17 @@ bool ServerWindowCovered(const QWidget& AWindow)
     return false;
 }
 
+std::optional<QPoint> ServerFramePosition(const QWidget& AWindow)
+{
+    const std::optional<QPoint> client = ServerWindowPosition(AWindow);
+    if (!client) return std::nullopt;
+    // The frame in server pixels, the place in Qt's logical ones.
+    const QMargins frame = ServerWindowFrame(AWindow).value_or(QMargins());
+    const QWindow* handle = AWindow.window()->windowHandle();
+    const qreal ratio = handle != nullptr ? handle->devicePixelRatio() : 1.0;
+    return *client - QPoint(qRound(frame.left() / ratio), qRound(frame.top() / ratio));
+}
+
 QPoint SyncWindowPositionWithServer(QWidget& AWindow)
 {
     QWidget* window = AWindow.window();
@@ -170,6 +193,48 @@ QPoint SyncWindowPositionWithServer(QWidget& AWindow)
     // takes it over at once.
     if (!off.isNull()) handle->setPosition(*server);
     return off;
+}
+
+void PutFramelessWindowAt(QWidget& AWindow, QPoint APlace)
+{
+    using namespace server_window_place_cpp;
+    if (!ServerWindowPosition(AWindow).has_value()) return;
+    if (auto* pending = AWindow.findChild<QTimer*>(FramelessPlaceName, Qt::FindDirectChildrenOnly)) Done(pending);
+    constexpr int PollMs = 10;
+    constexpr int WaitMs = 1000;
+    auto* poll = new QTimer(&AWindow);
+    poll->setObjectName(FramelessPlaceName);
+    poll->setProperty(FramelessPlaceName, APlace);
+    poll->setInterval(PollMs);
+    QPointer<QWidget> window(&AWindow);
+    GuardedConnect(poll, &QTimer::timeout, poll, [poll, window, APlace, rounds = 0]() mutable {
+        const bool late = ++rounds * PollMs >= WaitMs;
+        if (!window || !window->isVisible() || !window->windowFlags().testFlag(Qt::FramelessWindowHint) || late) {
+            Done(poll);
+            return;
+        }
+        QWindow* handle = window->windowHandle();
+        const std::optional<QPoint> place = ServerWindowPosition(*window);
+        // Until the window manager has shown the window without its frame.
+        if (handle == nullptr || !handle->isExposed() || !place ||
+            !ServerWindowFrame(*window).value_or(QMargins()).isNull())
+            return;
+        if (*place != APlace) {
+            // Qt may still believe the place it asked for, and would not ask again.
+            SyncWindowPositionWithServer(*window);
+            handle->setPosition(APlace);
+        }
+        Done(poll);
+    });
+    poll->start();
+}
+
+std::optional<QPoint> PendingFramelessPlace(const QWidget& AWindow)
+{
+    using namespace server_window_place_cpp;
+    const auto* poll = AWindow.findChild<QTimer*>(FramelessPlaceName, Qt::FindDirectChildrenOnly);
+    if (poll == nullptr) return std::nullopt;
+    return poll->property(FramelessPlaceName).toPoint();
 }
 
 void KeepPopupsAtTheirOwners()

@@ -19,6 +19,11 @@ std::optional<QPoint> ServerWindowPosition(const QWidget& AWindow);
 // without a window manager or before it framed the window. Qt keeps the frame it saw first.
 std::optional<QMargins> ServerWindowFrame(const QWidget& AWindow);
 
+// The server's place of the window's frame, in Qt's logical pixels: the client area's less the
+// frame the window manager drew; none off X11 or before the window exists. Qt's own may hold a
+// frame of before.
+std::optional<QPoint> ServerFramePosition(const QWidget& AWindow);
+
 // Where the window stands in the server's stacking order of the screen's top-level windows, 0 the
 // lowest (a window manager's frame stands for the window in it); none off X11 or while the window
 // is not on the server.
@@ -31,6 +36,13 @@ bool ServerWindowCovered(const QWidget& AWindow);
 // Tells Qt the server's place of the top-level window when it believes another one; returns how
 // far Qt was off (zero when it was right, or off X11).
 QPoint SyncWindowPositionWithServer(QWidget& AWindow);
+
+// Puts the frameless window's corner at APlace once the server shows it without a frame. A window
+// manager that takes its frame away leaves the window where its client area was, whatever Qt asked
+// for. Nothing off X11, where the window is where Qt put it; given up after a second.
+void PutFramelessWindowAt(QWidget& AWindow, QPoint APlace);
+// The place PutFramelessWindowAt has yet to give the window; none when it has nothing to do.
+std::optional<QPoint> PendingFramelessPlace(const QWidget& AWindow);
 
 // From now on, every popup list and menu is moved by how far Qt was off about its owner's window
 // when it opens, and windows are checked when activated. Installed once; does nothing off X11.

@@ -3,6 +3,7 @@
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/FontFamilies.h"
+#include "platform/SettingsStore.h"
 #include "platform/qt/AppEvents.h"
 #include "platform/qt/AppFontBackend.h"
 #include "platform/qt/AppMessageBox.h"
@@ -24,6 +25,7 @@
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/VisualStyles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -32,8 +34,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -223,12 +227,73 @@ void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices
         FillSwatch(swatch, color);
         auto* edit = Named(form, page, new QLineEdit(ToQString(ColorToSettingsText(color)), page), RowName(row, "ColorEdit"));
         edit->setGeometry(182, 225 + y, 112, 22);
+        // The swatch shows what OK would take; a text that does not read (yet) leaves the last one.
+        GuardedConnect(edit, &QLineEdit::textChanged, swatch, [swatch](const QString& AText) {
+            TColor typed = 0;
+            if (ParseColorText(AText.toStdString(), typed)) FillSwatch(swatch, typed);
+        });
         QPushButton* button = NewButton(form, page, RowName(row, "ColorButton"),
                                         AppText("settings.general.choose_color", "Wybierz"), 306, 223 + y, 80, 26);
         SetComponentTag(button, i);
         GuardedConnect(button, &QPushButton::clicked, controller, [controller, button] { controller->ColorButtonClick(button); });
     }
 }
+
+// An action row spans the tree: its name, a drawn line, its keys right-aligned in a column of their
+// own. Category rows are the tree's.
+class TShortcutRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    try {
+        if (!AIndex.parent().isValid()) return QStyledItemDelegate::paint(APainter, AOption, AIndex);
+        constexpr int Margin = 7;
+        constexpr int MinimumNameWidth = 80;
+        const QPalette& palette = AOption.palette;
+        const bool enabled = (AOption.state & QStyle::State_Enabled) != 0;
+        const bool selected = (AOption.state & QStyle::State_Selected) != 0;
+        const QPalette::ColorGroup group =
+            !enabled ? QPalette::Disabled
+                     : ((AOption.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive);
+        const bool styled = IsRetroStyleActive();
+        const QColor background = palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        const QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor separator = styled ? palette.color(QPalette::Disabled, QPalette::Text) : palette.color(group, QPalette::Dark);
+        const TShortcutRowColors colors =
+            ShortcutRowColors(styled, FromQColor(background), FromQColor(text), FromQColor(separator));
+
+        const QRect row = AOption.rect;
+        const int right = row.left() + row.width();
+        const int separatorX = std::max(right - ColumnRightWidth, row.left() + MinimumNameWidth);
+        APainter->save();
+        APainter->fillRect(row, ToQColor(colors.Background));
+        APainter->setFont(AOption.font);
+        APainter->setPen(ToQColor(colors.Text));
+        const QFontMetrics metrics(AOption.font);
+        const QRect name(row.left() + Margin, row.top(), separatorX - Margin - (row.left() + Margin), row.height());
+        APainter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                           metrics.elidedText(AIndex.data().toString(), Qt::ElideRight, std::max(name.width(), 0)));
+        const QRect keys(separatorX + Margin, row.top(), right - Margin - (separatorX + Margin), row.height());
+        APainter->drawText(keys, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                           metrics.elidedText(AIndex.siblingAtColumn(1).data().toString(), Qt::ElideRight,
+                                              std::max(keys.width(), 0)));
+        APainter->setPen(ToQColor(colors.Separator));
+        APainter->drawLine(separatorX, row.top() + 2, separatorX, row.top() + row.height() - 3);
+        if ((AOption.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(AOption);
+            focus.rect = row;
+            focus.backgroundColor = ToQColor(colors.Background);
+            const QWidget* widget = AOption.widget;
+            QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, APainter, widget);
+        }
+        APainter->restore();
+    } catch (const std::exception& error) {
+        ReportHandlerError(parent(), error);
+    }
+};
 
 void BuildShortcutsTab(QDialog* form, QWidget* page, TShortcutSettingsController* controller)
 {
@@ -263,6 +328,7 @@ void BuildShortcutsTab(QDialog* form, QWidget* page, TShortcutSettingsController
     tree->setRootIsDecorated(true);
     tree->setUniformRowHeights(true);
     tree->setAllColumnsShowFocus(true);
+    tree->setItemDelegate(new TShortcutRowDelegate(tree));
     // The rows are the program's own texts, localised where they are made.
     ExcludeFromLocalization(tree);
 
@@ -316,17 +382,14 @@ void TSettingsDialogController::ColorButtonClick(QPushButton* AButton)
     QString base = AButton->objectName();
     if (base.endsWith(QStringLiteral("Button"))) base.chop(6);
     auto* edit = FForm.findChild<QLineEdit*>(base + QStringLiteral("Edit"));
-    auto* panel = FForm.findChild<QFrame*>(base + QStringLiteral("Panel"));
     if (edit == nullptr) return;
     TColor color = 0xFFFFFF;
     if (!ParseColorText(edit->text().toStdString(), color)) color = 0xFFFFFF;
     QColorDialog dialog(ToQColor(color), &FForm);
     if (ExecModal(dialog) != mrOk) return;
-    const QColor chosen = dialog.currentColor();
-    const TColor value = RGBToColor(static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
-                                    static_cast<std::uint8_t>(chosen.blue()));
+    const TColor value = FromQColor(dialog.currentColor());
+    // The swatch follows the edit.
     edit->setText(ToQString(ColorToSettingsText(value)));
-    if (panel != nullptr) FillSwatch(panel, value);
 }
 
 void TSettingsDialogController::EditTextsClick() { ShowAllAppTexts(&FForm, FServices.TextFiles); }
@@ -421,9 +484,10 @@ void TShortcutSettingsController::RefreshActions()
             auto* item = new QTreeWidgetItem(node, {ToQString(row.Name), ToQString(row.Bindings)});
             const int data = static_cast<int>(row.Action) + 1;
             item->setData(0, Qt::UserRole, data);
+            // The keys stay in their column, right-aligned, for the delegate, which draws them there.
+            item->setFirstColumnSpanned(true);
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-            item->setToolTip(0, ToQString(row.Name));
-            item->setToolTip(1, ToQString(row.Bindings));
+            item->setToolTip(0, ToQString(row.Name + "\n" + row.Bindings));
             if (hadSelection && data == static_cast<int>(selected) + 1) reselect = item;
             if (data == topAction) scrollTo = item;
         }
@@ -639,15 +703,16 @@ bool ShowSettingsDialog(QWidget* AOwner, const TSettingsDialogServices& AService
                 colorsRead = false;
             }
         }
-        if (!colorsRead) continue;
-        if (ALiveProfiles != nullptr) {
-            std::string error;
-            if (!shortcuts->WorkingProfiles().Save(error)) {
-                ShowError(AppTextFmt("settings.shortcuts.save_error", "Nie mozna zapisac profili skrotow: %s", {error}));
-                continue;
-            }
-        }
-        break;
+        if (colorsRead) break;
+    }
+
+    if (ALiveProfiles != nullptr) {
+        // Profiles that cannot be stored are kept for the run like the other settings, and told as
+        // the settings file's troubles are: once, with the file and the reason. The window cannot
+        // mend a folder that refuses, so showing it again would only lose the change.
+        std::string error;
+        std::filesystem::path failedFile;
+        if (!shortcuts->WorkingProfiles().Save(error, failedFile)) ReportSettingsTrouble({failedFile, error});
     }
 
     if (ALiveProfiles != nullptr) ALiveProfiles->Assign(&shortcuts->WorkingProfiles());

@@ -61,7 +61,8 @@ public:
     // Style files cannot be read on this platform: a chosen file is refused with the invalid-file
     // box, and the style choice stays as it was.
     void LoadStyleButtonClick();
-    // The button's row: its edit and swatch are named like the button with "Edit" and "Panel".
+    // The button's row: its edit and swatch are named like the button with "Edit" and "Panel". The
+    // swatch follows the edit, whoever writes it.
     void ColorButtonClick(QPushButton* AButton);
     void EditTextsClick();
 
@@ -126,9 +127,10 @@ private:
 std::unique_ptr<QDialog> CreateSettingsWindow(QWidget* AOwner, const TSettingsDialogServices& AServices,
                                               const TShortcutProfileManager* ALiveProfiles, bool ADeveloperMode,
                                               const TEditorSettingsValues& AValues);
-// True when the user confirmed and everything was saved; the values then hold the window's. A colour
-// that does not read, or profiles that cannot be saved, are told and the window comes back as the
-// user left it. Anything but OK writes nothing back and leaves the live profiles as they were.
+// True when the user confirmed; the values then hold the window's and the live profiles the edited
+// ones. A colour that does not read is told and the window comes back as the user left it. Profiles
+// that cannot be saved are still handed over, and the failure goes to the settings store's notice.
+// Anything but OK writes nothing back and leaves the live profiles as they were.
 bool ShowSettingsDialog(QWidget* AOwner, const TSettingsDialogServices& AServices,
                         TShortcutProfileManager* ALiveProfiles, bool ADeveloperMode, TEditorSettingsValues& AValues);
 

@@ -79,12 +79,21 @@ void SetFrameless(QWidget& form, bool frameless)
 {
     if (form.windowFlags().testFlag(Qt::FramelessWindowHint) == frameless) return;
     const bool visible = form.isVisible();
+    // The frame keeps its place, whichever frame comes: Qt keeps the client area's, so a frame that
+    // goes or comes would move the window by its title bar at every switch.
+    // A frameless window may not have its place yet: it is where it is going.
+    std::optional<QPoint> framePlace = PendingFramelessPlace(form);
+    if (!framePlace && visible && !form.isMaximized() && !form.isFullScreen()) {
+        SyncWindowPositionWithServer(form);
+        framePlace = ServerFramePosition(form);
+        if (!framePlace) framePlace = form.frameGeometry().topLeft();
+    }
     form.setWindowFlag(Qt::FramelessWindowHint, frameless);
     if (!visible) return;
-    // Shown again with another frame (the window manager's, or our title strip for it), the
-    // window still lies on the screen, frame and all.
+    if (framePlace) form.move(*framePlace);
     FitToScreenWhenShown(form);
     form.show(); // changing the flags hides the window
+    if (frameless && framePlace) PutFramelessWindowAt(form, *framePlace);
 }
 
 // How many windows stand above the window as its owners (0 for a window of its own).

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <string>
+#include <vector>
 
 namespace orvik::program_long_name_tests {
 namespace {
@@ -76,33 +77,62 @@ TEST_F(ProgramLongNameTest, NamesUpToTheFileSystemsLimitSaveAndReopen)
     StopProgram();
 }
 
+// Only the save's own error comes: the default extension is added to any name, however long. A name
+// that fits the box is shown whole; one that would push the box off the screen is cut in its middle,
+// its reason kept whole.
 TEST_F(ProgramLongNameTest, ANameOverTheLimitIsRefusedInABoxThatStaysOnTheScreen)
 {
+    struct TCase {
+        const char* Name;
+        std::size_t Length; // of the name typed, without the extension the dialog adds
+        bool Whole;
+    };
+    // Past what a line edit holds unless told otherwise (32767), and past a screenful.
+    const TCase cases[] = {{"296 letters", 296, true}, {"40000 letters", 40000, false}};
     fs::create_directories(Pictures());
     StartProgram();
     NewCharacterPicture();
-    std::string text;
-    QRect box, screen;
-    int labelWidth = 0, widestPiece = 0;
-    NextAnswer = [&](QWidget& AWindow) {
-        auto* message = qobject_cast<QMessageBox*>(&AWindow);
-        ASSERT_NE(message, nullptr) << AWindow.objectName().toStdString();
-        text = message->text().remove(QChar(0x200B)).toStdString();
-        box = message->frameGeometry();
-        screen = message->screen()->availableGeometry();
-        auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        ASSERT_NE(label, nullptr);
-        // Wrapped, a label needs the width of its widest piece that it cannot break.
-        labelWidth = label->contentsRect().width();
-        widestPiece = label->minimumSizeHint().width();
-        QTest::keyClick(message, Qt::Key_Escape);
-    };
-    RunFileDialog(Qt::Key_F4, Repeated("a", 296) + ".orv");
-    EXPECT_NE(text.find(Repeated("a", 296)), std::string::npos) << text;
-    EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << " x " << box.height()
-                                      << " on " << screen.width() << " x " << screen.height();
-    EXPECT_LE(widestPiece, labelWidth) << "the text runs off its box";
-    EXPECT_TRUE(Form->Session().Modified());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = Repeated("a", c.Length - 6) + "bcdefg";
+        std::vector<std::string> texts;
+        QRect box, screen;
+        int labelWidth = 0, widestPiece = 0;
+        NextAnswer = [&](QWidget& AWindow) {
+            auto* message = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(message, nullptr) << AWindow.objectName().toStdString();
+            texts.push_back(message->text().remove(QChar(0x200B)).toStdString());
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
+            box = message->frameGeometry();
+            screen = message->screen()->availableGeometry();
+            auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            // Wrapped, a label needs the width of its widest piece that it cannot break.
+            labelWidth = label->contentsRect().width();
+            widestPiece = label->minimumSizeHint().width();
+            QTest::keyClick(message, Qt::Key_Escape);
+        };
+        RunFileDialog(Qt::Key_F4, name);
+        ASSERT_EQ(texts.size(), 1u) << "only the save's error";
+        const std::string& text = texts.front();
+        EXPECT_NE(text.find("File name too long"), std::string::npos) << "the reason whole: " << text;
+        if (c.Whole) {
+            EXPECT_NE(text.find(name + ".orv"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find(name), std::string::npos) << "the whole name";
+            // Its beginning and its end, the extension added, either side of an ellipsis.
+            const std::size_t cut = text.find("\xE2\x80\xA6");
+            ASSERT_NE(cut, std::string::npos) << text.substr(0, 300);
+            const std::string end = text.substr(cut + 3);
+            EXPECT_EQ(end.find_first_not_of('a'), end.find("bcdefg.orv")) << end;
+            EXPECT_NE(text.find(Pictures().string() + "/aaaa"), std::string::npos);
+            EXPECT_LT(text.size(), 5000u);
+        }
+        EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << " x " << box.height()
+                                          << " on " << screen.width() << " x " << screen.height();
+        EXPECT_LE(widestPiece, labelWidth) << "the text runs off its box";
+        EXPECT_TRUE(Form->Session().Modified());
+    }
     StopProgram();
 }
 

@@ -7,9 +7,11 @@
 #include "platform/RenameRefusal.h"
 #include "shell/AppLanguages.h"
 #include "shell/SettingsFile.h"
+#include "shell/ShortcutProfiles.h"
 #include "support/SettingsTroubles.h"
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -158,6 +160,66 @@ TEST_F(ProgramSettingsTroubleTest, SettingsThatCannotBeReadOrWrittenNeverStopOpe
         StopProgram();
         fs::remove_all(Program.SettingsFile());
         SetProgramFilePathOverride(Program.Folder() / "orvik");
+    }
+}
+
+// Settings -> a new shortcut profile and another selection colour -> OK, where the profiles cannot be
+// stored: the change holds for the run all the same, and the person is told once.
+TEST_F(ProgramSettingsTroubleTest, ASettingsChangeThatCannotBeStoredIsKeptForTheRunAndToldOnce)
+{
+    struct Case {
+        const char* Name;
+        bool NothingWritable; // else only the profiles folder refuses
+    };
+    const Case cases[] = {{"neither the program's folder nor the configuration folder", true},
+                          {"only the profiles folder", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Boxes.clear();
+        std::optional<test::TScopedEnv> config;
+        if (c.NothingWritable) {
+            SetProgramFilePathOverride(Folder.Write("program-file", "x") / "orvik");
+            config.emplace("XDG_CONFIG_HOME", Folder.Write("config-file", "x").c_str());
+        } else {
+            test::WriteFile(Program.Folder() / "keyboard-profiles", "a file where the folder should be");
+        }
+        StartProgram();
+        const fs::path profiles = Form->ShortcutProfiles().DirectoryName();
+        for (const TColor colour : {TColor(0x010203), TColor(0x040506)}) {
+            Answer = [&](QWidget& AWindow) {
+                ASSERT_EQ(AWindow.objectName().toStdString(), "SettingsWindow");
+                Answer = [this, colour](QWidget& ABox) {
+                    auto* box = qobject_cast<QInputDialog*>(&ABox);
+                    ASSERT_NE(box, nullptr) << ABox.objectName().toStdString();
+                    box->setTextValue(QString::fromStdString(ColorToSettingsText(colour)));
+                    box->accept();
+                    Answer = [](QWidget& AAgain) {
+                        ADD_FAILURE() << AAgain.objectName().toStdString() << " came back";
+                        if (auto* dialog = qobject_cast<QDialog*>(&AAgain)) dialog->reject();
+                    };
+                };
+                QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("ShortcutProfileNewButton")),
+                                  Qt::LeftButton);
+                auto* edit = AWindow.findChild<QLineEdit*>(QStringLiteral("SettingsSelectionColorEdit"));
+                edit->setText(QString::fromStdString(ColorToSettingsText(colour)));
+                QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("SettingsOkButton")), Qt::LeftButton);
+            };
+            Form->ShowSettings();
+            Listen();
+            EXPECT_EQ(Form->State().SelectionColor, colour);
+            EXPECT_NE(Form->ShortcutProfiles().ActiveProfile()->Id(), "default");
+            EXPECT_FALSE(Form->ShortcutProfiles().ActiveProfile()->ReadOnly());
+        }
+        EXPECT_EQ(ActiveShortcutProfile(), Form->ShortcutProfiles().ActiveProfile());
+        EXPECT_EQ(Form->ShortcutProfiles().ProfileCount(), 3);
+        // One cause, one message: neither the second OK nor the settings file stored after each
+        // says more.
+        ASSERT_EQ(Boxes.size(), 1u) << ::testing::PrintToString(Boxes);
+        EXPECT_NE(Boxes[0].find("\"" + profiles.string() + "\""), std::string::npos) << Boxes[0];
+        EXPECT_NE(Boxes[0].find("Not a directory"), std::string::npos) << Boxes[0];
+        StopProgram();
+        SetProgramFilePathOverride(Program.Folder() / "orvik");
+        fs::remove_all(Program.Folder() / "keyboard-profiles");
     }
 }
 

@@ -61,5 +61,36 @@ TEST_F(ProgramStyleSwitchTest, OpenWindowsTakeTheNewStylesFrameBothWays)
     StopProgram();
 }
 
+// The frame is where the person put it, whichever style the round trip goes through.
+TEST_F(ProgramStyleSwitchTest, TheMainWindowKeepsItsPlaceThroughAStyleRoundTrip)
+{
+    if (!Managed) GTEST_SKIP() << "without a window manager no frame comes or goes";
+    const std::string_view trips[][2] = {{SystemStyleName, RetroStyleName}, {RetroStyleName, SystemStyleName}};
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(std::string(trip[0]) + " -> " + std::string(trip[1]) + " -> " + std::string(trip[0]));
+        UseSettings("[Settings]\nvcl_style=" + std::string(trip[0]) + "\n");
+        StartProgram();
+        // Framed by the window manager (the system style) or not (the retro one), and still.
+        const bool framed = trip[0] == SystemStyleName;
+        std::optional<QPoint> before, last;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                before = ServerFramePosition(*Form);
+                const bool still = before.has_value() && before == last;
+                last = before;
+                return still && !ServerWindowFrame(*Form).value_or(QMargins()).isNull() == framed;
+            },
+            3000));
+        ChooseStyle(trip[1]);
+        ChooseStyle(trip[0]);
+        std::optional<QPoint> after;
+        QTest::qWaitFor([&] { return (after = ServerFramePosition(*Form)) == before; }, 2000);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(*after, *before) << after->x() << "," << after->y() << " instead of " << before->x() << ","
+                                   << before->y();
+        StopProgram();
+    }
+}
+
 } // namespace
 } // namespace orvik::program_style_switch_tests

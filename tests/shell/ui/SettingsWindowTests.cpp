@@ -5,16 +5,21 @@
 #include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
 #include "shell/AppTextCatalog.h"
+#include "shell/RetroLook.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/FormLocalizer.h"
+#include "shell/ui/VisualStyles.h"
 #include "support/ModalAnswer.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -225,6 +230,55 @@ TEST_F(SettingsWindow, ABadColourIsToldAndTheWindowComesBackWithEveryEditKept)
     EXPECT_EQ(values, expected);
 }
 
+// The colour the swatch shows, read from its painting.
+std::string SwatchColour(QWidget& AForm, const char* AName)
+{
+    auto* swatch = AForm.findChild<QFrame*>(QString::fromLatin1(AName));
+    if (swatch == nullptr) {
+        ADD_FAILURE() << AName;
+        return {};
+    }
+    return swatch->grab().toImage().pixelColor(swatch->rect().center()).name().toStdString();
+}
+
+TEST_F(SettingsWindow, TheSwatchFollowsTheColourTypedOrChosen)
+{
+    struct TCase {
+        const char* Typed;
+        QColor Shown;
+        std::string Name() const { return Shown.name().toStdString(); }
+    };
+    const TCase cases[] = {
+        {"$000000FF", QColor(255, 0, 0)},
+        {"#00FF00", QColor(0, 255, 0)},
+        {"0x00FF0000", QColor(0, 0, 255)},
+        {"$00FF", QColor(255, 0, 0)},
+        {"", QColor(255, 0, 0)}, // no colour: the last one that read
+        {"zz", QColor(255, 0, 0)},
+        {" 65280 ", QColor(0, 255, 0)},
+    };
+    TEditorSettingsValues values = InitialValues();
+    Run(values, {[&cases](QWidget& form) {
+                     const std::string pixelGrid = SwatchColour(form, "SettingsPixelGridColorPanel");
+                     EXPECT_EQ(SwatchColour(form, "SettingsSelectionColorPanel"), "#ffff00");
+                     for (const TCase& c : cases) {
+                         Type(form, "SettingsSelectionColorEdit", c.Typed);
+                         EXPECT_EQ(SwatchColour(form, "SettingsSelectionColorPanel"), c.Name()) << c.Typed;
+                     }
+                     EXPECT_EQ(SwatchColour(form, "SettingsPixelGridColorPanel"), pixelGrid);
+                     Click(form, "SettingsSelectionColorButton");
+                     EXPECT_EQ(Text(form, "SettingsSelectionColorEdit"), "$00030201");
+                     EXPECT_EQ(SwatchColour(form, "SettingsSelectionColorPanel"), "#010203");
+                     Click(form, "SettingsCancelButton");
+                 },
+                 [](QWidget& dialog) {
+                     auto* colours = qobject_cast<QColorDialog*>(&dialog);
+                     ASSERT_NE(colours, nullptr) << dialog.objectName().toStdString();
+                     colours->setCurrentColor(QColor(1, 2, 3));
+                     colours->accept();
+                 }});
+}
+
 // Style files cannot be read here: a chosen one is refused by name and the style stays.
 TEST_F(SettingsWindow, ALoadedStyleFileIsRefusedAndTheStyleStays)
 {
@@ -313,6 +367,86 @@ TEST_F(SettingsWindow, TheFilterNarrowsTheTreeAndTheButtonsFollowTheProfileAndTh
         EXPECT_TRUE(form.findChild<QPushButton*>("ShortcutProfileDuplicateButton")->isEnabled());
         Click(form, "SettingsCancelButton");
     }});
+}
+
+// The columns of a row's picture that are of the colour from two pixels below its top to three above
+// its bottom: drawn vertical lines.
+std::vector<int> LineColumns(const QImage& AImage, const QRect& ARow, const QColor& AColour)
+{
+    std::vector<int> columns;
+    for (int x = ARow.left(); x <= ARow.right(); ++x) {
+        bool line = true;
+        for (int y = ARow.top() + 2; y <= ARow.bottom() - 2 && line; ++y) line = AImage.pixel(x, y) == AColour.rgb();
+        if (line) columns.push_back(x);
+    }
+    return columns;
+}
+
+bool HasPixelOf(const QImage& AImage, const QRect& AArea, const QColor& AColour)
+{
+    for (int y = AArea.top(); y <= AArea.bottom(); ++y)
+        for (int x = AArea.left(); x <= AArea.right(); ++x)
+            if (AImage.pixel(x, y) == AColour.rgb()) return true;
+    return false;
+}
+
+// An action row shows its name and its keys on either side of a drawn line, in colours that stand
+// out from the row under either style, also where the style's own would not.
+TEST_F(SettingsWindow, AnActionRowDrawsALineBetweenItsNameAndItsKeys)
+{
+    struct TCase {
+        const char* Name;
+        std::string_view Style;
+        bool Selected;
+        bool DimTexts; // the list's texts near its background
+    };
+    const TCase cases[] = {
+        {"system", SystemStyleName, false, false},
+        {"system, the row chosen", SystemStyleName, true, false},
+        {"the retro style", RetroStyleName, false, false},
+        {"the retro style, the row chosen", RetroStyleName, true, false},
+        {"the retro style, texts near the background", RetroStyleName, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetActiveAppStyle(c.Style);
+        const std::unique_ptr<QDialog> form = CreateSettingsWindow(nullptr, Services, &Live, false, InitialValues());
+        form->findChild<QTabWidget*>()->setCurrentIndex(1);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        auto* tree = form->findChild<QTreeWidget*>("ShortcutTree");
+        QTreeWidgetItem* item = ActionItem(tree, saAppHelp);
+        ASSERT_NE(item, nullptr);
+        if (c.Selected) tree->setCurrentItem(item);
+        else tree->setCurrentItem(nullptr);
+        if (c.DimTexts) {
+            QPalette palette = tree->palette();
+            palette.setColor(QPalette::Base, QColor(0x30, 0x30, 0x30));
+            palette.setColor(QPalette::Text, QColor(0x50, 0x50, 0x50));
+            palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x40, 0x40, 0x40));
+            tree->setPalette(palette);
+        }
+        const QPalette::ColorGroup group = tree->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        const QPalette& palette = tree->palette();
+        QColor text = palette.color(group, c.Selected ? QPalette::HighlightedText : QPalette::Text);
+        QColor line = c.Style == SystemStyleName ? palette.color(group, QPalette::Dark)
+                                                 : palette.color(QPalette::Disabled, QPalette::Text);
+        if (c.DimTexts) {
+            text = Qt::white;
+            line = QColor(0x97, 0x97, 0x97); // between the row and its text
+        }
+
+        const QImage picture = tree->viewport()->grab().toImage();
+        const QRect row = tree->visualItemRect(item).intersected(tree->viewport()->rect());
+        const std::vector<int> lines = LineColumns(picture, row, line);
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines) << " of " << line.name().toStdString();
+        const int x = lines.front();
+        EXPECT_TRUE(HasPixelOf(picture, QRect(QPoint(row.left(), row.top()), QPoint(x - 1, row.bottom())), text))
+            << "the name in " << text.name().toStdString();
+        EXPECT_TRUE(HasPixelOf(picture, QRect(QPoint(x + 1, row.top()), row.bottomRight()), text))
+            << "the keys in " << text.name().toStdString();
+    }
+    SetActiveAppStyle(SystemStyleName);
 }
 
 TEST_F(SettingsWindow, TheCaptureWindowTakesEscAsAKeyAndClosesOnlyByItsButtons)

@@ -48,12 +48,6 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-TColor FromQColor(const QColor& color)
-{
-    return RGBToColor(static_cast<std::uint8_t>(color.red()), static_cast<std::uint8_t>(color.green()),
-                      static_cast<std::uint8_t>(color.blue()));
-}
-
 void SetBackground(QWidget* widget, TColor color)
 {
     QPalette palette = widget->palette();
