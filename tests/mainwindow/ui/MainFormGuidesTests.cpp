@@ -237,7 +237,10 @@ class MainFormSelectedGuideScreenTest : public MainFormScreenGuidesTest,
 // The guide selected on screen 1 is not shown selected on screen 2 once that comes up.
 TEST_P(MainFormSelectedGuideScreenTest, TheSelectedGuideStaysWithItsScreen)
 {
-    Key(Qt::Key_Z, Qt::ControlModifier);
+    // A line on screen 2, whose undo brings screen 2 back up.
+    ClickButton(TIconButtonId::ibToolLine);
+    Drag(At(5, 5), At(12, 12));
+    Form->ActivateScreen(1);
     ASSERT_EQ(ActiveScreen(), 1u);
     QTest::mouseDClick(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
     ASSERT_EQ(Controller().HoverGuideId(), Id);
@@ -248,8 +251,8 @@ TEST_P(MainFormSelectedGuideScreenTest, TheSelectedGuideStaysWithItsScreen)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, MainFormSelectedGuideScreenTest,
-    ::testing::Values(TScreenGoesCase{"RedoOfTheNewScreen",
-                                      [](MainFormScreenGuidesTest& T) { T.Key(Qt::Key_Y, Qt::ControlModifier); }},
+    ::testing::Values(TScreenGoesCase{"UndoOfAStepOnScreen2",
+                                      [](MainFormScreenGuidesTest& T) { T.Key(Qt::Key_Z, Qt::ControlModifier); }},
                       TScreenGoesCase{"ScreenList",
                                       [](MainFormScreenGuidesTest& T) {
                                           TScreenWorldProject& project = T.Form->Session().ActiveScreenContext().Project();
