@@ -189,11 +189,11 @@ void ScrollListViewToItem(QWidget* AListView, int AIndex)
 
 // ---- TDockableWorkWindowAdapter ----
 
-TDockableWorkWindowAdapter::TDockableWorkWindowAdapter(TWorkWindowId AWindowId, QWidget* AFloatingForm,
-                                                       QWidget* AContentControl, TDockableWindowShowProc AShowFloating,
+TDockableWorkWindowAdapter::TDockableWorkWindowAdapter(QWidget* AFloatingForm, QWidget* AContentControl,
+                                                       TDockableWindowShowProc AShowFloating,
                                                        TDockableWindowActionProc AHide, TDockableWindowActionProc ARefresh,
                                                        TDockableWindowActionProc ABeforeReparent)
-    : FWindowId(AWindowId), FFloatingForm(AFloatingForm), FContentControl(AContentControl),
+    : FFloatingForm(AFloatingForm), FContentControl(AContentControl),
       FShowFloating(std::move(AShowFloating)), FHide(std::move(AHide)), FRefresh(std::move(ARefresh)),
       FBeforeReparent(std::move(ABeforeReparent))
 {

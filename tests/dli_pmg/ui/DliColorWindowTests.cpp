@@ -54,8 +54,8 @@ struct TSpan {
 // A dock pane of the main window's kind, the window docked in it as the work-window manager does.
 struct TDockedPane {
     TDockedPane(TDliColorWindow& AWindow, int AWidth, int AHeight)
-        : Dock(TWorkWindowId::wwDliColors, AWindow.Form(), AWindow.ContentControl(),
-               [&AWindow](QWidget*) { AWindow.ShowNear(nullptr); }, [&AWindow] { AWindow.Hide(); }, [] {}, [] {})
+        : Dock(AWindow.Form(), AWindow.ContentControl(), [&AWindow](QWidget*) { AWindow.ShowNear(nullptr); },
+               [&AWindow] { AWindow.Hide(); }, [] {}, [] {})
     {
         Pane.setLayout(new QVBoxLayout);
         Pane.layout()->setContentsMargins(0, 0, 0, 0);
@@ -351,9 +351,8 @@ TEST_F(DliWindow, ProgrammaticUpdatesNeverBecomeEdits)
     pane.setLayout(new QVBoxLayout);
     pane.resize(900, 700);
     pane.show();
-    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
-                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {},
-                                    [&] { window.CaptureViewState(); });
+    TDockableWorkWindowAdapter dock(window.Form(), window.ContentControl(), [&](QWidget*) { window.ShowNear(nullptr); },
+                                    [&] { window.Hide(); }, [] {}, [&] { window.CaptureViewState(); });
     dock.AttachToDock(&pane);
     QApplication::processEvents();
     EXPECT_TRUE(window.Docked());

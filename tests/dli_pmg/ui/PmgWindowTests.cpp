@@ -308,8 +308,8 @@ TEST_F(PmgWindow, ObjectsStandInOneColumnFloatingAndInFourDockedWide)
     pane.layout()->setContentsMargins(0, 0, 0, 0);
     pane.resize(2000, 400);
     pane.show();
-    TDockableWorkWindowAdapter dock(TWorkWindowId::wwPmg, window.Form(), window.ContentControl(),
-                                    [&](QWidget*) { window.ShowNear(nullptr); }, [&] { window.Hide(); }, [] {}, [] {});
+    TDockableWorkWindowAdapter dock(window.Form(), window.ContentControl(), [&](QWidget*) { window.ShowNear(nullptr); },
+                                    [&] { window.Hide(); }, [] {}, [] {});
     dock.AttachToDock(&pane);
     QApplication::processEvents();
     ASSERT_TRUE(window.Docked());
