@@ -41,17 +41,6 @@ void TBinaryReader::Require(std::size_t count, std::string_view what)
     throw EReadError(DefaultShortReadMessage(s));
 }
 
-void TBinaryReader::Seek(std::size_t position, std::string_view what)
-{
-    if (position > FData.size()) {
-        const std::string shown = ShownWhat(what);
-        TBinaryShortRead s{shown, FData.size(), position - FData.size(), 0};
-        if (FRaiser) FRaiser(s);
-        throw EReadError(DefaultShortReadMessage(s));
-    }
-    FPosition = position;
-}
-
 void TBinaryReader::Skip(std::size_t count, std::string_view what)
 {
     Require(count, what);

@@ -56,8 +56,6 @@ public:
     std::size_t Size() const { return FData.size(); }
     std::size_t Remaining() const { return FData.size() - FPosition; }
     bool AtEnd() const { return FPosition == FData.size(); }
-    // Moving past the end is a short read.
-    void Seek(std::size_t position, std::string_view what = {});
     void Skip(std::size_t count, std::string_view what = {});
 
     std::uint8_t ReadU8(std::string_view what = {});
@@ -90,7 +88,6 @@ public:
     void WriteU8(std::uint8_t value);
     void WriteU16(std::uint16_t value);
     void WriteU32(std::uint32_t value);
-    void WriteI16(std::int16_t value) { WriteU16(static_cast<std::uint16_t>(value)); }
     void WriteI32(std::int32_t value) { WriteU32(static_cast<std::uint32_t>(value)); }
     void WriteBytes(std::span<const std::uint8_t> bytes);
     void WriteString(std::string_view bytes);

@@ -45,6 +45,7 @@ struct TRgbImage {
     {
         return Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
     }
+    // A seam for tests, which read what was painted as colours.
     TColor ColorAt(std::int32_t x, std::int32_t y) const { return RgbPixelToColor(Row(y)[x]); }
 };
 

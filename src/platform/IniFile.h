@@ -5,7 +5,6 @@
 #include "platform/TextFiles.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,22 +64,5 @@ private:
 // The first line whose key equals key (case-insensitive, the key as stored, not trimmed); its
 // value trimmed.
 std::optional<std::string> FirstIniValue(const std::vector<TIniKeyValue>& values, std::string_view key);
-
-// The last line whose trimmed key equals key (case-insensitive) and whose trimmed value parse accepts.
-template <class T>
-std::optional<T> LastValidIniValue(const std::vector<TIniKeyValue>& values, std::string_view key,
-                                   const std::function<std::optional<T>(std::string_view)>& parse);
-
-template <class T>
-std::optional<T> LastValidIniValue(const std::vector<TIniKeyValue>& values, std::string_view key,
-                                   const std::function<std::optional<T>(std::string_view)>& parse)
-{
-    std::optional<T> result;
-    for (const auto& kv : values) {
-        if (!SameAsciiText(TrimBlanks(kv.Key), key)) continue;
-        if (auto v = parse(TrimBlanks(kv.Value))) result = std::move(v);
-    }
-    return result;
-}
 
 } // namespace orvik

@@ -155,6 +155,7 @@ public:
     bool Press(std::uint16_t key, bool repeatAllowed);
     void Release(std::uint16_t key);
     void Reset();
+    // A seam for tests: the program only asks Press.
     bool IsPressed(std::uint16_t key) const;
 
 private:

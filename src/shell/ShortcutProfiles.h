@@ -79,7 +79,9 @@ public:
     // A blank folder means the default one; any other is made absolute.
     explicit TShortcutProfileManager(std::string_view folder = {});
 
+    // A seam for tests, which look where the profiles went.
     const std::filesystem::path& DirectoryName() const { return FDirectory; }
+
     const std::string& ActiveProfileId() const { return FActiveProfileId; }
     // The profile with the active id, else "default".
     TShortcutProfile* ActiveProfile() const;

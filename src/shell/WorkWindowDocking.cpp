@@ -312,8 +312,6 @@ void TWorkspaceDockingModel::SetDockExtent(TDockEdge edge, std::int32_t extent, 
     Site(edge).Extent = work_window_docking_cpp::ClampLowWins(extent, MinDockExtent, high);
 }
 
-void TWorkspaceDockingModel::RestoreDefaultExtent(TDockEdge edge) { SetDockExtent(edge, DefaultDockExtent(edge), 0); }
-
 void TWorkspaceDockingModel::SetSiteLayout(TDockEdge edge, TDockSiteLayout layout)
 {
     if (static_cast<std::size_t>(edge) < DockEdgeCount)

@@ -137,7 +137,6 @@ public:
     void SetSiteState(TDockEdge edge, const TDockSiteState& state);
     // A maximum below 150 means 4096; larger ones are capped at 4096.
     void SetDockExtent(TDockEdge edge, std::int32_t extent, std::int32_t maximum);
-    void RestoreDefaultExtent(TDockEdge edge);
     void SetSiteLayout(TDockEdge edge, TDockSiteLayout layout);
     void SetWindowOrder(TWorkWindowId windowId, std::int32_t order);
     void SetWindowSplitWeight(TWorkWindowId windowId, std::int32_t weight);

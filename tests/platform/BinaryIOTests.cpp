@@ -25,7 +25,6 @@ TEST(BinaryIO, WriterAndReaderAgreeOnLittleEndianFields)
     w.WriteU8(0xAB);
     w.WriteU16(0x1234);
     w.WriteU32(0xDEADBEEF);
-    w.WriteI16(-2);
     w.WriteI32(-100000);
     w.WriteName("Zo\xC5\x82w");
     w.WriteName("");
@@ -38,16 +37,15 @@ TEST(BinaryIO, WriterAndReaderAgreeOnLittleEndianFields)
     EXPECT_EQ(r.ReadU8(), 0xAB);
     EXPECT_EQ(r.ReadU16(), 0x1234);
     EXPECT_EQ(r.ReadU32(), 0xDEADBEEFu);
-    EXPECT_EQ(r.ReadU16(), 0xFFFE);
     EXPECT_EQ(r.ReadI32(), -100000);
     EXPECT_EQ(r.ReadName(), "Zo\xC5\x82w");
     EXPECT_EQ(r.ReadName(), "");
     EXPECT_TRUE(r.AtEnd());
 
-    r.Seek(4);
-    EXPECT_EQ(r.Remaining(), buffer.size() - 4);
-    r.Skip(1);
-    EXPECT_EQ(r.ReadU16(), 0x1234);
+    TBinaryReader skipping(buffer);
+    skipping.Skip(5);
+    EXPECT_EQ(skipping.Remaining(), buffer.size() - 5);
+    EXPECT_EQ(skipping.ReadU16(), 0x1234);
 }
 
 TEST(BinaryIO, ReadPastTheEndReadsNothingAndNamesWhatIsMissing)
@@ -61,7 +59,6 @@ TEST(BinaryIO, ReadPastTheEndReadsNothingAndNamesWhatIsMissing)
         {"u32", [](TBinaryReader& r) { r.ReadU32("naglowka"); }},
         {"bytes", [](TBinaryReader& r) { r.ReadBytes(4, "naglowka"); }},
         {"skip", [](TBinaryReader& r) { r.Skip(4, "naglowka"); }},
-        {"seek", [](TBinaryReader& r) { r.Seek(4, "naglowka"); }},
         {"name bytes", [](TBinaryReader& r) { r.ReadName("dlugosci", "naglowka"); }}, // count 0x0201
     };
     for (const auto& c : cases) {

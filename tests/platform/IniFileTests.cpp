@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-
 namespace orvik {
 namespace {
 
@@ -37,23 +35,12 @@ TEST(IniFile, ReadsSectionsAsFlatKeyValueLines)
     EXPECT_TRUE(ini.HasSection("ICONS"));
 }
 
-TEST(IniFile, FirstLineWinsAndLastValidLineWins)
+TEST(IniFile, FirstLineWins)
 {
-    const Pairs pairs = {{"roll.step", "3"}, {"ROLL.STEP", " 4 "}, {"roll.step ", "5"},
-                         {"mask_opacity", "10"}, {" mask_opacity ", "20"}, {"mask_opacity", "red"}};
+    const Pairs pairs = {{"roll.step", "3"}, {"ROLL.STEP", " 4 "}, {"roll.step ", "5"}};
     EXPECT_EQ(FirstIniValue(pairs, "Roll.Step"), "3");
     EXPECT_EQ(FirstIniValue({{"roll.step ", "5"}}, "roll.step"), std::nullopt); // names are not trimmed
     EXPECT_EQ(FirstIniValue(pairs, "missing"), std::nullopt);
-
-    std::function<std::optional<int>(std::string_view)> toInt = [](std::string_view s) -> std::optional<int> {
-        int v = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-        return v;
-    };
-    EXPECT_EQ(LastValidIniValue(pairs, "mask_opacity", toInt), 20);
-    EXPECT_EQ(LastValidIniValue(pairs, "roll.step", toInt), 5);
-    EXPECT_EQ(LastValidIniValue(pairs, "missing", toInt), std::nullopt);
 }
 
 TEST(IniFile, ReplacingASectionKeepsEverythingElse)

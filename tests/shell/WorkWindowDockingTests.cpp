@@ -201,8 +201,6 @@ TEST(DockingModel, SettersClampAndRepair)
     model.SetSiteState(deLeft, {100, TDockSiteLayout::dslTabs, true, wwPmg});
     EXPECT_EQ(model.GetSiteState(deLeft).Extent, 150);
     EXPECT_EQ(model.GetSiteState(deLeft).ActiveWindowId, wwPmg);
-    model.RestoreDefaultExtent(deLeft);
-    EXPECT_EQ(model.GetSiteState(deLeft).Extent, 320);
 }
 
 TEST(DockingModel, LoadingChecksEveryValue)

@@ -42,8 +42,9 @@ public:
     // focused control and every parent it passed the key on to ignored it).
     THandler OnUnusedKeyDown;
 
-    bool IsPressed(std::uint16_t AKey) const;
     void ResetPressed() { FPressed.reset(); }
+    // A seam for tests: the handlers learn of a held key through TKeyInput::Repeat.
+    bool IsPressed(std::uint16_t AKey) const;
 
     // For the hub: runs the handler of a key event aimed at the window; true when consumed.
     bool Dispatch(const QKeyEvent& AEvent);

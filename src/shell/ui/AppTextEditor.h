@@ -50,9 +50,8 @@ public:
 
     void Build();
     void RefreshList();
-    // The listed keys, in order.
-    const std::vector<std::string>& Keys() const { return FKeys; }
-    // The outlined control; nullptr while nothing is outlined.
+    // Seams for tests, which check what is outlined. The outlined control; nullptr while nothing is
+    // outlined.
     QWidget* MarkedControl() const { return FMarkerTarget; }
     TAppTextSelectionMarker* Marker() const { return FMarker; }
 

@@ -20,6 +20,7 @@ class TUpDownArrows : public QWidget {
     Q_OBJECT
 public:
     explicit TUpDownArrows(QWidget* parent);
+    // Seams for tests, which click them.
     QToolButton* UpButton() const { return FUp; }
     QToolButton* DownButton() const { return FDown; }
 
@@ -48,8 +49,9 @@ public:
     std::int32_t GetValuePixels() const;
 
     QLineEdit* Edit() const { return FEdit; }
-    QComboBox* UnitCombo() const { return FUnitCombo; }
     TUpDownArrows* UpDown() const { return FUpDown; }
+    // A seam for tests, which choose the unit as a person does.
+    QComboBox* UnitCombo() const { return FUnitCombo; }
 
     std::function<void(TDimensionSpinEdit* sender)> OnChange;
 

@@ -189,11 +189,10 @@ void ScrollListViewToItem(QWidget* AListView, int AIndex)
 
 // ---- TDockableWorkWindowAdapter ----
 
-TDockableWorkWindowAdapter::TDockableWorkWindowAdapter(TWorkWindowId AWindowId, QWidget* AFloatingForm,
-                                                       QWidget* AContentControl, TDockableWindowActionProc AHide,
-                                                       TDockableWindowActionProc ARefresh,
+TDockableWorkWindowAdapter::TDockableWorkWindowAdapter(QWidget* AFloatingForm, QWidget* AContentControl,
+                                                       TDockableWindowActionProc AHide, TDockableWindowActionProc ARefresh,
                                                        TDockableWindowActionProc ABeforeReparent)
-    : FWindowId(AWindowId), FFloatingForm(AFloatingForm), FContentControl(AContentControl), FHide(std::move(AHide)),
+    : FFloatingForm(AFloatingForm), FContentControl(AContentControl), FHide(std::move(AHide)),
       FRefresh(std::move(ARefresh)), FBeforeReparent(std::move(ABeforeReparent))
 {
     if (!AFloatingForm) throw EArgumentNilException("AFloatingForm");

@@ -28,11 +28,11 @@ using TDockControlViewStates = std::vector<TDockControlViewState>;
 class IDockableWorkWindow {
 public:
     virtual ~IDockableWorkWindow() = default;
-    virtual TWorkWindowId GetWindowId() const = 0;
-    virtual QWidget* GetFloatingForm() const = 0;
     virtual QWidget* GetContentControl() const = 0;
-    // The pane the content was last attached to, or nullptr.
+    // A seam for tests, which see how far a move got: the pane the content was last attached to, or
+    // nullptr.
     virtual QWidget* GetDockParent() const = 0;
+
     // The dock parent is set and holds the content now.
     virtual bool IsDocked() const = 0;
     virtual void Hide() = 0;
@@ -48,12 +48,10 @@ class TDockableWorkWindowAdapter final : public IDockableWorkWindow {
 public:
     // Raises EArgumentNilException "AFloatingForm" or "AContentControl" for a missing one, and
     // EArgumentException when the content has no parent to come back to.
-    TDockableWorkWindowAdapter(TWorkWindowId AWindowId, QWidget* AFloatingForm, QWidget* AContentControl,
+    TDockableWorkWindowAdapter(QWidget* AFloatingForm, QWidget* AContentControl,
                                TDockableWindowActionProc AHide, TDockableWindowActionProc ARefresh,
                                TDockableWindowActionProc ABeforeReparent);
 
-    TWorkWindowId GetWindowId() const override { return FWindowId; }
-    QWidget* GetFloatingForm() const override { return FFloatingForm; }
     QWidget* GetContentControl() const override { return FContentControl; }
     QWidget* GetDockParent() const override { return FDockParent; }
     bool IsDocked() const override;
@@ -67,7 +65,6 @@ private:
     void PutBackIntoFloatingParent();
     void RestoreViewStates(const TDockControlViewStates& AStates);
 
-    TWorkWindowId FWindowId;
     QPointer<QWidget> FFloatingForm;
     QPointer<QWidget> FContentControl;
     QPointer<QWidget> FFloatingParent;

@@ -146,7 +146,7 @@ void TMainWindowCoordinator::RegisterWindow(TWorkWindowId AWindowId, QWidget* AF
     w.ApplySize = AApplySize;
     w.Synchronize = std::move(ASynchronize);
     if (IsDockableWorkWindow(AWindowId) && AContentControl && !w.Dockable) {
-        w.Dockable = std::make_shared<TDockableWorkWindowAdapter>(AWindowId, AForm, AContentControl, std::move(AHide),
+        w.Dockable = std::make_shared<TDockableWorkWindowAdapter>(AForm, AContentControl, std::move(AHide),
                                                                   std::move(AAfterReparent), std::move(ABeforeReparent));
         std::weak_ptr<TMainWindowCoordinator*> self = FSelf;
         EnableTitleDockDrag(AForm, AWindowId, [self](TWorkWindowId AId, TWorkspaceDockDragPhase APhase, TPoint APoint) {
@@ -570,12 +570,6 @@ void TMainWindowCoordinator::SetDockExtent(TDockEdge AEdge, std::int32_t AExtent
     if (!FDockHost) return;
     FDockHost->SetSiteExtent(AEdge, FDocking.GetSiteState(AEdge).Extent);
     FDocking.SetDockExtent(AEdge, FDockHost->GetSiteExtent(AEdge), 0);
-}
-
-void TMainWindowCoordinator::RestoreDefaultDockExtent(TDockEdge AEdge)
-{
-    FDocking.RestoreDefaultExtent(AEdge);
-    SetDockExtent(AEdge, FDocking.GetSiteState(AEdge).Extent);
 }
 
 void TMainWindowCoordinator::SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout)

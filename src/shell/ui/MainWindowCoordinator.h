@@ -49,9 +49,8 @@ public:
     TMainWindowCoordinator& operator=(const TMainWindowCoordinator&) = delete;
 
     bool FullScreen() const { return FFullScreen; }
-    TWorkspaceDockingModel& Docking() { return FDocking; }
-    const TWorkWindowPositionStore& Positions() const { return FPositions; }
-    TMainWindowPlacement MainWindowPlacement() const { return FMainWindow; }
+    // A seam for tests, which read where the windows were docked.
+    const TWorkspaceDockingModel& Docking() const { return FDocking; }
     TManagedWorkWindow GetWindow(TWorkWindowId AWindowId) const { return Window(AWindowId); }
 
     // Registration.
@@ -112,8 +111,6 @@ public:
     bool CanDockAt(TWorkWindowId AWindowId, TDockEdge AEdge) const;
     bool UndockWindow(TWorkWindowId AWindowId, QWidget* AOwnerForm, const QRect& ADesktopRect);
     void SetDockExtent(TDockEdge AEdge, std::int32_t AExtent);
-    // A seam for tests: the dock menu restores a site's size through the host, which reports it.
-    void RestoreDefaultDockExtent(TDockEdge AEdge);
     void SetDockLayout(TDockEdge AEdge, TDockSiteLayout ALayout);
     void SetDockWindowOrder(TWorkWindowId AWindowId, std::int32_t AOrder);
     // What the dock menus ask for one registered window (also a feature's own dock button): dock at

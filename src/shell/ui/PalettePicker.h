@@ -20,6 +20,7 @@ public:
 
     std::uint8_t SelectedCode() const { return FSelectedCode; }
     TPickerGrid* Grid() const { return FGrid; }
+    // A seam for tests, which read the code shown.
     QLabel* ValueLabel() const { return FValueLabel; }
     QPushButton* OkButton() const { return FOkButton; }
     QPushButton* CancelButton() const { return FCancelButton; }

@@ -20,10 +20,12 @@ class TPickerGrid : public QFrame {
 public:
     TPickerGrid(QWidget* parent, int colCount, int rowCount, int cellSize);
 
+    // Seams for tests, which read the grid's size and where its cursor stands.
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }
     int Col() const { return FCol; }
     int Row() const { return FRow; }
+
     // Set by the program: OnSelectCell is not called.
     void SetCurrentCell(int col, int row);
     // The cell's place in the grid's own coordinates.

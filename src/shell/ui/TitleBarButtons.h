@@ -39,10 +39,6 @@ class TAppTextTitleStrip final : public QWidget {
 public:
     TAppTextTitleStrip(QWidget& AForm, TAppTextTitleButtonBinding& ABinding);
 
-    // The button under the mouse (gtbkNone also for the developer button, see DeveloperHot).
-    TGemTitleButtonKind HotButton() const { return FHot; }
-    bool DeveloperHot() const { return FDeveloperHot; }
-
 protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
@@ -66,20 +62,20 @@ public:
     ~TAppTextTitleButtonBinding() override;
 
     QWidget* Form() const { return FForm; }
-    TAppTextTitleStrip* Strip() const { return FStrip; }
     const std::string& Scope() const { return FScope; }
     bool GemTitleBar() const { return FGemTitleBar; }
-    bool HasDeveloperButton() const { return FHasDeveloperButton; }
-    bool HasDockButton() const { return FHasDockButton; }
-    const TGemTitleBoxes& GemBoxes() const { return FGemBoxes; }
-    bool DockDragActive() const { return FDrag.Dragging(); }
     // The room the strip takes at the top of the window; 0 while it is hidden.
     int StripSpace() const { return FStripSpace; }
     bool HasDockActionHandler() const { return static_cast<bool>(FOnDockAction); }
-    // The dock menu while it is open or after it was; nullptr before the first opening.
-    QMenu* DockMenu() const { return FDockMenu; }
     // The strip's buttons in strip coordinates.
     TTitleStripLayout Layout() const;
+
+    // Seams for tests, which press the strip's buttons and drag it as a person does, and see what
+    // came of it. The dock menu: nullptr before its first opening.
+    TAppTextTitleStrip* Strip() const { return FStrip; }
+    QMenu* DockMenu() const { return FDockMenu; }
+    bool HasDeveloperButton() const { return FHasDeveloperButton; }
+    bool DockDragActive() const { return FDrag.Dragging(); }
 
     void ConfigureDocking(TAppWindowDockActionEvent AOnDockAction);
     void ConfigureDockDrag(TWorkWindowId AWindowId, TAppWindowDockDragEvent AOnDockDrag);

@@ -80,7 +80,6 @@ public:
     QWidget* RootPanel() const { return FRootPanel; }
     QWidget* CenterPanel() const { return FCenterPanel; }
     QWidget* GetSite(TDockEdge AEdge) const { return Edge(AEdge).Site; }
-    QWidget* GetDockTarget(TDockEdge AEdge) const { return Edge(AEdge).Target; }
     // Seams for tests, down to the ids a site lists: the host's parts as a person sees them.
     QWidget* GetSplitter(TDockEdge AEdge) const;
     QTabBar* GetTabs(TDockEdge AEdge) const { return Edge(AEdge).Tabs; }
@@ -99,7 +98,6 @@ public:
     // The ids a site lists, in display order.
     std::vector<TWorkWindowId> SiteWindows(TDockEdge AEdge) const;
     bool WindowDragActive() const { return FWindowDragActive; }
-    std::optional<TDockEdge> WindowDragTarget() const { return FWindowDragTarget; }
 
     // Nestable; the surface is laid out and repainted once when the last level ends, and a layout
     // change noted meanwhile is reported then, once.
@@ -199,7 +197,6 @@ private:
     static void SetColors(QWidget* AWidget, QPalette::ColorRole AFace, QPalette::ColorRole AText);
     void BuildEdge(TDockEdge e);
     TPane& EnsurePane(TDockEdge e, TWorkWindowId id);
-    void ApplyScaledSizes();
     void RealignRoot();
     void LayoutSite(TDockEdge e);
     void ArrangePanes(TDockEdge e);

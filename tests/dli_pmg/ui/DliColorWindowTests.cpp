@@ -54,8 +54,7 @@ struct TSpan {
 // A dock pane of the main window's kind, the window docked in it as the work-window manager does.
 struct TDockedPane {
     TDockedPane(TDliColorWindow& AWindow, int AWidth, int AHeight)
-        : Dock(TWorkWindowId::wwDliColors, AWindow.Form(), AWindow.ContentControl(), [&AWindow] { AWindow.Hide(); },
-               [] {}, [] {})
+        : Dock(AWindow.Form(), AWindow.ContentControl(), [&AWindow] { AWindow.Hide(); }, [] {}, [] {})
     {
         Pane.setLayout(new QVBoxLayout);
         Pane.layout()->setContentsMargins(0, 0, 0, 0);
@@ -351,7 +350,7 @@ TEST_F(DliWindow, ProgrammaticUpdatesNeverBecomeEdits)
     pane.setLayout(new QVBoxLayout);
     pane.resize(900, 700);
     pane.show();
-    TDockableWorkWindowAdapter dock(TWorkWindowId::wwDliColors, window.Form(), window.ContentControl(),
+    TDockableWorkWindowAdapter dock(window.Form(), window.ContentControl(),
                                     [&] { window.Hide(); }, [] {}, [&] { window.CaptureViewState(); });
     dock.AttachToDock(&pane);
     QApplication::processEvents();

@@ -308,7 +308,7 @@ TEST_F(PmgWindow, ObjectsStandInOneColumnFloatingAndInFourDockedWide)
     pane.layout()->setContentsMargins(0, 0, 0, 0);
     pane.resize(2000, 400);
     pane.show();
-    TDockableWorkWindowAdapter dock(TWorkWindowId::wwPmg, window.Form(), window.ContentControl(),
+    TDockableWorkWindowAdapter dock(window.Form(), window.ContentControl(),
                                     [&] { window.Hide(); }, [] {}, [] {});
     dock.AttachToDock(&pane);
     QApplication::processEvents();

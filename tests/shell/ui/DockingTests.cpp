@@ -453,7 +453,7 @@ TEST_F(Docking, ADockedWindowGetsItsMinimumSizeOrIsRefused)
         EXPECT_GE(content.width(), c.ContentMinimum.width());
         EXPECT_GE(content.height(), c.ContentMinimum.height());
         Manager->UndockWindow(wwPmg, &Main, DesktopWorkArea(&Main));
-        Manager->RestoreDefaultDockExtent(c.Edge);
+        Host->RestoreDefaultSiteExtent(c.Edge);
     }
 
     // Dragged by its title onto the top target with a content too tall: no preview promises the
@@ -722,16 +722,16 @@ TEST(DockableWorkWindow, ArgumentsAndMovesThatChangeNothing)
     for (auto [form, content, message] : {std::tuple<QWidget*, QWidget*, const char*>{nullptr, nullptr, "AFloatingForm"},
                                           {window.Form.get(), nullptr, "AContentControl"}}) {
         try {
-            TDockableWorkWindowAdapter(wwThumbnail, form, content, {}, {}, {});
+            TDockableWorkWindowAdapter(form, content, {}, {}, {});
             ADD_FAILURE() << message;
         } catch (const EArgumentNilException& e) {
             EXPECT_EQ(e.Message(), message);
         }
     }
-    EXPECT_THROW(TDockableWorkWindowAdapter(wwThumbnail, window.Form.get(), &orphan, {}, {}, {}), EArgumentException);
+    EXPECT_THROW(TDockableWorkWindowAdapter(window.Form.get(), &orphan, {}, {}, {}), EArgumentException);
 
     int reparents = 0, refreshes = 0;
-    TDockableWorkWindowAdapter adapter(wwThumbnail, window.Form.get(), window.Content, {}, [&] { ++refreshes; },
+    TDockableWorkWindowAdapter adapter(window.Form.get(), window.Content, {}, [&] { ++refreshes; },
                                        [&] { ++reparents; });
     EXPECT_THROW(adapter.AttachToDock(nullptr), EArgumentNilException);
     QWidget pane, other;
