@@ -273,8 +273,9 @@ TEditorMouseMoveAction HandleEditorMouseMove(TEditorMouseContext& AContext, TShi
     auto& c = AContext;
     auto& cb = c.Callbacks;
     auto& s = c.State;
-    // Refreshed from the held buttons by the decision.
-    c.MaskToolValue = 0;
+    // Refreshed from the held buttons by the decision, which a drag never reaches: a drag keeps
+    // the value its press chose, for the release writes its shape with it.
+    if (!s.Dragging) c.MaskToolValue = 0;
     const A action = DecideMouseMoveAction(c.ViewPanActive, s.PastePreviewActive, c.ClipboardBlock != nullptr,
                                            c.MaskToolValue, c.Tool, AShift, c.EditingPixels, s.Dragging);
     if (action == A::emmViewPan) {

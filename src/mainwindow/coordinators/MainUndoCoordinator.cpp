@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orvik {
 
@@ -70,6 +71,26 @@ void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
     FSession->RedoManager().Clear();
     FLeftEditors.clear();
     PushState(FSession->UndoManager(), true, ADescription);
+}
+
+void TMainUndoCoordinator::PushPendingUndo()
+{
+    if (FCaptureSuppressed) return;
+    const bool withProject = FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout();
+    PushState(FSession->UndoManager(), withProject, QueryUndoDescription());
+    FPendingPushed = true;
+}
+
+void TMainUndoCoordinator::EndPendingUndo(bool AChanged)
+{
+    if (!std::exchange(FPendingPushed, false)) return;
+    if (!AChanged) {
+        // Also brings back the oldest step the push dropped at the history's limit.
+        FSession->UndoManager().TakeBack();
+        return;
+    }
+    FSession->RedoManager().Clear();
+    FLeftEditors.clear();
 }
 
 void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,

@@ -77,6 +77,11 @@ public:
     void PushUndo();
     // A push with the project of screens and world maps. Clears redo.
     void PushProjectUndo(const std::string& ADescription);
+    // For an edit that may turn out to change nothing: pushed as PushUndo pushes, but redo is kept
+    // until EndPendingUndo: a change then clears redo, no change takes the step back. Nothing
+    // pushed (capture suppressed) leaves EndPendingUndo nothing to do.
+    void PushPendingUndo();
+    void EndPendingUndo(bool AChanged);
     // Each step moves the newest state to the other stack, writes it back and sends the session's
     // change notice of what it restored; an empty stack ends the steps. The screen a state was
     // taken on is shown first (for a project state, when the project still has it and no world
@@ -113,6 +118,7 @@ private:
     // Set by ConfigureRuntime: a restore needs the window's side.
     bool FRuntimeConfigured = false;
     bool FCaptureSuppressed = false;
+    bool FPendingPushed = false;
 };
 
 } // namespace orvik

@@ -688,9 +688,19 @@ void TMainForm::RunPointTool(TPoint APixel, bool AMaskFillByImageColor)
 void TMainForm::ApplyDragTool(TPoint AStartPixel, TPoint AEndPixel)
 {
     TGraphicsToolSettings settings = ToolSettings(QueryDrawTool());
-    const TGraphicsToolUiPlan plan = FGraphicsWorkspace->ExecuteDragToolWithPlan(
-        FGraphicsWorkspace->ActiveRect(), settings, AStartPixel, AEndPixel,
-        [this](bool AForce) { SyncCharacterDocument(AForce); }, [this] { FUndoCoordinator->PushUndo(); });
+    // A shape that changes nothing (drawn over itself, bits cleared that were clear) leaves the
+    // history as it was, redo included.
+    TGraphicsToolUiPlan plan;
+    try {
+        plan = FGraphicsWorkspace->ExecuteDragToolWithPlan(
+            FGraphicsWorkspace->ActiveRect(), settings, AStartPixel, AEndPixel,
+            [this](bool AForce) { SyncCharacterDocument(AForce); }, [this] { FUndoCoordinator->PushPendingUndo(); });
+    } catch (...) {
+        // Part of the shape may be drawn: the step stays to take it back.
+        FUndoCoordinator->EndPendingUndo(true);
+        throw;
+    }
+    FUndoCoordinator->EndPendingUndo(plan.Changed);
     ApplyToolResult(plan);
 }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/CharacterGraphics.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/SelectionRegion.h"
 #include "platform/qt/AppEvents.h"
@@ -63,15 +64,17 @@ public:
     }
     void Button(TIconButtonId id) { QTest::mouseClick(Form->UiShell().GetButton(id), Qt::LeftButton); }
     // A drag through every given pixel, pressed at the first and released at the last.
-    void DragPath(const std::vector<QPoint>& pixels, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void DragPath(const std::vector<QPoint>& pixels, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(Canvas(), Qt::LeftButton, modifiers, At(pixels.front().x(), pixels.front().y()));
-        for (const QPoint& p : pixels) MoveHeld(At(p.x(), p.y()), Qt::LeftButton, modifiers);
-        QTest::mouseRelease(Canvas(), Qt::LeftButton, modifiers, At(pixels.back().x(), pixels.back().y()));
+        QTest::mousePress(Canvas(), button, modifiers, At(pixels.front().x(), pixels.front().y()));
+        for (const QPoint& p : pixels) MoveHeld(At(p.x(), p.y()), button, modifiers);
+        QTest::mouseRelease(Canvas(), button, modifiers, At(pixels.back().x(), pixels.back().y()));
     }
-    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    void Drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              Qt::MouseButton button = Qt::LeftButton)
     {
-        DragPath({from, (from + to) / 2, to}, modifiers);
+        DragPath({from, (from + to) / 2, to}, modifiers, button);
     }
     // QTest's move carries no held button; the tools need it.
     void MoveHeld(QPoint where, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -613,6 +616,64 @@ TEST_F(MainFormDrawingTest, EscapeCancelsADragInProgress)
         EXPECT_FALSE(Main().GetHasSelection()) << tool;
     }
     EXPECT_EQ(UndoCount(), 0);
+}
+
+// On the mask a shape writes what the button that began it chose: the left button sets the bits
+// it covers, the right clears them. The same drag again changes nothing and adds no undo step.
+TEST_F(MainFormDrawingTest, AShapeOnTheMaskSetsItsBitsWithTheLeftButtonAndClearsThemWithTheRight)
+{
+    struct Case {
+        const char* Name;
+        TIconButtonId Tool;
+        QPoint On, Off; // of the shape from (10,10) to (20,16)
+    };
+    const Case cases[] = {
+        {"line", TIconButtonId::ibToolLine, {15, 13}, {15, 10}},
+        {"rectangle", TIconButtonId::ibToolRectangle, {15, 10}, {15, 13}},
+        {"filled rectangle", TIconButtonId::ibToolFilledRectangle, {15, 13}, {21, 13}},
+        {"ellipse", TIconButtonId::ibToolEllipse, {15, 10}, {15, 13}},
+    };
+    const TMaskLayer& mask = Form->Session().Mask();
+    Button(TIconButtonId::ibEditMode);
+    ASSERT_TRUE(Form->QueryEditMode());
+    Form->Session().SetActiveSlot(1);
+    for (const Case& c : cases) {
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            const bool sets = button == Qt::LeftButton;
+            SCOPED_TRACE(std::string(c.Name) + (sets ? ", left" : ", right"));
+            Form->Session().Mask().Clear(!sets);
+            Button(c.Tool);
+            const int steps = UndoCount();
+            Drag({10, 10}, {20, 16}, Qt::NoModifier, button);
+            EXPECT_EQ(mask.GetBit(c.On.x(), c.On.y()), sets);
+            EXPECT_EQ(mask.GetBit(c.Off.x(), c.Off.y()), !sets);
+            EXPECT_EQ(UndoCount(), steps + 1);
+            Drag({10, 10}, {20, 16}, Qt::NoModifier, button);
+            EXPECT_EQ(UndoCount(), steps + 1) << "the same shape again changes nothing";
+        }
+    }
+    EXPECT_EQ(CountPixels(1), 0) << "the mask's shapes leave the pixels alone";
+}
+
+// A shape that changes nothing, on the pixels as on the mask, leaves no undo step and keeps what
+// can be redone.
+TEST_F(MainFormDrawingTest, AShapeThatChangesNothingKeepsTheHistoryAsItWas)
+{
+    Form->Session().SetActiveSlot(1);
+    Button(TIconButtonId::ibToolRectangle);
+    Drag({10, 10}, {20, 16});
+    Drag({30, 30}, {40, 36});
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(Image().GetPixel(30, 30), 0);
+
+    Drag({10, 10}, {20, 16});
+    Button(TIconButtonId::ibEditMode);
+    Drag({10, 10}, {20, 16}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(Form->Session().RedoManager().Count(), 1);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Image().GetPixel(30, 30), 1) << "the undone rectangle comes back";
+    EXPECT_EQ(Image().GetPixel(10, 10), 1);
 }
 
 // An undo clicked while the draw key still holds a keyboard stroke: the stroke so far is its
