@@ -61,8 +61,12 @@ void TMainUndoCoordinator::PushUndo()
     // A new change makes the undone steps unreachable.
     FSession->RedoManager().Clear();
     FLeftEditors.clear();
-    const bool withProject = FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout();
-    PushState(FSession->UndoManager(), withProject, QueryUndoDescription());
+    PushState(FSession->UndoManager(), EverydayPushTakesProject(), QueryUndoDescription());
+}
+
+bool TMainUndoCoordinator::EverydayPushTakesProject() const
+{
+    return FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout();
 }
 
 void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
@@ -76,8 +80,7 @@ void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
 void TMainUndoCoordinator::PushPendingUndo()
 {
     if (FCaptureSuppressed) return;
-    const bool withProject = FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout();
-    PushState(FSession->UndoManager(), withProject, QueryUndoDescription());
+    PushState(FSession->UndoManager(), EverydayPushTakesProject(), QueryUndoDescription());
     FPendingPushed = true;
 }
 

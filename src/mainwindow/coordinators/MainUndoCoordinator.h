@@ -97,6 +97,8 @@ private:
     struct TRollback;
 
     std::string QueryUndoDescription() const;
+    // The world map and the layout view edit what lives in the project.
+    bool EverydayPushTakesProject() const;
     // ARenamesDocument: the state keeps the document's name, which restoring it gives back.
     void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,
                    bool ARenamesDocument = false);
