@@ -96,7 +96,6 @@ public:
     // While drawing, paints the cell under the mouse.
     void GridMove(int APage, bool AInside, int ACellX, int ACellY);
     void GridRelease() { FDrawing = false; }
-    bool Drawing() const { return FDrawing; }
 
     // Replaces the whole brush from a library file; false, with the brush unchanged, for content
     // that is no library. File errors raise.

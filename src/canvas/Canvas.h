@@ -49,8 +49,6 @@ public:
     // Handed to the surface before each text call.
     TCanvasFont Font;
 
-    ICanvasSurface& Surface() const { return FSurface; }
-
     // Device position of logical (0, 0).
     TPoint Origin() const { return FOrigin; }
     void SetOrigin(TPoint AOrigin) { FOrigin = AOrigin; }

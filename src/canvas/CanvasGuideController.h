@@ -23,7 +23,6 @@ public:
     bool Dragging() const { return FDragging; }
     std::uint32_t DragGuideId() const { return FDragGuideId; }
     TCanvasGuideOrientation DragOrientation() const { return FDragOrientation; }
-    std::int32_t OriginalPosition() const { return FOriginalPosition; }
     std::int32_t PreviewPosition() const { return FPreviewPosition; }
     std::uint32_t HoverGuideId() const { return FHoverGuideId; }
 

@@ -186,7 +186,8 @@ public:
                              TGraphicsViewportBand ADliTiming);
     void AttachMutationCallbacks(TGraphicsSyncCharacterDocument ASyncCharacterDocument,
                                  TEditorMouseSimpleCallback ASchedulePreview, TEditorMouseSimpleCallback AFlushPreview);
-    // The spray's draws; empty uses the program's generator.
+    // The spray's draws; empty uses the program's generator. A seam for tests, which draw in a
+    // known order.
     void SetRandomSource(TRandomIntSource ARandom) { FRandom = std::move(ARandom); }
 
     // State the main window reads and sets around its own input handling.
@@ -206,6 +207,7 @@ public:
     std::int32_t ScalpelNodeDragIndex() const { return FScalpelNodeDragIndex; }
     TScalpelInputMode ScalpelMode() const { return FScalpelMode; }
     bool ScalpelMagneticConnectedOnly() const { return FScalpelMagneticConnectedOnly; }
+    // A seam for tests: how the running polygon joins the selection, back to replace once it ends.
     TScalpelSelectionOperation ScalpelOperation() const { return FScalpelOperation; }
     // The selection's bounds, or the whole picture without a selection.
     TRect ActiveRect() const;

@@ -71,7 +71,6 @@ public:
 
     // View pan.
     bool GetViewPanActive() const { return FViewPan.Active; }
-    const TViewPanState& ViewPan() const { return FViewPan; }
     // X, Y: paint box coordinates of the press.
     void BeginViewPan(ICanvasScrollView* AView, std::int32_t X, std::int32_t Y);
     // X, Y: screen coordinates of the mouse.
@@ -165,6 +164,7 @@ public:
     // then the handler gets the sum: touchpads send many small deltas for one flick.
     bool HandleMouseWheel(bool AEnabled, const ICanvasScrollView* AView, std::int32_t AWheelDelta, TPoint AMousePos,
                           const TMainCanvasZoomHandler& AZoomHandler);
+    // A seam for tests: the sum still short of a step.
     std::int32_t PendingWheelDelta() const { return FWheelDeltaSum; }
 
     // The handlers only request a status update; the main window makes it once afterwards.

@@ -120,8 +120,6 @@ public:
     // Raise EArgumentOutOfRangeException outside the list.
     TDliAutomationTrack& GetTrack(int index);
     const TDliAutomationTrack& GetTrack(int index) const;
-    TDliAutomationTrack& Tracks(int index) { return GetTrack(index); }
-    const TDliAutomationTrack& Tracks(int index) const { return GetTrack(index); }
     // The track of an equal target, or a new one.
     TDliAutomationTrack& AddTrack(const TDliAutomationTarget& target);
     void DeleteTrack(int index);

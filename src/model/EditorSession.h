@@ -41,6 +41,7 @@ public:
 
     TEditorSessionChangeParts Parts() const { return FParts; }
     const TRect& Region() const { return FRegion; }
+    // A seam for tests: the program's views repaint by the parts alone.
     bool HasRegion() const { return FHasRegion; }
 
 private:

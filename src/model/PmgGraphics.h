@@ -84,10 +84,8 @@ public:
 
     TPmgPlayerBytes& Players() { return FPlayers; }
     const TPmgPlayerBytes& Players() const { return FPlayers; }
-    void SetPlayers(const TPmgPlayerBytes& v) { FPlayers = v; }
     TPmgMissileBytes& Missiles() { return FMissiles; }
     const TPmgMissileBytes& Missiles() const { return FMissiles; }
-    void SetMissiles(const TPmgMissileBytes& v) { FMissiles = v; }
 
     // Moves the content so that it keeps its place relative to the picture.
     void RebaseDisplayLineOffset(int value);
@@ -108,8 +106,6 @@ public:
     void SetPlayerByte(int player, int line, std::uint8_t value);
     std::uint8_t GetMissileLineByte(int line) const;
     void SetMissileLineByte(int line, std::uint8_t value);
-    std::uint8_t PlayerByte(int player, int line) const { return GetPlayerByte(player, line); }
-    std::uint8_t MissileLineByte(int line) const { return GetMissileLineByte(line); }
 
     bool operator==(const TPmgDocument&) const = default;
 

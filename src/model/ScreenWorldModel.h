@@ -238,19 +238,17 @@ public:
     // Raise EScreenWorldError outside the list.
     TScreenDocument& GetScreen(int AIndex);
     const TScreenDocument& GetScreen(int AIndex) const;
-    TScreenDocument& Screens(int AIndex) { return GetScreen(AIndex); }
-    const TScreenDocument& Screens(int AIndex) const { return GetScreen(AIndex); }
     int MapCount() const { return static_cast<int>(FMaps.size()); }
     TWorldMap& GetMap(int AIndex);
     const TWorldMap& GetMap(int AIndex) const;
-    TWorldMap& Maps(int AIndex) { return GetMap(AIndex); }
-    const TWorldMap& Maps(int AIndex) const { return GetMap(AIndex); }
     // Null when absent (always for id 0).
     TScreenDocument* FindScreenById(std::uint32_t AId);
     const TScreenDocument* FindScreenById(std::uint32_t AId) const;
     TWorldMap* FindMapById(std::uint32_t AId);
     const TWorldMap* FindMapById(std::uint32_t AId) const;
 
+    // The id counters; the program draws from them as it adds, tests read the screen and shared
+    // set ones.
     std::uint32_t NextScreenId() const { return FNextScreenId; }
     std::uint32_t NextMapId() const { return FNextMapId; }
     std::uint32_t NextSharedCharacterSetId() const { return FNextSharedCharacterSetId; }
@@ -322,7 +320,6 @@ public:
     std::uint32_t ActiveScreenId() const { return FActiveScreenId; }
     TScreenDocument* ActiveScreen();
     const TScreenDocument* ActiveScreen() const;
-    const TNotifyEvent& OnActiveScreenChanged() const { return FOnActiveScreenChanged; }
     void SetOnActiveScreenChanged(TNotifyEvent AValue) { FOnActiveScreenChanged = std::move(AValue); }
 
     // From now on the current values are ADocument's and the bound operations work on it. Null

@@ -43,14 +43,6 @@ void TUndoManager::PushWithRegion(const TLiveDocument& ALive, const TUndoPushOpt
     PushState(ALive, ALive.Selection, AOptions);
 }
 
-void TUndoManager::Push(const TLiveDocument& ALive, bool AHasSelection, const TRect& ASelectionRect,
-                        const TUndoPushOptions& AOptions)
-{
-    const TSelectionRegion region =
-        AHasSelection ? TSelectionRegion::Rectangle(ASelectionRect) : TSelectionRegion::Empty();
-    PushState(ALive, region, AOptions);
-}
-
 void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion& ASelection,
                              const TUndoPushOptions& AOptions)
 {

@@ -146,6 +146,7 @@ public:
     TUndoManager& operator=(const TUndoManager&) = delete;
 
     int Count() const { return static_cast<int>(FItems.size()); }
+    // A seam for tests: the limit the owner gave.
     int Limit() const { return FLimit; }
     void Clear();
 
@@ -158,9 +159,6 @@ public:
     // world-map selection ids; the active screen id is replaced by the first screen's (or 0) when
     // the copy has no such screen.
     void PushWithRegion(const TLiveDocument& ALive, const TUndoPushOptions& AOptions);
-    // The same with a rectangle selection (or none) in place of the live selection.
-    void Push(const TLiveDocument& ALive, bool AHasSelection, const TRect& ASelectionRect,
-              const TUndoPushOptions& AOptions);
     // The newest state, now owned by the caller; null when empty.
     std::unique_ptr<TUndoState> Pop();
     // Undoes the last push: drops the newest state and puts back the oldest states that push

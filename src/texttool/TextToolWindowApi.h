@@ -79,7 +79,6 @@ public:
     virtual void SetCharsetChoices(const std::vector<std::string>& AItems, const std::vector<std::uint32_t>& AScreenIds,
                                    const std::vector<std::int32_t>& ACharsetIndices, std::uint32_t ACurrentScreenId,
                                    std::uint32_t ASelectedScreenId, std::int32_t ASelectedCharsetIndex) = 0;
-    virtual void SetCharsetNames(const std::vector<std::string>& AItems, std::int32_t ASelectedIndex) = 0;
     // The font the rasteriser really used and the raster's size.
     virtual void SetRasterPreviewInfo(const std::string& AActualFontName, int AWidth, int AHeight) = 0;
 

@@ -73,9 +73,10 @@ void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     const TEditorWorkspaceState state = State();
+    const std::uint32_t previousId = context.ActiveScreenId();
+    const bool previousLayout = state == TEditorWorkspaceState::ewsScreenLayout;
     const TScreenActivationPlan plan =
-        FWorkspace->PrepareScreenActivation(&context.Project(), AScreenId, context.ActiveScreenId(),
-                                            state == TEditorWorkspaceState::ewsScreenLayout, state);
+        FWorkspace->PrepareScreenActivation(&context.Project(), AScreenId, previousId, previousLayout, state);
     if (!plan.ValidTarget) return;
     if (plan.ActivateTarget && !AllowContextChange()) return;
     if (plan.LeaveWorldMap) {
@@ -86,6 +87,8 @@ void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleTileEditor);
     else if (plan.LeaveMapGridWorkspace)
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnToggleMapEditor);
+    // Leaving the layout editor remembered the picture view; the screen is left in the view it showed.
+    if (plan.RememberPreviousView) FWorkspace->RememberView(previousId, previousLayout);
     if (plan.ActivateTarget) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnActivateScreen, AScreenId);
     if (plan.RestoreTargetView) RestoreScreenViewMode(AScreenId);
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateModeSpecificControls);

@@ -187,6 +187,7 @@ public:
     // The refresh timer's tick; the main window calls it too.
     void FlushPreviewRefresh();
     void CancelPreviewRefresh();
+    // A seam for tests: whether a refresh waits for its timer.
     bool PreviewRefreshScheduled() const { return FPreviewTimerRunning; }
     void SelectPreviewScreen(std::uint32_t AScreenId);
     void InvalidatePreviewScreen(std::uint32_t AScreenId);

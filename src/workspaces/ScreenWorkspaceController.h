@@ -98,8 +98,7 @@ public:
     bool SelectScreen(const TScreenWorldProject* AProject, std::uint32_t AScreenId);
     std::uint32_t NormalizeSelectedScreen(const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId);
 
-    TScreenWorkspaceView CurrentView() const { return FCurrentView; }
-    void SetCurrentView(TScreenWorkspaceView AValue) { FCurrentView = AValue; }
+    // The view the workspace state set, which RememberCurrentView keeps; tests read it.
     bool LayoutView() const { return FCurrentView == TScreenWorkspaceView::swvLayout; }
     void SetLayoutView(bool AValue)
     {
@@ -107,6 +106,7 @@ public:
     }
     std::uint32_t SelectedScreenId() const { return FSelectedScreenId; }
     void SetSelectedScreenId(std::uint32_t AValue) { FSelectedScreenId = AValue; }
+    // A seam for tests.
     std::size_t RememberedViewCount() const { return FRememberedViews.size(); }
 
 private:

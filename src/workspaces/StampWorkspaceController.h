@@ -23,7 +23,6 @@ public:
     // An empty random source uses the program's generator.
     explicit TStampWorkspaceController(TRandomIntSource ARandom = {});
 
-    void SetRandomSource(TRandomIntSource ARandom) { FRandom = std::move(ARandom); }
     void SelectStampSource(TStampSourceKind ASource) { FSourceKind = ASource; }
     // Negative indices become 0.
     void ConfigureTile(int ATileSetIndex, int ATileIndex);

@@ -150,6 +150,7 @@ public:
     // A paste that fails puts the source block back, ends the move and shows the error.
     bool CommitMapMove(TRect& AMovedRect);
     void CancelMapMove();
+    // A seam for tests.
     bool MoveActive() const { return FMapMoveBlock != nullptr; }
 
     // Clipboard and transforms.
@@ -161,6 +162,7 @@ public:
     bool PastePreviewActive() const { return FPastePreviewActive; }
     TPoint PastePreviewCell() const { return FPastePreviewCell; }
     void SetPastePreviewCell(TPoint ACell) { FPastePreviewCell = ACell; }
+    // A seam for tests: the paste mode chosen last, offered first next time.
     TCharacterCellPasteMode PasteMode() const { return FPasteMode; }
     TCharacterGridClipboard& GridClipboard() { return FGridClipboard; }
     const TCharacterGridClipboard& GridClipboard() const { return FGridClipboard; }

@@ -153,8 +153,14 @@ void TTileMapFeatureCoordinator::MarkModified()
 
 void TTileMapFeatureCoordinator::ToggleTileEditor()
 {
-    TEditorWorkspaceState state = WorkspaceState();
-    if (state == TEditorWorkspaceState::ewsScreenLayout) Call(FCallbacks.OnLeaveScreenLayout);
+    if (WorkspaceState() == TEditorWorkspaceState::ewsScreenLayout) {
+        Call(FCallbacks.OnLeaveScreenLayout);
+        // Refused (text of the layout kept): the person was asked once and stays where they were.
+        if (WorkspaceState() == TEditorWorkspaceState::ewsScreenLayout) {
+            Call(FUi.UpdateTopModeButtons);
+            return;
+        }
+    }
     if (WorkspaceState() == TEditorWorkspaceState::ewsTile) {
         Call(FCallbacks.OnApplyEditorTransition, TTileMapEditorTransition::tmetLeaveTile);
         Call(FWindows.HideWindow, TWorkWindowId::wwTilePreview);

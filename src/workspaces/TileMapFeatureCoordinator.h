@@ -216,7 +216,6 @@ public:
     void NotifyBeforeChange();
 
     // Properties.
-    TTileSetCommands& TileSetCommands() { return *FTileSetCommands; }
     int SelectedMapIndex() const { return FSelectedMapIndex; }
     void SetSelectedMapIndex(int AValue) { FSelectedMapIndex = AValue; }
     int TilePreviewScale() const { return FTilePreviewScale; }

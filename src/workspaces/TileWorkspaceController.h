@@ -68,6 +68,7 @@ public:
     const TRect& SelectionRect() const { return FSelectionRect; }
     bool Selecting() const { return FSelecting; }
     bool Painting() const { return FPainting; }
+    // A seam for tests.
     TPoint LastPaintCell() const { return FLastPaintCell; }
 
 private:

@@ -140,6 +140,7 @@ public:
     bool CommitCurrentMove(TScreenWorldProject* AProject, TWorldMap* AMap, TRect& AMovedRect,
                            const TWorldMapBeforeChangeProc& ABeforeChange);
     void CancelMove();
+    // A seam for tests.
     bool HasMoveBlock() const { return FMoveBlock != nullptr; }
 
     bool FloodFill(TScreenWorldProject* AProject, TWorldMap* AMap, TPoint ACell, std::uint32_t AReplacementScreenId,
@@ -147,7 +148,6 @@ public:
     void QueuePlacement(std::uint32_t AMapId, TPoint ACell, std::uint32_t AScreenId);
     void CancelPendingPlacement() { FPendingPlacement = {}; }
     bool HasPendingPlacement() const { return FPendingPlacement.Active; }
-    const TWorldMapPendingPlacement& PendingPlacement() const { return FPendingPlacement; }
     bool CommitPendingPlacement(TScreenWorldProject* AProject, TWorldMap* AActiveMap,
                                 const TWorldMapBeforeChangeProc& ABeforeChange);
 
@@ -171,6 +171,7 @@ public:
     void SetScreenPreviewMapId(std::uint32_t AValue) { FScreenPreviewMapId = AValue; }
 
     const TWorldMapViewState& ViewState() const { return FViewState; }
+    // A seam for tests: the map the view state belongs to.
     std::uint32_t ViewMapId() const { return FViewState.MapId; }
     TPoint Cursor() const { return FViewState.Cursor; }
     bool CursorValid() const { return FViewState.CursorValid; }

@@ -24,7 +24,7 @@ struct TRunnerBench {
 
     void PushRedoStep(const std::string& ADescription)
     {
-        Session.RedoManager().Push(Session.LiveDocument(), false, {}, TUndoPushOptions({}, ADescription));
+        Session.RedoManager().PushWithRegion(Session.LiveDocument(), TUndoPushOptions({}, ADescription));
     }
 
     TEditorSessionChange PaintCorner()

@@ -94,8 +94,8 @@ TEST(EditorSession, LoadedDocumentAndHistory)
     EXPECT_EQ(session.CurrentFileName(), "obraz.orv");
     EXPECT_FALSE(session.Modified());
 
-    session.UndoManager().Push(session.LiveDocument(), false, {}, TUndoDocuments{});
-    session.RedoManager().Push(session.LiveDocument(), false, {}, TUndoDocuments{});
+    session.UndoManager().PushWithRegion(session.LiveDocument(), TUndoDocuments{});
+    session.RedoManager().PushWithRegion(session.LiveDocument(), TUndoDocuments{});
     EXPECT_EQ(session.ClearHistory().Parts(), TEditorSessionChangeParts{escHistory});
     EXPECT_EQ(session.UndoManager().Count() + session.RedoManager().Count(), 0);
 }

@@ -83,7 +83,7 @@ TEST(PmgDocument, ByteAccessOutsideRangesIsIgnored)
     EXPECT_EQ(d.GetPlayerByte(4, 0), 0);
     EXPECT_EQ(d.GetMissileLineByte(-1), 0);
     d.SetMissileLineByte(255, 0x40);
-    EXPECT_EQ(d.MissileLineByte(255), 0x40);
+    EXPECT_EQ(d.GetMissileLineByte(255), 0x40);
 }
 
 TEST(PmgDocument, RebaseDisplayLineOffset)

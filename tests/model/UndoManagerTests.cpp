@@ -90,7 +90,8 @@ TEST(UndoManager, DescriptionsAndHistoryText)
     live.Selection = TSelectionRegion::Rectangle({2, 1, 12, 6});
     live.Push(manager, "");
     live.Push(manager, " Wklej ");
-    manager.Push(live.Document, true, {0, 0, 3, 2}, {{}, "prostokat"});
+    live.Selection = TSelectionRegion::Rectangle({0, 0, 3, 2});
+    manager.PushWithRegion(live.Document, {{}, "prostokat"});
     EXPECT_EQ(Describe(manager), (std::vector<std::string>{
                                      "1. prostokat (16x8, zazn. 3x2)",
                                      "2.  Wklej  (16x8, zazn. 10x5)",
@@ -168,7 +169,8 @@ TEST(UndoManager, RestoreWritesTheStateBack)
 
     // Without a PMG or tile copy the targets go back to their defaults.
     TUndoManager bare(64);
-    bare.Push(live.Document, false, {}, TUndoDocuments{});
+    live.Selection = TSelectionRegion::Empty();
+    bare.PushWithRegion(live.Document, TUndoDocuments{});
     TUndoManager::RestoreUndoState(*bare.Pop(), target, {udPmgDocument, udTileProject});
     EXPECT_TRUE(pmg == TPmgDocument());
     EXPECT_EQ(tiles.TileSetCount(), 0);

@@ -49,7 +49,6 @@ struct FakeWindow : ITextToolWindow {
         SelectedScreenId = ASelectedScreenId;
         SelectedIndex = ASelectedIndex;
     }
-    void SetCharsetNames(const std::vector<std::string>&, std::int32_t) override {}
     void SetRasterPreviewInfo(const std::string&, int, int) override {}
     void ResetProjectContext() override {}
     void ConfigureIcons(bool, TIconColorMode, TColor) override {}

@@ -45,6 +45,7 @@ public:
     // The size in force, at least 1.
     std::int32_t PixelSize() const { return FEffectivePixelSize; }
     int PixelIndex() const { return FPixelIndex; }
+    // A seam for tests: the choice the window's frame was given.
     bool AlwaysOnTop() const { return FAlwaysOnTop; }
     // Clamped to 0..5; a change lays out at once.
     void SetPixelIndex(int AValue);

@@ -109,6 +109,7 @@ public:
     // The panel "CharacterPreviewContentControl" that holds all controls; docking moves it.
     QWidget* ContentControl() const { return FContentControl; }
 
+    // A seam for tests: the choice the window's frame was given.
     bool AlwaysOnTop() const { return FAlwaysOnTop; }
     void SetAlwaysOnTop(bool AValue);
 

@@ -142,6 +142,7 @@ public:
     // The window's close query: true when the window may close.
     bool ConfirmClose();
 
+    // A seam for tests: the project file a plain save writes again.
     const std::string& LastProjectFileName() const { return FLastProjectFileName; }
 
 private:

@@ -152,7 +152,6 @@ public:
     bool ContextChangeAllowed();
     bool AtariExportDialogOpen() const { return FAtariExportPreviewSession != nullptr; }
     bool AtariExportPreviewActive() const;
-    TAtariExportPreviewSession* AtariExportPreviewSession() const { return FAtariExportPreviewSession.get(); }
     // Empty while no frame is shown.
     TRect AtariExportFrameImageRect() const;
     TRect AtariExportFrameCanvasRect() const;

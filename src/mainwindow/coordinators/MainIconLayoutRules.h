@@ -142,6 +142,7 @@ public:
 
     bool Active() const { return FActive; }
     IIconMoveButton* Button() const { return FButton; }
+    // A seam for tests: the grid in force.
     std::int32_t GridSize() const { return FGridSize; }
 
 private:

@@ -130,7 +130,6 @@ public:
     void SlotPanelPaint(TCanvas& ACanvas, const TRect& AClientRect, int ASlot, const TCanvasFont& AFont);
     void StatusControlChanged() { UpdateStatus(); }
     void CanvasPreviewChanged();
-    void InvalidatePaletteRegisterCache() { FPalettePanelRegistersValid = false; }
 
 private:
     TDrawTool DrawTool() const;

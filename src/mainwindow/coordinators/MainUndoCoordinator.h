@@ -70,7 +70,6 @@ public:
     // Must run before the first undo or redo; pushes work before it.
     void ConfigureRuntime(const TMainUndoUiPort& AUi);
     void SetCaptureSuppressed(bool AValue) { FCaptureSuppressed = AValue; }
-    bool CaptureSuppressed() const { return FCaptureSuppressed; }
 
     // The everyday push; it takes the project in the world-map workspace and in the layout view,
     // whose grid is the active screen's layout. Clears redo.

@@ -174,7 +174,6 @@ public:
     TMainUiShell& UiShell() { return *FUiShell; }
     TMainCommandCoordinator& CommandCoordinator() { return *FCommandCoordinator; }
     TMainUndoCoordinator& UndoCoordinator() { return *FUndoCoordinator; }
-    TMainSettingsCoordinator& SettingsCoordinator() { return *FSettingsCoordinator; }
     TMainWindowCoordinator& WindowCoordinator() { return *FWindowCoordinator; }
     TWorkspaceStateController& WorkspaceState() { return *FWorkspaceState; }
     TShortcutProfileManager& ShortcutProfiles() { return *FShortcutProfiles; }
@@ -289,6 +288,7 @@ private:
     bool DocumentCloseQuery();
 
 public:
+    // A seam for tests, which run the document commands straight.
     TMainDocumentWorkflow& DocumentWorkflow() { return *FDocumentWorkflow; }
     // Runs the file dialog of the document commands; tests put a fake in.
     void SetFileDialogRunner(TOrvFileDialogRunner ARunner) { FFileDialogRunner = std::move(ARunner); }
@@ -309,6 +309,7 @@ public:
     void ShowCanvasGuidesPopup(QWidget* AButton);
     void ToggleThumbnailCommand();
     void ShowThumbnailOptions();
+    // Seams for tests and the window gallery: the coordinators behind them.
     TMainCanvasGuideCoordinator& CanvasGuideCoordinator() { return *FCanvasGuideCoordinator; }
     TMainThumbnailCoordinator& ThumbnailCoordinator() { return *FThumbnailCoordinator; }
     TThumbnailWindow* ThumbnailWindow() const { return FThumbnailWindow.get(); }
@@ -323,6 +324,7 @@ private:
 
     // DLI feature: the coordinator, the Qt side of its ports and the DLI slots of the others.
 public:
+    // What tests read.
     TDliFeatureCoordinator& DliCoordinator() { return *FDliCoordinator; }
     TDliWorkspaceController& DliWorkspace() { return *FDliWorkspace; }
 
@@ -350,6 +352,7 @@ private:
     class TDliMarkerHintWindow* FDliHintWindow = nullptr;
     // Tile and map editors (MainFormTiles.cpp).
 public:
+    // What tests read.
     TTileMapFeatureCoordinator& TileMapFeature() { return *FTileMapFeature; }
     TTilePreviewWindow* TilePreviewWindow() const { return FTilePreviewWindow.get(); }
     TMapListWindow* MapListWindow() const { return FMapListWindow.get(); }
@@ -392,6 +395,8 @@ private:
 
     // Screens and world maps: the screen feature, the world-map host and the screen preview (MainFormScreens.cpp).
 public:
+    // Seams for tests: the screen parts, and the double-click time, which tests set in place of
+    // the system's.
     class TScreenFeatureCoordinator* ScreenFeature() const { return FScreenFeature.get(); }
     class TWorldMapWorkspaceHost* WorldMapHost() const { return FWorldMapHost.get(); }
     class TScreenPreviewWindow* ScreenPreviewWindow() const { return FScreenPreviewWindow.get(); }
@@ -494,6 +499,7 @@ private:
 
     // Import and export: the session commands, the Atari dialogs and the export crop frame.
 public:
+    // A seam for tests, which read the export state and run the commands straight.
     TMainExchangeCommands& ExchangeCommands() { return *FExchangeCommands; }
     // The import and export buttons.
     void ExecutePackedImport();
@@ -516,6 +522,7 @@ private:
 
     // PMG feature: the coordinator, the PMG window's Qt side and the PMG slots of the others (MainFormPmg.cpp).
 public:
+    // A seam for tests.
     TPmgFeatureCoordinator& PmgCoordinator() { return *FPmgCoordinator; }
 private:
     void CreatePmgCoordinator();
@@ -536,6 +543,7 @@ private:
     std::unique_ptr<TPmgFeatureCoordinator> FPmgCoordinator;
     // Character-set preview: the coordinator, the Qt side of its port and the icon commands.
 public:
+    // A seam for tests.
     TMainCharacterPreviewCoordinator& CharacterPreviewCoordinator() { return *FCharacterPreviewCoordinator; }
     // Null until the preview was first needed.
     TCharacterPreviewWindow* CharacterPreviewWindow() const;
@@ -559,6 +567,7 @@ private:
 
     // Text tool: the coordinator, its hidden input, caret timer and window, and its canvas input (MainFormTextTool.cpp).
 public:
+    // Seams for tests.
     class TTextToolFeatureCoordinator& TextToolCoordinator() { return *FTextToolCoordinator; }
     // Null until the tool was first activated.
     class TTextToolWindow* TextToolWindow() const;

@@ -386,17 +386,8 @@ void TMainForm::ConnectCharacters(TMainRenderGeometryPort& APort)
     // The stamp cursor frames every character of the range the stamp will write.
     APort.QueryCharacterRange = [this] {
         if (FStampWorkspace->CharacterRange() == nullptr) RefreshStampRange();
-        TCharacterCursorRange result;
         const TCharacterSelectionRange* range = FStampWorkspace->CharacterRange();
-        if (range == nullptr) return result;
-        result.Width = range->Width();
-        result.Height = range->Height();
-        result.Occupied.resize(static_cast<std::size_t>(result.Width) * static_cast<std::size_t>(result.Height));
-        for (int y = 0; y < result.Height; ++y)
-            for (int x = 0; x < result.Width; ++x)
-                result.Occupied[static_cast<std::size_t>(y) * static_cast<std::size_t>(result.Width) +
-                                static_cast<std::size_t>(x)] = range->HasCell(x, y);
-        return result;
+        return range != nullptr ? CharacterCursorRangeOf(*range) : TCharacterCursorRange{};
     };
 }
 

@@ -88,7 +88,7 @@ void TMainForm::CreateTileMapFeature()
 {
     TTileMapFeatureCallbacks callbacks;
     callbacks.OnLeaveScreenLayout = [this] {
-        FWorkspaceTransitionCoordinator->ApplyScreenViewTransition(TScreenViewTransitionAction::svtaEnterGraphics);
+        if (FScreenFeature) FScreenFeature->LeaveScreenLayout();
     };
     callbacks.OnPrepareCharacterDocument = [this](bool AUpdatePreview) { SyncCharacterDocument(AUpdatePreview); };
     callbacks.OnApplyEditorTransition = [this](TTileMapEditorTransition ATransition) {

@@ -53,7 +53,7 @@ bool TProgramStartup::Start()
     CreateAppTexts();
     AppTextLocalizerInstance();
     FTextsCreated = true;
-    if (!LoadCurrentLanguageTexts(FStartupLanguageError)) throw Exception(FStartupLanguageError);
+    if (std::string error; !LoadCurrentLanguageTexts(error)) throw Exception(error);
     // What the start met is told now, in the chosen language; the settings file's troubles are
     // told by the main window.
     for (const std::string& warning : AppLanguageStartWarnings())
@@ -105,7 +105,6 @@ void TProgramStartup::Finish()
         FLanguagesLoaded = false;
     }
     FCommandLineProjectName.clear();
-    FStartupLanguageError.clear();
 }
 
 int TProgramStartup::Run()

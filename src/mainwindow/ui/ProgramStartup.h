@@ -34,13 +34,12 @@ public:
     int Run();
 
     TMainForm* MainForm() const { return FMainForm.get(); }
+    // A seam for tests: the project the command line named.
     const std::string& CommandLineProjectName() const { return FCommandLineProjectName; }
-    const std::string& StartupLanguageError() const { return FStartupLanguageError; }
 
 private:
     std::vector<std::string> FArguments;
     std::string FCommandLineProjectName;
-    std::string FStartupLanguageError;
     std::unique_ptr<TMainForm> FMainForm;
     bool FLanguagesLoaded = false;
     bool FTextsCreated = false;

@@ -2026,14 +2026,6 @@ void TTextToolWindow::SetCharsetChoices(const std::vector<std::string>& AItems,
     w.FUpdating = wasUpdating;
 }
 
-void TTextToolWindow::SetCharsetNames(const std::vector<std::string>& AItems, std::int32_t ASelectedIndex)
-{
-    std::vector<std::uint32_t> screens(AItems.size(), 0);
-    std::vector<std::int32_t> indices(AItems.size());
-    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::int32_t>(i);
-    SetCharsetChoices(AItems, screens, indices, 0, 0, ASelectedIndex);
-}
-
 void TTextToolWindow::SetRasterPreviewInfo(const std::string& AActualFontName, int AWidth, int AHeight)
 {
     TImpl& w = *FImpl;

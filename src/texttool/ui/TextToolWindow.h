@@ -47,7 +47,6 @@ public:
     void SetCharsetChoices(const std::vector<std::string>& AItems, const std::vector<std::uint32_t>& AScreenIds,
                            const std::vector<std::int32_t>& ACharsetIndices, std::uint32_t ACurrentScreenId,
                            std::uint32_t ASelectedScreenId, std::int32_t ASelectedCharsetIndex) override;
-    void SetCharsetNames(const std::vector<std::string>& AItems, std::int32_t ASelectedIndex) override;
     void SetRasterPreviewInfo(const std::string& AActualFontName, int AWidth, int AHeight) override;
     void ResetProjectContext() override;
     void ConfigureIcons(bool ADeveloperMode, TIconColorMode AIconColorMode, TColor AIconColor) override;

@@ -56,9 +56,10 @@ public:
     // an id that names no screen. It belongs to the cache.
     const QImage* ScreenBitmap(std::uint32_t AScreenId, bool ACompact);
 
+    // Seams for tests and the benchmarks: thumbnails rendered and layouts made so far, and a
+    // relayout waiting for its timer run now.
     std::uint32_t RenderCount() const;
     std::uint32_t LayoutCount() const;
-    // Runs a relayout waiting for its timer now.
     void FlushPendingResize();
     // Seams for tests: a relayout waiting, the small boxes, and the boxes in paint-box
     // coordinates in project order.

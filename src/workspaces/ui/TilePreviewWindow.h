@@ -106,6 +106,7 @@ public:
     // 1..4; values outside are clamped.
     int PreviewScale() const;
     void SetPreviewScale(int AValue);
+    // A seam for tests: the program only sets it.
     bool CreateFromSelectionEnabled() const;
     void SetCreateFromSelectionEnabled(bool AValue);
     void ConfigureIconAppearance(TIconColorMode AIconColorMode, TColor AIconColor);
@@ -113,7 +114,7 @@ public:
     const TMapTileDefinition* SelectedTile() const;
     int SelectedTileIndex() const;
     int SelectedTileSetIndex() const;
-    // Thumbnails rendered so far.
+    // Seams for tests and the benchmarks. Thumbnails rendered so far.
     int RenderCount() const;
     // Layout rebuilds so far (a rebuild that found its signature current is not counted).
     int LayoutCount() const;

@@ -245,9 +245,8 @@ TEST_F(PresentationFixture, TheSlotPanelsAreReLaidOnlyWhenTheCursorsLineHasOther
     }
     EXPECT_EQ(Coordinator->PalettePanelColorRegisters()[TAtariColorRegister::acrCOLPF0],
               Session.ColorRegisters()[TAtariColorRegister::acrCOLPF0]);
-    // An invalidated cache lays them out again.
-    Coordinator->InvalidatePaletteRegisterCache();
-    Coordinator->RefreshPalettePanelsForCursor();
+    // A full refresh lays them out whatever the cache holds.
+    Coordinator->UpdateSlotPanels();
     EXPECT_EQ(Layouts, 4);
 }
 

@@ -331,6 +331,29 @@ TEST_F(MainFormScreensTest, OpeningAnotherScreenLeavesTheTileAndMapEditors)
     EXPECT_TRUE(Messages.empty()) << Messages.front();
 }
 
+// A screen left from its layout view comes back in it; the other screen keeps the picture view.
+TEST_F(MainFormScreensTest, AScreenComesBackInTheViewItWasLeftIn)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    const std::uint32_t first = Project().GetScreen(0).Id();
+    Second = Project().AddScreen("Ekran 2", Image().Width(), Image().Height()).Id();
+    ClickButton(TIconButtonId::ibScreenLayoutView);
+    ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+
+    Form->ScreenFeature()->OpenScreen(Second);
+    ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), Second);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    Form->ScreenFeature()->OpenScreen(first);
+    ASSERT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), first);
+    EXPECT_TRUE(Form->WorkspaceState().IsScreenLayout());
+    EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibScreenLayoutView)->Down());
+    Form->ScreenFeature()->OpenScreen(Second);
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
 // Another character mode chosen in the layout view shows the picture again in the new mode.
 TEST_F(MainFormScreensTest, AModeChosenInTheLayoutViewReturnsToThePicture)
 {

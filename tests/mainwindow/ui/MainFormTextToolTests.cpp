@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -599,6 +600,57 @@ TEST_F(MainFormTextToolTest, AnotherToolOrWorkspaceWithTextPendingAsksFirst)
         if (c.Writes) {
             ASSERT_TRUE(Form->ExecuteWorkspaceCommand(TWorkspaceEditCommand::wecUndo));
         }
+    }
+}
+
+// From the layout view the tile editor's set list asks about pending text once: Cancel keeps the
+// layout, the tool and the text; Yes writes the text and opens the tile editor.
+TEST_F(MainFormTextToolTest, TheTileEditorEnteredFromTheLayoutAsksOnceAboutPendingText)
+{
+    struct Case {
+        const char* Name;
+        QMessageBox::ButtonRole Answer;
+        bool Stays;
+    };
+    const Case cases[] = {{"Cancel", QMessageBox::RejectRole, true}, {"Yes", QMessageBox::YesRole, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form->ScreenFeature()->ChangeScreenView(true);
+        ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+        StartText(LayoutAt(13, 21), "AB");
+        const int steps = UndoCount();
+        std::vector<std::string> texts;
+        {
+            TModalAnswer answer([&](QWidget& AWindow) {
+                if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                    texts.push_back(box->text().toStdString());
+                    for (QAbstractButton* button : box->buttons())
+                        if (box->buttonRole(button) == c.Answer) return button->click();
+                    return box->reject();
+                }
+                // The set list: its first set is opened.
+                auto* list = AWindow.findChild<QTreeWidget*>(QStringLiteral("TileSetListView"));
+                ASSERT_NE(list, nullptr);
+                const QPoint row = list->visualItemRect(list->topLevelItem(0)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+            });
+            Button(TIconButtonId::ibTileEditor);
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{"Tekst nie zostal zatwierdzony. Zastosowac go przed zmiana?"});
+        EXPECT_EQ(Form->WorkspaceState().IsScreenLayout(), c.Stays);
+        EXPECT_EQ(Form->WorkspaceState().IsTile(), !c.Stays);
+        EXPECT_EQ(TextToolCurrent(), c.Stays);
+        EXPECT_EQ(Placement().Text() == u"AB", c.Stays);
+        EXPECT_EQ(UndoCount(), steps + (c.Stays ? 0 : 1));
+        if (c.Stays) {
+            Form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+            Press(Qt::Key_Escape);
+        } else {
+            Button(TIconButtonId::ibTileEditor);
+        }
+        ASSERT_FALSE(TextToolCurrent());
     }
 }
 

@@ -231,7 +231,6 @@ TEST_F(TextToolWindow, ValuesSetByTheProgramAreNeverEdits)
     Open();
     const TTextPlacementOptions shown = FSession.Options();
     FWindow->SetCharsetChoices({"Set 0", "Ekran 2: Set 1"}, {7, 2}, {0, 1}, 7, 2, 1);
-    FWindow->SetCharsetNames({"A", "B"}, 1);
     FWindow->SetCharsetChoices({"Set 0", "Ekran 2: Set 1"}, {7, 2}, {0, 1}, 7, 2, 1);
     FWindow->SetEffectColors({0x0000FF, 0x00FF00});
     FWindow->SetPatternDefinition(nullptr);

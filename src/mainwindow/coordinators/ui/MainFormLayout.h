@@ -89,6 +89,7 @@ class TPmgColorSpeedButton : public TSpeedButton {
     Q_OBJECT
 public:
     explicit TPmgColorSpeedButton(QWidget* parent = nullptr);
+    // A seam for tests: the colour the swatch paints.
     TColor IndicatorColor() const { return FIndicatorColor; }
     void SetIndicatorColor(TColor color);
 
@@ -126,7 +127,7 @@ class TStatusBar : public QWidget {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
-    // The whole line.
+    // Seams for tests: the whole line, and its parts.
     const QString& PanelText() const { return FPanelText; }
     const TStatusLineParts& PanelLine() const { return FPanelLine; }
     // A text of one part, kept whole as long as it fits.

@@ -412,16 +412,6 @@ void TMainUiShell::RefreshAll(const TMainUiIconStorageResolver& storageResolver)
         }
 }
 
-void TMainUiShell::SetButtonEnabled(TIconButtonId id, bool enabled, TIconButtonId storageId)
-{
-    if (IdSlot(id) >= FLogicalEnabled.size()) return;
-    FLogicalEnabled[IdSlot(id)] = enabled;
-    TSpeedButton* button = GetButton(id);
-    if (button == nullptr) return;
-    EnableIconButton(*button, enabled);
-    RefreshButton(button, storageId);
-}
-
 void TMainUiShell::SetButtonDown(TIconButtonId id, bool down, TIconButtonId storageId)
 {
     TSpeedButton* button = GetButton(id);

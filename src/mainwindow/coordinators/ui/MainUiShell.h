@@ -119,19 +119,16 @@ public:
     bool GetLogicalEnabled(TIconButtonId id) const;
     std::int32_t GetIconIndex(TIconButtonId id) const;
     const TIconBitmap& Atlas() const { return FAtlas; }
-    const TIconGroupMap& Groups() const { return FGroups; }
     const TIconPositionMap& Lefts() const { return FLefts; }
     const TIconPositionMap& Tops() const { return FTops; }
 
     void RefreshButton(TSpeedButton* button, TIconButtonId storageId);
     void RefreshButton(TSpeedButton* button);
     void RefreshAll(const TMainUiIconStorageResolver& storageResolver);
-    // A seam for tests: the program sets the buttons' states in one pass with the mode controls.
-    void SetButtonEnabled(TIconButtonId id, bool enabled, TIconButtonId storageId);
     void SetButtonDown(TIconButtonId id, bool down, TIconButtonId storageId);
     bool ButtonAvailable(TIconButtonId id) const;
     void SetPmgSettingsButtonDown(bool down);
-    // Glyphs painted so far; a refresh without a change paints nothing.
+    // A seam for tests: glyphs painted so far; a refresh without a change paints nothing.
     int GlyphPaintCount() const { return FGlyphPaintCount; }
 
     bool CustomizeButton(QWidget* owner, TSpeedButton* button, TIconButtonId storageId);
@@ -142,6 +139,7 @@ public:
     bool BeginMove(TSpeedButton* button, QPoint screenPoint);
     bool UpdateMove(QPoint screenPoint, QPoint& position);
     bool EndMove(TSpeedButton* button);
+    // A seam for tests: whether a button is being dragged.
     bool MoveActive() const { return FMove.Active(); }
     TSpeedButton* MoveButton() const;
 
@@ -161,6 +159,7 @@ public:
                                   const TPaletteSlotControls& slotPanels, QLabel* paletteLabel,
                                   bool patternToolsAvailable);
     void SetTextToolQuickInfo(const std::string& text);
+    // Seams for tests, which look at the controls as a person does.
     TRetroPaintBox* BrushShapePreview() const { return FBrushShapePreview; }
     TRetroPaintBox* BrushPatternPreview() const { return FBrushPatternPreview; }
     QComboBox* DrawingPatternAnchorCombo() const { return FDrawingPatternAnchorCombo; }
@@ -175,6 +174,7 @@ public:
     // Places every control of the bottom bar from what it shows now and the widths of its texts in
     // their fonts; runs after every update of the bar's controls.
     void LayOutBottomBar();
+    // A seam for tests, which read the label's font.
     QLabel* PmgEditLabel() const { return FPmgEditLabel; }
     TPmgColorSpeedButton* PmgEditButton(int index) const { return FPmgEditButtons[static_cast<std::size_t>(index)].data(); }
     TSpeedButton* PmgSoloButton() const { return FPmgSoloButton; }
@@ -189,6 +189,7 @@ public:
     void SetStatusText(const std::string& text);
     void SetStatusLine(const TStatusLineParts& line);
     void DrawStatusPanel(TStatusBar* statusBar, QPainter& canvas, const QRect& panel);
+    // A seam for tests: the menu a right click on the status bar opens.
     QMenu* StatusPopup() const { return FStatusPopup; }
 
 private:

@@ -169,9 +169,6 @@ TEST(MainUiShell, GroupedButtonsGoDownOnlyForClicksThatExecute)
     EXPECT_FALSE(window.Button(ibTileEditor)->Down());
     window.Shell.SetButtonDown(ibMapEditor, false, ibMapEditor);
     EXPECT_TRUE(window.Button(ibMapEditor)->Down()) << "a radio button without all-up stays down";
-    window.Shell.SetButtonEnabled(ibMapEditor, false, ibMapEditor);
-    EXPECT_FALSE(window.Button(ibMapEditor)->Down()) << "a disabled button is released";
-    EXPECT_FALSE(window.Shell.ButtonAvailable(ibMapEditor));
 }
 
 TEST(MainUiShell, AGlyphFollowsTheStyleOfThePanelItIsSeenOn)
@@ -223,9 +220,14 @@ TEST(MainUiShell, TheGlyphIsPaintedOncePerChange)
     window.Shell.SetButtonDown(ibPixelGrid, false, ibPixelGrid);
     window.Shell.RefreshButton(window.Button(ibPixelGrid));
     EXPECT_EQ(window.Shell.GlyphPaintCount(), before + 4) << "going up repaints once";
-    window.Shell.SetButtonEnabled(ibSave, false, ibSave);
-    window.Shell.SetButtonEnabled(ibSave, false, ibSave);
-    EXPECT_EQ(window.Shell.GlyphPaintCount(), before + 5);
+    TModeControlInputs in;
+    in.GraphicsWorkspace = true;
+    in.PmgCanvasEditing = true;
+    window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
+    const int disabled = window.Shell.GlyphPaintCount();
+    EXPECT_GT(disabled, before + 4) << "the buttons a mode disables are repainted";
+    window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
+    EXPECT_EQ(window.Shell.GlyphPaintCount(), disabled) << "the same state again paints nothing";
 }
 
 TEST(MainUiShell, HintsFollowTheLiveProfile)
@@ -552,6 +554,7 @@ TEST(MainUiShell, ModeStatesShowHideAndReleaseButtons)
     window.Shell.ApplyModeControlState(ComputeModeControlState(in), window.Context.ToolCombo);
     EXPECT_FALSE(window.Button(ibTileEditor)->isEnabled());
     EXPECT_FALSE(window.Button(ibTileEditor)->Down());
+    EXPECT_FALSE(window.Shell.ButtonAvailable(ibTileEditor));
 }
 
 TEST(MainUiShell, QuickControlsFollowTheTool)
