@@ -62,7 +62,8 @@ std::string WorldMapExportReplaceQuestion(const std::vector<std::filesystem::pat
 // Creates the folder when missing and replaces the files as one set, the manifest last: a failure
 // leaves the folder as it was.
 void WriteWorldMapExport(const TWorldMapExportPlan& APlan);
-// Plans and writes at once, asking nothing.
+// Plans and writes at once, asking nothing: a shorthand the tests use; the program asks between the
+// two steps.
 void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
                     const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
                     const TAtariPalette* APalette);
