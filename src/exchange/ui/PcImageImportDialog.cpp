@@ -224,6 +224,7 @@ TRetroPaintBox* TPcImportForm::AddPreviewBox(const char* AName)
     box->setObjectName(QString::fromLatin1(AName));
     box->setMinimumSize(MinimumPreviewSide, MinimumPreviewSide);
     box->setCursor(Qt::SizeAllCursor);
+    box->OnResize = [this](TRetroPaintBox*) { RefitPreviews(); };
     box->OnMouseDown = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { PreviewMouse(ABox, AEvent, 0); };
     box->OnMouseMove = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { PreviewMouse(ABox, AEvent, 1); };
     box->OnMouseUp = [this](TRetroPaintBox* ABox, QMouseEvent* AEvent) { PreviewMouse(ABox, AEvent, 2); };
@@ -664,7 +665,6 @@ void TPcImportForm::BuildResultPreview(const TPcImageConversionSettings& ASettin
 
 void TPcImportForm::PaintPreview(TRetroPaintBox* ABox, const QImage& ABitmap, const QPoint& APan)
 {
-    RefitPreviews();
     QPainter* canvas = ABox->Canvas();
     canvas->fillRect(ABox->rect(), QColor::fromRgb(PreviewBackground));
     if (ABitmap.isNull()) return;

@@ -284,16 +284,7 @@ bool TMainCommandCoordinator::ExecuteToolWindowShortcut(std::uint16_t AKey, TShi
             !(functionKey || altCombination))
             return false;
     }
-    const bool screen = AContext.IsScreenWorkspace;
-    if (!CanExecute(action, screen))
-        return false;
-    // The main window never saw this key go down, so the window's own count of held keys decides.
-    if (ARepeat && !GetShortcutActionInfo(action).RepeatAllowed)
-        return true;
-    TIconButtonId button;
-    const TMainCommandSender sender =
-        TopBarButtonForAction(action, button) ? TMainCommandSender::Button(button) : TMainCommandSender::Owner();
-    return ExecuteAction(action, sender, screen);
+    return ExecuteFromToolWindow(action, ARepeat, AContext);
 }
 
 bool TMainCommandCoordinator::ExecuteToolWindowHistoryKey(std::uint16_t AKey, TShiftState AShift, bool ARepeat,
@@ -303,15 +294,22 @@ bool TMainCommandCoordinator::ExecuteToolWindowHistoryKey(std::uint16_t AKey, TS
     if (!FindProfileAction(AKey, AShift, TShortcutContexts{TShortcutContext::scWorkspace}, action) ||
         (action != saEditUndo && action != saEditRedo))
         return false;
+    return ExecuteFromToolWindow(action, ARepeat, AContext);
+}
+
+bool TMainCommandCoordinator::ExecuteFromToolWindow(TShortcutAction AAction, bool ARepeat,
+                                                    const TMainShortcutContext& AContext)
+{
     const bool screen = AContext.IsScreenWorkspace;
-    if (!CanExecute(action, screen))
+    if (!CanExecute(AAction, screen))
         return false;
-    if (ARepeat && !GetShortcutActionInfo(action).RepeatAllowed)
+    // The main window never saw this key go down, so the window's own count of held keys decides.
+    if (ARepeat && !GetShortcutActionInfo(AAction).RepeatAllowed)
         return true;
     TIconButtonId button;
     const TMainCommandSender sender =
-        TopBarButtonForAction(action, button) ? TMainCommandSender::Button(button) : TMainCommandSender::Owner();
-    return ExecuteAction(action, sender, screen);
+        TopBarButtonForAction(AAction, button) ? TMainCommandSender::Button(button) : TMainCommandSender::Owner();
+    return ExecuteAction(AAction, sender, screen);
 }
 
 bool TMainCommandCoordinator::ResolveEditorAction(std::uint16_t AKey, TShiftState AShift, TShortcutAction& AAction,

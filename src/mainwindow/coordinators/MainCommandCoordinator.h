@@ -122,6 +122,8 @@ private:
                               TMainCommandSender ASender);
     bool ExecuteSelectionStep(std::uint16_t AKey, TShortcutAction AAction, const TMainShortcutContext& AContext);
     bool ExecuteButton(const TMainCommandRoute& ARoute, TMainCommandSender ASender);
+    // A key a tool window passed on, as the main window would run it.
+    bool ExecuteFromToolWindow(TShortcutAction AAction, bool ARepeat, const TMainShortcutContext& AContext);
 
     TShortcutProfileManager* FProfiles = nullptr;
     TMainCommandButtonsPort FButtons;

@@ -131,6 +131,14 @@ try {
     ReportHandlerError(this, error);
 }
 
+void TRetroPaintBox::resizeEvent(QResizeEvent* event)
+try {
+    QWidget::resizeEvent(event);
+    if (OnResize) OnResize(this);
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
+
 void TRetroPaintBox::mousePressEvent(QMouseEvent* event)
 try {
     using namespace retro_controls_cpp;

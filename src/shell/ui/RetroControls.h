@@ -43,9 +43,12 @@ public:
     TMouseEvent OnMouseMove;
     TMouseEvent OnMouseUp;
     TMouseEvent OnDblClick;
+    // After the box took a new size, before it is painted at it.
+    TNotifyEvent OnResize;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
