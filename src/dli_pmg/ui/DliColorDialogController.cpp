@@ -352,9 +352,7 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
 TColor TDliColorDialogController::StatusTextColor() const
 {
     if (HardwareStatusBar == nullptr) return DliStatusIdleTextColor;
-    const QColor c = HardwareStatusBar->palette().color(QPalette::WindowText);
-    return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                      static_cast<std::uint8_t>(c.blue()));
+    return FromQColor(HardwareStatusBar->palette().color(QPalette::WindowText));
 }
 
 // ---- entry operations ----

@@ -42,6 +42,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/QtCanvasSurface.h"
+#include "platform/qt/QtColor.h"
 #include "platform/qt/VirtualKeys.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/MainWindowCoordinator.h"
@@ -329,14 +330,10 @@ void TMainForm::CreateCanvasCoordinators()
     };
     render.SystemColors = [] {
         TMainSystemColors colors;
-        const auto toColor = [](const QColor& c) {
-            return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                              static_cast<std::uint8_t>(c.blue()));
-        };
-        colors.BtnFace = toColor(ThemedColor(QPalette::Button));
-        colors.BtnText = toColor(ThemedColor(QPalette::ButtonText));
-        colors.BtnShadow = toColor(ThemedColor(QPalette::Mid));
-        colors.Highlight = toColor(ThemedColor(QPalette::Highlight));
+        colors.BtnFace = FromQColor(ThemedColor(QPalette::Button));
+        colors.BtnText = FromQColor(ThemedColor(QPalette::ButtonText));
+        colors.BtnShadow = FromQColor(ThemedColor(QPalette::Mid));
+        colors.Highlight = FromQColor(ThemedColor(QPalette::Highlight));
         return colors;
     };
     render.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };

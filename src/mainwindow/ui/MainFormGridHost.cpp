@@ -13,6 +13,7 @@
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "model/AtariPalette.h"
+#include "platform/qt/QtColor.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/VisualStyles.h"
 #include "workspaces/CharacterGridWorkspaceHost.h"
@@ -30,9 +31,7 @@ namespace main_form_grid_host_cpp {
 
 TColor ThemeColor(QPalette::ColorRole ARole)
 {
-    const QColor c = ThemedColor(ARole);
-    return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                      static_cast<std::uint8_t>(c.blue()));
+    return FromQColor(ThemedColor(ARole));
 }
 
 } // namespace main_form_grid_host_cpp

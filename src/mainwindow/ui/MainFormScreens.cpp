@@ -24,6 +24,7 @@
 #include "platform/Format.h"
 #include "platform/qt/AppMessageBox.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/QtColor.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
@@ -52,12 +53,6 @@
 namespace orvik {
 
 namespace main_form_screens_cpp {
-
-TColor ColorOf(const QColor& AColor)
-{
-    return RGBToColor(static_cast<std::uint8_t>(AColor.red()), static_cast<std::uint8_t>(AColor.green()),
-                      static_cast<std::uint8_t>(AColor.blue()));
-}
 
 TRgbImage RgbImageOf(const QImage& AImage)
 {
@@ -504,9 +499,9 @@ void TMainForm::AssignWorldMapRenderSlots(TMainRenderPort& APort)
         context.SelectionColor = ASelection;
         context.CursorColor = ACursor;
         const QPalette palette = QApplication::palette();
-        context.ButtonFace = main_form_screens_cpp::ColorOf(palette.color(QPalette::Button));
-        context.Window = main_form_screens_cpp::ColorOf(palette.color(QPalette::Base));
-        context.ButtonShadow = main_form_screens_cpp::ColorOf(palette.color(QPalette::Mid));
+        context.ButtonFace = FromQColor(palette.color(QPalette::Button));
+        context.Window = FromQColor(palette.color(QPalette::Base));
+        context.ButtonShadow = FromQColor(palette.color(QPalette::Mid));
         // Converted once per paint from the preview window's cache, which knows when a screen changed.
         std::map<std::uint64_t, TRgbImage> thumbnails;
         context.Thumbnail = [this, &thumbnails](std::uint32_t AId, bool ACompact) -> const TRgbImage* {

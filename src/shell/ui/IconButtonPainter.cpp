@@ -2,6 +2,7 @@
 
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/qt/QtColor.h"
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -103,12 +104,7 @@ void PaintIconButton(QAbstractButton* AButton, const TIconBitmap& ASheet, TIconB
     TIconBitmap glyph = IconButtonGlyph(ASheet, AId, AShowOptionsMarker, AEnabled, AButton->isChecked(), AIconColor,
                                         AColorMode, ASheetIndex);
     // A disabled glyph is dimmed on purpose.
-    if (AEnabled) {
-        const QColor seenOn = IconGlyphBackground(*AButton);
-        TintGlyphForPanel(glyph, RGBToColor(static_cast<std::uint8_t>(seenOn.red()),
-                                            static_cast<std::uint8_t>(seenOn.green()),
-                                            static_cast<std::uint8_t>(seenOn.blue())));
-    }
+    if (AEnabled) TintGlyphForPanel(glyph, FromQColor(IconGlyphBackground(*AButton)));
     const QPixmap pixmap = QPixmap::fromImage(IconGlyphImage(glyph));
     // The same image in every mode and state: the glyph is already dimmed or inverted, and Qt's own
     // disabled look would dim it twice.

@@ -39,11 +39,6 @@ namespace {
 constexpr const char* ControlPainterName = "__RetroControlPainter";
 constexpr const char* ListHeaderPainterName = "__GemListHeaderPainter";
 
-TColor Tc(const QColor& c)
-{
-    return RGBToColor(static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                      static_cast<std::uint8_t>(c.blue()));
-}
 QRect Qr(const TDeviceRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
 TDeviceRect Dr(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
@@ -474,7 +469,7 @@ void SetupReportListView(QTreeWidget* listView, const std::vector<std::string>& 
     listView->header()->setSectionsClickable(false);
     listView->setSortingEnabled(false);
     // Dark lists would be striped by the lines, light ones need them to guide the eye.
-    const bool gridLines = ColorLuma(Tc(ListBackgroundColor())) >= 128;
+    const bool gridLines = ColorLuma(FromQColor(ListBackgroundColor())) >= 128;
     QAbstractItemDelegate* old = listView->itemDelegate();
     if (gridLines != ListViewGridLines(listView)) {
         listView->setItemDelegate(gridLines ? new TGridLineDelegate(listView) : new QStyledItemDelegate(listView));
