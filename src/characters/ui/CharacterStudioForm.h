@@ -14,6 +14,7 @@ namespace orvik {
 class TCharacterStudioEvents;
 
 class TCharacterStudioForm : public QWidget {
+    Q_OBJECT
 public:
     // A separate window owned by AOwner (may be null); it frees itself when closed.
     explicit TCharacterStudioForm(QWidget* AOwner);

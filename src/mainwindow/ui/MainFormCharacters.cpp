@@ -153,16 +153,6 @@ std::string ChooseCharacterStudioFile(const TOrvFileDialogRunner& ARunner, const
     return RunFileActionDialog(ARunner, action, fileName, result) ? fileName : std::string();
 }
 
-// The studio windows among AOwner's children. The form class has no meta-object of its own, so
-// findChildren<TCharacterStudioForm*> would answer every widget inside them too.
-std::vector<TCharacterStudioForm*> CharacterStudioForms(const QWidget& AOwner)
-{
-    std::vector<TCharacterStudioForm*> forms;
-    for (QWidget* widget : AOwner.findChildren<QWidget*>())
-        if (auto* form = dynamic_cast<TCharacterStudioForm*>(widget)) forms.push_back(form);
-    return forms;
-}
-
 // AHandKeysOn: for each studio that opens.
 void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest, const std::function<void(QWidget&)>& AHandKeysOn)
 {
@@ -177,7 +167,7 @@ void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest, const std:
     }
     std::set<const TCharacterStudioForm*> before;
     if (ARequest.Owner != nullptr)
-        for (const TCharacterStudioForm* form : CharacterStudioForms(*ARequest.Owner)) before.insert(form);
+        for (const TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>()) before.insert(form);
     try {
         if (!ShowCharacterStudio(request)) return;
     } catch (const std::exception& e) {
@@ -185,7 +175,7 @@ void OpenCharacterStudio(const TCharacterStudioOpenRequest& ARequest, const std:
         return;
     }
     if (ARequest.Owner == nullptr) return;
-    for (TCharacterStudioForm* form : CharacterStudioForms(*ARequest.Owner)) {
+    for (TCharacterStudioForm* form : ARequest.Owner->findChildren<TCharacterStudioForm*>()) {
         if (before.contains(form)) continue;
         AHandKeysOn(*form);
         if (program) GuardedConnect(form, &QObject::destroyed, [program] {});
