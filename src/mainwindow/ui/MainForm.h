@@ -254,6 +254,8 @@ private:
     // Ends what the mouse or a held draw key is drawing as a step of its own, so that an undo or
     // redo never lands in the middle of it; the rest of that press draws nothing.
     void EndDrawingInProgress();
+    // A brush stroke under way ends as a step of its own; the draw key is let go.
+    void EndBrushStroke();
     // Undo (or redo) ASteps steps, a drawing in progress ended first.
     void StepHistory(bool ARedo, int ASteps);
     bool CanvasWheel(QWheelEvent* AEvent);

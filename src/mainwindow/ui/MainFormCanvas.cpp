@@ -922,13 +922,17 @@ void TMainForm::EndDrawingInProgress()
     // A marker dragged on the character rows bar holds an entry of the program a step replaces.
     if (FDliCoordinator && FDliWorkspace->DraggingMarker()) FDliCoordinator->EndMarkerDrag();
     // A stroke of the held draw key: its next press starts a stroke of its own.
-    if (FGraphicsWorkspace->GetBrushStrokeActive()) {
-        FGraphicsWorkspace->FinishBrushStroke();
-        FGraphicsWorkspace->SetStrokeUndoPushed(false);
-        FGraphicsWorkspace->SetKeyboardDrawKey(0);
-        FlushPreviewRefresh();
-        RefreshCharacterPreviewFromPixels();
-    }
+    EndBrushStroke();
+}
+
+void TMainForm::EndBrushStroke()
+{
+    if (!FGraphicsWorkspace->GetBrushStrokeActive()) return;
+    FGraphicsWorkspace->FinishBrushStroke();
+    FGraphicsWorkspace->SetStrokeUndoPushed(false);
+    FGraphicsWorkspace->SetKeyboardDrawKey(0);
+    FlushPreviewRefresh();
+    RefreshCharacterPreviewFromPixels();
 }
 
 void TMainForm::StepHistory(bool ARedo, int ASteps)

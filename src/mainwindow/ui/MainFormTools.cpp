@@ -613,13 +613,7 @@ bool TMainForm::FormKeyUp(const TKeyInput& AKey)
     const bool isDrawKey = (drawKey != 0 && AKey.Key == drawKey) ||
                            FCommandCoordinator->IsActionKey(AKey.Key, AKey.Shift, TShortcutAction::saDrawAtCursor);
     // Releasing the draw key ends a keyboard brush stroke; the next one pushes its own undo step.
-    if (isDrawKey && FGraphicsWorkspace->GetBrushStrokeActive()) {
-        FGraphicsWorkspace->FinishBrushStroke();
-        FGraphicsWorkspace->SetStrokeUndoPushed(false);
-        FGraphicsWorkspace->SetKeyboardDrawKey(0);
-        FlushPreviewRefresh();
-        RefreshCharacterPreviewFromPixels();
-    }
+    if (isDrawKey) EndBrushStroke();
     return false;
 }
 
