@@ -277,7 +277,7 @@ TEST_F(ProgramKeyboardTest, AfterTheTextWindowsTickOrCrossTheLettersChooseTools)
     NewCharacterPicture();
     for (const char* button : {"TextToolApplyButton", "TextToolCancelButton"}) {
         SCOPED_TRACE(button);
-        BeginText();
+        ASSERT_NO_FATAL_FAILURE(BeginText());
         Type(Qt::Key_A);
         // A click on the window's button activates it first, as the window manager does.
         QWidget* window = FormOf(TWorkWindowId::wwTextTool);
@@ -305,7 +305,7 @@ TEST_F(ProgramKeyboardTest, AfterAClickByHandOnTheTextWindowsTickOrCrossTheLette
         GiveKeyboardTo(Form);
         input.Type(test::keysym::Of('l'));
         ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtLine);
-        BeginTextByHand(input);
+        ASSERT_NO_FATAL_FAILURE(BeginTextByHand(input));
         input.Type(test::keysym::Of('a'));
         QWidget* window = FormOf(TWorkWindowId::wwTextTool);
         ASSERT_TRUE(window->isVisible());
@@ -344,7 +344,7 @@ TEST_F(ProgramKeyboardTest, AWindowOpenedAndClosedByItsKeyGivesTheKeysBackToTheP
         SCOPED_TRACE(key.Name);
         Form->WindowCoordinator().HideWindow(key.Window, false);
         GiveKeyboardTo(Form);
-        BeginTextByHand(input);
+        ASSERT_NO_FATAL_FAILURE(BeginTextByHand(input));
         input.Type(test::keysym::Of('a'));
         input.Type(key.Key, key.Modifiers);
         Settle();

@@ -45,7 +45,7 @@ TEST_F(ProgramPaste, ATextBeingPlacedTakesTextAndNothingElse)
     if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
     StartProgram();
     NewCharacterPicture();
-    BeginText();
+    ASSERT_NO_FATAL_FAILURE(BeginText());
     QWidget* input = Form->TextToolInput();
 
     enum class THolder { Nobody, SilentOwner, Text, Picture };

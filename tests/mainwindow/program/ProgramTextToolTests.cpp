@@ -34,7 +34,7 @@ TEST_F(ProgramTextToolTest, FunctionKeysAndAltCombinationsAreCommandsWhileATextI
 {
     StartProgram();
     NewCharacterPicture();
-    BeginText();
+    ASSERT_NO_FATAL_FAILURE(BeginText());
     Type(Qt::Key_A);
     Type(Qt::Key_B);
     ASSERT_EQ(Placement().Text(), u"ab");
