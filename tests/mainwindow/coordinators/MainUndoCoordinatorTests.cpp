@@ -377,7 +377,9 @@ TEST_F(MainUndoFixture, APictureStepGoesBackOnlyIntoItsOwnScreen)
         EXPECT_EQ(UndoCount(), c.UndoLeft);
         EXPECT_EQ(RedoCount(), c.RedoLeft);
         EXPECT_EQ(stored(a, 0, 0), c.Pixels[0]);
-        if (!c.DeleteB) EXPECT_EQ(stored(b, 1, 1), c.Pixels[1]);
+        if (!c.DeleteB) {
+            EXPECT_EQ(stored(b, 1, 1), c.Pixels[1]);
+        }
         EXPECT_EQ(stored(a, 2, 2), c.Pixels[2]);
     }
 }

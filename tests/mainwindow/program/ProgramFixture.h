@@ -22,11 +22,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,8 +38,22 @@
 #include <utility>
 
 inline void PrintTo(const QSize& ASize, std::ostream* AOut) { *AOut << ASize.width() << " x " << ASize.height(); }
+inline void PrintTo(const QRect& ARect, std::ostream* AOut)
+{
+    *AOut << ARect.x() << "," << ARect.y() << " " << ARect.width() << " x " << ARect.height();
+}
 
 namespace orvik::test {
+
+// A rectangle as the failure messages show it: "x,y width x height".
+inline std::string Describe(const QRect& ARect)
+{
+    return std::to_string(ARect.x()) + "," + std::to_string(ARect.y()) + " " + std::to_string(ARect.width()) + " x " +
+           std::to_string(ARect.height());
+}
+
+// Whether the X server the tests run on has a window manager (tests/support/on-x-server.sh).
+inline bool WindowManagerRuns() { return std::getenv("ORVIK_WINDOW_MANAGER") != nullptr; }
 
 inline const std::string SaveQuestion = "Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?";
 
@@ -113,15 +129,33 @@ public:
         };
         Form->ExecuteNew();
         Answer = {};
-        // A click just before on a button keeps the canvas from taking the mouse for a while.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        WaitForGuard();
         Click(Form->UiShell().GetButton(TIconButtonId::ibToolPoint));
-        QWidget* canvas = Form->UiControls().PaintBox;
-        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                          QPoint((offset.X + 2) * Form->ViewportCoordinator().PixelScreenWidth(),
-                                 (offset.Y + 2) * Form->ViewportCoordinator().PixelScreenHeight()));
+        ClickCanvas(2, 2);
         ASSERT_TRUE(Form->Session().Modified());
+    }
+
+    // A modal window just closed keeps the canvas from taking the mouse for a while.
+    void WaitForGuard() { ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000)); }
+    // The top left corner of picture pixel (AX, AY) on the canvas.
+    QPoint CanvasPoint(int AX, int AY) const
+    {
+        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
+        return {(offset.X + AX) * Form->ViewportCoordinator().PixelScreenWidth(),
+                (offset.Y + AY) * Form->ViewportCoordinator().PixelScreenHeight()};
+    }
+    // A click on picture pixel (AX, AY) once the canvas takes the mouse.
+    void ClickCanvas(int AX, int AY)
+    {
+        WaitForGuard();
+        QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier, CanvasPoint(AX, AY));
+    }
+    // The text tool chosen and a text begun by a click at pixel (12, 12): the keys go into the text.
+    void BeginText()
+    {
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+        ClickCanvas(12, 12);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
     }
 
     // Shown through the program's window manager, floating unless docked before.

@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QWindow>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -79,6 +78,15 @@ protected:
             if (QTest::qWaitFor(hasKeyboard, 1000)) break;
         }
         ASSERT_TRUE(hasKeyboard()) << AWindow->windowTitle().toStdString();
+    }
+
+    // As BeginText(), the click on the canvas by hand through the server.
+    void BeginTextByHand(test::TServerInput& AInput)
+    {
+        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+        WaitForGuard();
+        AInput.Click(*Form->UiControls().PaintBox, CanvasPoint(12, 12));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
     }
 
     // The keyboard inside the window: a floating one is activated as a click on it would, in a
@@ -269,13 +277,7 @@ TEST_F(ProgramKeyboardTest, AfterTheTextWindowsTickOrCrossTheLettersChooseTools)
     NewCharacterPicture();
     for (const char* button : {"TextToolApplyButton", "TextToolCancelButton"}) {
         SCOPED_TRACE(button);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
-        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
-        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-        QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
-                          QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
-                                 (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE(BeginText());
         Type(Qt::Key_A);
         // A click on the window's button activates it first, as the window manager does.
         QWidget* window = FormOf(TWorkWindowId::wwTextTool);
@@ -303,12 +305,7 @@ TEST_F(ProgramKeyboardTest, AfterAClickByHandOnTheTextWindowsTickOrCrossTheLette
         GiveKeyboardTo(Form);
         input.Type(test::keysym::Of('l'));
         ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtLine);
-        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
-        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-        input.Click(*Form->UiControls().PaintBox, QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
-                                                        (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE(BeginTextByHand(input));
         input.Type(test::keysym::Of('a'));
         QWidget* window = FormOf(TWorkWindowId::wwTextTool);
         ASSERT_TRUE(window->isVisible());
@@ -347,12 +344,7 @@ TEST_F(ProgramKeyboardTest, AWindowOpenedAndClosedByItsKeyGivesTheKeysBackToTheP
         SCOPED_TRACE(key.Name);
         Form->WindowCoordinator().HideWindow(key.Window, false);
         GiveKeyboardTo(Form);
-        Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
-        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-        input.Click(*Form->UiControls().PaintBox, QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
-                                                        (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == Form->TextToolInput(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE(BeginTextByHand(input));
         input.Type(test::keysym::Of('a'));
         input.Type(key.Key, key.Modifiers);
         Settle();
@@ -392,7 +384,7 @@ TEST_F(ProgramKeyboardTest, RedoThroughTheTileEditorKeepsTheKeyboard)
     const int cellHeight = Form->ViewportCoordinator().PixelScreenHeight() * 8;
     const int steps = UndoCount();
     for (const int column : {0, 1}) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
+        WaitForGuard();
         QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
                           QPoint(column * cellWidth + cellWidth / 2, GridHeaderHeight + cellHeight / 2));
     }
@@ -470,7 +462,7 @@ TEST_F(ProgramKeyboardTest, AWorkWindowThatGoesAwayHandsTheKeyboardBackToTheCanv
         {TAnswer::aAfterTheWindowWent, "the window manager answered after the window went"},
     };
     // Without a window manager the server hands the keyboard over at once.
-    const bool managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+    const bool managed = test::WindowManagerRuns();
     StartProgram();
     NewCharacterPicture();
     for (const auto& [answer, answerName] : answers) {

@@ -128,8 +128,7 @@ TEST_F(ProgramLongNameTest, ANameOverTheLimitIsRefusedInABoxThatStaysOnTheScreen
             EXPECT_NE(text.find(Pictures().string() + "/aaaa"), std::string::npos);
             EXPECT_LT(text.size(), 5000u);
         }
-        EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << " x " << box.height()
-                                          << " on " << screen.width() << " x " << screen.height();
+        EXPECT_TRUE(screen.contains(box)) << test::Describe(box) << " on " << test::Describe(screen);
         EXPECT_LE(widestPiece, labelWidth) << "the text runs off its box";
         EXPECT_TRUE(Form->Session().Modified());
     }

@@ -5,8 +5,6 @@
 
 #include "characters/ui/CharacterStudioEvents.h"
 #include "exchange/ui/SprDialogs.h"
-#include "mainwindow/coordinators/MainViewportCoordinator.h"
-#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/AppTextEditor.h"
 #include "support/ServerClipboard.h"
 #include "texttool/TextToolFeatureCoordinator.h"
@@ -21,7 +19,6 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -39,7 +36,7 @@ protected:
     // The clipboard does not depend on the window manager: once, on the bare server, is enough.
     static bool SkipHere()
     {
-        return QGuiApplication::platformName() != QStringLiteral("xcb") || std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+        return QGuiApplication::platformName() != QStringLiteral("xcb") || test::WindowManagerRuns();
     }
 };
 
@@ -48,14 +45,8 @@ TEST_F(ProgramPaste, ATextBeingPlacedTakesTextAndNothingElse)
     if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
     StartProgram();
     NewCharacterPicture();
-    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
-    const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-    QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
-                      QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
-                             (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
+    ASSERT_NO_FATAL_FAILURE(BeginText());
     QWidget* input = Form->TextToolInput();
-    ASSERT_TRUE(QTest::qWaitFor([input] { return QApplication::focusWidget() == input; }, 2000));
 
     enum class THolder { Nobody, SilentOwner, Text, Picture };
     struct TCase {

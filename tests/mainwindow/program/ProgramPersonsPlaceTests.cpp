@@ -4,50 +4,24 @@
 // run on a screen short enough that the window has no place beside the canvas (CMakeLists.txt).
 #include "ProgramFixture.h"
 
-#include "mainwindow/coordinators/MainViewportCoordinator.h"
-#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "support/ServerInput.h"
 
 #include <QScreen>
 #include <QTest>
 
-#include <cstdlib>
-#include <ostream>
-#include <string>
-
-inline void PrintTo(const QRect& ARect, std::ostream* AOut)
-{
-    *AOut << ARect.x() << "," << ARect.y() << " " << ARect.width() << " x " << ARect.height();
-}
-
 namespace orvik::program_persons_place_tests {
 namespace {
 
-std::string Describe(const QRect& ARect)
-{
-    return std::to_string(ARect.x()) + "," + std::to_string(ARect.y()) + " " + std::to_string(ARect.width()) + " x " +
-           std::to_string(ARect.height());
-}
+using test::Describe;
 
-class ProgramPersonsPlaceTest : public test::TProgramFixture {
-protected:
-    // A dot drawn on the canvas with the point tool, as a stroke of the person's.
-    void Stroke(int AX, int AY)
-    {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
-        const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-        QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
-                          QPoint((offset.X + AX) * Form->ViewportCoordinator().PixelScreenWidth(),
-                                 (offset.Y + AY) * Form->ViewportCoordinator().PixelScreenHeight()));
-    }
-};
+class ProgramPersonsPlaceTest : public test::TProgramFixture {};
 
 // The character-set preview (F8) dragged half below the screen's bottom edge stays there through
 // strokes on the canvas; closed and opened again by F8 it is back on the screen.
 TEST_F(ProgramPersonsPlaceTest, TheCharacterSetPreviewStaysWhereItWasDragged)
 {
     test::TServerInput input;
-    if (!input.Available() || std::getenv("ORVIK_WINDOW_MANAGER") == nullptr)
+    if (!input.Available() || !test::WindowManagerRuns())
         GTEST_SKIP() << "a window dragged by its frame's title";
     UseSettings("[Settings]\nvcl_style=system\n");
     StartProgram();
@@ -71,8 +45,9 @@ TEST_F(ProgramPersonsPlaceTest, TheCharacterSetPreviewStaysWhereItWasDragged)
         << "dragged to " << Describe(preview->frameGeometry()) << " on " << Describe(area);
     const QRect left = preview->frameGeometry();
 
-    Stroke(2, 2);
-    Stroke(6, 10);
+    // Dots drawn on the canvas with the point tool, as strokes of the person's.
+    ClickCanvas(2, 2);
+    ClickCanvas(6, 10);
     QTest::qWait(150);
     EXPECT_EQ(preview->frameGeometry(), left);
 

@@ -7,7 +7,6 @@
 #include <QCursor>
 #include <QTest>
 
-#include <cstdlib>
 #include <string>
 
 namespace orvik::program_resize_tests {
@@ -74,7 +73,7 @@ protected:
 
         // A window manager takes the drag over from the program and follows the real pointer,
         // which these events do not move (set by tests/support/on-x-server.sh).
-        if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr) return;
+        if (test::WindowManagerRuns()) return;
         const QRect before = AWindow.geometry();
         DragBorder(AWindow, QPoint(r, b), QPoint(60, 40));
         EXPECT_TRUE(GeometryBecomes(AWindow, QRect(before.topLeft(), before.size() + QSize(60, 40))))

@@ -19,21 +19,15 @@
 #include <QTest>
 #include <QWindow>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
 namespace orvik::program_screen_fit_tests {
 namespace {
 
-std::string Describe(const QRect& ARect)
-{
-    return std::to_string(ARect.x()) + "," + std::to_string(ARect.y()) + " " + std::to_string(ARect.width()) + " x " +
-           std::to_string(ARect.height());
-}
+using test::Describe;
 
 class ProgramScreenFitTest : public test::TProgramFixture {
 protected:
@@ -124,7 +118,7 @@ protected:
     {
         Form->showMaximized();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
-        if (std::getenv("ORVIK_WINDOW_MANAGER") != nullptr) {
+        if (test::WindowManagerRuns()) {
             ASSERT_TRUE(QTest::qWaitFor([this] { return FillsArea(*Form); }, 3000))
                 << Describe(Outer(*Form));
         }
@@ -310,7 +304,7 @@ TEST_F(ProgramScreenFitTest, TheMainWindowStaysOnTheScreenThroughAStyleSwitch)
         SCOPED_TRACE(std::string(style));
         ChooseStyle(style);
         ExpectOnScreen(Form);
-        if (std::getenv("ORVIK_WINDOW_MANAGER") == nullptr || style != SystemStyleName) continue;
+        if (!test::WindowManagerRuns() || style != SystemStyleName) continue;
         // Framed again: the frame the window manager drew lies on the screen too.
         ASSERT_TRUE(QTest::qWaitFor([this] { return !FrameOf(*Form).isNull(); }, 3000));
         EXPECT_TRUE(QTest::qWaitFor([this] { return OnArea(*Form); }, 3000))

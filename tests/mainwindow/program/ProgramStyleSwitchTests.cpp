@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +20,7 @@ namespace {
 class ProgramStyleSwitchTest : public test::TProgramFixture {
 protected:
     // Set by tests/support/on-x-server.sh when it started a window manager.
-    const bool Managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+    const bool Managed = test::WindowManagerRuns();
 };
 
 TEST_F(ProgramStyleSwitchTest, OpenWindowsTakeTheNewStylesFrameBothWays)
@@ -84,7 +83,8 @@ TEST_F(ProgramStyleSwitchTest, TheMainWindowKeepsItsPlaceThroughAStyleRoundTrip)
         ChooseStyle(trip[1]);
         ChooseStyle(trip[0]);
         std::optional<QPoint> after;
-        QTest::qWaitFor([&] { return (after = ServerFramePosition(*Form)) == before; }, 2000);
+        // What the wait came to is checked below, with the place it ended at.
+        static_cast<void>(QTest::qWaitFor([&] { return (after = ServerFramePosition(*Form)) == before; }, 2000));
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(*after, *before) << after->x() << "," << after->y() << " instead of " << before->x() << ","
                                    << before->y();

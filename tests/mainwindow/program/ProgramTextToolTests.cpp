@@ -4,8 +4,6 @@
 // window manager put the focus.
 #include "ProgramFixture.h"
 
-#include "mainwindow/coordinators/MainViewportCoordinator.h"
-#include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 
@@ -36,13 +34,7 @@ TEST_F(ProgramTextToolTest, FunctionKeysAndAltCombinationsAreCommandsWhileATextI
 {
     StartProgram();
     NewCharacterPicture();
-    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->WorkspaceMouseGuardArmed(); }, 2000));
-    const TPoint offset = Form->ViewportCoordinator().PlayfieldOffset();
-    QTest::mouseClick(Form->UiControls().PaintBox, Qt::LeftButton, Qt::NoModifier,
-                      QPoint((offset.X + 12) * Form->ViewportCoordinator().PixelScreenWidth(),
-                             (offset.Y + 12) * Form->ViewportCoordinator().PixelScreenHeight()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return TypingIntoTheText(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(BeginText());
     Type(Qt::Key_A);
     Type(Qt::Key_B);
     ASSERT_EQ(Placement().Text(), u"ab");

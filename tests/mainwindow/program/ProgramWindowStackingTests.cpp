@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,7 +23,7 @@ namespace {
 class ProgramWindowStackingTest : public test::TProgramFixture {
 protected:
     // Set by tests/support/on-x-server.sh when it started a window manager.
-    const bool Managed = std::getenv("ORVIK_WINDOW_MANAGER") != nullptr;
+    const bool Managed = test::WindowManagerRuns();
 
     // The window manager's answers to what the program asked of it are in by then.
     static void Settle() { QTest::qWait(300); }

@@ -102,6 +102,16 @@ protected:
         return Form->Session().CharacterDocument().GetCharacterSet(0).TileAt(ACharacter);
     }
     int UndoCount() const { return Form->Session().UndoManager().Count(); }
+    // The screen being edited stored, copied as "B" and the copy opened; the copy's id.
+    std::uint32_t OpenACopyOfTheScreen()
+    {
+        TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+        Form->CaptureActiveScreen();
+        const std::uint32_t copy =
+            context.Project().DuplicateScreen(context.Project().FindScreenById(context.ActiveScreenId()), "B").Id();
+        Form->ScreenFeature()->OpenScreen(copy);
+        return copy;
+    }
     void MainKey(Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
     {
         Form->activateWindow();
@@ -261,10 +271,7 @@ TEST_F(MainFormCharacterStudioTest, AStudioOutlivesTheScreenItWasOpenedOn)
         OpenStudio(0, 1);
         ClickPixel(c.Column, 0);
         // A copy of the screen is opened, then the studio's screen is deleted under it.
-        Form->CaptureActiveScreen();
-        const std::uint32_t copy =
-            context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
-        Form->ScreenFeature()->OpenScreen(copy);
+        const std::uint32_t copy = OpenACopyOfTheScreen();
         ASSERT_EQ(context.ActiveScreenId(), copy);
         ASSERT_TRUE(Form->ScreenFeature()->DeleteScreen(first, false));
         ASSERT_EQ(context.Project().FindScreenById(first), nullptr);
@@ -291,9 +298,7 @@ TEST_F(MainFormCharacterStudioTest, AStudioAppliesToItsScreenAfterAnotherWasOpen
     ShowPreview();
     TActiveScreenContext& context = Form->Session().ActiveScreenContext();
     const std::uint32_t first = context.ActiveScreenId();
-    Form->CaptureActiveScreen();
-    const std::uint32_t copy = context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
-    Form->ScreenFeature()->OpenScreen(copy);
+    const std::uint32_t copy = OpenACopyOfTheScreen();
     // The copy's character 2 differs from the first screen's.
     OpenStudio(2, 2);
     ClickPixel(0, 0);
@@ -348,9 +353,7 @@ TEST_F(MainFormCharacterStudioTest, AStudiosSetCopyGoesToItsScreenAfterAnotherWa
     ShowPreview();
     TActiveScreenContext& context = Form->Session().ActiveScreenContext();
     const std::uint32_t first = context.ActiveScreenId();
-    Form->CaptureActiveScreen();
-    const std::uint32_t copy = context.Project().DuplicateScreen(context.Project().FindScreenById(first), "B").Id();
-    Form->ScreenFeature()->OpenScreen(copy);
+    const std::uint32_t copy = OpenACopyOfTheScreen();
     const int sets = Form->Session().CharacterDocument().CharacterSetCount();
     OpenStudio(2, 2);
     ClickPixel(0, 0);

@@ -314,29 +314,31 @@ TEST_F(MainFormDrawingTest, ScalpelPolygonTakesANodePerClickAndADoubleClickClose
 // under player editing and in the layout view, and it does not come back with the picture.
 TEST_F(MainFormDrawingTest, AHalfDrawnScalpelPolygonEndsWhenThePictureIsLeft)
 {
-    const std::pair<const char*, std::function<void()>> leaves[] = {
-        {"player editing", [this] { Key(Qt::Key_1, Qt::AltModifier); }},
-        {"layout view", [this] { Button(TIconButtonId::ibScreenLayoutView); }},
+    struct TLeave {
+        const char* Name;
+        std::function<void()> Leave, Return;
     };
-    const std::pair<const char*, std::function<void()>> returns[] = {
-        {"player editing", [this] { Key(Qt::Key_1, Qt::AltModifier); }},
-        {"layout view", [this] { Button(TIconButtonId::ibScreenGraphicsView); }},
+    const auto playerEditing = [this] { Key(Qt::Key_1, Qt::AltModifier); };
+    const TLeave leaves[] = {
+        {"player editing", playerEditing, playerEditing},
+        {"layout view", [this] { Button(TIconButtonId::ibScreenLayoutView); },
+         [this] { Button(TIconButtonId::ibScreenGraphicsView); }},
     };
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     Form->UpdateModeSpecificControls();
     Form->SyncCharacterDocument(true);
     Form->SetScalpelMode(TScalpelInputMode::simPolygon);
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(leaves[i].first);
+    for (const TLeave& leave : leaves) {
+        SCOPED_TRACE(leave.Name);
         Button(TIconButtonId::ibToolScalpel);
         ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtScalpel);
         WaitForGuard();
         for (QPoint p : {QPoint(10, 10), QPoint(30, 10), QPoint(30, 30)}) Click(p.x(), p.y());
         ASSERT_EQ(Form->GraphicsWorkspace().GetScalpelNodeCount(), 3);
 
-        leaves[i].second();
+        leave.Leave();
         EXPECT_EQ(Form->GraphicsWorkspace().GetScalpelNodeCount(), 0);
-        returns[i].second();
+        leave.Return();
         ASSERT_TRUE(Form->WorkspaceState().IsGraphics());
         EXPECT_EQ(Form->GraphicsWorkspace().GetScalpelNodeCount(), 0);
         EXPECT_FALSE(Main().Dragging());
@@ -569,10 +571,7 @@ class MainFormSnapTest : public MainFormDrawingTest, public ::testing::WithParam
 TEST_P(MainFormSnapTest, CtrlSnapsThePressAndTheReleaseToTheCharacterCell)
 {
     const TSnapCase& c = GetParam();
-    TNewImageOptions options;
-    options.Width = c.Width;
-    options.GraphicsMode = c.Mode;
-    Form->NewDocument(options);
+    Form->NewDocument({.Width = c.Width, .GraphicsMode = c.Mode});
     Form->ViewportCoordinator().SetZoomByIndex(c.ZoomIndex, true);
     Form->Session().SetActiveSlot(1);
     Button(TIconButtonId::ibToolRectangle);

@@ -272,7 +272,9 @@ TEST_F(MainFormFileDialogTest, TheWorldMapExportAsksOnceBeforeItReplacesFiles)
             << questions[0];
         EXPECT_EQ(test::ReadFile(source) == handEdited, !step.Written);
         EXPECT_EQ(fs::exists(manifest), step.Written || whole);
-        if (step.Written) EXPECT_EQ(Boxes.back(), "Eksport mapy swiata zostal zakonczony.");
+        if (step.Written) {
+            EXPECT_EQ(Boxes.back(), "Eksport mapy swiata zostal zakonczony.");
+        }
         WaitForGuard();
     }
 }

@@ -61,6 +61,7 @@ protected:
     QWidget* TopRuler() const { return Form->UiControls().HorizontalGuideRulerPaintBox; }
     QWidget* LeftRuler() const { return Form->UiControls().VerticalGuideRulerPaintBox; }
     int UndoCount() const { return Form->Session().UndoManager().Count(); }
+    const TCanvasGuideController& Controller() { return Form->CanvasGuideCoordinator().Controller(); }
 
     // Where the middle of picture column x lies on the top ruler.
     QPoint ColumnOnRuler(int x) const
@@ -96,7 +97,7 @@ TEST_F(MainFormGuidesTest, RulerDoubleClickAddsOrSelectsRightClickDeletesOneUndo
     QTest::mouseDClick(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(12));
     EXPECT_EQ(Guides().Count(), 1) << "the guide already there is selected";
     EXPECT_EQ(UndoCount(), 1);
-    EXPECT_EQ(Form->CanvasGuideCoordinator().Controller().HoverGuideId(), Guides().Items(0).Id());
+    EXPECT_EQ(Controller().HoverGuideId(), Guides().Items(0).Id());
 
     QTest::mouseDClick(LeftRuler(), Qt::LeftButton, Qt::NoModifier, RowOnRuler(30));
     ASSERT_EQ(Guides().Count(), 2);
@@ -150,7 +151,7 @@ TEST_F(MainFormGuidesTest, EscapePutsADraggedGuideBackAndIsNotPassedOn)
     QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
     QTest::mouseMove(TopRuler(), ColumnOnRuler(31));
     Key(Qt::Key_Escape);
-    EXPECT_FALSE(Form->CanvasGuideCoordinator().Controller().Dragging());
+    EXPECT_FALSE(Controller().Dragging());
     QTest::mouseMove(TopRuler(), ColumnOnRuler(33));
     QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(33));
     EXPECT_EQ(Guides().FindById(id)->Position(), 20);
@@ -185,7 +186,6 @@ protected:
         EXPECT_EQ(Guides().Add(cgoVertical, 40).Id(), Id);
     }
     std::uint32_t ActiveScreen() const { return Form->Session().ActiveScreenContext().ActiveScreenId(); }
-    const TCanvasGuideController& Controller() { return Form->CanvasGuideCoordinator().Controller(); }
 
     test::TTestFolder Folder;
     const fs::path Saved = Folder.Path() / "guides.orv";
@@ -274,7 +274,7 @@ TEST_F(MainFormGuidesTest, AnUndoDuringADragPutsTheGuideBackAndKeepsTheRedo)
     QTest::mousePress(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(20));
     QTest::mouseMove(TopRuler(), ColumnOnRuler(31));
     Key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_FALSE(Form->CanvasGuideCoordinator().Controller().Dragging());
+    EXPECT_FALSE(Controller().Dragging());
     QTest::mouseMove(TopRuler(), ColumnOnRuler(33));
     QTest::mouseRelease(TopRuler(), Qt::LeftButton, Qt::NoModifier, ColumnOnRuler(33));
     EXPECT_EQ(Guides().FindById(id)->Position(), 20);
@@ -356,7 +356,7 @@ TEST_F(MainFormGuidesTest, TheGuidesPopupAddsOnceAsksBeforeClearingAndSelectsOnT
     EXPECT_EQ(rows, std::vector<int>{2});
     EXPECT_EQ(Guides().Count(), 2);
     EXPECT_EQ(UndoCount(), 2) << "the second horizontal add only selects";
-    EXPECT_EQ(Form->CanvasGuideCoordinator().Controller().HoverGuideId(), Guides().Items(1).Id());
+    EXPECT_EQ(Controller().HoverGuideId(), Guides().Items(1).Id());
 
     for (QMessageBox::ButtonRole role : {QMessageBox::NoRole, QMessageBox::YesRole}) {
         answer = role;
@@ -525,9 +525,7 @@ TEST_F(MainFormGuidesTest, AStrokeShowsInTheOpenThumbnailAtItsNextRefreshTick)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TNewImageOptions options;
-        options.GraphicsMode = c.Mode;
-        Form->NewDocument(options);
+        Form->NewDocument({.GraphicsMode = c.Mode});
         Form->Session().SetActiveSlot(2);
         if (Form->ThumbnailWindow() == nullptr || !Form->ThumbnailWindow()->Visible()) Key(Qt::Key_F9);
         TThumbnailWindow* window = Form->ThumbnailWindow();

@@ -459,16 +459,17 @@ TEST_P(MainFormHistoryKeyDragTest, TheDragSoFarIsOneStepAndTheRestDrawsNothing)
     EXPECT_TRUE(c.Drawn(*this, 2));
 }
 
+// The drag's three pixels of the picture.
+constexpr QPoint PicturePixels[] = {{10, 10}, {20, 16}, {30, 24}};
+
 QPoint PicturePoint(MainFormInputTest& T, int AIndex)
 {
-    static const QPoint points[] = {{10, 10}, {20, 16}, {30, 24}};
-    return T.At(points[AIndex].x(), points[AIndex].y());
+    return T.At(PicturePixels[AIndex].x(), PicturePixels[AIndex].y());
 }
 
 bool PicturePixelDrawn(MainFormInputTest& T, int AIndex)
 {
-    static const QPoint points[] = {{10, 10}, {20, 16}, {30, 24}};
-    return T.Image().GetPixel(points[AIndex].x(), points[AIndex].y()) != 0;
+    return T.Image().GetPixel(PicturePixels[AIndex].x(), PicturePixels[AIndex].y()) != 0;
 }
 
 const THistoryKeyDragCase HistoryKeyDragCases[] = {

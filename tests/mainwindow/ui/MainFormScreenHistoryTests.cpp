@@ -106,6 +106,7 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
         {{"r", "new", "e", "1", "-2", "<", "<"}, {"r", ""}, 2},
         {{"r", "new", "e", "-2", "<", ">"}, {"r"}, 1},
     };
+    const auto colourOf = [](char AMark) { return AMark == 'r' ? 1 : AMark == 'e' ? 2 : 3; };
     for (const Case& c : cases) {
         std::string name;
         for (const std::string& step : c.Steps) name += step + " ";
@@ -124,7 +125,7 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
             } else if (step == "<" || step == ">") {
                 Key(step == "<" ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
             } else {
-                const int colour = step == "r" ? 1 : step == "e" ? 2 : 3;
+                const int colour = colourOf(step[0]);
                 Form->Session().SetActiveSlot(colour);
                 ClickButton(colour == 1 ? TIconButtonId::ibToolRectangle
                                         : colour == 2 ? TIconButtonId::ibToolEllipse : TIconButtonId::ibToolLine);
@@ -142,10 +143,7 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
         ASSERT_EQ(Project().ScreenCount(), static_cast<int>(c.Screens.size()));
         for (int i = 0; i < Project().ScreenCount(); ++i) {
             std::array<int, 3> expected{};
-            for (char mark : c.Screens[i]) {
-                const int colour = mark == 'r' ? 1 : mark == 'e' ? 2 : 3;
-                expected[colour - 1] = sizes[colour - 1];
-            }
+            for (const char mark : c.Screens[i]) expected[colourOf(mark) - 1] = sizes[colourOf(mark) - 1];
             EXPECT_EQ(Colours(Project().GetScreen(i).Image()), expected) << "screen " << i + 1;
         }
     }
@@ -201,9 +199,7 @@ TEST_F(MainFormScreenHistoryTest, EachKindOfStepGoesBackIntoItsOwnScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TNewImageOptions options;
-        options.GraphicsMode = c.Mode;
-        Form->NewDocument(options);
+        Form->NewDocument({.GraphicsMode = c.Mode});
         Form->Session().SetActiveSlot(1);
         const std::uint32_t first = ActiveScreenId();
         NewScreen();
@@ -307,9 +303,7 @@ TEST_F(MainFormScreenHistoryTest, EveryDeletionIsOneStep)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TNewImageOptions options;
-        options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
-        Form->NewDocument(options);
+        Form->NewDocument({.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar});
         Form->Session().SetActiveSlot(1);
         ClickButton(TIconButtonId::ibToolRectangle);
         Drag(At(10, 10), At(30, 30));

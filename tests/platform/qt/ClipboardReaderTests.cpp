@@ -56,7 +56,9 @@ TEST(ClipboardOffer, EachKindIsTakenOnlyWhenOffered)
         EXPECT_EQ(offer.Data(Private), c.Data) << c.Name;
         const QImage image = offer.Image();
         EXPECT_EQ(!image.isNull(), c.Image) << c.Name;
-        if (c.Image) EXPECT_EQ(image.size(), QSize(2, 1)) << c.Name;
+        if (c.Image) {
+            EXPECT_EQ(image.size(), QSize(2, 1)) << c.Name;
+        }
     }
 
     const TClipboardOffer none(static_cast<const QMimeData*>(nullptr));

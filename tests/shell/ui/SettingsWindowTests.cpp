@@ -407,6 +407,10 @@ TEST_F(SettingsWindow, AnActionRowDrawsALineBetweenItsNameAndItsKeys)
         {"the retro style, the row chosen", RetroStyleName, true, false},
         {"the retro style, texts near the background", RetroStyleName, false, true},
     };
+    // Back to the system style however the case ends.
+    struct TSystemStyleAfterwards {
+        ~TSystemStyleAfterwards() { SetActiveAppStyle(SystemStyleName); }
+    } systemStyleAfterwards;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetActiveAppStyle(c.Style);
@@ -446,7 +450,6 @@ TEST_F(SettingsWindow, AnActionRowDrawsALineBetweenItsNameAndItsKeys)
         EXPECT_TRUE(HasPixelOf(picture, QRect(QPoint(x + 1, row.top()), row.bottomRight()), text))
             << "the keys in " << text.name().toStdString();
     }
-    SetActiveAppStyle(SystemStyleName);
 }
 
 TEST_F(SettingsWindow, TheCaptureWindowTakesEscAsAKeyAndClosesOnlyByItsButtons)
