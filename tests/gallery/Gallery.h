@@ -132,6 +132,11 @@ std::unique_ptr<QWidget> BuildWorldMapDialog();
 std::unique_ptr<QWidget> BuildMapSplitDialog();
 std::unique_ptr<QWidget> BuildMapSplitQuestion();
 std::unique_ptr<QWidget> BuildNameQuestion();
+std::unique_ptr<QWidget> BuildLongNameError();
+std::unique_ptr<QWidget> BuildVeryLongNameError();
+std::unique_ptr<QWidget> BuildWorldMapReplaceQuestion();
+std::unique_ptr<QWidget> BuildProfilesNotStoredNotice();
+std::unique_ptr<QWidget> BuildXexDliRiskQuestion();
 
 std::unique_ptr<QWidget> BuildTextToolCells();
 std::unique_ptr<QWidget> BuildTextToolRaster();

@@ -596,6 +596,33 @@ void CheckScrollBarArrows(QWidget* window, const QImage& picture, QScrollBar* ba
     }
 }
 
+// The arrow that opens or closes each row with rows under it, against the row it stands in.
+void CheckBranchArrows(QWidget* window, const QImage& picture, QTreeView* tree, TReport& report)
+{
+    const QAbstractItemModel* model = tree->model();
+    if (model == nullptr || tree->indentation() <= 0) return;
+    QWidget* viewport = tree->viewport();
+    const std::function<void(const QModelIndex&)> check = [&](const QModelIndex& AParent) {
+        for (int row = 0; row < model->rowCount(AParent); ++row) {
+            const QModelIndex index = model->index(row, 0, AParent);
+            if (!model->hasChildren(index)) continue;
+            const QRect item = tree->visualRect(index);
+            // A top row's arrow shows only with the root decorated.
+            if (item.isValid() && (AParent.isValid() || tree->rootIsDecorated())) {
+                const QRect branch(item.left() - tree->indentation(), item.top(), tree->indentation(), item.height());
+                const QRect shown = ShownArea(viewport, branch, window);
+                if (!shown.isEmpty() && !Covered(window, viewport, shown)) {
+                    const TTextColours colours = MeasureTextColours(picture, PixelsOf(shown, picture.devicePixelRatio()));
+                    if (colours.Contrast < MinimumIconContrast)
+                        report.Add("branch arrow of " + ControlName(tree), colours, index.data().toString());
+                }
+            }
+            if (tree->isExpanded(index)) check(index);
+        }
+    };
+    check(tree->rootIndex());
+}
+
 } // namespace
 
 double ContrastRatio(QColor a, QColor b)
@@ -709,6 +736,8 @@ std::string FaintIcons(QWidget& window)
             CheckIconButton(&window, picture, button, report);
         else if (auto* bar = qobject_cast<QScrollBar*>(w))
             CheckScrollBarArrows(&window, picture, bar, report);
+        else if (auto* tree = qobject_cast<QTreeView*>(w))
+            CheckBranchArrows(&window, picture, tree, report);
         else if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr)
             CheckIndicator(&window, picture, static_cast<QAbstractButton*>(w), report);
     }

@@ -15,8 +15,8 @@ namespace orvik::gallery {
 // The smallest contrast a text may have against its background.
 inline constexpr double MinimumTextContrast = 4.5;
 
-// The smallest contrast an icon, a scroll-bar arrow or a check box's box may have against the panel
-// behind it, and a check mark against its box.
+// The smallest contrast an icon, a scroll-bar or tree arrow or a check box's box may have against
+// the panel behind it, and a check mark against its box.
 inline constexpr double MinimumIconContrast = 3.0;
 
 // The contrast of two colours, 1 (alike) to 21 (black and white), by relative luminance.
@@ -47,8 +47,9 @@ inline constexpr double MaximumPanelContrast = 1.5;
 // Empty when every panel is of a piece with its window.
 std::string PanelsApartFromTheirWindow(QWidget& window);
 
-// One line per icon button, scroll-bar arrow, check box and radio button of the window that stands
-// out from what is behind it by less than MinimumIconContrast. Each colour that covers a tenth of an
+// One line per icon button, scroll-bar arrow, tree arrow (of a row with rows under it), check box
+// and radio button of the window that stands out from what is behind it by less than
+// MinimumIconContrast. Each colour that covers a tenth of an
 // icon or more (an outline, a fill, an arrow) must stand out from the panel; a check box or radio
 // button is drawn checked and unchecked as the control draws itself, and its box (by its frame or
 // its fill) must stand out from the panel around it and its mark from its fill. Hidden and disabled

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -132,6 +133,19 @@ QIcon Square(const QColor& outline, const QColor& fill)
     return QIcon(QPixmap::fromImage(image));
 }
 
+// A tree of one row with a row under it, open.
+QTreeWidget* Tree(QWidget* parent)
+{
+    auto* tree = new QTreeWidget(parent);
+    tree->setObjectName("Probe");
+    tree->setHeaderHidden(true);
+    tree->setGeometry(10, 10, 200, 120);
+    auto* top = new QTreeWidgetItem(tree, {"Program"});
+    new QTreeWidgetItem(top, {"Pomoc"});
+    top->setExpanded(true);
+    return tree;
+}
+
 TEST(TextContrast, NamesTheIconsAndArrowsThatDoNotStandOutFromTheirPanel)
 {
     struct Case {
@@ -189,6 +203,16 @@ TEST(TextContrast, NamesTheIconsAndArrowsThatDoNotStandOutFromTheirPanel)
          },
          "arrow of QScrollBar Probe: "},
         {"scroll-bar arrows of the style", [](QWidget* f) { (new QScrollBar(Qt::Vertical, f))->setFixedHeight(120); },
+         nullptr},
+        // A white list on a panel that set its window text light: the style draws the arrows in it.
+        {"tree arrows in the panel's light text on a white list",
+         [](QWidget* f) {
+             Colour(f, {{QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0)}});
+             Colour(Tree(f), {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
+         },
+         "branch arrow of QTreeWidget Probe: #F6F6F6 on #FFFFFF"},
+        {"tree arrows in the list's text colour",
+         [](QWidget* f) { Colour(Tree(f), {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}, {QPalette::WindowText, Qt::black}}); },
          nullptr},
     };
     for (const Case& c : cases) {

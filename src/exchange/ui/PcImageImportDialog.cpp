@@ -49,6 +49,9 @@ constexpr QSize FullClientSize(840, 778);
 constexpr int MinimumPreviewSide = 120;
 // The parameters page's controls reach 740 pixels across.
 constexpr int MinimumPagesWidth = 754;
+// The colour page's columns, one per colour index, side by side.
+constexpr int RegisterColumnStep = 98;
+constexpr int RegisterColumnsLeft = 8;
 
 QColor PaletteColor(const TAtariPalette& APalette, std::uint8_t ACode)
 {
@@ -365,12 +368,12 @@ void TPcImportForm::BuildColors(QWidget* APage)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* strip = new QWidget(scroll);
-    strip->resize(16 * 98 + 8, 150);
+    strip->resize(16 * RegisterColumnStep + RegisterColumnsLeft, 150);
     ApplyRetroPanelStyle(strip);
     scroll->setWidget(strip);
     ExcludeFromLocalization(scroll);
     for (int i = 0; i < 16; ++i) {
-        const int left = i * 98 + 8;
+        const int left = i * RegisterColumnStep + RegisterColumnsLeft;
         TColumn& column = FColumns[std::size_t(i)];
         const std::string number = std::to_string(i);
         column.Enabled = AddFormCheck(strip, ("PcImportRegEnabled" + number).c_str(), QString(), left, 12, 16, true);
@@ -542,6 +545,9 @@ void TPcImportForm::RefreshRegisterRows()
     const int count = std::min(16, GetAtariGraphicsModeInfo(mode).LogicalColorCount);
     const std::vector<TAtariColorRegister> choices = PcImportRegisterChoices(mode);
     const bool paste = PastingBlock();
+    // The strip is as wide as the columns the mode shows: it scrolls only when they do not fit.
+    if (QWidget* strip = FColumns[0].Enabled->parentWidget())
+        strip->resize(count * RegisterColumnStep + RegisterColumnsLeft, strip->height());
     for (int i = 0; i < 16; ++i) {
         TColumn& column = FColumns[std::size_t(i)];
         const bool visible = i < count;

@@ -454,7 +454,7 @@ void TOrvFileDialogController::BuildPlacesPanel(QWidget* APanel)
     label->setFixedHeight(24);
     ApplyRetroControlStyle(label);
     layout->addWidget(label);
-    FPlacesTree = new QTreeWidget(APanel);
+    FPlacesTree = new TOutlineTreeWidget(APanel);
     FPlacesTree->setObjectName(QStringLiteral("OrvFileDialogPlacesTree"));
     FPlacesTree->setHeaderHidden(true);
     FPlacesTree->setIndentation(10);

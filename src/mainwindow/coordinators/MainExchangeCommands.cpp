@@ -483,9 +483,10 @@ void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool 
     inputs.DliProgram = withDli ? program : nullptr;
     inputs.PmgDocument = withPmg ? &FSession->PmgDocument() : nullptr;
     if (withDli) {
+        // The report ends each entry with an empty line: the question follows it directly.
         const std::string risk = XexDliRiskReport(program, FSession->Image().Height());
         if (!risk.empty() &&
-            (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + "\n\n" + AppMessageText("Kontynuowac eksport XEX?"))))
+            (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + AppMessageText("Kontynuowac eksport XEX?"))))
             return;
     }
     TEditorSessionChange change;

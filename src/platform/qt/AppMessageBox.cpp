@@ -141,9 +141,15 @@ private:
         // height or so is kept free for it.
         const QRect area = AreaOf(*this);
         const int tallest = area.height() - 2 * metrics.height() - 16;
+        // What the box takes at its width, as it sizes itself to each new text; its size hint
+        // counts the wrapped label at another width and may be far shorter.
+        const auto needed = [this] {
+            return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                 : layout()->totalMinimumSize().height();
+        };
         bool cut = false;
         for (int lines = std::max((tallest - (height() - label->height())) / metrics.lineSpacing(), 1);
-             area.isValid() && sizeHint().height() > tallest && lines > 0; lines = lines * 3 / 4) {
+             area.isValid() && needed() > tallest && lines > 0; lines = lines * 3 / 4) {
             breakable = BreakablePieces(ElidedPieces(whole, metrics, room * lines), metrics, room);
             setText(breakable);
             layout()->activate();

@@ -316,6 +316,26 @@ void ApplyRetroControlStyle(QWidget* control)
     }
 }
 
+void TOutlineTreeWidget::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+try {
+    const bool selected = selectionModel() != nullptr && selectionModel()->isSelected(index);
+    FArrowRole = selected ? QPalette::HighlightedText : QPalette::Text;
+    QTreeWidget::drawBranches(painter, rect, index);
+    FArrowRole = QPalette::Text;
+} catch (const std::exception& error) {
+    FArrowRole = QPalette::Text;
+    ReportHandlerError(this, error);
+}
+
+void TOutlineTreeWidget::initViewItemOption(QStyleOptionViewItem* option) const
+try {
+    QTreeWidget::initViewItemOption(option);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        option->palette.setColor(group, QPalette::WindowText, option->palette.color(group, FArrowRole));
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
+
 int ComboBoxWidthForText(const QComboBox& combo, const QString& text)
 {
     QStyleOptionComboBox option;

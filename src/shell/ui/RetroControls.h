@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QString>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,6 @@ class QFont;
 class QMouseEvent;
 class QPainter;
 class QRect;
-class QTreeWidget;
 
 namespace orvik {
 
@@ -80,6 +80,22 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showPopup() override;
+};
+
+// A tree list whose arrows that open and close rows are drawn in the colour of the row's text (its
+// selected text on a selected row). The style draws them in the window text colour, which the
+// program's dark panels set light, over rows that are mostly white: they would vanish.
+class TOutlineTreeWidget : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void initViewItemOption(QStyleOptionViewItem* option) const override;
+
+private:
+    // The role the branches of the row being drawn take for their arrow.
+    mutable QPalette::ColorRole FArrowRole = QPalette::Text;
 };
 
 // Draws the retro outline of a button and the arrow box of a combo box over the control's own

@@ -314,7 +314,7 @@ void BuildShortcutsTab(QDialog* form, QWidget* page, TShortcutSettingsController
     filter->setGeometry(80, 86, 314, 24);
     filter->setPlaceholderText(ToQString(AppText("settings.shortcuts.filter_hint", "Funkcja, kategoria lub skrot")));
 
-    auto* tree = Named(form, page, new QTreeWidget(page), QStringLiteral("ShortcutTree"));
+    auto* tree = Named(form, page, new TOutlineTreeWidget(page), QStringLiteral("ShortcutTree"));
     tree->setGeometry(12, 118, 382, 310);
     tree->setColumnCount(2);
     tree->setHeaderHidden(true);

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,40 @@ TEST_F(PcImageImportDialogTest, ChoosingAnotherIndexsRegisterSwapsThemAndDisable
     const TAtariColorRegisters base = DefaultColorRegisters();
     EXPECT_EQ(Options.ColorRegisters[acrCOLPF1], base[acrCOLPF0]);
     EXPECT_EQ(Options.ColorRegisters[acrCOLPF0], base[acrCOLPF1]);
+}
+
+// The colour page scrolls sideways only when the mode's columns do not fit, and never past the
+// last of them.
+TEST_F(PcImageImportDialogTest, TheColourPageScrollsOnlyAsFarAsTheModesColumns)
+{
+    struct TCase {
+        TAtariGraphicsMode Mode;
+        int Columns;
+    };
+    const TCase cases[] = {{agmFourColorWide, 4}, {agmMonoHires, 2}, {agmGtiaSixteenColors, 16}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(GetAtariGraphicsModeInfo(c.Mode).DisplayName);
+        ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+            Choose(Child<QComboBox>(AWindow, "PcImportModeCombo"),
+                   QString::fromStdString(GetAtariGraphicsModeInfo(c.Mode).DisplayName));
+            auto* scroll = Child<QScrollArea>(AWindow, "PcImportRegisterScroll");
+            AWindow.findChild<QTabWidget*>()->setCurrentWidget(scroll->parentWidget());
+            QCoreApplication::processEvents();
+            QWidget* last = Child<QWidget>(AWindow, ("PcImportRegColor" + std::to_string(c.Columns - 1)).c_str());
+            ASSERT_TRUE(last->isVisibleTo(&AWindow));
+            QScrollBar* bar = scroll->horizontalScrollBar();
+            const int room = scroll->viewport()->width();
+            if (last->geometry().right() < room) {
+                EXPECT_EQ(bar->maximum(), 0) << "it scrolls though every column shows";
+            } else {
+                bar->setValue(bar->maximum());
+                const int end = last->mapTo(scroll->viewport(), QPoint(last->width(), 0)).x();
+                EXPECT_LE(end, room) << "the last column is not reached";
+                EXPECT_LT(room - end, last->width()) << "it scrolls past the last column";
+            }
+            Click(AWindow, "PcImportOkButton");
+        }));
+    }
 }
 
 TEST_F(PcImageImportDialogTest, PastingABlockLocksTheDocumentsModeAndColours)

@@ -97,7 +97,8 @@ TEST_F(ProgramLongNameTest, ANameOverTheLimitIsRefusedInABoxThatStaysOnTheScreen
         const std::string name = Repeated("a", c.Length - 6) + "bcdefg";
         std::vector<std::string> texts;
         QRect box, screen;
-        int labelWidth = 0, widestPiece = 0;
+        int labelWidth = 0, widestPiece = 0, labelHeight = 0, textHeight = 0;
+        std::vector<std::string> offTheScreen;
         NextAnswer = [&](QWidget& AWindow) {
             auto* message = qobject_cast<QMessageBox*>(&AWindow);
             ASSERT_NE(message, nullptr) << AWindow.objectName().toStdString();
@@ -110,6 +111,14 @@ TEST_F(ProgramLongNameTest, ANameOverTheLimitIsRefusedInABoxThatStaysOnTheScreen
             // Wrapped, a label needs the width of its widest piece that it cannot break.
             labelWidth = label->contentsRect().width();
             widestPiece = label->minimumSizeHint().width();
+            labelHeight = label->height();
+            textHeight = label->heightForWidth(label->width());
+            // The frame may be cut to the screen while the box inside stays taller: its text and
+            // its button must show, inside the box and on the screen.
+            const QRect inside = screen & QRect(message->mapToGlobal(QPoint(0, 0)), message->size());
+            for (QWidget* part : std::initializer_list<QWidget*>{label, message->buttons().value(0)})
+                if (part == nullptr || !inside.contains(QRect(part->mapToGlobal(QPoint(0, 0)), part->size())))
+                    offTheScreen.push_back(part == nullptr ? "no button" : part->metaObject()->className());
             QTest::keyClick(message, Qt::Key_Escape);
         };
         RunFileDialog(Qt::Key_F4, name);
@@ -130,6 +139,8 @@ TEST_F(ProgramLongNameTest, ANameOverTheLimitIsRefusedInABoxThatStaysOnTheScreen
         }
         EXPECT_TRUE(screen.contains(box)) << test::Describe(box) << " on " << test::Describe(screen);
         EXPECT_LE(widestPiece, labelWidth) << "the text runs off its box";
+        EXPECT_LE(textHeight, labelHeight) << "the text runs past the box's foot";
+        EXPECT_TRUE(offTheScreen.empty()) << "partly off the screen: " << offTheScreen.front();
         EXPECT_TRUE(Form->Session().Modified());
     }
     StopProgram();

@@ -9,6 +9,7 @@
 #include "exchange/PngPictureExport.h"
 #include "exchange/SprFiles.h"
 #include "exchange/XexAssembler.h"
+#include "exchange/XexDliCode.h"
 #include "exchange/XexViewerProgram.h"
 #include "exchange/ui/AtariExportDialog.h"
 #include "exchange/ui/AtariImportDialog.h"
@@ -242,6 +243,28 @@ TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
             project.DeleteScreenById(project.GetScreen(1).Id());
         }
     }
+}
+
+// An entry past the timing limit is told before the XEX is written, the question right after the
+// report; Yes writes the file.
+TEST_F(MainFormExchangeTest, ARiskyDliEntryIsToldBeforeTheXexIsWritten)
+{
+    TDliColorEntry& entry = Form->Session().DliProgram().Add();
+    entry.Line = 40;
+    for (TAtariColorRegister r : {TAtariColorRegister::acrCOLPF0, TAtariColorRegister::acrCOLPF1,
+                                  TAtariColorRegister::acrCOLPF2, TAtariColorRegister::acrCOLPF3,
+                                  TAtariColorRegister::acrCOLBK})
+        entry.RegisterMask.Include(r);
+    TDliColorProgram program;
+    program.Assign(&Form->Session().DliProgram());
+    const std::string report = XexDliRiskReport(&program, Image().Height());
+    ASSERT_TRUE(report.ends_with("\r\n\r\n")) << report;
+    Press = "XexExportButton";
+    Files = {Folder / "out.xex"};
+    Filter = TOrvFileFormatId::offXex;
+    Form->DocumentWorkflow().ExecuteSave();
+    EXPECT_EQ(Shown, (std::vector<std::string>{"XexExportDialog", report + "Kontynuowac eksport XEX?"}));
+    EXPECT_TRUE(fs::exists(Folder / "out.xex"));
 }
 
 // The save dialog's variant is where the export's own dialog starts; OK writes what the dialog

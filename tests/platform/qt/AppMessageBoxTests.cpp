@@ -116,28 +116,37 @@ TEST(AppMessageBox, ShownThroughTheModalRunnerWhoseHookAnswersIt)
 }
 
 // A file name can be 255 bytes and a path several of them: the box breaks such a text where it
-// has to, and stays on the screen, its text as given.
+// has to, and stays on the screen, its text as given. A name longer than the box could show on the
+// screen is cut in its middle, and what follows it stays whole.
 TEST(AppMessageBox, ALongTextWrapsAndTheBoxStaysOnTheScreen)
 {
     const std::string longName = std::string(250, 'a') + ".orv";
     std::string letters;
     for (int i = 0; i < 120; ++i) letters += "\xc5\xbc";
-    const std::string cases[] = {
-        "Nie mozna zapisac pliku \"/home/ktos/" + longName + "\": File name too long",
-        "/home/ktos/" + longName + "/" + longName,
-        "Plik \"" + letters + ".orv\" nie istnieje.",
-        [] {
-            std::string words;
-            for (int i = 0; i < 60; ++i) words += "slowo ";
-            return words + "koniec.";
-        }(),
+    struct TCase {
+        std::string Text;
+        bool Whole;
+    };
+    const TCase cases[] = {
+        {"Nie mozna zapisac pliku \"/home/ktos/" + longName + "\": File name too long", true},
+        {"/home/ktos/" + longName + "/" + longName, true},
+        {"Plik \"" + letters + ".orv\" nie istnieje.", true},
+        {[] {
+             std::string words;
+             for (int i = 0; i < 60; ++i) words += "slowo ";
+             return words + "koniec.";
+         }(),
+         true},
+        // Some screenfuls: wrapped whole it would run far past the screen's foot.
+        {"Nie mozna zapisac pliku \"/home/ktos/" + std::string(20000, 'a') + "bcdefg.orv\": File name too long",
+         false},
     };
     InstallAppMessageBoxAdapter();
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
+    for (const auto& [text, whole] : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
         QRect box, screen;
         QString shown;
-        int labelWidth = 0, widestPiece = 0;
+        int labelWidth = 0, widestPiece = 0, labelHeight = 0, textHeight = 0;
         {
             TModalAnswer answer([&](QWidget& AWindow) {
                 auto* message = qobject_cast<QMessageBox*>(&AWindow);
@@ -151,6 +160,9 @@ TEST(AppMessageBox, ALongTextWrapsAndTheBoxStaysOnTheScreen)
                 // Wrapped, a label needs the width of its widest piece that it cannot break.
                 labelWidth = label->contentsRect().width();
                 widestPiece = label->minimumSizeHint().width();
+                // Laid out at its width, the text needs no more than the label has.
+                labelHeight = label->height();
+                textHeight = label->heightForWidth(label->width());
                 message->button(QMessageBox::Ok)->click();
             });
             AppMessageDlg(text, TMsgDlgType::mtError, {mbOK});
@@ -158,7 +170,18 @@ TEST(AppMessageBox, ALongTextWrapsAndTheBoxStaysOnTheScreen)
         EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << " x " << box.height()
                                           << " on " << screen.width() << " x " << screen.height();
         EXPECT_LE(widestPiece, labelWidth) << "the text runs off its box";
-        EXPECT_EQ(shown.toStdString(), text);
+        EXPECT_LE(textHeight, labelHeight) << "the text runs past the box's foot";
+        if (whole) {
+            EXPECT_EQ(shown.toStdString(), text);
+        } else {
+            const std::string cut = shown.toStdString();
+            const std::size_t ellipsis = cut.find("\xE2\x80\xA6");
+            ASSERT_NE(ellipsis, std::string::npos) << cut.substr(0, 300);
+            EXPECT_TRUE(cut.starts_with("Nie mozna zapisac pliku \"/home/ktos/aaaa")) << cut.substr(0, 80);
+            const std::string end = cut.substr(ellipsis + 3);
+            EXPECT_EQ(end.find_first_not_of('a'), end.find("bcdefg.orv\": File name too long")) << end;
+            EXPECT_TRUE(end.ends_with("bcdefg.orv\": File name too long")) << end;
+        }
     }
     SetAppMessageBoxHandler({});
 }
