@@ -48,7 +48,9 @@ struct TXexDisplayGeometry {
     std::uint8_t AnticMode = 0x0E;
     int TotalScanlines = 0;
     int ScanlinesPerSourceLine = 1;
-    int CharacterRowScale = 1;
+    // An image line on the screen: the pixel aspect with proportional pixels (a character row's
+    // lines, ANTIC's doubled or repeated lines), else 1.
+    int ScanlinesPerImageLine = 1;
     int LineRepeat = 1;
     bool RepeatLines = false;
 };
@@ -211,11 +213,11 @@ private:
     {
         FGeometry.AnticMode = AnticModeFor(FIn.GraphicsMode, FIn.ProportionalPixels);
         const long aspect = FIn.ProportionalPixels ? std::max(1, FInfo.PixelAspectX) : 1;
+        FGeometry.ScanlinesPerImageLine = static_cast<int>(aspect);
         long total;
         if (FInfo.CharacterMode) {
             total = aspect * FRows * 8;
             FGeometry.ScanlinesPerSourceLine = 8;
-            FGeometry.CharacterRowScale = static_cast<int>(aspect);
         } else {
             total = aspect * FIn.Image->Height();
         }
@@ -294,8 +296,7 @@ private:
         ApplyPlayerColors();
         const TDliXexActions reset = BuildXexResetActions(FBaseColors, FBasePmg, FIn.DliProgram, characters,
                                                           FIn.Layout.CharacterSetAddress, height);
-        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, FGeometry.CharacterRowScale,
-                                   FGeometry.ScanlinesPerSourceLine);
+        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, FGeometry.ScanlinesPerImageLine);
         FEvents = std::move(events);
     }
 

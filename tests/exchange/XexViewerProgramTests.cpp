@@ -74,25 +74,14 @@ struct TFrame {
     // Per mode line: the address of its first byte of screen data.
     std::vector<std::uint16_t> LineAddresses;
     std::vector<std::uint16_t> HandlersRun;
-    // Per handler run: its stores into VDSLST and VDSLST+1.
-    std::vector<std::vector<test::TXexTestMachine::TWrite>> VectorStores;
     int BlankLines = 0;
 };
 
 TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
 {
-    machine.Load(segments);
-    EXPECT_EQ(machine.Run(machine.Word(XexRunAddressVector)), test::TXexTestMachine::TStop::Idle);
+    machine.StartAndRunVerticalBlank(segments);
     auto& m = machine.Memory;
-    for (int i = 0; i < 9; ++i) m[0xD012 + i] = m[0x02C0 + i];
-    m[0xD01B] = m[0x026F];
-    m[0xD409] = m[0x02F4];
-    m[0xD402] = m[0x0230];
-    m[0xD403] = m[0x0231];
     TFrame frame;
-    if (m[0xD40E] & 0x80) {
-        EXPECT_EQ(machine.Run(machine.Word(0x0224)), test::TXexTestMachine::TStop::VblankExit);
-    }
 
     std::array<std::uint8_t, 0x20> gtia{};
     std::copy(m.begin() + 0xD000, m.begin() + 0xD020, gtia.begin());
@@ -146,9 +135,6 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
             const int last = static_cast<int>(frame.Gtia.size()) - 1;
             frame.HandlersRun.push_back(machine.Word(0x0200));
             EXPECT_EQ(machine.Run(machine.Word(0x0200)), test::TXexTestMachine::TStop::Rti);
-            frame.VectorStores.emplace_back();
-            for (const auto& w : machine.Writes)
-                if (w.Address == 0x0200 || w.Address == 0x0201) frame.VectorStores.back().push_back(w);
             for (const auto& w : machine.Writes)
                 if ((w.Address >= 0xD000 && w.Address < 0xD020) || w.Address == 0xD409) {
                     EXPECT_GE(w.Wsyncs, 1) << "a register changed before the line ended";
@@ -329,8 +315,9 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
     AddColor(program, 121, acrCOLBK, 0x00);
     AddColor(program, 191, acrCOLPF0, 0xEE);
     AddColor(program, 80, acrCOLBK, 0x99).Enabled = false;
-    // Many lines in a row cross the handlers over several pages.
-    for (int line = 130; line < 180; ++line) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
+    // Lines in a row share one handler; handlers of every other line cross several pages.
+    for (int line = 130; line < 150; ++line) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
+    for (int line = 151; line < 190; line += 2) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
     TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
     in.DliProgram = &program;
 
@@ -359,60 +346,6 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
     const std::vector<std::uint16_t> starts = machine.RoutineStarts(dli.StartAddress, dli.Data.size());
     EXPECT_EQ(frame.HandlersRun, std::vector<std::uint16_t>(starts.begin() + 1, starts.end()));
     EXPECT_EQ(machine.Word(0x0224), in.Layout.DliAddress);
-}
-
-// With a change on every line of a band the next line's interrupt comes one scanline after this
-// one's. Every handler has the next one's address whole in VDSLST before its first WSYNC, early
-// enough that the next interrupt finds it so even on the busiest line, with players on and the
-// handlers spread over several pages.
-TEST(XexViewerProgram, EveryHandlerSetsTheNextVectorBeforeTheNextInterruptCanCome)
-{
-    // CPU cycles from a handler's first instruction to the next line's interrupt: a scanline's 114
-    // less what ANTIC takes on the busiest line of a one-scanline mode (48 for a wide playfield, 9
-    // for memory refresh, 5 for players and missiles, 3 for a display-list instruction with its
-    // address) and less the way in (up to 6 for the instruction under way to end, 7 for the
-    // interrupt, 11 for the operating system's BIT NMIST, BPL, JMP (VDSLST)).
-    constexpr int NextInterruptRoom = 114 - (48 + 9 + 5 + 3) - (6 + 7 + 11);
-    auto image = PatternPicture(160, 192, 3);
-    TDliColorProgram program;
-    for (int line = 60; line < 140; ++line) {
-        // One to four colours and a player's position: handlers of many sizes.
-        TDliColorEntry& entry = AddColor(program, line, acrCOLBK, static_cast<std::uint8_t>(line));
-        for (int r = 0; r < line % 4; ++r) {
-            const auto reg = static_cast<TAtariColorRegister>(static_cast<int>(acrCOLPF0) + r);
-            entry.RegisterMask.Include(reg);
-            entry.RegisterValues[reg] = static_cast<std::uint8_t>(line + 16 * (r + 1));
-        }
-        entry.PmgRegisterMask.Include(TDliPmgRegister::dprHPOSP0);
-        entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0] = static_cast<std::uint8_t>(line);
-    }
-    TPmgDocument players;
-    players.SetEnabled(true);
-    players.SetBasePage(0x38);
-    players.SetPlayerVisible({true, false, false, false});
-    for (int row = 20; row < 80; ++row) players.SetPlayerByte(0, row, 0x3C);
-    TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
-    in.DliProgram = &program;
-    in.PmgDocument = &players;
-
-    const TXexSegments segments = BuildXexProgramSegments(in);
-    test::TXexTestMachine machine;
-    const TFrame frame = RunFrame(machine, segments);
-    const TXexSegment& dli = SegmentAt(segments, in.Layout.DliAddress);
-    const std::vector<std::uint16_t> starts = machine.RoutineStarts(dli.StartAddress, dli.Data.size());
-    ASSERT_EQ(frame.HandlersRun.size(), 80u);
-    EXPECT_EQ(frame.HandlersRun, std::vector<std::uint16_t>(starts.begin() + 1, starts.end()));
-    int bothBytes = 0;
-    for (std::size_t j = 0; j + 1 < frame.VectorStores.size(); ++j) {
-        SCOPED_TRACE("handler of line " + std::to_string(60 + j));
-        const auto& stores = frame.VectorStores[j];
-        ASSERT_FALSE(stores.empty());
-        for (const auto& store : stores)
-            EXPECT_EQ(store.Wsyncs, 0) << "VDSLST+" << store.Address - 0x0200 << " is set after a WSYNC";
-        EXPECT_LE(stores.back().Cycles, NextInterruptRoom);
-        bothBytes += stores.size() == 2 ? 1 : 0;
-    }
-    EXPECT_GT(bothBytes, 0) << "no handler's successor lies in another page";
 }
 
 TEST(XexViewerProgram, TopOfPictureChangesAloneNeedOnlyTheVerticalBlankRoutine)
