@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <regex>
 
 namespace orvik::xex_viewer_program_tests {
 namespace {
@@ -256,14 +258,93 @@ TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
          "PMG double-line wymaga PMBASE wyrownanego do 1 KB. Aktualny adres: $3100."},
         {"single-line PMG off 2 KB", bitmap([&](TXexProgramInputs& in) { in.PmgDocument = &singleLine; }),
          "PMG single-line wymaga PMBASE wyrownanego do 2 KB. Aktualny adres: $8400."},
-        {"code on the screen", bitmap([](TXexProgramInputs& in) { in.Layout.CodeAddress = 0x4000; }),
-         "Segmenty XEX nachodza na siebie: $4000-$4077 i $4000-$5E0F."},
         {"display list across 1 KB", bitmap([](TXexProgramInputs& in) { in.Layout.DisplayListAddress = 0x27F0; }),
          "Display List XEX ($27F0-$28B9) nie moze przekraczac granicy 1 KB."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(MessageOf([&] { BuildXexProgramSegments(c.Inputs); }), c.Message);
+    }
+}
+
+// Overlapping segments are refused with both ranges, the segment to move and the lowest free
+// place where it fits, and moving it there builds; where no place is free the message says so.
+// Either way no file is written.
+TEST(XexViewerProgram, OverlapsNameTheSegmentToMoveAndWhereItFits)
+{
+    auto picture = PatternPicture(160, 192, 3);
+    // Every line changes all nine colours, or those and all fourteen PMG registers, each to a value
+    // of its own: more DLI code than fits between $2600 and the screen.
+    TDliColorProgram colours, everything;
+    for (int line = 1; line < 192; ++line) {
+        TDliColorEntry& entry = colours.Add();
+        entry.Line = static_cast<std::uint16_t>(line);
+        entry.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
+        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+            entry.RegisterValues[r] = static_cast<std::uint8_t>(line + 17 * r);
+        TDliColorEntry& all = everything.Add();
+        all.Assign(&entry);
+        for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+            all.PmgRegisterMask.Include(static_cast<TDliPmgRegister>(r));
+            all.PmgRegisterValues[r] = static_cast<std::uint8_t>(line + 11 * r);
+        }
+    }
+    TPmgDocument players;
+    players.SetEnabled(true);
+    players.SetPlayerByte(0, 40, 0x18);
+    players.SetBasePage(0x40);
+    TPmgDocument highPlayers;
+    highPlayers.Assign(&players);
+    highPlayers.SetResolution(TPmgResolution::pmrSingleLine);
+    highPlayers.SetBasePage(0x90);
+    struct Case {
+        const char* Name;
+        TXexProgramInputs Inputs;
+        std::string Pattern; // the size and the start of the free place in groups 1 and 2
+        std::uint16_t TXexMemoryLayout::*Moved;
+    };
+    auto with = [&](auto change) {
+        TXexProgramInputs in = BitmapInputs(*picture, agmFourColorWide);
+        change(in);
+        return in;
+    };
+    const std::string overlap = R"(Segmenty XEX nachodza na siebie: )";
+    const std::vector<Case> cases = {
+        {"code on the screen", with([](TXexProgramInputs& in) { in.Layout.CodeAddress = 0x4000; }),
+         overlap + R"(\$4000-\$4077 i \$4000-\$5E0F\. )"
+                   R"(Przenies kod programu \((\d+) B\) w wolny obszar \$(2000)-\$23FF\.)",
+         &TXexMemoryLayout::CodeAddress},
+        {"DLI code grown into the screen", with([&](TXexProgramInputs& in) { in.DliProgram = &colours; }),
+         overlap + R"(\$2600-\$[0-9A-F]{4} i \$4000-\$5E0F\. )"
+                   R"(Przenies kod DLI \((\d+) B\) w wolny obszar \$(5E10)-\$9FFF\.)",
+         &TXexMemoryLayout::DliAddress},
+        {"screen on the players", with([&](TXexProgramInputs& in) { in.PmgDocument = &players; }),
+         overlap + R"(\$4000-\$5E0F i \$4000-\$43FF\. )"
+                   R"(Przenies dane ekranu \((\d+) B\) w wolny obszar \$(4400)-\$9FFF\.)",
+         &TXexMemoryLayout::ScreenAddress},
+        {"no place for the DLI code, nor for the screen", with([&](TXexProgramInputs& in) {
+             in.DliProgram = &everything;
+             in.PmgDocument = &highPlayers;
+         }),
+         overlap + R"(\$2600-\$[0-9A-F]{4} i \$4000-\$5E0F\. )"
+                   R"(W pamieci \$2000-\$9FFF nie ma wolnego obszaru na kod DLI \((\d+) B\)\.)",
+         nullptr},
+    };
+    test::TTestFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string message = MessageOf([&] { BuildXexProgramSegments(c.Inputs); });
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(message, match, std::regex(c.Pattern))) << message;
+        EXPECT_THROW(ExportXexFile(folder / "show.xex", c.Inputs), Exception);
+        EXPECT_FALSE(std::filesystem::exists(folder / "show.xex"));
+        if (c.Moved == nullptr) continue;
+        TXexProgramInputs moved = c.Inputs;
+        const auto place = static_cast<std::uint16_t>(std::stoi(match[2].str(), nullptr, 16));
+        moved.Layout.*c.Moved = place;
+        TXexSegments segments;
+        ASSERT_NO_THROW(segments = BuildXexProgramSegments(moved));
+        EXPECT_EQ(SegmentAt(segments, place).Data.size(), std::stoul(match[1].str())) << "the size named";
     }
 }
 

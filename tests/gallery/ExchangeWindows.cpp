@@ -48,6 +48,29 @@ std::unique_ptr<QWidget> BuildXexExportDialog()
     return CreateXexExportDialog(nullptr, inputs, false);
 }
 
+// A DLI program too large for the default place of its code: the status line names the segment
+// to move and a free place for it.
+std::unique_ptr<QWidget> BuildXexExportDialogOverlap()
+{
+    static TPixelImage image(160, 192);
+    static TDliColorProgram program;
+    if (program.Count() == 0)
+        for (int line = 1; line < 192; ++line) {
+            TDliColorEntry& entry = program.Add();
+            entry.Line = static_cast<std::uint16_t>(line);
+            entry.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
+            for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+                entry.RegisterValues[r] = static_cast<std::uint8_t>(line + 17 * r);
+        }
+    TXexProgramInputs inputs;
+    inputs.Image = &image;
+    inputs.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    inputs.ColorRegisters = DefaultColorRegisters();
+    inputs.DliProgram = &program;
+    inputs.Layout = DefaultXexMemoryLayout();
+    return CreateXexExportDialog(nullptr, inputs, false);
+}
+
 std::unique_ptr<QWidget> BuildSprExportDialog()
 {
     return CreateSprExportDialog(nullptr, TAtariGraphicsMode::agmFourColorWide);
