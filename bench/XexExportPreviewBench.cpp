@@ -13,6 +13,24 @@ namespace {
 
 using namespace orvik;
 
+// Measures the status line, unless it does not say what the benchmark is about.
+void MeasureStatus(benchmark::State& state, const TPixelImage& image, TAtariGraphicsMode mode,
+                   const TDliColorProgram& program, const char* expected)
+{
+    TXexProgramInputs inputs;
+    inputs.Image = &image;
+    inputs.GraphicsMode = mode;
+    inputs.ColorRegisters = DefaultColorRegisters();
+    inputs.DliProgram = &program;
+    inputs.Layout = DefaultXexMemoryLayout();
+    const std::string status = XexExportPreviewStatus(inputs, false);
+    if (status.find(expected) == std::string::npos) {
+        state.SkipWithError(status.c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(XexExportPreviewStatus(inputs, false));
+}
+
 void BM_XexExportPreview320x192With100DliLines(benchmark::State& state)
 {
     TPixelImage image(320, 192);
@@ -28,19 +46,8 @@ void BM_XexExportPreview320x192With100DliLines(benchmark::State& state)
         entry.RegisterValues[TAtariColorRegister::acrCOLPF2] = static_cast<std::uint8_t>(line * 2);
         entry.RegisterValues[TAtariColorRegister::acrCOLBK] = static_cast<std::uint8_t>(0xF0 - line);
     }
-    TXexProgramInputs inputs;
-    inputs.Image = &image;
-    inputs.GraphicsMode = TAtariGraphicsMode::agmMonoHires;
-    inputs.ColorRegisters = DefaultColorRegisters();
-    inputs.DliProgram = &program;
-    inputs.Layout = DefaultXexMemoryLayout();
     // A build that fails early would measure nothing.
-    const std::string status = XexExportPreviewStatus(inputs, false);
-    if (status.rfind("Gotowe:", 0) != 0) {
-        state.SkipWithError(status.c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(XexExportPreviewStatus(inputs, false));
+    MeasureStatus(state, image, TAtariGraphicsMode::agmMonoHires, program, "Gotowe:");
 }
 BENCHMARK(BM_XexExportPreview320x192With100DliLines)->Unit(benchmark::kMillisecond);
 
@@ -57,18 +64,7 @@ void BM_XexExportPreviewOverlapWithFreePlace(benchmark::State& state)
         for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
             entry.RegisterValues[r] = static_cast<std::uint8_t>(line + 17 * r);
     }
-    TXexProgramInputs inputs;
-    inputs.Image = &image;
-    inputs.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
-    inputs.ColorRegisters = DefaultColorRegisters();
-    inputs.DliProgram = &program;
-    inputs.Layout = DefaultXexMemoryLayout();
-    const std::string status = XexExportPreviewStatus(inputs, false);
-    if (status.find("Przenies kod DLI") == std::string::npos) {
-        state.SkipWithError(status.c_str());
-        return;
-    }
-    for (auto _ : state) benchmark::DoNotOptimize(XexExportPreviewStatus(inputs, false));
+    MeasureStatus(state, image, TAtariGraphicsMode::agmFourColorWide, program, "Przenies kod DLI");
 }
 BENCHMARK(BM_XexExportPreviewOverlapWithFreePlace)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "support/DenseDliProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -276,17 +277,13 @@ TEST(XexViewerProgram, OverlapsNameTheSegmentToMoveAndWhereItFits)
     // Every line changes all nine colours, or those and all fourteen PMG registers, each to a value
     // of its own: more DLI code than fits between $2600 and the screen.
     TDliColorProgram colours, everything;
-    for (int line = 1; line < 192; ++line) {
-        TDliColorEntry& entry = colours.Add();
-        entry.Line = static_cast<std::uint16_t>(line);
-        entry.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
-        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
-            entry.RegisterValues[r] = static_cast<std::uint8_t>(line + 17 * r);
-        TDliColorEntry& all = everything.Add();
-        all.Assign(&entry);
+    test::AddAllColoursOnEveryLine(colours, 192);
+    test::AddAllColoursOnEveryLine(everything, 192);
+    for (int i = 0; i < everything.Count(); ++i) {
+        TDliColorEntry& entry = everything.GetEntry(i);
         for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
-            all.PmgRegisterMask.Include(static_cast<TDliPmgRegister>(r));
-            all.PmgRegisterValues[r] = static_cast<std::uint8_t>(line + 11 * r);
+            entry.PmgRegisterMask.Include(static_cast<TDliPmgRegister>(r));
+            entry.PmgRegisterValues[r] = static_cast<std::uint8_t>(entry.Line + 11 * r);
         }
     }
     TPmgDocument players;

@@ -6,6 +6,7 @@
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "support/DenseDliProgram.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -161,14 +162,7 @@ TEST_F(XexExportDialogTest, SwitchesAreOfferedForDataThatExistsAndCountInTheBuil
 
 TEST_F(XexExportDialogTest, AnOverlapSaysWhichSegmentToMoveAndWhereItFits)
 {
-    // All nine colours change on every line: the DLI code outgrows its place below the screen.
-    for (int line = 1; line < 192; ++line) {
-        TDliColorEntry& entry = Dli.Add();
-        entry.Line = static_cast<std::uint16_t>(line);
-        entry.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
-        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
-            entry.RegisterValues[r] = static_cast<std::uint8_t>(line + 17 * r);
-    }
+    test::AddAllColoursOnEveryLine(Dli, 192);
     std::string refused, moved;
     test::TDialogAnswer answer([&](QWidget& AWindow) {
         refused = Status(AWindow);
