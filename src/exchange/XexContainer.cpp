@@ -42,15 +42,29 @@ void ValidateXexSegments(const TXexSegments& segments)
         if (firstEnd > 0xFFFF)
             throw Exception(AppMessageTextFmt("Segment XEX $%4.4x-$%4.4x wychodzi poza pamiec 6502.",
                                               {first.StartAddress, firstEnd}));
-        for (std::size_t j = i + 1; j < segments.size(); ++j) {
-            const TXexSegment& second = segments[j];
-            // A later segment is judged only for overlap here; its own faults wait for its turn.
-            const int secondEnd = SegmentEnd(second);
-            if (secondEnd >= first.StartAddress && firstEnd >= second.StartAddress)
-                throw Exception(AppMessageTextFmt("Segmenty XEX nachodza na siebie: $%4.4x-$%4.4x i $%4.4x-$%4.4x.",
-                                                  {first.StartAddress, firstEnd, second.StartAddress, secondEnd}));
-        }
+        // A later segment is judged only for overlap here; its own faults wait for its turn.
+        for (std::size_t j = i + 1; j < segments.size(); ++j)
+            if (XexSegmentsOverlap(first, segments[j])) throw Exception(XexSegmentOverlapMessage(first, segments[j]));
     }
+}
+
+bool XexSegmentsOverlap(const TXexSegment& first, const TXexSegment& second)
+{
+    return SegmentEnd(second) >= first.StartAddress && SegmentEnd(first) >= second.StartAddress;
+}
+
+std::optional<TXexSegmentOverlap> FindXexSegmentOverlap(const TXexSegments& segments)
+{
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        for (std::size_t j = i + 1; j < segments.size(); ++j)
+            if (XexSegmentsOverlap(segments[i], segments[j])) return TXexSegmentOverlap{i, j};
+    return std::nullopt;
+}
+
+std::string XexSegmentOverlapMessage(const TXexSegment& first, const TXexSegment& second)
+{
+    return AppMessageTextFmt("Segmenty XEX nachodza na siebie: $%4.4x-$%4.4x i $%4.4x-$%4.4x.",
+                             {first.StartAddress, SegmentEnd(first), second.StartAddress, SegmentEnd(second)});
 }
 
 std::vector<std::uint8_t> XexFileBytes(const TXexSegments& segments)

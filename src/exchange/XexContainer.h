@@ -2,7 +2,9 @@
 // Atari DOS load files (XEX): an ordered list of segments, their checks and the file writer.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace orvik {
@@ -28,6 +30,17 @@ void AddXexSegment(TXexSegments& segments, std::uint16_t startAddress, std::span
 
 // Raises Exception for the first empty, out-of-memory or overlapping segment.
 void ValidateXexSegments(const TXexSegments& segments);
+
+// Two segments that share an address, by their places in the list.
+struct TXexSegmentOverlap {
+    std::size_t First = 0;
+    std::size_t Second = 0;
+};
+bool XexSegmentsOverlap(const TXexSegment& first, const TXexSegment& second);
+// The first such pair, in the order ValidateXexSegments compares them.
+std::optional<TXexSegmentOverlap> FindXexSegmentOverlap(const TXexSegments& segments);
+// The message ValidateXexSegments raises for them.
+std::string XexSegmentOverlapMessage(const TXexSegment& first, const TXexSegment& second);
 
 // The whole file image: $FF $FF, then per segment the start and inclusive end words and the bytes.
 // Validates first.

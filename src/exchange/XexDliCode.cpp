@@ -76,12 +76,33 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
     return actions;
 }
 
-// WSYNC stores before a step's register stores: the first brings the handler from the line before
-// the event to its first scanline, each further one moves a scanline down.
-int WsyncCount(int eventLine, int stepLine, int scanlinesPerSourceLine, int rowScale, int consumed)
+// Scanlines are counted from the picture's top: an image line covers as many as the display
+// stretches it (a character row's lines, ANTIC's doubled or repeated lines).
+int ScanlineOf(int line, int scanlinesPerLine) { return line * std::max(1, scanlinesPerLine); }
+
+// The display list marks the line before the event's, so its interrupt comes on the scanline
+// right above the event's first one.
+int InterruptScanline(const TDliXexEvent& event, int scanlinesPerLine)
 {
-    const int f = scanlinesPerSourceLine <= 1 ? 1 : std::max(1, (stepLine - eventLine) * std::max(1, rowScale) + 1);
-    return std::max(1, f - consumed);
+    return ScanlineOf(event.Line, scanlinesPerLine) - 1;
+}
+
+// A handler still stores, restores and returns on the scanline of its last stores; an event whose
+// interrupt would come there joins it instead, one more WSYNC per scanline down. So an interrupt
+// comes a scanline after the previous handler's last stores at the earliest, and the display list
+// marks only the first line of a run.
+TDliXexEvents JoinAdjacentEvents(TDliXexEvents events, int scanlinesPerLine)
+{
+    TDliXexEvents runs;
+    for (TDliXexEvent& event : events) {
+        if (!runs.empty() && !runs.back().Steps.empty() &&
+            InterruptScanline(event, scanlinesPerLine) <= ScanlineOf(runs.back().Steps.back().Line, scanlinesPerLine)) {
+            for (TDliXexStep& step : event.Steps) runs.back().Steps.push_back(std::move(step));
+            continue;
+        }
+        runs.push_back(std::move(event));
+    }
+    return runs;
 }
 
 struct THandlerPlace {
@@ -93,12 +114,9 @@ struct THandlerPlace {
     bool FixedSize = false;
 };
 
-// The next handler's address goes into VDSLST first thing, while only A has been saved. With
-// interrupts on adjacent lines the next one comes a scanline (114 cycles) after this one, and
-// ANTIC's DMA (playfield, memory refresh, players and missiles, the display list) takes more than
-// half of them. After the WSYNC and the register stores no time is left: an interrupt that finds
-// the low byte new and the high byte old jumps into the middle of some other handler. Written at
-// the entry, both bytes stand long before the next interrupt can come.
+// The next handler's address goes into VDSLST after the register stores: the work before the
+// WSYNC stays as short as it can be, and the next interrupt comes a scanline after those stores
+// at the earliest (closer ones joined this handler), long after both bytes stand.
 void EmitNextVector(TXexCodeEmitter& code, const THandlerPlace& place)
 {
     using enum TXexRegister;
@@ -112,13 +130,12 @@ void EmitNextVector(TXexCodeEmitter& code, const THandlerPlace& place)
         return;
     }
     code.Store(XexVdslstAddress, low, false);
-    // Otherwise VDSLST's high byte still holds the running handler's page, and the one store of the
-    // low byte cannot be caught half done.
+    // Otherwise VDSLST's high byte still holds the running handler's page.
     if (place.ForceHighByte || (place.Own >> 8) != high) code.Store(XexVdslstAddress + 1, high, false);
 }
 
 void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, const THandlerPlace& place,
-                 int scanlinesPerSourceLine, int rowScale)
+                 int scanlinesPerLine)
 {
     using enum TXexRegister;
     TXexCodeEmitter code(out);
@@ -126,13 +143,13 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
     for (const TDliXexStep& step : event.Steps) m = std::max(m, step.Actions.size());
     const bool saveA = m > 0 || place.Next.has_value(), saveX = m > 1, saveY = m > 2;
     if (saveA) code.StoreZeroPage(xrA, XexSavedAAddress);
-    if (place.Next) EmitNextVector(code, place);
     if (saveX) code.StoreZeroPage(xrX, XexSavedXAddress);
     if (saveY) code.StoreZeroPage(xrY, XexSavedYAddress);
 
-    int consumed = 0;
+    // Each WSYNC ends the scanline the handler is on; the first one the interrupt's.
+    int scanline = InterruptScanline(event, scanlinesPerLine);
     for (const TDliXexStep& step : event.Steps) {
-        const int n = WsyncCount(event.Line, step.Line, scanlinesPerSourceLine, rowScale, consumed);
+        const int n = std::max(1, ScanlineOf(step.Line, scanlinesPerLine) - scanline);
         for (int i = 0; i < n - 1; ++i) code.StoreAbsolute(xrA, XexWsyncAddress);
         code.Forget();
         // Up to three values wait in A, X and Y so that only stores follow the WSYNC.
@@ -142,10 +159,11 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
                 code.LoadImmediate(static_cast<TXexRegister>(i), step.Actions[i].Value);
         code.StoreAbsolute(xrA, XexWsyncAddress);
         for (const TDliXexAction& action : step.Actions) code.Store(action.Address, action.Value, true);
-        consumed = scanlinesPerSourceLine < 2 ? 0 : consumed + n;
+        scanline += n;
     }
     if (event.Steps.empty()) code.StoreAbsolute(xrA, XexWsyncAddress);
 
+    if (place.Next) EmitNextVector(code, place);
     if (saveA) code.LoadZeroPage(xrA, XexSavedAAddress);
     if (saveX) code.LoadZeroPage(xrX, XexSavedXAddress);
     if (saveY) code.LoadZeroPage(xrY, XexSavedYAddress);
@@ -155,10 +173,10 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
         code.Rti();
 }
 
-long HandlerSize(const TDliXexEvent& event, const THandlerPlace& place, int scanlinesPerSourceLine, int rowScale)
+long HandlerSize(const TDliXexEvent& event, const THandlerPlace& place, int scanlinesPerLine)
 {
     std::vector<std::uint8_t> scratch;
-    EmitHandler(scratch, event, place, scanlinesPerSourceLine, rowScale);
+    EmitHandler(scratch, event, place, scanlinesPerLine);
     return static_cast<long>(scratch.size());
 }
 
@@ -170,9 +188,8 @@ void CheckInsideMemory(long address)
 class TDliCodeLayout {
 public:
     TDliCodeLayout(std::uint16_t dliCodeAddress, const TDliXexEvent& verticalBlank, TDliXexEvents& events,
-                   int scanlinesPerSourceLine, int rowScale)
-        : FAddress(dliCodeAddress), FVerticalBlank(verticalBlank), FEvents(events), FScanlines(scanlinesPerSourceLine),
-          FRowScale(rowScale)
+                   int scanlinesPerLine)
+        : FAddress(dliCodeAddress), FVerticalBlank(verticalBlank), FEvents(events), FScanlinesPerLine(scanlinesPerLine)
     {
     }
 
@@ -203,7 +220,7 @@ private:
     }
     long Size(const TDliXexEvent& event, const THandlerPlace& place) const
     {
-        return HandlerSize(event, place, FScanlines, FRowScale);
+        return HandlerSize(event, place, FScanlinesPerLine);
     }
 
     // True when a pass changed nothing, so every handler's size matches the addresses it uses.
@@ -255,11 +272,11 @@ private:
     bool Emit(std::vector<std::uint8_t>& code, bool fixedSize) const
     {
         EmitHandler(code, FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, fixedSize},
-                    FScanlines, FRowScale);
+                    FScanlinesPerLine);
         for (std::size_t j = 0; j < FEvents.size(); ++j) {
             if (FAddress + static_cast<long>(code.size()) != FEvents[j].HandlerAddress) return false;
-            EmitHandler(code, FEvents[j], {FEvents[j].HandlerAddress, NextOf(j), false, false, fixedSize}, FScanlines,
-                        FRowScale);
+            EmitHandler(code, FEvents[j], {FEvents[j].HandlerAddress, NextOf(j), false, false, fixedSize},
+                        FScanlinesPerLine);
         }
         return FAddress + static_cast<long>(code.size()) <= AddressSpaceEnd;
     }
@@ -267,8 +284,7 @@ private:
     const long FAddress;
     const TDliXexEvent& FVerticalBlank;
     TDliXexEvents& FEvents;
-    const int FScanlines;
-    const int FRowScale;
+    const int FScanlinesPerLine;
 };
 
 } // namespace
@@ -401,7 +417,7 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
 }
 
 TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& resetActions, TDliXexEvents& events,
-                            int characterRowScale, int scanlinesPerSourceLine)
+                            int scanlinesPerLine)
 {
     // Changes inside the first character row cannot wait for an interrupt: the vertical-blank
     // routine makes them together with the reset.
@@ -413,11 +429,10 @@ TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& 
             xex_dli_code_cpp::MergeIntoStep(verticalBlank, step.Line, step.Actions);
         events.erase(top);
     }
+    events = xex_dli_code_cpp::JoinAdjacentEvents(std::move(events), scanlinesPerLine);
 
     TXexDliCode result;
-    result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, events, scanlinesPerSourceLine,
-                                                   characterRowScale)
-                      .Build();
+    result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, events, scanlinesPerLine).Build();
     result.FirstHandlerAddress = events.empty() ? dliCodeAddress : events.front().HandlerAddress;
     return result;
 }

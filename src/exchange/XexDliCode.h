@@ -91,11 +91,13 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
                                     const TCharacterDocument* characterDocument, std::uint16_t characterSetBaseAddress,
                                     int imageHeight);
 
-// Moves the line-0 event into the vertical-blank routine, lays out and emits the code; the events
-// left are those the display list marks, each with its handler's address. Raises Exception when the
-// code would not fit below $10000.
+// Moves the line-0 event into the vertical-blank routine, joins each event whose interrupt would
+// come before the scanline after the previous handler's last stores into that handler, lays out
+// and emits the code; the events left are those the display list marks, each with its handler's
+// address. scanlinesPerLine: the scanlines an image line covers on the screen. Raises Exception
+// when the code would not fit below $10000.
 TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& resetActions, TDliXexEvents& events,
-                            int characterRowScale, int scanlinesPerSourceLine);
+                            int scanlinesPerLine);
 
 // Empty when no entry is at risk; lines end with CR LF.
 std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight);

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace orvik::xex_viewer_program_cpp {
@@ -48,7 +50,9 @@ struct TXexDisplayGeometry {
     std::uint8_t AnticMode = 0x0E;
     int TotalScanlines = 0;
     int ScanlinesPerSourceLine = 1;
-    int CharacterRowScale = 1;
+    // An image line on the screen: the pixel aspect with proportional pixels (a character row's
+    // lines, ANTIC's doubled or repeated lines), else 1.
+    int ScanlinesPerImageLine = 1;
     int LineRepeat = 1;
     bool RepeatLines = false;
 };
@@ -98,6 +102,8 @@ std::uint8_t AnticModeFor(TAtariGraphicsMode mode, bool proportional)
 
 bool IsAtariRowWidth(int bytes) { return bytes == 32 || bytes == 40 || bytes == 48; }
 
+enum class TSegmentRole : std::uint8_t { Code, DisplayList, Dli, CharacterSets, Screen, Pmg, RunAddress };
+
 // Everything the segments are made of, worked out before any byte is emitted.
 class TXexProgramBuilder {
 public:
@@ -106,7 +112,8 @@ public:
     {
     }
 
-    TXexSegments Build(bool& hasDliCode)
+    // The segments, each with its role, before they are checked against each other.
+    TXexSegments Assemble(std::vector<TSegmentRole>& roles)
     {
         CheckImage();
         if (FInfo.CharacterMode)
@@ -118,20 +125,25 @@ public:
         PrepareDli();
 
         TXexSegments segments;
-        AddXexSegment(segments, FIn.Layout.CodeAddress, StartupCode());
-        AddXexSegment(segments, FIn.Layout.DisplayListAddress, DisplayList());
-        if (FHasDliCode) AddXexSegment(segments, FIn.Layout.DliAddress, FDliCode.Code);
-        if (FInfo.CharacterMode) AddXexSegment(segments, FIn.Layout.CharacterSetAddress, FCharacterSets);
-        AddXexSegment(segments, FIn.Layout.ScreenAddress, FScreen.Data);
+        roles.clear();
+        auto add = [&](TSegmentRole role, std::uint16_t address, const TBytes& bytes) {
+            AddXexSegment(segments, address, bytes);
+            if (segments.size() > roles.size()) roles.push_back(role);
+        };
+        add(TSegmentRole::Code, FIn.Layout.CodeAddress, StartupCode());
+        add(TSegmentRole::DisplayList, FIn.Layout.DisplayListAddress, DisplayList());
+        if (FHasDliCode) add(TSegmentRole::Dli, FIn.Layout.DliAddress, FDliCode.Code);
+        if (FInfo.CharacterMode) add(TSegmentRole::CharacterSets, FIn.Layout.CharacterSetAddress, FCharacterSets);
+        add(TSegmentRole::Screen, FIn.Layout.ScreenAddress, FScreen.Data);
         if (FPmgExported)
-            AddXexSegment(segments, static_cast<std::uint16_t>(FIn.PmgDocument->BasePage() * 256),
-                          BuildPmgMemoryImage(FIn.PmgDocument, PmgShift()));
-        const TBytes run = {LowByte(FIn.Layout.CodeAddress), HighByte(FIn.Layout.CodeAddress)};
-        AddXexSegment(segments, XexRunAddressVector, run);
-        ValidateXexSegments(segments);
-        hasDliCode = FHasDliCode;
+            add(TSegmentRole::Pmg, static_cast<std::uint16_t>(FIn.PmgDocument->BasePage() * 256),
+                BuildPmgMemoryImage(FIn.PmgDocument, PmgShift()));
+        add(TSegmentRole::RunAddress, XexRunAddressVector,
+            {LowByte(FIn.Layout.CodeAddress), HighByte(FIn.Layout.CodeAddress)});
         return segments;
     }
+
+    bool HasDliCode() const { return FHasDliCode; }
 
 private:
     void CheckImage() const
@@ -211,11 +223,11 @@ private:
     {
         FGeometry.AnticMode = AnticModeFor(FIn.GraphicsMode, FIn.ProportionalPixels);
         const long aspect = FIn.ProportionalPixels ? std::max(1, FInfo.PixelAspectX) : 1;
+        FGeometry.ScanlinesPerImageLine = static_cast<int>(aspect);
         long total;
         if (FInfo.CharacterMode) {
             total = aspect * FRows * 8;
             FGeometry.ScanlinesPerSourceLine = 8;
-            FGeometry.CharacterRowScale = static_cast<int>(aspect);
         } else {
             total = aspect * FIn.Image->Height();
         }
@@ -294,8 +306,7 @@ private:
         ApplyPlayerColors();
         const TDliXexActions reset = BuildXexResetActions(FBaseColors, FBasePmg, FIn.DliProgram, characters,
                                                           FIn.Layout.CharacterSetAddress, height);
-        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, FGeometry.CharacterRowScale,
-                                   FGeometry.ScanlinesPerSourceLine);
+        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, FGeometry.ScanlinesPerImageLine);
         FEvents = std::move(events);
     }
 
@@ -422,10 +433,142 @@ private:
     TDliXexEvents FEvents;
 };
 
+// Where a viewer program can load on any machine: above DOS and its buffers, below $A000, where a
+// cartridge such as BASIC may sit.
+constexpr long ProgramMemoryStart = 0x2000;
+constexpr long ProgramMemoryEnd = 0x9FFF;
+
+// The segments the dialog's addresses move, in the order a free place is looked for them: code
+// that can go anywhere first, the screen data, whose rows keep off 4 KB boundaries, last.
+struct TMovableSegment {
+    TSegmentRole Role;
+    std::uint16_t TXexMemoryLayout::*Field;
+    long Alignment;
+    std::string_view Name; // a message default
+};
+constexpr TMovableSegment MovableSegments[] = {
+    {TSegmentRole::Dli, &TXexMemoryLayout::DliAddress, 1, AppMessageDefault("kod DLI")},
+    {TSegmentRole::Code, &TXexMemoryLayout::CodeAddress, 1, AppMessageDefault("kod programu")},
+    {TSegmentRole::DisplayList, &TXexMemoryLayout::DisplayListAddress, 1, AppMessageDefault("Display List")},
+    {TSegmentRole::CharacterSets, &TXexMemoryLayout::CharacterSetAddress, CharacterSetDataSize,
+     AppMessageDefault("charsety")},
+    {TSegmentRole::Screen, &TXexMemoryLayout::ScreenAddress, 1, AppMessageDefault("dane ekranu")},
+};
+
+struct TFreeRoom {
+    long Start = 0;
+    long End = 0;
+    long Size = 0; // of the segment placed at Start
+};
+
+// True when a segment of the role is in the list and shares no address with another one.
+bool StandsAlone(const TXexSegments& segments, const std::vector<TSegmentRole>& roles, TSegmentRole role)
+{
+    const auto found = std::find(roles.begin(), roles.end(), role);
+    if (found == roles.end()) return false;
+    const auto index = static_cast<std::size_t>(found - roles.begin());
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (i != index && XexSegmentsOverlap(segments[i], segments[index])) return false;
+    return true;
+}
+
+// The lowest stretch of program memory free of the other segments where the moving one, built
+// again at the stretch's start, fits, so that neither it nor the segment it overlapped shares an
+// address any more. A display list must not cross a 1 KB boundary and screen rows move with the
+// 4 KB blocks, so a few 1 KB boundaries into a stretch are tried as well.
+std::optional<TFreeRoom> FindFreeRoom(const TXexProgramInputs& inputs, const TXexSegments& segments,
+                                      std::size_t moving, TSegmentRole overlapped, const TMovableSegment& movable)
+{
+    constexpr int BoundariesTried = 4;
+    std::vector<std::pair<long, long>> taken;
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (i != moving)
+            taken.emplace_back(segments[i].StartAddress,
+                               long(segments[i].StartAddress) + long(segments[i].Data.size()) - 1);
+    std::sort(taken.begin(), taken.end());
+    auto tryStretch = [&](long first, long last) -> std::optional<TFreeRoom> {
+        long address = (first + movable.Alignment - 1) / movable.Alignment * movable.Alignment;
+        for (int attempt = 0; attempt <= BoundariesTried && address <= last; ++attempt) {
+            TXexProgramInputs moved = inputs;
+            moved.Layout.*movable.Field = static_cast<std::uint16_t>(address);
+            std::vector<TSegmentRole> roles;
+            TXexSegments placed;
+            try {
+                placed = TXexProgramBuilder(moved).Assemble(roles);
+            } catch (const Exception&) {
+                placed.clear();
+            }
+            if (StandsAlone(placed, roles, movable.Role) && StandsAlone(placed, roles, overlapped)) {
+                const auto role = std::find(roles.begin(), roles.end(), movable.Role);
+                const long size = static_cast<long>(placed[static_cast<std::size_t>(role - roles.begin())].Data.size());
+                if (address + size - 1 <= last) return TFreeRoom{address, last, size};
+            }
+            address = (address / 1024 + 1) * 1024;
+        }
+        return std::nullopt;
+    };
+    long from = ProgramMemoryStart;
+    for (const auto& [start, end] : taken) {
+        if (start > from)
+            if (auto room = tryStretch(from, std::min(start - 1, ProgramMemoryEnd))) return room;
+        from = std::max(from, end + 1);
+        if (from > ProgramMemoryEnd) return std::nullopt;
+    }
+    return tryStretch(from, ProgramMemoryEnd);
+}
+
+// Which of two overlapping segments to move, and where it fits; empty when neither is one the
+// addresses move.
+std::string FreeRoomHint(const TXexProgramInputs& inputs, const TXexSegments& segments,
+                         const std::vector<TSegmentRole>& roles, TXexSegmentOverlap overlap)
+{
+    const TMovableSegment* homeless = nullptr;
+    long homelessSize = 0;
+    for (const TMovableSegment& movable : MovableSegments) {
+        std::size_t index = 0, other = 0;
+        if (roles[overlap.First] == movable.Role) {
+            index = overlap.First;
+            other = overlap.Second;
+        } else if (roles[overlap.Second] == movable.Role) {
+            index = overlap.Second;
+            other = overlap.First;
+        } else {
+            continue;
+        }
+        if (const auto room = FindFreeRoom(inputs, segments, index, roles[other], movable))
+            return AppMessageTextFmt("Przenies %s (%d B) w wolny obszar $%4.4x-$%4.4x.",
+                                     {AppMessageText(movable.Name), room->Size, room->Start, room->End});
+        if (homeless == nullptr) {
+            homeless = &movable;
+            homelessSize = static_cast<long>(segments[index].Data.size());
+        }
+    }
+    if (homeless == nullptr) return {};
+    return AppMessageTextFmt("W pamieci $%4.4x-$%4.4x nie ma wolnego obszaru na %s (%d B).",
+                             {ProgramMemoryStart, ProgramMemoryEnd, AppMessageText(homeless->Name), homelessSize});
+}
+
+// The checked program: overlapping segments are named with a free place for one of them.
+TXexSegments BuildProgram(const TXexProgramInputs& inputs, bool& hasDliCode)
+{
+    TXexProgramBuilder builder(inputs);
+    std::vector<TSegmentRole> roles;
+    const TXexSegments segments = builder.Assemble(roles);
+    if (const auto overlap = FindXexSegmentOverlap(segments)) {
+        std::string message = XexSegmentOverlapMessage(segments[overlap->First], segments[overlap->Second]);
+        const std::string hint = FreeRoomHint(inputs, segments, roles, *overlap);
+        if (!hint.empty()) message += " " + hint;
+        throw Exception(message);
+    }
+    ValidateXexSegments(segments);
+    hasDliCode = builder.HasDliCode();
+    return segments;
+}
+
 std::string SourceText(const TXexProgramInputs& inputs)
 {
     bool hasDliCode = false;
-    const TXexSegments segments = TXexProgramBuilder(inputs).Build(hasDliCode);
+    const TXexSegments segments = BuildProgram(inputs, hasDliCode);
     std::vector<std::uint16_t> codeStarts = {inputs.Layout.CodeAddress};
     if (hasDliCode) codeStarts.push_back(inputs.Layout.DliAddress);
     return RenderXexSegmentsSource(segments, codeStarts);
@@ -441,7 +584,7 @@ TXexMemoryLayout DefaultXexMemoryLayout() { return {}; }
 TXexSegments BuildXexProgramSegments(const TXexProgramInputs& AInputs)
 {
     bool hasDliCode = false;
-    return xex_viewer_program_cpp::TXexProgramBuilder(AInputs).Build(hasDliCode);
+    return xex_viewer_program_cpp::BuildProgram(AInputs, hasDliCode);
 }
 
 std::string BuildXexSourceText(const TXexProgramInputs& AInputs) { return xex_viewer_program_cpp::SourceText(AInputs); }

@@ -38,7 +38,7 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
     static const int preloadCycles[] = {0, 2, 4, 6};
     timing.CriticalCycles = 4 * preloaded + 6 * remaining;
     // Around them: a save and a restore of each CPU register used, the WSYNC store and RTI, and the
-    // next handler's address put into VDSLST at the entry, counted with both bytes as when that
+    // next handler's address put into VDSLST after the stores, counted with both bytes as when that
     // handler lies in another page.
     const int nextVectorCycles = n > 0 ? 12 : 0;
     timing.TotalCycles =

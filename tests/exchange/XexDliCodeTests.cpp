@@ -51,22 +51,23 @@ TEST(XexDliCode, HandlerBytesFollowThePageOfTheirSuccessor)
         SCOPED_TRACE(c.Name);
         TDliXexEvents events = {Event(10, {{10, {{COLPF2, 0x34}, {COLBK, 0x00}}}}),
                                 Event(20, {{20, {{COLPF1, 0x0F}}}})};
-        const TXexDliCode code = BuildXexDliCode(c.DliAddress, {}, events, 1, 1);
+        const TXexDliCode code = BuildXexDliCode(c.DliAddress, {}, events, 1);
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].HandlerAddress, c.FirstHandler);
         EXPECT_EQ(events[1].HandlerAddress, c.SecondHandler);
         EXPECT_EQ(code.FirstHandlerAddress, c.FirstHandler);
 
-        // A saved, then the vector set at once, before X is saved and long before the WSYNC.
-        TBytes first = {0x85, 0xFD};
+        // Saves, preloads, WSYNC and the stores, then the vector, then the restores: only the
+        // saves and the preloads come before the WSYNC.
+        TBytes first = {0x85, 0xFD, 0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D,
+                        0x0A, 0xD4, 0x8D, 0x18, 0xD0, 0x8E, 0x1A, 0xD0};
         first.insert(first.end(), c.VectorStores.begin(), c.VectorStores.end());
-        first.insert(first.end(), {0x86, 0xFE, 0xA9, 0x34, 0xA2, 0x00, 0x8D, 0x0A, 0xD4, 0x8D, 0x18, 0xD0, 0x8E, 0x1A,
-                                   0xD0, 0xA5, 0xFD, 0xA6, 0xFE, 0x40});
+        first.insert(first.end(), {0xA5, 0xFD, 0xA6, 0xFE, 0x40});
         EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.FirstHandler, c.SecondHandler), first);
 
         // The vertical-blank routine: no reset, the forced vector to the first handler, the exit.
-        const TBytes vblank = {0x85, 0xFD, 0xA9, static_cast<std::uint8_t>(c.FirstHandler & 0xFF),
-                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01, 0x02, 0x8D, 0x0A, 0xD4,
+        const TBytes vblank = {0x85, 0xFD, 0x8D, 0x0A, 0xD4, 0xA9, static_cast<std::uint8_t>(c.FirstHandler & 0xFF),
+                               0x8D, 0x00, 0x02, 0xA9, 0x26, 0x8D, 0x01, 0x02,
                                0xA5, 0xFD, 0x4C, 0x62, 0xE4};
         EXPECT_EQ(RoutineBytes(code.Code, c.DliAddress, c.DliAddress, c.FirstHandler), vblank);
         // The last handler sets no vector.
@@ -97,7 +98,7 @@ TEST(XexDliCode, UpToThreeValuesWaitInRegistersAndLaterStoresReuseThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TDliXexEvents events = {Event(8, {{8, c.Actions}})};
-        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, 1, 1);
+        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, 1);
         const TBytes handler = RoutineBytes(code.Code, 0x3000, events[0].HandlerAddress,
                                             static_cast<std::uint16_t>(0x3000 + code.Code.size()));
         TBytes expected = {0x85, 0xFD, 0x86, 0xFE, 0x84, 0xFF};
@@ -178,7 +179,7 @@ TEST(XexDliCode, ChangesInsideACharacterRowShareOneHandler)
 
     // The first row's changes join the vertical-blank routine; the handler of row 1 waits one
     // scanline for line 8, once more for line 9 and four more for line 13.
-    const TXexDliCode code = BuildXexDliCode(0x2600, reset, events, 1, 8);
+    const TXexDliCode code = BuildXexDliCode(0x2600, reset, events, 1);
     ASSERT_EQ(events.size(), 1u);
     test::TXexTestMachine machine;
     machine.Load({{0x2600, code.Code}});
@@ -195,6 +196,48 @@ TEST(XexDliCode, ChangesInsideACharacterRowShareOneHandler)
     EXPECT_EQ(timed, (std::vector<std::pair<std::uint16_t, int>>{{0xD409, 1}, {COLBK, 1}, {COLBK, 2}, {0xD018, 6}}));
 }
 
+// An interrupt that would come on the scanline of the previous handler's last stores finds that
+// handler still at work: the handler serves it with one more WSYNC per scanline instead. One
+// scanline free between them keeps the handlers apart.
+TEST(XexDliCode, AdjacentEventsShareOneHandlerUntilAScanlineIsFree)
+{
+    struct Case {
+        const char* Name;
+        int ScanlinesPerLine;
+        std::vector<std::vector<int>> Events; // the step lines of each event; the first is its line
+        std::vector<int> Handlers;            // the lines the display list marks
+        std::vector<int> FirstHandlerWsyncs;  // per step of the first handler: WSYNCs before its store
+    };
+    const std::vector<Case> cases = {
+        {"lines in a row, then a gap", 1, {{10}, {11}, {12}, {14}}, {10, 14}, {1, 2, 3}},
+        {"doubled lines", 2, {{10}, {11}}, {10, 11}, {1}},
+        {"a row's last scanline, then the next row", 1, {{8, 15}, {16}}, {8}, {1, 8, 9}},
+        {"a free scanline before the next row", 1, {{8, 14}, {16, 17}}, {8, 16}, {1, 7}},
+        {"rows of doubled scanlines", 2, {{8, 15}, {16}}, {8, 16}, {1, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDliXexEvents events;
+        for (const std::vector<int>& lines : c.Events) {
+            TDliXexSteps steps;
+            for (const int line : lines) steps.push_back({line, {{COLBK, static_cast<std::uint8_t>(line)}}});
+            events.push_back(Event(lines.front(), steps));
+        }
+        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, c.ScanlinesPerLine);
+        std::vector<int> handlers;
+        for (const TDliXexEvent& event : events) handlers.push_back(event.Line);
+        EXPECT_EQ(handlers, c.Handlers);
+
+        test::TXexTestMachine machine;
+        machine.Load({{0x3000, code.Code}});
+        ASSERT_EQ(machine.Run(events.front().HandlerAddress), test::TXexTestMachine::TStop::Rti);
+        std::vector<int> wsyncs;
+        for (const auto& w : machine.Writes)
+            if (w.Address == COLBK) wsyncs.push_back(w.Wsyncs);
+        EXPECT_EQ(wsyncs, c.FirstHandlerWsyncs);
+    }
+}
+
 TEST(XexDliCode, LayoutThatNeverSettlesFallsBackToFixedSizes)
 {
     // The vertical-blank routine at $260D is 25 bytes long and so ends at $2626, where the first
@@ -202,7 +245,7 @@ TEST(XexDliCode, LayoutThatNeverSettlesFallsBackToFixedSizes)
     // the high byte again, which moves the handler to $2624, whose address needs that load again:
     // the relaxation flips between the two for ever.
     TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}})};
-    const TXexDliCode code = BuildXexDliCode(0x260D, {{COLBK, 0x19}}, events, 1, 1);
+    const TXexDliCode code = BuildXexDliCode(0x260D, {{COLBK, 0x19}}, events, 1);
     test::TXexTestMachine machine;
     machine.Load({{0x260D, code.Code}});
     const std::vector<std::uint16_t> starts = machine.RoutineStarts(0x260D, code.Code.size());
@@ -227,7 +270,7 @@ TEST(XexDliCode, VectorsPointAtTheFirstByteOfEveryHandler)
     for (const std::uint16_t base : {0x2600, 0x26F3, 0x3FC1}) {
         SCOPED_TRACE(base);
         TDliXexEvents laid = events;
-        const TXexDliCode code = BuildXexDliCode(base, {{COLBK, 0x12}}, laid, 1, 1);
+        const TXexDliCode code = BuildXexDliCode(base, {{COLBK, 0x12}}, laid, 1);
         test::TXexTestMachine machine;
         machine.Load({{base, code.Code}});
         const std::vector<std::uint16_t> starts = machine.RoutineStarts(base, code.Code.size());
@@ -245,16 +288,17 @@ TEST(XexDliCode, VectorsPointAtTheFirstByteOfEveryHandler)
 TEST(XexDliCode, CodeThatDoesNotFitBelowTheTopOfMemoryIsRefused)
 {
     TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}}), Event(20, {{20, {{COLBK, 0x41}}}})};
-    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, 1, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
     // A lone routine is six bytes (WSYNC, exit): it may end on $FFFF, not past it.
     TDliXexEvents none;
-    EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, 1, 1).Code.size(), 6u);
-    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFFB, {}, none, 1, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+    EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, 1).Code.size(), 6u);
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFFB, {}, none, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
 }
 
 // The estimate the DLI window and the XEX export's question show counts the handler the export
-// writes: all its cycles from the entry to the RTI, and those from the end of the WSYNC to the last
-// register store, for a handler whose successor lies in another page.
+// writes: for a line with a handler of its own, whose successor lies in another page, all its
+// cycles from the entry to the RTI; for every line, those from the end of its WSYNC to its last
+// register store, also where adjacent lines share one handler.
 TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
 {
     struct Case {
@@ -270,23 +314,28 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
                           {0, {dprHPOSP1, dprHPOSM0, dprSIZEM, dprPRIOR}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Colors) + " colours, " + std::to_string(c.Pmg.size()) + " PMG registers");
-        TDliColorProgram program;
-        // Values all different, so that no store can reuse a register.
-        TDliColorEntry& entry = program.Add();
-        entry.Line = 20;
-        for (int r = 0; r < c.Colors; ++r) {
-            const auto reg = static_cast<TAtariColorRegister>(r);
-            entry.RegisterMask.Include(reg);
-            entry.RegisterValues[reg] = static_cast<std::uint8_t>(0x10 + 2 * r);
-        }
-        for (std::size_t i = 0; i < c.Pmg.size(); ++i) {
-            entry.PmgRegisterMask.Include(c.Pmg[i]);
-            entry.PmgRegisterValues[c.Pmg[i]] = static_cast<std::uint8_t>(0x31 + 2 * i);
-        }
-        AddColor(program, 21, acrCOLBK, 0x02);
-        const TDliXexEvents events =
-            BuildXexDliEvents(&program, 192, nullptr, 0, TAtariGraphicsMode::agmFourColorWide,
-                              TPmgScreenWidthMode::pswNormal, TPmgScreenWidthMode::pswNormal, 1);
+        // Values all different, also from the line before, so that no store can reuse a register.
+        auto addEntry = [&c](TDliColorProgram& program, int line) {
+            TDliColorEntry& entry = program.Add();
+            entry.Line = static_cast<std::uint16_t>(line);
+            for (int r = 0; r < c.Colors; ++r) {
+                const auto reg = static_cast<TAtariColorRegister>(r);
+                entry.RegisterMask.Include(reg);
+                entry.RegisterValues[reg] = static_cast<std::uint8_t>(line + 2 * r);
+            }
+            for (std::size_t i = 0; i < c.Pmg.size(); ++i) {
+                entry.PmgRegisterMask.Include(c.Pmg[i]);
+                entry.PmgRegisterValues[c.Pmg[i]] = static_cast<std::uint8_t>(line + 0x31 + 2 * i);
+            }
+        };
+        auto eventsOf = [](const TDliColorProgram& program) {
+            return BuildXexDliEvents(&program, 192, nullptr, 0, TAtariGraphicsMode::agmFourColorWide,
+                                     TPmgScreenWidthMode::pswNormal, TPmgScreenWidthMode::pswNormal, 1);
+        };
+        TDliColorProgram alone;
+        addEntry(alone, 20);
+        AddColor(alone, 30, acrCOLBK, 0x02);
+        const TDliXexEvents events = eventsOf(alone);
         ASSERT_EQ(events.size(), 2u);
         // Placed so that the second handler starts in the next page.
         TDliXexEvents laid;
@@ -294,7 +343,7 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
         std::uint16_t base = 0x2600;
         for (; base < 0x2700; ++base) {
             laid = events;
-            code = BuildXexDliCode(base, {}, laid, 1, 1);
+            code = BuildXexDliCode(base, {}, laid, 1);
             if ((laid[0].HandlerAddress >> 8) != (laid[1].HandlerAddress >> 8)) break;
         }
         ASSERT_LT(base, 0x2700);
@@ -310,9 +359,29 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
             if (w.Address >= 0xD000) lastRegisterStore = w.Cycles;
 
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(&program.GetEntry(0), timing);
+        EstimateDliEntryTiming(&alone.GetEntry(0), timing);
         EXPECT_EQ(timing.TotalCycles, machine.Cycles);
         EXPECT_EQ(timing.CriticalCycles, lastRegisterStore - machine.WsyncCycles.front());
+
+        // Lines 20 and 21 share one handler: a WSYNC for each, each followed by its line's stores.
+        TDliColorProgram run;
+        addEntry(run, 20);
+        addEntry(run, 21);
+        TDliXexEvents joined = eventsOf(run);
+        code = BuildXexDliCode(0x2600, {}, joined, 1);
+        ASSERT_EQ(joined.size(), 1u);
+        machine.Load({{0x2600, code.Code}});
+        ASSERT_EQ(machine.Run(joined[0].HandlerAddress), test::TXexTestMachine::TStop::Rti);
+        ASSERT_EQ(machine.WsyncCycles.size(), 2u);
+        for (int step = 0; step < 2; ++step) {
+            lastRegisterStore = 0;
+            for (const auto& w : machine.Writes)
+                if (w.Address >= 0xD000 && w.Wsyncs == step + 1) lastRegisterStore = w.Cycles;
+            EstimateDliEntryTiming(&run.GetEntry(step), timing);
+            EXPECT_EQ(timing.CriticalCycles,
+                      lastRegisterStore - machine.WsyncCycles[static_cast<std::size_t>(step)])
+                << "line " << 20 + step;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,22 @@ public:
         int Cycles = 0;
     };
 
+    // One instruction as it was carried out: its loads and stores are done, the flow of control
+    // (jumps, the return from interrupt) is left to the caller.
+    struct TInstruction {
+        std::uint8_t Opcode = 0;
+        int Size = 0;
+        int Cycles = 0;
+        // Stores write on their last cycle; a store to WSYNC is reported here but changes no memory.
+        std::optional<std::uint16_t> StoreAddress;
+        std::uint8_t StoreValue = 0;
+        // The operand of a jump.
+        std::uint16_t Target = 0;
+    };
+
+    static constexpr std::uint16_t WsyncAddress = 0xD40A;
+    static constexpr std::uint16_t VblankExitAddress = 0xE462;
+
     std::array<std::uint8_t, 0x10000> Memory{};
     std::uint8_t A = 0, X = 0, Y = 0;
     // Of the last run, WSYNC stores left out.
@@ -33,6 +50,8 @@ public:
     // at the end of each WSYNC store.
     int Cycles = 0;
     std::vector<int> WsyncCycles;
+    // The jump to itself the start-up code idles on, once a run has reached it.
+    std::uint16_t IdleAddress = 0;
 
     void Load(const TXexSegments& segments)
     {
@@ -88,6 +107,41 @@ public:
         }
     }
 
+    // Raises std::runtime_error for an opcode the generator never emits.
+    TInstruction Execute(std::uint16_t pc)
+    {
+        TInstruction ins;
+        ins.Opcode = Memory[pc];
+        ins.Size = InstructionSize(ins.Opcode);
+        if (ins.Size == 0)
+            throw std::runtime_error("unexpected opcode " + std::to_string(ins.Opcode) + " at " + std::to_string(pc));
+        ins.Cycles = InstructionCycles(ins.Opcode);
+        const std::uint8_t b = Memory[static_cast<std::uint16_t>(pc + 1)];
+        const std::uint16_t w = Word(static_cast<std::uint16_t>(pc + 1));
+        auto store = [&](std::uint16_t address, std::uint8_t value) {
+            ins.StoreAddress = address;
+            ins.StoreValue = value;
+            if (address != WsyncAddress) Memory[address] = value;
+        };
+        switch (ins.Opcode) {
+        case 0xA9: A = b; break;
+        case 0xA2: X = b; break;
+        case 0xA0: Y = b; break;
+        case 0xA5: A = Memory[b]; break;
+        case 0xA6: X = Memory[b]; break;
+        case 0xA4: Y = Memory[b]; break;
+        case 0x85: store(b, A); break;
+        case 0x86: store(b, X); break;
+        case 0x84: store(b, Y); break;
+        case 0x8D: store(w, A); break;
+        case 0x8E: store(w, X); break;
+        case 0x8C: store(w, Y); break;
+        case 0x4C: ins.Target = w; break;
+        default: break; // rti, sei, cli
+        }
+        return ins;
+    }
+
     // Runs until RTI, the jump to the operating system's vertical-blank exit, or a jump to itself.
     TStop Run(std::uint16_t start)
     {
@@ -97,47 +151,44 @@ public:
         int wsyncs = 0;
         std::uint16_t pc = start;
         for (int step = 0; step < 100000; ++step) {
-            const std::uint8_t op = Memory[pc];
-            const std::uint8_t b = Memory[static_cast<std::uint16_t>(pc + 1)];
-            const std::uint16_t w = Word(static_cast<std::uint16_t>(pc + 1));
+            const TInstruction ins = Execute(pc);
             const std::uint16_t here = pc;
-            pc = static_cast<std::uint16_t>(pc + (InstructionSize(op) == 0 ? 1 : InstructionSize(op)));
-            Cycles += InstructionCycles(op);
-            auto store = [&](std::uint16_t address, std::uint8_t value) {
-                if (address == 0xD40A) {
-                    ++wsyncs;
-                    WsyncCycles.push_back(Cycles);
-                    return;
+            pc = static_cast<std::uint16_t>(pc + ins.Size);
+            Cycles += ins.Cycles;
+            if (ins.StoreAddress == WsyncAddress) {
+                ++wsyncs;
+                WsyncCycles.push_back(Cycles);
+            } else if (ins.StoreAddress) {
+                Writes.push_back({*ins.StoreAddress, ins.StoreValue, wsyncs, Cycles});
+            }
+            if (ins.Opcode == 0x40) return TStop::Rti;
+            if (ins.Opcode == 0x4C) {
+                if (ins.Target == VblankExitAddress) return TStop::VblankExit;
+                if (ins.Target == here) {
+                    IdleAddress = here;
+                    return TStop::Idle;
                 }
-                Memory[address] = value;
-                Writes.push_back({address, value, wsyncs, Cycles});
-            };
-            switch (op) {
-            case 0x40: return TStop::Rti;
-            case 0x58:
-            case 0x78: break;
-            case 0xA9: A = b; break;
-            case 0xA2: X = b; break;
-            case 0xA0: Y = b; break;
-            case 0xA5: A = Memory[b]; break;
-            case 0xA6: X = Memory[b]; break;
-            case 0xA4: Y = Memory[b]; break;
-            case 0x85: store(b, A); break;
-            case 0x86: store(b, X); break;
-            case 0x84: store(b, Y); break;
-            case 0x8D: store(w, A); break;
-            case 0x8E: store(w, X); break;
-            case 0x8C: store(w, Y); break;
-            case 0x4C:
-                if (w == 0xE462) return TStop::VblankExit;
-                if (w == here) return TStop::Idle;
-                pc = w;
-                break;
-            default:
-                throw std::runtime_error("unexpected opcode " + std::to_string(op) + " at " + std::to_string(here));
+                pc = ins.Target;
             }
         }
         throw std::runtime_error("the code does not stop");
+    }
+
+    // The program as the loader leaves it, started, up to the first picture of a frame: the
+    // start-up code runs until it idles, the operating system's vertical blank copies the shadow
+    // registers and calls the deferred routine when interrupts are on.
+    void StartAndRunVerticalBlank(const TXexSegments& segments)
+    {
+        Load(segments);
+        if (Run(Word(XexRunAddressVector)) != TStop::Idle)
+            throw std::runtime_error("the start-up code does not idle");
+        for (int i = 0; i < 9; ++i) Memory[0xD012 + i] = Memory[0x02C0 + i];
+        Memory[0xD01B] = Memory[0x026F];
+        Memory[0xD409] = Memory[0x02F4];
+        Memory[0xD402] = Memory[0x0230];
+        Memory[0xD403] = Memory[0x0231];
+        if ((Memory[0xD40E] & 0x80) != 0 && Run(Word(0x0224)) != TStop::VblankExit)
+            throw std::runtime_error("the deferred vertical-blank routine does not end at the exit");
     }
 
     // Start addresses of the routines in a block of code: the first byte, and every byte that
@@ -150,8 +201,8 @@ public:
             const std::uint16_t at = static_cast<std::uint16_t>(start + offset);
             const int n = InstructionSize(Memory[at]);
             if (n == 0) throw std::runtime_error("unexpected opcode in the DLI code");
-            const bool ends =
-                Memory[at] == 0x40 || (Memory[at] == 0x4C && Word(static_cast<std::uint16_t>(at + 1)) == 0xE462);
+            const bool ends = Memory[at] == 0x40 ||
+                              (Memory[at] == 0x4C && Word(static_cast<std::uint16_t>(at + 1)) == VblankExitAddress);
             offset += static_cast<std::size_t>(n);
             if (ends && offset < size) starts.push_back(static_cast<std::uint16_t>(start + offset));
         }

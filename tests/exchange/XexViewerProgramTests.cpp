@@ -9,10 +9,13 @@
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "support/DenseDliProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <regex>
 
 namespace orvik::xex_viewer_program_tests {
 namespace {
@@ -74,25 +77,14 @@ struct TFrame {
     // Per mode line: the address of its first byte of screen data.
     std::vector<std::uint16_t> LineAddresses;
     std::vector<std::uint16_t> HandlersRun;
-    // Per handler run: its stores into VDSLST and VDSLST+1.
-    std::vector<std::vector<test::TXexTestMachine::TWrite>> VectorStores;
     int BlankLines = 0;
 };
 
 TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
 {
-    machine.Load(segments);
-    EXPECT_EQ(machine.Run(machine.Word(XexRunAddressVector)), test::TXexTestMachine::TStop::Idle);
+    machine.StartAndRunVerticalBlank(segments);
     auto& m = machine.Memory;
-    for (int i = 0; i < 9; ++i) m[0xD012 + i] = m[0x02C0 + i];
-    m[0xD01B] = m[0x026F];
-    m[0xD409] = m[0x02F4];
-    m[0xD402] = m[0x0230];
-    m[0xD403] = m[0x0231];
     TFrame frame;
-    if (m[0xD40E] & 0x80) {
-        EXPECT_EQ(machine.Run(machine.Word(0x0224)), test::TXexTestMachine::TStop::VblankExit);
-    }
 
     std::array<std::uint8_t, 0x20> gtia{};
     std::copy(m.begin() + 0xD000, m.begin() + 0xD020, gtia.begin());
@@ -146,9 +138,6 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
             const int last = static_cast<int>(frame.Gtia.size()) - 1;
             frame.HandlersRun.push_back(machine.Word(0x0200));
             EXPECT_EQ(machine.Run(machine.Word(0x0200)), test::TXexTestMachine::TStop::Rti);
-            frame.VectorStores.emplace_back();
-            for (const auto& w : machine.Writes)
-                if (w.Address == 0x0200 || w.Address == 0x0201) frame.VectorStores.back().push_back(w);
             for (const auto& w : machine.Writes)
                 if ((w.Address >= 0xD000 && w.Address < 0xD020) || w.Address == 0xD409) {
                     EXPECT_GE(w.Wsyncs, 1) << "a register changed before the line ended";
@@ -270,14 +259,89 @@ TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
          "PMG double-line wymaga PMBASE wyrownanego do 1 KB. Aktualny adres: $3100."},
         {"single-line PMG off 2 KB", bitmap([&](TXexProgramInputs& in) { in.PmgDocument = &singleLine; }),
          "PMG single-line wymaga PMBASE wyrownanego do 2 KB. Aktualny adres: $8400."},
-        {"code on the screen", bitmap([](TXexProgramInputs& in) { in.Layout.CodeAddress = 0x4000; }),
-         "Segmenty XEX nachodza na siebie: $4000-$4077 i $4000-$5E0F."},
         {"display list across 1 KB", bitmap([](TXexProgramInputs& in) { in.Layout.DisplayListAddress = 0x27F0; }),
          "Display List XEX ($27F0-$28B9) nie moze przekraczac granicy 1 KB."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(MessageOf([&] { BuildXexProgramSegments(c.Inputs); }), c.Message);
+    }
+}
+
+// Overlapping segments are refused with both ranges, the segment to move and the lowest free
+// place where it fits, and moving it there builds; where no place is free the message says so.
+// Either way no file is written.
+TEST(XexViewerProgram, OverlapsNameTheSegmentToMoveAndWhereItFits)
+{
+    auto picture = PatternPicture(160, 192, 3);
+    // Every line changes all nine colours, or those and all fourteen PMG registers, each to a value
+    // of its own: more DLI code than fits between $2600 and the screen.
+    TDliColorProgram colours, everything;
+    test::AddAllColoursOnEveryLine(colours, 192);
+    test::AddAllColoursOnEveryLine(everything, 192);
+    for (int i = 0; i < everything.Count(); ++i) {
+        TDliColorEntry& entry = everything.GetEntry(i);
+        for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+            entry.PmgRegisterMask.Include(static_cast<TDliPmgRegister>(r));
+            entry.PmgRegisterValues[r] = static_cast<std::uint8_t>(entry.Line + 11 * r);
+        }
+    }
+    TPmgDocument players;
+    players.SetEnabled(true);
+    players.SetPlayerByte(0, 40, 0x18);
+    players.SetBasePage(0x40);
+    TPmgDocument highPlayers;
+    highPlayers.Assign(&players);
+    highPlayers.SetResolution(TPmgResolution::pmrSingleLine);
+    highPlayers.SetBasePage(0x90);
+    struct Case {
+        const char* Name;
+        TXexProgramInputs Inputs;
+        std::string Pattern; // the size and the start of the free place in groups 1 and 2
+        std::uint16_t TXexMemoryLayout::*Moved;
+    };
+    auto with = [&](auto change) {
+        TXexProgramInputs in = BitmapInputs(*picture, agmFourColorWide);
+        change(in);
+        return in;
+    };
+    const std::string overlap = R"(Segmenty XEX nachodza na siebie: )";
+    const std::vector<Case> cases = {
+        {"code on the screen", with([](TXexProgramInputs& in) { in.Layout.CodeAddress = 0x4000; }),
+         overlap + R"(\$4000-\$4077 i \$4000-\$5E0F\. )"
+                   R"(Przenies kod programu \((\d+) B\) w wolny obszar \$(2000)-\$23FF\.)",
+         &TXexMemoryLayout::CodeAddress},
+        {"DLI code grown into the screen", with([&](TXexProgramInputs& in) { in.DliProgram = &colours; }),
+         overlap + R"(\$2600-\$[0-9A-F]{4} i \$4000-\$5E0F\. )"
+                   R"(Przenies kod DLI \((\d+) B\) w wolny obszar \$(5E10)-\$9FFF\.)",
+         &TXexMemoryLayout::DliAddress},
+        {"screen on the players", with([&](TXexProgramInputs& in) { in.PmgDocument = &players; }),
+         overlap + R"(\$4000-\$5E0F i \$4000-\$43FF\. )"
+                   R"(Przenies dane ekranu \((\d+) B\) w wolny obszar \$(4400)-\$9FFF\.)",
+         &TXexMemoryLayout::ScreenAddress},
+        {"no place for the DLI code, nor for the screen", with([&](TXexProgramInputs& in) {
+             in.DliProgram = &everything;
+             in.PmgDocument = &highPlayers;
+         }),
+         overlap + R"(\$2600-\$[0-9A-F]{4} i \$4000-\$5E0F\. )"
+                   R"(W pamieci \$2000-\$9FFF nie ma wolnego obszaru na kod DLI \((\d+) B\)\.)",
+         nullptr},
+    };
+    test::TTestFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string message = MessageOf([&] { BuildXexProgramSegments(c.Inputs); });
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(message, match, std::regex(c.Pattern))) << message;
+        EXPECT_THROW(ExportXexFile(folder / "show.xex", c.Inputs), Exception);
+        EXPECT_FALSE(std::filesystem::exists(folder / "show.xex"));
+        if (c.Moved == nullptr) continue;
+        TXexProgramInputs moved = c.Inputs;
+        const auto place = static_cast<std::uint16_t>(std::stoi(match[2].str(), nullptr, 16));
+        moved.Layout.*c.Moved = place;
+        TXexSegments segments;
+        ASSERT_NO_THROW(segments = BuildXexProgramSegments(moved));
+        EXPECT_EQ(SegmentAt(segments, place).Data.size(), std::stoul(match[1].str())) << "the size named";
     }
 }
 
@@ -329,8 +393,9 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
     AddColor(program, 121, acrCOLBK, 0x00);
     AddColor(program, 191, acrCOLPF0, 0xEE);
     AddColor(program, 80, acrCOLBK, 0x99).Enabled = false;
-    // Many lines in a row cross the handlers over several pages.
-    for (int line = 130; line < 180; ++line) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
+    // Lines in a row share one handler; handlers of every other line cross several pages.
+    for (int line = 130; line < 150; ++line) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
+    for (int line = 151; line < 190; line += 2) AddColor(program, line, acrCOLPF2, static_cast<std::uint8_t>(line));
     TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
     in.DliProgram = &program;
 
@@ -359,60 +424,6 @@ TEST(XexViewerProgram, EveryLineShowsTheColoursTheEditorShows)
     const std::vector<std::uint16_t> starts = machine.RoutineStarts(dli.StartAddress, dli.Data.size());
     EXPECT_EQ(frame.HandlersRun, std::vector<std::uint16_t>(starts.begin() + 1, starts.end()));
     EXPECT_EQ(machine.Word(0x0224), in.Layout.DliAddress);
-}
-
-// With a change on every line of a band the next line's interrupt comes one scanline after this
-// one's. Every handler has the next one's address whole in VDSLST before its first WSYNC, early
-// enough that the next interrupt finds it so even on the busiest line, with players on and the
-// handlers spread over several pages.
-TEST(XexViewerProgram, EveryHandlerSetsTheNextVectorBeforeTheNextInterruptCanCome)
-{
-    // CPU cycles from a handler's first instruction to the next line's interrupt: a scanline's 114
-    // less what ANTIC takes on the busiest line of a one-scanline mode (48 for a wide playfield, 9
-    // for memory refresh, 5 for players and missiles, 3 for a display-list instruction with its
-    // address) and less the way in (up to 6 for the instruction under way to end, 7 for the
-    // interrupt, 11 for the operating system's BIT NMIST, BPL, JMP (VDSLST)).
-    constexpr int NextInterruptRoom = 114 - (48 + 9 + 5 + 3) - (6 + 7 + 11);
-    auto image = PatternPicture(160, 192, 3);
-    TDliColorProgram program;
-    for (int line = 60; line < 140; ++line) {
-        // One to four colours and a player's position: handlers of many sizes.
-        TDliColorEntry& entry = AddColor(program, line, acrCOLBK, static_cast<std::uint8_t>(line));
-        for (int r = 0; r < line % 4; ++r) {
-            const auto reg = static_cast<TAtariColorRegister>(static_cast<int>(acrCOLPF0) + r);
-            entry.RegisterMask.Include(reg);
-            entry.RegisterValues[reg] = static_cast<std::uint8_t>(line + 16 * (r + 1));
-        }
-        entry.PmgRegisterMask.Include(TDliPmgRegister::dprHPOSP0);
-        entry.PmgRegisterValues[TDliPmgRegister::dprHPOSP0] = static_cast<std::uint8_t>(line);
-    }
-    TPmgDocument players;
-    players.SetEnabled(true);
-    players.SetBasePage(0x38);
-    players.SetPlayerVisible({true, false, false, false});
-    for (int row = 20; row < 80; ++row) players.SetPlayerByte(0, row, 0x3C);
-    TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
-    in.DliProgram = &program;
-    in.PmgDocument = &players;
-
-    const TXexSegments segments = BuildXexProgramSegments(in);
-    test::TXexTestMachine machine;
-    const TFrame frame = RunFrame(machine, segments);
-    const TXexSegment& dli = SegmentAt(segments, in.Layout.DliAddress);
-    const std::vector<std::uint16_t> starts = machine.RoutineStarts(dli.StartAddress, dli.Data.size());
-    ASSERT_EQ(frame.HandlersRun.size(), 80u);
-    EXPECT_EQ(frame.HandlersRun, std::vector<std::uint16_t>(starts.begin() + 1, starts.end()));
-    int bothBytes = 0;
-    for (std::size_t j = 0; j + 1 < frame.VectorStores.size(); ++j) {
-        SCOPED_TRACE("handler of line " + std::to_string(60 + j));
-        const auto& stores = frame.VectorStores[j];
-        ASSERT_FALSE(stores.empty());
-        for (const auto& store : stores)
-            EXPECT_EQ(store.Wsyncs, 0) << "VDSLST+" << store.Address - 0x0200 << " is set after a WSYNC";
-        EXPECT_LE(stores.back().Cycles, NextInterruptRoom);
-        bothBytes += stores.size() == 2 ? 1 : 0;
-    }
-    EXPECT_GT(bothBytes, 0) << "no handler's successor lies in another page";
 }
 
 TEST(XexViewerProgram, TopOfPictureChangesAloneNeedOnlyTheVerticalBlankRoutine)

@@ -7,6 +7,7 @@
 #include "exchange/ui/XexExportDialog.h"
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
+#include "support/DenseDliProgram.h"
 #include "support/Palettes.h"
 
 #include <QDialog>
@@ -28,9 +29,24 @@ std::filesystem::path SampleFile(const char* AName)
 
 } // namespace
 
+namespace {
+
+// The dialog reads the picture and the program while it lives.
+std::unique_ptr<QWidget> XexExportDialogOver(const TPixelImage& AImage, const TDliColorProgram& AProgram)
+{
+    TXexProgramInputs inputs;
+    inputs.Image = &AImage;
+    inputs.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    inputs.ColorRegisters = DefaultColorRegisters();
+    inputs.DliProgram = &AProgram;
+    inputs.Layout = DefaultXexMemoryLayout();
+    return CreateXexExportDialog(nullptr, inputs, false);
+}
+
+} // namespace
+
 std::unique_ptr<QWidget> BuildXexExportDialog()
 {
-    // The dialog reads these while it lives.
     static TPixelImage image(160, 192);
     static TDliColorProgram program;
     if (program.Count() == 0) {
@@ -39,13 +55,17 @@ std::unique_ptr<QWidget> BuildXexExportDialog()
         entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
         entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x86;
     }
-    TXexProgramInputs inputs;
-    inputs.Image = &image;
-    inputs.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
-    inputs.ColorRegisters = DefaultColorRegisters();
-    inputs.DliProgram = &program;
-    inputs.Layout = DefaultXexMemoryLayout();
-    return CreateXexExportDialog(nullptr, inputs, false);
+    return XexExportDialogOver(image, program);
+}
+
+// A DLI program too large for the default place of its code: the status line names the segment
+// to move and a free place for it.
+std::unique_ptr<QWidget> BuildXexExportDialogOverlap()
+{
+    static TPixelImage image(160, 192);
+    static TDliColorProgram program;
+    if (program.Count() == 0) test::AddAllColoursOnEveryLine(program, 192);
+    return XexExportDialogOver(image, program);
 }
 
 std::unique_ptr<QWidget> BuildSprExportDialog()

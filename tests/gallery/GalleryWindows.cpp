@@ -65,6 +65,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"shortcut-capture", BuildShortcutCaptureWindow},
         {"text-override-editor", BuildAppTextEditor},
         {"xex-export-dialog", BuildXexExportDialog},
+        {"xex-export-dialog-overlap", BuildXexExportDialogOverlap},
         {"spr-export-dialog", BuildSprExportDialog},
         {"spr-import-dialog", BuildSprImportDialog},
         {"pc-image-import-dialog", BuildPcImageImportDialog},

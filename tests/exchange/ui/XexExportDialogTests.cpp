@@ -6,12 +6,15 @@
 #include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "support/DenseDliProgram.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace orvik::xex_export_dialog_tests {
 namespace {
@@ -155,6 +158,26 @@ TEST_F(XexExportDialogTest, SwitchesAreOfferedForDataThatExistsAndCountInTheBuil
     EXPECT_FALSE(DliChosen);
     EXPECT_EQ(withoutDli.rfind("Gotowe: 4 segmentow, kod ASM ", 0), 0u) << withoutDli;
     EXPECT_EQ(withDli.rfind("Gotowe: 5 segmentow, kod ASM ", 0), 0u) << withDli;
+}
+
+TEST_F(XexExportDialogTest, AnOverlapSaysWhichSegmentToMoveAndWhereItFits)
+{
+    test::AddAllColoursOnEveryLine(Dli, 192);
+    std::string refused, moved;
+    test::TDialogAnswer answer([&](QWidget& AWindow) {
+        refused = Status(AWindow);
+        Retype(AWindow, "XexDliAddressEdit", "5E10");
+        moved = Status(AWindow);
+        Click(AWindow, "XexExportButton");
+    });
+    ASSERT_TRUE(ExecuteXexExportDialog(nullptr, Inputs, false, DliChosen, PmgChosen));
+    EXPECT_TRUE(std::regex_match(refused, std::regex(R"(Nie mozna zbudowac wyniku: Segmenty XEX nachodza na siebie: )"
+                                                     R"(\$2600-\$[0-9A-F]{4} i \$4000-\$5E0F\. Przenies kod DLI )"
+                                                     R"(\(\d+ B\) w wolny obszar \$5E10-\$9FFF\.)")))
+        << refused;
+    EXPECT_EQ(moved.rfind("Gotowe: 5 segmentow, plik XEX ", 0), 0u) << moved;
+    EXPECT_TRUE(DliChosen);
+    EXPECT_EQ(Inputs.Layout.DliAddress, 0x5E10);
 }
 
 } // namespace
