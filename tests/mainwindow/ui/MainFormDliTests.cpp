@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -664,6 +666,52 @@ TEST_F(MainFormDliTest, AnAutomationListBoxSwitchesTheAutomationOfItsOwnRow)
         EXPECT_EQ(CanvasColor(80, 80), c.First ? AtariColor(0x94) : background);
         // A change holds below its automation until the next one.
         EXPECT_EQ(CanvasColor(80, 145), c.Second ? AtariColor(0x24) : c.First ? AtariColor(0x94) : background);
+    }
+}
+
+// An imported byte table changes the register on each byte's own line, from the first line of the
+// screen to the last, with a step of one or more lines.
+TEST_F(MainFormDliTest, AnImportedTableSetsEachByteOnItsOwnLine)
+{
+    TModalAnswer open([](QWidget& APopup) {
+        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    QWidget* window = ShownWindow("DliGradientsWindow");
+    ASSERT_NE(window, nullptr);
+    auto* menu = In<QMenu>(window, "DliGradientPresetMenu");
+    ASSERT_NE(menu, nullptr);
+    const int lines = Form->Session().Image().Height();
+    struct Case {
+        int Step;
+        int Count;
+    };
+    const Case cases[] = {{1, lines}, {3, lines / 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Step);
+        TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
+        automations.Clear();
+        // Two colours by turns, one byte per step.
+        QString table = QStringLiteral("dta ");
+        for (int i = 0; i < c.Count; ++i) table += i % 2 == 0 ? QStringLiteral("$24,") : QStringLiteral("$86,");
+        table.chop(1);
+        {
+            TModalAnswer answer([&](QWidget& AWindow) {
+                AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo")->setPlainText(table);
+                auto* step = AWindow.findChild<QLineEdit*>("DliTableImportStepEdit");
+                step->selectAll();
+                QTest::keyClicks(step, QString::number(c.Step));
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("DliTableImportAcceptButton"), Qt::LeftButton);
+            });
+            menu->actions().back()->trigger();
+        }
+        ASSERT_EQ(automations.Count(), 1);
+        std::vector<int> wrong;
+        for (int line = 0; line < c.Count * c.Step; ++line) {
+            const std::uint8_t want = (line / c.Step) % 2 == 0 ? 0x24 : 0x86;
+            if (Form->DliCoordinator().EffectiveColorRegistersForLine(line)[acrCOLBK] != want) wrong.push_back(line);
+        }
+        EXPECT_EQ(wrong, std::vector<int>{});
     }
 }
 
