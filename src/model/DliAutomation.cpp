@@ -78,9 +78,10 @@ bool FindSegment(const TPoints& points, int line, TDliAutomationInterpolation in
     while (q < n - 1 && points[static_cast<std::size_t>(q)]->Line < line) ++q;
     const auto& P = *points[static_cast<std::size_t>(q - 1)];
     const auto& Q = *points[static_cast<std::size_t>(q)];
+    // A step holds each point's value from its own line to the line before the next point.
     if (interpolation == daiStep) {
         s.Direct = true;
-        s.DirectValue = P.Value;
+        s.DirectValue = Q.Line == line ? Q.Value : P.Value;
         return true;
     }
     s.PIndex = q - 1;

@@ -83,12 +83,23 @@ void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion&
     state->Description =
         IsBlank(AOptions.Description) ? AppMessageTextFmt("Operacja %d", {Count() + 1}) : AOptions.Description;
     state->DocumentFileName = AOptions.DocumentFileName;
-    FItems.push_back(std::move(state));
+    PushPopped(std::move(state));
+}
+
+void TUndoManager::PushPopped(std::unique_ptr<TUndoState> AState)
+{
+    if (!AState) return;
+    FItems.push_back(std::move(AState));
     FDroppedByLastPush.clear();
     while (FLimit > 0 && Count() > FLimit) {
         FDroppedByLastPush.push_back(std::move(FItems.front()));
         FItems.pop_front();
     }
+}
+
+std::shared_ptr<const TScreenWorldProject> TUndoManager::FreezeProject(const TScreenWorldProject& AProject)
+{
+    return FCache->ShareScreenWorldProject(AProject);
 }
 
 void TUndoManager::TakeBack()

@@ -164,6 +164,11 @@ public:
     // Undoes the last push: drops the newest state and puts back the oldest states that push
     // dropped at the limit. Only right after a push; after a Pop or Clear it only drops the newest.
     void TakeBack();
+    // Puts a state that Pop gave out back on top; the oldest states above the limit are dropped.
+    void PushPopped(std::unique_ptr<TUndoState> AState);
+    // A project copy frozen as the states hold theirs, sharing the screens and maps it has in
+    // common with them.
+    std::shared_ptr<const TScreenWorldProject> FreezeProject(const TScreenWorldProject& AProject);
     // The newest state, still owned by the stack; null when empty.
     const TUndoState* Newest() const { return FItems.empty() ? nullptr : FItems.back().get(); }
     // One line per state, newest first: "1. description (160x192, calosc)".

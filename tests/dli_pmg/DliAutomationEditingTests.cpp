@@ -149,11 +149,14 @@ TEST(DliPathTracks, AnAddedPointTakesTheValuesOfTheOtherTracksThere)
     auto path = Path({{0, 40}, {100, 140}});
     AddTrack(*path, TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLPM0), {{0, 0x20}, {100, 0x2C}});
     AddTrack(*path, TDliAutomationTarget::ForPmg(TDliPmgRegister::dprSIZEP0), {{0, 1}, {100, 3}});
+    AddTrack(*path, TDliAutomationTarget::ForPmg(TDliPmgRegister::dprPRIOR), {{0, 1}, {50, 4}, {100, 8}});
     TAtariPalette palette;
     DliPathAddLeadPoint(*path, 50, 90, &palette);
     EXPECT_EQ(Points(path->GetTrack(0)), (TPoints{{0, 40}, {50, 90}, {100, 140}}));
     EXPECT_EQ(Points(path->GetTrack(1)), (TPoints{{0, 0x20}, {50, 0x26}, {100, 0x2C}}));
     EXPECT_EQ(Points(path->GetTrack(2)), (TPoints{{0, 1}, {50, 1}, {100, 3}})); // sizes step
+    // A point already on the line keeps its value.
+    EXPECT_EQ(Points(path->GetTrack(3)), (TPoints{{0, 1}, {50, 4}, {100, 8}}));
 }
 
 TEST(DliPathTracks, RetargetingMovesTheTracksToTheNewObject)

@@ -1,5 +1,7 @@
 #include "dli_pmg/DliAutomationCopy.h"
 #include "dli_pmg/DliAutomationPresets.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
@@ -63,6 +65,14 @@ TEST(DliAutomationPresets, FullPaletteOnePointPerLine)
     const TPoints points = Points(full);
     ASSERT_EQ(points.size(), 128u);
     for (int i = 0; i < 128; ++i) EXPECT_EQ(points[static_cast<std::size_t>(i)], std::make_pair(i, 2 * i));
+    // Each line shows its own colour.
+    TDliColorProgram program;
+    GenerateDliProgram(&collection, 128, &program, nullptr);
+    ASSERT_EQ(program.Count(), 128);
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_EQ(program.GetEntry(i).Line, i);
+        EXPECT_EQ(program.GetEntry(i).RegisterValues[TAtariColorRegister::acrCOLBK], 2 * i) << i;
+    }
 
     options.EndLine = 63; // fewer lines than colours: the later colour wins a shared line
     const TPoints squeezed = Points(CreateGradientPresetAutomation(&collection, 4, options));

@@ -1,8 +1,11 @@
 #include "dli_pmg/DliTableImport.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
 #include "model/ThrowsMessage.h"
 #include "platform/TestFolder.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik::dli_table_import_tests {
@@ -103,6 +106,13 @@ TEST(AssemblerByteTable, StepAutomationFromBytes)
     EXPECT_TRUE(a.GetTrack(0).Target().Equals(target));
     EXPECT_EQ(a.GetTrack(0).GetPoint(2).Line, 14);
     EXPECT_EQ(a.GetTrack(0).GetPoint(2).Value, 3);
+    // Each byte changes the register on its own line.
+    TDliColorProgram program;
+    GenerateDliProgram(&collection, 192, &program, nullptr);
+    std::vector<std::pair<int, int>> changes;
+    for (int i = 0; i < program.Count(); ++i)
+        changes.emplace_back(program.GetEntry(i).Line, program.GetEntry(i).RegisterValues[TAtariColorRegister::acrCOLPF2]);
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{10, 1}, {12, 2}, {14, 3}}));
     EXPECT_EQ(CreateStepAutomationFromBytes(&collection, TDliAutomationKind::dakPmgPath, "x", target, {7}, 65535, 1)
                   .EndLine(),
               65535);

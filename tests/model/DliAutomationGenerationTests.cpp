@@ -111,14 +111,14 @@ TEST(DliAutomationGeneration, OnlyChangesBecomeEntries)
 {
     TDliAutomationCollection col;
     AddColbk(col, 0, 50, {{0, 0x34}, {50, 0x34}});
-    // Sizes along a path change at key points only, while HPOS interpolates.
-    TDliAutomation& path = AddPath(col, 0, 10, dprSIZEP0, {{0, 0}, {10, 3}});
+    // Sizes along a path change on their key points' own lines only, while HPOS interpolates.
+    TDliAutomation& path = AddPath(col, 0, 10, dprSIZEP0, {{0, 0}, {4, 1}, {10, 3}});
     path.AddTrack(TDliAutomationTarget::ForPmg(dprHPOSP0)).AddPoint(0, 0);
     path.GetTrack(1).AddPoint(10, 100);
     TDliColorProgram out;
     GenerateDliProgram(&col, 192, &out, nullptr);
     EXPECT_EQ(ColourValues(out, acrCOLBK), (TLineValues{{0, 0x34}}));
-    EXPECT_EQ(PmgValues(out, dprSIZEP0), (TLineValues{{0, 0}, {10, 3}}));
+    EXPECT_EQ(PmgValues(out, dprSIZEP0), (TLineValues{{0, 0}, {4, 1}, {10, 3}}));
     const TLineValues hpos = PmgValues(out, dprHPOSP0);
     EXPECT_EQ(hpos.size(), 11u);
     EXPECT_EQ(hpos.at(5), 50);

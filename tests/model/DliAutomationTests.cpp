@@ -139,6 +139,10 @@ TEST(DliAutomationTrack, EvaluatePlainValues)
         {{{10, 0x20}, {20, 0x40}}, daiLinear, 12, 0x26},     // 38.4
         {{{10, 0x20}, {20, 0x40}}, daiStep, 19, 0x20},
         {{{10, 0x20}, {20, 0x40}}, daiStep, 20, 0x40},
+        // An inner point of a step holds from its own line to the line before the next point.
+        {{{10, 0x20}, {20, 0x40}, {30, 0x60}}, daiStep, 19, 0x20},
+        {{{10, 0x20}, {20, 0x40}, {30, 0x60}}, daiStep, 20, 0x40},
+        {{{10, 0x20}, {20, 0x40}, {30, 0x60}}, daiStep, 29, 0x40},
         {{{10, 0x20}, {20, 0x40}}, daiLinear, 300, 0x40},
         {{{10, 0x20}, {20, 0x40}}, daiSmoothStep, 12, 0x23}, // t 0.2 eases to 0.104
         {{{10, 0x20}, {20, 0x40}}, daiSmoothStep, 15, 0x30},

@@ -274,13 +274,16 @@ void TDliColorDialogController::PathListClick()
     RefreshPathEditor();
 }
 
-void TDliColorDialogController::AutomationCheckClick(TDliAutomationKind AKind)
+void TDliColorDialogController::AutomationCheckClick(TDliAutomationKind AKind, QListWidgetItem* AItem)
 {
-    if (FUpdating) return;
+    if (FUpdating || AItem == nullptr || Automations == nullptr) return;
     QListWidget* list = ListOfKind(AKind);
-    TDliAutomation* automation = SelectedOfKind(AKind);
-    if (automation == nullptr || list->currentItem() == nullptr) return;
-    const bool checked = list->currentItem()->checkState() == Qt::Checked;
+    // A box switches the automation of its own row; a click on it leaves the selection alone.
+    const int row = list != nullptr ? list->row(AItem) : -1;
+    const std::vector<TDliAutomation*> items = AutomationsOfKind(Automations, AKind);
+    if (row < 0 || row >= static_cast<int>(items.size())) return;
+    TDliAutomation* automation = items[static_cast<std::size_t>(row)];
+    const bool checked = AItem->checkState() == Qt::Checked;
     if (checked == automation->Enabled()) return;
     BeforeChange();
     automation->SetEnabled(checked);
@@ -288,9 +291,15 @@ void TDliColorDialogController::AutomationCheckClick(TDliAutomationKind AKind)
     NotifyChanged();
 }
 
-void TDliColorDialogController::GradientListCheckClick() { AutomationCheckClick(TDliAutomationKind::dakColorGradient); }
+void TDliColorDialogController::GradientListCheckClick(QListWidgetItem* AItem)
+{
+    AutomationCheckClick(TDliAutomationKind::dakColorGradient, AItem);
+}
 
-void TDliColorDialogController::PathListCheckClick() { AutomationCheckClick(TDliAutomationKind::dakPmgPath); }
+void TDliColorDialogController::PathListCheckClick(QListWidgetItem* AItem)
+{
+    AutomationCheckClick(TDliAutomationKind::dakPmgPath, AItem);
+}
 
 // ---- icon actions ----
 

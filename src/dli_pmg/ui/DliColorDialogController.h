@@ -34,6 +34,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -228,8 +229,9 @@ public:
     void PathDeleteClick();
     void GradientListClick();
     void PathListClick();
-    void GradientListCheckClick();
-    void PathListCheckClick();
+    // The list's item whose box changed.
+    void GradientListCheckClick(QListWidgetItem* AItem);
+    void PathListCheckClick(QListWidgetItem* AItem);
     // The selected automation of the kind's page.
     void AutomationDuplicateClick(TDliAutomationKind AKind);
     void AutomationRenameClick(TDliAutomationKind AKind);
@@ -316,7 +318,7 @@ private:
     void FinishEntryEdit();
     void FinishPmgEdit(TDliColorEntry* AEntry);
     void DeleteAutomationOfKind(TDliAutomationKind AKind);
-    void AutomationCheckClick(TDliAutomationKind AKind);
+    void AutomationCheckClick(TDliAutomationKind AKind, QListWidgetItem* AItem);
     void ApplyAutomationTexts();
     QListWidget* ListOfKind(TDliAutomationKind AKind) const;
     TDliAutomation* SelectedOfKind(TDliAutomationKind AKind) const;

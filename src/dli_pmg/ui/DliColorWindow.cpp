@@ -340,11 +340,11 @@ void TDliColorWindow::BuildAutomationPage(QWidget* ATab, TDliAutomationKind AKin
         else
             FController->PathListClick();
     });
-    GuardedConnect(list, &QListWidget::itemChanged, FForm, [this, gradient] {
+    GuardedConnect(list, &QListWidget::itemChanged, FForm, [this, gradient](QListWidgetItem* AItem) {
         if (gradient)
-            FController->GradientListCheckClick();
+            FController->GradientListCheckClick(AItem);
         else
-            FController->PathListCheckClick();
+            FController->PathListCheckClick(AItem);
     });
     struct TAutomationButton {
         const char* Suffix;

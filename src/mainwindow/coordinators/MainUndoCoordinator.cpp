@@ -130,7 +130,15 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
             FSession->NotifyChange(TEditorSessionChange::Create({TEditorSessionChangePart::escHistory}));
             continue;
         }
-        // Showing the screen may have changed the stacks: the newest state is looked at again.
+        // Showing the screen may have added a step of its own: a pending text applied on the
+        // screen left. The key does not aim at it: it stays the newest, and the state the key
+        // aims at is taken from beneath it. Any other change of the stacks has the newest state
+        // looked at again.
+        std::unique_ptr<TUndoState> added;
+        if (state != AFrom.Newest() && AFrom.Newest() != nullptr) {
+            added = AFrom.Pop();
+            if (state != AFrom.Newest()) AFrom.PushPopped(std::move(added));
+        }
         if (state != AFrom.Newest()) continue;
         ++i;
         const TEditorWorkspaceState before = FWorkspaceState->State();
@@ -143,10 +151,16 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
             PushState(ATo, state->ScreenWorldProject != nullptr, state->Description,
                       state->DocumentFileName.has_value());
             pushed = true;
-            change = RestoreState(*state);
+            // The screen the added step changed keeps that change through a project restore; the
+            // state just pushed holds it.
+            const TScreenDocument* keep = nullptr;
+            if (added && state->ScreenWorldProject && ATo.Newest()->ScreenWorldProject)
+                keep = ATo.Newest()->ScreenWorldProject->FindScreenById(added->ActiveScreenId);
+            change = RestoreState(*state, keep);
         } catch (...) {
             if (pushed) ATo.TakeBack();
             RollBack(rollback);
+            if (added) AFrom.PushPopped(std::move(added));
             throw;
         }
         std::optional<TEditorWorkspaceState> returnTo;
@@ -161,6 +175,7 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
             if (IsCharacterGridState(before) && FWorkspaceState->State() != before) FLeftEditors[undone] = before;
         }
         AFrom.Pop();
+        if (added) PushAbove(AFrom, std::move(added));
         FSession->SetModified(true);
         // The views that follow the session learn what came back.
         change.Merge(TEditorSessionChange::Create({TEditorSessionChangePart::escHistory}));
@@ -188,7 +203,22 @@ TMainUndoCoordinator::TStepScreen TMainUndoCoordinator::ShowScreenOf(const TUndo
     return context.ActiveScreenId() == id ? TStepScreen::Shown : TStepScreen::Refused;
 }
 
-TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState)
+void TMainUndoCoordinator::PushAbove(TUndoManager& AManager, std::unique_ptr<TUndoState> AState)
+{
+    // A project copy still holds what the state taken from beneath undid: it takes the project as
+    // it is now, with only its own screen as it was.
+    if (AState->ScreenWorldProject) {
+        TScreenWorldProject project;
+        project.Assign(&FSession->ActiveScreenContext().Project());
+        const TScreenDocument* own = AState->ScreenWorldProject->FindScreenById(AState->ActiveScreenId);
+        if (TScreenDocument* screen = project.FindScreenById(AState->ActiveScreenId); screen != nullptr && own != nullptr)
+            screen->Assign(own);
+        AState->ScreenWorldProject = AManager.FreezeProject(project);
+    }
+    AManager.PushPopped(std::move(AState));
+}
+
+TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState, const TScreenDocument* AKeep)
 {
     if (!FRuntimeConfigured)
         throw EInvalidOperation(AppMessageText("Koordynator Undo nie zostal polaczony z obszarem roboczym."));
@@ -200,6 +230,11 @@ TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState
     const TEditorSessionChange change = FSession->RestoreUndoState(AState);
     if (FUi.CanvasTakeSelection) FUi.CanvasTakeSelection(FSession->Selection());
     const bool withProject = AState.ScreenWorldProject != nullptr;
+    if (withProject && AKeep != nullptr) {
+        TActiveScreenContext& context = FSession->ActiveScreenContext();
+        TScreenDocument* screen = context.Project().FindScreenById(AKeep->Id());
+        if (screen != nullptr && screen->Id() != context.ActiveScreenId()) screen->Assign(AKeep);
+    }
     if (withProject) {
         FWorldMapWorkspace->SetSelectedMapId(AState.SelectedWorldMapId);
         FWorldMapWorkspace->SetSelectedScreenId(AState.SelectedWorldScreenId);

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace orvik {
 
 class TEditorSession;
 class TEditorSessionChange;
+class TScreenDocument;
 class TUndoManager;
 class TUndoState;
 class TWorkspaceStateController;
@@ -88,7 +90,9 @@ public:
     // has nowhere to go: it is dropped without counting. An editor whose grid the step took away
     // is left. A step whose restore fails leaves both stacks and the session as they were before
     // it (its screen stays shown) and raises on. The redo of a step whose undo left an editor
-    // enters that editor again.
+    // enters that editor again. A step that showing the screen adds on top (a pending text
+    // applied on the screen left) stays the newest: the state aimed at is taken from beneath it
+    // and the added step keeps its screen's change.
     void UndoSteps(int ACount);
     void RedoSteps(int ACount);
 
@@ -104,7 +108,11 @@ private:
     void Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount);
     enum class TStepScreen { Shown, Gone, Refused };
     TStepScreen ShowScreenOf(const TUndoState& AState);
-    TEditorSessionChange RestoreState(const TUndoState& AState);
+    // AKeep: a screen that a project restore leaves as given (a newer step than the state's,
+    // taken on it, stays).
+    TEditorSessionChange RestoreState(const TUndoState& AState, const TScreenDocument* AKeep = nullptr);
+    // Puts a state popped from above the one just taken back on top again.
+    void PushAbove(TUndoManager& AManager, std::unique_ptr<TUndoState> AState);
     void RefreshWindow();
     TRollback TakeRollback() const;
     void RollBack(const TRollback& ARollback);

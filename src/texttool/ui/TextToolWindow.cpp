@@ -936,6 +936,8 @@ void TTextToolWindow::TImpl::OptionControlChanged(QObject* ASender)
     if (FUpdating) return;
     const std::uint32_t revision = FSession.PreviewRevision();
     WriteOptionsFromControls();
+    // The arrows step from a typed scale, not from the one they last showed.
+    if (ASender == FScaleCombo) FScalePosition = TextScaleUpDownPosition(FSession.Options().ScaleXPermille);
     if (ASender == FOutline.ColorCombo) FOutline.PatternCombo->update();
     if (ASender == FShadow.ColorCombo) FShadow.PatternCombo->update();
     if (ASender == FSourceCombo || ASender == FCharsetCombo || ASender == FRasterModeCombo ||

@@ -336,8 +336,8 @@ TEST_F(MainUndoFixture, APictureStepGoesBackOnlyIntoItsOwnScreen)
         {"refused", [](std::uint32_t, const std::function<void()>&) {}, false, a, 2, 0, {1, 2, 0}},
         // B's step has nowhere to go; the step before it, on A, is the one taken back.
         {"screen gone", nullptr, true, a, 0, 1, {0, 0, 0}},
-        // Showing B first applies a pending text on A as a step of its own: that newest step is
-        // the one taken back, on A.
+        // Showing B first applies a pending text on A as a step of its own: B's step is still the
+        // one taken back, and the text's step stays the newest, with the text on A.
         {"a step added while showing",
          [&](std::uint32_t AId, const std::function<void()>& AShow) {
              if (AId == b && !pushed) {
@@ -347,7 +347,7 @@ TEST_F(MainUndoFixture, APictureStepGoesBackOnlyIntoItsOwnScreen)
              }
              AShow();
          },
-         false, a, 2, 1, {1, 2, 0}},
+         false, b, 2, 1, {1, 0, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -381,6 +381,72 @@ TEST_F(MainUndoFixture, APictureStepGoesBackOnlyIntoItsOwnScreen)
             EXPECT_EQ(stored(b, 1, 1), c.Pixels[1]);
         }
         EXPECT_EQ(stored(a, 2, 2), c.Pixels[2]);
+    }
+}
+
+// Showing the screen of the step aimed at applies a pending text on the screen left, as a step of
+// its own; the key still takes back the step aimed at, whichever of the two took the project, and
+// the text stays as the newest step, which undoes only the text. Redo brings both back.
+TEST_F(MainUndoFixture, AStepAddedWhileShowingStaysAboveTheOneTakenBack)
+{
+    const std::uint32_t a = Context().ActiveScreenId();
+    const std::uint32_t b = Context().Project().AddScreen("Ekran 2", 8, 4).Id();
+    // A's pixel (2,2) is the text, B's pixel (1,1) the step aimed at.
+    const auto stored = [this, a, b] {
+        Context().CaptureBoundScreen(nullptr);
+        return std::vector<int>{Context().Project().FindScreenById(a)->Image().GetPixel(2, 2),
+                                Context().Project().FindScreenById(b)->Image().GetPixel(1, 1)};
+    };
+    struct Case {
+        const char* Name;
+        bool StepTakesProject;
+        bool TextTakesProject;
+    };
+    const Case cases[] = {
+        {"pictures", false, false},
+        {"the step with the project", true, false},
+        {"the text with the project", false, true},
+        {"both with the project", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.UndoManager().Clear();
+        Session.RedoManager().Clear();
+        Context().ActivateBoundScreen(a);
+        Session.Image().Clear(0);
+        Context().ActivateBoundScreen(b);
+        Session.Image().Clear(0);
+        if (c.StepTakesProject) Undo.PushProjectUndo("Krok");
+        else Undo.PushUndo();
+        Session.Image().SetPixel(1, 1, 2);
+        Context().ActivateBoundScreen(a);
+        TMainUndoUiPort port = Port();
+        port.OpenScreen = [&](std::uint32_t AId) {
+            if (Context().ActiveScreenId() == a && Session.Image().GetPixel(2, 2) == 0) {
+                if (c.TextTakesProject) Undo.PushProjectUndo("Tekst");
+                else Undo.PushUndo();
+                Session.Image().SetPixel(2, 2, 3);
+            }
+            Context().ActivateBoundScreen(AId);
+        };
+        Undo.ConfigureRuntime(port);
+
+        Undo.UndoSteps(1);
+        EXPECT_EQ(Context().ActiveScreenId(), b);
+        EXPECT_EQ(stored(), (std::vector<int>{3, 0}));
+        EXPECT_EQ(UndoCount(), 1);
+        EXPECT_EQ(RedoCount(), 1);
+
+        Undo.UndoSteps(1);
+        EXPECT_EQ(stored(), (std::vector<int>{0, 0}));
+        EXPECT_EQ(UndoCount(), 0);
+
+        Undo.RedoSteps(1);
+        EXPECT_EQ(stored(), (std::vector<int>{3, 0}));
+        Undo.RedoSteps(1);
+        EXPECT_EQ(stored(), (std::vector<int>{3, 2}));
+        EXPECT_EQ(UndoCount(), 2);
+        EXPECT_EQ(RedoCount(), 0);
     }
 }
 

@@ -32,8 +32,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -608,6 +612,107 @@ TEST_F(MainFormDliTest, TheCanvasShowsTheProgramMergedWithTheAutomations)
     gradient.SetEnabled(false);
     Canvas()->update();
     EXPECT_EQ(CanvasColor(80, 90), AtariColor(0x44));
+}
+
+// The box of a row switches that row's automation, whichever row is selected: the canvas, the
+// list and the history follow, and the selection stays.
+TEST_F(MainFormDliTest, AnAutomationListBoxSwitchesTheAutomationOfItsOwnRow)
+{
+    TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
+    const auto add = [&](const char* AName, int AStart, int AEnd, std::uint8_t AValue) {
+        TDliAutomation& gradient = automations.Add(TDliAutomationKind::dakColorGradient, AName);
+        gradient.SetStartLine(static_cast<std::uint16_t>(AStart));
+        gradient.SetEndLine(static_cast<std::uint16_t>(AEnd));
+        TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(acrCOLBK));
+        track.AddPoint(static_cast<std::uint16_t>(AStart), AValue);
+        track.AddPoint(static_cast<std::uint16_t>(AEnd), AValue);
+    };
+    add("Niebo", 60, 100, 0x94);
+    add("Morze", 130, 160, 0x24);
+    TModalAnswer answer([](QWidget& APopup) {
+        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    auto* list = In<QListWidget>(ShownWindow("DliGradientsWindow"), "DliGradientList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->currentRow(), 0);
+    const QColor background = AtariColor(Form->Session().ColorRegisters()[acrCOLBK]);
+    const auto box = [list](int ARow) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(list->item(ARow));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(ARow)->text();
+        return list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    };
+    struct Case {
+        int Row;
+        bool First, Second;
+    };
+    const Case cases[] = {{1, true, false}, {1, true, true}, {0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Row);
+        const int steps = UndoCount();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box(c.Row));
+        EXPECT_EQ(automations.GetItem(0).Enabled(), c.First);
+        EXPECT_EQ(automations.GetItem(1).Enabled(), c.Second);
+        EXPECT_EQ(list->item(0)->checkState() == Qt::Checked, c.First);
+        EXPECT_EQ(list->item(1)->checkState() == Qt::Checked, c.Second);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(UndoCount(), steps + 1);
+        EXPECT_EQ(UndoTop(), DliUndo);
+        Canvas()->update();
+        EXPECT_EQ(CanvasColor(80, 80), c.First ? AtariColor(0x94) : background);
+        // A change holds below its automation until the next one.
+        EXPECT_EQ(CanvasColor(80, 145), c.Second ? AtariColor(0x24) : c.First ? AtariColor(0x94) : background);
+    }
+}
+
+// An imported byte table changes the register on each byte's own line, from the first line of the
+// screen to the last, with a step of one or more lines.
+TEST_F(MainFormDliTest, AnImportedTableSetsEachByteOnItsOwnLine)
+{
+    TModalAnswer open([](QWidget& APopup) {
+        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    QWidget* window = ShownWindow("DliGradientsWindow");
+    ASSERT_NE(window, nullptr);
+    auto* menu = In<QMenu>(window, "DliGradientPresetMenu");
+    ASSERT_NE(menu, nullptr);
+    const int lines = Form->Session().Image().Height();
+    struct Case {
+        int Step;
+        int Count;
+    };
+    const Case cases[] = {{1, lines}, {3, lines / 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Step);
+        TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
+        automations.Clear();
+        // Two colours by turns, one byte per step.
+        QString table = QStringLiteral("dta ");
+        for (int i = 0; i < c.Count; ++i) table += i % 2 == 0 ? QStringLiteral("$24,") : QStringLiteral("$86,");
+        table.chop(1);
+        {
+            TModalAnswer answer([&](QWidget& AWindow) {
+                AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo")->setPlainText(table);
+                auto* step = AWindow.findChild<QLineEdit*>("DliTableImportStepEdit");
+                step->selectAll();
+                QTest::keyClicks(step, QString::number(c.Step));
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("DliTableImportAcceptButton"), Qt::LeftButton);
+            });
+            menu->actions().back()->trigger();
+        }
+        ASSERT_EQ(automations.Count(), 1);
+        std::vector<int> wrong;
+        for (int line = 0; line < c.Count * c.Step; ++line) {
+            const std::uint8_t want = (line / c.Step) % 2 == 0 ? 0x24 : 0x86;
+            if (Form->DliCoordinator().EffectiveColorRegistersForLine(line)[acrCOLBK] != want) wrong.push_back(line);
+        }
+        EXPECT_EQ(wrong, std::vector<int>{});
+    }
 }
 
 TEST_F(MainFormDliTest, ASwitchOfScreenShowsTheOtherScreensProgramWithoutAnEdit)

@@ -6,9 +6,12 @@
 #include "dli_pmg/DliWorkspaceController.h"
 #include "filedialog/OrvFileDialogRequest.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/CharacterGraphics.h"
+#include "model/ScreenWorldModel.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ModalAnswer.h"
@@ -26,6 +29,7 @@
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -651,6 +655,86 @@ TEST_F(MainFormTextToolTest, TheTileEditorEnteredFromTheLayoutAsksOnceAboutPendi
             Button(TIconButtonId::ibTileEditor);
         }
         ASSERT_FALSE(TextToolCurrent());
+    }
+}
+
+// An undo whose step was taken on another screen asks about the pending text before it shows that
+// screen. Yes writes the text on its own screen and the key still takes back the step it aimed at,
+// leaving the text as the next step back; No drops the text; Cancel changes nothing.
+TEST_F(MainFormTextToolTest, AnUndoOfAnotherScreensStepAsksFirstAndTakesBackThatStep)
+{
+    struct Case {
+        const char* Name;
+        QMessageBox::ButtonRole Answer;
+        bool Undoes;
+        bool Writes;
+    };
+    const Case cases[] = {
+        {"Yes", QMessageBox::YesRole, true, true},
+        {"No", QMessageBox::NoRole, true, false},
+        {"Cancel", QMessageBox::RejectRole, false, false},
+    };
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    const auto stored = [&](std::uint32_t AId) {
+        Form->CaptureActiveScreen();
+        const TPixelImage& image = context.Project().FindScreenById(AId)->Image();
+        std::vector<std::uint8_t> pixels;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) pixels.push_back(image.GetPixel(x, y));
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form->NewDocument(TNewImageOptions{});
+        const std::uint32_t first = context.ActiveScreenId();
+        {
+            TModalAnswer answer([](QWidget& AWindow) {
+                ASSERT_EQ(AWindow.objectName(), "NewScreenDialog");
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+            });
+            Form->CommandCoordinator().ExecuteAction(TShortcutAction::saOptionScreenNew, TMainCommandSender::Owner(),
+                                                     false);
+        }
+        const std::uint32_t second = context.ActiveScreenId();
+        ASSERT_NE(second, first);
+        const std::vector<std::uint8_t> empty = stored(second);
+        ClickButton(TIconButtonId::ibToolRectangle);
+        Form->Session().SetActiveSlot(1);
+        Drag(At(40, 40), At(60, 60));
+        const std::vector<std::uint8_t> drawn = stored(second);
+        ASSERT_NE(drawn, empty);
+        Form->ScreenFeature()->OpenScreen(first);
+        ASSERT_EQ(context.ActiveScreenId(), first);
+        const std::vector<std::uint8_t> plain = stored(first);
+        const int steps = UndoCount();
+
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        StartText(At(13, 21), "AB");
+        ASSERT_EQ(Placement().Text(), u"AB");
+        std::vector<std::string> texts;
+        {
+            const TModalAnswer answer = AnswerBoxes(c.Answer, texts);
+            Button(TIconButtonId::ibUndo);
+        }
+        EXPECT_EQ(texts, std::vector<std::string>{"Tekst nie zostal zatwierdzony. Zastosowac go przed zmiana?"});
+        EXPECT_EQ(context.ActiveScreenId(), c.Undoes ? second : first);
+        EXPECT_EQ(stored(second), c.Undoes ? empty : drawn) << "the rectangle of the second screen";
+        EXPECT_EQ(stored(first) != plain, c.Writes) << "the text on the first screen";
+        EXPECT_EQ(Placement().Text() == u"AB", !c.Undoes);
+        EXPECT_EQ(UndoCount(), steps - (c.Undoes ? 1 : 0) + (c.Writes ? 1 : 0));
+        if (c.Writes) {
+            // The next step back is the text's, on its own screen.
+            Button(TIconButtonId::ibUndo);
+            EXPECT_EQ(context.ActiveScreenId(), first);
+            EXPECT_EQ(stored(first), plain);
+            EXPECT_EQ(stored(second), empty);
+        }
+        if (TextToolCurrent()) {
+            Form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+            Press(Qt::Key_Escape);
+        }
     }
 }
 

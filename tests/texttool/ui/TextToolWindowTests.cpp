@@ -164,6 +164,22 @@ TEST_F(TextToolWindow, TheScaleTextReadsEitherSeparatorWhateverTheLocale)
     EXPECT_EQ(scale->currentText(), "1.8x");
     EXPECT_EQ(FSession.Options().ScaleXPermille, 1800);
     EXPECT_EQ(FPreviewChanges, before + 1);
+    // After a typed scale they step from that one; a text that is no number keeps the scale.
+    const QList<QToolButton*> arrows = Find<QWidget>("TextToolScaleSpin")->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    const struct {
+        const char* Text;
+        bool Up;
+        const char* Shown;
+        std::int32_t Expected;
+    } typed[] = {{"2,5", true, "2.6x", 2600}, {"3x", false, "2.9x", 2900}, {"abc", true, "3.0x", 3000},
+                 {"0.1", false, "0.1x", 100}};
+    for (const auto& c : typed) {
+        TypeInto(scale, QString::fromLatin1(c.Text));
+        QTest::mouseClick(arrows[c.Up ? 0 : 1], Qt::LeftButton);
+        EXPECT_EQ(scale->currentText().toStdString(), c.Shown) << c.Text;
+        EXPECT_EQ(FSession.Options().ScaleXPermille, c.Expected) << c.Text;
+    }
     QLocale::setDefault(previous);
 }
 
