@@ -6,6 +6,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -196,11 +197,31 @@ void TMainDocumentGeometryCoordinator::ResizeUnchecked(std::int32_t AWidth, std:
     ResizeImagePreservingContent(AWidth, AHeight, *FSession, change, FPort.RebasePmgForImageHeight);
     if (FMainCanvas->GetHasSelection())
         FMainCanvas->SetSelectionRegion(FMainCanvas->SelectionRegion().Intersected(TRect{0, 0, AWidth, AHeight}));
-    Call(FPort.SyncCharacterDocument, true);
+    FitCharactersToPicture();
     Call(FPort.CaptureActiveScreen);
     Call(FPort.ApplySessionChange, change);
     Call(FPort.RefreshDliWindows);
     Call(FPort.RefreshPmgWindow);
+}
+
+void TMainDocumentGeometryCoordinator::FitCharactersToPicture()
+{
+    TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
+    TCharacterMap* layout = screen != nullptr ? screen->CharacterLayout() : nullptr;
+    if (!FWorkspaceState->IsScreenLayout() || layout == nullptr || !IsCharacterMode(FSession->GraphicsMode())) {
+        Call(FPort.SyncCharacterDocument, true);
+        return;
+    }
+    // The layout view edits the layout, and the picture shows it: the kept cells stay as they
+    // were placed and the new ones are background, rather than the cut picture being converted
+    // into other characters that the layout does not name.
+    const TAtariGraphicsMode mode = FSession->GraphicsMode();
+    layout->Resize(FSession->Image().Width() / CharacterCellWidth(mode),
+                   FSession->Image().Height() / CharacterCellHeight(mode), TTileResizeAnchor::traTopLeft,
+                   FSession->TileProject().BackgroundCell());
+    FMapWorkspace->Activate(layout);
+    Call(FPort.SyncScreenLayoutToDocument);
+    Call(FPort.RefreshCharacterPreview);
 }
 
 void TMainDocumentGeometryCoordinator::CheckCropRegion() const
