@@ -78,8 +78,9 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)
 {
     TEditorSessionChange change = TEditorSessionChange::Create(AParts);
-    // The resized picture is no longer the file it came from.
-    change.Merge(ASession.SetDocumentMetadata("", true));
+    // The resized picture is still the project's: its file name stays in the caption, also when
+    // the step is taken back.
+    change.Merge(ASession.SetDocumentMetadata(ASession.CurrentFileName(), true));
     return change;
 }
 
