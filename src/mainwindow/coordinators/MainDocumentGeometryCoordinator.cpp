@@ -6,6 +6,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -77,8 +78,9 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)
 {
     TEditorSessionChange change = TEditorSessionChange::Create(AParts);
-    // The resized picture is no longer the file it came from.
-    change.Merge(ASession.SetDocumentMetadata("", true));
+    // The resized picture is still the project's: its file name stays in the caption, also when
+    // the step is taken back.
+    change.Merge(ASession.SetDocumentMetadata(ASession.CurrentFileName(), true));
     return change;
 }
 
@@ -196,11 +198,31 @@ void TMainDocumentGeometryCoordinator::ResizeUnchecked(std::int32_t AWidth, std:
     ResizeImagePreservingContent(AWidth, AHeight, *FSession, change, FPort.RebasePmgForImageHeight);
     if (FMainCanvas->GetHasSelection())
         FMainCanvas->SetSelectionRegion(FMainCanvas->SelectionRegion().Intersected(TRect{0, 0, AWidth, AHeight}));
-    Call(FPort.SyncCharacterDocument, true);
+    FitCharactersToPicture();
     Call(FPort.CaptureActiveScreen);
     Call(FPort.ApplySessionChange, change);
     Call(FPort.RefreshDliWindows);
     Call(FPort.RefreshPmgWindow);
+}
+
+void TMainDocumentGeometryCoordinator::FitCharactersToPicture()
+{
+    TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
+    TCharacterMap* layout = screen != nullptr ? screen->CharacterLayout() : nullptr;
+    if (!FWorkspaceState->IsScreenLayout() || layout == nullptr || !IsCharacterMode(FSession->GraphicsMode())) {
+        Call(FPort.SyncCharacterDocument, true);
+        return;
+    }
+    // The layout view edits the layout, and the picture shows it: the kept cells stay as they
+    // were placed and the new ones are background, rather than the cut picture being converted
+    // into other characters that the layout does not name.
+    const TAtariGraphicsMode mode = FSession->GraphicsMode();
+    layout->Resize(FSession->Image().Width() / CharacterCellWidth(mode),
+                   FSession->Image().Height() / CharacterCellHeight(mode), TTileResizeAnchor::traTopLeft,
+                   FSession->TileProject().BackgroundCell());
+    FMapWorkspace->Activate(layout);
+    Call(FPort.SyncScreenLayoutToDocument);
+    Call(FPort.RefreshCharacterPreview);
 }
 
 void TMainDocumentGeometryCoordinator::CheckCropRegion() const

@@ -85,6 +85,8 @@ struct TMainDocumentGeometryPort {
     std::function<bool()> PmgCanvasEditActive;
     // The screen feature: back from the layout view to the graphics view.
     std::function<void()> ShowGraphicsScreenView;
+    // Draws the picture and the character screen from the active screen's layout.
+    std::function<void()> SyncScreenLayoutToDocument;
     // The height edit of the window.
     std::function<void(std::int32_t AHeight)> ShowImageHeight;
 
@@ -128,6 +130,8 @@ private:
     bool ContextChangeAllowed() const;
     void DropCanvasGestures();
     void ResizeUnchecked(std::int32_t AWidth, std::int32_t AHeight);
+    // The characters follow the resized picture: in the layout view the layout takes the new size.
+    void FitCharactersToPicture();
     // Raises what CropImageToRegion would, before anything changes.
     void CheckCropRegion() const;
     void RebaseHorizontalPositionsForWidthMode(TPmgScreenWidthMode AOldMode, TPmgScreenWidthMode ANewMode);

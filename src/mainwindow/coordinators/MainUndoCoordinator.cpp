@@ -238,6 +238,8 @@ TEditorSessionChange TMainUndoCoordinator::RestoreState(const TUndoState& AState
     if (withProject) {
         FWorldMapWorkspace->SetSelectedMapId(AState.SelectedWorldMapId);
         FWorldMapWorkspace->SetSelectedScreenId(AState.SelectedWorldScreenId);
+        // The project may have come back with another screen on the canvas.
+        if (FUi.SelectScreen) FUi.SelectScreen(FSession->ActiveScreenContext().ActiveScreenId());
     }
 
     if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
@@ -331,6 +333,7 @@ void TMainUndoCoordinator::RollBack(const TRollback& ARollback)
     FWorldMapWorkspace->ClearReturnTarget();
     FWorldMapWorkspace->SetReturnTarget(ARollback.ReturnMapId, ARollback.ReturnScreenId, false);
     FWorldMapWorkspace->SetScreenPreviewMapId(ARollback.ScreenPreviewMapId);
+    if (FUi.SelectScreen) FUi.SelectScreen(context.ActiveScreenId());
 
     // The window may already show part of the failed step. The first error is the one reported,
     // so a window that fails again while catching up stays as it is.

@@ -58,6 +58,8 @@ struct TMainUndoUiPort {
     std::function<void()> LeaveGridEditor;
     // Enters that editor again the way its own button does, when its grid is there.
     std::function<void(TEditorWorkspaceState AState)> ReturnToGridEditor;
+    // The screen lists mark this screen: the active one that a project state brought back.
+    std::function<void(std::uint32_t AScreenId)> SelectScreen;
     // Shows another screen of the project the way the screen list opens it, keeping the history.
     // It may be refused (the screen stays) and may itself add a step (a pending text applied).
     std::function<void(std::uint32_t AScreenId)> OpenScreen;

@@ -313,6 +313,9 @@ void TMainForm::LoadConfigurationAndBuildUi()
     undo.SyncCharacterDocument = [this](bool AForce) { SyncCharacterDocument(AForce); };
     undo.SyncActiveScreenLayout = [this] { SyncActiveScreenLayoutFromDocument(); };
     undo.SetWorkspaceState = [this](TEditorWorkspaceState AState) { ChangeWorkspace(AState); };
+    undo.SelectScreen = [this](std::uint32_t AId) {
+        FScreenWorkspace->SelectScreen(&FSession->ActiveScreenContext().Project(), AId);
+    };
     undo.UpdateCanvasSize = [this](bool) { UpdateCanvasSize(); };
     undo.UpdateSlotPanels = [this] { UpdateSlotPanels(); };
     undo.InvalidateViews = [this] { InvalidateViews(); };

@@ -261,6 +261,9 @@ void TMainForm::CreateScreenFeature()
         handlers.OnRenameScreen = [this](std::uint32_t AId) { FScreenFeature->RenameScreen(AId); };
         handlers.OnSaveScreen = [this](std::uint32_t AId) { FScreenFeature->SaveScreen(AId); };
         handlers.OnDeleteScreen = [this](std::uint32_t AId) { FScreenFeature->DeleteScreen(AId); };
+        // The popup ends first, so the editor's windows do not open under it.
+        bool openMapEditor = false;
+        handlers.OnOpenMapEditor = [&openMapEditor] { openMapEditor = true; };
         const TScreenWorldProject* project = &FSession->ActiveScreenContext().Project();
         const std::uint32_t selected = FScreenWorkspace->SelectedScreenId() != 0
                                            ? FScreenWorkspace->SelectedScreenId()
@@ -270,6 +273,18 @@ void TMainForm::CreateScreenFeature()
         else
             ShowScreenListPopup(this, FScreenPopupButton, project, selected, handlers);
         ArmWorkspaceMouseGuard();
+        if (!openMapEditor) return;
+        // In the editor already, its map list comes back (it may have been closed). Elsewhere
+        // the canvas is left the way its own buttons leave it, then the editor is entered.
+        if (FWorkspaceState->IsMap()) {
+            FTileMapFeature->ShowMapList();
+            return;
+        }
+        if (FWorkspaceState->IsWorldMap() || FWorkspaceState->IsScreenLayout())
+            FScreenFeature->ChangeScreenView(false);
+        else if (FWorkspaceState->IsTile())
+            FTileMapFeature->ToggleTileEditor();
+        if (FWorkspaceState->IsGraphics()) FTileMapFeature->ToggleMapEditor();
     };
     windows.ShowWorldMapPopup = [this](bool AOptions, std::uint32_t ASelectedMapId) {
         TWorldMapListHandlers handlers;

@@ -411,6 +411,11 @@ void TMainForm::AssignTileMapGeometrySlots(TMainDocumentGeometryPort& APort)
     APort.RefreshTilePreview = [this] {
         if (FTileMapFeature) FTileMapFeature->RefreshTilePreview();
     };
+    // A layout of another size: no paste or moved block of the old grid goes on.
+    APort.SyncScreenLayoutToDocument = [this] {
+        if (FTileMapFeature) FTileMapFeature->ResetEditingState();
+        SyncActiveScreenLayoutToDocument();
+    };
 }
 
 void TMainForm::AssignTileMapSettingsSlots(TMainSettingsPort& APort)

@@ -120,11 +120,21 @@ std::unique_ptr<TRetroPopupForm> CreateScreenOptionsPopup(QWidget* AOwner, const
                                                           std::uint32_t ASelectedScreenId,
                                                           const TScreenListHandlers& AHandlers)
 {
-    return CreateAssetButtonsPopup(AOwner, "ScreenOptionsPopup", "Opcje ekranow Atari", 240, 256, ASelectedScreenId,
+    return CreateAssetButtonsPopup(AOwner, "ScreenOptionsPopup", "Opcje ekranow Atari", 240, 292, ASelectedScreenId,
                                    [&] {
                                        auto buttons = ScreenCommands(AProject, AHandlers, false);
-                                       // The options popup has a gap only before delete.
+                                       // The options popup has no gap after load.
                                        buttons.erase(buttons.begin() + 2);
+                                       // The editor of the screens' layouts and the maps stands apart,
+                                       // above delete.
+                                       const auto open = AHandlers.OnOpenMapEditor;
+                                       const TAssetCommand editor{
+                                           "TButton_7", "ui.tretropopupform_opcje_ekranow_atari.tbutton_7.caption",
+                                           "Edytor ekranow i map", -1, nullptr, [open](std::uint32_t) {
+                                               if (open) open();
+                                               return true;
+                                           }};
+                                       buttons.insert(buttons.end() - 2, {TAssetCommand{}, editor});
                                        return buttons;
                                    }());
 }

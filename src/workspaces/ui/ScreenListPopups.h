@@ -1,8 +1,9 @@
 #pragma once
 // The screen list popup (all screens with a context menu and a status line) and the screen
-// options popup (seven command buttons). Both change nothing themselves: every command goes to a
-// handler with the selected screen id. Handlers run while the popup is still open, so a dialog
-// they show stands over it; the popup closes after the handler returns.
+// options popup (the seven screen commands and the way into the screen and map editor). Both
+// change nothing themselves: every command goes to a handler with the selected screen id.
+// Handlers run while the popup is still open, so a dialog they show stands over it; the popup
+// closes after the handler returns.
 #include "model/ScreenWorldModel.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct TScreenListHandlers {
     std::function<void(std::uint32_t AScreenId)> OnRenameScreen;
     std::function<void(std::uint32_t AScreenId)> OnSaveScreen;
     std::function<void(std::uint32_t AScreenId)> OnDeleteScreen;
+    // The screen and map editor; an entry of the options popup only.
+    std::function<void()> OnOpenMapEditor;
 };
 
 // Built and filled but not run; the caller runs it (RunPopupModal) and frees it. An id the

@@ -77,7 +77,7 @@ protected:
     std::vector<std::int32_t> PmgHeights;
 };
 
-TEST_F(GeometryFixture, ResizeKeepsTheTopLeftBlockAndDropsTheFileName)
+TEST_F(GeometryFixture, ResizeKeepsTheTopLeftBlockAndTheFileName)
 {
     SelectRectangle({150, 90, 200, 150});
     Canvas.SetPastePreviewActive(true);
@@ -97,7 +97,7 @@ TEST_F(GeometryFixture, ResizeKeepsTheTopLeftBlockAndDropsTheFileName)
     }
     EXPECT_EQ(Canvas.GetSelectionRect(), (TRect{150, 90, 160, 100}));
     EXPECT_FALSE(Canvas.PastePreviewActive());
-    EXPECT_EQ(Session.CurrentFileName(), "");
+    EXPECT_EQ(Session.CurrentFileName(), "picture.orv");
     EXPECT_TRUE(Session.Modified());
     EXPECT_EQ(PmgHeights, (std::vector<std::int32_t>{100, 192}));
     EXPECT_EQ(Pushes, 0);
@@ -152,7 +152,7 @@ TEST_F(GeometryFixture, CropOfAnEllipseClearsWhatLiesOutsideIt)
             ASSERT_EQ(Session.Mask().GetBit(x, y), inside && (x + 10 + y + 20) % 3 == 0) << x << "," << y;
         }
     EXPECT_FALSE(Canvas.GetHasSelection());
-    EXPECT_EQ(Session.CurrentFileName(), "");
+    EXPECT_EQ(Session.CurrentFileName(), "picture.orv");
     EXPECT_TRUE(PmgHeights.empty());
 }
 

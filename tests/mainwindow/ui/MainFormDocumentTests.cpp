@@ -3,9 +3,11 @@
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
 
+#include "canvas/MainCanvasController.h"
 #include "model/AtariPalette.h"
 #include "model/PixelImage.h"
 #include "platform/TestFolder.h"
+#include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
 
 #include <QAbstractButton>
@@ -101,6 +103,47 @@ TEST_F(MainFormDocumentTest, F4SavesTheProjectAndF3OpensItAgainAfterAskingAboutT
     EXPECT_EQ(Form->Palette().Color(1), RGBToColor(0x12, 0, 0));
     EXPECT_EQ(Form->UiControls().PaletteCombo->currentIndex(), -1);
     EXPECT_EQ(Form->windowTitle().toStdString(), "Orvik 0.51 - pic.orv");
+}
+
+// A canvas made smaller, by size or by crop, is still the project's picture: the caption keeps
+// its file name, through the undo and redo of the step too.
+TEST_F(MainFormDocumentTest, TheCaptionKeepsTheFileNameThroughACanvasSizeAndItsUndo)
+{
+    const auto canvasSize = [this](bool ACrop) {
+        TModalAnswer answer([ACrop](QWidget& AWindow) {
+            if (ACrop)
+                AWindow.findChild<QAbstractButton*>("CanvasCropCheck")->click();
+            else
+                AWindow.findChild<TDimensionSpinEdit*>("CanvasWidthEdit")->SetValuePixels(80);
+            AWindow.findChild<QAbstractButton*>("CanvasSizeOkButton")->click();
+        });
+        Key(Qt::Key_F5);
+    };
+    for (const bool crop : {false, true}) {
+        SCOPED_TRACE(crop ? "crop" : "size");
+        Draw();
+        Files = {Folder / "pic.orv"};
+        Key(Qt::Key_F4);
+        const std::string caption = "Orvik 0.51 - pic.orv";
+        ASSERT_EQ(Form->windowTitle().toStdString(), caption);
+        if (crop) {
+            QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibToolSelect), Qt::LeftButton);
+            Drag(At(2, 2), At(40, 30));
+            ASSERT_TRUE(Form->MainCanvas().GetHasSelection());
+        }
+        const int width = Image().Width();
+        canvasSize(crop);
+        ASSERT_NE(Image().Width(), width);
+        EXPECT_EQ(Form->windowTitle().toStdString(), caption);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(Image().Width(), width);
+        EXPECT_EQ(Form->windowTitle().toStdString(), caption) << "undo";
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_NE(Image().Width(), width);
+        EXPECT_EQ(Form->windowTitle().toStdString(), caption) << "redo";
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        WaitForGuard();
+    }
 }
 
 TEST_F(MainFormDocumentTest, ClosingAModifiedProjectAsksFirst)

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
     {
         SetAppMessageBoxHandler([this](const TAppMessageBox& ABox) {
             Messages.push_back(ABox.Text);
-            return mrYes;
+            return BoxAnswer;
         });
     }
 
@@ -74,6 +75,7 @@ protected:
 
     test::TTestFolder Folder;
     std::vector<std::string> Messages;
+    TModalResult BoxAnswer = mrYes;
 };
 
 // Each drawing has a colour of its own; the table names what each screen holds at the end, after
@@ -148,6 +150,38 @@ TEST_F(MainFormScreenHistoryTest, EveryScreenKeepsOnlyItsOwnDrawingsThroughUndoR
         }
     }
     for (const std::string& message : Messages) EXPECT_EQ(message, "Usunac ekran \"Ekran 2\"?");
+}
+
+// The undo of deleting the shown screen shows it again, and the screen lists follow: the list
+// marks it and the screen commands act on it.
+TEST_F(MainFormScreenHistoryTest, TheScreenListMarksTheScreenAnUndoBringsBack)
+{
+    // The name question takes what it proposes; the deletion is answered yes, then no.
+    std::string marked;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* list = AWindow.findChild<QTreeWidget*>(QStringLiteral("ScreenListView"))) {
+            marked = list->currentItem() != nullptr && list->currentItem()->isSelected()
+                         ? list->currentItem()->text(0).toStdString()
+                         : std::string();
+            QTest::mouseClick(Form->UiControls().BottomPanel, Qt::LeftButton);
+        } else if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) {
+            dialog->accept();
+        }
+    });
+    Command(TShortcutAction::saOptionScreenDuplicate);
+    Command(TShortcutAction::saOptionScreenDelete);
+    ASSERT_EQ(Project().ScreenCount(), 1);
+    ClickButton(TIconButtonId::ibUndo);
+    ASSERT_EQ(Project().ScreenCount(), 2);
+    const std::string shown = Form->Session().ActiveScreenContext().ActiveScreen()->Name();
+    ASSERT_EQ(shown, "Ekran 1 kopia");
+
+    ClickButton(TIconButtonId::ibScreenList);
+    EXPECT_EQ(marked, shown);
+    Messages.clear();
+    BoxAnswer = mrNo;
+    Command(TShortcutAction::saOptionScreenDelete);
+    EXPECT_EQ(Messages, std::vector<std::string>{"Usunac ekran \"" + shown + "\"?"});
 }
 
 // Every kind of step that holds a screen's data goes back into its own screen from another one,

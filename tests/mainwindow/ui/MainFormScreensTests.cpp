@@ -371,6 +371,62 @@ TEST_F(MainFormScreensTest, AModeChosenInTheLayoutViewReturnsToThePicture)
     EXPECT_TRUE(Messages.empty());
 }
 
+// The screen options (a right click on the screen list's icon) lead into the screen and map
+// editor from wherever the canvas is; in the editor they bring its closed map list back. A
+// bitmap picture is told why not.
+TEST_F(MainFormScreensTest, TheScreenOptionsOpenTheScreenAndMapEditor)
+{
+    const auto openEditor = [this] {
+        TModalAnswer answer([this](QWidget& AWindow) {
+            auto* button = AWindow.findChild<QPushButton*>(QStringLiteral("TButton_7"));
+            if (AWindow.objectName() != "ScreenOptionsPopup" || button == nullptr ||
+                button->text() != "Edytor ekranow i map") {
+                ADD_FAILURE() << "no entry of the editor in " << AWindow.objectName().toStdString();
+                // A press outside closes the popup.
+                QTest::mouseClick(Form->UiControls().BottomPanel, Qt::LeftButton);
+                return;
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibScreenList), Qt::RightButton);
+        QApplication::processEvents();
+    };
+    openEditor();
+    EXPECT_EQ(Messages, std::vector<std::string>{"Edytor ekranow i map wymaga znakowego trybu graficznego."});
+    EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    const std::uint32_t map = Project().AddMap("Las", 2, 2).Id();
+    const struct {
+        const char* Name;
+        std::function<void()> Go;
+    } from[] = {
+        {"the picture", [] {}},
+        {"the layout view", [this] { ClickButton(TIconButtonId::ibScreenLayoutView); }},
+        {"the tile editor", [this] { Form->TileMapFeature().ToggleTileEditor(); }},
+        {"a world map", [this, map] { Form->ScreenFeature()->WorldMapOpen(map); }},
+        {"the editor, its map list closed",
+         [this] { Form->WindowCoordinator().HideWindow(TWorkWindowId::wwMapList, false); }},
+    };
+    for (const auto& f : from) {
+        SCOPED_TRACE(f.Name);
+        Messages.clear();
+        f.Go();
+        ASSERT_TRUE(Messages.empty()) << Messages.front();
+        openEditor();
+        EXPECT_TRUE(Form->WorkspaceState().IsMap());
+        EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwMapList));
+        EXPECT_TRUE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwTilePreview));
+        EXPECT_TRUE(Messages.empty()) << Messages.front();
+        if (std::string(f.Name) != "the picture") continue;
+        // Left by the graphics view's icon, as the editor is left.
+        ClickButton(TIconButtonId::ibScreenGraphicsView);
+        ASSERT_TRUE(Form->WorkspaceState().IsGraphics());
+    }
+}
+
 // A project opens on the screen it was saved with, and the screen list marks that screen, though
 // the screen marked before has its id in the opened project too.
 TEST_F(MainFormScreensTest, TheScreenListMarksTheScreenAProjectOpensOn)

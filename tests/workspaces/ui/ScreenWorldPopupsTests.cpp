@@ -99,7 +99,8 @@ protected:
             return [this, AName](std::uint32_t AId) { Calls.push_back(std::string(AName) + " " + std::to_string(AId)); };
         };
         return {note("selection"), note("open"), [this] { Calls.push_back("new"); }, [this] { Calls.push_back("load"); },
-                note("duplicate"), note("properties"), note("rename"), note("save"), note("delete")};
+                note("duplicate"), note("properties"), note("rename"), note("save"), note("delete"),
+                [this] { Calls.push_back("map editor"); }};
     }
 };
 
@@ -178,16 +179,17 @@ TEST_F(ScreenWorldPopups, ScreenCommandsOfferedFollowTheSelectionAndTheScreenCou
     EXPECT_EQ(EnabledItems(*CreateScreenListPopup(nullptr, &Project, Ids[1], {})), all);
     EXPECT_EQ(EnabledButtons(*CreateScreenOptionsPopup(nullptr, &Project, Ids[1], {})),
               (std::vector<std::string>{"Nowy ekran...", "Wczytaj ekran...", "Duplikuj ekran...",
-                                        "Parametry ekranu...", "Zmien nazwe...", "Zapisz ekran...", "Usun ekran..."}));
+                                        "Parametry ekranu...", "Zmien nazwe...", "Zapisz ekran...", "Edytor ekranow i map",
+                                        "Usun ekran..."}));
 
     TScreenWorldProject single;
     const std::uint32_t only = single.AddScreen("Jedyny", 160, 96).Id();
     std::vector<std::string> withoutDelete(all.begin(), all.end() - 1);
     EXPECT_EQ(EnabledItems(*CreateScreenListPopup(nullptr, &single, only, {})), withoutDelete);
-    EXPECT_EQ(EnabledButtons(*CreateScreenOptionsPopup(nullptr, &single, only, {})).size(), 6u);
-    // The options popup is given an id that names no screen: only new and load.
+    EXPECT_EQ(EnabledButtons(*CreateScreenOptionsPopup(nullptr, &single, only, {})).size(), 7u);
+    // The options popup is given an id that names no screen: only new, load and the editor.
     EXPECT_EQ(EnabledButtons(*CreateScreenOptionsPopup(nullptr, &Project, 99, {})),
-              (std::vector<std::string>{"Nowy ekran...", "Wczytaj ekran..."}));
+              (std::vector<std::string>{"Nowy ekran...", "Wczytaj ekran...", "Edytor ekranow i map"}));
 }
 
 TEST_F(ScreenWorldPopups, AnOptionsButtonRunsItsHandlerWithTheSelectedScreenThenCloses)
@@ -196,7 +198,7 @@ TEST_F(ScreenWorldPopups, AnOptionsButtonRunsItsHandlerWithTheSelectedScreenThen
         int Button;
         std::string Call;
     } cases[] = {{0, "new"}, {1, "load"}, {2, "duplicate 2"}, {3, "properties 2"},
-                 {4, "rename 2"}, {5, "save 2"}, {6, "delete 2"}};
+                 {4, "rename 2"}, {5, "save 2"}, {6, "delete 2"}, {7, "map editor"}};
     for (const auto& c : cases) {
         Calls.clear();
         auto popup = CreateScreenOptionsPopup(nullptr, &Project, Ids[1], ScreenHandlers());
