@@ -165,7 +165,7 @@ bool TCharacterStudioEvents::CommitChanges()
 {
     FLastCommittedChanges.clear();
     if (!FEditDocument) return false;
-    if (FEditDocument->HasChanges() && FOnPrepareCommit && !FOnPrepareCommit()) return false;
+    if (FEditDocument->HasChanges() && ((FOnPrepareCommit && !FOnPrepareCommit()) || SourceLost())) return false;
     const TCharacterStudioCommitResult result = CommitCharacterStudioChanges(*FEditDocument, [this] {
         if (FOnBeforeCommit) FOnBeforeCommit(*this);
     });
@@ -181,6 +181,23 @@ bool TCharacterStudioEvents::CommitChanges()
     if (FOnAfterCommit) FOnAfterCommit(*this);
     RefreshStudio();
     return true;
+}
+
+bool TCharacterStudioEvents::SourceLost() const
+{
+    if (!FEditDocument) return false;
+    const TCharacterStudioSourceLoss loss =
+        FCharacterSetDeleted ? TCharacterStudioSourceLoss::cslSetDeleted : CharacterStudioSourceLoss(*FEditDocument);
+    if (loss == TCharacterStudioSourceLoss::cslNone) return false;
+    AppMessageDlg(CharacterStudioSourceLossMessage(loss, FCurrentCharacterSetIndex), TMsgDlgType::mtWarning,
+                  {TMsgDlgBtn::mbOK});
+    return true;
+}
+
+bool TCharacterStudioEvents::EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const
+{
+    return !FCharacterSetDeleted && ADocument != nullptr && ADocument == FSourceDocument &&
+           FCurrentCharacterSetIndex == ASetIndex && (!FShowsSource || FShowsSource());
 }
 
 TRect TCharacterStudioEvents::OperationRect() const

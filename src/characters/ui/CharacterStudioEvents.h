@@ -112,8 +112,9 @@ struct TCharacterStudioSetup {
     TIconColorMode IconColorMode = TIconColorMode::icmOriginal;
     TColor IconColor = 0xFFFFFF;
     TColor KeyboardCursorColor = 0xFFFFFF;
-    // See TCharacterStudioOpenRequest::OnPrepareCommit.
+    // See TCharacterStudioOpenRequest::OnPrepareCommit and ShowsSource.
     std::function<bool()> OnPrepareCommit;
+    std::function<bool()> ShowsSource;
     TCharacterStudioNotifyEvent OnBeforeCommit;
     TCharacterStudioNotifyEvent OnAfterCommit;
     TCharacterStudioControls Controls;
@@ -223,6 +224,13 @@ public:
     void RedoLocal();
     void UpdateHistoryButtons();
     bool CommitChanges();
+    // True, after a warning that says why, when the block's set or the screen's character mode is
+    // gone: nothing can be written and the edits stay.
+    bool SourceLost() const;
+    // Whether the set ASetIndex of ADocument, as the document shows it now, is this studio's set.
+    bool EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const;
+    // The set this studio edits was deleted: a later set may take its number, so none is written.
+    void CharacterSetDeleted() { FCharacterSetDeleted = true; }
     TRect OperationRect() const;
     TCharacterEditScope OperationScope() const;
     void ExecuteOperation(int ANumber);
@@ -322,6 +330,8 @@ public:
     std::int32_t FViewPanStartHorz = 0;
     std::int32_t FViewPanStartVert = 0;
     std::function<bool()> FOnPrepareCommit;
+    std::function<bool()> FShowsSource;
+    bool FCharacterSetDeleted = false;
     TCharacterStudioNotifyEvent FOnBeforeCommit;
     TCharacterStudioNotifyEvent FOnAfterCommit;
     std::vector<std::unique_ptr<TCharacterEditState>> FUndoStack;

@@ -19,9 +19,11 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
 #include "support/ModalAnswer.h"
+#include "support/ReportedErrors.h"
 #include "texttool/TextPlacementSession.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -32,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <functional>
@@ -73,6 +76,7 @@ protected:
     // Characters AFirst..ALast dragged in the grid, then a double click on AFirst opens the studio.
     void OpenStudio(int AFirst, int ALast)
     {
+        const QList<TCharacterStudioForm*> before = Preview->ContentControl()->findChildren<TCharacterStudioForm*>();
         QTest::mousePress(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
         QTest::mouseMove(Grid(), CellCentre(ALast));
         QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(ALast));
@@ -81,7 +85,9 @@ protected:
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Grid(), &dbl);
         QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
-        Studio = Preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+        Studio = nullptr;
+        for (TCharacterStudioForm* form : Preview->ContentControl()->findChildren<TCharacterStudioForm*>())
+            if (!before.contains(form)) Studio = form;
         ASSERT_NE(Studio, nullptr);
         ASSERT_TRUE(Studio->isVisible());
     }
@@ -111,6 +117,21 @@ protected:
             context.Project().DuplicateScreen(context.Project().FindScreenById(context.ActiveScreenId()), "B").Id();
         Form->ScreenFeature()->OpenScreen(copy);
         return copy;
+    }
+    // A command of the set list's context menu.
+    void SetMenu(const char* AItem)
+    {
+        auto* item = Preview->Form()->findChild<QAction*>(QString::fromLatin1(AItem));
+        ASSERT_NE(item, nullptr) << AItem;
+        item->trigger();
+    }
+    void ClickSet(int ASet)
+    {
+        auto* list = Preview->ContentControl()->findChild<QTreeWidget*>("CharacterPreviewListView");
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(ASet, list->topLevelItemCount());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(ASet)).center());
+        ASSERT_EQ(Preview->SelectedCharacterSetIndex(), ASet);
     }
     void MainKey(Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
     {
@@ -490,6 +511,131 @@ TEST_F(MainFormCharacterStudioTest, AClipboardBlockWithANegativeLayoutPastesInto
     EXPECT_EQ(edit.PixelAt(4, 4), 3);
     EXPECT_EQ(edit.PixelAt(5, 4), 1);
     EXPECT_TRUE(Messages.empty());
+}
+
+// The set a studio edits deleted, or its screen taken out of the character modes: OK, or moving the
+// block to a copy of its set, says so and keeps the studio with its edits, and nothing is written. The deletion's question names the studio.
+TEST_F(MainFormCharacterStudioTest, OkAfterTheStudiosSetOrCharacterModeIsGoneSaysSoAndKeepsTheEdits)
+{
+    const std::string studioLine = "\r\nTen zestaw edytuje otwarte Studio Znakow; jego zmian nie bedzie mozna zastosowac.";
+    const std::string deleteQuestion = "Usunac zestaw 1? Linie korzystajace z tego zestawu: 0. Zostana przypisane do zestawu 0.";
+    const std::string setDeleted =
+        "Nie mozna zastosowac zmian: zestaw znakow 1, ktory edytuje Studio Znakow, zostal usuniety.\r\nZmiany pozostaja "
+        "w Studiu.";
+    const std::string modeLeft =
+        "Nie mozna zastosowac zmian: ekran nie jest juz w trybie znakowym.\r\nZmiany pozostaja w Studiu.";
+    const auto deleteSetOne = [this] {
+        ClickSet(1);
+        SetMenu("CharacterPreviewDeleteSetMenuItem");
+    };
+    const auto leaveTheCharacterModes = [this] {
+        Answer = [](QWidget& APopup) {
+            QTest::mouseClick(APopup.findChild<QPushButton*>("GraphicsMode1Button"), Qt::LeftButton);
+            QTest::mouseClick(APopup.findChild<QPushButton*>("GraphicsModeApplyButton"), Qt::LeftButton);
+        };
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibGraphicsMode), Qt::RightButton);
+        Answer = {};
+        ASSERT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmMonoHires);
+    };
+    struct TCase {
+        const char* Name;
+        int Sets;
+        std::function<void()> Remove;
+        std::vector<std::string> Asked;
+        std::string Said;
+    };
+    const TCase cases[] = {
+        {"the last set deleted", 2, deleteSetOne, {deleteQuestion + studioLine}, setDeleted},
+        // Set 2 takes the number 1 and must not receive the edit.
+        {"a set before another deleted", 3, deleteSetOne, {deleteQuestion + studioLine}, setDeleted},
+        {"the screen out of the character modes", 2, leaveTheCharacterModes, {}, modeLeft},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ShowPreview();
+        while (Form->Session().CharacterDocument().CharacterSetCount() < c.Sets)
+            SetMenu("CharacterPreviewNewSetMenuItem");
+        ClickSet(1);
+        OpenStudio(0, 0);
+        ClickPixel(0, 0);
+        const TCharacterTile last = Form->Session().CharacterDocument().GetCharacterSet(c.Sets - 1).TileAt(0);
+        const int steps = UndoCount();
+        Messages.clear();
+        c.Remove();
+        EXPECT_EQ(Messages, c.Asked);
+        const int stepsBeforeOk = UndoCount();
+        ASSERT_GT(stepsBeforeOk, steps) << "the removal is a step of its own";
+
+        // Both ways a studio writes: moving the block to a copy of its set, and OK.
+        const std::function<void()> writes[] = {
+            [this] {
+                Answer = [](QWidget& APopup) {
+                    QTest::mouseClick(APopup.findChild<QPushButton*>("CharacterStudioSafetyEditCopyButton"),
+                                      Qt::LeftButton);
+                };
+                ClickStudio("CharacterStudioSafetyButton");
+                Answer = {};
+            },
+            [this] { ClickStudio("CharacterStudioOkButton"); },
+        };
+        for (const std::function<void()>& write : writes) {
+            test::TReportedErrors errors;
+            Messages.clear();
+            write();
+            EXPECT_EQ(Messages, std::vector<std::string>{c.Said});
+            EXPECT_TRUE(errors.Reports.empty()) << errors.Reports.front().second;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(Studio && Studio->isVisible()) << "the studio stays";
+            EXPECT_TRUE(Studio->EditDocument()->HasChanges());
+            EXPECT_EQ(UndoCount(), stepsBeforeOk) << "nothing written";
+        }
+        if (c.Sets == 3) {
+            EXPECT_TRUE(Form->Session().CharacterDocument().GetCharacterSet(1).TileAt(0).Equals(last))
+                << "the set that took the number is as it was";
+        }
+        delete Studio.data();
+    }
+}
+
+// Only a studio that edits the deleted set is named: not one on another set, nor one on the same set
+// number of another screen; those still apply their edits.
+TEST_F(MainFormCharacterStudioTest, DeletingASetNamesOnlyTheStudiosOfThatSet)
+{
+    const std::string question = "Usunac zestaw 1? Linie korzystajace z tego zestawu: 0. Zostana przypisane do zestawu 0.";
+    ShowPreview();
+    SetMenu("CharacterPreviewNewSetMenuItem");
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    const std::uint32_t first = context.ActiveScreenId();
+    const std::uint32_t copy = OpenACopyOfTheScreen();
+    ClickSet(1);
+    OpenStudio(0, 0);
+    QPointer<TCharacterStudioForm> otherScreen = Studio;
+    ClickPixel(0, 0);
+    Form->ScreenFeature()->OpenScreen(first);
+    ClickSet(0);
+    OpenStudio(3, 3);
+    ClickPixel(0, 0);
+
+    Messages.clear();
+    ClickSet(1);
+    SetMenu("CharacterPreviewDeleteSetMenuItem");
+    EXPECT_EQ(Messages, std::vector<std::string>{question});
+    ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1);
+
+    Messages.clear();
+    ClickStudio("CharacterStudioApplyButton");
+    EXPECT_FALSE(Studio->EditDocument()->HasChanges());
+    EXPECT_EQ(Source(3).Data[0], 0x40);
+    Studio = otherScreen;
+    ClickStudio("CharacterStudioApplyButton");
+    EXPECT_FALSE(Studio->EditDocument()->HasChanges());
+    EXPECT_EQ(context.ActiveScreenId(), copy);
+    EXPECT_EQ(Form->Session().CharacterDocument().GetCharacterSet(1).TileAt(0).Data[0], 0x40);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    delete otherScreen.data();
 }
 
 } // namespace
