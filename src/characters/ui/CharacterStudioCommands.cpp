@@ -255,12 +255,14 @@ void TCharacterStudioEvents::BeginPastePreview()
     std::unique_ptr<TCharacterPixelBlock> block;
     TCharacterBlockExchangeInfo info;
     const std::array<TColor, 4> colors = ModeColors();
-    // What the clipboard holds now, never a block read at an earlier paste.
-    if (!PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), colors, FEditDocument->GraphicsMode(),
-                                          FProportionalPixels, block, info) ||
-        !block)
+    // A block or picture on the clipboard is read at the key; with none there the block last copied,
+    // cut or read stays for the paste. A picture too large raises before the old block is touched.
+    if (PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), colors, FEditDocument->GraphicsMode(),
+                                         FProportionalPixels, block, info) &&
+        block)
+        CharacterStudioClipboardBlock() = std::move(block);
+    if (!CharacterStudioClipboardBlock())
         throw EArgumentException(AppMessageText("Schowek nie zawiera bloku znakow ani obrazu."));
-    CharacterStudioClipboardBlock() = std::move(block);
     TPoint position;
     if (FHasPixelSelection && !FPixelSelectionRect.IsEmpty()) {
         position = {FPixelSelectionRect.Left, FPixelSelectionRect.Top};

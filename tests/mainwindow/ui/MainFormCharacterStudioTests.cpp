@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -636,6 +637,43 @@ TEST_F(MainFormCharacterStudioTest, DeletingASetNamesOnlyTheStudiosOfThatSet)
     EXPECT_EQ(Form->Session().CharacterDocument().GetCharacterSet(1).TileAt(0).Data[0], 0x40);
     EXPECT_TRUE(Messages.empty()) << Messages.front();
     delete otherScreen.data();
+}
+
+// A paste reads the clipboard at the key: a block or picture there becomes the studio's block; with
+// none it can use (text, nothing) the block last copied, cut or read is pasted again.
+TEST_F(MainFormCharacterStudioTest, APasteWithoutAUsableClipboardPastesTheLastBlock)
+{
+    ShowPreview();
+    OpenStudio(0, 1);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioCopyButton");
+    const std::array<TColor, 4> colors = Events().ModeColors();
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.fill(QColor(ColorRed(colors[3]), ColorGreen(colors[3]), ColorBlue(colors[3])));
+    struct TCase {
+        const char* Name;
+        std::function<void()> Fill;
+        // What the block's first pixel pastes as.
+        int Pasted;
+    };
+    const TCase cases[] = {
+        {"text after a copy", [] { QGuiApplication::clipboard()->setText(QStringLiteral("just words")); }, 1},
+        {"nothing after a copy", [] { QGuiApplication::clipboard()->clear(); }, 1},
+        {"a picture", [&picture] { QGuiApplication::clipboard()->setImage(picture); }, 3},
+        {"text after a picture", [] { QGuiApplication::clipboard()->setText(QStringLiteral("just words")); }, 3},
+    };
+    int column = 4;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Fill();
+        Messages.clear();
+        ClickStudio("CharacterStudioPasteButton");
+        ASSERT_TRUE(Events().FPastePreviewActive);
+        ClickPixel(column, 4);
+        EXPECT_EQ(Studio->EditDocument()->PixelAt(column, 4), c.Pasted);
+        EXPECT_TRUE(Messages.empty()) << Messages.front();
+        ++column;
+    }
 }
 
 } // namespace
