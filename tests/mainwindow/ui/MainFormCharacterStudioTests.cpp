@@ -18,6 +18,7 @@
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
+#include "support/ForeignPicture.h"
 #include "support/ModalAnswer.h"
 #include "support/ReportedErrors.h"
 #include "texttool/TextPlacementSession.h"
@@ -673,6 +674,28 @@ TEST_F(MainFormCharacterStudioTest, APasteWithoutAUsableClipboardPastesTheLastBl
         EXPECT_EQ(Studio->EditDocument()->PixelAt(column, 4), c.Pasted);
         EXPECT_TRUE(Messages.empty()) << Messages.front();
         ++column;
+    }
+}
+
+// Another program's picture too large for a block says so, however large: one Qt would decode too,
+// and one above Qt's limit for decoding. The studio's own block stays as it was.
+TEST_F(MainFormCharacterStudioTest, APictureTooLargeForTheStudioSaysSo)
+{
+    ShowPreview();
+    OpenStudio(0, 1);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioCopyButton");
+    const TCharacterPixelBlock* copied = CharacterStudioClipboardBlock().get();
+    ASSERT_NE(copied, nullptr);
+    for (const int side : {2000, 8000}) {
+        SCOPED_TRACE(side);
+        QGuiApplication::clipboard()->setMimeData(
+            new test::TForeignPictureData(test::EncodedRgbPng(side, side, [](int, int) { return qRgb(255, 255, 255); })));
+        Messages.clear();
+        ClickStudio("CharacterStudioPasteButton");
+        EXPECT_EQ(Messages, std::vector<std::string>{"Bitmapa w schowku jest zbyt duza."});
+        EXPECT_FALSE(Events().FPastePreviewActive);
+        EXPECT_EQ(CharacterStudioClipboardBlock().get(), copied);
     }
 }
 
