@@ -607,6 +607,12 @@ int TCharacterEditDocument::Commit()
     return written;
 }
 
+void FollowCharacterSetDeletion(TCharacterSelection& ASelection, int ADeletedIndex)
+{
+    for (TCharacterSelectionItem& item : ASelection)
+        if (item.CharacterSetIndex > ADeletedIndex) --item.CharacterSetIndex;
+}
+
 void AllocateCharacterSlots(const TCharacterDocument* ADocument, int ACharacterSetIndex, int AFirstSlot, int ACount,
                             bool AFreeSlotsOnly, TCharacterSelection& ASelection, int& AExistingCount)
 {

@@ -34,6 +34,10 @@ struct TCharacterSelectionItem {
 using TCharacterSelection = std::vector<TCharacterSelectionItem>;
 using TCharacterTileArray = std::vector<TCharacterTile>;
 
+// The set ADeletedIndex was deleted and the sets after it moved down one: their items follow them.
+// Items of the deleted set itself keep their index.
+void FollowCharacterSetDeletion(TCharacterSelection& ASelection, int ADeletedIndex);
+
 enum class TCharacterEditScope : std::uint8_t { cesEachCharacter, cesWholeBlock };
 
 // A rectangle of logical pixel values, row by row. Empty CoverageBits covers every pixel.
@@ -80,6 +84,8 @@ public:
 
     // Returns how many changed characters the new selection drops.
     int Reconfigure(const TCharacterSelection& ASelection, int AColumns);
+    // The source's set ADeletedIndex has just been deleted: see the free function.
+    void FollowCharacterSetDeletion(int ADeletedIndex) { orvik::FollowCharacterSetDeletion(FSelection, ADeletedIndex); }
 
     TCharacterSelectionItem GetSelectionItem(int AIndex) const;
     TCharacterTile GetTile(int AIndex) const;

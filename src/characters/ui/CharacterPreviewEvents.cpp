@@ -993,17 +993,21 @@ void TCharacterPreviewEvents::DeleteSelectedCharacterSet()
     const TCharacterScreen& screen = FDocument->Screen();
     for (int row = 0; row < screen.Height(); ++row)
         if (screen.GetLineCharacterSet(row) == index) ++rows;
-    // The studios are owned by the grid's scroll box (EditSelectedCharacter).
+    // The studios are owned by the grid's scroll box (EditSelectedCharacter). Those on the sets
+    // this document shows follow the renumbering.
     std::vector<QPointer<TCharacterStudioForm>> studios;
+    bool studioOnTheSet = false;
     if (FC.ScrollBox != nullptr)
         for (TCharacterStudioForm* studio : FC.ScrollBox->findChildren<TCharacterStudioForm*>())
-            if (studio->Events() != nullptr && studio->Events()->EditsCharacterSet(FDocument, index))
+            if (studio->Events() != nullptr && studio->Events()->EditsSetOf(FDocument)) {
                 studios.emplace_back(studio);
+                studioOnTheSet = studioOnTheSet || studio->Events()->EditsCharacterSet(FDocument, index);
+            }
     std::string question =
         AppTextFmt("message.charset.delete_set",
                    "Usunac zestaw %d? Linie korzystajace z tego zestawu: %d. Zostana przypisane do zestawu 0.",
                    {index, rows});
-    if (!studios.empty())
+    if (studioOnTheSet)
         question += "\r\n" + AppText("message.charset.delete_set_studio",
                                       "Ten zestaw edytuje otwarte Studio Znakow; jego zmian nie bedzie mozna "
                                       "zastosowac.");
@@ -1011,7 +1015,7 @@ void TCharacterPreviewEvents::DeleteSelectedCharacterSet()
     CallBeforeChange();
     FDocument->DeleteCharacterSet(index);
     for (const QPointer<TCharacterStudioForm>& studio : studios)
-        if (studio && studio->Events() != nullptr) studio->Events()->CharacterSetDeleted();
+        if (studio && studio->Events() != nullptr) studio->Events()->CharacterSetDeleted(index);
     AfterSetsChanged(std::min(index, FDocument->CharacterSetCount() - 1));
 }
 

@@ -194,10 +194,28 @@ bool TCharacterStudioEvents::SourceLost() const
     return true;
 }
 
-bool TCharacterStudioEvents::EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const
+bool TCharacterStudioEvents::EditsSetOf(const TCharacterDocument* ADocument) const
 {
     return !FCharacterSetDeleted && ADocument != nullptr && ADocument == FSourceDocument &&
-           FCurrentCharacterSetIndex == ASetIndex && (!FShowsSource || FShowsSource());
+           (!FShowsSource || FShowsSource());
+}
+
+bool TCharacterStudioEvents::EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const
+{
+    return EditsSetOf(ADocument) && FCurrentCharacterSetIndex == ASetIndex;
+}
+
+void TCharacterStudioEvents::CharacterSetDeleted(int AIndex)
+{
+    if (FCurrentCharacterSetIndex == AIndex) {
+        FCharacterSetDeleted = true;
+        return;
+    }
+    if (FCurrentCharacterSetIndex < AIndex || !FEditDocument) return;
+    FEditDocument->FollowCharacterSetDeletion(AIndex);
+    studio_commands::History(*this).FollowCharacterSetDeletion(AIndex);
+    FSafetyReport.CharacterSetIndex = --FCurrentCharacterSetIndex;
+    RefreshStudio();
 }
 
 TRect TCharacterStudioEvents::OperationRect() const

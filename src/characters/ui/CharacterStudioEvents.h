@@ -227,10 +227,14 @@ public:
     // True, after a warning that says why, when the block's set or the screen's character mode is
     // gone: nothing can be written and the edits stay.
     bool SourceLost() const;
+    // Whether the studio's set is one of ADocument's sets as the document shows them now.
+    bool EditsSetOf(const TCharacterDocument* ADocument) const;
     // Whether the set ASetIndex of ADocument, as the document shows it now, is this studio's set.
     bool EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const;
-    // The set this studio edits was deleted: a later set may take its number, so none is written.
-    void CharacterSetDeleted() { FCharacterSetDeleted = true; }
+    // The set AIndex of the document the studio edits was just deleted. When it was the studio's
+    // set, a later set may take its number, so none is written; a studio on a later set follows
+    // it down one.
+    void CharacterSetDeleted(int AIndex);
     TRect OperationRect() const;
     TCharacterEditScope OperationScope() const;
     void ExecuteOperation(int ANumber);

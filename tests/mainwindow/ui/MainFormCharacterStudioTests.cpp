@@ -640,6 +640,57 @@ TEST_F(MainFormCharacterStudioTest, DeletingASetNamesOnlyTheStudiosOfThatSet)
     delete otherScreen.data();
 }
 
+// A set deleted before the studio's: the sets after it move down one and the studio follows its
+// own, its local history included, so OK writes there, and not into the set that took its number.
+TEST_F(MainFormCharacterStudioTest, AStudioFollowsItsSetWhenAnEarlierSetIsDeleted)
+{
+    struct TCase {
+        const char* Name;
+        // Each set's character 0 holds its number in its second row; otherwise the sets are equal.
+        bool MarkedSets;
+        // Two pixels drawn, the second undone in the studio after the deletion.
+        bool LocalUndo;
+    };
+    const TCase cases[] = {
+        {"equal sets", false, false},
+        {"marked sets", true, false},
+        {"a local undo after the deletion", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ShowPreview();
+        while (Form->Session().CharacterDocument().CharacterSetCount() < 4) SetMenu("CharacterPreviewNewSetMenuItem");
+        TCharacterDocument& document = Form->Session().CharacterDocument();
+        if (c.MarkedSets)
+            for (int set = 0; set < 4; ++set) document.GetCharacterSet(set).SetByte(1, static_cast<std::uint8_t>(set));
+        ClickSet(2);
+        OpenStudio(0, 0);
+        ClickPixel(0, 0);
+        if (c.LocalUndo) ClickPixel(1, 0);
+        Messages.clear();
+        ClickSet(1);
+        SetMenu("CharacterPreviewDeleteSetMenuItem");
+        ASSERT_EQ(document.CharacterSetCount(), 3);
+        if (c.LocalUndo) ClickStudio("CharacterStudioUndoButton");
+
+        ClickStudio("CharacterStudioOkButton");
+        EXPECT_EQ(Messages, std::vector<std::string>{
+                                "Usunac zestaw 1? Linie korzystajace z tego zestawu: 0. Zostana przypisane do zestawu 0."});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(Studio) << "OK wrote and closed the studio";
+        const TCharacterTile opened = document.GetCharacterSet(1).TileAt(0);
+        EXPECT_EQ(opened.Data[0], 0x40) << "the studio's set, now set 1, holds the edit";
+        EXPECT_EQ(opened.Data[1], c.MarkedSets ? 2 : 0);
+        const TCharacterTile next = document.GetCharacterSet(2).TileAt(0);
+        EXPECT_EQ(next.Data[0], 0x00) << "the set after it is as it was";
+        EXPECT_EQ(next.Data[1], c.MarkedSets ? 3 : 0);
+        delete Studio.data();
+    }
+}
+
 // A paste reads the clipboard at the key: a block or picture there becomes the studio's block; with
 // none it can use (text, nothing) the block last copied, cut or read is pasted again.
 TEST_F(MainFormCharacterStudioTest, APasteWithoutAUsableClipboardPastesTheLastBlock)
