@@ -86,6 +86,7 @@ TCharacterStudioSourceLoss CharacterStudioSourceLoss(const TCharacterEditDocumen
 {
     const TCharacterDocument* source = ADocument.Source();
     if (source == nullptr || source->CharacterSetCount() == 0) return TCharacterStudioSourceLoss::cslCharacterModeLeft;
+    if (!ADocument.FollowsSourceNumbering()) return TCharacterStudioSourceLoss::cslSetsRenumbered;
     for (const TCharacterSelectionItem& item : ADocument.Selection())
         if (item.CharacterSetIndex >= source->CharacterSetCount()) return TCharacterStudioSourceLoss::cslSetDeleted;
     return TCharacterStudioSourceLoss::cslNone;
@@ -103,6 +104,11 @@ std::string CharacterStudioSourceLossMessage(TCharacterStudioSourceLoss ALoss, i
         return AppText("message.character_studio.character_mode_left",
                        "Nie mozna zastosowac zmian: ekran nie jest juz w trybie znakowym.\r\nZmiany pozostaja w "
                        "Studiu.");
+    case TCharacterStudioSourceLoss::cslSetsRenumbered:
+        return AppText("message.character_studio.sets_renumbered",
+                       "Nie mozna zastosowac zmian: zestawy znakow zostaly przenumerowane (na przyklad cofnieto "
+                       "usuniecie zestawu), wiec Studio Znakow nie wie, ktory zestaw edytuje.\r\nZmiany pozostaja "
+                       "w Studiu.");
     case TCharacterStudioSourceLoss::cslNone: break;
     }
     return {};

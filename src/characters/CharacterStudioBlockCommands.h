@@ -50,7 +50,7 @@ TCharacterStudioCommitResult CommitCharacterStudioChanges(TCharacterEditDocument
 std::string CharacterStudioConflictMessage(int AConflictCount);
 
 // Why the block's characters can no longer be written back, if they cannot.
-enum class TCharacterStudioSourceLoss : std::uint8_t { cslNone, cslSetDeleted, cslCharacterModeLeft };
+enum class TCharacterStudioSourceLoss : std::uint8_t { cslNone, cslSetDeleted, cslCharacterModeLeft, cslSetsRenumbered };
 // What the source document shows: a screen out of the character modes keeps no sets at all.
 TCharacterStudioSourceLoss CharacterStudioSourceLoss(const TCharacterEditDocument& ADocument);
 // The warning for a loss; empty for none.

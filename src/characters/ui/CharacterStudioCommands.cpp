@@ -186,8 +186,9 @@ bool TCharacterStudioEvents::CommitChanges()
 bool TCharacterStudioEvents::SourceLost() const
 {
     if (!FEditDocument) return false;
-    const TCharacterStudioSourceLoss loss =
-        FCharacterSetDeleted ? TCharacterStudioSourceLoss::cslSetDeleted : CharacterStudioSourceLoss(*FEditDocument);
+    TCharacterStudioSourceLoss loss = CharacterStudioSourceLoss(*FEditDocument);
+    if (loss == TCharacterStudioSourceLoss::cslSetsRenumbered && FCharacterSetDeleted)
+        loss = TCharacterStudioSourceLoss::cslSetDeleted;
     if (loss == TCharacterStudioSourceLoss::cslNone) return false;
     AppMessageDlg(CharacterStudioSourceLossMessage(loss, FCurrentCharacterSetIndex), TMsgDlgType::mtWarning,
                   {TMsgDlgBtn::mbOK});
@@ -196,8 +197,8 @@ bool TCharacterStudioEvents::SourceLost() const
 
 bool TCharacterStudioEvents::EditsSetOf(const TCharacterDocument* ADocument) const
 {
-    return !FCharacterSetDeleted && ADocument != nullptr && ADocument == FSourceDocument &&
-           (!FShowsSource || FShowsSource());
+    return FEditDocument != nullptr && ADocument != nullptr && ADocument == FSourceDocument &&
+           FEditDocument->FollowsSourceNumbering() && (!FShowsSource || FShowsSource());
 }
 
 bool TCharacterStudioEvents::EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const
@@ -207,14 +208,11 @@ bool TCharacterStudioEvents::EditsCharacterSet(const TCharacterDocument* ADocume
 
 void TCharacterStudioEvents::CharacterSetDeleted(int AIndex)
 {
-    if (FCurrentCharacterSetIndex == AIndex) {
-        FCharacterSetDeleted = true;
-        return;
-    }
-    if (FCurrentCharacterSetIndex < AIndex || !FEditDocument) return;
-    FEditDocument->FollowCharacterSetDeletion(AIndex);
+    if (!FEditDocument) return;
+    FCharacterSetDeleted = !FEditDocument->FollowCharacterSetDeletion(AIndex);
+    if (FCharacterSetDeleted) return;
     studio_commands::History(*this).FollowCharacterSetDeletion(AIndex);
-    FSafetyReport.CharacterSetIndex = --FCurrentCharacterSetIndex;
+    if (FCurrentCharacterSetIndex > AIndex) FSafetyReport.CharacterSetIndex = --FCurrentCharacterSetIndex;
     RefreshStudio();
 }
 

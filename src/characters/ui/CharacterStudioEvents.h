@@ -232,8 +232,8 @@ public:
     // Whether the set ASetIndex of ADocument, as the document shows it now, is this studio's set.
     bool EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const;
     // The set AIndex of the document the studio edits was just deleted. When it was the studio's
-    // set, a later set may take its number, so none is written; a studio on a later set follows
-    // it down one.
+    // set, a later set may take its number, so none is written while the deletion stands; a
+    // studio on a later set follows it down one.
     void CharacterSetDeleted(int AIndex);
     TRect OperationRect() const;
     TCharacterEditScope OperationScope() const;
@@ -335,6 +335,7 @@ public:
     std::int32_t FViewPanStartVert = 0;
     std::function<bool()> FOnPrepareCommit;
     std::function<bool()> FShowsSource;
+    // The block's set was deleted in the numbering its items count in (the warning names it).
     bool FCharacterSetDeleted = false;
     TCharacterStudioNotifyEvent FOnBeforeCommit;
     TCharacterStudioNotifyEvent FOnAfterCommit;

@@ -135,6 +135,16 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(ASet)).center());
         ASSERT_EQ(Preview->SelectedCharacterSetIndex(), ASet);
     }
+    // A new main window whose picture has ACount sets, the preview shown.
+    void RestartWithSets(int ACount)
+    {
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ShowPreview();
+        while (Form->Session().CharacterDocument().CharacterSetCount() < ACount)
+            SetMenu("CharacterPreviewNewSetMenuItem");
+    }
     void MainKey(Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
     {
         Form->activateWindow();
@@ -658,11 +668,7 @@ TEST_F(MainFormCharacterStudioTest, AStudioFollowsItsSetWhenAnEarlierSetIsDelete
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
-        Form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-        ShowPreview();
-        while (Form->Session().CharacterDocument().CharacterSetCount() < 4) SetMenu("CharacterPreviewNewSetMenuItem");
+        RestartWithSets(4);
         TCharacterDocument& document = Form->Session().CharacterDocument();
         if (c.MarkedSets)
             for (int set = 0; set < 4; ++set) document.GetCharacterSet(set).SetByte(1, static_cast<std::uint8_t>(set));
@@ -675,6 +681,7 @@ TEST_F(MainFormCharacterStudioTest, AStudioFollowsItsSetWhenAnEarlierSetIsDelete
         SetMenu("CharacterPreviewDeleteSetMenuItem");
         ASSERT_EQ(document.CharacterSetCount(), 3);
         if (c.LocalUndo) ClickStudio("CharacterStudioUndoButton");
+        EXPECT_TRUE(Events().FStatusBar->text().contains(QStringLiteral("| #1 "))) << "the status names the new number";
 
         ClickStudio("CharacterStudioOkButton");
         EXPECT_EQ(Messages, std::vector<std::string>{
@@ -687,6 +694,62 @@ TEST_F(MainFormCharacterStudioTest, AStudioFollowsItsSetWhenAnEarlierSetIsDelete
         const TCharacterTile next = document.GetCharacterSet(2).TileAt(0);
         EXPECT_EQ(next.Data[0], 0x00) << "the set after it is as it was";
         EXPECT_EQ(next.Data[1], c.MarkedSets ? 3 : 0);
+        delete Studio.data();
+    }
+}
+
+// After a deletion the studios follow, the sets can be numbered otherwise again: an undo puts the
+// old numbering back, a redo the new one. A studio writes only into its own set, and with four equal
+// sets no conflict would tell a wrong one.
+TEST_F(MainFormCharacterStudioTest, AStudioWritesOnlyIntoItsSetWhenTheDeletionIsUndoneOrRedone)
+{
+    const std::string renumbered =
+        "Nie mozna zastosowac zmian: zestawy znakow zostaly przenumerowane (na przyklad cofnieto usuniecie "
+        "zestawu), wiec Studio Znakow nie wie, ktory zestaw edytuje.\r\nZmiany pozostaja w Studiu.";
+    const auto undo = [this] { MainKey(Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [this] { MainKey(Qt::Key_Y, Qt::ControlModifier); };
+    const auto stroke = [this] {
+        WaitForGuard();
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(1, 0));
+        ASSERT_EQ(Image().GetPixel(1, 0), Form->Session().ActiveSlot());
+    };
+    struct TCase {
+        const char* Name;
+        // The studio's set when set 1 is deleted.
+        int StudioSet;
+        std::vector<std::function<void()>> Then;
+        // The set OK writes into; -1: none, the studio stays with its edit.
+        int Written;
+        std::vector<std::string> Said;
+    };
+    const TCase cases[] = {
+        {"its own set, the deletion undone", 1, {undo}, 1, {}},
+        {"a later set, the deletion undone", 2, {undo}, -1, {renumbered}},
+        {"a later set, the deletion undone and redone", 2, {undo, redo}, 1, {}},
+        {"a later set, then a stroke on the canvas", 2, {stroke}, 1, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RestartWithSets(4);
+        const TCharacterDocument& document = Form->Session().CharacterDocument();
+        ClickSet(c.StudioSet);
+        OpenStudio(0, 0);
+        ClickPixel(0, 0);
+        ClickSet(1);
+        SetMenu("CharacterPreviewDeleteSetMenuItem");
+        ASSERT_EQ(document.CharacterSetCount(), 3);
+        for (const std::function<void()>& step : c.Then) step();
+        const int steps = UndoCount();
+
+        Messages.clear();
+        ClickStudio("CharacterStudioOkButton");
+        EXPECT_EQ(Messages, c.Said);
+        // Set 0 holds the picture, the stroke's too.
+        for (int set = 1; set < document.CharacterSetCount(); ++set)
+            EXPECT_EQ(document.GetCharacterSet(set).TileAt(0).Data[0], set == c.Written ? 0x40 : 0x00) << set;
+        EXPECT_EQ(UndoCount(), steps + (c.Written >= 0 ? 1 : 0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(static_cast<bool>(Studio), c.Written < 0) << "a refused studio stays with its edit";
         delete Studio.data();
     }
 }
