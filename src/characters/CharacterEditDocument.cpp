@@ -71,6 +71,7 @@ TCharacterEditDocument::TCharacterEditDocument(TCharacterDocument* ASource, TAta
     if (!cedoc::IsCharacterMode(AGraphicsMode))
         throw EArgumentException(AppMessageText("Studio Znakow wymaga aktywnego trybu znakowego."));
     FSource = ASource;
+    FSetNumbering = ASource->SetNumbering();
     FGraphicsMode = AGraphicsMode;
     FTileWidth = CharacterCellWidth(AGraphicsMode);
     FTileHeight = CharacterCellHeight(AGraphicsMode);
@@ -605,6 +606,21 @@ int TCharacterEditDocument::Commit()
         ++written;
     }
     return written;
+}
+
+bool TCharacterEditDocument::FollowCharacterSetDeletion(int ADeletedIndex)
+{
+    for (const TCharacterSelectionItem& item : FSelection)
+        if (item.CharacterSetIndex == ADeletedIndex) return false;
+    orvik::FollowCharacterSetDeletion(FSelection, ADeletedIndex);
+    FSetNumbering = FSource->SetNumbering();
+    return true;
+}
+
+void FollowCharacterSetDeletion(TCharacterSelection& ASelection, int ADeletedIndex)
+{
+    for (TCharacterSelectionItem& item : ASelection)
+        if (item.CharacterSetIndex > ADeletedIndex) --item.CharacterSetIndex;
 }
 
 void AllocateCharacterSlots(const TCharacterDocument* ADocument, int ACharacterSetIndex, int AFirstSlot, int ACount,

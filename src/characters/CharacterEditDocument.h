@@ -34,6 +34,10 @@ struct TCharacterSelectionItem {
 using TCharacterSelection = std::vector<TCharacterSelectionItem>;
 using TCharacterTileArray = std::vector<TCharacterTile>;
 
+// The set ADeletedIndex was deleted and the sets after it moved down one: their items follow them.
+// Items of the deleted set itself keep their index.
+void FollowCharacterSetDeletion(TCharacterSelection& ASelection, int ADeletedIndex);
+
 enum class TCharacterEditScope : std::uint8_t { cesEachCharacter, cesWholeBlock };
 
 // A rectangle of logical pixel values, row by row. Empty CoverageBits covers every pixel.
@@ -80,6 +84,13 @@ public:
 
     // Returns how many changed characters the new selection drops.
     int Reconfigure(const TCharacterSelection& ASelection, int AColumns);
+    // Whether the items' set indices count in the numbering the source's sets are in now; when not
+    // (an undo or redo of a deletion), they may name other sets than they were chosen from.
+    bool FollowsSourceNumbering() const { return FSource->SetNumbering() == FSetNumbering; }
+    // The source's set ADeletedIndex has just been deleted: the items follow their sets into the
+    // new numbering (see the free function). False, and nothing changes, when an item was on the
+    // deleted set: its index keeps the old numbering.
+    bool FollowCharacterSetDeletion(int ADeletedIndex);
 
     TCharacterSelectionItem GetSelectionItem(int AIndex) const;
     TCharacterTile GetTile(int AIndex) const;
@@ -151,6 +162,7 @@ private:
     std::int32_t FRows = 1;
     std::int32_t FTileWidth = 8;
     std::int32_t FTileHeight = 8;
+    std::uint64_t FSetNumbering = 0;
 };
 
 // Slots of one set for ACount new characters: consecutive from AFirstSlot, or only free slots

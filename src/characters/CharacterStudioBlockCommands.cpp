@@ -82,6 +82,38 @@ std::string CharacterStudioConflictMessage(int AConflictCount)
                       {AConflictCount});
 }
 
+TCharacterStudioSourceLoss CharacterStudioSourceLoss(const TCharacterEditDocument& ADocument)
+{
+    const TCharacterDocument* source = ADocument.Source();
+    if (source == nullptr || source->CharacterSetCount() == 0) return TCharacterStudioSourceLoss::cslCharacterModeLeft;
+    if (!ADocument.FollowsSourceNumbering()) return TCharacterStudioSourceLoss::cslSetsRenumbered;
+    for (const TCharacterSelectionItem& item : ADocument.Selection())
+        if (item.CharacterSetIndex >= source->CharacterSetCount()) return TCharacterStudioSourceLoss::cslSetDeleted;
+    return TCharacterStudioSourceLoss::cslNone;
+}
+
+std::string CharacterStudioSourceLossMessage(TCharacterStudioSourceLoss ALoss, int ACharacterSetIndex)
+{
+    switch (ALoss) {
+    case TCharacterStudioSourceLoss::cslSetDeleted:
+        return AppTextFmt("message.character_studio.set_deleted",
+                          "Nie mozna zastosowac zmian: zestaw znakow %d, ktory edytuje Studio Znakow, zostal "
+                          "usuniety.\r\nZmiany pozostaja w Studiu.",
+                          {ACharacterSetIndex});
+    case TCharacterStudioSourceLoss::cslCharacterModeLeft:
+        return AppText("message.character_studio.character_mode_left",
+                       "Nie mozna zastosowac zmian: ekran nie jest juz w trybie znakowym.\r\nZmiany pozostaja w "
+                       "Studiu.");
+    case TCharacterStudioSourceLoss::cslSetsRenumbered:
+        return AppText("message.character_studio.sets_renumbered",
+                       "Nie mozna zastosowac zmian: zestawy znakow zostaly przenumerowane (na przyklad cofnieto "
+                       "usuniecie zestawu), wiec Studio Znakow nie wie, ktory zestaw edytuje.\r\nZmiany pozostaja "
+                       "w Studiu.");
+    case TCharacterStudioSourceLoss::cslNone: break;
+    }
+    return {};
+}
+
 int MoveCharacterBlockToSetCopy(TCharacterEditDocument& ADocument, int ACharacterSetIndex,
                                 const std::function<void()>& ABeforeWrite,
                                 const std::function<void(int ANewSet)>& AAfterMove)

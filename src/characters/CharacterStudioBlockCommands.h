@@ -7,6 +7,7 @@
 #include "characters/CharacterStudioSafety.h"
 #include "model/Geometry.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,6 +48,13 @@ struct TCharacterStudioCommitResult {
 TCharacterStudioCommitResult CommitCharacterStudioChanges(TCharacterEditDocument& ADocument,
                                                           const std::function<void()>& ABeforeWrite);
 std::string CharacterStudioConflictMessage(int AConflictCount);
+
+// Why the block's characters can no longer be written back, if they cannot.
+enum class TCharacterStudioSourceLoss : std::uint8_t { cslNone, cslSetDeleted, cslCharacterModeLeft, cslSetsRenumbered };
+// What the source document shows: a screen out of the character modes keeps no sets at all.
+TCharacterStudioSourceLoss CharacterStudioSourceLoss(const TCharacterEditDocument& ADocument);
+// The warning for a loss; empty for none.
+std::string CharacterStudioSourceLossMessage(TCharacterStudioSourceLoss ALoss, int ACharacterSetIndex);
 
 // Moves the block to a new, unshared copy of its set, keeping pending edits pending, and returns
 // the new set. AAfterMove runs once the move holds; when anything fails, AAfterMove included,

@@ -58,6 +58,14 @@ void TCharacterStudioHistory::Clear()
     FRedoStack.clear();
 }
 
+void TCharacterStudioHistory::FollowCharacterSetDeletion(int ADeletedIndex)
+{
+    if (FPendingState) orvik::FollowCharacterSetDeletion(FPendingState->FSelection, ADeletedIndex);
+    for (TStateList* list : {&FUndoStack, &FRedoStack})
+        for (const std::unique_ptr<TCharacterEditState>& state : *list)
+            orvik::FollowCharacterSetDeletion(state->FSelection, ADeletedIndex);
+}
+
 bool TCharacterStudioHistory::Step(TCharacterEditDocument& ADocument, TStateList& AFrom, TStateList& ATo)
 {
     if (AFrom.empty()) return false;

@@ -33,6 +33,8 @@ public:
     // Puts the document back as the open change found it; false when none was open.
     bool Cancel(TCharacterEditDocument& ADocument);
     void Clear();
+    // Every kept state follows the deletion of the source's set ADeletedIndex, as the document did.
+    void FollowCharacterSetDeletion(int ADeletedIndex);
 
     // Both close an open change first (undo only) and restore the document; false when the
     // list is empty.

@@ -55,6 +55,8 @@ public:
                 for (int x = 0; x < AGrid.Cols; ++x)
                     FInverse[Index(x, y, AGrid.Cols)] = (oldScreen.GetCell(x, y) & 0x80) != 0;
         }
+        // Every old set keeps its place.
+        Doc.KeepSetNumbering(AOld);
         Doc.SetGraphicsMode(AMode);
         Doc.SetColorRegisters(ARegisters);
         Doc.Screen().Resize(AGrid.Cols, AGrid.Rows);

@@ -7,6 +7,7 @@
 #include "platform/Hash.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace orvik {
@@ -311,6 +312,7 @@ void TCharacterDocument::Assign(const TCharacterDocument* ASource)
     FScreen = std::move(screen);
     FGraphicsMode = ASource->FGraphicsMode;
     FColorRegisters = ASource->FColorRegisters;
+    FSetNumbering = ASource->FSetNumbering;
 }
 
 void TCharacterDocument::ReplaceCharacterSets(const TCharacterDocument* ASource)
@@ -339,6 +341,9 @@ void TCharacterDocument::DeleteCharacterSet(int AIndex)
     if (CharacterSetCount() <= 1)
         throw Exception(AppMessageText("Nie mozna usunac ostatniego zestawu znakow. Mozna go wyczyscic."));
     FCharacterSets.erase(FCharacterSets.begin() + AIndex);
+    // Numberings are told apart across documents too: copies of one document go separate ways.
+    static std::atomic<std::uint64_t> lastNumbering{0};
+    FSetNumbering = ++lastNumbering;
     for (int line = 0; line < FScreen.Height(); ++line) {
         const int used = FScreen.GetLineCharacterSet(line);
         if (used == AIndex)

@@ -144,6 +144,12 @@ public:
     void SetGraphicsMode(TAtariGraphicsMode AValue) { FGraphicsMode = AValue; }
     const TAtariColorRegisters& ColorRegisters() const { return FColorRegisters; }
     void SetColorRegisters(const TAtariColorRegisters& AValue) { FColorRegisters = AValue; }
+    // The numbering the sets are in: a deletion, which moves the later sets down one, starts a new
+    // one (0 before any). Assign copies it, so a document put back from a copy, as an undo does, is
+    // in the copy's numbering again.
+    std::uint64_t SetNumbering() const { return FSetNumbering; }
+    // For a document built afresh with its sets where AOther has them.
+    void KeepSetNumbering(const TCharacterDocument& AOther) { FSetNumbering = AOther.FSetNumbering; }
 
 private:
     using TSetList = std::vector<std::unique_ptr<TCharacterSet>>;
@@ -154,6 +160,7 @@ private:
     TSetList FCharacterSets;
     TAtariGraphicsMode FGraphicsMode;
     TAtariColorRegisters FColorRegisters;
+    std::uint64_t FSetNumbering = 0;
 };
 
 } // namespace orvik

@@ -41,7 +41,7 @@ bool SameMask(const TMaskLayer& A, const TMaskLayer& B)
 bool SameCharacterDocument(const TCharacterDocument& A, const TCharacterDocument& B)
 {
     if (A.GraphicsMode() != B.GraphicsMode() || !(A.ColorRegisters() == B.ColorRegisters()) ||
-        A.CharacterSetCount() != B.CharacterSetCount())
+        A.CharacterSetCount() != B.CharacterSetCount() || A.SetNumbering() != B.SetNumbering())
         return false;
     for (int i = 0; i < A.CharacterSetCount(); ++i) {
         const TCharacterSet& a = A.GetCharacterSet(i);

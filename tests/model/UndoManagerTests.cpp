@@ -339,6 +339,7 @@ TEST(UndoManager, ChangedContentIsNeverShared)
         {"image", [](TLive& l) { l.Image.SetPixel(2, 2, 1); }},
         {"mask", [](TLive& l) { l.Mask.SetBit(2, 2, true); }},
         {"character set source", [](TLive& l) { l.Characters.GetCharacterSet(0).SetSourceFileName("a.fnt"); }},
+        {"character set numbering", [](TLive& l) { l.Characters.AddCharacterSet(); l.Characters.DeleteCharacterSet(1); }},
         {"DLI enabled", [](TLive& l) { l.Dli.GetEntry(0).Enabled = false; }},
         {"PMG byte", [](TLive& l) { l.Pmg.SetMissileLineByte(3, 1); }},
         {"tile cell", [](TLive& l) { l.Tiles.GetTileSet(0).GetTile(0).SetCell(0, 0, TCharacterCellRef::Create(0, 1, false)); }},

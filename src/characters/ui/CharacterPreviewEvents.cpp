@@ -1,5 +1,7 @@
 #include "characters/ui/CharacterPreviewEvents.h"
 
+#include "characters/ui/CharacterStudioEvents.h"
+#include "characters/ui/CharacterStudioForm.h"
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
 #include "model/files/CharacterFileSet.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleHints>
 #include <QTimer>
 #include <QTreeWidget>
@@ -26,6 +29,8 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -988,12 +993,29 @@ void TCharacterPreviewEvents::DeleteSelectedCharacterSet()
     const TCharacterScreen& screen = FDocument->Screen();
     for (int row = 0; row < screen.Height(); ++row)
         if (screen.GetLineCharacterSet(row) == index) ++rows;
-    if (AppMessageDlgFmt("message.charset.delete_set",
-                         "Usunac zestaw %d? Linie korzystajace z tego zestawu: %d. Zostana przypisane do zestawu 0.",
-                         {index, rows}, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes)
-        return;
+    // The studios are owned by the grid's scroll box (EditSelectedCharacter). Those on the sets
+    // this document shows follow the renumbering.
+    std::vector<QPointer<TCharacterStudioForm>> studios;
+    bool studioOnTheSet = false;
+    if (FC.ScrollBox != nullptr)
+        for (TCharacterStudioForm* studio : FC.ScrollBox->findChildren<TCharacterStudioForm*>())
+            if (studio->Events() != nullptr && studio->Events()->EditsSetOf(FDocument)) {
+                studios.emplace_back(studio);
+                studioOnTheSet = studioOnTheSet || studio->Events()->EditsCharacterSet(FDocument, index);
+            }
+    std::string question =
+        AppTextFmt("message.charset.delete_set",
+                   "Usunac zestaw %d? Linie korzystajace z tego zestawu: %d. Zostana przypisane do zestawu 0.",
+                   {index, rows});
+    if (studioOnTheSet)
+        question += "\r\n" + AppText("message.charset.delete_set_studio",
+                                      "Ten zestaw edytuje otwarte Studio Znakow; jego zmian nie bedzie mozna "
+                                      "zastosowac.");
+    if (AppMessageDlg(question, TMsgDlgType::mtConfirmation, mbYesNo) != mrYes) return;
     CallBeforeChange();
     FDocument->DeleteCharacterSet(index);
+    for (const QPointer<TCharacterStudioForm>& studio : studios)
+        if (studio && studio->Events() != nullptr) studio->Events()->CharacterSetDeleted(index);
     AfterSetsChanged(std::min(index, FDocument->CharacterSetCount() - 1));
 }
 

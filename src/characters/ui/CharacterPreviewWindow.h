@@ -69,6 +69,8 @@ struct TCharacterStudioOpenRequest {
     // set): puts back into the document what the studio was opened on, when the owner has shown
     // something else in it since. False stops the write and the edits stay; the owner told why.
     std::function<bool()> OnPrepareCommit;
+    // True while the document shows what the studio was opened on; unset: always.
+    std::function<bool()> ShowsSource;
     // Right before the studio writes into the document.
     std::function<void()> OnBeforeCommit;
     // Right after.

@@ -165,7 +165,7 @@ bool TCharacterStudioEvents::CommitChanges()
 {
     FLastCommittedChanges.clear();
     if (!FEditDocument) return false;
-    if (FEditDocument->HasChanges() && FOnPrepareCommit && !FOnPrepareCommit()) return false;
+    if (FEditDocument->HasChanges() && ((FOnPrepareCommit && !FOnPrepareCommit()) || SourceLost())) return false;
     const TCharacterStudioCommitResult result = CommitCharacterStudioChanges(*FEditDocument, [this] {
         if (FOnBeforeCommit) FOnBeforeCommit(*this);
     });
@@ -181,6 +181,39 @@ bool TCharacterStudioEvents::CommitChanges()
     if (FOnAfterCommit) FOnAfterCommit(*this);
     RefreshStudio();
     return true;
+}
+
+bool TCharacterStudioEvents::SourceLost() const
+{
+    if (!FEditDocument) return false;
+    TCharacterStudioSourceLoss loss = CharacterStudioSourceLoss(*FEditDocument);
+    if (loss == TCharacterStudioSourceLoss::cslSetsRenumbered && FCharacterSetDeleted)
+        loss = TCharacterStudioSourceLoss::cslSetDeleted;
+    if (loss == TCharacterStudioSourceLoss::cslNone) return false;
+    AppMessageDlg(CharacterStudioSourceLossMessage(loss, FCurrentCharacterSetIndex), TMsgDlgType::mtWarning,
+                  {TMsgDlgBtn::mbOK});
+    return true;
+}
+
+bool TCharacterStudioEvents::EditsSetOf(const TCharacterDocument* ADocument) const
+{
+    return FEditDocument != nullptr && ADocument != nullptr && ADocument == FSourceDocument &&
+           FEditDocument->FollowsSourceNumbering() && (!FShowsSource || FShowsSource());
+}
+
+bool TCharacterStudioEvents::EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const
+{
+    return EditsSetOf(ADocument) && FCurrentCharacterSetIndex == ASetIndex;
+}
+
+void TCharacterStudioEvents::CharacterSetDeleted(int AIndex)
+{
+    if (!FEditDocument) return;
+    FCharacterSetDeleted = !FEditDocument->FollowCharacterSetDeletion(AIndex);
+    if (FCharacterSetDeleted) return;
+    studio_commands::History(*this).FollowCharacterSetDeletion(AIndex);
+    if (FCurrentCharacterSetIndex > AIndex) FSafetyReport.CharacterSetIndex = --FCurrentCharacterSetIndex;
+    RefreshStudio();
 }
 
 TRect TCharacterStudioEvents::OperationRect() const
@@ -238,12 +271,14 @@ void TCharacterStudioEvents::BeginPastePreview()
     std::unique_ptr<TCharacterPixelBlock> block;
     TCharacterBlockExchangeInfo info;
     const std::array<TColor, 4> colors = ModeColors();
-    // What the clipboard holds now, never a block read at an earlier paste.
-    if (!PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), colors, FEditDocument->GraphicsMode(),
-                                          FProportionalPixels, block, info) ||
-        !block)
+    // A block or picture on the clipboard is read at the key; with none there the block last copied,
+    // cut or read stays for the paste. A picture too large raises before the old block is touched.
+    if (PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), colors, FEditDocument->GraphicsMode(),
+                                         FProportionalPixels, block, info) &&
+        block)
+        CharacterStudioClipboardBlock() = std::move(block);
+    if (!CharacterStudioClipboardBlock())
         throw EArgumentException(AppMessageText("Schowek nie zawiera bloku znakow ani obrazu."));
-    CharacterStudioClipboardBlock() = std::move(block);
     TPoint position;
     if (FHasPixelSelection && !FPixelSelectionRect.IsEmpty()) {
         position = {FPixelSelectionRect.Left, FPixelSelectionRect.Top};

@@ -280,7 +280,7 @@ TCharacterStudioEvents::TCharacterStudioEvents(const TCharacterStudioSetup& ASet
       FIconColorMode(ASetup.IconColorMode), FIconColor(ASetup.IconColor), FToolButtons(ASetup.Controls.ToolButtons),
       FFilledRectangleButton(ASetup.Controls.FilledRectangleButton),
       FFilledEllipseButton(ASetup.Controls.FilledEllipseButton), FOperationButtons(ASetup.Controls.OperationButtons),
-      FOnPrepareCommit(ASetup.OnPrepareCommit), FOnBeforeCommit(ASetup.OnBeforeCommit),
+      FOnPrepareCommit(ASetup.OnPrepareCommit), FShowsSource(ASetup.ShowsSource), FOnBeforeCommit(ASetup.OnBeforeCommit),
       FOnAfterCommit(ASetup.OnAfterCommit),
       FShortcutPressState(std::make_unique<TShortcutPressState>())
 {

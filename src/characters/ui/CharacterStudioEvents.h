@@ -112,8 +112,9 @@ struct TCharacterStudioSetup {
     TIconColorMode IconColorMode = TIconColorMode::icmOriginal;
     TColor IconColor = 0xFFFFFF;
     TColor KeyboardCursorColor = 0xFFFFFF;
-    // See TCharacterStudioOpenRequest::OnPrepareCommit.
+    // See TCharacterStudioOpenRequest::OnPrepareCommit and ShowsSource.
     std::function<bool()> OnPrepareCommit;
+    std::function<bool()> ShowsSource;
     TCharacterStudioNotifyEvent OnBeforeCommit;
     TCharacterStudioNotifyEvent OnAfterCommit;
     TCharacterStudioControls Controls;
@@ -223,6 +224,17 @@ public:
     void RedoLocal();
     void UpdateHistoryButtons();
     bool CommitChanges();
+    // True, after a warning that says why, when the block's set or the screen's character mode is
+    // gone: nothing can be written and the edits stay.
+    bool SourceLost() const;
+    // Whether the studio's set is one of ADocument's sets as the document shows them now.
+    bool EditsSetOf(const TCharacterDocument* ADocument) const;
+    // Whether the set ASetIndex of ADocument, as the document shows it now, is this studio's set.
+    bool EditsCharacterSet(const TCharacterDocument* ADocument, int ASetIndex) const;
+    // The set AIndex of the document the studio edits was just deleted. When it was the studio's
+    // set, a later set may take its number, so none is written while the deletion stands; a
+    // studio on a later set follows it down one.
+    void CharacterSetDeleted(int AIndex);
     TRect OperationRect() const;
     TCharacterEditScope OperationScope() const;
     void ExecuteOperation(int ANumber);
@@ -322,6 +334,9 @@ public:
     std::int32_t FViewPanStartHorz = 0;
     std::int32_t FViewPanStartVert = 0;
     std::function<bool()> FOnPrepareCommit;
+    std::function<bool()> FShowsSource;
+    // The block's set was deleted in the numbering its items count in (the warning names it).
+    bool FCharacterSetDeleted = false;
     TCharacterStudioNotifyEvent FOnBeforeCommit;
     TCharacterStudioNotifyEvent FOnAfterCommit;
     std::vector<std::unique_ptr<TCharacterEditState>> FUndoStack;

@@ -560,6 +560,7 @@ bool ShowCharacterStudio(const TCharacterStudioOpenRequest& ARequest)
         setup.ProportionalPixels = ARequest.ProportionalPixels;
         setup.IconAtlas = atlas.get();
         setup.OnPrepareCommit = ARequest.OnPrepareCommit;
+        setup.ShowsSource = ARequest.ShowsSource;
         if (ARequest.OnBeforeCommit)
             setup.OnBeforeCommit = [before = ARequest.OnBeforeCommit](TCharacterStudioEvents&) { before(); };
         if (ARequest.OnAfterCommit)

@@ -530,7 +530,7 @@ void TCharacterStudioEvents::ShowSafetyPopup(QWidget* AAnchor)
 void TCharacterStudioEvents::EditCharacterSetCopy()
 {
     if (!FEditDocument || FEditDocument->SelectionCount() == 0) return;
-    if (FOnPrepareCommit && !FOnPrepareCommit()) return;
+    if ((FOnPrepareCommit && !FOnPrepareCommit()) || SourceLost()) return;
     MoveCharacterBlockToSetCopy(
         *FEditDocument, FCurrentCharacterSetIndex,
         [this] {

@@ -259,8 +259,10 @@ void TMainForm::CreateCharacterPreviewCoordinator()
         events.ShowCharacterStudio = [this](const TCharacterStudioOpenRequest& ARequest) {
             TCharacterStudioOpenRequest request = ARequest;
             // The live character document follows the active screen; the studio writes into its own.
-            request.OnPrepareCommit = [this, screen = FSession->ActiveScreenContext().ActiveScreenId()] {
-                return BringUpCharacterStudioScreen(screen);
+            const std::uint32_t screen = FSession->ActiveScreenContext().ActiveScreenId();
+            request.OnPrepareCommit = [this, screen] { return BringUpCharacterStudioScreen(screen); };
+            request.ShowsSource = [this, screen] {
+                return screen == 0 || FSession->ActiveScreenContext().ActiveScreenId() == screen;
             };
             OpenCharacterStudio(request, [this](QWidget& AStudio) { FWindowCoordinator->HandKeysOn(AStudio); });
         };

@@ -1,5 +1,6 @@
 #include "characters/ui/CharacterBlockClipboard.h"
 #include "platform/Errors.h"
+#include "support/ForeignPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,43 @@ TEST(CharacterBlockClipboardQt, PicturesOfOtherProgramsPasteAndOversizedOnesAreR
     QApplication::clipboard()->clear();
     EXPECT_FALSE(PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), Colors, TAtariGraphicsMode::agmHiresChar,
                                                   false, pasted, info));
+}
+
+// Another program's picture arrives encoded: its size is judged from its header, so a picture Qt
+// would refuse to decode is still too large rather than no picture; a small one is decoded.
+TEST(CharacterBlockClipboardQt, AnEncodedPictureIsMeasuredBeforeItIsDecoded)
+{
+    struct TCase {
+        const char* Name;
+        int Width;
+        int Height;
+        std::vector<std::uint8_t> Pixels; // empty: too large
+    };
+    const TCase cases[] = {
+        {"small", 2, 1, {1, 2}},
+        {"too large", 2000, 2000, {}},
+        {"too large for Qt to decode", 8000, 8000, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QApplication::clipboard()->setMimeData(new test::TForeignPictureData(
+            test::EncodedRgbPng(c.Width, c.Height, [](int AX, int) { return AX == 0 ? qRgb(250, 250, 250) : qRgb(190, 10, 10); })));
+        std::unique_ptr<TCharacterPixelBlock> pasted;
+        TCharacterBlockExchangeInfo info;
+        if (c.Pixels.empty()) {
+            try {
+                PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), Colors, TAtariGraphicsMode::agmFiveColorChar,
+                                                 true, pasted, info);
+                ADD_FAILURE() << "no error";
+            } catch (const EArgumentException& e) {
+                EXPECT_STREQ(e.what(), "Bitmapa w schowku jest zbyt duza.");
+            }
+            continue;
+        }
+        ASSERT_TRUE(PasteCharacterBlockFromClipboard(QtCharacterBlockClipboard(), Colors,
+                                                     TAtariGraphicsMode::agmFiveColorChar, true, pasted, info));
+        EXPECT_EQ(pasted->Pixels, c.Pixels);
+    }
 }
 
 } // namespace

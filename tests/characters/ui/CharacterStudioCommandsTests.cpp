@@ -298,8 +298,8 @@ TEST_F(CharacterStudioCommands, TheSystemClipboardCarriesBlocksAndForeignPicture
     EXPECT_EQ(Edit->PixelAt(0, 0), 2);
 }
 
-// Text on the clipboard is no block: Ctrl+V and the paste button say so, and nothing changes, also
-// when a picture was pasted before.
+// Text on the clipboard and no block copied or read before: Ctrl+V and the paste button say so, and
+// nothing changes.
 TEST_F(CharacterStudioCommands, PastingTextAloneSaysSoAndChangesNothing)
 {
     // The keys as the program binds them.
@@ -318,26 +318,15 @@ TEST_F(CharacterStudioCommands, PastingTextAloneSaysSoAndChangesNothing)
         },
         [this] { Click("CharacterStudioPasteButton"); },
     };
-    for (const bool pictureBefore : {false, true}) {
-        for (const auto& paste : pastes) {
-            CharacterStudioClipboardBlock().reset();
-            if (pictureBefore) {
-                QImage picture(2, 1, QImage::Format_RGB32);
-                picture.fill(Qt::white);
-                QGuiApplication::clipboard()->setImage(picture);
-                Click("CharacterStudioPasteButton");
-                ASSERT_TRUE(Events->FPastePreviewActive);
-                Events->CancelPastePreview();
-            }
-            QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
-            Messages.clear();
-            paste();
-            EXPECT_EQ(Messages, std::vector<std::string>{"Schowek nie zawiera bloku znakow ani obrazu."})
-                << "picture before: " << pictureBefore;
-            EXPECT_FALSE(Events->FPastePreviewActive) << "picture before: " << pictureBefore;
-            EXPECT_EQ(Events->FUndoStack.size(), steps);
-            EXPECT_EQ(Edit->PixelAt(0, 0), 2);
-        }
+    for (const auto& paste : pastes) {
+        CharacterStudioClipboardBlock().reset();
+        QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
+        Messages.clear();
+        paste();
+        EXPECT_EQ(Messages, std::vector<std::string>{"Schowek nie zawiera bloku znakow ani obrazu."});
+        EXPECT_FALSE(Events->FPastePreviewActive);
+        EXPECT_EQ(Events->FUndoStack.size(), steps);
+        EXPECT_EQ(Edit->PixelAt(0, 0), 2);
     }
     EXPECT_TRUE(Calls.empty()) << "the character set was not written";
 }

@@ -18,10 +18,13 @@
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/TilePreviewWindow.h"
+#include "support/ForeignPicture.h"
 #include "support/ModalAnswer.h"
+#include "support/ReportedErrors.h"
 #include "texttool/TextPlacementSession.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -32,7 +35,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeWidget>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -73,6 +78,7 @@ protected:
     // Characters AFirst..ALast dragged in the grid, then a double click on AFirst opens the studio.
     void OpenStudio(int AFirst, int ALast)
     {
+        const QList<TCharacterStudioForm*> before = Preview->ContentControl()->findChildren<TCharacterStudioForm*>();
         QTest::mousePress(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
         QTest::mouseMove(Grid(), CellCentre(ALast));
         QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(ALast));
@@ -81,7 +87,9 @@ protected:
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Grid(), &dbl);
         QTest::mouseRelease(Grid(), Qt::LeftButton, Qt::NoModifier, CellCentre(AFirst));
-        Studio = Preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+        Studio = nullptr;
+        for (TCharacterStudioForm* form : Preview->ContentControl()->findChildren<TCharacterStudioForm*>())
+            if (!before.contains(form)) Studio = form;
         ASSERT_NE(Studio, nullptr);
         ASSERT_TRUE(Studio->isVisible());
     }
@@ -111,6 +119,31 @@ protected:
             context.Project().DuplicateScreen(context.Project().FindScreenById(context.ActiveScreenId()), "B").Id();
         Form->ScreenFeature()->OpenScreen(copy);
         return copy;
+    }
+    // A command of the set list's context menu.
+    void SetMenu(const char* AItem)
+    {
+        auto* item = Preview->Form()->findChild<QAction*>(QString::fromLatin1(AItem));
+        ASSERT_NE(item, nullptr) << AItem;
+        item->trigger();
+    }
+    void ClickSet(int ASet)
+    {
+        auto* list = Preview->ContentControl()->findChild<QTreeWidget*>("CharacterPreviewListView");
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(ASet, list->topLevelItemCount());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(ASet)).center());
+        ASSERT_EQ(Preview->SelectedCharacterSetIndex(), ASet);
+    }
+    // A new main window whose picture has ACount sets, the preview shown.
+    void RestartWithSets(int ACount)
+    {
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ShowPreview();
+        while (Form->Session().CharacterDocument().CharacterSetCount() < ACount)
+            SetMenu("CharacterPreviewNewSetMenuItem");
     }
     void MainKey(Qt::Key AKey, Qt::KeyboardModifiers AModifiers)
     {
@@ -490,6 +523,294 @@ TEST_F(MainFormCharacterStudioTest, AClipboardBlockWithANegativeLayoutPastesInto
     EXPECT_EQ(edit.PixelAt(4, 4), 3);
     EXPECT_EQ(edit.PixelAt(5, 4), 1);
     EXPECT_TRUE(Messages.empty());
+}
+
+// The set a studio edits deleted, or its screen taken out of the character modes: OK, or moving the
+// block to a copy of its set, says so and keeps the studio with its edits, and nothing is written. The deletion's question names the studio.
+TEST_F(MainFormCharacterStudioTest, OkAfterTheStudiosSetOrCharacterModeIsGoneSaysSoAndKeepsTheEdits)
+{
+    const std::string studioLine = "\r\nTen zestaw edytuje otwarte Studio Znakow; jego zmian nie bedzie mozna zastosowac.";
+    const std::string deleteQuestion = "Usunac zestaw 1? Linie korzystajace z tego zestawu: 0. Zostana przypisane do zestawu 0.";
+    const std::string setDeleted =
+        "Nie mozna zastosowac zmian: zestaw znakow 1, ktory edytuje Studio Znakow, zostal usuniety.\r\nZmiany pozostaja "
+        "w Studiu.";
+    const std::string modeLeft =
+        "Nie mozna zastosowac zmian: ekran nie jest juz w trybie znakowym.\r\nZmiany pozostaja w Studiu.";
+    const auto deleteSetOne = [this] {
+        ClickSet(1);
+        SetMenu("CharacterPreviewDeleteSetMenuItem");
+    };
+    const auto leaveTheCharacterModes = [this] {
+        Answer = [](QWidget& APopup) {
+            QTest::mouseClick(APopup.findChild<QPushButton*>("GraphicsMode1Button"), Qt::LeftButton);
+            QTest::mouseClick(APopup.findChild<QPushButton*>("GraphicsModeApplyButton"), Qt::LeftButton);
+        };
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibGraphicsMode), Qt::RightButton);
+        Answer = {};
+        ASSERT_EQ(Form->Session().GraphicsMode(), TAtariGraphicsMode::agmMonoHires);
+    };
+    struct TCase {
+        const char* Name;
+        int Sets;
+        std::function<void()> Remove;
+        std::vector<std::string> Asked;
+        std::string Said;
+    };
+    const TCase cases[] = {
+        {"the last set deleted", 2, deleteSetOne, {deleteQuestion + studioLine}, setDeleted},
+        // Set 2 takes the number 1 and must not receive the edit.
+        {"a set before another deleted", 3, deleteSetOne, {deleteQuestion + studioLine}, setDeleted},
+        {"the screen out of the character modes", 2, leaveTheCharacterModes, {}, modeLeft},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        ShowPreview();
+        while (Form->Session().CharacterDocument().CharacterSetCount() < c.Sets)
+            SetMenu("CharacterPreviewNewSetMenuItem");
+        ClickSet(1);
+        OpenStudio(0, 0);
+        ClickPixel(0, 0);
+        const TCharacterTile last = Form->Session().CharacterDocument().GetCharacterSet(c.Sets - 1).TileAt(0);
+        const int steps = UndoCount();
+        Messages.clear();
+        c.Remove();
+        EXPECT_EQ(Messages, c.Asked);
+        const int stepsBeforeOk = UndoCount();
+        ASSERT_GT(stepsBeforeOk, steps) << "the removal is a step of its own";
+
+        // Both ways a studio writes: moving the block to a copy of its set, and OK.
+        const std::function<void()> writes[] = {
+            [this] {
+                Answer = [](QWidget& APopup) {
+                    QTest::mouseClick(APopup.findChild<QPushButton*>("CharacterStudioSafetyEditCopyButton"),
+                                      Qt::LeftButton);
+                };
+                ClickStudio("CharacterStudioSafetyButton");
+                Answer = {};
+            },
+            [this] { ClickStudio("CharacterStudioOkButton"); },
+        };
+        for (const std::function<void()>& write : writes) {
+            test::TReportedErrors errors;
+            Messages.clear();
+            write();
+            EXPECT_EQ(Messages, std::vector<std::string>{c.Said});
+            EXPECT_TRUE(errors.Reports.empty()) << errors.Reports.front().second;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(Studio && Studio->isVisible()) << "the studio stays";
+            EXPECT_TRUE(Studio->EditDocument()->HasChanges());
+            EXPECT_EQ(UndoCount(), stepsBeforeOk) << "nothing written";
+        }
+        if (c.Sets == 3) {
+            EXPECT_TRUE(Form->Session().CharacterDocument().GetCharacterSet(1).TileAt(0).Equals(last))
+                << "the set that took the number is as it was";
+        }
+        delete Studio.data();
+    }
+}
+
+// Only a studio that edits the deleted set is named: not one on another set, nor one on the same set
+// number of another screen; those still apply their edits.
+TEST_F(MainFormCharacterStudioTest, DeletingASetNamesOnlyTheStudiosOfThatSet)
+{
+    const std::string question = "Usunac zestaw 1? Linie korzystajace z tego zestawu: 0. Zostana przypisane do zestawu 0.";
+    ShowPreview();
+    SetMenu("CharacterPreviewNewSetMenuItem");
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    const std::uint32_t first = context.ActiveScreenId();
+    const std::uint32_t copy = OpenACopyOfTheScreen();
+    ClickSet(1);
+    OpenStudio(0, 0);
+    QPointer<TCharacterStudioForm> otherScreen = Studio;
+    ClickPixel(0, 0);
+    Form->ScreenFeature()->OpenScreen(first);
+    ClickSet(0);
+    OpenStudio(3, 3);
+    ClickPixel(0, 0);
+
+    Messages.clear();
+    ClickSet(1);
+    SetMenu("CharacterPreviewDeleteSetMenuItem");
+    EXPECT_EQ(Messages, std::vector<std::string>{question});
+    ASSERT_EQ(Form->Session().CharacterDocument().CharacterSetCount(), 1);
+
+    Messages.clear();
+    ClickStudio("CharacterStudioApplyButton");
+    EXPECT_FALSE(Studio->EditDocument()->HasChanges());
+    EXPECT_EQ(Source(3).Data[0], 0x40);
+    Studio = otherScreen;
+    ClickStudio("CharacterStudioApplyButton");
+    EXPECT_FALSE(Studio->EditDocument()->HasChanges());
+    EXPECT_EQ(context.ActiveScreenId(), copy);
+    EXPECT_EQ(Form->Session().CharacterDocument().GetCharacterSet(1).TileAt(0).Data[0], 0x40);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+    delete otherScreen.data();
+}
+
+// A set deleted before the studio's: the sets after it move down one and the studio follows its
+// own, its local history included, so OK writes there, and not into the set that took its number.
+TEST_F(MainFormCharacterStudioTest, AStudioFollowsItsSetWhenAnEarlierSetIsDeleted)
+{
+    struct TCase {
+        const char* Name;
+        // Each set's character 0 holds its number in its second row; otherwise the sets are equal.
+        bool MarkedSets;
+        // Two pixels drawn, the second undone in the studio after the deletion.
+        bool LocalUndo;
+    };
+    const TCase cases[] = {
+        {"equal sets", false, false},
+        {"marked sets", true, false},
+        {"a local undo after the deletion", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RestartWithSets(4);
+        TCharacterDocument& document = Form->Session().CharacterDocument();
+        if (c.MarkedSets)
+            for (int set = 0; set < 4; ++set) document.GetCharacterSet(set).SetByte(1, static_cast<std::uint8_t>(set));
+        ClickSet(2);
+        OpenStudio(0, 0);
+        ClickPixel(0, 0);
+        if (c.LocalUndo) ClickPixel(1, 0);
+        Messages.clear();
+        ClickSet(1);
+        SetMenu("CharacterPreviewDeleteSetMenuItem");
+        ASSERT_EQ(document.CharacterSetCount(), 3);
+        if (c.LocalUndo) ClickStudio("CharacterStudioUndoButton");
+        EXPECT_TRUE(Events().FStatusBar->text().contains(QStringLiteral("| #1 "))) << "the status names the new number";
+
+        ClickStudio("CharacterStudioOkButton");
+        EXPECT_EQ(Messages, std::vector<std::string>{
+                                "Usunac zestaw 1? Linie korzystajace z tego zestawu: 0. Zostana przypisane do zestawu 0."});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(Studio) << "OK wrote and closed the studio";
+        const TCharacterTile opened = document.GetCharacterSet(1).TileAt(0);
+        EXPECT_EQ(opened.Data[0], 0x40) << "the studio's set, now set 1, holds the edit";
+        EXPECT_EQ(opened.Data[1], c.MarkedSets ? 2 : 0);
+        const TCharacterTile next = document.GetCharacterSet(2).TileAt(0);
+        EXPECT_EQ(next.Data[0], 0x00) << "the set after it is as it was";
+        EXPECT_EQ(next.Data[1], c.MarkedSets ? 3 : 0);
+        delete Studio.data();
+    }
+}
+
+// After a deletion the studios follow, the sets can be numbered otherwise again: an undo puts the
+// old numbering back, a redo the new one. A studio writes only into its own set, and with four equal
+// sets no conflict would tell a wrong one.
+TEST_F(MainFormCharacterStudioTest, AStudioWritesOnlyIntoItsSetWhenTheDeletionIsUndoneOrRedone)
+{
+    const std::string renumbered =
+        "Nie mozna zastosowac zmian: zestawy znakow zostaly przenumerowane (na przyklad cofnieto usuniecie "
+        "zestawu), wiec Studio Znakow nie wie, ktory zestaw edytuje.\r\nZmiany pozostaja w Studiu.";
+    const auto undo = [this] { MainKey(Qt::Key_Z, Qt::ControlModifier); };
+    const auto redo = [this] { MainKey(Qt::Key_Y, Qt::ControlModifier); };
+    const auto stroke = [this] {
+        WaitForGuard();
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(1, 0));
+        ASSERT_EQ(Image().GetPixel(1, 0), Form->Session().ActiveSlot());
+    };
+    struct TCase {
+        const char* Name;
+        // The studio's set when set 1 is deleted.
+        int StudioSet;
+        std::vector<std::function<void()>> Then;
+        // The set OK writes into; -1: none, the studio stays with its edit.
+        int Written;
+        std::vector<std::string> Said;
+    };
+    const TCase cases[] = {
+        {"its own set, the deletion undone", 1, {undo}, 1, {}},
+        {"a later set, the deletion undone", 2, {undo}, -1, {renumbered}},
+        {"a later set, the deletion undone and redone", 2, {undo, redo}, 1, {}},
+        {"a later set, then a stroke on the canvas", 2, {stroke}, 1, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RestartWithSets(4);
+        const TCharacterDocument& document = Form->Session().CharacterDocument();
+        ClickSet(c.StudioSet);
+        OpenStudio(0, 0);
+        ClickPixel(0, 0);
+        ClickSet(1);
+        SetMenu("CharacterPreviewDeleteSetMenuItem");
+        ASSERT_EQ(document.CharacterSetCount(), 3);
+        for (const std::function<void()>& step : c.Then) step();
+        const int steps = UndoCount();
+
+        Messages.clear();
+        ClickStudio("CharacterStudioOkButton");
+        EXPECT_EQ(Messages, c.Said);
+        // Set 0 holds the picture, the stroke's too.
+        for (int set = 1; set < document.CharacterSetCount(); ++set)
+            EXPECT_EQ(document.GetCharacterSet(set).TileAt(0).Data[0], set == c.Written ? 0x40 : 0x00) << set;
+        EXPECT_EQ(UndoCount(), steps + (c.Written >= 0 ? 1 : 0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(static_cast<bool>(Studio), c.Written < 0) << "a refused studio stays with its edit";
+        delete Studio.data();
+    }
+}
+
+// A paste reads the clipboard at the key: a block or picture there becomes the studio's block; with
+// none it can use (text, nothing) the block last copied, cut or read is pasted again.
+TEST_F(MainFormCharacterStudioTest, APasteWithoutAUsableClipboardPastesTheLastBlock)
+{
+    ShowPreview();
+    OpenStudio(0, 1);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioCopyButton");
+    const std::array<TColor, 4> colors = Events().ModeColors();
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.fill(QColor(ColorRed(colors[3]), ColorGreen(colors[3]), ColorBlue(colors[3])));
+    struct TCase {
+        const char* Name;
+        std::function<void()> Fill;
+        // What the block's first pixel pastes as.
+        int Pasted;
+    };
+    const TCase cases[] = {
+        {"text after a copy", [] { QGuiApplication::clipboard()->setText(QStringLiteral("just words")); }, 1},
+        {"nothing after a copy", [] { QGuiApplication::clipboard()->clear(); }, 1},
+        {"a picture", [&picture] { QGuiApplication::clipboard()->setImage(picture); }, 3},
+        {"text after a picture", [] { QGuiApplication::clipboard()->setText(QStringLiteral("just words")); }, 3},
+    };
+    int column = 4;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Fill();
+        Messages.clear();
+        ClickStudio("CharacterStudioPasteButton");
+        ASSERT_TRUE(Events().FPastePreviewActive);
+        ClickPixel(column, 4);
+        EXPECT_EQ(Studio->EditDocument()->PixelAt(column, 4), c.Pasted);
+        EXPECT_TRUE(Messages.empty()) << Messages.front();
+        ++column;
+    }
+}
+
+// Another program's picture too large for a block says so, however large: one Qt would decode too,
+// and one above Qt's limit for decoding. The studio's own block stays as it was.
+TEST_F(MainFormCharacterStudioTest, APictureTooLargeForTheStudioSaysSo)
+{
+    ShowPreview();
+    OpenStudio(0, 1);
+    ClickPixel(0, 0);
+    ClickStudio("CharacterStudioCopyButton");
+    const TCharacterPixelBlock* copied = CharacterStudioClipboardBlock().get();
+    ASSERT_NE(copied, nullptr);
+    for (const int side : {2000, 8000}) {
+        SCOPED_TRACE(side);
+        QGuiApplication::clipboard()->setMimeData(
+            new test::TForeignPictureData(test::EncodedRgbPng(side, side, [](int, int) { return qRgb(255, 255, 255); })));
+        Messages.clear();
+        ClickStudio("CharacterStudioPasteButton");
+        EXPECT_EQ(Messages, std::vector<std::string>{"Bitmapa w schowku jest zbyt duza."});
+        EXPECT_FALSE(Events().FPastePreviewActive);
+        EXPECT_EQ(CharacterStudioClipboardBlock().get(), copied);
+    }
 }
 
 } // namespace
