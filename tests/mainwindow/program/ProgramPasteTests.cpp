@@ -5,6 +5,7 @@
 
 #include "characters/ui/CharacterStudioEvents.h"
 #include "exchange/ui/SprDialogs.h"
+#include "filedialog/ui/OrvFileDialog.h"
 #include "shell/ui/AppTextEditor.h"
 #include "support/ServerClipboard.h"
 #include "texttool/TextToolFeatureCoordinator.h"
@@ -14,8 +15,10 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -138,6 +141,106 @@ TEST_F(ProgramPaste, TheMemosPasteNothingFromAClipboardNobodyOwns)
             route.Paste(*memo);
             EXPECT_EQ(memo->toPlainText(), before) << field.Name << ", " << route.Name;
         }
+    }
+    StopProgram();
+}
+
+// The single-line fields, also those of a spin box and an editable combo box: a paste key or the
+// middle button puts in the text the clipboard (or the selection) holds, and an owner that never
+// answers is asked once, not once for each thing Qt's own paste wants to know, each a wait of
+// seconds with the whole program frozen.
+TEST_F(ProgramPaste, TheSingleLineFieldsAskTheClipboardOnce)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    // The window of each field opened, the paste done in it: AInside gets the widget that takes the
+    // keys and the line edit that holds the text.
+    using TInside = std::function<void(QWidget&, QLineEdit&)>;
+    struct TField {
+        const char* Name;
+        std::function<void(const TInside&)> Open;
+    };
+    const auto modal = [this](const char* AEdit, const std::function<void()>& AShow) {
+        return [this, AEdit, AShow](const TInside& AInside) {
+            Answer = [AEdit, &AInside](QWidget& AWindow) {
+                auto* field = AWindow.findChild<QWidget*>(QString::fromLatin1(AEdit));
+                auto* edit = qobject_cast<QLineEdit*>(field);
+                if (edit == nullptr && field != nullptr) edit = field->findChild<QLineEdit*>();
+                if (edit != nullptr) AInside(*edit, *edit);
+                else ADD_FAILURE() << "no field " << AEdit;
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+            };
+            AShow();
+            Answer = {};
+        };
+    };
+    const auto textTool = [this](const char* AName) {
+        return [this, AName](const TInside& AInside) {
+            // The text tool's window comes with the tool.
+            Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+            QWidget* window = FormOf(TWorkWindowId::wwTextTool);
+            ASSERT_TRUE(window != nullptr && window->isVisible());
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(AName));
+            ASSERT_NE(control, nullptr) << AName;
+            auto* edit = control->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr) << AName;
+            AInside(*control, *edit);
+        };
+    };
+    const TField fields[] = {
+        {"the save dialog's name", modal("OrvFileDialogFileNameEdit",
+                                         [this] {
+                                             std::string chosen;
+                                             SelectOrvFile(Form, TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offPng,
+                                                           "", "test.paste", Folder.Path().string(), "", chosen);
+                                         })},
+        {"the new image's width", modal("WidthEdit", [this] { Form->ExecuteNew(); })},
+        {"a spin box", textTool("TextToolSpacingXEdit")},
+        {"an editable combo box", textTool("TextToolScaleCombo")},
+    };
+    enum class TRoute { CtrlV, ShiftInsert, MiddleButton };
+    const auto paste = [](TRoute ARoute, QWidget& AKeys, QLineEdit& AEdit) {
+        AEdit.setFocus();
+        if (ARoute == TRoute::CtrlV) QTest::keyClick(&AKeys, Qt::Key_V, Qt::ControlModifier);
+        else if (ARoute == TRoute::ShiftInsert) QTest::keyClick(&AKeys, Qt::Key_Insert, Qt::ShiftModifier);
+        else QTest::mouseClick(&AEdit, Qt::MiddleButton, {}, AEdit.rect().center());
+    };
+    const TRoute routes[] = {TRoute::CtrlV, TRoute::ShiftInsert, TRoute::MiddleButton};
+    const char* const routeNames[] = {"Ctrl+V", "Shift+Insert", "middle button"};
+
+    // Text: it goes in where the field was emptied.
+    for (const TField& field : fields) {
+        for (const TRoute route : routes) {
+            SCOPED_TRACE(std::string(field.Name) + ", " + routeNames[int(route)]);
+            QGuiApplication::clipboard()->setText(QStringLiteral("7"),
+                                                  route == TRoute::MiddleButton ? QClipboard::Selection
+                                                                                : QClipboard::Clipboard);
+            QString after;
+            field.Open([&](QWidget& AKeys, QLineEdit& AEdit) {
+                AEdit.clear();
+                paste(route, AKeys, AEdit);
+                after = AEdit.text();
+            });
+            EXPECT_EQ(after.toStdString(), "7");
+        }
+    }
+    // An owner that never answers: one question per paste, and the field as it was. Each question
+    // waits out Qt's limit, so each field is pasted into once, by one of the routes.
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const TField& field = fields[i];
+        const TRoute route = routes[i % std::size(routes)];
+        SCOPED_TRACE(std::string(field.Name) + ", " + routeNames[int(route)]);
+        TOwner silent(TOwner::TKind::Silent);
+        ASSERT_TRUE(silent.Available());
+        QString before, after;
+        field.Open([&](QWidget& AKeys, QLineEdit& AEdit) {
+            AEdit.setText(QStringLiteral("12"));
+            before = AEdit.text();
+            paste(route, AKeys, AEdit);
+            after = AEdit.text();
+        });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(silent.Questions(), 1);
     }
     StopProgram();
 }

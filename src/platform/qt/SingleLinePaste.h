@@ -1,0 +1,16 @@
+#pragma once
+// A paste into a single-line field (a QLineEdit, also the one inside a spin box or an editable combo
+// box) by the paste keys or, where the system has a selection, by the middle button reads the
+// clipboard through TClipboardOffer, once. Qt's own paste asks the clipboard's owner again for each
+// thing it wants to know, and waits some seconds each time for an owner that never answers. The
+// application-events hub hands every key-down and button release here.
+class QEvent;
+class QWidget;
+
+namespace orvik {
+
+// Carries out the paste the event asks of the receiver's field: true when it did (the event is
+// spent then), false for any other event, and for a field that is read-only or disabled.
+bool PasteIntoSingleLineField(QWidget& AReceiver, QEvent& AEvent);
+
+} // namespace orvik
