@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -231,8 +232,9 @@ TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
     StopProgram();
 }
 
-// Its buttons under the pages can be reached, and its pages keep their width: shorter than its
-// content, the window scrolls down only. OK ends it.
+// OK and Cancel under the pages stay in sight, the window not scrolled: the general page scrolls
+// down its own rows (to the last colour's button) without scrolling sideways, and the shortcuts
+// page keeps its buttons below a shorter list. OK ends it.
 TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
 {
     for (const char* style : {"system", "Atari ST GEM"}) {
@@ -243,9 +245,17 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
         Answer = [&answered](QWidget& AWindow) {
             answered = true;
             ExpectOnScreen(&AWindow);
-            if (auto* scroll = Child<QScrollArea>(&AWindow, "WindowContentScrollArea")) {
-                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the pages scroll sideways";
+            EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the window scrolls";
+            for (QScrollArea* scroll : AWindow.findChildren<QScrollArea*>()) {
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << scroll->objectName().toStdString();
             }
+            auto* pages = Child<QTabWidget>(&AWindow, "SettingsPageControl");
+            ASSERT_NE(pages, nullptr);
+            ExpectReachable(Child<QWidget>(&AWindow, "SettingsKeyboardCursorColorButton"));
+            pages->setCurrentIndex(1);
+            for (const char* name : {"ShortcutSetButton", "ShortcutRestoreProfileButton"})
+                ExpectReachable(Child<QWidget>(&AWindow, name));
+            pages->setCurrentIndex(0);
             ExpectReachable(Child<QWidget>(&AWindow, "SettingsCancelButton"));
             ClickAsSeen(Child<QAbstractButton>(&AWindow, "SettingsOkButton"));
             // Not ended by the click: ended here, so that the test goes on.
