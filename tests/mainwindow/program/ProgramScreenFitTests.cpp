@@ -304,6 +304,55 @@ TEST_F(ProgramScreenFitTest, ThePcPictureImportDialogShowsItsCropRowAndButtons)
     StopProgram();
 }
 
+// Both previews keep the proportions of what the import makes of the picture, as the dialog opens
+// and made as short as it goes, where the boxes are smaller than that: fitted, never stretched. A
+// 640 x 400 picture fills the target of 160 x 192 pixels twice as wide as high: 320 x 192.
+TEST_F(ProgramScreenFitTest, ThePcPictureImportPreviewsKeepThePicturesProportions)
+{
+    StartInSystemStyle();
+    Maximise();
+    const std::filesystem::path picture = Folder / "wide.png";
+    QImage photo(640, 400, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
+    const auto expectProportions = [](QWidget& AWindow) {
+        for (const char* name : {"PcImportSourcePreview", "PcImportResultPreview"}) {
+            QWidget* box = Child<QWidget>(&AWindow, name);
+            ASSERT_NE(box, nullptr) << name;
+            const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // What is not the box's dark face.
+            QRect drawn;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if ((shown.pixel(x, y) & 0xFFFFFF) != 0x181818) drawn |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(drawn.isEmpty()) << name;
+            EXPECT_NEAR(double(drawn.width()) / drawn.height(), 320.0 / 192.0, 0.04)
+                << name << " drawn " << Describe(drawn) << " in a box of " << shown.width() << " x " << shown.height();
+        }
+    };
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        if (style != SystemStyleName) ChooseStyle(style);
+        bool answered = false;
+        Answer = [&](QWidget& AWindow) {
+            answered = true;
+            ExpectOnScreen(&AWindow);
+            expectProportions(AWindow);
+            // Shortened as a person drags its lower edge up.
+            const int previewHeight = Child<QWidget>(&AWindow, "PcImportSourcePreview")->height();
+            AWindow.resize(AWindow.width(), AWindow.minimumHeight());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return Child<QWidget>(&AWindow, "PcImportSourcePreview")->height() < previewHeight; }, 3000));
+            expectProportions(AWindow);
+            static_cast<QDialog&>(AWindow).reject();
+        };
+        Form->ExchangeCommands().ImportPcImageFile(picture.string());
+        Answer = {};
+        EXPECT_TRUE(answered);
+    }
+    StopProgram();
+}
+
 // Switched to the retro look and back, the main window keeps its frame, and with it the window
 // manager's buttons, on the screen.
 TEST_F(ProgramScreenFitTest, TheMainWindowStaysOnTheScreenThroughAStyleSwitch)
