@@ -140,6 +140,11 @@ try {
         }
         return false;
     }
+    if (type == QEvent::ContextMenu && AWatched->isWidgetType()) {
+        bool shown = false;
+        TOrvikApplication::RunHandler(AWatched, [&] { shown = ShowSingleLineFieldMenu(*static_cast<QWidget*>(AWatched), *AEvent); });
+        return shown;
+    }
     // Mouse moves are many: they are looked at only while a pointer hook wants them.
     const bool pointer = IsPointerEvent(type) && !FPointerHooks.empty();
     if ((!IsTrackedInput(type) && !pointer) || !AWatched->isWidgetType()) return false;

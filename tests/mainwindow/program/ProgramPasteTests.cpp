@@ -12,15 +12,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -242,6 +245,82 @@ TEST_F(ProgramPaste, TheSingleLineFieldsAskTheClipboardOnce)
         EXPECT_EQ(after, before);
         EXPECT_EQ(silent.Questions(), 1);
     }
+    StopProgram();
+}
+
+// The context menu of a single-line field and of a spin box: its Paste is there when the clipboard
+// holds text and puts it in; an owner that never answers is asked once as the menu opens, and its
+// Paste stays off.
+TEST_F(ProgramPaste, TheFieldMenusAskTheClipboardOnce)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    // The menu the right button opens on the control, its Paste entry, and the menu closed again
+    // (whether the menu runs a loop of its own or not).
+    const auto openMenu = [](QWidget& AControl, const std::function<void(QAction&)>& AWithPaste) {
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) return;
+            watch.stop();
+            seen = true;
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QStringLiteral("&Paste"))) paste = action;
+            menu->close();
+            if (paste != nullptr) AWithPaste(*paste);
+            else ADD_FAILURE() << "no Paste in the menu";
+        });
+        watch.start();
+        const QPoint at = AControl.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, AControl.mapToGlobal(at));
+        QApplication::sendEvent(&AControl, &request);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 15000)) << "no menu";
+    };
+    const auto inSaveDialog = [this](const std::function<void(QLineEdit&)>& AInside) {
+        Answer = [&AInside](QWidget& AWindow) {
+            if (auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"))) AInside(*name);
+            else ADD_FAILURE() << "no name field";
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        };
+        std::string chosen;
+        SelectOrvFile(Form, TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offPng, "", "test.paste",
+                      Folder.Path().string(), "", chosen);
+        Answer = {};
+    };
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    inSaveDialog([&](QLineEdit& AName) {
+        AName.clear();
+        openMenu(AName, [](QAction& APaste) {
+            EXPECT_TRUE(APaste.isEnabled());
+            APaste.trigger();
+        });
+        EXPECT_EQ(AName.text().toStdString(), "7");
+    });
+    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+    QWidget* textTool = FormOf(TWorkWindowId::wwTextTool);
+    ASSERT_NE(textTool, nullptr);
+    auto* spin = textTool->findChild<QSpinBox*>(QStringLiteral("TextToolSpacingXEdit"));
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(1);
+    spin->selectAll();
+    openMenu(*spin, [](QAction& APaste) {
+        EXPECT_TRUE(APaste.isEnabled());
+        APaste.trigger();
+    });
+    EXPECT_EQ(spin->value(), 7);
+
+    TOwner silent(TOwner::TKind::Silent);
+    ASSERT_TRUE(silent.Available());
+    inSaveDialog([&](QLineEdit& AName) {
+        AName.setText(QStringLiteral("12"));
+        openMenu(AName, [](QAction& APaste) { EXPECT_FALSE(APaste.isEnabled()); });
+        EXPECT_EQ(AName.text().toStdString(), "12");
+    });
+    EXPECT_EQ(silent.Questions(), 1);
     StopProgram();
 }
 
