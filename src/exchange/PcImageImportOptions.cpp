@@ -126,18 +126,26 @@ void AssignPcImportRegister(TPcImageColorRegisterMap& AMap, TAtariGraphicsMode A
     AMap[std::size_t(AIndex)] = ARegister;
 }
 
-void PcImportPreviewBlock(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY, int AZoom,
-                          int ABoxWidth, int ABoxHeight, std::int32_t& ABlockX, std::int32_t& ABlockY)
+TPcImportPreviewScale PcImportPreviewScale(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX,
+                                           std::int64_t AFY, int AZoom, int ABoxWidth, int ABoxHeight)
 {
-    if (AZoom > 0) {
-        ABlockX = static_cast<std::int32_t>(std::max<std::int64_t>(1, AFX * AZoom));
-        ABlockY = static_cast<std::int32_t>(std::max<std::int64_t>(1, AFY * AZoom));
-        return;
+    const std::int64_t w = std::max<std::int32_t>(1, AWidth), h = std::max<std::int32_t>(1, AHeight);
+    const std::int64_t fx = std::max<std::int64_t>(1, AFX), fy = std::max<std::int64_t>(1, AFY);
+    const auto whole = [w, h](std::int64_t ABlockX, std::int64_t ABlockY) {
+        return TPcImportPreviewScale{std::int32_t(ABlockX), std::int32_t(ABlockY), std::int32_t(w * ABlockX),
+                                     std::int32_t(h * ABlockY)};
+    };
+    if (AZoom > 0) return whole(fx * AZoom, fy * AZoom);
+    const double s = std::min(double(std::max(1, ABoxWidth)) / double(w * fx), double(std::max(1, ABoxHeight)) / double(h * fy));
+    // The same multiple on both axes: blocks of other proportions would stretch the picture.
+    if (s >= 1.0) {
+        const std::int64_t times = Trunc(s);
+        return whole(fx * times, fy * times);
     }
-    const double s = std::min(double(ABoxWidth) / double(std::max<std::int64_t>(1, AWidth * AFX)),
-                              double(ABoxHeight) / double(std::max<std::int64_t>(1, AHeight * AFY)));
-    ABlockX = static_cast<std::int32_t>(std::max<std::int64_t>(1, Trunc(double(AFX) * s)));
-    ABlockY = static_cast<std::int32_t>(std::max<std::int64_t>(1, Trunc(double(AFY) * s)));
+    TPcImportPreviewScale shrunk;
+    shrunk.Width = static_cast<std::int32_t>(std::max<std::int64_t>(1, RoundHalfEven(double(w * fx) * s)));
+    shrunk.Height = static_cast<std::int32_t>(std::max<std::int64_t>(1, RoundHalfEven(double(h * fy) * s)));
+    return shrunk;
 }
 
 std::int32_t ReadPcImportPan(const std::string& AText, const std::string& AName)

@@ -67,10 +67,20 @@ std::vector<TAtariColorRegister> PcImportRegisterChoices(TAtariGraphicsMode AMod
 void AssignPcImportRegister(TPcImageColorRegisterMap& AMap, TAtariGraphicsMode AMode, int AIndex,
                             TAtariColorRegister ARegister);
 
-// The block each target pixel becomes in a preview box, whole pixels on both axes: zoom 2, 4 or 8
-// times the sampling factors, or (zoom 0) the largest that fits the render raster into the box.
-void PcImportPreviewBlock(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX, std::int64_t AFY, int AZoom,
-                          int ABoxWidth, int ABoxHeight, std::int32_t& ABlockX, std::int32_t& ABlockY);
+// How a preview box shows AWidth x AHeight target pixels, each AFX x AFY render pixels. The preview
+// is built of whole blocks per target pixel and shown at Width x Height: zoom 2, 4 or 8 gives blocks
+// of that many times the factors; zoom 0 fits the render raster into the box at its own proportions,
+// in the largest whole multiple of the factors where it fits once or more, else shrunk to fit
+// (built of single pixels then).
+struct TPcImportPreviewScale {
+    std::int32_t BlockX = 1;
+    std::int32_t BlockY = 1;
+    std::int32_t Width = 1;
+    std::int32_t Height = 1;
+    bool operator==(const TPcImportPreviewScale&) const = default;
+};
+TPcImportPreviewScale PcImportPreviewScale(std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX,
+                                           std::int64_t AFY, int AZoom, int ABoxWidth, int ABoxHeight);
 
 // Text of a pan edit: trimmed, a text that is no number reads as 0; outside -100..100 raises
 // Exception "<name> musi byc liczba z zakresu -100..100.".

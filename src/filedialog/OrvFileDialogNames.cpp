@@ -2,6 +2,7 @@
 
 #include "filedialog/OrvFileNameText.h"
 #include "platform/AppText.h"
+#include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Hash.h"
 #include "platform/TextFiles.h"
@@ -100,11 +101,11 @@ std::string ReplaceAutomaticOrvExtension(std::string_view AFileName, std::string
     return name;
 }
 
-bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameError& AError)
+bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameProblem& AProblem)
 {
-    AError = TOrvSaveNameError::osneNone;
-    const auto fail = [&AError](TOrvSaveNameError AError2) {
-        AError = AError2;
+    AProblem = {};
+    const auto fail = [&AProblem](TOrvSaveNameError AError, std::string APath = {}, int ASystemError = 0) {
+        AProblem = {AError, std::move(APath), ASystemError};
         return false;
     };
     if (TrimBlanks(AFileName).empty()) return fail(TOrvSaveNameError::osneEmptyName);
@@ -122,20 +123,28 @@ bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameError& AErr
         const std::string folder = FolderOf(full);
         if (fs::is_directory(full, ec)) return fail(TOrvSaveNameError::osneIsDirectory);
         if (folder.empty()) return fail(TOrvSaveNameError::osneDirectoryMissing);
-        if (!fs::is_directory(folder, ec)) return fail(TOrvSaveNameError::osneDirectoryMissing);
+        struct stat folderInfo {};
+        if (::stat(folder.c_str(), &folderInfo) != 0) {
+            const int error = errno;
+            // Only nothing there is a missing folder; a loop or a closed folder on the way is said as it is.
+            if (error == ENOENT || error == ENOTDIR) return fail(TOrvSaveNameError::osneDirectoryMissing);
+            return fail(TOrvSaveNameError::osneFolderUnreachable, folder, error);
+        }
+        if (!S_ISDIR(folderInfo.st_mode)) return fail(TOrvSaveNameError::osneDirectoryMissing);
         struct stat info {};
         if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
             return fail(TOrvSaveNameError::osneReadOnlyTarget);
-        if (!CanWriteOrvFile(full, folder)) return fail(TOrvSaveNameError::osneWriteAccessDenied);
+        if (int error = 0; !CanWriteOrvFile(full, folder, &error))
+            return fail(TOrvSaveNameError::osneWriteAccessDenied, full, error);
     } catch (const std::exception&) {
         return fail(TOrvSaveNameError::osneInvalidPath);
     }
     return true;
 }
 
-std::string OrvSaveNameErrorText(TOrvSaveNameError AError)
+std::string OrvSaveNameErrorText(const TOrvSaveNameProblem& AProblem)
 {
-    switch (AError) {
+    switch (AProblem.Error) {
     case TOrvSaveNameError::osneEmptyName: return AppText("file_dialog.save_error.empty_name", "Podaj nazwe pliku.");
     case TOrvSaveNameError::osneInvalidCharacter:
         return AppText("file_dialog.save_error.invalid_character", "Nazwa pliku zawiera niedozwolony znak.");
@@ -151,18 +160,29 @@ std::string OrvSaveNameErrorText(TOrvSaveNameError AError)
     case TOrvSaveNameError::osneReadOnlyTarget:
         return AppText("file_dialog.save_error.read_only_target", "Wskazany plik jest tylko do odczytu.");
     case TOrvSaveNameError::osneWriteAccessDenied:
-        return AppText("file_dialog.save_error.write_access_denied", "Nie mozna zapisac pliku w wybranej lokalizacji.");
+        return AppTextFmt("file_dialog.save_error.write_refused", "Nie mozna zapisac pliku \"%s\" w wybranej lokalizacji: %s",
+                          {AProblem.Path, SystemErrorText(AProblem.SystemError)});
+    case TOrvSaveNameError::osneFolderUnreachable:
+        if (AProblem.SystemError == ELOOP)
+            return AppTextFmt("file_dialog.save_error.folder_loop",
+                              "Sciezka katalogu \"%s\" zapetla sie przez dowiazania symboliczne.", {AProblem.Path});
+        return AppTextFmt("file_dialog.save_error.folder_unreachable", "Nie mozna uzyc katalogu \"%s\": %s",
+                          {AProblem.Path, SystemErrorText(AProblem.SystemError)});
     default: return AppText("file_dialog.save_error.invalid_path", "Sciezka pliku jest nieprawidlowa.");
     }
 }
 
-bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder)
+bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder, int* ASystemError)
 {
+    const auto failed = [ASystemError] {
+        if (ASystemError != nullptr) *ASystemError = errno;
+        return false;
+    };
     const std::string name(AFileName);
     std::error_code ec;
     if (fs::is_regular_file(name, ec)) {
         const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0) return false;
+        if (fd < 0) return failed();
         ::close(fd);
         return true;
     }
@@ -170,9 +190,9 @@ bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder)
     if (probe.empty() || probe.back() != '/') probe += '/';
     probe += ".orv-write-" + ProbeId() + ".tmp";
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) return failed();
     ::close(fd);
-    return ::unlink(probe.c_str()) == 0;
+    return ::unlink(probe.c_str()) == 0 || failed();
 }
 
 std::string OrvTypedPath(std::string_view AText, std::string_view ACurrentFolder)

@@ -21,18 +21,27 @@ std::string ReplaceAutomaticOrvExtension(std::string_view AFileName, std::string
 // Whether the file part of the name holds a "." (so ".png" and "a." have one).
 bool OrvFileNameHasExtension(std::string_view AFileName);
 
-// Codes of ValidateOrvSaveFileName; 9 covers every failure while the folder is looked at.
+// Codes of ValidateOrvSaveFileName; 9 covers every failure while the folder is looked at. A folder
+// that is there but cannot be reached (a loop of symbolic links, no right to pass) is no missing one.
 enum class TOrvSaveNameError : std::uint8_t {
     osneNone, osneEmptyName, osneInvalidCharacter, osneTrailingCharacter, osneReservedName, osneDirectoryMissing,
-    osneIsDirectory, osneReadOnlyTarget, osneWriteAccessDenied, osneInvalidPath
+    osneIsDirectory, osneReadOnlyTarget, osneWriteAccessDenied, osneInvalidPath, osneFolderUnreachable
+};
+// What refused a name: the code, and for a folder that cannot be reached or a file that cannot be
+// written, the path concerned and the system's errno.
+struct TOrvSaveNameProblem {
+    TOrvSaveNameError Error = TOrvSaveNameError::osneNone;
+    std::string Path;
+    int SystemError = 0;
 };
 // A relative name is taken against the process's current folder; the dialog hands full paths.
-bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameError& AError);
-// The error box text of a code.
-std::string OrvSaveNameErrorText(TOrvSaveNameError AError);
+bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameProblem& AProblem);
+// The error box text of a refusal.
+std::string OrvSaveNameErrorText(const TOrvSaveNameProblem& AProblem);
 // An existing file: can it be opened for writing. Otherwise a probe file ".orv-write-<id>.tmp" is
-// created in the folder and deleted again; the target itself is never created or changed.
-bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder);
+// created in the folder and deleted again; the target itself is never created or changed. On
+// failure ASystemError (when given) gets the errno.
+bool CanWriteOrvFile(std::string_view AFileName, std::string_view AFolder, int* ASystemError = nullptr);
 
 // The full path the name field stands for; empty when the trimmed text is blank. A text with a
 // folder part is expanded against the folder shown (not the process's current folder), a bare

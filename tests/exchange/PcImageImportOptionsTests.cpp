@@ -99,24 +99,27 @@ TEST(PcImageImportOptions, RegisterListsFollowTheMode)
 namespace orvik::pc_image_import_options_tests {
 namespace {
 
-TEST(PcImageImportOptions, PreviewBlocksAreWholePixels)
+TEST(PcImageImportOptions, PreviewsAreWholeBlocksOrShrunkNeverStretched)
 {
     struct Case {
-        int Width, Height, FX, FY, Zoom, BlockX, BlockY;
+        int Width, Height, FX, FY, Zoom, Box;
+        TPcImportPreviewScale Expected;
     };
     const Case cases[] = {
-        {160, 192, 2, 1, 0, 2, 1},  // 320 x 192 fits 1.22 times: one whole step
-        {80, 48, 4, 1, 0, 4, 1},    // 4.875 x 1.22 cut to whole pixels
-        {40, 20, 1, 1, 0, 9, 9},    // 390 / 40 = 9.75
-        {2048, 2048, 1, 1, 0, 1, 1}, // larger than the box: never below one pixel
-        {160, 192, 2, 1, 4, 8, 4},
-        {160, 192, 1, 1, 8, 8, 8},
+        {160, 192, 2, 1, 0, 390, {2, 1, 320, 192}},   // 320 x 192 fits 1.22 times: one whole step
+        {80, 48, 4, 1, 0, 390, {4, 1, 320, 48}},      // 4.875 x 1.22: the same multiple on both axes
+        {100, 100, 2, 1, 0, 390, {2, 1, 200, 100}},   // twice would not fit across: not 3 x 1 either
+        {40, 20, 1, 1, 0, 390, {9, 9, 360, 180}},     // 390 / 40 = 9.75
+        {160, 192, 2, 1, 0, 185, {1, 1, 185, 111}},   // a smaller box: shrunk, still 320 : 192
+        {2048, 1024, 1, 1, 0, 390, {1, 1, 390, 195}},
+        {160, 192, 2, 1, 4, 390, {8, 4, 1280, 768}},  // a zoom is no fit
+        {160, 192, 1, 1, 8, 390, {8, 8, 1280, 1536}},
     };
     for (const Case& c : cases) {
-        int x = 0, y = 0;
-        PcImportPreviewBlock(c.Width, c.Height, c.FX, c.FY, c.Zoom, 390, 390, x, y);
-        EXPECT_EQ(x, c.BlockX) << c.Width << "x" << c.Height << " zoom " << c.Zoom;
-        EXPECT_EQ(y, c.BlockY) << c.Width << "x" << c.Height << " zoom " << c.Zoom;
+        const TPcImportPreviewScale scale = PcImportPreviewScale(c.Width, c.Height, c.FX, c.FY, c.Zoom, c.Box, c.Box);
+        EXPECT_EQ(scale, c.Expected) << c.Width << "x" << c.Height << " zoom " << c.Zoom << " box " << c.Box << ": "
+                                     << scale.BlockX << "," << scale.BlockY << " " << scale.Width << "x"
+                                     << scale.Height;
     }
 }
 

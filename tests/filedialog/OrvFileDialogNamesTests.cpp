@@ -59,6 +59,9 @@ TEST(OrvFileDialogNames, SaveNamesAreRefusedWithTheFirstFailingCheck)
     fs::create_directories(folder / "sub");
     folder.Write("locked.png", "x");
     fs::permissions(folder / "locked.png", fs::perms::owner_read);
+    // Two links that lead to each other: the folder is there, it just never ends.
+    fs::create_directory_symlink("ring-b", folder / "ring-a");
+    fs::create_directory_symlink("ring-a", folder / "ring-b");
     const std::string root = folder.Path().string() + "/";
     struct TCase {
         std::string Name;
@@ -79,19 +82,26 @@ TEST(OrvFileDialogNames, SaveNamesAreRefusedWithTheFirstFailingCheck)
         {root + "COM10", osneNone},
         {root + "sub", osneIsDirectory},
         {root + "missing/new.png", osneDirectoryMissing},
+        {root + "locked.png/new.png", osneDirectoryMissing},
+        {root + "ring-a/new.png", osneFolderUnreachable},
         {root + "fresh.png", osneNone},
     };
     for (const TCase& c : cases) {
-        TOrvSaveNameError error = osneInvalidPath;
-        EXPECT_EQ(ValidateOrvSaveFileName(c.Name, error), c.Expected == osneNone) << c.Name;
-        EXPECT_EQ(error, c.Expected) << c.Name;
+        TOrvSaveNameProblem problem{osneInvalidPath, {}, 0};
+        EXPECT_EQ(ValidateOrvSaveFileName(c.Name, problem), c.Expected == osneNone) << c.Name;
+        EXPECT_EQ(problem.Error, c.Expected) << c.Name;
     }
     // The superuser may write anything, so the read-only bit is what refuses the file.
-    TOrvSaveNameError error = osneNone;
-    EXPECT_FALSE(ValidateOrvSaveFileName(root + "locked.png", error));
-    EXPECT_EQ(error, osneReadOnlyTarget);
+    TOrvSaveNameProblem problem;
+    EXPECT_FALSE(ValidateOrvSaveFileName(root + "locked.png", problem));
+    EXPECT_EQ(problem.Error, osneReadOnlyTarget);
     EXPECT_FALSE(fs::exists(folder / "fresh.png"));
-    EXPECT_TRUE(FolderHoldsOnly(folder.Path(), 2)) << "a probe file was left behind";
+    EXPECT_TRUE(FolderHoldsOnly(folder.Path(), 4)) << "a probe file was left behind";
+
+    // The loop is told as a loop, of the folder the name is in.
+    ASSERT_FALSE(ValidateOrvSaveFileName(root + "ring-a/new.png", problem));
+    EXPECT_EQ(OrvSaveNameErrorText(problem),
+              "Sciezka katalogu \"" + root + "ring-a\" zapetla sie przez dowiazania symboliczne.");
 }
 
 TEST(OrvFileDialogNames, AFolderThatRefusesWritingFailsWithCodeEightAndKeepsNoProbe)
@@ -101,10 +111,13 @@ TEST(OrvFileDialogNames, AFolderThatRefusesWritingFailsWithCodeEightAndKeepsNoPr
     fs::permissions(folder / "closed", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                            fs::perms::others_exec);
     const std::string target = (folder / "closed" / "new.png").string();
+    // The box names the file and why.
+    const std::string text =
+        "Nie mozna zapisac pliku \"" + target + "\" w wybranej lokalizacji: " + SystemErrorText(EACCES);
     const test::TUnprivilegedResult result = test::RunUnprivileged(folder.Path(), [&] {
-        TOrvSaveNameError error = osneNone;
-        return !ValidateOrvSaveFileName(target, error) && error == osneWriteAccessDenied &&
-               !CanWriteOrvFile(target, (folder / "closed").string());
+        TOrvSaveNameProblem problem;
+        return !ValidateOrvSaveFileName(target, problem) && problem.Error == osneWriteAccessDenied &&
+               OrvSaveNameErrorText(problem) == text && !CanWriteOrvFile(target, (folder / "closed").string());
     });
     if (result.Outcome == test::TUnprivilegedOutcome::Unavailable) GTEST_SKIP() << result.Reason;
     EXPECT_EQ(result.Outcome, test::TUnprivilegedOutcome::Passed);

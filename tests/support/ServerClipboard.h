@@ -57,6 +57,20 @@ public:
 
     bool Available() const { return FOwned; }
 
+    // How often the program has asked this owner what the clipboard or the selection holds; a
+    // silent owner leaves each question to wait out Qt's limit.
+    int Questions()
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (FConnection == nullptr) return FQuestions;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(FConnection)) {
+            if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) ++FQuestions;
+            std::free(event);
+        }
+#endif
+        return FQuestions;
+    }
+
 private:
 #ifdef ORVIK_HAVE_XCB
     xcb_atom_t Atom(const char* AName)
@@ -80,6 +94,7 @@ private:
     void Leave() {}
 #endif
     bool FOwned = false;
+    int FQuestions = 0;
 };
 
 } // namespace orvik::test

@@ -96,10 +96,10 @@ private:
     void RefreshRegisterRows();
     void BuildSourcePreview(const TPcImageConversionSettings& ASettings);
     void BuildResultPreview(const TPcImageConversionSettings& ASettings);
-    QSize BlockSize(const QWidget* ABox, std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX,
-                    std::int64_t AFY) const;
+    TPcImportPreviewScale PreviewScale(const QWidget* ABox, std::int32_t AWidth, std::int32_t AHeight,
+                                       std::int64_t AFX, std::int64_t AFY) const;
     void RefitPreviews();
-    QSize ResultBlock(const TPcImageConversionSettings& ASettings) const;
+    TPcImportPreviewScale ResultScale(const TPcImageConversionSettings& ASettings) const;
     void PaintPreview(TRetroPaintBox* ABox, const QImage& ABitmap, const QPoint& APan);
     void PaintRegisterColor(int AIndex);
     void PickColor(int AIndex);
@@ -122,7 +122,7 @@ private:
     // What the source preview was drawn for; it depends on the size and crop only.
     std::array<std::int64_t, 8> FSourcePreviewKey{};
     QImage FResultPreviewBitmap;
-    QSize FResultPreviewBlock;
+    TPcImportPreviewScale FResultPreviewScale;
     // What the previews show, for building them again when their boxes change size.
     std::optional<TPcImageConversionSettings> FShownSettings;
     QPoint FSourcePreviewPan, FResultPreviewPan;
@@ -573,14 +573,12 @@ void TPcImportForm::RefreshRegisterRows()
     FUpdating = updating;
 }
 
-QSize TPcImportForm::BlockSize(const QWidget* ABox, std::int32_t AWidth, std::int32_t AHeight, std::int64_t AFX,
-                               std::int64_t AFY) const
+TPcImportPreviewScale TPcImportForm::PreviewScale(const QWidget* ABox, std::int32_t AWidth, std::int32_t AHeight,
+                                                  std::int64_t AFX, std::int64_t AFY) const
 {
     const int item = FPreviewZoomCombo->currentIndex();
-    std::int32_t x = 1, y = 1;
-    PcImportPreviewBlock(AWidth, AHeight, AFX, AFY, item >= 1 && item <= 3 ? 1 << item : 0, ABox->width(),
-                         ABox->height(), x, y);
-    return QSize(x, y);
+    return PcImportPreviewScale(AWidth, AHeight, AFX, AFY, item >= 1 && item <= 3 ? 1 << item : 0, ABox->width(),
+                                ABox->height());
 }
 
 // A fitted preview follows its box: the window was made smaller for the screen, or resized.
@@ -589,14 +587,14 @@ void TPcImportForm::RefitPreviews()
     if (!FShownSettings) return;
     // Each is built again only when its block changes: the source preview keeps its own key.
     BuildSourcePreview(*FShownSettings);
-    if (ResultBlock(*FShownSettings) != FResultPreviewBlock) BuildResultPreview(*FShownSettings);
+    if (ResultScale(*FShownSettings) != FResultPreviewScale) BuildResultPreview(*FShownSettings);
 }
 
-QSize TPcImportForm::ResultBlock(const TPcImageConversionSettings& ASettings) const
+TPcImportPreviewScale TPcImportForm::ResultScale(const TPcImageConversionSettings& ASettings) const
 {
     const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(ASettings.GraphicsMode);
     const std::int64_t fx = ASettings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
-    return BlockSize(FPreviewPaintBox, FPreviewImage.Width(), FPreviewImage.Height(), fx,
+    return PreviewScale(FPreviewPaintBox, FPreviewImage.Width(), FPreviewImage.Height(), fx,
                      std::max(1, info.PixelAspectY));
 }
 
@@ -606,10 +604,10 @@ void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettin
     const std::int64_t fx = ASettings.ProportionalPixels ? 1 : std::max(1, info.PixelAspectX);
     const std::int64_t fy = std::max(1, info.PixelAspectY);
     const std::int64_t rw = ASettings.Width * fx, rh = ASettings.Height * fy;
-    const QSize block = BlockSize(FSourcePaintBox, ASettings.Width, ASettings.Height, fx, fy);
+    const TPcImportPreviewScale scale = PreviewScale(FSourcePaintBox, ASettings.Width, ASettings.Height, fx, fy);
     const std::array<std::int64_t, 8> key = {ASettings.Width, ASettings.Height, fx, fy,
                                              std::int64_t(ASettings.ScaleMode), ASettings.PanX, ASettings.PanY,
-                                             std::int64_t(block.width()) << 32 | block.height()};
+                                             std::int64_t(scale.Width) << 32 | scale.Height};
     if (!FSourcePreviewBitmap.isNull() && key == FSourcePreviewKey) return;
     QImage render(int(rw), int(rh), QImage::Format_RGB32);
     render.fill(PreviewBackground);
@@ -627,10 +625,9 @@ void TPcImportForm::BuildSourcePreview(const TPcImageConversionSettings& ASettin
                                 int(PcImportPanOffset(rh, dh, ASettings.PanY)), int(dw), int(dh)),
                           FPicture);
     }
-    // Whole pixels: every target pixel becomes a block of the same size.
+    // Every target pixel becomes a block of the same size, or the whole is shrunk to fit the box.
     FSourcePreviewKey = key;
-    FSourcePreviewBitmap = render.scaled(ASettings.Width * block.width(), ASettings.Height * block.height(),
-                                         Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    FSourcePreviewBitmap = render.scaled(scale.Width, scale.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 void TPcImportForm::BuildResultPreview(const TPcImageConversionSettings& ASettings)
@@ -648,7 +645,8 @@ void TPcImportForm::BuildResultPreview(const TPcImageConversionSettings& ASettin
         CharacterDocumentToImage(&document, &*rendered);
         shown = &*rendered;
     }
-    const QSize block = ResultBlock(ASettings);
+    const TPcImportPreviewScale scale = ResultScale(ASettings);
+    const QSize block(scale.BlockX, scale.BlockY);
     QImage bitmap(w * block.width(), h * block.height(), QImage::Format_RGB32);
     bitmap.fill(PreviewBackground);
     const int cellWidth = PcImportPixelsPerByte(mode);
@@ -665,8 +663,12 @@ void TPcImportForm::BuildResultPreview(const TPcImageConversionSettings& ASettin
                                                                                   shown->GetPixel(x, y), inverse));
             painter.fillRect(x * block.width(), y * block.height(), block.width(), block.height(), color);
         }
+    painter.end();
+    // Shrunk whole where the box is smaller than the picture at one pixel per render pixel.
+    if (bitmap.size() != QSize(scale.Width, scale.Height))
+        bitmap = bitmap.scaled(scale.Width, scale.Height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     FResultPreviewBitmap = bitmap;
-    FResultPreviewBlock = block;
+    FResultPreviewScale = scale;
 }
 
 void TPcImportForm::PaintPreview(TRetroPaintBox* ABox, const QImage& ABitmap, const QPoint& APan)

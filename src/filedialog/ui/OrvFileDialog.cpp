@@ -940,9 +940,9 @@ void TOrvFileDialogController::Accept()
             FFileNameEdit->setFocus();
             return;
         };
-        TOrvSaveNameError error = TOrvSaveNameError::osneNone;
-        if (!ValidateOrvSaveFileName(path, error)) {
-            AppMessageDlg(OrvSaveNameErrorText(error), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        TOrvSaveNameProblem problem;
+        if (!ValidateOrvSaveFileName(path, problem)) {
+            AppMessageDlg(OrvSaveNameErrorText(problem), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
             return refuse();
         }
         if (filterId > TOrvFileFormatId::offAllFiles && !OrvFileMatchesFormat(filterId, path)) {
@@ -1058,9 +1058,9 @@ void TOrvFileDialogController::NewFolderClick()
                          TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         return;
     }
-    TOrvSaveNameError error = TOrvSaveNameError::osneNone;
-    if (!ValidateOrvSaveFileName(path.string(), error)) {
-        AppMessageDlg(OrvSaveNameErrorText(error), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    TOrvSaveNameProblem problem;
+    if (!ValidateOrvSaveFileName(path.string(), problem)) {
+        AppMessageDlg(OrvSaveNameErrorText(problem), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return;
     }
     if (!fs::create_directory(path, ec) || ec) {

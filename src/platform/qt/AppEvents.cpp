@@ -5,6 +5,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/KeyPreview.h"
 #include "platform/qt/OrvikApplication.h"
+#include "platform/qt/SingleLinePaste.h"
 #include "platform/qt/WindowPlacement.h"
 
 #include <QApplication>
@@ -139,6 +140,11 @@ try {
         }
         return false;
     }
+    if (type == QEvent::ContextMenu && AWatched->isWidgetType()) {
+        bool shown = false;
+        TOrvikApplication::RunHandler(AWatched, [&] { shown = ShowSingleLineFieldMenu(*static_cast<QWidget*>(AWatched), *AEvent); });
+        return shown;
+    }
     // Mouse moves are many: they are looked at only while a pointer hook wants them.
     const bool pointer = IsPointerEvent(type) && !FPointerHooks.empty();
     if ((!IsTrackedInput(type) && !pointer) || !AWatched->isWidgetType()) return false;
@@ -162,8 +168,10 @@ bool TAppEvents::FilterInput(QWidget& AReceiver, QEvent& AEvent, bool APointer)
     if (!alive) return true;
     if (APointer && RunInputHooks(true, AReceiver, AEvent)) return true;
     if (!alive) return true;
-    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return DispatchKeyPreviews(AReceiver, AEvent);
-    return false;
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && DispatchKeyPreviews(AReceiver, AEvent)) return true;
+    if (!alive) return true;
+    // What is left of a paste key or button goes to the field through the one clipboard reader.
+    return PasteIntoSingleLineField(AReceiver, AEvent);
 }
 
 bool TAppEvents::IsPropagatedDelivery(QWidget& AReceiver, QEvent& AEvent)

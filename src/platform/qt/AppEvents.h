@@ -1,8 +1,9 @@
 #pragma once
 // The application-events hub: one object that tells the program when the application is idle,
 // loses activation or sees a window enabled again; lets hooks see mouse presses and key-downs
-// before their targets; hands key events to the key previews of windows; and counts the modal
-// runs, every one of which goes through TModalSession.
+// before their targets; hands key events to the key previews of windows; reads the clipboard for
+// a paste into a single-line field (SingleLinePaste.h); and counts the modal runs, every one of
+// which goes through TModalSession.
 #include "platform/ModalResult.h"
 #include "platform/qt/WindowActivation.h"
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,6 +23,8 @@ namespace {
 
 // The timer that waits to give a frameless window its place, and its property holding that place.
 constexpr const char* FramelessPlaceName = "orvikFramelessPlace";
+// Set on a window from its return from minimised to its next activation.
+constexpr const char* RestoredName = "orvikRestoredFromMinimised";
 
 // Its own handler may be running: it goes later, and is no longer found at once.
 void Done(QTimer* APoll)
@@ -40,11 +43,22 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     try {
         const QEvent::Type type = AEvent->type();
-        if ((type != QEvent::Show && type != QEvent::WindowActivate) || !AWatched->isWidgetType()) return false;
+        if ((type != QEvent::Show && type != QEvent::WindowActivate && type != QEvent::WindowStateChange) ||
+            !AWatched->isWidgetType())
+            return false;
         auto* widget = static_cast<QWidget*>(AWatched);
         if (!widget->isWindow()) return false;
+        // A window coming back from minimised goes back to its place, where Qt believes it is; the
+        // window manager may still be drawing it on its way there (openbox does) as it activates it.
+        if (type == QEvent::WindowStateChange) {
+            const bool wasMinimised = static_cast<QWindowStateChangeEvent*>(AEvent)->oldState() & Qt::WindowMinimized;
+            if (wasMinimised && !(widget->windowState() & Qt::WindowMinimized)) widget->setProperty(RestoredName, true);
+            return false;
+        }
         if (type == QEvent::WindowActivate) {
-            if (widget->windowType() != Qt::Popup) SyncWindowPositionWithServer(*widget);
+            const bool restoring = (widget->windowState() & Qt::WindowMinimized) || widget->property(RestoredName).toBool();
+            widget->setProperty(RestoredName, QVariant());
+            if (widget->windowType() != Qt::Popup && !restoring) SyncWindowPositionWithServer(*widget);
             return false;
         }
         if (widget->windowType() != Qt::Popup || widget->parentWidget() == nullptr) return false;

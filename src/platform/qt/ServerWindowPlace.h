@@ -45,7 +45,8 @@ void PutFramelessWindowAt(QWidget& AWindow, QPoint APlace);
 std::optional<QPoint> PendingFramelessPlace(const QWidget& AWindow);
 
 // From now on, every popup list and menu is moved by how far Qt was off about its owner's window
-// when it opens, and windows are checked when activated. Installed once; does nothing off X11.
+// when it opens, and windows are checked when activated, but not as they come back from
+// minimised. Installed once; does nothing off X11.
 void KeepPopupsAtTheirOwners();
 
 } // namespace orvik

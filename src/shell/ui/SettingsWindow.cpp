@@ -31,15 +31,19 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -151,6 +155,29 @@ void ShowError(const std::string& text) { AppMessageDlg(text, TMsgDlgType::mtErr
 bool InputQuery(QWidget* owner, const std::string& title, const std::string& prompt, std::string& value)
 {
     return AppInputQuery(owner, QStringLiteral("ShortcutProfileNameBox"), title, prompt, value);
+}
+
+// The general page's rows stay where they are placed; a page shorter than they reach scrolls down
+// to them (never sideways), so that OK and Cancel below the pages stay in sight on a short screen.
+QWidget* AddScrollingRows(QDialog* form, QWidget* tab)
+{
+    // The last colour row's button ends at 501, 386 across.
+    constexpr QSize RowsSize(390, 512);
+    auto* scroll = Own(form, new QScrollArea(tab));
+    scroll->setObjectName(QStringLiteral("SettingsGeneralScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* rows = Own(form, new QWidget);
+    rows->setObjectName(QStringLiteral("SettingsGeneralRows"));
+    rows->setMinimumSize(RowsSize);
+    ApplyRetroPanelStyle(rows);
+    scroll->setWidget(rows);
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(scroll);
+    return rows;
 }
 
 void BuildGeneralTab(QDialog* form, QWidget* page, const TSettingsDialogServices& services,
@@ -341,6 +368,44 @@ void BuildShortcutsTab(QDialog* form, QWidget* page, TShortcutSettingsController
     QPushButton* restoreProfile =
         NewButton(form, page, QStringLiteral("ShortcutRestoreProfileButton"),
                   AppText("settings.shortcuts.profile.restore", "Przywroc profil"), 208, 480, 186, 30);
+
+    // Laid out at those places; a shorter page takes its room from the list, whose buttons stay below it.
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 14, 12, 8);
+    column->setSpacing(0);
+    const auto row = [column](std::initializer_list<QWidget*> AWidgets, int ASpacing) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(ASpacing);
+        for (QWidget* widget : AWidgets) {
+            widget->setFixedSize(widget->size());
+            line->addWidget(widget);
+        }
+        line->addStretch(1);
+        column->addLayout(line);
+    };
+    QWidget* profileLabel = page->findChild<QWidget*>(QStringLiteral("ShortcutProfileLabel"));
+    QWidget* filterLabel = page->findChild<QWidget*>(QStringLiteral("ShortcutFilterLabel"));
+    profileLabel->setFixedHeight(24);
+    filterLabel->setFixedHeight(24);
+    row({profileLabel, profiles}, 6);
+    column->addSpacing(10);
+    row({newProfile, duplicate, rename, remove}, 6);
+    column->addSpacing(10);
+    row({filterLabel, filter}, 6);
+    column->addSpacing(8);
+    tree->setMinimumSize(tree->width(), 80);
+    column->addWidget(tree, 1);
+    column->addSpacing(12);
+    auto* buttons = new QGridLayout;
+    buttons->setHorizontalSpacing(10);
+    buttons->setVerticalSpacing(10);
+    for (QPushButton* button : {set, clear, restore, restoreProfile}) button->setFixedSize(button->size());
+    buttons->addWidget(set, 0, 0);
+    buttons->addWidget(clear, 0, 1);
+    buttons->addWidget(restore, 1, 0);
+    buttons->addWidget(restoreProfile, 1, 1);
+    buttons->setColumnStretch(2, 1);
+    column->addLayout(buttons);
     controller->Attach(profiles, filter, tree, set, clear, restore, restoreProfile, rename, duplicate, remove,
                        newProfile);
 }
@@ -662,7 +727,7 @@ std::unique_ptr<QDialog> CreateSettingsWindow(QWidget* AOwner, const TSettingsDi
     pages->addTab(generalTab, ToQString(AppText("settings.tab.general", "Ogolne")));
     pages->addTab(shortcutsTab, ToQString(AppText("settings.tab.shortcuts", "Skroty klawiszowe")));
     ApplyPagesStyle(pages);
-    BuildGeneralTab(f, generalTab, AServices, AValues, general);
+    BuildGeneralTab(f, AddScrollingRows(f, generalTab), AServices, AValues, general);
     BuildShortcutsTab(f, shortcutsTab, shortcuts);
 
     auto* ok = NewButton(f, f, QStringLiteral("SettingsOkButton"), AppText("common.ok", "OK"), 258, 578, 76, 28);
@@ -670,11 +735,35 @@ std::unique_ptr<QDialog> CreateSettingsWindow(QWidget* AOwner, const TSettingsDi
     GuardedConnect(ok, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrOk); });
     auto* cancel = NewButton(f, f, QStringLiteral("SettingsCancelButton"), AppText("common.cancel", "Anuluj"), 344, 578, 76, 28);
     GuardedConnect(cancel, &QPushButton::clicked, f, [f] { SetFormModalResult(*f, mrCancel); });
+    QPushButton* texts = nullptr;
     if (ADeveloperMode) {
-        auto* texts = NewButton(f, f, QStringLiteral("SettingsEditTextsButton"),
-                                AppText("settings.general.edit_texts", "Edytor tekstow..."), 12, 578, 148, 28);
+        texts = NewButton(f, f, QStringLiteral("SettingsEditTextsButton"),
+                          AppText("settings.general.edit_texts", "Edytor tekstow..."), 12, 578, 148, 28);
         GuardedConnect(texts, &QPushButton::clicked, general, [general] { general->EditTextsClick(); });
     }
+
+    // Laid out at those places: a window made shorter for its screen takes the room from the pages,
+    // and the buttons stay below them. The retro title strip widens the top margin, which the
+    // layout keeps clear.
+    auto* column = new QVBoxLayout(f);
+    column->setContentsMargins(8, 8, 8, 14);
+    column->setSpacing(0);
+    column->addWidget(pages, 1);
+    column->addSpacing(14);
+    auto* bottom = new QHBoxLayout;
+    bottom->setContentsMargins(0, 0, 2, 0);
+    bottom->setSpacing(0);
+    for (QPushButton* button : {texts, ok, cancel})
+        if (button != nullptr) button->setFixedSize(button->size());
+    if (texts != nullptr) {
+        bottom->addSpacing(4);
+        bottom->addWidget(texts);
+    }
+    bottom->addStretch(1);
+    bottom->addWidget(ok);
+    bottom->addSpacing(10);
+    bottom->addWidget(cancel);
+    column->addLayout(bottom);
 
     shortcuts->RefreshProfiles();
     ApplyAppFontToForm(f);

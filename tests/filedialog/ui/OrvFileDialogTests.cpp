@@ -184,6 +184,9 @@ TEST_F(OrvFileDialogTest, SavingATypedNameEndsInAFileAnErrorOrAQuestion)
 {
     const std::string overwrite = "Plik \"old.png\" juz istnieje. Czy go nadpisac?";
     const std::string mismatch = "Rozszerzenie pliku \".txt\" nie pasuje do wybranego typu. Zapisac mimo to?";
+    // A folder that is a link to itself.
+    fs::create_directory_symlink("ring", FFiles / "ring");
+    const std::string loop = "Sciezka katalogu \"" + In("ring") + "\" zapetla sie przez dowiazania symboliczne.";
     struct TCase {
         const char* Typed;
         int Filter; // 0 PNG, 1 all files
@@ -201,6 +204,7 @@ TEST_F(OrvFileDialogTest, SavingATypedNameEndsInAFileAnErrorOrAQuestion)
         {"con.png", 0, {}, {"Ta nazwa jest zastrzezona przez system Windows."}, nullptr},
         {"a|b", 0, {}, {"Nazwa pliku zawiera niedozwolony znak."}, nullptr},
         {"missing/x.png", 0, {}, {"Katalog docelowy nie istnieje."}, nullptr},
+        {"ring/x.png", 0, {}, {loop}, nullptr},
         {"sub/deeper", 1, {}, {"Wskazana nazwa jest katalogiem."}, nullptr},
         // Relative to the folder shown, not to the process's current folder.
         {"sub/new.png", 0, {}, {}, "sub/new.png"},
@@ -228,7 +232,7 @@ TEST_F(OrvFileDialogTest, SavingATypedNameEndsInAFileAnErrorOrAQuestion)
         EXPECT_EQ(Result.SelectedFilterId, c.Filter == 0 ? offPng : offAllFiles);
     }
     EXPECT_FALSE(fs::exists(FFiles / "pic.png")) << "the dialog only names the file";
-    EXPECT_EQ(std::distance(fs::directory_iterator(FFiles.Path()), fs::directory_iterator()), 5) << "a probe was left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(FFiles.Path()), fs::directory_iterator()), 6) << "a probe was left";
 }
 
 TEST_F(OrvFileDialogTest, AFilterChangeReplacesOnlyAnExtensionTheDialogPutThere)

@@ -5,19 +5,25 @@
 
 #include "characters/ui/CharacterStudioEvents.h"
 #include "exchange/ui/SprDialogs.h"
+#include "filedialog/ui/OrvFileDialog.h"
 #include "shell/ui/AppTextEditor.h"
 #include "support/ServerClipboard.h"
 #include "texttool/TextToolFeatureCoordinator.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -139,6 +145,182 @@ TEST_F(ProgramPaste, TheMemosPasteNothingFromAClipboardNobodyOwns)
             EXPECT_EQ(memo->toPlainText(), before) << field.Name << ", " << route.Name;
         }
     }
+    StopProgram();
+}
+
+// The single-line fields, also those of a spin box and an editable combo box: a paste key or the
+// middle button puts in the text the clipboard (or the selection) holds, and an owner that never
+// answers is asked once, not once for each thing Qt's own paste wants to know, each a wait of
+// seconds with the whole program frozen.
+TEST_F(ProgramPaste, TheSingleLineFieldsAskTheClipboardOnce)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    // The window of each field opened, the paste done in it: AInside gets the widget that takes the
+    // keys and the line edit that holds the text.
+    using TInside = std::function<void(QWidget&, QLineEdit&)>;
+    struct TField {
+        const char* Name;
+        std::function<void(const TInside&)> Open;
+    };
+    const auto modal = [this](const char* AEdit, const std::function<void()>& AShow) {
+        return [this, AEdit, AShow](const TInside& AInside) {
+            Answer = [AEdit, &AInside](QWidget& AWindow) {
+                auto* field = AWindow.findChild<QWidget*>(QString::fromLatin1(AEdit));
+                auto* edit = qobject_cast<QLineEdit*>(field);
+                if (edit == nullptr && field != nullptr) edit = field->findChild<QLineEdit*>();
+                if (edit != nullptr) AInside(*edit, *edit);
+                else ADD_FAILURE() << "no field " << AEdit;
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+            };
+            AShow();
+            Answer = {};
+        };
+    };
+    const auto textTool = [this](const char* AName) {
+        return [this, AName](const TInside& AInside) {
+            // The text tool's window comes with the tool.
+            Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+            QWidget* window = FormOf(TWorkWindowId::wwTextTool);
+            ASSERT_TRUE(window != nullptr && window->isVisible());
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(AName));
+            ASSERT_NE(control, nullptr) << AName;
+            auto* edit = control->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr) << AName;
+            AInside(*control, *edit);
+        };
+    };
+    const TField fields[] = {
+        {"the save dialog's name", modal("OrvFileDialogFileNameEdit",
+                                         [this] {
+                                             std::string chosen;
+                                             SelectOrvFile(Form, TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offPng,
+                                                           "", "test.paste", Folder.Path().string(), "", chosen);
+                                         })},
+        {"the new image's width", modal("WidthEdit", [this] { Form->ExecuteNew(); })},
+        {"a spin box", textTool("TextToolSpacingXEdit")},
+        {"an editable combo box", textTool("TextToolScaleCombo")},
+    };
+    enum class TRoute { CtrlV, ShiftInsert, MiddleButton };
+    const auto paste = [](TRoute ARoute, QWidget& AKeys, QLineEdit& AEdit) {
+        AEdit.setFocus();
+        if (ARoute == TRoute::CtrlV) QTest::keyClick(&AKeys, Qt::Key_V, Qt::ControlModifier);
+        else if (ARoute == TRoute::ShiftInsert) QTest::keyClick(&AKeys, Qt::Key_Insert, Qt::ShiftModifier);
+        else QTest::mouseClick(&AEdit, Qt::MiddleButton, {}, AEdit.rect().center());
+    };
+    const TRoute routes[] = {TRoute::CtrlV, TRoute::ShiftInsert, TRoute::MiddleButton};
+    const char* const routeNames[] = {"Ctrl+V", "Shift+Insert", "middle button"};
+
+    // Text: it goes in where the field was emptied.
+    for (const TField& field : fields) {
+        for (const TRoute route : routes) {
+            SCOPED_TRACE(std::string(field.Name) + ", " + routeNames[int(route)]);
+            QGuiApplication::clipboard()->setText(QStringLiteral("7"),
+                                                  route == TRoute::MiddleButton ? QClipboard::Selection
+                                                                                : QClipboard::Clipboard);
+            QString after;
+            field.Open([&](QWidget& AKeys, QLineEdit& AEdit) {
+                AEdit.clear();
+                paste(route, AKeys, AEdit);
+                after = AEdit.text();
+            });
+            EXPECT_EQ(after.toStdString(), "7");
+        }
+    }
+    // An owner that never answers: one question per paste, and the field as it was. Each question
+    // waits out Qt's limit, so each field is pasted into once, by one of the routes.
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const TField& field = fields[i];
+        const TRoute route = routes[i % std::size(routes)];
+        SCOPED_TRACE(std::string(field.Name) + ", " + routeNames[int(route)]);
+        TOwner silent(TOwner::TKind::Silent);
+        ASSERT_TRUE(silent.Available());
+        QString before, after;
+        field.Open([&](QWidget& AKeys, QLineEdit& AEdit) {
+            AEdit.setText(QStringLiteral("12"));
+            before = AEdit.text();
+            paste(route, AKeys, AEdit);
+            after = AEdit.text();
+        });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(silent.Questions(), 1);
+    }
+    StopProgram();
+}
+
+// The context menu of a single-line field and of a spin box: its Paste is there when the clipboard
+// holds text and puts it in; an owner that never answers is asked once as the menu opens, and its
+// Paste stays off.
+TEST_F(ProgramPaste, TheFieldMenusAskTheClipboardOnce)
+{
+    if (SkipHere()) GTEST_SKIP() << "the X clipboard, once";
+    StartProgram();
+    // The menu the right button opens on the control, its Paste entry, and the menu closed again
+    // (whether the menu runs a loop of its own or not).
+    const auto openMenu = [](QWidget& AControl, const std::function<void(QAction&)>& AWithPaste) {
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) return;
+            watch.stop();
+            seen = true;
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QStringLiteral("&Paste"))) paste = action;
+            menu->close();
+            if (paste != nullptr) AWithPaste(*paste);
+            else ADD_FAILURE() << "no Paste in the menu";
+        });
+        watch.start();
+        const QPoint at = AControl.rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, AControl.mapToGlobal(at));
+        QApplication::sendEvent(&AControl, &request);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 15000)) << "no menu";
+    };
+    const auto inSaveDialog = [this](const std::function<void(QLineEdit&)>& AInside) {
+        Answer = [&AInside](QWidget& AWindow) {
+            if (auto* name = AWindow.findChild<QLineEdit*>(QStringLiteral("OrvFileDialogFileNameEdit"))) AInside(*name);
+            else ADD_FAILURE() << "no name field";
+            if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+        };
+        std::string chosen;
+        SelectOrvFile(Form, TOrvFileDialogMode::ofdmSave, TOrvFileFormatId::offPng, "", "test.paste",
+                      Folder.Path().string(), "", chosen);
+        Answer = {};
+    };
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    inSaveDialog([&](QLineEdit& AName) {
+        AName.clear();
+        openMenu(AName, [](QAction& APaste) {
+            EXPECT_TRUE(APaste.isEnabled());
+            APaste.trigger();
+        });
+        EXPECT_EQ(AName.text().toStdString(), "7");
+    });
+    Click(Form->UiShell().GetButton(TIconButtonId::ibToolText));
+    QWidget* textTool = FormOf(TWorkWindowId::wwTextTool);
+    ASSERT_NE(textTool, nullptr);
+    auto* spin = textTool->findChild<QSpinBox*>(QStringLiteral("TextToolSpacingXEdit"));
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(1);
+    spin->selectAll();
+    openMenu(*spin, [](QAction& APaste) {
+        EXPECT_TRUE(APaste.isEnabled());
+        APaste.trigger();
+    });
+    EXPECT_EQ(spin->value(), 7);
+
+    TOwner silent(TOwner::TKind::Silent);
+    ASSERT_TRUE(silent.Available());
+    inSaveDialog([&](QLineEdit& AName) {
+        AName.setText(QStringLiteral("12"));
+        openMenu(AName, [](QAction& APaste) { EXPECT_FALSE(APaste.isEnabled()); });
+        EXPECT_EQ(AName.text().toStdString(), "12");
+    });
+    EXPECT_EQ(silent.Questions(), 1);
     StopProgram();
 }
 

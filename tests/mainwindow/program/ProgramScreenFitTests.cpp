@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 
@@ -231,8 +232,9 @@ TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
     StopProgram();
 }
 
-// Its buttons under the pages can be reached, and its pages keep their width: shorter than its
-// content, the window scrolls down only. OK ends it.
+// OK and Cancel under the pages stay in sight, the window not scrolled: the general page scrolls
+// down its own rows (to the last colour's button) without scrolling sideways, and the shortcuts
+// page keeps its buttons below a shorter list. OK ends it.
 TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
 {
     for (const char* style : {"system", "Atari ST GEM"}) {
@@ -243,9 +245,17 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
         Answer = [&answered](QWidget& AWindow) {
             answered = true;
             ExpectOnScreen(&AWindow);
-            if (auto* scroll = Child<QScrollArea>(&AWindow, "WindowContentScrollArea")) {
-                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << "the pages scroll sideways";
+            EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the window scrolls";
+            for (QScrollArea* scroll : AWindow.findChildren<QScrollArea*>()) {
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0) << scroll->objectName().toStdString();
             }
+            auto* pages = Child<QTabWidget>(&AWindow, "SettingsPageControl");
+            ASSERT_NE(pages, nullptr);
+            ExpectReachable(Child<QWidget>(&AWindow, "SettingsKeyboardCursorColorButton"));
+            pages->setCurrentIndex(1);
+            for (const char* name : {"ShortcutSetButton", "ShortcutRestoreProfileButton"})
+                ExpectReachable(Child<QWidget>(&AWindow, name));
+            pages->setCurrentIndex(0);
             ExpectReachable(Child<QWidget>(&AWindow, "SettingsCancelButton"));
             ClickAsSeen(Child<QAbstractButton>(&AWindow, "SettingsOkButton"));
             // Not ended by the click: ended here, so that the test goes on.
@@ -286,6 +296,55 @@ TEST_F(ProgramScreenFitTest, ThePcPictureImportDialogShowsItsCropRowAndButtons)
                 ADD_FAILURE() << "Cancel did not end the dialog";
                 static_cast<QDialog&>(AWindow).reject();
             }
+        };
+        Form->ExchangeCommands().ImportPcImageFile(picture.string());
+        Answer = {};
+        EXPECT_TRUE(answered);
+    }
+    StopProgram();
+}
+
+// Both previews keep the proportions of what the import makes of the picture, as the dialog opens
+// and made as short as it goes, where the boxes are smaller than that: fitted, never stretched. A
+// 640 x 400 picture fills the target of 160 x 192 pixels twice as wide as high: 320 x 192.
+TEST_F(ProgramScreenFitTest, ThePcPictureImportPreviewsKeepThePicturesProportions)
+{
+    StartInSystemStyle();
+    Maximise();
+    const std::filesystem::path picture = Folder / "wide.png";
+    QImage photo(640, 400, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
+    const auto expectProportions = [](QWidget& AWindow) {
+        for (const char* name : {"PcImportSourcePreview", "PcImportResultPreview"}) {
+            QWidget* box = Child<QWidget>(&AWindow, name);
+            ASSERT_NE(box, nullptr) << name;
+            const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            // What is not the box's dark face.
+            QRect drawn;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if ((shown.pixel(x, y) & 0xFFFFFF) != 0x181818) drawn |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(drawn.isEmpty()) << name;
+            EXPECT_NEAR(double(drawn.width()) / drawn.height(), 320.0 / 192.0, 0.04)
+                << name << " drawn " << Describe(drawn) << " in a box of " << shown.width() << " x " << shown.height();
+        }
+    };
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        if (style != SystemStyleName) ChooseStyle(style);
+        bool answered = false;
+        Answer = [&](QWidget& AWindow) {
+            answered = true;
+            ExpectOnScreen(&AWindow);
+            expectProportions(AWindow);
+            // Shortened as a person drags its lower edge up.
+            const int previewHeight = Child<QWidget>(&AWindow, "PcImportSourcePreview")->height();
+            AWindow.resize(AWindow.width(), AWindow.minimumHeight());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return Child<QWidget>(&AWindow, "PcImportSourcePreview")->height() < previewHeight; }, 3000));
+            expectProportions(AWindow);
+            static_cast<QDialog&>(AWindow).reject();
         };
         Form->ExchangeCommands().ImportPcImageFile(picture.string());
         Answer = {};
