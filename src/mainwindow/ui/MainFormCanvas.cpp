@@ -958,6 +958,14 @@ void TMainForm::EndDrawingInProgress()
                             Qt::NoButton, FCanvasPress.Modifiers);
         CanvasMouseUp(&release);
         FCanvasPress.Ended = true;
+        // The rest of the press draws nothing: the brush outline at the pointer goes with the
+        // stroke and comes back at the pointer's next move after the press.
+        if (FWorkspaceState->IsGraphics() && FMainCanvas->KeyboardCursorValid()) {
+            const TPoint cursor = FMainCanvas->KeyboardCursor();
+            FMainCanvas->ClearKeyboardCursor();
+            FRenderCoordinator->InvalidatePixelCell(cursor);
+            UpdateStatus();
+        }
         if (FUiControls.PaintBox != nullptr && QWidget::mouseGrabber() == FUiControls.PaintBox)
             FUiControls.PaintBox->releaseMouse();
     }

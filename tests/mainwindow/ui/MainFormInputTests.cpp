@@ -612,5 +612,33 @@ INSTANTIATE_TEST_SUITE_P(Drags, MainFormHistoryKeyDragTest, ::testing::ValuesIn(
                              return std::string(AInfo.param.Name);
                          });
 
+// The brush outline drawn at the pointer during a stroke goes with the stroke a history key takes
+// back: the window shows the canvas as it was before, also while the rest of the press runs, and
+// the outline follows the pointer again after the press.
+TEST_F(MainFormInputTest, TheBrushOutlineGoesWithTheStrokeAHistoryKeyTakesBack)
+{
+    ClickButton(TIconButtonId::ibToolBrush);
+    Form->Session().SetActiveSlot(2);
+    WaitForGuard();
+    // What the window shows around the end of the stroke, as painted last.
+    const auto shown = [this] {
+        QApplication::processEvents();
+        const QPoint corner = Canvas()->mapTo(Form.get(), At(20, 16)) - QPoint(40, 40);
+        return Form->screen()->grabWindow(Form->winId(), corner.x(), corner.y(), 80, 80).toImage();
+    };
+    const QImage before = shown();
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(12, 12));
+    MoveOverCanvas(At(20, 16), Qt::LeftButton);
+    ASSERT_NE(shown(), before) << "the stroke and the outline show";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), before);
+    MoveOverCanvas(At(22, 17), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(22, 17));
+    EXPECT_EQ(shown(), before);
+    MoveOverCanvas(At(21, 16));
+    EXPECT_NE(shown(), before) << "the outline at the pointer";
+}
+
 } // namespace
 } // namespace orvik::main_form_input_tests
