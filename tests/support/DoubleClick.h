@@ -8,12 +8,18 @@
 
 namespace orvik::test {
 
-inline void DoubleClickAt(QWidget* widget, const QPoint& at)
+// The second press of a double click, which comes as the double click event alone.
+inline void SecondPressAt(QWidget* widget, const QPoint& at)
 {
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
     QMouseEvent twice(QEvent::MouseButtonDblClick, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &twice);
+}
+
+inline void DoubleClickAt(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    SecondPressAt(widget, at);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 

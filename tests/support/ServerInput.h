@@ -107,6 +107,41 @@ public:
 #endif
     }
 
+    // A left click at a pixel of the screen as the server counts them (device pixels), handled.
+    void ClickAtScreenPixel(QPoint APixel)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        Fake(MotionNotify, 0, static_cast<std::int16_t>(APixel.x()), static_cast<std::int16_t>(APixel.y()));
+        Fake(ButtonPress, 1);
+        Fake(ButtonRelease, 1);
+        xcb_flush(FConnection);
+        Arrive();
+#else
+        (void)APixel;
+#endif
+    }
+    // The wheel turned ANotches at a pixel of the screen, towards the screen's top for a positive
+    // count, and handled.
+    void WheelAtScreenPixel(QPoint APixel, int ANotches)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        Fake(MotionNotify, 0, static_cast<std::int16_t>(APixel.x()), static_cast<std::int16_t>(APixel.y()));
+        // The server gives the wheel the buttons 4 (up) and 5 (down).
+        const std::uint8_t button = ANotches > 0 ? 4 : 5;
+        for (int notch = 0; notch < std::abs(ANotches); ++notch) {
+            Fake(ButtonPress, button);
+            Fake(ButtonRelease, button);
+        }
+        xcb_flush(FConnection);
+        Arrive();
+#else
+        (void)APixel;
+        (void)ANotches;
+#endif
+    }
+
     // The left button pressed at one point of the screen (global, in the window's own pixels), the
     // pointer moved in steps to another and released there, as a person drags a window by its
     // frame's title; handled.

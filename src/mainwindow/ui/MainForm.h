@@ -251,6 +251,7 @@ private:
     void CanvasMouseMove(QMouseEvent* AEvent);
     void CanvasMouseUp(QMouseEvent* AEvent);
     void CanvasDblClick(QMouseEvent* AEvent);
+    void LayoutCellDblClick(TPoint ARaw);
     // Ends what the mouse or a held draw key is drawing as a step of its own, so that an undo or
     // redo never lands in the middle of it; the rest of that press draws nothing.
     void EndDrawingInProgress();
@@ -414,7 +415,6 @@ private:
     void AssignWorldMapRenderSlots(struct TMainRenderPort& APort);
     void AssignWorldMapViewportSlots(struct TMainViewportUiPort& APort);
     struct TMainCanvasWorkspaceInputHandlers WorkspaceInputHandlers();
-    bool WorldMapCanvasDblClick(QMouseEvent* AEvent);
     void CreateScreenPreviewWindow();
     // Edits of the active screen reach the preview through these; each does nothing before the feature exists.
     void SchedulePreviewRefresh();

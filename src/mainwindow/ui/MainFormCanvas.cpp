@@ -20,6 +20,7 @@
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentGeometryCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/ui/CanvasSizeDialog.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
@@ -34,6 +35,7 @@
 #include "model/BrushDefinition.h"
 #include "model/DrawingToolPatterns.h"
 #include "model/PixelImage.h"
+#include "model/TileGraphics.h"
 #include "model/EditorCommandRunner.h"
 #include "model/WorkspaceCommandController.h"
 #include "platform/AppText.h"
@@ -44,6 +46,7 @@
 #include "platform/qt/QtCanvasSurface.h"
 #include "platform/qt/QtColor.h"
 #include "platform/qt/VirtualKeys.h"
+#include "platform/qt/WidgetDevicePixels.h"
 #include "shell/ui/FormComponents.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
@@ -52,6 +55,7 @@
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "texttool/TextToolFeatureCoordinator.h"
+#include "workspaces/CharacterGridWorkspaceHost.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapCellCommands.h"
@@ -94,14 +98,24 @@ TEditorMouseButton ButtonOf(Qt::MouseButton AButton)
     }
 }
 
+// The second press of a double click comes as the double click event alone, and carries ssDouble.
 TShiftState ShiftOf(const QMouseEvent& AEvent)
 {
-    return ShiftStateFromQt(AEvent.modifiers(), AEvent.buttons() | AEvent.button());
+    TShiftState shift = ShiftStateFromQt(AEvent.modifiers(), AEvent.buttons() | AEvent.button());
+    if (AEvent.type() == QEvent::MouseButtonDblClick) shift.Include(TShiftStateItem::ssDouble);
+    return shift;
 }
 
 TPoint PointOf(const QPointF& APoint)
 {
     return {static_cast<std::int32_t>(APoint.x()), static_cast<std::int32_t>(APoint.y())};
+}
+
+// The canvas point under the pointer, as the canvas is painted on a scaled screen.
+TPoint CanvasPointOf(const QWidget* ACanvas, const QMouseEvent& AEvent)
+{
+    const QPoint at = ACanvas != nullptr ? PointUnderPointer(*ACanvas, AEvent) : AEvent.position().toPoint();
+    return {at.x(), at.y()};
 }
 
 // The text tool places pixels only: with the mask edited or players on the canvas it reads as the
@@ -145,7 +159,7 @@ void PaintThroughCanvas(TRetroPaintBox* ABox, TPaint&& APaint)
         canvas.IntersectClipRect({area.x(), area.y(), area.x() + area.width(), area.y() + area.height()});
         APaint(canvas, TRect{0, 0, ABox->width(), ABox->height()});
     }
-    painter->drawImage(area.topLeft(), buffer);
+    DrawPointPicture(*painter, *ABox, area.topLeft(), buffer);
 }
 
 } // namespace main_form_canvas_cpp
@@ -762,9 +776,9 @@ void TMainForm::CanvasMouseDown(QMouseEvent* AEvent)
     FGraphicsWorkspace->SetTransparentBlockPreview(
         FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerTransparentOperation, shift));
     if (FWorkspaceMouseGuardTimer->isActive()) return;
+    const TPoint raw = CanvasPointOf(FUiControls.PaintBox, *AEvent);
     if (!FCanvasPress.Held && (AEvent->button() == Qt::LeftButton || AEvent->button() == Qt::RightButton))
-        FCanvasPress = {true, false, AEvent->button(), AEvent->position(), AEvent->globalPosition(), AEvent->modifiers()};
-    const TPoint raw = PointOf(AEvent->position());
+        FCanvasPress = {true, false, AEvent->button(), QPointF(raw.X, raw.Y), AEvent->globalPosition(), AEvent->modifiers()};
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     if (FGraphicsWorkspace->DispatchLayerMouseDown(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
                                                    WorkspaceInputHandlers(), CanvasLayerHandlers()))
@@ -795,10 +809,11 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
         if (AEvent->buttons() != Qt::NoButton) return;
         FCanvasPress.Ended = false;
     }
+    const TPoint raw = CanvasPointOf(FUiControls.PaintBox, *AEvent);
     if (FCanvasPress.Held) {
         // A release the canvas never saw (the program left meanwhile) ends the press too.
         FCanvasPress.Held = (AEvent->buttons() & FCanvasPress.Button) != 0;
-        FCanvasPress.At = AEvent->position();
+        FCanvasPress.At = QPointF(raw.X, raw.Y);
         FCanvasPress.GlobalAt = AEvent->globalPosition();
         FCanvasPress.Modifiers = AEvent->modifiers();
     }
@@ -809,7 +824,6 @@ void TMainForm::CanvasMouseMove(QMouseEvent* AEvent)
         FCommandCoordinator->HoldActionActive(TShortcutAction::saPointerTransparentOperation, shift) &&
         (FMainCanvas->PastePreviewActive() || (FMainCanvas->Dragging() && QueryDrawTool() == TDrawTool::dtMove)));
     if (FWorkspaceMouseGuardTimer->isActive()) return;
-    const TPoint raw = PointOf(AEvent->position());
     const bool panning = FMainCanvas->GetViewPanActive();
     if (!panning && FGraphicsWorkspace->DispatchLayerMouseMove(FWorkspaceState->State(), shift, raw.X, raw.Y,
                                                                WorkspaceInputHandlers(), CanvasLayerHandlers()))
@@ -859,7 +873,7 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
         return;
     }
     const TShiftState shift = ShiftOf(*AEvent);
-    const TPoint raw = PointOf(AEvent->position());
+    const TPoint raw = CanvasPointOf(FUiControls.PaintBox, *AEvent);
     const TEditorMouseButton button = ButtonOf(AEvent->button());
     const bool panning = FMainCanvas->GetViewPanActive();
     if (!panning && FGraphicsWorkspace->DispatchLayerMouseUp(FWorkspaceState->State(), button, shift, raw.X, raw.Y,
@@ -889,13 +903,22 @@ void TMainForm::CanvasMouseUp(QMouseEvent* AEvent)
 
 void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
-    if (FWorkspaceMouseGuardTimer->isActive()) return;
-    if (DliCanvasDblClick(PointOf(AEvent->position()))) return;
-    if (WorldMapCanvasDblClick(AEvent)) return;
+    // The second press of a double click comes as this event alone: first it presses as any press
+    // does (the world map and the layers above the picture tell it by its ssDouble).
+    CanvasMouseDown(AEvent);
+    // A guarded canvas (also one a dialog the press ran guards now) takes no double click; the
+    // other buttons' double clicks are presses only.
+    if (FWorkspaceMouseGuardTimer->isActive() || AEvent->button() != Qt::LeftButton) return;
+    if (FExchangeCommands && FExchangeCommands->AtariExportPreviewActive()) return;
+    const TPoint raw = CanvasPointOf(FUiControls.PaintBox, *AEvent);
+    if (DliCanvasDblClick(raw)) return;
+    if (FWorkspaceState->IsScreenLayout()) {
+        LayoutCellDblClick(raw);
+        return;
+    }
     if (!FWorkspaceState->IsGraphics() || DrawToolContext().PmgCanvasEditing || QueryDrawTool() != TDrawTool::dtScalpel ||
         FState.ScalpelMode != TScalpelInputMode::simPolygon)
         return;
-    const TPoint raw = PointOf(AEvent->position());
     const TShiftState shift = ShiftOf(*AEvent);
     const TPoint image = SnapImageMouse(FViewportCoordinator->ScreenMouseToImageMouse(raw.X, raw.Y), shift);
     FMainCanvas->BeginStatusUpdateCapture();
@@ -907,6 +930,25 @@ void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
     }
 }
 
+// The character of a layout cell becomes the stamp's, chosen in the character preview and opened
+// in the studio.
+void TMainForm::LayoutCellDblClick(TPoint ARaw)
+{
+    const TCharacterMap* map = FTileMapFeature ? FTileMapFeature->ActiveMap() : nullptr;
+    TPoint at;
+    if (map == nullptr || !FGridWorkspace || !FGridWorkspace->MapCellAtMouse(ARaw.X, ARaw.Y, at)) return;
+    const TCharacterCellRef cell = map->GetCell(at.X, at.Y);
+    if (cell.CharacterSetIndex >= FSession->CharacterDocument().CharacterSetCount() || cell.CharacterIndex >= 128) return;
+    SelectCharacter(cell.CharacterSetIndex, cell.CharacterIndex, cell.Attribute, true);
+    if (!FCharacterPreviewCoordinator) return;
+    const auto shown = [this] { return FWindowCoordinator->IsVisible(TWorkWindowId::wwCharacterPreview); };
+    if (!shown()) FCharacterPreviewCoordinator->Toggle();
+    TCharacterPreviewWindow* preview = CharacterPreviewWindow();
+    if (preview == nullptr || !shown()) return;
+    preview->SelectCharacter(cell.CharacterSetIndex, cell.CharacterIndex);
+    preview->EditSelectedCharacter();
+}
+
 void TMainForm::EndDrawingInProgress()
 {
     if (FCanvasPress.Held) {
@@ -916,6 +958,14 @@ void TMainForm::EndDrawingInProgress()
                             Qt::NoButton, FCanvasPress.Modifiers);
         CanvasMouseUp(&release);
         FCanvasPress.Ended = true;
+        // The rest of the press draws nothing: the brush outline at the pointer goes with the
+        // stroke and comes back at the pointer's next move after the press.
+        if (FWorkspaceState->IsGraphics() && FMainCanvas->KeyboardCursorValid()) {
+            const TPoint cursor = FMainCanvas->KeyboardCursor();
+            FMainCanvas->ClearKeyboardCursor();
+            FRenderCoordinator->InvalidatePixelCell(cursor);
+            UpdateStatus();
+        }
         if (FUiControls.PaintBox != nullptr && QWidget::mouseGrabber() == FUiControls.PaintBox)
             FUiControls.PaintBox->releaseMouse();
     }

@@ -23,6 +23,7 @@
 #include "platform/qt/HandlerGuard.h"
 #include "platform/qt/QtCanvasSurface.h"
 #include "platform/qt/ServerWindowPlace.h"
+#include "platform/qt/WidgetDevicePixels.h"
 #include "shell/AppFont.h"
 #include "shell/IconLayout.h"
 #include "shell/ui/IconButtonPainter.h"
@@ -75,7 +76,7 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
     try {
         if (AEvent->type() == QEvent::MouseButtonPress || AEvent->type() == QEvent::MouseMove)
-            FOnMouse(static_cast<QMouseEvent*>(AEvent)->position().toPoint());
+            FOnMouse(PointUnderPointer(*static_cast<QWidget*>(parent()), *static_cast<QMouseEvent*>(AEvent)));
         return QObject::eventFilter(AWatched, AEvent);
     } catch (const std::exception& error) {
         ReportHandlerError(AWatched, error);

@@ -557,20 +557,4 @@ TMainCanvasWorkspaceInputHandlers TMainForm::WorkspaceInputHandlers()
     return handlers;
 }
 
-bool TMainForm::WorldMapCanvasDblClick(QMouseEvent* AEvent)
-{
-    if (!FWorldMapHost || !FWorkspaceState->IsWorldMap()) return false;
-    // The toolkit turns the second press into this event; to the host it is a press with the double flag.
-    TWorldMapPointerState state;
-    state.Left = AEvent->buttons().testFlag(Qt::LeftButton);
-    state.DoubleClick = true;
-    const TWorldMapPointerButton button = AEvent->button() == Qt::LeftButton    ? TWorldMapPointerButton::wmpbLeft
-                                          : AEvent->button() == Qt::RightButton ? TWorldMapPointerButton::wmpbRight
-                                          : AEvent->button() == Qt::MiddleButton ? TWorldMapPointerButton::wmpbMiddle
-                                                                                 : TWorldMapPointerButton::wmpbOther;
-    FWorldMapHost->MouseDown(button, state, static_cast<int>(AEvent->position().x()),
-                             static_cast<int>(AEvent->position().y()));
-    return true;
-}
-
 } // namespace orvik

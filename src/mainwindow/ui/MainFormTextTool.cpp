@@ -365,10 +365,11 @@ bool TMainForm::TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState 
     if (!FTextToolCurrent || !FWorkspaceState->IsGraphics() || AButton == TEditorMouseButton::embMiddle) return false;
     const TPoint image = FViewportCoordinator->ScreenMouseToImageMouse(ARaw.X, ARaw.Y);
     if (TextToolMouseDown(AButton, AShift, image)) return true;
-    if (AButton != TEditorMouseButton::embLeft) return false;
     TPoint pixel;
-    if (ImagePixelAt(SnapImageMouse(image, AShift), pixel)) FTextToolCoordinator->SetAnchorAtPixel(pixel);
-    // A press beside the picture places nothing, and no other tool draws either.
+    if (AButton == TEditorMouseButton::embLeft && ImagePixelAt(SnapImageMouse(image, AShift), pixel))
+        FTextToolCoordinator->SetAnchorAtPixel(pixel);
+    // Only the left button places the text; a press beside the picture places nothing, and no
+    // press goes on to the other tools (the right one would pick a colour).
     return true;
 }
 

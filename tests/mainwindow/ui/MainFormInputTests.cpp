@@ -5,8 +5,10 @@
 #include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
+#include "workspaces/StampWorkspaceController.h"
 #include "characters/ui/CharacterPreviewEvents.h"
 #include "characters/ui/CharacterPreviewWindow.h"
+#include "characters/ui/CharacterStudioForm.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgCanvasOverlay.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
@@ -21,6 +23,7 @@
 #include "model/files/ProjectFile.h"
 #include "platform/qt/AppEvents.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
@@ -35,6 +38,7 @@
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -157,6 +161,95 @@ const TLayerCase LayerCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Layers, MainFormLayerTest, ::testing::ValuesIn(LayerCases),
                          [](const ::testing::TestParamInfo<TLayerCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// Two quick clicks on neighbouring pixels: Qt gives the second press as the double click alone. It
+// is a press like the first: it draws, and so does the gesture it starts.
+struct TQuickClicksCase {
+    const char* Name;
+    TIconButtonId Tool;
+    QPoint First, Second;
+    // Where the second press is let go after a drag along its row.
+    QPoint End;
+};
+
+class MainFormQuickClicksTest : public MainFormInputTest, public ::testing::WithParamInterface<TQuickClicksCase> {};
+
+TEST_P(MainFormQuickClicksTest, TheSecondPressDrawsToo)
+{
+    const TQuickClicksCase& c = GetParam();
+    Form->Session().SetActiveSlot(3);
+    ClickButton(c.Tool);
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(c.First.x(), c.First.y()));
+    test::SecondPressAt(Canvas(), At(c.Second.x(), c.Second.y()));
+    if (c.End != c.Second) MoveOverCanvas(At(c.End.x(), c.End.y()), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(c.End.x(), c.End.y()));
+    EXPECT_EQ(Image().GetPixel(c.First.x(), c.First.y()), 3);
+    for (int x = c.Second.x(); x <= c.End.x(); ++x) EXPECT_EQ(Image().GetPixel(x, c.Second.y()), 3) << x;
+    EXPECT_EQ(CountPixels(3), 1 + c.End.x() - c.Second.x() + 1);
+}
+
+const TQuickClicksCase QuickClicksCases[] = {
+    {"Points", TIconButtonId::ibToolPoint, {20, 20}, {20, 21}, {20, 21}},
+    {"ALineRightAfterAClick", TIconButtonId::ibToolLine, {10, 30}, {10, 31}, {30, 31}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, MainFormQuickClicksTest, ::testing::ValuesIn(QuickClicksCases),
+                         [](const ::testing::TestParamInfo<TQuickClicksCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// A double click on a cell of the layout view takes the cell's character for the stamp, shows it
+// chosen in the character preview and opens it in the studio; a cell of a set the screen lacks
+// changes nothing.
+TEST_F(MainFormInputTest, ADoubleClickOnALayoutCellTakesItsCharacterForTheStamp)
+{
+    TNewImageOptions options;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    Form->Session().CharacterDocument().AddCharacterSet().SetUsedCount(16);
+    Form->CaptureActiveScreen();
+    ClickButton(TIconButtonId::ibScreenLayoutView);
+    ASSERT_EQ(Form->WorkspaceState().State(), TEditorWorkspaceState::ewsScreenLayout);
+    TCharacterMap* layout = Form->TileMapFeature().ActiveMap();
+    ASSERT_NE(layout, nullptr);
+    layout->SetCell(3, 2, TCharacterCellRef::Create(1, 9, true));
+    layout->SetCell(5, 2, TCharacterCellRef::Create(7, 4, false));
+    ClickButton(TIconButtonId::ibToolSelect);
+    WaitForGuard();
+
+    test::DoubleClickAt(Canvas(), GridCell(5, 2));
+    EXPECT_EQ(Form->StampWorkspace().SelectedCharacterIndex(), 0) << "no such set";
+    EXPECT_EQ(Form->CharacterPreviewWindow(), nullptr);
+
+    WaitForGuard();
+    test::DoubleClickAt(Canvas(), GridCell(3, 2));
+    EXPECT_EQ(Form->StampWorkspace().SelectedCharacterSetIndex(), 1);
+    EXPECT_EQ(Form->StampWorkspace().SelectedCharacterIndex(), 9);
+    EXPECT_TRUE(Form->StampWorkspace().SelectedCharacterAttribute());
+    TCharacterPreviewWindow* preview = Form->CharacterPreviewWindow();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->Visible());
+    EXPECT_EQ(preview->SelectedCharacterSetIndex(), 1);
+    EXPECT_EQ(preview->SelectedCharacterIndex(), 9);
+    const QPointer<TCharacterStudioForm> studio =
+        preview->ContentControl()->findChild<TCharacterStudioForm*>("CharacterStudioForm");
+    ASSERT_NE(studio, nullptr);
+    EXPECT_TRUE(studio->isVisible());
+    delete studio.data();
+}
+
+// The text tool's right click ends there: it picks no colour from the picture.
+TEST_F(MainFormInputTest, ARightClickWithTheTextToolPicksNoColour)
+{
+    Image().SetPixel(12, 12, 2);
+    Form->Session().SetActiveSlot(1);
+    ClickButton(TIconButtonId::ibToolText);
+    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtText);
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::RightButton, Qt::NoModifier, At(12, 12));
+    EXPECT_EQ(Form->Session().ActiveSlot(), 1);
+}
 
 // Leaving the program in the middle of a path point's drag leaves the point where it was, also
 // when the button comes up later over the canvas.
@@ -518,6 +611,34 @@ INSTANTIATE_TEST_SUITE_P(Drags, MainFormHistoryKeyDragTest, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<THistoryKeyDragCase>& AInfo) {
                              return std::string(AInfo.param.Name);
                          });
+
+// The brush outline drawn at the pointer during a stroke goes with the stroke a history key takes
+// back: the window shows the canvas as it was before, also while the rest of the press runs, and
+// the outline follows the pointer again after the press.
+TEST_F(MainFormInputTest, TheBrushOutlineGoesWithTheStrokeAHistoryKeyTakesBack)
+{
+    ClickButton(TIconButtonId::ibToolBrush);
+    Form->Session().SetActiveSlot(2);
+    WaitForGuard();
+    // What the window shows around the end of the stroke, as painted last.
+    const auto shown = [this] {
+        QApplication::processEvents();
+        const QPoint corner = Canvas()->mapTo(Form.get(), At(20, 16)) - QPoint(40, 40);
+        return Form->screen()->grabWindow(Form->winId(), corner.x(), corner.y(), 80, 80).toImage();
+    };
+    const QImage before = shown();
+    QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, At(12, 12));
+    MoveOverCanvas(At(20, 16), Qt::LeftButton);
+    ASSERT_NE(shown(), before) << "the stroke and the outline show";
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown(), before);
+    MoveOverCanvas(At(22, 17), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, At(22, 17));
+    EXPECT_EQ(shown(), before);
+    MoveOverCanvas(At(21, 16));
+    EXPECT_NE(shown(), before) << "the outline at the pointer";
+}
 
 } // namespace
 } // namespace orvik::main_form_input_tests
