@@ -8,9 +8,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #ifdef ORVIK_HAVE_XCB
 #include "platform/qt/X11Connection.h"
@@ -49,6 +51,18 @@ public:
 #endif
     }
 
+    // A key still held by Hold() is let go: a key left down would repeat into the next test.
+    ~TServerInput()
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available() || FHeld.empty()) return;
+        for (const std::uint8_t code : FHeld) Fake(KeyRelease, code);
+        xcb_flush(FConnection);
+#endif
+    }
+    TServerInput(const TServerInput&) = delete;
+    TServerInput& operator=(const TServerInput&) = delete;
+
     bool Available() const
     {
 #ifdef ORVIK_HAVE_XCB
@@ -79,6 +93,34 @@ public:
 #else
         (void)AKeysym;
         (void)AModifiers;
+#endif
+    }
+
+    // The key pressed and kept down, on its way: the server repeats it until Release().
+    void Hold(std::uint32_t AKeysym)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        const std::uint8_t code = KeyCode(AKeysym);
+        Fake(KeyPress, code);
+        FHeld.push_back(code);
+        xcb_flush(FConnection);
+#else
+        (void)AKeysym;
+#endif
+    }
+    // A key held by Hold() let go, and handled.
+    void Release(std::uint32_t AKeysym)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        const std::uint8_t code = KeyCode(AKeysym);
+        Fake(KeyRelease, code);
+        FHeld.erase(std::remove(FHeld.begin(), FHeld.end(), code), FHeld.end());
+        xcb_flush(FConnection);
+        Arrive();
+#else
+        (void)AKeysym;
 #endif
     }
 
@@ -246,6 +288,7 @@ private:
     }
 
     xcb_connection_t* FConnection = nullptr;
+    std::vector<std::uint8_t> FHeld;
 #endif
 };
 

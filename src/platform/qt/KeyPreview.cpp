@@ -45,8 +45,16 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
     TKeyInput input{VirtualKeyFromKeyEvent(AEvent), ShiftStateFromKeyEvent(AEvent), false, &AEvent};
     const bool tracked = input.Key != 0 && input.Key < FPressed.size();
     if (AEvent.type() == QEvent::KeyPress) {
+        // The platform repeats a held key as a release and a press at one instant. Qt's repeat flag
+        // is no help: it may be missing on both halves, and X11 may set it on a fresh press whose
+        // last release went elsewhere. Events made without a time (0) pair with nothing.
+        const bool repeatPair = FRepeatRelease.Key == input.Key && AEvent.timestamp() != 0 &&
+                                AEvent.timestamp() == FRepeatRelease.Time;
+        const bool downHere = FRepeatRelease.WasDown;
+        FRepeatRelease = {};
+        if (tracked && repeatPair && !downHere) return true;
         if (tracked) {
-            input.Repeat = FPressed.test(input.Key);
+            input.Repeat = repeatPair || FPressed.test(input.Key);
             FPressed.set(input.Key);
         }
         FLastKeyDown = input.Key;
@@ -58,7 +66,8 @@ bool TKeyPreview::Dispatch(const QKeyEvent& AEvent)
         const THandler next = OnKeyDownBeforeControls;
         return next && next(input);
     }
-    // Auto-repeat on X11 and Wayland arrives as release and press pairs: the key stays down.
+    FRepeatRelease = {input.Key, AEvent.timestamp(), tracked && FPressed.test(input.Key)};
+    // A release Qt knows for the first half of a repeat: the key stays down.
     if (AEvent.isAutoRepeat()) return false;
     if (tracked) FPressed.reset(input.Key);
     const THandler handler = OnKeyUp;

@@ -2,7 +2,9 @@
 // A window's key preview: the window sees a key-down (and key-up) before the focused control inside
 // it and may consume it. The application-events hub hands it the key events of the window's
 // widgets, innermost window first. Whether a key-down repeats is decided by the window's own table
-// of keys that are down, not by the platform's auto-repeat flag.
+// of keys that are down, not by the platform's auto-repeat flag. A key the platform repeats that
+// went down while another window had the keyboard (the Enter that closed a dialog, still held when
+// this window comes up) is not this window's: its repeats reach no handler and no control.
 #include "platform/ShiftState.h"
 
 #include <QObject>
@@ -60,6 +62,13 @@ private:
     // The last key-down dispatched: the same key coming back unused keeps its repeat flag.
     std::uint16_t FLastKeyDown = 0;
     bool FLastKeyDownRepeat = false;
+    // The last release, which a press of its key at its instant turns into half of a repeat.
+    struct TRelease {
+        std::uint16_t Key = 0;
+        std::uint64_t Time = 0;
+        bool WasDown = false;
+    };
+    TRelease FRepeatRelease;
 };
 
 } // namespace orvik

@@ -11,6 +11,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/EditorSession.h"
+#include "model/PixelImage.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -24,12 +25,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -592,6 +595,72 @@ TEST_F(ProgramKeyboardTest, SavingOverAFileByHandLeavesTheKeyboardWithTheMainWin
         EXPECT_EQ(Form->QueryDrawTool(), tool);
         if (HasFailure()) break;
     }
+    StopProgram();
+}
+
+// Counts the presses of a key that reach a window, whoever takes them: of a key held all along, the
+// server's repeats (Qt does not always flag them).
+class TPressCounter final : public QObject {
+public:
+    TPressCounter(const QWidget& AWindow, Qt::Key AKey) : FWindow(AWindow), FKey(AKey)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    int Count() const { return FCount; }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::KeyPress && AWatched->isWidgetType() &&
+            static_cast<QWidget*>(AWatched)->window() == &FWindow) {
+            if (static_cast<QKeyEvent*>(AEvent)->key() == FKey) ++FCount;
+        }
+        return false;
+    }
+
+private:
+    const QWidget& FWindow;
+    Qt::Key FKey;
+    int FCount = 0;
+};
+
+// The Enter that closes a dialog is the dialog's. Held on by hand while the main window comes up (at
+// the very first start, after the language; after the New command), what the server repeats of it
+// there draws nothing and leaves no step to undo. The release comes only after the main window had
+// some of the repeats.
+TEST_F(ProgramKeyboardTest, AnEnterHeldOnFromTheDialogItClosedDoesNothingInTheMainWindow)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "keys through an X server";
+    // Pressed once the dialog has the keyboard; the dialog's own loop takes the press.
+    const auto holdEnter = [&input](QWidget& ADialog) {
+        GiveKeyboardTo(&ADialog);
+        input.Hold(test::keysym::Return);
+    };
+    const auto checkRepeatsDoNothing = [&](const char* ACase) {
+        SCOPED_TRACE(ACase);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+        GiveKeyboardTo(Form);
+        TPressCounter repeats(*Form, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&repeats] { return repeats.Count() >= 3; }, 5000)) << "the server repeats no key";
+        input.Release(test::keysym::Return);
+        EXPECT_EQ(UndoCount(), 0);
+        const TPixelImage& image = Form->Session().Image();
+        EXPECT_EQ(std::count(image.PixelData().begin(), image.PixelData().end(), 0), image.PixelCount());
+    };
+
+    // No language chosen yet: the start asks for it.
+    std::filesystem::remove(Folder / "data" / "Orvik" / "language.ini");
+    Answer = holdEnter;
+    StartProgram();
+    Answer = {};
+    checkRepeatsDoNothing("the language at the first start");
+
+    GiveKeyboardTo(Form);
+    Answer = holdEnter;
+    input.Type(test::keysym::F2);
+    Answer = {};
+    checkRepeatsDoNothing("the new picture");
     StopProgram();
 }
 

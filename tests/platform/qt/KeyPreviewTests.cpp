@@ -80,37 +80,68 @@ TEST(KeyPreview, AnInnerWindowPreviewsFirstAndCanKeepTheKeyFromTheOuterOne)
     EXPECT_EQ(control->Keys, (std::vector<int>{Qt::Key_E}));
 }
 
+// A repeat comes from the window's own table of keys that are down. The platform repeats a held
+// key as a release and a press at one instant, flagged by Qt or not; a key repeated so that never
+// went down here (it closed a dialog before this window came up) reaches neither the handler nor
+// the control.
 TEST(KeyPreview, RepeatComesFromTheKeysThatAreDownNotFromTheEventFlag)
 {
     QWidget window;
+    auto* control = new KeyRecorder(&window);
     TKeyPreview& preview = TKeyPreview::Of(window);
-    std::vector<bool> repeats;
+    std::vector<std::pair<std::uint16_t, bool>> downs;
     std::vector<std::uint16_t> ups;
-    preview.OnKeyDown = [&](const TKeyInput& AKey) { return repeats.push_back(AKey.Repeat), false; };
+    preview.OnKeyDown = [&](const TKeyInput& AKey) { return downs.emplace_back(AKey.Key, AKey.Repeat), false; };
     preview.OnKeyUp = [&](const TKeyInput& AKey) { return ups.push_back(AKey.Key), false; };
 
     struct Step {
         QEvent::Type Type;
         int Key;
         bool AutoRepeat;
+        quint64 Time;
     };
     const Step steps[] = {
-        {QEvent::KeyPress, Qt::Key_A, false},   // fresh
-        {QEvent::KeyPress, Qt::Key_A, false},   // down already: a repeat, though not flagged
-        {QEvent::KeyRelease, Qt::Key_A, true},  // the release half of an X11 repeat pair
-        {QEvent::KeyPress, Qt::Key_A, true},    // still down
-        {QEvent::KeyPress, Qt::Key_B, true},    // flagged, but B was never down
-        {QEvent::KeyRelease, Qt::Key_A, false},
-        {QEvent::KeyPress, Qt::Key_A, true},    // released in between: fresh
+        {QEvent::KeyPress, Qt::Key_A, false, 1},    // fresh
+        {QEvent::KeyPress, Qt::Key_A, false, 2},    // down already: a repeat, though not flagged
+        {QEvent::KeyRelease, Qt::Key_A, true, 3},   // a flagged repeat of a key that is down
+        {QEvent::KeyPress, Qt::Key_A, true, 3},
+        {QEvent::KeyRelease, Qt::Key_A, false, 4},  // the same unflagged: still down
+        {QEvent::KeyPress, Qt::Key_A, false, 4},
+        {QEvent::KeyPress, Qt::Key_B, true, 5},     // flagged alone, B never down: fresh
+        {QEvent::KeyRelease, Qt::Key_C, true, 6},   // repeats of a key that went down elsewhere
+        {QEvent::KeyPress, Qt::Key_C, true, 6},
+        {QEvent::KeyRelease, Qt::Key_C, false, 7},
+        {QEvent::KeyPress, Qt::Key_C, false, 7},
+        {QEvent::KeyRelease, Qt::Key_D, true, 8},   // a press after the release's instant is fresh
+        {QEvent::KeyPress, Qt::Key_D, true, 9},
+        {QEvent::KeyRelease, Qt::Key_E, false, 0},  // events made without a time are no pair
+        {QEvent::KeyPress, Qt::Key_E, false, 0},
+        {QEvent::KeyRelease, Qt::Key_A, false, 10},
+        {QEvent::KeyPress, Qt::Key_A, true, 11},    // released in between: fresh
     };
     for (const Step& step : steps) {
         QKeyEvent event(step.Type, step.Key, Qt::NoModifier, QString(), step.AutoRepeat);
-        QApplication::sendEvent(&window, &event);
+        event.setTimestamp(step.Time);
+        QApplication::sendEvent(control, &event);
     }
-    EXPECT_EQ(repeats, (std::vector<bool>{false, true, true, false, false}));
-    EXPECT_EQ(ups, (std::vector<std::uint16_t>{'A'}));
+    EXPECT_EQ(downs, (std::vector<std::pair<std::uint16_t, bool>>{{'A', false},
+                                                                  {'A', true},
+                                                                  {'A', true},
+                                                                  {'A', true},
+                                                                  {'B', false},
+                                                                  {'D', false},
+                                                                  {'E', false},
+                                                                  {'A', false}}));
+    EXPECT_EQ(control->Keys, (std::vector<int>{Qt::Key_A, Qt::Key_A, Qt::Key_A, Qt::Key_A, Qt::Key_B, Qt::Key_D,
+                                               Qt::Key_E, Qt::Key_A}));
+    EXPECT_EQ(ups, (std::vector<std::uint16_t>{'A', 'C', 'E', 'A'}));
     EXPECT_TRUE(preview.IsPressed('A'));
     EXPECT_TRUE(preview.IsPressed('B'));
+    EXPECT_FALSE(preview.IsPressed('C'));
+    // Its next press is a fresh one.
+    QKeyEvent fresh(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier);
+    QApplication::sendEvent(control, &fresh);
+    EXPECT_EQ(downs.back(), (std::pair<std::uint16_t, bool>{'C', false}));
 
     // Keys let go while another window was active are forgotten with the activation.
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -118,7 +149,7 @@ TEST(KeyPreview, RepeatComesFromTheKeysThatAreDownNotFromTheEventFlag)
     EXPECT_FALSE(preview.IsPressed('A'));
     QKeyEvent again(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
     QApplication::sendEvent(&window, &again);
-    EXPECT_FALSE(repeats.back());
+    EXPECT_EQ(downs.back(), (std::pair<std::uint16_t, bool>{'B', false}));
 }
 
 // After the window's own handler and before its controls comes a second one; last in line, a key
