@@ -33,7 +33,9 @@ QPoint PointUnderPointer(const QWidget& AWidget, const QMouseEvent& AEvent)
 void DrawPointPicture(QPainter& APainter, const QWidget& AWidget, QPoint ATopLeft, const QImage& APicture)
 {
     const qreal ratio = AWidget.devicePixelRatioF();
-    if (ratio == 1.0 || APicture.isNull() || APicture.depth() != 32) {
+    // At a whole ratio Qt's own enlargement gives every point its whole block of device pixels,
+    // which is what the rule says; only fractional ratios part from it.
+    if (ratio == std::floor(ratio) || APicture.isNull() || APicture.depth() != 32) {
         APainter.drawImage(ATopLeft, APicture);
         return;
     }
