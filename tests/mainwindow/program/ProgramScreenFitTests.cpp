@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,6 +141,32 @@ protected:
     static T* Child(QWidget* AWindow, const char* AName)
     {
         return AWindow != nullptr ? AWindow->findChild<T*>(QString::fromLatin1(AName)) : nullptr;
+    }
+
+    // A plain picture of the size imported over the maximised main window, in the system style and
+    // then the retro one: AInside sees the PC picture import dialog, and must end it.
+    void ImportPcPictureInEachStyle(int AWidth, int AHeight, const std::function<void(QWidget&)>& AInside)
+    {
+        StartInSystemStyle();
+        Maximise();
+        const std::filesystem::path picture = Folder / "picture.png";
+        QImage photo(AWidth, AHeight, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
+        for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+            SCOPED_TRACE(std::string(style));
+            if (style != SystemStyleName) ChooseStyle(style);
+            bool answered = false;
+            Answer = [&](QWidget& AWindow) {
+                answered = true;
+                ExpectOnScreen(&AWindow);
+                AInside(AWindow);
+            };
+            Form->ExchangeCommands().ImportPcImageFile(picture.string());
+            Answer = {};
+            EXPECT_TRUE(answered);
+        }
+        StopProgram();
     }
 
 private:
@@ -275,33 +302,16 @@ TEST_F(ProgramScreenFitTest, TheSettingsWindowsButtonsCanBeClicked)
 // content unscrolled, its crop row and both buttons whole in sight; Cancel ends it.
 TEST_F(ProgramScreenFitTest, ThePcPictureImportDialogShowsItsCropRowAndButtons)
 {
-    StartInSystemStyle();
-    Maximise();
-    const std::filesystem::path picture = Folder / "photo.png";
-    QImage photo(64, 48, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
-    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
-        SCOPED_TRACE(std::string(style));
-        if (style != SystemStyleName) ChooseStyle(style);
-        bool answered = false;
-        Answer = [&answered](QWidget& AWindow) {
-            answered = true;
-            ExpectOnScreen(&AWindow);
-            EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the content scrolls";
-            for (const char* name : {"PcImportPanXEdit", "PcImportPanYEdit", "PcImportOkButton"})
-                ExpectReachable(Child<QWidget>(&AWindow, name));
-            ClickAsSeen(Child<QAbstractButton>(&AWindow, "PcImportCancelButton"));
-            if (AWindow.isVisible()) {
-                ADD_FAILURE() << "Cancel did not end the dialog";
-                static_cast<QDialog&>(AWindow).reject();
-            }
-        };
-        Form->ExchangeCommands().ImportPcImageFile(picture.string());
-        Answer = {};
-        EXPECT_TRUE(answered);
-    }
-    StopProgram();
+    ImportPcPictureInEachStyle(64, 48, [](QWidget& AWindow) {
+        EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the content scrolls";
+        for (const char* name : {"PcImportPanXEdit", "PcImportPanYEdit", "PcImportOkButton"})
+            ExpectReachable(Child<QWidget>(&AWindow, name));
+        ClickAsSeen(Child<QAbstractButton>(&AWindow, "PcImportCancelButton"));
+        if (AWindow.isVisible()) {
+            ADD_FAILURE() << "Cancel did not end the dialog";
+            static_cast<QDialog&>(AWindow).reject();
+        }
+    });
 }
 
 // Both previews keep the proportions of what the import makes of the picture, as the dialog opens
@@ -309,12 +319,6 @@ TEST_F(ProgramScreenFitTest, ThePcPictureImportDialogShowsItsCropRowAndButtons)
 // 640 x 400 picture fills the target of 160 x 192 pixels twice as wide as high: 320 x 192.
 TEST_F(ProgramScreenFitTest, ThePcPictureImportPreviewsKeepThePicturesProportions)
 {
-    StartInSystemStyle();
-    Maximise();
-    const std::filesystem::path picture = Folder / "wide.png";
-    QImage photo(640, 400, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
     const auto expectProportions = [](QWidget& AWindow) {
         for (const char* name : {"PcImportSourcePreview", "PcImportResultPreview"}) {
             QWidget* box = Child<QWidget>(&AWindow, name);
@@ -330,27 +334,16 @@ TEST_F(ProgramScreenFitTest, ThePcPictureImportPreviewsKeepThePicturesProportion
                 << name << " drawn " << Describe(drawn) << " in a box of " << shown.width() << " x " << shown.height();
         }
     };
-    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
-        SCOPED_TRACE(std::string(style));
-        if (style != SystemStyleName) ChooseStyle(style);
-        bool answered = false;
-        Answer = [&](QWidget& AWindow) {
-            answered = true;
-            ExpectOnScreen(&AWindow);
-            expectProportions(AWindow);
-            // Shortened as a person drags its lower edge up.
-            const int previewHeight = Child<QWidget>(&AWindow, "PcImportSourcePreview")->height();
-            AWindow.resize(AWindow.width(), AWindow.minimumHeight());
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return Child<QWidget>(&AWindow, "PcImportSourcePreview")->height() < previewHeight; }, 3000));
-            expectProportions(AWindow);
-            static_cast<QDialog&>(AWindow).reject();
-        };
-        Form->ExchangeCommands().ImportPcImageFile(picture.string());
-        Answer = {};
-        EXPECT_TRUE(answered);
-    }
-    StopProgram();
+    ImportPcPictureInEachStyle(640, 400, [&](QWidget& AWindow) {
+        expectProportions(AWindow);
+        // Shortened as a person drags its lower edge up.
+        const int previewHeight = Child<QWidget>(&AWindow, "PcImportSourcePreview")->height();
+        AWindow.resize(AWindow.width(), AWindow.minimumHeight());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return Child<QWidget>(&AWindow, "PcImportSourcePreview")->height() < previewHeight; }, 3000));
+        expectProportions(AWindow);
+        static_cast<QDialog&>(AWindow).reject();
+    });
 }
 
 // Switched to the retro look and back, the main window keeps its frame, and with it the window
