@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <map>
 #include <memory>
 #include <string>
@@ -174,10 +175,14 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
     const std::map<int, TDliScreenMiss> misses =
         screen ? DliScreenMisses(DliLineChanges(in.DliProgram, exported.Height), exported.Height, *screen)
                : std::map<int, TDliScreenMiss>{};
-    auto rated = [&](int line, bool wholeLine) {
-        const auto change = changes.find(line);
+    // The line itself must be rated, or, where its first row's changes come late, the line above
+    // whose change it shows.
+    auto rated = [&](int line, int changedLine, bool wholeLine) {
+        const auto change = changes.find(changedLine);
         if (change == changes.end()) return false;
-        const auto miss = misses.find(line);
+        const auto miss = misses.find(changedLine);
+        if (changedLine != line && (miss == misses.end() || miss->second != TDliScreenMiss::dsmFirstRowAtTop))
+            return false;
         if (wholeLine)
             return miss != misses.end() && (miss->second == TDliScreenMiss::dsmCharacterNames ||
                                             miss->second == TDliScreenMiss::dsmFirstRowAtTop);
@@ -205,6 +210,7 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
     TDliLineRegisterCache cache;
     BuildDliLineRegisterCache(in.ColorRegisters, in.DliProgram, exported.Height, cache);
     int wrongAtEnd = 0, wrongAtStart = 0, reported = 0;
+    std::set<int> wrongLines;
     for (std::size_t y = 0; y < frame.PictureScanlines.size(); ++y) {
         const int line = static_cast<int>(y) / exported.ScanlinesPerImageLine;
         const int scanline = frame.PictureScanlines[y];
@@ -222,7 +228,7 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
                 const std::uint8_t shown = frame.ValueAt(address, scanline, cycle);
                 if (shown == value) continue;
                 wrong[at] = true;
-                if (!rated(changedOn(line, address), at == 0) && ++reported <= 5)
+                if (!rated(line, changedOn(line, address), at == 0) && ++reported <= 5)
                     faults.push_back("line " + std::to_string(line) + " (scanline " + std::to_string(y) + ") has " +
                                      hex(shown) + " in " + hex(address) + " at cycle " + std::to_string(cycle) +
                                      ", the editor " + hex(value));
@@ -230,7 +236,12 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
         }
         wrongAtEnd += wrong[0] ? 1 : 0;
         wrongAtStart += wrong[1] ? 1 : 0;
+        if (wrong[1]) wrongLines.insert(line);
     }
+    // And the estimate rates no line for its screen that the handlers do serve in time.
+    for (const auto& [line, miss] : misses)
+        if (!wrongLines.contains(line) && ++reported <= 5)
+            faults.push_back("line " + std::to_string(line) + " is right, the estimate rates it late");
     if (!faults.empty())
         faults.push_back(std::to_string(wrongAtEnd) + " of " + std::to_string(frame.PictureScanlines.size()) +
                          " scanlines wrong at the end of their picture, " + std::to_string(wrongAtStart) +
