@@ -343,6 +343,60 @@ std::vector<TTimedPicture> Table()
     return table;
 }
 
+// The model's DMA against ANTIC's: a character mode fetches a row's names on its first scanline and
+// a byte of character data on every scanline, in the cycle after each name's slot, so on the first
+// scanline the CPU gets no cycle from the first fetch to the last; a bitmap mode fetches on every
+// mode line's first scanline, each of mode E's; ANTIC 5 rows are 16 scanlines; players and missiles
+// take cycles 0 and 2 to 5 of every scanline; a marked row raises its interrupt on its last scanline.
+TEST(XexDliTiming, TheModelTakesAnticsCycles)
+{
+    using enum TScreenKind;
+    struct Case {
+        const char* Name;
+        TScreenKind Screen;
+        bool Wide, Players;
+        int RowScanlines;
+    };
+    const Case cases[] = {
+        {"ANTIC 4, 48 columns, players", Antic4, true, true, 8},
+        {"ANTIC 2, 40 columns", Antic2, false, false, 8},
+        {"ANTIC 5, 48 columns", Antic5, true, false, 16},
+        {"mode E, 40 bytes, players", Bitmap, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExport exported({c.Name, c.Wide, c.Players, c.Screen, [](TDliColorProgram& program, int) {
+                              AddChanges(program, 8, 1);
+                          }});
+        test::TXexTestMachine machine;
+        const TXexTimedFrame frame = test::RunTimedFrame(machine, BuildXexProgramSegments(exported.Inputs));
+        ASSERT_EQ(frame.PictureScanlines.size(), 192u);
+        const int top = frame.PictureScanlines.front();
+        const int bytes = c.Wide ? 48 : 40, first = frame.PictureStartCycle();
+        EXPECT_EQ(first, c.Wide ? 18 : 26);
+        const bool characters = c.Screen != Bitmap;
+        for (const int y : {0, 1, c.RowScanlines - 1, c.RowScanlines, c.RowScanlines + 1}) {
+            SCOPED_TRACE(y);
+            const auto& dma = frame.Dma[static_cast<std::size_t>(top + y)];
+            const bool rowStart = y % c.RowScanlines == 0;
+            int freeSlots = 0;
+            for (int b = 0; b < bytes; ++b) {
+                const auto at = static_cast<std::size_t>(first + 2 * b);
+                if (rowStart) EXPECT_TRUE(dma.test(at)) << "the fetch at cycle " << at;
+                if (characters) EXPECT_TRUE(dma.test(at + 1)) << "the character data at cycle " << at + 1;
+                freeSlots += dma.test(rowStart ? at + 1 : at) ? 0 : 1;
+            }
+            // Only the refresh's nine cycles may take the slots no fetch takes.
+            if (!characters || !rowStart) EXPECT_GE(freeSlots, bytes - 9);
+            for (const int cycle : {0, 2, 3, 4, 5}) EXPECT_EQ(dma.test(static_cast<std::size_t>(cycle)), c.Players);
+        }
+        // Line 8's interrupt: on the last scanline of the mode line above it (in the character
+        // modes the first row's).
+        ASSERT_FALSE(frame.Handlers.empty());
+        EXPECT_EQ(frame.Handlers[0].InterruptScanline, top + 8 * exported.ScanlinesPerImageLine - 1);
+    }
+}
+
 TEST(XexDliTiming, EveryHandlerKeepsTimeOnTheBusiestLines)
 {
     for (const TTimedPicture& picture : Table()) {
