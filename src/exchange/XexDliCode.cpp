@@ -98,9 +98,9 @@ void EmitStores(TXexCodeEmitter& code, const TDliXexStep& step)
 }
 
 // The step's code as the handler holds it, in cycles: the planner puts its WSYNCs by them.
-TDliTimedStep TimedStep(const TDliXexStep& step)
+TDliTimedStep TimedStep(const TDliXexStep& step, std::vector<std::uint8_t>& scratch)
 {
-    std::vector<std::uint8_t> scratch;
+    scratch.clear();
     TXexCodeEmitter code(scratch);
     EmitPreloads(code, step);
     const int preloads = code.Cycles();
@@ -158,10 +158,11 @@ TDliXexEvents PlanHandlers(TDliXexEvents events, const TDliScreenTiming& screen,
                            std::vector<std::vector<TDliStepLanding>>& landings)
 {
     std::vector<TDliTimedEvent> timed;
+    std::vector<std::uint8_t> scratch;
     for (const TDliXexEvent& event : events) {
         TDliTimedEvent& t = timed.emplace_back();
         t.Line = event.Line;
-        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(TimedStep(step));
+        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(TimedStep(step, scratch));
     }
     TDliXexEvents runs;
     landings.clear();

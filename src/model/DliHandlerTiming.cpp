@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
 
 namespace orvik::dli_handler_timing_cpp {
 namespace {
@@ -57,61 +58,89 @@ class TScreenDma {
 public:
     explicit TScreenDma(const TDliScreenTiming& screen) : S(screen)
     {
+        for (std::size_t kind = 0; kind < KindCount; ++kind) {
+            const TScanlineDma busy = Busy(static_cast<TKind>(kind));
+            TFreeCycles& free = FKinds[kind];
+            for (int c = 0; c < CyclesPerScanline; ++c) {
+                free.Before[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(free.Count);
+                if (!busy.test(static_cast<std::size_t>(c))) free.Cycles[free.Count++] = static_cast<std::uint8_t>(c);
+            }
+        }
         FFirst = -std::max(0, S.BlankScanlinesAbove);
         // The handler of the picture's last line may run on below it.
         const int last = PictureScanlines() + 2 * std::max(1, S.ScanlinesPerModeLine) + 2;
-        for (int y = FFirst; y < last; ++y) FLines.push_back(Scanline(y));
+        for (int y = FFirst; y < last; ++y) FLines.push_back(KindOf(y));
     }
 
-    bool Free(long time) const
-    {
-        const long y = FloorDiv(time, CyclesPerScanline);
-        if (y < FFirst || y >= FFirst + static_cast<long>(FLines.size())) return true;
-        return !FLines[static_cast<std::size_t>(y - FFirst)].test(
-            static_cast<std::size_t>(time - y * CyclesPerScanline));
-    }
-
-    // Runs n CPU cycles from the time on; the time of the last.
+    // Runs n CPU cycles from the time on; the time of the last (the time before, for none).
     long Run(long time, int n) const
     {
-        long last = time - 1;
-        for (int i = 0; i < n; ++i) {
-            ++last;
-            while (!Free(last)) ++last;
+        if (n <= 0) return time - 1;
+        long y = FloorDiv(time, CyclesPerScanline);
+        int cycle = static_cast<int>(time - y * CyclesPerScanline);
+        for (;;) {
+            const TFreeCycles& free = FKinds[y < FFirst || y >= FFirst + static_cast<long>(FLines.size())
+                                                 ? kOutside
+                                                 : FLines[static_cast<std::size_t>(y - FFirst)]];
+            const int before = free.Before[static_cast<std::size_t>(cycle)];
+            if (before + n <= free.Count)
+                return y * CyclesPerScanline + free.Cycles[static_cast<std::size_t>(before + n - 1)];
+            n -= free.Count - before;
+            ++y;
+            cycle = 0;
         }
-        return last;
     }
 
 private:
+    // The few kinds of scanline a screen has, as far as the DMA goes.
+    enum TKind : std::uint8_t {
+        kOutside,           // outside the display list: players and refresh only
+        kBlankInstruction,  // a blank line's instruction
+        kBlank,             // a blank line's later scanlines
+        kModeLineAddressed, // a mode line's first scanline, its instruction with an address
+        kModeLineFirst,     // a mode line's first scanline
+        kModeLineLater,     // a mode line's later scanlines
+        kJump,              // the jump back to the list's start
+        KindCount
+    };
+
+    // A scanline's cycles left to the CPU, in order, and how many of them come before each cycle.
+    struct TFreeCycles {
+        int Count = 0;
+        std::array<std::uint8_t, CyclesPerScanline> Cycles{};
+        std::array<std::uint8_t, CyclesPerScanline> Before{};
+    };
+
     int PictureScanlines() const { return S.ModeLines * std::max(1, S.ScanlinesPerModeLine); }
 
-    TScanlineDma Scanline(int y) const
+    TKind KindOf(int y) const
+    {
+        if (y < 0) return (y - FFirst) % BlankInstructionScanlines == 0 ? kBlankInstruction : kBlank;
+        if (y == PictureScanlines()) return kJump;
+        if (y > PictureScanlines()) return kOutside;
+        const int perMode = std::max(1, S.ScanlinesPerModeLine);
+        if (y % perMode != 0) return kModeLineLater;
+        const bool address = std::binary_search(S.AddressModeLines.begin(), S.AddressModeLines.end(), y / perMode);
+        return address ? kModeLineAddressed : kModeLineFirst;
+    }
+
+    TScanlineDma Busy(TKind kind) const
     {
         TScanlineDma busy;
-        const int perMode = std::max(1, S.ScanlinesPerModeLine);
-        if (y < 0) {
-            if ((y - FFirst) % BlankInstructionScanlines == 0) busy.set(InstructionCycle);
-        } else if (y < PictureScanlines()) {
-            const int mode = y / perMode, l = y % perMode;
-            if (l == 0) {
-                busy.set(InstructionCycle);
-                if (std::binary_search(S.AddressModeLines.begin(), S.AddressModeLines.end(), mode)) {
-                    busy.set(FirstAddressCycle);
-                    busy.set(FirstAddressCycle + 1);
-                }
-            }
+        if (kind == kBlankInstruction || kind == kModeLineAddressed || kind == kModeLineFirst || kind == kJump)
+            busy.set(InstructionCycle);
+        if (kind == kModeLineAddressed || kind == kJump) {
+            busy.set(FirstAddressCycle);
+            busy.set(FirstAddressCycle + 1);
+        }
+        if (kind == kModeLineAddressed || kind == kModeLineFirst || kind == kModeLineLater) {
             const int first = FirstFetchCycle(S.PlayfieldBytes);
             for (int b = 0; b < S.PlayfieldBytes; ++b) {
                 const int at = first + b * FetchPitch;
                 // Names (or bitmap bytes) on a mode line's first scanline, character data on all.
-                if (l == 0) busy.set(static_cast<std::size_t>(at));
+                if (kind != kModeLineLater) busy.set(static_cast<std::size_t>(at));
                 if (S.CharacterRows) busy.set(static_cast<std::size_t>(at + 1));
             }
-        } else if (y == PictureScanlines()) {
-            // The jump back to the list's start.
-            busy.set(InstructionCycle);
-            busy.set(FirstAddressCycle);
-            busy.set(FirstAddressCycle + 1);
         }
         if (S.PlayerDma) {
             busy.set(MissileCycle);
@@ -127,8 +156,9 @@ private:
     }
 
     const TDliScreenTiming& S;
+    std::array<TFreeCycles, KindCount> FKinds{};
     int FFirst = 0;
-    std::vector<TScanlineDma> FLines;
+    std::vector<TKind> FLines;
 };
 
 // The time the CPU goes on after a WSYNC written at the time.

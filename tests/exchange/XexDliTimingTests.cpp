@@ -382,12 +382,18 @@ TEST(XexDliTiming, TheModelTakesAnticsCycles)
             int freeSlots = 0;
             for (int b = 0; b < bytes; ++b) {
                 const auto at = static_cast<std::size_t>(first + 2 * b);
-                if (rowStart) EXPECT_TRUE(dma.test(at)) << "the fetch at cycle " << at;
-                if (characters) EXPECT_TRUE(dma.test(at + 1)) << "the character data at cycle " << at + 1;
+                if (rowStart) {
+                    EXPECT_TRUE(dma.test(at)) << "the fetch at cycle " << at;
+                }
+                if (characters) {
+                    EXPECT_TRUE(dma.test(at + 1)) << "the character data at cycle " << at + 1;
+                }
                 freeSlots += dma.test(rowStart ? at + 1 : at) ? 0 : 1;
             }
             // Only the refresh's nine cycles may take the slots no fetch takes.
-            if (!characters || !rowStart) EXPECT_GE(freeSlots, bytes - 9);
+            if (!characters || !rowStart) {
+                EXPECT_GE(freeSlots, bytes - 9);
+            }
             for (const int cycle : {0, 2, 3, 4, 5}) EXPECT_EQ(dma.test(static_cast<std::size_t>(cycle)), c.Players);
         }
         // Line 8's interrupt: on the last scanline of the mode line above it (in the character
