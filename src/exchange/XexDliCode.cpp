@@ -79,10 +79,6 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
     return actions;
 }
 
-// Scanlines are counted from the picture's top: an image line covers as many as the display
-// stretches it (a character row's lines, ANTIC's doubled or repeated lines).
-int ScanlineOf(int line, int scanlinesPerLine) { return line * std::max(1, scanlinesPerLine); }
-
 // Up to three values wait in A, X and Y so that only stores follow the WSYNC.
 void EmitPreloads(TXexCodeEmitter& code, const TDliXexStep& step)
 {
@@ -108,20 +104,6 @@ TDliTimedStep TimedStep(const TDliXexStep& step, std::vector<std::uint8_t>& scra
     return {step.Line, static_cast<int>(step.Actions.size()), preloads, code.Cycles() - preloads};
 }
 
-// The vertical-blank routine runs long before the picture: each step waits one WSYNC per scanline
-// from the interrupt scanline's place above the first line, as a handler of line 0 would.
-std::vector<TDliStepLanding> VerticalBlankLandings(const TDliXexEvent& routine, int scanlinesPerLine)
-{
-    std::vector<TDliStepLanding> landings;
-    int scanline = -1;
-    for (const TDliXexStep& step : routine.Steps) {
-        const int n = std::max(1, ScanlineOf(step.Line, scanlinesPerLine) - scanline);
-        landings.push_back({n - 1, true, true, false});
-        scanline += n;
-    }
-    return landings;
-}
-
 // With nothing above the picture to raise an interrupt, the first row's stores go with the second
 // row's first line, in their order before that line's own, each register stored once with its
 // last value.
@@ -143,8 +125,7 @@ void DeferFirstRow(TDliXexEvents& events, int imageHeight)
         const auto same = [&](const TDliXexAction& a) { return a.Address == action->Address; };
         if (std::none_of(last.begin(), last.end(), same)) last.insert(last.begin(), *action);
     }
-    if (own != second.Steps.end())
-        own->Actions.clear();
+    if (own != second.Steps.end()) own->Actions.clear();
     MergeIntoStep(second, line, last);
     std::sort(second.Steps.begin(), second.Steps.end(),
               [](const TDliXexStep& a, const TDliXexStep& b) { return a.Line < b.Line; });
@@ -503,8 +484,9 @@ TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& 
     if (screen.BlankScanlinesAbove <= 0) xex_dli_code_cpp::DeferFirstRow(events, imageHeight);
     std::vector<std::vector<TDliStepLanding>> landings;
     events = xex_dli_code_cpp::PlanHandlers(std::move(events), screen, landings);
-    const std::vector<TDliStepLanding> verticalBlankLandings =
-        xex_dli_code_cpp::VerticalBlankLandings(verticalBlank, screen.ScanlinesPerImageLine);
+    // The vertical-blank routine runs long before the picture: its one step, the reset, after
+    // one WSYNC.
+    const std::vector<TDliStepLanding> verticalBlankLandings(verticalBlank.Steps.size());
 
     TXexDliCode result;
     result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, verticalBlankLandings, events,
