@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 namespace orvik::main_canvas_bars_presenter_cpp {
 namespace {
@@ -311,6 +312,18 @@ void PaintDliTimingBar(const TMainDliTimingBarPresentation& APresentation)
         pmgMasks[static_cast<std::size_t>(change.Line)] |= DliPmgRegisterSetToWord(change.PmgRegisters);
     }
 
+    std::map<int, TDliScreenMiss> misses;
+    if (p.Screen) {
+        std::vector<TDliLineChanges> lines;
+        for (std::int32_t i = 0; i < p.ImageHeight; ++i) {
+            const std::uint16_t colorMask = colorMasks[static_cast<std::size_t>(i)];
+            const std::uint16_t pmgMask = pmgMasks[static_cast<std::size_t>(i)];
+            if (colorMask != 0 || pmgMask != 0)
+                lines.push_back({i, ColorRegisterSetFromWord(colorMask), DliPmgRegisterSetFromWord(pmgMask)});
+        }
+        misses = DliScreenMisses(lines, p.ImageHeight, *p.Screen);
+    }
+
     canvas.Font = {p.FontName, 7, false};
     canvas.FontColor = p.TextColor;
     canvas.TextOut(p.BarLeft, 3, "DLI");
@@ -326,6 +339,7 @@ void PaintDliTimingBar(const TMainDliTimingBarPresentation& APresentation)
         if (bottom < p.ClipRect.Top || top >= p.ClipRect.Bottom) continue;
         TDliHardwareTiming timing;
         EstimateDliLineTiming(CountColorRegisterBits(colorMask), CountPmgRegisterBits(pmgMask), 0, timing);
+        if (const auto miss = misses.find(i); miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
         const std::int64_t scaled = CeilDiv(std::int64_t(p.BarMaxWidth) * std::max(0, timing.CriticalCycles),
                                             p.ScaleCycles);
         const auto width = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(scaled, 2),

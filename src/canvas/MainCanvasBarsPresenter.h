@@ -7,6 +7,7 @@
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/DliColorProgram.h"
+#include "model/DliHandlerTiming.h"
 #include "model/Geometry.h"
 #include "platform/Color.h"
 
@@ -91,6 +92,8 @@ struct TMainDliTimingBarPresentation {
     // Cycles that fill BarMaxWidth.
     std::int32_t ScaleCycles = 0;
     TDliTimingChangePresentationArray Changes;
+    // The DMA the exported handlers run against: lines they cannot serve in time are rated so.
+    std::optional<TDliScreenTiming> Screen;
 };
 
 // (77 R + 150 G + 29 B) shr 8.

@@ -133,6 +133,7 @@ TDliWindowData TDliFeatureCoordinator::WindowData() const
     data.ImageHeight = ActiveImageHeight();
     data.Program = context.CurrentDliProgram();
     data.Automations = context.CurrentDliAutomations();
+    if (FUi.QueryDliScreenTiming) data.Screen = FUi.QueryDliScreenTiming();
     return data;
 }
 

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvik {
@@ -47,6 +48,8 @@ struct TDliFeatureUiPort {
     // The active screen's registers without any DLI change; all zero when empty.
     std::function<TAtariColorRegisters()> QueryBaseColorRegisters;
     std::function<TDliPmgRegisters()> QueryBasePmgRegisters;
+    // The DMA the XEX export's handlers would run against on the active screen.
+    std::function<std::optional<TDliScreenTiming>()> QueryDliScreenTiming;
     // The image line at a y of the character-rows bar; false outside the image.
     std::function<bool(int Y, int& ALine)> QueryLineAtHeaderY;
     // Canvas pixels per image pixel; 1 when empty or not positive.

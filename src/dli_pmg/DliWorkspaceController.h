@@ -6,11 +6,13 @@
 #include "model/AtariColorRegisters.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/DliHandlerTiming.h"
 #include "model/Geometry.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvik {
 
@@ -25,6 +27,8 @@ struct TDliWindowData {
     int ImageHeight = 0;
     TDliColorProgram* Program = nullptr;
     TDliAutomationCollection* Automations = nullptr;
+    // The DMA the exported handlers run against; none when the screen cannot be exported.
+    std::optional<TDliScreenTiming> Screen;
 };
 
 // What the controller needs of one DLI window (colours, gradients or paths). Each callback is

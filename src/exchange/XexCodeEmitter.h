@@ -17,35 +17,37 @@ public:
     explicit TXexCodeEmitter(std::vector<std::uint8_t>& AOut) : FOut(AOut) {}
 
     std::size_t Size() const { return FOut.size(); }
+    // The 6502's cycles of the instructions emitted so far (none of them branches or crosses a page).
+    int Cycles() const { return FCycles; }
     void Forget() { FKnown.fill(std::nullopt); }
 
-    void Sei() { Emit({0x78}); }
-    void Cli() { Emit({0x58}); }
-    void Rti() { Emit({0x40}); }
-    void Jump(std::uint16_t AAddress) { Emit({0x4C, Low(AAddress), High(AAddress)}); }
+    void Sei() { Emit({0x78}, 2); }
+    void Cli() { Emit({0x58}, 2); }
+    void Rti() { Emit({0x40}, 6); }
+    void Jump(std::uint16_t AAddress) { Emit({0x4C, Low(AAddress), High(AAddress)}, 3); }
 
     void LoadImmediate(TXexRegister ARegister, std::uint8_t AValue)
     {
         static constexpr std::uint8_t Opcodes[] = {0xA9, 0xA2, 0xA0};
-        Emit({Opcodes[Index(ARegister)], AValue});
+        Emit({Opcodes[Index(ARegister)], AValue}, 2);
         FKnown[Index(ARegister)] = AValue;
     }
     void LoadZeroPage(TXexRegister ARegister, std::uint8_t AAddress)
     {
         static constexpr std::uint8_t Opcodes[] = {0xA5, 0xA6, 0xA4};
-        Emit({Opcodes[Index(ARegister)], AAddress});
+        Emit({Opcodes[Index(ARegister)], AAddress}, 3);
         FKnown[Index(ARegister)] = std::nullopt;
     }
     void StoreZeroPage(TXexRegister ARegister, std::uint8_t AAddress)
     {
         static constexpr std::uint8_t Opcodes[] = {0x85, 0x86, 0x84};
-        Emit({Opcodes[Index(ARegister)], AAddress});
+        Emit({Opcodes[Index(ARegister)], AAddress}, 3);
     }
     // Only for $0100 and above: the source text of a lower address assembles to the zero-page form.
     void StoreAbsolute(TXexRegister ARegister, std::uint16_t AAddress)
     {
         static constexpr std::uint8_t Opcodes[] = {0x8D, 0x8E, 0x8C};
-        Emit({Opcodes[Index(ARegister)], Low(AAddress), High(AAddress)});
+        Emit({Opcodes[Index(ARegister)], Low(AAddress), High(AAddress)}, 4);
     }
 
     // A register among the first ARegisterCount (A, then X, then Y) known to hold the value.
@@ -71,9 +73,14 @@ private:
     static std::size_t Index(TXexRegister ARegister) { return static_cast<std::size_t>(ARegister); }
     static std::uint8_t Low(std::uint16_t AValue) { return static_cast<std::uint8_t>(AValue & 0xFF); }
     static std::uint8_t High(std::uint16_t AValue) { return static_cast<std::uint8_t>(AValue >> 8); }
-    void Emit(std::initializer_list<std::uint8_t> ABytes) { FOut.insert(FOut.end(), ABytes); }
+    void Emit(std::initializer_list<std::uint8_t> ABytes, int ACycles)
+    {
+        FOut.insert(FOut.end(), ABytes);
+        FCycles += ACycles;
+    }
 
     std::vector<std::uint8_t>& FOut;
+    int FCycles = 0;
     std::array<std::optional<std::uint8_t>, 3> FKnown{};
 };
 

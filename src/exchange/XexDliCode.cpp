@@ -8,11 +8,14 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <map>
 
 namespace orvik::xex_dli_code_cpp {
 namespace {
 
 constexpr int RelaxationPasses = 16;
+// A character row covers eight image lines in every character mode.
+constexpr int CharacterRowImageLines = 8;
 constexpr long AddressSpaceEnd = 0x10000;
 
 bool ChangesSomething(const TDliColorEntry& entry)
@@ -76,31 +79,79 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
     return actions;
 }
 
-// Scanlines are counted from the picture's top: an image line covers as many as the display
-// stretches it (a character row's lines, ANTIC's doubled or repeated lines).
-int ScanlineOf(int line, int scanlinesPerLine) { return line * std::max(1, scanlinesPerLine); }
-
-// The display list marks the line before the event's, so its interrupt comes on the scanline
-// right above the event's first one.
-int InterruptScanline(const TDliXexEvent& event, int scanlinesPerLine)
+// Up to three values wait in A, X and Y so that only stores follow the WSYNC.
+void EmitPreloads(TXexCodeEmitter& code, const TDliXexStep& step)
 {
-    return ScanlineOf(event.Line, scanlinesPerLine) - 1;
+    const std::size_t preloads = std::min<std::size_t>(3, step.Actions.size());
+    for (std::size_t i = 0; i < preloads; ++i)
+        if (!code.KnowsValue(step.Actions[i].Value))
+            code.LoadImmediate(static_cast<TXexRegister>(i), step.Actions[i].Value);
 }
 
-// A handler still stores, restores and returns on the scanline of its last stores; an event whose
-// interrupt would come there joins it instead, one more WSYNC per scanline down. So an interrupt
-// comes a scanline after the previous handler's last stores at the earliest, and the display list
-// marks only the first line of a run.
-TDliXexEvents JoinAdjacentEvents(TDliXexEvents events, int scanlinesPerLine)
+void EmitStores(TXexCodeEmitter& code, const TDliXexStep& step)
 {
+    for (const TDliXexAction& action : step.Actions) code.Store(action.Address, action.Value, true);
+}
+
+// The step's code as the handler holds it, in cycles: the planner puts its WSYNCs by them.
+TDliTimedStep TimedStep(const TDliXexStep& step, std::vector<std::uint8_t>& scratch)
+{
+    scratch.clear();
+    TXexCodeEmitter code(scratch);
+    EmitPreloads(code, step);
+    const int preloads = code.Cycles();
+    EmitStores(code, step);
+    return {step.Line, static_cast<int>(step.Actions.size()), preloads, code.Cycles() - preloads};
+}
+
+// With nothing above the picture to raise an interrupt, the first row's stores go with the second
+// row's first line, in their order before that line's own, each register stored once with its
+// last value.
+void DeferFirstRow(TDliXexEvents& events, int imageHeight)
+{
+    const auto top = std::find_if(events.begin(), events.end(), [](const TDliXexEvent& e) { return e.Line == 0; });
+    if (top == events.end()) return;
+    TDliXexActions actions;
+    for (const TDliXexStep& step : top->Steps) actions.insert(actions.end(), step.Actions.begin(), step.Actions.end());
+    events.erase(top);
+    const int line = CharacterRowImageLines;
+    if (line >= imageHeight) return;
+    TDliXexEvent& second = FindOrAddEvent(events, line);
+    const auto own = std::find_if(second.Steps.begin(), second.Steps.end(),
+                                  [line](const TDliXexStep& s) { return s.Line == line; });
+    if (own != second.Steps.end()) actions.insert(actions.end(), own->Actions.begin(), own->Actions.end());
+    TDliXexActions last;
+    for (auto action = actions.rbegin(); action != actions.rend(); ++action) {
+        const auto same = [&](const TDliXexAction& a) { return a.Address == action->Address; };
+        if (std::none_of(last.begin(), last.end(), same)) last.insert(last.begin(), *action);
+    }
+    if (own != second.Steps.end()) own->Actions.clear();
+    MergeIntoStep(second, line, last);
+    std::sort(second.Steps.begin(), second.Steps.end(),
+              [](const TDliXexStep& a, const TDliXexStep& b) { return a.Line < b.Line; });
+    DliExchangeSort(events, [](const TDliXexEvent& e) { return e.Line; });
+}
+
+// One handler for each run of events the planner joins: an interrupt that would come while the
+// handler before still runs is served by that handler instead, so no interrupt ever comes inside
+// one. Each step with the WSYNCs the planner gave it.
+TDliXexEvents PlanHandlers(TDliXexEvents events, const TDliScreenTiming& screen,
+                           std::vector<std::vector<TDliStepLanding>>& landings)
+{
+    std::vector<TDliTimedEvent> timed;
+    std::vector<std::uint8_t> scratch;
+    for (const TDliXexEvent& event : events) {
+        TDliTimedEvent& t = timed.emplace_back();
+        t.Line = event.Line;
+        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(TimedStep(step, scratch));
+    }
     TDliXexEvents runs;
-    for (TDliXexEvent& event : events) {
-        if (!runs.empty() && !runs.back().Steps.empty() &&
-            InterruptScanline(event, scanlinesPerLine) <= ScanlineOf(runs.back().Steps.back().Line, scanlinesPerLine)) {
-            for (TDliXexStep& step : event.Steps) runs.back().Steps.push_back(std::move(step));
-            continue;
-        }
-        runs.push_back(std::move(event));
+    landings.clear();
+    for (const TDliHandlerRun& run : PlanDliHandlers(screen, timed)) {
+        TDliXexEvent& handler = runs.emplace_back(std::move(events[run.FirstEvent]));
+        for (std::size_t e = run.FirstEvent + 1; e < run.FirstEvent + run.EventCount; ++e)
+            for (TDliXexStep& step : events[e].Steps) handler.Steps.push_back(std::move(step));
+        landings.push_back(run.Steps);
     }
     return runs;
 }
@@ -115,8 +166,8 @@ struct THandlerPlace {
 };
 
 // The next handler's address goes into VDSLST after the register stores: the work before the
-// WSYNC stays as short as it can be, and the next interrupt comes a scanline after those stores
-// at the earliest (closer ones joined this handler), long after both bytes stand.
+// WSYNC stays as short as it can be, and the next interrupt comes only after this handler has
+// returned (the planner joins closer ones into it), long after both bytes stand.
 void EmitNextVector(TXexCodeEmitter& code, const THandlerPlace& place)
 {
     using enum TXexRegister;
@@ -134,8 +185,8 @@ void EmitNextVector(TXexCodeEmitter& code, const THandlerPlace& place)
     if (place.ForceHighByte || (place.Own >> 8) != high) code.Store(XexVdslstAddress + 1, high, false);
 }
 
-void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, const THandlerPlace& place,
-                 int scanlinesPerLine)
+void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event,
+                 const std::vector<TDliStepLanding>& landings, const THandlerPlace& place)
 {
     using enum TXexRegister;
     TXexCodeEmitter code(out);
@@ -146,20 +197,18 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
     if (saveX) code.StoreZeroPage(xrX, XexSavedXAddress);
     if (saveY) code.StoreZeroPage(xrY, XexSavedYAddress);
 
-    // Each WSYNC ends the scanline the handler is on; the first one the interrupt's.
-    int scanline = InterruptScanline(event, scanlinesPerLine);
-    for (const TDliXexStep& step : event.Steps) {
-        const int n = std::max(1, ScanlineOf(step.Line, scanlinesPerLine) - scanline);
-        for (int i = 0; i < n - 1; ++i) code.StoreAbsolute(xrA, XexWsyncAddress);
+    // Each WSYNC ends the scanline the handler is on: the leading ones walk down to the line
+    // above the step's, the last one, after the loads, lets the stores go in its horizontal
+    // blank. A step that gets there only after cycle 104 has no last WSYNC: it would hold the
+    // stores to the end of the step's own line and every later step with them.
+    for (std::size_t i = 0; i < event.Steps.size(); ++i) {
+        const TDliXexStep& step = event.Steps[i];
+        const TDliStepLanding& landing = landings[i];
+        for (int w = 0; w < landing.LeadingWsyncs; ++w) code.StoreAbsolute(xrA, XexWsyncAddress);
         code.Forget();
-        // Up to three values wait in A, X and Y so that only stores follow the WSYNC.
-        const std::size_t preloads = std::min<std::size_t>(3, step.Actions.size());
-        for (std::size_t i = 0; i < preloads; ++i)
-            if (!code.KnowsValue(step.Actions[i].Value))
-                code.LoadImmediate(static_cast<TXexRegister>(i), step.Actions[i].Value);
-        code.StoreAbsolute(xrA, XexWsyncAddress);
-        for (const TDliXexAction& action : step.Actions) code.Store(action.Address, action.Value, true);
-        scanline += n;
+        EmitPreloads(code, step);
+        if (landing.WaitsForLine) code.StoreAbsolute(xrA, XexWsyncAddress);
+        EmitStores(code, step);
     }
     if (event.Steps.empty()) code.StoreAbsolute(xrA, XexWsyncAddress);
 
@@ -173,10 +222,10 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event, cons
         code.Rti();
 }
 
-long HandlerSize(const TDliXexEvent& event, const THandlerPlace& place, int scanlinesPerLine)
+long HandlerSize(const TDliXexEvent& event, const std::vector<TDliStepLanding>& landings, const THandlerPlace& place)
 {
     std::vector<std::uint8_t> scratch;
-    EmitHandler(scratch, event, place, scanlinesPerLine);
+    EmitHandler(scratch, event, landings, place);
     return static_cast<long>(scratch.size());
 }
 
@@ -187,9 +236,11 @@ void CheckInsideMemory(long address)
 
 class TDliCodeLayout {
 public:
-    TDliCodeLayout(std::uint16_t dliCodeAddress, const TDliXexEvent& verticalBlank, TDliXexEvents& events,
-                   int scanlinesPerLine)
-        : FAddress(dliCodeAddress), FVerticalBlank(verticalBlank), FEvents(events), FScanlinesPerLine(scanlinesPerLine)
+    TDliCodeLayout(std::uint16_t dliCodeAddress, const TDliXexEvent& verticalBlank,
+                   const std::vector<TDliStepLanding>& verticalBlankLandings, TDliXexEvents& events,
+                   const std::vector<std::vector<TDliStepLanding>>& landings)
+        : FAddress(dliCodeAddress), FVerticalBlank(verticalBlank), FVerticalBlankLandings(verticalBlankLandings),
+          FEvents(events), FLandings(landings)
     {
     }
 
@@ -218,9 +269,14 @@ private:
         if (FEvents.empty()) return std::nullopt;
         return FEvents.front().HandlerAddress;
     }
+    const std::vector<TDliStepLanding>& LandingsOf(const TDliXexEvent& event) const
+    {
+        if (&event == &FVerticalBlank) return FVerticalBlankLandings;
+        return FLandings[static_cast<std::size_t>(&event - FEvents.data())];
+    }
     long Size(const TDliXexEvent& event, const THandlerPlace& place) const
     {
-        return HandlerSize(event, place, FScanlinesPerLine);
+        return HandlerSize(event, LandingsOf(event), place);
     }
 
     // True when a pass changed nothing, so every handler's size matches the addresses it uses.
@@ -271,20 +327,21 @@ private:
     // False when a handler does not start at the address the others point to.
     bool Emit(std::vector<std::uint8_t>& code, bool fixedSize) const
     {
-        EmitHandler(code, FVerticalBlank, {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, fixedSize},
-                    FScanlinesPerLine);
+        EmitHandler(code, FVerticalBlank, FVerticalBlankLandings,
+                    {static_cast<std::uint16_t>(FAddress), FirstHandler(), true, true, fixedSize});
         for (std::size_t j = 0; j < FEvents.size(); ++j) {
             if (FAddress + static_cast<long>(code.size()) != FEvents[j].HandlerAddress) return false;
-            EmitHandler(code, FEvents[j], {FEvents[j].HandlerAddress, NextOf(j), false, false, fixedSize},
-                        FScanlinesPerLine);
+            EmitHandler(code, FEvents[j], FLandings[j],
+                        {FEvents[j].HandlerAddress, NextOf(j), false, false, fixedSize});
         }
         return FAddress + static_cast<long>(code.size()) <= AddressSpaceEnd;
     }
 
     const long FAddress;
     const TDliXexEvent& FVerticalBlank;
+    const std::vector<TDliStepLanding>& FVerticalBlankLandings;
     TDliXexEvents& FEvents;
-    const int FScanlinesPerLine;
+    const std::vector<std::vector<TDliStepLanding>>& FLandings;
 };
 
 } // namespace
@@ -417,35 +474,40 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
 }
 
 TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& resetActions, TDliXexEvents& events,
-                            int scanlinesPerLine)
+                            const TDliScreenTiming& screen, int imageHeight)
 {
-    // Changes inside the first character row cannot wait for an interrupt: the vertical-blank
-    // routine makes them together with the reset.
     TDliXexEvent verticalBlank;
     if (!resetActions.empty()) verticalBlank.Steps.push_back({0, resetActions});
-    const auto top = std::find_if(events.begin(), events.end(), [](const TDliXexEvent& e) { return e.Line == 0; });
-    if (top != events.end()) {
-        for (const TDliXexStep& step : top->Steps)
-            xex_dli_code_cpp::MergeIntoStep(verticalBlank, step.Line, step.Actions);
-        events.erase(top);
-    }
-    events = xex_dli_code_cpp::JoinAdjacentEvents(std::move(events), scanlinesPerLine);
+    // Changes inside the first character row get an interrupt from the blank line above the
+    // picture, as every other row gets one from the row above; the vertical-blank routine only
+    // brings back the top-of-picture state.
+    if (screen.BlankScanlinesAbove <= 0) xex_dli_code_cpp::DeferFirstRow(events, imageHeight);
+    std::vector<std::vector<TDliStepLanding>> landings;
+    events = xex_dli_code_cpp::PlanHandlers(std::move(events), screen, landings);
+    // The vertical-blank routine runs long before the picture: its one step, the reset, after
+    // one WSYNC.
+    const std::vector<TDliStepLanding> verticalBlankLandings(verticalBlank.Steps.size());
 
     TXexDliCode result;
-    result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, events, scanlinesPerLine).Build();
+    result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, verticalBlankLandings, events,
+                                                   landings)
+                      .Build();
     result.FirstHandlerAddress = events.empty() ? dliCodeAddress : events.front().HandlerAddress;
     return result;
 }
 
-std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight)
+std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight, const TDliScreenTiming* screen)
 {
     std::string text;
     if (program == nullptr || imageHeight <= 0) return text;
+    std::map<int, TDliScreenMiss> misses;
+    if (screen != nullptr) misses = DliScreenMisses(DliLineChanges(program, imageHeight), imageHeight, *screen);
     for (int i = 0; i < program->Count(); ++i) {
         const TDliColorEntry& entry = program->GetEntry(i);
         if (!entry.Enabled || entry.Line >= imageHeight || !xex_dli_code_cpp::ChangesSomething(entry)) continue;
         TDliHardwareTiming timing;
         EstimateDliEntryTiming(&entry, timing);
+        if (const auto miss = misses.find(entry.Line); miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
         if (timing.Risk == TDliHardwareRisk::dhrNone) continue;
         if (text.empty()) text = AppMessageText("Eksport XEX wykryl ryzykowne wpisy DLI:") + "\r\n\r\n";
         text += AppMessageTextFmt("Linia %d: %s", {static_cast<int>(entry.Line), timing.Summary}) + "\r\n" +

@@ -7,6 +7,7 @@
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/DliColorProgram.h"
+#include "model/DliHandlerTiming.h"
 #include "model/PmgGraphics.h"
 
 #include <cstdint>
@@ -91,15 +92,19 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
                                     const TCharacterDocument* characterDocument, std::uint16_t characterSetBaseAddress,
                                     int imageHeight);
 
-// Moves the line-0 event into the vertical-blank routine, joins each event whose interrupt would
-// come before the scanline after the previous handler's last stores into that handler, lays out
-// and emits the code; the events left are those the display list marks, each with its handler's
-// address. scanlinesPerLine: the scanlines an image line covers on the screen. Raises Exception
-// when the code would not fit below $10000.
+// Lays out and emits the vertical-blank routine, which brings back the line-0 state, and one
+// handler for each run of events that the planner on the screen's DMA joins (an event whose
+// interrupt would come while the handler before still runs joins it), each step with the WSYNCs
+// the planner gives it. The first row's event (line 0, character modes) is raised by the blank
+// line above the picture; without one its stores go with the second row's first line. The events
+// left are those the display list marks, each with its handler's address. Raises Exception when
+// the code would not fit below $10000.
 TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& resetActions, TDliXexEvents& events,
-                            int scanlinesPerLine);
+                            const TDliScreenTiming& screen, int imageHeight);
 
-// Empty when no entry is at risk; lines end with CR LF.
-std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight);
+// Empty when no entry is at risk; lines end with CR LF. With the screen the program is exported
+// for, entries on lines its handlers cannot serve in time are rated too, with the reason.
+std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight,
+                             const TDliScreenTiming* screen = nullptr);
 
 } // namespace orvik

@@ -37,6 +37,11 @@ constexpr long ScreenBlockSize = 4096;      // ANTIC's screen fetch cannot cross
 constexpr long DisplayListBlockSize = 1024; // nor can its display-list counter
 constexpr int MaxTotalScanlines = 240;
 constexpr int BlankLinesLimit = 192;
+// The three blank instructions of 8 scanlines above a picture of up to 192 scanlines.
+constexpr int StandardBlankScanlines = 24;
+// Above a taller picture with changes inside its first row: two blank scanlines, the second
+// raising the first row's interrupt (an even count keeps double-line players in step).
+constexpr int FirstRowBlankScanlines = 2;
 
 std::uint8_t LowByte(long value) { return static_cast<std::uint8_t>(value & 0xFF); }
 std::uint8_t HighByte(long value) { return static_cast<std::uint8_t>((value >> 8) & 0xFF); }
@@ -55,6 +60,8 @@ struct TXexDisplayGeometry {
     int ScanlinesPerImageLine = 1;
     int LineRepeat = 1;
     bool RepeatLines = false;
+    // Blank scanlines above the picture.
+    int BlankScanlinesAbove = 0;
 };
 
 // The screen content: row bytes, source rows, and a writer of one row's bytes.
@@ -137,13 +144,32 @@ public:
         add(TSegmentRole::Screen, FIn.Layout.ScreenAddress, FScreen.Data);
         if (FPmgExported)
             add(TSegmentRole::Pmg, static_cast<std::uint16_t>(FIn.PmgDocument->BasePage() * 256),
-                BuildPmgMemoryImage(FIn.PmgDocument, PmgShift()));
+                PmgMemory());
         add(TSegmentRole::RunAddress, XexRunAddressVector,
             {LowByte(FIn.Layout.CodeAddress), HighByte(FIn.Layout.CodeAddress)});
         return segments;
     }
 
     bool HasDliCode() const { return FHasDliCode; }
+
+    // The DMA the handlers run against, from the screen's geometry alone: no byte is packed.
+    TDliScreenTiming ScreenTimingOnly()
+    {
+        FGeometryOnly = true;
+        CheckImage();
+        if (FInfo.CharacterMode)
+            PrepareCharacterScreen();
+        else
+            PrepareBitmapScreen();
+        PrepareGeometry();
+        PreparePmg();
+        // Where the picture is tall, blank lines go above it only for the first row's changes;
+        // the estimate needs to know they can.
+        if (FGeometry.TotalScanlines > BlankLinesLimit && FInfo.CharacterMode &&
+            FGeometry.TotalScanlines + FirstRowBlankScanlines <= MaxTotalScanlines)
+            FGeometry.BlankScanlinesAbove = FirstRowBlankScanlines;
+        return ScreenTiming();
+    }
 
 private:
     void CheckImage() const
@@ -181,12 +207,13 @@ private:
         FRows = cells.Height();
         FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
                                   {FRowBytes, FRows,
-                                   [&cells](int row, TBytes& out) {
+                                   [&cells, this](int row, TBytes& out) {
+                                       if (FGeometryOnly) return;
                                        for (int x = 0; x < cells.Width(); ++x)
                                            out.push_back(cells.GetCell(x, row));
                                    },
                                    AppMessageDefault("Mapa ekranu znakowego XEX wychodzi poza pamiec Atari.")});
-        for (int set = 0; set < setCount; ++set) {
+        for (int set = 0; set < setCount && !FGeometryOnly; ++set) {
             const TBytes bytes = document->GetCharacterSet(set).ToBytes();
             FCharacterSets.insert(FCharacterSets.end(), bytes.begin(), bytes.end());
         }
@@ -213,6 +240,7 @@ private:
         FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
                                   {FRowBytes, FRows,
                                    [&image, packing, pixelsPerByte, this](int row, TBytes& out) {
+                                       if (FGeometryOnly) return;
                                        for (int x = 0; x < FRowBytes; ++x)
                                            out.push_back(PackPixelByte(&image, x * pixelsPerByte, row, packing));
                                    },
@@ -238,6 +266,40 @@ private:
         if (total > MaxTotalScanlines)
             throw Exception(AppMessageText("Eksport XEX w pierwszej wersji obsluguje maksymalnie 240 linii obrazu."));
         FGeometry.TotalScanlines = static_cast<int>(total);
+        if (total <= BlankLinesLimit) FGeometry.BlankScanlinesAbove = StandardBlankScanlines;
+    }
+
+    bool RowNeedsAddress(int row) const
+    {
+        if (FGeometry.RepeatLines || row == 0) return true;
+        const long address = FScreen.LineAddresses[static_cast<std::size_t>(row)];
+        const long previous = FScreen.LineAddresses[static_cast<std::size_t>(row - 1)];
+        return address != previous + FRowBytes || address / ScreenBlockSize != previous / ScreenBlockSize;
+    }
+
+    TDliScreenTiming ScreenTiming() const
+    {
+        const TXexDisplayGeometry& g = FGeometry;
+        TDliScreenTiming timing;
+        timing.PlayfieldBytes = FRowBytes;
+        timing.CharacterRows = FInfo.CharacterMode;
+        const int repeats = g.RepeatLines ? g.LineRepeat : 1;
+        timing.ModeLines = FRows * repeats;
+        timing.ScanlinesPerModeLine = g.TotalScanlines / std::max(1, timing.ModeLines);
+        timing.ScanlinesPerImageLine = g.ScanlinesPerImageLine;
+        timing.PlayerDma = FPmgExported;
+        timing.AddressModeLines.clear();
+        for (int row = 0; row < FRows; ++row)
+            if (RowNeedsAddress(row))
+                for (int r = 0; r < repeats; ++r) timing.AddressModeLines.push_back(row * repeats + r);
+        timing.BlankScanlinesAbove = g.BlankScanlinesAbove;
+        if (FInfo.CharacterMode && FIn.CharacterDocument != nullptr) {
+            const TCharacterScreen& cells = FIn.CharacterDocument->Screen();
+            for (int row = 1; row < cells.Height(); ++row)
+                if (cells.GetLineCharacterSet(row) != cells.GetLineCharacterSet(row - 1))
+                    timing.CharacterSetLines.push_back(row * CharacterCellHeight(FIn.GraphicsMode));
+        }
+        return timing;
     }
 
     void PreparePmg()
@@ -306,7 +368,14 @@ private:
         ApplyPlayerColors();
         const TDliXexActions reset = BuildXexResetActions(FBaseColors, FBasePmg, FIn.DliProgram, characters,
                                                           FIn.Layout.CharacterSetAddress, height);
-        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, FGeometry.ScanlinesPerImageLine);
+        // A picture too tall for the standard blank lines gets two above it when its first row
+        // has changes and there is room: the second raises the first row's interrupt.
+        const bool firstRow =
+            std::any_of(events.begin(), events.end(), [](const TDliXexEvent& e) { return e.Line == 0; });
+        if (firstRow && FGeometry.BlankScanlinesAbove == 0 &&
+            FGeometry.TotalScanlines + FirstRowBlankScanlines <= MaxTotalScanlines)
+            FGeometry.BlankScanlinesAbove = FirstRowBlankScanlines;
+        FDliCode = BuildXexDliCode(FIn.Layout.DliAddress, reset, events, ScreenTiming(), height);
         FEvents = std::move(events);
     }
 
@@ -369,20 +438,27 @@ private:
             throw Exception(AppMessageText("Niepoprawna liczba adresow linii ekranu XEX."));
         const int modeLines = g.RepeatLines ? FRows * g.LineRepeat : FRows;
         std::vector<bool> interrupt(static_cast<std::size_t>(modeLines), false);
+        // The first row's interrupt comes from the last blank line above the picture.
+        bool firstRow = false;
         for (const TDliXexEvent& event : FEvents) {
             // The interrupt fires at the end of the line before the event's line.
             const int index = g.RepeatLines ? event.Line * g.LineRepeat - 1 : event.Line / g.ScanlinesPerSourceLine - 1;
-            interrupt[static_cast<std::size_t>(std::clamp(index, 0, modeLines - 1))] = true;
+            if (index < 0 && g.BlankScanlinesAbove > 0)
+                firstRow = true;
+            else
+                interrupt[static_cast<std::size_t>(std::clamp(index, 0, modeLines - 1))] = true;
         }
 
         TBytes list;
-        if (g.TotalScanlines <= BlankLinesLimit) list.insert(list.end(), {0x70, 0x70, 0x70});
+        const std::uint8_t raise = firstRow ? 0x80 : 0x00;
+        if (g.BlankScanlinesAbove == StandardBlankScanlines)
+            list.insert(list.end(), {0x70, 0x70, static_cast<std::uint8_t>(0x70 | raise)});
+        else if (g.BlankScanlinesAbove == FirstRowBlankScanlines)
+            list.push_back(static_cast<std::uint8_t>(((FirstRowBlankScanlines - 1) << 4) | raise));
         std::size_t modeLine = 0;
-        long previous = -1;
         for (int row = 0; row < FRows; ++row) {
             const long address = FScreen.LineAddresses[static_cast<std::size_t>(row)];
-            const bool loadScan = g.RepeatLines || row == 0 || address != previous + FRowBytes ||
-                                  address / ScreenBlockSize != previous / ScreenBlockSize;
+            const bool loadScan = RowNeedsAddress(row);
             for (int repeat = 0; repeat < (g.RepeatLines ? g.LineRepeat : 1); ++repeat) {
                 std::uint8_t instruction = g.AnticMode;
                 if (interrupt[modeLine++]) instruction |= 0x80;
@@ -393,7 +469,6 @@ private:
                     list.push_back(instruction);
                 }
             }
-            previous = address;
         }
         const long start = FIn.Layout.DisplayListAddress;
         list.insert(list.end(), {0x41, LowByte(start), HighByte(start)});
@@ -405,7 +480,8 @@ private:
     }
 
     // Without blank lines at the top the picture starts higher than the document's PMG offset
-    // assumes; the shapes move up with it.
+    // assumes; the shapes move up with it. The two blank scanlines a tall picture may get for its
+    // first row move it, and the shapes, down again.
     int PmgShift() const
     {
         const TPmgDocument& pmg = *FIn.PmgDocument;
@@ -413,7 +489,27 @@ private:
         const int standard = DefaultPmgDisplayLineOffset(pmg.Resolution(), FGeometry.TotalScanlines);
         if (FGeometry.TotalScanlines > BlankLinesLimit && pmg.DisplayLineOffset() > standard)
             shift += (pmg.DisplayLineOffset() - standard) * PmgScanlinesPerRow(&pmg);
+        if (FGeometry.TotalScanlines > BlankLinesLimit) shift -= FGeometry.BlankScanlinesAbove;
         return shift;
+    }
+
+    // The PMG memory with the shapes moved up by the shift, or down by a negative one.
+    TBytes PmgMemory() const
+    {
+        const TPmgDocument& pmg = *FIn.PmgDocument;
+        const int shift = PmgShift();
+        if (shift >= 0) return BuildPmgMemoryImage(&pmg, shift);
+        TBytes image = BuildPmgMemoryImage(&pmg, 0);
+        const int rows = -shift / PmgScanlinesPerRow(&pmg);
+        const int lines = pmg.ActiveLineCount();
+        std::vector<std::size_t> areas = {pmg.MissileMemoryOffset()};
+        for (int p = 0; p < 4; ++p) areas.push_back(pmg.PlayerMemoryOffset(p));
+        for (const std::size_t area : areas) {
+            const auto begin = image.begin() + static_cast<std::ptrdiff_t>(area);
+            std::copy_backward(begin, begin + (lines - rows), begin + lines);
+            std::fill(begin, begin + rows, 0);
+        }
+        return image;
     }
 
     const TXexProgramInputs& FIn;
@@ -431,6 +527,8 @@ private:
     bool FHasDliCode = false;
     TXexDliCode FDliCode;
     TDliXexEvents FEvents;
+    // Only the geometry is wanted: no screen or character-set byte is made.
+    bool FGeometryOnly = false;
 };
 
 // Where a viewer program can load on any machine: above DOS and its buffers, below $A000, where a
@@ -601,6 +699,22 @@ void ExportXexAssemblyFile(const std::filesystem::path& AFileName, const TXexPro
     const std::string text = BuildXexSourceText(AInputs);
     AssembleXexSource(text);
     WriteFileAtomic(AFileName, text);
+}
+
+std::optional<TDliScreenTiming> XexDliScreenTiming(const TXexProgramInputs& AInputs)
+{
+    try {
+        return xex_viewer_program_cpp::TXexProgramBuilder(AInputs).ScreenTimingOnly();
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string XexProgramDliRiskReport(const TXexProgramInputs& AInputs)
+{
+    const int height = AInputs.Image != nullptr ? AInputs.Image->Height() : 0;
+    const std::optional<TDliScreenTiming> screen = XexDliScreenTiming(AInputs);
+    return XexDliRiskReport(AInputs.DliProgram, height, screen ? &*screen : nullptr);
 }
 
 } // namespace orvik

@@ -6,10 +6,12 @@
 #include "exchange/XexContainer.h"
 #include "model/AtariColorRegisters.h"
 #include "model/AtariGraphicsModes.h"
+#include "model/DliHandlerTiming.h"
 #include "model/PmgGraphics.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace orvik {
@@ -58,5 +60,11 @@ void CheckXexBuild(const TXexProgramInputs& AInputs);
 void ExportXexFile(const std::filesystem::path& AFileName, const TXexProgramInputs& AInputs);
 // UTF-8 without byte-order mark.
 void ExportXexAssemblyFile(const std::filesystem::path& AFileName, const TXexProgramInputs& AInputs);
+
+// The DMA the exported program's DLI handlers run against (display list, playfield, players), for
+// the timing estimate; none when the screen cannot be exported. The DLI program is not read.
+std::optional<TDliScreenTiming> XexDliScreenTiming(const TXexProgramInputs& AInputs);
+// The export's warning about risky DLI entries, for the screen the inputs describe.
+std::string XexProgramDliRiskReport(const TXexProgramInputs& AInputs);
 
 } // namespace orvik

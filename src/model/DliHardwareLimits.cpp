@@ -6,6 +6,59 @@
 #include <map>
 #include <utility>
 
+namespace orvik::dli_hardware_limits_cpp {
+namespace {
+
+// A character row is eight image lines in every character mode.
+constexpr int CharacterRowLines = 8;
+// Values that wait in A, X and Y before the WSYNC.
+constexpr int PreloadedValues = 3;
+
+std::string TimingSummary(const TDliHardwareTiming& timing)
+{
+    return AppTextFmt("status.dli.timing", "%s: PF %d, PMG %d, +%d, HBlank ~%d cykli, calosc ~%d cykli",
+                      {DliHardwareRiskText(timing.Risk), timing.PlayfieldRegisterCount, timing.PmgRegisterCount,
+                       timing.ExtraCriticalStoreCount, timing.CriticalCycles, timing.TotalCycles});
+}
+
+std::string DeadlineDetails(bool pmg)
+{
+    std::string details = AppText("status.dli.details.deadline", "Przekroczony praktyczny deadline HBlank. Czesc "
+                                                                 "zmian moze wejsc w widoczna linie, migac albo "
+                                                                 "przesunac efekt.");
+    if (pmg)
+        details += AppText("status.dli.details.deadline_pmg", " Zmiany PMG sa liczone ostrzej, bo DMA "
+                                                              "Player/Missile zmniejsza zapas czasu.");
+    return details;
+}
+
+// The stores of one line's step in the exported handler.
+struct TLineStores {
+    TAtariColorRegisterSet Colors;
+    TDliPmgRegisterSet Pmg;
+    bool CharacterSet = false;
+
+    void Add(const TLineStores& other)
+    {
+        Colors = Colors + other.Colors;
+        Pmg = Pmg + other.Pmg;
+        CharacterSet = CharacterSet || other.CharacterSet;
+    }
+    int Count() const { return Colors.Count() + Pmg.Count() + (CharacterSet ? 1 : 0); }
+};
+
+// The step's code as the estimate counts it: a load per preloaded value, then a store for each of
+// them and a load and a store for every further one.
+TDliTimedStep TimedStep(int line, const TLineStores& stores)
+{
+    const int n = stores.Count();
+    const int preloaded = std::min(n, PreloadedValues);
+    return {line, n, 2 * preloaded, 4 * preloaded + 6 * (n - preloaded)};
+}
+
+} // namespace
+} // namespace orvik::dli_hardware_limits_cpp
+
 namespace orvik {
 
 using enum TDliHardwareRisk;
@@ -60,9 +113,7 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
     else
         timing.Risk = dhrNone;
 
-    timing.Summary = AppTextFmt("status.dli.timing", "%s: PF %d, PMG %d, +%d, HBlank ~%d cykli, calosc ~%d cykli",
-                                {DliHardwareRiskText(timing.Risk), pf, pmg, extra, timing.CriticalCycles,
-                                 timing.TotalCycles});
+    timing.Summary = dli_hardware_limits_cpp::TimingSummary(timing);
     switch (timing.Risk) {
     case dhrNone:
         timing.Details = AppText("status.dli.details.ok", "Pierwsze trzy wartosci sa ladowane do A/X/Y przed WSYNC, "
@@ -79,14 +130,7 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
                                                                         "HPOS/SIZE/PRIOR/COLPM albo rozbij je na "
                                                                         "kolejne DLI.");
         break;
-    case dhrDeadline:
-        timing.Details = AppText("status.dli.details.deadline", "Przekroczony praktyczny deadline HBlank. Czesc "
-                                                                "zmian moze wejsc w widoczna linie, migac albo "
-                                                                "przesunac efekt.");
-        if (pmg > 0)
-            timing.Details += AppText("status.dli.details.deadline_pmg", " Zmiany PMG sa liczone ostrzej, bo DMA "
-                                                                         "Player/Missile zmniejsza zapas czasu.");
-        break;
+    case dhrDeadline: timing.Details = dli_hardware_limits_cpp::DeadlineDetails(pmg > 0); break;
     }
 }
 
@@ -104,7 +148,8 @@ void EstimateDliEntryTimingWithExtra(const TDliColorEntry* entry, int extraCount
     EstimateDliLineTiming(entry->RegisterMask.Count(), entry->PmgRegisterMask.Count(), extraCount, timing);
 }
 
-void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result)
+void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result,
+                              const TDliScreenTiming* screen)
 {
     result = TDliProgramHardwareTiming{};
     result.PeakLine = -1;
@@ -122,17 +167,26 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
         masks.first = masks.first + e.RegisterMask;
         masks.second = masks.second + e.PmgRegisterMask;
     }
+    std::map<int, TDliScreenMiss> misses;
+    if (screen != nullptr) misses = DliScreenMisses(DliLineChanges(program, lineCount), lineCount, *screen);
+    bool peakMissed = false;
     for (const auto& [line, masks] : lines) {
         if (masks.first.IsEmpty() && masks.second.IsEmpty()) continue;
         TDliHardwareTiming timing;
         EstimateDliLineTiming(masks.first.Count(), masks.second.Count(), 0, timing);
+        const auto miss = misses.find(line);
+        const bool missed = miss != misses.end();
+        if (missed) ApplyDliScreenMiss(miss->second, timing);
         ++result.EntryCount;
         result.RegisterChangeCount += timing.ActiveRegisterCount;
         if (timing.Risk == dhrWarning) ++result.WarningCount;
         if (timing.Risk == dhrDeadline) ++result.DeadlineCount;
-        if (result.PeakLine < 0 || timing.CriticalCycles > result.Peak.CriticalCycles) {
+        // A line its screen makes late shows the reason before lines that are only busy.
+        if (result.PeakLine < 0 || (missed && !peakMissed) ||
+            (missed == peakMissed && timing.CriticalCycles > result.Peak.CriticalCycles)) {
             result.PeakLine = line;
             result.Peak = std::move(timing);
+            peakMissed = missed;
         }
     }
     if (result.EntryCount > 0) {
@@ -144,6 +198,97 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
                                     "Linie z ostrzezeniem: %d, z przekroczonym limitem: %d. %s",
                                     {result.WarningCount, result.DeadlineCount, result.Peak.Details});
     }
+}
+
+std::vector<TDliLineChanges> DliLineChanges(const TDliColorProgram* program, int lineCount)
+{
+    std::map<int, TDliLineChanges> lines;
+    if (program != nullptr)
+        for (int i = 0; i < program->Count(); ++i) {
+            const TDliColorEntry& e = program->GetEntry(i);
+            if (!e.Enabled || e.Line >= lineCount || (e.RegisterMask.IsEmpty() && e.PmgRegisterMask.IsEmpty()))
+                continue;
+            TDliLineChanges& changes = lines[e.Line];
+            changes.Line = e.Line;
+            changes.Colors = changes.Colors + e.RegisterMask;
+            changes.Pmg = changes.Pmg + e.PmgRegisterMask;
+        }
+    std::vector<TDliLineChanges> result;
+    for (const auto& [line, changes] : lines) result.push_back(changes);
+    return result;
+}
+
+std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
+                                              const TDliScreenTiming& screen)
+{
+    using namespace dli_hardware_limits_cpp;
+    std::map<int, TDliScreenMiss> misses;
+    // The steps the exporter makes: line 0 is the picture's top state, set in the vertical blank;
+    // a character set switch joins the colours of its row's first line.
+    std::map<int, TLineStores> steps;
+    for (const TDliLineChanges& changes : lines)
+        if (changes.Line > 0 && changes.Line < lineCount && (!changes.Colors.IsEmpty() || !changes.Pmg.IsEmpty()))
+            steps[changes.Line].Add({changes.Colors, changes.Pmg, false});
+    for (const int line : screen.CharacterSetLines)
+        if (line > 0 && line < lineCount) steps[line].CharacterSet = true;
+    const int rowLines = screen.CharacterRows ? CharacterRowLines : 1;
+    if (screen.BlankScanlinesAbove <= 0 && rowLines > 1) {
+        // Nothing above the picture raises an interrupt: the first row's stores go with the
+        // second row's first line.
+        TLineStores first;
+        bool any = false;
+        for (auto step = steps.begin(); step != steps.end() && step->first < rowLines; step = steps.erase(step)) {
+            first.Add(step->second);
+            misses[step->first] = TDliScreenMiss::dsmFirstRowAtTop;
+            any = true;
+        }
+        if (any && rowLines < lineCount) {
+            first.Add(steps[rowLines]);
+            steps[rowLines] = first;
+        }
+    }
+
+    // One interrupt per character row (per line in the bitmap modes), its lines as steps.
+    std::vector<TDliTimedEvent> events;
+    for (const auto& [line, stores] : steps) {
+        const int key = line / rowLines * rowLines;
+        if (events.empty() || events.back().Line != key) events.push_back({key, {}});
+        events.back().Steps.push_back(TimedStep(line, stores));
+    }
+    for (const TDliHandlerRun& run : PlanDliHandlers(screen, events)) {
+        std::size_t s = 0;
+        for (std::size_t e = run.FirstEvent; e < run.FirstEvent + run.EventCount; ++e)
+            for (const TDliTimedStep& step : events[e].Steps) {
+                const TDliStepLanding& landing = run.Steps[s++];
+                if (!landing.InTime)
+                    misses[step.Line] =
+                        landing.ByCharacterNames ? TDliScreenMiss::dsmCharacterNames : TDliScreenMiss::dsmLate;
+            }
+    }
+    return misses;
+}
+
+void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
+{
+    using namespace dli_hardware_limits_cpp;
+    if (miss == TDliScreenMiss::dsmNone || timing.ActiveRegisterCount == 0) return;
+    if (miss == TDliScreenMiss::dsmLate) {
+        // Busy lines are rated by their own count already.
+        if (timing.Risk != dhrNone) return;
+        timing.Details = DeadlineDetails(timing.PmgRegisterCount > 0);
+    } else if (miss == TDliScreenMiss::dsmCharacterNames) {
+        timing.Details = AppText("status.dli.details.character_names",
+                                 "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
+                                 "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
+                                 "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
+    } else {
+        timing.Details = AppText("status.dli.details.first_row_at_top",
+                                 "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "
+                                 "List, ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od "
+                                 "drugiego wiersza.");
+    }
+    timing.Risk = dhrDeadline;
+    timing.Summary = TimingSummary(timing);
 }
 
 } // namespace orvik

@@ -2,9 +2,12 @@
 // How many CPU cycles the exported DLI routine needs on a line, how close that comes to the end
 // of the horizontal blank, and the status texts the DLI editor and the exporters show.
 #include "model/DliColorProgram.h"
+#include "model/DliHandlerTiming.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -33,13 +36,45 @@ struct TDliProgramHardwareTiming {
     std::string Details;
 };
 
+// Why the exported handlers cannot have a line's changes in place when its picture starts on the
+// screen they run on.
+enum class TDliScreenMiss : std::uint8_t {
+    dsmNone,
+    // Other DMA than a character row's names: the estimate's own rating stands.
+    dsmLate,
+    // A character row's first scanline, where ANTIC also fetches the names, on the line or the
+    // one above, left the handler too few cycles.
+    dsmCharacterNames,
+    // The picture fills every scanline, so nothing above its first row can raise an interrupt:
+    // the first row's changes take effect from the second row on.
+    dsmFirstRowAtTop,
+};
+
+// The registers the entries of one line change together.
+struct TDliLineChanges {
+    int Line = 0;
+    TAtariColorRegisterSet Colors;
+    TDliPmgRegisterSet Pmg;
+};
+
 std::string DliHardwareRiskText(TDliHardwareRisk risk);
 // Negative counts are taken as 0.
 void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDliHardwareTiming& timing);
 // A null or disabled entry changes nothing.
 void EstimateDliEntryTiming(const TDliColorEntry* entry, TDliHardwareTiming& timing);
 void EstimateDliEntryTimingWithExtra(const TDliColorEntry* entry, int extraCount, TDliHardwareTiming& timing);
-// Entries on one line count as one DLI line with the union of their registers.
-void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result);
+// Entries on one line count as one DLI line with the union of their registers. With a screen, the
+// lines its handlers miss count with that rating, and such a line outranks the others as the peak.
+void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result,
+                              const TDliScreenTiming* screen = nullptr);
+
+// The enabled entries below lineCount that change something, united per line, ascending.
+std::vector<TDliLineChanges> DliLineChanges(const TDliColorProgram* program, int lineCount);
+// The lines (1 to lineCount - 1) that the handlers the XEX export writes for these changes cannot
+// serve in time on the screen, grouped, joined and planned as the exporter does, with the reason.
+std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
+                                              const TDliScreenTiming& screen);
+// A line the handlers miss for a reason of the screen becomes a deadline that says why.
+void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing);
 
 } // namespace orvik

@@ -483,6 +483,24 @@ TEST(MainCanvasBars, TimingBarKeepsAtLeastTwoPixelsAndNumbersTallLines)
     EXPECT_EQ(unscaled.Canvas.At(0, 20), Border);
 }
 
+// With the screen the export would run on, a line its handlers cannot serve shows as a deadline:
+// here a first row with nothing above the picture to raise its interrupt.
+TEST(MainCanvasBars, TimingBarRatesTheLinesTheScreenMakesLate)
+{
+    TTimingScene s;
+    s.Change(1, 0x0001);
+    TDliScreenTiming full;
+    full.CharacterRows = true;
+    full.ScanlinesPerModeLine = 8;
+    full.ModeLines = 30;
+    full.BlankScanlinesAbove = 0;
+    PaintDliTimingBar(s.P);
+    EXPECT_EQ(s.Bar(1), Repeat('n', 8) + Repeat('.', 40));
+    s.P.Screen = full;
+    PaintDliTimingBar(s.P);
+    EXPECT_EQ(s.Bar(1), Repeat('d', 8) + Repeat('.', 40));
+}
+
 TEST(MainCanvasBars, TimingChangesAreTheEnabledEntriesInsideThePicture)
 {
     TDliColorProgram program;

@@ -260,12 +260,12 @@ TEST(DliWorkspaceController, WindowRefreshReachesVisibleWindowsInOrder)
     const TDliPmgRegisters pmg;
 
     TDliWorkspaceController::RefreshVisibleWindows(&colours, &gradients, &paths,
-                                                   {nullptr, regs, pmg, 192, nullptr, nullptr});
+                                                   {nullptr, regs, pmg, 192, nullptr, nullptr, std::nullopt});
     TDliWorkspaceController::RefreshVisibleWindows(nullptr, &blind, &empty,
-                                                   {nullptr, regs, pmg, 100, nullptr, nullptr});
-    TDliWorkspaceController::UpdateWindow(&gradients, {nullptr, regs, pmg, 50, nullptr, nullptr});
-    TDliWorkspaceController::UpdateWindow(&empty, {nullptr, regs, pmg, 50, nullptr, nullptr});
-    TDliWorkspaceController::UpdateWindow(nullptr, {nullptr, regs, pmg, 50, nullptr, nullptr});
+                                                   {nullptr, regs, pmg, 100, nullptr, nullptr, std::nullopt});
+    TDliWorkspaceController::UpdateWindow(&gradients, {nullptr, regs, pmg, 50, nullptr, nullptr, std::nullopt});
+    TDliWorkspaceController::UpdateWindow(&empty, {nullptr, regs, pmg, 50, nullptr, nullptr, std::nullopt});
+    TDliWorkspaceController::UpdateWindow(nullptr, {nullptr, regs, pmg, 50, nullptr, nullptr, std::nullopt});
     EXPECT_EQ(calls, (std::vector<std::string>{"colours:192", "paths:192", "gradients:50"}));
 }
 

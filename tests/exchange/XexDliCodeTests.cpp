@@ -18,6 +18,16 @@ using enum TDliPmgRegister;
 
 constexpr std::uint16_t COLPF1 = 0xD017, COLPF2 = 0xD018, COLBK = 0xD01A;
 
+// A normal-width bitmap screen of 192 image lines without players, each line on the given scanlines.
+TDliScreenTiming BitmapScreen(int scanlinesPerLine = 1)
+{
+    TDliScreenTiming screen;
+    screen.ScanlinesPerModeLine = scanlinesPerLine;
+    screen.ScanlinesPerImageLine = scanlinesPerLine;
+    screen.ModeLines = 192;
+    return screen;
+}
+
 TDliXexEvent Event(int line, TDliXexSteps steps)
 {
     TDliXexEvent event;
@@ -51,7 +61,7 @@ TEST(XexDliCode, HandlerBytesFollowThePageOfTheirSuccessor)
         SCOPED_TRACE(c.Name);
         TDliXexEvents events = {Event(10, {{10, {{COLPF2, 0x34}, {COLBK, 0x00}}}}),
                                 Event(20, {{20, {{COLPF1, 0x0F}}}})};
-        const TXexDliCode code = BuildXexDliCode(c.DliAddress, {}, events, 1);
+        const TXexDliCode code = BuildXexDliCode(c.DliAddress, {}, events, BitmapScreen(), 192);
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0].HandlerAddress, c.FirstHandler);
         EXPECT_EQ(events[1].HandlerAddress, c.SecondHandler);
@@ -98,7 +108,7 @@ TEST(XexDliCode, UpToThreeValuesWaitInRegistersAndLaterStoresReuseThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TDliXexEvents events = {Event(8, {{8, c.Actions}})};
-        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, 1);
+        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, BitmapScreen(), 192);
         const TBytes handler = RoutineBytes(code.Code, 0x3000, events[0].HandlerAddress,
                                             static_cast<std::uint16_t>(0x3000 + code.Code.size()));
         TBytes expected = {0x85, 0xFD, 0x86, 0xFE, 0x84, 0xFF};
@@ -177,23 +187,55 @@ TEST(XexDliCode, ChangesInsideACharacterRowShareOneHandler)
         BuildXexResetActions(DefaultColorRegisters(), TDliPmgRegisters{}, &program, &characters, 0x5000, 24);
     EXPECT_EQ(reset, (TDliXexActions{{0xD016, 0x28}, {0xD017, 0xCA}, {0xD018, 0x94}, {COLBK, 0x00}, {0xD409, 0x50}}));
 
-    // The first row's changes join the vertical-blank routine; the handler of row 1 waits one
-    // scanline for line 8, once more for line 9 and four more for line 13.
-    const TXexDliCode code = BuildXexDliCode(0x2600, reset, events, 1);
-    ASSERT_EQ(events.size(), 1u);
-    test::TXexTestMachine machine;
-    machine.Load({{0x2600, code.Code}});
-    ASSERT_EQ(machine.Run(0x2600), test::TXexTestMachine::TStop::VblankExit);
-    std::vector<std::pair<std::uint16_t, int>> timed;
-    for (const auto& w : machine.Writes)
-        if (w.Address >= 0xD000) timed.emplace_back(w.Address, w.Wsyncs);
-    EXPECT_EQ(timed, (std::vector<std::pair<std::uint16_t, int>>{
-                         {0xD016, 1}, {0xD017, 1}, {0xD018, 1}, {COLBK, 1}, {0xD409, 1}, {0xD016, 4}, {0xD017, 6}}));
-    ASSERT_EQ(machine.Run(events[0].HandlerAddress), test::TXexTestMachine::TStop::Rti);
-    timed.clear();
-    for (const auto& w : machine.Writes)
-        if (w.Address >= 0xD000) timed.emplace_back(w.Address, w.Wsyncs);
-    EXPECT_EQ(timed, (std::vector<std::pair<std::uint16_t, int>>{{0xD409, 1}, {COLBK, 1}, {COLBK, 2}, {0xD018, 6}}));
+    // The vertical-blank routine brings back the top of the picture only. The first row's changes
+    // come from an interrupt on the blank line above the picture: four scanlines down for line 3,
+    // two more for line 5. The handler of row 1 waits one scanline for line 8, once more for line
+    // 9 and four more for line 13. A picture with no blank line above has its first row's stores
+    // go with the second row's first line, CHBASE still first.
+    using TTimed = std::vector<std::pair<std::uint16_t, int>>;
+    struct Case {
+        const char* Name;
+        int BlankScanlinesAbove;
+        std::vector<int> Lines;       // the lines the display list marks
+        std::vector<TTimed> Handlers; // the register stores of each, with the WSYNCs before them
+    };
+    const std::vector<Case> cases = {
+        {"blank lines above",
+         24,
+         {0, 8},
+         {{{0xD016, 4}, {0xD017, 6}}, {{0xD409, 1}, {COLBK, 1}, {COLBK, 2}, {0xD018, 6}}}},
+        {"no blank line above",
+         0,
+         {8},
+         {{{0xD409, 1}, {0xD016, 1}, {0xD017, 1}, {COLBK, 1}, {COLBK, 2}, {0xD018, 6}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDliScreenTiming screen;
+        screen.CharacterRows = true;
+        screen.ScanlinesPerModeLine = 8;
+        screen.ModeLines = 3;
+        screen.BlankScanlinesAbove = c.BlankScanlinesAbove;
+        TDliXexEvents laid = events;
+        const TXexDliCode code = BuildXexDliCode(0x2600, reset, laid, screen, 24);
+        std::vector<int> lines;
+        for (const TDliXexEvent& event : laid) lines.push_back(event.Line);
+        ASSERT_EQ(lines, c.Lines);
+        test::TXexTestMachine machine;
+        machine.Load({{0x2600, code.Code}});
+        auto registerStores = [&machine] {
+            TTimed timed;
+            for (const auto& w : machine.Writes)
+                if (w.Address >= 0xD000) timed.emplace_back(w.Address, w.Wsyncs);
+            return timed;
+        };
+        ASSERT_EQ(machine.Run(0x2600), test::TXexTestMachine::TStop::VblankExit);
+        EXPECT_EQ(registerStores(), (TTimed{{0xD016, 1}, {0xD017, 1}, {0xD018, 1}, {COLBK, 1}, {0xD409, 1}}));
+        for (std::size_t h = 0; h < laid.size(); ++h) {
+            ASSERT_EQ(machine.Run(laid[h].HandlerAddress), test::TXexTestMachine::TStop::Rti);
+            EXPECT_EQ(registerStores(), c.Handlers[h]) << "handler " << h;
+        }
+    }
 }
 
 // An interrupt that would come on the scanline of the previous handler's last stores finds that
@@ -223,7 +265,7 @@ TEST(XexDliCode, AdjacentEventsShareOneHandlerUntilAScanlineIsFree)
             for (const int line : lines) steps.push_back({line, {{COLBK, static_cast<std::uint8_t>(line)}}});
             events.push_back(Event(lines.front(), steps));
         }
-        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, c.ScanlinesPerLine);
+        const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, BitmapScreen(c.ScanlinesPerLine), 192);
         std::vector<int> handlers;
         for (const TDliXexEvent& event : events) handlers.push_back(event.Line);
         EXPECT_EQ(handlers, c.Handlers);
@@ -245,7 +287,7 @@ TEST(XexDliCode, LayoutThatNeverSettlesFallsBackToFixedSizes)
     // the high byte again, which moves the handler to $2624, whose address needs that load again:
     // the relaxation flips between the two for ever.
     TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}})};
-    const TXexDliCode code = BuildXexDliCode(0x260D, {{COLBK, 0x19}}, events, 1);
+    const TXexDliCode code = BuildXexDliCode(0x260D, {{COLBK, 0x19}}, events, BitmapScreen(), 192);
     test::TXexTestMachine machine;
     machine.Load({{0x260D, code.Code}});
     const std::vector<std::uint16_t> starts = machine.RoutineStarts(0x260D, code.Code.size());
@@ -270,7 +312,7 @@ TEST(XexDliCode, VectorsPointAtTheFirstByteOfEveryHandler)
     for (const std::uint16_t base : {0x2600, 0x26F3, 0x3FC1}) {
         SCOPED_TRACE(base);
         TDliXexEvents laid = events;
-        const TXexDliCode code = BuildXexDliCode(base, {{COLBK, 0x12}}, laid, 1);
+        const TXexDliCode code = BuildXexDliCode(base, {{COLBK, 0x12}}, laid, BitmapScreen(), 192);
         test::TXexTestMachine machine;
         machine.Load({{base, code.Code}});
         const std::vector<std::uint16_t> starts = machine.RoutineStarts(base, code.Code.size());
@@ -288,11 +330,13 @@ TEST(XexDliCode, VectorsPointAtTheFirstByteOfEveryHandler)
 TEST(XexDliCode, CodeThatDoesNotFitBelowTheTopOfMemoryIsRefused)
 {
     TDliXexEvents events = {Event(10, {{10, {{COLBK, 0x40}}}}), Event(20, {{20, {{COLBK, 0x41}}}})};
-    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFE0, {}, events, BitmapScreen(), 192); }),
+              "Kod DLI XEX wychodzi poza pamiec Atari.");
     // A lone routine is six bytes (WSYNC, exit): it may end on $FFFF, not past it.
     TDliXexEvents none;
-    EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, 1).Code.size(), 6u);
-    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFFB, {}, none, 1); }), "Kod DLI XEX wychodzi poza pamiec Atari.");
+    EXPECT_EQ(BuildXexDliCode(0xFFFA, {}, none, BitmapScreen(), 192).Code.size(), 6u);
+    EXPECT_EQ(MessageOf([&] { BuildXexDliCode(0xFFFB, {}, none, BitmapScreen(), 192); }),
+              "Kod DLI XEX wychodzi poza pamiec Atari.");
 }
 
 // The estimate the DLI window and the XEX export's question show counts the handler the export
@@ -343,7 +387,7 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
         std::uint16_t base = 0x2600;
         for (; base < 0x2700; ++base) {
             laid = events;
-            code = BuildXexDliCode(base, {}, laid, 1);
+            code = BuildXexDliCode(base, {}, laid, BitmapScreen(), 192);
             if ((laid[0].HandlerAddress >> 8) != (laid[1].HandlerAddress >> 8)) break;
         }
         ASSERT_LT(base, 0x2700);
@@ -368,7 +412,7 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
         addEntry(run, 20);
         addEntry(run, 21);
         TDliXexEvents joined = eventsOf(run);
-        code = BuildXexDliCode(0x2600, {}, joined, 1);
+        code = BuildXexDliCode(0x2600, {}, joined, BitmapScreen(), 192);
         ASSERT_EQ(joined.size(), 1u);
         machine.Load({{0x2600, code.Code}});
         ASSERT_EQ(machine.Run(joined[0].HandlerAddress), test::TXexTestMachine::TStop::Rti);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,18 +29,34 @@ using enum TAtariColorRegister;
 using enum TAtariGraphicsMode;
 using test::TXexTimedFrame;
 
-constexpr int Height = 192;
 constexpr std::uint8_t PmgBasePage = 0x70;
 
+// The screens of the table: bitmap mode E, and the character modes ANTIC 2, ANTIC 4 and ANTIC 5
+// (ANTIC 4 with proportional pixels, every row on 16 scanlines).
+enum class TScreenKind { Bitmap, Antic2, Antic4, Antic5 };
+
 // What a row of the table exports: a picture of the normal (40 bytes) or the wide (48 bytes)
-// playfield, with or without players, and its DLI program.
+// playfield, with or without players, and its DLI program over the picture's lines.
 struct TTimedPicture {
     std::string Name;
     bool Wide = false;
     bool Players = false;
-    bool Characters = false;
-    std::function<void(TDliColorProgram&)> Program;
+    TScreenKind Screen = TScreenKind::Bitmap;
+    std::function<void(TDliColorProgram&, int height)> Program;
+    // Character rows; 0 for the most that fit 192 scanlines.
+    int Rows = 0;
 };
+
+bool IsCharacterScreen(TScreenKind screen) { return screen != TScreenKind::Bitmap; }
+
+// Scanlines an image line covers.
+int ScanlinesPerLine(TScreenKind screen) { return screen == TScreenKind::Antic5 ? 2 : 1; }
+
+int PictureHeight(const TTimedPicture& picture)
+{
+    if (!IsCharacterScreen(picture.Screen)) return 192;
+    return (picture.Rows > 0 ? picture.Rows : 192 / 8 / ScanlinesPerLine(picture.Screen)) * 8;
+}
 
 // An entry on the line that sets the first registers of COLBK, COLPF0, COLPF1, COLPF2, each to its
 // own value, different from the line's neighbours.
@@ -55,15 +73,20 @@ void AddChanges(TDliColorProgram& program, int line, int registers)
 
 class TExport {
 public:
-    explicit TExport(const TTimedPicture& picture)
-        : Image(test::PatternPicture(picture.Wide ? 192 : 160, Height, 3))
+    explicit TExport(const TTimedPicture& picture) : Height(PictureHeight(picture))
     {
-        Inputs = test::BitmapInputs(*Image, picture.Characters ? agmFiveColorChar : agmFourColorWide);
-        if (picture.Characters) {
-            Characters.SetGraphicsMode(agmFiveColorChar);
+        const int columns = picture.Wide ? 48 : 40;
+        const bool hires = picture.Screen == TScreenKind::Antic2;
+        Image = test::PatternPicture(columns * (hires ? 8 : 4), Height, hires ? 1 : 3);
+        const TAtariGraphicsMode mode =
+            !IsCharacterScreen(picture.Screen) ? agmFourColorWide : (hires ? agmHiresChar : agmFiveColorChar);
+        Inputs = test::BitmapInputs(*Image, mode);
+        Inputs.ProportionalPixels = picture.Screen == TScreenKind::Antic5;
+        if (IsCharacterScreen(picture.Screen)) {
+            Characters.SetGraphicsMode(mode);
             Characters.AddCharacterSet();
             Characters.AddCharacterSet();
-            Characters.Screen().Resize(picture.Wide ? 48 : 40, Height / 8);
+            Characters.Screen().Resize(columns, Height / 8);
             // The set changes at rows 6 and 7.
             Characters.Screen().SetLineCharacterSet(6, 1);
             Inputs.CharacterDocument = &Characters;
@@ -79,10 +102,13 @@ public:
             for (int row = 10; row < 110; ++row) Players.SetPlayerByte(row % 4, row, 0x5A);
             Inputs.PmgDocument = &Players;
         }
-        picture.Program(Program);
+        picture.Program(Program, Height);
         Inputs.DliProgram = &Program;
+        ScanlinesPerImageLine = ScanlinesPerLine(picture.Screen);
     }
 
+    int Height;
+    int ScanlinesPerImageLine = 1;
     std::unique_ptr<TPixelImage> Image;
     TCharacterDocument Characters;
     TPmgDocument Players;
@@ -90,7 +116,8 @@ public:
     TXexProgramInputs Inputs;
 };
 
-// What the frame shows wrong, one text per fault, at most a few of each kind.
+// What the frame shows wrong, one text per fault, at most a few of each kind, and a count of the
+// scanlines that are wrong when their picture is drawn.
 std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport& exported,
                                       const std::vector<std::uint16_t>& handlerStarts)
 {
@@ -103,46 +130,89 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
     if (frame.LostInterrupts > 0)
         faults.push_back(std::to_string(frame.LostInterrupts) + " interrupts came while another one waited");
     std::vector<std::uint16_t> run;
+    int nested = 0;
     for (const test::TXexHandlerRun& handler : frame.Handlers) {
         run.push_back(handler.Address);
-        if (handler.Depth > 1 && faults.size() < 8)
+        if (handler.Depth > 1 && ++nested <= 3)
             faults.push_back("the handler at " + hex(handler.Address) + " (interrupt on scanline " +
                              std::to_string(handler.InterruptScanline) + ") interrupted another handler");
     }
+    if (nested > 3) faults.push_back(std::to_string(nested) + " interrupts in all came inside a handler");
     if (run != handlerStarts) {
         std::size_t i = 0;
         while (i < run.size() && i < handlerStarts.size() && run[i] == handlerStarts[i]) ++i;
         faults.push_back("the interrupts ran " + std::to_string(run.size()) + " handlers, the code holds " +
                          std::to_string(handlerStarts.size()) + "; they part at handler " + std::to_string(i));
     }
+
+    const TXexProgramInputs& in = exported.Inputs;
+    const TCharacterDocument* characters = in.CharacterDocument;
+    const int top = frame.PictureScanlines.empty() ? 0 : frame.PictureScanlines.front();
+    const int rowScanlines = 8 * exported.ScanlinesPerImageLine;
+    // A WSYNC written after cycle 104 waits for the end of the next scanline. Only on a character
+    // row's first scanline, where ANTIC's fetches leave the CPU a few cycles before the picture
+    // and none after, may the handler mean it to.
     int late = 0;
-    for (const test::TXexTimedWsync& wsync : frame.Wsyncs)
-        if (!wsync.AfterRelease && wsync.Cycle >= test::xex_timing::WsyncLateCycle && ++late <= 3)
+    for (const test::TXexTimedWsync& wsync : frame.Wsyncs) {
+        const int y = wsync.Scanline - top;
+        const bool rowStart = characters != nullptr && y >= 0 && y % rowScanlines == 0;
+        if (!wsync.AfterRelease && wsync.Cycle >= test::xex_timing::WsyncLateCycle && !rowStart && ++late <= 3)
             faults.push_back("the WSYNC of the handler at " +
                              hex(frame.Handlers[static_cast<std::size_t>(wsync.Handler)].Address) +
                              " writes at cycle " + std::to_string(wsync.Cycle) + " of scanline " +
                              std::to_string(wsync.Scanline));
+    }
 
-    const TXexProgramInputs& in = exported.Inputs;
-    const TCharacterDocument* characters = in.CharacterDocument;
-    // Stores that the estimate rates safe come before the picture starts; any store is in place by
-    // the end of its line's picture and not before the end of the line above.
+    // Every store is in place by the end of its line's picture and not before the end of the line
+    // above, and a register wrong when the picture starts comes from a line the estimate rates a
+    // risk on this screen, as the export's warning does. Only where the screen itself keeps a
+    // handler from its line (a character row's first scanline, a first row with nothing above it)
+    // may the whole line be wrong, rated for that reason.
     std::map<int, TDliColorEntry> changes;
     for (const TDliColorEntry& entry : MergedDliLineEntries(in.DliProgram)) changes[entry.Line] = entry;
-    auto ratedSafe = [&](int line) {
-        const bool newSet = characters != nullptr && line % 8 == 0 && line > 0 &&
-                            characters->Screen().GetLineCharacterSet(line / 8) !=
-                                characters->Screen().GetLineCharacterSet(line / 8 - 1);
-        const auto change = changes.find(line);
+    const std::optional<TDliScreenTiming> screen = XexDliScreenTiming(in);
+    if (!screen) faults.push_back("the estimate has no screen");
+    const std::map<int, TDliScreenMiss> misses =
+        screen ? DliScreenMisses(DliLineChanges(in.DliProgram, exported.Height), exported.Height, *screen)
+               : std::map<int, TDliScreenMiss>{};
+    // The line itself must be rated, or, where its first row's changes come late, the line above
+    // whose change it shows.
+    auto rated = [&](int line, int changedLine, bool wholeLine) {
+        const auto change = changes.find(changedLine);
+        if (change == changes.end()) return false;
+        const auto miss = misses.find(changedLine);
+        if (changedLine != line && (miss == misses.end() || miss->second != TDliScreenMiss::dsmFirstRowAtTop))
+            return false;
+        if (wholeLine)
+            return miss != misses.end() && (miss->second == TDliScreenMiss::dsmCharacterNames ||
+                                            miss->second == TDliScreenMiss::dsmFirstRowAtTop);
         TDliHardwareTiming timing;
-        EstimateDliEntryTimingWithExtra(change == changes.end() ? nullptr : &change->second, newSet ? 1 : 0, timing);
-        return timing.Risk == TDliHardwareRisk::dhrNone;
+        EstimateDliEntryTiming(&change->second, timing);
+        if (miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
+        return timing.Risk != TDliHardwareRisk::dhrNone;
+    };
+    // The line whose change a register shows on the line: the last at or above it.
+    auto changedOn = [&](int line, std::uint16_t address) {
+        for (int g = line; g >= 0; --g) {
+            if (address == 0xD409) {
+                const TCharacterScreen& cells = characters->Screen();
+                if (g % 8 == 0 && g > 0 && cells.GetLineCharacterSet(g / 8) != cells.GetLineCharacterSet(g / 8 - 1))
+                    return g;
+                continue;
+            }
+            const auto change = changes.find(g);
+            if (change != changes.end() &&
+                change->second.RegisterMask.Contains(static_cast<TAtariColorRegister>(address - 0xD012)))
+                return g;
+        }
+        return -1;
     };
     TDliLineRegisterCache cache;
-    BuildDliLineRegisterCache(in.ColorRegisters, in.DliProgram, Height, cache);
-    int wrong = 0;
-    for (std::size_t y = 0; y < frame.PictureScanlines.size() && wrong < 5; ++y) {
-        const int line = static_cast<int>(y);
+    BuildDliLineRegisterCache(in.ColorRegisters, in.DliProgram, exported.Height, cache);
+    int wrongAtEnd = 0, wrongAtStart = 0, reported = 0;
+    std::set<int> wrongLines;
+    for (std::size_t y = 0; y < frame.PictureScanlines.size(); ++y) {
+        const int line = static_cast<int>(y) / exported.ScanlinesPerImageLine;
         const int scanline = frame.PictureScanlines[y];
         std::vector<std::pair<std::uint16_t, int>> expected;
         const TAtariColorRegisters colors = DliLineRegistersAt(in.ColorRegisters, cache, line);
@@ -151,16 +221,31 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
         if (characters != nullptr)
             expected.emplace_back(0xD409, (in.Layout.CharacterSetAddress >> 8) +
                                               characters->Screen().GetLineCharacterSet(line / 8) * 4);
-        std::vector<int> cycles = {test::xex_timing::WsyncLateCycle};
-        if (ratedSafe(line)) cycles.push_back(frame.PictureStartCycle());
-        for (const int cycle : cycles)
+        bool wrong[2] = {false, false};
+        for (const int at : {0, 1}) {
+            const int cycle = at == 0 ? test::xex_timing::WsyncLateCycle : frame.PictureStartCycle();
             for (const auto& [address, value] : expected) {
                 const std::uint8_t shown = frame.ValueAt(address, scanline, cycle);
-                if (shown != value && ++wrong <= 5)
-                    faults.push_back("line " + std::to_string(line) + " has " + hex(shown) + " in " + hex(address) +
-                                     " at cycle " + std::to_string(cycle) + ", the editor " + hex(value));
+                if (shown == value) continue;
+                wrong[at] = true;
+                if (!rated(line, changedOn(line, address), at == 0) && ++reported <= 5)
+                    faults.push_back("line " + std::to_string(line) + " (scanline " + std::to_string(y) + ") has " +
+                                     hex(shown) + " in " + hex(address) + " at cycle " + std::to_string(cycle) +
+                                     ", the editor " + hex(value));
             }
+        }
+        wrongAtEnd += wrong[0] ? 1 : 0;
+        wrongAtStart += wrong[1] ? 1 : 0;
+        if (wrong[1]) wrongLines.insert(line);
     }
+    // And the estimate rates no line for its screen that the handlers do serve in time.
+    for (const auto& [line, miss] : misses)
+        if (!wrongLines.contains(line) && ++reported <= 5)
+            faults.push_back("line " + std::to_string(line) + " is right, the estimate rates it late");
+    if (!faults.empty())
+        faults.push_back(std::to_string(wrongAtEnd) + " of " + std::to_string(frame.PictureScanlines.size()) +
+                         " scanlines wrong at the end of their picture, " + std::to_string(wrongAtStart) +
+                         " at its start; " + std::to_string(frame.Handlers.size()) + " interrupts");
     return faults;
 }
 
@@ -168,6 +253,7 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
 // must fit below the screen.
 std::vector<TTimedPicture> Table()
 {
+    using enum TScreenKind;
     std::vector<TTimedPicture> table;
     for (const int spacing : {1, 2, 4})
         for (int registers = 1; registers <= 4; ++registers)
@@ -176,35 +262,145 @@ std::vector<TTimedPicture> Table()
                     table.push_back({"every " + std::to_string(spacing) + ". line, " + std::to_string(registers) +
                                          " registers" + (wide ? ", wide" : ", normal") +
                                          (players ? ", players" : ""),
-                                     wide, players, false, [spacing, registers](TDliColorProgram& program) {
-                                         for (int line = spacing; line < Height; line += spacing)
+                                     wide, players, Bitmap,
+                                     [spacing, registers](TDliColorProgram& program, int height) {
+                                         for (int line = spacing; line < height; line += spacing)
                                              AddChanges(program, line, registers);
                                      }});
     // A row whose every scanline changes, its last one right before the next row's own changes.
     for (const bool players : {false, true})
-        table.push_back({std::string("character rows") + (players ? ", players" : ""), false, players, true,
-                         [](TDliColorProgram& program) {
+        table.push_back({std::string("character rows") + (players ? ", players" : ""), false, players, Antic4,
+                         [](TDliColorProgram& program, int) {
                              for (int line = 40; line < 48; ++line) AddChanges(program, line, 3);
                              AddChanges(program, 50, 2);
                              AddChanges(program, 63, 1);
                          }});
     // Bands of eight lines from dark to light: a new value on every line.
-    table.push_back({"gradient at step 1, wide, players", true, true, false, [](TDliColorProgram& program) {
+    table.push_back({"gradient at step 1, wide, players", true, true, Bitmap,
+                     [](TDliColorProgram& program, int height) {
                          TDliAutomationCollection automations;
                          TDliAutomation& gradient = automations.Add(TDliAutomationKind::dakColorGradient, "bands");
                          gradient.SetStartLine(0);
-                         gradient.SetEndLine(Height - 1);
+                         gradient.SetEndLine(height - 1);
                          gradient.SetStep(1);
                          gradient.SetRepeatMode(TDliAutomationRepeatMode::darmLoop);
-                         gradient.SetRepeatCount(Height / 8);
+                         gradient.SetRepeatCount(height / 8);
                          for (const TAtariColorRegister reg : {acrCOLBK, acrCOLPF2}) {
                              TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(reg));
                              track.AddPoint(0, reg == acrCOLBK ? 0x90 : 0x30);
-                             track.AddPoint(Height - 1, reg == acrCOLBK ? 0x9E : 0x3E);
+                             track.AddPoint(height - 1, reg == acrCOLBK ? 0x9E : 0x3E);
                          }
-                         GenerateDliProgram(&automations, Height, &program, nullptr);
+                         GenerateDliProgram(&automations, height, &program, nullptr);
                      }});
+    // A line that changes every register still stores when the next interrupt, one free scanline
+    // below, would come: that handler serves the next line too.
+    table.push_back({"every register on one line, the next change two lines below", false, false, Bitmap,
+                     [](TDliColorProgram& program, int) {
+                         TDliColorEntry& all = program.Add();
+                         all.Line = 10;
+                         all.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
+                         all.PmgRegisterMask = TDliPmgRegisterSet::FromBits(0x3FFF);
+                         for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
+                             all.RegisterValues[r] = static_cast<std::uint8_t>(0x10 + 2 * r);
+                         for (int line = 12; line < 20; line += 2) AddChanges(program, line, 1);
+                     }});
+    // The character modes: changes on every line and on every second line from the second row on,
+    // and on each line of the first row.
+    struct TPattern {
+        const char* Name;
+        int First, Last, Spacing; // Last 0: to the picture's end
+    };
+    static const TPattern patterns[] = {{"every line from 8", 8, 0, 1},
+                                        {"every 2. line from 8", 8, 0, 2},
+                                        {"lines 1 to 7", 1, 7, 1}};
+    static const std::pair<TScreenKind, const char*> screens[] = {
+        {Antic2, "ANTIC 2"}, {Antic4, "ANTIC 4"}, {Antic5, "ANTIC 5 proportional"}};
+    for (const auto& [screen, screenName] : screens)
+        for (const TPattern& pattern : patterns)
+            for (int registers = 1; registers <= 4; ++registers)
+                for (const bool wide : {false, true})
+                    for (const bool players : {false, true})
+                        table.push_back({std::string(screenName) + ", " + pattern.Name + ", " +
+                                             std::to_string(registers) + " registers" +
+                                             (wide ? ", 48 columns" : ", 40 columns") + (players ? ", players" : ""),
+                                         wide, players, screen,
+                                         [pattern, registers](TDliColorProgram& program, int height) {
+                                             const int last = pattern.Last > 0 ? pattern.Last : height - 1;
+                                             for (int line = pattern.First; line <= last; line += pattern.Spacing)
+                                                 AddChanges(program, line, registers);
+                                         }});
+    // Pictures too tall for the blank lines above: 26 rows leave room for two blank scanlines that
+    // raise the first row's interrupt, 30 rows fill every scanline ANTIC shows.
+    for (const int rows : {26, 30})
+        for (const int first : {1, 8})
+            table.push_back({"ANTIC 4, " + std::to_string(rows) + " rows, every line from " + std::to_string(first) +
+                                 ", 3 registers, 40 columns, players",
+                             false, true, Antic4,
+                             [first](TDliColorProgram& program, int height) {
+                                 for (int line = first; line < height; ++line) AddChanges(program, line, 3);
+                             },
+                             rows});
     return table;
+}
+
+// The model's DMA against ANTIC's: a character mode fetches a row's names on its first scanline and
+// a byte of character data on every scanline, in the cycle after each name's slot, so on the first
+// scanline the CPU gets no cycle from the first fetch to the last; a bitmap mode fetches on every
+// mode line's first scanline, each of mode E's; ANTIC 5 rows are 16 scanlines; players and missiles
+// take cycles 0 and 2 to 5 of every scanline; a marked row raises its interrupt on its last scanline.
+TEST(XexDliTiming, TheModelTakesAnticsCycles)
+{
+    using enum TScreenKind;
+    struct Case {
+        const char* Name;
+        TScreenKind Screen;
+        bool Wide, Players;
+        int RowScanlines;
+    };
+    const Case cases[] = {
+        {"ANTIC 4, 48 columns, players", Antic4, true, true, 8},
+        {"ANTIC 2, 40 columns", Antic2, false, false, 8},
+        {"ANTIC 5, 48 columns", Antic5, true, false, 16},
+        {"mode E, 40 bytes, players", Bitmap, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExport exported({c.Name, c.Wide, c.Players, c.Screen, [](TDliColorProgram& program, int) {
+                              AddChanges(program, 8, 1);
+                          }});
+        test::TXexTestMachine machine;
+        const TXexTimedFrame frame = test::RunTimedFrame(machine, BuildXexProgramSegments(exported.Inputs));
+        ASSERT_EQ(frame.PictureScanlines.size(), 192u);
+        const int top = frame.PictureScanlines.front();
+        const int bytes = c.Wide ? 48 : 40, first = frame.PictureStartCycle();
+        EXPECT_EQ(first, c.Wide ? 18 : 26);
+        const bool characters = c.Screen != Bitmap;
+        for (const int y : {0, 1, c.RowScanlines - 1, c.RowScanlines, c.RowScanlines + 1}) {
+            SCOPED_TRACE(y);
+            const auto& dma = frame.Dma[static_cast<std::size_t>(top + y)];
+            const bool rowStart = y % c.RowScanlines == 0;
+            int freeSlots = 0;
+            for (int b = 0; b < bytes; ++b) {
+                const auto at = static_cast<std::size_t>(first + 2 * b);
+                if (rowStart) {
+                    EXPECT_TRUE(dma.test(at)) << "the fetch at cycle " << at;
+                }
+                if (characters) {
+                    EXPECT_TRUE(dma.test(at + 1)) << "the character data at cycle " << at + 1;
+                }
+                freeSlots += dma.test(rowStart ? at + 1 : at) ? 0 : 1;
+            }
+            // Only the refresh's nine cycles may take the slots no fetch takes.
+            if (!characters || !rowStart) {
+                EXPECT_GE(freeSlots, bytes - 9);
+            }
+            for (const int cycle : {0, 2, 3, 4, 5}) EXPECT_EQ(dma.test(static_cast<std::size_t>(cycle)), c.Players);
+        }
+        // Line 8's interrupt: on the last scanline of the mode line above it (in the character
+        // modes the first row's).
+        ASSERT_FALSE(frame.Handlers.empty());
+        EXPECT_EQ(frame.Handlers[0].InterruptScanline, top + 8 * exported.ScanlinesPerImageLine - 1);
+    }
 }
 
 TEST(XexDliTiming, EveryHandlerKeepsTimeOnTheBusiestLines)

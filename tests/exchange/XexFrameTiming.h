@@ -121,6 +121,8 @@ struct TXexTimedFrame {
     std::string Fault;
     // DMACTL's playfield width (1 narrow, 2 normal, 3 wide).
     int Width = 2;
+    // Per scanline of the frame, the cycles ANTIC takes from the CPU.
+    std::vector<std::bitset<xex_timing::CyclesPerScanline>> Dma;
     std::array<std::uint8_t, 0x10000> MemoryAtStart{};
 
     // The value at the address when the given cycle of the scanline begins.
@@ -300,6 +302,7 @@ private:
                         line.set(static_cast<std::size_t>(c));
                         break;
                     }
+        F.Dma.assign(Busy.begin(), Busy.end());
     }
 
     // The time of the CPU's next cycle: the first that neither DMA nor WSYNC takes.

@@ -7,6 +7,7 @@
 #include "model/AtariPixelPacking.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
+#include "model/DliHardwareLimits.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
 #include "support/DenseDliProgram.h"
@@ -28,22 +29,23 @@ using TBytes = std::vector<std::uint8_t>;
 using enum TAtariColorRegister;
 using enum TAtariGraphicsMode;
 
-// A five-colour character screen of 40 x ARows cells over the given row sets.
+// A five-colour character screen of columns x rows cells over the given row sets.
 struct TCharacterScreenFixture {
     std::unique_ptr<TPixelImage> Image;
     TCharacterDocument Characters;
 
-    TCharacterScreenFixture(int rows, int sets, const std::vector<int>& rowSets)
-        : Image(std::make_unique<TPixelImage>(160, rows * 8))
+    TCharacterScreenFixture(int rows, int sets, const std::vector<int>& rowSets, int columns = 40)
+        : Image(std::make_unique<TPixelImage>(columns * 4, rows * 8))
     {
         for (int s = 0; s < sets; ++s) {
             TCharacterSet& set = Characters.AddCharacterSet();
             for (int i = 0; i < CharacterSetDataSize; ++i) set.SetByte(i, static_cast<std::uint8_t>(i * 3 + s));
         }
         Characters.SetGraphicsMode(agmFiveColorChar);
-        Characters.Screen().Resize(40, rows);
+        Characters.Screen().Resize(columns, rows);
         for (int y = 0; y < rows; ++y)
-            for (int x = 0; x < 40; ++x) Characters.Screen().SetCell(x, y, static_cast<std::uint8_t>(x + y * 5));
+            for (int x = 0; x < columns; ++x)
+                Characters.Screen().SetCell(x, y, static_cast<std::uint8_t>(x + y * 5));
         for (std::size_t r = 0; r < rowSets.size(); ++r)
             Characters.Screen().SetLineCharacterSet(static_cast<int>(r), static_cast<std::uint16_t>(rowSets[r]));
     }
@@ -95,6 +97,17 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
         std::uint8_t Value;
     };
     std::vector<TPending> pending;
+    // The interrupt comes on a marked line's last scanline; each WSYNC waits for the next.
+    auto interrupt = [&] {
+        const int last = static_cast<int>(frame.Gtia.size()) - 1;
+        frame.HandlersRun.push_back(machine.Word(0x0200));
+        EXPECT_EQ(machine.Run(machine.Word(0x0200)), test::TXexTestMachine::TStop::Rti);
+        for (const auto& w : machine.Writes)
+            if ((w.Address >= 0xD000 && w.Address < 0xD020) || w.Address == 0xD409) {
+                EXPECT_GE(w.Wsyncs, 1) << "a register changed before the line ended";
+                pending.push_back({last + w.Wsyncs, w.Address, w.Value});
+            }
+    };
     std::uint16_t pc = machine.Word(0xD402);
     std::uint16_t scan = 0;
     for (int guard = 0; guard < 1000; ++guard) {
@@ -108,6 +121,7 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
         if (mode == 0) {
             frame.BlankLines += ((instruction >> 4) & 7) + 1;
             ++pc;
+            if (instruction & 0x80) interrupt();
             continue;
         }
         if (instruction & 0x40) {
@@ -133,17 +147,7 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
         }
         // The memory scan counter moves on by the bytes the line fetched.
         scan = static_cast<std::uint16_t>(scan + (width == 1 ? 32 : (width == 3 ? 48 : 40)));
-        if (instruction & 0x80) {
-            // The interrupt comes on the mode line's last scanline; each WSYNC waits for the next.
-            const int last = static_cast<int>(frame.Gtia.size()) - 1;
-            frame.HandlersRun.push_back(machine.Word(0x0200));
-            EXPECT_EQ(machine.Run(machine.Word(0x0200)), test::TXexTestMachine::TStop::Rti);
-            for (const auto& w : machine.Writes)
-                if ((w.Address >= 0xD000 && w.Address < 0xD020) || w.Address == 0xD409) {
-                    EXPECT_GE(w.Wsyncs, 1) << "a register changed before the line ended";
-                    pending.push_back({last + w.Wsyncs, w.Address, w.Value});
-                }
-        }
+        if (instruction & 0x80) interrupt();
     }
     ADD_FAILURE() << "the display list does not end";
     return frame;
@@ -489,6 +493,109 @@ TEST(XexViewerProgram, CharacterRowsGetTheirSetsAndChangesLandOnTheirScanline)
     for (int row = 0; row < 24; ++row)
         EXPECT_EQ(machine.Memory[frame.LineAddresses[static_cast<std::size_t>(row)] + 3],
                   fixture.Characters.Screen().GetCell(3, row));
+}
+
+// Changes inside the first character row show on their own lines: the last blank line above the
+// picture raises the row's interrupt, as the row above raises every other row's. A picture too tall
+// for the three blank lines gets two blank scanlines for it, and its players move down with it;
+// one that fills every scanline has nothing above it, so the row keeps the top-of-picture colours
+// and its changes take effect from the second row on.
+TEST(XexViewerProgram, TheFirstCharacterRowShowsItsOwnLines)
+{
+    struct Case {
+        const char* Name;
+        int Rows;
+        TBytes ListStart;
+        int BlankLines;
+        int FirstRightLine; // lines above it keep the top-of-picture colours
+    };
+    const std::vector<Case> cases = {
+        {"blank lines above", 24, {0x70, 0x70, 0xF0, 0x44}, 24, 0},
+        {"tall picture", 26, {0x90, 0x44}, 2, 0},
+        // The first row raises the second row's interrupt, which brings the first row's changes.
+        {"picture on every scanline", 30, {0xC4}, 0, 8},
+    };
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetBasePage(0x80);
+    for (int line = 0; line < 128; ++line) pmg.SetPlayerByte(2, line, static_cast<std::uint8_t>(line + 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCharacterScreenFixture fixture(c.Rows, 1, {});
+        TDliColorProgram program;
+        for (int line = 1; line <= 11; ++line) AddColor(program, line, acrCOLBK, line % 2 ? 0x96 : 0x34);
+        TXexProgramInputs in = fixture.Inputs();
+        in.DliProgram = &program;
+        in.PmgDocument = &pmg;
+        pmg.SetDisplayLineOffset(static_cast<std::uint8_t>(DefaultPmgDisplayLineOffset(pmg.Resolution(), c.Rows * 8)));
+
+        const TXexSegments segments = BuildXexProgramSegments(in);
+        const TBytes& list = SegmentAt(segments, 0x2400).Data;
+        EXPECT_EQ(TBytes(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(c.ListStart.size())), c.ListStart);
+        test::TXexTestMachine machine;
+        const TFrame frame = RunFrame(machine, segments);
+        EXPECT_EQ(frame.BlankLines, c.BlankLines);
+        ASSERT_EQ(frame.Gtia.size(), static_cast<std::size_t>(c.Rows * 8));
+        TDliLineRegisterCache cache;
+        BuildDliLineRegisterCache(in.ColorRegisters, &program, c.Rows * 8, cache);
+        for (int y = 0; y < 16; ++y)
+            EXPECT_EQ(frame.Gtia[static_cast<std::size_t>(y)][0x1A],
+                      DliLineRegistersAt(in.ColorRegisters, cache, y < c.FirstRightLine ? 0 : y)[acrCOLBK])
+                << "line " << y;
+
+        // The players keep their place on the picture: two blank scanlines are one double line.
+        const TBytes image = BuildPmgMemoryImage(&pmg, 0);
+        TBytes expected = image;
+        if (c.BlankLines == 2)
+            for (std::size_t row = 0; row < 128; ++row)
+                expected[pmg.PlayerMemoryOffset(2) + row] = row == 0 ? 0 : image[pmg.PlayerMemoryOffset(2) + row - 1];
+        EXPECT_EQ(SegmentAt(segments, 0x8000).Data, expected);
+    }
+}
+
+// The export's warning rates the lines its handlers cannot serve on the screen it writes: on a
+// wide character screen with players, three registers on a row's first line leave too few cycles
+// for the next line's, where ANTIC fetches the names. The same lines on the normal playfield, or
+// the program without the players, are served in time.
+TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
+{
+    TDliColorProgram program;
+    for (const int line : {8, 9}) {
+        TDliColorEntry& entry = AddColor(program, line, acrCOLBK, static_cast<std::uint8_t>(line));
+        entry.RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1};
+    }
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetBasePage(0x80);
+    pmg.SetPlayerByte(0, 40, 0xFF);
+    struct Case {
+        const char* Name;
+        int Columns;
+        bool Players;
+        bool Warned;
+    };
+    const Case cases[] = {
+        {"48 columns, players", 48, true, true},
+        {"48 columns", 48, false, false},
+        {"40 columns, players", 40, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCharacterScreenFixture fixture(24, 1, {}, c.Columns);
+        TXexProgramInputs in = fixture.Inputs();
+        in.DliProgram = &program;
+        in.PmgDocument = c.Players ? &pmg : nullptr;
+        const std::string report = XexProgramDliRiskReport(in);
+        if (!c.Warned) {
+            EXPECT_EQ(report, "");
+            continue;
+        }
+        TDliHardwareTiming timing;
+        EstimateDliEntryTiming(&program.GetEntry(1), timing);
+        ApplyDliScreenMiss(TDliScreenMiss::dsmCharacterNames, timing);
+        EXPECT_EQ(report, "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 9: " + timing.Summary + "\r\n" +
+                              timing.Details + "\r\n\r\n");
+    }
 }
 
 TEST(XexViewerProgram, PlayersAndMissilesStartWithTheDocumentsRegisters)

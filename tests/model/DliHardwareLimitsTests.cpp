@@ -179,3 +179,128 @@ TEST(DliHardwareLimits, TextsComeFromTheLookup)
 
 } // namespace
 } // namespace orvik
+
+namespace orvik {
+namespace {
+
+// A 48-column ANTIC 4 screen of 24 rows with the three blank lines above it.
+TDliScreenTiming WideCharacterScreen(bool players)
+{
+    TDliScreenTiming screen;
+    screen.PlayfieldBytes = 48;
+    screen.CharacterRows = true;
+    screen.ScanlinesPerModeLine = 8;
+    screen.ModeLines = 24;
+    screen.PlayerDma = players;
+    return screen;
+}
+
+TDliLineChanges Changes(int line, int colors, bool pmg = false)
+{
+    TDliLineChanges changes{line, {}, {}};
+    for (int r = 0; r < colors; ++r) changes.Colors.Include(static_cast<TAtariColorRegister>(r));
+    if (pmg) changes.Pmg.Include(dprHPOSP0);
+    return changes;
+}
+
+// On a character row's first scanline ANTIC fetches the names as well as the character data: on a
+// wide playfield the CPU gets only the cycles before the picture. Three registers stored there leave
+// too few of them for the next line's WSYNC; the handler stores that line's values at once, in
+// time without players, too late with them. A first row with nothing above the picture to raise
+// its interrupt takes its changes from the second row on.
+TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
+{
+    struct Case {
+        const char* Name;
+        TDliScreenTiming Screen;
+        std::vector<TDliLineChanges> Lines;
+        std::map<int, TDliScreenMiss> Misses;
+    };
+    using enum TDliScreenMiss;
+    TDliScreenTiming bitmap;
+    bitmap.PlayfieldBytes = 48;
+    bitmap.ModeLines = 192;
+    bitmap.PlayerDma = true;
+    TDliScreenTiming newSet = WideCharacterScreen(false);
+    newSet.CharacterSetLines = {16};
+    TDliScreenTiming full = WideCharacterScreen(false);
+    full.ModeLines = 30;
+    full.BlankScanlinesAbove = 0;
+    const std::vector<Case> cases = {
+        {"a row's first two lines, players", WideCharacterScreen(true), {Changes(8, 3), Changes(9, 3)},
+         {{9, dsmCharacterNames}}},
+        {"a row's first two lines", WideCharacterScreen(false), {Changes(8, 3), Changes(9, 3)}, {}},
+        {"a row's first and third lines, players", WideCharacterScreen(true), {Changes(8, 3), Changes(10, 3)}, {}},
+        {"the same on a bitmap", bitmap, {Changes(8, 3), Changes(9, 3)}, {}},
+        // Five stores with the character set's own do not fit before the picture.
+        {"a new character set and four registers", newSet, {Changes(16, 4)}, {{16, dsmCharacterNames}}},
+        {"the first row", WideCharacterScreen(true), {Changes(1, 1), Changes(4, 1), Changes(7, 1)}, {}},
+        {"the first row of a full screen", full, {Changes(1, 1), Changes(4, 1, true), Changes(9, 1)},
+         {{1, dsmFirstRowAtTop}, {4, dsmFirstRowAtTop}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DliScreenMisses(c.Lines, c.Screen.ModeLines * 8, c.Screen), c.Misses);
+    }
+}
+
+TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
+{
+    using enum TDliScreenMiss;
+    const std::string names = "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
+                              "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
+                              "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.";
+    const std::string top = "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display List, "
+                            "ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od drugiego "
+                            "wiersza.";
+    struct Case {
+        TDliScreenMiss Miss;
+        int Pf;
+        TDliHardwareRisk Risk;
+        std::string Summary, Details;
+    };
+    const Case cases[] = {
+        {dsmNone, 3, dhrNone, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", OkDetails},
+        {dsmCharacterNames, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", names},
+        {dsmCharacterNames, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", names},
+        {dsmFirstRowAtTop, 1, dhrDeadline, "DeadLine: PF 1, PMG 0, +0, HBlank ~4 cykli, calosc ~34 cykli", top},
+        // Other DMA: a busy line keeps its own rating, a quiet one becomes a deadline.
+        {dsmLate, 4, dhrWarning, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", WarningDetails},
+        {dsmLate, 2, dhrDeadline, "DeadLine: PF 2, PMG 0, +0, HBlank ~8 cykli, calosc ~46 cykli", DeadlineDetails},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Summary);
+        TDliHardwareTiming t;
+        EstimateDliLineTiming(c.Pf, 0, 0, t);
+        ApplyDliScreenMiss(c.Miss, t);
+        EXPECT_EQ(t.Risk, c.Risk);
+        EXPECT_EQ(t.Summary, c.Summary);
+        EXPECT_EQ(t.Details, c.Details);
+    }
+    // A line without changes stays one.
+    TDliHardwareTiming none;
+    EstimateDliLineTiming(0, 0, 0, none);
+    ApplyDliScreenMiss(dsmCharacterNames, none);
+    EXPECT_EQ(none.Risk, dhrNone);
+
+    // Over a program the missed line counts as a deadline and is the peak, ahead of lines with as
+    // many cycles that the handlers serve.
+    TDliColorProgram program;
+    for (const int line : {8, 9, 40}) {
+        TDliColorEntry& entry = program.Add();
+        entry.Line = static_cast<std::uint16_t>(line);
+        entry.RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1};
+    }
+    TDliProgramHardwareTiming plain, onScreen;
+    EstimateDliProgramTiming(&program, 192, plain);
+    const TDliScreenTiming screen = WideCharacterScreen(true);
+    EstimateDliProgramTiming(&program, 192, onScreen, &screen);
+    EXPECT_EQ(plain.PeakLine, 8);
+    EXPECT_EQ(plain.DeadlineCount, 0);
+    EXPECT_EQ(onScreen.PeakLine, 9);
+    EXPECT_EQ(onScreen.DeadlineCount, 1);
+    EXPECT_EQ(onScreen.Peak.Details, names);
+}
+
+} // namespace
+} // namespace orvik

@@ -328,7 +328,7 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
             generated.Clear();
         }
         TDliProgramHardwareTiming timing;
-        EstimateDliProgramTiming(&generated, MaxLine + 1, timing);
+        EstimateDliProgramTiming(&generated, MaxLine + 1, timing, Screen ? &*Screen : nullptr);
         text = AppTextFmt("status.dli.automation_summary", "Status: %s", {timing.Summary});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Peak.Risk);
@@ -337,6 +337,12 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
     } else if (const TDliColorEntry* entry = SelectedEntry()) {
         TDliHardwareTiming timing;
         EstimateDliEntryTiming(entry, timing);
+        if (Screen && entry->Enabled) {
+            const int lines = MaxLine + 1;
+            const auto misses = DliScreenMisses(DliLineChanges(ProgramData, lines), lines, *Screen);
+            if (const auto miss = misses.find(entry->Line); miss != misses.end())
+                ApplyDliScreenMiss(miss->second, timing);
+        }
         text = AppTextFmt("status.dli.summary", "Status: Wpisy: %d | %s", {ProgramData->Count(), timing.Summary});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Risk);

@@ -18,6 +18,7 @@
 #include "model/AtariColorRegisters.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/DliHandlerTiming.h"
 #include "platform/Color.h"
 
 #include <QObject>
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,8 @@ public:
     TDliColorProgram* ProgramData = nullptr;
     TDliAutomationCollection* Automations = nullptr;
     int MaxLine = 0;
+    // The DMA the exported handlers run against: the status rates the lines they cannot serve.
+    std::optional<TDliScreenTiming> Screen;
 
     // Controls, created by the window and handed over here.
     QTreeWidget* ListView = nullptr;

@@ -515,6 +515,7 @@ void TDliColorWindow::UpdateData(const TAtariPalette* APalette, const TAtariColo
 
 void TDliColorWindow::UpdateData(const TDliWindowData& AData)
 {
+    FController->Screen = AData.Screen;
     UpdateData(AData.Palette, AData.BaseRegisters, AData.BasePmgRegisters, AData.ImageHeight, AData.Program,
                AData.Automations);
 }

@@ -484,7 +484,7 @@ void TMainExchangeCommands::ExportXexProgram(const std::string& AFileName, bool 
     inputs.PmgDocument = withPmg ? &FSession->PmgDocument() : nullptr;
     if (withDli) {
         // The report ends each entry with an empty line: the question follows it directly.
-        const std::string risk = XexDliRiskReport(program, FSession->Image().Height());
+        const std::string risk = XexProgramDliRiskReport(inputs);
         if (!risk.empty() &&
             (!FUi.ConfirmWarning || !FUi.ConfirmWarning(risk + AppMessageText("Kontynuowac eksport XEX?"))))
             return;

@@ -369,6 +369,17 @@ void ExportXexFromSession(TEditorSession* ASession, const std::string& AFileName
     mpc_cpp::Exported(*ASession, AFileName, AChange);
 }
 
+std::optional<TDliScreenTiming> SessionDliScreenTiming(const TEditorSession& ASession)
+{
+    TXexProgramInputs inputs;
+    inputs.Image = &ASession.Image();
+    inputs.GraphicsMode = ASession.GraphicsMode();
+    inputs.CharacterDocument = &ASession.CharacterDocument();
+    inputs.PmgDocument = &ASession.PmgDocument();
+    inputs.ProportionalPixels = ASession.ProportionalPixels();
+    return XexDliScreenTiming(inputs);
+}
+
 void ReadAtariImportCandidates(const std::string& AFileName, std::vector<std::uint8_t>& AData,
                                TAtariBinaryImportCandidates& ACandidates)
 {

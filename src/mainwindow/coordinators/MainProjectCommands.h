@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ void ExportPngFromSession(TEditorSession* ASession, const TAtariPalette* APalett
                           const TDliColorProgram* AProgram, TEditorSessionChange& AChange);
 void ExportXexFromSession(TEditorSession* ASession, const std::string& AFileName, bool AAssemblySource,
                           const TXexProgramInputs& AInputs, TEditorSessionChange& AChange);
+// The DMA the XEX export's DLI handlers would run against for the session's screen, with its
+// players when it has any; none when the screen cannot be exported.
+std::optional<TDliScreenTiming> SessionDliScreenTiming(const TEditorSession& ASession);
 
 // Atari picture files.
 void ReadAtariImportCandidates(const std::string& AFileName, std::vector<std::uint8_t>& AData,

@@ -10,6 +10,7 @@
 #include "dli_pmg/PmgWorkspaceController.h"
 #include "mainwindow/MainFormToolRules.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainProjectCommands.h"
 #include "mainwindow/coordinators/MainStatusText.h"
 #include "model/AtariGraphicsModes.h"
 #include "model/BrushDefinition.h"
@@ -615,6 +616,7 @@ void TMainRenderCoordinator::PaintDliTiming(TCanvas& ACanvas, const TRect& AClie
             p.ScreenTop = CanvasPointToStrip(mcsDliTiming, {0, layout ? FGridHeaderHeight : 0}).Y;
             p.PlayfieldTop = layout ? 0 : PlayfieldOffset().Y * ph;
             PrepareDliTimingChanges(p, program);
+            p.Screen = SessionDliScreenTiming(*FSession);
         }
     }
     PaintDliTimingBar(p);

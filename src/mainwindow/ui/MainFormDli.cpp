@@ -17,6 +17,7 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainProjectCommands.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
@@ -128,6 +129,7 @@ void TMainForm::CreateDliCoordinator()
     };
     ui.QueryBaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
     ui.QueryBasePmgRegisters = [this] { return PmgPictureRegisters(FSession->PmgDocument()); };
+    ui.QueryDliScreenTiming = [this] { return SessionDliScreenTiming(*FSession); };
     ui.QueryLineAtHeaderY = [this](int Y, int& ALine) { return DliLineAtCharacterRowsY(Y, ALine); };
     ui.QueryPixelScreenWidth = [this] { return FViewportCoordinator->PixelScreenWidth(); };
     ui.QueryPixelScreenHeight = [this] { return FViewportCoordinator->PixelScreenHeight(); };

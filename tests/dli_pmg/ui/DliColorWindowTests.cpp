@@ -2,6 +2,7 @@
 // in place of the feature coordinator that counts the change events.
 #include "dli_pmg/ui/DliColorWindow.h"
 
+#include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "dli_pmg/ui/StatusLine.h"
@@ -36,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,45 @@ TEST_F(DliWindow, StatusColourFollowsTheTimingOfTheSelectedEntry)
     Ctl().ListView->clearSelection();
     EXPECT_EQ(Ctl().StatusTextColor(), RGBToColor(192, 192, 192));
     EXPECT_EQ(Status(), "Status: Wpisy: 1 | Wybierz wpis DLI.");
+}
+
+// On a wide character screen with players, three registers on a row's first line leave the next
+// line's handler too few cycles: the status rates that line's entry a deadline and says why, the
+// first line's stays as it was; without the screen the entries rate as before.
+TEST_F(DliWindow, StatusRatesAnEntryTheScreenMakesLate)
+{
+    Open();
+    for (const int line : {8, 9}) AddEntry(line).RegisterMask = {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLBK};
+    TDliScreenTiming screen;
+    screen.PlayfieldBytes = 48;
+    screen.CharacterRows = true;
+    screen.ScanlinesPerModeLine = 8;
+    screen.ModeLines = 24;
+    screen.PlayerDma = true;
+    struct TCase {
+        std::optional<TDliScreenTiming> Screen;
+        int Line;
+        TColor Expected;
+        bool Names;
+    } cases[] = {
+        {screen, 9, RGBToColor(255, 56, 56), true},
+        {screen, 8, RGBToColor(128, 255, 128), false},
+        {std::nullopt, 9, RGBToColor(128, 255, 128), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Line);
+        TDliWindowData data;
+        data.Palette = &FPalette;
+        data.ImageHeight = 192;
+        data.Program = &FProgram;
+        data.Automations = &FAutomations;
+        data.Screen = c.Screen;
+        FWindow->UpdateData(data);
+        FWindow->SelectLine(c.Line);
+        EXPECT_EQ(Ctl().StatusTextColor(), c.Expected);
+        EXPECT_EQ(Status().find("DeadLine") != std::string::npos, c.Names) << Status();
+        EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("ANTIC pobiera wtedy kody znakow"), c.Names);
+    }
 }
 
 TEST_F(DliWindow, PlayerPositionIsRecordedOnlyWhereItDiffersFromTheInheritedOne)

@@ -406,6 +406,40 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarOpensTheColoursOfALineWithAnEntryShow
     }
 }
 
+// The registers window rates an entry against the screen the XEX export would run it on: on a
+// character screen with players and a new character set at row 6, four registers on each of the
+// lines 47 to 49 leave the handler too few cycles for line 49 after the row's first scanline.
+TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Form->UpdateModeSpecificControls();
+    Form->SyncCharacterDocument(true);
+    TCharacterDocument& characters = Form->Session().CharacterDocument();
+    while (characters.CharacterSetCount() < 2) characters.AddCharacterSet();
+    characters.Screen().SetLineCharacterSet(6, 1);
+    TPmgDocument& pmg = Form->Session().PmgDocument();
+    pmg.SetEnabled(true);
+    pmg.SetPlayerByte(0, 40, 0xFF);
+    for (const int line : {47, 48, 49})
+        AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1,
+                                                                                 acrCOLPF2};
+    Key(Qt::Key_D, Qt::AltModifier);
+    ASSERT_NE(Registers(), nullptr);
+    const QLabel* status = In<QLabel>(Registers(), "DliStatusBar");
+    struct TCase {
+        int Line;
+        const char* Rating;
+        bool Names;
+    };
+    for (const TCase& c : {TCase{47, "Ryzyko", false}, TCase{49, "DeadLine", true}}) {
+        SCOPED_TRACE(c.Line);
+        Form->DliCoordinator().EditColors(c.Line);
+        ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
+        EXPECT_NE(status->text().indexOf(c.Rating), -1) << status->text().toStdString();
+        EXPECT_EQ(status->toolTip().contains("ANTIC pobiera wtedy kody znakow"), c.Names);
+    }
+}
+
 // An undo pressed while a marker is dragged ends the drag as its step and takes it back; the rest
 // of the drag moves nothing, and redo brings the line the marker had reached.
 TEST_F(MainFormDliTest, AnUndoDuringAMarkerDragEndsTheDragFirst)
