@@ -905,7 +905,11 @@ void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
     // The second press of a double click comes as this event alone: first it presses as any press
     // does (the world map and the layers above the picture tell it by its ssDouble).
+    const TEditorWorkspaceState began = FWorkspaceState->State();
     CanvasMouseDown(AEvent);
+    // The rest belongs to the workspace where the double click began: a press that left it (a world
+    // map cell opens its screen) leaves nothing under the pointer that the person aimed at.
+    if (FWorkspaceState->State() != began) return;
     // A guarded canvas (also one a dialog the press ran guards now) takes no double click; the
     // other buttons' double clicks are presses only.
     if (FWorkspaceMouseGuardTimer->isActive() || AEvent->button() != Qt::LeftButton) return;
