@@ -953,8 +953,10 @@ void TMainForm::LayoutCellDblClick(TPoint ARaw)
     preview->EditSelectedCharacter();
 }
 
-void TMainForm::EndDrawingInProgress()
+void TMainForm::EndGestureInProgress()
 {
+    // A click on a world map cell places its screen only once no second click came.
+    if (FWorldMapHost) FWorldMapHost->CommitPendingPlacement();
     if (FCanvasPress.Held) {
         // The press ends where the pointer last was, with the keys held then: the history key's
         // own modifiers must not snap or square what was drawn.
@@ -991,7 +993,7 @@ void TMainForm::EndBrushStroke()
 
 void TMainForm::StepHistory(bool ARedo, int ASteps)
 {
-    EndDrawingInProgress();
+    EndGestureInProgress();
     // A guide held on a ruler is no drawing: like Escape, the step puts it back. It may belong
     // to a screen the step takes away.
     CancelGuideDrag();
