@@ -172,6 +172,25 @@ TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     EXPECT_TRUE(Form->WorkspaceState().IsWorldMap()) << "\"< Mapa\" returns";
 }
 
+// Undo right after a click on a world map cell takes that click back: the placement waiting for
+// the double-click time is made first, and redo brings it again.
+TEST_F(MainFormScreensTest, UndoRightAfterAClickOnAWorldMapCellTakesTheClickBack)
+{
+    const std::uint32_t map = OpenWorldMap();
+    const std::uint32_t first = Project().GetScreen(0).Id();
+    DoubleClickTime = 5000;
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, CellCentre(0, 0));
+    ASSERT_TRUE(Form->WorldMapClickTimer()->isActive());
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Form->WorldMapClickTimer()->isActive()) << "nothing left to place later";
+    EXPECT_EQ(CellId(map, 0, 0), first);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(CellId(map, 0, 0), Second);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
 // A double click on a world map cell opens its screen and nothing more, whatever lies under the
 // pointer once the screen is shown: a cell of its layout view, or a path edited on its picture.
 TEST_F(MainFormScreensTest, ADoubleClickOnAWorldMapCellOnlyOpensTheScreen)
