@@ -51,12 +51,14 @@ public:
 #endif
     }
 
-    // A key still held by Hold() is let go: a key left down would repeat into the next test.
+    // A key still held by Hold() is let go, and the button held by PressAt(): a key left down would
+    // repeat into the next test, a button would hold the pointer.
     ~TServerInput()
     {
 #ifdef ORVIK_HAVE_XCB
-        if (!Available() || FHeld.empty()) return;
+        if (!Available() || (FHeld.empty() && !FButtonHeld)) return;
         for (const std::uint8_t code : FHeld) Fake(KeyRelease, code);
+        if (FButtonHeld) Fake(ButtonRelease, 1);
         xcb_flush(FConnection);
 #endif
     }
@@ -143,6 +145,36 @@ public:
         Fake(ButtonPress, 1);
         Fake(ButtonRelease, 1);
         xcb_flush(FConnection);
+#else
+        (void)AWidget;
+        (void)APoint;
+#endif
+    }
+
+    // The left button pressed at the point of the widget and kept down, and handled: the start of
+    // a drag that MoveTo() goes on with.
+    void PressAt(QWidget& AWidget, QPoint APoint)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        MovePointer(AWidget, APoint);
+        Fake(ButtonPress, 1);
+        FButtonHeld = true;
+        xcb_flush(FConnection);
+        Arrive();
+#else
+        (void)AWidget;
+        (void)APoint;
+#endif
+    }
+    // The pointer moved to the point of the widget, with whatever button is down, and handled.
+    void MoveTo(QWidget& AWidget, QPoint APoint)
+    {
+#ifdef ORVIK_HAVE_XCB
+        if (!Available()) return;
+        MovePointer(AWidget, APoint);
+        xcb_flush(FConnection);
+        Arrive();
 #else
         (void)AWidget;
         (void)APoint;
@@ -262,6 +294,12 @@ private:
         xcb_send_request(FConnection, 0, parts + 2, &protocol);
     }
 
+    void MovePointer(QWidget& AWidget, QPoint APoint)
+    {
+        const QPoint global = AWidget.mapToGlobal(APoint) * AWidget.devicePixelRatioF();
+        Fake(MotionNotify, 0, static_cast<std::int16_t>(global.x()), static_cast<std::int16_t>(global.y()));
+    }
+
     // The first key code that gives the keysym without Shift.
     std::uint8_t KeyCode(std::uint32_t AKeysym) const
     {
@@ -289,6 +327,7 @@ private:
 
     xcb_connection_t* FConnection = nullptr;
     std::vector<std::uint8_t> FHeld;
+    bool FButtonHeld = false;
 #endif
 };
 

@@ -6,6 +6,8 @@
 #include "model/AtariPalette.h"
 #include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
 #include "model/LiveDocument.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
@@ -22,6 +24,7 @@
 #include "workspaces/TileWorkspaceController.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -42,6 +45,22 @@ std::string Trimmed(const std::string& AText)
 }
 
 std::string DefaultScreenName() { return AppTextFmt("default.screen_name", "Ekran %d", {1}); }
+
+// Whether a new picture would take no more than the pixels of the one picture: the project has
+// one screen and no world map, and the screen no tile set, map, players, missiles or DLI program.
+bool OnlyThePixelsWouldGo(const TEditorSession& ASession)
+{
+    const TActiveScreenContext& context = ASession.ActiveScreenContext();
+    if (context.Project().ScreenCount() > 1 || context.Project().MapCount() > 0) return false;
+    if (ASession.TileProject().TileSetCount() > 0 || ASession.TileProject().MapCount() > 0) return false;
+    const TDliAutomationCollection* automations = context.CurrentDliAutomations();
+    if (ASession.DliProgram().Count() > 0 || (automations != nullptr && automations->Count() > 0)) return false;
+    const TPmgDocument& pmg = ASession.PmgDocument();
+    const auto blank = [](const auto& ABytes) {
+        return std::all_of(ABytes.begin(), ABytes.end(), [](std::uint8_t AByte) { return AByte == 0; });
+    };
+    return std::all_of(pmg.Players().begin(), pmg.Players().end(), blank) && blank(pmg.Missiles());
+}
 
 TEditorSessionChange EverythingChanged()
 {
@@ -316,14 +335,21 @@ void TMainDocumentWorkflow::ExecuteNew()
         options.TileHeight = FSession->TileHeight();
         options.TileGridVisible = QueryTileGridVisible();
         TNewImageOptions chosen;
-        if (FUi.ShowNewImageDialog && FUi.ShowNewImageDialog(options, chosen) &&
-            (!FSession->Modified() || !FUi.Confirm ||
-             FUi.Confirm(AppMessageText("Utworzyc nowy obraz i wyczyscic aktualne piksele?"))))
+        if (FUi.ShowNewImageDialog && FUi.ShowNewImageDialog(options, chosen) && MayReplaceDocument())
             NewDocument(chosen);
     } catch (const Exception& e) {
         ShowError(e.what());
     }
     if (FUi.ArmWorkspaceMouseGuard) FUi.ArmWorkspaceMouseGuard();
+}
+
+// Unsaved pixels of the one picture are what the new image's own question speaks of; a project
+// of more goes as a closed one would, its changes saved first when the person says so.
+bool TMainDocumentWorkflow::MayReplaceDocument()
+{
+    if (!FSession->Modified()) return true;
+    if (!mdw_cpp::OnlyThePixelsWouldGo(*FSession)) return ConfirmClose();
+    return !FUi.Confirm || FUi.Confirm(AppMessageText("Utworzyc nowy obraz i wyczyscic aktualne piksele?"));
 }
 
 void TMainDocumentWorkflow::NewDocument(const TNewImageOptions& AOptions)

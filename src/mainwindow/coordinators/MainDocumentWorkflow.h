@@ -129,7 +129,8 @@ public:
     // The project and XEX kinds belong to the workflow: EArgumentException.
     void RegisterSaveHandler(TEditorSaveFileKind AKind, TMainDocumentFileAction AHandler);
 
-    // The icon commands: errors go to the error box.
+    // The icon commands: errors go to the error box. New asks before unsaved changes go: its own
+    // question where only the pixels of the one picture would be cleared, else the close question.
     void ExecuteNew();
     void ExecuteOpen();
     void ExecuteSave();
@@ -153,6 +154,8 @@ private:
     void ClearTransientState();
     void ResetWorkspacesForNewContext();
     void RefreshProjectWindows();
+    // Asked before a new picture replaces a modified document; false keeps it.
+    bool MayReplaceDocument();
     bool SaveToLastProjectFile();
     bool MayOverwrite(const std::string& AFileName) const;
     // The question for a file this window read or wrote that changed on disk since; none otherwise.

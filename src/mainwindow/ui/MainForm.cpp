@@ -533,6 +533,9 @@ void TMainForm::DetachEventHandlers()
 void TMainForm::closeEvent(QCloseEvent* AEvent)
 try {
     CancelAtariExportDialog();
+    // A drag still held (Alt+F4 or the window manager's close come with the button down) is done
+    // first: the question is about the document with it, and Yes saves it.
+    EndGestureInProgress();
     if (!DocumentCloseQuery()) {
         AEvent->ignore();
         return;

@@ -252,12 +252,14 @@ private:
     void CanvasMouseUp(QMouseEvent* AEvent);
     void CanvasDblClick(QMouseEvent* AEvent);
     void LayoutCellDblClick(TPoint ARaw);
-    // Ends what the mouse or a held draw key is drawing as a step of its own, so that an undo or
-    // redo never lands in the middle of it; the rest of that press draws nothing.
-    void EndDrawingInProgress();
+    // Ends the gesture in progress as its own end would: what the mouse or a held draw key is
+    // drawing, in any editor, and a world map placement waiting for the double-click time. An undo,
+    // a redo or the close question then never lands in the middle of it; the rest of that press
+    // draws nothing.
+    void EndGestureInProgress();
     // A brush stroke under way ends as a step of its own; the draw key is let go.
     void EndBrushStroke();
-    // Undo (or redo) ASteps steps, a drawing in progress ended first.
+    // Undo (or redo) ASteps steps, a gesture in progress ended first.
     void StepHistory(bool ARedo, int ASteps);
     bool CanvasWheel(QWheelEvent* AEvent);
     bool CanvasKeyAction(const TKeyInput& AKey);

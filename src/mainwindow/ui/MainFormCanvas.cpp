@@ -905,7 +905,11 @@ void TMainForm::CanvasDblClick(QMouseEvent* AEvent)
 {
     // The second press of a double click comes as this event alone: first it presses as any press
     // does (the world map and the layers above the picture tell it by its ssDouble).
+    const TEditorWorkspaceState began = FWorkspaceState->State();
     CanvasMouseDown(AEvent);
+    // The rest belongs to the workspace where the double click began: a press that left it (a world
+    // map cell opens its screen) leaves nothing under the pointer that the person aimed at.
+    if (FWorkspaceState->State() != began) return;
     // A guarded canvas (also one a dialog the press ran guards now) takes no double click; the
     // other buttons' double clicks are presses only.
     if (FWorkspaceMouseGuardTimer->isActive() || AEvent->button() != Qt::LeftButton) return;
@@ -949,8 +953,10 @@ void TMainForm::LayoutCellDblClick(TPoint ARaw)
     preview->EditSelectedCharacter();
 }
 
-void TMainForm::EndDrawingInProgress()
+void TMainForm::EndGestureInProgress()
 {
+    // A click on a world map cell places its screen only once no second click came.
+    if (FWorldMapHost) FWorldMapHost->CommitPendingPlacement();
     if (FCanvasPress.Held) {
         // The press ends where the pointer last was, with the keys held then: the history key's
         // own modifiers must not snap or square what was drawn.
@@ -987,7 +993,7 @@ void TMainForm::EndBrushStroke()
 
 void TMainForm::StepHistory(bool ARedo, int ASteps)
 {
-    EndDrawingInProgress();
+    EndGestureInProgress();
     // A guide held on a ruler is no drawing: like Escape, the step puts it back. It may belong
     // to a screen the step takes away.
     CancelGuideDrag();

@@ -14,6 +14,8 @@
 #include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
 #include "support/ProgramFolder.h"
+#include "support/ServerFocus.h"
+#include "support/ServerTime.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QRect>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,25 @@ public:
         AWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([AWindow] { return QApplication::activeWindow() == AWindow; }, 2000));
     }
+    // The keyboard into a window as a click on it gives it: the server and Qt both have it there.
+    // Asked of the window itself, and again while the server has not given it the keys: Qt may
+    // count the window active already, and activateWindow() would then ask for nothing. On a busy
+    // machine the server's time may reach the program late and the window manager turn a request
+    // down as old, hence the repeats.
+    static void GiveKeyboardTo(QWidget* AWindow)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(AWindow));
+        const auto hasKeyboard = [AWindow] {
+            return QApplication::activeWindow() == AWindow && test::ServerKeyboardIn(*AWindow);
+        };
+        for (int attempt = 0; attempt < 8 && !hasKeyboard(); ++attempt) {
+            test::TakeServerTimeAsAClickWould(*AWindow);
+            AWindow->windowHandle()->requestActivate();
+            if (QTest::qWaitFor(hasKeyboard, 1000)) break;
+        }
+        ASSERT_TRUE(hasKeyboard()) << AWindow->windowTitle().toStdString();
+    }
+
     static void Click(QWidget* AWidget, Qt::MouseButton AButton = Qt::LeftButton)
     {
         ASSERT_NE(AWidget, nullptr);

@@ -64,25 +64,6 @@ protected:
     int UndoCount() { return Form->Session().UndoManager().Count(); }
     int RedoCount() { return Form->Session().RedoManager().Count(); }
 
-    // The keyboard into a window as a click on it gives it: the server and Qt both have it there.
-    // Asked of the window itself, and again while the server has not given it the keys: Qt may
-    // count the window active already, and activateWindow() would then ask for nothing. On a busy
-    // machine the server's time may reach the program late and the window manager turn a request
-    // down as old, hence the repeats.
-    static void GiveKeyboardTo(QWidget* AWindow)
-    {
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(AWindow));
-        const auto hasKeyboard = [AWindow] {
-            return QApplication::activeWindow() == AWindow && test::ServerKeyboardIn(*AWindow);
-        };
-        for (int attempt = 0; attempt < 8 && !hasKeyboard(); ++attempt) {
-            test::TakeServerTimeAsAClickWould(*AWindow);
-            AWindow->windowHandle()->requestActivate();
-            if (QTest::qWaitFor(hasKeyboard, 1000)) break;
-        }
-        ASSERT_TRUE(hasKeyboard()) << AWindow->windowTitle().toStdString();
-    }
-
     // As BeginText(), the click on the canvas by hand through the server.
     void BeginTextByHand(test::TServerInput& AInput)
     {

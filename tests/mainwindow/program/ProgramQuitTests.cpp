@@ -1,8 +1,17 @@
 // The program as started ends when its main window closes, whatever other window is open then:
-// work windows floating or docked, a Character Studio, the text tool's window, an option popup.
+// work windows floating or docked, a Character Studio, the text tool's window, an option popup; a
+// close in the middle of a drag asks about the drag too.
 #include "ProgramFixture.h"
 
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "model/CharacterGraphics.h"
+#include "model/TileGraphics.h"
+#include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "support/ServerInput.h"
+#include "workspaces/StampWorkspaceController.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QTest>
 
@@ -72,6 +81,66 @@ TEST_F(ProgramQuitTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
         EXPECT_FALSE(Form->isVisible());
         StopProgram();
     }
+}
+
+// Alt+F4 by hand in the middle of a drag in the map editor, the button still down: the window
+// manager's close asks about the cells drawn so far, and Yes saves them into the project's file.
+TEST_F(ProgramQuitTest, AltF4InTheMiddleOfADragAsksAboutItAndYesSavesIt)
+{
+    test::TServerInput input;
+    if (!input.Available() || !test::WindowManagerRuns()) GTEST_SKIP() << "the window manager's Alt+F4";
+    StartProgram();
+    NewCharacterPicture();
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    Form->SelectCharacter(0, 5, false, false);
+    Form->TileMapFeature().ToggleMapEditor();
+    ASSERT_TRUE(Form->WorkspaceState().IsMap());
+    Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+    Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
+    QWidget& canvas = *Form->UiControls().PaintBox;
+    const auto cell = [this](int AX) {
+        const int w = Form->ViewportCoordinator().PixelScreenWidth() * 4;
+        const int h = Form->ViewportCoordinator().PixelScreenHeight() * 8;
+        return QPoint(AX * w + w / 2, 28 + 2 * h + h / 2);
+    };
+    const auto stamped = [this](int AX) {
+        return Form->Session().TileProject().GetMap(0).GetCell(AX, 2).CharacterIndex == 5;
+    };
+    // The editor's windows, floating over the canvas, are put away; the server may keep their
+    // frames there a moment longer: a click by hand on the first cell tells when the canvas has
+    // the pointer, and gives the main window the keys.
+    for (const TWorkWindowId id : {TWorkWindowId::wwTilePreview, TWorkWindowId::wwMapList})
+        Form->WindowCoordinator().HideWindow(id, false);
+    for (int attempt = 0; attempt < 20 && !stamped(0); ++attempt) {
+        WaitForGuard();
+        input.Click(canvas, cell(0));
+    }
+    ASSERT_TRUE(stamped(0));
+    GiveKeyboardTo(Form);
+    const test::TTestFolder folder;
+    const std::string file = (folder / "map.orv").string();
+    Form->DocumentWorkflow().SaveProjectFile(file);
+    WaitForGuard();
+
+    input.PressAt(canvas, cell(1));
+    for (int x = 2; x < 4; ++x) input.MoveTo(canvas, cell(x));
+    ASSERT_TRUE(stamped(3)) << "drawn on the canvas";
+    std::vector<std::string> asked;
+    Answer = [&asked](QWidget& AWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&AWindow);
+        ASSERT_NE(box, nullptr) << AWindow.objectName().toStdString();
+        asked.push_back(box->text().toStdString());
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    };
+    input.Send(test::keysym::F4, {test::keysym::AltL});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 3000));
+    Answer = {};
+    EXPECT_EQ(asked, std::vector<std::string>{test::SaveQuestion});
+
+    Form->DocumentWorkflow().OpenProjectFile(file);
+    const TCharacterMap& map = Form->Session().TileProject().GetMap(0);
+    for (int x = 1; x < 4; ++x) EXPECT_EQ(map.GetCell(x, 2).CharacterIndex, 5) << x;
+    StopProgram();
 }
 
 } // namespace

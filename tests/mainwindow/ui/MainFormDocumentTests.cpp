@@ -6,6 +6,11 @@
 #include "canvas/MainCanvasController.h"
 #include "model/AtariPalette.h"
 #include "model/PixelImage.h"
+#include "model/PmgGraphics.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -57,6 +63,23 @@ protected:
             Boxes.push_back(box->text().toStdString());
             for (QAbstractButton* button : box->buttons())
                 if (box->buttonRole(button) == ARole) button->click();
+        });
+    }
+
+    // The new image dialog accepted as it comes; the message boxes after it answered with the role.
+    std::unique_ptr<TModalAnswer> AnswerNewImage(QMessageBox::ButtonRole ARole)
+    {
+        return std::make_unique<TModalAnswer>([this, ARole](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            if (box == nullptr) {
+                auto* ok = AWindow.findChild<QAbstractButton*>("OkButton");
+                ASSERT_NE(ok, nullptr) << AWindow.objectName().toStdString();
+                return ok->click();
+            }
+            Boxes.push_back(box->text().toStdString());
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == ARole) return button->click();
+            box->reject();
         });
     }
 
@@ -171,6 +194,87 @@ TEST_F(MainFormDocumentTest, ClosingAModifiedProjectAsksFirst)
         EXPECT_EQ(Contexts, c.Contexts);
         EXPECT_EQ(Form->isVisible(), !c.Closes);
     }
+}
+
+// F2 with unsaved changes: where the new picture would clear only the pixels of the one picture
+// it asks the new image's own question; where the project holds more (another screen, a world
+// map, a tile set or map, players or a DLI program) it asks what closing asks, and Yes saves first.
+TEST_F(MainFormDocumentTest, ANewPictureAsksAboutAProjectOfMoreThanItsPixels)
+{
+    const std::string clearPixels = "Utworzyc nowy obraz i wyczyscic aktualne piksele?";
+    TEditorSession& session = Form->Session();
+    TScreenWorldProject& project = session.ActiveScreenContext().Project();
+    struct Case {
+        const char* Name;
+        std::function<void()> Add;
+        std::string Question;
+    };
+    const Case cases[] = {
+        {"the pixels alone", [] {}, clearPixels},
+        {"a second screen", [&] { project.AddScreen("Ekran 2", 160, 192); }, ClosePrompt},
+        {"a world map", [&] { project.AddMap("Las", 2, 2); }, ClosePrompt},
+        {"a tile set", [&] { session.TileProject().AddTileSet("Tileset 1"); }, ClosePrompt},
+        {"a map", [&] { session.TileProject().AddMap("Mapa", TCharacterMapKind::cmkMap, 4, 4); }, ClosePrompt},
+        {"players", [&] { session.PmgDocument().Players()[1][40] = 0x18; }, ClosePrompt},
+        {"missiles", [&] { session.PmgDocument().Missiles()[50] = 0x0C; }, ClosePrompt},
+        {"a DLI program", [&] { session.DliProgram().Add().Line = 8; }, ClosePrompt},
+        {"a player's path",
+         [&] {
+             TDliAutomation& path =
+                 session.ActiveScreenContext().CurrentDliAutomations()->Add(TDliAutomationKind::dakPmgPath, "P/M 1");
+             path.SetStartLine(20);
+             path.SetEndLine(80);
+             path.AddTrack(TDliAutomationTarget::ForPmg(TDliPmgRegister::dprHPOSP0)).AddPoint(20, 100);
+         },
+         ClosePrompt},
+    };
+    const fs::path saved = Folder / "saved.orv";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Draw();
+        c.Add();
+        const bool closing = c.Question == ClosePrompt;
+        const auto newPicture = [&](QMessageBox::ButtonRole ARole) {
+            Boxes.clear();
+            Contexts.clear();
+            const auto answer = AnswerNewImage(ARole);
+            Key(Qt::Key_F2);
+            WaitForGuard();
+        };
+        newPicture(closing ? QMessageBox::RejectRole : QMessageBox::NoRole);
+        ASSERT_EQ(Boxes, std::vector<std::string>{c.Question});
+        EXPECT_EQ(Image().GetPixel(3, 3), 1) << "kept";
+        if (closing) {
+            Files = {std::nullopt};
+            newPicture(QMessageBox::YesRole);
+            EXPECT_EQ(Contexts, std::vector<std::string>{"project.save"});
+            EXPECT_EQ(Image().GetPixel(3, 3), 1) << "kept when the save dialog is cancelled";
+            Files = {saved};
+        }
+        newPicture(QMessageBox::YesRole);
+        EXPECT_EQ(fs::exists(saved), closing) << "saved before it goes";
+        fs::remove(saved);
+        EXPECT_EQ(Image().GetPixel(3, 3), 0) << "the new picture";
+        EXPECT_EQ(project.ScreenCount(), 1);
+        EXPECT_EQ(project.MapCount(), 0);
+        EXPECT_EQ(session.TileProject().TileSetCount(), 0);
+        EXPECT_FALSE(session.Modified());
+    }
+}
+
+// No at the close question before a new picture drops the project's changes, asking nothing more.
+TEST_F(MainFormDocumentTest, NoAtTheCloseQuestionBeforeANewPictureDropsTheProject)
+{
+    TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+    Draw();
+    project.AddScreen("Ekran 2", 160, 192);
+    const auto answer = AnswerNewImage(QMessageBox::NoRole);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Boxes, std::vector<std::string>{ClosePrompt});
+    EXPECT_TRUE(Contexts.empty()) << "no save dialog";
+    EXPECT_EQ(project.ScreenCount(), 1);
+    EXPECT_EQ(Image().GetPixel(3, 3), 0);
+    EXPECT_FALSE(Form->Session().Modified());
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/DoubleClick.h"
 #include "support/ModalAnswer.h"
+#include "platform/TestFolder.h"
+#include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
@@ -35,6 +37,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QRegion>
@@ -609,6 +612,194 @@ const THistoryKeyDragCase HistoryKeyDragCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Drags, MainFormHistoryKeyDragTest, ::testing::ValuesIn(HistoryKeyDragCases),
                          [](const ::testing::TestParamInfo<THistoryKeyDragCase>& AInfo) {
+                             return std::string(AInfo.param.Name);
+                         });
+
+// The window closed while the button is still down on the canvas: the drag so far is done first,
+// so the close asks about it and Yes saves it with the rest of the project.
+class MainFormCloseMidDragTest;
+
+struct TCloseMidDragCase {
+    const char* Name;
+    std::function<void(MainFormCloseMidDragTest&)> Prepare;
+    // What the person does before the close; the button stays down for a drag.
+    std::function<void(MainFormCloseMidDragTest&)> Gesture;
+    // Whether the project as read back from the file holds what the gesture did.
+    std::function<bool(MainFormCloseMidDragTest&)> Kept;
+    friend void PrintTo(const TCloseMidDragCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+};
+
+class MainFormCloseMidDragTest : public MainFormInputTest, public ::testing::WithParamInterface<TCloseMidDragCase> {
+public:
+    // Pressed at the first point and moved over the others, the button kept down.
+    void HeldDrag(std::initializer_list<QPoint> APoints)
+    {
+        WaitForGuard();
+        QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, *APoints.begin());
+        for (const QPoint& point : APoints) MoveOverCanvas(point, Qt::LeftButton);
+    }
+    TScreenWorldProject& Project() const { return Form->Session().ActiveScreenContext().Project(); }
+    // A character picture with character 5 as the stamp and the point tool.
+    void CharacterStamp()
+    {
+        TNewImageOptions options;
+        options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+        Form->NewDocument(options);
+        Form->SyncCharacterDocument(true);
+        Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+        Form->SelectCharacter(0, 5, false, false);
+        Form->TileMapFeature().SelectStampSource(TStampSourceKind::sskCharacter, false);
+        Form->SelectTool(static_cast<int>(TDrawTool::dtPoint));
+    }
+    // A world map of three cells with the only screen in the first, shown on the canvas.
+    void WorldMapOfThree()
+    {
+        TWorldMap& map = Project().AddMap("Las", 3, 1);
+        map.SetScreenId(0, 0, Project().GetScreen(0).Id());
+        Form->ScreenFeature()->WorldMapOpen(map.Id());
+        ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
+    }
+    QPoint WorldMapCell(int AX) const
+    {
+        int w = 1, h = 1;
+        Form->WorldMapHost()->CellSize(w, h);
+        return {AX * w + w / 2, WorldMapHeaderHeight + h / 2};
+    }
+    std::uint32_t WorldMapScreenAt(int AX) const { return Project().GetMap(0).GetScreenId(AX, 0); }
+    bool MapCellsStamped(const TCharacterCellGrid& AGrid, int ARow) const
+    {
+        return AGrid.GetCell(0, ARow).CharacterIndex == 5 && AGrid.GetCell(1, ARow).CharacterIndex == 5;
+    }
+};
+
+TEST_P(MainFormCloseMidDragTest, TheCloseAsksAboutTheDragAndYesSavesIt)
+{
+    const TCloseMidDragCase& c = GetParam();
+    c.Prepare(*this);
+    const test::TTestFolder folder;
+    const std::string file = (folder / "work.orv").string();
+    Form->DocumentWorkflow().SaveProjectFile(file);
+    ASSERT_FALSE(Form->Session().Modified());
+    c.Gesture(*this);
+
+    std::vector<std::string> boxes;
+    {
+        const TModalAnswer answer([&boxes](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(box, nullptr) << AWindow.objectName().toStdString();
+            boxes.push_back(box->text().toStdString());
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        EXPECT_TRUE(Form->close());
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?"});
+    Form->DocumentWorkflow().OpenProjectFile(file);
+    EXPECT_TRUE(c.Kept(*this));
+}
+
+const TCloseMidDragCase CloseMidDragCases[] = {
+    {"PictureStroke",
+     [](MainFormCloseMidDragTest& T) {
+         T.Form->Session().SetActiveSlot(1);
+         T.ClickButton(TIconButtonId::ibToolPoint);
+     },
+     [](MainFormCloseMidDragTest& T) {
+         T.HeldDrag({T.At(10, 10), T.At(20, 10)});
+     },
+     [](MainFormCloseMidDragTest& T) { return T.Image().GetPixel(10, 10) == 1 && T.Image().GetPixel(20, 10) == 1; }},
+    {"TileCells",
+     [](MainFormCloseMidDragTest& T) {
+         T.CharacterStamp();
+         T.Form->TileMapFeature().ToggleTileEditor();
+         ASSERT_TRUE(T.Form->WorkspaceState().IsTile());
+     },
+     [](MainFormCloseMidDragTest& T) {
+         T.HeldDrag({T.GridCell(0, 1), T.GridCell(1, 1)});
+     },
+     [](MainFormCloseMidDragTest& T) {
+         return T.MapCellsStamped(
+             T.Form->Session().TileProject().GetTileSet(0).GetTile(0), 1);
+     }},
+    {"MapCells",
+     [](MainFormCloseMidDragTest& T) {
+         T.CharacterStamp();
+         T.Form->TileMapFeature().ToggleMapEditor();
+         ASSERT_TRUE(T.Form->WorkspaceState().IsMap());
+     },
+     [](MainFormCloseMidDragTest& T) {
+         T.HeldDrag({T.GridCell(0, 2), T.GridCell(1, 2)});
+     },
+     [](MainFormCloseMidDragTest& T) {
+         return T.MapCellsStamped(T.Form->Session().TileProject().GetMap(0), 2);
+     }},
+    {"LayoutCells",
+     [](MainFormCloseMidDragTest& T) {
+         T.CharacterStamp();
+         T.ClickButton(TIconButtonId::ibScreenLayoutView);
+         ASSERT_TRUE(T.Form->WorkspaceState().IsScreenLayout());
+     },
+     [](MainFormCloseMidDragTest& T) {
+         T.HeldDrag({T.GridCell(0, 3), T.GridCell(1, 3)});
+     },
+     [](MainFormCloseMidDragTest& T) {
+         const TCharacterScreen& screen = T.Form->Session().CharacterDocument().Screen();
+         return (screen.GetCell(0, 3) & 0x7F) == 5 && (screen.GetCell(1, 3) & 0x7F) == 5;
+     }},
+    {"WorldMapBlock",
+     [](MainFormCloseMidDragTest& T) {
+         T.WorldMapOfThree();
+         T.ClickButton(TIconButtonId::ibToolSelect);
+         T.WaitForGuard();
+         QTest::mouseClick(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.WorldMapCell(0));
+         T.ClickButton(TIconButtonId::ibToolMove);
+     },
+     [](MainFormCloseMidDragTest& T) {
+         T.HeldDrag({T.WorldMapCell(0), T.WorldMapCell(2)});
+     },
+     [](MainFormCloseMidDragTest& T) {
+         return T.WorldMapScreenAt(0) == 0 && T.WorldMapScreenAt(2) == T.Project().GetScreen(0).Id();
+     }},
+    // A click on a cell of another screen places the chosen one only after the double-click time.
+    {"WorldMapPlacementWaitingForADoubleClick",
+     [](MainFormCloseMidDragTest& T) {
+         T.Form->SetDoubleClickTimeQuery([] { return 5000; });
+         const std::uint32_t second = T.Project().AddScreen("Ekran 2", T.Image().Width(), T.Image().Height()).Id();
+         T.WorldMapOfThree();
+         T.ClickButton(TIconButtonId::ibToolPoint);
+         T.Form->ScreenFeature()->PreviewSelectionChanged(second);
+     },
+     [](MainFormCloseMidDragTest& T) {
+         T.WaitForGuard();
+         QTest::mouseClick(T.Canvas(), Qt::LeftButton, Qt::NoModifier, T.WorldMapCell(0));
+         ASSERT_TRUE(T.Form->WorldMapClickTimer()->isActive());
+     },
+     [](MainFormCloseMidDragTest& T) { return T.WorldMapScreenAt(0) == T.Project().GetScreen(1).Id(); }},
+    {"Players",
+     [](MainFormCloseMidDragTest& T) {
+         T.Key(Qt::Key_1, Qt::AltModifier);
+         T.Pmg().PlayerHPos()[0] = 100;
+         T.Pmg().PlayerVisible()[0] = true;
+     },
+     // HPOS 100 at normal width: P0's bits are the image columns 52..59 of this four-colour picture.
+     [](MainFormCloseMidDragTest& T) { T.HeldDrag({T.At(53, 60), T.At(55, 70)}); },
+     [](MainFormCloseMidDragTest& T) {
+         int line = -1;
+         return T.Form->PmgCoordinator().ScreenPixelYToNativeLine(70, line) && T.Pmg().Players()[0][line] != 0;
+     }},
+    {"DliPathPoint", [](MainFormCloseMidDragTest& T) { T.ShowPath(); },
+     [](MainFormCloseMidDragTest& T) {
+         T.HeldDrag(
+             {test::DliPathPointOnCanvas(*T.Form, 100, 140), test::DliPathPointOnCanvas(*T.Form, 110, 150)});
+     },
+     [](MainFormCloseMidDragTest& T) {
+         const TDliAutomationTrack& track =
+             T.Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0);
+         return track.GetPoint(1).Line == 110 && track.GetPoint(1).Value == 150;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drags, MainFormCloseMidDragTest, ::testing::ValuesIn(CloseMidDragCases),
+                         [](const ::testing::TestParamInfo<TCloseMidDragCase>& AInfo) {
                              return std::string(AInfo.param.Name);
                          });
 

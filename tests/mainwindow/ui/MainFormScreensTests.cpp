@@ -1,4 +1,5 @@
 #include "MainFormFixture.h"
+#include "DliPathOnCanvas.h"
 
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
 #include "model/DliColorProgram.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
@@ -20,7 +22,9 @@
 #include "shell/ui/WorkspaceDockHost.h"
 #include "support/ModalAnswer.h"
 #include "support/TitleFit.h"
+#include "support/DoubleClick.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
+#include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
@@ -31,6 +35,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QRegion>
@@ -165,6 +170,87 @@ TEST_F(MainFormScreensTest, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     ASSERT_TRUE(back->isVisible());
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_TRUE(Form->WorkspaceState().IsWorldMap()) << "\"< Mapa\" returns";
+}
+
+// Undo right after a click on a world map cell takes that click back: the placement waiting for
+// the double-click time is made first, and redo brings it again.
+TEST_F(MainFormScreensTest, UndoRightAfterAClickOnAWorldMapCellTakesTheClickBack)
+{
+    const std::uint32_t map = OpenWorldMap();
+    const std::uint32_t first = Project().GetScreen(0).Id();
+    DoubleClickTime = 5000;
+    WaitForGuard();
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, CellCentre(0, 0));
+    ASSERT_TRUE(Form->WorldMapClickTimer()->isActive());
+
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Form->WorldMapClickTimer()->isActive()) << "nothing left to place later";
+    EXPECT_EQ(CellId(map, 0, 0), first);
+    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(CellId(map, 0, 0), Second);
+    EXPECT_TRUE(Messages.empty()) << Messages.front();
+}
+
+// A double click on a world map cell opens its screen and nothing more, whatever lies under the
+// pointer once the screen is shown: a cell of its layout view, or a path edited on its picture.
+TEST_F(MainFormScreensTest, ADoubleClickOnAWorldMapCellOnlyOpensTheScreen)
+{
+    struct TCase {
+        const char* Name;
+        // The screen as it was left, before the world map opens.
+        std::function<void()> LeaveScreen;
+        std::function<void()> CheckOpened;
+    };
+    const auto pathPoints = [this] {
+        return Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations().GetItem(0).GetTrack(0).Count();
+    };
+    const TCase cases[] = {
+        {"in its layout view",
+         [this] {
+             ClickButton(TIconButtonId::ibScreenLayoutView);
+             ASSERT_TRUE(Form->WorkspaceState().IsScreenLayout());
+             Form->SelectCharacter(0, 5, false, true);
+         },
+         [this] {
+             EXPECT_TRUE(Form->WorkspaceState().IsScreenLayout());
+             EXPECT_EQ(Form->StampWorkspace().SelectedCharacterIndex(), 5) << "the stamp's character kept";
+             EXPECT_FALSE(Form->WindowCoordinator().IsVisible(TWorkWindowId::wwCharacterPreview));
+             EXPECT_EQ(Form->findChild<QWidget*>("CharacterStudioForm"), nullptr);
+         }},
+        {"with a path edited on its picture",
+         [this] {
+             test::AddHposPath(*Form);
+             test::OpenDliPathWindow(*Form);
+             auto* list = Form->findChild<QListWidget*>("DliPathList");
+             ASSERT_NE(list, nullptr);
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+             ASSERT_TRUE(Form->DliWorkspace().PathEditorVisible());
+         },
+         [&] {
+             EXPECT_TRUE(Form->WorkspaceState().IsGraphics());
+             ASSERT_TRUE(Form->DliWorkspace().PathEditorVisible());
+             EXPECT_EQ(pathPoints(), 3) << "no point added";
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TNewImageOptions options;
+        options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+        Form->NewDocument(options);
+        const std::uint32_t screen = Project().GetScreen(0).Id();
+        c.LeaveScreen();
+        TWorldMap& map = Project().AddMap("Las", 2, 2);
+        map.SetScreenId(0, 0, screen);
+        Form->ScreenFeature()->WorldMapOpen(map.Id());
+        ASSERT_TRUE(Form->WorkspaceState().IsWorldMap());
+        WaitForGuard();
+
+        test::DoubleClickAt(Canvas(), CellCentre(0, 0));
+        EXPECT_EQ(Form->Session().ActiveScreenContext().ActiveScreenId(), screen);
+        c.CheckOpened();
+        EXPECT_TRUE(Messages.empty()) << Messages.front();
+        Form->WindowCoordinator().HideWindow(TWorkWindowId::wwDliPaths, true);
+    }
 }
 
 // A name question is as wide as its title needs in a title bar: the retro strip shows all of it
