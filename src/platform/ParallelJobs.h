@@ -1,0 +1,33 @@
+#pragma once
+// Independent pieces of one long piece of work (the files of an export, the bands of a picture)
+// done several at a time on threads of their own, while the calling thread waits and tells its
+// caller how far the work got. A job touches only what it was given and what no other job
+// changes; nothing of the work is shared with the user interface but the progress figures, which
+// are reported on the calling thread only.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace orvik {
+
+// Work done so far of the work in all, in the units the work counts in. Called on the thread that
+// does or awaits the work, every few hundredths of a second while it lasts, also when the figures
+// did not move, so that a window can keep itself painted meanwhile.
+using TWorkProgress = std::function<void(std::int64_t ADone, std::int64_t ATotal)>;
+
+struct TParallelJob {
+    std::function<void()> Run;
+    // How much of the work the job is, in the progress's units; the largest start first.
+    std::int64_t Cost = 1;
+};
+
+// The threads the process may run at once: the processors it may use, at least 1.
+int AvailableProcessorCount();
+
+// Runs every job once, on up to AvailableProcessorCount() threads, and returns when all have
+// ended. AProgress (when set) is called with the costs of the jobs done and of all jobs, first with
+// none done and last with all done. When a job raises, the jobs not started yet are skipped, the
+// running ones end, and the exception of the first failed job in the list's order is raised here.
+void RunParallelJobs(std::vector<TParallelJob> AJobs, const TWorkProgress& AProgress = {});
+
+} // namespace orvik
