@@ -4,16 +4,13 @@
 // caller how far the work got. A job touches only what it was given and what no other job
 // changes; nothing of the work is shared with the user interface but the progress figures, which
 // are reported on the calling thread only.
+#include "platform/WorkProgress.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace orvik {
-
-// Work done so far of the work in all, in the units the work counts in. Called on the thread that
-// does or awaits the work, every few hundredths of a second while it lasts, also when the figures
-// did not move, so that a window can keep itself painted meanwhile.
-using TWorkProgress = std::function<void(std::int64_t ADone, std::int64_t ATotal)>;
 
 struct TParallelJob {
     std::function<void()> Run;
