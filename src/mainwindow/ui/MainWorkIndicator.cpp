@@ -59,6 +59,8 @@ TMainWorkIndicator::TMainWorkIndicator(QWidget& AStatusLine) : FStatusLine(&ASta
     FBar->setObjectName(QStringLiteral("WorkProgressBar"));
     FBar->setRange(0, main_work_indicator_cpp::BarSteps);
     FBar->setValue(0);
+    // The bar alone: a figure on it would stand on both of its colours.
+    FBar->setTextVisible(false);
     PlaceBar();
     FBar->show();
 }
