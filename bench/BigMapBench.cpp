@@ -102,10 +102,16 @@ BENCHMARK(BM_MapSplitIntoScreens)
     ->ArgNames({"after_yes", "w", "h"})
     ->Args({0, 300, 256})
     ->Args({1, 300, 256})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// Once: a split that places each screen by checking all placed before takes minutes here.
+BENCHMARK(BM_MapSplitIntoScreens)
+    ->ArgNames({"after_yes", "w", "h"})
     ->Args({0, 16, 16})
     ->Args({1, 16, 16})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // The 4 x 4 world map of the 300 x 256 split, made once.
