@@ -1,5 +1,5 @@
 #pragma once
-// Independent pieces of one long piece of work (the files of an export, the bands of a picture)
+// Independent jobs of one long task (the files of an export, the bands of a picture)
 // done several at a time on threads of their own, while the calling thread waits and tells its
 // caller how far the work got. A job touches only what it was given and what no other job
 // changes; nothing of the work is shared with the user interface but the progress figures, which
