@@ -1,19 +1,22 @@
 #include "exchange/PngPictureExport.h"
 
+#include "exchange/PngEncoder.h"
+
 #include "canvas/Canvas.h"
 #include "canvas/DocumentPreviews.h"
 #include "canvas/EditorRenderer.h"
 #include "model/AtariPalette.h"
+#include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
 #include "platform/AppText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace orvik::png_picture_export_cpp {
 namespace {
@@ -59,18 +62,37 @@ public:
                                 FScreen.GraphicsMode, registers, std::uint8_t(value), attribute != 0)));
                 FTableRegisters = registers;
             }
+            LoadAttributes(y);
             TRgbPixel* row = band.Row(j);
-            for (std::int32_t x = 0; x < FImage.Width(); ++x)
-                row[x] = FColours[CellAttributeAt(FScreen.CharacterDocument, x, y) != 0 ? 1 : 0][FImage.GetPixel(x, y)];
+            const std::uint8_t* pixels = FImage.PixelData().data() + std::size_t(y) * std::size_t(FImage.Width());
+            for (std::int32_t x = 0; x < FImage.Width(); ++x) row[x] = FColours[FAttributes[std::size_t(x)]][pixels[x]];
         }
     }
 
 private:
+    // The attribute of every pixel of line y; a cell's attribute holds for the whole cell, so it
+    // is read once per cell and only when the line enters another row of cells.
+    void LoadAttributes(std::int32_t y)
+    {
+        const TCharacterDocument* document = FScreen.CharacterDocument;
+        const std::int32_t cellWidth = document != nullptr ? CharacterCellWidth(document->GraphicsMode()) : 1;
+        const std::int32_t cellHeight = document != nullptr ? CharacterCellHeight(document->GraphicsMode()) : 1;
+        if (FAttributes.size() == std::size_t(FImage.Width()) && FAttributeRow == y / cellHeight) return;
+        FAttributes.assign(std::size_t(FImage.Width()), 0);
+        FAttributeRow = y / cellHeight;
+        for (std::int32_t left = 0; left < FImage.Width(); left += cellWidth) {
+            const std::uint8_t attribute = CellAttributeAt(document, left, y) != 0 ? 1 : 0;
+            std::fill_n(FAttributes.begin() + left, std::min(cellWidth, FImage.Width() - left), attribute);
+        }
+    }
+
     const TPixelImage& FImage;
     const TScreenRenderContext& FScreen;
     TDliLineRegisterCache FLines;
     std::array<std::array<TRgbPixel, 256>, 2> FColours{};
     std::optional<TAtariColorRegisters> FTableRegisters;
+    std::vector<std::uint8_t> FAttributes;
+    std::int32_t FAttributeRow = -1;
 };
 
 TRgbImage RenderImagePixels(const TPixelImage& image, const TScreenRenderContext& screen)
@@ -106,29 +128,7 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage& picture, bool withAlpha)
 {
     if (picture.Width <= 0 || picture.Height <= 0)
         throw Exception(AppMessageText("Pusty obraz nie moze byc zapisany jako PNG."));
-    std::vector<std::uint8_t> samples;
-    samples.reserve(picture.Pixels.size() * (withAlpha ? 4 : 3));
-    for (const TRgbPixel pixel : picture.Pixels) {
-        samples.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        samples.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        samples.push_back(static_cast<std::uint8_t>(pixel));
-        if (withAlpha) samples.push_back(static_cast<std::uint8_t>(pixel >> 24));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.Width);
-    image.height = static_cast<png_uint_32>(picture.Height);
-    image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr))
-        throw EWriteError(AppMessageTextFmt("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
-    std::vector<std::uint8_t> file(size);
-    if (!png_image_write_to_memory(&image, file.data(), &size, 0, samples.data(), 0, nullptr))
-        throw EWriteError(AppMessageTextFmt("Nie mozna zakodowac obrazu PNG: %s", {image.message}));
-    file.resize(size);
-    png_image_free(&image);
-    return file;
+    return EncodeTrueColourPng(picture, withAlpha);
 }
 
 } // namespace

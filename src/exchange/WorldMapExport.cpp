@@ -19,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "platform/Json.h"
+#include "platform/ParallelJobs.h"
 #include "platform/TextFiles.h"
 
 #include <algorithm>
@@ -35,16 +36,29 @@ constexpr std::string_view WorldMapSuffix = ".worldmap";
 
 std::vector<std::uint8_t> TextBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
-// The files of one export, built in full before any is written.
+using TBytes = std::vector<std::uint8_t>;
+
+// Rough costs of making a file, in bytes handled: they order the work and move the progress.
+constexpr std::int64_t SmallFileCost = 4096;
+std::int64_t PictureCost(std::int64_t AWidth, std::int64_t AHeight) { return AWidth * AHeight * 4; }
+
+// The files of one export: their names and checks now, their bytes when written.
 class TExportFiles {
 public:
     explicit TExportFiles(std::filesystem::path AFolder) { FPlan.Folder = std::move(AFolder); }
 
-    // Returns the name, for the manifest.
-    std::string Add(const std::string& AName, std::vector<std::uint8_t> ABytes)
+    // A file whose bytes are made later, by ABuild. Returns the name, for the manifest.
+    std::string Add(const std::string& AName, std::function<TBytes()> ABuild, std::int64_t ACost)
     {
-        FPlan.Files.push_back({FPlan.Folder / AName, std::move(ABytes)});
+        FPlan.Files.push_back({FPlan.Folder / AName, std::move(ABuild), ACost});
         return AName;
+    }
+    // A file that is cheap to make: its bytes now.
+    std::string Add(const std::string& AName, TBytes ABytes)
+    {
+        auto bytes = std::make_shared<const TBytes>(std::move(ABytes));
+        const auto cost = static_cast<std::int64_t>(bytes->size()) + SmallFileCost;
+        return Add(AName, [bytes] { return *bytes; }, cost);
     }
 
     TWorldMapExportPlan Take()
@@ -187,7 +201,7 @@ public:
             screens.push_back(ScreenFiles(*screen));
         }
         std::string flatPng;
-        if (FOptions.FlatPng) flatPng = FFiles.Add(FBase + ".png", EncodePngPictureWithAlpha(FlatPicture()));
+        if (FOptions.FlatPng) flatPng = AddFlatPicture();
 
         TJson root = TJson::object();
         root["format"] = "OrvikWorldMapExport";
@@ -239,6 +253,8 @@ private:
         // The program the editor draws the screen with, automations merged in.
         TDliColorProgram merged;
         const TDliColorProgram* program = screen.RenderDliProgram(&FPalette, merged);
+        const TScreenRenderContext picture{&FPalette, mode, baseColors, program, &characters,
+                                           screen.ScreenGeometry(), screen.ProportionalPixels(), &pmg, basePmg};
 
         TJson entry = TJson::object();
         entry["id"] = screen.Id();
@@ -252,7 +268,10 @@ private:
         }
         // Collected in the order the files are made, added to the object in the manifest's order.
         TJson later = TJson::object();
-        if (FOptions.SplitScreenFiles) later["asset_file"] = FFiles.Add(prefix + ".orvscreen", BuildScreenFile(&screen));
+        if (FOptions.SplitScreenFiles)
+            later["asset_file"] = FFiles.Add(
+                prefix + ".orvscreen", [&screen] { return BuildScreenFile(&screen); },
+                std::int64_t(screen.Image().PixelCount()) * 2 + SmallFileCost);
         if (FOptions.ScreenData) AddScreenData(screen, prefix, later);
         if (FOptions.CharacterSets && characterMode && characters.CharacterSetCount() > 0)
             entry["charset_files"] = CharacterSetFiles(characters, prefix, later);
@@ -262,11 +281,26 @@ private:
                 TextBytes(BuildDliAssemblySource(baseColors, basePmg, program, &characters)));
         if (FOptions.PmgData && pmg.Enabled())
             later["pmg_file"] = FFiles.Add(prefix + ".pmg", BuildPmgMemoryImage(&pmg, 0));
+        // Measured now, so that a picture too large to hold is refused before anything is made.
+        const TPictureSize size = FullScreenPictureSize(&screen.Image(), picture);
+        const TAtariPalette* palette = &FPalette;
         entry["png_file"] = FFiles.Add(
             prefix + ".png",
-            EncodePngPicture(RenderFullScreenBitmap(
-                &screen.Image(), {&FPalette, mode, baseColors, program, &characters,
-                                  screen.ScreenGeometry(), screen.ProportionalPixels(), &pmg, basePmg})));
+            [&screen, palette] {
+                TDliColorProgram merged;
+                const TPmgDocument& pmg = screen.PmgDocument();
+                const TScreenRenderContext context{palette,
+                                                   screen.GraphicsMode(),
+                                                   PmgPictureColorRegisters(screen.ColorRegisters(), pmg),
+                                                   screen.RenderDliProgram(palette, merged),
+                                                   &screen.CharacterDocument(),
+                                                   screen.ScreenGeometry(),
+                                                   screen.ProportionalPixels(),
+                                                   &pmg,
+                                                   PmgPictureRegisters(pmg)};
+                return EncodePngPicture(RenderFullScreenBitmap(&screen.Image(), context));
+            },
+            PictureCost(size.Width, size.Height));
         for (const char* key : {"asset_file", "data_file", "data_encoding", "charset_map_file", "charset_file",
                                 "dli_file", "pmg_file"})
             if (later.contains(key)) entry[key] = later[key];
@@ -322,8 +356,9 @@ private:
         return list;
     }
 
-    // Every screen drawn at its cell as the editor draws it; empty cells stay transparent.
-    TRgbImage FlatPicture()
+    // Every screen drawn at its cell as the editor draws it; empty cells stay transparent. The map
+    // and its screens are checked now, the picture is made when the file is written.
+    std::string AddFlatPicture()
     {
         const int columns = FMap.WidthScreens(), rows = FMap.HeightScreens();
         const TScreenDocument* sizeScreen = nullptr;
@@ -341,8 +376,9 @@ private:
         if (width * height > MaxImagePixelCount)
             throw EScreenWorldError(AppMessageTextFmt("Obraz PNG jest za duzy: %dx%d.", {width, height}));
 
-        TRgbImage flat(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
-        std::map<std::uint32_t, TRgbImage> pictures;
+        // Each screen once, with the cells that show it.
+        auto cells = std::make_shared<std::vector<std::pair<const TScreenDocument*, std::vector<TPoint>>>>();
+        std::map<std::uint32_t, std::size_t> screenIndex;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x) {
                 const std::uint32_t id = FMap.GetScreenId(x, y);
@@ -352,14 +388,31 @@ private:
                     throw EScreenWorldError(AppMessageTextFmt("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
                 if (!screen->OutputSize().Equals(cellSize))
                     throw EScreenWorldError(AppMessageTextFmt("Ekran #%d ma inny rozmiar wyjsciowy niz mapa.", {id}));
-                auto it = pictures.find(id);
-                if (it == pictures.end()) it = pictures.emplace(id, ScreenPicture(*screen, cellSize)).first;
-                DrawAt(flat, it->second, x * cellSize.WidthPixels, y * cellSize.HeightPixels);
+                const auto [it, added] = screenIndex.try_emplace(id, cells->size());
+                if (added) cells->push_back({screen, {}});
+                (*cells)[it->second].second.push_back({x * cellSize.WidthPixels, y * cellSize.HeightPixels});
             }
-        return flat;
+        const TAtariPalette* palette = &FPalette;
+        return FFiles.Add(
+            FBase + ".png",
+            [cells, cellSize, width, height, palette] {
+                TRgbImage flat(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
+                // The screens fill cells of their own, so they are drawn side by side.
+                std::vector<TParallelJob> jobs;
+                for (const auto& [screen, places] : *cells)
+                    jobs.push_back({[&flat, screen, &places, cellSize, palette] {
+                                        const TRgbImage picture = ScreenPicture(*screen, cellSize, *palette);
+                                        for (const TPoint& place : places) DrawAt(flat, picture, place.X, place.Y);
+                                    },
+                                    PictureCost(cellSize.WidthPixels, cellSize.HeightPixels)});
+                RunParallelJobs(std::move(jobs));
+                return EncodePngPictureWithAlpha(flat);
+            },
+            PictureCost(width, height) * 2);
     }
 
-    TRgbImage ScreenPicture(const TScreenDocument& screen, const TScreenOutputSize& size) const
+    static TRgbImage ScreenPicture(const TScreenDocument& screen, const TScreenOutputSize& size,
+                                   const TAtariPalette& palette)
     {
         TDliColorProgram merged;
         TScreenPictureInput input;
@@ -367,7 +420,7 @@ private:
         input.OutputHeight = size.HeightPixels;
         input.Image = &screen.Image();
         input.Mask = &screen.Mask();
-        input.Palette = &FPalette;
+        input.Palette = &palette;
         input.GraphicsMode = screen.GraphicsMode();
         input.ColorRegisters = screen.ColorRegisters();
         input.Scale = 1;
@@ -375,7 +428,7 @@ private:
         input.AspectY = 1;
         input.Geometry = screen.ScreenGeometry();
         input.CharacterDocument = &screen.CharacterDocument();
-        input.DliProgram = screen.RenderDliProgram(&FPalette, merged);
+        input.DliProgram = screen.RenderDliProgram(&palette, merged);
         input.PmgDocument = &screen.PmgDocument();
         input.ProportionalPixels = screen.ProportionalPixels();
         return RenderScreenPictureImage(input);
@@ -457,8 +510,21 @@ std::string WorldMapExportReplaceQuestion(const std::vector<std::filesystem::pat
                              {static_cast<int>(AFiles.size()), names});
 }
 
-void WriteWorldMapExport(const TWorldMapExportPlan& APlan)
+void WriteWorldMapExport(const TWorldMapExportPlan& APlan, const TWorkProgress& AProgress)
 {
+    // The files are made several at a time; writing them takes a share of the progress after.
+    std::int64_t buildCost = 0;
+    for (const TWorldMapExportFile& file : APlan.Files) buildCost += file.Cost;
+    const std::int64_t writeCost = std::max<std::int64_t>(1, buildCost / 20);
+    const std::int64_t total = buildCost + writeCost;
+    std::vector<std::vector<std::uint8_t>> bytes(APlan.Files.size());
+    std::vector<TParallelJob> jobs;
+    for (std::size_t i = 0; i < APlan.Files.size(); ++i)
+        jobs.push_back({[&APlan, &bytes, i] { bytes[i] = APlan.Files[i].Build(); }, APlan.Files[i].Cost});
+    TWorkProgress building;
+    if (AProgress) building = [&AProgress, total](std::int64_t ADone, std::int64_t) { AProgress(ADone, total); };
+    RunParallelJobs(std::move(jobs), building);
+
     std::error_code ec;
     if (!APlan.Folder.empty() && !std::filesystem::is_directory(APlan.Folder, ec)) {
         std::filesystem::create_directories(APlan.Folder, ec);
@@ -467,7 +533,14 @@ void WriteWorldMapExport(const TWorldMapExportPlan& APlan)
                 AppMessageTextFmt("Nie mozna utworzyc katalogu \"%s\": %s", {APlan.Folder.string(), ec.message()}));
     }
     TAtomicFileGroup group;
-    for (const TWorldMapExportFile& file : APlan.Files) group.Stage(file.Path, file.Bytes);
+    for (std::size_t i = 0; i < APlan.Files.size(); ++i) {
+        group.Stage(APlan.Files[i].Path, bytes[i]);
+        // Each file's memory goes once it is on disk.
+        std::vector<std::uint8_t>().swap(bytes[i]);
+        if (AProgress)
+            AProgress(buildCost + writeCost * static_cast<std::int64_t>(i + 1) / static_cast<std::int64_t>(bytes.size()),
+                      total);
+    }
     group.Commit();
 }
 

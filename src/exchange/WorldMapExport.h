@@ -3,9 +3,12 @@
 // asset, picture or character data, character sets, DLI source, PMG memory and PNG, a flat PNG of
 // the whole map, and the ".worldmap.json" manifest naming them all. Every file lies in the
 // manifest's folder.
+#include "platform/ParallelJobs.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,17 +44,22 @@ std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t
 
 struct TWorldMapExportFile {
     std::filesystem::path Path;
-    std::vector<std::uint8_t> Bytes;
+    // Makes the file's bytes from the project and palette the plan was made of, which must stay as
+    // they were until the plan is written. May run on a thread of its own.
+    std::function<std::vector<std::uint8_t>()> Build;
+    // A rough measure of the work of making it.
+    std::int64_t Cost = 1;
 };
 
-// Every file of one export, built in full; the manifest comes last.
+// Every file of one export, named and checked; the manifest comes last.
 struct TWorldMapExportPlan {
     std::filesystem::path Folder;
     std::vector<TWorldMapExportFile> Files;
 };
 
-// Builds the files without writing any. Raises EScreenWorldError for the map's own faults and
-// when two files of the set would have one name.
+// Names the files and runs every check of the export (the map, its screens, the sizes of the
+// pictures) without making the large files, so that the names are there at once. Raises
+// EScreenWorldError for the map's own faults and when two files of the set would have one name.
 TWorldMapExportPlan PlanWorldMapExport(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
                                        const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,
                                        const TAtariPalette* APalette);
@@ -59,9 +67,10 @@ TWorldMapExportPlan PlanWorldMapExport(const std::filesystem::path& AManifestFil
 std::vector<std::filesystem::path> ExistingWorldMapExportFiles(const TWorldMapExportPlan& APlan);
 // The question asked before they are replaced: how many, and the names of the first few.
 std::string WorldMapExportReplaceQuestion(const std::vector<std::filesystem::path>& AFiles);
-// Creates the folder when missing and replaces the files as one set, the manifest last: a failure
-// leaves the folder as it was.
-void WriteWorldMapExport(const TWorldMapExportPlan& APlan);
+// Makes the files, several at a time, then creates the folder when missing and replaces the files
+// as one set, the manifest last: a failure leaves the folder as it was. AProgress hears how far
+// the work got, on the calling thread.
+void WriteWorldMapExport(const TWorldMapExportPlan& APlan, const TWorkProgress& AProgress = {});
 // Plans and writes at once, asking nothing: a shorthand the tests use; the program asks between the
 // two steps.
 void ExportWorldMap(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,

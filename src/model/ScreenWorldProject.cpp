@@ -388,11 +388,16 @@ void TScreenWorldProject::PlaceScreen(TWorldMap* AMap, int AX, int AY, std::uint
         return;
     }
     const TScreenOutputSize size = RequireScreen(AScreenId).OutputSize();
+    // One pass over the screens and one over the cells: a map of thousands of screens is filled
+    // a screen at a time.
+    std::unordered_map<std::uint32_t, const TScreenDocument*> screens;
+    screens.reserve(FScreens.size());
+    for (const auto& screen : FScreens) screens.emplace(screen->Id(), screen.get());
     std::unordered_set<std::uint32_t> checked{AScreenId};
     for (const std::uint32_t id : AMap->ScreenIds()) {
         if (id == 0 || !checked.insert(id).second) continue;
-        const TScreenDocument* other = FindScreenById(id);
-        if (other != nullptr && !other->OutputSize().Equals(size))
+        const auto other = screens.find(id);
+        if (other != screens.end() && !other->second->OutputSize().Equals(size))
             throw EScreenWorldError(AppMessageText("Ekrany na jednej mapie musza miec identyczny rozmiar wynikowy."));
     }
     AMap->SetScreenId(AX, AY, AScreenId);

@@ -735,7 +735,10 @@ void TScreenFeatureCoordinator::WorldMapExport(std::uint32_t AMapId)
         if (!replaced.empty() && !asked &&
             (!FDialogs.ConfirmReplace || !FDialogs.ConfirmReplace(WorldMapExportReplaceQuestion(replaced))))
             return;
-        WriteWorldMapExport(files);
+        {
+            const std::unique_ptr<IWorkIndicator> work = BeginWork(FUi.BeginWork);
+            WriteWorldMapExport(files, WorkProgressOf(work.get()));
+        }
         screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowInformation,
                                                  AppMessageText("Eksport mapy swiata zostal zakonczony."));
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 // slots below) do. Knows no window toolkit.
 #include "exchange/WorldMapExport.h"
 #include "model/Geometry.h"
+#include "platform/WorkProgress.h"
 #include "shell/WorkWindowDocking.h"
 #include "workspaces/EditorWorkspaceState.h"
 #include "workspaces/ScreenWindowRules.h"
@@ -59,6 +60,8 @@ struct TScreenFeatureUiPort {
     std::function<void()> InvalidateCanvasAndThumbnail;
     std::function<void()> InvalidateViews;
     std::function<bool()> PrepareContextChange;
+    // Shows that long work (the files of a world map's export) goes on.
+    TBeginWork BeginWork;
 };
 
 // What a world-map save dialog shows about the file about to be written.

@@ -33,6 +33,54 @@ void Show(const std::function<void(const std::string&)>& ASlot, const std::strin
     if (ASlot) ASlot(AText);
 }
 
+// Whether a counter hands out ACount ids one after another: it never hands out 0 and stops once it
+// wrapped, with the model's own message.
+void RequireIds(std::uint32_t ACounter, std::uint64_t ACount, std::string_view AExhausted)
+{
+    if (ACounter == 0 || std::uint64_t(ACounter) + ACount > 0xFFFFFFFFull)
+        throw EScreenWorldError(AppMessageText(AExhausted));
+}
+
+// The pixels of a glyph as a screen of the mode shows them, cell width by 8, row by row; made
+// once per character the split meets.
+class TGlyphBlocks {
+public:
+    TGlyphBlocks(const TCharacterDocument& ADocument, TAtariGraphicsMode AMode, int ACellWidth, int ACellHeight)
+        : FDocument(ADocument), FMode(AMode), FCellWidth(ACellWidth), FCellHeight(ACellHeight),
+          FBlocks(static_cast<std::size_t>(ADocument.CharacterSetCount()) * CharacterSetCapacity)
+    {
+    }
+
+    // Null when the cell has nothing to draw: its pixels stay 0.
+    const std::uint8_t* Block(const TCharacterCellRef& ACell)
+    {
+        if (!IsDrawableMapCell(ACell, FDocument)) return nullptr;
+        std::vector<std::uint8_t>& block =
+            FBlocks[std::size_t(ACell.CharacterSetIndex) * CharacterSetCapacity + ACell.CharacterIndex];
+        if (block.empty()) {
+            const TCharacterTile glyph = FDocument.GetCharacterSet(ACell.CharacterSetIndex).TileAt(ACell.CharacterIndex);
+            block.resize(std::size_t(FCellWidth) * std::size_t(FCellHeight));
+            // The inverse bit lives only in the screen byte, not in the pixels.
+            for (int gy = 0; gy < FCellHeight; ++gy)
+                for (int gx = 0; gx < FCellWidth; ++gx)
+                    block[std::size_t(gy * FCellWidth + gx)] =
+                        CharacterPixelFromByte(FMode, glyph.Data[static_cast<std::size_t>(gy)], gx);
+        }
+        return block.data();
+    }
+
+private:
+    const TCharacterDocument& FDocument;
+    const TAtariGraphicsMode FMode;
+    const int FCellWidth;
+    const int FCellHeight;
+    std::vector<std::vector<std::uint8_t>> FBlocks;
+};
+
+// The named messages of the model, raised here before a split that would run out of ids.
+constexpr std::string_view ScreenIdsExhausted = AppMessageDefault("Wyczerpano identyfikatory ekranow.");
+constexpr std::string_view MapIdsExhausted = AppMessageDefault("Wyczerpano identyfikatory map.");
+
 
 } // namespace
 } // namespace screen_world_migration_cpp
@@ -89,20 +137,6 @@ bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument&
            ACell.CharacterIndex < ADocument.GetCharacterSet(ACell.CharacterSetIndex).Count();
 }
 
-void DrawMapCellIntoScreen(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument,
-                           TScreenDocument& AScreen, int AX, int AY, int ACellWidth, int ACellHeight)
-{
-    if (!IsDrawableMapCell(ACell, ADocument)) return;
-    const TCharacterTile glyph = ADocument.GetCharacterSet(ACell.CharacterSetIndex).TileAt(ACell.CharacterIndex);
-    const TAtariGraphicsMode mode = AScreen.GraphicsMode();
-    TPixelImage& image = AScreen.Image();
-    // The inverse bit lives only in the screen byte, not in the pixels.
-    for (int gy = 0; gy < ACellHeight; ++gy)
-        for (int gx = 0; gx < ACellWidth; ++gx)
-            image.SetPixel(AX * ACellWidth + gx, AY * ACellHeight + gy,
-                           CharacterPixelFromByte(mode, glyph.Data[static_cast<std::size_t>(gy)], gx));
-}
-
 void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
                                const TScreenWorldMigrationOptions& AOptions,
                                const TScreenWorldMigrationLayout& ALayout, TScreenDocument& AScreen, int AFirstRow,
@@ -111,10 +145,11 @@ void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
     const TCharacterMap& map = *ASource.Map;
     const int w = AOptions.ScreenWidthChars;
     const int h = AOptions.ScreenHeightChars;
-    AScreen.Image().Resize(ALayout.CellWidth * w, ALayout.CellHeight * h, true);
+    const int cellWidth = ALayout.CellWidth, cellHeight = ALayout.CellHeight;
+    const std::size_t pixelWidth = std::size_t(cellWidth) * std::size_t(w);
+    AScreen.Image().Resize(cellWidth * w, cellHeight * h, true);
     AScreen.Image().SetMaxPixelValue(MaxPixelValueForMode(AScreen.GraphicsMode()));
-    AScreen.Image().Clear(0);
-    AScreen.Mask().Resize(ALayout.CellWidth * w, ALayout.CellHeight * h, true);
+    AScreen.Mask().Resize(cellWidth * w, cellHeight * h, true);
 
     TCharacterDocument& document = AScreen.CharacterDocument();
     document.Assign(ASource.CharacterDocument);
@@ -122,6 +157,11 @@ void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
     document.SetColorRegisters(AScreen.ColorRegisters());
     document.Screen().Resize(w, h);
 
+    // The pixels are drawn here a glyph block at a time and stored in one go.
+    screen_world_migration_cpp::TGlyphBlocks glyphs(*ASource.CharacterDocument, AScreen.GraphicsMode(), cellWidth,
+                                                    cellHeight);
+    std::vector<std::uint8_t> pixels(pixelWidth * std::size_t(cellHeight) * std::size_t(h), 0);
+    std::vector<std::uint8_t> screenBytes(std::size_t(w) * std::size_t(h));
     TCharacterMap layout(AScreen.Id(), AScreen.Name(), TCharacterMapKind::cmkAtariScreen, w, h,
                          ASource.BackgroundCell);
     for (int y = 0; y < h; ++y)
@@ -136,45 +176,83 @@ void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,
                 ++ABackgroundCellCount;
             }
             layout.SetCell(x, y, cell);
-            document.Screen().SetCell(x, y, cell.ScreenByte());
+            screenBytes[std::size_t(y) * std::size_t(w) + std::size_t(x)] = cell.ScreenByte();
             // The first cell of a row decides the row's character set.
             if (x == 0) document.Screen().SetLineCharacterSet(y, cell.CharacterSetIndex);
-            DrawMapCellIntoScreen(cell, *ASource.CharacterDocument, AScreen, x, y, ALayout.CellWidth,
-                                  ALayout.CellHeight);
+            if (const std::uint8_t* block = glyphs.Block(cell)) {
+                std::uint8_t* target = pixels.data() + std::size_t(y) * std::size_t(cellHeight) * pixelWidth +
+                                       std::size_t(x) * std::size_t(cellWidth);
+                for (int gy = 0; gy < cellHeight; ++gy)
+                    std::copy_n(block + gy * cellWidth, cellWidth, target + std::size_t(gy) * pixelWidth);
+            }
         }
+    document.Screen().SetCells(screenBytes);
+    AScreen.Image().StorePixels(pixels);
     AScreen.SetCharacterLayout(&layout);
     AScreen.MarkChanged();
 }
 
-void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
-                         TScreenWorldMigrationReport& AReport, TScreenWorldProject* ATargetProject)
+TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
+                                                     const TScreenWorldMigrationOptions& AOptions,
+                                                     const TScreenWorldProject* ATargetProject)
+{
+    using namespace screen_world_migration_cpp;
+    const TScreenWorldMigrationLayout layout = ValidateScreenWorldMigration(ASource, AOptions, ATargetProject);
+    const TScreenWorldProject& project = *ASource.SourceProject;
+    if (project.FindScreenById(ASource.TemplateScreen->Id()) == nullptr)
+        throw EScreenWorldError(AppMessageText("Ekran wzorcowy nie nalezy do projektu bazowego."));
+    const std::uint32_t screens = static_cast<std::uint32_t>(layout.ScreensAcross * layout.ScreensDown);
+    RequireIds(project.NextMapId(), 1, MapIdsExhausted);
+    RequireIds(project.NextScreenId(), screens, ScreenIdsExhausted);
+
+    TScreenWorldMigrationReport report;
+    report.SourceWidthChars = static_cast<std::uint32_t>(ASource.Map->WidthChars());
+    report.SourceHeightChars = static_cast<std::uint32_t>(ASource.Map->HeightChars());
+    report.ScreenWidthChars = AOptions.ScreenWidthChars;
+    report.ScreenHeightChars = AOptions.ScreenHeightChars;
+    report.WorldWidthScreens = static_cast<std::uint32_t>(layout.ScreensAcross);
+    report.WorldHeightScreens = static_cast<std::uint32_t>(layout.ScreensDown);
+    report.NewScreenCount = screens;
+    // The fragments cover every map cell once; the rest of them is background.
+    report.BackgroundCellCount = screens * AOptions.ScreenWidthChars * AOptions.ScreenHeightChars -
+                                 report.SourceWidthChars * report.SourceHeightChars;
+    report.FirstScreenId = project.NextScreenId();
+    report.NewWorldMapId = project.NextMapId();
+    return report;
+}
+
+void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+                       TScreenWorldProject& AProject, TScreenWorldMigrationReport& AReport,
+                       const TWorkProgress& AProgress)
 {
     using namespace screen_world_migration_cpp;
     AReport = {};
-    const TScreenWorldMigrationLayout layout = ValidateScreenWorldMigration(ASource, AOptions, ATargetProject);
+    const TScreenWorldMigrationLayout layout = ValidateScreenWorldMigration(ASource, AOptions, &AProject);
     const TCharacterMap& map = *ASource.Map;
-
-    auto work = std::make_unique<TScreenWorldProject>();
-    work->Assign(ASource.SourceProject);
-    const TScreenDocument* templateScreen = work->FindScreenById(ASource.TemplateScreen->Id());
+    const TScreenDocument* templateScreen = AProject.FindScreenById(ASource.TemplateScreen->Id());
     if (templateScreen == nullptr)
         throw EScreenWorldError(AppMessageText("Ekran wzorcowy nie nalezy do projektu bazowego."));
 
     TScreenWorldMigrationReport report;
     const int across = layout.ScreensAcross;
     const int down = layout.ScreensDown;
-    TWorldMap& worldMap = work->AddMap(Trimmed(AOptions.WorldMapName), across, down);
+    const std::int64_t count = std::int64_t(across) * down;
+    if (AProgress) AProgress(0, count);
+    TWorldMap& worldMap = AProject.AddMap(Trimmed(AOptions.WorldMapName), across, down);
     worldMap.SetDescription(AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {map.Name()}));
     const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
-            TScreenDocument& screen = work->DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
+            TScreenDocument& screen = AProject.DuplicateScreen(templateScreen, Format("%s %d,%d", {prefix, c + 1, r + 1}));
             screen.SetDescription(
                 AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {c + 1, r + 1, map.Name()}));
             FillScreenFromMapFragment(ASource, AOptions, layout, screen, r * AOptions.ScreenHeightChars,
                                       c * AOptions.ScreenWidthChars, report.BackgroundCellCount);
-            work->PlaceScreen(&worldMap, c, r, screen.Id());
+            // Every screen of the new map is the template cut to one size, so the map's rule of
+            // one output size holds without placing each through the check of all placed before.
+            worldMap.SetScreenId(c, r, screen.Id());
             if (report.FirstScreenId == 0) report.FirstScreenId = screen.Id();
+            if (AProgress) AProgress(std::int64_t(r) * across + c + 1, count);
         }
     report.SourceWidthChars = map.WidthChars();
     report.SourceHeightChars = map.HeightChars();
@@ -182,9 +260,21 @@ void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScre
     report.ScreenHeightChars = AOptions.ScreenHeightChars;
     report.WorldWidthScreens = static_cast<std::uint32_t>(across);
     report.WorldHeightScreens = static_cast<std::uint32_t>(down);
-    report.NewScreenCount = static_cast<std::uint32_t>(across * down);
+    report.NewScreenCount = static_cast<std::uint32_t>(count);
     report.NewWorldMapId = worldMap.Id();
-    ATargetProject->Assign(work.get());
+    AReport = report;
+}
+
+void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+                         TScreenWorldMigrationReport& AReport, TScreenWorldProject* ATargetProject)
+{
+    AReport = {};
+    PlanScreenWorldMigration(ASource, AOptions, ATargetProject);
+    TScreenWorldProject work;
+    work.Assign(ASource.SourceProject);
+    TScreenWorldMigrationReport report;
+    AddScreensFromMap(ASource, AOptions, work, report);
+    ATargetProject->TakeOver(work);
     AReport = report;
 }
 
@@ -226,14 +316,15 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
 
     TActiveScreenContext& context = ASession.ActiveScreenContext();
     TScreenWorldMigrationReport report;
-    auto target = std::make_unique<TScreenWorldProject>();
     std::uint32_t activeScreenId = 0;
+    TScreenWorldMigrationSource source;
     try {
         if (APort.CaptureActiveScreen) APort.CaptureActiveScreen();
         activeScreenId = context.ActiveScreenId();
-        SplitMapIntoScreens({AMap, &ASession.CharacterDocument(), context.ActiveScreen(), &context.Project(),
-                             ASession.TileProject().BackgroundCell()},
-                            options, report, target.get());
+        source = {AMap, &ASession.CharacterDocument(), context.ActiveScreen(), &context.Project(),
+                  ASession.TileProject().BackgroundCell()};
+        // The summary needs the counts alone: the screens are made once the person agreed.
+        report = PlanScreenWorldMigration(source, options, &context.Project());
     } catch (const Exception& e) {
         Show(APort.ShowError, e.what());
         return false;
@@ -243,11 +334,19 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     command.Description = AppMessageText("Podzial mapy na ekrany");
     command.Question = ScreenWorldMigrationQuestion(report);
     command.Execute = [&]() -> TEditorSessionChange {
-        context.Project().Assign(target.get());
+        // Straight into the project: the undo step pushed before holds it as it was.
+        const std::unique_ptr<IWorkIndicator> work = BeginWork(APort.BeginWork);
+        AddScreensFromMap(source, options, context.Project(), report, WorkProgressOf(work.get()));
         context.AdoptLoadedProject(activeScreenId, false);
         return TEditorSessionChange::Create({TEditorSessionChangePart::escScreenContext});
     };
-    if (RunEditorCommand(ASession, command, APort.Confirm) != TEditorCommandResult::ecrDone) return false;
+    try {
+        if (RunEditorCommand(ASession, command, APort.Confirm) != TEditorCommandResult::ecrDone) return false;
+    } catch (const Exception& e) {
+        // The project is as it was: the command put it back from its undo step.
+        Show(APort.ShowError, e.what());
+        return false;
+    }
 
     if (APort.RefreshScreenList) APort.RefreshScreenList();
     if (APort.RefreshWorldMapList) APort.RefreshWorldMapList();

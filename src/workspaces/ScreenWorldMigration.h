@@ -1,9 +1,10 @@
 #pragma once
 // Splitting a character map into screens of a chosen size, laid out on a new world map. The
-// split works on a copy of the project; the live project changes only after the user agreed,
-// in one undo step. Messages and questions go to the owner through a port.
+// summary question needs only the counts; the screens are made after the user agreed, in one undo
+// step. Messages and questions go to the owner through a port.
 #include "model/EditorSession.h"
 #include "model/TileGraphics.h"
+#include "platform/WorkProgress.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,19 @@ struct TScreenWorldMigrationLayout {
 TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                          const TScreenWorldMigrationOptions& AOptions,
                                                          const TScreenWorldProject* ATargetProject);
+// What a split will give and every check it makes, without making anything: the summary's
+// figures and the ids the split will take (the source project's next ones). Raises
+// EScreenWorldError with the first rule that fails, the template screen missing from the source
+// project, or ids running out.
+TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
+                                                     const TScreenWorldMigrationOptions& AOptions,
+                                                     const TScreenWorldProject* ATargetProject);
+// Adds the new screens and world map to AProject, which holds the template screen (by its id);
+// AProgress hears of every screen made. Raises as the plan does; a failure halfway leaves what was
+// added so far.
+void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
+                       TScreenWorldProject& AProject, TScreenWorldMigrationReport& AReport,
+                       const TWorkProgress& AProgress = {});
 // The source project is never changed; the target receives the source plus the new screens and
 // world map, only on success.
 void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
@@ -80,6 +94,8 @@ struct TScreenWorldMigrationPort {
     std::function<void()> RefreshWorldMapList;
     std::function<void()> UpdateCaption;
     std::function<void()> UpdateStatus;
+    // Shows that the screens are being made, once the person agreed.
+    TBeginWork BeginWork;
 };
 
 // The summary with the question the command asks through the port's Confirm.
@@ -87,8 +103,6 @@ std::string ScreenWorldMigrationQuestion(const TScreenWorldMigrationReport& ARep
 
 // Whether a map cell has a glyph to draw.
 bool IsDrawableMapCell(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument);
-void DrawMapCellIntoScreen(const TCharacterCellRef& ACell, const TCharacterDocument& ADocument,
-                           TScreenDocument& AScreen, int AX, int AY, int ACellWidth, int ACellHeight);
 // One screen from the fragment whose top left map cell is (AFirstColumn, AFirstRow); the source
 // must have passed validation.
 void FillScreenFromMapFragment(const TScreenWorldMigrationSource& ASource,

@@ -490,6 +490,7 @@ void TTileMapFeatureCoordinator::MapMigrationRequested(TCharacterMap* AMap)
     port.RefreshWorldMapList = FUi.RefreshWorldMaps;
     port.UpdateCaption = FUi.UpdateCaption;
     port.UpdateStatus = FUi.UpdateStatus;
+    port.BeginWork = FUi.BeginWork;
     ExecuteScreenWorldMigration(*FSession, AMap, port);
 }
 

@@ -8,6 +8,7 @@
 #include "model/Geometry.h"
 #include "model/StampSourceKind.h"
 #include "model/TileGraphics.h"
+#include "platform/WorkProgress.h"
 #include "shell/IconLayout.h"
 #include "shell/WorkWindowDocking.h"
 #include "workspaces/ScreenWorldMigration.h"
@@ -62,6 +63,8 @@ struct TTileMapFeatureUiPort {
     std::function<void()> InvalidateViews;
     std::function<void()> RefreshScreenList;
     std::function<void()> RefreshWorldMaps;
+    // Shows that long work on a big map goes on.
+    TBeginWork BeginWork;
 };
 
 // Message boxes and the feature's own dialogs; empty slots show nothing, an empty dialog is cancelled.

@@ -421,7 +421,7 @@ TEST(WorldMapExport, FaultsLeaveTheFolderAsItWas)
              {"w.worldmap.json", &empty, &project, nullptr, "Brak danych potrzebnych do eksportu mapy."},
              {"w.worldmap.json", &missing, &project, &palette, "Mapa wskazuje nieistniejacy ekran #9."},
              {"w.worldmap.json", &empty, &project, &palette, "Nie mozna utworzyc PNG pustej mapy swiata."},
-             // Found only when the flat picture is made, after the screens' own files were built.
+             // Found when the flat picture is planned, after the screens' own files were.
              {"w.worldmap.json", &mixed, &project, &palette, "Ekran #2 ma inny rozmiar wyjsciowy niz mapa."},
              // The manifest would take the flat picture's place.
              {"w.png", &single, &project, &palette, "Plik \"w.png\" wystepuje w eksporcie dwa razy."},
@@ -433,6 +433,12 @@ TEST(WorldMapExport, FaultsLeaveTheFolderAsItWas)
                   }),
                   c.Message);
         EXPECT_TRUE(FilesIn(folder.Path()).empty()) << c.Message;
+        // Found by the plan, which makes none of the large files: before any question is asked.
+        EXPECT_EQ(MessageOf<EScreenWorldError>([&] {
+                      PlanWorldMapExport(folder / "out" / c.Manifest, c.Map, c.Project,
+                                         DefaultWorldMapExportOptions(), c.Palette);
+                  }),
+                  c.Message);
     }
 
     // One large screen in a corner of a mostly empty map: the flat picture would need more pixels
@@ -447,6 +453,9 @@ TEST(WorldMapExport, FaultsLeaveTheFolderAsItWas)
         test::TTestFolder folder;
         EXPECT_EQ(MessageOf<EScreenWorldError>(
                       [&] { ExportWorldMap(folder / "w.worldmap.json", &wide, &large, flatOnly, &palette); }),
+                  "Obraz PNG jest za duzy: 18432x16384.");
+        EXPECT_EQ(MessageOf<EScreenWorldError>(
+                      [&] { PlanWorldMapExport(folder / "w.worldmap.json", &wide, &large, flatOnly, &palette); }),
                   "Obraz PNG jest za duzy: 18432x16384.");
         EXPECT_TRUE(FilesIn(folder.Path()).empty());
     }

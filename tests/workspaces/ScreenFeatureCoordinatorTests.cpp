@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,18 @@ namespace {
 
 using enum TEditorWorkspaceState;
 using enum TWorldMapCommand;
+
+// Shows the work in the log: its start, and its end with whether the progress got to the end.
+class TWorkLog : public IWorkIndicator {
+public:
+    explicit TWorkLog(std::vector<std::string>& ALog) : FLog(ALog) { FLog.push_back("work begins"); }
+    ~TWorkLog() override { FLog.push_back(FAllDone ? "work ends, all done" : "work ends"); }
+    void Progress(std::int64_t ADone, std::int64_t ATotal) override { FAllDone = ATotal > 0 && ADone == ATotal; }
+
+private:
+    std::vector<std::string>& FLog;
+    bool FAllDone = false;
+};
 
 // Screen 1 is active and bound to the live picture, screen 2 another screen; maps "Las" and "Gory".
 class ScreenFeatureFixture : public testing::Test {
@@ -68,6 +81,7 @@ protected:
         };
         TScreenFeatureUiPort ui;
         ui.PrepareContextChange = [this] { return Allow; };
+        ui.BeginWork = [this] { return std::make_unique<TWorkLog>(Log); };
         TScreenFeatureDialogPort dialogs;
         dialogs.ShowInformation = [this](const std::string& AText) { Log.push_back("info " + AText); };
         dialogs.ShowError = [this](const std::string& AText) { Log.push_back("error " + AText); };
@@ -366,13 +380,13 @@ TEST_F(ScreenFeatureFixture, SaveAndExportSuggestSafeNames)
     ChosenFile = (folder / "x.worldmap.json").string();
     Log.clear();
     Feature->RunWorldMapCommand(wmcExport, Forest);
-    EXPECT_EQ(Log, (std::vector<std::string>{"capture", "export as Las_Polnoc.worldmap.json", "plan",
-                                             "info Eksport mapy swiata zostal zakonczony."}));
+    EXPECT_EQ(Log, (std::vector<std::string>{"capture", "export as Las_Polnoc.worldmap.json", "plan", "work begins",
+                                             "work ends, all done", "info Eksport mapy swiata zostal zakonczony."}));
 }
 
 // Before it writes anything the export names, in one question, the files it would replace: the
 // file dialog asks it when the manifest exists, the export itself when only other files of the set
-// do. No writes nothing.
+// do. No writes nothing; Yes makes and writes the files while the work is shown.
 TEST_F(ScreenFeatureFixture, WorldMapExportAsksOnceBeforeItReplacesFiles)
 {
     Project().FindMapById(Forest)->SetScreenId(0, 0, Second);
@@ -382,6 +396,7 @@ TEST_F(ScreenFeatureFixture, WorldMapExportAsksOnceBeforeItReplacesFiles)
     const std::filesystem::path source = folder / (prefix + ".dli.asm");
     const std::string handEdited = "; moje poprawki\r\n";
     const std::string info = "info Eksport mapy swiata zostal zakonczony.";
+    const std::string work = "work begins", worked = "work ends, all done";
     const std::string oneFile =
         "Eksport mapy swiata zastapi 1 istniejacych plikow:\r\n\r\n" + prefix + ".dli.asm\r\n\r\nZastapic je?";
     const std::string allFiles = "Eksport mapy swiata zastapi 7 istniejacych plikow:\r\n\r\nlas.screenids\r\n" +
@@ -395,9 +410,9 @@ TEST_F(ScreenFeatureFixture, WorldMapExportAsksOnceBeforeItReplacesFiles)
     };
     const TStep steps[] = {
         {"only the hand-edited source exists, No", false, {"plan", "replace? " + oneFile}, false},
-        {"only the hand-edited source exists, Yes", true, {"plan", "replace? " + oneFile, info}, true},
+        {"only the hand-edited source exists, Yes", true, {"plan", "replace? " + oneFile, work, worked, info}, true},
         {"the whole set exists, No", false, {"plan", "dialog asks " + allFiles}, false},
-        {"the whole set exists, Yes", true, {"plan", "dialog asks " + allFiles, info}, true},
+        {"the whole set exists, Yes", true, {"plan", "dialog asks " + allFiles, work, worked, info}, true},
     };
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.Name);

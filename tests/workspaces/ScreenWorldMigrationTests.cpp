@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -481,6 +482,77 @@ TEST_F(MigrationCommandFixture, MessagesComeFromTheTextCatalogue)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(Boxes[i].DialogType, expected[i].first) << i;
         EXPECT_EQ(Boxes[i].Text, expected[i].second) << i;
+    }
+}
+
+// The summary's figures come before anything is made; the screens are made after Yes, with the
+// work shown from the first screen to the last and ended before the closing message.
+TEST_F(MigrationCommandFixture, TheScreensAreMadeAfterYesWhileTheWorkIsShown)
+{
+    struct TIndicator : IWorkIndicator {
+        explicit TIndicator(std::vector<std::string>& ALog) : Log(ALog) { Log.push_back("begin"); }
+        ~TIndicator() override { Log.push_back("end"); }
+        void Progress(std::int64_t ADone, std::int64_t ATotal) override
+        {
+            Log.push_back(std::to_string(ADone) + "/" + std::to_string(ATotal));
+        }
+        std::vector<std::string>& Log;
+    };
+    std::vector<std::string> log;
+    Port.BeginWork = [&log] { return std::make_unique<TIndicator>(log); };
+    Port.Confirm = [this, &log](const std::string&) {
+        log.push_back("asked with " + std::to_string(Session.ActiveScreenContext().Project().ScreenCount()) +
+                      " screens");
+        return Answer == mrYes;
+    };
+    Port.ShowInformation = [&log](const std::string&) { log.push_back("done"); };
+    const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
+
+    Answer = mrNo;
+    EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+    EXPECT_EQ(log, std::vector<std::string>{"asked with 2 screens"});
+
+    log.clear();
+    Answer = mrYes;
+    EXPECT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    EXPECT_EQ(log, (std::vector<std::string>{"asked with 2 screens", "begin", "0/6", "1/6", "2/6", "3/6", "4/6", "5/6",
+                                             "6/6", "end", "done"}));
+    EXPECT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), 8);
+}
+
+// A split that would run out of screen or map ids is refused before the question, with the
+// model's own message, and changes nothing.
+TEST_F(MigrationCommandFixture, ASplitThatWouldRunOutOfIdsIsRefusedBeforeTheQuestion)
+{
+    const TCharacterMap map(1, "Las", TCharacterMapKind::cmkMap, 100, 30, {});
+    struct TCase {
+        const char* Name;
+        std::function<void(TScreenWorldProject&)> Prepare;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        // Ids up to $FFFFFFFE are handed out; six screens from $FFFFFFFA would need $FFFFFFFF.
+        {"screens", [](TScreenWorldProject& p) { p.AddScreenWithId(0xFFFFFFF9u, "Daleki", 160, 192); },
+         "Wyczerpano identyfikatory ekranow."},
+        {"maps", [](TScreenWorldProject& p) { p.AddMapWithId(0xFFFFFFFFu, "Ostatnia", 1, 1); },
+         "Wyczerpano identyfikatory map."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session.ActiveScreenContext().Project().Clear();
+        Session.ActiveScreenContext().ResetDefaultBoundScreen("Ekran");
+        c.Prepare(Session.ActiveScreenContext().Project());
+        const int screens = Session.ActiveScreenContext().Project().ScreenCount();
+        const int maps = Session.ActiveScreenContext().Project().MapCount();
+        Boxes.clear();
+        EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
+        EXPECT_EQ(Boxes[0].Text, c.Message);
+        TakeUndoSteps();
+        EXPECT_TRUE(UndoTexts.empty());
+        EXPECT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), screens);
+        EXPECT_EQ(Session.ActiveScreenContext().Project().MapCount(), maps);
     }
 }
 

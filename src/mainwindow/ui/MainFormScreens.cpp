@@ -18,6 +18,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "mainwindow/ui/MainWorkIndicator.h"
 #include "model/AtariPalette.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
@@ -137,6 +138,7 @@ void TMainForm::CreateScreenFeature()
     ui.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
     ui.InvalidateViews = [this] { InvalidateViews(); };
     ui.PrepareContextChange = [this] { return ScreenChangeAllowed(); };
+    ui.BeginWork = [this] { return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar); };
 
     TScreenFeatureDialogPort dialogs;
     dialogs.ShowInformation = [](const std::string& AText) {

@@ -21,6 +21,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "mainwindow/ui/MainWorkIndicator.h"
 #include "model/CharacterGridClipboard.h"
 #include "model/SelectionRegion.h"
 #include "platform/AppText.h"
@@ -129,6 +130,7 @@ void TMainForm::CreateTileMapFeature()
     ui.RefreshWorldMaps = [this] {
         if (FScreenFeature) FScreenFeature->RefreshWorldMaps();
     };
+    ui.BeginWork = [this] { return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar); };
 
     TTileMapFeatureDialogPort dialogs;
     dialogs.ShowInformation = [this](const std::string& AText) {
