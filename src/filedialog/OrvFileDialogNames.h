@@ -28,7 +28,7 @@ enum class TOrvSaveNameError : std::uint8_t {
     osneIsDirectory, osneReadOnlyTarget, osneWriteAccessDenied, osneInvalidPath, osneFolderUnreachable
 };
 // What refused a name: the code, and for a folder that cannot be reached or a file that cannot be
-// written, the path concerned and the system's errno.
+// written (read-only, or refused by the system), the path concerned and, from the system, its errno.
 struct TOrvSaveNameProblem {
     TOrvSaveNameError Error = TOrvSaveNameError::osneNone;
     std::string Path;
