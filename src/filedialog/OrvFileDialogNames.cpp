@@ -133,7 +133,7 @@ bool ValidateOrvSaveFileName(std::string_view AFileName, TOrvSaveNameProblem& AP
         if (!S_ISDIR(folderInfo.st_mode)) return fail(TOrvSaveNameError::osneDirectoryMissing);
         struct stat info {};
         if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) == 0)
-            return fail(TOrvSaveNameError::osneReadOnlyTarget);
+            return fail(TOrvSaveNameError::osneReadOnlyTarget, full);
         if (int error = 0; !CanWriteOrvFile(full, folder, &error))
             return fail(TOrvSaveNameError::osneWriteAccessDenied, full, error);
     } catch (const std::exception&) {
@@ -158,7 +158,7 @@ std::string OrvSaveNameErrorText(const TOrvSaveNameProblem& AProblem)
     case TOrvSaveNameError::osneIsDirectory:
         return AppText("file_dialog.save_error.is_directory", "Wskazana nazwa jest katalogiem.");
     case TOrvSaveNameError::osneReadOnlyTarget:
-        return AppText("file_dialog.save_error.read_only_target", "Wskazany plik jest tylko do odczytu.");
+        return AppTextFmt("file_dialog.save_error.read_only_file", "Plik \"%s\" jest tylko do odczytu.", {AProblem.Path});
     case TOrvSaveNameError::osneWriteAccessDenied:
         return AppTextFmt("file_dialog.save_error.write_refused", "Nie mozna zapisac pliku \"%s\" w wybranej lokalizacji: %s",
                           {AProblem.Path, SystemErrorText(AProblem.SystemError)});

@@ -27,8 +27,8 @@ enum class TOrvSaveNameError : std::uint8_t {
     osneNone, osneEmptyName, osneInvalidCharacter, osneTrailingCharacter, osneReservedName, osneDirectoryMissing,
     osneIsDirectory, osneReadOnlyTarget, osneWriteAccessDenied, osneInvalidPath, osneFolderUnreachable
 };
-// What refused a name: the code, and for a folder that cannot be reached or a file that cannot be
-// written, the path concerned and the system's errno.
+// What refused a name: the code; for a folder that cannot be reached or a file that cannot be
+// written (read-only, or refused by the system), the path concerned; where the system refused, its errno.
 struct TOrvSaveNameProblem {
     TOrvSaveNameError Error = TOrvSaveNameError::osneNone;
     std::string Path;

@@ -345,6 +345,8 @@ std::string TTileMapCellCommands::StampSourceStatusText(const std::string& AChar
 
 bool TTileMapCellCommands::CanCreateTileFromSelection()
 {
+    // A tile goes into a tile set: without one there is nothing to choose in the dialog.
+    if (FSession.TileProject().TileSetCount() == 0) return false;
     if (HasGridSelection()) return true;
     std::unique_ptr<TCharacterSelectionRange> range;
     TSelectionRegion region = TSelectionRegion::Empty();

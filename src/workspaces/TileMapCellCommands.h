@@ -132,6 +132,7 @@ public:
     bool SprayMap(TPoint ACell, int ARadius, int ADensity);
     bool ApplySelectedTileToCharacterCells(TPoint APixel);
     std::string StampSourceStatusText(const std::string& ACharacterAttributeLabel);
+    // A tile set to take the tile and a selection (cells, a picture area, chosen characters) to make it of.
     bool CanCreateTileFromSelection();
     void CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
                                  const TCharacterSelectionRange* ACharacterRange,

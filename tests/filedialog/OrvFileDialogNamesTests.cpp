@@ -95,6 +95,7 @@ TEST(OrvFileDialogNames, SaveNamesAreRefusedWithTheFirstFailingCheck)
     TOrvSaveNameProblem problem;
     EXPECT_FALSE(ValidateOrvSaveFileName(root + "locked.png", problem));
     EXPECT_EQ(problem.Error, osneReadOnlyTarget);
+    EXPECT_EQ(OrvSaveNameErrorText(problem), "Plik \"" + root + "locked.png\" jest tylko do odczytu.");
     EXPECT_FALSE(fs::exists(folder / "fresh.png"));
     EXPECT_TRUE(FolderHoldsOnly(folder.Path(), 4)) << "a probe file was left behind";
 

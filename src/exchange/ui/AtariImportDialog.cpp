@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -76,6 +78,63 @@ T* Named(QDialog* AForm, T* AControl, const char* AName, int ALeft, int ATop, in
     AControl->setGeometry(ALeft, ATop, AWidth, AHeight);
     ApplyRetroControlStyle(AControl);
     return AControl;
+}
+
+// The controls at their places of the full size. A screen narrower or shorter than that takes the
+// room from the preview, which draws the picture at the size it gets, and from the details; the
+// buttons stay in sight. The retro title strip widens the top margin, which the layout keeps clear.
+void LayOut(QDialog* AForm, QLabel* AFileLabel, QPushButton* AChooseButton, QLabel* AInterpretationLabel,
+            QComboBox* ACombo, TRetroPaintBox* APreview, QPlainTextEdit* ADetails, QGroupBox* AGroup,
+            QPushButton* AImportButton, QPushButton* ACancelButton)
+{
+    // A long path or reading is cut where the window is narrow; the file label wraps a path with spaces.
+    AFileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    AFileLabel->setFixedHeight(AFileLabel->height());
+    AInterpretationLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    AInterpretationLabel->setFixedHeight(AInterpretationLabel->height());
+    ACombo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ACombo->setFixedHeight(ACombo->height());
+    APreview->setMinimumSize(240, 180);
+    APreview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    ADetails->setFixedWidth(ADetails->width());
+    ADetails->setMinimumHeight(72);
+    for (QWidget* fixed : {static_cast<QWidget*>(AChooseButton), static_cast<QWidget*>(AGroup),
+                           static_cast<QWidget*>(AImportButton), static_cast<QWidget*>(ACancelButton)})
+        fixed->setFixedSize(fixed->size());
+
+    auto* column = new QVBoxLayout(AForm);
+    column->setContentsMargins(16, 14, 16, 13);
+    column->setSpacing(0);
+    auto* file = new QHBoxLayout;
+    file->setSpacing(12);
+    file->addWidget(AFileLabel, 1, Qt::AlignTop);
+    file->addWidget(AChooseButton, 0, Qt::AlignTop);
+    column->addLayout(file);
+    column->addSpacing(7);
+    column->addWidget(AInterpretationLabel);
+    column->addSpacing(1);
+    column->addWidget(ACombo);
+    column->addSpacing(11);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(16);
+    middle->addWidget(APreview, 1);
+    // The details take what the preview's height leaves beside the destinations and the gap below them.
+    auto* side = new QVBoxLayout;
+    side->setSpacing(0);
+    side->addWidget(ADetails, 1);
+    side->addSpacing(AGroup->y() - ADetails->y() - ADetails->height());
+    side->addWidget(AGroup);
+    side->addSpacing(APreview->y() + APreview->height() - AGroup->y() - AGroup->height());
+    middle->addLayout(side);
+    column->addLayout(middle, 1);
+    column->addSpacing(16);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(AImportButton);
+    buttons->addWidget(ACancelButton);
+    column->addLayout(buttons);
+    column->activate();
 }
 
 } // namespace
@@ -365,8 +424,9 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
         Named(f, new QPushButton(ImportQString(AppText("atari_import.button.choose_file", "Wybierz plik...")), f),
               "ImportSelectFileButton", 734, 14, 150, 29);
     chooseButton->setAutoDefault(false);
-    Named(f, new QLabel(ImportQString(AppText("atari_import.interpretation", "Interpretacja danych:")), f),
-          "ImportInterpretationLabel", 16, 55, 868, 20);
+    auto* interpretationLabel =
+        Named(f, new QLabel(ImportQString(AppText("atari_import.interpretation", "Interpretacja danych:")), f),
+              "ImportInterpretationLabel", 16, 55, 868, 20);
     auto* combo = Named(f, new QComboBox(f), "ImportInterpretationCombo", 16, 76, 868, 25);
     ExcludeFromLocalization(combo);
     auto* preview = Named(f, new TRetroPaintBox(f), "ImportPreviewPaintBox", 16, 112, 542, 382);
@@ -389,6 +449,8 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
     auto* cancelButton = Named(f, new QPushButton(ImportQString(AppText("dialog.button.cancel", "Anuluj")), f),
                                "CancelButton", 784, 510, 100, 29);
     cancelButton->setAutoDefault(false);
+    aid_cpp::LayOut(f, fileLabel, chooseButton, interpretationLabel, combo, preview, details, group, importButton,
+                    cancelButton);
 
     auto* controller = new TAtariImportDialogController(combo, details, fileLabel, preview, importButton, f, AFileName,
                                                         AData, ACandidates, APalette, std::move(AChooser));

@@ -42,6 +42,39 @@ protected:
         Form->MainCanvas().ClearKeyboardCursor();
         Form->UiControls().PaintBox->repaint();
     }
+    // A new picture with the point tool in colour 3.
+    void StartPointTool(std::string_view ASettings)
+    {
+        UseSettings(ASettings);
+        StartProgram();
+        Answer = [](QWidget& AWindow) {
+            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        };
+        Form->ExecuteNew();
+        Answer = {};
+        Press(Qt::Key_P);
+        Press(Qt::Key_3);
+        ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
+        ASSERT_EQ(Form->Session().ActiveSlot(), 3);
+    }
+    // The pixel the pointer's click painted and the status line names it.
+    QPoint ClickAt(test::TServerInput& AInput, QPoint APixel)
+    {
+        WaitForGuard();
+        ClearPicture();
+        AInput.ClickAtScreenPixel(APixel);
+        const QPoint painted = PaintedPixel();
+        if (painted.x() < 0) {
+            ADD_FAILURE() << "not one pixel painted";
+            return painted;
+        }
+        const std::string named = "Kursor: " + std::to_string(painted.x()) + "," + std::to_string(painted.y());
+        EXPECT_NE(Form->StatusText().find(named), std::string::npos) << Form->StatusText();
+        // The cursor's frame around the pixel would hide it.
+        Form->MainCanvas().ClearKeyboardCursor();
+        Form->UiControls().PaintBox->repaint();
+        return painted;
+    }
 };
 
 TEST_F(ProgramScaledPointerTest, AClickPaintsThePixelUnderThePointerAndTheStatusNamesIt)
@@ -49,17 +82,7 @@ TEST_F(ProgramScaledPointerTest, AClickPaintsThePixelUnderThePointerAndTheStatus
     test::TServerInput input;
     if (!input.Available()) GTEST_SKIP() << "clicks through an X server";
     // The grid's lines lie over the pixels' edges: without them the screen shows the pixels alone.
-    UseSettings("[Settings]\npixel_grid_visible=0\n");
-    StartProgram();
-    Answer = [](QWidget& AWindow) {
-        QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
-    };
-    Form->ExecuteNew();
-    Answer = {};
-    Press(Qt::Key_P);
-    Press(Qt::Key_3);
-    ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
-    ASSERT_EQ(Form->Session().ActiveSlot(), 3);
+    StartPointTool("[Settings]\npixel_grid_visible=0\n");
 
     QWidget* canvas = Form->UiControls().PaintBox;
     const qreal ratio = canvas->devicePixelRatioF();
@@ -83,17 +106,57 @@ TEST_F(ProgramScaledPointerTest, AClickPaintsThePixelUnderThePointerAndTheStatus
                 WaitForGuard();
                 ClearPicture();
                 const QRgb before = ScreenAt(at);
-                input.ClickAtScreenPixel(at);
-                const QPoint painted = PaintedPixel();
-                ASSERT_GE(painted.x(), 0) << "one pixel painted";
-                const std::string named = "Kursor: " + std::to_string(painted.x()) + "," + std::to_string(painted.y());
-                EXPECT_NE(Form->StatusText().find(named), std::string::npos) << Form->StatusText();
-                // The cursor's frame around the pixel would hide it.
-                Form->MainCanvas().ClearKeyboardCursor();
-                canvas->repaint();
+                const QPoint painted = ClickAt(input, at);
+                ASSERT_GE(painted.x(), 0);
                 EXPECT_NE(ScreenAt(at), before) << "pixel " << painted.x() << "," << painted.y()
                                                 << " is painted beside the pointer";
             }
+    }
+    StopProgram();
+}
+
+// With the pixel grid on (zoom 4: a pixel 8 x 4 points), a line is drawn on the first points of the
+// pixel after it: a click on any device pixel of the line paints that pixel and the status names it,
+// and a click on the device pixel before the line paints the pixel before. Across a column line and
+// down a row line; which pixel was painted shows in the middle of each pixel, clear of the lines.
+TEST_F(ProgramScaledPointerTest, AClickOnAGridLinePaintsThePixelTheLineIsDrawnOn)
+{
+    test::TServerInput input;
+    if (!input.Available()) GTEST_SKIP() << "clicks through an X server";
+    StartPointTool("[Settings]\npixel_grid_visible=1\npixel_grid_color=$D0D0D0\n");
+    ASSERT_EQ(Form->ViewportCoordinator().PixelScreenWidth(), 8);
+    ASSERT_EQ(Form->ViewportCoordinator().PixelScreenHeight(), 4);
+    QWidget* canvas = Form->UiControls().PaintBox;
+    const qreal ratio = canvas->devicePixelRatioF();
+    const QRgb grid = qRgb(0xD0, 0xD0, 0xD0);
+    const QPoint corner = canvas->mapToGlobal(CanvasPoint(20, 20)) * ratio;
+    for (const QPoint step : {QPoint(1, 0), QPoint(0, 1)}) {
+        SCOPED_TRACE(step.x() != 0 ? "a column line" : "a row line");
+        // Clear of the other lines: half a pixel along the other axis.
+        const QPoint across(static_cast<int>(step.y() * 8 * ratio / 2), static_cast<int>(step.x() * 4 * ratio / 2));
+        const int half = static_cast<int>((step.x() != 0 ? 8 : 4) * ratio / 2);
+        // The line near the corner, as the screen shows it: its first and last device pixel.
+        ClearPicture();
+        const QImage shown = Form->screen()->grabWindow(0).toImage();
+        int first = 0;
+        while (first < 8 && (shown.pixel(corner + across + step * (first - 4)) & 0xFFFFFF) != (grid & 0xFFFFFF)) ++first;
+        ASSERT_LT(first, 8) << "no line near the pixel's corner";
+        const QPoint line = corner + across + step * (first - 4);
+        int width = 1;
+        while ((shown.pixel(line + step * width) & 0xFFFFFF) == (grid & 0xFFFFFF)) ++width;
+        ASSERT_LE(width, 2);
+        const QPoint before = line - step * half, after = line + step * (width + half);
+        const QRgb black = ScreenAt(after);
+        ASSERT_EQ(ScreenAt(before), black);
+        for (int i = -1; i < width; ++i) {
+            const QPoint at = line + step * i;
+            SCOPED_TRACE("device pixel " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+            const QPoint painted = ClickAt(input, at);
+            ASSERT_GE(painted.x(), 0);
+            const bool lineClicked = i >= 0;
+            EXPECT_EQ(ScreenAt(after) != black, lineClicked) << "the pixel after the line";
+            EXPECT_EQ(ScreenAt(before) != black, !lineClicked) << "the pixel before the line";
+        }
     }
     StopProgram();
 }

@@ -143,16 +143,12 @@ protected:
         return AWindow != nullptr ? AWindow->findChild<T*>(QString::fromLatin1(AName)) : nullptr;
     }
 
-    // A plain picture of the size imported over the maximised main window, in the system style and
-    // then the retro one: AInside sees the PC picture import dialog, and must end it.
-    void ImportPcPictureInEachStyle(int AWidth, int AHeight, const std::function<void(QWidget&)>& AInside)
+    // A file imported over the maximised main window, in the system style and then the retro one:
+    // AInside sees the import's dialog, and must end it.
+    void ImportInEachStyle(const std::function<void()>& AImport, const std::function<void(QWidget&)>& AInside)
     {
         StartInSystemStyle();
         Maximise();
-        const std::filesystem::path picture = Folder / "picture.png";
-        QImage photo(AWidth, AHeight, QImage::Format_RGB32);
-        photo.fill(Qt::darkCyan);
-        ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
         for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
             SCOPED_TRACE(std::string(style));
             if (style != SystemStyleName) ChooseStyle(style);
@@ -162,11 +158,29 @@ protected:
                 ExpectOnScreen(&AWindow);
                 AInside(AWindow);
             };
-            Form->ExchangeCommands().ImportPcImageFile(picture.string());
+            AImport();
             Answer = {};
             EXPECT_TRUE(answered);
         }
         StopProgram();
+    }
+    // The same with a plain picture of the size and the PC picture import dialog.
+    void ImportPcPictureInEachStyle(int AWidth, int AHeight, const std::function<void(QWidget&)>& AInside)
+    {
+        const std::filesystem::path picture = Folder / "picture.png";
+        QImage photo(AWidth, AHeight, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        ASSERT_TRUE(photo.save(QString::fromStdString(picture.string()), "PNG"));
+        ImportInEachStyle([&] { Form->ExchangeCommands().ImportPcImageFile(picture.string()); }, AInside);
+    }
+    // Cancel, as a person finds and clicks it, ends the dialog.
+    static void CancelAsSeen(QWidget& AWindow, const char* AButton)
+    {
+        ClickAsSeen(Child<QAbstractButton>(&AWindow, AButton));
+        if (AWindow.isVisible()) {
+            ADD_FAILURE() << "Cancel did not end the dialog";
+            static_cast<QDialog&>(AWindow).reject();
+        }
     }
 
 private:
@@ -306,11 +320,24 @@ TEST_F(ProgramScreenFitTest, ThePcPictureImportDialogShowsItsCropRowAndButtons)
         EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the content scrolls";
         for (const char* name : {"PcImportPanXEdit", "PcImportPanYEdit", "PcImportOkButton"})
             ExpectReachable(Child<QWidget>(&AWindow, name));
-        ClickAsSeen(Child<QAbstractButton>(&AWindow, "PcImportCancelButton"));
-        if (AWindow.isVisible()) {
-            ADD_FAILURE() << "Cancel did not end the dialog";
-            static_cast<QDialog&>(AWindow).reject();
-        }
+        CancelAsSeen(AWindow, "PcImportCancelButton");
+    });
+}
+
+// The Atari data import dialog over the maximised main window, in either style: on the screen, its
+// content unscrolled, the file button, the list of readings, the preview, the destinations and both
+// buttons whole in sight; Cancel ends it.
+TEST_F(ProgramScreenFitTest, TheAtariDataImportDialogShowsItsChoicesAndButtons)
+{
+    // A MIC picture: 40 bytes a line for 192 lines, then its colours.
+    const std::filesystem::path file = Folder / "picture.mic";
+    test::WriteFile(file, std::string(40 * 192, '\x1B') + std::string("\x90\x36\xCA\x1E", 4));
+    ImportInEachStyle([&] { Form->ExchangeCommands().ImportAtariBinaryFile(file.string()); }, [](QWidget& AWindow) {
+        EXPECT_EQ(Child<QScrollArea>(&AWindow, "WindowContentScrollArea"), nullptr) << "the content scrolls";
+        for (const char* name : {"ImportSelectFileButton", "ImportInterpretationCombo", "ImportPreviewPaintBox",
+                                 "ImportDestinationReplace", "ImportButton"})
+            ExpectReachable(Child<QWidget>(&AWindow, name));
+        CancelAsSeen(AWindow, "CancelButton");
     });
 }
 

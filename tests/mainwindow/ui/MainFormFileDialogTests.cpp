@@ -208,6 +208,51 @@ TEST_F(MainFormFileDialogTest, EnterOnTheWarningAboutAFileChangedMeanwhileKeepsW
     EXPECT_TRUE(Form->Session().Modified());
 }
 
+// A read-only file is refused by name, however the save reaches it: a name typed and the save
+// button, Enter on the name, the opened file offered again, a link to such a file. Nothing is
+// written and the drawing stays unsaved.
+TEST_F(MainFormFileDialogTest, SavingOntoAReadOnlyFileNamesTheFile)
+{
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(3, 3));
+    {
+        const auto answer = Answer((Folder / "opened").string(), false);
+        Key(Qt::Key_F4);
+    }
+    ASSERT_TRUE(fs::exists(Folder / "opened.orv"));
+    for (const char* name : {"typed.orv", "entered.orv", "target.orv"}) fs::copy_file(Folder / "opened.orv", Folder / name);
+    fs::create_symlink(Folder / "target.orv", Folder / "link.orv");
+    for (const char* name : {"opened.orv", "typed.orv", "entered.orv", "target.orv"})
+        fs::permissions(Folder / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string saved = test::ReadFile(Folder / "opened.orv");
+
+    const struct {
+        const char* Name;
+        std::string Typed; // empty: the name the dialog offers
+        bool Enter;
+        fs::path Named;
+    } cases[] = {
+        {"typed, save button", (Folder / "typed.orv").string(), false, Folder / "typed.orv"},
+        {"typed, Enter", (Folder / "entered").string(), true, Folder / "entered.orv"},
+        {"the opened file offered", "", true, Folder / "opened.orv"},
+        {"a link to a read-only file", (Folder / "link.orv").string(), false, Folder / "link.orv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WaitForGuard();
+        Form->Session().SetActiveSlot(2);
+        QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, At(4, 4));
+        ASSERT_TRUE(Form->Session().Modified());
+        Boxes.clear();
+        {
+            const auto answer = Answer(c.Typed, c.Enter, QMessageBox::AcceptRole);
+            Key(Qt::Key_F4);
+        }
+        EXPECT_EQ(Boxes, std::vector<std::string>{"Plik \"" + c.Named.string() + "\" jest tylko do odczytu."});
+        EXPECT_TRUE(test::ReadFile(c.Named) == saved);
+        EXPECT_TRUE(Form->Session().Modified());
+    }
+}
+
 // The world map's export through the program's own dialogs: a hand-edited DLI source beside the
 // chosen manifest is named in a question once the name is taken, and No keeps it; once the whole set
 // is there, the file dialog itself asks that one question about every file, and Yes replaces them

@@ -254,6 +254,7 @@ TEST_F(MainFormSwitchesTest, TheSelectKeyDropsTheSelectionOfTheCurrentWorkspace)
 TEST_F(MainFormSwitchesTest, TheSelectButtonAndTheTilePreviewShowTheCanvasSelection)
 {
     CharacterMode();
+    Form->Session().TileProject().AddTileSet("S");
     Form->TileMapFeature().ShowTilePreview();
     ASSERT_NE(Form->TilePreviewWindow(), nullptr);
     ASSERT_FALSE(Form->TilePreviewWindow()->CreateFromSelectionEnabled());
@@ -271,6 +272,40 @@ TEST_F(MainFormSwitchesTest, TheSelectButtonAndTheTilePreviewShowTheCanvasSelect
     Form->UpdateSelectionButtonState();
     EXPECT_FALSE(SelectButtonDown());
     EXPECT_TRUE(Form->UiShell().GetButton(TIconButtonId::ibToolScalpel)->Down());
+}
+
+// With no tile set a tile from the selection has nowhere to go: its button stays disabled, also
+// with a selection on the canvas, until "+" has made a set; then it makes the tile.
+TEST_F(MainFormSwitchesTest, ATileFromTheSelectionWaitsForTheSetThatPlusMakes)
+{
+    CharacterMode();
+    Form->TileMapFeature().ShowTilePreview();
+    TTilePreviewWindow* tiles = Form->TilePreviewWindow();
+    ASSERT_NE(tiles, nullptr);
+    const TTileProject& project = Form->Session().TileProject();
+    ASSERT_EQ(project.TileSetCount(), 0);
+    Key(Qt::Key_A);
+    Drag(At(4, 4), At(20, 12));
+    ASSERT_TRUE(Form->MainCanvas().GetHasSelection());
+    EXPECT_FALSE(tiles->CreateFromSelectionEnabled());
+
+    std::vector<std::string> shown;
+    const TModalAnswer answer([&shown](QWidget& AWindow) {
+        shown.push_back(AWindow.objectName().toStdString());
+        // The new set's name as offered, and no tile of its own yet; the tile from the selection as offered.
+        if (auto* dialog = qobject_cast<QDialog*>(&AWindow))
+            AWindow.objectName() == QLatin1String("NewTileDialog") ? dialog->reject() : dialog->accept();
+    });
+    QTest::mouseClick(tiles->ActionButton(1), Qt::LeftButton);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+    QTest::mouseClick(tiles->ActionButton(0), Qt::LeftButton);
+    ASSERT_EQ(project.TileSetCount(), 1);
+    ASSERT_EQ(project.GetTileSet(0).Count(), 0);
+    EXPECT_TRUE(tiles->CreateFromSelectionEnabled());
+    shown.clear();
+    QTest::mouseClick(tiles->ActionButton(1), Qt::LeftButton);
+    EXPECT_EQ(shown, std::vector<std::string>{"TileFromSelectionDialog"});
+    EXPECT_EQ(project.GetTileSet(0).Count(), 1);
 }
 
 // A tile is made from the picture's selection only where the selection covers characters: in a
