@@ -203,11 +203,13 @@ private:
             throw Exception(AppMessageTextFmt("Szerokosc obrazu %d nie pasuje do pakowania %d pikseli na bajt.",
                                               {image.Width(), pixelsPerByte}));
         FRowBytes = image.Width() / pixelsPerByte;
+        // Told in pixels of the mode, which a person can change; bytes per line are ANTIC's.
         if (!IsAtariRowWidth(FRowBytes))
-            throw Exception(
-                AppMessageTextFmt("Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 "
-                                  "bajtow na linie. Aktualnie: %d bajtow.",
-                                  {FRowBytes}));
+            throw Exception(AppMessageTextFmt(
+                "Tryb \"%s\" eksportuje do XEX obrazy o szerokosci %d pikseli (Atari Normal), %d (Narrow) albo %d "
+                "(Wide). Ten obraz ma %d pikseli szerokosci.",
+                {GraphicsModeText(FIn.GraphicsMode), 40 * pixelsPerByte, 32 * pixelsPerByte, 48 * pixelsPerByte,
+                 image.Width()}));
         FRows = image.Height();
         const TAtariPixelPacking packing = FInfo.Packing;
         FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,

@@ -248,9 +248,16 @@ TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
          "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."},
         {"width off the packing", BitmapInputs(*odd, agmFourColorWide),
          "Szerokosc obrazu 161 nie pasuje do pakowania 4 pikseli na bajt."},
+        // The widths a person can choose, in the mode's pixels, not the bytes ANTIC reads.
         {"row bytes", BitmapInputs(*narrowRows, agmFourColorWide),
-         "Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 bajtow na linie. Aktualnie: 20 "
-         "bajtow."},
+         "Tryb \"4 kolory, piksel 2x\" eksportuje do XEX obrazy o szerokosci 160 pikseli (Atari Normal), 128 "
+         "(Narrow) albo 192 (Wide). Ten obraz ma 80 pikseli szerokosci."},
+        {"GTIA shades on a 160-pixel picture", BitmapInputs(*wide, agmGtiaSixteenShades),
+         "Tryb \"GTIA 16 odcieni\" eksportuje do XEX obrazy o szerokosci 80 pikseli (Atari Normal), 64 (Narrow) "
+         "albo 96 (Wide). Ten obraz ma 160 pikseli szerokosci."},
+        {"hires on a 160-pixel picture", BitmapInputs(*wide, agmMonoHires),
+         "Tryb \"Mono hires\" eksportuje do XEX obrazy o szerokosci 320 pikseli (Atari Normal), 256 (Narrow) "
+         "albo 384 (Wide). Ten obraz ma 160 pikseli szerokosci."},
         {"screen past memory", bitmap([](TXexProgramInputs& in) { in.Layout.ScreenAddress = 0xF800; }),
          "Dane ekranu XEX wychodza poza pamiec Atari."},
         {"too many scanlines", bitmap([](TXexProgramInputs& in) { in.ProportionalPixels = true; }),
