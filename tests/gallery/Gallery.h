@@ -78,6 +78,7 @@ std::unique_ptr<QWidget> BuildAppTextEditor();
 
 std::unique_ptr<QWidget> BuildXexExportDialog();
 std::unique_ptr<QWidget> BuildXexExportDialogOverlap();
+std::unique_ptr<QWidget> BuildXexExportDialogOneAddress();
 std::unique_ptr<QWidget> BuildSprExportDialog();
 std::unique_ptr<QWidget> BuildSprImportDialog();
 std::unique_ptr<QWidget> BuildPcImageImportDialog();

@@ -66,6 +66,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"text-override-editor", BuildAppTextEditor},
         {"xex-export-dialog", BuildXexExportDialog},
         {"xex-export-dialog-overlap", BuildXexExportDialogOverlap},
+        {"xex-export-dialog-one-address", BuildXexExportDialogOneAddress},
         {"spr-export-dialog", BuildSprExportDialog},
         {"spr-import-dialog", BuildSprImportDialog},
         {"pc-image-import-dialog", BuildPcImageImportDialog},
