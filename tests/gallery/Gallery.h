@@ -139,6 +139,7 @@ std::unique_ptr<QWidget> BuildVeryLongNameError();
 std::unique_ptr<QWidget> BuildWorldMapReplaceQuestion();
 std::unique_ptr<QWidget> BuildProfilesNotStoredNotice();
 std::unique_ptr<QWidget> BuildXexDliRiskQuestion();
+std::unique_ptr<QWidget> BuildXexDliRiskLongQuestion();
 
 std::unique_ptr<QWidget> BuildTextToolCells();
 std::unique_ptr<QWidget> BuildTextToolRaster();

@@ -130,6 +130,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"world-map-replace-question", BuildWorldMapReplaceQuestion},
         {"profiles-not-stored-notice", BuildProfilesNotStoredNotice},
         {"xex-dli-risk-question", BuildXexDliRiskQuestion},
+        {"xex-dli-risk-long-question", BuildXexDliRiskLongQuestion},
         {"text-tool-cells", BuildTextToolCells},
         {"text-tool-raster", BuildTextToolRaster},
         {"character-studio-exchange-popup", BuildCharacterStudioExchangePopup},
