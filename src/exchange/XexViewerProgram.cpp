@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -230,11 +231,13 @@ private:
             throw Exception(AppMessageTextFmt("Szerokosc obrazu %d nie pasuje do pakowania %d pikseli na bajt.",
                                               {image.Width(), pixelsPerByte}));
         FRowBytes = image.Width() / pixelsPerByte;
+        // Told in pixels of the mode, which a person can change; bytes per line are ANTIC's.
         if (!IsAtariRowWidth(FRowBytes))
-            throw Exception(
-                AppMessageTextFmt("Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 "
-                                  "bajtow na linie. Aktualnie: %d bajtow.",
-                                  {FRowBytes}));
+            throw Exception(AppMessageTextFmt(
+                "Tryb \"%s\" eksportuje do XEX obrazy o szerokosci %d pikseli (Atari Normal), %d (Narrow) albo %d "
+                "(Wide). Ten obraz ma %d pikseli szerokosci.",
+                {GraphicsModeText(FIn.GraphicsMode), 40 * pixelsPerByte, 32 * pixelsPerByte, 48 * pixelsPerByte,
+                 image.Width()}));
         FRows = image.Height();
         const TAtariPixelPacking packing = FInfo.Packing;
         FScreen = PlaceScreenData(FIn.Layout.ScreenAddress,
@@ -559,25 +562,35 @@ struct TFreeRoom {
     long Size = 0; // of the segment placed at Start
 };
 
-// True when a segment of the role is in the list and shares no address with another one.
-bool StandsAlone(const TXexSegments& segments, const std::vector<TSegmentRole>& roles, TSegmentRole role)
+// The roles of the segments that share no address with another one.
+std::vector<TSegmentRole> RolesStandingAlone(const TXexSegments& segments, const std::vector<TSegmentRole>& roles)
 {
-    const auto found = std::find(roles.begin(), roles.end(), role);
-    if (found == roles.end()) return false;
-    const auto index = static_cast<std::size_t>(found - roles.begin());
-    for (std::size_t i = 0; i < segments.size(); ++i)
-        if (i != index && XexSegmentsOverlap(segments[i], segments[index])) return false;
-    return true;
+    std::vector<TSegmentRole> alone;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        bool shared = false;
+        for (std::size_t j = 0; j < segments.size() && !shared; ++j)
+            shared = j != i && XexSegmentsOverlap(segments[i], segments[j]);
+        if (!shared) alone.push_back(roles[i]);
+    }
+    return alone;
+}
+
+bool Contains(const std::vector<TSegmentRole>& roles, TSegmentRole role)
+{
+    return std::find(roles.begin(), roles.end(), role) != roles.end();
 }
 
 // The lowest stretch of program memory free of the other segments where the moving one, built
-// again at the stretch's start, fits, so that neither it nor the segment it overlapped shares an
-// address any more. A display list must not cross a 1 KB boundary and screen rows move with the
-// 4 KB blocks, so a few 1 KB boundaries into a stretch are tried as well.
+// again at the stretch's start, shares no address with any segment, and every segment that stood
+// alone before still does (moving one segment may change the size of another: a display list
+// loads other screen addresses). A display list must not cross a 1 KB boundary and screen rows
+// move with the 4 KB blocks, so a few 1 KB boundaries into a stretch are tried as well.
 std::optional<TFreeRoom> FindFreeRoom(const TXexProgramInputs& inputs, const TXexSegments& segments,
-                                      std::size_t moving, TSegmentRole overlapped, const TMovableSegment& movable)
+                                      const std::vector<TSegmentRole>& roles, std::size_t moving,
+                                      const TMovableSegment& movable)
 {
     constexpr int BoundariesTried = 4;
+    const std::vector<TSegmentRole> aloneBefore = RolesStandingAlone(segments, roles);
     std::vector<std::pair<long, long>> taken;
     for (std::size_t i = 0; i < segments.size(); ++i)
         if (i != moving)
@@ -589,16 +602,20 @@ std::optional<TFreeRoom> FindFreeRoom(const TXexProgramInputs& inputs, const TXe
         for (int attempt = 0; attempt <= BoundariesTried && address <= last; ++attempt) {
             TXexProgramInputs moved = inputs;
             moved.Layout.*movable.Field = static_cast<std::uint16_t>(address);
-            std::vector<TSegmentRole> roles;
+            std::vector<TSegmentRole> placedRoles;
             TXexSegments placed;
             try {
-                placed = TXexProgramBuilder(moved).Assemble(roles);
+                placed = TXexProgramBuilder(moved).Assemble(placedRoles);
             } catch (const Exception&) {
                 placed.clear();
             }
-            if (StandsAlone(placed, roles, movable.Role) && StandsAlone(placed, roles, overlapped)) {
-                const auto role = std::find(roles.begin(), roles.end(), movable.Role);
-                const long size = static_cast<long>(placed[static_cast<std::size_t>(role - roles.begin())].Data.size());
+            const std::vector<TSegmentRole> alone = RolesStandingAlone(placed, placedRoles);
+            const bool kept = std::all_of(aloneBefore.begin(), aloneBefore.end(),
+                                          [&](TSegmentRole role) { return Contains(alone, role); });
+            if (kept && Contains(alone, movable.Role)) {
+                const auto role = std::find(placedRoles.begin(), placedRoles.end(), movable.Role);
+                const long size =
+                    static_cast<long>(placed[static_cast<std::size_t>(role - placedRoles.begin())].Data.size());
                 if (address + size - 1 <= last) return TFreeRoom{address, last, size};
             }
             address = (address / 1024 + 1) * 1024;
@@ -615,38 +632,79 @@ std::optional<TFreeRoom> FindFreeRoom(const TXexProgramInputs& inputs, const TXe
     return tryStretch(from, ProgramMemoryEnd);
 }
 
-// Which of two overlapping segments to move, and where it fits; empty when neither is one the
-// addresses move.
-std::string FreeRoomHint(const TXexProgramInputs& inputs, const TXexSegments& segments,
-                         const std::vector<TSegmentRole>& roles, TXexSegmentOverlap overlap)
+struct TPlannedMove {
+    const TMovableSegment* Segment = nullptr;
+    TFreeRoom Room;
+};
+
+struct TMovePlan {
+    std::vector<TPlannedMove> Moves; // empty when the plan came to a stop
+    const TMovableSegment* Homeless = nullptr; // where it stopped: a segment with no free place
+    long HomelessSize = 0;
+};
+
+// The segments to move, one after another, each to the lowest free place where it shares no
+// address any more, until no two segments share one: one segment alone may not clear them all
+// (several addresses typed the same). A segment that got a place of its own keeps it, so none
+// moves twice.
+TMovePlan PlanMoves(const TXexProgramInputs& inputs, TXexSegments segments, std::vector<TSegmentRole> roles)
 {
-    const TMovableSegment* homeless = nullptr;
-    long homelessSize = 0;
-    for (const TMovableSegment& movable : MovableSegments) {
-        std::size_t index = 0, other = 0;
-        if (roles[overlap.First] == movable.Role) {
-            index = overlap.First;
-            other = overlap.Second;
-        } else if (roles[overlap.Second] == movable.Role) {
-            index = overlap.Second;
-            other = overlap.First;
-        } else {
-            continue;
+    TMovePlan plan;
+    TXexProgramInputs current = inputs;
+    for (std::size_t step = 0; step <= std::size(MovableSegments); ++step) {
+        const std::vector<TSegmentRole> alone = RolesStandingAlone(segments, roles);
+        if (alone.size() == segments.size()) return plan;
+        const TMovableSegment* homeless = nullptr;
+        long homelessSize = 0;
+        bool moved = false;
+        for (const TMovableSegment& movable : MovableSegments) {
+            const auto found = std::find(roles.begin(), roles.end(), movable.Role);
+            if (found == roles.end() || Contains(alone, movable.Role)) continue;
+            const auto index = static_cast<std::size_t>(found - roles.begin());
+            if (const auto room = FindFreeRoom(current, segments, roles, index, movable)) {
+                current.Layout.*movable.Field = static_cast<std::uint16_t>(room->Start);
+                segments = TXexProgramBuilder(current).Assemble(roles);
+                plan.Moves.push_back({&movable, *room});
+                moved = true;
+                break;
+            }
+            if (homeless == nullptr) {
+                homeless = &movable;
+                homelessSize = static_cast<long>(segments[index].Data.size());
+            }
         }
-        if (const auto room = FindFreeRoom(inputs, segments, index, roles[other], movable))
-            return AppMessageTextFmt("Przenies %s (%d B) w wolny obszar $%4.4x-$%4.4x.",
-                                     {AppMessageText(movable.Name), room->Size, room->Start, room->End});
-        if (homeless == nullptr) {
-            homeless = &movable;
-            homelessSize = static_cast<long>(segments[index].Data.size());
-        }
+        if (!moved) return {{}, homeless, homelessSize};
     }
-    if (homeless == nullptr) return {};
-    return AppMessageTextFmt("W pamieci $%4.4x-$%4.4x nie ma wolnego obszaru na %s (%d B).",
-                             {ProgramMemoryStart, ProgramMemoryEnd, AppMessageText(homeless->Name), homelessSize});
+    return {};
 }
 
-// The checked program: overlapping segments are named with a free place for one of them.
+// The segments to move and where they fit; empty when only segments the addresses do not move
+// share an address.
+std::string FreeRoomHint(const TXexProgramInputs& inputs, const TXexSegments& segments,
+                         const std::vector<TSegmentRole>& roles)
+{
+    const TMovePlan plan = PlanMoves(inputs, segments, roles);
+    if (plan.Moves.size() == 1) {
+        const TPlannedMove& move = plan.Moves.front();
+        return AppMessageTextFmt("Przenies %s (%d B) w wolny obszar $%4.4x-$%4.4x.",
+                                 {AppMessageText(move.Segment->Name), move.Room.Size, move.Room.Start, move.Room.End});
+    }
+    if (plan.Moves.size() > 1) {
+        std::string steps;
+        for (const TPlannedMove& move : plan.Moves) {
+            if (!steps.empty()) steps += ", ";
+            steps += AppMessageTextFmt("%s (%d B) na $%4.4x",
+                                       {AppMessageText(move.Segment->Name), move.Room.Size, move.Room.Start});
+        }
+        return AppMessageTextFmt("Przenies po kolei: %s.", {steps});
+    }
+    if (plan.Homeless == nullptr) return {};
+    return AppMessageTextFmt("W pamieci $%4.4x-$%4.4x nie ma wolnego obszaru na %s (%d B).",
+                             {ProgramMemoryStart, ProgramMemoryEnd, AppMessageText(plan.Homeless->Name),
+                              plan.HomelessSize});
+}
+
+// The checked program: overlapping segments are named with free places that clear every overlap.
 TXexSegments BuildProgram(const TXexProgramInputs& inputs, bool& hasDliCode)
 {
     TXexProgramBuilder builder(inputs);
@@ -654,7 +712,7 @@ TXexSegments BuildProgram(const TXexProgramInputs& inputs, bool& hasDliCode)
     const TXexSegments segments = builder.Assemble(roles);
     if (const auto overlap = FindXexSegmentOverlap(segments)) {
         std::string message = XexSegmentOverlapMessage(segments[overlap->First], segments[overlap->Second]);
-        const std::string hint = FreeRoomHint(inputs, segments, roles, *overlap);
+        const std::string hint = FreeRoomHint(inputs, segments, roles);
         if (!hint.empty()) message += " " + hint;
         throw Exception(message);
     }

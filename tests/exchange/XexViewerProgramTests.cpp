@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <regex>
 
@@ -252,9 +253,16 @@ TEST(XexViewerProgram, BadInputsAreRefusedWithTheirReason)
          "Mapa ekranu znakowego XEX wychodzi poza pamiec Atari."},
         {"width off the packing", BitmapInputs(*odd, agmFourColorWide),
          "Szerokosc obrazu 161 nie pasuje do pakowania 4 pikseli na bajt."},
+        // The widths a person can choose, in the mode's pixels, not the bytes ANTIC reads.
         {"row bytes", BitmapInputs(*narrowRows, agmFourColorWide),
-         "Eksport XEX wymaga szerokosci Atari Narrow/Normal/Wide, czyli 32, 40 albo 48 bajtow na linie. Aktualnie: 20 "
-         "bajtow."},
+         "Tryb \"4 kolory, piksel 2x\" eksportuje do XEX obrazy o szerokosci 160 pikseli (Atari Normal), 128 "
+         "(Narrow) albo 192 (Wide). Ten obraz ma 80 pikseli szerokosci."},
+        {"GTIA shades on a 160-pixel picture", BitmapInputs(*wide, agmGtiaSixteenShades),
+         "Tryb \"GTIA 16 odcieni\" eksportuje do XEX obrazy o szerokosci 80 pikseli (Atari Normal), 64 (Narrow) "
+         "albo 96 (Wide). Ten obraz ma 160 pikseli szerokosci."},
+        {"hires on a 160-pixel picture", BitmapInputs(*wide, agmMonoHires),
+         "Tryb \"Mono hires\" eksportuje do XEX obrazy o szerokosci 320 pikseli (Atari Normal), 256 (Narrow) "
+         "albo 384 (Wide). Ten obraz ma 160 pikseli szerokosci."},
         {"screen past memory", bitmap([](TXexProgramInputs& in) { in.Layout.ScreenAddress = 0xF800; }),
          "Dane ekranu XEX wychodza poza pamiec Atari."},
         {"too many scanlines", bitmap([](TXexProgramInputs& in) { in.ProportionalPixels = true; }),
@@ -346,6 +354,80 @@ TEST(XexViewerProgram, OverlapsNameTheSegmentToMoveAndWhereItFits)
         TXexSegments segments;
         ASSERT_NO_THROW(segments = BuildXexProgramSegments(moved));
         EXPECT_EQ(SegmentAt(segments, place).Data.size(), std::stoul(match[1].str())) << "the size named";
+    }
+}
+
+// Where moving one segment cannot clear every shared address, the message names the segments to
+// move one after another, each with its size and its new address; moved so, the program builds.
+TEST(XexViewerProgram, SeveralOverlapsNameEachSegmentToMoveInTurn)
+{
+    auto picture = PatternPicture(160, 192, 3);
+    TDliColorProgram colours;
+    TDliColorEntry& entry = colours.Add();
+    entry.Line = 40;
+    entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+    entry.RegisterValues[static_cast<std::size_t>(TAtariColorRegister::acrCOLBK)] = 0x96;
+    TCharacterScreenFixture characters(24, 2, {0, 1});
+    const std::map<std::string, std::uint16_t TXexMemoryLayout::*> fields = {
+        {"kod DLI", &TXexMemoryLayout::DliAddress},
+        {"kod programu", &TXexMemoryLayout::CodeAddress},
+        {"Display List", &TXexMemoryLayout::DisplayListAddress},
+        {"charsety", &TXexMemoryLayout::CharacterSetAddress},
+        {"dane ekranu", &TXexMemoryLayout::ScreenAddress},
+    };
+    auto bitmap = [&](std::uint16_t code, std::uint16_t list, std::uint16_t screen, std::uint16_t dli) {
+        TXexProgramInputs in = BitmapInputs(*picture, agmFourColorWide);
+        in.DliProgram = &colours;
+        in.Layout.CodeAddress = code;
+        in.Layout.DisplayListAddress = list;
+        in.Layout.ScreenAddress = screen;
+        in.Layout.DliAddress = dli;
+        return in;
+    };
+    auto allAt = [&](std::uint16_t address) {
+        TXexProgramInputs in = characters.Inputs();
+        in.Layout = {address, address, address, address, address};
+        return in;
+    };
+    struct Case {
+        const char* Name;
+        TXexProgramInputs Inputs;
+        std::vector<std::string> Moved; // in the order named
+    };
+    const std::vector<Case> cases = {
+        {"all four addresses at $2000", bitmap(0x2000, 0x2000, 0x2000, 0x2000),
+         {"kod DLI", "kod programu", "Display List"}},
+        {"code on the display list, DLI code on the screen", bitmap(0x2400, 0x2400, 0x4000, 0x4000),
+         {"kod DLI", "kod programu"}},
+        // The character sets go to a 1 KB boundary.
+        {"every address of a character screen at $4000", allAt(0x4000),
+         {"kod DLI", "kod programu", "Display List", "charsety"}},
+    };
+    const std::regex item(R"(([a-zA-Z][a-zA-Z ]*) \((\d+) B\) na \$([0-9A-F]{4}))");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string message = MessageOf([&] { BuildXexProgramSegments(c.Inputs); });
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(message, match,
+                                     std::regex(R"(Segmenty XEX nachodza na siebie: \$[0-9A-F]{4}-\$[0-9A-F]{4} i )"
+                                                R"(\$[0-9A-F]{4}-\$[0-9A-F]{4}\. Przenies po kolei: (.+)\.)")))
+            << message;
+        const std::string steps = match[1].str();
+        TXexProgramInputs moved = c.Inputs;
+        std::vector<std::string> names;
+        std::vector<std::pair<std::uint16_t, std::size_t>> places;
+        for (auto it = std::sregex_iterator(steps.begin(), steps.end(), item); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[1].str();
+            names.push_back(name);
+            ASSERT_TRUE(fields.contains(name)) << name;
+            const auto address = static_cast<std::uint16_t>(std::stoi((*it)[3].str(), nullptr, 16));
+            moved.Layout.*fields.at(name) = address;
+            places.emplace_back(address, std::stoul((*it)[2].str()));
+        }
+        EXPECT_EQ(names, c.Moved) << message;
+        TXexSegments segments;
+        ASSERT_NO_THROW(segments = BuildXexProgramSegments(moved)) << MessageOf([&] { BuildXexProgramSegments(moved); });
+        for (const auto& [address, size] : places) EXPECT_EQ(SegmentAt(segments, address).Data.size(), size);
     }
 }
 

@@ -32,14 +32,15 @@ std::filesystem::path SampleFile(const char* AName)
 namespace {
 
 // The dialog reads the picture and the program while it lives.
-std::unique_ptr<QWidget> XexExportDialogOver(const TPixelImage& AImage, const TDliColorProgram& AProgram)
+std::unique_ptr<QWidget> XexExportDialogOver(const TPixelImage& AImage, const TDliColorProgram& AProgram,
+                                             const TXexMemoryLayout& ALayout = DefaultXexMemoryLayout())
 {
     TXexProgramInputs inputs;
     inputs.Image = &AImage;
     inputs.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
     inputs.ColorRegisters = DefaultColorRegisters();
     inputs.DliProgram = &AProgram;
-    inputs.Layout = DefaultXexMemoryLayout();
+    inputs.Layout = ALayout;
     return CreateXexExportDialog(nullptr, inputs, false);
 }
 
@@ -66,6 +67,23 @@ std::unique_ptr<QWidget> BuildXexExportDialogOverlap()
     static TDliColorProgram program;
     if (program.Count() == 0) test::AddAllColoursOnEveryLine(program, 192);
     return XexExportDialogOver(image, program);
+}
+
+// Code, display list, screen and DLI code all at $2000: the status line names three segments to
+// move, one after another.
+std::unique_ptr<QWidget> BuildXexExportDialogOneAddress()
+{
+    static TPixelImage image(160, 192);
+    static TDliColorProgram program;
+    if (program.Count() == 0) {
+        TDliColorEntry& entry = program.Add();
+        entry.Line = 96;
+        entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+        entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x86;
+    }
+    TXexMemoryLayout layout = DefaultXexMemoryLayout();
+    layout.CodeAddress = layout.DisplayListAddress = layout.ScreenAddress = layout.DliAddress = 0x2000;
+    return XexExportDialogOver(image, program, layout);
 }
 
 std::unique_ptr<QWidget> BuildSprExportDialog()

@@ -78,6 +78,7 @@ std::unique_ptr<QWidget> BuildAppTextEditor();
 
 std::unique_ptr<QWidget> BuildXexExportDialog();
 std::unique_ptr<QWidget> BuildXexExportDialogOverlap();
+std::unique_ptr<QWidget> BuildXexExportDialogOneAddress();
 std::unique_ptr<QWidget> BuildSprExportDialog();
 std::unique_ptr<QWidget> BuildSprImportDialog();
 std::unique_ptr<QWidget> BuildPcImageImportDialog();
@@ -138,6 +139,7 @@ std::unique_ptr<QWidget> BuildVeryLongNameError();
 std::unique_ptr<QWidget> BuildWorldMapReplaceQuestion();
 std::unique_ptr<QWidget> BuildProfilesNotStoredNotice();
 std::unique_ptr<QWidget> BuildXexDliRiskQuestion();
+std::unique_ptr<QWidget> BuildXexDliRiskLongQuestion();
 
 std::unique_ptr<QWidget> BuildTextToolCells();
 std::unique_ptr<QWidget> BuildTextToolRaster();

@@ -1,7 +1,7 @@
 // Message boxes whose texts are made from data: a save refused for a very long name (and for one
 // longer than a screen could show), the world-map export's question about files it would replace,
 // the notice about shortcut profiles that cannot be stored, and the XEX export's warning about DLI
-// entries past the timing limit.
+// entries past the timing limit, short and taller than a screen.
 #include "Gallery.h"
 
 #include "exchange/WorldMapExport.h"
@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/AppMessageBox.h"
+#include "support/DenseDliProgram.h"
 #include "shell/ShortcutProfiles.h"
 #include "shell/ui/FormLocalizer.h"
 
@@ -111,6 +112,16 @@ std::unique_ptr<QWidget> BuildXexDliRiskQuestion()
     for (TDliPmgRegister r : {TDliPmgRegister::dprHPOSP0, TDliPmgRegister::dprHPOSP1})
         players.PmgRegisterMask.Include(r);
     const std::string text = XexDliRiskReport(&program, 192) + AppMessageText("Kontynuowac eksport XEX?");
+    return MessageBox({text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}});
+}
+
+// All nine colours changed on every line of a 160 x 240 picture: an entry past the limit on each
+// line, a report some thousand lines long that scrolls above the question's buttons.
+std::unique_ptr<QWidget> BuildXexDliRiskLongQuestion()
+{
+    TDliColorProgram program;
+    test::AddAllColoursOnEveryLine(program, 240);
+    const std::string text = XexDliRiskReport(&program, 240) + AppMessageText("Kontynuowac eksport XEX?");
     return MessageBox({text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}});
 }
 

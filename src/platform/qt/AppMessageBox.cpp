@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QThread>
 
@@ -102,7 +104,8 @@ QRect AreaOf(const QWidget& AWidget)
 // Qt's box wraps its label at blanks only: a piece wider than the box may grow (a long path or
 // file name) ran off it. When the label, laid out, is narrower than its widest piece, the box takes
 // its text again, breakable inside such pieces, and is sized anew. A box that grows taller than
-// its screen then has its widest pieces cut in their middle until it fits.
+// its screen then has its widest pieces cut in their middle until it fits; one that still does not
+// fit (a report of many lines) scrolls its text, its buttons in sight below.
 class TWrappingMessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -110,57 +113,105 @@ public:
     bool event(QEvent* AEvent) override
     try {
         const bool result = QMessageBox::event(AEvent);
-        if (!FBreaking && AEvent->type() == QEvent::Show) {
-            FBreaking = true;
-            BreakWidePieces();
-            FBreaking = false;
+        if (!FFitting && AEvent->type() == QEvent::Show) {
+            FFitting = true;
+            FitTheScreen();
+            FFitting = false;
         }
         return result;
     } catch (const std::exception& error) {
-        FBreaking = false;
+        FFitting = false;
         ReportHandlerError(this, error);
         return false;
     }
 
 private:
-    void BreakWidePieces()
+    void FitTheScreen()
     {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         if (label == nullptr || layout() == nullptr) return;
         layout()->activate();
-        if (label->minimumSizeHint().width() <= label->width()) return;
+        const bool cut = BreakWidePieces(*label);
+        const bool scrolled = ScrollTallText(*label);
+        // Placed while it was taller.
+        if (cut || scrolled) adjustPosition(parentWidget());
+    }
+
+    // The frame a window manager adds is not known before the box is framed: a title bar's height
+    // or so is kept free for it.
+    int Tallest(const QRect& AArea, const QLabel& ALabel) const
+    {
+        return AArea.height() - 2 * ALabel.fontMetrics().height() - 16;
+    }
+
+    // What the box takes at its width, as it sizes itself to each new text; its size hint counts
+    // the wrapped label at another width and may be far shorter.
+    int Needed() const
+    {
+        return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                             : layout()->totalMinimumSize().height();
+    }
+
+    // True when pieces were cut.
+    bool BreakWidePieces(QLabel& ALabel)
+    {
+        if (ALabel.minimumSizeHint().width() <= ALabel.width()) return false;
         // A little room for the label's own margins.
-        const QFontMetrics metrics = label->fontMetrics();
-        const int room = std::max(label->contentsRect().width() - 2 * metrics.averageCharWidth(), 1);
+        const QFontMetrics metrics = ALabel.fontMetrics();
+        const int room = std::max(ALabel.contentsRect().width() - 2 * metrics.averageCharWidth(), 1);
         const QString whole = text();
         QString breakable = BreakablePieces(whole, metrics, room);
-        if (breakable == whole) return;
+        if (breakable == whole) return false;
         setText(breakable);
         layout()->activate();
-        // The frame a window manager adds is not known before the box is framed: a title bar's
-        // height or so is kept free for it.
         const QRect area = AreaOf(*this);
-        const int tallest = area.height() - 2 * metrics.height() - 16;
-        // What the box takes at its width, as it sizes itself to each new text; its size hint
-        // counts the wrapped label at another width and may be far shorter.
-        const auto needed = [this] {
-            return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
-                                                 : layout()->totalMinimumSize().height();
-        };
+        const int tallest = Tallest(area, ALabel);
         bool cut = false;
-        for (int lines = std::max((tallest - (height() - label->height())) / metrics.lineSpacing(), 1);
-             area.isValid() && needed() > tallest && lines > 0; lines = lines * 3 / 4) {
+        for (int lines = std::max((tallest - (height() - ALabel.height())) / metrics.lineSpacing(), 1);
+             area.isValid() && Needed() > tallest && lines > 0; lines = lines * 3 / 4) {
             breakable = BreakablePieces(ElidedPieces(whole, metrics, room * lines), metrics, room);
             setText(breakable);
             layout()->activate();
             adjustSize();
             cut = true;
         }
-        // Placed while it was taller.
-        if (cut) adjustPosition(parentWidget());
+        return cut;
     }
 
-    bool FBreaking = false;
+    // The text goes into a scroll area as wide as the label was, with the bar beside it, and as
+    // tall as the screen leaves beside the rest of the box; true when it did. Of a fixed size, it
+    // keeps its place when Qt's box sizes itself again around it.
+    bool ScrollTallText(QLabel& ALabel)
+    {
+        const QRect area = AreaOf(*this);
+        const int tallest = Tallest(area, ALabel);
+        if (!area.isValid() || Needed() <= tallest) return false;
+        // The icon, the buttons, the margins and a title strip keep their room.
+        const int rest = height() - ALabel.height();
+        const int width = ALabel.width();
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("MessageTextScrollArea"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // The box's own face shows through, as it did behind the label.
+        scroll->viewport()->setAutoFillBackground(false);
+        // A letter's room keeps the text off the bar.
+        const int gap = ALabel.fontMetrics().averageCharWidth();
+        ALabel.setContentsMargins(ALabel.contentsMargins() + QMargins(0, 0, gap, 0));
+        scroll->setFixedSize(width + gap + scroll->verticalScrollBar()->sizeHint().width(),
+                             std::max(tallest - rest, 3 * ALabel.fontMetrics().lineSpacing()));
+        delete layout()->replaceWidget(&ALabel, scroll);
+        scroll->setWidget(&ALabel);
+        scroll->show();
+        // Sized again by Qt's box, around the scroll area now.
+        setText(text());
+        layout()->activate();
+        return true;
+    }
+
+    bool FFitting = false;
 };
 
 // Every box runs through the modal runner, where tests answer it.

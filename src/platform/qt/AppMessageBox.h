@@ -29,7 +29,9 @@ struct TQtAppMessageBox {
 };
 
 // The text is shown as plain text (never as markup); the message's default button, else OK, else
-// Yes, is the default button.
+// Yes, is the default button. As it shows, a box taller than its screen cuts pieces wider than
+// itself in their middle, and a text still too tall (a report of many lines) scrolls above the
+// buttons.
 TQtAppMessageBox CreateAppMessageBox(const TAppMessageBox& message, QWidget* parent = nullptr);
 // The window a box stands on: the modal window running, else the active one, else the program's
 // shown main window; none without any.

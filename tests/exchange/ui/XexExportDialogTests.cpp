@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace orvik::xex_export_dialog_tests {
 namespace {
@@ -178,6 +181,42 @@ TEST_F(XexExportDialogTest, AnOverlapSaysWhichSegmentToMoveAndWhereItFits)
     EXPECT_EQ(moved.rfind("Gotowe: 5 segmentow, plik XEX ", 0), 0u) << moved;
     EXPECT_TRUE(DliChosen);
     EXPECT_EQ(Inputs.Layout.DliAddress, 0x5E10);
+}
+
+// Code, display list, screen and DLI all typed as $2000: the status line names each segment to
+// move and its new address in turn, and typed so, the program builds.
+TEST_F(XexExportDialogTest, OneAddressForEverySegmentIsUntangledOneSegmentAfterAnother)
+{
+    TDliColorEntry& entry = Dli.Add();
+    entry.Line = 100;
+    entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+    entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x34;
+    const std::map<std::string, const char*> edits = {
+        {"kod DLI", "XexDliAddressEdit"}, {"kod programu", "XexCodeEdit"}, {"Display List", "XexDisplayListEdit"}};
+    std::string refused, moved;
+    std::vector<std::string> named;
+    test::TDialogAnswer answer([&](QWidget& AWindow) {
+        for (const char* edit : {"XexCodeEdit", "XexDisplayListEdit", "XexScreenEdit", "XexDliAddressEdit"})
+            Retype(AWindow, edit, QStringLiteral("2000"));
+        refused = Status(AWindow);
+        const std::regex step(R"(([a-zA-Z][a-zA-Z ]*) \(\d+ B\) na \$([0-9A-F]{4}))");
+        for (auto it = std::sregex_iterator(refused.begin(), refused.end(), step); it != std::sregex_iterator(); ++it) {
+            named.push_back((*it)[1].str());
+            ASSERT_TRUE(edits.contains(named.back())) << named.back();
+            Retype(AWindow, edits.at(named.back()), QString::fromStdString((*it)[2].str()));
+        }
+        moved = Status(AWindow);
+        // A program that does not build would be refused in a box.
+        Click(AWindow, moved.starts_with("Gotowe") ? "XexExportButton" : "XexCancelButton");
+    });
+    ExecuteXexExportDialog(nullptr, Inputs, false, DliChosen, PmgChosen);
+    EXPECT_TRUE(std::regex_match(refused, std::regex(R"(Nie mozna zbudowac wyniku: Segmenty XEX nachodza na siebie: )"
+                                                     R"(\$2000-\$[0-9A-F]{4} i \$2000-\$[0-9A-F]{4}\. )"
+                                                     R"(Przenies po kolei: .+\.)")))
+        << refused;
+    EXPECT_EQ(named, (std::vector<std::string>{"kod DLI", "kod programu", "Display List"})) << refused;
+    EXPECT_EQ(moved.rfind("Gotowe: 5 segmentow, plik XEX ", 0), 0u) << moved;
+    EXPECT_EQ(Inputs.Layout.ScreenAddress, 0x2000);
 }
 
 } // namespace

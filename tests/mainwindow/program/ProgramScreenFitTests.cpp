@@ -4,13 +4,20 @@
 #include "ProgramFixture.h"
 
 #include "mainwindow/coordinators/MainExchangeCommands.h"
+#include "mainwindow/coordinators/NewImageOptions.h"
+#include "model/DliColorProgram.h"
 #include "platform/qt/ServerWindowPlace.h"
 #include "shell/RetroLook.h"
+#include "support/DenseDliProgram.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -371,6 +378,80 @@ TEST_F(ProgramScreenFitTest, ThePcPictureImportPreviewsKeepThePicturesProportion
         expectProportions(AWindow);
         static_cast<QDialog&>(AWindow).reject();
     });
+}
+
+// The XEX export's question about risky DLI entries, with all nine colours changed on every line of
+// a 160 x 240 picture (as nine gradients over it make them): a report of some thousand lines. In
+// either style the box lies on the screen, title and all, its report scrolls down to the question
+// at its end, and No, clicked as seen, writes nothing.
+TEST_F(ProgramScreenFitTest, TheXexRiskQuestionScrollsItsReportWithYesAndNoInSight)
+{
+    StartInSystemStyle();
+    TNewImageOptions options;
+    options.Width = 160;
+    options.Height = 240;
+    options.GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    Form->NewDocument(options);
+    test::AddAllColoursOnEveryLine(Form->Session().DliProgram(), 240);
+    const std::filesystem::path file = Folder / "show.xex";
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        if (style != SystemStyleName) ChooseStyle(style);
+        bool asked = false;
+        // Each window is ended here whatever its checks found, so that a failure does not leave it open.
+        const auto moveTheDliCode = [&](QWidget& ADialog) {
+            auto* dli = Child<QAbstractButton>(&ADialog, "XexDliCheck");
+            ASSERT_NE(dli, nullptr);
+            EXPECT_TRUE(dli->isChecked());
+            // So much DLI code runs into the screen: it goes where the status line says there is room.
+            auto* status = Child<QLabel>(&ADialog, "XexStatusLabel");
+            ASSERT_NE(status, nullptr);
+            const QRegularExpression room(QStringLiteral("Przenies kod DLI \\(\\d+ B\\) w wolny obszar \\$([0-9A-F]{4})"));
+            QRegularExpressionMatch match;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (match = room.match(status->text())).hasMatch(); }, 3000))
+                << status->text().toStdString();
+            auto* address = Child<QLineEdit>(&ADialog, "XexDliAddressEdit");
+            ASSERT_NE(address, nullptr);
+            address->selectAll();
+            QTest::keyClicks(address, match.captured(1));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(QStringLiteral("Gotowe")); }, 3000))
+                << status->text().toStdString();
+            QTest::mouseClick(Child<QAbstractButton>(&ADialog, "XexExportButton"), Qt::LeftButton);
+        };
+        const auto readToTheQuestion = [&](QMessageBox& ABox) {
+            EXPECT_TRUE(ABox.text().endsWith(QStringLiteral("Kontynuowac eksport XEX?")));
+            ExpectOnScreen(&ABox);
+            auto* scroll = Child<QScrollArea>(&ABox, "MessageTextScrollArea");
+            ASSERT_NE(scroll, nullptr) << "the report does not scroll";
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+            QWidget* label = scroll->widget();
+            ASSERT_NE(label, nullptr);
+            const QRect text(label->mapTo(scroll->viewport(), QPoint(0, 0)), label->size());
+            EXPECT_EQ(text.bottom(), scroll->viewport()->rect().bottom()) << "the question is not in sight";
+            ExpectReachable(ABox.button(QMessageBox::Yes));
+            ClickAsSeen(ABox.button(QMessageBox::No));
+        };
+        Answer = [&](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                asked = true;
+                readToTheQuestion(*box);
+            } else {
+                EXPECT_EQ(AWindow.objectName().toStdString(), "XexExportDialog");
+                moveTheDliCode(AWindow);
+            }
+            if (AWindow.isVisible()) {
+                ADD_FAILURE() << AWindow.objectName().toStdString() << " was not ended as a person ends it";
+                if (auto* dialog = qobject_cast<QDialog*>(&AWindow)) dialog->reject();
+            }
+        };
+        Form->ExchangeCommands().ExportXexProgram(file.string(), false);
+        Answer = {};
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    StopProgram();
 }
 
 // Switched to the retro look and back, the main window keeps its frame, and with it the window

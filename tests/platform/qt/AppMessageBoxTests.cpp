@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +184,70 @@ TEST(AppMessageBox, ALongTextWrapsAndTheBoxStaysOnTheScreen)
             EXPECT_EQ(end.find_first_not_of('a'), end.find("bcdefg.orv\": File name too long")) << end;
             EXPECT_TRUE(end.ends_with("bcdefg.orv\": File name too long")) << end;
         }
+    }
+    SetAppMessageBoxHandler({});
+}
+
+// A report of many paragraphs (the risky entries of an export) is taller than any screen: its text
+// scrolls inside the box, whole and wrapped as in a box of a few of them, the scroll bar beside it,
+// and the box with its buttons stays on the screen. A report of a few paragraphs shows as before.
+TEST(AppMessageBox, AReportTallerThanTheScreenScrollsWithItsButtonsInSight)
+{
+    const auto report = [](int AEntries) {
+        std::string text = "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\n";
+        for (int line = 1; line <= AEntries; ++line)
+            text += "Linia " + std::to_string(line) +
+                    ": ryzyko\r\nZmiana 9 rejestrow po WSYNC zajmuje wiecej cykli, niz zostaje do konca linii; "
+                    "zmniejsz liczbe rejestrow albo przesun wpis.\r\n\r\n";
+        return text + "Kontynuowac eksport XEX?";
+    };
+    struct TCase {
+        std::string Text;
+        bool Scrolls;
+    };
+    const TCase cases[] = {{report(3), false}, {report(239), true}};
+    InstallAppMessageBoxAdapter();
+    int unscrolledWidth = 0;
+    for (const auto& [text, scrolls] : cases) {
+        SCOPED_TRACE(scrolls ? "long" : "short");
+        bool answered = false;
+        TModalAnswer answer([&](QWidget& AWindow) {
+            answered = true;
+            auto* message = qobject_cast<QMessageBox*>(&AWindow);
+            ASSERT_NE(message, nullptr);
+            const QRect screen = message->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(message->frameGeometry()))
+                << message->height() << " high on " << screen.width() << " x " << screen.height();
+            // The text whole, never cut.
+            EXPECT_EQ(message->text().toStdString(), text);
+            auto* label = message->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const QRect inside(message->mapToGlobal(QPoint(0, 0)), message->size());
+            for (QAbstractButton* button : message->buttons())
+                EXPECT_TRUE((screen & inside).contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    << button->text().toStdString() << " out of sight";
+            // Laid out at its width, the text needs no more than the label has.
+            EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            auto* scroll = message->findChild<QScrollArea*>();
+            EXPECT_EQ(scroll != nullptr, scrolls);
+            if (scroll == nullptr) {
+                unscrolledWidth = label->contentsRect().width();
+            } else {
+                EXPECT_EQ(scroll->widget(), label);
+                EXPECT_EQ(label->contentsRect().width(), unscrolledWidth)
+                    << "wrapped otherwise than in a box that does not scroll";
+                EXPECT_EQ(label->width(), scroll->viewport()->width());
+                // Scrolled down, its last line shows.
+                QScrollBar* bar = scroll->verticalScrollBar();
+                EXPECT_GT(bar->maximum(), 0);
+                bar->setValue(bar->maximum());
+                EXPECT_EQ(label->mapTo(scroll->viewport(), QPoint(0, label->height())).y(), scroll->viewport()->height());
+            }
+            ASSERT_NE(message->button(QMessageBox::No), nullptr);
+            message->button(QMessageBox::No)->click();
+        });
+        EXPECT_EQ(AppMessageDlg(text, TMsgDlgType::mtWarning, mbYesNo), mrNo);
+        EXPECT_TRUE(answered);
     }
     SetAppMessageBoxHandler({});
 }
