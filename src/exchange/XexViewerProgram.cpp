@@ -123,13 +123,7 @@ public:
     // The segments, each with its role, before they are checked against each other.
     TXexSegments Assemble(std::vector<TSegmentRole>& roles)
     {
-        CheckImage();
-        if (FInfo.CharacterMode)
-            PrepareCharacterScreen();
-        else
-            PrepareBitmapScreen();
-        PrepareGeometry();
-        PreparePmg();
+        PrepareScreen();
         PrepareDli();
 
         TXexSegments segments;
@@ -157,13 +151,7 @@ public:
     TDliScreenTiming ScreenTimingOnly()
     {
         FGeometryOnly = true;
-        CheckImage();
-        if (FInfo.CharacterMode)
-            PrepareCharacterScreen();
-        else
-            PrepareBitmapScreen();
-        PrepareGeometry();
-        PreparePmg();
+        PrepareScreen();
         // Where the picture is tall, blank lines go above it only for the first row's changes;
         // the estimate needs to know they can.
         if (FGeometry.TotalScanlines > BlankLinesLimit && FInfo.CharacterMode &&
@@ -173,6 +161,18 @@ public:
     }
 
 private:
+    // The screen, its geometry and the players: all but the DLI code.
+    void PrepareScreen()
+    {
+        CheckImage();
+        if (FInfo.CharacterMode)
+            PrepareCharacterScreen();
+        else
+            PrepareBitmapScreen();
+        PrepareGeometry();
+        PreparePmg();
+    }
+
     void CheckImage() const
     {
         if (FIn.Image == nullptr) throw Exception(AppMessageText("Brak obrazu do eksportu XEX."));

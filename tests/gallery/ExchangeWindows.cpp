@@ -44,18 +44,23 @@ std::unique_ptr<QWidget> XexExportDialogOver(const TPixelImage& AImage, const TD
     return CreateXexExportDialog(nullptr, inputs, false);
 }
 
+// A background colour changed half-way down.
+TDliColorProgram OneBackgroundChange()
+{
+    TDliColorProgram program;
+    TDliColorEntry& entry = program.Add();
+    entry.Line = 96;
+    entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
+    entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x86;
+    return program;
+}
+
 } // namespace
 
 std::unique_ptr<QWidget> BuildXexExportDialog()
 {
     static TPixelImage image(160, 192);
-    static TDliColorProgram program;
-    if (program.Count() == 0) {
-        TDliColorEntry& entry = program.Add();
-        entry.Line = 96;
-        entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
-        entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x86;
-    }
+    static const TDliColorProgram program = OneBackgroundChange();
     return XexExportDialogOver(image, program);
 }
 
@@ -74,13 +79,7 @@ std::unique_ptr<QWidget> BuildXexExportDialogOverlap()
 std::unique_ptr<QWidget> BuildXexExportDialogOneAddress()
 {
     static TPixelImage image(160, 192);
-    static TDliColorProgram program;
-    if (program.Count() == 0) {
-        TDliColorEntry& entry = program.Add();
-        entry.Line = 96;
-        entry.RegisterMask.Include(TAtariColorRegister::acrCOLBK);
-        entry.RegisterValues[TAtariColorRegister::acrCOLBK] = 0x86;
-    }
+    static const TDliColorProgram program = OneBackgroundChange();
     TXexMemoryLayout layout = DefaultXexMemoryLayout();
     layout.CodeAddress = layout.DisplayListAddress = layout.ScreenAddress = layout.DliAddress = 0x2000;
     return XexExportDialogOver(image, program, layout);
