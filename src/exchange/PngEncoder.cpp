@@ -9,6 +9,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <exception>
@@ -53,11 +57,36 @@ std::vector<std::uint8_t> EncodeWithLibpng(const TRgbImage& APicture, bool AWith
     return file;
 }
 
+// Room after a raw row for the last wide store of RowBytes.
+constexpr std::size_t RowSlack = 4;
+
 // A row of pixels as the file's bytes: red, green, blue and with alpha the pixel's top byte.
 template <bool ALPHA>
 void RowBytes(const TRgbPixel* APixels, std::int32_t AWidth, std::uint8_t* AOut)
 {
-    for (std::int32_t x = 0; x < AWidth; ++x) {
+    std::int32_t x = 0;
+#ifdef __SSE2__
+    if constexpr (!ALPHA) {
+        // Four pixels at a time: red and blue trade places and alpha goes, then each pair of
+        // pixels closes up to six bytes and the pairs to twelve. The sixteen-byte store spills four
+        // bytes, which the next store or the slack takes.
+        const __m128i byte0 = _mm_set1_epi32(0xFF), byte1 = _mm_set1_epi32(0xFF00), byte2 = _mm_set1_epi32(0xFF0000);
+        const __m128i firstOfPair = _mm_set1_epi64x(0xFFFFFF), secondOfPair = _mm_set1_epi64x(0xFFFFFF000000);
+        const __m128i firstPair = _mm_set_epi64x(0, -1);
+        for (; x + 4 <= AWidth; x += 4, AOut += 12) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(APixels + x));
+            const __m128i rgb = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(pixels, 16), byte0),
+                                                          _mm_and_si128(pixels, byte1)),
+                                             _mm_and_si128(_mm_slli_epi32(pixels, 16), byte2));
+            const __m128i pairs = _mm_or_si128(_mm_and_si128(rgb, firstOfPair),
+                                               _mm_and_si128(_mm_srli_epi64(rgb, 8), secondOfPair));
+            const __m128i twelve = _mm_or_si128(_mm_and_si128(pairs, firstPair),
+                                                _mm_srli_si128(_mm_andnot_si128(firstPair, pairs), 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut), twelve);
+        }
+    }
+#endif
+    for (; x < AWidth; ++x) {
         const TRgbPixel pixel = APixels[x];
         AOut[0] = static_cast<std::uint8_t>(pixel >> 16);
         AOut[1] = static_cast<std::uint8_t>(pixel >> 8);
@@ -80,8 +109,8 @@ public:
     {
         // Each raw row is held as the file holds it, its filter type (None) before its bytes, so
         // that it is its own output for None; zeros before that stand for the pixel left of the start.
-        FRow.assign(RawStart + FRowBytes, pfNone);
-        FAbove.assign(RawStart + FRowBytes, pfNone);
+        FRow.assign(RawStart + FRowBytes + RowSlack, pfNone);
+        FAbove.assign(RawStart + FRowBytes + RowSlack, pfNone);
         FFiltered.assign(1 + FRowBytes, pfNone);
     }
 
@@ -92,7 +121,7 @@ public:
     const std::uint8_t* FilteredRow(std::int32_t AY)
     {
         if (AY == 0)
-            std::fill(FAbove.begin() + RawStart, FAbove.end(), std::uint8_t(0));
+            std::fill_n(FAbove.begin() + RawStart, FRowBytes, std::uint8_t(0));
         else if (AY != FLastRow + 1)
             LoadRow(AY - 1, FAbove);
         else
