@@ -215,6 +215,7 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
     bool haveColors = false;
     const std::vector<std::uint8_t> noAttributes(attributes.size(), 0);
     const std::int32_t count = range.X1 - range.X0;
+    int attributesRow = -1;
     for (std::int32_t y = range.Y0; y < range.Y1; ++y) {
         const TAtariColorRegisters registers = DliLineRegistersAt(Screen.ColorRegisters, cache, y);
         if (!haveColors || registers != colorsFor) {
@@ -232,12 +233,18 @@ void RenderImageClip(TCanvas& Canvas, const TPixelImage* Image, const TScreenRen
         }
         const int row = y / cellHeight;
         const bool rowHasCells = screen != nullptr && row < screen->Height();
-        if (rowHasCells)
-            for (std::int32_t x = range.X0; x < range.X1; ++x) {
+        // A cell's attribute covers its width, and the lines of a cell row share them: each cell is read once.
+        if (rowHasCells && row != attributesRow) {
+            for (std::int32_t x = range.X0; x < range.X1;) {
                 const int column = x / cellWidth;
-                attributes[static_cast<std::size_t>(x - range.X0)] =
+                const std::uint8_t attribute =
                     column < screen->Width() ? static_cast<std::uint8_t>(screen->GetCell(column, row) >> 7) : 0;
+                const std::int32_t end = std::min<std::int32_t>(range.X1, (column + 1) * cellWidth);
+                std::fill(attributes.begin() + (x - range.X0), attributes.begin() + (end - range.X0), attribute);
+                x = end;
             }
+            attributesRow = row;
+        }
         const std::uint8_t* attrs = rowHasCells ? attributes.data() : noAttributes.data();
         const std::uint8_t* source =
             pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + range.X0;

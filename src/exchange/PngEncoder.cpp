@@ -1,5 +1,7 @@
 #include "exchange/PngEncoder.h"
 
+#include "exchange/PngRowFilter.h"
+
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/ParallelJobs.h"
@@ -23,8 +25,6 @@ namespace {
 constexpr std::size_t IdatChunkSize = 8192;
 // Up to this much filtered data libpng gives zlib a smaller window, and so other bytes.
 constexpr std::uint64_t SmallImageDataSize = 16384;
-
-enum TFilter : std::uint8_t { fNone, fSub, fUp, fAverage, fPaeth };
 
 [[noreturn]] void EncodeFailure(const char* AReason)
 {
@@ -57,77 +57,36 @@ std::vector<std::uint8_t> EncodeWithLibpng(const TRgbImage& APicture, bool AWith
     return file;
 }
 
-// What libpng adds up to compare the filters: each byte as a signed number, made positive.
-inline std::uint8_t Weight(std::uint8_t AByte) { return std::min(AByte, static_cast<std::uint8_t>(0u - AByte)); }
-
-std::uint64_t WeightOf(const std::uint8_t* ABytes, std::size_t ALength)
-{
-    std::uint64_t sum = 0;
-    std::size_t i = 0;
-#ifdef __SSE2__
-    // Sixteen weights at a time: min(v, -v) per byte, added up by the sum-of-differences
-    // instruction against zero.
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sums = zero;
-    for (; i + 16 <= ALength; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABytes + i));
-        const __m128i weights = _mm_min_epu8(bytes, _mm_sub_epi8(zero, bytes));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(weights, zero));
-    }
-    alignas(16) std::uint64_t lanes[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sums);
-    sum = lanes[0] + lanes[1];
-#endif
-    for (; i < ALength; ++i) sum += Weight(ABytes[i]);
-    return sum;
-}
-
-// Each filter writes the row's filtered bytes. ARow and APrevious hold the raw bytes of this row
-// and the one above (zeros above the first); a pixel left of the row's start counts as zeros.
-// BPP is the bytes of a pixel.
-template <std::size_t BPP>
-void FilterSub(const std::uint8_t* ARow, std::uint8_t* AOut, std::size_t ALength)
-{
-    for (std::size_t i = 0; i < BPP; ++i) AOut[i] = ARow[i];
-    for (std::size_t i = BPP; i < ALength; ++i) AOut[i] = static_cast<std::uint8_t>(ARow[i] - ARow[i - BPP]);
-}
-
-void FilterUp(const std::uint8_t* ARow, const std::uint8_t* APrevious, std::uint8_t* AOut, std::size_t ALength)
-{
-    for (std::size_t i = 0; i < ALength; ++i) AOut[i] = static_cast<std::uint8_t>(ARow[i] - APrevious[i]);
-}
-
-template <std::size_t BPP>
-void FilterAverage(const std::uint8_t* ARow, const std::uint8_t* APrevious, std::uint8_t* AOut, std::size_t ALength)
-{
-    for (std::size_t i = 0; i < BPP; ++i) AOut[i] = static_cast<std::uint8_t>(ARow[i] - APrevious[i] / 2);
-    for (std::size_t i = BPP; i < ALength; ++i)
-        AOut[i] = static_cast<std::uint8_t>(ARow[i] - (APrevious[i] + ARow[i - BPP]) / 2);
-}
-
-template <std::size_t BPP>
-void FilterPaeth(const std::uint8_t* ARow, const std::uint8_t* APrevious, std::uint8_t* AOut, std::size_t ALength)
-{
-    // With nothing to the left the predictor is the byte above.
-    for (std::size_t i = 0; i < BPP; ++i) AOut[i] = static_cast<std::uint8_t>(ARow[i] - APrevious[i]);
-    // Sixteen bits hold every difference, so the compiler works on many bytes at once.
-    for (std::size_t i = BPP; i < ALength; ++i) {
-        const std::int16_t a = ARow[i - BPP], b = APrevious[i], c = APrevious[i - BPP];
-        const std::int16_t p = static_cast<std::int16_t>(b - c), q = static_cast<std::int16_t>(a - c);
-        const std::int16_t pa = p < 0 ? static_cast<std::int16_t>(-p) : p;
-        const std::int16_t pb = q < 0 ? static_cast<std::int16_t>(-q) : q;
-        const std::int16_t r = static_cast<std::int16_t>(p + q);
-        const std::int16_t pc = r < 0 ? static_cast<std::int16_t>(-r) : r;
-        const std::int16_t predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-        AOut[i] = static_cast<std::uint8_t>(ARow[i] - predictor);
-    }
-}
+// Room after a raw row for the last wide store of RowBytes.
+constexpr std::size_t RowSlack = 4;
 
 // A row of pixels as the file's bytes: red, green, blue and with alpha the pixel's top byte.
 template <bool ALPHA>
 void RowBytes(const TRgbPixel* APixels, std::int32_t AWidth, std::uint8_t* AOut)
 {
-    for (std::int32_t x = 0; x < AWidth; ++x) {
+    std::int32_t x = 0;
+#ifdef __SSE2__
+    if constexpr (!ALPHA) {
+        // Four pixels at a time: red and blue trade places and alpha goes, then each pair of
+        // pixels closes up to six bytes and the pairs to twelve. The sixteen-byte store spills four
+        // bytes, which the next store or the slack takes.
+        const __m128i byte0 = _mm_set1_epi32(0xFF), byte1 = _mm_set1_epi32(0xFF00), byte2 = _mm_set1_epi32(0xFF0000);
+        const __m128i firstOfPair = _mm_set1_epi64x(0xFFFFFF), secondOfPair = _mm_set1_epi64x(0xFFFFFF000000);
+        const __m128i firstPair = _mm_set_epi64x(0, -1);
+        for (; x + 4 <= AWidth; x += 4, AOut += 12) {
+            const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(APixels + x));
+            const __m128i rgb = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_srli_epi32(pixels, 16), byte0),
+                                                          _mm_and_si128(pixels, byte1)),
+                                             _mm_and_si128(_mm_slli_epi32(pixels, 16), byte2));
+            const __m128i pairs = _mm_or_si128(_mm_and_si128(rgb, firstOfPair),
+                                               _mm_and_si128(_mm_srli_epi64(rgb, 8), secondOfPair));
+            const __m128i twelve = _mm_or_si128(_mm_and_si128(pairs, firstPair),
+                                                _mm_srli_si128(_mm_andnot_si128(firstPair, pairs), 2));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut), twelve);
+        }
+    }
+#endif
+    for (; x < AWidth; ++x) {
         const TRgbPixel pixel = APixels[x];
         AOut[0] = static_cast<std::uint8_t>(pixel >> 16);
         AOut[1] = static_cast<std::uint8_t>(pixel >> 8);
@@ -145,14 +104,14 @@ void RowBytes(const TRgbPixel* APixels, std::int32_t AWidth, std::uint8_t* AOut)
 class TRowFilter {
 public:
     TRowFilter(const TRgbImage& APicture, bool AWithAlpha)
-        : FPicture(APicture), FAlpha(AWithAlpha), FRowBytes(static_cast<std::size_t>(APicture.Width) * (AWithAlpha ? 4 : 3))
+        : FPicture(APicture), FAlpha(AWithAlpha), FPixelBytes(AWithAlpha ? 4 : 3),
+          FRowBytes(static_cast<std::size_t>(APicture.Width) * FPixelBytes)
     {
-        // Each row is held as the file holds it: its filter type, then its bytes. The raw row is
-        // its own candidate for None.
-        FRow.assign(FRowBytes + 1, fNone);
-        FAbove.assign(FRowBytes + 1, fNone);
-        for (std::size_t f = fSub; f < FCandidates.size(); ++f)
-            FCandidates[f].assign(FRowBytes + 1, static_cast<std::uint8_t>(f));
+        // Each raw row is held as the file holds it, its filter type (None) before its bytes, so
+        // that it is its own output for None; zeros before that stand for the pixel left of the start.
+        FRow.assign(RawStart + FRowBytes + RowSlack, pfNone);
+        FAbove.assign(RawStart + FRowBytes + RowSlack, pfNone);
+        FFiltered.assign(1 + FRowBytes, pfNone);
     }
 
     std::size_t FileRowBytes() const { return FRowBytes + 1; }
@@ -162,65 +121,42 @@ public:
     const std::uint8_t* FilteredRow(std::int32_t AY)
     {
         if (AY == 0)
-            std::fill(FAbove.begin() + 1, FAbove.end(), std::uint8_t(0));
+            std::fill_n(FAbove.begin() + RawStart, FRowBytes, std::uint8_t(0));
         else if (AY != FLastRow + 1)
             LoadRow(AY - 1, FAbove);
         else
             FRow.swap(FAbove);
         LoadRow(AY, FRow);
         FLastRow = AY;
-        const TFilter filter = ChooseFilter();
-        return filter == fNone ? FRow.data() : FCandidates[filter].data();
+        const std::uint8_t* row = FRow.data() + RawStart;
+        const std::uint8_t* above = FAbove.data() + RawStart;
+        const TPngFilter filter = ChoosePngFilter(row, above, FRowBytes, FPixelBytes, FPicture.Height == 1);
+        if (filter == pfNone) return row - 1;
+        // Only the winner is written.
+        FFiltered[0] = filter;
+        ApplyPngFilter(filter, row, above, FFiltered.data() + 1, FRowBytes, FPixelBytes);
+        return FFiltered.data();
     }
 
 private:
+    // Where a raw row's bytes start in its buffer: the lead of zeros, then the filter type.
+    static constexpr std::size_t RawStart = PngRowLead + 1;
+
     void LoadRow(std::int32_t AY, std::vector<std::uint8_t>& ATarget) const
     {
         if (FAlpha)
-            RowBytes<true>(FPicture.Row(AY), FPicture.Width, ATarget.data() + 1);
+            RowBytes<true>(FPicture.Row(AY), FPicture.Width, ATarget.data() + RawStart);
         else
-            RowBytes<false>(FPicture.Row(AY), FPicture.Width, ATarget.data() + 1);
+            RowBytes<false>(FPicture.Row(AY), FPicture.Width, ATarget.data() + RawStart);
     }
-
-    // libpng's choice: the smallest weight, the earlier filter of equals; a picture of one row
-    // tries only None and Sub.
-    TFilter ChooseFilter()
-    {
-        const std::uint8_t* row = FRow.data() + 1;
-        const std::uint8_t* above = FAbove.data() + 1;
-        if (FAlpha)
-            FilterSub<4>(row, Out(fSub), FRowBytes);
-        else
-            FilterSub<3>(row, Out(fSub), FRowBytes);
-        const bool oneRow = FPicture.Height == 1;
-        if (!oneRow) {
-            FilterUp(row, above, Out(fUp), FRowBytes);
-            if (FAlpha) {
-                FilterAverage<4>(row, above, Out(fAverage), FRowBytes);
-                FilterPaeth<4>(row, above, Out(fPaeth), FRowBytes);
-            } else {
-                FilterAverage<3>(row, above, Out(fAverage), FRowBytes);
-                FilterPaeth<3>(row, above, Out(fPaeth), FRowBytes);
-            }
-        }
-        TFilter best = fNone;
-        std::uint64_t least = WeightOf(row, FRowBytes);
-        for (int f = fSub; f <= (oneRow ? fSub : fPaeth); ++f)
-            if (const std::uint64_t weight = WeightOf(Out(static_cast<TFilter>(f)), FRowBytes); weight < least) {
-                least = weight;
-                best = static_cast<TFilter>(f);
-            }
-        return best;
-    }
-
-    std::uint8_t* Out(TFilter AFilter) { return FCandidates[AFilter].data() + 1; }
 
     const TRgbImage& FPicture;
     const bool FAlpha;
+    const std::size_t FPixelBytes;
     const std::size_t FRowBytes;
     std::vector<std::uint8_t> FRow;
     std::vector<std::uint8_t> FAbove;
-    std::array<std::vector<std::uint8_t>, 5> FCandidates;
+    std::vector<std::uint8_t> FFiltered;
     std::int32_t FLastRow = -2;
 };
 

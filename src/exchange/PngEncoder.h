@@ -4,8 +4,9 @@
 // Each row takes the filter libpng takes (None, Sub, Up, Average or Paeth, the one whose bytes read
 // as signed numbers sum smallest, the first of equals) and the rows are deflated as libpng deflates
 // them (zlib level 6, filtered strategy, a 32 KiB window, memory level 8).
-// libpng tries the five filters of a row one after the other, a byte at a time; here each is a
-// plain loop over the row, which the compiler vectorises, and no copy of the picture is made. A
+// libpng tries the five filters of a row one after the other, a byte at a time; here their weights
+// are found in one pass (PngRowFilter.h), only the winner is written, and no copy of the picture
+// is made. A
 // picture whose rows hold at most 16 KiB all told is handed to libpng itself: for so little data
 // libpng shrinks zlib's window.
 #include "platform/CanvasSurface.h"

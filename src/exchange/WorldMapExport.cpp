@@ -436,11 +436,13 @@ private:
 
     static void DrawAt(TRgbImage& target, const TRgbImage& picture, std::int32_t left, std::int32_t top)
     {
-        for (std::int32_t y = 0; y < picture.Height && top + y < target.Height; ++y) {
+        // The bounds outside the loops let the compiler copy many pixels at once.
+        const std::int32_t rows = std::min(picture.Height, target.Height - top);
+        const std::int32_t columns = std::min(picture.Width, target.Width - left);
+        for (std::int32_t y = 0; y < rows; ++y) {
             const TRgbPixel* source = picture.Row(y);
             TRgbPixel* row = target.Row(top + y) + left;
-            for (std::int32_t x = 0; x < picture.Width && left + x < target.Width; ++x)
-                row[x] = source[x] | 0xFF000000u;
+            for (std::int32_t x = 0; x < columns; ++x) row[x] = source[x] | 0xFF000000u;
         }
     }
 

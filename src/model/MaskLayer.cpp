@@ -65,7 +65,15 @@ std::vector<std::uint8_t> TMaskLayer::PackBits() const
 {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(RequiredPackedSize()), 0);
     const std::size_t n = FBits.size();
-    for (std::size_t i = 0; i < n; ++i)
+    // Whole bytes eight bits at a time, then the bits of a last partial byte.
+    const std::size_t whole = n / 8;
+    const std::uint8_t* bits = FBits.data();
+    for (std::size_t i = 0; i < whole; ++i, bits += 8) {
+        unsigned byte = 0;
+        for (int b = 0; b < 8; ++b) byte = byte << 1 | (bits[b] != 0 ? 1u : 0u);
+        out[i] = static_cast<std::uint8_t>(byte);
+    }
+    for (std::size_t i = whole * 8; i < n; ++i)
         if (FBits[i] != 0) out[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
     return out;
 }

@@ -171,7 +171,8 @@ TEST(EditorRenderer, CellAttributeComesFromTheCoveringCellOrIsZero)
 }
 
 // The clip renderer's colour tables must give every pixel what the per-pixel routines give, in every
-// mode and view.
+// mode and view, over two rows of cells with different attributes, also for a clip that starts
+// inside a cell and a line.
 TEST(EditorRenderer, ClipRenderingAgreesWithThePixelRuleEverywhere)
 {
     const TAtariPalette palette = test::ColourfulPalette();
@@ -183,34 +184,38 @@ TEST(EditorRenderer, ClipRenderingAgreesWithThePixelRuleEverywhere)
     entry.RegisterValues[acrCOLPF3] = 0x3E;
     entry.RegisterValues[acrCOLBK] = 0x0F;
     const TColor overlay = RGBToColor(10, 200, 30);
+    constexpr int W = 13, H = 19;
+    const TRect clips[] = {{0, 0, W, H}, {5, 3, W, H}};
     for (int m = 0; m < AtariGraphicsModeCount; ++m) {
         const auto mode = static_cast<TAtariGraphicsMode>(m);
-        TPixelImage image(13, 11);
+        TPixelImage image(W, H);
         image.SetMaxPixelValue(15);
-        TMaskLayer mask(13, 11);
+        TMaskLayer mask(W, H);
         // Restored snapshots keep their bytes as they are, so values above 15 reach the renderer.
-        std::vector<std::uint8_t> pixels(13 * 11);
-        for (int y = 0; y < 11; ++y)
-            for (int x = 0; x < 13; ++x) {
-                pixels[static_cast<std::size_t>(x + y * 13)] = static_cast<std::uint8_t>((x * 7 + y * 3) % 23);
+        std::vector<std::uint8_t> pixels(W * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                pixels[static_cast<std::size_t>(x + y * W)] = static_cast<std::uint8_t>((x * 7 + y * 3) % 23);
                 mask.SetBit(x, y, (x + 2 * y) % 3 == 0);
             }
         image.RestorePixelSnapshot(pixels);
         TCharacterDocument document;
-        FillCharacterDocument(document, mode, 3, 1, {0x80, 0x01, 0x82});
+        FillCharacterDocument(document, mode, 3, 2, {0x80, 0x01, 0x82, 0x03, 0x84, 0x05});
         TDliLineRegisterCache cache;
-        BuildDliLineRegisterCache(DistinctRegisters(), &program, 11, cache);
-        for (int v = 0; v < 4; ++v) {
-            const auto view = static_cast<TMaskViewMode>(v);
-            TTestCanvas t(13, 11);
-            const TScreenRenderContext screen = Screen(palette, mode, &document, &program);
-            const TMaskView maskView{&mask, view, overlay, 40};
-            RenderImageClip(t.Canvas, &image, screen, maskView, 1, 1);
-            for (int y = 0; y < 11; ++y)
-                for (int x = 0; x < 13; ++x)
-                    ASSERT_EQ(t.At(x, y), test::ReferencePixelColor(image, screen, maskView, cache, x, y))
-                        << "mode " << m << " view " << v << " at " << x << "," << y;
-        }
+        BuildDliLineRegisterCache(DistinctRegisters(), &program, H, cache);
+        for (int v = 0; v < 4; ++v)
+            for (const TRect& clip : clips) {
+                const auto view = static_cast<TMaskViewMode>(v);
+                TTestCanvas t(W, H);
+                t.Canvas.IntersectClipRect(clip);
+                const TScreenRenderContext screen = Screen(palette, mode, &document, &program);
+                const TMaskView maskView{&mask, view, overlay, 40};
+                RenderImageClip(t.Canvas, &image, screen, maskView, 1, 1);
+                for (int y = clip.Top; y < H; ++y)
+                    for (int x = clip.Left; x < W; ++x)
+                        ASSERT_EQ(t.At(x, y), test::ReferencePixelColor(image, screen, maskView, cache, x, y))
+                            << "mode " << m << " view " << v << " clip from " << clip.Left << " at " << x << "," << y;
+            }
     }
 }
 
