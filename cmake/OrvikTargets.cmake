@@ -95,6 +95,9 @@ function(orvik_tests name)
   endif()
 endfunction()
 
+# Seconds an X-server test entry may run; a sanitized build runs the same waits with slower code.
+set(ORVIK_X11_TEST_TIMEOUT 300 CACHE STRING "Seconds an X-server test entry may run")
+
 # The test program of an orvik_tests entry run once more on an X server of its own with Qt's xcb
 # platform: frames, activation, focus and resizing that the offscreen platform leaves out.
 # WINDOW_MANAGER: with a window manager (openbox) framing and placing the windows, as on a desktop.
@@ -114,7 +117,7 @@ function(orvik_x11_test name target)
   # A window nobody answers on a real server waits forever: fail long before CI's own limit.
   orvik_test_fonts_environment(fonts base)
   set(environment QT_QPA_PLATFORM=xcb ${fonts} ${ARG_ENVIRONMENT})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${ORVIK_X11_TEST_TIMEOUT})
 endfunction()
 
 # Compiles a resource file into a library: KIND text gives `const char symbol[]` (null-terminated),

@@ -9,8 +9,9 @@ BUILD_DIR="${ORVIK_SANITIZE_BUILD_DIR:-build-sanitize}"
 JOBS="${ORVIK_JOBS:-$(nproc)}"
 FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
+# The X-server entries get more time: their many waits run sanitized code three times slower or so.
 ORVIK_BUILD_DIR="$BUILD_DIR" ORVIK_JOBS="$JOBS" ORVIK_BUILD_TYPE=RelWithDebInfo ./scripts/build.sh \
-    -DORVIK_BUILD_TESTS=ON -DORVIK_BUILD_BENCH=ON \
+    -DORVIK_BUILD_TESTS=ON -DORVIK_BUILD_BENCH=ON -DORVIK_X11_TEST_TIMEOUT=900 \
     "-DCMAKE_CXX_FLAGS=$FLAGS" "-DCMAKE_EXE_LINKER_FLAGS=$FLAGS"
 
 cd "$BUILD_DIR"
