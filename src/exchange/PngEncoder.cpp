@@ -31,32 +31,6 @@ constexpr std::uint64_t SmallImageDataSize = 16384;
     throw EWriteError(AppMessageTextFmt("Nie mozna zakodowac obrazu PNG: %s", {AReason}));
 }
 
-std::vector<std::uint8_t> EncodeWithLibpng(const TRgbImage& APicture, bool AWithAlpha)
-{
-    std::vector<std::uint8_t> samples;
-    samples.reserve(APicture.Pixels.size() * (AWithAlpha ? 4 : 3));
-    for (const TRgbPixel pixel : APicture.Pixels) {
-        samples.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        samples.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        samples.push_back(static_cast<std::uint8_t>(pixel));
-        if (AWithAlpha) samples.push_back(static_cast<std::uint8_t>(pixel >> 24));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(APicture.Width);
-    image.height = static_cast<png_uint_32>(APicture.Height);
-    image.format = AWithAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr)) EncodeFailure(image.message);
-    std::vector<std::uint8_t> file(size);
-    if (!png_image_write_to_memory(&image, file.data(), &size, 0, samples.data(), 0, nullptr))
-        EncodeFailure(image.message);
-    file.resize(size);
-    png_image_free(&image);
-    return file;
-}
-
 // Room after a raw row for the last wide store of RowBytes.
 constexpr std::size_t RowSlack = 4;
 
@@ -305,12 +279,40 @@ private:
 
 namespace orvik {
 
+std::vector<std::uint8_t> EncodeTrueColourPngWithLibpng(const TRgbImage& APicture, bool AWithAlpha)
+{
+    namespace impl = png_encoder_cpp;
+    std::vector<std::uint8_t> samples;
+    samples.reserve(APicture.Pixels.size() * (AWithAlpha ? 4 : 3));
+    for (const TRgbPixel pixel : APicture.Pixels) {
+        samples.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        samples.push_back(static_cast<std::uint8_t>(pixel >> 8));
+        samples.push_back(static_cast<std::uint8_t>(pixel));
+        if (AWithAlpha) samples.push_back(static_cast<std::uint8_t>(pixel >> 24));
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(APicture.Width);
+    image.height = static_cast<png_uint_32>(APicture.Height);
+    image.format = AWithAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr))
+        impl::EncodeFailure(image.message);
+    std::vector<std::uint8_t> file(size);
+    if (!png_image_write_to_memory(&image, file.data(), &size, 0, samples.data(), 0, nullptr))
+        impl::EncodeFailure(image.message);
+    file.resize(size);
+    png_image_free(&image);
+    return file;
+}
+
 std::vector<std::uint8_t> EncodeTrueColourPng(const TRgbImage& APicture, bool AWithAlpha)
 {
     namespace impl = png_encoder_cpp;
     const std::uint64_t rowBytes = static_cast<std::uint64_t>(APicture.Width) * (AWithAlpha ? 4 : 3);
     if ((rowBytes + 1) * static_cast<std::uint64_t>(APicture.Height) <= impl::SmallImageDataSize)
-        return impl::EncodeWithLibpng(APicture, AWithAlpha);
+        return EncodeTrueColourPngWithLibpng(APicture, AWithAlpha);
     return impl::TPngWriter(APicture, AWithAlpha).Write();
 }
 

@@ -6,9 +6,8 @@
 // them (zlib level 6, filtered strategy, a 32 KiB window, memory level 8).
 // libpng tries the five filters of a row one after the other, a byte at a time; here their weights
 // are found in one pass (PngRowFilter.h), only the winner is written, and no copy of the picture
-// is made. A
-// picture whose rows hold at most 16 KiB all told is handed to libpng itself: for so little data
-// libpng shrinks zlib's window.
+// is made. A picture whose rows hold at most 16 KiB all told is handed to libpng itself: for so
+// little data libpng shrinks zlib's window.
 #include "platform/CanvasSurface.h"
 
 #include <cstdint>
@@ -19,5 +18,8 @@ namespace orvik {
 // RGB from each pixel's colour, or RGBA with the pixel's top byte as alpha. Raises EWriteError
 // when libpng or zlib fails; the picture must not be empty.
 std::vector<std::uint8_t> EncodeTrueColourPng(const TRgbImage& APicture, bool AWithAlpha);
+
+// The same file made by libpng itself, whatever the picture's size.
+std::vector<std::uint8_t> EncodeTrueColourPngWithLibpng(const TRgbImage& APicture, bool AWithAlpha);
 
 } // namespace orvik

@@ -77,6 +77,22 @@ private:
     std::vector<std::vector<std::uint8_t>> FBlocks;
 };
 
+// The figures of a split that follow from its layout alone.
+TScreenWorldMigrationReport SplitReport(const TScreenWorldMigrationSource& ASource,
+                                        const TScreenWorldMigrationOptions& AOptions,
+                                        const TScreenWorldMigrationLayout& ALayout)
+{
+    TScreenWorldMigrationReport report;
+    report.SourceWidthChars = static_cast<std::uint32_t>(ASource.Map->WidthChars());
+    report.SourceHeightChars = static_cast<std::uint32_t>(ASource.Map->HeightChars());
+    report.ScreenWidthChars = AOptions.ScreenWidthChars;
+    report.ScreenHeightChars = AOptions.ScreenHeightChars;
+    report.WorldWidthScreens = static_cast<std::uint32_t>(ALayout.ScreensAcross);
+    report.WorldHeightScreens = static_cast<std::uint32_t>(ALayout.ScreensDown);
+    report.NewScreenCount = static_cast<std::uint32_t>(ALayout.ScreensAcross * ALayout.ScreensDown);
+    return report;
+}
+
 // The named messages of the model, raised here before a split that would run out of ids.
 constexpr std::string_view ScreenIdsExhausted = AppMessageDefault("Wyczerpano identyfikatory ekranow.");
 constexpr std::string_view MapIdsExhausted = AppMessageDefault("Wyczerpano identyfikatory map.");
@@ -205,14 +221,7 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
     RequireIds(project.NextMapId(), 1, MapIdsExhausted);
     RequireIds(project.NextScreenId(), screens, ScreenIdsExhausted);
 
-    TScreenWorldMigrationReport report;
-    report.SourceWidthChars = static_cast<std::uint32_t>(ASource.Map->WidthChars());
-    report.SourceHeightChars = static_cast<std::uint32_t>(ASource.Map->HeightChars());
-    report.ScreenWidthChars = AOptions.ScreenWidthChars;
-    report.ScreenHeightChars = AOptions.ScreenHeightChars;
-    report.WorldWidthScreens = static_cast<std::uint32_t>(layout.ScreensAcross);
-    report.WorldHeightScreens = static_cast<std::uint32_t>(layout.ScreensDown);
-    report.NewScreenCount = screens;
+    TScreenWorldMigrationReport report = SplitReport(ASource, AOptions, layout);
     // The fragments cover every map cell once; the rest of them is background.
     report.BackgroundCellCount = screens * AOptions.ScreenWidthChars * AOptions.ScreenHeightChars -
                                  report.SourceWidthChars * report.SourceHeightChars;
@@ -233,7 +242,7 @@ void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreen
     if (templateScreen == nullptr)
         throw EScreenWorldError(AppMessageText("Ekran wzorcowy nie nalezy do projektu bazowego."));
 
-    TScreenWorldMigrationReport report;
+    TScreenWorldMigrationReport report = SplitReport(ASource, AOptions, layout);
     const int across = layout.ScreensAcross;
     const int down = layout.ScreensDown;
     const std::int64_t count = std::int64_t(across) * down;
@@ -254,13 +263,6 @@ void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreen
             if (report.FirstScreenId == 0) report.FirstScreenId = screen.Id();
             if (AProgress) AProgress(std::int64_t(r) * across + c + 1, count);
         }
-    report.SourceWidthChars = map.WidthChars();
-    report.SourceHeightChars = map.HeightChars();
-    report.ScreenWidthChars = AOptions.ScreenWidthChars;
-    report.ScreenHeightChars = AOptions.ScreenHeightChars;
-    report.WorldWidthScreens = static_cast<std::uint32_t>(across);
-    report.WorldHeightScreens = static_cast<std::uint32_t>(down);
-    report.NewScreenCount = static_cast<std::uint32_t>(count);
     report.NewWorldMapId = worldMap.Id();
     AReport = report;
 }

@@ -1,7 +1,5 @@
 #include "exchange/PngEncoder.h"
 
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,30 +10,6 @@
 
 namespace orvik::png_encoder_tests {
 namespace {
-
-// What libpng's simplified writer makes of the picture.
-std::vector<std::uint8_t> LibpngFile(const TRgbImage& APicture, bool AWithAlpha)
-{
-    std::vector<std::uint8_t> samples;
-    for (const TRgbPixel pixel : APicture.Pixels) {
-        samples.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        samples.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        samples.push_back(static_cast<std::uint8_t>(pixel));
-        if (AWithAlpha) samples.push_back(static_cast<std::uint8_t>(pixel >> 24));
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(APicture.Width);
-    image.height = static_cast<png_uint_32>(APicture.Height);
-    image.format = AWithAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, samples.data(), 0, nullptr));
-    std::vector<std::uint8_t> file(size);
-    EXPECT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, samples.data(), 0, nullptr));
-    file.resize(size);
-    png_image_free(&image);
-    return file;
-}
 
 TRgbImage Picture(int AWidth, int AHeight, const std::function<TRgbPixel(int x, int y)>& AColour)
 {
@@ -83,7 +57,7 @@ TEST(PngEncoder, WritesTheBytesLibpngWrites)
         for (const bool alpha : {false, true}) {
             SCOPED_TRACE(std::string(c.Name) + (alpha ? ", RGBA" : ", RGB"));
             const TRgbImage picture = Picture(c.Width, c.Height, c.Colour);
-            EXPECT_EQ(EncodeTrueColourPng(picture, alpha), LibpngFile(picture, alpha));
+            EXPECT_EQ(EncodeTrueColourPng(picture, alpha), EncodeTrueColourPngWithLibpng(picture, alpha));
         }
 }
 
