@@ -141,12 +141,8 @@ void PrepareLeftBarData(TMainLeftBarPresentation& APresentation, const TCharacte
 void PrepareDliTimingChanges(TMainDliTimingBarPresentation& APresentation, const TDliColorProgram* ADliProgram)
 {
     APresentation.Changes.clear();
-    if (APresentation.ImageHeight <= 0 || ADliProgram == nullptr) return;
-    for (int i = 0; i < ADliProgram->Count(); ++i) {
-        const TDliColorEntry& entry = ADliProgram->GetEntry(i);
-        if (!entry.Enabled || entry.Line >= APresentation.ImageHeight) continue;
-        APresentation.Changes.push_back({entry.Line, entry.RegisterMask, entry.PmgRegisterMask});
-    }
+    if (APresentation.ImageHeight <= 0) return;
+    APresentation.Changes = DliLineChanges(ADliProgram, APresentation.ImageHeight);
 }
 
 std::int64_t RowNumberTop(std::int64_t APlayfieldTop, std::int64_t ARow, std::int32_t ARowHeight,
@@ -306,23 +302,14 @@ void PaintDliTimingBar(const TMainDliTimingBarPresentation& APresentation)
     // Entries sharing a line run as one interrupt with the union of their registers.
     std::vector<std::uint16_t> colorMasks(static_cast<std::size_t>(p.ImageHeight), 0);
     std::vector<std::uint16_t> pmgMasks(static_cast<std::size_t>(p.ImageHeight), 0);
-    for (const TDliTimingChangePresentation& change : p.Changes) {
+    for (const TDliLineChanges& change : p.Changes) {
         if (change.Line < 0 || change.Line >= p.ImageHeight) continue;
-        colorMasks[static_cast<std::size_t>(change.Line)] |= ColorRegisterSetToWord(change.ColorRegisters);
-        pmgMasks[static_cast<std::size_t>(change.Line)] |= DliPmgRegisterSetToWord(change.PmgRegisters);
+        colorMasks[static_cast<std::size_t>(change.Line)] |= ColorRegisterSetToWord(change.Colors);
+        pmgMasks[static_cast<std::size_t>(change.Line)] |= DliPmgRegisterSetToWord(change.Pmg);
     }
 
     std::map<int, TDliScreenMiss> misses;
-    if (p.Screen) {
-        std::vector<TDliLineChanges> lines;
-        for (std::int32_t i = 0; i < p.ImageHeight; ++i) {
-            const std::uint16_t colorMask = colorMasks[static_cast<std::size_t>(i)];
-            const std::uint16_t pmgMask = pmgMasks[static_cast<std::size_t>(i)];
-            if (colorMask != 0 || pmgMask != 0)
-                lines.push_back({i, ColorRegisterSetFromWord(colorMask), DliPmgRegisterSetFromWord(pmgMask)});
-        }
-        misses = DliScreenMisses(lines, p.ImageHeight, *p.Screen);
-    }
+    if (p.Screen) misses = DliScreenMisses(p.Changes, p.ImageHeight, *p.Screen);
 
     canvas.Font = {p.FontName, 7, false};
     canvas.FontColor = p.TextColor;

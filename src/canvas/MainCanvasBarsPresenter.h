@@ -8,6 +8,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/DliColorProgram.h"
 #include "model/DliHandlerTiming.h"
+#include "model/DliHardwareLimits.h"
 #include "model/Geometry.h"
 #include "platform/Color.h"
 
@@ -63,13 +64,6 @@ struct TMainLeftBarPresentation {
     TDliLineRegisterCache DliRegisters;
 };
 
-struct TDliTimingChangePresentation {
-    std::int32_t Line = 0;
-    TAtariColorRegisterSet ColorRegisters;
-    TDliPmgRegisterSet PmgRegisters;
-};
-
-using TDliTimingChangePresentationArray = std::vector<TDliTimingChangePresentation>;
 
 struct TMainDliTimingBarPresentation {
     TCanvas* Canvas = nullptr;
@@ -91,7 +85,8 @@ struct TMainDliTimingBarPresentation {
     std::int32_t BarMaxWidth = 0;
     // Cycles that fill BarMaxWidth.
     std::int32_t ScaleCycles = 0;
-    TDliTimingChangePresentationArray Changes;
+    // The program's changes, one per line (the exported handlers store these values).
+    std::vector<TDliLineChanges> Changes;
     // The DMA the exported handlers run against: lines they cannot serve in time are rated so.
     std::optional<TDliScreenTiming> Screen;
 };

@@ -79,11 +79,11 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
     return actions;
 }
 
-// Up to three values wait in A, X and Y so that only stores follow the WSYNC.
-void EmitPreloads(TXexCodeEmitter& code, const TDliXexStep& step)
+// Values wait in A, X and Y (up to three) so that only stores follow the WSYNC.
+void EmitPreloads(TXexCodeEmitter& code, const TDliXexStep& step, int preloads)
 {
-    const std::size_t preloads = std::min<std::size_t>(3, step.Actions.size());
-    for (std::size_t i = 0; i < preloads; ++i)
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(preloads), step.Actions.size());
+    for (std::size_t i = 0; i < count; ++i)
         if (!code.KnowsValue(step.Actions[i].Value))
             code.LoadImmediate(static_cast<TXexRegister>(i), step.Actions[i].Value);
 }
@@ -93,15 +93,12 @@ void EmitStores(TXexCodeEmitter& code, const TDliXexStep& step)
     for (const TDliXexAction& action : step.Actions) code.Store(action.Address, action.Value, true);
 }
 
-// The step's code as the handler holds it, in cycles: the planner puts its WSYNCs by them.
-TDliTimedStep TimedStep(const TDliXexStep& step, std::vector<std::uint8_t>& scratch)
+// The step's code in cycles, as the planner counts it for each number of preloads.
+TDliTimedStep TimedStep(const TDliXexStep& step)
 {
-    scratch.clear();
-    TXexCodeEmitter code(scratch);
-    EmitPreloads(code, step);
-    const int preloads = code.Cycles();
-    EmitStores(code, step);
-    return {step.Line, static_cast<int>(step.Actions.size()), preloads, code.Cycles() - preloads};
+    std::vector<std::uint8_t> values;
+    for (const TDliXexAction& action : step.Actions) values.push_back(action.Value);
+    return DliTimedStep(step.Line, values);
 }
 
 // With nothing above the picture to raise an interrupt, the first row's stores go with the second
@@ -139,11 +136,10 @@ TDliXexEvents PlanHandlers(TDliXexEvents events, const TDliScreenTiming& screen,
                            std::vector<std::vector<TDliStepLanding>>& landings)
 {
     std::vector<TDliTimedEvent> timed;
-    std::vector<std::uint8_t> scratch;
     for (const TDliXexEvent& event : events) {
         TDliTimedEvent& t = timed.emplace_back();
         t.Line = event.Line;
-        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(TimedStep(step, scratch));
+        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(TimedStep(step));
     }
     TDliXexEvents runs;
     landings.clear();
@@ -200,13 +196,17 @@ void EmitHandler(std::vector<std::uint8_t>& out, const TDliXexEvent& event,
     // Each WSYNC ends the scanline the handler is on: the leading ones walk down to the line
     // above the step's, the last one, after the loads, lets the stores go in its horizontal
     // blank. A step that gets there only after cycle 104 has no last WSYNC: it would hold the
-    // stores to the end of the step's own line and every later step with them.
+    // stores to the end of the step's own line and every later step with them. Where a cycle
+    // would decide on which scanline a WSYNC or a store lands, loads of A with the value it holds
+    // move them well inside ANTIC's fetches, where the CPU is surely held.
     for (std::size_t i = 0; i < event.Steps.size(); ++i) {
         const TDliXexStep& step = event.Steps[i];
         const TDliStepLanding& landing = landings[i];
+        for (int p = 0; p < landing.LeadPads; ++p) code.LoadImmediate(xrA, step.Actions.front().Value);
         for (int w = 0; w < landing.LeadingWsyncs; ++w) code.StoreAbsolute(xrA, XexWsyncAddress);
         code.Forget();
-        EmitPreloads(code, step);
+        EmitPreloads(code, step, landing.Preloads);
+        for (int p = 0; p < landing.Pads; ++p) code.LoadImmediate(xrA, step.Actions.front().Value);
         if (landing.WaitsForLine) code.StoreAbsolute(xrA, XexWsyncAddress);
         EmitStores(code, step);
     }
@@ -349,34 +349,6 @@ private:
 
 namespace orvik {
 
-std::vector<TDliColorEntry> MergedDliLineEntries(const TDliColorProgram* program)
-{
-    std::vector<TDliColorEntry> result;
-    if (program == nullptr) return result;
-    for (int index : DliSortedEntryIndices(*program)) {
-        const TDliColorEntry& entry = program->GetEntry(index);
-        if (!entry.Enabled || !xex_dli_code_cpp::ChangesSomething(entry)) continue;
-        if (result.empty() || result.back().Line != entry.Line) {
-            result.push_back(entry);
-            continue;
-        }
-        TDliColorEntry& merged = result.back();
-        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
-            const auto reg = static_cast<TAtariColorRegister>(r);
-            if (!entry.RegisterMask.Contains(reg)) continue;
-            merged.RegisterMask.Include(reg);
-            merged.RegisterValues[reg] = entry.RegisterValues[reg];
-        }
-        for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
-            const auto reg = static_cast<TDliPmgRegister>(r);
-            if (!entry.PmgRegisterMask.Contains(reg)) continue;
-            merged.PmgRegisterMask.Include(reg);
-            merged.PmgRegisterValues[reg] = entry.PmgRegisterValues[reg];
-        }
-    }
-    return result;
-}
-
 std::uint8_t XexGtiaPriorBits(TAtariGraphicsMode mode)
 {
     switch (mode) {
@@ -390,9 +362,7 @@ std::uint8_t XexGtiaPriorBits(TAtariGraphicsMode mode)
 std::uint8_t XexDliPmgValue(TDliPmgRegister reg, std::uint8_t value, TAtariGraphicsMode mode,
                             TPmgScreenWidthMode sourceWidthMode, TPmgScreenWidthMode targetWidthMode)
 {
-    if (reg <= TDliPmgRegister::dprHPOSM3) return ConvertHposForWidthMode(value, sourceWidthMode, targetWidthMode);
-    if (reg == TDliPmgRegister::dprPRIOR) return static_cast<std::uint8_t>((value & 0x3F) | XexGtiaPriorBits(mode));
-    return value;
+    return DliPmgStoreValue(reg, value, XexGtiaPriorBits(mode), sourceWidthMode, targetWidthMode);
 }
 
 bool HasXexDliEntries(const TDliColorProgram* program, int imageHeight)
@@ -486,7 +456,9 @@ TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& 
     events = xex_dli_code_cpp::PlanHandlers(std::move(events), screen, landings);
     // The vertical-blank routine runs long before the picture: its one step, the reset, after
     // one WSYNC.
-    const std::vector<TDliStepLanding> verticalBlankLandings(verticalBlank.Steps.size());
+    std::vector<TDliStepLanding> verticalBlankLandings(verticalBlank.Steps.size());
+    for (std::size_t i = 0; i < verticalBlankLandings.size(); ++i)
+        verticalBlankLandings[i].Preloads = static_cast<int>(std::min<std::size_t>(3, verticalBlank.Steps[i].Actions.size()));
 
     TXexDliCode result;
     result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, verticalBlankLandings, events,

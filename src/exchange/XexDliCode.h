@@ -63,11 +63,6 @@ struct TXexDliCode {
     std::uint16_t FirstHandlerAddress = 0;
 };
 
-// The enabled entries that change something, one per line, ascending. Entries that share a line act
-// together as the editor shows them: their registers are united, and where two change the same
-// register the later one in the editor's line order wins.
-std::vector<TDliColorEntry> MergedDliLineEntries(const TDliColorProgram* program);
-
 // A DLI entry's PMG value as the exported screen needs it: positions moved to the target
 // playfield's left edge, PRIOR keeping the mode's GTIA bits.
 std::uint8_t XexDliPmgValue(TDliPmgRegister reg, std::uint8_t value, TAtariGraphicsMode mode,

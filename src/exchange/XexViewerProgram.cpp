@@ -300,8 +300,14 @@ private:
             const TCharacterScreen& cells = FIn.CharacterDocument->Screen();
             for (int row = 1; row < cells.Height(); ++row)
                 if (cells.GetLineCharacterSet(row) != cells.GetLineCharacterSet(row - 1))
-                    timing.CharacterSetLines.push_back(row * CharacterCellHeight(FIn.GraphicsMode));
+                    timing.CharacterSetSwitches.push_back(
+                        {row * CharacterCellHeight(FIn.GraphicsMode),
+                         HighByte(FIn.Layout.CharacterSetAddress +
+                                  long(cells.GetLineCharacterSet(row)) * CharacterSetDataSize)});
         }
+        timing.PmgSourceWidthMode = FIn.PmgSourceWidthMode;
+        timing.PmgTargetWidthMode = FTargetWidthMode;
+        timing.PriorGtiaBits = XexGtiaPriorBits(FIn.GraphicsMode);
         return timing;
     }
 
@@ -355,7 +361,8 @@ private:
                               FIn.PmgSourceWidthMode, FTargetWidthMode, FGeometry.ScanlinesPerSourceLine);
         FHasDliCode = HasXexDliEntries(FIn.DliProgram, height) || !events.empty();
         if (!FHasDliCode) return;
-        // Line-0 changes are the picture's top state: they become base values.
+        // Line-0 changes are the picture's top state: they become base values, over the players'
+        // own colours too, as the editor shows them.
         for (const TDliColorEntry& entry : MergedDliLineEntries(FIn.DliProgram)) {
             if (entry.Line != 0) continue;
             for (std::size_t r = 0; r < AtariColorRegisterCount; ++r)
@@ -368,7 +375,6 @@ private:
                                                    FIn.PmgSourceWidthMode, FTargetWidthMode);
             }
         }
-        ApplyPlayerColors();
         const TDliXexActions reset = BuildXexResetActions(FBaseColors, FBasePmg, FIn.DliProgram, characters,
                                                           FIn.Layout.CharacterSetAddress, height);
         // A picture too tall for the standard blank lines gets two above it when its first row

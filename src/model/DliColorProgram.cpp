@@ -60,6 +60,34 @@ std::vector<int> DliSortedEntryIndices(const TDliColorProgram& program)
     return order;
 }
 
+std::vector<TDliColorEntry> MergedDliLineEntries(const TDliColorProgram* program)
+{
+    std::vector<TDliColorEntry> result;
+    if (program == nullptr) return result;
+    for (int index : DliSortedEntryIndices(*program)) {
+        const TDliColorEntry& entry = program->GetEntry(index);
+        if (!entry.Enabled || (entry.RegisterMask.IsEmpty() && entry.PmgRegisterMask.IsEmpty())) continue;
+        if (result.empty() || result.back().Line != entry.Line) {
+            result.push_back(entry);
+            continue;
+        }
+        TDliColorEntry& merged = result.back();
+        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
+            const auto reg = static_cast<TAtariColorRegister>(r);
+            if (!entry.RegisterMask.Contains(reg)) continue;
+            merged.RegisterMask.Include(reg);
+            merged.RegisterValues[reg] = entry.RegisterValues[reg];
+        }
+        for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+            const auto reg = static_cast<TDliPmgRegister>(r);
+            if (!entry.PmgRegisterMask.Contains(reg)) continue;
+            merged.PmgRegisterMask.Include(reg);
+            merged.PmgRegisterValues[reg] = entry.PmgRegisterValues[reg];
+        }
+    }
+    return result;
+}
+
 TAtariColorRegisterSet ColorRegisterSetFromWord(std::uint16_t mask) { return TAtariColorRegisterSet::FromBits(mask); }
 std::uint16_t ColorRegisterSetToWord(TAtariColorRegisterSet set) { return set.Bits(); }
 TDliPmgRegisterSet DliPmgRegisterSetFromWord(std::uint16_t mask) { return TDliPmgRegisterSet::FromBits(mask); }

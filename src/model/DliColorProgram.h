@@ -100,6 +100,11 @@ void DliExchangeSort(std::vector<T>& items, LineOf lineOf)
 // Entry indices of a program in exchange-sort order, the program left as it is.
 std::vector<int> DliSortedEntryIndices(const TDliColorProgram& program);
 
+// The enabled entries that change something, one per line, ascending. Entries that share a line act
+// together as the editor shows them: their registers are united, and where two change the same
+// register the later one in the editor's line order wins.
+std::vector<TDliColorEntry> MergedDliLineEntries(const TDliColorProgram* program);
+
 TAtariColorRegisterSet ColorRegisterSetFromWord(std::uint16_t mask);
 std::uint16_t ColorRegisterSetToWord(TAtariColorRegisterSet set);
 TDliPmgRegisterSet DliPmgRegisterSetFromWord(std::uint16_t mask);

@@ -1,9 +1,9 @@
 #include "model/DliHandlerTiming.h"
 
 #include <algorithm>
-#include <array>
 #include <bitset>
-#include <cstdint>
+#include <optional>
+#include <tuple>
 
 namespace orvik::dli_handler_timing_cpp {
 namespace {
@@ -16,8 +16,9 @@ constexpr int WsyncResumeCycle = 105;
 constexpr int WsyncLateCycle = 104;
 // ANTIC raises the DLI at cycle 8 of a marked mode line's last scanline.
 constexpr int DliCycle = 8;
-// The idle loop's JMP may have to finish first (3 cycles); then the 6502's interrupt entry (7)
-// and the operating system's way to the handler: BIT NMIST, BPL, JMP (VDSLST) (11).
+// The idle loop's JMP finishes first (1 to 3 cycles after the interrupt); then the 6502's
+// interrupt entry (7) and the operating system's way to the handler: BIT NMIST, BPL, JMP (VDSLST)
+// (11).
 constexpr int IdleInstructionCycles = 3;
 constexpr int InterruptCycles = 7 + 11;
 // Zero-page save and restore of a register; the return from interrupt.
@@ -26,8 +27,17 @@ constexpr int RestoreCycles = 3;
 constexpr int RtiCycles = 6;
 // Both bytes of the next handler's address into VDSLST, each an immediate load and a store.
 constexpr int NextVectorCycles = 12;
-// A store to WSYNC.
+// A store to WSYNC; a load of A that only takes time.
 constexpr int WsyncStoreCycles = 4;
+constexpr int PadCycles = 2;
+constexpr int MaxPads = 10;
+constexpr int MaxLeadPads = 4;
+constexpr int MaxPreloads = 3;
+// A line's changes must not show before the line above has been drawn: the normal playfield's
+// last fetch.
+constexpr int PictureEndCycle = 104;
+// How far each of the constants here may be off on a real machine.
+constexpr int TimingMargin = 2;
 
 // ANTIC's fixed slots at the start of a scanline: the missile byte at cycle 0 and the four player
 // bytes at 2 to 5 on every scanline with player/missile DMA; a display-list instruction at 1 on
@@ -51,12 +61,37 @@ constexpr int BlankInstructionScanlines = 8;
 int FirstFetchCycle(int bytes) { return bytes == 32 ? 34 : (bytes == 48 ? 18 : 26); }
 
 long FloorDiv(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+long ScanlineOf(long time) { return FloorDiv(time, CyclesPerScanline); }
+long At(long scanline, int cycle) { return scanline * CyclesPerScanline + cycle; }
+
+// One way the machine's timing may go: ours, or one constant off by a cycle or two.
+struct TClock {
+    int FetchShift = 0;
+    int RefreshShift = 0;
+    int ResumeCycle = WsyncResumeCycle;
+    int LateCycle = WsyncLateCycle;
+    // The interrupt's own constants (its cycle, the entry, the dispatch) off as well.
+    bool ArrivalWindow = false;
+};
+
+std::vector<TClock> Clocks()
+{
+    std::vector<TClock> clocks = {{0, 0, WsyncResumeCycle, WsyncLateCycle, true}};
+    for (const int d : {-TimingMargin, -1, 1, TimingMargin}) {
+        clocks.push_back({d, 0, WsyncResumeCycle, WsyncLateCycle, false});
+        clocks.push_back({0, d, WsyncResumeCycle, WsyncLateCycle, false});
+        clocks.push_back({0, 0, WsyncResumeCycle + d, WsyncLateCycle, false});
+        clocks.push_back({0, 0, WsyncResumeCycle, WsyncLateCycle + d, false});
+    }
+    return clocks;
+}
 
 using TScanlineDma = std::bitset<CyclesPerScanline>;
 
 class TScreenDma {
 public:
-    explicit TScreenDma(const TDliScreenTiming& screen) : S(screen)
+    TScreenDma(const TDliScreenTiming& screen, int fetchShift, int refreshShift)
+        : S(screen), FFetchShift(fetchShift), FRefreshShift(refreshShift)
     {
         for (std::size_t kind = 0; kind < KindCount; ++kind) {
             const TScanlineDma busy = Busy(static_cast<TKind>(kind));
@@ -76,7 +111,7 @@ public:
     long Run(long time, int n) const
     {
         if (n <= 0) return time - 1;
-        long y = FloorDiv(time, CyclesPerScanline);
+        long y = ScanlineOf(time);
         int cycle = static_cast<int>(time - y * CyclesPerScanline);
         for (;;) {
             const TFreeCycles& free = FKinds[y < FFirst || y >= FFirst + static_cast<long>(FLines.size())
@@ -127,27 +162,30 @@ private:
     TScanlineDma Busy(TKind kind) const
     {
         TScanlineDma busy;
+        auto take = [&busy](int cycle) {
+            if (cycle >= 0 && cycle < CyclesPerScanline) busy.set(static_cast<std::size_t>(cycle));
+        };
         if (kind == kBlankInstruction || kind == kModeLineAddressed || kind == kModeLineFirst || kind == kJump)
-            busy.set(InstructionCycle);
+            take(InstructionCycle);
         if (kind == kModeLineAddressed || kind == kJump) {
-            busy.set(FirstAddressCycle);
-            busy.set(FirstAddressCycle + 1);
+            take(FirstAddressCycle);
+            take(FirstAddressCycle + 1);
         }
         if (kind == kModeLineAddressed || kind == kModeLineFirst || kind == kModeLineLater) {
-            const int first = FirstFetchCycle(S.PlayfieldBytes);
+            const int first = FirstFetchCycle(S.PlayfieldBytes) + FFetchShift;
             for (int b = 0; b < S.PlayfieldBytes; ++b) {
                 const int at = first + b * FetchPitch;
                 // Names (or bitmap bytes) on a mode line's first scanline, character data on all.
-                if (kind != kModeLineLater) busy.set(static_cast<std::size_t>(at));
-                if (S.CharacterRows) busy.set(static_cast<std::size_t>(at + 1));
+                if (kind != kModeLineLater) take(at);
+                if (S.CharacterRows) take(at + 1);
             }
         }
         if (S.PlayerDma) {
-            busy.set(MissileCycle);
-            for (int p = 0; p < PlayerCount; ++p) busy.set(static_cast<std::size_t>(FirstPlayerCycle + p));
+            take(MissileCycle);
+            for (int p = 0; p < PlayerCount; ++p) take(FirstPlayerCycle + p);
         }
         for (int r = 0; r < RefreshCycles; ++r)
-            for (int c = FirstRefreshCycle + r * RefreshPitch; c < CyclesPerScanline; ++c)
+            for (int c = FirstRefreshCycle + FRefreshShift + r * RefreshPitch; c < CyclesPerScanline; ++c)
                 if (!busy.test(static_cast<std::size_t>(c))) {
                     busy.set(static_cast<std::size_t>(c));
                     break;
@@ -156,28 +194,62 @@ private:
     }
 
     const TDliScreenTiming& S;
+    int FFetchShift = 0;
+    int FRefreshShift = 0;
     std::array<TFreeCycles, KindCount> FKinds{};
     int FFirst = 0;
     std::vector<TKind> FLines;
 };
-
-// The time the CPU goes on after a WSYNC written at the time.
-long WsyncRelease(long written)
-{
-    const long y = FloorDiv(written, CyclesPerScanline);
-    const long line = written - y * CyclesPerScanline < WsyncLateCycle ? y : y + 1;
-    return line * CyclesPerScanline + WsyncResumeCycle;
-}
 
 bool RowStart(const TDliScreenTiming& screen, long scanline)
 {
     return screen.CharacterRows && scanline >= 0 && scanline % std::max(1, screen.ScanlinesPerModeLine) == 0;
 }
 
-// One handler's steps, planned one after another.
+// How a step's stores land on one timing, best first.
+enum TOutcome : std::uint8_t {
+    kInTime,
+    // After the picture of the line's first scanline has started, before its end.
+    kLate,
+    // The line's first scanline shows none of them, for a reason of the screen.
+    kLateWholeLine,
+    // The same, with no such reason.
+    kLateWholeLineUnexplained,
+    // Some still to come when the next line's picture starts: a step too long for one line.
+    kIntoNextLine,
+    // Some before the line above has been drawn.
+    kOnLineAbove,
+};
+
+// A step's code: how many WSYNCs walk it down, how its loads go, whether a WSYNC waits for the line.
+struct TStepOption {
+    int LeadPads = 0;
+    int LeadingWsyncs = 0;
+    int Preloads = 0;
+    int Pads = 0;
+    bool WaitsForLine = true;
+    bool operator==(const TStepOption&) const = default;
+};
+
+// One handler's steps, planned one after another on every timing at once.
 class THandlerPlanner {
 public:
-    THandlerPlanner(const TDliScreenTiming& screen, const TScreenDma& dma) : S(screen), Dma(dma) {}
+    explicit THandlerPlanner(const TDliScreenTiming& screen) : S(screen)
+    {
+        const std::vector<TClock> clocks = Clocks();
+        // One DMA for each pair of shifts it depends on.
+        std::vector<std::pair<int, int>> shifts;
+        for (const TClock& clock : clocks) {
+            const std::pair<int, int> key{clock.FetchShift, clock.RefreshShift};
+            if (std::find(shifts.begin(), shifts.end(), key) == shifts.end()) shifts.push_back(key);
+        }
+        FDmas.reserve(shifts.size());
+        for (const auto& [fetch, refresh] : shifts) FDmas.emplace_back(screen, fetch, refresh);
+        for (const TClock& clock : clocks) {
+            const auto dma = std::find(shifts.begin(), shifts.end(), std::pair{clock.FetchShift, clock.RefreshShift});
+            FClocks.push_back({clock, &FDmas[static_cast<std::size_t>(dma - shifts.begin())]});
+        }
+    }
 
     void Start(const TDliTimedEvent& event)
     {
@@ -198,17 +270,18 @@ public:
         if (most != FMostActions || FLandings.empty()) {
             FMostActions = most;
             FLandings.clear();
-            FTime = InterruptTime(FLine) + 1;
-            FTime = Dma.Run(FTime, IdleInstructionCycles) + 1;
-            FTime = Dma.Run(FTime, InterruptCycles + SaveCycles * SavedRegisters()) + 1;
+            StartTimelines();
         }
         while (FLandings.size() < FSteps.size()) PlanStep(FSteps[FLandings.size()]);
     }
 
-    // The last cycle of the handler's RTI.
-    long End() const
+    // The last cycle of the handler's RTI on the slowest timing.
+    long LatestEnd() const
     {
-        return Dma.Run(FTime, NextVectorCycles + RestoreCycles * SavedRegisters() + RtiCycles);
+        long end = 0;
+        for (const TTimeline& t : FTimelines)
+            end = std::max(end, Dma(t).Run(t.Time, NextVectorCycles + RestoreCycles * SavedRegisters() + RtiCycles));
+        return end;
     }
     int LastStepScanline() const
     {
@@ -216,58 +289,228 @@ public:
     }
     const std::vector<TDliStepLanding>& Landings() const { return FLandings; }
 
-    long InterruptTime(int line) const
-    {
-        return static_cast<long>(DliLineScanline(S, line) - 1) * CyclesPerScanline + DliCycle;
-    }
+    long InterruptTime(int line) const { return At(DliLineScanline(S, line) - 1, DliCycle); }
 
 private:
+    struct TClockDma {
+        TClock Clock;
+        const TScreenDma* Dma = nullptr;
+    };
+    // Where the CPU is on one timing: the cycle from which its next instruction may run.
+    struct TTimeline {
+        std::size_t Clock = 0;
+        long Time = 0;
+    };
+    struct TLanding {
+        long FirstStore = 0;
+        long LastStore = 0;
+        TOutcome Outcome = kInTime;
+    };
+    struct TRating {
+        TOutcome Worst = kInTime;
+        int NotInTime = 0;
+        long LatestEnd = 0;
+        bool operator<(const TRating& other) const
+        {
+            return std::tie(Worst, NotInTime, LatestEnd) < std::tie(other.Worst, other.NotInTime, other.LatestEnd);
+        }
+    };
+
+    const TScreenDma& Dma(const TTimeline& t) const { return *FClocks[t.Clock].Dma; }
+
     int SavedRegisters() const { return 1 + (FMostActions > 1 ? 1 : 0) + (FMostActions > 2 ? 1 : 0); }
+
+    long WsyncRelease(const TTimeline& t, long written) const
+    {
+        const TClock& clock = FClocks[t.Clock].Clock;
+        const long y = ScanlineOf(written);
+        return At(written - y * CyclesPerScanline < clock.LateCycle ? y : y + 1, clock.ResumeCycle);
+    }
+
+    // The handler's first instruction on every timing: the earliest and the latest way the
+    // interrupt may get there, and first of all the way the exporter has always counted it.
+    void StartTimelines()
+    {
+        FTimelines.clear();
+        const long interrupt = InterruptTime(FLine);
+        const int entry = InterruptCycles + SaveCycles * SavedRegisters();
+        auto reach = [&](std::size_t clock, long raised, int idle, int cycles) {
+            const TScreenDma& dma = *FClocks[clock].Dma;
+            return dma.Run(dma.Run(raised + 1, idle) + 1, cycles) + 1;
+        };
+        FTimelines.push_back({0, reach(0, interrupt, IdleInstructionCycles, entry)});
+        for (std::size_t c = 0; c < FClocks.size(); ++c) {
+            const int off = FClocks[c].Clock.ArrivalWindow ? TimingMargin : 0;
+            FTimelines.push_back({c, std::min(reach(c, interrupt - off, 1, entry), reach(c, interrupt, 1, entry - off))});
+            FTimelines.push_back({c, std::max(reach(c, interrupt + off, IdleInstructionCycles, entry),
+                                              reach(c, interrupt, IdleInstructionCycles, entry + off))});
+        }
+    }
+
+    // Where the step's stores land on one timing with one coding, and when its code ends.
+    TLanding Land(const TDliTimedStep& step, const TStepOption& option, const TTimeline& t, long& end) const
+    {
+        const TScreenDma& dma = Dma(t);
+        const TDliStepCode& code = step.Code[static_cast<std::size_t>(option.Preloads)];
+        long time = dma.Run(t.Time, PadCycles * option.LeadPads) + 1;
+        for (int w = 0; w < option.LeadingWsyncs; ++w) time = WsyncRelease(t, dma.Run(time, WsyncStoreCycles));
+        time = dma.Run(time, code.PreloadCycles + PadCycles * option.Pads) + 1;
+        if (option.WaitsForLine) time = WsyncRelease(t, dma.Run(time, WsyncStoreCycles));
+        TLanding landing;
+        landing.FirstStore = dma.Run(time, code.FirstStoreCycles);
+        landing.LastStore = dma.Run(landing.FirstStore + 1, code.StoreCycles);
+        end = std::max(landing.LastStore, time - 1) + 1;
+
+        const long line = DliLineScanline(S, step.Line);
+        const int start = DliPictureStartCycle(S) + FClocks[t.Clock].Clock.FetchShift;
+        if (landing.FirstStore < At(line - 1, PictureEndCycle))
+            landing.Outcome = kOnLineAbove;
+        else if (landing.LastStore < At(line, start))
+            landing.Outcome = kInTime;
+        else if (landing.LastStore < At(line, PictureEndCycle))
+            landing.Outcome = kLate;
+        else if (landing.LastStore < At(line + std::max(1, S.ScanlinesPerImageLine), start))
+            landing.Outcome = ByCharacterNames(line) ? kLateWholeLine : kLateWholeLineUnexplained;
+        else
+            landing.Outcome = kIntoNextLine;
+        return landing;
+    }
+
+    bool ByCharacterNames(long line) const { return RowStart(S, line - 1) || RowStart(S, line); }
+
+    TRating Rate(const TDliTimedStep& step, const TStepOption& option) const
+    {
+        TRating rating;
+        for (const TTimeline& t : FTimelines) {
+            long end = 0;
+            const TLanding landing = Land(step, option, t, end);
+            rating.Worst = std::max(rating.Worst, landing.Outcome);
+            rating.NotInTime += landing.Outcome == kInTime ? 0 : 1;
+            rating.LatestEnd = std::max(rating.LatestEnd, end);
+        }
+        return rating;
+    }
+
+    // The coding the exporter has always chosen, on its own count of the handler's time: WSYNCs
+    // down to the line above, the last one after three preloads; none where it would wait for the
+    // end of the line itself.
+    TStepOption UsualOption(const TDliTimedStep& step) const
+    {
+        TStepOption option;
+        option.Preloads = std::min(step.Actions, MaxPreloads);
+        const TTimeline& usual = FTimelines.front();
+        const TScreenDma& dma = Dma(usual);
+        const long blank = At(DliLineScanline(S, step.Line) - 1, WsyncResumeCycle);
+        const int preload = step.Code[static_cast<std::size_t>(option.Preloads)].PreloadCycles;
+        long time = usual.Time;
+        for (;;) {
+            const long release = WsyncRelease(usual, dma.Run(time, preload + WsyncStoreCycles));
+            if (release == blank) break;
+            if (release > blank) {
+                option.WaitsForLine = false;
+                break;
+            }
+            time = WsyncRelease(usual, dma.Run(time, WsyncStoreCycles));
+            ++option.LeadingWsyncs;
+        }
+        return option;
+    }
 
     void PlanStep(const TDliTimedStep& step)
     {
-        TDliStepLanding landing;
-        const long line = DliLineScanline(S, step.Line);
-        // The stores belong in the horizontal blank that ends the scanline above the line's.
-        const long blank = (line - 1) * CyclesPerScanline + WsyncResumeCycle;
-        long storesFrom = 0;
-        for (;;) {
-            const long written = Dma.Run(FTime, step.PreloadCycles + WsyncStoreCycles);
-            const long release = WsyncRelease(written);
-            if (release == blank) {
-                storesFrom = release;
-                break;
-            }
-            if (release > blank) {
-                // A WSYNC would hold the stores to the end of the line itself: they go at once,
-                // after cycle 104 of the line above, where the WSYNC would have been written.
-                landing.WaitsForLine = false;
-                storesFrom = Dma.Run(FTime, step.PreloadCycles) + 1;
-                break;
-            }
-            FTime = WsyncRelease(Dma.Run(FTime, WsyncStoreCycles));
-            ++landing.LeadingWsyncs;
+        const TStepOption usual = UsualOption(step);
+        TStepOption chosen = usual;
+        TRating best = Rate(step, usual);
+        if (best.Worst != kInTime || best.NotInTime != 0) {
+            // Other codings, nearest the usual one first; the first that lands in time on every
+            // timing is taken, else the one that lands best.
+            const int most = std::min(step.Actions, MaxPreloads);
+            bool found = false;
+            auto consider = [&](const TStepOption& option) {
+                if (found || option.LeadingWsyncs < 0 || option == usual) return;
+                const TRating rating = Rate(step, option);
+                // The usual coding stays unless another one lands better; between others, the
+                // one that ends first leaves the most time to the steps after it.
+                const bool better = chosen == usual ? std::tie(rating.Worst, rating.NotInTime) <
+                                                          std::tie(best.Worst, best.NotInTime)
+                                                    : rating < best;
+                if (better) {
+                    best = rating;
+                    chosen = option;
+                }
+                found = best.Worst == kInTime && best.NotInTime == 0;
+            };
+            for (const bool waits : {usual.WaitsForLine, !usual.WaitsForLine})
+                for (int leadPads = 0; leadPads <= MaxLeadPads; ++leadPads)
+                    for (int preloads = most; preloads >= 0; --preloads)
+                        for (int pads = 0; pads <= (preloads > 0 ? MaxPads : 0); ++pads)
+                            for (const int leading : {usual.LeadingWsyncs, usual.LeadingWsyncs - 1,
+                                                      usual.LeadingWsyncs + 1, usual.LeadingWsyncs + 2})
+                                if (leadPads == 0 || leading > 0) consider({leadPads, leading, preloads, pads, waits});
         }
-        const long lastStore = Dma.Run(storesFrom, step.StoreCycles);
-        FTime = lastStore + 1;
-        landing.InTime = lastStore < line * CyclesPerScanline + DliPictureStartCycle(S);
-        landing.ByCharacterNames = !landing.InTime && (RowStart(S, line - 1) || RowStart(S, line));
+        TDliStepLanding landing;
+        landing.LeadPads = chosen.LeadPads;
+        landing.LeadingWsyncs = chosen.LeadingWsyncs;
+        landing.Preloads = chosen.Preloads;
+        landing.Pads = chosen.Pads;
+        landing.WaitsForLine = chosen.WaitsForLine;
+        landing.InTime = best.NotInTime == 0;
+        landing.ByCharacterNames = !landing.InTime && ByCharacterNames(DliLineScanline(S, step.Line));
+        for (TTimeline& t : FTimelines) {
+            long end = 0;
+            Land(step, chosen, t, end);
+            t.Time = end;
+        }
         FLandings.push_back(landing);
     }
 
     const TDliScreenTiming& S;
-    const TScreenDma& Dma;
+    std::vector<TScreenDma> FDmas;
+    std::vector<TClockDma> FClocks;
+    std::vector<TTimeline> FTimelines;
     int FLine = 0;
     std::vector<TDliTimedStep> FSteps;
     std::vector<TDliStepLanding> FLandings;
     int FMostActions = 0;
-    long FTime = 0;
 };
 
 } // namespace
 } // namespace orvik::dli_handler_timing_cpp
 
 namespace orvik {
+
+TDliTimedStep DliTimedStep(int line, const std::vector<std::uint8_t>& values)
+{
+    TDliTimedStep step;
+    step.Line = line;
+    step.Actions = static_cast<int>(values.size());
+    for (int preloads = 0; preloads <= std::min(step.Actions, 3); ++preloads) {
+        // What A, X and Y hold, as the emitter's cache knows it.
+        std::array<std::optional<std::uint8_t>, 3> held{};
+        auto holds = [&held](std::uint8_t value) { return std::find(held.begin(), held.end(), value) != held.end(); };
+        TDliStepCode& code = step.Code[static_cast<std::size_t>(preloads)];
+        for (int i = 0; i < preloads; ++i) {
+            const std::uint8_t value = values[static_cast<std::size_t>(i)];
+            if (holds(value)) continue;
+            held[static_cast<std::size_t>(i)] = value;
+            code.PreloadCycles += 2;
+        }
+        int cycles = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!holds(values[i])) {
+                held[0] = values[i];
+                cycles += 2;
+            }
+            cycles += 4;
+            if (i == 0) {
+                code.FirstStoreCycles = cycles;
+                cycles = 0;
+            }
+        }
+        code.StoreCycles = cycles;
+    }
+    return step;
+}
 
 int DliLineScanline(const TDliScreenTiming& screen, int line)
 {
@@ -283,16 +526,15 @@ std::vector<TDliHandlerRun> PlanDliHandlers(const TDliScreenTiming& screen, cons
 {
     using namespace dli_handler_timing_cpp;
     std::vector<TDliHandlerRun> runs;
-    const TScreenDma dma(screen);
-    THandlerPlanner planner(screen, dma);
+    THandlerPlanner planner(screen);
     for (std::size_t i = 0; i < events.size(); ++i) {
         const TDliTimedEvent& event = events[i];
         if (!runs.empty()) {
-            // The handler still stores on the scanline of the interrupt, or has not yet returned
-            // when it comes: it serves this event too, one more WSYNC per scanline down.
+            // The handler still stores on the scanline of the interrupt, or may not yet have
+            // returned when it comes: it serves this event too, one more WSYNC per scanline down.
             const int interruptScanline = DliLineScanline(screen, event.Line) - 1;
             if (interruptScanline <= planner.LastStepScanline() ||
-                planner.InterruptTime(event.Line) <= planner.End()) {
+                planner.InterruptTime(event.Line) - TimingMargin <= planner.LatestEnd()) {
                 planner.Add(event.Steps);
                 ++runs.back().EventCount;
                 continue;

@@ -4,10 +4,26 @@
 // cycle 104 lets the CPU go at cycle 105 of the same scanline and one written later at cycle 105
 // of the next. The exporter plans each handler's WSYNCs on it, and the timing estimate tells from
 // it which lines no handler can serve in time.
+//
+// A real machine (or another model of one) may be a cycle or two off any of these constants, so a
+// plan is kept only where it lands alike on all of them: on the constants above and on each of
+// them shifted by one or two cycles, with the interrupt itself one or two cycles early or late.
+#include "model/PmgGraphics.h"
+
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace orvik {
+
+// A character-set switch at the start of a character row: the CHBASE page stored with the row's
+// first line.
+struct TDliCharacterSetSwitch {
+    int Line = 0;
+    std::uint8_t Page = 0;
+    bool operator==(const TDliCharacterSetSwitch&) const = default;
+};
 
 // What ANTIC takes from the CPU on the screen the handlers run on. Scanlines are counted from the
 // picture's first one; the blank lines above have negative numbers.
@@ -28,18 +44,36 @@ struct TDliScreenTiming {
     // Blank scanlines above the picture: the first row's interrupt comes on the last of them.
     // None when the picture fills every scanline ANTIC shows.
     int BlankScanlinesAbove = 24;
-    // Image lines on which the handlers also switch the character set, ascending.
-    std::vector<int> CharacterSetLines;
+    // The rows on which the handlers also switch the character set, ascending.
+    std::vector<TDliCharacterSetSwitch> CharacterSetSwitches;
+    // How the handlers store a DLI entry's PMG values on this screen: positions moved from the
+    // screen's width to the exported playfield's, PRIOR with the mode's GTIA bits.
+    TPmgScreenWidthMode PmgSourceWidthMode = TPmgScreenWidthMode::pswNormal;
+    TPmgScreenWidthMode PmgTargetWidthMode = TPmgScreenWidthMode::pswNormal;
+    std::uint8_t PriorGtiaBits = 0;
+};
+
+// The cycles of a step's code with a given number of values loaded before its WSYNC.
+struct TDliStepCode {
+    int PreloadCycles = 0;
+    // From the first store's load (if it needs one) to the end of that store.
+    int FirstStoreCycles = 0;
+    // From there to the end of the last store.
+    int StoreCycles = 0;
 };
 
 // One step of a handler: the image line whose picture its stores are for, and the cycles of its
-// code (the loads before its WSYNC, the stores after it with any loads between them).
+// code for each number of preloaded values (0 to 3, at most one per store).
 struct TDliTimedStep {
     int Line = 0;
     int Actions = 0;
-    int PreloadCycles = 0;
-    int StoreCycles = 0;
+    std::array<TDliStepCode, 4> Code{};
 };
+
+// The step that stores these values in this order, coded as the exporter emits it: up to
+// `preloaded` values go into A, X and Y (a value one of them already holds is not loaded again),
+// then every store goes through a register that holds its value, or loads A first.
+TDliTimedStep DliTimedStep(int line, const std::vector<std::uint8_t>& values);
 
 // An interrupt's work: it comes on the scanline above the first of Line's scanlines.
 struct TDliTimedEvent {
@@ -48,13 +82,21 @@ struct TDliTimedEvent {
 };
 
 struct TDliStepLanding {
+    // Two-cycle loads of A before the leading WSYNCs: they only move the first of them away from a
+    // cycle that would decide its scanline.
+    int LeadPads = 0;
     // WSYNC stores before the step's loads, each waiting for the end of one more scanline.
     int LeadingWsyncs = 0;
+    // Values loaded into A, X and Y before the last WSYNC (or before the stores).
+    int Preloads = 0;
+    // Two-cycle loads of A with the value it already holds, after the preloads: they only move
+    // what follows (the last WSYNC, or the stores) away from a cycle that would decide its line.
+    int Pads = 0;
     // A last WSYNC after the loads lets the stores go at the horizontal blank before the line.
-    // Left out when the handler gets there only after cycle 104, so that a WSYNC would wait for
-    // the end of the line itself: the stores then go at once, the next steps on time again.
+    // Left out where the handler gets there only after the WSYNC would wait for the end of the line
+    // itself: the stores then go at once, the next steps on time again.
     bool WaitsForLine = true;
-    // Every store is in place before the line's picture starts.
+    // Every store is in place before the line's picture starts on every timing.
     bool InTime = true;
     // Late because a character row's first scanline, where ANTIC also fetches the names, left the
     // handler too few cycles (on the line or the one above).
@@ -73,11 +115,11 @@ int DliLineScanline(const TDliScreenTiming& screen, int line);
 // The cycle at which the first playfield byte is fetched: no pixel of a line shows before it.
 int DliPictureStartCycle(const TDliScreenTiming& screen);
 
-// Joins each event whose interrupt would come while the handler before still runs into that
-// handler, and plans every handler's WSYNCs so that each step's stores land in the horizontal
-// blank before its line, or, where that cannot be, as early after it as the CPU gets, with the
-// steps after it on time again. Events in ascending lines, none at line 0 unless the screen has
-// blank lines above.
+// Joins each event whose interrupt could come while the handler before still runs into that
+// handler, and codes every step so that its stores land in the horizontal blank before its line
+// on every timing, or, where that cannot be, lands alike on every timing after it (rated late),
+// the steps after it on time again. Events in ascending lines, none at line 0 unless the screen
+// has blank lines above.
 std::vector<TDliHandlerRun> PlanDliHandlers(const TDliScreenTiming& screen, const std::vector<TDliTimedEvent>& events);
 
 } // namespace orvik

@@ -1,5 +1,6 @@
 #include "model/DliHardwareLimits.h"
 
+#include "model/PmgGraphics.h"
 #include "platform/AppText.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace {
 
 // A character row is eight image lines in every character mode.
 constexpr int CharacterRowLines = 8;
-// Values that wait in A, X and Y before the WSYNC.
-constexpr int PreloadedValues = 3;
 
 std::string TimingSummary(const TDliHardwareTiming& timing)
 {
@@ -32,28 +31,46 @@ std::string DeadlineDetails(bool pmg)
     return details;
 }
 
-// The stores of one line's step in the exported handler.
-struct TLineStores {
-    TAtariColorRegisterSet Colors;
-    TDliPmgRegisterSet Pmg;
-    bool CharacterSet = false;
+// The CHBASE register, which a character-set switch stores first.
+constexpr std::uint16_t ChbaseAddress = 0xD409;
 
-    void Add(const TLineStores& other)
-    {
-        Colors = Colors + other.Colors;
-        Pmg = Pmg + other.Pmg;
-        CharacterSet = CharacterSet || other.CharacterSet;
-    }
-    int Count() const { return Colors.Count() + Pmg.Count() + (CharacterSet ? 1 : 0); }
+struct TStore {
+    std::uint16_t Address = 0;
+    std::uint8_t Value = 0;
 };
 
-// The step's code as the estimate counts it: a load per preloaded value, then a store for each of
-// them and a load and a store for every further one.
+// The stores of one line's step in the exported handler, in its order: a character-set switch
+// first, then the colour registers and the PMG registers in their order.
+using TLineStores = std::vector<TStore>;
+
+TLineStores StoresOf(const TDliLineChanges& changes, const TDliScreenTiming& screen)
+{
+    TLineStores stores;
+    for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
+        const auto reg = static_cast<TAtariColorRegister>(r);
+        if (changes.Colors.Contains(reg))
+            stores.push_back({static_cast<std::uint16_t>(ColorRegisterAddress(reg)), changes.ColorValues[reg]});
+    }
+    for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+        const auto reg = static_cast<TDliPmgRegister>(r);
+        if (changes.Pmg.Contains(reg))
+            stores.push_back({DliPmgRegisterAddress(reg),
+                              DliPmgStoreValue(reg, changes.PmgValues[reg], screen.PriorGtiaBits,
+                                               screen.PmgSourceWidthMode, screen.PmgTargetWidthMode)});
+    }
+    return stores;
+}
+
+void PutCharacterSetFirst(TLineStores& stores)
+{
+    std::stable_partition(stores.begin(), stores.end(), [](const TStore& s) { return s.Address == ChbaseAddress; });
+}
+
 TDliTimedStep TimedStep(int line, const TLineStores& stores)
 {
-    const int n = stores.Count();
-    const int preloaded = std::min(n, PreloadedValues);
-    return {line, n, 2 * preloaded, 4 * preloaded + 6 * (n - preloaded)};
+    std::vector<std::uint8_t> values;
+    for (const TStore& store : stores) values.push_back(store.Value);
+    return DliTimedStep(line, values);
 }
 
 } // namespace
@@ -202,20 +219,20 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
 
 std::vector<TDliLineChanges> DliLineChanges(const TDliColorProgram* program, int lineCount)
 {
-    std::map<int, TDliLineChanges> lines;
-    if (program != nullptr)
-        for (int i = 0; i < program->Count(); ++i) {
-            const TDliColorEntry& e = program->GetEntry(i);
-            if (!e.Enabled || e.Line >= lineCount || (e.RegisterMask.IsEmpty() && e.PmgRegisterMask.IsEmpty()))
-                continue;
-            TDliLineChanges& changes = lines[e.Line];
-            changes.Line = e.Line;
-            changes.Colors = changes.Colors + e.RegisterMask;
-            changes.Pmg = changes.Pmg + e.PmgRegisterMask;
-        }
     std::vector<TDliLineChanges> result;
-    for (const auto& [line, changes] : lines) result.push_back(changes);
+    for (const TDliColorEntry& entry : MergedDliLineEntries(program))
+        if (entry.Line < lineCount)
+            result.push_back({entry.Line, entry.RegisterMask, entry.PmgRegisterMask, entry.RegisterValues,
+                              entry.PmgRegisterValues});
     return result;
+}
+
+std::uint8_t DliPmgStoreValue(TDliPmgRegister reg, std::uint8_t value, std::uint8_t priorGtiaBits,
+                              TPmgScreenWidthMode sourceWidthMode, TPmgScreenWidthMode targetWidthMode)
+{
+    if (reg <= TDliPmgRegister::dprHPOSM3) return ConvertHposForWidthMode(value, sourceWidthMode, targetWidthMode);
+    if (reg == TDliPmgRegister::dprPRIOR) return static_cast<std::uint8_t>((value & 0x3F) | priorGtiaBits);
+    return value;
 }
 
 std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
@@ -224,27 +241,34 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
     using namespace dli_hardware_limits_cpp;
     std::map<int, TDliScreenMiss> misses;
     // The steps the exporter makes: line 0 is the picture's top state, set in the vertical blank;
-    // a character set switch joins the colours of its row's first line.
+    // a character set switch goes first in its row's first line.
     std::map<int, TLineStores> steps;
     for (const TDliLineChanges& changes : lines)
         if (changes.Line > 0 && changes.Line < lineCount && (!changes.Colors.IsEmpty() || !changes.Pmg.IsEmpty()))
-            steps[changes.Line].Add({changes.Colors, changes.Pmg, false});
-    for (const int line : screen.CharacterSetLines)
-        if (line > 0 && line < lineCount) steps[line].CharacterSet = true;
+            steps[changes.Line] = StoresOf(changes, screen);
+    for (const TDliCharacterSetSwitch& change : screen.CharacterSetSwitches)
+        if (change.Line > 0 && change.Line < lineCount) {
+            TLineStores& stores = steps[change.Line];
+            stores.insert(stores.begin(), {ChbaseAddress, change.Page});
+        }
     const int rowLines = screen.CharacterRows ? CharacterRowLines : 1;
     if (screen.BlankScanlinesAbove <= 0 && rowLines > 1) {
         // Nothing above the picture raises an interrupt: the first row's stores go with the
-        // second row's first line.
-        TLineStores first;
-        bool any = false;
+        // second row's first line, each register once with its last value.
+        TLineStores all;
         for (auto step = steps.begin(); step != steps.end() && step->first < rowLines; step = steps.erase(step)) {
-            first.Add(step->second);
+            all.insert(all.end(), step->second.begin(), step->second.end());
             misses[step->first] = TDliScreenMiss::dsmFirstRowAtTop;
-            any = true;
         }
-        if (any && rowLines < lineCount) {
-            first.Add(steps[rowLines]);
-            steps[rowLines] = first;
+        if (!all.empty() && rowLines < lineCount) {
+            const auto own = steps.find(rowLines);
+            if (own != steps.end()) all.insert(all.end(), own->second.begin(), own->second.end());
+            TLineStores last;
+            for (auto store = all.rbegin(); store != all.rend(); ++store)
+                if (std::none_of(last.begin(), last.end(), [&](const TStore& s) { return s.Address == store->Address; }))
+                    last.insert(last.begin(), *store);
+            PutCharacterSetFirst(last);
+            steps[rowLines] = last;
         }
     }
 
@@ -273,8 +297,6 @@ void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
     using namespace dli_hardware_limits_cpp;
     if (miss == TDliScreenMiss::dsmNone || timing.ActiveRegisterCount == 0) return;
     if (miss == TDliScreenMiss::dsmLate) {
-        // Busy lines are rated by their own count already.
-        if (timing.Risk != dhrNone) return;
         timing.Details = DeadlineDetails(timing.PmgRegisterCount > 0);
     } else if (miss == TDliScreenMiss::dsmCharacterNames) {
         timing.Details = AppText("status.dli.details.character_names",

@@ -50,11 +50,14 @@ enum class TDliScreenMiss : std::uint8_t {
     dsmFirstRowAtTop,
 };
 
-// The registers the entries of one line change together.
+// The registers the entries of one line change together, with the values they store (where two
+// entries change one register, the later one in the editor's line order).
 struct TDliLineChanges {
     int Line = 0;
     TAtariColorRegisterSet Colors;
     TDliPmgRegisterSet Pmg;
+    TAtariColorRegisters ColorValues = DefaultColorRegisters();
+    TDliPmgRegisters PmgValues;
 };
 
 std::string DliHardwareRiskText(TDliHardwareRisk risk);
@@ -70,11 +73,16 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
 
 // The enabled entries below lineCount that change something, united per line, ascending.
 std::vector<TDliLineChanges> DliLineChanges(const TDliColorProgram* program, int lineCount);
+// A DLI entry's PMG value as the handlers store it: positions moved from the source width to the
+// target width, PRIOR keeping the mode's GTIA bits.
+std::uint8_t DliPmgStoreValue(TDliPmgRegister reg, std::uint8_t value, std::uint8_t priorGtiaBits,
+                              TPmgScreenWidthMode sourceWidthMode, TPmgScreenWidthMode targetWidthMode);
 // The lines (1 to lineCount - 1) that the handlers the XEX export writes for these changes cannot
-// serve in time on the screen, grouped, joined and planned as the exporter does, with the reason.
+// serve in time on the screen on every timing, grouped, joined and coded as the exporter does, with
+// the reason.
 std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
                                               const TDliScreenTiming& screen);
-// A line the handlers miss for a reason of the screen becomes a deadline that says why.
+// A line the handlers miss becomes a deadline that says why.
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing);
 
 } // namespace orvik

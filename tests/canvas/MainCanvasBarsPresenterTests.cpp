@@ -406,7 +406,10 @@ struct TTimingScene {
     }
     void Change(std::int32_t line, std::uint16_t colours, std::uint16_t pmg = 0)
     {
-        P.Changes.push_back({line, ColorRegisterSetFromWord(colours), DliPmgRegisterSetFromWord(pmg)});
+        TDliLineChanges& change = P.Changes.emplace_back();
+        change.Line = line;
+        change.Colors = ColorRegisterSetFromWord(colours);
+        change.Pmg = DliPmgRegisterSetFromWord(pmg);
     }
     // Pixels of the bar's colour on the row drawn for image line i.
     std::string Bar(std::int32_t line) const
@@ -513,10 +516,10 @@ TEST(MainCanvasBars, TimingChangesAreTheEnabledEntriesInsideThePicture)
     p.ImageHeight = 8;
     PrepareDliTimingChanges(p, &program);
     ASSERT_EQ(p.Changes.size(), 2u);
-    EXPECT_EQ(p.Changes[0].Line, 7);
-    EXPECT_EQ(ColorRegisterSetToWord(p.Changes[0].ColorRegisters), 0x0110);
-    EXPECT_EQ(p.Changes[1].Line, 1);
-    EXPECT_TRUE(p.Changes[1].PmgRegisters.Contains(TDliPmgRegister::dprPRIOR));
+    EXPECT_EQ(p.Changes[0].Line, 1);
+    EXPECT_TRUE(p.Changes[0].Pmg.Contains(TDliPmgRegister::dprPRIOR));
+    EXPECT_EQ(p.Changes[1].Line, 7);
+    EXPECT_EQ(ColorRegisterSetToWord(p.Changes[1].Colors), 0x0110);
 
     p.ImageHeight = 0;
     PrepareDliTimingChanges(p, &program);

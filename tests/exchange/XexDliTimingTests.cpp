@@ -60,15 +60,20 @@ int PictureHeight(const TTimedPicture& picture)
 
 // An entry on the line that sets the first registers of COLBK, COLPF0, COLPF1, COLPF2, each to its
 // own value, different from the line's neighbours.
-void AddChanges(TDliColorProgram& program, int line, int registers)
+void AddChanges(TDliColorProgram& program, int line, const std::vector<TAtariColorRegister>& registers)
 {
-    static const TAtariColorRegister order[] = {acrCOLBK, acrCOLPF0, acrCOLPF1, acrCOLPF2};
     TDliColorEntry& entry = program.Add();
     entry.Line = static_cast<std::uint16_t>(line);
-    for (int r = 0; r < registers; ++r) {
-        entry.RegisterMask.Include(order[r]);
-        entry.RegisterValues[order[r]] = static_cast<std::uint8_t>(line * 2 + r * 0x52);
+    for (std::size_t r = 0; r < registers.size(); ++r) {
+        entry.RegisterMask.Include(registers[r]);
+        entry.RegisterValues[registers[r]] = static_cast<std::uint8_t>(line * 2 + int(r) * 0x52);
     }
+}
+
+void AddChanges(TDliColorProgram& program, int line, int registers)
+{
+    static const std::vector<TAtariColorRegister> order = {acrCOLBK, acrCOLPF0, acrCOLPF1, acrCOLPF2};
+    AddChanges(program, line, std::vector<TAtariColorRegister>(order.begin(), order.begin() + registers));
 }
 
 class TExport {
@@ -116,12 +121,41 @@ public:
     TXexProgramInputs Inputs;
 };
 
+// What the estimate says of the export's lines on its screen.
+struct TRating {
+    std::map<int, TDliColorEntry> Changes;
+    std::map<int, TDliScreenMiss> Misses;
+};
+
+TRating Rate(const TExport& exported)
+{
+    TRating rating;
+    for (const TDliColorEntry& entry : MergedDliLineEntries(exported.Inputs.DliProgram))
+        rating.Changes[entry.Line] = entry;
+    if (const std::optional<TDliScreenTiming> screen = XexDliScreenTiming(exported.Inputs))
+        rating.Misses =
+            DliScreenMisses(DliLineChanges(exported.Inputs.DliProgram, exported.Height), exported.Height, *screen);
+    return rating;
+}
+
+struct TFrameCheck {
+    std::vector<std::string> Faults;
+    // Image lines whose first scanline shows a wrong register when its picture starts.
+    std::set<int> WrongLines;
+    int WrongAtEnd = 0;
+    int WrongAtStart = 0;
+};
+
+// The cycle by which a line's changes must not yet show: the normal playfield's last fetch.
+constexpr int PictureEndCycle = 104;
+
 // What the frame shows wrong, one text per fault, at most a few of each kind, and a count of the
 // scanlines that are wrong when their picture is drawn.
-std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport& exported,
-                                      const std::vector<std::uint16_t>& handlerStarts)
+TFrameCheck CheckFrame(const TXexTimedFrame& frame, const TExport& exported, const TRating& rating,
+                       const std::vector<std::uint16_t>& handlerStarts)
 {
-    std::vector<std::string> faults;
+    TFrameCheck check;
+    std::vector<std::string>& faults = check.Faults;
     auto hex = [](int value) { return Format("$%4.4x", {value}); };
     if (!frame.Fault.empty()) faults.push_back(frame.Fault);
     // One interrupt at a time pushes three bytes.
@@ -156,7 +190,7 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
     for (const test::TXexTimedWsync& wsync : frame.Wsyncs) {
         const int y = wsync.Scanline - top;
         const bool rowStart = characters != nullptr && y >= 0 && y % rowScanlines == 0;
-        if (!wsync.AfterRelease && wsync.Cycle >= test::xex_timing::WsyncLateCycle && !rowStart && ++late <= 3)
+        if (!wsync.AfterRelease && wsync.Cycle >= frame.Timing.WsyncLateCycle && !rowStart && ++late <= 3)
             faults.push_back("the WSYNC of the handler at " +
                              hex(frame.Handlers[static_cast<std::size_t>(wsync.Handler)].Address) +
                              " writes at cycle " + std::to_string(wsync.Cycle) + " of scanline " +
@@ -168,13 +202,8 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
     // risk on this screen, as the export's warning does. Only where the screen itself keeps a
     // handler from its line (a character row's first scanline, a first row with nothing above it)
     // may the whole line be wrong, rated for that reason.
-    std::map<int, TDliColorEntry> changes;
-    for (const TDliColorEntry& entry : MergedDliLineEntries(in.DliProgram)) changes[entry.Line] = entry;
-    const std::optional<TDliScreenTiming> screen = XexDliScreenTiming(in);
-    if (!screen) faults.push_back("the estimate has no screen");
-    const std::map<int, TDliScreenMiss> misses =
-        screen ? DliScreenMisses(DliLineChanges(in.DliProgram, exported.Height), exported.Height, *screen)
-               : std::map<int, TDliScreenMiss>{};
+    const std::map<int, TDliColorEntry>& changes = rating.Changes;
+    const std::map<int, TDliScreenMiss>& misses = rating.Misses;
     // The line itself must be rated, or, where its first row's changes come late, the line above
     // whose change it shows.
     auto rated = [&](int line, int changedLine, bool wholeLine) {
@@ -209,8 +238,7 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
     };
     TDliLineRegisterCache cache;
     BuildDliLineRegisterCache(in.ColorRegisters, in.DliProgram, exported.Height, cache);
-    int wrongAtEnd = 0, wrongAtStart = 0, reported = 0;
-    std::set<int> wrongLines;
+    int reported = 0;
     for (std::size_t y = 0; y < frame.PictureScanlines.size(); ++y) {
         const int line = static_cast<int>(y) / exported.ScanlinesPerImageLine;
         const int scanline = frame.PictureScanlines[y];
@@ -223,7 +251,7 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
                                               characters->Screen().GetLineCharacterSet(line / 8) * 4);
         bool wrong[2] = {false, false};
         for (const int at : {0, 1}) {
-            const int cycle = at == 0 ? test::xex_timing::WsyncLateCycle : frame.PictureStartCycle();
+            const int cycle = at == 0 ? PictureEndCycle : frame.PictureStartCycle();
             for (const auto& [address, value] : expected) {
                 const std::uint8_t shown = frame.ValueAt(address, scanline, cycle);
                 if (shown == value) continue;
@@ -234,18 +262,52 @@ std::vector<std::string> TimingFaults(const TXexTimedFrame& frame, const TExport
                                      ", the editor " + hex(value));
             }
         }
-        wrongAtEnd += wrong[0] ? 1 : 0;
-        wrongAtStart += wrong[1] ? 1 : 0;
-        if (wrong[1]) wrongLines.insert(line);
+        check.WrongAtEnd += wrong[0] ? 1 : 0;
+        check.WrongAtStart += wrong[1] ? 1 : 0;
+        if (wrong[1]) check.WrongLines.insert(line);
     }
-    // And the estimate rates no line for its screen that the handlers do serve in time.
-    for (const auto& [line, miss] : misses)
-        if (!wrongLines.contains(line) && ++reported <= 5)
-            faults.push_back("line " + std::to_string(line) + " is right, the estimate rates it late");
     if (!faults.empty())
-        faults.push_back(std::to_string(wrongAtEnd) + " of " + std::to_string(frame.PictureScanlines.size()) +
-                         " scanlines wrong at the end of their picture, " + std::to_string(wrongAtStart) +
+        faults.push_back(std::to_string(check.WrongAtEnd) + " of " + std::to_string(frame.PictureScanlines.size()) +
+                         " scanlines wrong at the end of their picture, " + std::to_string(check.WrongAtStart) +
                          " at its start; " + std::to_string(frame.Handlers.size()) + " interrupts");
+    return check;
+}
+
+// The export run on the model's timing and on each shift of it: every run right, or its wrong
+// lines rated; and no line rated that every run shows right. The faults, one text each.
+std::vector<std::string> TimingFaults(const TExport& exported)
+{
+    std::vector<std::string> faults;
+    TXexSegments segments;
+    try {
+        segments = BuildXexProgramSegments(exported.Inputs);
+    } catch (const std::exception& error) {
+        return {error.what()};
+    }
+    const TRating rating = Rate(exported);
+    std::set<int> wrongSomewhere;
+    int failedRuns = 0;
+    for (const test::TXexModelTiming& timing : test::TXexModelTiming::Shifted()) {
+        test::TXexTestMachine machine;
+        const TXexTimedFrame frame = test::RunTimedFrame(machine, segments, timing);
+        std::vector<std::uint16_t> starts;
+        for (const TXexSegment& segment : segments)
+            if (segment.StartAddress == exported.Inputs.Layout.DliAddress)
+                starts = machine.RoutineStarts(segment.StartAddress, segment.Data.size());
+        if (starts.empty()) return {"no DLI code"};
+        starts.erase(starts.begin()); // the vertical-blank routine
+        TFrameCheck check = CheckFrame(frame, exported, rating, starts);
+        wrongSomewhere.insert(check.WrongLines.begin(), check.WrongLines.end());
+        if (!check.Faults.empty() && ++failedRuns <= 3) {
+            faults.push_back("with " + timing.Name + ":");
+            for (std::string& fault : check.Faults) faults.push_back("  " + fault);
+        }
+    }
+    if (failedRuns > 3) faults.push_back(std::to_string(failedRuns) + " timings in all show faults");
+    int reported = 0;
+    for (const auto& [line, miss] : rating.Misses)
+        if (!wrongSomewhere.contains(line) && ++reported <= 5)
+            faults.push_back("line " + std::to_string(line) + " is right on every timing, the estimate rates it late");
     return faults;
 }
 
@@ -407,26 +469,50 @@ TEST(XexDliTiming, EveryHandlerKeepsTimeOnTheBusiestLines)
 {
     for (const TTimedPicture& picture : Table()) {
         SCOPED_TRACE(picture.Name);
-        TExport exported(picture);
-        TXexSegments segments;
-        try {
-            segments = BuildXexProgramSegments(exported.Inputs);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << error.what();
-            continue;
-        }
-        test::TXexTestMachine machine;
-        const TXexTimedFrame frame = test::RunTimedFrame(machine, segments);
-        std::vector<std::uint16_t> starts;
-        for (const TXexSegment& segment : segments)
-            if (segment.StartAddress == exported.Inputs.Layout.DliAddress)
-                starts = machine.RoutineStarts(segment.StartAddress, segment.Data.size());
-        ASSERT_FALSE(starts.empty());
-        starts.erase(starts.begin()); // the vertical-blank routine
-        const std::vector<std::string> faults = TimingFaults(frame, exported, starts);
+        const std::vector<std::string> faults = TimingFaults(TExport(picture));
         std::string text;
         for (const std::string& fault : faults) text += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << text;
+    }
+}
+
+// Three programs whose handlers once stored on a one-cycle edge: a store a cycle before ANTIC's
+// first fetch, a WSYNC a cycle before the names' fetches, so that one cycle more or less on the
+// machine put a whole scanline a line early. On every timing they now show what the editor shows,
+// and the estimate rates a line only where some timing shows it wrong.
+TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
+{
+    using enum TScreenKind;
+    struct Case {
+        TTimedPicture Picture;
+        std::map<int, TDliScreenMiss> Rated;
+    };
+    auto everyLine = [](int first, std::vector<TAtariColorRegister> registers) {
+        return [first, registers](TDliColorProgram& program, int height) {
+            for (int line = first; line < height; ++line) AddChanges(program, line, registers);
+        };
+    };
+    const Case cases[] = {
+        {{"ANTIC 4, 48 columns, COLBK, COLPF0 and COLPF1 on every line from 8", true, false, Antic4,
+          everyLine(8, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
+         {}},
+        {{"ANTIC 2, 40 columns, players, COLBK, COLPF1, COLPF2 and COLPM0 on every line", false, true, Antic2,
+          everyLine(1, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPM0})},
+         // Only where the character set changes too: five stores on a row's first scanline leave
+         // the line after it too few cycles.
+         {{49, TDliScreenMiss::dsmCharacterNames}, {57, TDliScreenMiss::dsmCharacterNames}}},
+        {{"ANTIC 5 proportional, 48 columns, three registers on every line", true, false, Antic5,
+          everyLine(1, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Picture.Name);
+        const TExport exported(c.Picture);
+        const std::vector<std::string> faults = TimingFaults(exported);
+        std::string text;
+        for (const std::string& fault : faults) text += "\n  " + fault;
+        EXPECT_TRUE(faults.empty()) << text;
+        EXPECT_EQ(Rate(exported).Misses, c.Rated);
     }
 }
 

@@ -80,6 +80,46 @@ inline bool IsCharacterMode(int anticMode) { return anticMode >= 0x02 && anticMo
 
 } // namespace xex_timing
 
+// The constants above that decide, to the cycle, where a handler's stores land. A real Atari (or
+// another model of one) may differ from these by a cycle or two; the exported handlers must not.
+struct TXexModelTiming {
+    int FirstFetchShift = 0; // added to every width's first playfield fetch
+    int DliCycle = xex_timing::DliCycle;
+    int InterruptEntryCycles = xex_timing::InterruptEntryCycles;
+    int DliDispatchCycles = xex_timing::DliDispatchCycles;
+    int WsyncResumeCycle = xex_timing::WsyncResumeCycle;
+    int WsyncLateCycle = xex_timing::WsyncLateCycle;
+    int FirstRefreshCycle = xex_timing::FirstRefreshCycle;
+    std::string Name = "the model's own timing";
+
+    // The model's timing, then each constant shifted, one at a time, by -2 to +2 cycles.
+    static std::vector<TXexModelTiming> Shifted()
+    {
+        std::vector<TXexModelTiming> all = {TXexModelTiming{}};
+        struct TConstant {
+            const char* Name;
+            int TXexModelTiming::*Field;
+        };
+        static const TConstant constants[] = {
+            {"the first playfield fetch", &TXexModelTiming::FirstFetchShift},
+            {"the DLI's cycle", &TXexModelTiming::DliCycle},
+            {"the interrupt entry", &TXexModelTiming::InterruptEntryCycles},
+            {"the NMI dispatch", &TXexModelTiming::DliDispatchCycles},
+            {"the WSYNC release", &TXexModelTiming::WsyncResumeCycle},
+            {"the last cycle a WSYNC holds its own scanline", &TXexModelTiming::WsyncLateCycle},
+            {"the refresh slots", &TXexModelTiming::FirstRefreshCycle},
+        };
+        for (const TConstant& c : constants)
+            for (const int d : {-2, -1, 1, 2}) {
+                TXexModelTiming t;
+                t.*c.Field += d;
+                t.Name = std::string(c.Name) + (d > 0 ? " +" : " ") + std::to_string(d);
+                all.push_back(t);
+            }
+        return all;
+    }
+};
+
 struct TXexTimedStore {
     std::uint16_t Address = 0;
     std::uint8_t Value = 0;
@@ -137,17 +177,22 @@ struct TXexTimedFrame {
     }
 
     // The cycle of the line's first playfield fetch: no pixel of the line shows before it.
-    int PictureStartCycle() const { return xex_timing::FirstPlayfieldFetchCycle[static_cast<std::size_t>(Width)]; }
+    int PictureStartCycle() const
+    {
+        return xex_timing::FirstPlayfieldFetchCycle[static_cast<std::size_t>(Width)] + Timing.FirstFetchShift;
+    }
+    TXexModelTiming Timing;
 };
 
 namespace xex_timing {
 
 class TTimedFrameRunner {
 public:
-    explicit TTimedFrameRunner(TXexTestMachine& machine) : M(machine) {}
+    TTimedFrameRunner(TXexTestMachine& machine, const TXexModelTiming& timing) : M(machine), Tm(timing) {}
 
     TXexTimedFrame Run()
     {
+        F.Timing = Tm;
         F.MemoryAtStart = M.Memory;
         F.Width = M.Memory[0xD400] & 3;
         WalkDisplayList();
@@ -179,8 +224,8 @@ public:
             const int cycle = static_cast<int>(last % CyclesPerScanline);
             const bool wsync = ins.StoreAddress == TXexTestMachine::WsyncAddress;
             if (wsync) {
-                const int resumeLine = cycle < WsyncLateCycle ? scanline : scanline + 1;
-                T = std::max(T, long(resumeLine) * CyclesPerScanline + WsyncResumeCycle);
+                const int resumeLine = cycle < Tm.WsyncLateCycle ? scanline : scanline + 1;
+                T = std::max(T, long(resumeLine) * CyclesPerScanline + Tm.WsyncResumeCycle);
                 if (!open.empty()) {
                     F.Wsyncs.push_back({scanline, cycle, releasedOn.back() == scanline, open.back()});
                     releasedOn.back() = resumeLine;
@@ -221,14 +266,14 @@ public:
                     ++NextNmi;
                     ++F.LostInterrupts;
                 }
-                for (int i = 0; i < InterruptEntryCycles; ++i) CpuCycle();
+                for (int i = 0; i < Tm.InterruptEntryCycles; ++i) CpuCycle();
                 // The pushes: PC high, PC low, the status byte.
                 M.Memory[0x0100 + sp] = static_cast<std::uint8_t>(pc >> 8);
                 M.Memory[0x0100 + static_cast<std::uint8_t>(sp - 1)] = static_cast<std::uint8_t>(pc & 0xFF);
                 M.Memory[0x0100 + static_cast<std::uint8_t>(sp - 2)] = 0x20;
                 sp = static_cast<std::uint8_t>(sp - 3);
                 F.LowestStack = std::min<int>(F.LowestStack, sp);
-                for (int i = 0; i < DliDispatchCycles; ++i) CpuCycle();
+                for (int i = 0; i < Tm.DliDispatchCycles; ++i) CpuCycle();
                 pc = M.Word(0x0200);
                 F.Handlers.push_back({pc, interruptScanline, static_cast<int>(open.size()) + 1, false});
                 open.push_back(static_cast<int>(F.Handlers.size()) - 1);
@@ -280,7 +325,7 @@ private:
                 const int line = scanline + l;
                 if (mode != 0) {
                     F.PictureScanlines.push_back(line);
-                    const int first = FirstPlayfieldFetchCycle[width];
+                    const int first = FirstPlayfieldFetchCycle[width] + Tm.FirstFetchShift;
                     for (int b = 0; b < PlayfieldBytes[width]; ++b) {
                         const int at = first + b * PlayfieldFetchPitch;
                         if (l == 0) Take(line, at);
@@ -291,13 +336,13 @@ private:
                 if (players)
                     for (int p = 0; p < PlayerCount; ++p) Take(line, FirstPlayerDmaCycle + p);
             }
-            if (instruction & 0x80) Nmis.push_back(long(scanline + lines - 1) * CyclesPerScanline + DliCycle);
+            if (instruction & 0x80) Nmis.push_back(long(scanline + lines - 1) * CyclesPerScanline + Tm.DliCycle);
             scanline += lines;
         }
         // Refresh last: it gives way to the playfield.
         for (auto& line : Busy)
             for (int r = 0; r < RefreshCycles; ++r)
-                for (int c = FirstRefreshCycle + r * RefreshPitch; c < CyclesPerScanline; ++c)
+                for (int c = Tm.FirstRefreshCycle + r * RefreshPitch; c < CyclesPerScanline; ++c)
                     if (!line.test(static_cast<std::size_t>(c))) {
                         line.set(static_cast<std::size_t>(c));
                         break;
@@ -316,6 +361,7 @@ private:
     }
 
     TXexTestMachine& M;
+    const TXexModelTiming Tm;
     TXexTimedFrame F;
     std::array<std::bitset<xex_timing::CyclesPerScanline>, xex_timing::ScanlinesPerFrame> Busy{};
     std::vector<long> Nmis;
@@ -326,10 +372,11 @@ private:
 } // namespace xex_timing
 
 // Starts the program, runs its vertical blank and then one frame with every cycle counted.
-inline TXexTimedFrame RunTimedFrame(TXexTestMachine& machine, const TXexSegments& segments)
+inline TXexTimedFrame RunTimedFrame(TXexTestMachine& machine, const TXexSegments& segments,
+                                    const TXexModelTiming& timing = {})
 {
     machine.StartAndRunVerticalBlank(segments);
-    return xex_timing::TTimedFrameRunner(machine).Run();
+    return xex_timing::TTimedFrameRunner(machine, timing).Run();
 }
 
 } // namespace orvik::test

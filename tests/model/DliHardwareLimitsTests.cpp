@@ -195,11 +195,21 @@ TDliScreenTiming WideCharacterScreen(bool players)
     return screen;
 }
 
+// Values that differ from each other and from the character set's page, so that no store can
+// reuse a register another one loaded.
 TDliLineChanges Changes(int line, int colors, bool pmg = false)
 {
-    TDliLineChanges changes{line, {}, {}};
-    for (int r = 0; r < colors; ++r) changes.Colors.Include(static_cast<TAtariColorRegister>(r));
-    if (pmg) changes.Pmg.Include(dprHPOSP0);
+    TDliLineChanges changes;
+    changes.Line = line;
+    for (int r = 0; r < colors; ++r) {
+        const auto reg = static_cast<TAtariColorRegister>(r);
+        changes.Colors.Include(reg);
+        changes.ColorValues[reg] = static_cast<std::uint8_t>(0x80 + line + 2 * r);
+    }
+    if (pmg) {
+        changes.Pmg.Include(dprHPOSP0);
+        changes.PmgValues[dprHPOSP0] = static_cast<std::uint8_t>(0x40 + line);
+    }
     return changes;
 }
 
@@ -222,7 +232,7 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     bitmap.ModeLines = 192;
     bitmap.PlayerDma = true;
     TDliScreenTiming newSet = WideCharacterScreen(false);
-    newSet.CharacterSetLines = {16};
+    newSet.CharacterSetSwitches = {{16, 0x54}};
     TDliScreenTiming full = WideCharacterScreen(false);
     full.ModeLines = 30;
     full.BlankScanlinesAbove = 0;
@@ -264,8 +274,9 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
         {dsmCharacterNames, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", names},
         {dsmCharacterNames, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", names},
         {dsmFirstRowAtTop, 1, dhrDeadline, "DeadLine: PF 1, PMG 0, +0, HBlank ~4 cykli, calosc ~34 cykli", top},
-        // Other DMA: a busy line keeps its own rating, a quiet one becomes a deadline.
-        {dsmLate, 4, dhrWarning, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", WarningDetails},
+        // Other DMA: a missed line is a deadline, however many registers it changes, so that it
+        // stands apart from lines that are only busy.
+        {dsmLate, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", DeadlineDetails},
         {dsmLate, 2, dhrDeadline, "DeadLine: PF 2, PMG 0, +0, HBlank ~8 cykli, calosc ~46 cykli", DeadlineDetails},
     };
     for (const Case& c : cases) {
