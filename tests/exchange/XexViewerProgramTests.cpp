@@ -10,11 +10,13 @@
 #include "model/DliHardwareLimits.h"
 #include "model/PixelImage.h"
 #include "model/PmgGraphics.h"
+#include "platform/Format.h"
 #include "support/DenseDliProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -536,6 +538,60 @@ TEST(XexViewerProgram, TopOfPictureChangesAloneNeedOnlyTheVerticalBlankRoutine)
         ASSERT_EQ(line[0x1A], 0x36);
         ASSERT_EQ(line[0x16], 0x5A);
     }
+}
+
+// A change on line 0 is the picture's top state: the vertical blank brings it back every frame, for
+// the players' registers too, over what the players window holds, as the editor shows it.
+TEST(XexViewerProgram, LineZeroChangesOfEveryRegisterShowFromTheTop)
+{
+    auto image = PatternPicture(160, 192, 3);
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetResolution(TPmgResolution::pmrSingleLine);
+    pmg.SetBasePage(0x80);
+    pmg.SetPlayerColors({0x46, 0x88, 0xCA, 0x1C});
+    pmg.SetPlayerHPos({100, 120, 60, 200});
+    pmg.SetPlayerVisible({true, true, true, true});
+    pmg.SetPlayerSize({1, 0, 3, 2});
+    pmg.SetPriority(0x04);
+    for (int line = 10; line < 150; ++line) pmg.SetPlayerByte(line % 4, line, 0x3C);
+    struct TRegister {
+        std::uint16_t Address;
+        std::function<void(TDliColorEntry&, std::uint8_t)> Set;
+    };
+    std::vector<TRegister> registers;
+    for (std::size_t p = 0; p < 4; ++p)
+        registers.push_back({static_cast<std::uint16_t>(0xD012 + p), [p](TDliColorEntry& entry, std::uint8_t value) {
+                                 const auto reg = static_cast<TAtariColorRegister>(p);
+                                 entry.RegisterMask.Include(reg);
+                                 entry.RegisterValues[reg] = value;
+                             }});
+    for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+        const auto reg = static_cast<TDliPmgRegister>(r);
+        registers.push_back({DliPmgRegisterAddress(reg), [reg](TDliColorEntry& entry, std::uint8_t value) {
+                                 entry.PmgRegisterMask.Include(reg);
+                                 entry.PmgRegisterValues[reg] = value;
+                             }});
+    }
+    for (const bool players : {false, true})
+        for (const TRegister& reg : registers) {
+            SCOPED_TRACE(std::string(players ? "players, " : "") + Format("register $%4.4x", {reg.Address}));
+            TDliColorProgram program;
+            TDliColorEntry& top = program.Add();
+            reg.Set(top, 0x24);
+            TDliColorEntry& lower = program.Add();
+            lower.Line = 100;
+            reg.Set(lower, 0x32);
+            TXexProgramInputs in = BitmapInputs(*image, agmFourColorWide);
+            in.DliProgram = &program;
+            in.PmgDocument = players ? &pmg : nullptr;
+            test::TXexTestMachine machine;
+            const TFrame frame = RunFrame(machine, BuildXexProgramSegments(in));
+            ASSERT_EQ(frame.Gtia.size(), 192u);
+            for (const int y : {0, 1, 99, 100, 191})
+                EXPECT_EQ(frame.Gtia[static_cast<std::size_t>(y)][reg.Address - 0xD000], y < 100 ? 0x24 : 0x32)
+                    << "line " << y;
+        }
 }
 
 TEST(XexViewerProgram, CharacterRowsGetTheirSetsAndChangesLandOnTheirScanline)

@@ -5,6 +5,7 @@
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
 #include "model/AtariPalette.h"
+#include "model/DliAutomation.h"
 #include "model/DliHardwareLimits.h"
 #include "platform/AppText.h"
 #include "platform/qt/QtColor.h"
@@ -338,8 +339,12 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
         TDliHardwareTiming timing;
         EstimateDliEntryTiming(entry, timing);
         if (Screen && entry->Enabled) {
+            // Rated on the program the canvas draws and the export writes: the entries with the
+            // screen's automations merged in, as the timing bar and the export's question rate it.
             const int lines = MaxLine + 1;
-            const auto misses = DliScreenMisses(DliLineChanges(ProgramData, lines), lines, *Screen);
+            TDliColorProgram merged;
+            const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
+            const auto misses = DliScreenMisses(DliLineChanges(drawn, lines), lines, *Screen);
             if (const auto miss = misses.find(entry->Line); miss != misses.end())
                 ApplyDliScreenMiss(miss->second, timing);
         }

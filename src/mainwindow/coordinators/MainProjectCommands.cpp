@@ -374,6 +374,7 @@ std::optional<TDliScreenTiming> SessionDliScreenTiming(const TEditorSession& ASe
     TXexProgramInputs inputs;
     inputs.Image = &ASession.Image();
     inputs.GraphicsMode = ASession.GraphicsMode();
+    inputs.PmgSourceWidthMode = ASession.ScreenGeometry().WidthMode;
     inputs.CharacterDocument = &ASession.CharacterDocument();
     inputs.PmgDocument = &ASession.PmgDocument();
     inputs.ProportionalPixels = ASession.ProportionalPixels();

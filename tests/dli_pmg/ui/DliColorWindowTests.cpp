@@ -333,6 +333,41 @@ TEST_F(DliWindow, StatusRatesAnEntryTheScreenMakesLate)
     }
 }
 
+// The window rates an entry on the program the canvas draws and the export writes: a gradient on a
+// wide character row's first line, four registers with players on, leaves the two of the hand entry
+// below it too few cycles, as it does in the export.
+TEST_F(DliWindow, StatusRatesAnEntryWithTheAutomationsMergedIn)
+{
+    Open();
+    AddEntry(9).RegisterMask = {C::acrCOLPF0, C::acrCOLBK};
+    TDliAutomation& gradient = FAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+    gradient.SetStartLine(8);
+    gradient.SetEndLine(8);
+    for (const C reg : {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2, C::acrCOLBK}) {
+        TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(reg));
+        track.AddPoint(8, static_cast<std::uint8_t>(0x20 + 2 * static_cast<int>(reg)));
+    }
+    TDliWindowData data;
+    data.Palette = &FPalette;
+    data.ImageHeight = 192;
+    data.Program = &FProgram;
+    data.Automations = &FAutomations;
+    data.Screen.emplace();
+    data.Screen->PlayfieldBytes = 48;
+    data.Screen->CharacterRows = true;
+    data.Screen->ScanlinesPerModeLine = 8;
+    data.Screen->ModeLines = 24;
+    data.Screen->PlayerDma = true;
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled ? "the gradient on" : "the gradient off");
+        gradient.SetEnabled(enabled);
+        FWindow->UpdateData(data);
+        FWindow->SelectLine(9);
+        EXPECT_EQ(Status().find("DeadLine") != std::string::npos, enabled) << Status();
+        EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("ANTIC pobiera wtedy kody znakow"), enabled);
+    }
+}
+
 TEST_F(DliWindow, PlayerPositionIsRecordedOnlyWhereItDiffersFromTheInheritedOne)
 {
     TDliColorEntry& earlier = AddEntry(10);
