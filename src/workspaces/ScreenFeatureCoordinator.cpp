@@ -6,6 +6,7 @@
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectScreensSection.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
@@ -33,6 +34,23 @@ std::string ExceptionText(const std::exception& AError)
 {
     if (const auto* own = dynamic_cast<const Exception*>(&AError)) return own->Message();
     return AError.what();
+}
+
+// A step that adds AScreens screens and APixels pixels (negative for a smaller picture) to the live
+// project: false, with the project file's message shown, when the project could not be saved after it.
+bool ProjectCanGrow(TEditorSession& ASession, const std::function<void(const std::string&)>& AShowError,
+                    std::int64_t AScreens, std::int64_t APixels)
+{
+    TScreensSectionTotals added;
+    added.Screens = AScreens;
+    added.ScreenPixels = APixels;
+    try {
+        CheckScreensSectionGrowth(MeasureScreensSection(ASession.ActiveScreenContext()), added);
+    } catch (const Exception& error) {
+        CallSlot(AShowError, error.Message());
+        return false;
+    }
+    return true;
 }
 
 } // namespace screen_feature_coordinator_cpp
@@ -181,6 +199,10 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
+    // The picture ends at the size asked for, whatever the mode does to it on the way.
+    const std::int64_t pixels = std::int64_t{AOptions.Width} * AOptions.Height -
+                                std::int64_t{FSession->Image().Width()} * FSession->Image().Height();
+    if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 0, pixels)) return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
     const std::string fileName = FSession->CurrentFileName();
@@ -254,6 +276,9 @@ void TScreenFeatureCoordinator::NewScreen()
     defaults.Geometry = FSession->ScreenGeometry();
     TNewScreenOptions result = defaults;
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, result)) return;
+    if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 1,
+                                                        std::int64_t{result.Width} * result.Height))
+        return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Nowy ekran"));
     TScreenWorkspaceCreateOptions options;
     options.Name = result.Name;
@@ -286,10 +311,17 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
 {
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     {
-        // A trial read into a copy: a file that fails leaves no undo step and the redo history.
+        // A trial read into a copy: a file that fails, or a screen the project file could not hold
+        // beside the others, leaves no undo step and the redo history.
         TScreenWorldProject scratch;
         scratch.Assign(&project);
         LoadScreenFile(AFileName, &scratch);
+        const TScreensSectionTotals before = MeasureScreensSection(project);
+        const TScreensSectionTotals after = MeasureScreensSection(scratch);
+        CheckScreensSectionGrowth(MeasureScreensSection(FSession->ActiveScreenContext()),
+                                  {after.Screens - before.Screens, after.WorldMaps - before.WorldMaps,
+                                   after.ScreenPixels - before.ScreenPixels,
+                                   after.WorldMapCells - before.WorldMapCells});
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
@@ -310,8 +342,12 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty()) return;
-    if (AScreenId == FSession->ActiveScreenContext().ActiveScreenId())
-        screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
+    const bool active = AScreenId == FSession->ActiveScreenContext().ActiveScreenId();
+    // The active screen is copied as the live picture is.
+    const std::int64_t pixels = active ? std::int64_t{FSession->Image().Width()} * FSession->Image().Height()
+                                       : ScreensSectionPixels(*screen);
+    if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 1, pixels)) return;
+    if (active) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Duplikowanie ekranu"));
     screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;

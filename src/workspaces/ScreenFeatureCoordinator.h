@@ -173,9 +173,11 @@ public:
     void ShowList();
     void ShowOptions();
     // The screen commands of the lists and the icon bar; each change is one undo step of its own.
+    // A step after which the project file could not hold the project (screens, pixels) is refused
+    // before anything changes, with the file's message.
     void NewScreen();
     void LoadScreen();
-    // The undo step is pushed only when the file was read.
+    // The undo step is pushed only when the file was read and the project can hold its screen.
     const TScreenDocument& LoadScreenFromFile(const std::string& AFileName);
     void DuplicateScreen(std::uint32_t AScreenId);
     void RenameScreen(std::uint32_t AScreenId);

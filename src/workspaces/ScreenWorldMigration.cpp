@@ -6,6 +6,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -220,6 +221,14 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
     const std::uint32_t screens = static_cast<std::uint32_t>(layout.ScreensAcross * layout.ScreensDown);
     RequireIds(project.NextMapId(), 1, MapIdsExhausted);
     RequireIds(project.NextScreenId(), screens, ScreenIdsExhausted);
+    // A project the file could not hold could not be saved either: refused before the question.
+    TScreensSectionTotals added;
+    added.Screens = screens;
+    added.WorldMaps = 1;
+    added.ScreenPixels = std::int64_t(screens) * AOptions.ScreenWidthChars * layout.CellWidth *
+                         AOptions.ScreenHeightChars * layout.CellHeight;
+    added.WorldMapCells = screens;
+    CheckScreensSectionGrowth(MeasureScreensSection(project), added);
 
     TScreenWorldMigrationReport report = SplitReport(ASource, AOptions, layout);
     // The fragments cover every map cell once; the rest of them is background.

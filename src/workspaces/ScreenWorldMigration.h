@@ -62,7 +62,8 @@ TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigra
 // What a split will give and every check it makes, without making anything: the summary's
 // figures and the ids the split will take (the source project's next ones). Raises
 // EScreenWorldError with the first rule that fails, the template screen missing from the source
-// project, or ids running out.
+// project, or ids running out; and the project file's message when the source project with the
+// new screens and world map could not be saved.
 TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigrationSource& ASource,
                                                      const TScreenWorldMigrationOptions& AOptions,
                                                      const TScreenWorldProject* ATargetProject);
@@ -72,8 +73,10 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
 void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
                        TScreenWorldProject& AProject, TScreenWorldMigrationReport& AReport,
                        const TWorkProgress& AProgress = {});
-// The source project is never changed; the target receives the source plus the new screens and
-// world map, only on success.
+// A seam for tests: the plan and the split in one call, on a copy of the source project (the
+// command plans, asks, then adds straight into the live project under its undo step). The source
+// project is never changed; the target receives the source plus the new screens and world map,
+// only on success.
 void SplitMapIntoScreens(const TScreenWorldMigrationSource& ASource, const TScreenWorldMigrationOptions& AOptions,
                          TScreenWorldMigrationReport& AReport, TScreenWorldProject* ATargetProject);
 std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport& AReport);

@@ -4,7 +4,9 @@
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "model/AtariPalette.h"
+#include "model/files/ProjectScreensSection.h"
 #include "model/files/ScreenWorldFiles.h"
+#include "platform/BinaryIO.h"
 #include "platform/Errors.h"
 #include "platform/TestFolder.h"
 #include "workspaces/WorldMapWorkspaceController.h"
@@ -94,6 +96,16 @@ protected:
             AValue = Answer;
             return true;
         };
+        dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
+            AResult = ADefaults;
+            AResult.Width = NewScreenWidth;
+            AResult.Height = NewScreenHeight;
+            return true;
+        };
+        dialogs.ChooseScreenLoadFile = [this](std::string& AFile) {
+            AFile = ChosenFile;
+            return !AFile.empty();
+        };
         dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
             AResult = ADefaults;
             AResult.Name = Answer;
@@ -181,6 +193,8 @@ protected:
     int Saves = 0;
     std::string Answer;
     std::string ChosenFile;
+    int NewScreenWidth = 160;
+    int NewScreenHeight = 192;
     bool ReplaceAnswer = true;
     const TAtariPalette Palette;
     TWorldMapDialogOptions MapAnswer{"", 0, 0};
@@ -477,6 +491,74 @@ TEST_F(ScreenFeatureFixture, ScreenCommands)
     Feature->DuplicateScreen(Second);
     EXPECT_EQ(Project().ScreenCount(), 3);
     EXPECT_EQ(Log.front(), "undo Duplikowanie ekranu");
+}
+
+// With the project 2048 x 2018 pixels short of what its file holds, each screen step that would
+// add more is refused before anything changes, with the file's message; a new screen that fills
+// the project exactly is made, and the project can still be saved.
+TEST_F(ScreenFeatureFixture, AScreenStepAfterWhichTheProjectCouldNotBeSavedIsRefused)
+{
+    for (int i = 0; i < 15; ++i) Project().AddScreen("Duzy", 2048, 2048);
+    const std::uint32_t big = Project().GetScreen(Project().ScreenCount() - 1).Id();
+    ASSERT_EQ(MeasureScreensSection(Context()).ScreenPixels, ProjectMaxScreenPixels - 2048 * 2018);
+    const test::TTestFolder folder;
+    {
+        TScreenWorldProject elsewhere;
+        SaveScreenFile(folder.Path() / "duzy.orvscreen", &elsewhere.AddScreen("Obcy", 2048, 2019));
+    }
+    TNewScreenOptions properties;
+    properties.Name = "Ekran 1";
+    properties.GraphicsMode = Session.GraphicsMode();
+    properties.Geometry = Session.ScreenGeometry();
+    // The live 160 x 192 picture would grow by 2048 pixels more than the project can take.
+    properties.Width = 2048;
+    properties.Height = 2034;
+
+    struct TCase {
+        const char* Name;
+        std::function<void()> Step;
+    };
+    const TCase cases[] = {
+        {"new screen",
+         [&] {
+             NewScreenWidth = 2048;
+             NewScreenHeight = 2019;
+             Feature->NewScreen();
+         }},
+        {"duplicate",
+         [&] {
+             Answer = "Kopia";
+             Feature->DuplicateScreen(big);
+         }},
+        {"screen from a file",
+         [&] {
+             ChosenFile = (folder.Path() / "duzy.orvscreen").string();
+             Feature->LoadScreen();
+         }},
+        {"screen properties", [&] { Feature->ApplyScreenProperties(Context().ActiveScreenId(), properties); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log.clear();
+        c.Step();
+        EXPECT_EQ(Log, std::vector<std::string>{"error Projekt ekranow przekracza limit 67108864 pikseli."});
+        EXPECT_EQ(Project().ScreenCount(), 2 + 15);
+        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_FALSE(Session.Modified());
+        EXPECT_EQ(MeasureScreensSection(Context()).ScreenPixels, ProjectMaxScreenPixels - 2048 * 2018);
+    }
+
+    Log.clear();
+    NewScreenWidth = 2048;
+    NewScreenHeight = 2018;
+    Feature->NewScreen();
+    EXPECT_EQ(Log.front(), "undo Nowy ekran");
+    EXPECT_EQ(Project().ScreenCount(), 2 + 15 + 1);
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(MeasureScreensSection(Context()).ScreenPixels, ProjectMaxScreenPixels);
+    std::vector<std::uint8_t> bytes;
+    TBinaryWriter writer(bytes);
+    EXPECT_NO_THROW(WriteScreensSection(writer, &Project(), Context().ActiveScreenId()));
 }
 
 TEST_F(ScreenFeatureFixture, PreviewCaptureIsThrottled)

@@ -5,7 +5,9 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
+#include "platform/BinaryIO.h"
 #include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +240,59 @@ TEST_F(MigrationFixture, TemplateOutsideTheSourceProjectIsRefused)
         "Ekran wzorcowy nie nalezy do projektu bazowego."));
     EXPECT_EQ(Target.ScreenCount(), 1);
     EXPECT_EQ(Report, TScreenWorldMigrationReport{});
+}
+
+// The plan refuses a split after which the project file could not hold the project, with the
+// file's own message and in the file's order of checks; a split that ends exactly at a limit goes.
+TEST_F(MigrationFixture, ASplitBeyondTheProjectFilesLimitsIsRefusedByItsPlan)
+{
+    struct TCase {
+        const char* Name;
+        int TemplateWidth, TemplateHeight;
+        std::function<void(TScreenWorldProject&)> Fill;
+        int MapWidth, MapHeight, ScreenWidth, ScreenHeight;
+        std::string Message; // empty: accepted
+    };
+    const auto screens = [](int ACount) {
+        return [ACount](TScreenWorldProject& p) {
+            for (int i = 0; i < ACount; ++i) p.AddScreen("Maly", 1, 1);
+        };
+    };
+    const auto maps = [](int ACount, int AWidth, int AHeight) {
+        return [=](TScreenWorldProject& p) {
+            for (int i = 0; i < ACount; ++i) p.AddMap("Mapa", AWidth, AHeight);
+        };
+    };
+    // Fifteen fragments of 2048 x 2048 pixels (nearly all background) beside a template of that
+    // size fill 67,108,864 pixels.
+    const TCase cases[] = {
+        {"pixels up to the limit", 2048, 2048, screens(0), 512 * 14 + 1, 1, 512, 256, ""},
+        {"a pixel more", 2048, 2048, screens(1), 512 * 14 + 1, 1, 512, 256,
+         "Projekt ekranow przekracza limit 67108864 pikseli."},
+        {"screens up to the limit", 4, 8, screens(4093), 2, 1, 1, 1, ""},
+        {"a screen more", 4, 8, screens(4094), 2, 1, 1, 1, "Projekt zawiera zbyt wiele ekranow: 4097."},
+        {"world maps up to the limit", 4, 8, maps(4095, 1, 1), 1, 1, 1, 1, ""},
+        {"a world map more", 4, 8, maps(4096, 1, 1), 1, 1, 1, 1, "Projekt zawiera zbyt wiele map swiata: 4097."},
+        {"world map cells up to the limit", 4, 8, maps(1, 4095, 4097), 1, 1, 1, 1, ""},
+        {"a world map cell more", 4, 8, maps(1, 4096, 4096), 1, 1, 1, 1,
+         "Projekt map swiata przekracza limit 16777216 komorek."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenWorldProject project;
+        TScreenDocument& model = project.AddScreen("Wzor", c.TemplateWidth, c.TemplateHeight);
+        model.SetGraphicsMode(agmFiveColorChar);
+        c.Fill(project);
+        const TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, c.MapWidth, c.MapHeight, {});
+        const auto plan = [&] {
+            PlanScreenWorldMigration({&map, &Document, &model, &project, {}},
+                                     Options(c.ScreenWidth, c.ScreenHeight), &Target);
+        };
+        if (c.Message.empty())
+            EXPECT_NO_THROW(plan());
+        else
+            EXPECT_TRUE(ThrowsMessage<Exception>(plan, c.Message));
+    }
 }
 
 TEST(ScreenWorldMigration, SummaryText)
@@ -518,6 +573,41 @@ TEST_F(MigrationCommandFixture, TheScreensAreMadeAfterYesWhileTheWorkIsShown)
     EXPECT_EQ(log, (std::vector<std::string>{"asked with 2 screens", "begin", "0/6", "1/6", "2/6", "3/6", "4/6", "5/6",
                                              "6/6", "end", "done"}));
     EXPECT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), 8);
+}
+
+// A 1024 x 1024 map split twice into 300 x 256 screens: the second split would give a project of
+// more pixels than its file holds, so it is refused before the question, with the file's limit,
+// and the project, its history and its modified flag stay as the first split left them, a
+// project that can be saved.
+TEST_F(MigrationCommandFixture, ASplitAfterWhichTheProjectCouldNotBeSavedIsRefusedBeforeTheQuestion)
+{
+    const TCharacterMap map(1, "Kraina", TCharacterMapKind::cmkMap, 1024, 1024, {});
+    Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
+        AOut = ADefaults;
+        AOut.ScreenWidthChars = 300;
+        AOut.ScreenHeightChars = 256;
+        return true;
+    };
+    ASSERT_TRUE(ExecuteScreenWorldMigration(Session, &map, Port));
+    TScreenWorldProject& project = Session.ActiveScreenContext().Project();
+    ASSERT_EQ(project.ScreenCount(), 2 + 16);
+    Session.SetModified(false);
+    const int undoSteps = Session.UndoManager().Count();
+    Boxes.clear();
+
+    EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
+    EXPECT_EQ(Boxes.size(), 1u);
+    if (!Boxes.empty()) {
+        EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
+        EXPECT_EQ(Boxes[0].Text, "Projekt ekranow przekracza limit 67108864 pikseli.");
+    }
+    EXPECT_EQ(project.ScreenCount(), 2 + 16);
+    EXPECT_EQ(project.MapCount(), 1);
+    EXPECT_EQ(Session.UndoManager().Count(), undoSteps);
+    EXPECT_FALSE(Session.Modified());
+    std::vector<std::uint8_t> bytes;
+    TBinaryWriter writer(bytes);
+    EXPECT_NO_THROW(WriteScreensSection(writer, &project, Session.ActiveScreenContext().ActiveScreenId()));
 }
 
 // A split that would run out of screen or map ids is refused before the question, with the

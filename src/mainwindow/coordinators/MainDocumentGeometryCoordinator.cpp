@@ -7,6 +7,7 @@
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -73,6 +74,15 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
 {
     ASession.Image().Resize(AWidth, AHeight, true);
     ASession.Mask().Resize(AWidth, AHeight, true);
+}
+
+// A picture of AWidth x AHeight in place of the live one must leave a project that can be saved.
+void CheckLivePictureSize(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight)
+{
+    TScreensSectionTotals added;
+    added.ScreenPixels = std::int64_t{AWidth} * AHeight -
+                         std::int64_t{ASession.Image().Width()} * ASession.Image().Height();
+    CheckScreensSectionGrowth(MeasureScreensSection(ASession.ActiveScreenContext()), added);
 }
 
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)
@@ -328,11 +338,13 @@ void TMainDocumentGeometryCoordinator::SetGraphicsModeOptions(TAtariGraphicsMode
 {
     if (AMode == FSession->GraphicsMode() && AProportional == FSession->ProportionalPixels()) return;
     if (!ContextChangeAllowed()) return;
+    // The displayed height stays, so a mode of finer rows makes the picture taller.
+    const std::int32_t height = RescaledImageHeight(AMode, AProportional);
+    CheckLivePictureSize(*FSession, FSession->Image().Width(), height);
     if (FWorkspaceState->IsScreenLayout()) Call(FPort.ShowGraphicsScreenView);
     if (IsCharacterMode(AMode))
         ValidateCharacterModeGeometry(FSession->Image().Width(), FSession->Image().Height(), AMode);
     Call(FPort.PushUndo);
-    const std::int32_t height = RescaledImageHeight(AMode, AProportional);
     FSession->SetGraphicsMode(AMode);
     FSession->SetProportionalPixels(AProportional);
     Call(FPort.SyncColorRegisters);
@@ -383,6 +395,7 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
             if (answer->Width <= 0 || answer->Height <= 0)
                 throw EArgumentOutOfRangeException(AppMessageText("Rozmiar obrazu musi byc dodatni."));
             if (characterMode) ValidateCharacterModeGeometry(answer->Width, answer->Height, request.Mode);
+            CheckLivePictureSize(*FSession, answer->Width, answer->Height);
             if (!ContextChangeAllowed()) return;
             Call(FPort.PushUndo);
             ResizeUnchecked(answer->Width, answer->Height);

@@ -16,6 +16,7 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
 #include "platform/Color.h"
 #include "platform/Errors.h"
@@ -130,14 +131,22 @@ void TMainExchangeCommands::TakePictureIntoCharacters(TEditorSessionChange& ACha
 
 void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine)
 {
+    const bool modified = FSession->Modified();
+    const TScreensSectionTotals before = MeasureScreensSection(FSession->ActiveScreenContext());
     PushImportUndo(AUndoDescription.empty() && FUi.QueryUndoDescription ? FUi.QueryUndoDescription()
                                                                         : AUndoDescription);
     TEditorSessionChange change;
     try {
         if (FUi.ClearTransientState) FUi.ClearTransientState();
         change = ARoutine();
+        // The picture read takes the active screen's place: a larger one must still leave a
+        // project that can be saved.
+        TScreensSectionTotals added;
+        added.ScreenPixels = MeasureScreensSection(FSession->ActiveScreenContext()).ScreenPixels - before.ScreenPixels;
+        CheckScreensSectionGrowth(before, added);
     } catch (...) {
         RollBackImport();
+        FSession->SetModified(modified);
         throw;
     }
     FSession->RedoManager().Clear();
@@ -314,6 +323,11 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
     const std::unique_ptr<TScreenDocument> staged =
         BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
     if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
+    TScreensSectionTotals added;
+    added.Screens = replaceActive ? 0 : 1;
+    added.ScreenPixels = ScreensSectionPixels(*staged) -
+                         (replaceActive ? std::int64_t{FSession->Image().Width()} * FSession->Image().Height() : 0);
+    CheckScreensSectionGrowth(MeasureScreensSection(FSession->ActiveScreenContext()), added);
     PushImportUndo(AppText("undo.import_atari_data", "Import danych Atari"));
     try {
         if (FUi.ClearTransientState) FUi.ClearTransientState();

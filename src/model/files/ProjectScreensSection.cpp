@@ -33,19 +33,43 @@ std::string IssueText(const std::vector<std::string>& AIssues)
     return std::string(TrimBlanks(text));
 }
 
+// The section's limits, shared by the writer, the reader and the checks made before a step that
+// would grow a project, so that what the program lets a person make can always be saved.
+void CheckScreenCount(std::int64_t ACount)
+{
+    if (ACount > ProjectMaxScreens)
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele ekranow: %d.", {ACount}));
+}
+
+void CheckWorldMapCount(std::int64_t ACount)
+{
+    if (ACount > ProjectMaxWorldMaps)
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map swiata: %d.", {ACount}));
+}
+
+void CheckScreenPixels(std::int64_t ATotal)
+{
+    if (ATotal > ProjectMaxScreenPixels)
+        throw Exception(AppMessageTextFmt("Projekt ekranow przekracza limit %d pikseli.", {ProjectMaxScreenPixels}));
+}
+
+void CheckWorldMapCells(std::int64_t ATotal)
+{
+    if (ATotal > ProjectMaxWorldMapCells)
+        throw Exception(
+            AppMessageTextFmt("Projekt map swiata przekracza limit %d komorek.", {ProjectMaxWorldMapCells}));
+}
+
 void AddScreenPixels(std::int64_t& ATotal, std::int64_t APixels)
 {
     ATotal += APixels;
-    if (ATotal > ProjectMaxScreenPixels)
-        throw Exception(AppMessageTextFmt("Projekt ekranow przekracza limit %d pikseli.", {ProjectMaxScreenPixels}));
+    CheckScreenPixels(ATotal);
 }
 
 void AddWorldMapCells(std::int64_t& ATotal, std::int64_t ACells)
 {
     ATotal += ACells;
-    if (ATotal > ProjectMaxWorldMapCells)
-        throw Exception(
-            AppMessageTextFmt("Projekt map swiata przekracza limit %d komorek.", {ProjectMaxWorldMapCells}));
+    CheckWorldMapCells(ATotal);
 }
 
 void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::int64_t& APixelTotal,
@@ -59,7 +83,7 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
         throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
     if (mask.Width() != w || mask.Height() != h)
         throw Exception(AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
-    AddScreenPixels(APixelTotal, std::int64_t{w} * h);
+    AddScreenPixels(APixelTotal, ScreensSectionPixels(AScreen));
 
     AStream.WriteU32(AScreen.Id());
     WriteProjectName(AStream, AScreen.Name());
@@ -241,6 +265,51 @@ void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
     AScreen.Guides().Assign(&guides);
 }
 
+// --- the limits ---------------------------------------------------------------------------------
+
+std::int64_t ScreensSectionPixels(const TScreenDocument& AScreen)
+{
+    return std::int64_t{AScreen.Image().Width()} * AScreen.Image().Height();
+}
+
+TScreensSectionTotals MeasureScreensSection(const TScreenWorldProject& AProject)
+{
+    TScreensSectionTotals totals;
+    totals.Screens = AProject.ScreenCount();
+    totals.WorldMaps = AProject.MapCount();
+    for (int i = 0; i < AProject.ScreenCount(); ++i) totals.ScreenPixels += ScreensSectionPixels(AProject.GetScreen(i));
+    for (int i = 0; i < AProject.MapCount(); ++i) totals.WorldMapCells += AProject.GetMap(i).CellCount();
+    return totals;
+}
+
+TScreensSectionTotals MeasureScreensSection(const TActiveScreenContext& AContext)
+{
+    TScreensSectionTotals totals = MeasureScreensSection(AContext.Project());
+    const TScreenDocument* active = AContext.ActiveScreen();
+    const TPixelImage* live = AContext.CurrentImage();
+    if (active != nullptr && live != nullptr)
+        totals.ScreenPixels += std::int64_t{live->Width()} * live->Height() - ScreensSectionPixels(*active);
+    return totals;
+}
+
+void CheckScreensSectionTotals(const TScreensSectionTotals& ATotals)
+{
+    CheckScreenCount(ATotals.Screens);
+    CheckWorldMapCount(ATotals.WorldMaps);
+    CheckScreenPixels(ATotals.ScreenPixels);
+    CheckWorldMapCells(ATotals.WorldMapCells);
+}
+
+void CheckScreensSectionGrowth(const TScreensSectionTotals& ANow, const TScreensSectionTotals& AAdded)
+{
+    const auto grown = [](std::int64_t ANowValue, std::int64_t AAddedValue) {
+        return AAddedValue > 0 ? ANowValue + AAddedValue : 0;
+    };
+    CheckScreensSectionTotals({grown(ANow.Screens, AAdded.Screens), grown(ANow.WorldMaps, AAdded.WorldMaps),
+                               grown(ANow.ScreenPixels, AAdded.ScreenPixels),
+                               grown(ANow.WorldMapCells, AAdded.WorldMapCells)});
+}
+
 // --- the section --------------------------------------------------------------------------------
 
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId)
@@ -250,10 +319,8 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
         return;
     }
     const TScreenWorldProject& project = *AProject;
-    if (project.ScreenCount() > ProjectMaxScreens)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele ekranow: %d.", {project.ScreenCount()}));
-    if (project.MapCount() > ProjectMaxWorldMaps)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map swiata: %d.", {project.MapCount()}));
+    CheckScreenCount(project.ScreenCount());
+    CheckWorldMapCount(project.MapCount());
     if (project.FindScreenById(AActiveScreenId) == nullptr)
         throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
     std::vector<std::string> issues;
@@ -313,8 +380,7 @@ std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AS
         for (int i = 0; i < screenCount; ++i) ReadScreen(AStream, *project, AVersion, pixelTotal, layoutCells);
 
         const int mapCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby map swiata w projekcie."));
-        if (mapCount > ProjectMaxWorldMaps)
-            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map swiata: %d.", {mapCount}));
+        CheckWorldMapCount(mapCount);
         std::int64_t cellTotal = 0;
         for (int i = 0; i < mapCount; ++i) ReadWorldMap(AStream, *project, cellTotal);
 

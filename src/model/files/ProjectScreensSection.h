@@ -11,6 +11,7 @@
 
 namespace orvik {
 
+class TActiveScreenContext;
 class TScreenDocument;
 class TScreenWorldProject;
 
@@ -20,6 +21,28 @@ inline constexpr int ProjectMaxScreens = 4096;
 inline constexpr int ProjectMaxWorldMaps = 4096;
 inline constexpr std::int64_t ProjectMaxScreenPixels = 67108864;
 inline constexpr std::int64_t ProjectMaxWorldMapCells = 16777216;
+
+// What the section holds against the limits above, counted as the writer counts it.
+struct TScreensSectionTotals {
+    std::int64_t Screens = 0;
+    std::int64_t WorldMaps = 0;
+    std::int64_t ScreenPixels = 0;
+    std::int64_t WorldMapCells = 0;
+    bool operator==(const TScreensSectionTotals&) const = default;
+};
+
+// The pixels a screen counts towards ProjectMaxScreenPixels: those of its picture.
+std::int64_t ScreensSectionPixels(const TScreenDocument& AScreen);
+TScreensSectionTotals MeasureScreensSection(const TScreenWorldProject& AProject);
+// As a save of the live document writes it: the active screen counts the live picture, which the
+// save stores into it first.
+TScreensSectionTotals MeasureScreensSection(const TActiveScreenContext& AContext);
+// Raises the writer's message for the first total beyond its limit, in the writer's order.
+void CheckScreensSectionTotals(const TScreensSectionTotals& ATotals);
+// For a step that adds AAdded to a project holding ANow (a smaller picture adds negative pixels):
+// raises, as the writer would, when a total the step makes larger ends beyond its limit. A total
+// the step keeps or lowers is never held against it, so what shrinks a project is always allowed.
+void CheckScreensSectionGrowth(const TScreensSectionTotals& ANow, const TScreensSectionTotals& AAdded);
 
 // A null or empty project writes the flag 0 alone.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId);

@@ -4,7 +4,9 @@
 #include "canvas/MainCanvasController.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "model/EditorSession.h"
+#include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/Errors.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
@@ -258,6 +260,48 @@ TEST_F(GeometryFixture, ResizeCommandChecksEverythingBeforeItPushesUndo)
     EXPECT_EQ(Request.SelectionWidth, 20);
     EXPECT_EQ(Request.SelectionHeight, 10);
     EXPECT_EQ(Request.Mode, agmHiresChar);
+}
+
+// The picture is one screen of a project one pixel short of what its file holds once the picture
+// is twice as tall: a canvas size or a mode change that makes it so is refused before the undo
+// step, with the file's message, while one pixel less goes; a smaller canvas always goes.
+TEST_F(GeometryFixture, AStepAfterWhichTheProjectCouldNotBeSavedIsRefused)
+{
+    Session.BindLiveDocument();
+    TActiveScreenContext& context = Session.ActiveScreenContext();
+    context.ResetDefaultBoundScreen("Ekran");
+    for (int i = 0; i < 15; ++i) context.Project().AddScreen("Duzy", 2048, 2048);
+    context.Project().AddScreen("Punkt", 1, 1);
+    Session.Image().Resize(2048, 1024, true);
+    Session.Mask().Resize(2048, 1024, true);
+    Session.SetGraphicsMode(agmFourColorWide);
+    Session.SetProportionalPixels(true);
+    const std::string limit = "Projekt ekranow przekracza limit 67108864 pikseli.";
+
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { Coordinator.SetGraphicsModeOptions(agmFourColorCompat, false); },
+                                         limit));
+    EXPECT_EQ(Session.GraphicsMode(), agmFourColorWide);
+    EXPECT_EQ(Session.Image().Height(), 1024);
+    Answer = TCanvasSizeAnswer{2048, 2048, false};
+    Coordinator.ResizeCanvasCommand();
+    EXPECT_EQ(Errors, std::vector<std::string>{limit});
+    EXPECT_EQ(Session.Image().Height(), 1024);
+    EXPECT_EQ(Pushes, 0);
+
+    Errors.clear();
+    Answer = TCanvasSizeAnswer{2048, 2047, false};
+    Coordinator.ResizeCanvasCommand();
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Session.Image().Height(), 2047);
+    EXPECT_EQ(Pushes, 1);
+
+    // Beyond the limit by other means, the project may still be made smaller.
+    context.Project().AddScreen("Nadmiar", 2048, 2048);
+    Answer = TCanvasSizeAnswer{16, 16, false};
+    Coordinator.ResizeCanvasCommand();
+    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Session.Image().Width(), 16);
+    EXPECT_EQ(Pushes, 2);
 }
 
 TEST_F(GeometryFixture, OverscanToggleRemembersTheLastMargins)

@@ -1,7 +1,7 @@
 // The import and export commands without a window: names taken from files made safe, payload
 // sizes checked before anything is allocated, an import that fails after its undo step
-// leaving the session and its history as they were, and raw data taken into the characters of a
-// character screen.
+// leaving the session and its history as they were, an import refused when the project file could
+// not hold the project after it, and raw data taken into the characters of a character screen.
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 
 #include "../../model/ThrowsMessage.h"
@@ -11,6 +11,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectScreensSection.h"
 #include "platform/Errors.h"
 #include "platform/TestFolder.h"
 
@@ -160,6 +161,50 @@ TEST_F(ExchangeCommandsTest, AnImportFailingAfterItsUndoStepLeavesSessionAndHist
     EXPECT_EQ(Session.ActiveScreenContext().ActiveScreen()->Name(), "pic");
     EXPECT_EQ(Session.UndoManager().Count(), 3);
     EXPECT_EQ(Session.RedoManager().Count(), 0);
+}
+
+// With the project 36,864 pixels short of what its file holds, an import that would add more
+// (a new screen, a larger picture) is refused, with the file's message, and leaves the project,
+// the picture, the history and the modified flag as they were; one that fits goes.
+TEST_F(ExchangeCommandsTest, AnImportAfterWhichTheProjectCouldNotBeSavedIsRefused)
+{
+    TScreenWorldProject& project = Session.ActiveScreenContext().Project();
+    for (int i = 0; i < 15; ++i) project.AddScreen("Duzy", 2048, 2048);
+    project.AddScreen("Prawie", 2048, 2000);
+    ASSERT_EQ(MeasureScreensSection(Session.ActiveScreenContext()).ScreenPixels, ProjectMaxScreenPixels - 36864);
+    ASSERT_FALSE(Session.Modified());
+    Session.SetGraphicsMode(TAtariGraphicsMode::agmMonoHires);
+    int height = 0;
+    TMainExchangeUiPort ui = Port();
+    ui.OpenScreen = [this](std::uint32_t AId) { Session.ActiveScreenContext().ActivateBoundScreen(AId); };
+    ui.QueryWidthText = [] { return std::string("320"); };
+    ui.QueryHeightText = [&height] { return std::to_string(height); };
+    TMainExchangeCommands commands(&Session, &Palette, ui);
+    const fs::path raw = Folder / "pic.raw";
+    const auto writeRaw = [&raw](int AHeight) {
+        std::ofstream(raw, std::ios::binary) << std::string(40 * AHeight, 'x');
+    };
+    const std::string limit = "Projekt ekranow przekracza limit 67108864 pikseli.";
+
+    // A 320 x 192 screen is 61,440 pixels; a 320 x 320 picture adds 40,960.
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportAtariBinaryFile(WriteGr8("pic.gr8").string()); },
+                                         limit));
+    height = 320;
+    writeRaw(height);
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportPackedFile(raw.string()); }, limit));
+    EXPECT_EQ(project.ScreenCount(), 17);
+    EXPECT_EQ(Session.Image().Height(), 192);
+    EXPECT_EQ(Session.Image().GetPixel(1, 1), 1);
+    EXPECT_EQ(Session.UndoManager().Count(), 2);
+    EXPECT_EQ(Session.RedoManager().Count(), 1);
+    EXPECT_FALSE(Session.Modified());
+
+    // 320 x 300 adds 34,560.
+    height = 300;
+    writeRaw(height);
+    commands.ImportPackedFile(raw.string());
+    EXPECT_EQ(Session.Image().Height(), 300);
+    EXPECT_EQ(Session.UndoManager().Count(), 3);
 }
 
 TEST_F(ExchangeCommandsTest, AnUnrecognisedFileFailsBeforeTheDialog)

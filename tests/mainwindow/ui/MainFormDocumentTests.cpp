@@ -14,8 +14,10 @@
 #include "platform/TestFolder.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
+#include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 
@@ -263,6 +265,72 @@ TEST_F(MainFormDocumentTest, ANewPictureAsksAboutAProjectOfMoreThanItsPixels)
 }
 
 // No at the close question before a new picture drops the project's changes, asking nothing more.
+// A 1024 x 1024 map in the five-colour character mode split twice into 300 x 256 screens: the
+// second split would give a project its file cannot hold, so it is refused in place of its
+// summary, saying the limit; F4 then saves what the first split made.
+TEST_F(MainFormDocumentTest, ASplitTheProjectFileCouldNotHoldIsRefusedAndF4StillSaves)
+{
+    // Message boxes are kept and answered Yes (or OK); the split's options get 300 x 256 typed.
+    const auto answerSplit = [this] {
+        return std::make_unique<TModalAnswer>([this](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::YesRole ||
+                        box->buttonRole(button) == QMessageBox::AcceptRole)
+                        return button->click();
+                return box->reject();
+            }
+            for (const auto& [name, text] : {std::pair{"WidthEdit", "300"}, std::pair{"HeightEdit", "256"}}) {
+                auto* edit = AWindow.findChild<QLineEdit*>(QString::fromLatin1(name));
+                if (edit == nullptr) continue;
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+            }
+            for (const char* name : {"PreviewButton", "OkButton"})
+                if (auto* button = AWindow.findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                    return QTest::mouseClick(button, Qt::LeftButton);
+        });
+    };
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    {
+        const auto answer = answerSplit();
+        Form->TileMapFeature().ToggleMapEditor();
+    }
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(64);
+    TCharacterMap& map = Form->Session().TileProject().AddMap("Kraina", TCharacterMapKind::cmkMap, 1024, 1024);
+    const TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+    {
+        Boxes.clear();
+        const auto answer = answerSplit();
+        Form->TileMapFeature().MapMigrationRequested(&map);
+    }
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[1], "Dodano 16 ekranow oraz mape swiata 4x4.");
+    ASSERT_EQ(project.ScreenCount(), 1 + 16);
+
+    {
+        Boxes.clear();
+        const auto answer = answerSplit();
+        Form->TileMapFeature().MapMigrationRequested(&map);
+    }
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Projekt ekranow przekracza limit 67108864 pikseli."});
+    EXPECT_EQ(project.ScreenCount(), 1 + 16);
+    EXPECT_EQ(project.MapCount(), 1);
+
+    const fs::path file = Folder / "kraina.orv";
+    Files = {file};
+    {
+        Boxes.clear();
+        const auto answer = answerSplit();
+        Key(Qt::Key_F4);
+    }
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(Form->Session().Modified());
+}
+
 TEST_F(MainFormDocumentTest, NoAtTheCloseQuestionBeforeANewPictureDropsTheProject)
 {
     TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();

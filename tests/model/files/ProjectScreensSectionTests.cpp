@@ -3,6 +3,7 @@
 #include "model/CanvasGuides.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
+#include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
@@ -210,6 +211,100 @@ TEST(ProjectScreensSection, WriterChecksTheProjectFirst)
     screen.DliAutomations().Add(TDliAutomationKind::dakPmgPath, "p");
     EXPECT_EQ(MessageOf([&] { Section(&project, 1); }),
               "Nie mozna zapisac automatyzacji DLI \"p\": Automatyzacja nie zawiera zadnej sciezki rejestru.");
+}
+
+// The checks made before a step that grows a project are the writer's own: at each limit both
+// let the project through, one more and both refuse it with the same message.
+TEST(ProjectScreensSection, TheWriterAndTheChecksBeforeAStepAgreeOnTheLimits)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TScreenWorldProject&)> Fill;
+        std::string Message;
+    };
+    const auto big = [](int ACount) {
+        return [ACount](TScreenWorldProject& p) {
+            for (int i = 0; i < ACount; ++i) p.AddScreen("Duzy", 2048, 2048);
+        };
+    };
+    const auto small = [](int AScreens, int AMaps, int AMapSide) {
+        return [=](TScreenWorldProject& p) {
+            for (int i = 0; i < AScreens; ++i) p.AddScreen("Maly", 1, 1);
+            for (int i = 0; i < AMaps; ++i) p.AddMap("Mapa", AMapSide, AMapSide);
+        };
+    };
+    const TCase cases[] = {
+        {"pixels at the limit", big(16), "<no error>"},
+        {"a pixel more",
+         [&](TScreenWorldProject& p) {
+             big(16)(p);
+             p.AddScreen("Punkt", 1, 1);
+         },
+         "Projekt ekranow przekracza limit 67108864 pikseli."},
+        {"screens at the limit", small(4096, 0, 1), "<no error>"},
+        {"a screen more", small(4097, 0, 1), "Projekt zawiera zbyt wiele ekranow: 4097."},
+        {"world maps at the limit", small(1, 4096, 1), "<no error>"},
+        {"a world map more", small(1, 4097, 1), "Projekt zawiera zbyt wiele map swiata: 4097."},
+        {"world map cells at the limit", small(1, 1, 4096), "<no error>"},
+        {"a world map cell more",
+         [&](TScreenWorldProject& p) {
+             small(1, 1, 4096)(p);
+             p.AddMap("Komorka", 1, 1);
+         },
+         "Projekt map swiata przekracza limit 16777216 komorek."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenWorldProject project;
+        c.Fill(project);
+        EXPECT_EQ(MessageOf([&] { CheckScreensSectionTotals(MeasureScreensSection(project)); }), c.Message);
+        EXPECT_EQ(MessageOf([&] { Section(&project, project.GetScreen(0).Id()); }), c.Message);
+    }
+}
+
+// A step is held only to the totals it makes larger: what keeps or lowers a total is allowed also
+// in a project already beyond it.
+TEST(ProjectScreensSection, AStepIsHeldOnlyToTheTotalsItGrows)
+{
+    const TScreensSectionTotals full{ProjectMaxScreens, ProjectMaxWorldMaps, ProjectMaxScreenPixels,
+                                     ProjectMaxWorldMapCells};
+    const TScreensSectionTotals beyond{ProjectMaxScreens + 1, ProjectMaxWorldMaps + 1, ProjectMaxScreenPixels + 1,
+                                       ProjectMaxWorldMapCells + 1};
+    struct TCase {
+        const char* Name;
+        TScreensSectionTotals Now, Added;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"nothing added to a full project", full, {}, "<no error>"},
+        {"a smaller picture beyond every limit", beyond, {0, 0, -5, 0}, "<no error>"},
+        {"a screen deleted beyond every limit", beyond, {-1, 0, -64, 0}, "<no error>"},
+        {"a pixel more", full, {0, 0, 1, 0}, "Projekt ekranow przekracza limit 67108864 pikseli."},
+        {"pixels only, beyond the screen count", beyond, {0, 0, 1, 0},
+         "Projekt ekranow przekracza limit 67108864 pikseli."},
+        {"a screen more", full, {1, 0, 0, 0}, "Projekt zawiera zbyt wiele ekranow: 4097."},
+        {"a world map more", full, {0, 1, 0, 1}, "Projekt zawiera zbyt wiele map swiata: 4097."},
+        {"a world map cell more", full, {0, 0, 0, 1}, "Projekt map swiata przekracza limit 16777216 komorek."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MessageOf([&] { CheckScreensSectionGrowth(c.Now, c.Added); }), c.Message);
+    }
+}
+
+// The live project is measured as a save writes it: the active screen at the live picture's size,
+// which the save stores into it first.
+TEST(ProjectScreensSection, TheLiveProjectCountsTheLivePicture)
+{
+    TEditorSession session(160, 192);
+    session.BindLiveDocument();
+    TActiveScreenContext& context = session.ActiveScreenContext();
+    context.ResetDefaultBoundScreen("Ekran");
+    context.Project().AddScreen("Drugi", 8, 8);
+    context.Project().AddMap("Mapa", 3, 2);
+    session.Image().Resize(320, 200, true);
+    EXPECT_EQ(MeasureScreensSection(context.Project()), (TScreensSectionTotals{2, 1, 160 * 192 + 64, 6}));
+    EXPECT_EQ(MeasureScreensSection(context), (TScreensSectionTotals{2, 1, 320 * 200 + 64, 6}));
 }
 
 } // namespace
