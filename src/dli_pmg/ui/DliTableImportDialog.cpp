@@ -155,11 +155,15 @@ QLineEdit* TDliTableImportWindow::AddNumber(const char* AEditName, const char* A
     auto* upDown = Own(this, new TUpDownArrows(this));
     upDown->setObjectName(QString::fromLatin1(AUpDownName));
     upDown->setGeometry(ALeft + 46, 360, 16, 25);
-    // The arrows step from what the edit shows; as typing, they leave the status alone until Import.
-    upDown->OnClick = [edit, AMinimum, AMaximum](int ADelta) {
+    // Typing and the arrows check the table again at once, so that Import always matches the lines
+    // shown; the text the window fills in itself is no edit (textEdited is the user's alone).
+    GuardedConnect(edit, &QLineEdit::textEdited, this, [this] { RefreshStatus(); });
+    // The arrows step from what the edit shows.
+    upDown->OnClick = [this, edit, AMinimum, AMaximum](int ADelta) {
         bool ok = false;
         const int value = edit->text().trimmed().toInt(&ok);
         edit->setText(QString::number(std::clamp((ok ? value : AMinimum) + ADelta, AMinimum, AMaximum)));
+        RefreshStatus();
     };
     return edit;
 }
@@ -192,8 +196,8 @@ void TDliTableImportWindow::ShowStatus()
 
 void TDliTableImportWindow::ImportClick()
 {
-    // The lines may have changed since the last check: a table that no longer fits keeps the
-    // window open with the reason in the status bar.
+    // Checked once more from the fields as they stand: a table that does not fit keeps the window
+    // open with the reason in the status bar.
     const bool read = FState.ReadResult(Ss(FMemo->toPlainText()), Ss(FStartEdit->text()), Ss(FStepEdit->text()),
                                         Values, StartLine, Step, Name);
     ShowStatus();

@@ -1,10 +1,11 @@
 // The assembler table import window through its widgets: pasted and loaded tables, the status
-// line, a table that stops fitting before Import, and refused files.
+// line that every field keeps current, a table that stops fitting, and refused files.
 #include "dli_pmg/ui/DliTableImportDialog.h"
 
 #include "dli_pmg/DliTableImport.h"
 #include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
+#include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
 
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -52,9 +54,16 @@ void Paste(QWidget& AWindow, const std::string& AText)
     AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo")->insertPlainText(QString::fromStdString(AText));
 }
 
-// Shows the window for a 192-line screen (start 100, step 2) and lets AUser work in it; message
-// boxes are answered with OK.
-TRun RunDialog(const std::function<void(QWidget&)>& AUser, const TDliChooseTableFileProc& AChooseFile = {})
+void ClickArrow(QWidget& AWindow, const char* AUpDown, bool AUp)
+{
+    auto* arrows = AWindow.findChild<TUpDownArrows*>(AUpDown);
+    QTest::mouseClick(AUp ? arrows->UpButton() : arrows->DownButton(), Qt::LeftButton);
+}
+
+// Shows the window, by default for a 192-line screen (start 100, step 2), and lets AUser work in
+// it; message boxes are answered with OK.
+TRun RunDialog(const std::function<void(QWidget&)>& AUser, const TDliChooseTableFileProc& AChooseFile = {},
+               int AMaxLine = 191, int AStartLine = 100, int AStep = 2)
 {
     InstallAppMessageBoxAdapter();
     TRun run;
@@ -67,7 +76,7 @@ TRun RunDialog(const std::function<void(QWidget&)>& AUser, const TDliChooseTable
         AUser(AWindow);
     });
     run.Accepted =
-        ShowDliTableImportDialog(nullptr, 191, 100, 2, AChooseFile, run.Values, run.StartLine, run.Step, run.Name);
+        ShowDliTableImportDialog(nullptr, AMaxLine, AStartLine, AStep, AChooseFile, run.Values, run.StartLine, run.Step, run.Name);
     return run;
 }
 
@@ -125,25 +134,114 @@ TEST(DliTableImportDialog, TheStatusLineTellsWhyImportIsOff)
     }
 }
 
+// Each field, typed in or stepped by its arrows, checks the table again at once: a table that does
+// not fit turns Import off, and a field set back so that it fits turns it on again.
+TEST(DliTableImportDialog, EveryFieldChecksTheTableAgain)
+{
+    using TAction = std::function<void(QWidget&)>;
+    const auto type = [](const char* AEdit, const char* AText) {
+        return [=](QWidget& AWindow) { Type(AWindow, AEdit, AText); };
+    };
+    const auto arrow = [](const char* AUpDown, bool AUp) {
+        return [=](QWidget& AWindow) { ClickArrow(AWindow, AUpDown, AUp); };
+    };
+    const char* const start = "DliTableImportStartLineEdit";
+    const char* const step = "DliTableImportStepEdit";
+    const char* const startArrows = "DliTableImportStartLineUpDown";
+    const char* const stepArrows = "DliTableImportStepUpDown";
+    const char* const memo = "DliTableImportSourceMemo";
+    const std::string table = Bytes(192);
+    const std::string tooMany191 = "Tabela zawiera 192 bajtow, a w wybranym zakresie miesci sie 191.";
+    const std::string tooMany120 = "Tabela zawiera 192 bajtow, a w wybranym zakresie miesci sie 120.";
+    const std::string badValue = "Nieprawidlowa wartosc \"256\" w linii 2.";
+
+    // A 240-line screen: 192 bytes fit from line 0 in steps of 1, but only 120 in steps of 2 and
+    // 191 from line 49.
+    struct Case {
+        const char* Field;
+        int StartLine, Step;
+        std::string Table;
+        std::string Blocked; // the status while the table does not fit
+        TAction Mend;        // the user's change that makes it fit
+        std::string Ready;
+        TAction Spoil; // and the one that makes it no longer fit
+        int ImportedStartLine, ImportedStep;
+    };
+    const Case cases[] = {
+        {"step typed", 0, 2, table, tooMany120, type(step, "1"), "Gotowe: 192 bajtow, linie 0-191.", type(step, "2"), 0, 1},
+        {"step arrows", 0, 2, table, tooMany120, arrow(stepArrows, false), "Gotowe: 192 bajtow, linie 0-191.",
+         arrow(stepArrows, true), 0, 1},
+        {"start line typed", 49, 1, table, tooMany191, type(start, "48"), "Gotowe: 192 bajtow, linie 48-239.",
+         type(start, "49"), 48, 1},
+        {"start line arrows", 49, 1, table, tooMany191, arrow(startArrows, false), "Gotowe: 192 bajtow, linie 48-239.",
+         arrow(startArrows, true), 48, 1},
+        {"table typed", 0, 1, table + "\ndta 256", badValue,
+         [=](QWidget& AWindow) {
+             auto* edit = AWindow.findChild<QPlainTextEdit*>(memo);
+             for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+         },
+         "Gotowe: 192 bajtow, linie 0-191.",
+         [=](QWidget& AWindow) { QTest::keyClicks(AWindow.findChild<QPlainTextEdit*>(memo), "256"); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        struct TSeen {
+            std::string Status;
+            bool Enabled = false;
+        };
+        std::vector<TSeen> seen;
+        const auto look = [&](QWidget& AWindow) {
+            seen.push_back({Status(AWindow), Button(AWindow, "DliTableImportAcceptButton")->isEnabled()});
+        };
+        const TRun run = RunDialog(
+            [&](QWidget& AWindow) {
+                look(AWindow); // the fields the window filled in are no edit of the user's
+                Paste(AWindow, c.Table);
+                look(AWindow);
+                c.Mend(AWindow);
+                look(AWindow);
+                c.Spoil(AWindow);
+                look(AWindow);
+                c.Mend(AWindow);
+                look(AWindow);
+                QTest::mouseClick(Button(AWindow, "DliTableImportAcceptButton"), Qt::LeftButton);
+                // A refused Import leaves the window open.
+                if (AWindow.isVisible()) QTest::mouseClick(Button(AWindow, "DliTableImportCancelButton"), Qt::LeftButton);
+            },
+            {}, 239, c.StartLine, c.Step);
+        ASSERT_EQ(seen.size(), 5u) << c.Field;
+        const TSeen expected[] = {
+            {"Wklej albo wczytaj tabele bajtow.", false}, {c.Blocked, false}, {c.Ready, true},
+            {c.Blocked, false}, {c.Ready, true},
+        };
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].Status, expected[i].Status) << c.Field << ", look " << i;
+            EXPECT_EQ(seen[i].Enabled, expected[i].Enabled) << c.Field << ", look " << i;
+        }
+        EXPECT_TRUE(run.Accepted) << c.Field;
+        if (!run.Accepted) continue;
+        EXPECT_EQ(run.Values.size(), 192u) << c.Field;
+        EXPECT_EQ(run.StartLine, c.ImportedStartLine) << c.Field;
+        EXPECT_EQ(run.Step, c.ImportedStep) << c.Field;
+    }
+}
+
 TEST(DliTableImportDialog, ATableThatNoLongerFitsKeepsTheWindowOpen)
 {
-    bool enabledBeforeImport = false, visibleAfterImport = false, enabledAfterImport = true;
+    bool enabledBeforeReturn = true, visibleAfterReturn = false;
     std::string status;
     const TRun run = RunDialog([&](QWidget& AWindow) {
         Paste(AWindow, Bytes(46)); // lines 100..190 fit
-        // The start line alone does not check again: Import stays on until pressed.
         Type(AWindow, "DliTableImportStartLineEdit", "102");
-        enabledBeforeImport = Button(AWindow, "DliTableImportAcceptButton")->isEnabled();
-        QTest::mouseClick(Button(AWindow, "DliTableImportAcceptButton"), Qt::LeftButton);
-        visibleAfterImport = AWindow.isVisible();
         status = Status(AWindow);
-        enabledAfterImport = Button(AWindow, "DliTableImportAcceptButton")->isEnabled();
+        enabledBeforeReturn = Button(AWindow, "DliTableImportAcceptButton")->isEnabled();
+        // Return presses the default button, which is off.
+        QTest::keyClick(AWindow.findChild<QLineEdit*>("DliTableImportStartLineEdit"), Qt::Key_Return);
+        visibleAfterReturn = AWindow.isVisible();
         QTest::mouseClick(Button(AWindow, "DliTableImportCancelButton"), Qt::LeftButton);
     });
-    EXPECT_TRUE(enabledBeforeImport);
-    EXPECT_TRUE(visibleAfterImport);
     EXPECT_EQ(status, "Tabela zawiera 46 bajtow, a w wybranym zakresie miesci sie 45.");
-    EXPECT_FALSE(enabledAfterImport);
+    EXPECT_FALSE(enabledBeforeReturn);
+    EXPECT_TRUE(visibleAfterReturn);
     EXPECT_FALSE(run.Accepted);
     EXPECT_TRUE(run.Values.empty());
 }
