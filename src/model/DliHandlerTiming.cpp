@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -107,6 +108,13 @@ public:
         for (int y = FFirst; y < last; ++y) FLines.push_back(KindOf(y));
     }
 
+    // What the DMA takes on a scanline, as a small number: scanlines of one kind take alike.
+    int KindAt(long y) const
+    {
+        return y < FFirst || y >= FFirst + static_cast<long>(FLines.size()) ? kOutside
+                                                                             : FLines[static_cast<std::size_t>(y - FFirst)];
+    }
+
     // Runs n CPU cycles from the time on; the time of the last (the time before, for none).
     long Run(long time, int n) const
     {
@@ -114,9 +122,7 @@ public:
         long y = ScanlineOf(time);
         int cycle = static_cast<int>(time - y * CyclesPerScanline);
         for (;;) {
-            const TFreeCycles& free = FKinds[y < FFirst || y >= FFirst + static_cast<long>(FLines.size())
-                                                 ? kOutside
-                                                 : FLines[static_cast<std::size_t>(y - FFirst)]];
+            const TFreeCycles& free = FKinds[static_cast<std::size_t>(KindAt(y))];
             const int before = free.Before[static_cast<std::size_t>(cycle)];
             if (before + n <= free.Count)
                 return y * CyclesPerScanline + free.Cycles[static_cast<std::size_t>(before + n - 1)];
@@ -300,16 +306,23 @@ private:
     struct TTimeline {
         std::size_t Clock = 0;
         long Time = 0;
+        bool operator==(const TTimeline&) const = default;
     };
     struct TLanding {
         long FirstStore = 0;
         long LastStore = 0;
+        // The scanlines on which the last leading WSYNC and the last WSYNC let the CPU go.
+        long LeadingRelease = 0;
+        long FinalRelease = 0;
         TOutcome Outcome = kInTime;
     };
     struct TRating {
         TOutcome Worst = kInTime;
         int NotInTime = 0;
         long LatestEnd = 0;
+        // Every timing's WSYNCs let the CPU go on the same scanlines.
+        bool LeadingAlike = true;
+        bool FinalAlike = true;
         bool operator<(const TRating& other) const
         {
             return std::tie(Worst, NotInTime, LatestEnd) < std::tie(other.Worst, other.NotInTime, other.LatestEnd);
@@ -327,8 +340,16 @@ private:
         return At(written - y * CyclesPerScanline < clock.LateCycle ? y : y + 1, clock.ResumeCycle);
     }
 
+    // Timings that have come to the same cycle go on alike: one of them is enough.
+    void DropRepeatedTimelines()
+    {
+        std::sort(FTimelines.begin(), FTimelines.end(),
+                  [](const TTimeline& a, const TTimeline& b) { return std::tie(a.Clock, a.Time) < std::tie(b.Clock, b.Time); });
+        FTimelines.erase(std::unique(FTimelines.begin(), FTimelines.end()), FTimelines.end());
+    }
+
     // The handler's first instruction on every timing: the earliest and the latest way the
-    // interrupt may get there, and first of all the way the exporter has always counted it.
+    // interrupt may get there; apart from them, the way the exporter has always counted it.
     void StartTimelines()
     {
         FTimelines.clear();
@@ -338,13 +359,14 @@ private:
             const TScreenDma& dma = *FClocks[clock].Dma;
             return dma.Run(dma.Run(raised + 1, idle) + 1, cycles) + 1;
         };
-        FTimelines.push_back({0, reach(0, interrupt, IdleInstructionCycles, entry)});
+        FUsual = {0, reach(0, interrupt, IdleInstructionCycles, entry)};
         for (std::size_t c = 0; c < FClocks.size(); ++c) {
             const int off = FClocks[c].Clock.ArrivalWindow ? TimingMargin : 0;
             FTimelines.push_back({c, std::min(reach(c, interrupt - off, 1, entry), reach(c, interrupt, 1, entry - off))});
             FTimelines.push_back({c, std::max(reach(c, interrupt + off, IdleInstructionCycles, entry),
                                               reach(c, interrupt, IdleInstructionCycles, entry + off))});
         }
+        DropRepeatedTimelines();
     }
 
     // Where the step's stores land on one timing with one coding, and when its code ends.
@@ -352,28 +374,30 @@ private:
     {
         const TScreenDma& dma = Dma(t);
         const TDliStepCode& code = step.Code[static_cast<std::size_t>(option.Preloads)];
+        TLanding landing;
         long time = dma.Run(t.Time, PadCycles * option.LeadPads) + 1;
         for (int w = 0; w < option.LeadingWsyncs; ++w) time = WsyncRelease(t, dma.Run(time, WsyncStoreCycles));
+        landing.LeadingRelease = time;
         time = dma.Run(time, code.PreloadCycles + PadCycles * option.Pads) + 1;
         if (option.WaitsForLine) time = WsyncRelease(t, dma.Run(time, WsyncStoreCycles));
-        TLanding landing;
+        landing.FinalRelease = time;
         landing.FirstStore = dma.Run(time, code.FirstStoreCycles);
         landing.LastStore = dma.Run(landing.FirstStore + 1, code.StoreCycles);
         end = std::max(landing.LastStore, time - 1) + 1;
+        landing.Outcome = OutcomeOf(step, t, landing.FirstStore, landing.LastStore);
+        return landing;
+    }
 
+    TOutcome OutcomeOf(const TDliTimedStep& step, const TTimeline& t, long firstStore, long lastStore) const
+    {
         const long line = DliLineScanline(S, step.Line);
         const int start = DliPictureStartCycle(S) + FClocks[t.Clock].Clock.FetchShift;
-        if (landing.FirstStore < At(line - 1, PictureEndCycle))
-            landing.Outcome = kOnLineAbove;
-        else if (landing.LastStore < At(line, start))
-            landing.Outcome = kInTime;
-        else if (landing.LastStore < At(line, PictureEndCycle))
-            landing.Outcome = kLate;
-        else if (landing.LastStore < At(line + std::max(1, S.ScanlinesPerImageLine), start))
-            landing.Outcome = ByCharacterNames(line) ? kLateWholeLine : kLateWholeLineUnexplained;
-        else
-            landing.Outcome = kIntoNextLine;
-        return landing;
+        if (firstStore < At(line - 1, PictureEndCycle)) return kOnLineAbove;
+        if (lastStore < At(line, start)) return kInTime;
+        if (lastStore < At(line, PictureEndCycle)) return kLate;
+        if (lastStore < At(line + std::max(1, S.ScanlinesPerImageLine), start))
+            return ByCharacterNames(line) ? kLateWholeLine : kLateWholeLineUnexplained;
+        return kIntoNextLine;
     }
 
     bool ByCharacterNames(long line) const { return RowStart(S, line - 1) || RowStart(S, line); }
@@ -381,14 +405,41 @@ private:
     TRating Rate(const TDliTimedStep& step, const TStepOption& option) const
     {
         TRating rating;
+        std::optional<long> leading, final;
         for (const TTimeline& t : FTimelines) {
             long end = 0;
             const TLanding landing = Land(step, option, t, end);
             rating.Worst = std::max(rating.Worst, landing.Outcome);
             rating.NotInTime += landing.Outcome == kInTime ? 0 : 1;
             rating.LatestEnd = std::max(rating.LatestEnd, end);
+            const long leadingLine = ScanlineOf(landing.LeadingRelease), finalLine = ScanlineOf(landing.FinalRelease);
+            rating.LeadingAlike = rating.LeadingAlike && leading.value_or(leadingLine) == leadingLine;
+            rating.FinalAlike = rating.FinalAlike && final.value_or(finalLine) == finalLine;
+            leading = leadingLine;
+            final = finalLine;
         }
         return rating;
+    }
+
+    // On some timing no coding can have the stores in place: even with every value preloaded and
+    // the stores going at once from the end of the line above, they end after the line's picture
+    // starts. No coding then lands in time on every timing.
+    bool LateSomewhereAnyway(const TDliTimedStep& step) const
+    {
+        const long line = DliLineScanline(S, step.Line);
+        // The first store, with its load, may start this early and still end after the line above.
+        const long earliest = At(line - 1, PictureEndCycle) - 6;
+        for (const TTimeline& t : FTimelines) {
+            bool possible = false;
+            for (int preloads = 0; preloads <= std::min(step.Actions, MaxPreloads) && !possible; ++preloads) {
+                const TDliStepCode& code = step.Code[static_cast<std::size_t>(preloads)];
+                const long from = std::max(Dma(t).Run(t.Time, code.PreloadCycles) + 1, earliest);
+                const long last = Dma(t).Run(from, code.FirstStoreCycles + code.StoreCycles);
+                possible = last < At(line, DliPictureStartCycle(S) + FClocks[t.Clock].Clock.FetchShift);
+            }
+            if (!possible) return true;
+        }
+        return false;
     }
 
     // The coding the exporter has always chosen, on its own count of the handler's time: WSYNCs
@@ -398,69 +449,119 @@ private:
     {
         TStepOption option;
         option.Preloads = std::min(step.Actions, MaxPreloads);
-        const TTimeline& usual = FTimelines.front();
-        const TScreenDma& dma = Dma(usual);
+        const TScreenDma& dma = Dma(FUsual);
         const long blank = At(DliLineScanline(S, step.Line) - 1, WsyncResumeCycle);
         const int preload = step.Code[static_cast<std::size_t>(option.Preloads)].PreloadCycles;
-        long time = usual.Time;
+        long time = FUsual.Time;
         for (;;) {
-            const long release = WsyncRelease(usual, dma.Run(time, preload + WsyncStoreCycles));
+            const long release = WsyncRelease(FUsual, dma.Run(time, preload + WsyncStoreCycles));
             if (release == blank) break;
             if (release > blank) {
                 option.WaitsForLine = false;
                 break;
             }
-            time = WsyncRelease(usual, dma.Run(time, WsyncStoreCycles));
+            time = WsyncRelease(FUsual, dma.Run(time, WsyncStoreCycles));
             ++option.LeadingWsyncs;
         }
         return option;
     }
 
+    // Other codings, nearest the usual one first; the first that lands in time on every timing is
+    // taken, else the one that lands best. Loads that only take time are tried from none up, and
+    // no further once more of them could only make things later.
+    void Search(const TDliTimedStep& step, const TStepOption& usual, TStepOption& chosen, TRating& best) const
+    {
+        const int most = std::min(step.Actions, MaxPreloads);
+        bool found = false;
+        // The usual coding stays unless another one lands better; between others, the one that
+        // ends first leaves the most time to the steps after it.
+        auto consider = [&](const TStepOption& option, const TRating& rating) {
+            const bool better = chosen == usual
+                                    ? std::tie(rating.Worst, rating.NotInTime) < std::tie(best.Worst, best.NotInTime)
+                                    : rating < best;
+            if (better) {
+                best = rating;
+                chosen = option;
+            }
+            found = best.Worst == kInTime && best.NotInTime == 0;
+        };
+        for (const bool waits : {usual.WaitsForLine, !usual.WaitsForLine})
+            for (const int leading : {usual.LeadingWsyncs, usual.LeadingWsyncs - 1, usual.LeadingWsyncs + 1,
+                                      usual.LeadingWsyncs + 2}) {
+                if (leading < 0) continue;
+                for (int leadPads = 0; leadPads <= (leading > 0 ? MaxLeadPads : 0); ++leadPads) {
+                    bool leadingAlike = false;
+                    for (int preloads = most; preloads >= 0; --preloads)
+                        for (int pads = 0; pads <= (preloads > 0 ? MaxPads : 0); ++pads) {
+                            const TStepOption option{leadPads, leading, preloads, pads, waits};
+                            const TRating rating = Rate(step, option);
+                            if (option != usual) consider(option, rating);
+                            if (found) return;
+                            leadingAlike = rating.LeadingAlike;
+                            // Once the last WSYNC goes alike everywhere, or the stores are past
+                            // the line above everywhere and late somewhere, later is only worse.
+                            if (waits ? rating.FinalAlike : rating.Worst > kInTime && rating.Worst < kOnLineAbove)
+                                break;
+                        }
+                    if (leadingAlike) break;
+                }
+            }
+    }
+
+    // A step and where every timing stands when it starts, counted from the scanline of the
+    // earliest, with the kinds of scanline from there to below the step's line: steps alike in all
+    // of it are coded alike (the rows of a character screen repeat them).
+    std::vector<long> StepKey(const TDliTimedStep& step) const
+    {
+        long base = FUsual.Time;
+        for (const TTimeline& t : FTimelines) base = std::min(base, t.Time);
+        const long first = ScanlineOf(base);
+        const long line = DliLineScanline(S, step.Line);
+        std::vector<long> key = {step.Actions, line - first, FUsual.Time - At(first, 0)};
+        for (const TDliStepCode& code : step.Code)
+            key.insert(key.end(), {code.PreloadCycles, code.FirstStoreCycles, code.StoreCycles});
+        for (const TTimeline& t : FTimelines) key.insert(key.end(), {static_cast<long>(t.Clock), t.Time - At(first, 0)});
+        key.push_back(-1);
+        const TScreenDma& dma = *FClocks.front().Dma;
+        for (long y = first; y <= line + std::max(1, S.ScanlinesPerImageLine); ++y) key.push_back(dma.KindAt(y));
+        return key;
+    }
+
     void PlanStep(const TDliTimedStep& step)
     {
-        const TStepOption usual = UsualOption(step);
-        TStepOption chosen = usual;
-        TRating best = Rate(step, usual);
-        if (best.Worst != kInTime || best.NotInTime != 0) {
-            // Other codings, nearest the usual one first; the first that lands in time on every
-            // timing is taken, else the one that lands best.
-            const int most = std::min(step.Actions, MaxPreloads);
-            bool found = false;
-            auto consider = [&](const TStepOption& option) {
-                if (found || option.LeadingWsyncs < 0 || option == usual) return;
-                const TRating rating = Rate(step, option);
-                // The usual coding stays unless another one lands better; between others, the
-                // one that ends first leaves the most time to the steps after it.
-                const bool better = chosen == usual ? std::tie(rating.Worst, rating.NotInTime) <
-                                                          std::tie(best.Worst, best.NotInTime)
-                                                    : rating < best;
-                if (better) {
-                    best = rating;
-                    chosen = option;
-                }
-                found = best.Worst == kInTime && best.NotInTime == 0;
-            };
-            for (const bool waits : {usual.WaitsForLine, !usual.WaitsForLine})
-                for (int leadPads = 0; leadPads <= MaxLeadPads; ++leadPads)
-                    for (int preloads = most; preloads >= 0; --preloads)
-                        for (int pads = 0; pads <= (preloads > 0 ? MaxPads : 0); ++pads)
-                            for (const int leading : {usual.LeadingWsyncs, usual.LeadingWsyncs - 1,
-                                                      usual.LeadingWsyncs + 1, usual.LeadingWsyncs + 2})
-                                if (leadPads == 0 || leading > 0) consider({leadPads, leading, preloads, pads, waits});
+        std::vector<long> key = StepKey(step);
+        auto known = FCoded.find(key);
+        if (known == FCoded.end()) {
+            const TStepOption usual = UsualOption(step);
+            TStepOption chosen = usual;
+            TRating best = Rate(step, usual);
+            // Where some timing is late whatever the coding, the usual one stays, unless it is
+            // late in a way the screen does not explain or reaches another line.
+            if ((best.Worst != kInTime || best.NotInTime != 0) &&
+                (best.Worst >= kLateWholeLineUnexplained || !LateSomewhereAnyway(step)))
+                Search(step, usual, chosen, best);
+            known = FCoded.emplace(std::move(key), std::pair{chosen, best.NotInTime == 0}).first;
         }
+        const TStepOption chosen = known->second.first;
+        const bool inTime = known->second.second;
+
         TDliStepLanding landing;
         landing.LeadPads = chosen.LeadPads;
         landing.LeadingWsyncs = chosen.LeadingWsyncs;
         landing.Preloads = chosen.Preloads;
         landing.Pads = chosen.Pads;
         landing.WaitsForLine = chosen.WaitsForLine;
-        landing.InTime = best.NotInTime == 0;
+        landing.InTime = inTime;
         landing.ByCharacterNames = !landing.InTime && ByCharacterNames(DliLineScanline(S, step.Line));
         for (TTimeline& t : FTimelines) {
             long end = 0;
             Land(step, chosen, t, end);
             t.Time = end;
         }
+        long end = 0;
+        Land(step, chosen, FUsual, end);
+        FUsual.Time = end;
+        DropRepeatedTimelines();
         FLandings.push_back(landing);
     }
 
@@ -468,6 +569,10 @@ private:
     std::vector<TScreenDma> FDmas;
     std::vector<TClockDma> FClocks;
     std::vector<TTimeline> FTimelines;
+    // The way the exporter has always counted the handler's time, which its usual coding follows.
+    TTimeline FUsual;
+    // Codings found for steps alike, and whether they land in time on every timing.
+    std::map<std::vector<long>, std::pair<TStepOption, bool>> FCoded;
     int FLine = 0;
     std::vector<TDliTimedStep> FSteps;
     std::vector<TDliStepLanding> FLandings;
