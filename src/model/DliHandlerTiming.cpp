@@ -473,12 +473,15 @@ private:
     {
         const int most = std::min(step.Actions, MaxPreloads);
         bool found = false;
-        // The usual coding stays unless another one lands better; between others, the one that
-        // ends first leaves the most time to the steps after it.
+        // The usual coding stays unless another one lands in time on every timing, or the usual
+        // one is late in a way the screen does not explain or reaches another line and another
+        // lands better; between others, the one that ends first leaves the most time to the
+        // steps after it.
+        const bool usualAcceptable = best.Worst < kLateWholeLineUnexplained;
         auto consider = [&](const TStepOption& option, const TRating& rating) {
-            const bool better = chosen == usual
-                                    ? std::tie(rating.Worst, rating.NotInTime) < std::tie(best.Worst, best.NotInTime)
-                                    : rating < best;
+            const bool inTime = rating.Worst == kInTime && rating.NotInTime == 0;
+            const bool better = chosen == usual ? inTime || (!usualAcceptable && rating.Worst < best.Worst)
+                                                : rating < best;
             if (better) {
                 best = rating;
                 chosen = option;

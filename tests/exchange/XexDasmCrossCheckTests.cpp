@@ -146,6 +146,24 @@ TEST(XexDasmCrossCheck, BothAssemblersGiveTheSameSegments)
     gtia.Layout.DliAddress = 0x2800; // the list of 240 mode lines reaches past $2600
     cases.push_back(ViewerCase("GTIA shades with repeated lines", gtia));
 
+    // A wide character screen with three changes on every line: steps that wait with loads of A
+    // instead of a WSYNC, and steps with fewer values waiting in the registers.
+    const auto wideImage = std::make_unique<TPixelImage>(192, 192);
+    TCharacterDocument wide;
+    wide.SetGraphicsMode(agmFiveColorChar);
+    wide.AddCharacterSet();
+    wide.Screen().Resize(48, 24);
+    TDliColorProgram everyLine;
+    for (int line = 8; line < 192; ++line)
+        AddColors(everyLine, line, {{acrCOLBK, line * 2}, {acrCOLPF0, line * 2 + 0x52}, {acrCOLPF1, line * 2 + 0xA4}});
+    TXexProgramInputs wideRows;
+    wideRows.Image = wideImage.get();
+    wideRows.GraphicsMode = agmFiveColorChar;
+    wideRows.ColorRegisters = DefaultColorRegisters();
+    wideRows.CharacterDocument = &wide;
+    wideRows.DliProgram = &everyLine;
+    cases.push_back(ViewerCase("wide character screen with changes on every line", wideRows));
+
     for (const TCrossCheckCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TXexSegments ours = AssembleXexSource(c.Source);

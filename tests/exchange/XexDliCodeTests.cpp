@@ -118,6 +118,46 @@ TEST(XexDliCode, UpToThreeValuesWaitInRegistersAndLaterStoresReuseThem)
     }
 }
 
+// The margin from ANTIC's fetches costs a handler that serves one line of a bitmap screen nothing:
+// on every playfield width, with players or without, its bytes are the plain ones: saves, up to
+// three preloads, one WSYNC, the stores, the restores.
+TEST(XexDliCode, AHandlerOfOneLineKeepsItsBytesOnEveryBitmapScreen)
+{
+    for (const int bytes : {32, 40, 48})
+        for (const bool players : {false, true})
+            for (const int scanlines : {1, 2})
+                for (int n = 1; n <= 4; ++n) {
+                    SCOPED_TRACE(std::to_string(bytes) + " bytes, " + (players ? "players, " : "") +
+                                 std::to_string(scanlines) + " scanlines a line, " + std::to_string(n) + " stores");
+                    TDliScreenTiming screen = BitmapScreen(scanlines);
+                    screen.PlayfieldBytes = bytes;
+                    screen.PlayerDma = players;
+                    screen.ModeLines = 192 / scanlines;
+                    TDliXexActions actions;
+                    for (int i = 0; i < n; ++i)
+                        actions.push_back({static_cast<std::uint16_t>(0xD016 + i), static_cast<std::uint8_t>(0x40 + i)});
+                    TDliXexEvents events = {Event(60, {{60, actions}})};
+                    const TXexDliCode code = BuildXexDliCode(0x3000, {}, events, screen, 96);
+                    const TBytes handler = RoutineBytes(code.Code, 0x3000, events[0].HandlerAddress,
+                                                        static_cast<std::uint16_t>(0x3000 + code.Code.size()));
+                    TBytes expected = {0x85, 0xFD, 0x86, 0xFE, 0x84, 0xFF};
+                    expected.resize(static_cast<std::size_t>(2 * std::min(n, 3)));
+                    static const std::uint8_t loads[] = {0xA9, 0xA2, 0xA0}, stores[] = {0x8D, 0x8E, 0x8C};
+                    for (int i = 0; i < std::min(n, 3); ++i)
+                        expected.insert(expected.end(), {loads[i], static_cast<std::uint8_t>(0x40 + i)});
+                    expected.insert(expected.end(), {0x8D, 0x0A, 0xD4});
+                    for (int i = 0; i < n; ++i) {
+                        if (i == 3) expected.insert(expected.end(), {0xA9, static_cast<std::uint8_t>(0x40 + i)});
+                        expected.insert(expected.end(), {i < 3 ? stores[i] : std::uint8_t{0x8D},
+                                                         static_cast<std::uint8_t>(0x16 + i), 0xD0});
+                    }
+                    static const TBytes restores = {0xA5, 0xFD, 0xA6, 0xFE, 0xA4, 0xFF};
+                    expected.insert(expected.end(), restores.begin(), restores.begin() + 2 * std::min(n, 3));
+                    expected.push_back(0x40);
+                    EXPECT_EQ(handler, expected);
+                }
+}
+
 TEST(XexDliCode, EventsComeFromEnabledChangesBelowTheImageHeight)
 {
     TDliColorProgram program;
