@@ -526,7 +526,8 @@ private:
         for (const TTimeline& t : FTimelines) key.insert(key.end(), {static_cast<long>(t.Clock), t.Time - At(first, 0)});
         key.push_back(-1);
         const TScreenDma& dma = *FClocks.front().Dma;
-        for (long y = first; y <= line + std::max(1, S.ScanlinesPerImageLine); ++y) key.push_back(dma.KindAt(y));
+        // Two scanlines more than the next line: a step too long for its own may run on there.
+        for (long y = first; y <= line + std::max(1, S.ScanlinesPerImageLine) + 2; ++y) key.push_back(dma.KindAt(y));
         return key;
     }
 

@@ -1,6 +1,8 @@
-// Exported DLI programs against the Atari's timing: every handler reaches its WSYNC on the line its
-// interrupt came on, no interrupt comes while a handler still runs, and every change is in place
-// before its line's picture starts and stays until the line is drawn.
+// Exported DLI programs against the Atari's timing, and against the same timing with each of its
+// constants one or two cycles off, as another machine may be: every handler reaches its WSYNC on
+// the line its interrupt came on, no interrupt comes while a handler still runs, and every change
+// is in place before its line's picture starts and stays until the line is drawn, or its line is
+// rated a risk.
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/XexDliCode.h"
 #include "exchange/XexFrameTiming.h"

@@ -106,7 +106,7 @@ struct TXexModelTiming {
             {"the interrupt entry", &TXexModelTiming::InterruptEntryCycles},
             {"the NMI dispatch", &TXexModelTiming::DliDispatchCycles},
             {"the WSYNC release", &TXexModelTiming::WsyncResumeCycle},
-            {"the last cycle a WSYNC holds its own scanline", &TXexModelTiming::WsyncLateCycle},
+            {"the first cycle at which a WSYNC waits for the next scanline", &TXexModelTiming::WsyncLateCycle},
             {"the refresh slots", &TXexModelTiming::FirstRefreshCycle},
         };
         for (const TConstant& c : constants)
