@@ -62,17 +62,11 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
     TDliXexActions actions;
     if (event.Entry) {
         const TDliColorEntry& entry = *event.Entry;
-        for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
-            const auto reg = static_cast<TAtariColorRegister>(r);
-            if (entry.RegisterMask.Contains(reg))
-                actions.push_back({static_cast<std::uint16_t>(ColorRegisterAddress(reg)), entry.RegisterValues[reg]});
-        }
-        for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
-            const auto reg = static_cast<TDliPmgRegister>(r);
-            if (entry.PmgRegisterMask.Contains(reg))
-                actions.push_back({DliPmgRegisterAddress(reg), XexDliPmgValue(reg, entry.PmgRegisterValues[reg], mode,
-                                                                              sourceWidthMode, targetWidthMode)});
-        }
+        const TDliLineChanges changes{entry.Line, entry.RegisterMask, entry.PmgRegisterMask, entry.RegisterValues,
+                                      entry.PmgRegisterValues};
+        for (const TDliRegisterStore& store :
+             DliLineStores(changes, XexGtiaPriorBits(mode), sourceWidthMode, targetWidthMode))
+            actions.push_back({store.Address, store.Value});
     }
     if (event.CharacterSetIndex >= 0)
         actions.push_back({XexChbaseAddress, CharacterSetPage(characterSetBaseAddress, event.CharacterSetIndex)});

@@ -34,42 +34,20 @@ std::string DeadlineDetails(bool pmg)
 // The CHBASE register, which a character-set switch stores first.
 constexpr std::uint16_t ChbaseAddress = 0xD409;
 
-struct TStore {
-    std::uint16_t Address = 0;
-    std::uint8_t Value = 0;
-};
-
 // The stores of one line's step in the exported handler, in its order: a character-set switch
-// first, then the colour registers and the PMG registers in their order.
-using TLineStores = std::vector<TStore>;
-
-TLineStores StoresOf(const TDliLineChanges& changes, const TDliScreenTiming& screen)
-{
-    TLineStores stores;
-    for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
-        const auto reg = static_cast<TAtariColorRegister>(r);
-        if (changes.Colors.Contains(reg))
-            stores.push_back({static_cast<std::uint16_t>(ColorRegisterAddress(reg)), changes.ColorValues[reg]});
-    }
-    for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
-        const auto reg = static_cast<TDliPmgRegister>(r);
-        if (changes.Pmg.Contains(reg))
-            stores.push_back({DliPmgRegisterAddress(reg),
-                              DliPmgStoreValue(reg, changes.PmgValues[reg], screen.PriorGtiaBits,
-                                               screen.PmgSourceWidthMode, screen.PmgTargetWidthMode)});
-    }
-    return stores;
-}
+// first, then the line's own.
+using TLineStores = std::vector<TDliRegisterStore>;
 
 void PutCharacterSetFirst(TLineStores& stores)
 {
-    std::stable_partition(stores.begin(), stores.end(), [](const TStore& s) { return s.Address == ChbaseAddress; });
+    std::stable_partition(stores.begin(), stores.end(),
+                          [](const TDliRegisterStore& s) { return s.Address == ChbaseAddress; });
 }
 
 TDliTimedStep TimedStep(int line, const TLineStores& stores)
 {
     std::vector<std::uint8_t> values;
-    for (const TStore& store : stores) values.push_back(store.Value);
+    for (const TDliRegisterStore& store : stores) values.push_back(store.Value);
     return DliTimedStep(line, values);
 }
 
@@ -235,6 +213,24 @@ std::uint8_t DliPmgStoreValue(TDliPmgRegister reg, std::uint8_t value, std::uint
     return value;
 }
 
+std::vector<TDliRegisterStore> DliLineStores(const TDliLineChanges& changes, std::uint8_t priorGtiaBits,
+                                             TPmgScreenWidthMode sourceWidthMode, TPmgScreenWidthMode targetWidthMode)
+{
+    std::vector<TDliRegisterStore> stores;
+    for (std::size_t r = 0; r < AtariColorRegisterCount; ++r) {
+        const auto reg = static_cast<TAtariColorRegister>(r);
+        if (changes.Colors.Contains(reg))
+            stores.push_back({static_cast<std::uint16_t>(ColorRegisterAddress(reg)), changes.ColorValues[reg]});
+    }
+    for (std::size_t r = 0; r < DliPmgRegisterCount; ++r) {
+        const auto reg = static_cast<TDliPmgRegister>(r);
+        if (changes.Pmg.Contains(reg))
+            stores.push_back({DliPmgRegisterAddress(reg), DliPmgStoreValue(reg, changes.PmgValues[reg], priorGtiaBits,
+                                                                           sourceWidthMode, targetWidthMode)});
+    }
+    return stores;
+}
+
 std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
                                               const TDliScreenTiming& screen)
 {
@@ -245,7 +241,8 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
     std::map<int, TLineStores> steps;
     for (const TDliLineChanges& changes : lines)
         if (changes.Line > 0 && changes.Line < lineCount && (!changes.Colors.IsEmpty() || !changes.Pmg.IsEmpty()))
-            steps[changes.Line] = StoresOf(changes, screen);
+            steps[changes.Line] = DliLineStores(changes, screen.PriorGtiaBits, screen.PmgSourceWidthMode,
+                                                screen.PmgTargetWidthMode);
     for (const TDliCharacterSetSwitch& change : screen.CharacterSetSwitches)
         if (change.Line > 0 && change.Line < lineCount) {
             TLineStores& stores = steps[change.Line];
@@ -265,7 +262,8 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
             if (own != steps.end()) all.insert(all.end(), own->second.begin(), own->second.end());
             TLineStores last;
             for (auto store = all.rbegin(); store != all.rend(); ++store)
-                if (std::none_of(last.begin(), last.end(), [&](const TStore& s) { return s.Address == store->Address; }))
+                if (std::none_of(last.begin(), last.end(),
+                                 [&](const TDliRegisterStore& s) { return s.Address == store->Address; }))
                     last.insert(last.begin(), *store);
             PutCharacterSetFirst(last);
             steps[rowLines] = last;

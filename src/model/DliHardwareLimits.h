@@ -77,6 +77,16 @@ std::vector<TDliLineChanges> DliLineChanges(const TDliColorProgram* program, int
 // target width, PRIOR keeping the mode's GTIA bits.
 std::uint8_t DliPmgStoreValue(TDliPmgRegister reg, std::uint8_t value, std::uint8_t priorGtiaBits,
                               TPmgScreenWidthMode sourceWidthMode, TPmgScreenWidthMode targetWidthMode);
+// A register store of an exported DLI handler.
+struct TDliRegisterStore {
+    std::uint16_t Address = 0;
+    std::uint8_t Value = 0;
+};
+// The stores of a line's changes in the handler's order: the colour registers, then the PMG
+// registers, each in its order, the PMG values as DliPmgStoreValue makes them.
+std::vector<TDliRegisterStore> DliLineStores(const TDliLineChanges& changes, std::uint8_t priorGtiaBits,
+                                             TPmgScreenWidthMode sourceWidthMode,
+                                             TPmgScreenWidthMode targetWidthMode);
 // The lines (1 to lineCount - 1) that the handlers the XEX export writes for these changes cannot
 // serve in time on the screen on every timing, grouped, joined and coded as the exporter does, with
 // the reason.
