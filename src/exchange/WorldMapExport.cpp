@@ -400,7 +400,7 @@ private:
                 // The screens fill cells of their own, so they are drawn side by side.
                 std::vector<TParallelJob> jobs;
                 for (const auto& [screen, places] : *cells)
-                    jobs.push_back({[&flat, screen, &places, cellSize, palette] {
+                    jobs.push_back({[&flat, screen = screen, &places = places, cellSize, palette] {
                                         const TRgbImage picture = ScreenPicture(*screen, cellSize, *palette);
                                         for (const TPoint& place : places) DrawAt(flat, picture, place.X, place.Y);
                                     },

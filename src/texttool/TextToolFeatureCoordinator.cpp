@@ -16,6 +16,7 @@
 #include "texttool/WindowsFontRasterizer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>

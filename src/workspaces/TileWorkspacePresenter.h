@@ -11,6 +11,7 @@
 namespace orvik {
 
 class TAtariPalette;
+class TCharacterCellGrid;
 class TCharacterDocument;
 class TCharacterPreviewBuffer;
 class TMapTileDefinition;
@@ -67,7 +68,7 @@ TRect InflatedRect(const TRect& ARect, std::int32_t ADelta);
 void DrawPreviewBuffer(TCanvas& ACanvas, const TCharacterPreviewBuffer& ABuffer, const TAtariPalette& APalette,
                        std::int32_t AX, std::int32_t AY, std::int32_t APixelWidth, std::int32_t APixelHeight);
 // The cross-framed marks of the cells in ACells whose attribute is set.
-void PaintAttributeMarks(TCanvas& ACanvas, const class TCharacterCellGrid& AGrid, const TRect& ACells,
+void PaintAttributeMarks(TCanvas& ACanvas, const TCharacterCellGrid& AGrid, const TRect& ACells,
                          std::int32_t ACellWidth, std::int32_t ACellHeight, std::int32_t AHeaderHeight);
 // A clear-brush rectangle; the pen and brush go back to width 1 and solid afterwards.
 void FrameRect(TCanvas& ACanvas, const TRect& ARect, TColor AColor, std::int32_t AWidth);

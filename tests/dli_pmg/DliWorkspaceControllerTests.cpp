@@ -1,5 +1,7 @@
 #include "dli_pmg/DliWorkspaceController.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "dli_pmg/PmgCanvasGeometry.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
 

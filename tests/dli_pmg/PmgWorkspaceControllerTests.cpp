@@ -1,5 +1,7 @@
 #include "dli_pmg/PmgWorkspaceController.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>

@@ -36,7 +36,8 @@ std::string Document(const Members& changes = {})
                        {"Chars", "\"01028304\""},
                        {"Lines", "\"0102\""}};
     for (const auto& [key, value] : changes) {
-        auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+        auto it = std::find_if(members.begin(), members.end(),
+                               [&, &key = key](const auto& m) { return m.first == key; });
         if (it != members.end()) it->second = value;
         else members.emplace_back(key, value);
     }
@@ -144,7 +145,7 @@ TEST(AtrViewFile, ReadingErrors)
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(message);
-        EXPECT_TRUE(ThrowsMessage<EAtrViewFormatError>([&] { Read(text); }, message));
+        EXPECT_TRUE(ThrowsMessage<EAtrViewFormatError>([&, &text = text] { Read(text); }, message));
         TAtrViewDocument document = Read(Document());
         std::string error;
         EXPECT_FALSE(TryReadAtrViewDocument(ToBytes(text), document, error));

@@ -167,7 +167,7 @@ TEST(G2fFile, StructureErrors)
     };
     for (const auto& [data, message] : cases) {
         SCOPED_TRACE(message);
-        EXPECT_TRUE(ThrowsMessage<EG2fFormatError>([&] { ReadG2fDocument(data); }, message));
+        EXPECT_TRUE(ThrowsMessage<EG2fFormatError>([&, &data = data] { ReadG2fDocument(data); }, message));
     }
     const std::string damagedMessage = test::MessageOf<EG2fFormatError>([&] { ReadG2fDocument(damaged); });
     EXPECT_EQ(damagedMessage.rfind("Nie mozna rozpakowac danych G2FZLIB: ", 0), 0u) << damagedMessage;

@@ -51,7 +51,7 @@ TEST(EditorSession, CreationChecksTheSize)
 {
     const std::pair<int, int> sizes[] = {{0, 192}, {160, 0}, {-1, -1}};
     for (const auto& [w, h] : sizes)
-        EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&] { TEditorSession(w, h); },
+        EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>([&, &w = w, &h = h] { TEditorSession(w, h); },
                                                                 "Rozmiar dokumentu sesji musi byc dodatni."));
 }
 

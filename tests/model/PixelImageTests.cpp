@@ -100,8 +100,8 @@ TEST(PixelImage, PointsOutsideTheImageAreRefused)
         EXPECT_FALSE(image.PixelIndexAt(x, y, index));
         EXPECT_EQ(index, -1);
         const std::string message = "Piksel poza obrazem: " + std::to_string(x) + "," + std::to_string(y) + ".";
-        ExpectMessage([&] { image.GetPixel(x, y); }, message);
-        ExpectMessage([&] { image.SetPixel(x, y, 1); }, message);
+        ExpectMessage([&, &x = x, &y = y] { image.GetPixel(x, y); }, message);
+        ExpectMessage([&, &x = x, &y = y] { image.SetPixel(x, y, 1); }, message);
     }
     for (std::int32_t index : {-1, 6}) {
         const std::string message = "Indeks piksela poza obrazem: " + std::to_string(index) + ".";

@@ -470,8 +470,8 @@ TEST(WorldMap, CellAccess)
     const std::pair<int, int> outside[] = {{-1, 0}, {3, 0}, {0, 2}, {0, -1}};
     for (const auto& [x, y] : outside) {
         const std::string message = Format("Komorka mapy swiata poza zakresem: %d,%d.", {x, y});
-        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { map.SetScreenId(x, y, 1); }, message));
-        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { (void)map.GetScreenId(x, y); }, message));
+        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&, &x = x, &y = y] { map.SetScreenId(x, y, 1); }, message));
+        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&, &x = x, &y = y] { (void)map.GetScreenId(x, y); }, message));
     }
     map.SetScreenId(2, 1, 9);
     map.SetScreenId(2, 1, 9);

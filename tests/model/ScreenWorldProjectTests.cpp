@@ -29,7 +29,8 @@ TEST(ScreenWorldProject, IdsAndCounters)
     const std::pair<std::uint32_t, std::string> refused[] = {
         {0, "Nieprawidlowy lub powtorzony Id ekranu: 0."}, {10, "Nieprawidlowy lub powtorzony Id ekranu: 10."}};
     for (const auto& [id, message] : refused)
-        EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.AddScreenWithId(id, "x", 8, 8); }, message));
+        EXPECT_TRUE(
+            ThrowsMessage<EScreenWorldError>([&, &id = id] { project.AddScreenWithId(id, "x", 8, 8); }, message));
     // The id is taken before the screen is made and stays used when making it fails.
     EXPECT_TRUE(ThrowsMessage<EScreenWorldError>([&] { project.AddScreen("x", 0, 8); },
                                                  "Rozmiar ekranu musi byc wiekszy od zera."));

@@ -98,8 +98,9 @@ TEST(CharacterCellGrid, RevisionCountsEffectiveChangesOnly)
     for (auto [x, y] : {std::pair{4, 0}, std::pair{0, 3}, std::pair{-1, 0}}) {
         const std::string message = "Komorka poza zakresem: " + std::to_string(x) + "," + std::to_string(y) +
                                     " dla rozmiaru 4x3.";
-        EXPECT_TRUE(ThrowsMessage<ETileGraphicsError>([&] { tile.GetCell(x, y); }, message));
-        EXPECT_TRUE(ThrowsMessage<ETileGraphicsError>([&] { tile.SetCell(x, y, Cell(1, 1)); }, message));
+        EXPECT_TRUE(ThrowsMessage<ETileGraphicsError>([&, &x = x, &y = y] { tile.GetCell(x, y); }, message));
+        EXPECT_TRUE(
+            ThrowsMessage<ETileGraphicsError>([&, &x = x, &y = y] { tile.SetCell(x, y, Cell(1, 1)); }, message));
     }
     EXPECT_EQ(tile.Revision(), 3u);
 }
@@ -271,8 +272,9 @@ TEST(TileProject, StampTile)
     tile.SetCell(1, 1, Cell(0, 4, true));
 
     for (auto [x, y] : {std::pair{-1, 0}, std::pair{3, 1}, std::pair{0, 2}}) {
-        EXPECT_TRUE(ThrowsMessage<ETileGraphicsError>([&] { project.StampTile(&tile, &map, x, y, false); },
-                                                      "Tile nie miesci sie w obszarze mapy."));
+        EXPECT_TRUE(ThrowsMessage<ETileGraphicsError>(
+            [&, &x = x, &y = y] { project.StampTile(&tile, &map, x, y, false); },
+            "Tile nie miesci sie w obszarze mapy."));
     }
     EXPECT_EQ(map.Revision(), 2u);
 

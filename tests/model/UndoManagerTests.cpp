@@ -12,6 +12,8 @@
 #include "model/TileGraphics.h"
 #include "platform/Format.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 

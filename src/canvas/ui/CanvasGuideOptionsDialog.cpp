@@ -213,7 +213,8 @@ std::unique_ptr<TRetroPopupForm> BuildCanvasGuidesPopup(QWidget* AOwner, TCanvas
     events->ClearButton = NewGuideButton(form.get(), "ClearCanvasGuidesButton", 128, TIconButtonId::ibCanvasGuideClear,
                                          "canvas_guides.clear.hint", "Usun wszystkie linie");
     for (auto [button, id] : events->Buttons())
-        GuardedConnect(button, &QToolButton::clicked, form.get(), [events, button, id] { events->Click(button, id); });
+        GuardedConnect(button, &QToolButton::clicked, form.get(),
+                       [events, button = button, id = id] { events->Click(button, id); });
 
     auto* list = Own(form.get(), new QTreeWidget(form.get()));
     list->setObjectName("CanvasGuidesListView");

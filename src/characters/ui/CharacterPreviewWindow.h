@@ -16,13 +16,12 @@
 #include "model/AtariGraphicsModes.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-
-class QWidget;
 
 namespace orvik {
 

@@ -6,6 +6,7 @@
 #include "canvas/EditorRenderer.h"
 #include "canvas/GraphicsWorkspaceHost.h"
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "exchange/ui/AtariExportDialog.h"
 #include "exchange/ui/AtariImportDialog.h"
 #include "exchange/ui/PcImageImportDialog.h"

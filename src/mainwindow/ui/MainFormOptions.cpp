@@ -15,6 +15,7 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainIconCommands.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
+#include "mainwindow/coordinators/MainThumbnailCoordinator.h"
 #include "mainwindow/coordinators/MainToolOptionCoordinator.h"
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"

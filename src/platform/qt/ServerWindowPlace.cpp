@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #ifdef ORVIK_HAVE_XCB
 #include "platform/qt/X11Connection.h"

@@ -64,7 +64,7 @@ TUpDownArrows::TUpDownArrows(QWidget* parent)
         button->setAutoRepeat(true);
         button->setFocusPolicy(Qt::NoFocus);
         ApplyRetroControlStyle(button);
-        GuardedConnect(button, &QToolButton::clicked, this, [this, delta] {
+        GuardedConnect(button, &QToolButton::clicked, this, [this, delta = delta] {
             if (OnClick) OnClick(delta);
         });
     }

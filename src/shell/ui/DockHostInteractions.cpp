@@ -92,7 +92,7 @@ void TWorkspaceDockHost::OpenDockMenu(TDockEdge AEdge, std::optional<TWorkWindow
         item->setCheckable(true);
         item->setChecked(layout == current);
         group->addAction(item);
-        GuardedConnect(item, &QAction::triggered, this, [this, AEdge, layout] {
+        GuardedConnect(item, &QAction::triggered, this, [this, AEdge, layout = layout] {
             if (OnSiteLayoutChanged) OnSiteLayoutChanged(AEdge, layout);
         });
     }

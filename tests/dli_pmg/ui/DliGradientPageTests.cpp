@@ -7,6 +7,7 @@
 #include "support/ModalAnswer.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 

@@ -120,7 +120,8 @@ TEST_F(GeometryFixture, ResizeRoutineRejectsSizesNotPositive)
     for (auto [w, h] : std::vector<std::pair<int, int>>{{0, 10}, {10, 0}, {-4, 10}}) {
         TEditorSessionChange change;
         EXPECT_TRUE(ThrowsMessage<EArgumentOutOfRangeException>(
-            [&] { ResizeImagePreservingContent(w, h, Session, change); }, "Rozmiar obrazu musi byc dodatni."))
+            [&, &w = w, &h = h] { ResizeImagePreservingContent(w, h, Session, change); },
+            "Rozmiar obrazu musi byc dodatni."))
             << w << "x" << h;
     }
     TEditorSessionChange change;

@@ -6,6 +6,7 @@
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
 #include "model/CanvasGuides.h"
 #include "model/DliColorProgram.h"

@@ -12,6 +12,7 @@
 #include "dli_pmg/ui/DliMarkerHintWindow.h"
 #include "exchange/XexDliCode.h"
 #include "exchange/XexViewerProgram.h"
+#include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"

@@ -14,6 +14,8 @@
 #include "dli_pmg/PmgFeatureCoordinator.h"
 #include "model/CharacterGraphics.h"
 #include "exchange/ui/AtariExportDialog.h"
+#include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"

@@ -3,6 +3,7 @@
 // every deletion is one step.
 #include "MainFormFixture.h"
 
+#include "dli_pmg/DliFeatureCoordinator.h"
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"

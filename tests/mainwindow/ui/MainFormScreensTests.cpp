@@ -10,6 +10,7 @@
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "mainwindow/coordinators/NewImageOptions.h"
+#include "model/CanvasGuides.h"
 #include "model/DliColorProgram.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"

@@ -211,7 +211,7 @@ TEST(AppMessageBox, AReportTallerThanTheScreenScrollsWithItsButtonsInSight)
     for (const auto& [text, scrolls] : cases) {
         SCOPED_TRACE(scrolls ? "long" : "short");
         bool answered = false;
-        TModalAnswer answer([&](QWidget& AWindow) {
+        TModalAnswer answer([&, &text = text, &scrolls = scrolls](QWidget& AWindow) {
             answered = true;
             auto* message = qobject_cast<QMessageBox*>(&AWindow);
             ASSERT_NE(message, nullptr);

@@ -4,6 +4,7 @@
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/WorkspaceDockHost.h"
 
+#include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/TestFolder.h"
 #include "platform/TextFiles.h"

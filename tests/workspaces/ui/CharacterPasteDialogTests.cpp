@@ -42,7 +42,7 @@ TEST(CharacterPasteDialog, OkReturnsTheModeOfTheClickedRadio)
     for (const auto& [current, currentMode] : Radios)
         for (const auto& [clicked, clickedMode] : Radios) {
             std::string shownChecked;
-            TModalAnswer answer([&](QWidget& AWindow) {
+            TModalAnswer answer([&, &clicked = clicked](QWidget& AWindow) {
                 for (const auto& [name, mode] : Radios)
                     if (Child<QRadioButton>(AWindow, name)->isChecked()) shownChecked += name;
                 Click(AWindow, clicked);

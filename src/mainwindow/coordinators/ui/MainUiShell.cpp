@@ -7,6 +7,7 @@
 #include "platform/qt/QtColor.h"
 #include "shell/IconLayout.h"
 #include "shell/ShortcutProfiles.h"
+#include "shell/ui/FormComponents.h"
 #include "shell/ui/IconButtonPainter.h"
 #include "shell/ui/IconPicker.h"
 #include "shell/ui/VisualStyles.h"

@@ -92,7 +92,8 @@ TEST(CanvasSizeDialog, SizesOutsideTheRangeAreRefused)
         {{"abc", ""}, "Szerokosc musi byc liczba z zakresu 1..2048."},
     };
     for (const auto& [entry, message] : cases)
-        EXPECT_TRUE(ThrowsMessage<Exception>([&] { RunDialog(entry); }, message)) << entry.Width << entry.Height;
+        EXPECT_TRUE(ThrowsMessage<Exception>([&, &entry = entry] { RunDialog(entry); }, message))
+            << entry.Width << entry.Height;
 }
 
 } // namespace
