@@ -407,6 +407,13 @@ TEST(WorldMapExport, TheFilesAreThoseOfTheProjectAsPlannedWhateverWritesItMeanwh
     second.CharacterDocument().GetCharacterSet(0).Assign(&first.CharacterDocument().GetCharacterSet(0));
     first.PmgDocument().SetEnabled(true);
     test::AddColor(first.DliProgram(), 3, TAtariColorRegister::acrCOLBK, 0x42);
+    // Screens of the Atari's full size: their pictures take long enough that reports of the
+    // progress come while the jobs run, where a thread checker sees writes meet the jobs' reads.
+    for (TScreenDocument* screen : {&first, &second}) {
+        screen->Image().Resize(160, 192, true);
+        screen->Mask().Resize(160, 192, true);
+        screen->CharacterDocument().Screen().Resize(40, 24);
+    }
     const TWorldMap& map = MapOf(project, 2, 2, {1, 2, 2, 1});
     test::TTestFolder before, during;
     ExportWorldMap(before / "w.worldmap.json", &map, &project, DefaultWorldMapExportOptions(), &palette);

@@ -8,11 +8,11 @@
 // not forgotten: the window stays, and once the work has ended the indicator tells its owner.
 #include "platform/WorkProgress.h"
 
-#include <functional>
-
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class QProgressBar;
 class QWidget;
