@@ -180,13 +180,20 @@ TCellsData CellsData(const TScreenDocument& screen)
     return result;
 }
 
+using TFrozenScreen = std::shared_ptr<const TScreenDocument>;
+
+// The files are made later, on threads of their own, while the window goes on living: a deactivation
+// may capture the active screen into the project and hand its shared character sets on meanwhile.
+// So everything they are made of is copied when the export is planned, and nothing reads the project
+// after that.
 class TWorldMapExporter {
 public:
     TWorldMapExporter(const std::filesystem::path& AManifestFileName, const TWorldMap& AMap,
                       const TScreenWorldProject& AProject, const TWorldMapExportOptions& AOptions,
                       const TAtariPalette& APalette)
         : FManifestFileName(AManifestFileName), FMap(AMap), FProject(AProject), FOptions(AOptions),
-          FPalette(APalette), FBase(WorldMapExportBaseName(AManifestFileName)), FFiles(AManifestFileName.parent_path())
+          FPalette(std::make_shared<const TAtariPalette>(APalette)), FBase(WorldMapExportBaseName(AManifestFileName)),
+          FFiles(AManifestFileName.parent_path())
     {
     }
 
@@ -198,7 +205,7 @@ public:
             const TScreenDocument* screen = FProject.FindScreenById(id);
             if (screen == nullptr)
                 throw EScreenWorldError(AppMessageTextFmt("Mapa wskazuje nieistniejacy ekran #%d.", {id}));
-            screens.push_back(ScreenFiles(*screen));
+            screens.push_back(ScreenFiles(Frozen(*screen)));
         }
         std::string flatPng;
         if (FOptions.FlatPng) flatPng = AddFlatPicture();
@@ -219,6 +226,18 @@ public:
     }
 
 private:
+    // The screen's copy, made once per export.
+    TFrozenScreen Frozen(const TScreenDocument& AScreen)
+    {
+        TFrozenScreen& copy = FFrozenScreens[AScreen.Id()];
+        if (copy == nullptr) {
+            auto made = std::make_shared<TScreenDocument>(AScreen.Id(), AScreen.Name(), 1, 1);
+            made->Assign(&AScreen);
+            copy = std::move(made);
+        }
+        return copy;
+    }
+
     std::vector<std::uint8_t> ScreenIdBytes() const
     {
         std::vector<std::uint8_t> bytes;
@@ -241,8 +260,9 @@ private:
     }
 
     // Adds the screen's files and returns its manifest object.
-    TJson ScreenFiles(const TScreenDocument& screen)
+    TJson ScreenFiles(const TFrozenScreen& AScreen)
     {
+        const TScreenDocument& screen = *AScreen;
         const std::string prefix = WorldMapExportScreenPrefix(FBase, screen.Id(), screen.Name());
         const TAtariGraphicsMode mode = screen.GraphicsMode();
         const bool characterMode = IsCharacterMode(mode);
@@ -252,8 +272,8 @@ private:
         const TDliPmgRegisters basePmg = PmgPictureRegisters(pmg);
         // The program the editor draws the screen with, automations merged in.
         TDliColorProgram merged;
-        const TDliColorProgram* program = screen.RenderDliProgram(&FPalette, merged);
-        const TScreenRenderContext picture{&FPalette, mode, baseColors, program, &characters,
+        const TDliColorProgram* program = screen.RenderDliProgram(FPalette.get(), merged);
+        const TScreenRenderContext picture{FPalette.get(), mode, baseColors, program, &characters,
                                            screen.ScreenGeometry(), screen.ProportionalPixels(), &pmg, basePmg};
 
         TJson entry = TJson::object();
@@ -270,7 +290,7 @@ private:
         TJson later = TJson::object();
         if (FOptions.SplitScreenFiles)
             later["asset_file"] = FFiles.Add(
-                prefix + ".orvscreen", [&screen] { return BuildScreenFile(&screen); },
+                prefix + ".orvscreen", [AScreen] { return BuildScreenFile(AScreen.get()); },
                 std::int64_t(screen.Image().PixelCount()) * 2 + SmallFileCost);
         if (FOptions.ScreenData) AddScreenData(screen, prefix, later);
         if (FOptions.CharacterSets && characterMode && characters.CharacterSetCount() > 0)
@@ -283,16 +303,16 @@ private:
             later["pmg_file"] = FFiles.Add(prefix + ".pmg", BuildPmgMemoryImage(&pmg, 0));
         // Measured now, so that a picture too large to hold is refused before anything is made.
         const TPictureSize size = FullScreenPictureSize(&screen.Image(), picture);
-        const TAtariPalette* palette = &FPalette;
         entry["png_file"] = FFiles.Add(
             prefix + ".png",
-            [&screen, palette] {
+            [AScreen, palette = FPalette] {
+                const TScreenDocument& screen = *AScreen;
                 TDliColorProgram merged;
                 const TPmgDocument& pmg = screen.PmgDocument();
-                const TScreenRenderContext context{palette,
+                const TScreenRenderContext context{palette.get(),
                                                    screen.GraphicsMode(),
                                                    PmgPictureColorRegisters(screen.ColorRegisters(), pmg),
-                                                   screen.RenderDliProgram(palette, merged),
+                                                   screen.RenderDliProgram(palette.get(), merged),
                                                    &screen.CharacterDocument(),
                                                    screen.ScreenGeometry(),
                                                    screen.ProportionalPixels(),
@@ -377,7 +397,7 @@ private:
             throw EScreenWorldError(AppMessageTextFmt("Obraz PNG jest za duzy: %dx%d.", {width, height}));
 
         // Each screen once, with the cells that show it.
-        auto cells = std::make_shared<std::vector<std::pair<const TScreenDocument*, std::vector<TPoint>>>>();
+        auto cells = std::make_shared<std::vector<std::pair<TFrozenScreen, std::vector<TPoint>>>>();
         std::map<std::uint32_t, std::size_t> screenIndex;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x) {
@@ -389,13 +409,12 @@ private:
                 if (!screen->OutputSize().Equals(cellSize))
                     throw EScreenWorldError(AppMessageTextFmt("Ekran #%d ma inny rozmiar wyjsciowy niz mapa.", {id}));
                 const auto [it, added] = screenIndex.try_emplace(id, cells->size());
-                if (added) cells->push_back({screen, {}});
+                if (added) cells->push_back({Frozen(*screen), {}});
                 (*cells)[it->second].second.push_back({x * cellSize.WidthPixels, y * cellSize.HeightPixels});
             }
-        const TAtariPalette* palette = &FPalette;
         return FFiles.Add(
             FBase + ".png",
-            [cells, cellSize, width, height, palette] {
+            [cells, cellSize, width, height, palette = FPalette] {
                 TRgbImage flat(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 0);
                 // The screens fill cells of their own, so they are drawn side by side.
                 std::vector<TParallelJob> jobs;
@@ -450,10 +469,11 @@ private:
     const TWorldMap& FMap;
     const TScreenWorldProject& FProject;
     const TWorldMapExportOptions& FOptions;
-    const TAtariPalette& FPalette;
+    const std::shared_ptr<const TAtariPalette> FPalette;
     std::string FBase;
     TExportFiles FFiles;
     std::set<std::uint32_t> FWrittenSharedGroups;
+    std::map<std::uint32_t, TFrozenScreen> FFrozenScreens;
 };
 
 } // namespace

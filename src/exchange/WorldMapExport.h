@@ -44,8 +44,9 @@ std::string WorldMapExportScreenPrefix(std::string_view ABaseName, std::uint32_t
 
 struct TWorldMapExportFile {
     std::filesystem::path Path;
-    // Makes the file's bytes from the project and palette the plan was made of, which must stay as
-    // they were until the plan is written. May run on a thread of its own.
+    // Makes the file's bytes from copies of the screens and the palette taken when the plan was
+    // made: what changes the project afterwards (while the files are made too) reaches none of
+    // them. May run on a thread of its own.
     std::function<std::vector<std::uint8_t>()> Build;
     // A rough measure of the work of making it.
     std::int64_t Cost = 1;
@@ -58,7 +59,8 @@ struct TWorldMapExportPlan {
 };
 
 // Names the files and runs every check of the export (the map, its screens, the sizes of the
-// pictures) without making the large files, so that the names are there at once. Raises
+// pictures) without making the large files, so that the names are there at once; the screens used
+// and the palette are copied into the plan. Raises
 // EScreenWorldError for the map's own faults and when two files of the set would have one name.
 TWorldMapExportPlan PlanWorldMapExport(const std::filesystem::path& AManifestFileName, const TWorldMap* AMap,
                                        const TScreenWorldProject* AProject, const TWorldMapExportOptions& AOptions,

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 namespace orvik::world_map_export_tests {
@@ -391,6 +392,57 @@ TEST(WorldMapExport, FlatPictureLaysTheScreensOutWithEmptyCellsTransparent)
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 16; ++x) ASSERT_EQ(pixel(flat, left + x, top + y), pixel(own, x, y)) << id << " " << x << "," << y;
     }
+}
+
+// The window stays live while the files are made: whatever writes the project or the palette once
+// the export is planned (a capture of the active screen at a deactivation, with its shared character
+// sets handed on) reaches none of the files, also while the jobs run.
+TEST(WorldMapExport, TheFilesAreThoseOfTheProjectAsPlannedWhateverWritesItMeanwhile)
+{
+    TAtariPalette palette;
+    TScreenWorldProject project;
+    TScreenDocument& first = AddCharacterScreen(project, 1, "A");
+    TScreenDocument& second = AddCharacterScreen(project, 2, "B");
+    first.CharacterDocument().GetCharacterSet(0).SetSharedGroupId(5);
+    second.CharacterDocument().GetCharacterSet(0).Assign(&first.CharacterDocument().GetCharacterSet(0));
+    first.PmgDocument().SetEnabled(true);
+    test::AddColor(first.DliProgram(), 3, TAtariColorRegister::acrCOLBK, 0x42);
+    // Screens of the Atari's full size: their pictures take long enough that reports of the
+    // progress come while the jobs run, where a thread checker sees writes meet the jobs' reads.
+    for (TScreenDocument* screen : {&first, &second}) {
+        screen->Image().Resize(160, 192, true);
+        screen->Mask().Resize(160, 192, true);
+        screen->CharacterDocument().Screen().Resize(40, 24);
+    }
+    const TWorldMap& map = MapOf(project, 2, 2, {1, 2, 2, 1});
+    test::TTestFolder before, during;
+    ExportWorldMap(before / "w.worldmap.json", &map, &project, DefaultWorldMapExportOptions(), &palette);
+
+    int writes = 0;
+    const auto write = [&] {
+        ++writes;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 8; ++x) first.Image().SetPixel(x, y, static_cast<std::uint8_t>((x + writes) % 4));
+        first.CharacterDocument().GetCharacterSet(0).SetByte(8, static_cast<std::uint8_t>(writes));
+        project.PropagateSharedCharacterSets(&first, nullptr);
+        first.DliProgram().Add().Line = static_cast<std::uint16_t>(writes % 16);
+        first.PmgDocument().SetPlayerByte(0, 20, static_cast<std::uint8_t>(writes));
+        std::istringstream act(std::string(TAtariPalette::ActDataSize, static_cast<char>(writes)));
+        palette.LoadFromActStream(act, "inna");
+    };
+    const TWorldMapExportPlan plan =
+        PlanWorldMapExport(during / "w.worldmap.json", &map, &project, DefaultWorldMapExportOptions(), &palette);
+    write();
+    // The first report comes before any job starts, the later ones while they run and after.
+    WriteWorldMapExport(plan, [&](std::int64_t, std::int64_t) { write(); });
+    ASSERT_EQ(second.CharacterDocument().GetCharacterSet(0).GetByte(8), static_cast<std::uint8_t>(writes))
+        << "the writes reach the project";
+
+    const std::set<std::string> names = FilesIn(before.Path());
+    EXPECT_EQ(FilesIn(during.Path()), names);
+    EXPECT_EQ(names.size(), 15u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(ReadFileBytes(during / name) == ReadFileBytes(before / name)) << name << " differs";
 }
 
 TEST(WorldMapExport, FaultsLeaveTheFolderAsItWas)

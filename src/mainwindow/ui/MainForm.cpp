@@ -22,6 +22,7 @@
 #include "mainwindow/coordinators/MainUndoCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "mainwindow/ui/MainWorkIndicator.h"
 #include "model/AtariPalette.h"
 #include "model/BrushDefinition.h"
 #include "model/DrawingToolPatterns.h"
@@ -534,6 +535,26 @@ void TMainForm::DetachEventHandlers()
     }
     FSessionSubscription = {};
     if (FSession) FSession->ActiveScreenContext().SetOnActiveScreenChanged(nullptr);
+}
+
+std::unique_ptr<IWorkIndicator> TMainForm::BeginLongWork()
+{
+    return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar, [this] { CloseAfterWork(); });
+}
+
+void TMainForm::CloseAfterWork()
+{
+    FCloseAfterWork = true;
+    QTimer::singleShot(0, this, Guarded(this, [this] { RunCloseAfterWork(); }));
+}
+
+void TMainForm::RunCloseAfterWork()
+{
+    // A message box about the work's end comes first; its end tries again.
+    if (!FCloseAfterWork || TAppEvents::Instance().ModalLevel() > 0) return;
+    FCloseAfterWork = false;
+    // As the window manager's close would: the usual question, Yes saving first.
+    close();
 }
 
 void TMainForm::closeEvent(QCloseEvent* AEvent)

@@ -27,6 +27,7 @@ class QTimer;
 
 namespace orvik {
 
+class IWorkIndicator;
 class TAtariPalette;
 class TCharacterPreviewWindow;
 class TMainCharacterPreviewCoordinator;
@@ -222,6 +223,12 @@ private:
     void InitializeScreenProject();
     void DetachEventHandlers();
     void SaveOnClose();
+    // The busy pointer and progress bar of long work (a split, a world map's export).
+    std::unique_ptr<IWorkIndicator> BeginLongWork();
+    // The window's close came while long work ran: it is asked for again once the work, and the
+    // modal runs that follow it (the message that it has ended), are over.
+    void CloseAfterWork();
+    void RunCloseAfterWork();
 
     // Input.
     bool FormKeyDown(const TKeyInput& AKey);
@@ -435,6 +442,7 @@ private:
 
     std::vector<std::string> FArguments;
     TMainFormState FState;
+    bool FCloseAfterWork = false;
     TMainFormLayoutContext FUiControls;
 
     std::unique_ptr<TEditorSession> FSession;

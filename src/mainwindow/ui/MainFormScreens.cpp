@@ -18,7 +18,6 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
-#include "mainwindow/ui/MainWorkIndicator.h"
 #include "model/AtariPalette.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/AppText.h"
@@ -138,7 +137,7 @@ void TMainForm::CreateScreenFeature()
     ui.InvalidateCanvasAndThumbnail = [this] { InvalidateViews(); };
     ui.InvalidateViews = [this] { InvalidateViews(); };
     ui.PrepareContextChange = [this] { return ScreenChangeAllowed(); };
-    ui.BeginWork = [this] { return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar); };
+    ui.BeginWork = [this] { return BeginLongWork(); };
 
     TScreenFeatureDialogPort dialogs;
     dialogs.ShowInformation = [](const std::string& AText) {

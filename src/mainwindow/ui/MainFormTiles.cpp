@@ -21,7 +21,6 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
-#include "mainwindow/ui/MainWorkIndicator.h"
 #include "model/CharacterGridClipboard.h"
 #include "model/SelectionRegion.h"
 #include "platform/AppText.h"
@@ -130,7 +129,7 @@ void TMainForm::CreateTileMapFeature()
     ui.RefreshWorldMaps = [this] {
         if (FScreenFeature) FScreenFeature->RefreshWorldMaps();
     };
-    ui.BeginWork = [this] { return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar); };
+    ui.BeginWork = [this] { return BeginLongWork(); };
 
     TTileMapFeatureDialogPort dialogs;
     dialogs.ShowInformation = [this](const std::string& AText) {

@@ -640,6 +640,7 @@ void TMainForm::ApplicationModalEnd()
     if (FCommandCoordinator) FCommandCoordinator->Reset();
     if (FGraphicsWorkspace) FGraphicsWorkspace->SetKeyboardDrawKey(0);
     ArmWorkspaceMouseGuard();
+    if (FCloseAfterWork) CloseAfterWork();
 }
 
 } // namespace orvik

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QProgressBar>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,7 +52,8 @@ bool IsDroppedWhileWorking(QEvent::Type AType)
 } // namespace
 } // namespace main_work_indicator_cpp
 
-TMainWorkIndicator::TMainWorkIndicator(QWidget& AStatusLine) : FStatusLine(&AStatusLine)
+TMainWorkIndicator::TMainWorkIndicator(QWidget& AStatusLine, std::function<void()> AOnCloseDropped)
+    : FStatusLine(&AStatusLine), FMainWindow(AStatusLine.window()), FOnCloseDropped(std::move(AOnCloseDropped))
 {
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -70,6 +72,12 @@ TMainWorkIndicator::~TMainWorkIndicator()
     qApp->removeEventFilter(this);
     delete FBar.data();
     QApplication::restoreOverrideCursor();
+    if (!FCloseDropped || !FOnCloseDropped) return;
+    try {
+        FOnCloseDropped();
+    } catch (const std::exception& error) {
+        ReportHandlerError(FMainWindow.data(), error);
+    }
 }
 
 void TMainWorkIndicator::Progress(std::int64_t ADone, std::int64_t ATotal)
@@ -91,10 +99,23 @@ void TMainWorkIndicator::PlaceBar()
     FBar->setGeometry(line.right() - width - 2, 2, width, std::max(8, line.height() - 4));
 }
 
+bool TMainWorkIndicator::IsMainWindowClose(QObject* AWatched, QEvent* AEvent) const
+{
+    // The window manager's close reaches the main window's platform window first.
+    return AEvent->type() == QEvent::Close && FMainWindow != nullptr &&
+           (AWatched == FMainWindow.data() || AWatched == static_cast<QObject*>(FMainWindow->windowHandle()));
+}
+
 bool TMainWorkIndicator::eventFilter(QObject* AWatched, QEvent* AEvent)
 try {
     if (AWatched == FStatusLine && AEvent->type() == QEvent::Resize) PlaceBar();
     if (!main_work_indicator_cpp::IsDroppedWhileWorking(AEvent->type())) return false;
+    if (IsMainWindowClose(AWatched, AEvent)) {
+        // Refused, so that the window stays as it is; asked about once the work has ended.
+        FCloseDropped = true;
+        AEvent->ignore();
+        return true;
+    }
     AEvent->accept();
     return true;
 } catch (const std::exception& error) {

@@ -4,12 +4,15 @@
 // window is painted again between steps of the work; meanwhile every key, click, wheel turn and
 // close request aimed at the program's windows is dropped, so that nothing is pressed twice, and
 // timers wait until the work has ended, so that what they do (a preview's capture, a thumbnail)
-// never meets work half done.
+// never meets work half done. A close of the main window (Alt+F4, the window manager's close) is
+// not forgotten: the window stays, and once the work has ended the indicator tells its owner.
 #include "platform/WorkProgress.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class QProgressBar;
 class QWidget;
@@ -18,7 +21,9 @@ namespace orvik {
 
 class TMainWorkIndicator final : public QObject, public IWorkIndicator {
 public:
-    explicit TMainWorkIndicator(QWidget& AStatusLine);
+    // AStatusLine's window is the main window; AOnCloseDropped runs at the end of the work when its
+    // close was asked for meanwhile.
+    TMainWorkIndicator(QWidget& AStatusLine, std::function<void()> AOnCloseDropped);
     ~TMainWorkIndicator() override;
     TMainWorkIndicator(const TMainWorkIndicator&) = delete;
     TMainWorkIndicator& operator=(const TMainWorkIndicator&) = delete;
@@ -30,8 +35,12 @@ protected:
 
 private:
     void PlaceBar();
+    bool IsMainWindowClose(QObject* AWatched, QEvent* AEvent) const;
 
     QPointer<QWidget> FStatusLine;
+    QPointer<QWidget> FMainWindow;
+    std::function<void()> FOnCloseDropped;
+    bool FCloseDropped = false;
     QPointer<QProgressBar> FBar;
     QElapsedTimer FSincePainted;
 };

@@ -6,16 +6,21 @@
 #include "mainwindow/WorkspaceStateController.h"
 #include "mainwindow/coordinators/MainDocumentWorkflow.h"
 #include "model/CharacterGraphics.h"
+#include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "support/ServerInput.h"
+#include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 
+#include <QEvent>
+#include <QProgressBar>
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,56 @@ namespace orvik::program_quit_tests {
 namespace {
 
 using enum TWorkWindowId;
+
+// As long work starts (its progress bar is shown), Alt+F4 by hand; the work goes on only once the
+// window manager's close has reached the main window, so that it surely comes during the work.
+class TAltF4AtWorkStart final : public QObject {
+    // Installed after the work's own filter, so that it sees the close before that drops it.
+    class TCloseWatch final : public QObject {
+    public:
+        explicit TCloseWatch(QWidget& AWindow) : FWindow(AWindow) { qApp->installEventFilter(this); }
+        ~TCloseWatch() override { qApp->removeEventFilter(this); }
+        bool Came = false;
+
+    protected:
+        bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::Close && (AWatched == &FWindow || AWatched == FWindow.windowHandle()))
+                Came = true;
+            return false;
+        }
+
+    private:
+        QWidget& FWindow;
+    };
+
+public:
+    TAltF4AtWorkStart(QWidget& AWindow, test::TServerInput& AInput) : FWindow(AWindow), FInput(AInput)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~TAltF4AtWorkStart() override { qApp->removeEventFilter(this); }
+
+    bool CloseCame() const { return FCloses != nullptr && FCloses->Came; }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (FCloses != nullptr || AEvent->type() != QEvent::Show ||
+            AWatched->objectName() != QLatin1String("WorkProgressBar") || qobject_cast<QProgressBar*>(AWatched) == nullptr)
+            return false;
+        FCloses = std::make_unique<TCloseWatch>(FWindow);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return test::ServerKeyboardIn(FWindow); }, 3000));
+        FInput.Send(test::keysym::F4, {test::keysym::AltL});
+        EXPECT_TRUE(QTest::qWaitFor([this] { return CloseCame(); }, 5000));
+        return false;
+    }
+
+private:
+    QWidget& FWindow;
+    test::TServerInput& FInput;
+    std::unique_ptr<TCloseWatch> FCloses;
+};
 
 class ProgramQuitTest : public test::TProgramFixture {
 public:
@@ -140,6 +195,44 @@ TEST_F(ProgramQuitTest, AltF4InTheMiddleOfADragAsksAboutItAndYesSavesIt)
     Form->DocumentWorkflow().OpenProjectFile(file);
     const TCharacterMap& map = Form->Session().TileProject().GetMap(0);
     for (int x = 1; x < 4; ++x) EXPECT_EQ(map.GetCell(x, 2).CharacterIndex, 5) << x;
+    StopProgram();
+}
+
+// Alt+F4 by hand while a world map's export runs: the window stays until the export has ended and
+// its message is answered, then the usual question comes, and No ends the program.
+TEST_F(ProgramQuitTest, AltF4DuringAWorldMapsExportAsksOnceTheExportHasEnded)
+{
+    test::TServerInput input;
+    if (!input.Available() || !test::WindowManagerRuns()) GTEST_SKIP() << "the window manager's Alt+F4";
+    StartProgram();
+    NewCharacterPicture();
+    TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+    TWorldMap& map = project.AddMap("Las", 1, 1);
+    project.PlaceScreen(&map, 0, 0, Form->Session().ActiveScreenContext().ActiveScreenId());
+    GiveKeyboardTo(Form);
+    const test::TTestFolder folder;
+    std::vector<std::string> asked;
+    bool visibleAtTheEnd = false;
+    Answer = [&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            asked.push_back(box->text().toStdString());
+            visibleAtTheEnd = visibleAtTheEnd || (asked.size() == 1 && Form->isVisible());
+            QTest::mouseClick(box->button(asked.back() == test::SaveQuestion ? QMessageBox::No : QMessageBox::Ok),
+                              Qt::LeftButton);
+            return;
+        }
+        if (AWindow.objectName() == QLatin1String("WorldMapExportDialog"))
+            return QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+        TypeFolderAndName(AWindow, folder.Path(), "las.worldmap.json");
+    };
+    TAltF4AtWorkStart altF4(*Form, input);
+    Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcExport, map.Id());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 5000));
+    Answer = {};
+    EXPECT_TRUE(altF4.CloseCame());
+    EXPECT_TRUE(visibleAtTheEnd);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Eksport mapy swiata zostal zakonczony.", test::SaveQuestion}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "las.png"));
     StopProgram();
 }
 

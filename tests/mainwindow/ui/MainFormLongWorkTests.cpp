@@ -5,6 +5,7 @@
 #include "filedialog/OrvFileDialogRequest.h"
 #include "model/CharacterGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ScreenWorldFiles.h"
 #include "model/TileGraphics.h"
 #include "platform/TestFolder.h"
 #include "support/ModalAnswer.h"
@@ -12,6 +13,8 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,8 @@ public:
     int Paints = 0;
     bool BusyPointer = false;
     QPushButton* Probe;
+    // What else happens as the work starts.
+    std::function<void()> AtWorkStart;
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
@@ -68,6 +75,7 @@ protected:
             QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QTest::mouseClick(Probe, Qt::LeftButton);
         QTimer::singleShot(1, Probe, [this] { Log.push_back(WorkShown(FWindow) ? "timer during work" : "timer after"); });
+        if (AtWorkStart) AtWorkStart();
         return false;
     }
 };
@@ -123,6 +131,51 @@ protected:
         EXPECT_EQ(AWatch.Log, std::vector<std::string>{"clicked"});
     }
 
+    // The person switches to another program and the application loses the activation.
+    static void Deactivate()
+    {
+        for (const Qt::ApplicationState state : {Qt::ApplicationActive, Qt::ApplicationInactive}) {
+            QApplicationStateChangeEvent event(state);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+        }
+    }
+
+    // The window manager's close of the main window (Alt+F4, the frame's close button).
+    void CloseByWindowManager()
+    {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(Form->windowHandle(), &close);
+    }
+
+    // A fresh main window in place of the one a case closed.
+    void ReopenWindow()
+    {
+        Form.reset();
+        Form = std::make_unique<TMainForm>(std::vector<std::string>{"orvik"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+
+    // The file dialog answers a world map's export with las.worldmap.json, a project's save with
+    // las.orv, both in AFolder.
+    void ChooseFilesIn(const std::filesystem::path& AFolder)
+    {
+        Form->SetFileDialogRunner([AFolder](const TOrvFileDialogRequest& ARequest, TOrvFileDialogResult& AResult) {
+            const bool project = ARequest.ContextId == "project.save";
+            AResult.Accepted = true;
+            AResult.FileNames = {(AFolder / (project ? "las.orv" : "las.worldmap.json")).string()};
+            if (project) AResult.SelectedFilterId = AResult.SelectedFormatId = TOrvFileFormatId::offProject;
+            return true;
+        });
+    }
+
+    // The world map made of the last split.
+    std::uint32_t SplitMapId() const
+    {
+        const TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+        return project.GetMap(project.MapCount() - 1).Id();
+    }
+
     TCharacterMap* Map = nullptr;
 };
 
@@ -166,6 +219,102 @@ TEST_F(MainFormLongWorkTest, ExportingAWorldMapShowsTheWorkOnceTheNameIsChosen)
     EXPECT_EQ(log, (std::vector<std::string>{"WorldMapExportDialog", "box"}));
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "las.png"));
     ExpectTheWorkWasShown(watch);
+}
+
+// The export's files are made on threads of their own while the window lives on. A deactivation
+// meanwhile flushes the screen preview's pending capture of the active screen into the project:
+// that reaches none of the files, which hold the screen as it was when the export began.
+TEST_F(MainFormLongWorkTest, ADeactivationDuringTheExportWritesTheProjectButNoneOfTheFiles)
+{
+    TActiveScreenContext& context = Form->Session().ActiveScreenContext();
+    TScreenWorldProject& project = context.Project();
+    const std::uint32_t screenId = context.ActiveScreenId();
+    TWorldMap& map = project.AddMap("Las", 1, 1);
+    project.PlaceScreen(&map, 0, 0, screenId);
+    Image().SetPixel(3, 3, 1);
+    const test::TTestFolder folder;
+    ChooseFilesIn(folder.Path());
+    TWorkWatch watch(*Form);
+    watch.AtWorkStart = [this] {
+        Image().SetPixel(3, 3, 2);
+        Form->ScreenFeature()->SchedulePreviewRefresh();
+        Deactivate();
+    };
+    std::vector<std::string> log;
+    {
+        auto answer = AnswerYes(log);
+        Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcExport, map.Id());
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"WorldMapExportDialog", "box"}));
+    EXPECT_EQ(project.FindScreenById(screenId)->Image().GetPixel(3, 3), 2) << "the deactivation wrote the project";
+
+    std::filesystem::path asset;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        if (entry.path().extension() == ".orvscreen") asset = entry.path();
+    ASSERT_FALSE(asset.empty());
+    TScreenWorldProject written;
+    EXPECT_EQ(LoadScreenFile(asset.string(), &written).Image().GetPixel(3, 3), 1);
+}
+
+// Alt+F4 or the window manager's close while a split or an export runs is kept: once the work has
+// ended and its closing message is answered, the usual question comes, answered as a close by
+// hand is: No closes, Cancel keeps the window, Yes saves the project first.
+TEST_F(MainFormLongWorkTest, ACloseDuringTheWorkAsksTheUsualQuestionOnceItHasEnded)
+{
+    const std::string closeQuestion = "Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?";
+    struct Case {
+        const char* Name;
+        bool Export; // else the split
+        QMessageBox::ButtonRole Answer;
+        bool Closes;
+    };
+    for (const Case& c : {Case{"split, No", false, QMessageBox::NoRole, true},
+                          Case{"split, Cancel", false, QMessageBox::RejectRole, false},
+                          Case{"export, Yes", true, QMessageBox::YesRole, true}}) {
+        SCOPED_TRACE(c.Name);
+        ReopenWindow();
+        MakeMapEditorWithAMap();
+        const test::TTestFolder folder;
+        ChooseFilesIn(folder.Path());
+        if (c.Export) {
+            std::vector<std::string> ignored;
+            auto answer = AnswerYes(ignored);
+            Form->TileMapFeature().MapMigrationRequested(Map);
+        }
+        TWorkWatch watch(*Form);
+        watch.AtWorkStart = [this] { CloseByWindowManager(); };
+        std::vector<std::string> boxes;
+        bool closedDuringWork = false;
+        TModalAnswer answer([&](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            if (box == nullptr) {
+                for (const char* name : {"PreviewButton", "OkButton"})
+                    if (auto* button = AWindow.findChild<QAbstractButton*>(QString::fromLatin1(name)))
+                        return button->click();
+                return;
+            }
+            boxes.push_back(box->text().toStdString());
+            closedDuringWork = closedDuringWork || !Form->isVisible();
+            const QMessageBox::ButtonRole role =
+                boxes.back() == closeQuestion ? c.Answer : QMessageBox::YesRole;
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == role || (role == QMessageBox::YesRole &&
+                                                        box->buttonRole(button) == QMessageBox::AcceptRole))
+                    return button->click();
+        });
+        if (c.Export) Form->ScreenFeature()->RunWorldMapCommand(TWorldMapCommand::wmcExport, SplitMapId());
+        else Form->TileMapFeature().MapMigrationRequested(Map);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty() && boxes.back() == closeQuestion; }, 3000))
+            << (boxes.empty() ? std::string("no box") : boxes.back());
+        QTest::qWait(20);
+        EXPECT_FALSE(closedDuringWork);
+        // The summary question of the split, then the message that the work has ended, then the close's.
+        EXPECT_EQ(boxes.size(), c.Export ? 2u : 3u);
+        EXPECT_EQ(std::count(boxes.begin(), boxes.end(), closeQuestion), 1);
+        EXPECT_EQ(Form->isVisible(), !c.Closes);
+        EXPECT_EQ(std::filesystem::exists(folder / "las.orv"), c.Answer == QMessageBox::YesRole);
+        EXPECT_EQ(std::filesystem::exists(folder / "las.png"), c.Export);
+    }
 }
 
 } // namespace
