@@ -5,6 +5,7 @@
 #include "exchange/DliAssemblySource.h"
 #include "exchange/PngPictureExport.h"
 #include "exchange/RawExchangeFiles.h"
+#include "model/AtariPalette.h"
 #include "model/AtariPixelPacking.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"

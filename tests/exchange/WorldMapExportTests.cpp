@@ -7,6 +7,7 @@
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
+#include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
