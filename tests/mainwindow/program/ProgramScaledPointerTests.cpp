@@ -7,6 +7,7 @@
 #include "support/ServerInput.h"
 
 #include <QScreen>
+#include <QTest>
 #include <QScrollArea>
 
 #include <string>
@@ -94,6 +95,10 @@ TEST_F(ProgramScaledPointerTest, AClickPaintsThePixelUnderThePointerAndTheStatus
     for (int notch = 0; notch < 2; ++notch) {
         input.WheelAtScreenPixel(middle, -1);
         const int before = lineHeight;
+        // The notch passes the X server and the window manager: on a busy machine it may come
+        // later than a round trip and a short wait.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return Form->ViewportCoordinator().PixelScreenHeight() < before; }, 5000));
         lineHeight = Form->ViewportCoordinator().PixelScreenHeight();
         ASSERT_LT(lineHeight, before) << "the wheel zooms out";
         SCOPED_TRACE("a line " + std::to_string(lineHeight * ratio) + " device pixels tall");
