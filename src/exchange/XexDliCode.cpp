@@ -52,8 +52,7 @@ void MergeIntoStep(TDliXexEvent& event, int line, const TDliXexActions& actions)
         step = event.Steps.end() - 1;
     }
     step->Actions.insert(step->Actions.end(), actions.begin(), actions.end());
-    std::stable_partition(step->Actions.begin(), step->Actions.end(),
-                          [](const TDliXexAction& a) { return a.Address == XexChbaseAddress; });
+    DliPutCharacterSetFirst(step->Actions);
 }
 
 TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSetBaseAddress, TAtariGraphicsMode mode,
@@ -64,16 +63,14 @@ TDliXexActions EventActions(const TDliXexEvent& event, std::uint16_t characterSe
         const TDliColorEntry& entry = *event.Entry;
         const TDliLineChanges changes{entry.Line, entry.RegisterMask, entry.PmgRegisterMask, entry.RegisterValues,
                                       entry.PmgRegisterValues};
-        for (const TDliRegisterStore& store :
-             DliLineStores(changes, XexGtiaPriorBits(mode), sourceWidthMode, targetWidthMode))
-            actions.push_back({store.Address, store.Value});
+        actions = DliLineStores(changes, XexGtiaPriorBits(mode), sourceWidthMode, targetWidthMode);
     }
     if (event.CharacterSetIndex >= 0)
         actions.push_back({XexChbaseAddress, CharacterSetPage(characterSetBaseAddress, event.CharacterSetIndex)});
     return actions;
 }
 
-// Values wait in A, X and Y (up to three) so that only stores follow the WSYNC.
+// Values wait in A, X and Y so that only stores follow the WSYNC.
 void EmitPreloads(TXexCodeEmitter& code, const TDliXexStep& step, int preloads)
 {
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(preloads), step.Actions.size());
@@ -85,14 +82,6 @@ void EmitPreloads(TXexCodeEmitter& code, const TDliXexStep& step, int preloads)
 void EmitStores(TXexCodeEmitter& code, const TDliXexStep& step)
 {
     for (const TDliXexAction& action : step.Actions) code.Store(action.Address, action.Value, true);
-}
-
-// The step's code in cycles, as the planner counts it for each number of preloads.
-TDliTimedStep TimedStep(const TDliXexStep& step)
-{
-    std::vector<std::uint8_t> values;
-    for (const TDliXexAction& action : step.Actions) values.push_back(action.Value);
-    return DliTimedStep(step.Line, values);
 }
 
 // With nothing above the picture to raise an interrupt, the first row's stores go with the second
@@ -111,11 +100,7 @@ void DeferFirstRow(TDliXexEvents& events, int imageHeight)
     const auto own = std::find_if(second.Steps.begin(), second.Steps.end(),
                                   [line](const TDliXexStep& s) { return s.Line == line; });
     if (own != second.Steps.end()) actions.insert(actions.end(), own->Actions.begin(), own->Actions.end());
-    TDliXexActions last;
-    for (auto action = actions.rbegin(); action != actions.rend(); ++action) {
-        const auto same = [&](const TDliXexAction& a) { return a.Address == action->Address; };
-        if (std::none_of(last.begin(), last.end(), same)) last.insert(last.begin(), *action);
-    }
+    const TDliXexActions last = DliLastStorePerRegister(actions);
     if (own != second.Steps.end()) own->Actions.clear();
     MergeIntoStep(second, line, last);
     std::sort(second.Steps.begin(), second.Steps.end(),
@@ -133,7 +118,7 @@ TDliXexEvents PlanHandlers(TDliXexEvents events, const TDliScreenTiming& screen,
     for (const TDliXexEvent& event : events) {
         TDliTimedEvent& t = timed.emplace_back();
         t.Line = event.Line;
-        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(TimedStep(step));
+        for (const TDliXexStep& step : event.Steps) t.Steps.push_back(DliTimedStep(step.Line, step.Actions));
     }
     TDliXexEvents runs;
     landings.clear();
@@ -452,7 +437,7 @@ TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& 
     // one WSYNC.
     std::vector<TDliStepLanding> verticalBlankLandings(verticalBlank.Steps.size());
     for (std::size_t i = 0; i < verticalBlankLandings.size(); ++i)
-        verticalBlankLandings[i].Preloads = static_cast<int>(std::min<std::size_t>(3, verticalBlank.Steps[i].Actions.size()));
+        verticalBlankLandings[i].Preloads = std::min(DliMaxPreloads, static_cast<int>(verticalBlank.Steps[i].Actions.size()));
 
     TXexDliCode result;
     result.Code = xex_dli_code_cpp::TDliCodeLayout(dliCodeAddress, verticalBlank, verticalBlankLandings, events,

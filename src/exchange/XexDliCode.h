@@ -8,6 +8,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/DliColorProgram.h"
 #include "model/DliHandlerTiming.h"
+#include "model/DliHardwareLimits.h"
 #include "model/PmgGraphics.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class TCharacterDocument;
 
 // Hardware and operating-system addresses the generated code uses.
 inline constexpr std::uint16_t XexWsyncAddress = 0xD40A;
-inline constexpr std::uint16_t XexChbaseAddress = 0xD409;
+inline constexpr std::uint16_t XexChbaseAddress = DliChbaseAddress;
 inline constexpr std::uint16_t XexVdslstAddress = 0x0200;
 inline constexpr std::uint16_t XexDeferredVblankExit = 0xE462;
 // Zero-page bytes that hold A, X and Y while a handler runs.
@@ -29,11 +30,7 @@ inline constexpr std::uint8_t XexSavedAAddress = 0xFD;
 inline constexpr std::uint8_t XexSavedXAddress = 0xFE;
 inline constexpr std::uint8_t XexSavedYAddress = 0xFF;
 
-struct TDliXexAction {
-    std::uint16_t Address = 0;
-    std::uint8_t Value = 0;
-    bool operator==(const TDliXexAction&) const = default;
-};
+using TDliXexAction = TDliRegisterStore;
 using TDliXexActions = std::vector<TDliXexAction>;
 
 struct TDliXexStep {

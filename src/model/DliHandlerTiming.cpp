@@ -33,7 +33,6 @@ constexpr int WsyncStoreCycles = 4;
 constexpr int PadCycles = 2;
 constexpr int MaxPads = 10;
 constexpr int MaxLeadPads = 4;
-constexpr int MaxPreloads = 3;
 // A line's changes must not show before the line above has been drawn: the normal playfield's
 // last fetch.
 constexpr int PictureEndCycle = 104;
@@ -227,16 +226,6 @@ enum TOutcome : std::uint8_t {
     kOnLineAbove,
 };
 
-// A step's code: how many WSYNCs walk it down, how its loads go, whether a WSYNC waits for the line.
-struct TStepOption {
-    int LeadPads = 0;
-    int LeadingWsyncs = 0;
-    int Preloads = 0;
-    int Pads = 0;
-    bool WaitsForLine = true;
-    bool operator==(const TStepOption&) const = default;
-};
-
 // One handler's steps, planned one after another on every timing at once.
 class THandlerPlanner {
 public:
@@ -370,7 +359,7 @@ private:
     }
 
     // Where the step's stores land on one timing with one coding, and when its code ends.
-    TLanding Land(const TDliTimedStep& step, const TStepOption& option, const TTimeline& t, long& end) const
+    TLanding Land(const TDliTimedStep& step, const TDliStepCoding& option, const TTimeline& t, long& end) const
     {
         const TScreenDma& dma = Dma(t);
         const TDliStepCode& code = step.Code[static_cast<std::size_t>(option.Preloads)];
@@ -402,7 +391,7 @@ private:
 
     bool ByCharacterNames(long line) const { return RowStart(S, line - 1) || RowStart(S, line); }
 
-    TRating Rate(const TDliTimedStep& step, const TStepOption& option) const
+    TRating Rate(const TDliTimedStep& step, const TDliStepCoding& option) const
     {
         TRating rating;
         std::optional<long> leading, final;
@@ -431,7 +420,7 @@ private:
         const long earliest = At(line - 1, PictureEndCycle) - 6;
         for (const TTimeline& t : FTimelines) {
             bool possible = false;
-            for (int preloads = 0; preloads <= std::min(step.Actions, MaxPreloads) && !possible; ++preloads) {
+            for (int preloads = 0; preloads <= std::min(step.Actions, DliMaxPreloads) && !possible; ++preloads) {
                 const TDliStepCode& code = step.Code[static_cast<std::size_t>(preloads)];
                 const long from = std::max(Dma(t).Run(t.Time, code.PreloadCycles) + 1, earliest);
                 const long last = Dma(t).Run(from, code.FirstStoreCycles + code.StoreCycles);
@@ -445,10 +434,10 @@ private:
     // The coding the exporter has always chosen, on its own count of the handler's time: WSYNCs
     // down to the line above, the last one after three preloads; none where it would wait for the
     // end of the line itself.
-    TStepOption UsualOption(const TDliTimedStep& step) const
+    TDliStepCoding UsualOption(const TDliTimedStep& step) const
     {
-        TStepOption option;
-        option.Preloads = std::min(step.Actions, MaxPreloads);
+        TDliStepCoding option;
+        option.Preloads = std::min(step.Actions, DliMaxPreloads);
         const TScreenDma& dma = Dma(FUsual);
         const long blank = At(DliLineScanline(S, step.Line) - 1, WsyncResumeCycle);
         const int preload = step.Code[static_cast<std::size_t>(option.Preloads)].PreloadCycles;
@@ -469,16 +458,16 @@ private:
     // Other codings, nearest the usual one first; the first that lands in time on every timing is
     // taken, else the one that lands best. Loads that only take time are tried from none up, and
     // no further once more of them could only make things later.
-    void Search(const TDliTimedStep& step, const TStepOption& usual, TStepOption& chosen, TRating& best) const
+    void Search(const TDliTimedStep& step, const TDliStepCoding& usual, TDliStepCoding& chosen, TRating& best) const
     {
-        const int most = std::min(step.Actions, MaxPreloads);
+        const int most = std::min(step.Actions, DliMaxPreloads);
         bool found = false;
         // The usual coding stays unless another one lands in time on every timing, or the usual
         // one is late in a way the screen does not explain or reaches another line and another
         // lands better; between others, the one that ends first leaves the most time to the
         // steps after it.
         const bool usualAcceptable = best.Worst < kLateWholeLineUnexplained;
-        auto consider = [&](const TStepOption& option, const TRating& rating) {
+        auto consider = [&](const TDliStepCoding& option, const TRating& rating) {
             const bool inTime = rating.Worst == kInTime && rating.NotInTime == 0;
             const bool better = chosen == usual ? inTime || (!usualAcceptable && rating.Worst < best.Worst)
                                                 : rating < best;
@@ -496,7 +485,7 @@ private:
                     bool leadingAlike = false;
                     for (int preloads = most; preloads >= 0; --preloads)
                         for (int pads = 0; pads <= (preloads > 0 ? MaxPads : 0); ++pads) {
-                            const TStepOption option{leadPads, leading, preloads, pads, waits};
+                            const TDliStepCoding option{leadPads, leading, preloads, pads, waits};
                             const TRating rating = Rate(step, option);
                             if (option != usual) consider(option, rating);
                             if (found) return;
@@ -536,8 +525,8 @@ private:
         std::vector<long> key = StepKey(step);
         auto known = FCoded.find(key);
         if (known == FCoded.end()) {
-            const TStepOption usual = UsualOption(step);
-            TStepOption chosen = usual;
+            const TDliStepCoding usual = UsualOption(step);
+            TDliStepCoding chosen = usual;
             TRating best = Rate(step, usual);
             // Where some timing is late whatever the coding, the usual one stays, unless it is
             // late in a way the screen does not explain or reaches another line.
@@ -546,16 +535,10 @@ private:
                 Search(step, usual, chosen, best);
             known = FCoded.emplace(std::move(key), std::pair{chosen, best.NotInTime == 0}).first;
         }
-        const TStepOption chosen = known->second.first;
+        const TDliStepCoding chosen = known->second.first;
         const bool inTime = known->second.second;
 
-        TDliStepLanding landing;
-        landing.LeadPads = chosen.LeadPads;
-        landing.LeadingWsyncs = chosen.LeadingWsyncs;
-        landing.Preloads = chosen.Preloads;
-        landing.Pads = chosen.Pads;
-        landing.WaitsForLine = chosen.WaitsForLine;
-        landing.InTime = inTime;
+        TDliStepLanding landing{chosen, inTime};
         landing.ByCharacterNames = !landing.InTime && ByCharacterNames(DliLineScanline(S, step.Line));
         for (TTimeline& t : FTimelines) {
             long end = 0;
@@ -576,7 +559,7 @@ private:
     // The way the exporter has always counted the handler's time, which its usual coding follows.
     TTimeline FUsual;
     // Codings found for steps alike, and whether they land in time on every timing.
-    std::map<std::vector<long>, std::pair<TStepOption, bool>> FCoded;
+    std::map<std::vector<long>, std::pair<TDliStepCoding, bool>> FCoded;
     int FLine = 0;
     std::vector<TDliTimedStep> FSteps;
     std::vector<TDliStepLanding> FLandings;
@@ -588,26 +571,26 @@ private:
 
 namespace orvik {
 
-TDliTimedStep DliTimedStep(int line, const std::vector<std::uint8_t>& values)
+TDliTimedStep DliTimedStep(int line, const std::vector<TDliRegisterStore>& stores)
 {
     TDliTimedStep step;
     step.Line = line;
-    step.Actions = static_cast<int>(values.size());
-    for (int preloads = 0; preloads <= std::min(step.Actions, 3); ++preloads) {
+    step.Actions = static_cast<int>(stores.size());
+    for (int preloads = 0; preloads <= std::min(step.Actions, DliMaxPreloads); ++preloads) {
         // What A, X and Y hold, as the emitter's cache knows it.
-        std::array<std::optional<std::uint8_t>, 3> held{};
+        std::array<std::optional<std::uint8_t>, DliMaxPreloads> held{};
         auto holds = [&held](std::uint8_t value) { return std::find(held.begin(), held.end(), value) != held.end(); };
         TDliStepCode& code = step.Code[static_cast<std::size_t>(preloads)];
         for (int i = 0; i < preloads; ++i) {
-            const std::uint8_t value = values[static_cast<std::size_t>(i)];
+            const std::uint8_t value = stores[static_cast<std::size_t>(i)].Value;
             if (holds(value)) continue;
             held[static_cast<std::size_t>(i)] = value;
             code.PreloadCycles += 2;
         }
         int cycles = 0;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!holds(values[i])) {
-                held[0] = values[i];
+        for (std::size_t i = 0; i < stores.size(); ++i) {
+            if (!holds(stores[i].Value)) {
+                held[0] = stores[i].Value;
                 cycles += 2;
             }
             cycles += 4;

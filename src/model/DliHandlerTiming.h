@@ -62,18 +62,28 @@ struct TDliStepCode {
     int StoreCycles = 0;
 };
 
+// Values that can wait in A, X and Y for the stores.
+inline constexpr int DliMaxPreloads = 3;
+
 // One step of a handler: the image line whose picture its stores are for, and the cycles of its
-// code for each number of preloaded values (0 to 3, at most one per store).
+// code for each number of preloaded values (0 to DliMaxPreloads, at most one per store).
 struct TDliTimedStep {
     int Line = 0;
     int Actions = 0;
-    std::array<TDliStepCode, 4> Code{};
+    std::array<TDliStepCode, DliMaxPreloads + 1> Code{};
 };
 
-// The step that stores these values in this order, coded as the exporter emits it: up to
-// `preloaded` values go into A, X and Y (a value one of them already holds is not loaded again),
-// then every store goes through a register that holds its value, or loads A first.
-TDliTimedStep DliTimedStep(int line, const std::vector<std::uint8_t>& values);
+// A register store of an exported DLI handler.
+struct TDliRegisterStore {
+    std::uint16_t Address = 0;
+    std::uint8_t Value = 0;
+    bool operator==(const TDliRegisterStore&) const = default;
+};
+
+// The step that makes these stores in this order, coded as the exporter emits it: for each number
+// of preloads, that many values go into A, X and Y (a value one of them already holds is not loaded
+// again), then every store goes through a register that holds its value, or loads A first.
+TDliTimedStep DliTimedStep(int line, const std::vector<TDliRegisterStore>& stores);
 
 // An interrupt's work: it comes on the scanline above the first of Line's scanlines.
 struct TDliTimedEvent {
@@ -81,13 +91,15 @@ struct TDliTimedEvent {
     std::vector<TDliTimedStep> Steps;
 };
 
-struct TDliStepLanding {
+// How a step is coded: the WSYNCs that walk it down, the loads before its stores.
+struct TDliStepCoding {
     // Two-cycle loads of A before the leading WSYNCs: they only move the first of them away from a
     // cycle that would decide its scanline.
     int LeadPads = 0;
     // WSYNC stores before the step's loads, each waiting for the end of one more scanline.
     int LeadingWsyncs = 0;
-    // Values loaded into A, X and Y before the last WSYNC (or before the stores).
+    // Values loaded into A, X and Y before the last WSYNC (or before the stores), at most
+    // DliMaxPreloads.
     int Preloads = 0;
     // Two-cycle loads of A with the value it already holds, after the preloads: they only move
     // what follows (the last WSYNC, or the stores) away from a cycle that would decide its line.
@@ -96,6 +108,10 @@ struct TDliStepLanding {
     // Left out where the handler gets there only after the WSYNC would wait for the end of the line
     // itself: the stores then go at once, the next steps on time again.
     bool WaitsForLine = true;
+    bool operator==(const TDliStepCoding&) const = default;
+};
+
+struct TDliStepLanding : TDliStepCoding {
     // Every store is in place before the line's picture starts on every timing.
     bool InTime = true;
     // Late because a character row's first scanline, where ANTIC also fetches the names, left the

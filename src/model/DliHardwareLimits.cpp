@@ -31,25 +31,9 @@ std::string DeadlineDetails(bool pmg)
     return details;
 }
 
-// The CHBASE register, which a character-set switch stores first.
-constexpr std::uint16_t ChbaseAddress = 0xD409;
-
 // The stores of one line's step in the exported handler, in its order: a character-set switch
 // first, then the line's own.
 using TLineStores = std::vector<TDliRegisterStore>;
-
-void PutCharacterSetFirst(TLineStores& stores)
-{
-    std::stable_partition(stores.begin(), stores.end(),
-                          [](const TDliRegisterStore& s) { return s.Address == ChbaseAddress; });
-}
-
-TDliTimedStep TimedStep(int line, const TLineStores& stores)
-{
-    std::vector<std::uint8_t> values;
-    for (const TDliRegisterStore& store : stores) values.push_back(store.Value);
-    return DliTimedStep(line, values);
-}
 
 } // namespace
 } // namespace orvik::dli_hardware_limits_cpp
@@ -231,6 +215,22 @@ std::vector<TDliRegisterStore> DliLineStores(const TDliLineChanges& changes, std
     return stores;
 }
 
+void DliPutCharacterSetFirst(std::vector<TDliRegisterStore>& stores)
+{
+    std::stable_partition(stores.begin(), stores.end(),
+                          [](const TDliRegisterStore& s) { return s.Address == DliChbaseAddress; });
+}
+
+std::vector<TDliRegisterStore> DliLastStorePerRegister(const std::vector<TDliRegisterStore>& stores)
+{
+    std::vector<TDliRegisterStore> last;
+    for (auto store = stores.rbegin(); store != stores.rend(); ++store)
+        if (std::none_of(last.begin(), last.end(),
+                         [&](const TDliRegisterStore& s) { return s.Address == store->Address; }))
+            last.insert(last.begin(), *store);
+    return last;
+}
+
 std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
                                               const TDliScreenTiming& screen)
 {
@@ -246,7 +246,7 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
     for (const TDliCharacterSetSwitch& change : screen.CharacterSetSwitches)
         if (change.Line > 0 && change.Line < lineCount) {
             TLineStores& stores = steps[change.Line];
-            stores.insert(stores.begin(), {ChbaseAddress, change.Page});
+            stores.insert(stores.begin(), {DliChbaseAddress, change.Page});
         }
     const int rowLines = screen.CharacterRows ? CharacterRowLines : 1;
     if (screen.BlankScanlinesAbove <= 0 && rowLines > 1) {
@@ -260,12 +260,8 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
         if (!all.empty() && rowLines < lineCount) {
             const auto own = steps.find(rowLines);
             if (own != steps.end()) all.insert(all.end(), own->second.begin(), own->second.end());
-            TLineStores last;
-            for (auto store = all.rbegin(); store != all.rend(); ++store)
-                if (std::none_of(last.begin(), last.end(),
-                                 [&](const TDliRegisterStore& s) { return s.Address == store->Address; }))
-                    last.insert(last.begin(), *store);
-            PutCharacterSetFirst(last);
+            TLineStores last = DliLastStorePerRegister(all);
+            DliPutCharacterSetFirst(last);
             steps[rowLines] = last;
         }
     }
@@ -275,7 +271,7 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
     for (const auto& [line, stores] : steps) {
         const int key = line / rowLines * rowLines;
         if (events.empty() || events.back().Line != key) events.push_back({key, {}});
-        events.back().Steps.push_back(TimedStep(line, stores));
+        events.back().Steps.push_back(DliTimedStep(line, stores));
     }
     for (const TDliHandlerRun& run : PlanDliHandlers(screen, events)) {
         std::size_t s = 0;

@@ -77,11 +77,14 @@ std::vector<TDliLineChanges> DliLineChanges(const TDliColorProgram* program, int
 // target width, PRIOR keeping the mode's GTIA bits.
 std::uint8_t DliPmgStoreValue(TDliPmgRegister reg, std::uint8_t value, std::uint8_t priorGtiaBits,
                               TPmgScreenWidthMode sourceWidthMode, TPmgScreenWidthMode targetWidthMode);
-// A register store of an exported DLI handler.
-struct TDliRegisterStore {
-    std::uint16_t Address = 0;
-    std::uint8_t Value = 0;
-};
+// ANTIC's CHBASE, which a handler's character-set switch stores.
+inline constexpr std::uint16_t DliChbaseAddress = 0xD409;
+// A character-set switch goes first, so that the row's characters come from the new set; the other
+// stores keep their order.
+void DliPutCharacterSetFirst(std::vector<TDliRegisterStore>& stores);
+// Stores that go together as one: each register once, with its last value, in the order of those
+// last stores.
+std::vector<TDliRegisterStore> DliLastStorePerRegister(const std::vector<TDliRegisterStore>& stores);
 // The stores of a line's changes in the handler's order: the colour registers, then the PMG
 // registers, each in its order, the PMG values as DliPmgStoreValue makes them.
 std::vector<TDliRegisterStore> DliLineStores(const TDliLineChanges& changes, std::uint8_t priorGtiaBits,

@@ -41,11 +41,8 @@ std::string ExceptionText(const std::exception& AError)
 bool ProjectCanGrow(TEditorSession& ASession, const std::function<void(const std::string&)>& AShowError,
                     std::int64_t AScreens, std::int64_t APixels)
 {
-    TScreensSectionTotals added;
-    added.Screens = AScreens;
-    added.ScreenPixels = APixels;
     try {
-        CheckScreensSectionGrowth(MeasureScreensSection(ASession.ActiveScreenContext()), added);
+        CheckScreensSectionGrowth(ASession.ActiveScreenContext(), AScreens, APixels);
     } catch (const Exception& error) {
         CallSlot(AShowError, error.Message());
         return false;
@@ -200,8 +197,7 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
     // The picture ends at the size asked for, whatever the mode does to it on the way.
-    const std::int64_t pixels = std::int64_t{AOptions.Width} * AOptions.Height -
-                                std::int64_t{FSession->Image().Width()} * FSession->Image().Height();
+    const std::int64_t pixels = std::int64_t{AOptions.Width} * AOptions.Height - FSession->Image().PixelCount();
     if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 0, pixels)) return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
@@ -316,12 +312,8 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
         TScreenWorldProject scratch;
         scratch.Assign(&project);
         LoadScreenFile(AFileName, &scratch);
-        const TScreensSectionTotals before = MeasureScreensSection(project);
-        const TScreensSectionTotals after = MeasureScreensSection(scratch);
         CheckScreensSectionGrowth(MeasureScreensSection(FSession->ActiveScreenContext()),
-                                  {after.Screens - before.Screens, after.WorldMaps - before.WorldMaps,
-                                   after.ScreenPixels - before.ScreenPixels,
-                                   after.WorldMapCells - before.WorldMapCells});
+                                  MeasureScreensSection(scratch) - MeasureScreensSection(project));
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
@@ -344,8 +336,7 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
     if (name.empty()) return;
     const bool active = AScreenId == FSession->ActiveScreenContext().ActiveScreenId();
     // The active screen is copied as the live picture is.
-    const std::int64_t pixels = active ? std::int64_t{FSession->Image().Width()} * FSession->Image().Height()
-                                       : ScreensSectionPixels(*screen);
+    const std::int64_t pixels = active ? FSession->Image().PixelCount() : ScreensSectionPixels(*screen);
     if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 1, pixels)) return;
     if (active) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Duplikowanie ekranu"));

@@ -156,6 +156,19 @@ TFrame RunFrame(test::TXexTestMachine& machine, const TXexSegments& segments)
     return frame;
 }
 
+// Players in single-line resolution, each with a colour and a place of its own.
+TPmgDocument ShownPlayers(const TPmgObjectVisibility& AVisible)
+{
+    TPmgDocument pmg;
+    pmg.SetEnabled(true);
+    pmg.SetResolution(TPmgResolution::pmrSingleLine);
+    pmg.SetBasePage(0x80);
+    pmg.SetPlayerColors({0x46, 0x88, 0xCA, 0x1C});
+    pmg.SetPlayerHPos({100, 120, 60, 200});
+    pmg.SetPlayerVisible(AVisible);
+    return pmg;
+}
+
 TEST(XexViewerProgram, PlainBitmapPictureIsExactlyTheSmallestProgram)
 {
     auto image = PatternPicture(160, 192, 3);
@@ -545,13 +558,7 @@ TEST(XexViewerProgram, TopOfPictureChangesAloneNeedOnlyTheVerticalBlankRoutine)
 TEST(XexViewerProgram, LineZeroChangesOfEveryRegisterShowFromTheTop)
 {
     auto image = PatternPicture(160, 192, 3);
-    TPmgDocument pmg;
-    pmg.SetEnabled(true);
-    pmg.SetResolution(TPmgResolution::pmrSingleLine);
-    pmg.SetBasePage(0x80);
-    pmg.SetPlayerColors({0x46, 0x88, 0xCA, 0x1C});
-    pmg.SetPlayerHPos({100, 120, 60, 200});
-    pmg.SetPlayerVisible({true, true, true, true});
+    TPmgDocument pmg = ShownPlayers({true, true, true, true});
     pmg.SetPlayerSize({1, 0, 3, 2});
     pmg.SetPriority(0x04);
     for (int line = 10; line < 150; ++line) pmg.SetPlayerByte(line % 4, line, 0x3C);
@@ -738,13 +745,7 @@ TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
 
 TEST(XexViewerProgram, PlayersAndMissilesStartWithTheDocumentsRegisters)
 {
-    TPmgDocument pmg;
-    pmg.SetEnabled(true);
-    pmg.SetResolution(TPmgResolution::pmrSingleLine);
-    pmg.SetBasePage(0x80);
-    pmg.SetPlayerColors({0x46, 0x88, 0xCA, 0x1C});
-    pmg.SetPlayerHPos({100, 120, 60, 200});
-    pmg.SetPlayerVisible({true, false, true, true});
+    TPmgDocument pmg = ShownPlayers({true, false, true, true});
     pmg.SetMissileHPos({70, 0, 0, 0});
     pmg.SetMissileVisible({true, false, false, false});
     pmg.SetPlayerSize({5, 0, 3, 2});

@@ -1,6 +1,7 @@
 #include "model/DliHardwareLimits.h"
 
 #include "platform/AppText.h"
+#include "support/DliScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -183,17 +184,7 @@ TEST(DliHardwareLimits, TextsComeFromTheLookup)
 namespace orvik {
 namespace {
 
-// A 48-column ANTIC 4 screen of 24 rows with the three blank lines above it.
-TDliScreenTiming WideCharacterScreen(bool players)
-{
-    TDliScreenTiming screen;
-    screen.PlayfieldBytes = 48;
-    screen.CharacterRows = true;
-    screen.ScanlinesPerModeLine = 8;
-    screen.ModeLines = 24;
-    screen.PlayerDma = players;
-    return screen;
-}
+using test::WideCharacterScreenTiming;
 
 // Values that differ from each other and from the character set's page, so that no store can
 // reuse a register another one loaded.
@@ -231,20 +222,20 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     bitmap.PlayfieldBytes = 48;
     bitmap.ModeLines = 192;
     bitmap.PlayerDma = true;
-    TDliScreenTiming newSet = WideCharacterScreen(false);
+    TDliScreenTiming newSet = WideCharacterScreenTiming(false);
     newSet.CharacterSetSwitches = {{16, 0x54}};
-    TDliScreenTiming full = WideCharacterScreen(false);
+    TDliScreenTiming full = WideCharacterScreenTiming(false);
     full.ModeLines = 30;
     full.BlankScanlinesAbove = 0;
     const std::vector<Case> cases = {
-        {"a row's first two lines, players", WideCharacterScreen(true), {Changes(8, 3), Changes(9, 3)},
+        {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
          {{9, dsmCharacterNames}}},
-        {"a row's first two lines", WideCharacterScreen(false), {Changes(8, 3), Changes(9, 3)}, {}},
-        {"a row's first and third lines, players", WideCharacterScreen(true), {Changes(8, 3), Changes(10, 3)}, {}},
+        {"a row's first two lines", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, {}},
+        {"a row's first and third lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, {}},
         {"the same on a bitmap", bitmap, {Changes(8, 3), Changes(9, 3)}, {}},
         // Five stores with the character set's own do not fit before the picture.
         {"a new character set and four registers", newSet, {Changes(16, 4)}, {{16, dsmCharacterNames}}},
-        {"the first row", WideCharacterScreen(true), {Changes(1, 1), Changes(4, 1), Changes(7, 1)}, {}},
+        {"the first row", WideCharacterScreenTiming(true), {Changes(1, 1), Changes(4, 1), Changes(7, 1)}, {}},
         {"the first row of a full screen", full, {Changes(1, 1), Changes(4, 1, true), Changes(9, 1)},
          {{1, dsmFirstRowAtTop}, {4, dsmFirstRowAtTop}}},
     };
@@ -304,7 +295,7 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
     }
     TDliProgramHardwareTiming plain, onScreen;
     EstimateDliProgramTiming(&program, 192, plain);
-    const TDliScreenTiming screen = WideCharacterScreen(true);
+    const TDliScreenTiming screen = WideCharacterScreenTiming(true);
     EstimateDliProgramTiming(&program, 192, onScreen, &screen);
     EXPECT_EQ(plain.PeakLine, 8);
     EXPECT_EQ(plain.DeadlineCount, 0);

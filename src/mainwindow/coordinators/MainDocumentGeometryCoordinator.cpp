@@ -79,10 +79,8 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
 // A picture of AWidth x AHeight in place of the live one must leave a project that can be saved.
 void CheckLivePictureSize(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight)
 {
-    TScreensSectionTotals added;
-    added.ScreenPixels = std::int64_t{AWidth} * AHeight -
-                         std::int64_t{ASession.Image().Width()} * ASession.Image().Height();
-    CheckScreensSectionGrowth(MeasureScreensSection(ASession.ActiveScreenContext()), added);
+    CheckScreensSectionGrowth(ASession.ActiveScreenContext(), 0,
+                              std::int64_t{AWidth} * AHeight - ASession.Image().PixelCount());
 }
 
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)

@@ -323,11 +323,8 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
     const std::unique_ptr<TScreenDocument> staged =
         BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
     if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
-    TScreensSectionTotals added;
-    added.Screens = replaceActive ? 0 : 1;
-    added.ScreenPixels = ScreensSectionPixels(*staged) -
-                         (replaceActive ? std::int64_t{FSession->Image().Width()} * FSession->Image().Height() : 0);
-    CheckScreensSectionGrowth(MeasureScreensSection(FSession->ActiveScreenContext()), added);
+    CheckScreensSectionGrowth(FSession->ActiveScreenContext(), replaceActive ? 0 : 1,
+                              ScreensSectionPixels(*staged) - (replaceActive ? FSession->Image().PixelCount() : 0));
     PushImportUndo(AppText("undo.import_atari_data", "Import danych Atari"));
     try {
         if (FUi.ClearTransientState) FUi.ClearTransientState();

@@ -269,7 +269,7 @@ void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
 
 std::int64_t ScreensSectionPixels(const TScreenDocument& AScreen)
 {
-    return std::int64_t{AScreen.Image().Width()} * AScreen.Image().Height();
+    return AScreen.Image().PixelCount();
 }
 
 TScreensSectionTotals MeasureScreensSection(const TScreenWorldProject& AProject)
@@ -288,7 +288,7 @@ TScreensSectionTotals MeasureScreensSection(const TActiveScreenContext& AContext
     const TScreenDocument* active = AContext.ActiveScreen();
     const TPixelImage* live = AContext.CurrentImage();
     if (active != nullptr && live != nullptr)
-        totals.ScreenPixels += std::int64_t{live->Width()} * live->Height() - ScreensSectionPixels(*active);
+        totals.ScreenPixels += live->PixelCount() - ScreensSectionPixels(*active);
     return totals;
 }
 
@@ -308,6 +308,14 @@ void CheckScreensSectionGrowth(const TScreensSectionTotals& ANow, const TScreens
     CheckScreensSectionTotals({grown(ANow.Screens, AAdded.Screens), grown(ANow.WorldMaps, AAdded.WorldMaps),
                                grown(ANow.ScreenPixels, AAdded.ScreenPixels),
                                grown(ANow.WorldMapCells, AAdded.WorldMapCells)});
+}
+
+void CheckScreensSectionGrowth(const TActiveScreenContext& AContext, std::int64_t AScreens, std::int64_t APixels)
+{
+    TScreensSectionTotals added;
+    added.Screens = AScreens;
+    added.ScreenPixels = APixels;
+    CheckScreensSectionGrowth(MeasureScreensSection(AContext), added);
 }
 
 // --- the section --------------------------------------------------------------------------------

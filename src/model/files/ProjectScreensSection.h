@@ -29,6 +29,11 @@ struct TScreensSectionTotals {
     std::int64_t ScreenPixels = 0;
     std::int64_t WorldMapCells = 0;
     bool operator==(const TScreensSectionTotals&) const = default;
+    TScreensSectionTotals operator-(const TScreensSectionTotals& AOther) const
+    {
+        return {Screens - AOther.Screens, WorldMaps - AOther.WorldMaps, ScreenPixels - AOther.ScreenPixels,
+                WorldMapCells - AOther.WorldMapCells};
+    }
 };
 
 // The pixels a screen counts towards ProjectMaxScreenPixels: those of its picture.
@@ -43,6 +48,8 @@ void CheckScreensSectionTotals(const TScreensSectionTotals& ATotals);
 // raises, as the writer would, when a total the step makes larger ends beyond its limit. A total
 // the step keeps or lowers is never held against it, so what shrinks a project is always allowed.
 void CheckScreensSectionGrowth(const TScreensSectionTotals& ANow, const TScreensSectionTotals& AAdded);
+// The same for a step on the live document that adds AScreens screens and APixels pixels.
+void CheckScreensSectionGrowth(const TActiveScreenContext& AContext, std::int64_t AScreens, std::int64_t APixels);
 
 // A null or empty project writes the flag 0 alone.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId);

@@ -16,6 +16,7 @@
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
+#include "support/DliScreens.h"
 #include "support/ModalAnswer.h"
 #include "support/Palettes.h"
 
@@ -301,12 +302,7 @@ TEST_F(DliWindow, StatusRatesAnEntryTheScreenMakesLate)
 {
     Open();
     for (const int line : {8, 9}) AddEntry(line).RegisterMask = {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLBK};
-    TDliScreenTiming screen;
-    screen.PlayfieldBytes = 48;
-    screen.CharacterRows = true;
-    screen.ScanlinesPerModeLine = 8;
-    screen.ModeLines = 24;
-    screen.PlayerDma = true;
+    const TDliScreenTiming screen = test::WideCharacterScreenTiming(true);
     struct TCase {
         std::optional<TDliScreenTiming> Screen;
         int Line;
@@ -352,12 +348,7 @@ TEST_F(DliWindow, StatusRatesAnEntryWithTheAutomationsMergedIn)
     data.ImageHeight = 192;
     data.Program = &FProgram;
     data.Automations = &FAutomations;
-    data.Screen.emplace();
-    data.Screen->PlayfieldBytes = 48;
-    data.Screen->CharacterRows = true;
-    data.Screen->ScanlinesPerModeLine = 8;
-    data.Screen->ModeLines = 24;
-    data.Screen->PlayerDma = true;
+    data.Screen = test::WideCharacterScreenTiming(true);
     for (const bool enabled : {false, true}) {
         SCOPED_TRACE(enabled ? "the gradient on" : "the gradient off");
         gradient.SetEnabled(enabled);
