@@ -4,7 +4,11 @@
 #include "BenchSettingsFolder.h"
 #include "FillCopyBaseline.h"
 #include "mainwindow/ui/MainForm.h"
+#include "mainwindow/coordinators/MainProjectCommands.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/DliColorProgram.h"
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "QtBenchApplication.h"
@@ -16,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvik::canvas_input_bench {
@@ -100,6 +105,43 @@ void BM_CanvasWheelZoomStep(benchmark::State& state)
     if (window.Form->State().Zoom != 16 && window.Form->State().Zoom != 24) state.SkipWithError("the wheel did not zoom");
 }
 BENCHMARK(BM_CanvasWheelZoomStep)->Unit(benchmark::kMillisecond);
+
+// The DLI timing strip beside the canvas, painted as a scroll or a zoom paints it, with colour
+// registers changed on every line: it rates each line on the screen's DMA at every paint. A 160-pixel
+// bitmap with four registers a line, and the busiest screen there is, a 48-column ANTIC 4 screen
+// with players and three registers a line.
+void BM_DliTimingStripRepaint(benchmark::State& state)
+{
+    const bool characters = state.range(0) != 0;
+    TBenchWindow window(characters ? 192 : 160, 192, 3);
+    TEditorSession& session = window.Form->Session();
+    if (characters) {
+        session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        session.CharacterDocument().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        session.CharacterDocument().AddCharacterSet();
+        session.CharacterDocument().Screen().Resize(48, 24);
+        session.PmgDocument().SetEnabled(true);
+    }
+    static const TAtariColorRegister order[] = {TAtariColorRegister::acrCOLBK, TAtariColorRegister::acrCOLPF0,
+                                                TAtariColorRegister::acrCOLPF1, TAtariColorRegister::acrCOLPF2};
+    for (int line = 1; line < 192; ++line) {
+        TDliColorEntry& entry = session.DliProgram().Add();
+        entry.Line = static_cast<std::uint16_t>(line);
+        for (int r = 0; r < (characters ? 3 : 4); ++r) {
+            entry.RegisterMask.Include(order[r]);
+            entry.RegisterValues[order[r]] = static_cast<std::uint8_t>(line * 2 + r * 0x52);
+        }
+    }
+    QApplication::processEvents();
+    const std::optional<TDliScreenTiming> screen = SessionDliScreenTiming(session);
+    QWidget* strip = window.Form->UiControls().DliTimingPaintBox;
+    if (!screen || screen->PlayfieldBytes != (characters ? 48 : 40) || strip == nullptr || !strip->isVisible()) {
+        state.SkipWithError("not the screen asked for");
+        return;
+    }
+    for (auto _ : state) strip->repaint();
+}
+BENCHMARK(BM_DliTimingStripRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace orvik::canvas_input_bench

@@ -309,7 +309,9 @@ void PaintDliTimingBar(const TMainDliTimingBarPresentation& APresentation)
     }
 
     std::map<int, TDliScreenMiss> misses;
-    if (p.Screen) misses = DliScreenMisses(p.Changes, p.ImageHeight, *p.Screen);
+    if (p.Screen)
+        misses = p.ScreenMisses != nullptr ? p.ScreenMisses->Misses(p.Changes, p.ImageHeight, *p.Screen)
+                                           : DliScreenMisses(p.Changes, p.ImageHeight, *p.Screen);
 
     canvas.Font = {p.FontName, 7, false};
     canvas.FontColor = p.TextColor;

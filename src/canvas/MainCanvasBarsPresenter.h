@@ -89,6 +89,9 @@ struct TMainDliTimingBarPresentation {
     std::vector<TDliLineChanges> Changes;
     // The DMA the exported handlers run against: lines they cannot serve in time are rated so.
     std::optional<TDliScreenTiming> Screen;
+    // Keeps the lines' ratings between paints (a scroll paints the bar again and again); without
+    // it each paint rates them anew.
+    TDliScreenMissCache* ScreenMisses = nullptr;
 };
 
 // (77 R + 150 G + 29 B) shr 8.

@@ -51,6 +51,7 @@ struct TDliScreenTiming {
     TPmgScreenWidthMode PmgSourceWidthMode = TPmgScreenWidthMode::pswNormal;
     TPmgScreenWidthMode PmgTargetWidthMode = TPmgScreenWidthMode::pswNormal;
     std::uint8_t PriorGtiaBits = 0;
+    bool operator==(const TDliScreenTiming&) const = default;
 };
 
 // The cycles of a step's code with a given number of values loaded before its WSYNC.

@@ -286,6 +286,19 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
     return misses;
 }
 
+const std::map<int, TDliScreenMiss>& TDliScreenMissCache::Misses(const std::vector<TDliLineChanges>& lines,
+                                                                 int lineCount, const TDliScreenTiming& screen)
+{
+    if (!FValid || lineCount != FLineCount || screen != FScreen || lines != FLines) {
+        FMisses = DliScreenMisses(lines, lineCount, screen);
+        FLines = lines;
+        FLineCount = lineCount;
+        FScreen = screen;
+        FValid = true;
+    }
+    return FMisses;
+}
+
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
 {
     using namespace dli_hardware_limits_cpp;

@@ -58,6 +58,7 @@ struct TDliLineChanges {
     TDliPmgRegisterSet Pmg;
     TAtariColorRegisters ColorValues = DefaultColorRegisters();
     TDliPmgRegisters PmgValues;
+    bool operator==(const TDliLineChanges&) const = default;
 };
 
 std::string DliHardwareRiskText(TDliHardwareRisk risk);
@@ -95,6 +96,20 @@ std::vector<TDliRegisterStore> DliLineStores(const TDliLineChanges& changes, std
 // the reason.
 std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>& lines, int lineCount,
                                               const TDliScreenTiming& screen);
+// DliScreenMisses' last answer, kept while the changes, the line count and the screen stay as they
+// were: a view that rates the lines at every paint pays for it once per edit.
+class TDliScreenMissCache {
+public:
+    const std::map<int, TDliScreenMiss>& Misses(const std::vector<TDliLineChanges>& lines, int lineCount,
+                                                const TDliScreenTiming& screen);
+
+private:
+    bool FValid = false;
+    std::vector<TDliLineChanges> FLines;
+    int FLineCount = 0;
+    TDliScreenTiming FScreen;
+    std::map<int, TDliScreenMiss> FMisses;
+};
 // A line the handlers miss becomes a deadline that says why.
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing);
 

@@ -245,6 +245,44 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     }
 }
 
+// The timing bar keeps its ratings between paints: every input that can change them (the screen,
+// the lines, the values stored, the picture's height) must rate them again.
+TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
+{
+    using enum TDliScreenMiss;
+    // A new character set and four registers on a row's first line: five stores, too many before
+    // the picture, unless all of them store one value and take one load.
+    TDliScreenTiming newSet = WideCharacterScreenTiming(false);
+    newSet.CharacterSetSwitches = {{16, 0x54}};
+    TDliLineChanges oneValue = Changes(16, 4);
+    for (std::size_t r = 0; r < 4; ++r) oneValue.ColorValues[r] = 0x54;
+    struct Step {
+        const char* Name;
+        TDliScreenTiming Screen;
+        std::vector<TDliLineChanges> Lines;
+        int LineCount;
+        std::map<int, TDliScreenMiss> Misses;
+    };
+    const Step steps[] = {
+        {"first rating", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNames}}},
+        {"asked again", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNames}}},
+        {"players off", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, 192, {}},
+        {"players on", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNames}}},
+        {"a line moved", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, 192, {}},
+        {"five stores", newSet, {Changes(16, 4)}, 192, {{16, dsmCharacterNames}}},
+        {"five stores of one value", newSet, {oneValue}, 192, {}},
+        {"the picture ends above", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 9, {}},
+        {"the picture as before", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192,
+         {{9, dsmCharacterNames}}},
+    };
+    TDliScreenMissCache kept;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.Name);
+        EXPECT_EQ(kept.Misses(step.Lines, step.LineCount, step.Screen), step.Misses);
+        EXPECT_EQ(DliScreenMisses(step.Lines, step.LineCount, step.Screen), step.Misses);
+    }
+}
+
 TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
 {
     using enum TDliScreenMiss;

@@ -617,6 +617,7 @@ void TMainRenderCoordinator::PaintDliTiming(TCanvas& ACanvas, const TRect& AClie
             p.PlayfieldTop = layout ? 0 : PlayfieldOffset().Y * ph;
             PrepareDliTimingChanges(p, program);
             p.Screen = SessionDliScreenTiming(*FSession);
+            p.ScreenMisses = &FDliScreenMisses;
         }
     }
     PaintDliTimingBar(p);

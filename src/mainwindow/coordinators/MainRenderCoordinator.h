@@ -10,6 +10,7 @@
 #include "mainwindow/MainFormState.h"
 #include "model/AtariColorRegisters.h"
 #include "model/DliColorProgram.h"
+#include "model/DliHardwareLimits.h"
 #include "model/DrawingTools.h"
 #include "model/Geometry.h"
 #include "model/PmgGraphics.h"
@@ -236,6 +237,8 @@ private:
     std::int32_t FGridHeaderHeight;
     ICanvasScrollView* FView = nullptr;
     TGraphicsWorkspaceHost* FGraphicsWorkspace = nullptr;
+    // The DLI timing bar's ratings, worked out again only when the program or the screen changes.
+    TDliScreenMissCache FDliScreenMisses;
 };
 
 } // namespace orvik
