@@ -110,6 +110,7 @@ void TMainExchangeCommands::Apply(const TEditorSessionChange& AChange) const
 
 void TMainExchangeCommands::PushImportUndo(const std::string& ADescription)
 {
+    FModifiedBeforeImport = FSession->Modified();
     // The step holds the project, which must hold the live screen; redo stays until it is committed.
     if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
     // Imports name the document after their file; undoing one gives the old name back.
@@ -119,6 +120,7 @@ void TMainExchangeCommands::PushImportUndo(const std::string& ADescription)
 void TMainExchangeCommands::RollBackImport()
 {
     FSession->RollBackUndoStep();
+    FSession->SetModified(FModifiedBeforeImport);
     Apply(mec_cpp::EverythingChanged());
 }
 
@@ -131,7 +133,6 @@ void TMainExchangeCommands::TakePictureIntoCharacters(TEditorSessionChange& ACha
 
 void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine)
 {
-    const bool modified = FSession->Modified();
     const TScreensSectionTotals before = MeasureScreensSection(FSession->ActiveScreenContext());
     PushImportUndo(AUndoDescription.empty() && FUi.QueryUndoDescription ? FUi.QueryUndoDescription()
                                                                         : AUndoDescription);
@@ -146,7 +147,6 @@ void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const
         CheckScreensSectionGrowth(before, added);
     } catch (...) {
         RollBackImport();
-        FSession->SetModified(modified);
         throw;
     }
     FSession->RedoManager().Clear();

@@ -174,6 +174,7 @@ private:
     // back, drops the undo step and keeps the redo history.
     void RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine);
     void PushImportUndo(const std::string& ADescription);
+    // Puts the live state and the modified flag back as they were at the push.
     void RollBackImport();
     // Raw pixels read into a character screen become its characters, as drawn ones do; the
     // screen's layout, the views and the history are all taken from those characters.
@@ -197,6 +198,8 @@ private:
     TMainExchangeUiPort FUi;
     std::unique_ptr<TAtariExportPreviewSession> FAtariExportPreviewSession;
     bool FAtariExportUseSource = false;
+    // The modified flag when the import's undo step was pushed.
+    bool FModifiedBeforeImport = false;
     TAtariSourceExportOptions FAtariSourceOptions;
 };
 

@@ -144,8 +144,11 @@ TEST_F(ExchangeCommandsTest, AnImportFailingAfterItsUndoStepLeavesSessionAndHist
     TMainExchangeUiPort ui = Port();
     ui.OpenScreen = [](std::uint32_t) { throw Exception("open failed"); };
     TMainExchangeCommands commands(&Session, &Palette, ui);
+    ASSERT_FALSE(Session.Modified());
     EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportAtariBinaryFile(WriteGr8("pic.gr8").string()); },
                                          "open failed"));
+    // The screen was added before the failure: the modified flag goes back with it.
+    EXPECT_FALSE(Session.Modified());
     EXPECT_EQ(Session.ActiveScreenContext().Project().ScreenCount(), 1);
     EXPECT_EQ(Session.Image().Width(), 320);
     EXPECT_EQ(Session.Image().GetPixel(1, 1), 1);
