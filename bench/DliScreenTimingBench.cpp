@@ -16,19 +16,29 @@ void BM_DliScreenMissesWideCharacterRowsEveryLine(benchmark::State& state)
     screen.ScanlinesPerModeLine = 8;
     screen.ModeLines = 24;
     screen.PlayerDma = true;
-    TDliColorProgram program;
     static const TAtariColorRegister order[] = {TAtariColorRegister::acrCOLBK, TAtariColorRegister::acrCOLPF0,
                                                 TAtariColorRegister::acrCOLPF1, TAtariColorRegister::acrCOLPF2};
-    for (int line = 1; line < 192; ++line) {
-        TDliColorEntry& entry = program.Add();
-        entry.Line = static_cast<std::uint16_t>(line);
-        for (int r = 0; r < 3 + line % 2; ++r) {
-            entry.RegisterMask.Include(order[r]);
-            entry.RegisterValues[order[r]] = static_cast<std::uint8_t>(line * 2 + r * 0x52);
+    // Two programs asked in turn (three and four registers on alternate lines, then the other way
+    // round), as after an edit: the last plan is kept, and asking the same one again would measure
+    // nothing but that.
+    std::vector<TDliLineChanges> programs[2];
+    for (int p = 0; p < 2; ++p) {
+        TDliColorProgram program;
+        for (int line = 1; line < 192; ++line) {
+            TDliColorEntry& entry = program.Add();
+            entry.Line = static_cast<std::uint16_t>(line);
+            for (int r = 0; r < 3 + (line + p) % 2; ++r) {
+                entry.RegisterMask.Include(order[r]);
+                entry.RegisterValues[order[r]] = static_cast<std::uint8_t>(line * 2 + r * 0x52);
+            }
         }
+        programs[p] = DliLineChanges(&program, 192);
     }
-    const std::vector<TDliLineChanges> lines = DliLineChanges(&program, 192);
-    for (auto _ : state) benchmark::DoNotOptimize(DliScreenMisses(lines, 192, screen));
+    int turn = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DliScreenMisses(programs[turn], 192, screen));
+        turn = 1 - turn;
+    }
 }
 BENCHMARK(BM_DliScreenMissesWideCharacterRowsEveryLine)->Unit(benchmark::kMillisecond);
 

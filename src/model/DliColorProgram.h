@@ -4,6 +4,7 @@
 #include "model/AtariColorRegisters.h"
 #include "platform/EnumSet.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -91,6 +92,10 @@ private:
 template <typename T, typename LineOf>
 void DliExchangeSort(std::vector<T>& items, LineOf lineOf)
 {
+    // Lines already in order swap nothing: the usual case, found without the sort's n * n steps.
+    if (std::is_sorted(items.begin(), items.end(),
+                       [&lineOf](const T& a, const T& b) { return lineOf(a) < lineOf(b); }))
+        return;
     const std::size_t n = items.size();
     for (std::size_t i = 0; i + 1 < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j)

@@ -617,6 +617,13 @@ int DliPictureStartCycle(const TDliScreenTiming& screen)
 std::vector<TDliHandlerRun> PlanDliHandlers(const TDliScreenTiming& screen, const std::vector<TDliTimedEvent>& events)
 {
     using namespace dli_handler_timing_cpp;
+    struct TLastPlan {
+        TDliScreenTiming Screen;
+        std::vector<TDliTimedEvent> Events;
+        std::vector<TDliHandlerRun> Runs;
+    };
+    thread_local std::optional<TLastPlan> last;
+    if (last && last->Screen == screen && last->Events == events) return last->Runs;
     std::vector<TDliHandlerRun> runs;
     THandlerPlanner planner(screen);
     for (std::size_t i = 0; i < events.size(); ++i) {
@@ -637,6 +644,7 @@ std::vector<TDliHandlerRun> PlanDliHandlers(const TDliScreenTiming& screen, cons
         runs.push_back({i, 1, {}});
     }
     if (!runs.empty()) runs.back().Steps = planner.Landings();
+    last = TLastPlan{screen, events, runs};
     return runs;
 }
 

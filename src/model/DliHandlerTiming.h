@@ -61,6 +61,7 @@ struct TDliStepCode {
     int FirstStoreCycles = 0;
     // From there to the end of the last store.
     int StoreCycles = 0;
+    bool operator==(const TDliStepCode&) const = default;
 };
 
 // Values that can wait in A, X and Y for the stores.
@@ -72,6 +73,7 @@ struct TDliTimedStep {
     int Line = 0;
     int Actions = 0;
     std::array<TDliStepCode, DliMaxPreloads + 1> Code{};
+    bool operator==(const TDliTimedStep&) const = default;
 };
 
 // A register store of an exported DLI handler.
@@ -90,6 +92,7 @@ TDliTimedStep DliTimedStep(int line, const std::vector<TDliRegisterStore>& store
 struct TDliTimedEvent {
     int Line = 0;
     std::vector<TDliTimedStep> Steps;
+    bool operator==(const TDliTimedEvent&) const = default;
 };
 
 // How a step is coded: the WSYNCs that walk it down, the loads before its stores.
@@ -136,7 +139,8 @@ int DliPictureStartCycle(const TDliScreenTiming& screen);
 // handler, and codes every step so that its stores land in the horizontal blank before its line
 // on every timing, or, where that cannot be, lands alike on every timing after it (rated late),
 // the steps after it on time again. Events in ascending lines, none at line 0 unless the screen
-// has blank lines above.
+// has blank lines above. The last plan of the calling thread is kept and given again for the same
+// screen and events: the export builds its program once for every place it tries.
 std::vector<TDliHandlerRun> PlanDliHandlers(const TDliScreenTiming& screen, const std::vector<TDliTimedEvent>& events);
 
 } // namespace orvik

@@ -245,8 +245,9 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     }
 }
 
-// The timing bar keeps its ratings between paints: every input that can change them (the screen,
-// the lines, the values stored, the picture's height) must rate them again.
+// The timing bar keeps its ratings between paints, and the planner its last plan: every input that
+// can change the rating (the screen, the lines, the values stored, the picture's height) must rate
+// and plan anew, whether asked through the kept ratings or straight.
 TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
 {
     using enum TDliScreenMiss;
