@@ -54,9 +54,12 @@ void TDliColorProgram::SortByLine()
 
 std::vector<int> DliSortedEntryIndices(const TDliColorProgram& program)
 {
-    std::vector<int> order(static_cast<std::size_t>(program.Count()));
-    for (int i = 0; i < program.Count(); ++i) order[static_cast<std::size_t>(i)] = i;
-    DliExchangeSort(order, [&program](int i) { return program.GetEntry(i).Line; });
+    // Each index beside its entry's line, so that the sort compares without reaching for entries.
+    std::vector<std::pair<int, int>> lines(static_cast<std::size_t>(program.Count()));
+    for (int i = 0; i < program.Count(); ++i) lines[static_cast<std::size_t>(i)] = {program.GetEntry(i).Line, i};
+    DliExchangeSort(lines, [](const std::pair<int, int>& e) { return e.first; });
+    std::vector<int> order(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) order[i] = lines[i].second;
     return order;
 }
 

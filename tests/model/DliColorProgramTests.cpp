@@ -101,7 +101,10 @@ TEST(DliColorProgram, ExchangeSortReversesEqualLines)
     TDliColorEntry* a = &AddColbk(p, 5, 0xA0);
     TDliColorEntry* b = &AddColbk(p, 5, 0xB0);
     TDliColorEntry* c = &AddColbk(p, 3, 0xC0);
+    // Readers that leave the program as it is see the same order.
+    EXPECT_EQ(DliSortedEntryIndices(p), (std::vector<int>{2, 1, 0}));
     p.SortByLine();
+    EXPECT_EQ(DliSortedEntryIndices(p), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(&p.GetEntry(0), c);
     EXPECT_EQ(&p.GetEntry(1), b);
     EXPECT_EQ(&p.GetEntry(2), a);
