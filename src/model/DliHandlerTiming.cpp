@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -38,6 +39,12 @@ constexpr int MaxLeadPads = 4;
 constexpr int PictureEndCycle = 104;
 // How far each of the constants here may be off on a real machine.
 constexpr int TimingMargin = 2;
+// ANTIC's fetches may come a little further off: where the CPU stops for them decides whether a
+// WSYNC or a store is held past the end of a scanline. Plans hold on all of these.
+constexpr int FetchMargin = 3;
+// Where the cycles allow it, a write that a burst of fetches holds lies this far inside it, and
+// one that must go before a burst this far ahead of it.
+constexpr int HoldMargin = 5;
 
 // ANTIC's fixed slots at the start of a scanline: the missile byte at cycle 0 and the four player
 // bytes at 2 to 5 on every scanline with player/missile DMA; a display-list instruction at 1 on
@@ -72,13 +79,17 @@ struct TClock {
     int LateCycle = WsyncLateCycle;
     // The interrupt's own constants (its cycle, the entry, the dispatch) off as well.
     bool ArrivalWindow = false;
+    // Fetches further off than FetchMargin: asked only whether every WSYNC and store still lands
+    // on its scanline, and a plan that fails here is kept where no other holds.
+    bool Spare = false;
 };
 
 std::vector<TClock> Clocks()
 {
     std::vector<TClock> clocks = {{0, 0, WsyncResumeCycle, WsyncLateCycle, true}};
+    for (int d = -HoldMargin; d <= HoldMargin; ++d)
+        if (d != 0) clocks.push_back({d, 0, WsyncResumeCycle, WsyncLateCycle, false, std::abs(d) > FetchMargin});
     for (const int d : {-TimingMargin, -1, 1, TimingMargin}) {
-        clocks.push_back({d, 0, WsyncResumeCycle, WsyncLateCycle, false});
         clocks.push_back({0, d, WsyncResumeCycle, WsyncLateCycle, false});
         clocks.push_back({0, 0, WsyncResumeCycle + d, WsyncLateCycle, false});
         clocks.push_back({0, 0, WsyncResumeCycle, WsyncLateCycle + d, false});
@@ -308,13 +319,18 @@ private:
     struct TRating {
         TOutcome Worst = kInTime;
         int NotInTime = 0;
+        // Spare timings on which a WSYNC or a store changes its scanline.
+        int Unsure = 0;
         long LatestEnd = 0;
         // Every timing's WSYNCs let the CPU go on the same scanlines.
         bool LeadingAlike = true;
         bool FinalAlike = true;
+        bool InTime() const { return Worst == kInTime; }
+        bool Sure() const { return InTime() && Unsure == 0; }
         bool operator<(const TRating& other) const
         {
-            return std::tie(Worst, NotInTime, LatestEnd) < std::tie(other.Worst, other.NotInTime, other.LatestEnd);
+            return std::tie(Worst, NotInTime, Unsure, LatestEnd) <
+                   std::tie(other.Worst, other.NotInTime, other.Unsure, other.LatestEnd);
         }
     };
 
@@ -398,8 +414,13 @@ private:
         for (const TTimeline& t : FTimelines) {
             long end = 0;
             const TLanding landing = Land(step, option, t, end);
-            rating.Worst = std::max(rating.Worst, landing.Outcome);
-            rating.NotInTime += landing.Outcome == kInTime ? 0 : 1;
+            if (FClocks[t.Clock].Clock.Spare) {
+                // A store late on its own scanline is the nearer timings' concern.
+                rating.Unsure += landing.Outcome > kLate ? 1 : 0;
+            } else {
+                rating.Worst = std::max(rating.Worst, landing.Outcome);
+                rating.NotInTime += landing.Outcome == kInTime ? 0 : 1;
+            }
             rating.LatestEnd = std::max(rating.LatestEnd, end);
             const long leadingLine = ScanlineOf(landing.LeadingRelease), finalLine = ScanlineOf(landing.FinalRelease);
             rating.LeadingAlike = rating.LeadingAlike && leading.value_or(leadingLine) == leadingLine;
@@ -419,6 +440,7 @@ private:
         // The first store, with its load, may start this early and still end after the line above.
         const long earliest = At(line - 1, PictureEndCycle) - 6;
         for (const TTimeline& t : FTimelines) {
+            if (FClocks[t.Clock].Clock.Spare) continue;
             bool possible = false;
             for (int preloads = 0; preloads <= std::min(step.Actions, DliMaxPreloads) && !possible; ++preloads) {
                 const TDliStepCode& code = step.Code[static_cast<std::size_t>(preloads)];
@@ -455,27 +477,28 @@ private:
         return option;
     }
 
-    // Other codings, nearest the usual one first; the first that lands in time on every timing is
-    // taken, else the one that lands best. Loads that only take time are tried from none up, and
-    // no further once more of them could only make things later.
+    // Other codings, nearest the usual one first; the first that lands in time on every timing,
+    // the spare ones too, is taken, else the one that lands best. Loads that only take time are
+    // tried from none up, and no further once more of them could only make things later.
     void Search(const TDliTimedStep& step, const TDliStepCoding& usual, TDliStepCoding& chosen, TRating& best) const
     {
         const int most = std::min(step.Actions, DliMaxPreloads);
         bool found = false;
-        // The usual coding stays unless another one lands in time on every timing, or the usual
-        // one is late in a way the screen does not explain or reaches another line and another
-        // lands better; between others, the one that ends first leaves the most time to the
-        // steps after it.
+        // The usual coding stays unless another one lands in time on every timing (or the usual
+        // one does not and another does, if not on the spare ones), or the usual one is late in a
+        // way the screen does not explain or reaches another line and another lands better;
+        // between others, the one that ends first leaves the most time to the steps after it.
         const bool usualAcceptable = best.Worst < kLateWholeLineUnexplained;
+        const bool usualInTime = best.InTime();
         auto consider = [&](const TDliStepCoding& option, const TRating& rating) {
-            const bool inTime = rating.Worst == kInTime && rating.NotInTime == 0;
-            const bool better = chosen == usual ? inTime || (!usualAcceptable && rating.Worst < best.Worst)
+            const bool better = chosen == usual ? (rating.InTime() && (!usualInTime || rating.Unsure < best.Unsure)) ||
+                                                      (!usualAcceptable && rating.Worst < best.Worst)
                                                 : rating < best;
             if (better) {
                 best = rating;
                 chosen = option;
             }
-            found = best.Worst == kInTime && best.NotInTime == 0;
+            found = best.Sure();
         };
         for (const bool waits : {usual.WaitsForLine, !usual.WaitsForLine})
             for (const int leading : {usual.LeadingWsyncs, usual.LeadingWsyncs - 1, usual.LeadingWsyncs + 1,
@@ -530,10 +553,9 @@ private:
             TRating best = Rate(step, usual);
             // Where some timing is late whatever the coding, the usual one stays, unless it is
             // late in a way the screen does not explain or reaches another line.
-            if ((best.Worst != kInTime || best.NotInTime != 0) &&
-                (best.Worst >= kLateWholeLineUnexplained || !LateSomewhereAnyway(step)))
+            if (!best.Sure() && (best.Worst >= kLateWholeLineUnexplained || !LateSomewhereAnyway(step)))
                 Search(step, usual, chosen, best);
-            known = FCoded.emplace(std::move(key), std::pair{chosen, best.NotInTime == 0}).first;
+            known = FCoded.emplace(std::move(key), std::pair{chosen, best.InTime()}).first;
         }
         const TDliStepCoding chosen = known->second.first;
         const bool inTime = known->second.second;

@@ -1,5 +1,6 @@
 // Exported DLI programs against the Atari's timing, and against the same timing with each of its
-// constants one or two cycles off, as another machine may be: every handler reaches its WSYNC on
+// constants one or two cycles off and the playfield's fetches up to three, as another machine may
+// be: every handler reaches its WSYNC on
 // the line its interrupt came on, no interrupt comes while a handler still runs, and every change
 // is in place before its line's picture starts and stays until the line is drawn, or its line is
 // rated a risk.
@@ -480,8 +481,11 @@ TEST(XexDliTiming, EveryHandlerKeepsTimeOnTheBusiestLines)
 
 // Three programs whose handlers once stored on a one-cycle edge: a store a cycle before ANTIC's
 // first fetch, a WSYNC a cycle before the names' fetches, so that one cycle more or less on the
-// machine put a whole scanline a line early. On every timing they now show what the editor shows,
-// and the estimate rates a line only where some timing shows it wrong.
+// machine put a whole scanline a line early. Later, on the wide screens, the same at the start of
+// a row's burst of fetches: a store or a WSYNC that only the burst held past the end of the
+// scanline went before it once the fetches came two or three cycles later. On every timing they
+// now show what the editor shows, and the estimate rates a line only where some timing shows it
+// wrong.
 TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
 {
     using enum TScreenKind;
@@ -497,7 +501,9 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
     const Case cases[] = {
         {{"ANTIC 4, 48 columns, COLBK, COLPF0 and COLPF1 on every line from 8", true, false, Antic4,
           everyLine(8, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
-         {}},
+         // Where the character set changes: after four stores before the row's picture, the line
+         // after it has its three after the burst, too few cycles when the fetches come early.
+         {{49, TDliScreenMiss::dsmCharacterNames}, {57, TDliScreenMiss::dsmCharacterNames}}},
         {{"ANTIC 2, 40 columns, players, COLBK, COLPF1, COLPF2 and COLPM0 on every line", false, true, Antic2,
           everyLine(1, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPM0})},
          // Only where the character set changes too: five stores on a row's first scanline leave

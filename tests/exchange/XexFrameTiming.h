@@ -10,6 +10,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,9 @@ struct TXexModelTiming {
     int FirstRefreshCycle = xex_timing::FirstRefreshCycle;
     std::string Name = "the model's own timing";
 
-    // The model's timing, then each constant shifted, one at a time, by -2 to +2 cycles.
+    // The model's timing, then each constant shifted, one at a time, by -2 to +2 cycles, and the
+    // playfield's fetches (names, character data, bitmap bytes: every fetch of the line) by -3 to
+    // +3: where a burst of them starts decides whether it holds a write past a scanline's end.
     static std::vector<TXexModelTiming> Shifted()
     {
         std::vector<TXexModelTiming> all = {TXexModelTiming{}};
@@ -110,7 +113,8 @@ struct TXexModelTiming {
             {"the refresh slots", &TXexModelTiming::FirstRefreshCycle},
         };
         for (const TConstant& c : constants)
-            for (const int d : {-2, -1, 1, 2}) {
+            for (const int d : {-3, -2, -1, 1, 2, 3}) {
+                if (std::abs(d) > 2 && c.Field != &TXexModelTiming::FirstFetchShift) continue;
                 TXexModelTiming t;
                 t.*c.Field += d;
                 t.Name = std::string(c.Name) + (d > 0 ? " +" : " ") + std::to_string(d);
