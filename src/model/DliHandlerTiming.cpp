@@ -44,7 +44,7 @@ constexpr int TimingMargin = 2;
 constexpr int FetchMargin = 3;
 // Where the cycles allow it, a write that a burst of fetches holds lies this far inside it, and
 // one that must go before a burst this far ahead of it.
-constexpr int HoldMargin = 5;
+constexpr int HoldMargin = 4;
 
 // ANTIC's fixed slots at the start of a scanline: the missile byte at cycle 0 and the four player
 // bytes at 2 to 5 on every scanline with player/missile DMA; a display-list instruction at 1 on

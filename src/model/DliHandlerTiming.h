@@ -9,8 +9,8 @@
 // plan is kept only where it lands alike on all of them: on the constants above and on each of
 // them shifted by one or two cycles, with the interrupt itself one or two cycles early or late,
 // and ANTIC's fetches up to three cycles early or late. A write that only a burst of fetches holds
-// past the end of a scanline thus lies inside the burst on every one of them, and further inside
-// (five cycles) where the cycles allow.
+// past the end of a scanline thus lies inside the burst on every one of them, and a cycle further
+// inside where the cycles allow.
 #include "model/PmgGraphics.h"
 
 #include <array>

@@ -278,6 +278,21 @@ TFrameCheck CheckFrame(const TXexTimedFrame& frame, const TExport& exported, con
 
 // The export run on the model's timing and on each shift of it: every run right, or its wrong
 // lines rated; and no line rated that every run shows right. The faults, one text each.
+// The export's frame on one timing, checked.
+TFrameCheck CheckOnTiming(const TExport& exported, const TXexSegments& segments, const TRating& rating,
+                          const test::TXexModelTiming& timing)
+{
+    test::TXexTestMachine machine;
+    const TXexTimedFrame frame = test::RunTimedFrame(machine, segments, timing);
+    std::vector<std::uint16_t> starts;
+    for (const TXexSegment& segment : segments)
+        if (segment.StartAddress == exported.Inputs.Layout.DliAddress)
+            starts = machine.RoutineStarts(segment.StartAddress, segment.Data.size());
+    if (starts.empty()) return {{"no DLI code"}};
+    starts.erase(starts.begin()); // the vertical-blank routine
+    return CheckFrame(frame, exported, rating, starts);
+}
+
 std::vector<std::string> TimingFaults(const TExport& exported)
 {
     std::vector<std::string> faults;
@@ -291,15 +306,7 @@ std::vector<std::string> TimingFaults(const TExport& exported)
     std::set<int> wrongSomewhere;
     int failedRuns = 0;
     for (const test::TXexModelTiming& timing : test::TXexModelTiming::Shifted()) {
-        test::TXexTestMachine machine;
-        const TXexTimedFrame frame = test::RunTimedFrame(machine, segments, timing);
-        std::vector<std::uint16_t> starts;
-        for (const TXexSegment& segment : segments)
-            if (segment.StartAddress == exported.Inputs.Layout.DliAddress)
-                starts = machine.RoutineStarts(segment.StartAddress, segment.Data.size());
-        if (starts.empty()) return {"no DLI code"};
-        starts.erase(starts.begin()); // the vertical-blank routine
-        TFrameCheck check = CheckFrame(frame, exported, rating, starts);
+        TFrameCheck check = CheckOnTiming(exported, segments, rating, timing);
         wrongSomewhere.insert(check.WrongLines.begin(), check.WrongLines.end());
         if (!check.Faults.empty() && ++failedRuns <= 3) {
             faults.push_back("with " + timing.Name + ":");
@@ -512,6 +519,10 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
         {{"ANTIC 5 proportional, 48 columns, three registers on every line", true, false, Antic5,
           everyLine(1, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
          {}},
+        // Two stores a line leave room to hold them further inside the burst.
+        {{"ANTIC 4, 48 columns, COLBK and COLPF0 on every line from 8", true, false, Antic4,
+          everyLine(8, {acrCOLBK, acrCOLPF0})},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Picture.Name);
@@ -521,6 +532,17 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
         for (const std::string& fault : faults) text += "\n  " + fault;
         EXPECT_TRUE(faults.empty()) << text;
         EXPECT_EQ(Rate(exported).Misses, c.Rated);
+        // Where the cycles allow, the writes a burst holds lie a cycle further inside it: with the
+        // fetches four cycles off, a line may show its changes late, but no scanline ends with
+        // another line's colours.
+        for (const int shift : {-4, 4}) {
+            SCOPED_TRACE(shift);
+            test::TXexModelTiming timing;
+            timing.FirstFetchShift = shift;
+            const TFrameCheck check =
+                CheckOnTiming(exported, BuildXexProgramSegments(exported.Inputs), Rate(exported), timing);
+            EXPECT_EQ(check.WrongAtEnd, 0);
+        }
     }
 }
 
