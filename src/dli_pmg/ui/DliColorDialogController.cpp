@@ -336,18 +336,14 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
     } else if (automationPage) {
         text = AppText("status.dli.automation_empty", "Status: Brak automatyzacji.");
     } else if (const TDliColorEntry* entry = SelectedEntry()) {
+        // The entry's line as the canvas draws it and the export writes it: with the other entries
+        // on it and the screen's automations merged in, so that the window, the timing bar and the
+        // export's question give one rating.
+        const int lines = MaxLine + 1;
+        TDliColorProgram merged;
+        const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(entry, timing);
-        if (Screen && entry->Enabled) {
-            // Rated on the program the canvas draws and the export writes: the entries with the
-            // screen's automations merged in, as the timing bar and the export's question rate it.
-            const int lines = MaxLine + 1;
-            TDliColorProgram merged;
-            const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
-            const auto misses = DliScreenMisses(DliLineChanges(drawn, lines), lines, *Screen);
-            if (const auto miss = misses.find(entry->Line); miss != misses.end())
-                ApplyDliScreenMiss(miss->second, timing);
-        }
+        EstimateDliProgramLineTiming(drawn, lines, entry->Line, Screen ? &*Screen : nullptr, timing);
         text = AppTextFmt("status.dli.summary", "Status: Wpisy: %d | %s", {ProgramData->Count(), timing.Summary});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Risk);

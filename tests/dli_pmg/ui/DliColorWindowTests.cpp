@@ -2,6 +2,7 @@
 // in place of the feature coordinator that counts the change events.
 #include "dli_pmg/ui/DliColorWindow.h"
 
+#include "dli_pmg/DliAutomationPresets.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -356,6 +358,56 @@ TEST_F(DliWindow, StatusRatesAnEntryWithTheAutomationsMergedIn)
         FWindow->SelectLine(9);
         EXPECT_EQ(Status().find("DeadLine") != std::string::npos, enabled) << Status();
         EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("ANTIC pobiera wtedy kody znakow"), enabled);
+    }
+}
+
+// The status rates the selected entry's line as the timing bar and the export's question do: with
+// the other changes on that line, the screen's gradients among them, and not the entry's own alone.
+TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
+{
+    struct TCase {
+        const char* Name;
+        int Line;
+        std::vector<C> Entry;
+        std::function<void(TDliAutomationCollection&)> AddGradient;
+        std::string Rating;
+        TColor Colour;
+        // With COLPF0 unticked.
+        std::string Unticked;
+    };
+    const auto onLine50 = [](TDliAutomationCollection& AAutomations) {
+        TDliAutomation& gradient = AAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+        gradient.SetStartLine(50);
+        gradient.SetEndLine(50);
+        for (const C reg : {C::acrCOLPF1, C::acrCOLPF2, C::acrCOLPF3})
+            gradient.AddTrack(TDliAutomationTarget::ForColor(reg)).AddPoint(50, 0x46);
+    };
+    // The full palette's rainbow, a step every line or two.
+    const auto rainbow = [](TDliAutomationCollection& AAutomations) {
+        CreateGradientPresetAutomation(&AAutomations, 4, DefaultGradientPresetOptions(191, 0x00, "Tecza"));
+    };
+    const TCase cases[] = {
+        {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0}, onLine50,
+         "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli", RGBToColor(255, 56, 56), "Ryzyko: PF 4, PMG 0, +0, HBlank ~18"},
+        {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63, {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2},
+         rainbow, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli", RGBToColor(255, 215, 0), "OK: PF 3, PMG 0, +0, HBlank ~12"},
+    };
+    Open();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProgram.Clear();
+        FAutomations.Clear();
+        TDliColorEntry& entry = AddEntry(c.Line);
+        for (const C reg : c.Entry) entry.RegisterMask.Include(reg);
+        c.AddGradient(FAutomations);
+        FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        FWindow->SelectLine(c.Line);
+        EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Rating, 0), 0u) << Status();
+        EXPECT_EQ(Ctl().StatusTextColor(), c.Colour);
+
+        // An edit by the window's own box is rated on the line at once, the gradient still on it.
+        QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
+        EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Unticked, 0), 0u) << Status();
     }
 }
 
