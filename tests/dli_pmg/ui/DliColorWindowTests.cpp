@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,7 +92,11 @@ protected:
     {
         TDliColorWindowEvents events;
         events.Controller.OnBeforeChange = [this] { ++FBefore; };
-        events.Controller.OnChanged = [this] { ++FChanged; };
+        events.Controller.OnChanged = [this] {
+            ++FChanged;
+            // As the feature coordinator does: the program goes back to the window after each change.
+            if (FRebindOnChange) FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        };
         events.Controller.OnSelectionChanged = [this](int AStart, int AEnd, bool AVisible) {
             FSpans.push_back({AStart, AEnd, AVisible});
         };
@@ -152,6 +157,7 @@ protected:
     std::unique_ptr<TDliColorWindow> FWindow;
     int FBefore = 0, FChanged = 0, FClosed = 0;
     std::vector<TSpan> FSpans;
+    bool FRebindOnChange = false;
 };
 
 // Picks the code in the picker the way a user does.
@@ -408,6 +414,62 @@ TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
         // An edit by the window's own box is rated on the line at once, the gradient still on it.
         QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
         EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Unticked, 0), 0u) << Status();
+    }
+}
+
+// Duplicate selects the copy, also where another entry already has the copy's line and the owner
+// rebinds the program after the change, as the feature coordinator does: the next edit by the
+// window's controls (a colour's box, a typed line) changes the copy and leaves the others alone.
+TEST_F(DliWindow, DuplicateSelectsTheCopyForTheNextEdit)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<int> Lines;
+        int Source;
+        int CopyLine;
+    } cases[] = {
+        {"onto the line of another entry", {0, 1}, 0, 1},
+        {"onto a free line", {0, 5}, 0, 1},
+        {"onto another entry's line with one more below", {5, 6, 7}, 5, 6},
+        {"at the last line, onto its own source's line", {100, 191}, 191, 191},
+    };
+    FRebindOnChange = true;
+    Open();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProgram.Clear();
+        std::vector<const TDliColorEntry*> others;
+        for (const int line : c.Lines) {
+            TDliColorEntry& entry = AddEntry(line);
+            entry.RegisterMask = {C::acrCOLBK};
+            entry.RegisterValues[C::acrCOLBK] = static_cast<std::uint8_t>(line);
+            others.push_back(&entry);
+        }
+        FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        FWindow->SelectLine(c.Source);
+        ResetCounts();
+
+        Click("DliDuplicateButton");
+        ASSERT_EQ(FProgram.Count(), static_cast<int>(c.Lines.size()) + 1);
+        const TDliColorEntry* copy = nullptr;
+        for (int i = 0; i < FProgram.Count(); ++i)
+            if (std::find(others.begin(), others.end(), &FProgram.GetEntry(i)) == others.end()) copy = &FProgram.GetEntry(i);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Line, c.CopyLine);
+        EXPECT_EQ(copy->RegisterValues[C::acrCOLBK], c.Source) << "a copy of the source";
+        EXPECT_EQ(Ctl().SelectedEntry(), copy);
+        EXPECT_EQ(Ctl().LineEdit->text(), QString::number(c.CopyLine));
+        EXPECT_EQ(FBefore, 1);
+
+        QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
+        TypeLine("150");
+        EXPECT_TRUE(copy->RegisterMask.Contains(C::acrCOLPF0));
+        EXPECT_EQ(copy->Line, 150);
+        EXPECT_EQ(Ctl().SelectedEntry(), copy);
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            EXPECT_EQ(others[i]->Line, c.Lines[i]);
+            EXPECT_EQ(others[i]->RegisterMask, TAtariColorRegisterSet{C::acrCOLBK});
+        }
     }
 }
 

@@ -527,6 +527,28 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
     }
 }
 
+// Duplicate in the registers window selects the copy on the line below, where another entry is
+// already: the line typed next moves the copy, one undo step each, and the old entry stays.
+TEST_F(MainFormDliTest, DuplicateOntoAnotherEntrysLineLeavesTheCopySelected)
+{
+    AddEntry(0, acrCOLBK, 0x10);
+    AddEntry(1, acrCOLBK, 0x20);
+    Key(Qt::Key_D, Qt::AltModifier);
+    Form->DliCoordinator().EditColors(0);
+    ASSERT_EQ(SelectedRow(), "0");
+    const int undo = UndoCount();
+    Click(Registers(), "DliDuplicateButton");
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"0", "1", "1"}));
+    EXPECT_EQ(In<QTreeWidget>(Registers(), "DliEntryListView")->currentIndex().row(), 2);
+    TypeLine("150");
+    ASSERT_EQ(Program().Count(), 3);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"COLBK=$10", "COLBK=$20", "COLBK=$10"}));
+    EXPECT_EQ(EntryLine(1), 1);
+    EXPECT_EQ(EntryLine(2), 150);
+    EXPECT_EQ(SelectedRow(), "150");
+    EXPECT_EQ(UndoCount(), undo + 3) << "the copy, then 15 and 150 (the typed 1 is its line already)";
+}
+
 // An undo pressed while a marker is dragged ends the drag as its step and takes it back; the rest
 // of the drag moves nothing, and redo brings the line the marker had reached.
 TEST_F(MainFormDliTest, AnUndoDuringAMarkerDragEndsTheDragFirst)
