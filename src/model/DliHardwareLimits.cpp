@@ -127,6 +127,27 @@ void EstimateDliEntryTimingWithExtra(const TDliColorEntry* entry, int extraCount
     EstimateDliLineTiming(entry->RegisterMask.Count(), entry->PmgRegisterMask.Count(), extraCount, timing);
 }
 
+void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
+                                  const std::map<int, TDliScreenMiss>& misses, TDliHardwareTiming& timing)
+{
+    EstimateDliLineTiming(colors.Count(), pmg.Count(), 0, timing);
+    if (const auto miss = misses.find(line); miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
+}
+
+void EstimateDliProgramLineTiming(const TDliColorProgram* program, int lineCount, int line,
+                                  const TDliScreenTiming* screen, TDliHardwareTiming& timing)
+{
+    const std::vector<TDliLineChanges> lines = DliLineChanges(program, lineCount);
+    std::map<int, TDliScreenMiss> misses;
+    if (screen != nullptr && lineCount > 0) misses = DliScreenMisses(lines, lineCount, *screen);
+    const auto changes = std::find_if(lines.begin(), lines.end(),
+                                      [line](const TDliLineChanges& c) { return c.Line == line; });
+    if (changes == lines.end())
+        EstimateDliProgramLineTiming(line, {}, {}, misses, timing);
+    else
+        EstimateDliProgramLineTiming(line, changes->Colors, changes->Pmg, misses, timing);
+}
+
 void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result,
                               const TDliScreenTiming* screen)
 {
@@ -152,10 +173,8 @@ void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TD
     for (const auto& [line, masks] : lines) {
         if (masks.first.IsEmpty() && masks.second.IsEmpty()) continue;
         TDliHardwareTiming timing;
-        EstimateDliLineTiming(masks.first.Count(), masks.second.Count(), 0, timing);
-        const auto miss = misses.find(line);
-        const bool missed = miss != misses.end();
-        if (missed) ApplyDliScreenMiss(miss->second, timing);
+        EstimateDliProgramLineTiming(line, masks.first, masks.second, misses, timing);
+        const bool missed = misses.contains(line);
         ++result.EntryCount;
         result.RegisterChangeCount += timing.ActiveRegisterCount;
         if (timing.Risk == dhrWarning) ++result.WarningCount;

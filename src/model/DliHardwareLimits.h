@@ -67,6 +67,17 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
 // A null or disabled entry changes nothing.
 void EstimateDliEntryTiming(const TDliColorEntry* entry, TDliHardwareTiming& timing);
 void EstimateDliEntryTimingWithExtra(const TDliColorEntry* entry, int extraCount, TDliHardwareTiming& timing);
+// A line of the program the canvas draws and the export writes, rated as the DLI window, the timing
+// bar and the program's estimate rate it: the registers all its changes store together, and a
+// deadline that says why where the screen's handlers miss the line (misses as DliScreenMisses gives
+// them, none without a screen).
+void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
+                                  const std::map<int, TDliScreenMiss>& misses, TDliHardwareTiming& timing);
+// The same for one line of a program: its enabled entries on the line united when the line is
+// below lineCount (no changes otherwise), the misses worked out over the whole program when a
+// screen is given.
+void EstimateDliProgramLineTiming(const TDliColorProgram* program, int lineCount, int line,
+                                  const TDliScreenTiming* screen, TDliHardwareTiming& timing);
 // Entries on one line count as one DLI line with the union of their registers. With a screen, the
 // lines its handlers miss count with that rating, and such a line outranks the others as the peak.
 void EstimateDliProgramTiming(const TDliColorProgram* program, int lineCount, TDliProgramHardwareTiming& result,

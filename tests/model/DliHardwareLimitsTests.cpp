@@ -343,5 +343,50 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
     EXPECT_EQ(onScreen.Peak.Details, names);
 }
 
+// A line of a program is rated with every enabled entry on it, whichever of them is asked about,
+// and on the screen the handlers run on.
+TEST(DliHardwareLimits, ALineOfAProgramIsRatedWithAllItsChanges)
+{
+    TDliColorProgram program;
+    const auto add = [&program](int ALine, TAtariColorRegisterSet AColours, bool AEnabled = true) {
+        TDliColorEntry& entry = program.Add();
+        entry.Line = static_cast<std::uint16_t>(ALine);
+        entry.RegisterMask = AColours;
+        entry.Enabled = AEnabled;
+    };
+    add(8, {acrCOLBK, acrCOLPF0, acrCOLPF1});
+    add(9, {acrCOLBK, acrCOLPF0});
+    add(9, {acrCOLPF1});
+    add(9, {acrCOLPF2, acrCOLPF3}, false);
+    add(10, {acrCOLBK, acrCOLPF0});
+    add(10, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPF3});
+    add(100, {acrCOLBK});
+    const TDliScreenTiming players = WideCharacterScreenTiming(true);
+    struct Case {
+        const char* Name;
+        int Line, LineCount;
+        const TDliScreenTiming* Screen;
+        std::string Summary;
+    };
+    const Case cases[] = {
+        {"two entries, a third off", 9, 192, nullptr, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli"},
+        {"two entries sharing COLBK", 10, 192, nullptr, "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli, calosc ~70 cykli"},
+        {"the same after a row's busy first line", 9, 192, &players,
+         "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli"},
+        {"a row's first line", 8, 192, &players, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli"},
+        {"no entry", 50, 192, &players, "Brak aktywnych zmian rejestrow."},
+        {"below the picture", 100, 100, nullptr, "Brak aktywnych zmian rejestrow."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDliHardwareTiming line;
+        EstimateDliProgramLineTiming(&program, c.LineCount, c.Line, c.Screen, line);
+        EXPECT_EQ(line.Summary, c.Summary);
+    }
+    TDliHardwareTiming none;
+    EstimateDliProgramLineTiming(nullptr, 192, 9, &players, none);
+    EXPECT_EQ(none.ActiveRegisterCount, 0);
+}
+
 } // namespace
 } // namespace orvik

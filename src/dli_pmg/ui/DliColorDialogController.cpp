@@ -68,6 +68,33 @@ int TDliColorDialogController::FindEntryIndexByLine(int ALine) const
     return -1;
 }
 
+int TDliColorDialogController::FindEntryIndexByLine(int ALine, int ARank) const
+{
+    if (ProgramData == nullptr) return -1;
+    int first = -1, rank = 0;
+    for (int i = 0; i < ProgramData->Count(); ++i) {
+        if (ProgramData->GetEntry(i).Line != ALine) continue;
+        if (rank++ == ARank) return i;
+        if (first < 0) first = i;
+    }
+    return first;
+}
+
+void TDliColorDialogController::CaptureSelectedEntry(int AIndex)
+{
+    if (ProgramData == nullptr || AIndex < 0 || AIndex >= ProgramData->Count()) {
+        FCapturedSelectedLine = -1;
+        FCapturedSelectedRank = 0;
+        return;
+    }
+    const int line = ProgramData->GetEntry(AIndex).Line;
+    int rank = 0;
+    for (int i = 0; i < AIndex; ++i)
+        if (ProgramData->GetEntry(i).Line == line) ++rank;
+    FCapturedSelectedLine = line;
+    FCapturedSelectedRank = rank;
+}
+
 TAtariColorRegisters TDliColorDialogController::EffectiveRegistersForLine(int ALine) const
 {
     TDliLineRegisterCache cache;
@@ -164,7 +191,7 @@ void TDliColorDialogController::RefreshList(TDliColorEntry* ASelectedEntry)
     if (ProgramData != nullptr) {
         if (wanted == nullptr && oldSelected >= 0) wanted = &ProgramData->GetEntry(oldSelected);
         if (wanted == nullptr && FCapturedSelectedLine >= 0) {
-            const int index = FindEntryIndexByLine(FCapturedSelectedLine);
+            const int index = FindEntryIndexByLine(FCapturedSelectedLine, FCapturedSelectedRank);
             if (index >= 0) wanted = &ProgramData->GetEntry(index);
         }
         if (oldTop >= 0 && oldTop < ProgramData->Count()) top = &ProgramData->GetEntry(oldTop);
@@ -189,7 +216,8 @@ void TDliColorDialogController::RefreshList(TDliColorEntry* ASelectedEntry)
     FListBound = true;
     if (count == 0) {
         SelectListRow(-1);
-        FCapturedSelectedLine = FCapturedTopLine = -1;
+        CaptureSelectedEntry(-1);
+        FCapturedTopLine = -1;
         return;
     }
     if (selectedIndex < 0) selectedIndex = std::clamp(oldSelected, 0, count - 1);
@@ -197,7 +225,7 @@ void TDliColorDialogController::RefreshList(TDliColorEntry* ASelectedEntry)
     ScrollListViewToItem(ListView, topIndex);
     SelectListRow(selectedIndex);
     ScrollListViewToItem(ListView, topIndex);
-    FCapturedSelectedLine = ProgramData->GetEntry(selectedIndex).Line;
+    CaptureSelectedEntry(selectedIndex);
     const int shownTop = std::clamp(ListViewTopIndex(ListView), 0, count - 1);
     FCapturedTopLine = ProgramData->GetEntry(shownTop).Line;
 }
@@ -220,7 +248,7 @@ void TDliColorDialogController::SelectEntryByLine(int ALine)
     int index = FindEntryIndexByLine(ALine);
     if (index < 0 && ProgramData != nullptr && ProgramData->Count() > 0) index = 0;
     SelectListRow(index);
-    FCapturedSelectedLine = index >= 0 ? ProgramData->GetEntry(index).Line : -1;
+    CaptureSelectedEntry(index);
     RefreshEditor();
     NotifySelectionChanged();
 }
@@ -336,18 +364,14 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
     } else if (automationPage) {
         text = AppText("status.dli.automation_empty", "Status: Brak automatyzacji.");
     } else if (const TDliColorEntry* entry = SelectedEntry()) {
+        // The entry's line as the canvas draws it and the export writes it: with the other entries
+        // on it and the screen's automations merged in, so that the window, the timing bar and the
+        // export's question give one rating.
+        const int lines = MaxLine + 1;
+        TDliColorProgram merged;
+        const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(entry, timing);
-        if (Screen && entry->Enabled) {
-            // Rated on the program the canvas draws and the export writes: the entries with the
-            // screen's automations merged in, as the timing bar and the export's question rate it.
-            const int lines = MaxLine + 1;
-            TDliColorProgram merged;
-            const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
-            const auto misses = DliScreenMisses(DliLineChanges(drawn, lines), lines, *Screen);
-            if (const auto miss = misses.find(entry->Line); miss != misses.end())
-                ApplyDliScreenMiss(miss->second, timing);
-        }
+        EstimateDliProgramLineTiming(drawn, lines, entry->Line, Screen ? &*Screen : nullptr, timing);
         text = AppTextFmt("status.dli.summary", "Status: Wpisy: %d | %s", {ProgramData->Count(), timing.Summary});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Risk);
@@ -635,8 +659,7 @@ void TDliColorDialogController::PageControlChanged()
 
 void TDliColorDialogController::CaptureSelection()
 {
-    const TDliColorEntry* entry = SelectedEntry();
-    FCapturedSelectedLine = entry != nullptr ? entry->Line : -1;
+    CaptureSelectedEntry(SelectedEntryIndex());
     const int top = ListView != nullptr && ProgramData != nullptr ? ListViewTopIndex(ListView) : -1;
     FCapturedTopLine = top >= 0 && top < ProgramData->Count() ? ProgramData->GetEntry(top).Line : -1;
     FCapturedGradient = SelectedGradient();

@@ -174,6 +174,9 @@ public:
 
     // Model queries.
     int FindEntryIndexByLine(int ALine) const;
+    // The ARank-th entry (0 = the first) among those on ALine in program order; the first on the
+    // line when there are not that many, -1 when none is.
+    int FindEntryIndexByLine(int ALine, int ARank) const;
     TAtariColorRegisters EffectiveRegistersForLine(int ALine) const;
     TDliPmgRegisters EffectivePmgRegistersForLine(int ALine) const;
     // The entry of the selected list row, or nullptr.
@@ -318,6 +321,9 @@ private:
     };
 
     void SelectListRow(int AIndex);
+    // Remembers the line of the entry at AIndex and its place among the entries on that line;
+    // none for -1.
+    void CaptureSelectedEntry(int AIndex);
     void FillListRow(QTreeWidgetItem* AItem, const TDliColorEntry& AEntry);
     void FinishEntryEdit();
     void FinishPmgEdit(TDliColorEntry* AEntry);
@@ -336,6 +342,9 @@ private:
     // program may have been swapped.
     bool FListBound = false;
     int FCapturedSelectedLine = -1;
+    // Which of the entries on that line it is: several may share a line (a duplicate lands on the
+    // line below its source), and the list finds its selection by line after the owner rebinds it.
+    int FCapturedSelectedRank = 0;
     int FCapturedTopLine = -1;
     const TDliAutomation* FCapturedGradient = nullptr;
     const TDliAutomation* FCapturedPath = nullptr;

@@ -2,6 +2,7 @@
 // in place of the feature coordinator that counts the change events.
 #include "dli_pmg/ui/DliColorWindow.h"
 
+#include "dli_pmg/DliAutomationPresets.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/ui/DliControls.h"
 #include "dli_pmg/ui/PmgObjectControls.h"
@@ -37,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,7 +92,11 @@ protected:
     {
         TDliColorWindowEvents events;
         events.Controller.OnBeforeChange = [this] { ++FBefore; };
-        events.Controller.OnChanged = [this] { ++FChanged; };
+        events.Controller.OnChanged = [this] {
+            ++FChanged;
+            // As the feature coordinator does: the program goes back to the window after each change.
+            if (FRebindOnChange) FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        };
         events.Controller.OnSelectionChanged = [this](int AStart, int AEnd, bool AVisible) {
             FSpans.push_back({AStart, AEnd, AVisible});
         };
@@ -150,6 +157,7 @@ protected:
     std::unique_ptr<TDliColorWindow> FWindow;
     int FBefore = 0, FChanged = 0, FClosed = 0;
     std::vector<TSpan> FSpans;
+    bool FRebindOnChange = false;
 };
 
 // Picks the code in the picker the way a user does.
@@ -356,6 +364,112 @@ TEST_F(DliWindow, StatusRatesAnEntryWithTheAutomationsMergedIn)
         FWindow->SelectLine(9);
         EXPECT_EQ(Status().find("DeadLine") != std::string::npos, enabled) << Status();
         EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("ANTIC pobiera wtedy kody znakow"), enabled);
+    }
+}
+
+// The status rates the selected entry's line as the timing bar and the export's question do: with
+// the other changes on that line, the screen's gradients among them, and not the entry's own alone.
+TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
+{
+    struct TCase {
+        const char* Name;
+        int Line;
+        std::vector<C> Entry;
+        std::function<void(TDliAutomationCollection&)> AddGradient;
+        std::string Rating;
+        TColor Colour;
+        // With COLPF0 unticked.
+        std::string Unticked;
+    };
+    const auto onLine50 = [](TDliAutomationCollection& AAutomations) {
+        TDliAutomation& gradient = AAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+        gradient.SetStartLine(50);
+        gradient.SetEndLine(50);
+        for (const C reg : {C::acrCOLPF1, C::acrCOLPF2, C::acrCOLPF3})
+            gradient.AddTrack(TDliAutomationTarget::ForColor(reg)).AddPoint(50, 0x46);
+    };
+    // The full palette's rainbow, a step every line or two.
+    const auto rainbow = [](TDliAutomationCollection& AAutomations) {
+        CreateGradientPresetAutomation(&AAutomations, 4, DefaultGradientPresetOptions(191, 0x00, "Tecza"));
+    };
+    const TCase cases[] = {
+        {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0}, onLine50,
+         "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli", RGBToColor(255, 56, 56), "Ryzyko: PF 4, PMG 0, +0, HBlank ~18"},
+        {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63, {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2},
+         rainbow, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli", RGBToColor(255, 215, 0), "OK: PF 3, PMG 0, +0, HBlank ~12"},
+    };
+    Open();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProgram.Clear();
+        FAutomations.Clear();
+        TDliColorEntry& entry = AddEntry(c.Line);
+        for (const C reg : c.Entry) entry.RegisterMask.Include(reg);
+        c.AddGradient(FAutomations);
+        FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        FWindow->SelectLine(c.Line);
+        EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Rating, 0), 0u) << Status();
+        EXPECT_EQ(Ctl().StatusTextColor(), c.Colour);
+
+        // An edit by the window's own box is rated on the line at once, the gradient still on it.
+        QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
+        EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Unticked, 0), 0u) << Status();
+    }
+}
+
+// Duplicate selects the copy, also where another entry already has the copy's line and the owner
+// rebinds the program after the change, as the feature coordinator does: the next edit by the
+// window's controls (a colour's box, a typed line) changes the copy and leaves the others alone.
+TEST_F(DliWindow, DuplicateSelectsTheCopyForTheNextEdit)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<int> Lines;
+        int Source;
+        int CopyLine;
+    } cases[] = {
+        {"onto the line of another entry", {0, 1}, 0, 1},
+        {"onto a free line", {0, 5}, 0, 1},
+        {"onto another entry's line with one more below", {5, 6, 7}, 5, 6},
+        {"at the last line, onto its own source's line", {100, 191}, 191, 191},
+    };
+    FRebindOnChange = true;
+    Open();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProgram.Clear();
+        std::vector<const TDliColorEntry*> others;
+        for (const int line : c.Lines) {
+            TDliColorEntry& entry = AddEntry(line);
+            entry.RegisterMask = {C::acrCOLBK};
+            entry.RegisterValues[C::acrCOLBK] = static_cast<std::uint8_t>(line);
+            others.push_back(&entry);
+        }
+        FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
+        FWindow->SelectLine(c.Source);
+        ResetCounts();
+
+        Click("DliDuplicateButton");
+        ASSERT_EQ(FProgram.Count(), static_cast<int>(c.Lines.size()) + 1);
+        const TDliColorEntry* copy = nullptr;
+        for (int i = 0; i < FProgram.Count(); ++i)
+            if (std::find(others.begin(), others.end(), &FProgram.GetEntry(i)) == others.end()) copy = &FProgram.GetEntry(i);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->Line, c.CopyLine);
+        EXPECT_EQ(copy->RegisterValues[C::acrCOLBK], c.Source) << "a copy of the source";
+        EXPECT_EQ(Ctl().SelectedEntry(), copy);
+        EXPECT_EQ(Ctl().LineEdit->text(), QString::number(c.CopyLine));
+        EXPECT_EQ(FBefore, 1);
+
+        QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
+        TypeLine("150");
+        EXPECT_TRUE(copy->RegisterMask.Contains(C::acrCOLPF0));
+        EXPECT_EQ(copy->Line, 150);
+        EXPECT_EQ(Ctl().SelectedEntry(), copy);
+        for (std::size_t i = 0; i < others.size(); ++i) {
+            EXPECT_EQ(others[i]->Line, c.Lines[i]);
+            EXPECT_EQ(others[i]->RegisterMask, TAtariColorRegisterSet{C::acrCOLBK});
+        }
     }
 }
 

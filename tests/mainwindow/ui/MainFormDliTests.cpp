@@ -6,10 +6,12 @@
 #include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
+#include "dli_pmg/DliAutomationPresets.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgCanvasOverlay.h"
 #include "dli_pmg/ui/DliMarkerHintWindow.h"
+#include "dli_pmg/ui/StatusLine.h"
 #include "exchange/XexDliCode.h"
 #include "exchange/XexViewerProgram.h"
 #include "mainwindow/WorkspaceStateController.h"
@@ -45,7 +47,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -439,6 +443,110 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
         EXPECT_NE(status->text().indexOf(c.Rating), -1) << status->text().toStdString();
         EXPECT_EQ(status->toolTip().contains("ANTIC pobiera wtedy kody znakow"), c.Names);
     }
+}
+
+// One rating of a line everywhere: the registers window, the timing bar beside the canvas and the
+// question the XEX export asks rate the entry's line with the gradients on it, the same registers,
+// cycles and verdict.
+TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
+{
+    struct TCase {
+        const char* Name;
+        int Line;
+        std::vector<TAtariColorRegister> Entry;
+        std::function<void(TDliAutomationCollection&)> AddGradient;
+        const char* Rating;
+        QColor Bar;
+    };
+    const auto onLine50 = [](TDliAutomationCollection& AAutomations) {
+        TDliAutomation& gradient = AAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+        gradient.SetStartLine(50);
+        gradient.SetEndLine(50);
+        for (const TAtariColorRegister reg : {acrCOLPF1, acrCOLPF2, acrCOLPF3})
+            gradient.AddTrack(TDliAutomationTarget::ForColor(reg)).AddPoint(50, 0x46);
+    };
+    // The full palette's rainbow, a step every line or two.
+    const auto rainbow = [](TDliAutomationCollection& AAutomations) {
+        CreateGradientPresetAutomation(&AAutomations, 4, DefaultGradientPresetOptions(191, 0x00, "Tecza"));
+    };
+    const TCase cases[] = {
+        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, onLine50, "DeadLine: PF 5, PMG 0, +0, HBlank ~24",
+         QColor(212, 72, 68)},
+        {"the full palette's rainbow changing on the entry's line and the one above", 63, {acrCOLPF0, acrCOLPF1, acrCOLPF2}, rainbow,
+         "Ryzyko: PF 4, PMG 0, +0, HBlank ~18", QColor(224, 177, 42)},
+    };
+    TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
+    Key(Qt::Key_D, Qt::AltModifier);
+    ASSERT_NE(Registers(), nullptr);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Program().Clear();
+        automations.Clear();
+        TDliColorEntry& entry = AddEntry(c.Line, c.Entry.front(), 0x24);
+        for (const TAtariColorRegister reg : c.Entry) entry.RegisterMask.Include(reg);
+        c.AddGradient(automations);
+        Form->CaptureActiveScreen();
+        Form->DliCoordinator().EditColors(c.Line);
+        ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
+
+        // The window.
+        const std::string window = In<TStatusLine>(Registers(), "DliStatusBar")->Line().toStdString();
+        const std::string prefix = "Status: Wpisy: 1 | ";
+        ASSERT_EQ(window.rfind(prefix + c.Rating + " cykli", 0), 0u) << window;
+        const std::string summary = window.substr(prefix.size());
+
+        // The question, asked of the program the views draw on the screen the export builds.
+        TXexProgramInputs inputs;
+        inputs.Image = &Form->Session().Image();
+        inputs.GraphicsMode = Form->Session().GraphicsMode();
+        inputs.ColorRegisters = Form->Session().ColorRegisters();
+        inputs.PmgSourceWidthMode = Form->Session().ScreenGeometry().WidthMode;
+        inputs.CharacterDocument = &Form->Session().CharacterDocument();
+        inputs.DliProgram = Form->DliCoordinator().ActiveRenderProgram();
+        inputs.Layout = DefaultXexMemoryLayout();
+        inputs.ProportionalPixels = Form->Session().ProportionalPixels();
+        const std::string question = XexProgramDliRiskReport(inputs);
+        EXPECT_NE(question.find("Linia " + std::to_string(c.Line) + ": " + summary + "\r\n"), std::string::npos)
+            << question;
+
+        // The bar: the verdict's colour, as long as the line's cycles make it (24 fill the bar).
+        QWidget* bar = Form->UiControls().DliTimingPaintBox;
+        ASSERT_TRUE(bar->isVisible());
+        At(0, c.Line);
+        const int ph = Form->ViewportCoordinator().PixelScreenHeight();
+        const int top = bar->mapFromGlobal(
+                               Canvas()->mapToGlobal(QPoint(0, (Form->ViewportCoordinator().PlayfieldOffset().Y + c.Line) * ph)))
+                            .y();
+        const QImage strip = bar->grab().toImage();
+        const int y = top + std::max(1, ph / 2);
+        int length = 0;
+        while (8 + length < strip.width() && strip.pixelColor(8 + length, y) == c.Bar) ++length;
+        const int cycles = std::stoi(summary.substr(summary.find('~') + 1));
+        const int full = bar->width() - 16;
+        EXPECT_EQ(length, (full * cycles + 23) / 24) << "of " << full;
+    }
+}
+
+// Duplicate in the registers window selects the copy on the line below, where another entry is
+// already: the line typed next moves the copy, one undo step each, and the old entry stays.
+TEST_F(MainFormDliTest, DuplicateOntoAnotherEntrysLineLeavesTheCopySelected)
+{
+    AddEntry(0, acrCOLBK, 0x10);
+    AddEntry(1, acrCOLBK, 0x20);
+    Key(Qt::Key_D, Qt::AltModifier);
+    Form->DliCoordinator().EditColors(0);
+    ASSERT_EQ(SelectedRow(), "0");
+    const int undo = UndoCount();
+    Click(Registers(), "DliDuplicateButton");
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"0", "1", "1"}));
+    EXPECT_EQ(In<QTreeWidget>(Registers(), "DliEntryListView")->currentIndex().row(), 2);
+    TypeLine("150");
+    ASSERT_EQ(Program().Count(), 3);
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"COLBK=$10", "COLBK=$20", "COLBK=$10"}));
+    EXPECT_EQ(EntryLine(1), 1);
+    EXPECT_EQ(EntryLine(2), 150);
+    EXPECT_EQ(SelectedRow(), "150");
+    EXPECT_EQ(UndoCount(), undo + 3) << "the copy, then 15 and 150 (the typed 1 is its line already)";
 }
 
 // An undo pressed while a marker is dragged ends the drag as its step and takes it back; the rest
