@@ -451,18 +451,17 @@ std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight, c
 {
     std::string text;
     if (program == nullptr || imageHeight <= 0) return text;
+    // A line's entries go out as one handler step: rated together, as the DLI window and the
+    // timing bar rate the line.
+    const std::vector<TDliLineChanges> lines = DliLineChanges(program, imageHeight);
     std::map<int, TDliScreenMiss> misses;
-    if (screen != nullptr) misses = DliScreenMisses(DliLineChanges(program, imageHeight), imageHeight, *screen);
-    for (int i = 0; i < program->Count(); ++i) {
-        const TDliColorEntry& entry = program->GetEntry(i);
-        if (!entry.Enabled || entry.Line >= imageHeight || !xex_dli_code_cpp::ChangesSomething(entry)) continue;
+    if (screen != nullptr) misses = DliScreenMisses(lines, imageHeight, *screen);
+    for (const TDliLineChanges& line : lines) {
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(&entry, timing);
-        if (const auto miss = misses.find(entry.Line); miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
+        EstimateDliProgramLineTiming(line.Line, line.Colors, line.Pmg, misses, timing);
         if (timing.Risk == TDliHardwareRisk::dhrNone) continue;
         if (text.empty()) text = AppMessageText("Eksport XEX wykryl ryzykowne wpisy DLI:") + "\r\n\r\n";
-        text += AppMessageTextFmt("Linia %d: %s", {static_cast<int>(entry.Line), timing.Summary}) + "\r\n" +
-                timing.Details + "\r\n\r\n";
+        text += AppMessageTextFmt("Linia %d: %s", {line.Line, timing.Summary}) + "\r\n" + timing.Details + "\r\n\r\n";
     }
     return text;
 }

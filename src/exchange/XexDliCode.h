@@ -94,8 +94,9 @@ TDliXexActions BuildXexResetActions(const TAtariColorRegisters& baseColorRegiste
 TXexDliCode BuildXexDliCode(std::uint16_t dliCodeAddress, const TDliXexActions& resetActions, TDliXexEvents& events,
                             const TDliScreenTiming& screen, int imageHeight);
 
-// Empty when no entry is at risk; lines end with CR LF. With the screen the program is exported
-// for, entries on lines its handlers cannot serve in time are rated too, with the reason.
+// Empty when no line is at risk; lines end with CR LF. Each line is rated once, with the changes of
+// all its entries. With the screen the program is exported for, lines its handlers cannot serve in
+// time are rated too, with the reason.
 std::string XexDliRiskReport(const TDliColorProgram* program, int imageHeight,
                              const TDliScreenTiming* screen = nullptr);
 

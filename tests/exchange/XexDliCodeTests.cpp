@@ -492,5 +492,30 @@ TEST(XexDliCode, RiskReportListsOnlyEntriesThatMayMissTheBlank)
     EXPECT_EQ(XexDliRiskReport(nullptr, 100), "");
 }
 
+// Entries on one line go out as one step: the question rates the line with all their registers,
+// once, as the DLI window and the timing bar do, though no entry alone is at risk.
+TEST(XexDliCode, RiskReportRatesALineWithAllItsEntries)
+{
+    TDliColorProgram program;
+    TDliColorEntry& first = program.Add();
+    first.Line = 10;
+    first.RegisterMask = TAtariColorRegisterSet::FromBits(0x1C0); // COLPF2, COLPF3, COLBK
+    TDliColorEntry& second = program.Add();
+    second.Line = 10;
+    second.RegisterMask = TAtariColorRegisterSet::FromBits(0x030); // COLPF0, COLPF1
+    for (const TDliColorEntry* entry : {&first, &second}) {
+        TDliHardwareTiming alone;
+        EstimateDliEntryTiming(entry, alone);
+        ASSERT_EQ(alone.Risk, TDliHardwareRisk::dhrNone);
+    }
+
+    TDliHardwareTiming line;
+    EstimateDliProgramLineTiming(&program, 100, 10, nullptr, line);
+    ASSERT_EQ(line.PlayfieldRegisterCount, 5);
+    ASSERT_NE(line.Risk, TDliHardwareRisk::dhrNone);
+    EXPECT_EQ(XexDliRiskReport(&program, 100), "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 10: " +
+                                                   line.Summary + "\r\n" + line.Details + "\r\n\r\n");
+}
+
 } // namespace
 } // namespace orvik::xex_dli_code_tests
