@@ -5,6 +5,7 @@
 #include "model/Geometry.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,11 @@ int ReadDialogInteger(const std::string& AText, int AInvalid);
 // True with AOptions filled (name trimmed); otherwise the message the user is shown.
 bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOptions& AOptions,
                               std::string& AError);
+
+// The size a new screen is proposed with in a project holding ANow: AWidth x AHeight when the file
+// has room for it, else the tallest picture of that width that fits (in whole character cells in
+// a character mode), else one cell row as wide as fits. Left as given when not even one cell fits.
+void FitNewScreenSize(const TProjectFileTotals& ANow, TAtariGraphicsMode AMode, int& AWidth, int& AHeight);
 
 // The world-map dialog: the name and size of a new map, the size and anchor of a resize.
 struct TWorldMapDialogOptions {
