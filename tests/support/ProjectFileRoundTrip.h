@@ -1,6 +1,8 @@
 #pragma once
 // A live session saved as a project file the way the program saves it (the active screen captured
-// from the live picture first) and read back: the totals of what the reader built.
+// from the live picture first) and read back: the totals of what the reader built, printed by
+// name in a failure.
+#include "model/AtariGraphicsModes.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
@@ -8,14 +10,32 @@
 #include "model/files/ProjectFileLimits.h"
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
+
+namespace orvik {
+
+inline void PrintTo(const TProjectFileTotals& ATotals, std::ostream* AOut)
+{
+    *AOut << "{screens " << ATotals.Screens << ", world maps " << ATotals.WorldMaps << ", pixels "
+          << ATotals.ScreenPixels << ", world map cells " << ATotals.WorldMapCells << ", layout cells "
+          << ATotals.LayoutCells << ", tile sets " << ATotals.TileSets << ", maps " << ATotals.TileMaps
+          << ", tile cells " << ATotals.TileCells << ", tiles in a set " << ATotals.TilesInSet << "}";
+}
+
+} // namespace orvik
 
 namespace orvik::test {
 
 inline TProjectFileTotals SaveAndReadBack(TEditorSession& ASession)
 {
     TActiveScreenContext& context = ASession.ActiveScreenContext();
-    if (context.LiveDocumentBound() && context.ActiveScreen() != nullptr) context.CaptureBoundScreen(nullptr);
+    if (context.LiveDocumentBound() && context.ActiveScreen() != nullptr) {
+        // As the main window captures: in a character mode the layout follows the live characters.
+        if (GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode)
+            context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
+        context.CaptureBoundScreen(nullptr);
+    }
     TProjectFileSource source;
     source.Image = &ASession.Image();
     source.Mask = &ASession.Mask();
