@@ -10,6 +10,7 @@
 #include "platform/TextFiles.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvik {
 
@@ -57,19 +58,22 @@ void TTileSetCommands::Call(const std::function<void()>& ASlot) const
     if (ASlot) ASlot();
 }
 
-std::optional<std::string> TTileSetCommands::Refusal(const TProjectFileTotals& AAdded, int ATileSetIndex,
-                                                     std::string_view AStep) const
+bool TTileSetCommands::Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep,
+                            std::string& AError) const
 {
     TProjectFileTotals now = MeasureProjectFile(nullptr, FProject);
     now.TilesInSet = ATileSetIndex >= 0 ? FProject->GetTileSet(ATileSetIndex).Count() : 0;
-    return ProjectFileGrowthRefusal(now, AAdded, AStep);
+    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(now, AAdded, AStep);
+    if (refusal) AError = *refusal;
+    return !refusal;
 }
 
 bool TTileSetCommands::CanGrow(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep) const
 {
-    const std::optional<std::string> refusal = Refusal(AAdded, ATileSetIndex, AStep);
-    if (refusal && FPort.ShowError) FPort.ShowError(*refusal);
-    return !refusal;
+    std::string error;
+    if (Fits(AAdded, ATileSetIndex, AStep, error)) return true;
+    if (FPort.ShowError) FPort.ShowError(error);
+    return false;
 }
 
 bool TTileSetCommands::QueryName(const std::string& ACaption, const std::string& APrompt, const std::string& AInitial,
@@ -185,8 +189,7 @@ void TTileSetCommands::LoadTileSet()
         TTileSet& set = LoadTileSetFile(fileName, loaded.get());
         // The undo step comes only after the file was read and found to fit: a failed or refused
         // load records none.
-        TProjectFileTotals added = MeasureProjectFile(nullptr, loaded.get());
-        if (!CanGrow(added, -1, AppMessageText("Wczytanie tilesetu"))) return;
+        if (!CanGrow(MeasureProjectFile(nullptr, loaded.get()), -1, AppMessageText("Wczytanie tilesetu"))) return;
         Call(FPort.BeforeChange);
         FProject->DuplicateTileSet(&set, set.Name());
         if (FPort.Select) FPort.Select(FProject->TileSetCount() - 1, 0);
@@ -227,10 +230,7 @@ void TTileSetCommands::NewTile()
     int width = 2;
     int height = 2;
     const TDialogAcceptCheck<TNewTileOptions> fits = [&](const TNewTileOptions& AOptions, std::string& AError) {
-        const std::optional<std::string> refusal =
-            Refusal(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step);
-        if (refusal) AError = *refusal;
-        return !refusal;
+        return Fits(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step, AError);
     };
     if (!FPort.ShowNewTileDialog(name, width, height, fits)) return;
     if (!CanGrow(growth(width, height), setIndex, step)) return;
@@ -257,9 +257,7 @@ void TTileSetCommands::CreateFromSelection()
     const TDialogAcceptCheck<TTileFromSelectionOptions> fits = [&](const TTileFromSelectionOptions& AOptions,
                                                                    std::string& AError) {
         if (AOptions.TileSetIndex < 0 || AOptions.TileSetIndex >= FProject->TileSetCount()) return true;
-        const std::optional<std::string> refusal = Refusal(added, AOptions.TileSetIndex, step);
-        if (refusal) AError = *refusal;
-        return !refusal;
+        return Fits(added, AOptions.TileSetIndex, step, AError);
     };
     if (!FPort.ShowTileFromSelectionDialog(names, chosen, name, fits)) return;
     if (chosen < 0 || chosen >= FProject->TileSetCount()) return;
@@ -314,10 +312,7 @@ void TTileSetCommands::ResizeTile()
         return TProjectFileTotals{.TileCells = AWidth * AHeight - tile->CellCount()};
     };
     const TDialogAcceptCheck<TResizeGridOptions> fits = [&](const TResizeGridOptions& AOptions, std::string& AError) {
-        const std::optional<std::string> refusal =
-            Refusal(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step);
-        if (refusal) AError = *refusal;
-        return !refusal;
+        return Fits(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step, AError);
     };
     if (!FPort.ShowResizeTileDialog(width, height, anchor, fits)) return;
     if (width == tile->WidthChars() && height == tile->HeightChars()) return;

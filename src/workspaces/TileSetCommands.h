@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,11 +103,11 @@ private:
     TTileSet* SelectedTileSet(int* AIndex = nullptr) const;
     TMapTileDefinition* SelectedTile(int* ATileSetIndex = nullptr, int* ATileIndex = nullptr) const;
     void Call(const std::function<void()>& ASlot) const;
-    // The refusal of a step named AStep that adds AAdded to the project; ATileSetIndex is the set
-    // it adds tiles to (-1: a set of its own).
-    std::optional<std::string> Refusal(const TProjectFileTotals& AAdded, int ATileSetIndex,
-                                       std::string_view AStep) const;
-    // The same, told through ShowError; false when refused.
+    // False, with the refusal in AError, when the project file could not hold the project after a
+    // step named AStep that adds AAdded; ATileSetIndex is the set it adds tiles to (-1: a set of
+    // its own).
+    bool Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep, std::string& AError) const;
+    // The same, the refusal told through ShowError.
     bool CanGrow(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep) const;
 
     TTileProject* FProject;

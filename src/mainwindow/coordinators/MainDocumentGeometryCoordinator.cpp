@@ -15,6 +15,7 @@
 #include "workspaces/TileWorkspaceController.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -77,16 +78,23 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
 }
 
 // A picture of AWidth x AHeight in AMode in place of the live one must leave a project that can
-// be saved: its pixels and, in a character mode, its layout.
+// be saved: its pixels and, in a character mode, its layout. The refusal of the step AStep, if any.
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
+{
+    const TActiveScreenContext& context = ASession.ActiveScreenContext();
+    return ProjectFileGrowthRefusal(MeasureProjectFile(ASession),
+                                    LivePictureTotals(context, AWidth, AHeight, AMode) -
+                                        LivePictureTotals(context, ASession.Image().Width(),
+                                                          ASession.Image().Height(), ASession.GraphicsMode()),
+                                    AStep);
+}
+
 void CheckLivePicture(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                       TAtariGraphicsMode AMode, std::string_view AStep)
 {
-    const TActiveScreenContext& context = ASession.ActiveScreenContext();
-    CheckProjectFileGrowth(MeasureProjectFile(ASession),
-                           LivePictureTotals(context, AWidth, AHeight, AMode) -
-                               LivePictureTotals(context, ASession.Image().Width(), ASession.Image().Height(),
-                                                 ASession.GraphicsMode()),
-                           AStep);
+    if (const std::optional<std::string> refusal = LivePictureRefusal(ASession, AWidth, AHeight, AMode, AStep))
+        throw Exception(*refusal);
 }
 
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)
@@ -393,11 +401,8 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
         // A size the project file could not hold is told, and the dialog comes back with it.
         for (TCanvasSizeRequest shown = request; !answer->Crop;) {
             if (answer->Width <= 0 || answer->Height <= 0) break;
-            const std::optional<std::string> refusal = ProjectFileGrowthRefusal(
-                MeasureProjectFile(*FSession),
-                LivePictureTotals(FSession->ActiveScreenContext(), answer->Width, answer->Height, request.Mode) -
-                    LivePictureTotals(FSession->ActiveScreenContext(), request.Width, request.Height, request.Mode),
-                AppMessageText("Zmiana rozmiaru plotna"));
+            const std::optional<std::string> refusal = LivePictureRefusal(
+                *FSession, answer->Width, answer->Height, request.Mode, AppMessageText("Zmiana rozmiaru plotna"));
             if (!refusal) break;
             Call(FPort.ShowError, *refusal);
             shown.Width = answer->Width;
