@@ -68,7 +68,8 @@ struct TWorldMapDialogOptions {
 };
 
 inline constexpr int WorldMapDialogMaxSide = 4096;
-inline constexpr std::int64_t WorldMapDialogMaxCells = 16777216;
+// A map the dialog takes may fill the project file's world-map cells alone, no more.
+inline constexpr std::int64_t WorldMapDialogMaxCells = ProjectMaxWorldMapCells;
 
 // The name counts only when it is asked for.
 bool ValidateWorldMapDialogOptions(const TWorldMapDialogOptions& AOptions, bool ACheckName, std::string& AError);

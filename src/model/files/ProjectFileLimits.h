@@ -6,6 +6,7 @@
 // program lets a person make can be saved, every step that would make a total larger measures the
 // project here and asks CheckProjectFileGrowth before it changes anything.
 #include "model/AtariGraphicsModes.h"
+#include "model/TileGraphics.h"
 #include "model/files/ProjectFileFormat.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ inline constexpr int ProjectMaxTileSets = 4096;
 inline constexpr int ProjectMaxTileMaps = 4096;
 inline constexpr int ProjectMaxTilesPerSet = 4096;
 inline constexpr std::int64_t ProjectMaxTileCells = ProjectMaxTotalCells;
+// Each grid alone is held to the reader's rule by the model, which makes none larger.
+static_assert(ProjectMaxGridCells == CharacterCellGridMaxCells);
 
 // The file's totals, each against the limit of the same name.
 struct TProjectFileTotals {
