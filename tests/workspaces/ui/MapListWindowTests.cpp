@@ -2,7 +2,9 @@
 // sees them, and the map commands with their dialogs, confirmations and files.
 #include "workspaces/ui/MapListWindow.h"
 
+#include "model/files/ProjectFileFormat.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectTileSection.h"
 #include "model/files/TileSetFile.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
@@ -348,6 +350,42 @@ TEST_F(MapList, AMapThatTheProjectFileCouldNotHoldIsRefusedWithTheRoomLeft)
         EXPECT_EQ(FChanged, 1);
     }
     EXPECT_EQ(MeasureProjectFile(nullptr, &FProject).TileCells, 16777216);
+}
+
+// The file holds 4,096 maps: the last one a New makes is kept and the project writes and reads
+// back; one more is refused before its dialog, as nothing typed could help.
+TEST_F(MapList, TheMapsTheProjectFileHoldsAreMadeAndOneMoreIsRefused)
+{
+    while (FProject.MapCount() < ProjectMaxTileMaps - 1) FProject.AddMap("Punkt", TCharacterMapKind::cmkMap, 1, 1);
+    Open();
+    std::vector<std::string> boxes;
+    int dialogs = 0;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            boxes.push_back(box->text().toStdString());
+            return box->button(QMessageBox::Ok)->click();
+        }
+        ++dialogs;
+        QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+    });
+    FWindow->NewMapClick();
+    ASSERT_EQ(FProject.MapCount(), ProjectMaxTileMaps);
+    EXPECT_TRUE(boxes.empty());
+    std::vector<std::uint8_t> bytes;
+    TBinaryWriter writer(bytes);
+    WriteTileSection(writer, &FProject);
+    TBinaryReader reader = MakeProjectReader(bytes);
+    EXPECT_EQ(ReadTileSectionProject(reader)->MapCount(), ProjectMaxTileMaps);
+
+    FWindow->NewMapClick();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(Format("\nMapy znakowe: limit pliku %s, wolne jeszcze 0, krok dodaje 1.",
+                                   {AppNumberText(ProjectMaxTileMaps)})),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(FProject.MapCount(), ProjectMaxTileMaps);
+    EXPECT_EQ(FBefore, 1);
 }
 
 } // namespace
