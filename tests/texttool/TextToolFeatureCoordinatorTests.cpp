@@ -508,7 +508,9 @@ TEST(TextToolFeatureCoordinator, ANewScreenForAProfilesSetMustFitTheProjectFile)
             const TProjectFileTotals totals = MeasureProjectFile(f.Session);
             EXPECT_EQ(c.Limit == TProjectFileLimit::pflScreens ? totals.Screens : totals.ScreenPixels,
                       ProjectFileLimitValue(c.Limit));
-            if (c.Limit == TProjectFileLimit::pflScreens) EXPECT_EQ(test::SaveAndReadBack(f.Session), totals);
+            if (c.Limit == TProjectFileLimit::pflScreens) {
+                EXPECT_EQ(test::SaveAndReadBack(f.Session), totals);
+            }
         }
     }
 }

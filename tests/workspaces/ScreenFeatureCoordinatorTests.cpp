@@ -643,8 +643,9 @@ TEST_P(ScreenGrowth, OnePastALimitIsRefusedAndAtTheLimitTheProjectSaves)
     EXPECT_EQ(TotalOf(after, c.Limit), ProjectFileLimitValue(c.Limit));
     // The writers' agreement on the totals of cells and pixels is the model's test; here the
     // counts, which are cheap to write, go through a real save.
-    if (c.Limit == TProjectFileLimit::pflScreens || c.Limit == TProjectFileLimit::pflWorldMaps)
+    if (c.Limit == TProjectFileLimit::pflScreens || c.Limit == TProjectFileLimit::pflWorldMaps) {
         EXPECT_EQ(test::SaveAndReadBack(Session), after);
+    }
 }
 
 const TScreenGrowthCase ScreenGrowthCases[] = {

@@ -55,6 +55,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik::test {
@@ -333,6 +334,11 @@ void FillPixelsToRoom(TEditorSession& ASession, std::int64_t ARoom)
 // The screen dialog's runs: the first showing gets AFill and OK; an error box (a real one, through
 // the modal runner) is noted and closed; a later showing notes what its edits hold and AThen.
 struct TScreenDialogRun {
+    TScreenDialogRun(std::function<void(QWidget&)> AFill, std::function<void(QWidget&)> AThen)
+        : Fill(std::move(AFill)), Then(std::move(AThen))
+    {
+    }
+
     std::function<void(QWidget&)> Fill;
     std::function<void(QWidget&)> Then;
     std::vector<std::string> Boxes;

@@ -152,7 +152,9 @@ TEST(ProjectFileLimits, AStepIsHeldOnlyToTheTotalsItGrows)
         SCOPED_TRACE(c.Name);
         const std::optional<std::string> refusal = ProjectFileGrowthRefusal(c.Now, c.Added, "Krok");
         ASSERT_EQ(refusal.has_value(), c.Total.has_value());
-        if (refusal) EXPECT_NE(refusal->find("\n" + *c.Total + ": limit pliku "), std::string::npos) << *refusal;
+        if (refusal) {
+            EXPECT_NE(refusal->find("\n" + *c.Total + ": limit pliku "), std::string::npos) << *refusal;
+        }
         EXPECT_EQ(MessageOf([&] { CheckProjectFileGrowth(c.Now, c.Added, "Krok"); }),
                   refusal.value_or("<no error>"));
     }
