@@ -85,6 +85,11 @@ std::string AppTextFmt(std::string_view key, std::string_view defaultFormat, std
     return Format(AppText(key, defaultFormat), args);
 }
 
+std::string AppNumberText(std::int64_t AValue)
+{
+    return GroupDigits(AValue, AppText("format.number.group_separator", "\u00a0"));
+}
+
 std::string AppMessageText(std::string_view defaultText)
 {
     return AppText(HashedTextKey("message", defaultText), defaultText);

@@ -39,6 +39,11 @@ inline std::string AppTextFmt(std::string_view key, std::string_view defaultForm
     return AppTextFmt(key, defaultFormat, std::span<const FormatArg>(args.data(), args.size()));
 }
 
+// An integer for a person to read, written as the chosen language writes numbers: its digits in
+// groups of three joined by the language's separator (the text format.number.group_separator; the
+// Polish default is a non-breaking space, English has a comma).
+std::string AppNumberText(std::int64_t AValue);
+
 // The program's own messages (errors raised by models and files, status texts) keep their Polish
 // default at the call site, under the key HashedTextKey("message", default) that a message box of
 // the same default uses: AppMessageTextFmt hashes the format, not the formatted text. With no

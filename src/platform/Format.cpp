@@ -349,6 +349,20 @@ std::string UserDecimalSeparator()
     return format_cpp::Separator();
 }
 
+std::string GroupDigits(std::int64_t AValue, std::string_view ASeparator)
+{
+    // Through the unsigned magnitude, so that the lowest value has digits too.
+    const std::uint64_t magnitude =
+        AValue < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(AValue) : static_cast<std::uint64_t>(AValue);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = AValue < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ASeparator;
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string FormatUserFixed(double value, int precision)
 {
     std::string text = FormatFixed(value, precision);

@@ -80,6 +80,9 @@ inline std::string Format(std::string_view format, const std::vector<FormatArg>&
 // never use it.
 void SetUserDecimalSeparator(std::string separator);
 std::string UserDecimalSeparator();
+// The digits of AValue in groups of three from the right, joined by ASeparator: 67108864 with ","
+// gives "67,108,864". Numbers shown to a person go through AppNumberText, which picks the separator.
+std::string GroupDigits(std::int64_t AValue, std::string_view ASeparator);
 // Fixed-point text with the user's decimal separator: 1.5 at one decimal gives "1,5" in a comma
 // locale; rounded as Format's %f rounds.
 std::string FormatUserFixed(double value, int precision);

@@ -8,6 +8,7 @@
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
@@ -15,6 +16,7 @@
 #include "texttool/TextWritePlans.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvik {
 
@@ -354,6 +356,18 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
         }
     }
 
+    const int width = std::max(FEditorSession->Image().Width(), 1);
+    const int height = std::max(FEditorSession->Image().Height(), 1);
+    if (toNewScreen) {
+        // The new screen must leave a project that can be saved; refused before the undo step.
+        const std::optional<std::string> refusal = ProjectFileGrowthRefusal(
+            MeasureProjectFile(*FEditorSession), {.Screens = 1, .ScreenPixels = std::int64_t{width} * height},
+            undoDescription);
+        if (refusal) {
+            ShowMessage(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return false;
+        }
+    }
     PushSnapshot(undoDescription);
     std::uint32_t screenId = 0;
     int index = -1;
@@ -372,8 +386,6 @@ bool TTextToolFeatureCoordinator::ProfileCharsetImport(TTextToolProfile* AProfil
             return false;
         };
         for (int k = 2; taken(name); ++k) name = Format("%s %d", {base, k});
-        const int width = std::max(FEditorSession->Image().Width(), 1);
-        const int height = std::max(FEditorSession->Image().Height(), 1);
         TScreenDocument& screen = project.AddScreen(name, width, height);
         screen.SetGraphicsMode(embedded.GraphicsMode);
         TCharacterDocument& document = screen.CharacterDocument();

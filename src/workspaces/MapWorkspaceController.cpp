@@ -218,7 +218,7 @@ bool TMapWorkspaceController::EnsureDefaultMap(TTileProject* AProject, int& ASel
     bool created = false;
     if (AProject->MapCount() == 0) {
         CallBeforeChange(ABeforeChange);
-        AProject->AddMap(ADefaultName, TCharacterMapKind::cmkAtariScreen, 40, 24);
+        AProject->AddMap(ADefaultName, TCharacterMapKind::cmkAtariScreen, DefaultMapWidthChars, DefaultMapHeightChars);
         created = true;
     }
     ASelectedMapIndex = std::clamp(ASelectedMapIndex, 0, AProject->MapCount() - 1);

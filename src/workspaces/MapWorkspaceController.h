@@ -34,6 +34,10 @@ struct TMapPointerMoveState {
     bool CursorChanged = false;
 };
 
+// The size of the map a project without maps is given.
+inline constexpr int DefaultMapWidthChars = 40;
+inline constexpr int DefaultMapHeightChars = 24;
+
 class TMapWorkspaceController : public TTileWorkspaceController {
 public:
     TMapWorkspaceController();
@@ -67,7 +71,8 @@ public:
     static TMapPointerDownAction PlanPointerDown(TGridPointerButton AButton, bool ACellValid,
                                                  bool APastePreviewActive, TDrawTool ATool);
     static TMapPointerMoveAction PlanPointerMove(const TMapPointerMoveState& AState);
-    // Adds a 40 x 24 screen-layout map to a project without maps and clamps the selected index.
+    // Adds a DefaultMapWidthChars x DefaultMapHeightChars screen-layout map to a project without
+    // maps and clamps the selected index.
     static bool EnsureDefaultMap(TTileProject* AProject, int& ASelectedMapIndex, const std::string& ADefaultName,
                                  const TBeforeChangeProc& ABeforeChange);
 

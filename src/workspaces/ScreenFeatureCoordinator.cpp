@@ -6,7 +6,7 @@
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
-#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectFileLimits.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
@@ -36,18 +36,18 @@ std::string ExceptionText(const std::exception& AError)
     return AError.what();
 }
 
-// A step that adds AScreens screens and APixels pixels (negative for a smaller picture) to the live
-// project: false, with the project file's message shown, when the project could not be saved after it.
-bool ProjectCanGrow(TEditorSession& ASession, const std::function<void(const std::string&)>& AShowError,
-                    std::int64_t AScreens, std::int64_t APixels)
+// What a new screen of these options adds: itself, its pixels and, in a character mode, the layout
+// it gets once opened.
+TProjectFileTotals NewScreenGrowth(const TNewScreenOptions& AOptions)
 {
-    try {
-        CheckScreensSectionGrowth(ASession.ActiveScreenContext(), AScreens, APixels);
-    } catch (const Exception& error) {
-        CallSlot(AShowError, error.Message());
-        return false;
-    }
-    return true;
+    return {.Screens = 1,
+            .ScreenPixels = std::int64_t{AOptions.Width} * AOptions.Height,
+            .LayoutCells = CharacterModeLayoutCells(AOptions.Width, AOptions.Height, AOptions.GraphicsMode)};
+}
+
+TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight)
+{
+    return {.WorldMaps = 1, .WorldMapCells = std::int64_t{AWidth} * AHeight};
 }
 
 } // namespace screen_feature_coordinator_cpp
@@ -80,6 +80,31 @@ bool TScreenFeatureCoordinator::AllowContextChange() const
 bool TScreenFeatureCoordinator::LiveCharacterMode() const
 {
     return GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode;
+}
+
+bool TScreenFeatureCoordinator::ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep,
+                                               std::string& AError) const
+{
+    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(MeasureProjectFile(*FSession), AAdded, AStep);
+    if (refusal) AError = *refusal;
+    return !refusal;
+}
+
+bool TScreenFeatureCoordinator::ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep) const
+{
+    std::string error;
+    if (ProjectCanGrow(AAdded, AStep, error)) return true;
+    screen_feature_coordinator_cpp::CallSlot(FDialogs.ShowError, error);
+    return false;
+}
+
+TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const
+{
+    // Only the result counts: the steps on the way (a mode change that first makes the picture
+    // taller) are never saved.
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    return LivePictureTotals(context, AOptions.Width, AOptions.Height, AOptions.GraphicsMode) -
+           LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(), FSession->GraphicsMode());
 }
 
 // ---- screens ----
@@ -187,7 +212,12 @@ void TScreenFeatureCoordinator::EditScreenProperties(std::uint32_t AScreenId)
     defaults.ProportionalPixels = FSession->ProportionalPixels();
     defaults.Geometry = FSession->ScreenGeometry();
     TNewScreenOptions result = defaults;
-    if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, result)) return;
+    const std::string step = AppMessageText("Parametry ekranu");
+    const TDialogAcceptCheck<TNewScreenOptions> fits = [&](const TNewScreenOptions& AOptions, std::string& AError) {
+        return ProjectCanGrow(ScreenPropertiesGrowth(AOptions), step, AError);
+    };
+    if (!FDialogs.ExecuteScreenPropertiesDialog || !FDialogs.ExecuteScreenPropertiesDialog(defaults, fits, result))
+        return;
     ApplyScreenProperties(AScreenId, result);
 }
 
@@ -196,9 +226,7 @@ void TScreenFeatureCoordinator::ApplyScreenProperties(std::uint32_t AScreenId,
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     if (context.Project().FindScreenById(AScreenId) == nullptr) return;
-    // The picture ends at the size asked for, whatever the mode does to it on the way.
-    const std::int64_t pixels = std::int64_t{AOptions.Width} * AOptions.Height - FSession->Image().PixelCount();
-    if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 0, pixels)) return;
+    if (!ProjectCanGrow(ScreenPropertiesGrowth(AOptions), AppMessageText("Parametry ekranu"))) return;
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Parametry ekranu"));
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnSetUndoCaptureSuppressed, true);
     const std::string fileName = FSession->CurrentFileName();
@@ -262,7 +290,11 @@ void TScreenFeatureCoordinator::OpenCreatedScreen(std::uint32_t AScreenId)
 
 void TScreenFeatureCoordinator::NewScreen()
 {
+    using namespace screen_feature_coordinator_cpp;
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    const std::string step = AppMessageText("Nowy ekran");
+    // Nothing typed could help when the project has no room for a screen of one pixel.
+    if (!ProjectCanGrow({.Screens = 1, .ScreenPixels = 1}, step)) return;
     TNewScreenOptions defaults;
     defaults.Name = AppTextFmt("default.screen_name", "Ekran %d", {project.ScreenCount() + 1});
     defaults.Width = FSession->Image().Width();
@@ -270,12 +302,14 @@ void TScreenFeatureCoordinator::NewScreen()
     defaults.GraphicsMode = FSession->GraphicsMode();
     defaults.ProportionalPixels = FSession->ProportionalPixels();
     defaults.Geometry = FSession->ScreenGeometry();
+    FitNewScreenSize(MeasureProjectFile(*FSession), defaults.GraphicsMode, defaults.Width, defaults.Height);
     TNewScreenOptions result = defaults;
-    if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, result)) return;
-    if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 1,
-                                                        std::int64_t{result.Width} * result.Height))
-        return;
-    screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Nowy ekran"));
+    const TDialogAcceptCheck<TNewScreenOptions> fits = [&](const TNewScreenOptions& AOptions, std::string& AError) {
+        return ProjectCanGrow(NewScreenGrowth(AOptions), step, AError);
+    };
+    if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;
+    if (!ProjectCanGrow(NewScreenGrowth(result), step)) return;
+    CallSlot(FCallbacks.OnPushUndo, AppMessageText("Nowy ekran"));
     TScreenWorkspaceCreateOptions options;
     options.Name = result.Name;
     options.Width = result.Width;
@@ -312,8 +346,9 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
         TScreenWorldProject scratch;
         scratch.Assign(&project);
         LoadScreenFile(AFileName, &scratch);
-        CheckScreensSectionGrowth(MeasureScreensSection(FSession->ActiveScreenContext()),
-                                  MeasureScreensSection(scratch) - MeasureScreensSection(project));
+        CheckProjectFileGrowth(MeasureProjectFile(*FSession),
+                               MeasureProjectFile(&scratch, nullptr) - MeasureProjectFile(&project, nullptr),
+                               AppMessageText("Wczytanie ekranu"));
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
@@ -327,6 +362,15 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     const TScreenDocument* screen = project.FindScreenById(AScreenId);
     if (screen == nullptr) return;
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const bool active = AScreenId == context.ActiveScreenId();
+    // The active screen is copied as the live picture is. Asked before the name, which a refusal
+    // would lose.
+    TProjectFileTotals added = active ? LivePictureTotals(context, FSession->Image().Width(),
+                                                          FSession->Image().Height(), FSession->GraphicsMode())
+                                      : MeasureScreenFile(*screen);
+    added.Screens = 1;
+    if (!ProjectCanGrow(added, AppMessageText("Duplikowanie ekranu"))) return;
     std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
     if (!FDialogs.InputQuery ||
         !FDialogs.InputQuery(AppText("dialog.screen.duplicate.title", "Duplikuj ekran"),
@@ -334,10 +378,6 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
         return;
     name = std::string(TrimBlanks(name));
     if (name.empty()) return;
-    const bool active = AScreenId == FSession->ActiveScreenContext().ActiveScreenId();
-    // The active screen is copied as the live picture is.
-    const std::int64_t pixels = active ? FSession->Image().PixelCount() : ScreensSectionPixels(*screen);
-    if (!screen_feature_coordinator_cpp::ProjectCanGrow(*FSession, FDialogs.ShowError, 1, pixels)) return;
     if (active) screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnCaptureActiveScreen);
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Duplikowanie ekranu"));
     screen = project.FindScreenById(AScreenId);
@@ -572,12 +612,22 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         WorldMapExport(AMapId);
         return true;
     case C::wmcNew: {
+        const std::string step = AppMessageText("Nowa mapa swiata");
+        // Nothing typed could help when not even a map of one cell fits.
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(1, 1), step)) return false;
         TWorldMapDialogOptions defaults;
         defaults.Name = AppTextFmt("default.world_map_name", "Mapa swiata %d", {project.MapCount() + 1});
         TWorldMapDialogOptions result = defaults;
+        const TDialogAcceptCheck<TWorldMapDialogOptions> fits = [&](const TWorldMapDialogOptions& AOptions,
+                                                                    std::string& AError) {
+            return ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(AOptions.Width, AOptions.Height),
+                                  step, AError);
+        };
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
-            !FDialogs.ExecuteWorldMapDefinitionDialog(
-                AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true, false, defaults, result))
+            !FDialogs.ExecuteWorldMapDefinitionDialog(AppText("dialog.world_map.new.title", "Nowa mapa swiata"), true,
+                                                      false, defaults, fits, result))
+            return false;
+        if (!ProjectCanGrow(screen_feature_coordinator_cpp::NewWorldMapGrowth(result.Width, result.Height), step))
             return false;
         WorldMapBeforeChange();
         const std::uint32_t id = project.AddMap(result.Name, result.Width, result.Height).Id();
@@ -588,6 +638,11 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         return true;
     }
     case C::wmcDuplicate: {
+        // Asked before the name, which a refusal would lose.
+        if (!ProjectCanGrow(
+                screen_feature_coordinator_cpp::NewWorldMapGrowth(map->WidthScreens(), map->HeightScreens()),
+                AppMessageText("Duplikowanie mapy swiata")))
+            return false;
         std::string name = map->Name() + AppText("dialog.name.copy_suffix", " kopia");
         if (!FDialogs.InputQuery ||
             !FDialogs.InputQuery(AppMessageText("Duplikuj mape swiata"), AppText("dialog.common.name", "Nazwa:"), name))
@@ -619,11 +674,21 @@ bool TScreenFeatureCoordinator::RunWorldMapCommand(TWorldMapCommand ACommand, st
         defaults.Width = map->WidthScreens();
         defaults.Height = map->HeightScreens();
         TWorldMapDialogOptions result = defaults;
+        const std::string step = AppMessageText("Zmiana rozmiaru mapy swiata");
+        const auto growth = [map](const TWorldMapDialogOptions& AOptions) {
+            return TProjectFileTotals{.WorldMapCells = std::int64_t{AOptions.Width} * AOptions.Height - map->CellCount()};
+        };
+        const TDialogAcceptCheck<TWorldMapDialogOptions> fits = [&](const TWorldMapDialogOptions& AOptions,
+                                                                    std::string& AError) {
+            return ProjectCanGrow(growth(AOptions), step, AError);
+        };
         if (!FDialogs.ExecuteWorldMapDefinitionDialog ||
             !FDialogs.ExecuteWorldMapDefinitionDialog(
-                AppText("dialog.world_map.resize.title", "Zmien rozmiar mapy swiata"), false, true, defaults, result))
+                AppText("dialog.world_map.resize.title", "Zmien rozmiar mapy swiata"), false, true, defaults, fits,
+                result))
             return false;
         if (result.Width == map->WidthScreens() && result.Height == map->HeightScreens()) return false;
+        if (!ProjectCanGrow(growth(result), step)) return false;
         WorldMapBeforeChange();
         map->Resize(result.Width, result.Height, result.Anchor);
         WorldMapChanged();
@@ -777,10 +842,14 @@ TWorldMap& TScreenFeatureCoordinator::LoadWorldMapFromFile(const std::string& AF
 {
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     {
-        // A trial read into a copy: a file that fails leaves no undo step and the redo history.
+        // A trial read into a copy: a file that fails, or a map (with its screens) the project file
+        // could not hold beside the others, leaves no undo step and the redo history.
         TScreenWorldProject scratch;
         scratch.Assign(&project);
         LoadWorldMapFile(AFileName, &scratch);
+        CheckProjectFileGrowth(MeasureProjectFile(*FSession),
+                               MeasureProjectFile(&scratch, nullptr) - MeasureProjectFile(&project, nullptr),
+                               AppMessageText("Wczytanie mapy swiata"));
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Zmiana mapy swiata"));
     TWorldMap& map = LoadWorldMapFile(AFileName, &project);

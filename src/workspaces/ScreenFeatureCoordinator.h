@@ -5,9 +5,11 @@
 // It holds no document state: the session, the two controllers and the main window (through the
 // slots below) do. Knows no window toolkit.
 #include "exchange/WorldMapExport.h"
+#include "model/files/ProjectFileLimits.h"
 #include "model/Geometry.h"
 #include "platform/WorkProgress.h"
 #include "shell/WorkWindowDocking.h"
+#include "workspaces/DialogAcceptCheck.h"
 #include "workspaces/EditorWorkspaceState.h"
 #include "workspaces/ScreenWindowRules.h"
 #include "workspaces/ScreenWorkspaceController.h"
@@ -16,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
@@ -87,12 +90,18 @@ struct TScreenFeatureDialogPort {
     std::function<bool(const std::string& AText)> Confirm;
     // A one-line text query; true with the answer in AValue.
     std::function<bool(const std::string& ACaption, const std::string& APrompt, std::string& AValue)> InputQuery;
-    // Opens with ADefaults; true with the accepted values.
-    std::function<bool(const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)> ExecuteScreenPropertiesDialog;
+    // Opens with ADefaults; true with the accepted values. Entries ACheck refuses are told and the
+    // dialog stays open with them.
+    std::function<bool(const TNewScreenOptions& ADefaults, const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
+                       TNewScreenOptions& AResult)>
+        ExecuteScreenPropertiesDialog;
     std::function<bool(const std::string& ACaption, bool AShowName, bool AShowAnchor,
-                       const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult)>
+                       const TWorldMapDialogOptions& ADefaults, const TDialogAcceptCheck<TWorldMapDialogOptions>& ACheck,
+                       TWorldMapDialogOptions& AResult)>
         ExecuteWorldMapDefinitionDialog;
-    std::function<bool(const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)> ExecuteNewScreenDialog;
+    std::function<bool(const TNewScreenOptions& ADefaults, const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
+                       TNewScreenOptions& AResult)>
+        ExecuteNewScreenDialog;
     std::function<bool(std::string& AFileName)> ChooseScreenLoadFile;
     std::function<bool(const TScreenSaveChoice& AChoice, std::string& AFileName)> ChooseScreenSaveFile;
     std::function<bool(std::string& AFileName)> ChooseWorldMapLoadFile;
@@ -173,8 +182,9 @@ public:
     void ShowList();
     void ShowOptions();
     // The screen commands of the lists and the icon bar; each change is one undo step of its own.
-    // A step after which the project file could not hold the project (screens, pixels) is refused
-    // before anything changes, with the file's message.
+    // A step after which the project file could not hold the project (screens, pixels, the cells
+    // of the character layouts) is refused before anything changes; a dialog's entries that would
+    // be refused keep the dialog open.
     void NewScreen();
     void LoadScreen();
     // The undo step is pushed only when the file was read and the project can hold its screen.
@@ -209,12 +219,13 @@ public:
     void ShowWorldMapOptions();
     void ExecuteWorldMapOption(TWorldMapCommand ACommand);
     // The world-map popups' events. A command on a map the project lacks does nothing, as does
-    // one whose dialog is cancelled; true when it was carried out.
+    // one whose dialog is cancelled, or one after which the project file could not hold the world
+    // maps (it is refused with the room left); true when it was carried out.
     bool RunWorldMapCommand(TWorldMapCommand ACommand, std::uint32_t AMapId);
     void WorldMapSelectionChanged(std::uint32_t AMapId);
     void WorldMapOpen(std::uint32_t AMapId);
     void RefreshWorldMaps();
-    // The undo step is pushed only when the file was read.
+    // The undo step is pushed only when the file was read and the project can hold what it adds.
     TWorldMap& LoadWorldMapFromFile(const std::string& AFileName);
     void CommitWorldMapChange();
     TWorldMap* ActiveWorldMap() const;
@@ -229,6 +240,12 @@ private:
     TEditorWorkspaceState State() const { return FQueryWorkspaceState(); }
     bool AllowContextChange() const;
     bool LiveCharacterMode() const;
+    // False, with the refusal shown, when the live project could not be saved after a step named
+    // AStep that adds AAdded.
+    bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep) const;
+    // The same as a dialog's check.
+    bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep, std::string& AError) const;
+    TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const;
     void ScreenProjectChanged();
     void OpenCreatedScreen(std::uint32_t AScreenId);
     void WorldMapBeforeChange();

@@ -23,6 +23,34 @@ int ReadDialogInteger(const std::string& AText, int AInvalid)
     return value;
 }
 
+void FitNewScreenSize(const TProjectFileTotals& ANow, TAtariGraphicsMode AMode, int& AWidth, int& AHeight)
+{
+    const bool characters = GetAtariGraphicsModeInfo(AMode).CharacterMode;
+    const std::int64_t cellWidth = characters ? CharacterCellWidth(AMode) : 1;
+    const std::int64_t cellHeight = characters ? CharacterCellHeight(AMode) : 1;
+    const std::int64_t pixelRoom = std::max<std::int64_t>(ProjectMaxScreenPixels - ANow.ScreenPixels, 0);
+    const std::int64_t layoutRoom = std::max<std::int64_t>(ProjectMaxLayoutCells - ANow.LayoutCells, 0);
+    // Whole cell rows of width AColumns cells that fit, at most ALimit.
+    const auto rowsThatFit = [&](std::int64_t AColumns, std::int64_t ALimit) {
+        std::int64_t rows = std::min(ALimit, pixelRoom / (AColumns * cellWidth * cellHeight));
+        if (characters) rows = std::min(rows, layoutRoom / AColumns);
+        return rows;
+    };
+    const std::int64_t columns = std::max<std::int64_t>(AWidth / cellWidth, 1);
+    const std::int64_t rows = std::max<std::int64_t>(AHeight / cellHeight, 1);
+    if (std::int64_t{AWidth} * AHeight <= pixelRoom && CharacterModeLayoutCells(AWidth, AHeight, AMode) <= layoutRoom)
+        return;
+    if (const std::int64_t fitting = rowsThatFit(columns, rows); fitting >= 1) {
+        AHeight = static_cast<int>(fitting * cellHeight);
+        return;
+    }
+    std::int64_t narrower = std::min(columns, pixelRoom / (cellWidth * cellHeight));
+    if (characters) narrower = std::min(narrower, layoutRoom);
+    if (narrower < 1) return;
+    AWidth = static_cast<int>(narrower * cellWidth);
+    AHeight = static_cast<int>(cellHeight);
+}
+
 bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOptions& AOptions, std::string& AError)
 {
     const std::string name(TrimBlanks(AEntries.Name));

@@ -5,6 +5,7 @@
 #include "model/Geometry.h"
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileLimits.h"
 
 #include <cstdint>
 #include <string>
@@ -52,6 +53,11 @@ int ReadDialogInteger(const std::string& AText, int AInvalid);
 bool ScreenOptionsFromEntries(const TScreenDialogEntries& AEntries, TNewScreenOptions& AOptions,
                               std::string& AError);
 
+// The size a new screen is proposed with in a project holding ANow: AWidth x AHeight when the file
+// has room for it, else the tallest picture of that width that fits (in whole character cells in
+// a character mode), else one cell row as wide as fits. Left as given when not even one cell fits.
+void FitNewScreenSize(const TProjectFileTotals& ANow, TAtariGraphicsMode AMode, int& AWidth, int& AHeight);
+
 // The world-map dialog: the name and size of a new map, the size and anchor of a resize.
 struct TWorldMapDialogOptions {
     std::string Name;
@@ -62,7 +68,8 @@ struct TWorldMapDialogOptions {
 };
 
 inline constexpr int WorldMapDialogMaxSide = 4096;
-inline constexpr std::int64_t WorldMapDialogMaxCells = 16777216;
+// A map the dialog takes may fill the project file's world-map cells alone, no more.
+inline constexpr std::int64_t WorldMapDialogMaxCells = ProjectMaxWorldMapCells;
 
 // The name counts only when it is asked for.
 bool ValidateWorldMapDialogOptions(const TWorldMapDialogOptions& AOptions, bool ACheckName, std::string& AError);

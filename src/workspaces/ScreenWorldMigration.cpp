@@ -6,7 +6,7 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
-#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -222,13 +222,14 @@ TScreenWorldMigrationReport PlanScreenWorldMigration(const TScreenWorldMigration
     RequireIds(project.NextMapId(), 1, MapIdsExhausted);
     RequireIds(project.NextScreenId(), screens, ScreenIdsExhausted);
     // A project the file could not hold could not be saved either: refused before the question.
-    TScreensSectionTotals added;
-    added.Screens = screens;
-    added.WorldMaps = 1;
-    added.ScreenPixels = std::int64_t(screens) * AOptions.ScreenWidthChars * layout.CellWidth *
-                         AOptions.ScreenHeightChars * layout.CellHeight;
-    added.WorldMapCells = screens;
-    CheckScreensSectionGrowth(MeasureScreensSection(project), added);
+    // Each new screen holds its fragment in a layout of its own.
+    const std::int64_t fragmentCells = std::int64_t{AOptions.ScreenWidthChars} * AOptions.ScreenHeightChars;
+    const TProjectFileTotals added{.Screens = screens,
+                                   .WorldMaps = 1,
+                                   .ScreenPixels = screens * fragmentCells * layout.CellWidth * layout.CellHeight,
+                                   .WorldMapCells = screens,
+                                   .LayoutCells = screens * fragmentCells};
+    CheckProjectFileGrowth(MeasureProjectFile(&project, nullptr), added, AppMessageText("Podzial mapy na ekrany"));
 
     TScreenWorldMigrationReport report = SplitReport(ASource, AOptions, layout);
     // The fragments cover every map cell once; the rest of them is background.

@@ -5,6 +5,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DrawingTools.h"
 #include "model/EditorSession.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/MapWorkspaceController.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace orvik {
@@ -355,47 +357,72 @@ bool TTileMapCellCommands::CanCreateTileFromSelection()
     return range && range->OccupiedCount() > 0;
 }
 
+TTileMapCellCommands::TTileSelectionSource
+TTileMapCellCommands::TileSelectionSource(const TCharacterSelectionRange* ACharacterRange,
+                                          const TSelectionRegion& AImageSelection)
+{
+    TTileSelectionSource source;
+    const bool fromGrid = HasGridSelection();
+    source.FromPicture = !fromGrid && !AImageSelection.IsEmpty();
+    source.FromRange = !fromGrid && !source.FromPicture && ACharacterRange != nullptr &&
+                       ACharacterRange->OccupiedCount() > 0;
+    source.Any = fromGrid || source.FromPicture || source.FromRange;
+    if (source.FromRange) {
+        source.Rect = TRect{0, 0, ACharacterRange->Width(), ACharacterRange->Height()};
+    } else if (source.FromPicture) {
+        const TCharacterDocument& document = FSession.CharacterDocument();
+        const TAtariGraphicsMode mode = FSession.GraphicsMode();
+        source.Rect = CellsCoveringPixels(AImageSelection.Bounds(), CharacterCellWidth(mode),
+                                          CharacterCellHeight(mode), document.Screen().Width(),
+                                          document.Screen().Height());
+    } else if (fromGrid && State() == TEditorWorkspaceState::ewsTile) {
+        source.Grid = ActiveTile();
+        source.Rect = FTileWorkspace.ActiveRect(source.Grid);
+    } else if (fromGrid) {
+        source.Grid = ActiveMap();
+        source.Rect = IntersectCellRect(FMapWorkspace.SelectionRect(), WholeGrid(*source.Grid));
+    }
+    return source;
+}
+
+std::int64_t TTileMapCellCommands::TileFromSelectionCells(const TCharacterSelectionRange* ACharacterRange,
+                                                          const TSelectionRegion& AImageSelection)
+{
+    const TRect rect = TileSelectionSource(ACharacterRange, AImageSelection).Rect;
+    return rect.IsEmpty() ? 0 : std::int64_t{rect.Width()} * rect.Height();
+}
+
 void TTileMapCellCommands::CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
                                                    const TCharacterSelectionRange* ACharacterRange,
                                                    const TSelectionRegion& AImageSelection)
 {
-    const bool fromGrid = HasGridSelection();
-    const bool fromPicture = !fromGrid && !AImageSelection.IsEmpty();
-    const bool fromRange =
-        !fromGrid && !fromPicture && ACharacterRange != nullptr && ACharacterRange->OccupiedCount() > 0;
-    if (!fromGrid && !fromPicture && !fromRange) {
+    const TTileSelectionSource source = TileSelectionSource(ACharacterRange, AImageSelection);
+    if (!source.Any) {
         ShowInformation(AppMessageText("Zaznacz znaki w Podgladzie charsetow albo obszar znakow w obszarze roboczym."));
         return;
     }
     TTileProject& project = FSession.TileProject();
     if (ATileSetIndex < 0 || ATileSetIndex >= project.TileSetCount()) return;
     FStampWorkspace.SetSelectedTileSetIndex(ATileSetIndex);
+    // The controller builds the tile from its own range: bring it up to date first.
+    if (source.FromRange) Call(FPort.SyncSelectedCharacter);
+    if (source.Rect.IsEmpty()) return;
 
-    TCharacterDocument& document = FSession.CharacterDocument();
-    const TCharacterCellGrid* sourceGrid = nullptr;
-    TRect rect;
-    if (fromRange) {
-        // The controller builds the tile from its own range: bring it up to date first.
-        Call(FPort.SyncSelectedCharacter);
-        rect = TRect{0, 0, ACharacterRange->Width(), ACharacterRange->Height()};
-    } else if (fromPicture) {
-        const TAtariGraphicsMode mode = FSession.GraphicsMode();
-        rect = CellsCoveringPixels(AImageSelection.Bounds(), CharacterCellWidth(mode), CharacterCellHeight(mode),
-                                   document.Screen().Width(), document.Screen().Height());
-    } else if (State() == TEditorWorkspaceState::ewsTile) {
-        sourceGrid = ActiveTile();
-        rect = FTileWorkspace.ActiveRect(sourceGrid);
-    } else {
-        sourceGrid = ActiveMap();
-        rect = IntersectCellRect(FMapWorkspace.SelectionRect(), WholeGrid(*sourceGrid));
-    }
-    if (rect.IsEmpty()) return;
-
-    NotifyBeforeChange();
     TTileSet& set = project.GetTileSet(ATileSetIndex);
+    TProjectFileTotals now = MeasureProjectFile(nullptr, &project);
+    now.TilesInSet = set.Count();
+    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(
+        now, {.TileCells = std::int64_t{source.Rect.Width()} * source.Rect.Height(), .TilesInSet = 1},
+        AppMessageText("Tile z zaznaczenia"));
+    if (refusal) {
+        AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    NotifyBeforeChange();
+    TCharacterDocument& document = FSession.CharacterDocument();
     const TMapTileDefinition* tile = FStampWorkspace.TilePreviewCreateFromSelection(
-        &set, ATileName, project.BackgroundCell(), rect, sourceGrid, &document, fromRange,
-        fromPicture ? &AImageSelection : nullptr);
+        &set, ATileName, project.BackgroundCell(), source.Rect, source.Grid, &document, source.FromRange,
+        source.FromPicture ? &AImageSelection : nullptr);
     if (tile == nullptr) return;
     FStampWorkspace.SetSelectedTileIndex(set.Count() - 1);
     FSession.SetModified(true);

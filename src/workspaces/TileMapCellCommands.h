@@ -134,6 +134,10 @@ public:
     std::string StampSourceStatusText(const std::string& ACharacterAttributeLabel);
     // A tile set to take the tile and a selection (cells, a picture area, chosen characters) to make it of.
     bool CanCreateTileFromSelection();
+    // The cells of the tile CreateTileFromSelection would make; 0 when there is nothing to make.
+    std::int64_t TileFromSelectionCells(const TCharacterSelectionRange* ACharacterRange,
+                                        const TSelectionRegion& AImageSelection);
+    // Refused, before anything changes, when the project file could not hold the tile.
     void CreateTileFromSelection(int ATileSetIndex, const std::string& ATileName,
                                  const TCharacterSelectionRange* ACharacterRange,
                                  const TSelectionRegion& AImageSelection);
@@ -169,6 +173,16 @@ public:
     const TCharacterGridClipboard& GridClipboard() const { return FGridClipboard; }
 
 private:
+    // Where a tile made from the selection takes its cells, and their rectangle (empty: none).
+    struct TTileSelectionSource {
+        bool Any = false;
+        bool FromPicture = false;
+        bool FromRange = false;
+        const TCharacterCellGrid* Grid = nullptr;
+        TRect Rect;
+    };
+    TTileSelectionSource TileSelectionSource(const TCharacterSelectionRange* ACharacterRange,
+                                             const TSelectionRegion& AImageSelection);
     bool IsMapGridState() const;
     void CommitGridChange();
     void UpdateStatus();

@@ -5,6 +5,7 @@
 #include "model/DrawingTools.h"
 #include "model/EditorSession.h"
 #include "model/SelectionRegion.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "workspaces/MapWorkspaceController.h"
@@ -13,6 +14,7 @@
 #include "workspaces/TileWorkspaceController.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvik {
 
@@ -90,6 +92,12 @@ void TTileMapFeatureCoordinator::ConfigureTileSetCommands(TTileSetCommandPort AP
         TilePreviewCreateFromSelectionRequested(ASet, AName);
     };
     APort.QueryCreateFromSelectionEnabled = [this] { return CanCreateTileFromSelection(); };
+    APort.QueryFromSelectionCells = [this] {
+        std::unique_ptr<TCharacterSelectionRange> range;
+        TSelectionRegion region = TSelectionRegion::Empty();
+        Call(FCallbacks.OnQueryTileCreationSelection, range, region);
+        return FCells->TileFromSelectionCells(range.get(), region);
+    };
     *FTileSetCommands = TTileSetCommands(&FSession->TileProject(), std::move(APort));
 }
 
@@ -176,7 +184,10 @@ void TTileMapFeatureCoordinator::ToggleTileEditor()
             Call(FUi.UpdateTopModeButtons);
             return;
         }
-        EnsureDefaultTile();
+        if (!EnsureDefaultTile()) {
+            Call(FUi.UpdateTopModeButtons);
+            return;
+        }
         Call(FCallbacks.OnApplyEditorTransition, TTileMapEditorTransition::tmetEnterTile);
         FTileWorkspace->Activate(ActiveTile());
         Call(FWindows.HideWindow, TWorkWindowId::wwMapList);
@@ -212,8 +223,10 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
             Call(FUi.UpdateTopModeButtons);
             return;
         }
-        EnsureDefaultTile();
-        EnsureDefaultMap();
+        if (!EnsureDefaultTile() || !EnsureDefaultMap()) {
+            Call(FUi.UpdateTopModeButtons);
+            return;
+        }
         Call(FCallbacks.OnApplyEditorTransition, TTileMapEditorTransition::tmetEnterMap);
         FMapWorkspace->Activate(ActiveMap());
         ShowTilePreview();
@@ -225,19 +238,52 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
     Call(FCallbacks.OnSaveSettings);
 }
 
-void TTileMapFeatureCoordinator::EnsureDefaultTile()
+bool TTileMapFeatureCoordinator::ProjectCanGrow(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
+                                                std::string_view AStep) const
 {
+    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(ANow, AAdded, AStep);
+    if (refusal) Call(FDialogs.ShowError, *refusal);
+    return !refusal;
+}
+
+bool TTileMapFeatureCoordinator::EnsureDefaultTile()
+{
+    const TTileProject& project = FSession->TileProject();
+    // A set when there is none, and a tile of 2 x 2 cells when the selected set has none.
+    TProjectFileTotals now = MeasureProjectFile(nullptr, &project);
+    TProjectFileTotals added;
+    if (project.TileSetCount() == 0) {
+        added.TileSets = 1;
+        now.TilesInSet = 0;
+    } else {
+        now.TilesInSet =
+            project.GetTileSet(std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, project.TileSetCount() - 1))
+                .Count();
+    }
+    if (now.TilesInSet == 0) {
+        added.TileCells = 2 * 2;
+        added.TilesInSet = 1;
+    }
+    if (!ProjectCanGrow(now, added, AppMessageText("Nowy tile"))) return false;
     if (FStampWorkspace->EnsureDefaultTile(&FSession->TileProject(), "Tileset 1", "Tile 1", 2, 2,
                                            [this] { NotifyBeforeChange(); }))
         MarkModified();
+    return true;
 }
 
-void TTileMapFeatureCoordinator::EnsureDefaultMap()
+bool TTileMapFeatureCoordinator::EnsureDefaultMap()
 {
+    const TTileProject& project = FSession->TileProject();
+    if (project.MapCount() == 0 &&
+        !ProjectCanGrow(MeasureProjectFile(nullptr, &project),
+                        {.TileMaps = 1, .TileCells = std::int64_t{DefaultMapWidthChars} * DefaultMapHeightChars},
+                        AppMessageText("Nowy ekran lub mapa")))
+        return false;
     std::string name = AppTextFmt("default.screen_name", "Ekran %d", {1});
     if (TMapWorkspaceController::EnsureDefaultMap(&FSession->TileProject(), FSelectedMapIndex, name,
                                                   [this] { NotifyBeforeChange(); }))
         MarkModified();
+    return true;
 }
 
 // ---- Windows ----

@@ -8,6 +8,7 @@
 #include "model/Geometry.h"
 #include "model/StampSourceKind.h"
 #include "model/TileGraphics.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/WorkProgress.h"
 #include "shell/IconLayout.h"
 #include "shell/WorkWindowDocking.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orvik {
 
@@ -159,8 +161,10 @@ public:
     // Editors.
     void ToggleTileEditor();
     void ToggleMapEditor();
-    void EnsureDefaultTile();
-    void EnsureDefaultMap();
+    // False, with the refusal shown, when the project file could not hold the default tile (or
+    // map) that a project without one is given.
+    bool EnsureDefaultTile();
+    bool EnsureDefaultMap();
 
     // Windows.
     void ShowTilePreview();
@@ -229,6 +233,8 @@ public:
 
 private:
     bool IsMapGridState() const;
+    bool ProjectCanGrow(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
+                        std::string_view AStep) const;
     void MarkModified();
     void ShowInformation(const std::string& AText) const;
     bool WindowExists(TWorkWindowId AWindowId) const;

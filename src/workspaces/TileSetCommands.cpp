@@ -1,5 +1,6 @@
 #include "workspaces/TileSetCommands.h"
 
+#include "model/files/ProjectFileLimits.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "model/files/TileSetFile.h"
 #include "platform/AppText.h"
@@ -9,6 +10,7 @@
 #include "platform/TextFiles.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvik {
 
@@ -54,6 +56,24 @@ TTileSetCommands::TTileSetCommands(TTileProject* AProject, TTileSetCommandPort A
 void TTileSetCommands::Call(const std::function<void()>& ASlot) const
 {
     if (ASlot) ASlot();
+}
+
+bool TTileSetCommands::Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep,
+                            std::string& AError) const
+{
+    TProjectFileTotals now = MeasureProjectFile(nullptr, FProject);
+    now.TilesInSet = ATileSetIndex >= 0 ? FProject->GetTileSet(ATileSetIndex).Count() : 0;
+    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(now, AAdded, AStep);
+    if (refusal) AError = *refusal;
+    return !refusal;
+}
+
+bool TTileSetCommands::CanGrow(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep) const
+{
+    std::string error;
+    if (Fits(AAdded, ATileSetIndex, AStep, error)) return true;
+    if (FPort.ShowError) FPort.ShowError(error);
+    return false;
 }
 
 bool TTileSetCommands::QueryName(const std::string& ACaption, const std::string& APrompt, const std::string& AInitial,
@@ -120,6 +140,7 @@ void TTileSetCommands::ExecuteTileCommand(TShortcutAction AAction)
 void TTileSetCommands::NewTileSet()
 {
     if (FProject == nullptr) return;
+    if (!CanGrow({.TileSets = 1}, -1, AppMessageText("Nowy tileset"))) return;
     std::string name;
     if (!QueryName(AppText("dialog.tileset.new.title", "Nowy tileset"), AppText("dialog.common.name", "Nazwa:"),
                    Format("Tileset %d", {FProject->TileSetCount() + 1}), name))
@@ -166,7 +187,9 @@ void TTileSetCommands::LoadTileSet()
     try {
         auto loaded = std::make_unique<TTileProject>();
         TTileSet& set = LoadTileSetFile(fileName, loaded.get());
-        // The undo step comes only after the file was read: a failed load records none.
+        // The undo step comes only after the file was read and found to fit: a failed or refused
+        // load records none.
+        if (!CanGrow(MeasureProjectFile(nullptr, loaded.get()), -1, AppMessageText("Wczytanie tilesetu"))) return;
         Call(FPort.BeforeChange);
         FProject->DuplicateTileSet(&set, set.Name());
         if (FPort.Select) FPort.Select(FProject->TileSetCount() - 1, 0);
@@ -197,10 +220,20 @@ void TTileSetCommands::NewTile()
     int setIndex = -1;
     TTileSet* set = SelectedTileSet(&setIndex);
     if (set == nullptr || !FPort.ShowNewTileDialog) return;
+    const std::string step = AppMessageText("Nowy tile");
+    const auto growth = [](std::int64_t AWidth, std::int64_t AHeight) {
+        return TProjectFileTotals{.TileCells = AWidth * AHeight, .TilesInSet = 1};
+    };
+    // Nothing typed could help when not even a tile of one cell fits.
+    if (!CanGrow(growth(1, 1), setIndex, step)) return;
     std::string name = Format("Tile %d", {set->Count() + 1});
     int width = 2;
     int height = 2;
-    if (!FPort.ShowNewTileDialog(name, width, height)) return;
+    const TDialogAcceptCheck<TNewTileOptions> fits = [&](const TNewTileOptions& AOptions, std::string& AError) {
+        return Fits(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step, AError);
+    };
+    if (!FPort.ShowNewTileDialog(name, width, height, fits)) return;
+    if (!CanGrow(growth(width, height), setIndex, step)) return;
     Call(FPort.BeforeChange);
     set->AddTile(std::string(TrimBlanks(name)), width, height, FProject->BackgroundCell());
     if (FPort.Select) FPort.Select(setIndex, set->Count() - 1);
@@ -218,8 +251,17 @@ void TTileSetCommands::CreateFromSelection()
     for (int i = 0; i < FProject->TileSetCount(); ++i) names.push_back(FProject->GetTileSet(i).Name());
     int chosen = setIndex;
     std::string name = Format("Tile %d", {set->Count() + 1});
-    if (!FPort.ShowTileFromSelectionDialog(names, chosen, name)) return;
+    const std::string step = AppMessageText("Tile z zaznaczenia");
+    const TProjectFileTotals added{.TileCells = FPort.QueryFromSelectionCells ? FPort.QueryFromSelectionCells() : 0,
+                                   .TilesInSet = 1};
+    const TDialogAcceptCheck<TTileFromSelectionOptions> fits = [&](const TTileFromSelectionOptions& AOptions,
+                                                                   std::string& AError) {
+        if (AOptions.TileSetIndex < 0 || AOptions.TileSetIndex >= FProject->TileSetCount()) return true;
+        return Fits(added, AOptions.TileSetIndex, step, AError);
+    };
+    if (!FPort.ShowTileFromSelectionDialog(names, chosen, name, fits)) return;
     if (chosen < 0 || chosen >= FProject->TileSetCount()) return;
+    if (!CanGrow(added, chosen, step)) return;
     if (FPort.Select) FPort.Select(chosen, 0);
     FPort.CreateFromSelection(chosen, std::string(TrimBlanks(name)));
 }
@@ -229,6 +271,9 @@ void TTileSetCommands::DuplicateTile()
     int setIndex = -1;
     TMapTileDefinition* tile = SelectedTile(&setIndex);
     if (tile == nullptr) return;
+    // Asked before the name, which a refusal would lose.
+    if (!CanGrow({.TileCells = tile->CellCount(), .TilesInSet = 1}, setIndex, AppMessageText("Duplikowanie tile'a")))
+        return;
     std::string name;
     if (!QueryName(AppMessageText("Duplikuj tile"), AppText("dialog.common.name", "Nazwa:"),
                    tile->Name() + AppText("dialog.name.copy_suffix", " kopia"), name))
@@ -256,13 +301,22 @@ void TTileSetCommands::RenameTile()
 
 void TTileSetCommands::ResizeTile()
 {
-    TMapTileDefinition* tile = SelectedTile();
+    int setIndex = -1;
+    TMapTileDefinition* tile = SelectedTile(&setIndex);
     if (tile == nullptr || !FPort.ShowResizeTileDialog) return;
     int width = tile->WidthChars();
     int height = tile->HeightChars();
     TTileResizeAnchor anchor = TTileResizeAnchor::traTopLeft;
-    if (!FPort.ShowResizeTileDialog(width, height, anchor)) return;
+    const std::string step = AppMessageText("Zmiana rozmiaru tile'a");
+    const auto growth = [tile](std::int64_t AWidth, std::int64_t AHeight) {
+        return TProjectFileTotals{.TileCells = AWidth * AHeight - tile->CellCount()};
+    };
+    const TDialogAcceptCheck<TResizeGridOptions> fits = [&](const TResizeGridOptions& AOptions, std::string& AError) {
+        return Fits(growth(AOptions.WidthChars, AOptions.HeightChars), setIndex, step, AError);
+    };
+    if (!FPort.ShowResizeTileDialog(width, height, anchor, fits)) return;
     if (width == tile->WidthChars() && height == tile->HeightChars()) return;
+    if (!CanGrow(growth(width, height), setIndex, step)) return;
     Call(FPort.BeforeChange);
     tile->Resize(width, height, anchor, FProject->BackgroundCell());
     Call(FPort.Changed);

@@ -3,14 +3,20 @@
 // sets; new, from selection, duplicate, rename, resize and delete of tiles. They edit the tile
 // project and ask their questions (names, confirmations, dialogs, file choices) through a port that
 // the window's owner fills, so they know no window toolkit. Every change is announced before
-// (undo) and after it.
+// (undo) and after it. A command after which the project file could not hold the tile sets is
+// refused before anything changes (before its question when the answer could not help; a dialog
+// stays open with the entries it would refuse).
 #include "model/TileGraphics.h"
+#include "model/files/ProjectFileLimits.h"
 #include "shell/KeyboardShortcuts.h"
+#include "workspaces/DialogAcceptCheck.h"
+#include "workspaces/TileMapCreateOptions.h"
 #include "workspaces/TilePreviewRules.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
@@ -44,10 +50,16 @@ struct TTileSetCommandPort {
     // Plain Yes/No box; true for Yes.
     std::function<bool(const std::string& AText)> Confirm;
     std::function<void(const std::string& AText)> ShowError;
-    // The creation dialogs; the values come in as defaults and go out as accepted.
-    std::function<bool(std::string& AName, int& AWidthChars, int& AHeightChars)> ShowNewTileDialog;
-    std::function<bool(int& AWidthChars, int& AHeightChars, TTileResizeAnchor& AAnchor)> ShowResizeTileDialog;
-    std::function<bool(const std::vector<std::string>& ATileSetNames, int& ATileSetIndex, std::string& AName)>
+    // The creation dialogs; the values come in as defaults and go out as accepted. Entries ACheck
+    // refuses are told and the dialog stays open with them.
+    std::function<bool(std::string& AName, int& AWidthChars, int& AHeightChars,
+                       const TDialogAcceptCheck<TNewTileOptions>& ACheck)>
+        ShowNewTileDialog;
+    std::function<bool(int& AWidthChars, int& AHeightChars, TTileResizeAnchor& AAnchor,
+                       const TDialogAcceptCheck<TResizeGridOptions>& ACheck)>
+        ShowResizeTileDialog;
+    std::function<bool(const std::vector<std::string>& ATileSetNames, int& ATileSetIndex, std::string& AName,
+                       const TDialogAcceptCheck<TTileFromSelectionOptions>& ACheck)>
         ShowTileFromSelectionDialog;
     // The program's file dialog; true with a chosen file.
     std::function<bool(std::string& AFileName)> ChooseTileSetLoadFile;
@@ -56,6 +68,8 @@ struct TTileSetCommandPort {
     std::function<void(int ATileSetIndex, const std::string& ATileName)> CreateFromSelection;
     // The from-selection command runs only while this allows it (empty: allowed).
     std::function<bool()> QueryCreateFromSelectionEnabled;
+    // The cells of the tile the selection would make (empty: none known).
+    std::function<std::int64_t()> QueryFromSelectionCells;
 };
 
 class TTileSetCommands {
@@ -89,6 +103,12 @@ private:
     TTileSet* SelectedTileSet(int* AIndex = nullptr) const;
     TMapTileDefinition* SelectedTile(int* ATileSetIndex = nullptr, int* ATileIndex = nullptr) const;
     void Call(const std::function<void()>& ASlot) const;
+    // False, with the refusal in AError, when the project file could not hold the project after a
+    // step named AStep that adds AAdded; ATileSetIndex is the set it adds tiles to (-1: a set of
+    // its own).
+    bool Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep, std::string& AError) const;
+    // The same, the refusal told through ShowError.
+    bool CanGrow(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep) const;
 
     TTileProject* FProject;
     TTileSetCommandPort FPort;

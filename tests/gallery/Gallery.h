@@ -137,6 +137,7 @@ std::unique_ptr<QWidget> BuildNameQuestion();
 std::unique_ptr<QWidget> BuildLongNameError();
 std::unique_ptr<QWidget> BuildVeryLongNameError();
 std::unique_ptr<QWidget> BuildWorldMapReplaceQuestion();
+std::unique_ptr<QWidget> BuildProjectFileFullError();
 std::unique_ptr<QWidget> BuildProfilesNotStoredNotice();
 std::unique_ptr<QWidget> BuildXexDliRiskQuestion();
 std::unique_ptr<QWidget> BuildXexDliRiskLongQuestion();

@@ -128,6 +128,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"long-name-error", BuildLongNameError},
         {"very-long-name-error", BuildVeryLongNameError},
         {"world-map-replace-question", BuildWorldMapReplaceQuestion},
+        {"project-file-full-error", BuildProjectFileFullError},
         {"profiles-not-stored-notice", BuildProfilesNotStoredNotice},
         {"xex-dli-risk-question", BuildXexDliRiskQuestion},
         {"xex-dli-risk-long-question", BuildXexDliRiskLongQuestion},

@@ -7,6 +7,7 @@
 #include "exchange/WorldMapExport.h"
 #include "exchange/XexDliCode.h"
 #include "model/DliColorProgram.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AtomicFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/qt/AppMessageBox.h"
@@ -19,6 +20,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,16 @@ std::unique_ptr<QWidget> BuildLongNameError()
 std::unique_ptr<QWidget> BuildVeryLongNameError()
 {
     return MessageBox({SaveErrorText(40000), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}});
+}
+
+// A world map of 4096 x 4096 beside another map: the step, the total, the file's limit, the room
+// left and what the step adds, the numbers grouped as the language writes them.
+std::unique_ptr<QWidget> BuildProjectFileFullError()
+{
+    const std::optional<std::string> refusal =
+        ProjectFileGrowthRefusal({.WorldMaps = 1, .WorldMapCells = 12}, {.WorldMaps = 1, .WorldMapCells = 4096 * 4096},
+                                 AppMessageText("Nowa mapa swiata"));
+    return MessageBox({refusal.value_or(""), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}});
 }
 
 // Eight files of the set exist: five are named, the rest counted.

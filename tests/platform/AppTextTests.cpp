@@ -46,6 +46,18 @@ TEST_F(AppTextTest, WithoutACatalogueTheDefaultsAreShown)
     EXPECT_EQ(AppMessageDlg("abc", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}), mrNone);
 }
 
+// The separator is the language's text: Polish groups with a non-breaking space by default, a
+// catalogue's English text groups with a comma.
+TEST_F(AppTextTest, NumbersAreGroupedAsTheLanguageWritesThem)
+{
+    EXPECT_EQ(AppNumberText(4194304), "4\u00a0194\u00a0304");
+    EXPECT_EQ(AppNumberText(-512), "-512");
+    SetAppTextLookup([](std::string_view key, std::string_view def) {
+        return key == "format.number.group_separator" ? std::string(",") : std::string(def);
+    });
+    EXPECT_EQ(AppNumberText(67108864), "67,108,864");
+}
+
 TEST_F(AppTextTest, MessageBoxesShowTheTextStoredUnderTheHashedKey)
 {
     std::map<std::string, std::string> texts = {{"message.1a47e90b", "ABC!"}, {"msg.count", "Jest %d"}};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvik {
 namespace {
 
@@ -70,6 +72,25 @@ TEST(Format, ParsesSpecifiersForComparison)
     EXPECT_EQ(specs[0].Type, 'd');
     EXPECT_EQ(specs[1].Width, TFormatSpec::FormatStar);
     EXPECT_EQ(specs[1].Type, 's');
+}
+
+TEST(Format, GroupsDigitsInThreesFromTheRight)
+{
+    const struct {
+        std::int64_t Value;
+        const char* Separator;
+        const char* Expected;
+    } cases[] = {
+        {0, ",", "0"},
+        {999, ",", "999"},
+        {1000, ",", "1,000"},
+        {67108864, ",", "67,108,864"},
+        {-1234567, ",", "-1,234,567"},
+        {16777216, "\u00a0", "16\u00a0777\u00a0216"},
+        {std::numeric_limits<std::int64_t>::min(), "", "-9223372036854775808"},
+        {std::numeric_limits<std::int64_t>::max(), ".", "9.223.372.036.854.775.807"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GroupDigits(c.Value, c.Separator), c.Expected) << c.Value;
 }
 
 TEST(Rounding, HalfEvenAndHalfAway)

@@ -2,8 +2,12 @@
 
 #include "canvas/Canvas.h"
 #include "model/ThrowsMessage.h"
+#include "model/files/ProjectFileLimits.h"
+#include "platform/AppText.h"
 #include "platform/CanvasSurface.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
+#include "support/ProjectFileRoundTrip.h"
 #include "texttool/TextGeometry.h"
 
 #include <gtest/gtest.h>
@@ -446,6 +450,69 @@ TEST(TextToolFeatureCoordinator, ImportsAProfilesSetIntoANewScreenOrReusesAnEqua
     EXPECT_EQ(f.Project().ScreenCount(), screens) << "the equal set is linked instead";
     EXPECT_EQ(again.Options().CharsetScreenId, created.Id());
     EXPECT_EQ(f.Undo, 1) << "an already shared set needs no undo step";
+}
+
+// The screen a profile's set needs is refused, before the undo step, when the project file could
+// not hold it (a screen, or its pixels, too many), naming the step and the room left; at the limit
+// it is made and the project saves and reads back.
+TEST(TextToolFeatureCoordinator, ANewScreenForAProfilesSetMustFitTheProjectFile)
+{
+    struct TCase {
+        const char* Total;
+        TProjectFileLimit Limit;
+        std::int64_t Needs;
+    };
+    const TCase cases[] = {
+        {"Ekrany", TProjectFileLimit::pflScreens, 1},
+        {"Piksele ekranow", TProjectFileLimit::pflScreenPixels, 160 * 48},
+    };
+    for (const TCase& c : cases) {
+        for (const bool atTheLimit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.Total << (atTheLimit ? " at the limit" : " one past"));
+            Fixture f;
+            const std::int64_t room = atTheLimit ? c.Needs : c.Needs - 1;
+            if (c.Limit == TProjectFileLimit::pflScreens) {
+                while (f.Project().ScreenCount() < ProjectMaxScreens - room) f.Project().AddScreen("Punkt", 1, 1);
+            } else {
+                std::int64_t left = ProjectMaxScreenPixels - room - MeasureProjectFile(f.Session).ScreenPixels;
+                for (; left >= 2048 * 2048; left -= 2048 * 2048) f.Project().AddScreen("Duzy", 2048, 2048);
+                f.Project().AddScreen("Pas", 2048, static_cast<int>(left / 2048));
+                f.Project().AddScreen("Reszta", static_cast<int>(left % 2048), 1);
+            }
+            f.Session.SetModified(false);
+            f.C().Activate();
+            TCharacterSet foreign;
+            FillLetterSet(foreign, '3');
+            TTextToolEmbeddedCharset embedded;
+            EmbedCharacterSet(&foreign, agmFiveColorChar, embedded);
+            TTextToolProfile profile("Profil", {});
+            profile.SetEmbeddedCharset(embedded);
+            const int screens = f.Project().ScreenCount();
+
+            EXPECT_EQ(f.C().ProfileCharsetImport(&profile, TTextToolCharsetImportTarget::tcitNewScreen), atTheLimit);
+            if (!atTheLimit) {
+                ASSERT_EQ(f.Messages.size(), 1u);
+                EXPECT_EQ(f.Messages[0],
+                          Format("Krok \"Import charsetu profilu tekstu\" nie zostal wykonany: po nim projektu nie "
+                                 "daloby sie zapisac.\n%s: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                                 {c.Total, AppNumberText(ProjectFileLimitValue(c.Limit)), AppNumberText(room),
+                                  AppNumberText(c.Needs)}));
+                EXPECT_EQ(f.Project().ScreenCount(), screens);
+                EXPECT_EQ(f.Undo, 0);
+                EXPECT_FALSE(f.Session.Modified());
+                continue;
+            }
+            EXPECT_TRUE(f.Messages.empty());
+            EXPECT_EQ(f.Project().ScreenCount(), screens + 1);
+            EXPECT_EQ(f.Undo, 1);
+            const TProjectFileTotals totals = MeasureProjectFile(f.Session);
+            EXPECT_EQ(c.Limit == TProjectFileLimit::pflScreens ? totals.Screens : totals.ScreenPixels,
+                      ProjectFileLimitValue(c.Limit));
+            if (c.Limit == TProjectFileLimit::pflScreens) {
+                EXPECT_EQ(test::SaveAndReadBack(f.Session), totals);
+            }
+        }
+    }
 }
 
 // "AAAA" at (4, 8) drawn at zoom 2, 14 pixels up: the text covers (8, 2)-(40, 18) on the canvas.

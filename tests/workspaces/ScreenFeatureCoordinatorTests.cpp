@@ -4,11 +4,15 @@
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "model/AtariPalette.h"
+#include "model/files/ProjectFileLimits.h"
 #include "model/files/ProjectScreensSection.h"
 #include "model/files/ScreenWorldFiles.h"
 #include "platform/BinaryIO.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
+#include "support/ProjectFileRoundTrip.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace orvik::screen_feature_coordinator_tests {
@@ -41,7 +46,7 @@ private:
 
 // Screen 1 is active and bound to the live picture, screen 2 another screen; maps "Las" and "Gory".
 class ScreenFeatureFixture : public testing::Test {
-protected:
+public:
     void SetUp() override
     {
         Session.BindLiveDocument();
@@ -69,7 +74,11 @@ protected:
         callbacks.OnEnterWorldMapEditor = [this] { Log.push_back("enter map"); };
         callbacks.OnCaptureActiveScreen = [this] { Log.push_back("capture"); };
         callbacks.OnSaveSettings = [this] { ++Saves; };
-        callbacks.OnResizeCanvas = [this](int, int) { Log.push_back("resize"); };
+        callbacks.OnResizeCanvas = [this](int AWidth, int AHeight) {
+            Session.Image().Resize(AWidth, AHeight, true);
+            Session.Mask().Resize(AWidth, AHeight, true);
+            Log.push_back("resize");
+        };
         callbacks.OnSetGraphicsMode = [this](TAtariGraphicsMode, bool) { Log.push_back("mode"); };
         callbacks.OnSetScreenGeometry = [this](const TAtariScreenGeometry&) { Log.push_back("geometry"); };
         callbacks.OnPrepareCharacterDocument = [this](bool) {
@@ -96,27 +105,33 @@ protected:
             AValue = Answer;
             return true;
         };
-        dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
-            AResult = ADefaults;
-            AResult.Width = NewScreenWidth;
-            AResult.Height = NewScreenHeight;
-            return true;
+        dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults,
+                                                const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
+                                                TNewScreenOptions& AResult) {
+            NewScreenDefaults = ADefaults;
+            TNewScreenOptions typed = ADefaults;
+            typed.Width = NewScreenWidth;
+            typed.Height = NewScreenHeight;
+            return DialogAccepts(typed, ACheck, AResult);
         };
         dialogs.ChooseScreenLoadFile = [this](std::string& AFile) {
             AFile = ChosenFile;
             return !AFile.empty();
         };
-        dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
-            AResult = ADefaults;
-            AResult.Name = Answer;
-            return true;
+        dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults,
+                                                       const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
+                                                       TNewScreenOptions& AResult) {
+            TNewScreenOptions typed = PropertiesAnswer.value_or(ADefaults);
+            if (!PropertiesAnswer) typed.Name = Answer;
+            return DialogAccepts(typed, ACheck, AResult);
         };
         dialogs.ExecuteWorldMapDefinitionDialog = [this](const std::string&, bool, bool,
                                                          const TWorldMapDialogOptions& ADefaults,
+                                                         const TDialogAcceptCheck<TWorldMapDialogOptions>& ACheck,
                                                          TWorldMapDialogOptions& AResult) {
             Defaults = ADefaults;
-            AResult = MapAnswer.Name.empty() && MapAnswer.Width == 0 ? ADefaults : MapAnswer;
-            return true;
+            return DialogAccepts(MapAnswer.Name.empty() && MapAnswer.Width == 0 ? ADefaults : MapAnswer, ACheck,
+                                 AResult);
         };
         dialogs.ChooseWorldMapLoadFile = [this](std::string& AFile) {
             AFile = ChosenFile;
@@ -174,6 +189,19 @@ protected:
             },
             [this] { Log.push_back("map off"); });
     }
+    // As the dialogs do: entries the owner's check refuses are told and stay in the open dialog,
+    // which the person then cancels.
+    template <typename TOptions>
+    bool DialogAccepts(const TOptions& ATyped, const TDialogAcceptCheck<TOptions>& ACheck, TOptions& AResult)
+    {
+        std::string error;
+        if (ACheck && !ACheck(ATyped, error)) {
+            Log.push_back("dialog keeps its entries: " + error);
+            return false;
+        }
+        AResult = ATyped;
+        return true;
+    }
     TActiveScreenContext& Context() { return Session.ActiveScreenContext(); }
     TScreenWorldProject& Project() { return Context().Project(); }
     int UndoCount() const { return Session.UndoManager().Count(); }
@@ -195,6 +223,8 @@ protected:
     std::string ChosenFile;
     int NewScreenWidth = 160;
     int NewScreenHeight = 192;
+    TNewScreenOptions NewScreenDefaults;
+    std::optional<TNewScreenOptions> PropertiesAnswer;
     bool ReplaceAnswer = true;
     const TAtariPalette Palette;
     TWorldMapDialogOptions MapAnswer{"", 0, 0};
@@ -493,72 +523,296 @@ TEST_F(ScreenFeatureFixture, ScreenCommands)
     EXPECT_EQ(Log.front(), "undo Duplikowanie ekranu");
 }
 
-// With the project 2048 x 2018 pixels short of what its file holds, each screen step that would
-// add more is refused before anything changes, with the file's message; a new screen that fills
-// the project exactly is made, and the project can still be saved.
-TEST_F(ScreenFeatureFixture, AScreenStepAfterWhichTheProjectCouldNotBeSavedIsRefused)
-{
-    for (int i = 0; i < 15; ++i) Project().AddScreen("Duzy", 2048, 2048);
-    const std::uint32_t big = Project().GetScreen(Project().ScreenCount() - 1).Id();
-    ASSERT_EQ(MeasureScreensSection(Context()).ScreenPixels, ProjectMaxScreenPixels - 2048 * 2018);
-    const test::TTestFolder folder;
-    {
-        TScreenWorldProject elsewhere;
-        SaveScreenFile(folder.Path() / "duzy.orvscreen", &elsewhere.AddScreen("Obcy", 2048, 2019));
-    }
-    TNewScreenOptions properties;
-    properties.Name = "Ekran 1";
-    properties.GraphicsMode = Session.GraphicsMode();
-    properties.Geometry = Session.ScreenGeometry();
-    // The live 160 x 192 picture would grow by 2048 pixels more than the project can take.
-    properties.Width = 2048;
-    properties.Height = 2034;
+// ---- what the project file can hold ----
 
+// The fixture filled up to a limit of the project file. The fillers add whole screens or maps of
+// the total they fill, so that no other total comes near its limit.
+class ScreenGrowthFixture : public ScreenFeatureFixture {
+public:
+    // Screens of 1 x 1 pixels up to ACount screens in all.
+    void FillScreensTo(std::int64_t ACount)
+    {
+        while (Project().ScreenCount() < ACount) Project().AddScreen("Punkt", 1, 1);
+    }
+    // Screens whose pixels bring the project's to ATotal.
+    void FillPixelsTo(std::int64_t ATotal)
+    {
+        std::int64_t left = ATotal - MeasureProjectFile(Session).ScreenPixels;
+        for (; left >= 2048 * 2048; left -= 2048 * 2048) Project().AddScreen("Duzy", 2048, 2048);
+        if (left >= 2048) Project().AddScreen("Pas", 2048, static_cast<int>(left / 2048));
+        if (left % 2048 > 0) Project().AddScreen("Reszta", static_cast<int>(left % 2048), 1);
+    }
+    void FillWorldMapsTo(std::int64_t ACount)
+    {
+        while (Project().MapCount() < ACount) Project().AddMap("Kropka", 1, 1);
+    }
+    // Maps whose cells bring the world maps' to ATotal.
+    void FillWorldMapCellsTo(std::int64_t ATotal)
+    {
+        std::int64_t left = ATotal - MeasureProjectFile(Session).WorldMapCells;
+        if (left >= 4096) Project().AddMap("Pas", 4096, static_cast<int>(left / 4096));
+        if (left % 4096 > 0) Project().AddMap("Reszta", static_cast<int>(left % 4096), 1);
+    }
+    // Screens of 1 x 1 pixels whose layouts bring the layouts' cells to ATotal.
+    void FillLayoutCellsTo(std::int64_t ATotal)
+    {
+        std::int64_t left = ATotal - MeasureProjectFile(Session).LayoutCells;
+        while (left > 0) {
+            const int rows = static_cast<int>(std::min<std::int64_t>(left / 1024, 1024));
+            const int width = rows > 0 ? 1024 : static_cast<int>(left);
+            const TCharacterMap layout(1, "Uklad", TCharacterMapKind::cmkAtariScreen, width, std::max(rows, 1),
+                                       TCharacterCellRef::Background());
+            Project().AddScreen("Uklad", 1, 1).SetCharacterLayout(&layout);
+            left -= layout.CellCount();
+        }
+    }
+    void GiveSecondALayout(int AWidthChars, int AHeightChars)
+    {
+        const TCharacterMap layout(1, "Uklad", TCharacterMapKind::cmkAtariScreen, AWidthChars, AHeightChars,
+                                   TCharacterCellRef::Background());
+        Project().FindScreenById(Second)->SetCharacterLayout(&layout);
+    }
+    std::string SaveForestWithSecond()
+    {
+        Project().FindMapById(Forest)->SetScreenId(1, 1, Second);
+        const std::filesystem::path file = Folder.Path() / "las.orvworld";
+        SaveWorldMapFile(file, Project().FindMapById(Forest), &Project());
+        return file.string();
+    }
+
+    test::TTestFolder Folder;
+};
+
+struct TScreenGrowthCase {
+    const char* Name;
+    // The step's name and the total its refusal names.
+    const char* Step;
+    const char* Total;
+    TProjectFileLimit Limit;
+    // Brings the project to ARoom units under the limit the step meets.
+    std::function<void(ScreenGrowthFixture& AFixture, std::int64_t ARoom)> Fill;
+    // What the step adds to that total.
+    std::int64_t Needs;
+    std::function<void(ScreenGrowthFixture& AFixture)> Run;
+};
+
+std::int64_t TotalOf(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit)
+{
+    using L = TProjectFileLimit;
+    switch (ALimit) {
+    case L::pflScreens: return ATotals.Screens;
+    case L::pflWorldMaps: return ATotals.WorldMaps;
+    case L::pflScreenPixels: return ATotals.ScreenPixels;
+    case L::pflLayoutCells: return ATotals.LayoutCells;
+    case L::pflWorldMapCells: return ATotals.WorldMapCells;
+    default: return -1;
+    }
+}
+
+class ScreenGrowth : public ScreenGrowthFixture,
+                     public testing::WithParamInterface<std::tuple<TScreenGrowthCase, bool>> {};
+
+// One past a limit, a step is refused before anything changes: the message names the step, the
+// total, the limit and the room left; no undo step, the modified flag as it was. At the limit the
+// step is taken and the project saves and reads back whole.
+TEST_P(ScreenGrowth, OnePastALimitIsRefusedAndAtTheLimitTheProjectSaves)
+{
+    const auto& [c, atTheLimit] = GetParam();
+    const std::int64_t room = atTheLimit ? c.Needs : c.Needs - 1;
+    c.Fill(*this, room);
+    const TProjectFileTotals before = MeasureProjectFile(Session);
+    ASSERT_EQ(TotalOf(before, c.Limit), ProjectFileLimitValue(c.Limit) - room);
+    Log.clear();
+    c.Run(*this);
+    if (!atTheLimit) {
+        const std::string refusal = Format("Krok \"%s\"", {c.Step});
+        const std::string total = Format("\n%s: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                                         {c.Total, AppNumberText(ProjectFileLimitValue(c.Limit)),
+                                          AppNumberText(room), AppNumberText(c.Needs)});
+        ASSERT_FALSE(Log.empty());
+        EXPECT_NE(Log.back().find(refusal), std::string::npos) << Log.back();
+        EXPECT_NE(Log.back().find(total), std::string::npos) << Log.back();
+        EXPECT_EQ(MeasureProjectFile(Session), before);
+        EXPECT_EQ(UndoCount(), 0);
+        EXPECT_FALSE(Session.Modified());
+        return;
+    }
+    EXPECT_EQ(UndoCount(), 1) << (Log.empty() ? "" : Log.back());
+    EXPECT_TRUE(Session.Modified());
+    const TProjectFileTotals after = MeasureProjectFile(Session);
+    EXPECT_EQ(TotalOf(after, c.Limit), ProjectFileLimitValue(c.Limit));
+    // The writers' agreement on the totals of cells and pixels is the model's test; here the
+    // counts, which are cheap to write, go through a real save.
+    if (c.Limit == TProjectFileLimit::pflScreens || c.Limit == TProjectFileLimit::pflWorldMaps) {
+        EXPECT_EQ(test::SaveAndReadBack(Session), after);
+    }
+}
+
+const TScreenGrowthCase ScreenGrowthCases[] = {
+    {"NewScreenScreens", "Nowy ekran", "Ekrany", TProjectFileLimit::pflScreens,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillScreensTo(ProjectMaxScreens - r); }, 1,
+     [](ScreenGrowthFixture& f) {
+         f.NewScreenWidth = 8;
+         f.NewScreenHeight = 8;
+         f.Feature->NewScreen();
+     }},
+    {"NewScreenPixels", "Nowy ekran", "Piksele ekranow", TProjectFileLimit::pflScreenPixels,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillPixelsTo(ProjectMaxScreenPixels - r); }, 2048 * 2018,
+     [](ScreenGrowthFixture& f) {
+         f.NewScreenWidth = 2048;
+         f.NewScreenHeight = 2018;
+         f.Feature->NewScreen();
+     }},
+    {"DuplicateScreenPixels", "Duplikowanie ekranu", "Piksele ekranow", TProjectFileLimit::pflScreenPixels,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillPixelsTo(ProjectMaxScreenPixels - r); }, 160 * 192,
+     [](ScreenGrowthFixture& f) {
+         f.Answer = "Kopia";
+         f.Feature->DuplicateScreen(f.Second);
+     }},
+    {"DuplicateScreenLayoutCells", "Duplikowanie ekranu", "Komorki ukladow znakowych ekranow",
+     TProjectFileLimit::pflLayoutCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         f.GiveSecondALayout(40, 24);
+         f.FillLayoutCellsTo(ProjectMaxLayoutCells - r);
+     },
+     40 * 24,
+     [](ScreenGrowthFixture& f) {
+         f.Answer = "Kopia";
+         f.Feature->DuplicateScreen(f.Second);
+     }},
+    {"LoadScreenPixels", "Wczytanie ekranu", "Piksele ekranow", TProjectFileLimit::pflScreenPixels,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         TScreenWorldProject elsewhere;
+         SaveScreenFile(f.Folder.Path() / "obcy.orvscreen", &elsewhere.AddScreen("Obcy", 2048, 2019));
+         f.ChosenFile = (f.Folder.Path() / "obcy.orvscreen").string();
+         f.FillPixelsTo(ProjectMaxScreenPixels - r);
+     },
+     2048 * 2019, [](ScreenGrowthFixture& f) { f.Feature->LoadScreen(); }},
+    // The live 160 x 192 picture grows to 2048 x 2034.
+    {"ScreenPropertiesPixels", "Parametry ekranu", "Piksele ekranow", TProjectFileLimit::pflScreenPixels,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillPixelsTo(ProjectMaxScreenPixels - r); },
+     2048 * 2034 - 160 * 192,
+     [](ScreenGrowthFixture& f) {
+         TNewScreenOptions options;
+         options.Name = "Ekran 1";
+         options.Width = 2048;
+         options.Height = 2034;
+         options.GraphicsMode = f.Session.GraphicsMode();
+         options.Geometry = f.Session.ScreenGeometry();
+         f.PropertiesAnswer = options;
+         f.Feature->EditScreenProperties(f.Context().ActiveScreenId());
+     }},
+    {"NewWorldMapMaps", "Nowa mapa swiata", "Mapy swiata", TProjectFileLimit::pflWorldMaps,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillWorldMapsTo(ProjectMaxWorldMaps - r); }, 1,
+     [](ScreenGrowthFixture& f) {
+         f.MapAnswer = {"Nowa", 1, 1};
+         f.Feature->RunWorldMapCommand(wmcNew, 0);
+     }},
+    // The largest map the dialog takes fills the cells alone: beside any other map it is refused.
+    {"NewWorldMapCells", "Nowa mapa swiata", "Komorki map swiata", TProjectFileLimit::pflWorldMapCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         while (f.Project().MapCount() > 0) f.Project().DeleteMapById(f.Project().GetMap(0).Id());
+         f.FillWorldMapCellsTo(ProjectMaxWorldMapCells - r);
+     },
+     4096 * 4096,
+     [](ScreenGrowthFixture& f) {
+         f.MapAnswer = {"Swiat", 4096, 4096};
+         f.Feature->RunWorldMapCommand(wmcNew, 0);
+     }},
+    {"DuplicateWorldMapCells", "Duplikowanie mapy swiata", "Komorki map swiata", TProjectFileLimit::pflWorldMapCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillWorldMapCellsTo(ProjectMaxWorldMapCells - r); }, 3 * 2,
+     [](ScreenGrowthFixture& f) {
+         f.Answer = "Kopia";
+         f.Feature->RunWorldMapCommand(wmcDuplicate, f.Forest);
+     }},
+    {"DuplicateWorldMapMaps", "Duplikowanie mapy swiata", "Mapy swiata", TProjectFileLimit::pflWorldMaps,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillWorldMapsTo(ProjectMaxWorldMaps - r); }, 1,
+     [](ScreenGrowthFixture& f) {
+         f.Answer = "Kopia";
+         f.Feature->RunWorldMapCommand(wmcDuplicate, f.Forest);
+     }},
+    {"ResizeWorldMapCells", "Zmiana rozmiaru mapy swiata", "Komorki map swiata", TProjectFileLimit::pflWorldMapCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) { f.FillWorldMapCellsTo(ProjectMaxWorldMapCells - r); }, 5 * 2 - 3 * 2,
+     [](ScreenGrowthFixture& f) {
+         f.MapAnswer = {"Las", 5, 2};
+         f.Feature->RunWorldMapCommand(wmcResize, f.Forest);
+     }},
+    {"LoadWorldMapMaps", "Wczytanie mapy swiata", "Mapy swiata", TProjectFileLimit::pflWorldMaps,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         f.ChosenFile = f.SaveForestWithSecond();
+         f.FillWorldMapsTo(ProjectMaxWorldMaps - r);
+     },
+     1, [](ScreenGrowthFixture& f) { f.Feature->RunWorldMapCommand(wmcLoad, 0); }},
+    // The map's file brings the screen it shows along.
+    {"LoadWorldMapScreens", "Wczytanie mapy swiata", "Ekrany", TProjectFileLimit::pflScreens,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         f.ChosenFile = f.SaveForestWithSecond();
+         f.FillScreensTo(ProjectMaxScreens - r);
+     },
+     1, [](ScreenGrowthFixture& f) { f.Feature->RunWorldMapCommand(wmcLoad, 0); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ScreenGrowth, testing::Combine(testing::ValuesIn(ScreenGrowthCases), testing::Bool()),
+                         [](const testing::TestParamInfo<ScreenGrowth::ParamType>& AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) +
+                                    (std::get<1>(AInfo.param) ? "AtTheLimit" : "OnePast");
+                         });
+
+// A dialog's entries that would be refused are told while it is open, so the person keeps what
+// was typed; a step no entry could help is refused before the dialog opens.
+TEST_F(ScreenGrowthFixture, ADialogKeepsTheEntriesItWouldBeRefusedFor)
+{
+    FillWorldMapCellsTo(ProjectMaxWorldMapCells - 100);
+    MapAnswer = {"Duza", 20, 10};
+    EXPECT_FALSE(Feature->RunWorldMapCommand(wmcNew, 0));
+    MapAnswer = {"Las", 20, 10};
+    EXPECT_FALSE(Feature->RunWorldMapCommand(wmcResize, Forest));
+    ASSERT_EQ(Log.size(), 2u);
+    for (const std::string& entry : Log) EXPECT_EQ(entry.rfind("dialog keeps its entries: Krok \"", 0), 0u) << entry;
+
+    Log.clear();
+    FillWorldMapCellsTo(ProjectMaxWorldMapCells);
+    EXPECT_FALSE(Feature->RunWorldMapCommand(wmcNew, 0));
+    ASSERT_EQ(Log.size(), 1u);
+    EXPECT_EQ(Log[0].rfind("error Krok \"Nowa mapa swiata\"", 0), 0u) << Log[0];
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+// The New screen dialog proposes the live picture's size when it fits, else the tallest picture
+// of that width that does (whole character rows in a character mode).
+TEST_F(ScreenGrowthFixture, TheNewScreenDialogProposesASizeThatFits)
+{
     struct TCase {
         const char* Name;
-        std::function<void()> Step;
+        std::int64_t Room;
+        TAtariGraphicsMode Mode;
+        int Width, Height;
     };
     const TCase cases[] = {
-        {"new screen",
-         [&] {
-             NewScreenWidth = 2048;
-             NewScreenHeight = 2019;
-             Feature->NewScreen();
-         }},
-        {"duplicate",
-         [&] {
-             Answer = "Kopia";
-             Feature->DuplicateScreen(big);
-         }},
-        {"screen from a file",
-         [&] {
-             ChosenFile = (folder.Path() / "duzy.orvscreen").string();
-             Feature->LoadScreen();
-         }},
-        {"screen properties", [&] { Feature->ApplyScreenProperties(Context().ActiveScreenId(), properties); }},
+        {"room for the live picture", 160 * 192, TAtariGraphicsMode::agmFourColorWide, 160, 192},
+        {"100 pixels short", 160 * 192 - 100, TAtariGraphicsMode::agmFourColorWide, 160, 191},
+        {"not one row", 100, TAtariGraphicsMode::agmFourColorWide, 100, 1},
+        {"character rows", 160 * 100, TAtariGraphicsMode::agmFiveColorChar, 160, 96},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Log.clear();
-        c.Step();
-        EXPECT_EQ(Log, std::vector<std::string>{"error Projekt ekranow przekracza limit 67108864 pikseli."});
-        EXPECT_EQ(Project().ScreenCount(), 2 + 15);
-        EXPECT_EQ(UndoCount(), 0);
-        EXPECT_FALSE(Session.Modified());
-        EXPECT_EQ(MeasureScreensSection(Context()).ScreenPixels, ProjectMaxScreenPixels - 2048 * 2018);
+        TProjectFileTotals now;
+        now.ScreenPixels = ProjectMaxScreenPixels - c.Room;
+        int width = 160;
+        int height = 192;
+        FitNewScreenSize(now, c.Mode, width, height);
+        EXPECT_EQ(width, c.Width);
+        EXPECT_EQ(height, c.Height);
     }
 
-    Log.clear();
-    NewScreenWidth = 2048;
-    NewScreenHeight = 2018;
+    FillPixelsTo(ProjectMaxScreenPixels - (160 * 192 - 100));
+    NewScreenWidth = 160;
+    NewScreenHeight = 191;
     Feature->NewScreen();
-    EXPECT_EQ(Log.front(), "undo Nowy ekran");
-    EXPECT_EQ(Project().ScreenCount(), 2 + 15 + 1);
+    EXPECT_EQ(NewScreenDefaults.Width, 160);
+    EXPECT_EQ(NewScreenDefaults.Height, 191);
     EXPECT_EQ(UndoCount(), 1);
-    EXPECT_EQ(MeasureScreensSection(Context()).ScreenPixels, ProjectMaxScreenPixels);
-    std::vector<std::uint8_t> bytes;
-    TBinaryWriter writer(bytes);
-    EXPECT_NO_THROW(WriteScreensSection(writer, &Project(), Context().ActiveScreenId()));
+    EXPECT_EQ(MeasureProjectFile(Session).ScreenPixels, ProjectMaxScreenPixels - 60);
 }
 
 TEST_F(ScreenFeatureFixture, PreviewCaptureIsThrottled)

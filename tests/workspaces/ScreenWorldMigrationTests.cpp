@@ -7,11 +7,13 @@
 #include "model/ThrowsMessage.h"
 #include "model/files/ProjectScreensSection.h"
 #include "platform/AppText.h"
+#include "platform/Format.h"
 #include "platform/BinaryIO.h"
 #include "support/CharacterCells.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -263,19 +265,39 @@ TEST_F(MigrationFixture, ASplitBeyondTheProjectFilesLimitsIsRefusedByItsPlan)
             for (int i = 0; i < ACount; ++i) p.AddMap("Mapa", AWidth, AHeight);
         };
     };
+    // Screens of 1 x 1 pixels with layouts of ACells cells in all.
+    const auto layouts = [](std::int64_t ACells) {
+        return [ACells](TScreenWorldProject& p) {
+            for (std::int64_t left = ACells; left > 0;) {
+                const int rows = static_cast<int>(std::min<std::int64_t>(left / 1024, 1024));
+                const TCharacterMap layout(1, "Uklad", TCharacterMapKind::cmkAtariScreen,
+                                           rows > 0 ? 1024 : static_cast<int>(left), std::max(rows, 1), {});
+                p.AddScreen("Uklad", 1, 1).SetCharacterLayout(&layout);
+                left -= layout.CellCount();
+            }
+        };
+    };
+    const auto refused = [](const char* ATotal, std::int64_t ALimit, std::int64_t ALeft, std::int64_t AAdds) {
+        return Format("Krok \"Podzial mapy na ekrany\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                      "%s: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                      {ATotal, AppNumberText(ALimit), AppNumberText(ALeft), AppNumberText(AAdds)});
+    };
     // Fifteen fragments of 2048 x 2048 pixels (nearly all background) beside a template of that
-    // size fill 67,108,864 pixels.
+    // size fill 67,108,864 pixels; each fragment keeps its cells in a layout of its own.
     const TCase cases[] = {
         {"pixels up to the limit", 2048, 2048, screens(0), 512 * 14 + 1, 1, 512, 256, ""},
         {"a pixel more", 2048, 2048, screens(1), 512 * 14 + 1, 1, 512, 256,
-         "Projekt ekranow przekracza limit 67108864 pikseli."},
+         refused("Piksele ekranow", 67108864, 62914559, 62914560)},
         {"screens up to the limit", 4, 8, screens(4093), 2, 1, 1, 1, ""},
-        {"a screen more", 4, 8, screens(4094), 2, 1, 1, 1, "Projekt zawiera zbyt wiele ekranow: 4097."},
+        {"a screen more", 4, 8, screens(4094), 2, 1, 1, 1, refused("Ekrany", 4096, 1, 2)},
         {"world maps up to the limit", 4, 8, maps(4095, 1, 1), 1, 1, 1, 1, ""},
-        {"a world map more", 4, 8, maps(4096, 1, 1), 1, 1, 1, 1, "Projekt zawiera zbyt wiele map swiata: 4097."},
+        {"a world map more", 4, 8, maps(4096, 1, 1), 1, 1, 1, 1, refused("Mapy swiata", 4096, 0, 1)},
         {"world map cells up to the limit", 4, 8, maps(1, 4095, 4097), 1, 1, 1, 1, ""},
         {"a world map cell more", 4, 8, maps(1, 4096, 4096), 1, 1, 1, 1,
-         "Projekt map swiata przekracza limit 16777216 komorek."},
+         refused("Komorki map swiata", 16777216, 0, 1)},
+        {"layout cells up to the limit", 4, 8, layouts(16777216 - 2), 2, 1, 1, 1, ""},
+        {"a layout cell more", 4, 8, layouts(16777216 - 1), 2, 1, 1, 1,
+         refused("Komorki ukladow znakowych ekranow", 16777216, 1, 2)},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -594,12 +616,18 @@ TEST_F(MigrationCommandFixture, ASplitAfterWhichTheProjectCouldNotBeSavedIsRefus
     Session.SetModified(false);
     const int undoSteps = Session.UndoManager().Count();
     Boxes.clear();
+    // The second split would add what the first one did.
+    const std::int64_t pixels = MeasureProjectFile(&project, nullptr).ScreenPixels;
 
     EXPECT_FALSE(ExecuteScreenWorldMigration(Session, &map, Port));
     EXPECT_EQ(Boxes.size(), 1u);
     if (!Boxes.empty()) {
         EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
-        EXPECT_EQ(Boxes[0].Text, "Projekt ekranow przekracza limit 67108864 pikseli.");
+        EXPECT_EQ(Boxes[0].Text,
+                  Format("Krok \"Podzial mapy na ekrany\" nie zostal wykonany: po nim projektu nie daloby sie "
+                         "zapisac.\nPiksele ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                         {AppNumberText(ProjectMaxScreenPixels), AppNumberText(ProjectMaxScreenPixels - pixels),
+                          AppNumberText(pixels - 2 * 160 * 192)}));
     }
     EXPECT_EQ(project.ScreenCount(), 2 + 16);
     EXPECT_EQ(project.MapCount(), 1);

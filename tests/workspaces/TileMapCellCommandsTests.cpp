@@ -2,6 +2,8 @@
 // and commits and keeps the messages shown.
 #include "workspaces/TileMapCellCommands.h"
 
+#include "model/files/ProjectFileLimits.h"
+
 #include "model/EditorSession.h"
 #include "platform/AppText.h"
 #include "support/CharacterCells.h"
@@ -511,6 +513,33 @@ TEST(TileMapCellCommands, ATileIsMadeFromTheGridSelectionOrNothingIsThereToTakeI
     EXPECT_EQ(f.Stamp.SelectedTileIndex(), 1);
     EXPECT_TRUE(f.Session.Modified());
     EXPECT_EQ(f.Undos, 1);
+}
+
+// The map's selection of 2 x 2 cells makes a tile of 4 cells: with the tile and map cells 3 short
+// of what the project file holds it is refused before anything changes; with 4 short it is made.
+TEST(TileMapCellCommands, ATileFromTheSelectionMustFitTheProjectFile)
+{
+    for (const std::int64_t room : {3, 4}) {
+        SCOPED_TRACE(room);
+        TCellFixture f;
+        TTileProject& project = f.Session.TileProject();
+        std::int64_t left = ProjectMaxTileCells - room - MeasureProjectFile(nullptr, &project).TileCells;
+        for (; left >= 1024 * 1024; left -= 1024 * 1024) project.AddMap("Duza", TCharacterMapKind::cmkMap, 1024, 1024);
+        project.AddMap("Pas", TCharacterMapKind::cmkMap, 1024, static_cast<int>(left / 1024));
+        project.AddMap("Reszta", TCharacterMapKind::cmkMap, static_cast<int>(left % 1024), 1);
+        f.Session.SetModified(false);
+        f.MapWorkspace.SetSelection({10, 10, 12, 12});
+
+        f.Cells->CreateTileFromSelection(0, "N", nullptr, TSelectionRegion::Empty());
+        EXPECT_EQ(project.GetTileSet(0).Count(), room == 4 ? 2 : 1);
+        EXPECT_EQ(f.Undos, room == 4 ? 1 : 0);
+        EXPECT_EQ(f.Session.Modified(), room == 4);
+        if (room == 3) {
+            ASSERT_EQ(f.Messages.size(), 1u);
+            EXPECT_NE(f.Messages[0].find("Krok \"Tile z zaznaczenia\""), std::string::npos) << f.Messages[0];
+            EXPECT_NE(f.Messages[0].find("wolne jeszcze 3, krok dodaje 4."), std::string::npos) << f.Messages[0];
+        }
+    }
 }
 
 } // namespace

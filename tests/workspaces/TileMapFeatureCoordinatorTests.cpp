@@ -3,6 +3,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/DrawingTools.h"
 #include "model/EditorSession.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/Errors.h"
 #include "support/CharacterCells.h"
 #include "workspaces/MapWorkspaceController.h"
@@ -56,6 +57,7 @@ protected:
         ui.UpdateTopModeButtons = [this] { ++ModeButtonUpdates; };
         TTileMapFeatureDialogPort dialogs;
         dialogs.ShowInformation = [this](const std::string& text) { Messages.push_back(text); };
+        dialogs.ShowError = [this](const std::string& text) { Messages.push_back("error " + text); };
         TTileMapWindowPort windows;
         windows.EnsureWindow = [this](TWorkWindowId id) { return Exists[id] = true; };
         windows.WindowExists = [this](TWorkWindowId id) { return Exists[id]; };
@@ -128,6 +130,37 @@ TEST_F(FeatureFixture, MissingCollaboratorIsRefused)
                                             }},
                                             {}, {}, {}, {}),
                  EArgumentNilException);
+}
+
+// The tile and map cells full: the default tile (2 x 2) and map (40 x 24) that the editors give a
+// project without them are refused, and the editor stays closed; with room for the tile alone the
+// tile editor opens and the map editor does not.
+TEST_F(FeatureFixture, TheEditorsDefaultsMustFitTheProjectFile)
+{
+    for (int i = 0; i < 15; ++i) Project().AddMap("Kraina", TCharacterMapKind::cmkMap, 1024, 1024);
+    Project().AddMap("Prawie", TCharacterMapKind::cmkMap, 1024, 1023);
+    Project().AddMap("Reszta", TCharacterMapKind::cmkMap, 1024 - 3, 1);
+    ASSERT_EQ(MeasureProjectFile(nullptr, &Project()).TileCells, ProjectMaxTileCells - 3);
+    Feature->ToggleTileEditor();
+    EXPECT_EQ(State, ewsGraphics);
+    EXPECT_EQ(Project().TileSetCount(), 0);
+    EXPECT_EQ(UndoSteps, 0);
+    EXPECT_FALSE(Session.Modified());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].rfind("error Krok \"Nowy tile\"", 0), 0u) << Messages[0];
+
+    Project().DeleteMap(Project().MapCount() - 1);
+    Project().AddMap("Reszta", TCharacterMapKind::cmkMap, 1024 - 4, 1);
+    Feature->ToggleTileEditor();
+    EXPECT_EQ(State, ewsTile);
+    EXPECT_EQ(MeasureProjectFile(nullptr, &Project()).TileCells, ProjectMaxTileCells);
+    Feature->ToggleTileEditor();
+
+    // Full, the map list has maps, so the map editor needs none.
+    Messages.clear();
+    Feature->ToggleMapEditor();
+    EXPECT_EQ(State, ewsMap);
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(FeatureFixture, FirstMapEditorEntryCreatesTheDefaultsAndMarksTheSessionModified)

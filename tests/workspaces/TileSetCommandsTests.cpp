@@ -1,12 +1,23 @@
 #include "workspaces/TileSetCommands.h"
 
+#include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectTileSection.h"
+#include "model/files/TileSetFile.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
+#include "platform/TestFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace orvik::tile_set_commands_tests {
@@ -48,7 +59,7 @@ TEST(TileSetSaveSuggestion, NameNeverPointsIntoAnotherFolder)
 // The tile preview as the commands see it: a selection, answers to every question, and a record of
 // the notifications in order.
 class CommandsFixture : public testing::Test {
-protected:
+public:
     CommandsFixture()
     {
         TTileSetCommandPort port;
@@ -74,10 +85,25 @@ protected:
             return ConfirmAnswer;
         };
         port.ShowError = [this](const std::string& text) { Errors.push_back(text); };
-        port.ShowNewTileDialog = [this](std::string& name, int& width, int& height) {
+        port.ShowNewTileDialog = [this](std::string& name, int& width, int& height,
+                                        const TDialogAcceptCheck<TNewTileOptions>& check) {
             Asked.push_back("new tile " + name + " " + std::to_string(width) + "x" + std::to_string(height));
-            return true;
+            if (TileSize) std::tie(width, height) = *TileSize;
+            return DialogAccepts(TNewTileOptions{name, width, height}, check);
         };
+        port.ShowResizeTileDialog = [this](int& width, int& height, TTileResizeAnchor& anchor,
+                                           const TDialogAcceptCheck<TResizeGridOptions>& check) {
+            if (TileSize) std::tie(width, height) = *TileSize;
+            return DialogAccepts(TResizeGridOptions{width, height, anchor}, check);
+        };
+        port.ShowTileFromSelectionDialog = [this](const std::vector<std::string>&, int& set, std::string&,
+                                                  const TDialogAcceptCheck<TTileFromSelectionOptions>& check) {
+            return DialogAccepts(TTileFromSelectionOptions{"Z zaznaczenia", set}, check);
+        };
+        port.CreateFromSelection = [this](int set, const std::string&) {
+            Project.GetTileSet(set).AddTile("Z zaznaczenia", 3, 2, {});
+        };
+        port.QueryFromSelectionCells = [] { return std::int64_t{3 * 2}; };
         port.ChooseTileSetLoadFile = [this](std::string& file) {
             file = LoadFile;
             return !LoadFile.empty();
@@ -90,8 +116,20 @@ protected:
         Commands.emplace(&Project, port);
     }
 
+    // As the dialogs do: entries the owner's check refuses are told and stay in the open dialog,
+    // which the person then cancels.
+    template <typename TOptions>
+    bool DialogAccepts(const TOptions& ATyped, const TDialogAcceptCheck<TOptions>& ACheck)
+    {
+        std::string error;
+        if (!ACheck || ACheck(ATyped, error)) return true;
+        Errors.push_back("dialog keeps its entries: " + error);
+        return false;
+    }
+
     TTileProject Project;
     std::optional<TTileSetCommands> Commands;
+    std::optional<std::pair<int, int>> TileSize;
     int SelectedSet = -1;
     int SelectedTile = -1;
     std::optional<std::string> NameAnswer;
@@ -190,6 +228,157 @@ TEST_F(CommandsFixture, SavedSetLoadsBackAndAFailedLoadRecordsNoUndo)
     EXPECT_EQ(Project.TileSetCount(), 2);
     fs::remove_all(folder);
 }
+
+// ---- what the project file can hold ----
+
+class TileGrowthFixture : public CommandsFixture {
+public:
+    TileGrowthFixture()
+    {
+        TTileSet& set = Project.AddTileSet("Las");
+        set.AddTile("Drzewo", 2, 2, {});
+        SelectedSet = 0;
+        SelectedTile = 0;
+        NameAnswer = "Nowy";
+    }
+    void FillTileSetsTo(std::int64_t ACount)
+    {
+        while (Project.TileSetCount() < ACount) Project.AddTileSet("Pusty");
+    }
+    void FillTilesTo(std::int64_t ACount)
+    {
+        TTileSet& set = Project.GetTileSet(0);
+        while (set.Count() < ACount) set.AddTile("Punkt", 1, 1, {});
+    }
+    // Maps whose cells bring the tiles' and maps' to ATotal.
+    void FillCellsTo(std::int64_t ATotal)
+    {
+        std::int64_t left = ATotal - MeasureProjectFile(nullptr, &Project).TileCells;
+        for (; left >= 1024 * 1024; left -= 1024 * 1024) Project.AddMap("Duza", TCharacterMapKind::cmkMap, 1024, 1024);
+        if (left >= 1024) Project.AddMap("Pas", TCharacterMapKind::cmkMap, 1024, static_cast<int>(left / 1024));
+        if (left % 1024 > 0) Project.AddMap("Reszta", TCharacterMapKind::cmkMap, static_cast<int>(left % 1024), 1);
+    }
+    std::string SavedSet()
+    {
+        TTileProject elsewhere;
+        TTileSet& set = elsewhere.AddTileSet("Obcy");
+        set.AddTile("a", 2, 2, {});
+        set.AddTile("b", 2, 2, {});
+        const fs::path file = Folder.Path() / "obcy.orvtileset";
+        SaveTileSetFile(file, &set);
+        return file.string();
+    }
+
+    test::TTestFolder Folder;
+};
+
+struct TTileGrowthCase {
+    const char* Name;
+    const char* Step;
+    const char* Total;
+    TProjectFileLimit Limit;
+    std::function<void(TileGrowthFixture& AFixture, std::int64_t ARoom)> Fill;
+    std::int64_t Needs;
+    std::function<void(TileGrowthFixture& AFixture)> Run;
+};
+
+class TileGrowth : public TileGrowthFixture, public testing::WithParamInterface<std::tuple<TTileGrowthCase, bool>> {};
+
+std::int64_t TileTotalOf(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit)
+{
+    switch (ALimit) {
+    case TProjectFileLimit::pflTileSets: return ATotals.TileSets;
+    case TProjectFileLimit::pflTilesInSet: return ATotals.TilesInSet;
+    case TProjectFileLimit::pflTileCells: return ATotals.TileCells;
+    default: return -1;
+    }
+}
+
+// One past a limit, a tile-set command is refused before anything changes (no undo step, no
+// change announced), naming the step, the total and the room left; at the limit it is carried
+// out, and a project at a count limit writes and reads back whole.
+TEST_P(TileGrowth, OnePastALimitIsRefusedAndAtTheLimitTheProjectSaves)
+{
+    const auto& [c, atTheLimit] = GetParam();
+    const std::int64_t room = atTheLimit ? c.Needs : c.Needs - 1;
+    c.Fill(*this, room);
+    const TProjectFileTotals before = MeasureProjectFile(nullptr, &Project);
+    ASSERT_EQ(TileTotalOf(before, c.Limit), ProjectFileLimitValue(c.Limit) - room);
+    c.Run(*this);
+    if (!atTheLimit) {
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_NE(Errors[0].find(Format("Krok \"%s\"", {c.Step})), std::string::npos) << Errors[0];
+        EXPECT_NE(Errors[0].find(Format("\n%s: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                                        {c.Total, AppNumberText(ProjectFileLimitValue(c.Limit)),
+                                         AppNumberText(room), AppNumberText(c.Needs)})),
+                  std::string::npos)
+            << Errors[0];
+        EXPECT_EQ(MeasureProjectFile(nullptr, &Project), before);
+        EXPECT_TRUE(Events.empty());
+        return;
+    }
+    EXPECT_TRUE(Errors.empty()) << Errors.front();
+    EXPECT_EQ(TileTotalOf(MeasureProjectFile(nullptr, &Project), c.Limit), ProjectFileLimitValue(c.Limit));
+    if (c.Limit == TProjectFileLimit::pflTileCells) return;
+    std::vector<std::uint8_t> bytes;
+    TBinaryWriter writer(bytes);
+    WriteTileSection(writer, &Project);
+    TBinaryReader reader = MakeProjectReader(bytes);
+    EXPECT_EQ(MeasureProjectFile(nullptr, ReadTileSectionProject(reader).get()),
+              MeasureProjectFile(nullptr, &Project));
+}
+
+const TTileGrowthCase TileGrowthCases[] = {
+    {"NewTileSetSets", "Nowy tileset", "Tilesety", TProjectFileLimit::pflTileSets,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillTileSetsTo(ProjectMaxTileSets - r); }, 1,
+     [](TileGrowthFixture& f) { f.Commands->NewTileSet(); }},
+    {"LoadTileSetSets", "Wczytanie tilesetu", "Tilesety", TProjectFileLimit::pflTileSets,
+     [](TileGrowthFixture& f, std::int64_t r) {
+         f.LoadFile = f.SavedSet();
+         f.FillTileSetsTo(ProjectMaxTileSets - r);
+     },
+     1, [](TileGrowthFixture& f) { f.Commands->LoadTileSet(); }},
+    {"LoadTileSetCells", "Wczytanie tilesetu", "Komorki tilesow i map", TProjectFileLimit::pflTileCells,
+     [](TileGrowthFixture& f, std::int64_t r) {
+         f.LoadFile = f.SavedSet();
+         f.FillCellsTo(ProjectMaxTileCells - r);
+     },
+     8, [](TileGrowthFixture& f) { f.Commands->LoadTileSet(); }},
+    {"NewTileTiles", "Nowy tile", "Tilesy w tilesecie", TProjectFileLimit::pflTilesInSet,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillTilesTo(ProjectMaxTilesPerSet - r); }, 1,
+     [](TileGrowthFixture& f) { f.Commands->NewTile(); }},
+    // Told in the dialog, which keeps the size typed.
+    {"NewTileCells", "Nowy tile", "Komorki tilesow i map", TProjectFileLimit::pflTileCells,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillCellsTo(ProjectMaxTileCells - r); }, 3 * 2,
+     [](TileGrowthFixture& f) {
+         f.TileSize = {3, 2};
+         f.Commands->NewTile();
+     }},
+    {"DuplicateTileTiles", "Duplikowanie tile'a", "Tilesy w tilesecie", TProjectFileLimit::pflTilesInSet,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillTilesTo(ProjectMaxTilesPerSet - r); }, 1,
+     [](TileGrowthFixture& f) { f.Commands->DuplicateTile(); }},
+    {"DuplicateTileCells", "Duplikowanie tile'a", "Komorki tilesow i map", TProjectFileLimit::pflTileCells,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillCellsTo(ProjectMaxTileCells - r); }, 2 * 2,
+     [](TileGrowthFixture& f) { f.Commands->DuplicateTile(); }},
+    {"ResizeTileCells", "Zmiana rozmiaru tile'a", "Komorki tilesow i map", TProjectFileLimit::pflTileCells,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillCellsTo(ProjectMaxTileCells - r); }, 3 * 2 - 2 * 2,
+     [](TileGrowthFixture& f) {
+         f.TileSize = {3, 2};
+         f.Commands->ResizeTile();
+     }},
+    {"TileFromSelectionTiles", "Tile z zaznaczenia", "Tilesy w tilesecie", TProjectFileLimit::pflTilesInSet,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillTilesTo(ProjectMaxTilesPerSet - r); }, 1,
+     [](TileGrowthFixture& f) { f.Commands->CreateFromSelection(); }},
+    {"TileFromSelectionCells", "Tile z zaznaczenia", "Komorki tilesow i map", TProjectFileLimit::pflTileCells,
+     [](TileGrowthFixture& f, std::int64_t r) { f.FillCellsTo(ProjectMaxTileCells - r); }, 3 * 2,
+     [](TileGrowthFixture& f) { f.Commands->CreateFromSelection(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, TileGrowth, testing::Combine(testing::ValuesIn(TileGrowthCases), testing::Bool()),
+                         [](const testing::TestParamInfo<TileGrowth::ParamType>& AInfo) {
+                             return std::string(std::get<0>(AInfo.param).Name) +
+                                    (std::get<1>(AInfo.param) ? "AtTheLimit" : "OnePast");
+                         });
 
 } // namespace
 } // namespace orvik::tile_set_commands_tests

@@ -7,7 +7,7 @@
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
-#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
@@ -15,6 +15,7 @@
 #include "workspaces/TileWorkspaceController.h"
 
 #include <algorithm>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -76,11 +77,24 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
     ASession.Mask().Resize(AWidth, AHeight, true);
 }
 
-// A picture of AWidth x AHeight in place of the live one must leave a project that can be saved.
-void CheckLivePictureSize(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight)
+// A picture of AWidth x AHeight in AMode in place of the live one must leave a project that can
+// be saved: its pixels and, in a character mode, its layout. The refusal of the step AStep, if any.
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
 {
-    CheckScreensSectionGrowth(ASession.ActiveScreenContext(), 0,
-                              std::int64_t{AWidth} * AHeight - ASession.Image().PixelCount());
+    const TActiveScreenContext& context = ASession.ActiveScreenContext();
+    return ProjectFileGrowthRefusal(MeasureProjectFile(ASession),
+                                    LivePictureTotals(context, AWidth, AHeight, AMode) -
+                                        LivePictureTotals(context, ASession.Image().Width(),
+                                                          ASession.Image().Height(), ASession.GraphicsMode()),
+                                    AStep);
+}
+
+void CheckLivePicture(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
+                      TAtariGraphicsMode AMode, std::string_view AStep)
+{
+    if (const std::optional<std::string> refusal = LivePictureRefusal(ASession, AWidth, AHeight, AMode, AStep))
+        throw Exception(*refusal);
 }
 
 TEditorSessionChange GeometryChange(TEditorSession& ASession, TEditorSessionChangeParts AParts)
@@ -332,13 +346,16 @@ void TMainDocumentGeometryCoordinator::ResampleImageHeight(std::int32_t AHeight)
     Call(FPort.ShowImageHeight, AHeight);
 }
 
-void TMainDocumentGeometryCoordinator::SetGraphicsModeOptions(TAtariGraphicsMode AMode, bool AProportional)
+void TMainDocumentGeometryCoordinator::SetGraphicsModeOptions(TAtariGraphicsMode AMode, bool AProportional,
+                                                              bool ACheckGrowth)
 {
     if (AMode == FSession->GraphicsMode() && AProportional == FSession->ProportionalPixels()) return;
     if (!ContextChangeAllowed()) return;
     // The displayed height stays, so a mode of finer rows makes the picture taller.
     const std::int32_t height = RescaledImageHeight(AMode, AProportional);
-    CheckLivePictureSize(*FSession, FSession->Image().Width(), height);
+    if (ACheckGrowth)
+        CheckLivePicture(*FSession, FSession->Image().Width(), height, AMode,
+                         AppMessageText("Zmiana trybu graficznego"));
     if (FWorkspaceState->IsScreenLayout()) Call(FPort.ShowGraphicsScreenView);
     if (IsCharacterMode(AMode))
         ValidateCharacterModeGeometry(FSession->Image().Width(), FSession->Image().Height(), AMode);
@@ -378,9 +395,21 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
         request.SelectionWidth = FMainCanvas->GetSelectionRect().Width();
         request.SelectionHeight = FMainCanvas->GetSelectionRect().Height();
         request.Mode = FSession->GraphicsMode();
-        const std::optional<TCanvasSizeAnswer> answer = FPort.ShowCanvasSizeDialog(request);
+        std::optional<TCanvasSizeAnswer> answer = FPort.ShowCanvasSizeDialog(request);
         if (!answer) return;
         const bool characterMode = IsCharacterMode(request.Mode);
+        // A size the project file could not hold is told, and the dialog comes back with it.
+        for (TCanvasSizeRequest shown = request; !answer->Crop;) {
+            if (answer->Width <= 0 || answer->Height <= 0) break;
+            const std::optional<std::string> refusal = LivePictureRefusal(
+                *FSession, answer->Width, answer->Height, request.Mode, AppMessageText("Zmiana rozmiaru plotna"));
+            if (!refusal) break;
+            Call(FPort.ShowError, *refusal);
+            shown.Width = answer->Width;
+            shown.Height = answer->Height;
+            answer = FPort.ShowCanvasSizeDialog(shown);
+            if (!answer) return;
+        }
         // Everything that can refuse runs before the undo push, so a refused command leaves no step.
         if (answer->Crop) {
             if (characterMode)
@@ -393,7 +422,8 @@ void TMainDocumentGeometryCoordinator::ResizeCanvasCommand()
             if (answer->Width <= 0 || answer->Height <= 0)
                 throw EArgumentOutOfRangeException(AppMessageText("Rozmiar obrazu musi byc dodatni."));
             if (characterMode) ValidateCharacterModeGeometry(answer->Width, answer->Height, request.Mode);
-            CheckLivePictureSize(*FSession, answer->Width, answer->Height);
+            CheckLivePicture(*FSession, answer->Width, answer->Height, request.Mode,
+                             AppMessageText("Zmiana rozmiaru plotna"));
             if (!ContextChangeAllowed()) return;
             Call(FPort.PushUndo);
             ResizeUnchecked(answer->Width, answer->Height);

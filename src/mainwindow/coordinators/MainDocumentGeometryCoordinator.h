@@ -120,7 +120,10 @@ public:
     void RememberOverscanGeometry(const TAtariScreenGeometry& AGeometry);
     void SetScreenGeometryOptions(const TAtariScreenGeometry& AGeometry);
     std::int32_t RollPixelsPerByte() const;
-    void SetGraphicsModeOptions(TAtariGraphicsMode AMode, bool AProportional);
+    // A mode of finer rows makes the picture taller; a picture the project file could not hold is
+    // refused before anything changes. A step of a larger change that checks its own result (the
+    // screen properties) passes false: the picture on its way is never saved.
+    void SetGraphicsModeOptions(TAtariGraphicsMode AMode, bool AProportional, bool ACheckGrowth = true);
 
     // The icon commands; errors go to the error slot.
     void ResizeCanvasCommand();

@@ -16,7 +16,7 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
-#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Color.h"
 #include "platform/Errors.h"
@@ -131,9 +131,10 @@ void TMainExchangeCommands::TakePictureIntoCharacters(TEditorSessionChange& ACha
     AChange.Merge(TEditorSessionChange::Create({TEditorSessionChangePart::escCharacterData}));
 }
 
-void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine)
+void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, std::string_view AStep,
+                                      const TSessionRoutine& ARoutine)
 {
-    const TScreensSectionTotals before = MeasureScreensSection(FSession->ActiveScreenContext());
+    const TProjectFileTotals before = MeasureProjectFile(*FSession);
     PushImportUndo(AUndoDescription.empty() && FUi.QueryUndoDescription ? FUi.QueryUndoDescription()
                                                                         : AUndoDescription);
     TEditorSessionChange change;
@@ -142,9 +143,7 @@ void TMainExchangeCommands::RunImport(const std::string& AUndoDescription, const
         change = ARoutine();
         // The picture read takes the active screen's place: a larger one must still leave a
         // project that can be saved.
-        TScreensSectionTotals added;
-        added.ScreenPixels = MeasureScreensSection(FSession->ActiveScreenContext()).ScreenPixels - before.ScreenPixels;
-        CheckScreensSectionGrowth(before, added);
+        CheckProjectFileGrowth(before, MeasureProjectFile(*FSession) - before, AStep);
     } catch (...) {
         RollBackImport();
         throw;
@@ -176,7 +175,7 @@ void TMainExchangeCommands::ImportPackedFile(const std::string& AFileName)
                      ReadSizeEdit(FUi.QueryHeightText, AppMessageText("Wysokosc")), FSession->GraphicsMode(), data);
     if (data.HasTrailingData && FUi.ShowInformation)
         FUi.ShowInformation(AppMessageText("Plik jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
-    RunImport({}, [&] {
+    RunImport({}, AppMessageText("Import danych"), [&] {
         TEditorSessionChange change = ApplyPackedImport(FSession, AFileName, data);
         TakePictureIntoCharacters(change);
         return change;
@@ -193,7 +192,7 @@ void TMainExchangeCommands::ImportMaskFile(const std::string& AFileName)
     if (data.HasTrailingData && FUi.ShowInformation)
         FUi.ShowInformation(
             AppMessageText("Plik maski jest dluzszy niz wymagane dane. Nadmiarowe bajty zostaly pominiete."));
-    RunImport({}, [&] {
+    RunImport({}, AppMessageText("Import maski"), [&] {
         TEditorSessionChange change = ApplyMaskImport(FSession, AFileName, data);
         // Only a mask of another size replaces the picture.
         if (change.Affects({TEditorSessionChangePart::escImage})) TakePictureIntoCharacters(change);
@@ -218,7 +217,7 @@ void TMainExchangeCommands::ImportSprFile(const std::string& AFileName)
         if (!FUi.ExecuteSprImportDialog || !FUi.ExecuteSprImportDialog(AFileName, layout)) return;
         width = layout.Columns * layout.TileWidth;
     }
-    RunImport({}, [&] {
+    RunImport({}, AppMessageText("Import SPR"), [&] {
         TEditorSessionChange change;
         if (withDialog) {
             FSession->SetTileWidth(layout.TileWidth);
@@ -242,7 +241,7 @@ void TMainExchangeCommands::ImportSprFile(const std::string& AFileName)
 void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
-    RunImport({}, [&] {
+    RunImport({}, AppMessageText("Import plikow znakowych"), [&] {
         TEditorSessionChange change = ImportCharacterFilesToSession(FSession, AFileName);
         if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
         return change;
@@ -286,7 +285,7 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
         return;
     }
     TCharacterConversionStats stats;
-    RunImport({}, [&] {
+    RunImport({}, AppMessageText("Import obrazu PC"), [&] {
         TEditorSessionChange change = ImportPcImageToSession(FSession, *FPalette, AFileName, request, stats);
         if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
         return change;
@@ -323,9 +322,20 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
     const std::unique_ptr<TScreenDocument> staged =
         BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
     if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
-    CheckScreensSectionGrowth(FSession->ActiveScreenContext(), replaceActive ? 0 : 1,
-                              ScreensSectionPixels(*staged) - (replaceActive ? FSession->Image().PixelCount() : 0));
-    PushImportUndo(AppText("undo.import_atari_data", "Import danych Atari"));
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const std::int32_t width = staged->Image().Width();
+    const std::int32_t height = staged->Image().Height();
+    // In place of the active picture, or as a screen of its own that gets its layout once opened.
+    const TProjectFileTotals added =
+        replaceActive ? LivePictureTotals(context, width, height, staged->GraphicsMode()) -
+                            LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(),
+                                              FSession->GraphicsMode())
+                      : TProjectFileTotals{.Screens = 1,
+                                           .ScreenPixels = ScreenFilePixels(*staged),
+                                           .LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode())};
+    const std::string description = AppText("undo.import_atari_data", "Import danych Atari");
+    CheckProjectFileGrowth(MeasureProjectFile(*FSession), added, description);
+    PushImportUndo(description);
     try {
         if (FUi.ClearTransientState) FUi.ClearTransientState();
         if (replaceActive) {

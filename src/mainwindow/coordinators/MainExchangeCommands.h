@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
@@ -171,8 +172,9 @@ public:
 private:
     using TSessionRoutine = std::function<TEditorSessionChange()>;
     // Undo, transient state, the routine, then the change; a routine that fails writes the state
-    // back, drops the undo step and keeps the redo history.
-    void RunImport(const std::string& AUndoDescription, const TSessionRoutine& ARoutine);
+    // back, drops the undo step and keeps the redo history, as does a picture the project file
+    // could not hold (refused under the name AStep).
+    void RunImport(const std::string& AUndoDescription, std::string_view AStep, const TSessionRoutine& ARoutine);
     void PushImportUndo(const std::string& ADescription);
     // Puts the live state and the modified flag back as they were at the push.
     void RollBackImport();

@@ -116,8 +116,9 @@ void TMainForm::CreateScreenFeature()
     callbacks.OnResizeCanvas = [this](std::int32_t AWidth, std::int32_t AHeight) {
         FGeometryCoordinator->ResizeCanvasPreserveContent(AWidth, AHeight);
     };
+    // The screen properties check the picture they end with, not the one the mode makes on the way.
     callbacks.OnSetGraphicsMode = [this](TAtariGraphicsMode AMode, bool AProportional) {
-        FGeometryCoordinator->SetGraphicsModeOptions(AMode, AProportional);
+        FGeometryCoordinator->SetGraphicsModeOptions(AMode, AProportional, false);
     };
     callbacks.OnSetScreenGeometry = [this](const TAtariScreenGeometry& AGeometry) {
         FGeometryCoordinator->SetScreenGeometryOptions(AGeometry);
@@ -152,16 +153,19 @@ void TMainForm::CreateScreenFeature()
         ArmWorkspaceMouseGuard();
         return accepted;
     };
-    dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
-        const bool accepted = orvik::ExecuteScreenPropertiesDialog(this, ADefaults, AResult);
+    dialogs.ExecuteScreenPropertiesDialog = [this](const TNewScreenOptions& ADefaults,
+                                                   const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
+                                                   TNewScreenOptions& AResult) {
+        const bool accepted = orvik::ExecuteScreenPropertiesDialog(this, ADefaults, AResult, ACheck);
         ArmWorkspaceMouseGuard();
         return accepted;
     };
     dialogs.ExecuteWorldMapDefinitionDialog = [this](const std::string& ACaption, bool AShowName, bool AShowAnchor,
                                                      const TWorldMapDialogOptions& ADefaults,
+                                                     const TDialogAcceptCheck<TWorldMapDialogOptions>& ACheck,
                                                      TWorldMapDialogOptions& AResult) {
         const bool accepted =
-            orvik::ExecuteWorldMapDefinitionDialog(this, ACaption, AShowName, AShowAnchor, ADefaults, AResult);
+            orvik::ExecuteWorldMapDefinitionDialog(this, ACaption, AShowName, AShowAnchor, ADefaults, AResult, ACheck);
         ArmWorkspaceMouseGuard();
         return accepted;
     };
@@ -172,8 +176,10 @@ void TMainForm::CreateScreenFeature()
         if (accepted) AFileName = result.FileNames.front();
         return accepted;
     };
-    dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult) {
-        const bool accepted = orvik::ExecuteNewScreenDialog(this, ADefaults, AResult);
+    dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults,
+                                            const TDialogAcceptCheck<TNewScreenOptions>& ACheck,
+                                            TNewScreenOptions& AResult) {
+        const bool accepted = orvik::ExecuteNewScreenDialog(this, ADefaults, AResult, ACheck);
         ArmWorkspaceMouseGuard();
         return accepted;
     };

@@ -270,9 +270,10 @@ TTileSetCommandPort TMainForm::TileSetCommandQuestions()
     port.ShowError = [](const std::string& AText) {
         AppMessageDlg(AText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
-    port.ShowNewTileDialog = [this, owner](std::string& AName, int& AWidth, int& AHeight) {
+    port.ShowNewTileDialog = [this, owner](std::string& AName, int& AWidth, int& AHeight,
+                                           const TDialogAcceptCheck<TNewTileOptions>& ACheck) {
         TNewTileOptions options{AName, AWidth, AHeight};
-        const bool accepted = ShowNewTileDialog(owner(), options, options);
+        const bool accepted = ShowNewTileDialog(owner(), options, options, ACheck);
         ArmWorkspaceMouseGuard();
         if (accepted) {
             AName = options.Name;
@@ -281,9 +282,10 @@ TTileSetCommandPort TMainForm::TileSetCommandQuestions()
         }
         return accepted;
     };
-    port.ShowResizeTileDialog = [this, owner](int& AWidth, int& AHeight, TTileResizeAnchor& AAnchor) {
+    port.ShowResizeTileDialog = [this, owner](int& AWidth, int& AHeight, TTileResizeAnchor& AAnchor,
+                                              const TDialogAcceptCheck<TResizeGridOptions>& ACheck) {
         TResizeGridOptions options{AWidth, AHeight, AAnchor};
-        const bool accepted = ShowResizeTileDialog(owner(), options, options);
+        const bool accepted = ShowResizeTileDialog(owner(), options, options, ACheck);
         ArmWorkspaceMouseGuard();
         if (accepted) {
             AWidth = options.WidthChars;
@@ -293,9 +295,11 @@ TTileSetCommandPort TMainForm::TileSetCommandQuestions()
         return accepted;
     };
     port.ShowTileFromSelectionDialog = [this, owner](const std::vector<std::string>& ANames, int& ASetIndex,
-                                                     std::string& AName) {
+                                                     std::string& AName,
+                                                     const TDialogAcceptCheck<TTileFromSelectionOptions>& ACheck) {
         TTileFromSelectionOptions options{AName, ASetIndex};
-        const bool accepted = ShowTileFromSelectionDialog(owner(), TTileSetNameArray(ANames), options, options);
+        const bool accepted =
+            ShowTileFromSelectionDialog(owner(), TTileSetNameArray(ANames), options, options, ACheck);
         ArmWorkspaceMouseGuard();
         if (accepted) {
             AName = options.Name;

@@ -33,43 +33,16 @@ std::string IssueText(const std::vector<std::string>& AIssues)
     return std::string(TrimBlanks(text));
 }
 
-// The section's limits, shared by the writer, the reader and the checks made before a step that
-// would grow a project, so that what the program lets a person make can always be saved.
-void CheckScreenCount(std::int64_t ACount)
-{
-    if (ACount > ProjectMaxScreens)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele ekranow: %d.", {ACount}));
-}
-
-void CheckWorldMapCount(std::int64_t ACount)
-{
-    if (ACount > ProjectMaxWorldMaps)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map swiata: %d.", {ACount}));
-}
-
-void CheckScreenPixels(std::int64_t ATotal)
-{
-    if (ATotal > ProjectMaxScreenPixels)
-        throw Exception(AppMessageTextFmt("Projekt ekranow przekracza limit %d pikseli.", {ProjectMaxScreenPixels}));
-}
-
-void CheckWorldMapCells(std::int64_t ATotal)
-{
-    if (ATotal > ProjectMaxWorldMapCells)
-        throw Exception(
-            AppMessageTextFmt("Projekt map swiata przekracza limit %d komorek.", {ProjectMaxWorldMapCells}));
-}
-
 void AddScreenPixels(std::int64_t& ATotal, std::int64_t APixels)
 {
     ATotal += APixels;
-    CheckScreenPixels(ATotal);
+    CheckProjectFileLimit(TProjectFileLimit::pflScreenPixels, ATotal);
 }
 
 void AddWorldMapCells(std::int64_t& ATotal, std::int64_t ACells)
 {
     ATotal += ACells;
-    CheckWorldMapCells(ATotal);
+    CheckProjectFileLimit(TProjectFileLimit::pflWorldMapCells, ATotal);
 }
 
 void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::int64_t& APixelTotal,
@@ -83,7 +56,7 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
         throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
     if (mask.Width() != w || mask.Height() != h)
         throw Exception(AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
-    AddScreenPixels(APixelTotal, ScreensSectionPixels(AScreen));
+    AddScreenPixels(APixelTotal, ScreenFilePixels(AScreen));
 
     AStream.WriteU32(AScreen.Id());
     WriteProjectName(AStream, AScreen.Name());
@@ -108,9 +81,7 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
     if (layout != nullptr) {
         // The reader's limit on all layouts together; a file beyond it could not be opened again.
         ALayoutCells += layout->CellCount();
-        if (ALayoutCells > ProjectMaxTotalCells)
-            throw Exception(
-                AppMessageTextFmt("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+        CheckProjectFileLimit(TProjectFileLimit::pflLayoutCells, ALayoutCells);
         AStream.WriteU32(layout->Id());
         WriteProjectName(AStream, layout->Name());
         WriteCellGrid(AStream, *layout);
@@ -265,59 +236,6 @@ void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
     AScreen.Guides().Assign(&guides);
 }
 
-// --- the limits ---------------------------------------------------------------------------------
-
-std::int64_t ScreensSectionPixels(const TScreenDocument& AScreen)
-{
-    return AScreen.Image().PixelCount();
-}
-
-TScreensSectionTotals MeasureScreensSection(const TScreenWorldProject& AProject)
-{
-    TScreensSectionTotals totals;
-    totals.Screens = AProject.ScreenCount();
-    totals.WorldMaps = AProject.MapCount();
-    for (int i = 0; i < AProject.ScreenCount(); ++i) totals.ScreenPixels += ScreensSectionPixels(AProject.GetScreen(i));
-    for (int i = 0; i < AProject.MapCount(); ++i) totals.WorldMapCells += AProject.GetMap(i).CellCount();
-    return totals;
-}
-
-TScreensSectionTotals MeasureScreensSection(const TActiveScreenContext& AContext)
-{
-    TScreensSectionTotals totals = MeasureScreensSection(AContext.Project());
-    const TScreenDocument* active = AContext.ActiveScreen();
-    const TPixelImage* live = AContext.CurrentImage();
-    if (active != nullptr && live != nullptr)
-        totals.ScreenPixels += live->PixelCount() - ScreensSectionPixels(*active);
-    return totals;
-}
-
-void CheckScreensSectionTotals(const TScreensSectionTotals& ATotals)
-{
-    CheckScreenCount(ATotals.Screens);
-    CheckWorldMapCount(ATotals.WorldMaps);
-    CheckScreenPixels(ATotals.ScreenPixels);
-    CheckWorldMapCells(ATotals.WorldMapCells);
-}
-
-void CheckScreensSectionGrowth(const TScreensSectionTotals& ANow, const TScreensSectionTotals& AAdded)
-{
-    const auto grown = [](std::int64_t ANowValue, std::int64_t AAddedValue) {
-        return AAddedValue > 0 ? ANowValue + AAddedValue : 0;
-    };
-    CheckScreensSectionTotals({grown(ANow.Screens, AAdded.Screens), grown(ANow.WorldMaps, AAdded.WorldMaps),
-                               grown(ANow.ScreenPixels, AAdded.ScreenPixels),
-                               grown(ANow.WorldMapCells, AAdded.WorldMapCells)});
-}
-
-void CheckScreensSectionGrowth(const TActiveScreenContext& AContext, std::int64_t AScreens, std::int64_t APixels)
-{
-    TScreensSectionTotals added;
-    added.Screens = AScreens;
-    added.ScreenPixels = APixels;
-    CheckScreensSectionGrowth(MeasureScreensSection(AContext), added);
-}
-
 // --- the section --------------------------------------------------------------------------------
 
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId)
@@ -327,8 +245,8 @@ void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* APro
         return;
     }
     const TScreenWorldProject& project = *AProject;
-    CheckScreenCount(project.ScreenCount());
-    CheckWorldMapCount(project.MapCount());
+    CheckProjectFileLimit(TProjectFileLimit::pflScreens, project.ScreenCount());
+    CheckProjectFileLimit(TProjectFileLimit::pflWorldMaps, project.MapCount());
     if (project.FindScreenById(AActiveScreenId) == nullptr)
         throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
     std::vector<std::string> issues;
@@ -388,7 +306,7 @@ std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AS
         for (int i = 0; i < screenCount; ++i) ReadScreen(AStream, *project, AVersion, pixelTotal, layoutCells);
 
         const int mapCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby map swiata w projekcie."));
-        CheckWorldMapCount(mapCount);
+        CheckProjectFileLimit(TProjectFileLimit::pflWorldMaps, mapCount);
         std::int64_t cellTotal = 0;
         for (int i = 0; i < mapCount; ++i) ReadWorldMap(AStream, *project, cellTotal);
 

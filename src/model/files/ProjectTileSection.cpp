@@ -18,9 +18,7 @@ constexpr std::uint16_t TileModelVersion = 1;
 void AddCells(std::int64_t& ATotal, const TCharacterCellGrid& AGrid)
 {
     ATotal += AGrid.CellCount();
-    if (ATotal > ProjectMaxTotalCells)
-        throw Exception(
-            AppMessageTextFmt("Projekt tilesow i map przekracza limit %d komorek.", {ProjectMaxTotalCells}));
+    CheckProjectFileLimit(TProjectFileLimit::pflTileCells, ATotal);
 }
 
 } // namespace
@@ -32,10 +30,8 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
         return;
     }
     const TTileProject& project = *ATileProject;
-    if (project.TileSetCount() > ProjectMaxTileSets)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele tilesetow: %d.", {project.TileSetCount()}));
-    if (project.MapCount() > ProjectMaxTileMaps)
-        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map: %d.", {project.MapCount()}));
+    CheckProjectFileLimit(TProjectFileLimit::pflTileSets, project.TileSetCount());
+    CheckProjectFileLimit(TProjectFileLimit::pflTileMaps, project.MapCount());
 
     AStream.WriteU8(1);
     AStream.WriteString(ProjectTileSectionTag);
@@ -45,8 +41,7 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
     AStream.WriteU16(static_cast<std::uint16_t>(project.TileSetCount()));
     for (int s = 0; s < project.TileSetCount(); ++s) {
         const TTileSet& set = project.GetTileSet(s);
-        if (set.Count() > ProjectMaxTilesPerSet)
-            throw Exception(AppMessageTextFmt("Tileset %d zawiera zbyt wiele tilesow: %d.", {set.Id(), set.Count()}));
+        CheckProjectFileLimit(TProjectFileLimit::pflTilesInSet, set.Count(), set.Id());
         AStream.WriteU32(set.Id());
         WriteProjectName(AStream, set.Name());
         AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
@@ -85,15 +80,13 @@ std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream)
         project.SetBackgroundCell(ReadProjectCell(AStream));
         std::int64_t totalCells = 0;
         const int setCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby tilesetow w projekcie."));
-        if (setCount > ProjectMaxTileSets)
-            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele tilesetow: %d.", {setCount}));
+        CheckProjectFileLimit(TProjectFileLimit::pflTileSets, setCount);
         for (int s = 0; s < setCount; ++s) {
             const std::uint32_t setId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora tilesetu."));
             const std::string setName = ReadProjectName(AStream, AppMessageDefault("tilesetu"));
             TTileSet& set = project.AddTileSetWithId(setId, setName);
             const int tileCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby tilesow w tilesecie."));
-            if (tileCount > ProjectMaxTilesPerSet)
-                throw Exception(AppMessageTextFmt("Tileset %d zawiera zbyt wiele tilesow: %d.", {setId, tileCount}));
+            CheckProjectFileLimit(TProjectFileLimit::pflTilesInSet, tileCount, setId);
             for (int t = 0; t < tileCount; ++t) {
                 const std::uint32_t tileId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora tilesa."));
                 const std::string tileName = ReadProjectName(AStream, AppMessageDefault("tilesa"));
@@ -104,8 +97,7 @@ std::unique_ptr<TTileProject> ReadTileSectionProject(TBinaryReader& AStream)
             }
         }
         const int mapCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby map w projekcie."));
-        if (mapCount > ProjectMaxTileMaps)
-            throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map: %d.", {mapCount}));
+        CheckProjectFileLimit(TProjectFileLimit::pflTileMaps, mapCount);
         for (int m = 0; m < mapCount; ++m) {
             const std::uint32_t mapId = AStream.ReadU32(AppMessageDefault("Brakuje identyfikatora mapy."));
             const std::string mapName = ReadProjectName(AStream, AppMessageDefault("mapy"));

@@ -1,7 +1,9 @@
 #pragma once
 // The tile section of the project file (tag "TMAP"): tile sets with their tiles, character maps
 // and the background cell. The writer checks everything before the tag; the reader builds a
-// scratch project and replaces the target only when the whole section was read and checked.
+// scratch project and replaces the target only when the whole section was read and checked. Its
+// limits are those of ProjectFileLimits.h.
+#include "model/files/ProjectFileLimits.h"
 #include "platform/BinaryIO.h"
 
 #include <memory>
@@ -11,9 +13,6 @@ namespace orvik {
 class TTileProject;
 
 inline constexpr char ProjectTileSectionTag[] = "TMAP";
-inline constexpr int ProjectMaxTileSets = 4096;
-inline constexpr int ProjectMaxTilesPerSet = 4096;
-inline constexpr int ProjectMaxTileMaps = 4096;
 
 // A null project writes the flag 0 alone; any project (even an empty one) writes the section.
 void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject);

@@ -1,5 +1,6 @@
 #include "workspaces/ui/MapListWindow.h"
 
+#include "model/files/ProjectFileLimits.h"
 #include "model/files/TileSetFile.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
@@ -14,6 +15,7 @@
 #include "shell/ui/RetroControls.h"
 #include "shell/ui/ShortcutFormSupport.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ui/TileMapCreateDialog.h"
 #include "workspaces/ui/ToolWindowPlacement.h"
 
@@ -23,6 +25,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <string_view>
 
 namespace orvik {
 
@@ -49,6 +54,39 @@ bool QueryMapName(QWidget* AOwner, const std::string& ACaption, const std::strin
 void ShowError(const std::exception& AError)
 {
     AppMessageDlg(AError.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
+// The refusal of a step named AStep that adds AAdded to the maps of AProject; none when the
+// project file can still hold them.
+std::optional<std::string> MapGrowthRefusal(const TTileProject& AProject, const TProjectFileTotals& AAdded,
+                                            std::string_view AStep)
+{
+    return ProjectFileGrowthRefusal(MeasureProjectFile(nullptr, &AProject), AAdded, AStep);
+}
+
+// The same told in an error box; false when refused.
+bool MapsCanGrow(const TTileProject& AProject, const TProjectFileTotals& AAdded, std::string_view AStep)
+{
+    const std::optional<std::string> refusal = MapGrowthRefusal(AProject, AAdded, AStep);
+    if (refusal) AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return !refusal;
+}
+
+// A dialog's check that refuses what the project file could not hold.
+template <typename TOptions>
+TDialogAcceptCheck<TOptions> MapsFitCheck(const TTileProject& AProject, std::string_view AStep,
+                                          std::function<TProjectFileTotals(const TOptions&)> AGrowth)
+{
+    return [&AProject, AStep, AGrowth](const TOptions& AOptions, std::string& AError) {
+        const std::optional<std::string> refusal = MapGrowthRefusal(AProject, AGrowth(AOptions), AStep);
+        if (refusal) AError = *refusal;
+        return !refusal;
+    };
+}
+
+TProjectFileTotals NewMapGrowth(std::int64_t AWidthChars, std::int64_t AHeightChars)
+{
+    return {.TileMaps = 1, .TileCells = AWidthChars * AHeightChars};
 }
 
 } // namespace map_list_window_cpp
@@ -292,13 +330,22 @@ void TMapListWindow::NewMapClick()
 {
     TImpl& w = *FImpl;
     if (!w.FProject) return;
+    const std::string step = AppMessageText("Nowy ekran lub mapa");
+    // Nothing typed could help when not even a map of one cell fits.
+    if (!MapsCanGrow(*w.FProject, NewMapGrowth(1, 1), step)) return;
     TNewMapOptions defaults;
     defaults.Name = AppTextFmt("default.map_name", "Mapa %d", {w.FProject->MapCount() + 1});
     defaults.Kind = TCharacterMapKind::cmkAtariScreen;
-    defaults.WidthChars = 40;
-    defaults.HeightChars = 24;
+    defaults.WidthChars = DefaultMapWidthChars;
+    defaults.HeightChars = DefaultMapHeightChars;
+    const auto growth = [](const TNewMapOptions& AOptions) {
+        return NewMapGrowth(AOptions.WidthChars, AOptions.HeightChars);
+    };
     TNewMapOptions options;
-    if (!ShowNewMapDialog(w.FForm, defaults, options)) return;
+    if (!ShowNewMapDialog(w.FForm, defaults, options,
+                          MapsFitCheck<TNewMapOptions>(*w.FProject, step, growth)))
+        return;
+    if (!MapsCanGrow(*w.FProject, growth(options), step)) return;
     w.BeforeChange();
     w.FProject->AddMap(options.Name, options.Kind, options.WidthChars, options.HeightChars);
     w.SelectLast();
@@ -311,6 +358,10 @@ void TMapListWindow::DuplicateMapClick()
     TImpl& w = *FImpl;
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
+    // Asked before the name, which a refusal would lose.
+    if (!MapsCanGrow(*w.FProject, NewMapGrowth(map->WidthChars(), map->HeightChars()),
+                     AppMessageText("Duplikowanie ekranu/mapy")))
+        return;
     std::string name;
     if (!QueryMapName(w.FForm, AppMessageText("Duplikuj ekran/mape"),
                       map->Name() + AppText("dialog.name.copy_suffix", " kopia"), name))
@@ -341,9 +392,17 @@ void TMapListWindow::ResizeMapClick()
     TCharacterMap* map = w.SelectedMap();
     if (!map) return;
     const TResizeGridOptions current{map->WidthChars(), map->HeightChars(), TTileResizeAnchor::traTopLeft};
+    const std::string step = AppMessageText("Zmiana rozmiaru ekranu/mapy");
+    const std::int64_t cells = map->CellCount();
+    const auto growth = [cells](const TResizeGridOptions& AOptions) {
+        return TProjectFileTotals{.TileCells = std::int64_t{AOptions.WidthChars} * AOptions.HeightChars - cells};
+    };
     TResizeGridOptions options;
-    if (!ShowResizeMapDialog(w.FForm, current, options)) return;
+    if (!ShowResizeMapDialog(w.FForm, current, options,
+                             MapsFitCheck<TResizeGridOptions>(*w.FProject, step, growth)))
+        return;
     if (options.WidthChars == current.WidthChars && options.HeightChars == current.HeightChars) return;
+    if (!MapsCanGrow(*w.FProject, growth(options), step)) return;
     w.BeforeChange();
     map->Resize(options.WidthChars, options.HeightChars, options.Anchor, w.FProject->BackgroundCell());
     w.Changed();
@@ -391,6 +450,10 @@ void TMapListWindow::LoadMapClick()
     try {
         TTileProject loaded;
         const TCharacterMap& map = LoadCharacterMapFile(*file, &loaded);
+        // The undo step comes only once the map was read and found to fit.
+        if (!MapsCanGrow(*w.FProject, NewMapGrowth(map.WidthChars(), map.HeightChars()),
+                         AppMessageText("Wczytanie ekranu/mapy")))
+            return;
         w.BeforeChange();
         w.FProject->DuplicateMap(&map, map.Name());
     } catch (const std::exception& AError) {

@@ -19,7 +19,7 @@ int ScreenDialogNumber(const QDialog& AForm, const char* AName)
 }
 
 bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, bool AProperties,
-                                TNewScreenOptions& AResult)
+                                TNewScreenOptions& AResult, const TDialogAcceptCheck<TNewScreenOptions>& ACheck)
 {
     std::unique_ptr<QDialog> form = CreateScreenOptionsDialog(AOwner, ADefaults, AProperties);
     const QDialog& dialog = *form;
@@ -37,7 +37,8 @@ bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefau
         entries.OverscanTop = ScreenDialogNumber(dialog, "OverscanTopEdit");
         entries.OverscanRight = ScreenDialogNumber(dialog, "OverscanRightEdit");
         entries.OverscanBottom = ScreenDialogNumber(dialog, "OverscanBottomEdit");
-        return ScreenOptionsFromEntries(entries, options, AError);
+        // The owner's check (the room left in the project file) after the dialog's own rules.
+        return ScreenOptionsFromEntries(entries, options, AError) && (!ACheck || ACheck(options, AError));
     });
     if (accepted) AResult = options;
     return accepted;
@@ -96,14 +97,16 @@ std::unique_ptr<QDialog> CreateScreenOptionsDialog(QWidget* AOwner, const TNewSc
     return rows.Release();
 }
 
-bool ExecuteNewScreenDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)
+bool ExecuteNewScreenDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult,
+                            const TDialogAcceptCheck<TNewScreenOptions>& ACheck)
 {
-    return ExecuteScreenOptionsDialog(AOwner, ADefaults, false, AResult);
+    return ExecuteScreenOptionsDialog(AOwner, ADefaults, false, AResult, ACheck);
 }
 
-bool ExecuteScreenPropertiesDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult)
+bool ExecuteScreenPropertiesDialog(QWidget* AOwner, const TNewScreenOptions& ADefaults, TNewScreenOptions& AResult,
+                                   const TDialogAcceptCheck<TNewScreenOptions>& ACheck)
 {
-    return ExecuteScreenOptionsDialog(AOwner, ADefaults, true, AResult);
+    return ExecuteScreenOptionsDialog(AOwner, ADefaults, true, AResult, ACheck);
 }
 
 } // namespace orvik

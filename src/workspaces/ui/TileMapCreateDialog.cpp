@@ -123,8 +123,16 @@ std::unique_ptr<QDialog> CreateResizeGridDialog(QWidget* AOwner, const char* ANa
     return form;
 }
 
+// The owner's check runs after the dialog's own rules.
+template <typename TOptions>
+bool Accepted(bool AValid, const TOptions& AOptions, const TDialogAcceptCheck<TOptions>& ACheck, std::string& AError)
+{
+    return AValid && (!ACheck || ACheck(AOptions, AError));
+}
+
 bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(const TResizeGridOptions&, std::string&),
-                          const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
+                          const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions,
+                          const TDialogAcceptCheck<TResizeGridOptions>& ACheck)
 {
     QDialog* form = AForm.get();
     TResizeGridOptions options = ACurrent;
@@ -133,7 +141,7 @@ bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(cons
         options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form, "HeightEdit")->text().toStdString());
         // No item chosen reads as an anchor outside the three, which the check refuses.
         options.Anchor = static_cast<TTileResizeAnchor>(Control<QComboBox>(form, "AnchorCombo")->currentIndex());
-        return AValidate(options, AError);
+        return Accepted(AValidate(options, AError), options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -157,7 +165,8 @@ std::unique_ptr<QDialog> CreateNewTileDialog(QWidget* AOwner, const TNewTileOpti
     return form;
 }
 
-bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTileOptions& AOptions)
+bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTileOptions& AOptions,
+                       const TDialogAcceptCheck<TNewTileOptions>& ACheck)
 {
     std::unique_ptr<QDialog> form = CreateNewTileDialog(AOwner, ADefaults);
     TNewTileOptions options;
@@ -165,7 +174,7 @@ bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTi
         options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString()),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString())};
-        return ValidateNewTileOptions(options, AError);
+        return Accepted(ValidateNewTileOptions(options, AError), options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -190,7 +199,8 @@ std::unique_ptr<QDialog> CreateTileFromSelectionDialog(QWidget* AOwner, const TT
 }
 
 bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& ANames,
-                                 const TTileFromSelectionOptions& ADefaults, TTileFromSelectionOptions& AOptions)
+                                 const TTileFromSelectionOptions& ADefaults, TTileFromSelectionOptions& AOptions,
+                                 const TDialogAcceptCheck<TTileFromSelectionOptions>& ACheck)
 {
     if (ANames.empty()) return false;
     std::unique_ptr<QDialog> form = CreateTileFromSelectionDialog(AOwner, ANames, ADefaults);
@@ -198,7 +208,8 @@ bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& AName
     const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
         options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    Control<QComboBox>(form.get(), "TileSetCombo")->currentIndex()};
-        return ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError);
+        return Accepted(ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError), options, ACheck,
+                        AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -222,7 +233,8 @@ std::unique_ptr<QDialog> CreateNewMapDialog(QWidget* AOwner, const TNewMapOption
     return form;
 }
 
-bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapOptions& AOptions)
+bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapOptions& AOptions,
+                      const TDialogAcceptCheck<TNewMapOptions>& ACheck)
 {
     std::unique_ptr<QDialog> form = CreateNewMapDialog(AOwner, ADefaults);
     TNewMapOptions options;
@@ -233,7 +245,7 @@ bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapO
                            : TCharacterMapKind::cmkAtariScreen;
         options.WidthChars = ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString());
         options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString());
-        return ValidateNewMapOptions(options, AError);
+        return Accepted(ValidateNewMapOptions(options, AError), options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -251,14 +263,18 @@ std::unique_ptr<QDialog> CreateResizeMapDialog(QWidget* AOwner, const TResizeGri
                                   ACurrent);
 }
 
-bool ShowResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
+bool ShowResizeTileDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions,
+                          const TDialogAcceptCheck<TResizeGridOptions>& ACheck)
 {
-    return ShowResizeGridDialog(CreateResizeTileDialog(AOwner, ACurrent), &ValidateTileResize, ACurrent, AOptions);
+    return ShowResizeGridDialog(CreateResizeTileDialog(AOwner, ACurrent), &ValidateTileResize, ACurrent, AOptions,
+                                ACheck);
 }
 
-bool ShowResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions)
+bool ShowResizeMapDialog(QWidget* AOwner, const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions,
+                         const TDialogAcceptCheck<TResizeGridOptions>& ACheck)
 {
-    return ShowResizeGridDialog(CreateResizeMapDialog(AOwner, ACurrent), &ValidateMapResize, ACurrent, AOptions);
+    return ShowResizeGridDialog(CreateResizeMapDialog(AOwner, ACurrent), &ValidateMapResize, ACurrent, AOptions,
+                                ACheck);
 }
 
 } // namespace orvik

@@ -158,7 +158,8 @@ std::unique_ptr<QDialog> CreateWorldMapDefinitionDialog(QWidget* AOwner, const s
 }
 
 bool ExecuteWorldMapDefinitionDialog(QWidget* AOwner, const std::string& ACaption, bool AShowName, bool AShowAnchor,
-                                     const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult)
+                                     const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult,
+                                     const TDialogAcceptCheck<TWorldMapDialogOptions>& ACheck)
 {
     std::unique_ptr<QDialog> form = CreateWorldMapDefinitionDialog(AOwner, ACaption, AShowName, AShowAnchor, ADefaults);
     const auto edit = [&form](const char* AName) { return form->findChild<QLineEdit*>(QString::fromLatin1(AName)); };
@@ -171,7 +172,8 @@ bool ExecuteWorldMapDefinitionDialog(QWidget* AOwner, const std::string& ACaptio
             const int anchor = form->findChild<QComboBox*>(QStringLiteral("AnchorCombo"))->currentIndex();
             options.Anchor = static_cast<TWorldMapResizeAnchor>(std::clamp(anchor, 0, 2));
         }
-        return ValidateWorldMapDialogOptions(options, AShowName, AError);
+        // The owner's check (the room left in the project file) after the dialog's own rules.
+        return ValidateWorldMapDialogOptions(options, AShowName, AError) && (!ACheck || ACheck(options, AError));
     });
     if (accepted) AResult = options;
     return accepted;

@@ -4,6 +4,7 @@
 // command themselves: a command goes to OnCommand with the selected map id while the popup is
 // still open, so the owner's dialogs stand over it.
 #include "model/ScreenWorldModel.h"
+#include "workspaces/DialogAcceptCheck.h"
 #include "workspaces/ScreenWindowRules.h"
 
 #include <cstdint>
@@ -45,8 +46,10 @@ void ShowWorldMapOptionsPopup(QWidget* AOwner, QWidget* AButton, const TScreenWo
 // Built hidden; the name row shows with AShowName, the anchor row with AShowAnchor.
 std::unique_ptr<QDialog> CreateWorldMapDefinitionDialog(QWidget* AOwner, const std::string& ACaption, bool AShowName,
                                                         bool AShowAnchor, const TWorldMapDialogOptions& ADefaults);
-// True with name (trimmed), size and anchor in AResult; untouched on Cancel.
+// True with name (trimmed), size and anchor in AResult; untouched on Cancel. Entries ACheck
+// refuses are told like the dialog's own refusals.
 bool ExecuteWorldMapDefinitionDialog(QWidget* AOwner, const std::string& ACaption, bool AShowName, bool AShowAnchor,
-                                     const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult);
+                                     const TWorldMapDialogOptions& ADefaults, TWorldMapDialogOptions& AResult,
+                                     const TDialogAcceptCheck<TWorldMapDialogOptions>& ACheck = {});
 
 } // namespace orvik

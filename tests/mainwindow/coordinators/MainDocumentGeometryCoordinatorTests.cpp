@@ -6,8 +6,10 @@
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "model/ThrowsMessage.h"
-#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectFileLimits.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/TileWorkspaceController.h"
 
@@ -15,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik::main_document_geometry_coordinator_tests {
@@ -51,9 +54,11 @@ protected:
         TMainDocumentGeometryPort port;
         port.PushUndo = [this] { ++Pushes; };
         port.PrepareContextChange = [this] { return Allow; };
+        // Answers once; shown again, the dialog gets Retry (none: the person cancels).
         port.ShowCanvasSizeDialog = [this](const TCanvasSizeRequest& ARequest) {
             Request = ARequest;
-            return Answer;
+            Shown.push_back(ARequest);
+            return std::exchange(Answer, std::exchange(Retry, std::nullopt));
         };
         port.ShowError = [this](const std::string& AMessage) { Errors.push_back(AMessage); };
         port.RebasePmgForImageHeight = [this](std::int32_t AHeight) { PmgHeights.push_back(AHeight); };
@@ -73,7 +78,9 @@ protected:
 
     bool Allow = true;
     std::optional<TCanvasSizeAnswer> Answer;
+    std::optional<TCanvasSizeAnswer> Retry;
     TCanvasSizeRequest Request;
+    std::vector<TCanvasSizeRequest> Shown;
     int Pushes = 0;
     std::vector<std::string> Errors;
     std::vector<std::int32_t> PmgHeights;
@@ -265,7 +272,8 @@ TEST_F(GeometryFixture, ResizeCommandChecksEverythingBeforeItPushesUndo)
 
 // The picture is one screen of a project one pixel short of what its file holds once the picture
 // is twice as tall: a canvas size or a mode change that makes it so is refused before the undo
-// step, with the file's message, while one pixel less goes; a smaller canvas always goes.
+// step, naming the step and the room left, while one pixel less goes; a smaller canvas always
+// goes. A refused canvas size comes back in the dialog as it was typed.
 TEST_F(GeometryFixture, AStepAfterWhichTheProjectCouldNotBeSavedIsRefused)
 {
     Session.BindLiveDocument();
@@ -277,24 +285,35 @@ TEST_F(GeometryFixture, AStepAfterWhichTheProjectCouldNotBeSavedIsRefused)
     Session.Mask().Resize(2048, 1024, true);
     Session.SetGraphicsMode(agmFourColorWide);
     Session.SetProportionalPixels(true);
-    const std::string limit = "Projekt ekranow przekracza limit 67108864 pikseli.";
+    const auto refused = [](const char* AStep) {
+        return Format("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                      "Piksele ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                      {AStep, AppNumberText(ProjectMaxScreenPixels), AppNumberText(2048 * 1024 - 1),
+                       AppNumberText(2048 * 1024)});
+    };
 
     EXPECT_TRUE(ThrowsMessage<Exception>([&] { Coordinator.SetGraphicsModeOptions(agmFourColorCompat, false); },
-                                         limit));
+                                         refused("Zmiana trybu graficznego")));
     EXPECT_EQ(Session.GraphicsMode(), agmFourColorWide);
     EXPECT_EQ(Session.Image().Height(), 1024);
     Answer = TCanvasSizeAnswer{2048, 2048, false};
     Coordinator.ResizeCanvasCommand();
-    EXPECT_EQ(Errors, std::vector<std::string>{limit});
+    EXPECT_EQ(Errors, std::vector<std::string>{refused("Zmiana rozmiaru plotna")});
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1].Width, 2048);
+    EXPECT_EQ(Shown[1].Height, 2048);
     EXPECT_EQ(Session.Image().Height(), 1024);
     EXPECT_EQ(Pushes, 0);
 
+    // Shown again, a size that fits goes.
     Errors.clear();
-    Answer = TCanvasSizeAnswer{2048, 2047, false};
+    Answer = TCanvasSizeAnswer{2048, 2048, false};
+    Retry = TCanvasSizeAnswer{2048, 2047, false};
     Coordinator.ResizeCanvasCommand();
-    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Errors.size(), 1u);
     EXPECT_EQ(Session.Image().Height(), 2047);
     EXPECT_EQ(Pushes, 1);
+    Errors.clear();
 
     // Beyond the limit by other means, the project may still be made smaller.
     context.Project().AddScreen("Nadmiar", 2048, 2048);

@@ -11,8 +11,10 @@
 #include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
-#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectFileLimits.h"
+#include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +176,7 @@ TEST_F(ExchangeCommandsTest, AnImportAfterWhichTheProjectCouldNotBeSavedIsRefuse
     TScreenWorldProject& project = Session.ActiveScreenContext().Project();
     for (int i = 0; i < 15; ++i) project.AddScreen("Duzy", 2048, 2048);
     project.AddScreen("Prawie", 2048, 2000);
-    ASSERT_EQ(MeasureScreensSection(Session.ActiveScreenContext()).ScreenPixels, ProjectMaxScreenPixels - 36864);
+    ASSERT_EQ(MeasureProjectFile(Session).ScreenPixels, ProjectMaxScreenPixels - 36864);
     ASSERT_FALSE(Session.Modified());
     Session.SetGraphicsMode(TAtariGraphicsMode::agmMonoHires);
     int height = 0;
@@ -187,14 +189,19 @@ TEST_F(ExchangeCommandsTest, AnImportAfterWhichTheProjectCouldNotBeSavedIsRefuse
     const auto writeRaw = [&raw](int AHeight) {
         std::ofstream(raw, std::ios::binary) << std::string(40 * AHeight, 'x');
     };
-    const std::string limit = "Projekt ekranow przekracza limit 67108864 pikseli.";
+    const auto refused = [](const char* AStep, std::int64_t AAdds) {
+        return Format("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                      "Piksele ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                      {AStep, AppNumberText(ProjectMaxScreenPixels), AppNumberText(36864), AppNumberText(AAdds)});
+    };
 
     // A 320 x 192 screen is 61,440 pixels; a 320 x 320 picture adds 40,960.
     EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportAtariBinaryFile(WriteGr8("pic.gr8").string()); },
-                                         limit));
+                                         refused("Import danych Atari", 61440)));
     height = 320;
     writeRaw(height);
-    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportPackedFile(raw.string()); }, limit));
+    EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportPackedFile(raw.string()); },
+                                         refused("Import danych", 40960)));
     EXPECT_EQ(project.ScreenCount(), 17);
     EXPECT_EQ(Session.Image().Height(), 192);
     EXPECT_EQ(Session.Image().GetPixel(1, 1), 1);

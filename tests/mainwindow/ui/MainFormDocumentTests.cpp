@@ -11,6 +11,9 @@
 #include "model/TileGraphics.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
+#include "model/files/ProjectFileLimits.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/DimensionSpinEdit.h"
 #include "support/ModalAnswer.h"
@@ -267,7 +270,7 @@ TEST_F(MainFormDocumentTest, ANewPictureAsksAboutAProjectOfMoreThanItsPixels)
 // No at the close question before a new picture drops the project's changes, asking nothing more.
 // A 1024 x 1024 map in the five-colour character mode split twice into 300 x 256 screens: the
 // second split would give a project its file cannot hold, so it is refused in place of its
-// summary, saying the limit; F4 then saves what the first split made.
+// summary, saying the room left; F4 then saves what the first split made.
 TEST_F(MainFormDocumentTest, ASplitTheProjectFileCouldNotHoldIsRefusedAndF4StillSaves)
 {
     // Message boxes are kept and answered Yes (or OK); the split's options get 300 x 256 typed.
@@ -310,12 +313,18 @@ TEST_F(MainFormDocumentTest, ASplitTheProjectFileCouldNotHoldIsRefusedAndF4Still
     EXPECT_EQ(Boxes[1], "Dodano 16 ekranow oraz mape swiata 4x4.");
     ASSERT_EQ(project.ScreenCount(), 1 + 16);
 
+    // The second split would add 16 screens of 1200 x 2048 pixels once more.
+    const std::int64_t pixels = MeasureProjectFile(Form->Session()).ScreenPixels;
     {
         Boxes.clear();
         const auto answer = answerSplit();
         Form->TileMapFeature().MapMigrationRequested(&map);
     }
-    EXPECT_EQ(Boxes, std::vector<std::string>{"Projekt ekranow przekracza limit 67108864 pikseli."});
+    EXPECT_EQ(Boxes, std::vector<std::string>{Format(
+                         "Krok \"Podzial mapy na ekrany\" nie zostal wykonany: po nim projektu nie daloby sie "
+                         "zapisac.\nPiksele ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                         {AppNumberText(ProjectMaxScreenPixels), AppNumberText(ProjectMaxScreenPixels - pixels),
+                          AppNumberText(16 * 1200 * 2048)})});
     EXPECT_EQ(project.ScreenCount(), 1 + 16);
     EXPECT_EQ(project.MapCount(), 1);
 

@@ -15,6 +15,8 @@
 #include "model/PmgGraphics.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ByteBuilder.h"
+#include "model/files/ProjectFileLimits.h"
+#include "platform/Format.h"
 #include "platform/ModalResult.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/RetroLook.h"
@@ -30,12 +32,14 @@
 #include "workspaces/WorldMapWorkspaceHost.h"
 #include "workspaces/ui/ScreenPreviewWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPaintEvent>
@@ -48,7 +52,11 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orvik::test {
 namespace {
@@ -311,6 +319,144 @@ TEST_F(MainFormScreensTest, DuplicatingTheOpenScreenCopiesItsPictureAsItIsNow)
     EXPECT_EQ(Project().FindScreenById(copy)->Image().GetPixel(2, 2), drawn);
     EXPECT_EQ(Image().GetPixel(2, 2), drawn);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undo + 1);
+}
+
+// Screens whose pixels leave the project ARoom pixels short of what its file holds.
+void FillPixelsToRoom(TEditorSession& ASession, std::int64_t ARoom)
+{
+    TScreenWorldProject& project = ASession.ActiveScreenContext().Project();
+    std::int64_t left = ProjectMaxScreenPixels - ARoom - MeasureProjectFile(ASession).ScreenPixels;
+    for (; left >= 2048 * 2048; left -= 2048 * 2048) project.AddScreen("Duzy", 2048, 2048);
+    if (left >= 2048) project.AddScreen("Pas", 2048, static_cast<int>(left / 2048));
+    if (left % 2048 > 0) project.AddScreen("Reszta", static_cast<int>(left % 2048), 1);
+}
+
+// The screen dialog's runs: the first showing gets AFill and OK; an error box (a real one, through
+// the modal runner) is noted and closed; a later showing notes what its edits hold and AThen.
+struct TScreenDialogRun {
+    TScreenDialogRun(std::function<void(QWidget&)> AFill, std::function<void(QWidget&)> AThen)
+        : Fill(std::move(AFill)), Then(std::move(AThen))
+    {
+    }
+
+    std::function<void(QWidget&)> Fill;
+    std::function<void(QWidget&)> Then;
+    std::vector<std::string> Boxes;
+    std::map<std::string, QString> Shown;
+    std::map<std::string, QString> Kept;
+    int Shows = 0;
+
+    static void Type(QWidget& AWindow, const char* AEdit, const QString& AText)
+    {
+        auto* edit = AWindow.findChild<QLineEdit*>(QString::fromLatin1(AEdit));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, AText);
+    }
+    static std::map<std::string, QString> Edits(QWidget& AWindow)
+    {
+        std::map<std::string, QString> edits;
+        for (const char* name : {"NameEdit", "WidthEdit", "HeightEdit"})
+            edits[name] = AWindow.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
+        return edits;
+    }
+    void operator()(QWidget& AWindow)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            Boxes.push_back(box->text().toStdString());
+            return box->button(QMessageBox::Ok)->click();
+        }
+        ASSERT_EQ(AWindow.objectName(), "NewScreenDialog");
+        if (++Shows == 1) {
+            Shown = Edits(AWindow);
+            Fill(AWindow);
+            return QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        }
+        Kept = Edits(AWindow);
+        Then(AWindow);
+    }
+};
+
+// A project 100 pixels short of what its file holds: the New screen dialog proposes a size that
+// fits, and a larger one typed is refused while the dialog stays open with what was typed; the
+// refusal says how much room is left. Cancelled then, nothing has changed.
+TEST_F(MainFormScreensTest, ANewScreenTooLargeForTheProjectKeepsItsDialogOpen)
+{
+    InstallAppMessageBoxAdapter();
+    TEditorSession& session = Form->Session();
+    FillPixelsToRoom(session, 100);
+    session.SetModified(false);
+    const int screens = Project().ScreenCount();
+    const int undo = session.UndoManager().Count();
+    TScreenDialogRun run{[](QWidget& AWindow) {
+                             TScreenDialogRun::Type(AWindow, "NameEdit", QStringLiteral("Plansza"));
+                             TScreenDialogRun::Type(AWindow, "WidthEdit", QStringLiteral("101"));
+                         },
+                         [](QWidget& AWindow) {
+                             QTest::mouseClick(AWindow.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+                         }};
+    {
+        TModalAnswer answer(std::ref(run));
+        Form->ScreenFeature()->NewScreen();
+    }
+    EXPECT_EQ(run.Shown["WidthEdit"], QStringLiteral("100"));
+    EXPECT_EQ(run.Shown["HeightEdit"], QStringLiteral("1"));
+    EXPECT_EQ(run.Boxes, std::vector<std::string>{Format(
+                             "Krok \"Nowy ekran\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                             "Piksele ekranow: limit pliku %s, wolne jeszcze 100, krok dodaje 101.",
+                             {AppNumberText(ProjectMaxScreenPixels)})});
+    EXPECT_EQ(run.Shows, 2);
+    EXPECT_EQ(run.Kept["NameEdit"], QStringLiteral("Plansza"));
+    EXPECT_EQ(run.Kept["WidthEdit"], QStringLiteral("101"));
+    EXPECT_EQ(Project().ScreenCount(), screens);
+    EXPECT_EQ(session.UndoManager().Count(), undo);
+    EXPECT_FALSE(session.Modified());
+}
+
+// GTIA 9 with proportional pixels to Mono hires at 80 x 60, 100 pixels short of the limit: the
+// mode change alone would make the picture four times as tall on the way, but the result is the
+// same size and goes, in one undo step. A taller result is refused in the open dialog and leaves
+// no undo step.
+TEST_F(MainFormScreensTest, ScreenPropertiesAreHeldToTheirResultNotToTheStepsOnTheWay)
+{
+    InstallAppMessageBoxAdapter();
+    TEditorSession& session = Form->Session();
+    session.SetGraphicsMode(TAtariGraphicsMode::agmGtiaNineColor);
+    session.SetProportionalPixels(true);
+    Image().Resize(80, 60, true);
+    session.Mask().Resize(80, 60, true);
+    FillPixelsToRoom(session, 100);
+    session.SetModified(false);
+    const std::uint32_t id = session.ActiveScreenContext().ActiveScreenId();
+    const int undo = session.UndoManager().Count();
+
+    TScreenDialogRun taller{[](QWidget& AWindow) { TScreenDialogRun::Type(AWindow, "HeightEdit", "62"); },
+                            [](QWidget& AWindow) {
+                                QTest::mouseClick(AWindow.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+                            }};
+    {
+        TModalAnswer answer(std::ref(taller));
+        Form->ScreenFeature()->EditScreenProperties(id);
+    }
+    ASSERT_EQ(taller.Boxes.size(), 1u);
+    EXPECT_NE(taller.Boxes[0].find("wolne jeszcze 100, krok dodaje 160."), std::string::npos) << taller.Boxes[0];
+    EXPECT_EQ(taller.Kept["HeightEdit"], QStringLiteral("62"));
+    EXPECT_EQ(session.UndoManager().Count(), undo);
+    EXPECT_FALSE(session.Modified());
+
+    TModalAnswer answer([](QWidget& AWindow) {
+        ASSERT_EQ(AWindow.objectName(), "NewScreenDialog") << "no refusal";
+        AWindow.findChild<QComboBox*>("ModeCombo")->setCurrentIndex(0);
+        QTest::mouseClick(AWindow.findChild<QCheckBox*>("ProportionalCheck"), Qt::LeftButton);
+        QTest::mouseClick(AWindow.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+    Form->ScreenFeature()->EditScreenProperties(id);
+    EXPECT_EQ(session.GraphicsMode(), TAtariGraphicsMode::agmMonoHires);
+    EXPECT_FALSE(session.ProportionalPixels());
+    EXPECT_EQ(Image().Width(), 80);
+    EXPECT_EQ(Image().Height(), 60);
+    EXPECT_EQ(session.UndoManager().Count(), undo + 1);
+    EXPECT_EQ(MeasureProjectFile(session).ScreenPixels, ProjectMaxScreenPixels - 100);
 }
 
 TEST_F(MainFormScreensTest, PasteWithAnEmptyWorldMapClipboardOnlyTellsSo)

@@ -2,7 +2,12 @@
 // sees them, and the map commands with their dialogs, confirmations and files.
 #include "workspaces/ui/MapListWindow.h"
 
+#include "model/files/ProjectFileFormat.h"
+#include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectTileSection.h"
 #include "model/files/TileSetFile.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 #include "platform/qt/AppMessageBox.h"
 #include "shell/AppTextCatalog.h"
@@ -25,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orvik::map_list_window_tests {
@@ -238,6 +245,146 @@ TEST_F(MapList, FilesSaveAndLoadAndAFailedLoadChangesNothing)
     FWindow->LoadMapClick();
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(FProject.MapCount(), 2);
+    EXPECT_EQ(FBefore, 1);
+}
+
+// Sixteen maps of 1024 x 1024 fill the cells the project file holds for tiles and maps. The map
+// commands are refused, before anything changes, once their map would not fit; a dialog keeps
+// what was typed while it tells the refusal, and a map that fits exactly is made.
+TEST_F(MapList, AMapThatTheProjectFileCouldNotHoldIsRefusedWithTheRoomLeft)
+{
+    for (int i = 0; i < 15; ++i) FProject.AddMap("Kraina", TCharacterMapKind::cmkMap, 1024, 1024);
+    FProject.AddMap("Prawie", TCharacterMapKind::cmkMap, 1024, 1023);
+    {
+        TTileProject elsewhere;
+        SaveCharacterMapFile(FFolder / "wyspa.orvmap",
+                             &elsewhere.AddMap("Wyspa", TCharacterMapKind::cmkMap, 32, 32));
+    }
+    FLoadFile = FFolder / "wyspa.orvmap";
+    Open();
+    const auto refused = [](const char* AStep, std::int64_t ALeft, std::int64_t AAdds) {
+        return Format("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                      "Komorki tilesow i map: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                      {AStep, AppNumberText(16777216), AppNumberText(ALeft), AppNumberText(AAdds)});
+    };
+    // Error boxes are noted and closed; each showing of a dialog gets the next step.
+    std::vector<std::string> boxes;
+    std::vector<std::function<void(QDialog&)>> steps;
+    std::size_t step = 0;
+    const auto answers = [&] {
+        return TModalAnswer([&](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                boxes.push_back(box->text().toStdString());
+                return box->button(QMessageBox::Ok)->click();
+            }
+            ASSERT_LT(step, steps.size()) << AWindow.objectName().toStdString();
+            steps[step++](*qobject_cast<QDialog*>(&AWindow));
+        });
+    };
+    const auto type = [](QDialog& ADialog, const char* AEdit, const char* AText) {
+        auto* edit = ADialog.findChild<QLineEdit*>(QString::fromLatin1(AEdit));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(AText));
+    };
+    const auto press = [](QDialog& ADialog, const char* AButton) {
+        QTest::mouseClick(ADialog.findChild<QPushButton*>(QString::fromLatin1(AButton)), Qt::LeftButton);
+    };
+
+    // 1024 x 2 is refused in the open dialog, which keeps it; 32 x 32 then fills the cells exactly.
+    QString keptWidth, keptHeight;
+    steps = {[&](QDialog& ADialog) {
+                 type(ADialog, "WidthEdit", "1024");
+                 type(ADialog, "HeightEdit", "2");
+                 press(ADialog, "OkButton");
+             },
+             [&](QDialog& ADialog) {
+                 keptWidth = ADialog.findChild<QLineEdit*>(QStringLiteral("WidthEdit"))->text();
+                 keptHeight = ADialog.findChild<QLineEdit*>(QStringLiteral("HeightEdit"))->text();
+                 type(ADialog, "WidthEdit", "32");
+                 type(ADialog, "HeightEdit", "32");
+                 press(ADialog, "OkButton");
+             }};
+    {
+        const TModalAnswer answer = answers();
+        FWindow->NewMapClick();
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{refused("Nowy ekran lub mapa", 1024, 2048)});
+    EXPECT_EQ(keptWidth, QStringLiteral("1024"));
+    EXPECT_EQ(keptHeight, QStringLiteral("2"));
+    ASSERT_EQ(FProject.MapCount(), 17);
+    EXPECT_EQ(FBefore, 1);
+    EXPECT_EQ(MeasureProjectFile(nullptr, &FProject).TileCells, 16777216);
+
+    // Full: a seventeenth map, new, duplicated or loaded, and a larger one are refused.
+    struct TCase {
+        const char* Step;
+        std::int64_t Adds;
+        std::function<void()> Click;
+        std::vector<std::function<void(QDialog&)>> Dialog;
+    };
+    const TCase cases[] = {
+        {"Nowy ekran lub mapa", 1, [&] { FWindow->NewMapClick(); }, {}},
+        {"Duplikowanie ekranu/mapy", 32 * 32, [&] { FWindow->DuplicateMapClick(); }, {}},
+        {"Wczytanie ekranu/mapy", 32 * 32, [&] { FWindow->LoadMapClick(); }, {}},
+        {"Zmiana rozmiaru ekranu/mapy", 32, [&] { FWindow->ResizeMapClick(); },
+         {[&](QDialog& ADialog) {
+              type(ADialog, "WidthEdit", "33");
+              press(ADialog, "OkButton");
+          },
+          [&](QDialog& ADialog) { press(ADialog, "CancelButton"); }}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Step);
+        boxes.clear();
+        steps = c.Dialog;
+        step = 0;
+        {
+            const TModalAnswer answer = answers();
+            c.Click();
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{refused(c.Step, 0, c.Adds)});
+        EXPECT_EQ(step, steps.size());
+        EXPECT_EQ(FProject.MapCount(), 17);
+        EXPECT_EQ(FBefore, 1);
+        EXPECT_EQ(FChanged, 1);
+    }
+    EXPECT_EQ(MeasureProjectFile(nullptr, &FProject).TileCells, 16777216);
+}
+
+// The file holds 4,096 maps: the last one a New makes is kept and the project writes and reads
+// back; one more is refused before its dialog, as nothing typed could help.
+TEST_F(MapList, TheMapsTheProjectFileHoldsAreMadeAndOneMoreIsRefused)
+{
+    while (FProject.MapCount() < ProjectMaxTileMaps - 1) FProject.AddMap("Punkt", TCharacterMapKind::cmkMap, 1, 1);
+    Open();
+    std::vector<std::string> boxes;
+    int dialogs = 0;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            boxes.push_back(box->text().toStdString());
+            return box->button(QMessageBox::Ok)->click();
+        }
+        ++dialogs;
+        QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("OkButton")), Qt::LeftButton);
+    });
+    FWindow->NewMapClick();
+    ASSERT_EQ(FProject.MapCount(), ProjectMaxTileMaps);
+    EXPECT_TRUE(boxes.empty());
+    std::vector<std::uint8_t> bytes;
+    TBinaryWriter writer(bytes);
+    WriteTileSection(writer, &FProject);
+    TBinaryReader reader = MakeProjectReader(bytes);
+    EXPECT_EQ(ReadTileSectionProject(reader)->MapCount(), ProjectMaxTileMaps);
+
+    FWindow->NewMapClick();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(Format("\nMapy znakowe: limit pliku %s, wolne jeszcze 0, krok dodaje 1.",
+                                   {AppNumberText(ProjectMaxTileMaps)})),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(FProject.MapCount(), ProjectMaxTileMaps);
     EXPECT_EQ(FBefore, 1);
 }
 

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace orvik::screen_world_dialogs_tests {
 namespace {
 
@@ -144,6 +148,79 @@ TEST_F(ScreenWorldDialogs, TheScreenDialogRefusesBadEntriesAndComesBackWithThem)
         EXPECT_EQ(run.DialogShows, 2) << c.Case;
         EXPECT_EQ(run.KeptText, c.Kept) << c.Case;
         EXPECT_EQ(result.Name, "untouched") << c.Case;
+    }
+}
+
+// The owner's check (the room left in the project file) refuses as the dialog's own rules do: its
+// message is told and the dialog comes back with the entries as typed; entries it takes are given
+// back. Each of the screen and world-map dialogs.
+TEST_F(ScreenWorldDialogs, TheOwnersCheckKeepsTheDialogOpenWithWhatWasTyped)
+{
+    const auto tooWide = [](int AWidth, std::string& AError) {
+        if (AWidth <= 1000) return true;
+        AError = "Brak miejsca na " + std::to_string(AWidth);
+        return false;
+    };
+    const TDialogAcceptCheck<TNewScreenOptions> screenCheck = [&](const TNewScreenOptions& AOptions,
+                                                                  std::string& AError) {
+        return tooWide(AOptions.Width, AError);
+    };
+    const TDialogAcceptCheck<TWorldMapDialogOptions> mapCheck = [&](const TWorldMapDialogOptions& AOptions,
+                                                                    std::string& AError) {
+        return tooWide(AOptions.Width, AError);
+    };
+    const TWorldMapDialogOptions mapDefaults{"Swiat", 3, 2, TWorldMapResizeAnchor::wmraTopLeft};
+    const struct {
+        const char* Case;
+        std::function<bool(bool& AAccepted)> Run; // true when the run gave back width 900
+    } dialogs[] = {
+        {"new screen",
+         [&](bool& AAccepted) {
+             TNewScreenOptions result;
+             AAccepted = ExecuteNewScreenDialog(nullptr, Defaults, result, screenCheck);
+             return result.Width == 900;
+         }},
+        {"screen properties",
+         [&](bool& AAccepted) {
+             TNewScreenOptions result;
+             AAccepted = ExecuteScreenPropertiesDialog(nullptr, Defaults, result, screenCheck);
+             return result.Width == 900;
+         }},
+        {"new world map",
+         [&](bool& AAccepted) {
+             TWorldMapDialogOptions result;
+             AAccepted = ExecuteWorldMapDefinitionDialog(nullptr, "Nowa mapa swiata", true, false, mapDefaults,
+                                                         result, mapCheck);
+             return result.Width == 900;
+         }},
+        {"world map size",
+         [&](bool& AAccepted) {
+             TWorldMapDialogOptions result;
+             AAccepted = ExecuteWorldMapDefinitionDialog(nullptr, "Zmien rozmiar mapy swiata", false, true,
+                                                         mapDefaults, result, mapCheck);
+             return result.Width == 900;
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.Case);
+        TRefusalRun run{[](QWidget& AWindow) { Type(AWindow, "WidthEdit", QStringLiteral("1200")); }, "WidthEdit",
+                        "OkButton", {}, {}};
+        bool accepted = true;
+        {
+            TModalAnswer answer(std::ref(run));
+            d.Run(accepted);
+        }
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(run.Boxes, std::vector<std::string>{"Brak miejsca na 1200"});
+        EXPECT_EQ(run.DialogShows, 2);
+        EXPECT_EQ(run.KeptText, QStringLiteral("1200"));
+
+        TModalAnswer answer([](QWidget& AWindow) {
+            Type(AWindow, "WidthEdit", QStringLiteral("900"));
+            Click(AWindow, "OkButton");
+        });
+        EXPECT_TRUE(d.Run(accepted));
+        EXPECT_TRUE(accepted);
     }
 }
 

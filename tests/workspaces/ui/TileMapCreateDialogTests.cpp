@@ -234,5 +234,109 @@ TEST_F(CreateDialogs, ResizeDialogsReadTheAnchorAndCancelChangesNothing)
     EXPECT_EQ(options.Anchor, TTileResizeAnchor::traBottomRight);
 }
 
+// The owner's check (the room left in the project file) refuses as the dialog's own rules do: the
+// refusal is told and the dialog comes back with the entries as typed, and entries it takes are
+// given back. Each dialog that makes a tile or a map larger.
+TEST_F(CreateDialogs, TheOwnersCheckKeepsTheDialogOpenWithWhatWasTyped)
+{
+    const auto fits = [](int AWidth, std::string& AError) {
+        if (AWidth <= 10) return true;
+        AError = "Brak miejsca na " + std::to_string(AWidth);
+        return false;
+    };
+    const struct {
+        const char* Case;
+        // Runs the dialog with the check; true when it gave back width 10.
+        std::function<bool()> Run;
+    } dialogs[] = {
+        {"new tile",
+         [&] {
+             TNewTileOptions options;
+             return ShowNewTileDialog(nullptr, {"Tile 3", 2, 2}, options,
+                                      [&](const TNewTileOptions& AOptions, std::string& AError) {
+                                          return fits(AOptions.WidthChars, AError);
+                                      }) &&
+                    options.WidthChars == 10;
+         }},
+        {"new map",
+         [&] {
+             TNewMapOptions options;
+             return ShowNewMapDialog(nullptr, {"Mapa 2", 40, 24, TCharacterMapKind::cmkMap}, options,
+                                     [&](const TNewMapOptions& AOptions, std::string& AError) {
+                                         return fits(AOptions.WidthChars, AError);
+                                     }) &&
+                    options.WidthChars == 10;
+         }},
+        {"tile size",
+         [&] {
+             TResizeGridOptions options;
+             return ShowResizeTileDialog(nullptr, {2, 2, TTileResizeAnchor::traTopLeft}, options,
+                                         [&](const TResizeGridOptions& AOptions, std::string& AError) {
+                                             return fits(AOptions.WidthChars, AError);
+                                         }) &&
+                    options.WidthChars == 10;
+         }},
+        {"map size",
+         [&] {
+             TResizeGridOptions options;
+             return ShowResizeMapDialog(nullptr, {40, 24, TTileResizeAnchor::traTopLeft}, options,
+                                        [&](const TResizeGridOptions& AOptions, std::string& AError) {
+                                            return fits(AOptions.WidthChars, AError);
+                                        }) &&
+                    options.WidthChars == 10;
+         }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.Case);
+        QString kept;
+        bool accepted = false;
+        {
+            TModalAnswer answer = Steps({
+                [](QDialog& ADialog) {
+                    Type(ADialog, "WidthEdit", QStringLiteral("12"));
+                    Press(ADialog, "OkButton");
+                },
+                [&](QDialog& ADialog) {
+                    kept = Text(ADialog, "WidthEdit");
+                    Type(ADialog, "WidthEdit", QStringLiteral("10"));
+                    Press(ADialog, "OkButton");
+                },
+            });
+            accepted = d.Run();
+        }
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(FErrors, std::vector<std::string>{"Brak miejsca na 12"});
+        EXPECT_EQ(kept, QStringLiteral("12"));
+    }
+
+    // The tile set chosen counts too: the dialog keeps the name and the choice.
+    QString keptName;
+    int keptSet = -1;
+    TModalAnswer answer = Steps({
+        [](QDialog& ADialog) {
+            Type(ADialog, "NameEdit", QStringLiteral("Krzak"));
+            Press(ADialog, "OkButton");
+        },
+        [&](QDialog& ADialog) {
+            keptName = Text(ADialog, "NameEdit");
+            auto* sets = ADialog.findChild<QComboBox*>(QStringLiteral("TileSetCombo"));
+            keptSet = sets->currentIndex();
+            QTest::keyClick(sets, Qt::Key_Up);
+            Press(ADialog, "OkButton");
+        },
+    });
+    TTileFromSelectionOptions options;
+    ASSERT_TRUE(ShowTileFromSelectionDialog(nullptr, {"Miasto", "Las"}, {"Tile 1", 1}, options,
+                                            [](const TTileFromSelectionOptions& AOptions, std::string& AError) {
+                                                if (AOptions.TileSetIndex == 0) return true;
+                                                AError = "Las jest pelny";
+                                                return false;
+                                            }));
+    EXPECT_EQ(FErrors, std::vector<std::string>{"Las jest pelny"});
+    EXPECT_EQ(keptName, QStringLiteral("Krzak"));
+    EXPECT_EQ(keptSet, 1);
+    EXPECT_EQ(options.TileSetIndex, 0);
+}
+
 } // namespace
 } // namespace orvik::tile_map_create_dialog_tests

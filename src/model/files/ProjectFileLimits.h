@@ -1,0 +1,97 @@
+#pragma once
+// What a project file can hold. The screens section limits its screens, world maps, the pixels of
+// all screens, the cells of all world maps and of the screens' character layouts; the tile section
+// limits its tile sets, maps, the tiles of each set and the cells of all tiles and maps. The
+// writers refuse a project beyond a limit through CheckProjectFileLimit, and so that whatever the
+// program lets a person make can be saved, every step that would make a total larger measures the
+// project here and asks CheckProjectFileGrowth before it changes anything.
+#include "model/AtariGraphicsModes.h"
+#include "model/TileGraphics.h"
+#include "model/files/ProjectFileFormat.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvik {
+
+class TActiveScreenContext;
+class TEditorSession;
+class TScreenDocument;
+class TScreenWorldProject;
+class TTileProject;
+
+inline constexpr int ProjectMaxScreens = 4096;
+inline constexpr int ProjectMaxWorldMaps = 4096;
+inline constexpr std::int64_t ProjectMaxScreenPixels = 67108864;
+inline constexpr std::int64_t ProjectMaxWorldMapCells = 16777216;
+// The reader's rule of all cell grids of one section together.
+inline constexpr std::int64_t ProjectMaxLayoutCells = ProjectMaxTotalCells;
+inline constexpr int ProjectMaxTileSets = 4096;
+inline constexpr int ProjectMaxTileMaps = 4096;
+inline constexpr int ProjectMaxTilesPerSet = 4096;
+inline constexpr std::int64_t ProjectMaxTileCells = ProjectMaxTotalCells;
+// Each grid alone is held to the reader's rule by the model, which makes none larger.
+static_assert(ProjectMaxGridCells == CharacterCellGridMaxCells);
+
+// The file's totals, each against the limit of the same name.
+struct TProjectFileTotals {
+    // The screens section.
+    std::int64_t Screens = 0;
+    std::int64_t WorldMaps = 0;
+    std::int64_t ScreenPixels = 0;
+    std::int64_t WorldMapCells = 0;
+    std::int64_t LayoutCells = 0;
+    // The tile section.
+    std::int64_t TileSets = 0;
+    std::int64_t TileMaps = 0;
+    std::int64_t TileCells = 0;
+    // The tiles of one set: of the fullest set when a project is measured; a step that adds tiles
+    // to a set puts that set's count here (0 for a set it makes).
+    std::int64_t TilesInSet = 0;
+
+    bool operator==(const TProjectFileTotals&) const = default;
+    TProjectFileTotals operator-(const TProjectFileTotals& AOther) const;
+};
+
+enum class TProjectFileLimit : std::uint8_t {
+    pflScreens, pflWorldMaps, pflScreenPixels, pflLayoutCells, pflWorldMapCells,
+    pflTileSets, pflTileMaps, pflTilesInSet, pflTileCells
+};
+
+std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit);
+// The writer's refusal of a total beyond its limit, with the writer's own message; ATileSetId
+// names the set whose tiles are counted.
+void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId = 0);
+
+// The pixels a screen counts: those of its picture.
+std::int64_t ScreenFilePixels(const TScreenDocument& AScreen);
+// What one screen adds to a project: itself, its pixels and its layout's cells.
+TProjectFileTotals MeasureScreenFile(const TScreenDocument& AScreen);
+// The cells of the layout that a save captures from a picture of AWidth x AHeight in a character
+// mode (one per character cell); 0 in the other modes.
+std::int64_t CharacterModeLayoutCells(std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode);
+
+// Either section may be null; TilesInSet is the fullest set's count.
+TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles);
+// As a save of the live document writes it: the active screen has the live picture, which the
+// save stores into it first, and in a character mode the layout the save captures from it.
+TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles);
+TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
+// What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
+// pixels and its layout's cells. A step on the live picture grows the project by the difference
+// between the picture it leaves and the picture it found.
+TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::int32_t AWidth, std::int32_t AHeight,
+                                     TAtariGraphicsMode AMode);
+
+// For a step named AStep that adds AAdded to a project holding ANow (negative for what it takes
+// away): the message that refuses it when a total it makes larger would end beyond its limit,
+// naming the step, the limit and the room left; none when the project can still be saved after
+// it. A total the step keeps or lowers is never held against it.
+std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
+                                                    std::string_view AStep);
+// Raises Exception with that message.
+void CheckProjectFileGrowth(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded, std::string_view AStep);
+
+} // namespace orvik

@@ -1,0 +1,221 @@
+#include "model/files/ProjectFileLimits.h"
+
+#include "model/CharacterGraphics.h"
+#include "model/EditorSession.h"
+#include "model/PixelImage.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectTileSection.h"
+#include "platform/AppText.h"
+#include "platform/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvik {
+namespace {
+
+using test::MessageOf;
+
+// What the writers say of a project: "<no error>" when both sections are written.
+std::string Written(const TScreenWorldProject& AScreens, const TTileProject& ATiles)
+{
+    return MessageOf([&] {
+        std::vector<std::uint8_t> bytes;
+        // Room for the largest case, so that the writing is not spent on copying.
+        bytes.reserve(std::size_t{96} << 20);
+        TBinaryWriter writer(bytes);
+        WriteScreensSection(writer, &AScreens, AScreens.GetScreen(0).Id());
+        WriteTileSection(writer, &ATiles);
+    });
+}
+
+// The measure is the writers' own: at each limit they write the project and the growth check lets
+// it through as a whole; one more and the writer refuses it with its message, and so does the check.
+TEST(ProjectFileLimits, TheWritersAndTheMeasureAgreeOnEveryLimit)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TScreenWorldProject&, TTileProject&)> Fill;
+        std::string Message;
+    };
+    const auto screens = [](int ACount, int AWidth, int AHeight) {
+        return [=](TScreenWorldProject& p, TTileProject&) {
+            for (int i = 0; i < ACount; ++i) p.AddScreen("Ekran", AWidth, AHeight);
+        };
+    };
+    const auto worldMaps = [](int ACount, int AWidth, int AHeight) {
+        return [=](TScreenWorldProject& p, TTileProject&) {
+            for (int i = 0; i < ACount; ++i) p.AddMap("Swiat", AWidth, AHeight);
+        };
+    };
+    // Screens of 1 x 1 pixels with layouts of 1024 x AHeight cells.
+    const auto layouts = [](int ACount, int AHeight) {
+        return [=](TScreenWorldProject& p, TTileProject&) {
+            const TCharacterMap layout(1, "Uklad", TCharacterMapKind::cmkAtariScreen, 1024, AHeight, {});
+            for (int i = 0; i < ACount; ++i) p.AddScreen("Uklad", 1, 1).SetCharacterLayout(&layout);
+        };
+    };
+    const auto tileSets = [](int ACount, int ATiles) {
+        return [=](TScreenWorldProject&, TTileProject& t) {
+            for (int i = 0; i < ACount; ++i) {
+                TTileSet& set = t.AddTileSet("Zestaw");
+                for (int k = 0; k < ATiles; ++k) set.AddTile("Tile", 1, 1, {});
+            }
+        };
+    };
+    const auto maps = [](int ACount, int AWidth, int AHeight) {
+        return [=](TScreenWorldProject&, TTileProject& t) {
+            for (int i = 0; i < ACount; ++i) t.AddMap("Mapa", TCharacterMapKind::cmkMap, AWidth, AHeight);
+        };
+    };
+    const auto both = [](auto AFirst, auto ASecond) {
+        return [=](TScreenWorldProject& p, TTileProject& t) {
+            AFirst(p, t);
+            ASecond(p, t);
+        };
+    };
+    const TCase cases[] = {
+        {"screens at the limit", screens(4096, 1, 1), "<no error>"},
+        {"a screen more", screens(4097, 1, 1), "Projekt zawiera zbyt wiele ekranow: 4097."},
+        {"pixels at the limit", screens(16, 2048, 2048), "<no error>"},
+        {"a pixel more", both(screens(16, 2048, 2048), screens(1, 1, 1)),
+         "Projekt ekranow przekracza limit 67108864 pikseli."},
+        {"layout cells at the limit", both(screens(1, 1, 1), layouts(16, 1024)), "<no error>"},
+        {"a layout cell more", both(layouts(16, 1024), layouts(1, 1)),
+         "Projekt tilesow i map przekracza limit 16777216 komorek."},
+        {"world maps at the limit", both(screens(1, 1, 1), worldMaps(4096, 1, 1)), "<no error>"},
+        {"a world map more", both(screens(1, 1, 1), worldMaps(4097, 1, 1)),
+         "Projekt zawiera zbyt wiele map swiata: 4097."},
+        {"world map cells at the limit", both(screens(1, 1, 1), worldMaps(1, 4096, 4096)), "<no error>"},
+        {"a world map cell more", both(screens(1, 1, 1), both(worldMaps(1, 4096, 4096), worldMaps(1, 1, 1))),
+         "Projekt map swiata przekracza limit 16777216 komorek."},
+        {"tile sets at the limit", both(screens(1, 1, 1), tileSets(4096, 0)), "<no error>"},
+        {"a tile set more", both(screens(1, 1, 1), tileSets(4097, 0)), "Projekt zawiera zbyt wiele tilesetow: 4097."},
+        {"tiles of a set at the limit", both(screens(1, 1, 1), tileSets(1, 4096)), "<no error>"},
+        {"a tile more", both(screens(1, 1, 1), tileSets(1, 4097)), "Tileset 1 zawiera zbyt wiele tilesow: 4097."},
+        {"maps at the limit", both(screens(1, 1, 1), maps(4096, 1, 1)), "<no error>"},
+        {"a map more", both(screens(1, 1, 1), maps(4097, 1, 1)), "Projekt zawiera zbyt wiele map: 4097."},
+        {"tile and map cells at the limit", both(screens(1, 1, 1), maps(16, 1024, 1024)), "<no error>"},
+        {"a tile cell more", both(screens(1, 1, 1), both(maps(16, 1024, 1024), tileSets(1, 1))),
+         "Projekt tilesow i map przekracza limit 16777216 komorek."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenWorldProject project;
+        TTileProject tiles;
+        c.Fill(project, tiles);
+        EXPECT_EQ(Written(project, tiles), c.Message);
+        const bool refused = ProjectFileGrowthRefusal({}, MeasureProjectFile(&project, &tiles), "Krok").has_value();
+        EXPECT_EQ(refused, c.Message != "<no error>");
+    }
+}
+
+// A step is held only to the totals it makes larger: what keeps or lowers a total is allowed also
+// in a project already beyond it; the first total in the writers' order is the one named.
+TEST(ProjectFileLimits, AStepIsHeldOnlyToTheTotalsItGrows)
+{
+    const TProjectFileTotals full{ProjectMaxScreens,   ProjectMaxWorldMaps, ProjectMaxScreenPixels,
+                                  ProjectMaxWorldMapCells, ProjectMaxLayoutCells, ProjectMaxTileSets,
+                                  ProjectMaxTileMaps,  ProjectMaxTileCells, ProjectMaxTilesPerSet};
+    TProjectFileTotals beyond = full;
+    beyond.Screens += 1;
+    beyond.ScreenPixels += 1;
+    beyond.TileCells += 1;
+    struct TCase {
+        const char* Name;
+        TProjectFileTotals Now, Added;
+        std::optional<std::string> Total; // none: allowed
+    };
+    const TCase cases[] = {
+        {"nothing added to a full project", full, {}, std::nullopt},
+        {"a smaller picture beyond every limit", beyond, {.ScreenPixels = -5, .LayoutCells = -1}, std::nullopt},
+        {"a screen deleted beyond every limit", beyond, {.Screens = -1, .ScreenPixels = -64}, std::nullopt},
+        {"a smaller map beyond the cells", beyond, {.TileCells = -10}, std::nullopt},
+        {"a pixel more", full, {.ScreenPixels = 1}, "Piksele ekranow"},
+        {"pixels only, beyond the screen count", beyond, {.ScreenPixels = 1}, "Piksele ekranow"},
+        {"a screen more", full, {.Screens = 1, .ScreenPixels = -1}, "Ekrany"},
+        {"a world map more", full, {.WorldMaps = 1, .WorldMapCells = 1}, "Mapy swiata"},
+        {"a world map cell more", full, {.WorldMapCells = 1}, "Komorki map swiata"},
+        {"a layout cell more", full, {.LayoutCells = 1}, "Komorki ukladow znakowych ekranow"},
+        {"a tile set more", full, {.TileSets = 1}, "Tilesety"},
+        {"a map more", full, {.TileMaps = 1, .TileCells = 1}, "Mapy znakowe"},
+        {"a tile more in a full set", full, {.TileCells = -4, .TilesInSet = 1}, "Tilesy w tilesecie"},
+        {"a tile cell more", full, {.TileCells = 1}, "Komorki tilesow i map"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<std::string> refusal = ProjectFileGrowthRefusal(c.Now, c.Added, "Krok");
+        ASSERT_EQ(refusal.has_value(), c.Total.has_value());
+        if (refusal) {
+            EXPECT_NE(refusal->find("\n" + *c.Total + ": limit pliku "), std::string::npos) << *refusal;
+        }
+        EXPECT_EQ(MessageOf([&] { CheckProjectFileGrowth(c.Now, c.Added, "Krok"); }),
+                  refusal.value_or("<no error>"));
+    }
+}
+
+// The refusal names the step, the total, the limit and the room left, its numbers grouped as the
+// language writes them: Polish with non-breaking spaces, English (its catalogue's text) with commas.
+TEST(ProjectFileLimits, TheRefusalNamesTheStepAndTheRoomLeft)
+{
+    const TProjectFileTotals now{.ScreenPixels = ProjectMaxScreenPixels - 1000};
+    const TProjectFileTotals added{.Screens = 1, .ScreenPixels = 160 * 192};
+    EXPECT_EQ(ProjectFileGrowthRefusal(now, added, "Nowy ekran"),
+              "Krok \"Nowy ekran\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+              "Piksele ekranow: limit pliku 67\u00a0108\u00a0864, wolne jeszcze 1\u00a0000, krok dodaje 30\u00a0720.");
+    SetAppTextLookup([](std::string_view AKey, std::string_view ADefault) {
+        return AKey == "format.number.group_separator" ? std::string(",") : std::string(ADefault);
+    });
+    const std::optional<std::string> english = ProjectFileGrowthRefusal(now, added, "New screen");
+    SetAppTextLookup({});
+    ASSERT_TRUE(english.has_value());
+    EXPECT_NE(english->find("limit pliku 67,108,864, wolne jeszcze 1,000, krok dodaje 30,720."), std::string::npos)
+        << *english;
+    // A project already beyond the limit has no room left, not a negative one.
+    EXPECT_NE(ProjectFileGrowthRefusal({.TileSets = ProjectMaxTileSets + 3}, {.TileSets = 1}, "Nowy tileset")
+                  ->find("Tilesety: limit pliku 4\u00a0096, wolne jeszcze 0, krok dodaje 1."),
+              std::string::npos);
+}
+
+// The live project is measured as a save writes it: the active screen has the live picture, which
+// the save stores into it first, and in a character mode the layout the save captures from it;
+// outside the character modes the screen keeps the layout it has.
+TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
+{
+    TEditorSession session(160, 192);
+    session.BindLiveDocument();
+    TActiveScreenContext& context = session.ActiveScreenContext();
+    context.ResetDefaultBoundScreen("Ekran");
+    const TCharacterMap layout(1, "Uklad", TCharacterMapKind::cmkAtariScreen, 10, 3, {});
+    context.ActiveScreen()->SetCharacterLayout(&layout);
+    context.Project().AddScreen("Drugi", 8, 8).SetCharacterLayout(&layout);
+    context.Project().AddMap("Mapa", 3, 2);
+    session.TileProject().AddTileSet("Zestaw").AddTile("Tile", 2, 3, {});
+    session.TileProject().AddMap("Mapa", TCharacterMapKind::cmkMap, 4, 4);
+    session.Image().Resize(320, 200, true);
+
+    const TProjectFileTotals stored{2, 1, 160 * 192 + 64, 6, 30 + 30, 1, 1, 6 + 16, 1};
+    EXPECT_EQ(MeasureProjectFile(&context.Project(), &session.TileProject()), stored);
+    TProjectFileTotals live = stored;
+    live.ScreenPixels = 320 * 200 + 64;
+    EXPECT_EQ(MeasureProjectFile(session), live);
+
+    session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    live.LayoutCells = 80 * 25 + 30;
+    EXPECT_EQ(MeasureProjectFile(session), live);
+    EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmHiresChar),
+              (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 5 * 2}));
+    EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmMonoHires),
+              (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 30}));
+    EXPECT_EQ(MeasureScreenFile(context.Project().GetScreen(1)),
+              (TProjectFileTotals{.Screens = 1, .ScreenPixels = 64, .LayoutCells = 30}));
+}
+
+} // namespace
+} // namespace orvik

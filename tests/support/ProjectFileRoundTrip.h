@@ -1,0 +1,64 @@
+#pragma once
+// A live session saved as a project file the way the program saves it (the active screen captured
+// from the live picture first) and read back: the totals of what the reader built, printed by
+// name in a failure.
+#include "model/AtariGraphicsModes.h"
+#include "model/EditorSession.h"
+#include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
+#include "model/files/ProjectFile.h"
+#include "model/files/ProjectFileLimits.h"
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace orvik {
+
+inline void PrintTo(const TProjectFileTotals& ATotals, std::ostream* AOut)
+{
+    *AOut << "{screens " << ATotals.Screens << ", world maps " << ATotals.WorldMaps << ", pixels "
+          << ATotals.ScreenPixels << ", world map cells " << ATotals.WorldMapCells << ", layout cells "
+          << ATotals.LayoutCells << ", tile sets " << ATotals.TileSets << ", maps " << ATotals.TileMaps
+          << ", tile cells " << ATotals.TileCells << ", tiles in a set " << ATotals.TilesInSet << "}";
+}
+
+} // namespace orvik
+
+namespace orvik::test {
+
+inline TProjectFileTotals SaveAndReadBack(TEditorSession& ASession)
+{
+    TActiveScreenContext& context = ASession.ActiveScreenContext();
+    if (context.LiveDocumentBound() && context.ActiveScreen() != nullptr) {
+        // As the main window captures: in a character mode the layout follows the live characters.
+        if (GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode)
+            context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
+        context.CaptureBoundScreen(nullptr);
+    }
+    TProjectFileSource source;
+    source.Image = &ASession.Image();
+    source.Mask = &ASession.Mask();
+    source.CharacterDocument = &ASession.CharacterDocument();
+    source.DliProgram = &ASession.DliProgram();
+    source.PmgDocument = &ASession.PmgDocument();
+    source.TileProject = &ASession.TileProject();
+    source.ScreenWorldProject = &context.Project();
+    TProjectFileSettings settings = TProjectFileSettings::Defaults();
+    settings.GraphicsMode = ASession.GraphicsMode();
+    settings.ProportionalPixels = ASession.ProportionalPixels();
+    settings.ScreenGeometry = ASession.ScreenGeometry();
+    settings.ActiveScreenId = context.ActiveScreenId();
+    const std::vector<std::uint8_t> bytes = BuildProjectFile(source, settings);
+
+    TScreenWorldProject screens;
+    TTileProject tiles;
+    TProjectFileTargets targets;
+    targets.ScreenWorldProject = &screens;
+    targets.TileProject = &tiles;
+    TProjectFileSettings read;
+    ReadProjectFile(bytes, targets, read);
+    return MeasureProjectFile(&screens, &tiles);
+}
+
+} // namespace orvik::test
