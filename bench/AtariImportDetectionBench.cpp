@@ -1,5 +1,6 @@
 // File previews recognise Atari pictures by reading the file and listing its interpretations; this
 // measures that over a folder of mixed files, with and without telling extensions.
+#include "BenchChecks.h"
 #include "exchange/AtariBinaryExport.h"
 #include "exchange/AtariBinaryImport.h"
 #include "model/PixelImage.h"
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -123,21 +125,28 @@ private:
     std::vector<std::filesystem::path> FFiles;
 };
 
-const TBenchFolder& Folder()
+// Made at the first ask; none when a file could not be made.
+const TBenchFolder* Folder(benchmark::State& AState)
 {
-    static const TBenchFolder folder;
-    return folder;
+    static std::unique_ptr<TBenchFolder> folder;
+    if (!folder) bench::RunStep(AState, "the folder's files", [] { folder = std::make_unique<TBenchFolder>(); });
+    return folder.get();
 }
 
 void BM_DetectAtariFilesInFolder(benchmark::State& state)
 {
-    const auto& files = Folder().Files();
+    const TBenchFolder* folder = Folder(state);
+    if (folder == nullptr) return;
+    const auto& files = folder->Files();
     for (auto _ : state) {
         std::size_t candidates = 0;
-        for (const auto& file : files) {
-            const Bytes data = ReadAtariImportFile(file);
-            candidates += ListAtariImportCandidates(file, data).size();
-        }
+        const bool read = bench::RunStep(state, "the detection", [&] {
+            for (const auto& file : files) {
+                const Bytes data = ReadAtariImportFile(file);
+                candidates += ListAtariImportCandidates(file, data).size();
+            }
+        });
+        if (!read) break;
         benchmark::DoNotOptimize(candidates);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * files.size()));

@@ -2,10 +2,13 @@
 // painted, split into screens, and the world map of those screens exported:
 // - BM_MapSplitIntoScreens: from the options dialog's Next to the summary question (phase 0) and
 //   from its Yes to the end of the command (phase 1), for 300 x 256 screens (4 x 4) and for
-//   16 x 16 ones (64 x 64, the most a split makes). Target: each phase under 1 s.
+//   16 x 17 ones (64 x 61 = 3,904 screens, about as many as a project holds beside its first: at
+//   most 4,096). Target: each phase under 1 s. A split refused, or one that fails, ends the
+//   benchmark with its error.
 // - BM_WorldMapExportReplaceQuestion: from the save dialog's Save to the question about the files
 //   that the 4 x 4 world map's set would replace, in a folder that holds the set. Target: 0.5 s.
 // - BM_WorldMapExport16Screens: making and writing that set (83 files). Target: 3 s.
+#include "BenchChecks.h"
 #include "exchange/WorldMapExport.h"
 #include "model/AtariPalette.h"
 #include "model/CharacterGraphics.h"
@@ -59,9 +62,10 @@ struct TBigMapSession {
     }
 
     // The command with the options dialog giving AWidth x AHeight screens; AConfirm answers the
-    // summary question.
+    // summary question. The error it shows is kept in Error.
     bool Split(int AWidth, int AHeight, const std::function<bool(const std::string&)>& AConfirm)
     {
+        Error.clear();
         TScreenWorldMigrationPort port;
         port.ShowOptionsDialog = [AWidth, AHeight](const TScreenWorldMigrationOptions& ADefaults,
                                                    TScreenWorldMigrationOptions& AOptions) {
@@ -72,8 +76,13 @@ struct TBigMapSession {
         };
         port.CaptureActiveScreen = [this] { Session.ActiveScreenContext().CaptureBoundScreen(nullptr); };
         port.Confirm = AConfirm;
+        port.ShowError = [this](const std::string& AText) { Error = AText; };
         return ExecuteScreenWorldMigration(Session, Map, port);
     }
+    // "the split was refused" with the error shown.
+    std::string Refusal() const { return "the split was refused" + (Error.empty() ? std::string() : ": " + Error); }
+
+    std::string Error;
 };
 
 void BM_MapSplitIntoScreens(benchmark::State& state)
@@ -85,13 +94,17 @@ void BM_MapSplitIntoScreens(benchmark::State& state)
         auto big = std::make_unique<TBigMapSession>();
         state.ResumeTiming();
         TClock::time_point asked, answered;
+        bool questioned = false;
         const TClock::time_point start = TClock::now();
-        big->Split(width, height, [&](const std::string&) {
+        const bool split = big->Split(width, height, [&](const std::string&) {
             asked = TClock::now();
+            questioned = true;
             answered = TClock::now();
             return afterYes;
         });
         const TClock::time_point end = TClock::now();
+        // Refused before the question, or failed after Yes: nothing to time.
+        if (!bench::Require(state, questioned && split == afterYes, big->Refusal())) break;
         state.SetIterationTime(afterYes ? Seconds(answered, end) : Seconds(start, asked));
         state.PauseTiming();
         big.reset();
@@ -108,13 +121,13 @@ BENCHMARK(BM_MapSplitIntoScreens)
 // Once: a split that places each screen by checking all placed before takes minutes here.
 BENCHMARK(BM_MapSplitIntoScreens)
     ->ArgNames({"after_yes", "w", "h"})
-    ->Args({0, 16, 16})
-    ->Args({1, 16, 16})
+    ->Args({0, 16, 17})
+    ->Args({1, 16, 17})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The 4 x 4 world map of the 300 x 256 split, made once.
+// The 4 x 4 world map of the 300 x 256 split, made once; none when the split was refused.
 struct TSplitProject {
     TBigMapSession Big;
     TAtariPalette Palette;
@@ -122,11 +135,13 @@ struct TSplitProject {
 
     TSplitProject()
     {
-        Big.Split(300, 256, [](const std::string&) { return true; });
-        MapId = Project().GetMap(Project().MapCount() - 1).Id();
+        if (Big.Split(300, 256, [](const std::string&) { return true; }) && Project().MapCount() > 0)
+            MapId = Project().GetMap(Project().MapCount() - 1).Id();
     }
     TScreenWorldProject& Project() { return Big.Session.ActiveScreenContext().Project(); }
     const TWorldMap* Map() { return Project().FindMapById(MapId); }
+    // Ends the benchmark when there is no world map to export.
+    bool Require(benchmark::State& AState) { return bench::Require(AState, Map() != nullptr, Big.Refusal()); }
 };
 
 TSplitProject& SplitProject()
@@ -152,11 +167,17 @@ void BM_WorldMapExportReplaceQuestion(benchmark::State& state)
 {
     TSplitProject& split = SplitProject();
     const TExportFolder folder;
-    ExportWorldMap(folder.Manifest(), split.Map(), &split.Project(), DefaultWorldMapExportOptions(), &split.Palette);
+    if (!split.Require(state) || !bench::RunStep(state, "the first export", [&] {
+            ExportWorldMap(folder.Manifest(), split.Map(), &split.Project(), DefaultWorldMapExportOptions(),
+                           &split.Palette);
+        }))
+        return;
     TScreenWorkspaceController screens;
     TWorldMapWorkspaceController worldMaps;
     TScreenFeatureDialogPort dialogs;
     dialogs.ExecuteWorldMapExportDialog = [](TWorldMapExportOptions&) { return true; };
+    std::string error;
+    dialogs.ShowError = [&error](const std::string& AText) { error = AText; };
     dialogs.PlanWorldMapExport = [&split](const std::string& AFileName, const TWorldMap* AMap,
                                           const TWorldMapExportOptions& AOptions) {
         return PlanWorldMapExport(AFileName, AMap, &split.Project(), AOptions, &split.Palette);
@@ -179,7 +200,7 @@ void BM_WorldMapExportReplaceQuestion(benchmark::State& state)
                                       {}, {}, dialogs, {});
     for (auto _ : state) {
         feature.RunWorldMapCommand(TWorldMapCommand::wmcExport, split.MapId);
-        if (questionLength == 0) state.SkipWithError("no replace question");
+        if (!bench::Require(state, questionLength != 0 && error.empty(), "no replace question " + error)) break;
         state.SetIterationTime(seconds);
     }
 }
@@ -188,12 +209,16 @@ BENCHMARK(BM_WorldMapExportReplaceQuestion)->UseManualTime()->Iterations(3)->Uni
 void BM_WorldMapExport16Screens(benchmark::State& state)
 {
     TSplitProject& split = SplitProject();
+    if (!split.Require(state)) return;
     for (auto _ : state) {
         state.PauseTiming();
         auto folder = std::make_unique<TExportFolder>();
         state.ResumeTiming();
-        WriteWorldMapExport(PlanWorldMapExport(folder->Manifest(), split.Map(), &split.Project(),
-                                               DefaultWorldMapExportOptions(), &split.Palette));
+        if (!bench::RunStep(state, "the export", [&] {
+                WriteWorldMapExport(PlanWorldMapExport(folder->Manifest(), split.Map(), &split.Project(),
+                                                       DefaultWorldMapExportOptions(), &split.Palette));
+            }))
+            break;
         state.PauseTiming();
         folder.reset();
         state.ResumeTiming();

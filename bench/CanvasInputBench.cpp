@@ -1,6 +1,7 @@
 // The canvas's input path in the real main window, offscreen: a brush stroke of 200 pointer moves
 // on 320 x 192 at zoom 8 (tool, invalidation and repaint of each move included; target below
 // 2 ms per move), and one wheel zoom step on 2048 x 2048 at zoom 16 (target below 30 ms).
+#include "BenchChecks.h"
 #include "BenchSettingsFolder.h"
 #include "FillCopyBaseline.h"
 #include "mainwindow/ui/MainForm.h"
@@ -14,6 +15,7 @@
 #include "QtBenchApplication.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -42,6 +44,11 @@ public:
         Form->show();
         Form->ViewportCoordinator().SetZoomByIndex(AZoomIndex, true);
         QApplication::processEvents();
+        // The canvas takes the mouse a moment after the window has come up.
+        QElapsedTimer waited;
+        waited.start();
+        while (Form->WorkspaceMouseGuardArmed() && waited.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 
     QWidget* Canvas() const { return Form->UiControls().PaintBox; }
@@ -65,6 +72,7 @@ void BM_CanvasBrushStrokeMove(benchmark::State& state)
 {
     TBenchWindow window(320, 192, 3);
     window.Form->SelectTool(static_cast<int>(TDrawTool::dtBrush));
+    const TPixelImage& image = window.Form->Session().Image();
     bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         window.Mouse(QEvent::MouseButtonPress, window.At(20, 40), Qt::LeftButton, Qt::LeftButton);
@@ -74,6 +82,8 @@ void BM_CanvasBrushStrokeMove(benchmark::State& state)
         }
         window.Mouse(QEvent::MouseButtonRelease, window.At(20, 90), Qt::LeftButton, Qt::NoButton);
         QApplication::processEvents();
+        // A stroke the canvas did not take would time moves that draw nothing.
+        if (!bench::Require(state, image.GetPixel(20, 40) != 0, "the stroke drew nothing")) break;
     }
     state.counters["ms_per_move"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 200, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -1,6 +1,7 @@
 // The file dialog over a folder of 5,000 files: listed, sorted and put into the list in one
 // navigation. Target: under 100 ms. And one key typed into the save dialog's name field while it
 // shows what a 2048 x 2048 picture would be saved as. Target: a few milliseconds.
+#include "BenchChecks.h"
 #include "filedialog/EditorPendingFilePreview.h"
 #include "filedialog/ui/OrvFileDialog.h"
 #include "filedialog/ui/OrvFileDialogPreviewSide.h"
@@ -62,10 +63,10 @@ void BM_FileDialogListsFiveThousandFiles(benchmark::State& state)
     request.DefaultFilterId = TOrvFileFormatId::offAllFiles;
     {
         TOrvFileDialogController controller(nullptr, request);
-        for (auto _ : state) {
-            controller.NavigateTo(files.string());
-            benchmark::DoNotOptimize(controller.Browser().Count());
-        }
+        for (auto _ : state)
+            if (!bench::Require(state, controller.NavigateTo(files.string()) && controller.Browser().Count() >= 5000,
+                                "the folder was not listed"))
+                break;
     }
 }
 BENCHMARK(BM_FileDialogListsFiveThousandFiles)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // Start-up of the editor's window: the whole main window built (session, coordinators, settings,
 // icon sheet and layout, dock host), shown offscreen and closed again. Target: under 300 ms.
+#include "BenchChecks.h"
 #include "BenchSettingsFolder.h"
 #include "mainwindow/ui/MainForm.h"
 #include "QtBenchApplication.h"
@@ -22,7 +23,7 @@ void BM_MainWindowOpenAndClose(benchmark::State& state)
         TMainForm form({"orvik"});
         form.show();
         QApplication::processEvents();
-        form.close();
+        if (!bench::Require(state, form.close(), "the window refused to close")) break;
     }
 }
 BENCHMARK(BM_MainWindowOpenAndClose)->Unit(benchmark::kMillisecond);

@@ -1,3 +1,4 @@
+#include "BenchChecks.h"
 #include "PhotoPicture.h"
 
 #include "exchange/PcImageImport.h"
@@ -94,8 +95,14 @@ void BM_ConvertPcImage(benchmark::State& state)
     settings.DitherMode = dither;
     settings.ScaleMode = TPcImageScaleMode::pismFit;
     for (auto _ : state) {
-        const TPcImageImportResult result = ConvertPcImageFile(BenchPicture().Path(), image, mask, palette, settings);
-        benchmark::DoNotOptimize(result);
+        TPcImageImportResult result;
+        if (!bench::RunStep(state, "the conversion", [&] {
+                result = ConvertPcImageFile(BenchPicture().Path(), image, mask, palette, settings);
+            }))
+            break;
+        if (!bench::Require(state, result.Width == settings.Width && result.Height == settings.Height,
+                            "the picture was not converted to its size"))
+            break;
     }
     state.SetLabel(info.Key);
 }
@@ -116,7 +123,10 @@ void BM_ChooseAutomaticColorRegisters(benchmark::State& state)
     settings.Height = 192;
     settings.ScaleMode = TPcImageScaleMode::pismFit;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ChooseAutomaticColorRegisters(BenchPicture().Path(), palette, settings));
+        if (!bench::RunStep(state, "the choice", [&] {
+                benchmark::DoNotOptimize(ChooseAutomaticColorRegisters(BenchPicture().Path(), palette, settings));
+            }))
+            break;
     state.SetLabel(GetAtariGraphicsModeInfo(mode).Key);
 }
 BENCHMARK(BM_ChooseAutomaticColorRegisters)->Arg(2)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond);
@@ -126,7 +136,9 @@ BENCHMARK(BM_ChooseAutomaticColorRegisters)->Arg(2)->Arg(4)->Arg(5)->Unit(benchm
 void BM_LoadPhotoPicture(benchmark::State& state)
 {
     const auto& photo = bench::PhotoPicture(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(LoadPcPicture(photo.Path()).Pixels.data());
+    for (auto _ : state)
+        if (!bench::RunStep(state, "the read", [&] { benchmark::DoNotOptimize(LoadPcPicture(photo.Path()).Pixels.data()); }))
+            break;
     state.SetLabel(state.range(0) == 16 ? "16 bit" : "8 bit");
 }
 BENCHMARK(BM_LoadPhotoPicture)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3);

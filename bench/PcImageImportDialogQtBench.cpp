@@ -2,6 +2,7 @@
 // the file to the dialog with its first previews, one option changed (dithering, "Pick Atari
 // colours"), and OK to the picture imported into the document. Targets: the first previews within
 // the decode time plus a few tens of milliseconds, an option change and OK in a few tens.
+#include "BenchChecks.h"
 #include "PhotoPicture.h"
 #include "QtBenchApplication.h"
 
@@ -100,7 +101,11 @@ void BM_PcImportDialogOk(benchmark::State& state)
             break;
         }
         TCharacterConversionStats stats;
-        ImportPcImageToSession(&session, palette, photo.Path().string(), PcImportRequestFromOptions(options), stats);
+        if (!bench::RunStep(state, "the import", [&] {
+                ImportPcImageToSession(&session, palette, photo.Path().string(), PcImportRequestFromOptions(options),
+                                       stats);
+            }))
+            break;
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count());
     }

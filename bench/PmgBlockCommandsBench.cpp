@@ -4,6 +4,7 @@
 // automation, so every per-line register lookup goes through the DLI feature's merged program.
 // Each command must finish in a few tens of milliseconds, a paint or pointer step of the drag in
 // a few.
+#include "BenchChecks.h"
 #include "canvas/Canvas.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "dli_pmg/PmgFeatureCoordinator.h"
@@ -75,13 +76,14 @@ public:
     static constexpr int MoveBottom = 220;
     static constexpr int MoveDown = 30;
 
-    void GrabTallBlock()
+    // False when the move tool did not take the block.
+    bool GrabTallBlock()
     {
         TPmgDocument& pmg = Session.PmgDocument();
         for (int line = 0; line < pmg.ActiveLineCount(); ++line)
             pmg.Players()[0][static_cast<std::size_t>(line)] = line >= MoveTop && line < MoveBottom ? 0x7E : 0;
         int left = 0, right = 0, top = 0, bottom = 0;
-        Workspace.BeginNativeBlockMoveAt(&pmg, false, 1, 100, left, right, top, bottom);
+        if (!Workspace.BeginNativeBlockMoveAt(&pmg, false, 1, 100, left, right, top, bottom)) return false;
         Canvas.SetDragging(true);
         StartRow = Coordinator->NativeLineToDisplayImageY(100);
         Canvas.SetDragStartPixel({0, StartRow});
@@ -90,6 +92,7 @@ public:
         Workspace.UpdateBlockMovePreview(left + 2, top + MoveDown);
         Canvas.SetMovePreviewRect(
             Coordinator->NativeRectToImageRect(left + 2, right + 2, top + MoveDown, bottom + MoveDown));
+        return true;
     }
 
     TRect WholeDisplay() const
@@ -112,7 +115,8 @@ void BM_PmgCopyWholePicture(benchmark::State& state)
 {
     TScene scene;
     const TRect rect = scene.WholeDisplay();
-    for (auto _ : state) benchmark::DoNotOptimize(scene.Coordinator->CopyRectToClipboard(rect));
+    for (auto _ : state)
+        if (!bench::Require(state, scene.Coordinator->CopyRectToClipboard(rect), "the copy was refused")) break;
 }
 BENCHMARK(BM_PmgCopyWholePicture)->Unit(benchmark::kMillisecond);
 
@@ -123,7 +127,9 @@ void BM_PmgCutWholePicture(benchmark::State& state)
     for (auto _ : state) {
         // Bits to clear on every round; refilling 256 bytes costs nothing next to the cut.
         scene.FillPlayer();
-        benchmark::DoNotOptimize(scene.Coordinator->CutRectToClipboard(rect));
+        if (!bench::Require(state, scene.Coordinator->CutRectToClipboard(rect) == TPmgFeatureOperationStatus::pfosChanged,
+                            "the cut was refused"))
+            break;
     }
 }
 BENCHMARK(BM_PmgCutWholePicture)->Unit(benchmark::kMillisecond);
@@ -144,7 +150,9 @@ void BM_PmgPasteWholePicture(benchmark::State& state)
     scene.Workspace.SetClipboardBlock(std::move(block));
     for (auto _ : state) {
         scene.FillPlayer();
-        benchmark::DoNotOptimize(scene.Coordinator->PasteClipboardAt(0, 0));
+        if (!bench::Require(state, scene.Coordinator->PasteClipboardAt(0, 0) == TPmgFeatureOperationStatus::pfosChanged,
+                            "the paste was refused"))
+            break;
     }
 }
 BENCHMARK(BM_PmgPasteWholePicture)->Unit(benchmark::kMillisecond);
@@ -153,7 +161,7 @@ BENCHMARK(BM_PmgPasteWholePicture)->Unit(benchmark::kMillisecond);
 void BM_PmgMovePreviewTallBlock(benchmark::State& state)
 {
     TScene scene;
-    scene.GrabTallBlock();
+    if (!bench::Require(state, scene.GrabTallBlock(), "the move tool did not take the block")) return;
     const TRect display = scene.WholeDisplay();
     TRgbImage image(display.Width(), display.Height());
     TRgbCanvasSurface surface(image);
@@ -166,13 +174,14 @@ BENCHMARK(BM_PmgMovePreviewTallBlock)->Unit(benchmark::kMillisecond);
 void BM_PmgMovePointerStepTallBlock(benchmark::State& state)
 {
     TScene scene;
-    scene.GrabTallBlock();
+    if (!bench::Require(state, scene.GrabTallBlock(), "the move tool did not take the block")) return;
     TShiftState left;
     left.Include(TShiftStateItem::ssLeft);
     int step = 0;
     for (auto _ : state) {
         const int row = scene.StartRow + (++step % 2 == 0 ? TScene::MoveDown : TScene::MoveDown + 1);
-        benchmark::DoNotOptimize(scene.Coordinator->HandleMoveMouseMove(left, 0, row));
+        if (!bench::Require(state, scene.Coordinator->HandleMoveMouseMove(left, 0, row), "the drag was not taken"))
+            break;
     }
 }
 BENCHMARK(BM_PmgMovePointerStepTallBlock)->Unit(benchmark::kMillisecond);

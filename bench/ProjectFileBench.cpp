@@ -1,3 +1,4 @@
+#include "BenchChecks.h"
 #include "FillCopyBaseline.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliAutomation.h"
@@ -97,7 +98,9 @@ void BM_ProjectFileBuild(benchmark::State& state)
     const TLargeProject project(static_cast<int>(state.range(0)));
     std::size_t size = 0;
     for (auto _ : state) {
-        auto bytes = BuildProjectFile(project.Source(), project.Settings);
+        std::vector<std::uint8_t> bytes;
+        if (!bench::RunStep(state, "the build", [&] { bytes = BuildProjectFile(project.Source(), project.Settings); }))
+            break;
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.data());
     }
@@ -109,11 +112,13 @@ BENCHMARK(BM_ProjectFileBuild)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMil
 void BM_ProjectFileRead(benchmark::State& state)
 {
     auto source = std::make_unique<TLargeProject>(static_cast<int>(state.range(0)));
-    const std::vector<std::uint8_t> bytes = BuildProjectFile(source->Source(), source->Settings);
+    std::vector<std::uint8_t> bytes;
+    if (!bench::RunStep(state, "the build", [&] { bytes = BuildProjectFile(source->Source(), source->Settings); }))
+        return;
     TLargeProject& target = *source;
     orvik::bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
-        ReadProjectFile(bytes, target.Targets(), target.Settings);
+        if (!bench::RunStep(state, "the read", [&] { ReadProjectFile(bytes, target.Targets(), target.Settings); })) break;
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
@@ -129,11 +134,15 @@ void BM_ProjectFileSaveAndLoad(benchmark::State& state)
         std::filesystem::temp_directory_path() / ("orvik-bench-" + std::to_string(::getpid()) + ".orv");
     std::size_t size = 0;
     for (auto _ : state) {
-        SaveProjectFile(file, project.Source(), project.Settings);
-        LoadProjectFile(file, project.Targets(), project.Settings);
-        size = std::filesystem::file_size(file);
+        if (!bench::RunStep(state, "the save and load", [&] {
+                SaveProjectFile(file, project.Source(), project.Settings);
+                LoadProjectFile(file, project.Targets(), project.Settings);
+                size = std::filesystem::file_size(file);
+            }))
+            break;
     }
-    std::filesystem::remove(file);
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size * 2));
 }
 BENCHMARK(BM_ProjectFileSaveAndLoad)->Arg(64)->Unit(benchmark::kMillisecond);

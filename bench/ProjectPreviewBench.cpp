@@ -1,5 +1,6 @@
 // The file dialog's preview of a full project: sixteen pages read, rendered and copied, with the
 // cache cleared so that every iteration does the whole work.
+#include "BenchChecks.h"
 #include "filedialog/OrvDefaultPreviewRegistry.h"
 #include "model/DliColorProgram.h"
 #include "model/MaskLayer.h"
@@ -55,15 +56,20 @@ void BM_ProjectPreviewSixteenScreens(benchmark::State& state)
         std::filesystem::temp_directory_path() / ("orvik-bench-preview-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     TOrvFilePreviewRequest request;
-    request.FileName = WriteSixteenScreenProject(folder).string();
+    if (!bench::RunStep(state, "the project's save", [&] { request.FileName = WriteSixteenScreenProject(folder).string(); })) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        return;
+    }
     request.FormatId = TOrvFileFormatId::offProject;
     request.FileSize = static_cast<std::int64_t>(std::filesystem::file_size(request.FileName));
     const auto registry = CreateDefaultPreviewRegistry();
     for (auto _ : state) {
         registry->ClearCache();
         const auto model = registry->LoadPreview(request);
-        if (model->State() != TOrvFilePreviewState::ofpsReady || model->PageCount() != 16)
-            state.SkipWithError("the project preview did not build its sixteen pages");
+        if (!bench::Require(state, model->State() == TOrvFilePreviewState::ofpsReady && model->PageCount() == 16,
+                            "the project preview did not build its sixteen pages"))
+            break;
         benchmark::DoNotOptimize(model.get());
     }
     std::error_code ec;

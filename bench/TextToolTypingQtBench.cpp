@@ -4,6 +4,7 @@
 // hidden input at the end of the text and the canvas repaints; only the named key is timed, the
 // one that brings the text back to its length is not. Target: a key costs about the same
 // whatever the text's length, a few milliseconds.
+#include "BenchChecks.h"
 #include "BenchSettingsFolder.h"
 #include "QtBenchApplication.h"
 #include "mainwindow/ui/MainForm.h"
@@ -85,17 +86,22 @@ void BM_TextToolKeyIntoLongText(benchmark::State& state)
             state.SkipWithError("the text did not reach the session");
         if (coordinator.Preview().IsEmpty()) state.SkipWithError("nothing is previewed");
         const bool letter = state.range(1) == 0;
+        const std::size_t length = coordinator.PlacementSession().Text().size();
         for (auto _ : state) {
             if (letter) {
                 Letter(input);
                 state.PauseTiming();
+                const bool typed = coordinator.PlacementSession().Text().size() == length + 1;
                 Backspace(input);
                 state.ResumeTiming();
+                if (!bench::Require(state, typed, "the letter did not reach the text")) break;
             } else {
                 Backspace(input);
                 state.PauseTiming();
+                const bool typed = coordinator.PlacementSession().Text().size() + 1 == length;
                 Letter(input);
                 state.ResumeTiming();
+                if (!bench::Require(state, typed, "the Backspace did not reach the text")) break;
             }
         }
         state.SetLabel(std::to_string(coordinator.PlacementSession().Text().size()) + " units");

@@ -1,3 +1,4 @@
+#include "BenchChecks.h"
 #include "FillCopyBaseline.h"
 #include "canvas/EditorToolController.h"
 
@@ -42,7 +43,7 @@ void BM_FloodFill(benchmark::State& state)
     for (auto _ : state) {
         TToolPointStrokeState stroke;
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
-        benchmark::DoNotOptimize(result.ImageChanged);
+        if (!bench::Require(state, result.ImageChanged, "the fill changed nothing")) break;
         run.ActiveSlot = run.ActiveSlot == 1 ? 2 : 1; // every round repaints the whole area
         filled += FilledPixels(state.range(0));
     }
@@ -76,7 +77,7 @@ void BM_PatternFloodFill(benchmark::State& state)
         state.ResumeTiming();
         TToolPointStrokeState stroke;
         const auto result = ExecutePointToolOnImage(run, {0, 0}, false, false, stroke);
-        benchmark::DoNotOptimize(result.ImageChanged);
+        if (!bench::Require(state, result.ImageChanged, "the fill changed nothing")) break;
         filled += FilledPixels(state.range(0));
     }
     state.SetItemsProcessed(filled);
@@ -101,11 +102,13 @@ void BM_BrushStroke(benchmark::State& state)
     bench::TFillCopyYardstick yardstick;
     for (auto _ : state) {
         TToolPointStrokeState stroke;
+        bool drawn = false;
         for (std::int32_t i = 0; i < Points; ++i) {
             const TPoint p{64 + i * 7, 64 + (i * 13) % 1900};
             const auto result = ExecutePointToolOnImage(run, p, false, false, stroke);
-            benchmark::DoNotOptimize(result.BrushChangedRect);
+            drawn = drawn || result.ImageChanged;
         }
+        if (!bench::Require(state, drawn, "the stroke changed nothing")) break;
         run.ActiveSlot = run.ActiveSlot == 1 ? 2 : 1;
     }
     state.SetItemsProcessed(state.iterations() * Points);

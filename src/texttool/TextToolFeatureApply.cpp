@@ -165,6 +165,7 @@ void TTextToolFeatureCoordinator::FinishTextWrite()
 {
     FEditorSession->SetModified(true);
     FSession.Cancel();
+    NoteTyping();
     ResetPathPoints(TTextPathMode::tpthNone);
     SyncTextInputFromSession();
     if (FWindow) FWindow->RefreshFromSession();

@@ -25,6 +25,7 @@
 #include "texttool/TextRaster.h"
 #include "texttool/TextToolProfile.h"
 #include "texttool/TextToolWindowApi.h"
+#include "texttool/TextTypingHistory.h"
 
 #include <array>
 #include <cstdint>
@@ -241,6 +242,11 @@ public:
     bool SetAnchorAtPixel(TPoint APixel);
     bool TextInputFocused() const;
     void FocusTextInput();
+    // The undo (or, ARedo, the redo) key pressed in the hidden input. While a text is typed the
+    // key is the text's own: its typing is taken back (brought back) a step, and true. False
+    // leaves the key to the picture's history: the input is not typed into (no text, no typing to
+    // take back or bring back).
+    bool TypingHistoryKey(bool ARedo);
     // The main window's shortcuts get the keys back.
     void ReleaseKeyboard();
     bool TextOffsetAtPixel(TPoint APixel, std::int32_t& AOffset) const;
@@ -314,6 +320,11 @@ private:
 
     void SyncTextInputFromSession();
     void SyncSelectionFromTextInput();
+    // The typing history follows the session's text: NoteTyping after each change of it,
+    // ResetTyping when a text begins.
+    void NoteTyping();
+    void ResetTyping();
+    void ShowTypingState(const TTextTypingState& AState);
     void RestartCaretBlink();
     void InvalidateCaret();
 
@@ -338,6 +349,7 @@ private:
     std::unique_ptr<ITextToolWindow> FWindow;
     std::unique_ptr<ITextToolTextInput> FTextInput;
     bool FUpdatingTextInput = false;
+    TTextTypingHistory FTyping;
     std::unique_ptr<ITextToolCaretTimer> FCaretTimer;
     bool FCaretVisible = true;
     TTextCaretLayout FEditingLayout;

@@ -81,6 +81,7 @@ void TTextToolFeatureCoordinator::Activate()
         options.ForegroundColorIndex = LimitColor(options.ForegroundColorIndex, maxColor);
         options.BackgroundColorIndex = LimitColor(options.BackgroundColorIndex, maxColor);
         FSession.BeginSession(anchor, options, u"");
+        ResetTyping();
     }
     TTextPlacementOptions options = FSession.Options();
     options.BackgroundColorIndex = 0;
@@ -145,6 +146,7 @@ void TTextToolFeatureCoordinator::Cancel()
     EndDrags();
     if (!FSession.Active()) return;
     FSession.Cancel();
+    NoteTyping();
     ResetPathPoints(TTextPathMode::tpthNone);
     SyncTextInputFromSession();
     if (FWindow) FWindow->RefreshFromSession();
@@ -154,6 +156,7 @@ void TTextToolFeatureCoordinator::Cancel()
 void TTextToolFeatureCoordinator::ProjectContextChanged()
 {
     if (FSession.Active()) FSession.Cancel();
+    NoteTyping();
     TTextPlacementOptions options = FSession.Options();
     options.CharsetScreenId = 0;
     options.CharsetIndex = -1;
@@ -201,6 +204,7 @@ bool TTextToolFeatureCoordinator::SetAnchorAtPixel(TPoint APixel)
         TTextPlacementOptions options = FSession.Options();
         options.ForegroundColorIndex = static_cast<std::uint8_t>(std::max(FEditorSession->ActiveSlot(), 0));
         FSession.BeginSession(anchor, options, u"");
+        ResetTyping();
         changed = true;
     }
     if (changed && FSession.Options().PathMode == FPathMode && !FPathPoints.empty() && !(anchor == previous)) {
@@ -223,6 +227,7 @@ bool TTextToolFeatureCoordinator::SetAnchorAtPixel(TPoint APixel)
 
 void TTextToolFeatureCoordinator::WindowCancel()
 {
+    NoteTyping();
     ReleaseKeyboard();
     RebuildPreview();
     if (FUi.UpdateStatus) FUi.UpdateStatus();
@@ -238,6 +243,8 @@ void TTextToolFeatureCoordinator::WindowClose()
 
 void TTextToolFeatureCoordinator::WindowPreviewChanged()
 {
+    // The window's Clear is a step of the typing too.
+    NoteTyping();
     SyncTextInputFromSession();
     TTextPlacementOptions options = FSession.Options();
     NormalizeOptionsForContext(options);
@@ -294,6 +301,7 @@ void TTextToolFeatureCoordinator::TextInputChange()
     const std::int32_t start = FTextInput->SelectionStart();
     const bool selectionChanged = FSession.SetSelection(start, start + FTextInput->SelectionLength());
     if (!textChanged && !selectionChanged) return;
+    NoteTyping();
     if (textChanged)
         RebuildPreview();
     else
@@ -328,6 +336,7 @@ void TTextToolFeatureCoordinator::SyncSelectionFromTextInput()
     if (FUpdatingTextInput || !FTextInput || !FSession.Active()) return;
     const std::int32_t start = FTextInput->SelectionStart();
     if (!FSession.SetSelection(start, start + FTextInput->SelectionLength())) return;
+    NoteTyping();
     if (FWindow) FWindow->RefreshTextFromSession();
     RestartCaretBlink();
     RefreshPreviewDamage();
@@ -351,6 +360,43 @@ void TTextToolFeatureCoordinator::FocusTextInput()
     SyncTextInputFromSession();
     if (FTextInput->CanFocus()) FTextInput->SetFocus();
     RestartCaretBlink();
+}
+
+bool TTextToolFeatureCoordinator::TypingHistoryKey(bool ARedo)
+{
+    if (!TextInputFocused()) return false;
+    if (FSession.Text().empty() && !FTyping.CanUndo() && !FTyping.CanRedo()) return false;
+    TTextTypingState state;
+    if (ARedo ? FTyping.Redo(state) : FTyping.Undo(state)) ShowTypingState(state);
+    return true;
+}
+
+void TTextToolFeatureCoordinator::NoteTyping()
+{
+    if (!FSession.Active()) {
+        FTyping.Reset({});
+        return;
+    }
+    FTyping.Record({FSession.Text(), FSession.SelectionStart(), FSession.SelectionLength()});
+}
+
+void TTextToolFeatureCoordinator::ResetTyping()
+{
+    FTyping.Reset({FSession.Text(), FSession.SelectionStart(), FSession.SelectionLength()});
+}
+
+void TTextToolFeatureCoordinator::ShowTypingState(const TTextTypingState& AState)
+{
+    const bool textChanged = FSession.SetText(AState.Text);
+    FSession.SetSelection(AState.SelectionStart, AState.SelectionStart + AState.SelectionLength);
+    SyncTextInputFromSession();
+    if (textChanged)
+        RebuildPreview();
+    else
+        RefreshPreviewDamage();
+    if (FWindow) FWindow->RefreshTextFromSession();
+    RestartCaretBlink();
+    if (FUi.UpdateStatus) FUi.UpdateStatus();
 }
 
 bool TTextToolFeatureCoordinator::TextInputFocused() const
@@ -410,6 +456,7 @@ bool TTextToolFeatureCoordinator::HandleEditingMouseDown(TEditorMouseButton ABut
     FTextSelectionDragAnchor = AShift.Contains(TShiftStateItem::ssShift) ? FSession.SelectionAnchor() : offset;
     FTextSelectionDragActive = true;
     if (FSession.SetSelection(FTextSelectionDragAnchor, offset)) {
+        NoteTyping();
         SyncTextInputFromSession();
         RestartCaretBlink();
         RefreshPreviewDamage();
@@ -423,6 +470,7 @@ bool TTextToolFeatureCoordinator::HandleEditingMouseMove(TShiftState, TPoint APi
     std::int32_t offset = 0;
     if (FSession.Active() && FEditingLayout.HitTest(APixel, offset, -1) &&
         FSession.SetSelection(FTextSelectionDragAnchor, offset)) {
+        NoteTyping();
         SyncTextInputFromSession();
         RestartCaretBlink();
         RefreshPreviewDamage();

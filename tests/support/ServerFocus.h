@@ -52,6 +52,33 @@ inline void AnnounceActiveAheadOfServer(QWidget& AWindow)
 #endif
 }
 
+// The window manager's request to close the window (WM_DELETE_WINDOW), as it sends one for Alt+F4
+// or the frame's close button, on its way: the program handles it in whatever event loop runs next.
+// False, and nothing is sent, off X11.
+inline bool SendWindowManagerClose(QWidget& AWindow)
+{
+#ifdef ORVIK_HAVE_XCB
+    xcb_connection_t* connection = X11Connection();
+    if (connection == nullptr) return false;
+    const xcb_atom_t protocols = ServerAtom(connection, "WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = ServerAtom(connection, "WM_DELETE_WINDOW");
+    if (protocols == XCB_ATOM_NONE || deleteWindow == XCB_ATOM_NONE) return false;
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = static_cast<xcb_window_t>(AWindow.window()->winId());
+    request.type = protocols;
+    request.data.data32[0] = deleteWindow;
+    request.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, request.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    return true;
+#else
+    (void)AWindow;
+    return false;
+#endif
+}
+
 // While one lives the server serves this program alone, as when the window manager is busy: what
 // the program asks of the window manager, and what the window manager hears, waits until it ends.
 // The program's own requests go through. Nothing happens off X11.

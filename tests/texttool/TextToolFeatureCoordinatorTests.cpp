@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -398,6 +400,38 @@ TEST(TextToolFeatureCoordinator, TheHiddenInputDrivesTheSessionWithoutEchoes)
     EXPECT_FALSE(f.Timer->On);
     EXPECT_FALSE(f.Input->HasFocus);
     EXPECT_FALSE(f.C().RestoreWindowVisible());
+}
+
+// The undo and redo keys take typing back and bring it back in the session and the input alike,
+// the window's Clear too; before anything is typed, and once the text is written, they are left
+// to the picture.
+TEST(TextToolFeatureCoordinator, TheHistoryKeysAreTheTypedTextsUntilItIsWritten)
+{
+    Fixture f;
+    f.C().Activate();
+    EXPECT_FALSE(f.C().TypingHistoryKey(false)) << "nothing typed";
+    for (const std::u16string_view typed : {u"A", u"AB", u"AB ", u"AB B"}) f.Input->Type(typed);
+    f.C().PlacementSession().SetText(u"");
+    f.C().WindowPreviewChanged(); // the window's Clear
+    ASSERT_EQ(f.Input->Value, u"");
+
+    const std::u16string undone[] = {u"AB B", u"AB ", u""};
+    for (const std::u16string& text : undone) {
+        EXPECT_TRUE(f.C().TypingHistoryKey(false));
+        EXPECT_EQ(f.C().PlacementSession().Text(), text);
+        EXPECT_EQ(f.Input->Value, text);
+    }
+    EXPECT_TRUE(f.C().TypingHistoryKey(false)) << "the text's own key, with nothing more to take back";
+    EXPECT_TRUE(f.C().TypingHistoryKey(true));
+    EXPECT_TRUE(f.C().TypingHistoryKey(true));
+    EXPECT_EQ(f.Input->Value, u"AB B");
+    EXPECT_EQ(f.C().PlacementSession().CaretOffset(), 4);
+    EXPECT_EQ(f.Undo, 0) << "the picture's history is untouched";
+
+    ASSERT_TRUE(f.C().Apply());
+    EXPECT_EQ(f.Undo, 1);
+    EXPECT_FALSE(f.C().TypingHistoryKey(false)) << "the text is written: the picture's step";
+    EXPECT_FALSE(f.C().TypingHistoryKey(true));
 }
 
 TEST(TextToolFeatureCoordinator, KeepsTheWindowsVisibilityInTheSettings)

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +37,15 @@ constexpr int PmgStatusBarHeight = 24;
 constexpr int PmgFormWidth = 444;
 constexpr int PmgFormHeight = 590;
 constexpr int PmgWideMinimum = 1450;
+// The height of an object's row on its tab.
+constexpr int PmgObjectRowPitch = 60;
+// The margins of the floating window's button row above and below its two rows.
+constexpr int PmgButtonPanelTop = 6;
+constexpr int PmgButtonPanelBottom = 10;
+
+// At least the planned size, more where the text asks for it in the font in use.
+int HintWidth(const QWidget* AControl, int APlanned) { return std::max(APlanned, AControl->sizeHint().width()); }
+int HintHeight(const QWidget* AControl, int APlanned) { return std::max(APlanned, AControl->sizeHint().height()); }
 
 template <typename T>
 T* PmgControl(QWidget* AParent, const std::string& AName)
@@ -81,8 +91,10 @@ protected:
             FOwner.FormClosing();
             return false;
         }
-        if (AWatched == FOwner.FContentControl && (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show ||
-                                                   AEvent->type() == QEvent::ParentChange))
+        // Another font (the program's font, a style) changes what the texts need.
+        if (AWatched == FOwner.FContentControl &&
+            (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show ||
+             AEvent->type() == QEvent::ParentChange || AEvent->type() == QEvent::FontChange))
             FOwner.LayoutContent();
         return false;
     } catch (const std::exception& error) {
@@ -194,6 +206,12 @@ void TPmgWindow::BuildForm(QWidget* AOwner)
     GuardedConnect(c.ClearButton, &QPushButton::clicked, FForm, [this] { FController->ClearObjectClick(); });
     GuardedConnect(c.CloseButton, &QPushButton::clicked, FForm, [this] { Hide(); });
 
+    // Under the scrolled rows: the test range and the buttons while the window floats.
+    FButtonPanel = Own(FForm, new QWidget(FContentControl));
+    FButtonPanel->setObjectName(QStringLiteral("PmgButtonPanel"));
+    ApplyRetroPanelStyle(FButtonPanel);
+    form.ContentLayout->addWidget(FButtonPanel);
+
     TStatusLine* status = form.AddStatusBar("PmgInfoStatusBar", PmgStatusBarHeight);
     ApplyRetroControlStyle(status);
     c.InfoStatusBar = status;
@@ -238,7 +256,7 @@ bool TPmgWindow::Visible() const { return FForm != nullptr && FForm->isVisible()
 
 bool TPmgWindow::Docked() const
 {
-    return FContentControl != nullptr && FForm != nullptr && FContentControl->window() != FForm;
+    return FContentControl != nullptr && FForm != nullptr && FContentControl->parentWidget() != FForm;
 }
 
 void TPmgWindow::FormClosing()
@@ -251,14 +269,27 @@ void TPmgWindow::FormClosing()
 void TPmgWindow::LayoutContent()
 {
     if (FAdjustingContent || FContentScrollBox == nullptr || FContentControl == nullptr) return;
-    // Panels not shown yet have not placed their children: place them now, and measure the scroll
-    // box by its own size, which is current even before its viewport follows.
-    if (!Docked() && FForm->layout() != nullptr) FForm->layout()->activate();
-    if (FContentControl->layout() != nullptr) FContentControl->layout()->activate();
-    const QSize client = FContentScrollBox->maximumViewportSize();
-    if (client.width() <= 0 || client.height() <= 0) return;
     FAdjustingContent = true;
     const bool docked = Docked();
+    // Docked, the test range and the buttons go with the rows, which the dock site scrolls as a
+    // whole; floating, they stay in sight under the rows.
+    MoveTestRangeTo(docked ? FWorkPanel : FButtonPanel);
+    FButtonPanel->setVisible(!docked);
+    TPmgDialogController& c = *FController;
+    c.InfoStatusBar->setFixedHeight(HintHeight(c.InfoStatusBar, PmgStatusBarHeight));
+    if (!docked)
+        FButtonPanel->setFixedHeight(PlaceTestRange(0, PmgButtonPanelTop, FButtonPanel->width() - 12) +
+                                     PmgButtonPanelBottom);
+    // Panels not shown yet have not placed their children: place them now, and measure the scroll
+    // box by its own size, which is current even before its viewport follows.
+    if (!docked && FForm->layout() != nullptr) FForm->layout()->activate();
+    if (FContentControl->layout() != nullptr) FContentControl->layout()->activate();
+    const QSize client = FContentScrollBox->maximumViewportSize();
+    if (client.width() <= 0 || client.height() <= 0) {
+        FAdjustingContent = false;
+        return;
+    }
+    if (!docked) PlaceTestRange(0, PmgButtonPanelTop, FButtonPanel->width() - 12);
     // Floating too, a window shorter than its rows (on a small screen) scrolls to them.
     FContentScrollBox->setHorizontalScrollBarPolicy(docked ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     FContentScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -274,6 +305,53 @@ void TPmgWindow::LayoutContent()
     FAdjustingContent = false;
 }
 
+void TPmgWindow::MoveTestRangeTo(QWidget* AParent)
+{
+    TPmgDialogController& c = *FController;
+    for (QWidget* control : std::initializer_list<QWidget*>{c.TestRangeLabel, c.LineLabel, c.TopEdit, c.HeightLabel,
+                                                            c.HeightEdit, c.FillButton, c.ClearButton, c.CloseButton}) {
+        if (control->parentWidget() == AParent) continue;
+        control->setParent(AParent);
+        control->show();
+    }
+}
+
+int TPmgWindow::PlaceTestRange(int ALeft, int ATop, int ARight)
+{
+    TPmgDialogController& c = *FController;
+    const int labelHeight = std::max({HintHeight(c.TestRangeLabel, 18), HintHeight(c.LineLabel, 18),
+                                      HintHeight(c.HeightLabel, 18)});
+    const int editHeight = std::max(HintHeight(c.TopEdit, 23), HintHeight(c.HeightEdit, 23));
+    const int buttonHeight = std::max({HintHeight(c.FillButton, 26), HintHeight(c.ClearButton, 26),
+                                       HintHeight(c.CloseButton, 26)});
+    const int rowHeight = std::max({labelHeight, editHeight, buttonHeight});
+    const int labelTop = ATop + (rowHeight - labelHeight) / 2;
+    const int editTop = ATop + (rowHeight - editHeight) / 2;
+    const auto place = [](QWidget* AControl, int AX, int AY, int AW, int AH) {
+        AControl->setGeometry(AX, AY, AW, AH);
+        return AX + AW;
+    };
+    int x = place(c.TestRangeLabel, ALeft + 12, labelTop, HintWidth(c.TestRangeLabel, 104), labelHeight);
+    x = place(c.LineLabel, std::max(ALeft + 124, x + 8), labelTop, HintWidth(c.LineLabel, 38), labelHeight);
+    x = place(c.TopEdit, x + 2, editTop, 46, editHeight);
+    x = place(c.HeightLabel, x + 12, labelTop, HintWidth(c.HeightLabel, 38), labelHeight);
+    const int fieldsRight = place(c.HeightEdit, x + 2, editTop, 46, editHeight);
+
+    const int fillWidth = HintWidth(c.FillButton, 116);
+    const int clearWidth = HintWidth(c.ClearButton, 100);
+    const int closeWidth = HintWidth(c.CloseButton, 116);
+    // Fill ends the range's row where it has the room, else it goes before the others.
+    const bool fillBesideRange = ARight - fillWidth >= fieldsRight + 8;
+    const int secondTop = ATop + rowHeight + 8;
+    const int rowWidth = clearWidth + 8 + closeWidth + (fillBesideRange ? 0 : fillWidth + 8);
+    const int secondLeft = std::max(ALeft + 12, ARight - rowWidth);
+    if (fillBesideRange) place(c.FillButton, ARight - fillWidth, ATop, fillWidth, buttonHeight);
+    x = fillBesideRange ? secondLeft : place(c.FillButton, secondLeft, secondTop, fillWidth, buttonHeight) + 8;
+    x = place(c.ClearButton, x, secondTop, clearWidth, buttonHeight) + 8;
+    place(c.CloseButton, x, secondTop, closeWidth, buttonHeight);
+    return secondTop + buttonHeight;
+}
+
 int TPmgWindow::LayoutRows(int AWidth, bool ADocked)
 {
     const int w = AWidth;
@@ -282,64 +360,56 @@ int TPmgWindow::LayoutRows(int AWidth, bool ADocked)
     FWideLayout = wide;
 
     TPmgDialogController& c = *FController;
-    c.EnabledCheck->setGeometry(12, 14, 120, 20);
-    c.CanvasEditCheck->setGeometry(wide ? 140 : 12, wide ? 14 : 38, std::max(142, c.CanvasEditCheck->sizeHint().width()), 20);
+    const int checkHeight = std::max(HintHeight(c.EnabledCheck, 20), HintHeight(c.CanvasEditCheck, 20));
+    c.EnabledCheck->setGeometry(12, 10, HintWidth(c.EnabledCheck, 120), checkHeight);
+    c.CanvasEditCheck->setGeometry(wide ? 140 : 12, wide ? 10 : 14 + checkHeight, HintWidth(c.CanvasEditCheck, 142),
+                                   checkHeight);
     // A caption longer than planned (another font, a translation) moves the list instead of being cut.
     const int labelLeft = wide ? 300 : 180;
-    const int labelWidth = std::max(86, c.ResolutionLabel->sizeHint().width());
-    c.ResolutionLabel->setGeometry(labelLeft, 16, labelWidth, 18);
-    c.ResolutionCombo->setGeometry(std::max(wide ? 390 : 270, labelLeft + labelWidth + 4), 12, 154, 24);
+    const int labelWidth = HintWidth(c.ResolutionLabel, 86);
+    const int comboHeight = HintHeight(c.ResolutionCombo, 24);
+    c.ResolutionLabel->setGeometry(labelLeft, 8 + (comboHeight - 18) / 2, labelWidth, HintHeight(c.ResolutionLabel, 18));
+    c.ResolutionCombo->setGeometry(std::max(wide ? 390 : 270, labelLeft + labelWidth + 4), 8, 154, comboHeight);
+    const int pagesTop = std::max(c.CanvasEditCheck->geometry().bottom(), c.ResolutionCombo->geometry().bottom()) + 11;
 
     QTabWidget* pages = c.ObjectPageControl;
     const int pageWidth = std::max(1, wide ? w - 468 : w - 24);
     const int columns = PmgObjectColumnsFor(pageWidth);
     FObjectColumns = columns;
     const int rows = (4 + columns - 1) / columns;
-    pages->setGeometry(12, wide ? 44 : 68, pageWidth, rows * 66 + 42);
+    pages->setGeometry(12, pagesTop, pageWidth, rows * PmgObjectRowPitch + pages->tabBar()->sizeHint().height() + 18);
     const int column = std::max(1, (pageWidth - 20) / columns);
     for (int tag = 0; tag < PmgObjectTagCount; ++tag) {
         const auto t = static_cast<std::size_t>(tag);
         const int k = PmgObjectIndexOfTag(tag);
         const int x = column * (k % columns) + 8;
-        const int y = 66 * (k / columns);
-        c.ObjectRadios[t]->setGeometry(x, y + 32, 40, 20);
-        c.ObjectSettings[t]->setGeometry(column * (k % columns) + 48, y + 10, std::max(column - 130, 234), 60);
-        c.VisibleChecks[t]->setGeometry(x + column - 82, y + 18, 82, 20);
-        c.LockedChecks[t]->setGeometry(x + column - 82, y + 44, 82, 20);
+        const int y = PmgObjectRowPitch * (k / columns);
+        const int checkWidth = std::max(HintWidth(c.VisibleChecks[t], 82), HintWidth(c.LockedChecks[t], 82));
+        c.ObjectRadios[t]->setGeometry(x, y + 28, HintWidth(c.ObjectRadios[t], 40), HintHeight(c.ObjectRadios[t], 20));
+        c.ObjectSettings[t]->setGeometry(column * (k % columns) + 48, y + 6, std::max(column - 130, 234), 54);
+        c.VisibleChecks[t]->setGeometry(x + column - checkWidth, y + 14, checkWidth, HintHeight(c.VisibleChecks[t], 20));
+        c.LockedChecks[t]->setGeometry(x + column - checkWidth, y + 40, checkWidth, HintHeight(c.LockedChecks[t], 20));
     }
 
     const int b = pages->geometry().bottom() + 1;
+    const int priorityLabelHeight = HintHeight(c.PriorityLabel, 18);
     int height = 0;
     if (!wide) {
-        c.PriorityLabel->setGeometry(12, b + 14, w - 24, 18);
-        c.PriorityControl->setGeometry(12, b + 34, w - 24, 52);
-        c.TestRangeLabel->setGeometry(12, b + 112, 104, 18);
-        c.LineLabel->setGeometry(124, b + 112, 38, 18);
-        c.TopEdit->setGeometry(164, b + 108, 46, 23);
-        c.HeightLabel->setGeometry(222, b + 112, 38, 18);
-        c.HeightEdit->setGeometry(262, b + 108, 46, 23);
-        c.FillButton->setGeometry(w - 128, b + 106, 116, 26);
-        c.ClearButton->setGeometry(w - 236, b + 140, 100, 26);
-        c.CloseButton->setGeometry(w - 128, b + 140, 116, 26);
-        height = b + 178;
+        c.PriorityLabel->setGeometry(12, b + 10, w - 24, priorityLabelHeight);
+        c.PriorityControl->setGeometry(12, b + 12 + priorityLabelHeight, w - 24, 52);
+        const int priorityBottom = c.PriorityControl->geometry().bottom() + 1;
+        height = docked ? PlaceTestRange(0, priorityBottom + 20, w - 12) + 12 : priorityBottom + 8;
     } else {
         const int r = pages->geometry().right() + 1;
-        c.PriorityLabel->setGeometry(r + 12, 44, 420, 18);
-        c.PriorityControl->setGeometry(r + 12, 64, 420, 52);
-        c.TestRangeLabel->setGeometry(r + 12, 144, 104, 18);
-        c.LineLabel->setGeometry(r + 124, 144, 38, 18);
-        c.TopEdit->setGeometry(r + 164, 140, 46, 23);
-        c.HeightLabel->setGeometry(r + 222, 144, 38, 18);
-        c.HeightEdit->setGeometry(r + 262, 140, 46, 23);
-        c.FillButton->setGeometry(r + 316, 138, 116, 26);
-        c.ClearButton->setGeometry(r + 208, 172, 100, 26);
-        c.CloseButton->setGeometry(r + 316, 172, 116, 26);
-        height = std::max(b + 12, 230);
+        c.PriorityLabel->setGeometry(r + 12, pagesTop, 420, priorityLabelHeight);
+        c.PriorityControl->setGeometry(r + 12, pagesTop + priorityLabelHeight + 2, 420, 52);
+        const int bottom = PlaceTestRange(r, c.PriorityControl->geometry().bottom() + 23, r + 432);
+        height = std::max({b + 12, bottom + 12, 230});
     }
     FWorkPanel->resize(w, height);
     // Docked, the site is made tall enough for all of its rows where the main window has the room;
     // else the rows scroll.
-    SetDockedSizeWanted(*FContentControl, docked ? QSize(0, height + PmgStatusBarHeight) : QSize());
+    SetDockedSizeWanted(*FContentControl, docked ? QSize(0, height + c.InfoStatusBar->height()) : QSize());
     return height;
 }
 

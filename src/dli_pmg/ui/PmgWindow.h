@@ -6,7 +6,9 @@
 //
 // All content sits in ContentControl(): docking moves that widget into a dock pane and back; the
 // window re-lays itself out on the content's resize (one column of objects floating, four when
-// docked wide).
+// docked wide). Floating, the test range and the buttons stand in a row of their own under the
+// scrolled rows, above the status line, so that a window shorter than its rows (a small screen)
+// still shows them whole; docked, they go with the rows. Sizes follow the texts in the font in use.
 #include "dli_pmg/ui/PmgDialogController.h"
 
 #include <QPointer>
@@ -76,12 +78,17 @@ private:
     void FormClosing();
     // Places the rows for a work panel AWidth wide; returns the panel's height.
     int LayoutRows(int AWidth, bool ADocked);
+    // The test range and the buttons go into AParent (the button row or the work panel).
+    void MoveTestRangeTo(QWidget* AParent);
+    // Places them in two rows from ATop, the buttons' right edge at ARight; returns the bottom.
+    int PlaceTestRange(int ALeft, int ATop, int ARight);
 
     // Guarded: a dock pane may free the content panel it holds before the window goes.
     QPointer<QWidget> FForm;
     QPointer<QWidget> FContentControl;
     QScrollArea* FContentScrollBox = nullptr;
     QWidget* FWorkPanel = nullptr;
+    QWidget* FButtonPanel = nullptr;
     std::unique_ptr<TPmgDialogController> FController;
     std::function<void()> FOnClose;
     bool FAdjustingContent = false;

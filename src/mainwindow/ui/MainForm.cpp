@@ -539,7 +539,10 @@ void TMainForm::DetachEventHandlers()
 
 std::unique_ptr<IWorkIndicator> TMainForm::BeginLongWork()
 {
-    return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar, [this] { CloseAfterWork(); });
+    return std::make_unique<TMainWorkIndicator>(*FUiControls.StatusBar, [this](bool ACloseAsked) {
+        // The work's closing message comes next: a close asked until it is read waits for it.
+        new TMainWorkEnd(*this, ACloseAsked, [this] { CloseAfterWork(); });
+    });
 }
 
 void TMainForm::CloseAfterWork()

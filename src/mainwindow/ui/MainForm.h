@@ -605,6 +605,9 @@ private:
     bool TextToolKeyBelongsToInput(const TKeyInput& AKey) const;
     // F-keys and Alt combinations while the hidden input has the focus: the canvas's commands.
     bool TextToolKeyIsCommand(const TKeyInput& AKey) const;
+    // The undo and redo keys while the hidden input has the focus: the typed text's own history,
+    // the picture's before anything is typed. True when the key was used.
+    bool TextToolHistoryKey(const TKeyInput& AKey);
     // The pixel workspace; ARaw in paint box coordinates. True when the text tool took the event.
     bool TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw);
     bool TextToolCanvasMouseMove(TShiftState AShift, TPoint ARaw);

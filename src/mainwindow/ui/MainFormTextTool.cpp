@@ -11,6 +11,7 @@
 #include "filedialog/OrvFileDialogNames.h"
 #include "filedialog/OrvPendingFilePreview.h"
 #include "mainwindow/WorkspaceStateController.h"
+#include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainPresentationCoordinator.h"
 #include "mainwindow/coordinators/MainRenderCoordinator.h"
 #include "mainwindow/coordinators/MainSettingsCoordinator.h"
@@ -358,6 +359,18 @@ bool TMainForm::TextToolKeyIsCommand(const TKeyInput& AKey) const
     // Ctrl+Alt stays with the input: on some keyboards it types letters of their own.
     return (key >= Qt::Key_F1 && key <= Qt::Key_F35) ||
            ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier));
+}
+
+bool TMainForm::TextToolHistoryKey(const TKeyInput& AKey)
+{
+    if (FTextToolInput == nullptr || !FTextToolInput->hasFocus() || !FTextToolCoordinator) return false;
+    const bool undo = FCommandCoordinator->IsActionKey(AKey.Key, AKey.Shift, TShortcutAction::saEditUndo);
+    if (!undo && !FCommandCoordinator->IsActionKey(AKey.Key, AKey.Shift, TShortcutAction::saEditRedo)) return false;
+    if (FTextToolCoordinator->TypingHistoryKey(!undo)) return true;
+    // Nothing typed that the key could take back: it steps through the picture's history, as it
+    // does on the canvas.
+    return FCommandCoordinator->ExecuteShortcut(TMainShortcutStage::mssEditToolColor, AKey.Key, AKey.Shift,
+                                                BuildShortcutContext());
 }
 
 bool TMainForm::TextToolCanvasMouseDown(TEditorMouseButton AButton, TShiftState AShift, TPoint ARaw)

@@ -585,6 +585,7 @@ bool TMainForm::FormKeyDown(const TKeyInput& AKey)
         CancelGuideDrag();
         return true;
     }
+    if (TextToolHistoryKey(AKey)) return true;
     if (TextToolKeyBelongsToInput(AKey)) return false;
     const TMainShortcutContext context = BuildShortcutContext();
     for (TMainShortcutStage stage : {TMainShortcutStage::mssTopBar, TMainShortcutStage::mssDock})

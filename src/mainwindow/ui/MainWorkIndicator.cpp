@@ -1,11 +1,14 @@
 #include "mainwindow/ui/MainWorkIndicator.h"
 
+#include "platform/qt/AppEvents.h"
 #include "platform/qt/HandlerGuard.h"
+#include "platform/qt/WindowManagerClose.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QProgressBar>
+#include <QTimer>
 #include <QWindow>
 #include <QWidget>
 
@@ -52,8 +55,8 @@ bool IsDroppedWhileWorking(QEvent::Type AType)
 } // namespace
 } // namespace main_work_indicator_cpp
 
-TMainWorkIndicator::TMainWorkIndicator(QWidget& AStatusLine, std::function<void()> AOnCloseDropped)
-    : FStatusLine(&AStatusLine), FMainWindow(AStatusLine.window()), FOnCloseDropped(std::move(AOnCloseDropped))
+TMainWorkIndicator::TMainWorkIndicator(QWidget& AStatusLine, std::function<void(bool ACloseAsked)> AOnEnded)
+    : FStatusLine(&AStatusLine), FMainWindow(AStatusLine.window()), FOnEnded(std::move(AOnEnded))
 {
     qApp->installEventFilter(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -72,9 +75,9 @@ TMainWorkIndicator::~TMainWorkIndicator()
     qApp->removeEventFilter(this);
     delete FBar.data();
     QApplication::restoreOverrideCursor();
-    if (!FCloseDropped || !FOnCloseDropped) return;
+    if (!FOnEnded) return;
     try {
-        FOnCloseDropped();
+        FOnEnded(FCloseDropped);
     } catch (const std::exception& error) {
         ReportHandlerError(FMainWindow.data(), error);
     }
@@ -118,6 +121,82 @@ try {
     }
     AEvent->accept();
     return true;
+} catch (const std::exception& error) {
+    ReportHandlerError(AWatched, error);
+    return false;
+}
+
+// ---- TMainWorkEnd ----
+
+TMainWorkEnd::TMainWorkEnd(QWidget& AMainWindow, bool ACloseAsked, std::function<void()> AOnClose)
+    : QObject(&AMainWindow), FMainWindow(&AMainWindow), FOnClose(std::move(AOnClose)), FCloseKept(ACloseAsked),
+      FModalLevel(TAppEvents::Instance().ModalLevel())
+{
+    qApp->installEventFilter(this);
+    FWindowManagerCloses =
+        std::make_unique<TWindowManagerCloseFilter>([this](QWindow& AWindow) { return KeepWindowManagerClose(AWindow); });
+    TAppEvents& hub = TAppEvents::Instance();
+    FModalBeginConnection = connect(&hub, &TAppEvents::ModalBegin, this, [this] {
+        if (TAppEvents::Instance().ModalLevel() == FModalLevel + 1) FMessageBegun = true;
+    });
+    FModalEndConnection = connect(&hub, &TAppEvents::ModalEnd, this, [this] {
+        if (FMessageBegun && TAppEvents::Instance().ModalLevel() <= FModalLevel) End();
+    });
+    // Without a message, once the program waits for input again.
+    QTimer::singleShot(0, this, Guarded(this, [this] {
+        if (!FMessageBegun) End();
+    }));
+}
+
+TMainWorkEnd::~TMainWorkEnd()
+{
+    if (!FEnded) qApp->removeEventFilter(this);
+}
+
+bool TMainWorkEnd::KeepWindowManagerClose(QWindow& AWindow)
+{
+    if (FEnded || FMainWindow == nullptr) return false;
+    const bool mainWindow = &AWindow == FMainWindow->windowHandle();
+    const bool messageJustShown = FMessage != nullptr && &AWindow == FMessage->windowHandle() &&
+                                  FMessageShown.isValid() && FMessageShown.elapsed() < MessageCloseGraceMs;
+    if (!mainWindow && !messageJustShown) return false;
+    FCloseKept = true;
+    return true;
+}
+
+void TMainWorkEnd::End()
+{
+    if (FEnded) return;
+    FEnded = true;
+    qApp->removeEventFilter(this);
+    FWindowManagerCloses.reset();
+    disconnect(FModalBeginConnection);
+    disconnect(FModalEndConnection);
+    deleteLater();
+    if (FCloseKept && FOnClose) FOnClose();
+}
+
+bool TMainWorkEnd::eventFilter(QObject* AWatched, QEvent* AEvent)
+try {
+    if (FEnded || FMainWindow == nullptr) return false;
+    const QEvent::Type type = AEvent->type();
+    if (type == QEvent::Close &&
+        (AWatched == FMainWindow.data() || AWatched == static_cast<QObject*>(FMainWindow->windowHandle()))) {
+        // Refused for now, so that the message comes first; asked once it has been read.
+        FCloseKept = true;
+        AEvent->ignore();
+        return true;
+    }
+    if ((type == QEvent::Show || type == QEvent::WindowActivate) && FMessageBegun && AWatched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(AWatched);
+        if (window->isWindow() && window != FMainWindow && window->isModal() &&
+            (FMessage == nullptr || FMessage == window)) {
+            FMessage = window;
+            // The grace runs from when the message takes the keyboard, until then from its showing.
+            if (type == QEvent::WindowActivate || !FMessageShown.isValid()) FMessageShown.start();
+        }
+    }
+    return false;
 } catch (const std::exception& error) {
     ReportHandlerError(AWatched, error);
     return false;

@@ -24,6 +24,8 @@ TTextToolCanvasInputMemo::TTextToolCanvasInputMemo(QWidget* AOwner, TTextToolCan
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(false);
+    // The text tool keeps the typing's steps itself, under the program's own undo and redo keys.
+    setUndoRedoEnabled(false);
     // Taken only on request: Tab never walks into it.
     setFocusPolicy(Qt::ClickFocus);
     setGeometry(-32, -32, 8, 8);

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -291,6 +293,44 @@ TEST_F(PmgWindow, CloseHidesTheWindowAndTellsTheOwner)
     EXPECT_FALSE(window.Visible());
     EXPECT_EQ(FClosed, 2);
     EXPECT_EQ(FBefore, 0);
+}
+
+// Floating, a window shorter than its rows keeps the test range and the buttons whole under them,
+// above the status line, and the rows scroll; in a larger font every caption there and the
+// status line grow to their texts and nothing overlaps.
+TEST_F(PmgWindow, AShortWindowKeepsItsButtonsWholeInTheFontInUse)
+{
+    TPmgWindow& window = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Form()));
+    for (const int pointSize : {9, 15}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = window.Form()->font();
+        font.setPointSize(pointSize);
+        window.Form()->setFont(font);
+        window.Form()->resize(444, 300);
+        QApplication::processEvents();
+        auto* status = Find<TStatusLine>("PmgInfoStatusBar");
+        EXPECT_GE(status->height(), status->sizeHint().height());
+        const auto onScreen = [](const QWidget* AControl) {
+            return QRect(AControl->mapToGlobal(QPoint(0, 0)), AControl->size());
+        };
+        const std::vector<QWidget*> row = {Ctl().TestRangeLabel, Ctl().LineLabel,   Ctl().TopEdit,
+                                           Ctl().HeightLabel,    Ctl().HeightEdit,  Ctl().FillButton,
+                                           Ctl().ClearButton,    Ctl().CloseButton};
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            QWidget* control = row[i];
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE((QRegion(control->rect()) - control->visibleRegion()).isEmpty()) << name << " is cut";
+            EXPECT_FALSE(onScreen(control).intersects(onScreen(status))) << name;
+            if (qobject_cast<QLineEdit*>(control) == nullptr) {
+                EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+            }
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(onScreen(control).intersects(onScreen(row[j])))
+                    << name << " over " << row[j]->objectName().toStdString();
+        }
+        EXPECT_GT(Find<QScrollArea>("PmgContentScrollBox")->verticalScrollBar()->maximum(), 0) << "the rows scroll";
+    }
 }
 
 TEST_F(PmgWindow, ObjectsStandInOneColumnFloatingAndInFourDockedWide)

@@ -10,18 +10,25 @@
 #include "model/TileGraphics.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/MainWindowCoordinator.h"
+#include "support/ServerFocus.h"
 #include "support/ServerInput.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace orvik::program_quit_tests {
@@ -77,6 +84,28 @@ private:
     QWidget& FWindow;
     test::TServerInput& FInput;
     std::unique_ptr<TCloseWatch> FCloses;
+};
+
+// As long work ends (its progress bar goes), ADo runs once, before the work's closing message.
+class TAtWorkEnd final : public QObject {
+public:
+    explicit TAtWorkEnd(std::function<void()> ADo) : FDo(std::move(ADo)) { qApp->installEventFilter(this); }
+    ~TAtWorkEnd() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() != QEvent::Show || AWatched->objectName() != QLatin1String("WorkProgressBar")) return false;
+        QObject::connect(AWatched, &QObject::destroyed, this, [this] {
+            const std::function<void()> run = std::move(FDo);
+            FDo = {};
+            if (run) run();
+        });
+        return false;
+    }
+
+private:
+    std::function<void()> FDo;
 };
 
 class ProgramQuitTest : public test::TProgramFixture {
@@ -234,6 +263,85 @@ TEST_F(ProgramQuitTest, AltF4DuringAWorldMapsExportAsksOnceTheExportHasEnded)
     EXPECT_EQ(asked, (std::vector<std::string>{"Eksport mapy swiata zostal zakonczony.", test::SaveQuestion}));
     EXPECT_TRUE(std::filesystem::exists(folder / "las.png"));
     StopProgram();
+}
+
+// A close as a split ends, by Alt+F4 or by the window manager's request, reaching the main window
+// as the work ends or the message of the screens added as it comes up: the message stays until it
+// is read and answered, and only then comes the usual question, whose No ends the program.
+TEST_F(ProgramQuitTest, ACloseAsASplitEndsIsAskedOnceItsMessageIsRead)
+{
+    test::TServerInput input;
+    struct Case {
+        const char* Name;
+        bool AltF4; // else the window manager's request
+        bool OnMessage; // else on the main window as the work ends
+    };
+    const Case cases[] = {
+        {"Alt+F4 as the work ends", true, false},
+        {"Alt+F4 on the message", true, true},
+        {"the request as the work ends", false, false},
+        {"the request on the message", false, true},
+    };
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    int ran = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.AltF4 ? !input.Available() || !test::WindowManagerRuns() : !x11) continue;
+        ++ran;
+        StartProgram();
+        NewCharacterPicture();
+        Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(64);
+        Form->TileMapFeature().ToggleMapEditor();
+        TCharacterMap& map = Form->Session().TileProject().AddMap("Las", TCharacterMapKind::cmkMap, 120, 60);
+        for (const TWorkWindowId id : {TWorkWindowId::wwTilePreview, TWorkWindowId::wwMapList})
+            Form->WindowCoordinator().HideWindow(id, false);
+        GiveKeyboardTo(Form);
+        const auto close = [&](QWidget& AWindow) {
+            if (c.AltF4) input.Send(test::keysym::F4, {test::keysym::AltL});
+            else EXPECT_TRUE(test::SendWindowManagerClose(AWindow));
+            // The window manager's turn, the program handling nothing meanwhile.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        };
+        TAtWorkEnd atEnd([&] {
+            if (!c.OnMessage) close(*Form);
+        });
+        std::vector<std::string> asked;
+        bool messageStayed = false;
+        Answer = [&](QWidget& AWindow) {
+            auto* box = qobject_cast<QMessageBox*>(&AWindow);
+            if (box == nullptr) {
+                for (const char* name : {"PreviewButton", "OkButton"})
+                    if (auto* button = AWindow.findChild<QPushButton*>(QString::fromLatin1(name)))
+                        return QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+            asked.push_back(box->text().toStdString());
+            if (asked.back() == test::SaveQuestion)
+                return QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            if (asked.back().rfind("Dodano", 0) != 0)
+                return QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            // The message of the screens added, read a while before OK.
+            if (c.OnMessage) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return test::ServerKeyboardIn(AWindow); }, 3000));
+                close(AWindow);
+            }
+            QTest::qWait(300);
+            messageStayed = box->isVisible();
+            if (messageStayed) QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        };
+        Form->TileMapFeature().MapMigrationRequested(&map);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->isVisible(); }, 5000)) << "the program ended";
+        Answer = {};
+        EXPECT_TRUE(messageStayed) << "the message was not closed unread";
+        // The summary question, the message, the close's question.
+        EXPECT_EQ(asked.size(), 3u);
+        if (asked.size() == 3) {
+            EXPECT_EQ(asked[1].rfind("Dodano 9 ekranow", 0), 0u) << asked[1];
+            EXPECT_EQ(asked[2], test::SaveQuestion);
+        }
+        StopProgram();
+    }
+    if (ran == 0) GTEST_SKIP() << "the window manager's close on an X server";
 }
 
 } // namespace

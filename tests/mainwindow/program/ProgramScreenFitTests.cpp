@@ -269,6 +269,51 @@ TEST_F(ProgramScreenFitTest, ThePlayersWindowScrollsToClearAndClose)
     StopProgram();
 }
 
+// Over the maximised main window, in the system style and after a switch to the retro one, the
+// players window shows every button whole where it stands: none is cut by the status line or by
+// the edge of the scrolled rows, and the rows need no scrolling.
+TEST_F(ProgramScreenFitTest, ThePlayersWindowShowsEveryButtonWhole)
+{
+    StartInSystemStyle();
+    Maximise();
+    ShowWorkWindow(TWorkWindowId::wwPmg);
+    for (const std::string_view style : {SystemStyleName, RetroStyleName}) {
+        SCOPED_TRACE(std::string(style));
+        if (style != SystemStyleName) ChooseStyle(style);
+        QWidget* window = FormOf(TWorkWindowId::wwPmg);
+        ExpectOnScreen(window);
+        auto* rows = Child<QScrollArea>(window, "PmgContentScrollBox");
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->verticalScrollBar()->maximum(), 0) << "the rows scroll";
+        QWidget* status = Child<QWidget>(window, "PmgInfoStatusBar");
+        ASSERT_NE(status, nullptr);
+        const QRect statusOnScreen(status->mapToGlobal(QPoint(0, 0)), status->size());
+        int buttons = 0;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            // The missiles' tab and the tab bar's scroll arrows are not shown.
+            if (!button->isVisibleTo(window)) continue;
+            ++buttons;
+            const std::string name = (button->objectName().isEmpty() ? button->parentWidget()->objectName() + "/"
+                                                                     : QString()).toStdString() +
+                                     button->objectName().toStdString() + " " + button->text().toStdString();
+            const QRect own = button->rect();
+            EXPECT_TRUE((QRegion(own) - button->visibleRegion()).isEmpty())
+                << name << " is cut: " << Describe(button->visibleRegion().boundingRect()) << " of " << Describe(own);
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), own.size());
+            EXPECT_FALSE(onScreen.intersects(statusOnScreen)) << name << " at " << Describe(onScreen);
+            EXPECT_TRUE(Area(*window).contains(onScreen)) << name << " at " << Describe(onScreen);
+            if (!button->text().isEmpty()) {
+                EXPECT_GE(own.width(), button->sizeHint().width()) << name << " is narrower than its text";
+            }
+            QWidget* hit = window->childAt(window->mapFromGlobal(button->mapToGlobal(own.center())));
+            EXPECT_TRUE(hit == button || button->isAncestorOf(hit)) << "a click on " << name << " lands elsewhere";
+        }
+        // Fill, Clear and Close; each player's choice, visibility and lock; the priority's two boxes.
+        EXPECT_GE(buttons, 3 + 4 * 3 + 2);
+    }
+    StopProgram();
+}
+
 TEST_F(ProgramScreenFitTest, TheCharacterSetPreviewOpensOnTheScreen)
 {
     QWidget* window = ShowOverMaximised(TWorkWindowId::wwCharacterPreview);

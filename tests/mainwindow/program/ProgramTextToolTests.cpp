@@ -60,6 +60,35 @@ TEST_F(ProgramTextToolTest, FunctionKeysAndAltCombinationsAreCommandsWhileATextI
     StopProgram();
 }
 
+// Ctrl+Z in the text being typed takes back its last word, and the program's redo keys (Ctrl+Y,
+// Ctrl+Shift+Z) bring it back, whichever keys the platform gives its own text fields; the dot
+// drawn before stays.
+TEST_F(ProgramTextToolTest, CtrlZTakesBackTheLastWordTypedAndTheRedoKeysBringItBack)
+{
+    StartProgram();
+    NewCharacterPicture();
+    const int steps = Form->Session().UndoManager().Count();
+    ASSERT_NO_FATAL_FAILURE(BeginText());
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_Space, Qt::Key_B, Qt::Key_A}) Type(key);
+    ASSERT_EQ(Placement().Text(), u"ab ba");
+    struct Step {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        std::u16string Text;
+    };
+    for (const Step& step : {Step{Qt::Key_Z, Qt::ControlModifier, u"ab "},
+                             Step{Qt::Key_Y, Qt::ControlModifier, u"ab ba"},
+                             Step{Qt::Key_Z, Qt::ControlModifier, u"ab "},
+                             Step{Qt::Key_Z, Qt::ControlModifier, u""},
+                             Step{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, u"ab "}}) {
+        Type(step.Key, step.Modifiers);
+        EXPECT_EQ(Placement().Text(), step.Text);
+    }
+    EXPECT_TRUE(TypingIntoTheText());
+    EXPECT_EQ(Form->Session().UndoManager().Count(), steps);
+    StopProgram();
+}
+
 TEST_F(ProgramTextToolTest, TheTextToolOpenAtTheLastCloseIsBackAtStart)
 {
     UseSettings("[Settings]\nwindow.text_tool.visible=True\n");

@@ -56,8 +56,9 @@ public:
     int Paints = 0;
     bool BusyPointer = false;
     QPushButton* Probe;
-    // What else happens as the work starts.
+    // What else happens as the work starts, and as it ends.
     std::function<void()> AtWorkStart;
+    std::function<void()> AtWorkEnd;
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
@@ -76,6 +77,9 @@ protected:
         QTest::mouseClick(Probe, Qt::LeftButton);
         QTimer::singleShot(1, Probe, [this] { Log.push_back(WorkShown(FWindow) ? "timer during work" : "timer after"); });
         if (AtWorkStart) AtWorkStart();
+        QObject::connect(AWatched, &QObject::destroyed, Probe, [this] {
+            if (AtWorkEnd) AtWorkEnd();
+        });
         return false;
     }
 };
@@ -256,9 +260,10 @@ TEST_F(MainFormLongWorkTest, ADeactivationDuringTheExportWritesTheProjectButNone
     EXPECT_EQ(LoadScreenFile(asset.string(), &written).Image().GetPixel(3, 3), 1);
 }
 
-// Alt+F4 or the window manager's close while a split or an export runs is kept: once the work has
-// ended and its closing message is answered, the usual question comes, answered as a close by
-// hand is: No closes, Cancel keeps the window, Yes saves the project first.
+// Alt+F4 or the window manager's close while a split or an export runs, or on its way as the work
+// ends, is kept: once the work has ended and its closing message is answered, the usual question
+// comes, answered as a close by hand is: No closes, Cancel keeps the window, Yes saves the project
+// first.
 TEST_F(MainFormLongWorkTest, ACloseDuringTheWorkAsksTheUsualQuestionOnceItHasEnded)
 {
     const std::string closeQuestion = "Projekt zawiera niezapisane zmiany. Czy zapisac go przed zamknieciem?";
@@ -267,10 +272,13 @@ TEST_F(MainFormLongWorkTest, ACloseDuringTheWorkAsksTheUsualQuestionOnceItHasEnd
         bool Export; // else the split
         QMessageBox::ButtonRole Answer;
         bool Closes;
+        bool AsItEnds = false; // else during the work
     };
     for (const Case& c : {Case{"split, No", false, QMessageBox::NoRole, true},
                           Case{"split, Cancel", false, QMessageBox::RejectRole, false},
-                          Case{"export, Yes", true, QMessageBox::YesRole, true}}) {
+                          Case{"export, Yes", true, QMessageBox::YesRole, true},
+                          Case{"split, as it ends, No", false, QMessageBox::NoRole, true, true},
+                          Case{"export, as it ends, Cancel", true, QMessageBox::RejectRole, false, true}}) {
         SCOPED_TRACE(c.Name);
         ReopenWindow();
         MakeMapEditorWithAMap();
@@ -282,9 +290,13 @@ TEST_F(MainFormLongWorkTest, ACloseDuringTheWorkAsksTheUsualQuestionOnceItHasEnd
             Form->TileMapFeature().MapMigrationRequested(Map);
         }
         TWorkWatch watch(*Form);
-        watch.AtWorkStart = [this] { CloseByWindowManager(); };
+        if (c.AsItEnds)
+            watch.AtWorkEnd = [this] { QCoreApplication::postEvent(Form->windowHandle(), new QCloseEvent); };
+        else
+            watch.AtWorkStart = [this] { CloseByWindowManager(); };
         std::vector<std::string> boxes;
         bool closedDuringWork = false;
+        bool messageOpenAtQuestion = false;
         TModalAnswer answer([&](QWidget& AWindow) {
             auto* box = qobject_cast<QMessageBox*>(&AWindow);
             if (box == nullptr) {
@@ -293,10 +305,21 @@ TEST_F(MainFormLongWorkTest, ACloseDuringTheWorkAsksTheUsualQuestionOnceItHasEnd
                         return button->click();
                 return;
             }
+            const bool question = box->text().toStdString() == closeQuestion;
             boxes.push_back(box->text().toStdString());
             closedDuringWork = closedDuringWork || !Form->isVisible();
-            const QMessageBox::ButtonRole role =
-                boxes.back() == closeQuestion ? c.Answer : QMessageBox::YesRole;
+            if (question) {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    messageOpenAtQuestion = messageOpenAtQuestion || (window != box && window->isVisible() &&
+                                                                      qobject_cast<QMessageBox*>(window) != nullptr);
+            } else {
+                // The closing message is read a while: the close on its way comes meanwhile.
+                QTest::qWait(30);
+            }
+            // A question over the unread message keeps the window, so that the message can end.
+            const QMessageBox::ButtonRole role = !question             ? QMessageBox::YesRole
+                                                 : messageOpenAtQuestion ? QMessageBox::RejectRole
+                                                                         : c.Answer;
             for (QAbstractButton* button : box->buttons())
                 if (box->buttonRole(button) == role || (role == QMessageBox::YesRole &&
                                                         box->buttonRole(button) == QMessageBox::AcceptRole))
@@ -308,6 +331,7 @@ TEST_F(MainFormLongWorkTest, ACloseDuringTheWorkAsksTheUsualQuestionOnceItHasEnd
             << (boxes.empty() ? std::string("no box") : boxes.back());
         QTest::qWait(20);
         EXPECT_FALSE(closedDuringWork);
+        EXPECT_FALSE(messageOpenAtQuestion) << "the question came before the work's message was read";
         // The summary question of the split, then the message that the work has ended, then the close's.
         EXPECT_EQ(boxes.size(), c.Export ? 2u : 3u);
         EXPECT_EQ(std::count(boxes.begin(), boxes.end(), closeQuestion), 1);

@@ -738,6 +738,68 @@ TEST_F(MainFormTextToolTest, AnUndoOfAnotherScreensStepAsksFirstAndTakesBackThat
     }
 }
 
+// While a text is typed, Ctrl+Z takes its typing back a step at a time (a word, a run of
+// Backspace) and the program's redo keys bring it back; the picture's steps stay as they are, and
+// the picture's own undo leaves the text alone. Before anything is typed, and once the text is
+// written, the keys step through the picture's history.
+TEST_F(MainFormTextToolTest, UndoAndRedoKeysTakeBackAndBringBackTheTyping)
+{
+    const std::vector<std::uint8_t> blank = Pixels();
+    ClickButton(TIconButtonId::ibToolRectangle);
+    Form->Session().SetActiveSlot(1);
+    Drag(At(40, 40), At(60, 60));
+    const std::vector<std::uint8_t> drawn = Pixels();
+    ASSERT_NE(drawn, blank);
+    ASSERT_EQ(UndoCount(), 1);
+
+    StartText(At(13, 21), "");
+    ASSERT_EQ(Focus(), Form->TextToolInput());
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Pixels(), blank) << "nothing typed: the picture's step";
+    Press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Pixels(), drawn);
+    ASSERT_EQ(UndoCount(), 1);
+
+    Type("AB BA");
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_Backspace);
+    ASSERT_EQ(Placement().Text(), u"AB ");
+    struct Step {
+        Qt::KeyboardModifiers Modifiers;
+        Qt::Key Key;
+        std::u16string Text;
+    };
+    const Step steps[] = {
+        {Qt::ControlModifier, Qt::Key_Z, u"AB BA"},
+        {Qt::ControlModifier, Qt::Key_Z, u"AB "},
+        {Qt::ControlModifier, Qt::Key_Z, u""},
+        {Qt::ControlModifier, Qt::Key_Z, u""},
+        {Qt::ControlModifier, Qt::Key_Y, u"AB "},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, u"AB BA"},
+        {Qt::ControlModifier, Qt::Key_Y, u"AB "},
+        {Qt::ControlModifier, Qt::Key_Y, u"AB "},
+        {Qt::ControlModifier, Qt::Key_Z, u"AB BA"},
+    };
+    for (const Step& step : steps) {
+        Press(step.Key, step.Modifiers);
+        EXPECT_EQ(Placement().Text(), step.Text);
+        EXPECT_EQ(Focus(), Form->TextToolInput());
+    }
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(Pixels(), drawn);
+
+    Button(TIconButtonId::ibUndo);
+    EXPECT_EQ(Pixels(), blank);
+    EXPECT_EQ(Placement().Text(), u"AB BA") << "the picture's undo keeps the typed text";
+    Tool().FocusTextInput();
+    Type("B");
+    Press(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(UndoCount(), 1);
+    ASSERT_NE(Pixels(), blank);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Pixels(), blank) << "the written text is the picture's step";
+}
+
 } // namespace
 } // namespace orvik::main_form_text_tool_tests
 

@@ -1,0 +1,172 @@
+#include "texttool/TextTypingHistory.h"
+
+#include "texttool/TextGlyphRun.h"
+
+#include <string_view>
+
+namespace orvik {
+
+namespace text_typing_history_cpp {
+namespace {
+
+std::int32_t Length(std::u16string_view AText) { return static_cast<std::int32_t>(AText.size()); }
+
+bool IsBlank(char16_t AUnit)
+{
+    return AUnit == u' ' || AUnit == u'\t' || AUnit == u'\n' || AUnit == u'\r' || AUnit == 0x00A0 ||
+           AUnit == 0x2028 || AUnit == 0x2029;
+}
+
+// A single character: one unit, or a surrogate pair.
+bool IsOneCharacter(std::u16string_view AText)
+{
+    return AText.size() == 1 ||
+           (AText.size() == 2 && AText[0] >= 0xD800 && AText[0] < 0xDC00 && AText[1] >= 0xDC00 && AText[1] < 0xE000);
+}
+
+// ANew is AOld with AOld[AHead, AOldTail) replaced by ANew[AHead, ANewTail).
+bool SameAround(std::u16string_view AOld, std::u16string_view ANew, std::int32_t AHead, std::int32_t AOldTail,
+                std::int32_t ANewTail)
+{
+    if (AHead < 0 || AHead > AOldTail || AHead > ANewTail || AOldTail > Length(AOld) || ANewTail > Length(ANew))
+        return false;
+    return AOld.substr(0, static_cast<std::size_t>(AHead)) == ANew.substr(0, static_cast<std::size_t>(AHead)) &&
+           AOld.substr(static_cast<std::size_t>(AOldTail)) == ANew.substr(static_cast<std::size_t>(ANewTail));
+}
+
+} // namespace
+} // namespace text_typing_history_cpp
+
+using namespace text_typing_history_cpp;
+
+void TTextTypingHistory::Reset(const TTextTypingState& AState)
+{
+    FSteps.clear();
+    FDone = 0;
+    FCurrent = AState;
+    FJoin = TJoin::None;
+}
+
+void TTextTypingHistory::Record(const TTextTypingState& AState)
+{
+    if (AState.Text == FCurrent.Text) {
+        if (!(AState == FCurrent)) FJoin = TJoin::None;
+        FCurrent = AState;
+        return;
+    }
+    const std::u16string& before = FCurrent.Text;
+    const std::u16string& after = AState.Text;
+    const std::int32_t caret = FCurrent.SelectionStart;
+    const std::int32_t caretAfter = AState.SelectionStart;
+    const std::int32_t grown = Length(after) - Length(before);
+    // What a key does at the caret: types before it, takes the character before it (Backspace)
+    // or the one after it (Delete).
+    TJoin kind = TJoin::None;
+    std::int32_t offset = 0;
+    std::u16string text;
+    if (FCurrent.SelectionLength == 0 && AState.SelectionLength == 0) {
+        if (grown > 0 && caretAfter == caret + grown && SameAround(before, after, caret, caret, caretAfter)) {
+            kind = TJoin::Typing;
+            offset = caret;
+            text = after.substr(static_cast<std::size_t>(caret), static_cast<std::size_t>(grown));
+        } else if (grown < 0 && caretAfter == caret + grown && SameAround(before, after, caretAfter, caret, caretAfter)) {
+            kind = TJoin::Backspace;
+            offset = caretAfter;
+            text = before.substr(static_cast<std::size_t>(caretAfter), static_cast<std::size_t>(-grown));
+        } else if (grown < 0 && caretAfter == caret && SameAround(before, after, caret, caret - grown, caret)) {
+            kind = TJoin::Delete;
+            offset = caret;
+            text = before.substr(static_cast<std::size_t>(caret), static_cast<std::size_t>(-grown));
+        }
+    }
+    if (kind != TJoin::None && Join(kind, offset, text, AState)) {
+        FCurrent = AState;
+        return;
+    }
+
+    TStep step;
+    if (kind == TJoin::None) {
+        const TTextEdit edit = FindTextEdit(before, after);
+        step.Offset = edit.Offset;
+        step.Removed = before.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Removed));
+        step.Inserted = after.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Inserted));
+    } else {
+        step.Offset = offset;
+        (kind == TJoin::Typing ? step.Inserted : step.Removed) = text;
+    }
+    step.StartBefore = FCurrent.SelectionStart;
+    step.LengthBefore = FCurrent.SelectionLength;
+    step.StartAfter = AState.SelectionStart;
+    step.LengthAfter = AState.SelectionLength;
+    FSteps.resize(FDone);
+    FSteps.push_back(std::move(step));
+    FDone = FSteps.size();
+    // A paste or a cut stands alone; a key's character may be followed by more.
+    FJoin = IsOneCharacter(text) ? kind : TJoin::None;
+    FCurrent = AState;
+}
+
+bool TTextTypingHistory::Join(TJoin AKind, std::int32_t AOffset, const std::u16string& AText,
+                              const TTextTypingState& AState)
+{
+    if (FJoin != AKind || FDone == 0 || FDone != FSteps.size() || !IsOneCharacter(AText)) return false;
+    TStep& step = FSteps.back();
+    switch (AKind) {
+    case TJoin::Typing:
+        if (step.Offset + Length(step.Inserted) != AOffset) return false;
+        // The next word is the next step.
+        if (!step.Inserted.empty() && IsBlank(step.Inserted.back()) && !IsBlank(AText.front())) return false;
+        step.Inserted += AText;
+        break;
+    case TJoin::Backspace:
+        if (AOffset + Length(AText) != step.Offset) return false;
+        step.Offset = AOffset;
+        step.Removed.insert(0, AText);
+        break;
+    case TJoin::Delete:
+        if (AOffset != step.Offset) return false;
+        step.Removed += AText;
+        break;
+    case TJoin::None: return false;
+    }
+    step.StartAfter = AState.SelectionStart;
+    step.LengthAfter = AState.SelectionLength;
+    return true;
+}
+
+bool TTextTypingHistory::Undo(TTextTypingState& AState)
+{
+    if (!CanUndo()) return false;
+    const TStep& step = FSteps[FDone - 1];
+    if (step.Offset + Length(step.Inserted) > Length(FCurrent.Text)) {
+        // Not the text the steps were made on: there is nothing to take back in it.
+        Reset(FCurrent);
+        return false;
+    }
+    --FDone;
+    FCurrent.Text.replace(static_cast<std::size_t>(step.Offset), step.Inserted.size(), step.Removed);
+    FCurrent.SelectionStart = step.StartBefore;
+    FCurrent.SelectionLength = step.LengthBefore;
+    FJoin = TJoin::None;
+    AState = FCurrent;
+    return true;
+}
+
+bool TTextTypingHistory::Redo(TTextTypingState& AState)
+{
+    if (!CanRedo()) return false;
+    const TStep& step = FSteps[FDone];
+    if (step.Offset + Length(step.Removed) > Length(FCurrent.Text)) {
+        Reset(FCurrent);
+        return false;
+    }
+    ++FDone;
+    FCurrent.Text.replace(static_cast<std::size_t>(step.Offset), step.Removed.size(), step.Inserted);
+    FCurrent.SelectionStart = step.StartAfter;
+    FCurrent.SelectionLength = step.LengthAfter;
+    FJoin = TJoin::None;
+    AState = FCurrent;
+    return true;
+}
+
+} // namespace orvik
