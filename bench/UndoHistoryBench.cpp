@@ -37,6 +37,16 @@ void operator delete(void* APointer) noexcept
 
 void operator delete(void* APointer, std::size_t) noexcept { operator delete(APointer); }
 
+// The library's temporary buffers ask the nothrow forms: they must pair with the ones above.
+void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
+{
+    void* p = std::malloc(ASize == 0 ? 1 : ASize);
+    if (p != nullptr) GLiveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+}
+
+void operator delete(void* APointer, const std::nothrow_t&) noexcept { operator delete(APointer); }
+
 namespace {
 
 using namespace orvik;
