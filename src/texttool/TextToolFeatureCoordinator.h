@@ -325,6 +325,9 @@ private:
     void NoteTyping();
     void ResetTyping();
     void ShowTypingState(const TTextTypingState& AState);
+    // The preview, the window's text, the caret and the status after the text or its selection
+    // changed.
+    void ShowTextChange(bool ATextChanged);
     void RestartCaretBlink();
     void InvalidateCaret();
 

@@ -302,13 +302,7 @@ void TTextToolFeatureCoordinator::TextInputChange()
     const bool selectionChanged = FSession.SetSelection(start, start + FTextInput->SelectionLength());
     if (!textChanged && !selectionChanged) return;
     NoteTyping();
-    if (textChanged)
-        RebuildPreview();
-    else
-        RefreshPreviewDamage();
-    if (FWindow) FWindow->RefreshTextFromSession();
-    RestartCaretBlink();
-    if (FUi.UpdateStatus) FUi.UpdateStatus();
+    ShowTextChange(textChanged);
 }
 
 bool TTextToolFeatureCoordinator::TextInputKeyDown(TTextInputKey AKey, TShiftState AShift)
@@ -385,18 +379,23 @@ void TTextToolFeatureCoordinator::ResetTyping()
     FTyping.Reset({FSession.Text(), FSession.SelectionStart(), FSession.SelectionLength()});
 }
 
-void TTextToolFeatureCoordinator::ShowTypingState(const TTextTypingState& AState)
+void TTextToolFeatureCoordinator::ShowTextChange(bool ATextChanged)
 {
-    const bool textChanged = FSession.SetText(AState.Text);
-    FSession.SetSelection(AState.SelectionStart, AState.SelectionStart + AState.SelectionLength);
-    SyncTextInputFromSession();
-    if (textChanged)
+    if (ATextChanged)
         RebuildPreview();
     else
         RefreshPreviewDamage();
     if (FWindow) FWindow->RefreshTextFromSession();
     RestartCaretBlink();
     if (FUi.UpdateStatus) FUi.UpdateStatus();
+}
+
+void TTextToolFeatureCoordinator::ShowTypingState(const TTextTypingState& AState)
+{
+    const bool textChanged = FSession.SetText(AState.Text);
+    FSession.SetSelection(AState.SelectionStart, AState.SelectionStart + AState.SelectionLength);
+    SyncTextInputFromSession();
+    ShowTextChange(textChanged);
 }
 
 bool TTextToolFeatureCoordinator::TextInputFocused() const

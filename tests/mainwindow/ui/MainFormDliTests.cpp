@@ -3,6 +3,7 @@
 // and the XEX built from the program, and the markers on the character-rows bar.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "ShownXexInputs.h"
 #include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
@@ -496,16 +497,7 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         const std::string summary = window.substr(prefix.size());
 
         // The question, asked of the program the views draw on the screen the export builds.
-        TXexProgramInputs inputs;
-        inputs.Image = &Form->Session().Image();
-        inputs.GraphicsMode = Form->Session().GraphicsMode();
-        inputs.ColorRegisters = Form->Session().ColorRegisters();
-        inputs.PmgSourceWidthMode = Form->Session().ScreenGeometry().WidthMode;
-        inputs.CharacterDocument = &Form->Session().CharacterDocument();
-        inputs.DliProgram = Form->DliCoordinator().ActiveRenderProgram();
-        inputs.Layout = DefaultXexMemoryLayout();
-        inputs.ProportionalPixels = Form->Session().ProportionalPixels();
-        const std::string question = XexProgramDliRiskReport(inputs);
+        const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
         EXPECT_NE(question.find("Linia " + std::to_string(c.Line) + ": " + summary + "\r\n"), std::string::npos)
             << question;
 

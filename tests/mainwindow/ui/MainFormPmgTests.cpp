@@ -2,6 +2,7 @@
 // window, pen strokes by mouse on the canvas and the editing commands on the active object.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "ShownXexInputs.h"
 #include "DliPathOnCanvas.h"
 
 #include "canvas/MainCanvasController.h"
@@ -470,16 +471,7 @@ TEST_F(MainFormPmgTest, APaintedPlayerSurvivesSaveAndOpenAndReachesTheExecutable
     EXPECT_EQ(Pmg().PlayerColors()[0], 0x46);
     EXPECT_EQ(Pmg().PlayerHPos()[0], 100);
 
-    TXexProgramInputs inputs;
-    inputs.Image = &Form->Session().Image();
-    inputs.GraphicsMode = Form->Session().GraphicsMode();
-    inputs.ColorRegisters = Form->Session().ColorRegisters();
-    inputs.PmgSourceWidthMode = Form->Session().ScreenGeometry().WidthMode;
-    inputs.CharacterDocument = &Form->Session().CharacterDocument();
-    inputs.DliProgram = Form->DliCoordinator().ActiveRenderProgram();
-    inputs.PmgDocument = &Pmg();
-    inputs.Layout = DefaultXexMemoryLayout();
-    const TXexSegments segments = BuildXexProgramSegments(inputs);
+    const TXexSegments segments = BuildXexProgramSegments(test::ShownXexInputs(*Form));
     const std::uint16_t p0 = static_cast<std::uint16_t>(Pmg().BasePage() * 256 + Pmg().PlayerMemoryOffset(0));
     EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line)), 0xE1);
     EXPECT_EQ(test::XexByteAt(segments, static_cast<std::uint16_t>(p0 + line + 1)), 0x00);
