@@ -136,34 +136,27 @@ bool TTextTypingHistory::Join(TJoin AKind, std::int32_t AOffset, const std::u16s
 
 bool TTextTypingHistory::Undo(TTextTypingState& AState)
 {
-    if (!CanUndo()) return false;
-    const TStep& step = FSteps[FDone - 1];
-    if (step.Offset + Length(step.Inserted) > Length(FCurrent.Text)) {
-        // Not the text the steps were made on: there is nothing to take back in it.
-        Reset(FCurrent);
-        return false;
-    }
-    --FDone;
-    FCurrent.Text.replace(static_cast<std::size_t>(step.Offset), step.Inserted.size(), step.Removed);
-    FCurrent.SelectionStart = step.StartBefore;
-    FCurrent.SelectionLength = step.LengthBefore;
-    FJoin = TJoin::None;
-    AState = FCurrent;
-    return true;
+    return CanUndo() && Apply(FSteps[FDone - 1], false, AState);
 }
 
 bool TTextTypingHistory::Redo(TTextTypingState& AState)
 {
-    if (!CanRedo()) return false;
-    const TStep& step = FSteps[FDone];
-    if (step.Offset + Length(step.Removed) > Length(FCurrent.Text)) {
+    return CanRedo() && Apply(FSteps[FDone], true, AState);
+}
+
+bool TTextTypingHistory::Apply(const TStep& AStep, bool AForward, TTextTypingState& AState)
+{
+    const std::u16string& from = AForward ? AStep.Removed : AStep.Inserted;
+    const std::u16string& to = AForward ? AStep.Inserted : AStep.Removed;
+    if (AStep.Offset + Length(from) > Length(FCurrent.Text)) {
+        // Not the text the steps were made on: there is nothing to take back (or bring back) in it.
         Reset(FCurrent);
         return false;
     }
-    ++FDone;
-    FCurrent.Text.replace(static_cast<std::size_t>(step.Offset), step.Removed.size(), step.Inserted);
-    FCurrent.SelectionStart = step.StartAfter;
-    FCurrent.SelectionLength = step.LengthAfter;
+    FCurrent.Text.replace(static_cast<std::size_t>(AStep.Offset), from.size(), to);
+    FCurrent.SelectionStart = AForward ? AStep.StartAfter : AStep.StartBefore;
+    FCurrent.SelectionLength = AForward ? AStep.LengthAfter : AStep.LengthBefore;
+    AForward ? ++FDone : --FDone;
     FJoin = TJoin::None;
     AState = FCurrent;
     return true;

@@ -49,6 +49,9 @@ private:
         std::int32_t LengthAfter = 0;
     };
 
+    // Takes AStep back, or with AForward brings it back, into the current text; false (and every
+    // step forgotten) when that text cannot hold it.
+    bool Apply(const TStep& AStep, bool AForward, TTextTypingState& AState);
     // Joins the edit to the newest step when it goes on with it.
     bool Join(TJoin AKind, std::int32_t AOffset, const std::u16string& AText, const TTextTypingState& AState);
 

@@ -10,4 +10,13 @@ namespace orvik {
 template <typename TOptions>
 using TDialogAcceptCheck = std::function<bool(const TOptions& AOptions, std::string& AError)>;
 
+// A dialog's entries AOptions, AValid by its own rules, are accepted when the owner's check (run
+// only after those rules) accepts them too.
+template <typename TOptions>
+bool AcceptedByCheck(bool AValid, const TOptions& AOptions, const TDialogAcceptCheck<TOptions>& ACheck,
+                     std::string& AError)
+{
+    return AValid && (!ACheck || ACheck(AOptions, AError));
+}
+
 } // namespace orvik

@@ -102,9 +102,7 @@ TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewS
 {
     // Only the result counts: the steps on the way (a mode change that first makes the picture
     // taller) are never saved.
-    const TActiveScreenContext& context = FSession->ActiveScreenContext();
-    return LivePictureTotals(context, AOptions.Width, AOptions.Height, AOptions.GraphicsMode) -
-           LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(), FSession->GraphicsMode());
+    return LivePictureGrowth(*FSession, AOptions.Width, AOptions.Height, AOptions.GraphicsMode);
 }
 
 // ---- screens ----
@@ -309,7 +307,7 @@ void TScreenFeatureCoordinator::NewScreen()
     };
     if (!FDialogs.ExecuteNewScreenDialog || !FDialogs.ExecuteNewScreenDialog(defaults, fits, result)) return;
     if (!ProjectCanGrow(NewScreenGrowth(result), step)) return;
-    CallSlot(FCallbacks.OnPushUndo, AppMessageText("Nowy ekran"));
+    CallSlot(FCallbacks.OnPushUndo, step);
     TScreenWorkspaceCreateOptions options;
     options.Name = result.Name;
     options.Width = result.Width;

@@ -409,10 +409,9 @@ void TTileMapCellCommands::CreateTileFromSelection(int ATileSetIndex, const std:
     if (source.Rect.IsEmpty()) return;
 
     TTileSet& set = project.GetTileSet(ATileSetIndex);
-    TProjectFileTotals now = MeasureProjectFile(nullptr, &project);
-    now.TilesInSet = set.Count();
     const std::optional<std::string> refusal = ProjectFileGrowthRefusal(
-        now, {.TileCells = std::int64_t{source.Rect.Width()} * source.Rect.Height(), .TilesInSet = 1},
+        MeasureProjectFileForTileSet(project, ATileSetIndex),
+        {.TileCells = std::int64_t{source.Rect.Width()} * source.Rect.Height(), .TilesInSet = 1},
         AppMessageText("Tile z zaznaczenia"));
     if (refusal) {
         AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

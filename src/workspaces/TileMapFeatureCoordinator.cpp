@@ -250,16 +250,11 @@ bool TTileMapFeatureCoordinator::EnsureDefaultTile()
 {
     const TTileProject& project = FSession->TileProject();
     // A set when there is none, and a tile of 2 x 2 cells when the selected set has none.
-    TProjectFileTotals now = MeasureProjectFile(nullptr, &project);
+    const int setCount = project.TileSetCount();
+    const int setIndex = setCount == 0 ? -1 : std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, setCount - 1);
+    const TProjectFileTotals now = MeasureProjectFileForTileSet(project, setIndex);
     TProjectFileTotals added;
-    if (project.TileSetCount() == 0) {
-        added.TileSets = 1;
-        now.TilesInSet = 0;
-    } else {
-        now.TilesInSet =
-            project.GetTileSet(std::clamp(FStampWorkspace->SelectedTileSetIndex(), 0, project.TileSetCount() - 1))
-                .Count();
-    }
+    if (setIndex < 0) added.TileSets = 1;
     if (now.TilesInSet == 0) {
         added.TileCells = 2 * 2;
         added.TilesInSet = 1;

@@ -61,9 +61,8 @@ void TTileSetCommands::Call(const std::function<void()>& ASlot) const
 bool TTileSetCommands::Fits(const TProjectFileTotals& AAdded, int ATileSetIndex, std::string_view AStep,
                             std::string& AError) const
 {
-    TProjectFileTotals now = MeasureProjectFile(nullptr, FProject);
-    now.TilesInSet = ATileSetIndex >= 0 ? FProject->GetTileSet(ATileSetIndex).Count() : 0;
-    const std::optional<std::string> refusal = ProjectFileGrowthRefusal(now, AAdded, AStep);
+    const std::optional<std::string> refusal =
+        ProjectFileGrowthRefusal(MeasureProjectFileForTileSet(*FProject, ATileSetIndex), AAdded, AStep);
     if (refusal) AError = *refusal;
     return !refusal;
 }

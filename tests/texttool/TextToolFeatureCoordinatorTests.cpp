@@ -456,16 +456,23 @@ TEST(TextToolFeatureCoordinator, KeepsTheWindowsVisibilityInTheSettings)
     EXPECT_EQ(lines, (TSettingLines{"window.text_tool.visible=False", "zoom=3"}));
 }
 
+// A profile's own character set, equal to none of the project's.
+TTextToolEmbeddedCharset ForeignEmbeddedSet()
+{
+    TCharacterSet foreign;
+    FillLetterSet(foreign, '3');
+    TTextToolEmbeddedCharset embedded;
+    EmbedCharacterSet(&foreign, agmFiveColorChar, embedded);
+    return embedded;
+}
+
 TEST(TextToolFeatureCoordinator, ImportsAProfilesSetIntoANewScreenOrReusesAnEqualOne)
 {
     Fixture f;
     f.AddScreen("Profil - charset", agmFiveColorChar, 0);
     f.AddScreen("PROFIL - CHARSET 2", agmFiveColorChar, 0);
     f.C().Activate();
-    TCharacterSet foreign;
-    FillLetterSet(foreign, '3');
-    TTextToolEmbeddedCharset embedded;
-    EmbedCharacterSet(&foreign, agmFiveColorChar, embedded);
+    const TTextToolEmbeddedCharset embedded = ForeignEmbeddedSet();
     TTextToolProfile profile("Profil", {});
     profile.SetEmbeddedCharset(embedded);
 
@@ -515,12 +522,8 @@ TEST(TextToolFeatureCoordinator, ANewScreenForAProfilesSetMustFitTheProjectFile)
             }
             f.Session.SetModified(false);
             f.C().Activate();
-            TCharacterSet foreign;
-            FillLetterSet(foreign, '3');
-            TTextToolEmbeddedCharset embedded;
-            EmbedCharacterSet(&foreign, agmFiveColorChar, embedded);
             TTextToolProfile profile("Profil", {});
-            profile.SetEmbeddedCharset(embedded);
+            profile.SetEmbeddedCharset(ForeignEmbeddedSet());
             const int screens = f.Project().ScreenCount();
 
             EXPECT_EQ(f.C().ProfileCharsetImport(&profile, TTextToolCharsetImportTarget::tcitNewScreen), atTheLimit);

@@ -60,13 +60,7 @@ TDliColorDialogController::~TDliColorDialogController()
 
 // ---- queries ----
 
-int TDliColorDialogController::FindEntryIndexByLine(int ALine) const
-{
-    if (ProgramData == nullptr) return -1;
-    for (int i = 0; i < ProgramData->Count(); ++i)
-        if (ProgramData->GetEntry(i).Line == ALine) return i;
-    return -1;
-}
+int TDliColorDialogController::FindEntryIndexByLine(int ALine) const { return FindEntryIndexByLine(ALine, 0); }
 
 int TDliColorDialogController::FindEntryIndexByLine(int ALine, int ARank) const
 {

@@ -82,11 +82,7 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
                                               std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
 {
-    const TActiveScreenContext& context = ASession.ActiveScreenContext();
-    return ProjectFileGrowthRefusal(MeasureProjectFile(ASession),
-                                    LivePictureTotals(context, AWidth, AHeight, AMode) -
-                                        LivePictureTotals(context, ASession.Image().Width(),
-                                                          ASession.Image().Height(), ASession.GraphicsMode()),
+    return ProjectFileGrowthRefusal(MeasureProjectFile(ASession), LivePictureGrowth(ASession, AWidth, AHeight, AMode),
                                     AStep);
 }
 

@@ -322,14 +322,11 @@ void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
     const std::unique_ptr<TScreenDocument> staged =
         BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
     if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
-    const TActiveScreenContext& context = FSession->ActiveScreenContext();
     const std::int32_t width = staged->Image().Width();
     const std::int32_t height = staged->Image().Height();
     // In place of the active picture, or as a screen of its own that gets its layout once opened.
     const TProjectFileTotals added =
-        replaceActive ? LivePictureTotals(context, width, height, staged->GraphicsMode()) -
-                            LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(),
-                                              FSession->GraphicsMode())
+        replaceActive ? LivePictureGrowth(*FSession, width, height, staged->GraphicsMode())
                       : TProjectFileTotals{.Screens = 1,
                                            .ScreenPixels = ScreenFilePixels(*staged),
                                            .LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode())};

@@ -147,6 +147,21 @@ TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::
     return totals;
 }
 
+TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
+                                     TAtariGraphicsMode AMode)
+{
+    const TActiveScreenContext& context = ASession.ActiveScreenContext();
+    return LivePictureTotals(context, AWidth, AHeight, AMode) -
+           LivePictureTotals(context, ASession.Image().Width(), ASession.Image().Height(), ASession.GraphicsMode());
+}
+
+TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex)
+{
+    TProjectFileTotals totals = MeasureProjectFile(nullptr, &ATiles);
+    totals.TilesInSet = ATileSetIndex >= 0 ? ATiles.GetTileSet(ATileSetIndex).Count() : 0;
+    return totals;
+}
+
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles)
 {
     TProjectFileTotals totals = MeasureProjectFile(&AContext.Project(), ATiles);

@@ -84,6 +84,12 @@ TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
 // between the picture it leaves and the picture it found.
 TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
+// That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
+TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
+                                     TAtariGraphicsMode AMode);
+// The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
+// that set's count (0 for -1, a set the step makes itself).
+TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);
 
 // For a step named AStep that adds AAdded to a project holding ANow (negative for what it takes
 // away): the message that refuses it when a total it makes larger would end beyond its limit,

@@ -38,7 +38,7 @@ bool ExecuteScreenOptionsDialog(QWidget* AOwner, const TNewScreenOptions& ADefau
         entries.OverscanRight = ScreenDialogNumber(dialog, "OverscanRightEdit");
         entries.OverscanBottom = ScreenDialogNumber(dialog, "OverscanBottomEdit");
         // The owner's check (the room left in the project file) after the dialog's own rules.
-        return ScreenOptionsFromEntries(entries, options, AError) && (!ACheck || ACheck(options, AError));
+        return AcceptedByCheck(ScreenOptionsFromEntries(entries, options, AError), options, ACheck, AError);
     });
     if (accepted) AResult = options;
     return accepted;

@@ -123,13 +123,6 @@ std::unique_ptr<QDialog> CreateResizeGridDialog(QWidget* AOwner, const char* ANa
     return form;
 }
 
-// The owner's check runs after the dialog's own rules.
-template <typename TOptions>
-bool Accepted(bool AValid, const TOptions& AOptions, const TDialogAcceptCheck<TOptions>& ACheck, std::string& AError)
-{
-    return AValid && (!ACheck || ACheck(AOptions, AError));
-}
-
 bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(const TResizeGridOptions&, std::string&),
                           const TResizeGridOptions& ACurrent, TResizeGridOptions& AOptions,
                           const TDialogAcceptCheck<TResizeGridOptions>& ACheck)
@@ -141,7 +134,7 @@ bool ShowResizeGridDialog(std::unique_ptr<QDialog> AForm, bool (*AValidate)(cons
         options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form, "HeightEdit")->text().toStdString());
         // No item chosen reads as an anchor outside the three, which the check refuses.
         options.Anchor = static_cast<TTileResizeAnchor>(Control<QComboBox>(form, "AnchorCombo")->currentIndex());
-        return Accepted(AValidate(options, AError), options, ACheck, AError);
+        return AcceptedByCheck(AValidate(options, AError), options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -174,7 +167,7 @@ bool ShowNewTileDialog(QWidget* AOwner, const TNewTileOptions& ADefaults, TNewTi
         options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString()),
                    ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString())};
-        return Accepted(ValidateNewTileOptions(options, AError), options, ACheck, AError);
+        return AcceptedByCheck(ValidateNewTileOptions(options, AError), options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -208,8 +201,8 @@ bool ShowTileFromSelectionDialog(QWidget* AOwner, const TTileSetNameArray& AName
     const bool accepted = RunValidatedDialog(form.get(), [&](std::string& AError) {
         options = {EditText(Control<QLineEdit>(form.get(), "NameEdit")),
                    Control<QComboBox>(form.get(), "TileSetCombo")->currentIndex()};
-        return Accepted(ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError), options, ACheck,
-                        AError);
+        return AcceptedByCheck(ValidateTileFromSelection(options, static_cast<int>(ANames.size()), AError), options,
+                               ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;
@@ -245,7 +238,7 @@ bool ShowNewMapDialog(QWidget* AOwner, const TNewMapOptions& ADefaults, TNewMapO
                            : TCharacterMapKind::cmkAtariScreen;
         options.WidthChars = ReadDialogNumber(Control<QLineEdit>(form.get(), "WidthEdit")->text().toStdString());
         options.HeightChars = ReadDialogNumber(Control<QLineEdit>(form.get(), "HeightEdit")->text().toStdString());
-        return Accepted(ValidateNewMapOptions(options, AError), options, ACheck, AError);
+        return AcceptedByCheck(ValidateNewMapOptions(options, AError), options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;

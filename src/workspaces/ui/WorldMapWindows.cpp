@@ -173,7 +173,7 @@ bool ExecuteWorldMapDefinitionDialog(QWidget* AOwner, const std::string& ACaptio
             options.Anchor = static_cast<TWorldMapResizeAnchor>(std::clamp(anchor, 0, 2));
         }
         // The owner's check (the room left in the project file) after the dialog's own rules.
-        return ValidateWorldMapDialogOptions(options, AShowName, AError) && (!ACheck || ACheck(options, AError));
+        return AcceptedByCheck(ValidateWorldMapDialogOptions(options, AShowName, AError), options, ACheck, AError);
     });
     if (accepted) AResult = options;
     return accepted;

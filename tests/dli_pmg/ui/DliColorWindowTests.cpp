@@ -17,6 +17,7 @@
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
+#include "support/DliLineGradients.h"
 #include "support/DliScreens.h"
 #include "support/ModalAnswer.h"
 #include "support/Palettes.h"
@@ -381,22 +382,13 @@ TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
         // With COLPF0 unticked.
         std::string Unticked;
     };
-    const auto onLine50 = [](TDliAutomationCollection& AAutomations) {
-        TDliAutomation& gradient = AAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
-        gradient.SetStartLine(50);
-        gradient.SetEndLine(50);
-        for (const C reg : {C::acrCOLPF1, C::acrCOLPF2, C::acrCOLPF3})
-            gradient.AddTrack(TDliAutomationTarget::ForColor(reg)).AddPoint(50, 0x46);
-    };
-    // The full palette's rainbow, a step every line or two.
-    const auto rainbow = [](TDliAutomationCollection& AAutomations) {
-        CreateGradientPresetAutomation(&AAutomations, 4, DefaultGradientPresetOptions(191, 0x00, "Tecza"));
-    };
     const TCase cases[] = {
-        {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0}, onLine50,
-         "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli", RGBToColor(255, 56, 56), "Ryzyko: PF 4, PMG 0, +0, HBlank ~18"},
-        {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63, {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2},
-         rainbow, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli", RGBToColor(255, 215, 0), "OK: PF 3, PMG 0, +0, HBlank ~12"},
+        {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0},
+         test::AddGradientOnLine50, "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli", RGBToColor(255, 56, 56),
+         "Ryzyko: PF 4, PMG 0, +0, HBlank ~18"},
+        {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63,
+         {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2}, test::AddFullPaletteRainbow,
+         "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli", RGBToColor(255, 215, 0), "OK: PF 3, PMG 0, +0, HBlank ~12"},
     };
     Open();
     for (const TCase& c : cases) {

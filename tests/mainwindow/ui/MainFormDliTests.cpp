@@ -26,6 +26,7 @@
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "support/DliLineGradients.h"
 #include "support/ModalAnswer.h"
 #include "support/XexScan.h"
 
@@ -459,22 +460,12 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         const char* Rating;
         QColor Bar;
     };
-    const auto onLine50 = [](TDliAutomationCollection& AAutomations) {
-        TDliAutomation& gradient = AAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
-        gradient.SetStartLine(50);
-        gradient.SetEndLine(50);
-        for (const TAtariColorRegister reg : {acrCOLPF1, acrCOLPF2, acrCOLPF3})
-            gradient.AddTrack(TDliAutomationTarget::ForColor(reg)).AddPoint(50, 0x46);
-    };
-    // The full palette's rainbow, a step every line or two.
-    const auto rainbow = [](TDliAutomationCollection& AAutomations) {
-        CreateGradientPresetAutomation(&AAutomations, 4, DefaultGradientPresetOptions(191, 0x00, "Tecza"));
-    };
     const TCase cases[] = {
-        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, onLine50, "DeadLine: PF 5, PMG 0, +0, HBlank ~24",
-         QColor(212, 72, 68)},
-        {"the full palette's rainbow changing on the entry's line and the one above", 63, {acrCOLPF0, acrCOLPF1, acrCOLPF2}, rainbow,
-         "Ryzyko: PF 4, PMG 0, +0, HBlank ~18", QColor(224, 177, 42)},
+        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, test::AddGradientOnLine50,
+         "DeadLine: PF 5, PMG 0, +0, HBlank ~24", QColor(212, 72, 68)},
+        {"the full palette's rainbow changing on the entry's line and the one above", 63,
+         {acrCOLPF0, acrCOLPF1, acrCOLPF2}, test::AddFullPaletteRainbow, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18",
+         QColor(224, 177, 42)},
     };
     TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
     Key(Qt::Key_D, Qt::AltModifier);

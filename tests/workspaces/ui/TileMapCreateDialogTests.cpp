@@ -239,9 +239,10 @@ TEST_F(CreateDialogs, ResizeDialogsReadTheAnchorAndCancelChangesNothing)
 // given back. Each dialog that makes a tile or a map larger.
 TEST_F(CreateDialogs, TheOwnersCheckKeepsTheDialogOpenWithWhatWasTyped)
 {
-    const auto fits = [](int AWidth, std::string& AError) {
-        if (AWidth <= 10) return true;
-        AError = "Brak miejsca na " + std::to_string(AWidth);
+    // One check for every dialog's options.
+    const auto fits = [](const auto& AOptions, std::string& AError) {
+        if (AOptions.WidthChars <= 10) return true;
+        AError = "Brak miejsca na " + std::to_string(AOptions.WidthChars);
         return false;
     };
     const struct {
@@ -252,37 +253,25 @@ TEST_F(CreateDialogs, TheOwnersCheckKeepsTheDialogOpenWithWhatWasTyped)
         {"new tile",
          [&] {
              TNewTileOptions options;
-             return ShowNewTileDialog(nullptr, {"Tile 3", 2, 2}, options,
-                                      [&](const TNewTileOptions& AOptions, std::string& AError) {
-                                          return fits(AOptions.WidthChars, AError);
-                                      }) &&
+             return ShowNewTileDialog(nullptr, {"Tile 3", 2, 2}, options, fits) &&
                     options.WidthChars == 10;
          }},
         {"new map",
          [&] {
              TNewMapOptions options;
-             return ShowNewMapDialog(nullptr, {"Mapa 2", 40, 24, TCharacterMapKind::cmkMap}, options,
-                                     [&](const TNewMapOptions& AOptions, std::string& AError) {
-                                         return fits(AOptions.WidthChars, AError);
-                                     }) &&
+             return ShowNewMapDialog(nullptr, {"Mapa 2", 40, 24, TCharacterMapKind::cmkMap}, options, fits) &&
                     options.WidthChars == 10;
          }},
         {"tile size",
          [&] {
              TResizeGridOptions options;
-             return ShowResizeTileDialog(nullptr, {2, 2, TTileResizeAnchor::traTopLeft}, options,
-                                         [&](const TResizeGridOptions& AOptions, std::string& AError) {
-                                             return fits(AOptions.WidthChars, AError);
-                                         }) &&
+             return ShowResizeTileDialog(nullptr, {2, 2, TTileResizeAnchor::traTopLeft}, options, fits) &&
                     options.WidthChars == 10;
          }},
         {"map size",
          [&] {
              TResizeGridOptions options;
-             return ShowResizeMapDialog(nullptr, {40, 24, TTileResizeAnchor::traTopLeft}, options,
-                                        [&](const TResizeGridOptions& AOptions, std::string& AError) {
-                                            return fits(AOptions.WidthChars, AError);
-                                        }) &&
+             return ShowResizeMapDialog(nullptr, {40, 24, TTileResizeAnchor::traTopLeft}, options, fits) &&
                     options.WidthChars == 10;
          }},
     };
