@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace orvik {
@@ -505,11 +506,20 @@ void TouchedTextParagraphs(std::span<const std::int32_t> AStarts, std::int32_t A
 
 TTextEdit FindTextEdit(std::u16string_view AOld, std::u16string_view ANew)
 {
+    // Typed into a long text, this runs at every key: blocks of units go through memcmp, which
+    // compares many at once, and only the block that differs unit by unit.
+    constexpr std::size_t Block = 64;
+    constexpr std::size_t BlockBytes = Block * sizeof(char16_t);
     const std::size_t shorter = std::min(AOld.size(), ANew.size());
-    std::size_t head = static_cast<std::size_t>(
-        std::mismatch(AOld.begin(), AOld.begin() + static_cast<std::ptrdiff_t>(shorter), ANew.begin()).first -
-        AOld.begin());
+    std::size_t head = 0;
+    while (head + Block <= shorter && std::memcmp(AOld.data() + head, ANew.data() + head, BlockBytes) == 0)
+        head += Block;
+    while (head < shorter && AOld[head] == ANew[head]) ++head;
     std::size_t tail = 0;
+    while (tail + Block <= shorter - head &&
+           std::memcmp(AOld.data() + AOld.size() - tail - Block, ANew.data() + ANew.size() - tail - Block,
+                       BlockBytes) == 0)
+        tail += Block;
     while (tail < shorter - head && AOld[AOld.size() - 1 - tail] == ANew[ANew.size() - 1 - tail]) ++tail;
     return {static_cast<std::int32_t>(head), static_cast<std::int32_t>(AOld.size() - head - tail),
             static_cast<std::int32_t>(ANew.size() - head - tail)};

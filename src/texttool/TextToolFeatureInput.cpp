@@ -371,7 +371,7 @@ void TTextToolFeatureCoordinator::NoteTyping()
         FTyping.Reset({});
         return;
     }
-    FTyping.Record({FSession.Text(), FSession.SelectionStart(), FSession.SelectionLength()});
+    FTyping.Record(FSession.Text(), FSession.SelectionStart(), FSession.SelectionLength());
 }
 
 void TTextToolFeatureCoordinator::ResetTyping()

@@ -24,14 +24,21 @@ bool IsOneCharacter(std::u16string_view AText)
            (AText.size() == 2 && AText[0] >= 0xD800 && AText[0] < 0xDC00 && AText[1] >= 0xDC00 && AText[1] < 0xE000);
 }
 
-// ANew is AOld with AOld[AHead, AOldTail) replaced by ANew[AHead, ANewTail).
-bool SameAround(std::u16string_view AOld, std::u16string_view ANew, std::int32_t AHead, std::int32_t AOldTail,
-                std::int32_t ANewTail)
+// ANew is AOld with AOld[AHead, AOldTail) replaced by ANew[AHead, ANewTail). AEdit, the one edit
+// between them, tells most of it without reading the texts again: they agree before its offset and
+// after its end, so only what lies between the asked tails and the edit's end is compared.
+bool SameAround(std::u16string_view AOld, std::u16string_view ANew, const TTextEdit& AEdit, std::int32_t AHead,
+                std::int32_t AOldTail, std::int32_t ANewTail)
 {
     if (AHead < 0 || AHead > AOldTail || AHead > ANewTail || AOldTail > Length(AOld) || ANewTail > Length(ANew))
         return false;
-    return AOld.substr(0, static_cast<std::size_t>(AHead)) == ANew.substr(0, static_cast<std::size_t>(AHead)) &&
-           AOld.substr(static_cast<std::size_t>(AOldTail)) == ANew.substr(static_cast<std::size_t>(ANewTail));
+    const std::int32_t after = Length(AOld) - AOldTail;
+    if (AHead > AEdit.Offset || after != Length(ANew) - ANewTail) return false;
+    const std::int32_t agreeing = Length(AOld) - AEdit.Offset - AEdit.Removed;
+    if (after <= agreeing) return true;
+    const auto unknown = static_cast<std::size_t>(after - agreeing);
+    return AOld.substr(static_cast<std::size_t>(AOldTail), unknown) ==
+           ANew.substr(static_cast<std::size_t>(ANewTail), unknown);
 }
 
 } // namespace
@@ -47,67 +54,72 @@ void TTextTypingHistory::Reset(const TTextTypingState& AState)
     FJoin = TJoin::None;
 }
 
-void TTextTypingHistory::Record(const TTextTypingState& AState)
+void TTextTypingHistory::Record(std::u16string_view AText, std::int32_t ASelectionStart,
+                                std::int32_t ASelectionLength)
 {
-    if (AState.Text == FCurrent.Text) {
-        if (!(AState == FCurrent)) FJoin = TJoin::None;
-        FCurrent = AState;
+    // The one pass over a long text that a key costs here.
+    const TTextEdit edit = FindTextEdit(FCurrent.Text, AText);
+    if (edit.Removed == 0 && edit.Inserted == 0) {
+        if (ASelectionStart != FCurrent.SelectionStart || ASelectionLength != FCurrent.SelectionLength)
+            FJoin = TJoin::None;
+        FCurrent.SelectionStart = ASelectionStart;
+        FCurrent.SelectionLength = ASelectionLength;
         return;
     }
-    const std::u16string& before = FCurrent.Text;
-    const std::u16string& after = AState.Text;
+    const std::u16string_view before = FCurrent.Text;
+    const std::u16string_view after = AText;
     const std::int32_t caret = FCurrent.SelectionStart;
-    const std::int32_t caretAfter = AState.SelectionStart;
+    const std::int32_t caretAfter = ASelectionStart;
     const std::int32_t grown = Length(after) - Length(before);
     // What a key does at the caret: types before it, takes the character before it (Backspace)
     // or the one after it (Delete).
     TJoin kind = TJoin::None;
     std::int32_t offset = 0;
     std::u16string text;
-    if (FCurrent.SelectionLength == 0 && AState.SelectionLength == 0) {
-        if (grown > 0 && caretAfter == caret + grown && SameAround(before, after, caret, caret, caretAfter)) {
+    if (FCurrent.SelectionLength == 0 && ASelectionLength == 0) {
+        if (grown > 0 && caretAfter == caret + grown && SameAround(before, after, edit, caret, caret, caretAfter)) {
             kind = TJoin::Typing;
             offset = caret;
             text = after.substr(static_cast<std::size_t>(caret), static_cast<std::size_t>(grown));
-        } else if (grown < 0 && caretAfter == caret + grown && SameAround(before, after, caretAfter, caret, caretAfter)) {
+        } else if (grown < 0 && caretAfter == caret + grown &&
+                   SameAround(before, after, edit, caretAfter, caret, caretAfter)) {
             kind = TJoin::Backspace;
             offset = caretAfter;
             text = before.substr(static_cast<std::size_t>(caretAfter), static_cast<std::size_t>(-grown));
-        } else if (grown < 0 && caretAfter == caret && SameAround(before, after, caret, caret - grown, caret)) {
+        } else if (grown < 0 && caretAfter == caret && SameAround(before, after, edit, caret, caret - grown, caret)) {
             kind = TJoin::Delete;
             offset = caret;
             text = before.substr(static_cast<std::size_t>(caret), static_cast<std::size_t>(-grown));
         }
     }
-    if (kind != TJoin::None && Join(kind, offset, text, AState)) {
-        FCurrent = AState;
-        return;
+    if (kind == TJoin::None || !Join(kind, offset, text, ASelectionStart, ASelectionLength)) {
+        TStep step;
+        if (kind == TJoin::None) {
+            step.Offset = edit.Offset;
+            step.Removed = before.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Removed));
+            step.Inserted = after.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Inserted));
+        } else {
+            step.Offset = offset;
+            (kind == TJoin::Typing ? step.Inserted : step.Removed) = text;
+        }
+        step.StartBefore = FCurrent.SelectionStart;
+        step.LengthBefore = FCurrent.SelectionLength;
+        step.StartAfter = ASelectionStart;
+        step.LengthAfter = ASelectionLength;
+        FSteps.resize(FDone);
+        FSteps.push_back(std::move(step));
+        FDone = FSteps.size();
+        // A paste or a cut stands alone; a key's character may be followed by more.
+        FJoin = IsOneCharacter(text) ? kind : TJoin::None;
     }
-
-    TStep step;
-    if (kind == TJoin::None) {
-        const TTextEdit edit = FindTextEdit(before, after);
-        step.Offset = edit.Offset;
-        step.Removed = before.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Removed));
-        step.Inserted = after.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Inserted));
-    } else {
-        step.Offset = offset;
-        (kind == TJoin::Typing ? step.Inserted : step.Removed) = text;
-    }
-    step.StartBefore = FCurrent.SelectionStart;
-    step.LengthBefore = FCurrent.SelectionLength;
-    step.StartAfter = AState.SelectionStart;
-    step.LengthAfter = AState.SelectionLength;
-    FSteps.resize(FDone);
-    FSteps.push_back(std::move(step));
-    FDone = FSteps.size();
-    // A paste or a cut stands alone; a key's character may be followed by more.
-    FJoin = IsOneCharacter(text) ? kind : TJoin::None;
-    FCurrent = AState;
+    FCurrent.Text.replace(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Removed),
+                          AText.substr(static_cast<std::size_t>(edit.Offset), static_cast<std::size_t>(edit.Inserted)));
+    FCurrent.SelectionStart = ASelectionStart;
+    FCurrent.SelectionLength = ASelectionLength;
 }
 
 bool TTextTypingHistory::Join(TJoin AKind, std::int32_t AOffset, const std::u16string& AText,
-                              const TTextTypingState& AState)
+                              std::int32_t ASelectionStart, std::int32_t ASelectionLength)
 {
     if (FJoin != AKind || FDone == 0 || FDone != FSteps.size() || !IsOneCharacter(AText)) return false;
     TStep& step = FSteps.back();
@@ -129,8 +141,8 @@ bool TTextTypingHistory::Join(TJoin AKind, std::int32_t AOffset, const std::u16s
         break;
     case TJoin::None: return false;
     }
-    step.StartAfter = AState.SelectionStart;
-    step.LengthAfter = AState.SelectionLength;
+    step.StartAfter = ASelectionStart;
+    step.LengthAfter = ASelectionLength;
     return true;
 }
 

@@ -6,6 +6,7 @@
 // redo give back the text and its selection as they were before and after the step.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvik {
@@ -23,10 +24,10 @@ class TTextTypingHistory {
 public:
     // Forgets every step: the text now stands as AState.
     void Reset(const TTextTypingState& AState);
-    // The text now stands as AState. A changed text is a step, or joins the newest one when it
-    // goes on with it; a step taken back and not brought back is forgotten then. A changed
-    // selection alone joins nothing, and the next edit begins a step.
-    void Record(const TTextTypingState& AState);
+    // The text now stands as AText with that selection. A changed text is a step, or joins the
+    // newest one when it goes on with it; a step taken back and not brought back is forgotten
+    // then. A changed selection alone joins nothing, and the next edit begins a step.
+    void Record(std::u16string_view AText, std::int32_t ASelectionStart, std::int32_t ASelectionLength);
 
     bool CanUndo() const { return FDone > 0; }
     bool CanRedo() const { return FDone < FSteps.size(); }
@@ -53,7 +54,8 @@ private:
     // step forgotten) when that text cannot hold it.
     bool Apply(const TStep& AStep, bool AForward, TTextTypingState& AState);
     // Joins the edit to the newest step when it goes on with it.
-    bool Join(TJoin AKind, std::int32_t AOffset, const std::u16string& AText, const TTextTypingState& AState);
+    bool Join(TJoin AKind, std::int32_t AOffset, const std::u16string& AText, std::int32_t ASelectionStart,
+              std::int32_t ASelectionLength);
 
     std::vector<TStep> FSteps;
     std::size_t FDone = 0; // the steps before it are done

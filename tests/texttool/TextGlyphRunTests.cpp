@@ -199,5 +199,36 @@ TEST(TextGlyphRun, AnchorsAlongTheTextAxis)
     EXPECT_EQ(AlignedStart(10, 0, thaRight), 10);
 }
 
+// The edit between two texts, also where the difference lies around a block of 64 units that the
+// search compares at once, and inside a run of one letter (the first place it can be).
+TEST(TextGlyphRun, FindTextEditFindsTheOneEditBetweenTwoTexts)
+{
+    const std::u16string run200(200, u'a');
+    std::u16string changedAt130 = run200;
+    changedAt130[130] = u'b';
+    const std::u16string b64 = std::u16string(64, u'a') + u'b' + std::u16string(64, u'a');
+    const struct {
+        const char* Name;
+        std::u16string Old, New;
+        std::int32_t Offset, Removed, Inserted;
+    } cases[] = {
+        {"both empty", u"", u"", 0, 0, 0},
+        {"typed inside", u"abc", u"abXc", 2, 0, 1},
+        {"one unit in the third block", run200, changedAt130, 130, 1, 1},
+        {"a letter more in a run of two whole blocks", std::u16string(128, u'a'), std::u16string(129, u'a'), 128, 0, 1},
+        {"the unit after the first block taken", b64, std::u16string(128, u'a'), 64, 1, 0},
+        {"taken near the start of a long text", u"xyz" + std::u16string(100, u'a'), u"xz" + std::u16string(100, u'a'), 1,
+         1, 0},
+        {"the last unit", run200, run200.substr(0, 199) + u'b', 199, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTextEdit edit = FindTextEdit(c.Old, c.New);
+        EXPECT_EQ(edit.Offset, c.Offset);
+        EXPECT_EQ(edit.Removed, c.Removed);
+        EXPECT_EQ(edit.Inserted, c.Inserted);
+    }
+}
+
 } // namespace
 } // namespace orvik::text_glyph_run_tests

@@ -21,7 +21,7 @@ struct TField {
     TTextTypingHistory History;
     TTextTypingState State;
 
-    void Changed() { History.Record(State); }
+    void Changed() { History.Record(State.Text, State.SelectionStart, State.SelectionLength); }
     // Each character as its key types it (a surrogate pair is one key).
     void Type(std::u16string_view AText)
     {
@@ -109,6 +109,23 @@ TEST(TextTypingHistory, TakesTypingBackStepByStepAsATextFieldDoes)
              f.Type(u"xy");
          },
          "axyb", {"ab", ""}},
+        // Where the letter typed (or taken) is also the one beside it, the change could lie a
+        // unit further on: the key still goes on with its step.
+        {"a letter typed before the same letter",
+         [](TField& f) {
+             f.Type(u"ab");
+             f.Select(1);
+             f.Type(u"bb");
+         },
+         "abbb", {"ab", ""}},
+        {"Backspace in a run of one letter",
+         [](TField& f) {
+             f.Type(u"aaab");
+             f.Select(2);
+             f.Backspace();
+             f.Backspace();
+         },
+         "ab", {"aaab", ""}},
         {"a paste",
          [](TField& f) {
              f.Type(u"a");
