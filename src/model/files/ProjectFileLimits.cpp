@@ -3,7 +3,10 @@
 #include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
 #include "model/PixelImage.h"
+#include "model/DliAutomation.h"
+#include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectDocumentSections.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -41,12 +44,43 @@ constexpr TLimitRow LimitRows[] = {
      AppMessageDefault("Tilesy w tilesecie")},
     {TProjectFileLimit::pflTileCells, &TProjectFileTotals::TileCells, ProjectMaxTileCells,
      AppMessageDefault("Komorki tilesow i map")},
+    {TProjectFileLimit::pflPictureSide, &TProjectFileTotals::PictureSide, ProjectMaxPictureSide,
+     AppMessageDefault("Bok obrazu w pikselach")},
+    {TProjectFileLimit::pflDliEntries, &TProjectFileTotals::DliEntries, ProjectMaxDliEntries,
+     AppMessageDefault("Wpisy DLI ekranu")},
+    {TProjectFileLimit::pflDliLine, &TProjectFileTotals::DliLine, ProjectMaxDliLine, AppMessageDefault("Linia DLI")},
+    {TProjectFileLimit::pflDliAutomations, &TProjectFileTotals::DliAutomations, ProjectMaxDliAutomations,
+     AppMessageDefault("Automatyzacje DLI ekranu")},
+    {TProjectFileLimit::pflDliTracks, &TProjectFileTotals::DliTracks, ProjectMaxDliTracks,
+     AppMessageDefault("Sciezki automatyzacji DLI")},
+    {TProjectFileLimit::pflDliTrackPoints, &TProjectFileTotals::DliTrackPoints, ProjectMaxDliTrackPoints,
+     AppMessageDefault("Punkty sciezki automatyzacji DLI")},
+    {TProjectFileLimit::pflDliPoints, &TProjectFileTotals::DliPoints, ProjectMaxDliPoints,
+     AppMessageDefault("Punkty automatyzacji DLI ekranu")},
+    {TProjectFileLimit::pflFileBytes, &TProjectFileTotals::FileBytes, static_cast<std::int64_t>(ProjectFileMaxBytes),
+     AppMessageDefault("Bajty pliku projektu")},
 };
 
 const TLimitRow& RowOf(TProjectFileLimit ALimit)
 {
     return *std::find_if(std::begin(LimitRows), std::end(LimitRows),
                          [ALimit](const TLimitRow& ARow) { return ARow.Limit == ALimit; });
+}
+
+constexpr std::int64_t TProjectFileTotals::* DliTotals[] = {
+    &TProjectFileTotals::DliEntries, &TProjectFileTotals::DliLine,        &TProjectFileTotals::DliAutomations,
+    &TProjectFileTotals::DliTracks,  &TProjectFileTotals::DliTrackPoints, &TProjectFileTotals::DliPoints};
+
+// Counts of one screen or picture that the file limits one at a time: the project holds the largest.
+void TakeLargest(TProjectFileTotals& ATotals, const TProjectFileTotals& AOne)
+{
+    ATotals.PictureSide = std::max(ATotals.PictureSide, AOne.PictureSide);
+    for (const auto total : DliTotals) ATotals.*total = std::max(ATotals.*total, AOne.*total);
+}
+
+std::int64_t PictureSideOf(const TPixelImage& AImage)
+{
+    return std::max<std::int64_t>(AImage.Width(), AImage.Height());
 }
 
 std::int64_t LayoutCellsOf(const TScreenDocument& AScreen)
@@ -90,6 +124,22 @@ void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::u
     case L::pflTileMaps: throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele map: %d.", {AValue}));
     case L::pflTilesInSet:
         throw Exception(AppMessageTextFmt("Tileset %d zawiera zbyt wiele tilesow: %d.", {ATileSetId, AValue}));
+    case L::pflPictureSide:
+        throw Exception(AppMessageTextFmt("Nie mozna zapisac obrazu o boku %d pikseli: projekt przyjmuje od 1 do %d "
+                                          "pikseli na bok.",
+                                          {AValue, ProjectMaxPictureSide}));
+    case L::pflDliEntries: throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele wpisow DLI: %d.", {AValue}));
+    case L::pflDliLine: throw Exception(AppMessageTextFmt("Linia DLI poza zakresem projektu: %d.", {AValue}));
+    case L::pflDliAutomations:
+        throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {AValue}));
+    case L::pflDliTracks:
+        throw Exception(AppMessageTextFmt("Automatyzacja DLI zawiera zbyt wiele sciezek: %d.", {AValue}));
+    case L::pflDliTrackPoints:
+        throw Exception(AppMessageTextFmt("Sciezka automatyzacji DLI zawiera zbyt wiele punktow: %d.", {AValue}));
+    case L::pflDliPoints: throw Exception(AppMessageText("Projekt zawiera zbyt wiele punktow automatyzacji DLI."));
+    case L::pflFileBytes:
+        throw Exception(AppMessageTextFmt("Plik projektu mialby %s bajtow, a program otwiera pliki do %s bajtow.",
+                                          {AppNumberText(AValue), AppNumberText(static_cast<std::int64_t>(ProjectFileMaxBytes))}));
     }
 }
 
@@ -108,6 +158,30 @@ std::int64_t CharacterModeLayoutCells(std::int32_t AWidth, std::int32_t AHeight,
            std::max(1, AHeight / CharacterCellHeight(AMode));
 }
 
+TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDliAutomationCollection* AAutomations)
+{
+    TProjectFileTotals totals;
+    if (AProgram != nullptr) {
+        totals.DliEntries = AProgram->Count();
+        for (int i = 0; i < AProgram->Count(); ++i)
+            totals.DliLine = std::max<std::int64_t>(totals.DliLine, AProgram->GetEntry(i).Line);
+    }
+    if (AAutomations != nullptr) {
+        totals.DliAutomations = AAutomations->Count();
+        for (int i = 0; i < AAutomations->Count(); ++i) {
+            const TDliAutomation& automation = AAutomations->GetItem(i);
+            totals.DliLine = std::max<std::int64_t>(totals.DliLine, automation.EndLine());
+            totals.DliTracks = std::max<std::int64_t>(totals.DliTracks, automation.TrackCount());
+            for (int t = 0; t < automation.TrackCount(); ++t) {
+                const int points = automation.GetTrack(t).Count();
+                totals.DliTrackPoints = std::max<std::int64_t>(totals.DliTrackPoints, points);
+                totals.DliPoints += points;
+            }
+        }
+    }
+    return totals;
+}
+
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
 {
     TProjectFileTotals totals;
@@ -115,9 +189,13 @@ TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const
         totals.Screens = AScreens->ScreenCount();
         totals.WorldMaps = AScreens->MapCount();
         for (int i = 0; i < AScreens->ScreenCount(); ++i) {
-            const TProjectFileTotals screen = MeasureScreenFile(AScreens->GetScreen(i));
-            totals.ScreenPixels += screen.ScreenPixels;
-            totals.LayoutCells += screen.LayoutCells;
+            const TScreenDocument& screen = AScreens->GetScreen(i);
+            const TProjectFileTotals added = MeasureScreenFile(screen);
+            totals.ScreenPixels += added.ScreenPixels;
+            totals.LayoutCells += added.LayoutCells;
+            TProjectFileTotals largest = MeasureScreenDli(&screen.DliProgram(), &screen.DliAutomations());
+            largest.PictureSide = PictureSideOf(screen.Image());
+            TakeLargest(totals, largest);
         }
         for (int i = 0; i < AScreens->MapCount(); ++i) totals.WorldMapCells += AScreens->GetMap(i).CellCount();
     }
@@ -167,6 +245,12 @@ TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, cons
     TProjectFileTotals totals = MeasureProjectFile(&AContext.Project(), ATiles);
     const TScreenDocument* active = AContext.ActiveScreen();
     const TPixelImage* live = AContext.CurrentImage();
+    if (live != nullptr) {
+        // The live picture is the file's top-level picture, and its DLI program goes out with it.
+        TProjectFileTotals picture = MeasureScreenDli(AContext.CurrentDliProgram(), AContext.CurrentDliAutomations());
+        picture.PictureSide = PictureSideOf(*live);
+        TakeLargest(totals, picture);
+    }
     if (active == nullptr || live == nullptr) return totals;
     const TProjectFileTotals stored{.ScreenPixels = ScreenFilePixels(*active), .LayoutCells = LayoutCellsOf(*active)};
     const TProjectFileTotals current =
@@ -192,6 +276,18 @@ std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& AN
                                  "%s: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
                                  {AStep, AppMessageText(row.Label), AppNumberText(row.Value),
                                   AppNumberText(std::max<std::int64_t>(row.Value - now, 0)), AppNumberText(added)});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATotals)
+{
+    for (const TLimitRow& row : LimitRows) {
+        const std::int64_t value = ATotals.*row.Total;
+        if (value <= row.Value) continue;
+        return AppMessageTextFmt("Projektu nie daloby sie zapisac.\n%s: limit pliku %s, projekt ma %s, o %s za duzo.",
+                                 {AppMessageText(row.Label), AppNumberText(row.Value), AppNumberText(value),
+                                  AppNumberText(value - row.Value)});
     }
     return std::nullopt;
 }

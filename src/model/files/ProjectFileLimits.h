@@ -17,6 +17,8 @@
 namespace orvik {
 
 class TActiveScreenContext;
+class TDliAutomationCollection;
+class TDliColorProgram;
 class TEditorSession;
 class TScreenDocument;
 class TScreenWorldProject;
@@ -32,10 +34,19 @@ inline constexpr int ProjectMaxTileSets = 4096;
 inline constexpr int ProjectMaxTileMaps = 4096;
 inline constexpr int ProjectMaxTilesPerSet = 4096;
 inline constexpr std::int64_t ProjectMaxTileCells = ProjectMaxTotalCells;
+// The DLI data of one screen: its program's entries are counted in 16 bits, and so are the
+// automations' points of the screen together.
+inline constexpr int ProjectMaxDliEntries = 65535;
+inline constexpr int ProjectMaxDliAutomations = 4096;
+inline constexpr int ProjectMaxDliTracks = 64;
+inline constexpr int ProjectMaxDliTrackPoints = 4096;
+inline constexpr int ProjectMaxDliPoints = 65535;
 // Each grid alone is held to the reader's rule by the model, which makes none larger.
 static_assert(ProjectMaxGridCells == CharacterCellGridMaxCells);
 
-// The file's totals, each against the limit of the same name.
+// The file's totals, each against the limit of the same name. Most add up over the project; the
+// counts of one thing (TilesInSet, PictureSide and the Dli ones) hold the largest such thing when a
+// project is measured. A step is held against them for the one thing it grows.
 struct TProjectFileTotals {
     // The screens section.
     std::int64_t Screens = 0;
@@ -50,6 +61,24 @@ struct TProjectFileTotals {
     // The tiles of one set: of the fullest set when a project is measured; a step that adds tiles
     // to a set puts that set's count here (0 for a set it makes).
     std::int64_t TilesInSet = 0;
+    // The longest side of a picture: of the longest one the file holds (the live picture and
+    // every screen's) when a project is measured; a step on one picture puts that picture's here.
+    std::int64_t PictureSide = 0;
+    // The DLI data of one screen, each of the fullest screen when a project is measured; a step
+    // on one screen puts that screen's counts here (0 for what it makes: a new automation has no
+    // tracks, a new track no points).
+    std::int64_t DliEntries = 0;
+    // The highest line of an entry or of an automation's end.
+    std::int64_t DliLine = 0;
+    std::int64_t DliAutomations = 0;
+    // Of one automation.
+    std::int64_t DliTracks = 0;
+    // Of one track.
+    std::int64_t DliTrackPoints = 0;
+    // Of all the screen's automations together.
+    std::int64_t DliPoints = 0;
+    // The whole file as the writer writes it.
+    std::int64_t FileBytes = 0;
 
     bool operator==(const TProjectFileTotals&) const = default;
     TProjectFileTotals operator-(const TProjectFileTotals& AOther) const;
@@ -57,7 +86,8 @@ struct TProjectFileTotals {
 
 enum class TProjectFileLimit : std::uint8_t {
     pflScreens, pflWorldMaps, pflScreenPixels, pflLayoutCells, pflWorldMapCells,
-    pflTileSets, pflTileMaps, pflTilesInSet, pflTileCells
+    pflTileSets, pflTileMaps, pflTilesInSet, pflTileCells, pflPictureSide, pflDliEntries, pflDliLine,
+    pflDliAutomations, pflDliTracks, pflDliTrackPoints, pflDliPoints, pflFileBytes
 };
 
 std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit);
@@ -67,11 +97,15 @@ void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::u
 
 // The pixels a screen counts: those of its picture.
 std::int64_t ScreenFilePixels(const TScreenDocument& AScreen);
-// What one screen adds to a project: itself, its pixels and its layout's cells.
+// What one screen adds to a project: itself, its pixels and its layout's cells (the counts of one
+// thing stay 0: a copy of a screen holds what one within the limits held).
 TProjectFileTotals MeasureScreenFile(const TScreenDocument& AScreen);
 // The cells of the layout that a save captures from a picture of AWidth x AHeight in a character
 // mode (one per character cell); 0 in the other modes.
 std::int64_t CharacterModeLayoutCells(std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode);
+
+// The DLI data of one screen (either may be null): the Dli... totals alone.
+TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDliAutomationCollection* AAutomations);
 
 // Either section may be null; TilesInSet is the fullest set's count.
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles);
@@ -97,6 +131,10 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
 // it. A total the step keeps or lowers is never held against it.
 std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                                                     std::string_view AStep);
+// The first limit a measured project passes, naming it and by how much; none when a save writes it
+// and the reader opens it again.
+std::optional<std::string> ProjectFileLimitExcess(const TProjectFileTotals& ATotals);
+
 // Raises Exception with that message.
 void CheckProjectFileGrowth(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded, std::string_view AStep);
 

@@ -200,10 +200,12 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
     session.TileProject().AddMap("Mapa", TCharacterMapKind::cmkMap, 4, 4);
     session.Image().Resize(320, 200, true);
 
-    const TProjectFileTotals stored{2, 1, 160 * 192 + 64, 6, 30 + 30, 1, 1, 6 + 16, 1};
+    TProjectFileTotals stored{2, 1, 160 * 192 + 64, 6, 30 + 30, 1, 1, 6 + 16, 1};
+    stored.PictureSide = 192;
     EXPECT_EQ(MeasureProjectFile(&context.Project(), &session.TileProject()), stored);
     TProjectFileTotals live = stored;
     live.ScreenPixels = 320 * 200 + 64;
+    live.PictureSide = 320;
     EXPECT_EQ(MeasureProjectFile(session), live);
 
     session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
