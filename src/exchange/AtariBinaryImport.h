@@ -44,6 +44,15 @@ struct TAtariBinaryImportCandidate {
 };
 using TAtariBinaryImportCandidates = std::vector<TAtariBinaryImportCandidate>;
 
+// What the import dialog hands over: the file (maybe another one than first read), its bytes, the
+// reading, and whether the active screen is replaced rather than a new one added.
+struct TAtariImportChoice {
+    std::string FileName;
+    std::vector<std::uint8_t> Data;
+    TAtariBinaryImportCandidate Candidate;
+    bool ReplaceActive = false;
+};
+
 struct TAtariImportPayload {
     std::string SourceFileName;
     TAtariBinaryImportFormat Format = TAtariBinaryImportFormat::aifGr7;

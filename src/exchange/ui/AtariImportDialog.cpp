@@ -466,18 +466,27 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
 
 bool ExecuteAtariDataImportDialog(QWidget* AOwner, const std::string& AFileName, const std::vector<std::uint8_t>& AData,
                                   const TAtariBinaryImportCandidates& ACandidates, const TAtariPalette* APalette,
-                                  TAtariImportFileChooser AChooser, TAtariBinaryImportCandidate& ACandidate,
-                                  bool& AReplaceActive, std::string& AChosenFileName,
-                                  std::vector<std::uint8_t>& AChosenData)
+                                  TAtariImportFileChooser AChooser, TAtariImportChoice& AChoice,
+                                  const std::function<bool(const TAtariImportChoice& AChoice, std::string& AError)>&
+                                      ACheck)
 {
     const std::unique_ptr<QDialog> form =
         CreateAtariDataImportDialog(AOwner, AFileName, AData, ACandidates, APalette, std::move(AChooser));
-    if (ShowModalLocalized(form.get()) != mrOk) return false;
     const auto* controller = form->findChild<TAtariImportDialogController*>(QStringLiteral("ImportController"));
-    if (controller == nullptr || !controller->SelectedImport(AChosenFileName, AChosenData, ACandidate)) return false;
     const auto* replace = form->findChild<QRadioButton*>(QStringLiteral("ImportDestinationReplace"));
-    AReplaceActive = replace != nullptr && replace->isChecked();
-    return true;
+    for (;;) {
+        if (ShowModalLocalized(form.get()) != mrOk) return false;
+        TAtariImportChoice choice;
+        if (controller == nullptr || !controller->SelectedImport(choice.FileName, choice.Data, choice.Candidate))
+            return false;
+        choice.ReplaceActive = replace != nullptr && replace->isChecked();
+        std::string error;
+        if (!ACheck || ACheck(choice, error)) {
+            AChoice = std::move(choice);
+            return true;
+        }
+        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 } // namespace orvik

@@ -88,12 +88,14 @@ std::unique_ptr<QDialog> CreateAtariDataImportDialog(QWidget* AOwner, const std:
                                                      const std::vector<std::uint8_t>& AData,
                                                      const TAtariBinaryImportCandidates& ACandidates,
                                                      const TAtariPalette* APalette, TAtariImportFileChooser AChooser);
-// True on Import with a valid selection; the outputs then hold the file (maybe another one), its
-// bytes, the candidate, and whether the active screen is replaced rather than a new one added.
+// True on Import with a valid selection, which AChoice then holds: the file (maybe another one),
+// its bytes, the reading, and whether the active screen is replaced rather than a new one added.
+// ACheck, the owner's check of the step, runs on the choice at Import: false, with the reason in
+// AError, tells the reason in an error box and shows the dialog again with everything chosen.
 bool ExecuteAtariDataImportDialog(QWidget* AOwner, const std::string& AFileName, const std::vector<std::uint8_t>& AData,
                                   const TAtariBinaryImportCandidates& ACandidates, const TAtariPalette* APalette,
-                                  TAtariImportFileChooser AChooser, TAtariBinaryImportCandidate& ACandidate,
-                                  bool& AReplaceActive, std::string& AChosenFileName,
-                                  std::vector<std::uint8_t>& AChosenData);
+                                  TAtariImportFileChooser AChooser, TAtariImportChoice& AChoice,
+                                  const std::function<bool(const TAtariImportChoice& AChoice, std::string& AError)>&
+                                      ACheck = {});
 
 } // namespace orvik

@@ -774,14 +774,28 @@ std::unique_ptr<QDialog> CreatePcImageImportDialog(QWidget* AOwner, const std::f
 bool ExecutePcImageImportDialog(QWidget* AOwner, const std::filesystem::path& AFileName,
                                 TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels,
                                 const TAtariPalette& APalette, const TAtariColorRegisters& AColorRegisters,
-                                TPcImageImportOptions& AOptions)
+                                TPcImageImportOptions& AOptions,
+                                const std::function<bool(const TPcImageImportOptions& AOptions, std::string& AError)>&
+                                    ACheck)
 {
     std::unique_ptr<QDialog> form =
         CreatePcImageImportDialog(AOwner, AFileName, AGraphicsMode, AProportionalPixels, APalette, AColorRegisters);
     AOptions = DefaultPcImageImportOptions(AGraphicsMode, AProportionalPixels, AColorRegisters);
-    if (ShowModalLocalized(form.get()) != mrOk) return false;
-    static_cast<TPcImportForm*>(form.get())->ReadOptions(AOptions);
-    return true;
+    for (;;) {
+        if (ShowModalLocalized(form.get()) != mrOk) return false;
+        TPcImageImportOptions options = AOptions;
+        std::string error;
+        try {
+            static_cast<TPcImportForm*>(form.get())->ReadOptions(options);
+            if (!ACheck || ACheck(options, error)) {
+                AOptions = std::move(options);
+                return true;
+            }
+        } catch (const std::exception& AException) {
+            error = AException.what();
+        }
+        AppMessageDlg(error, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 } // namespace orvik

@@ -5,7 +5,9 @@
 #include "model/AtariPalette.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 
 class QDialog;
 class QWidget;
@@ -18,11 +20,14 @@ std::unique_ptr<QDialog> CreatePcImageImportDialog(QWidget* AOwner, const std::f
                                                    TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels,
                                                    const TAtariPalette& APalette,
                                                    const TAtariColorRegisters& AColorRegisters);
-// True with AOptions filled on OK. AOptions holds the defaults even on cancel. A size or pan that
-// is wrong at OK raises Exception after the window has closed.
+// True with AOptions filled on OK; AOptions holds the defaults otherwise. A size or pan that is
+// wrong at OK, and options that ACheck (the owner's check of the step) refuses with the reason in
+// AError, are told in an error box and the dialog comes back with everything as it was left.
 bool ExecutePcImageImportDialog(QWidget* AOwner, const std::filesystem::path& AFileName,
                                 TAtariGraphicsMode AGraphicsMode, bool AProportionalPixels,
                                 const TAtariPalette& APalette, const TAtariColorRegisters& AColorRegisters,
-                                TPcImageImportOptions& AOptions);
+                                TPcImageImportOptions& AOptions,
+                                const std::function<bool(const TPcImageImportOptions& AOptions, std::string& AError)>&
+                                    ACheck = {});
 
 } // namespace orvik

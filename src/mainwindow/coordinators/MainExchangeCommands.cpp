@@ -16,6 +16,7 @@
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
+#include "model/files/CharacterFileSet.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Color.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <optional>
 
 namespace orvik::main_exchange_commands_cpp {
 namespace {
@@ -42,6 +44,33 @@ TEditorSessionChange EverythingChanged()
 }
 
 std::string FileNameOnly(const std::string& AFileName) { return std::filesystem::path(AFileName).filename().string(); }
+
+// The growth check of a step that leaves the live picture AWidth x AHeight in AMode. The side held
+// against its limit is that of the one picture the step replaces.
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
+{
+    TProjectFileTotals now = MeasureProjectFile(ASession);
+    TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
+    now.PictureSide = std::max(ASession.Image().Width(), ASession.Image().Height());
+    added.PictureSide = std::max(AWidth, AHeight) - now.PictureSide;
+    return ProjectFileGrowthRefusal(now, added, AStep);
+}
+
+// A dialog's check over a step's own checks, which raise: the refusal becomes the dialog's error.
+template <typename TOptions>
+std::function<bool(const TOptions&, std::string&)> CheckOfStep(std::function<void(const TOptions&)> ACheck)
+{
+    return [check = std::move(ACheck)](const TOptions& AOptions, std::string& AError) {
+        try {
+            check(AOptions);
+            return true;
+        } catch (const std::exception& AException) {
+            AError = AException.what();
+            return false;
+        }
+    };
+}
 
 // Raw data has no header, so its dialogs preview the file in the image's own geometry.
 template <typename TChooser, typename... TPreview>
@@ -241,7 +270,16 @@ void TMainExchangeCommands::ImportSprFile(const std::string& AFileName)
 void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
-    RunImport({}, AppMessageText("Import plikow znakowych"), [&] {
+    const std::string step = AppMessageText("Import plikow znakowych");
+    // The manifest tells the picture's size: one the project file could not hold is refused before
+    // a cell is read.
+    const TCharacterManifestScreen screen = ReadCharacterManifestScreen(AFileName);
+    if (const std::optional<std::string> refusal = mec_cpp::LivePictureRefusal(
+            *FSession, screen.PictureWidth(), screen.PictureHeight(), screen.GraphicsMode, step))
+        throw Exception(AppMessageTextFmt("Pliki znakowe opisuja ekran %dx%d znakow, czyli obraz %dx%d pikseli.",
+                                          {screen.Width, screen.Height, screen.PictureWidth(), screen.PictureHeight()}) +
+                        "\n" + *refusal);
+    RunImport({}, step, [&] {
         TEditorSessionChange change = ImportCharacterFilesToSession(FSession, AFileName);
         if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
         return change;
@@ -249,17 +287,35 @@ void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
     if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
 }
 
+void TMainExchangeCommands::CheckPcImport(const TPcImageImportOptions& AOptions, std::string_view AStep) const
+{
+    const bool newImage = AOptions.Placement == TPcImageImportPlacement::pcipNewImage;
+    const TAtariGraphicsMode mode = newImage ? AOptions.GraphicsMode : FSession->GraphicsMode();
+    // The conversion refuses a choice without a colour to use.
+    BuildPcImportColors(*FPalette, mode, AOptions.ColorRegisters, AOptions.RegisterMap, AOptions.EnabledColors);
+    // A block to paste leaves the picture as it is.
+    if (!newImage) return;
+    if (GetAtariGraphicsModeInfo(mode).CharacterMode && FUi.ValidateCharacterGeometry)
+        FUi.ValidateCharacterGeometry(AOptions.TargetWidth, AOptions.TargetHeight, mode);
+    if (const std::optional<std::string> refusal =
+            mec_cpp::LivePictureRefusal(*FSession, AOptions.TargetWidth, AOptions.TargetHeight, mode, AStep))
+        throw Exception(*refusal);
+}
+
 void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
+    const std::string step = AppMessageText("Import obrazu PC");
+    const auto check = mec_cpp::CheckOfStep<TPcImageImportOptions>(
+        [this, &step](const TPcImageImportOptions& AOptions) { CheckPcImport(AOptions, step); });
     TPcImageImportOptions options;
     if (!FUi.ExecutePcImageImportDialog ||
         !FUi.ExecutePcImageImportDialog(AFileName, FSession->GraphicsMode(), FSession->ProportionalPixels(),
-                                        FSession->ColorRegisters(), options))
+                                        FSession->ColorRegisters(), check, options))
         return;
+    // Once more for a dialog that took the options without the check.
+    CheckPcImport(options, step);
     const bool characterTarget = GetAtariGraphicsModeInfo(options.GraphicsMode).CharacterMode;
-    if (options.Placement == TPcImageImportPlacement::pcipNewImage && characterTarget && FUi.ValidateCharacterGeometry)
-        FUi.ValidateCharacterGeometry(options.TargetWidth, options.TargetHeight, options.GraphicsMode);
     const TMainPcImportRequest request = PcImportRequestFromOptions(options);
     if (options.Placement == TPcImageImportPlacement::pcipPasteBlock) {
         if (!FUi.BeginPasteBlock)
@@ -285,7 +341,7 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
         return;
     }
     TCharacterConversionStats stats;
-    RunImport({}, AppMessageText("Import obrazu PC"), [&] {
+    RunImport({}, step, [&] {
         TEditorSessionChange change = ImportPcImageToSession(FSession, *FPalette, AFileName, request, stats);
         if (FUi.SyncColorRegisters) FUi.SyncColorRegisters();
         return change;
@@ -300,42 +356,61 @@ void TMainExchangeCommands::ImportPcImageFile(const std::string& AFileName)
     if (FUi.RefreshCharacterPreview) FUi.RefreshCharacterPreview();
 }
 
+std::unique_ptr<TScreenDocument> TMainExchangeCommands::StageAtariImport(const TAtariImportChoice& AChoice,
+                                                                         std::string_view AStep,
+                                                                         std::string& AName) const
+{
+    TAtariImportPayload payload;
+    ReadAtariImportPayload(AChoice.FileName, AChoice.Data, AChoice.Candidate, payload, FSession->ColorRegisters(),
+                           AChoice.ReplaceActive);
+    std::string name = AtariImportScreenName(AChoice.FileName, AChoice.Candidate);
+    const TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
+    if (name.empty()) name = AppTextFmt("default.screen_name", "Ekran %d", {project.ScreenCount() + 1});
+    std::unique_ptr<TScreenDocument> staged =
+        BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
+    if (!AChoice.ReplaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
+    const std::int32_t width = staged->Image().Width();
+    const std::int32_t height = staged->Image().Height();
+    // In place of the active picture, or as a screen of its own that gets its layout once opened.
+    const std::optional<std::string> refusal =
+        AChoice.ReplaceActive
+            ? mec_cpp::LivePictureRefusal(*FSession, width, height, staged->GraphicsMode(), AStep)
+            : ProjectFileGrowthRefusal(
+                  MeasureProjectFile(*FSession),
+                  {.Screens = 1,
+                   .ScreenPixels = ScreenFilePixels(*staged),
+                   .LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode())},
+                  AStep);
+    if (refusal) throw Exception(*refusal);
+    AName = std::move(name);
+    return staged;
+}
+
 void TMainExchangeCommands::ImportAtariBinaryFile(const std::string& AFileName)
 {
     if (!ContextChangeAllowed()) return;
     std::vector<std::uint8_t> data;
     TAtariBinaryImportCandidates candidates;
     ReadAtariImportCandidates(AFileName, data, candidates);
-    TAtariBinaryImportCandidate candidate;
-    bool replaceActive = false;
-    std::string fileName = AFileName;
-    std::vector<std::uint8_t> chosenData;
-    if (!FUi.ExecuteAtariImportDialog ||
-        !FUi.ExecuteAtariImportDialog(AFileName, data, candidates, candidate, replaceActive, fileName, chosenData))
-        return;
-    TAtariImportPayload payload;
-    ReadAtariImportPayload(fileName, chosenData, candidate, payload, FSession->ColorRegisters(), replaceActive);
-    std::string name = AtariImportScreenName(fileName, candidate);
-    TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
-    if (name.empty()) name = AppTextFmt("default.screen_name", "Ekran %d", {project.ScreenCount() + 1});
-    // Every check comes before the undo step: a file that fails staging changes nothing.
-    const std::unique_ptr<TScreenDocument> staged =
-        BuildStagedScreen(payload, name, FSession->TileWidth(), FSession->TileHeight());
-    if (!replaceActive && !FUi.OpenScreen) throw EInvalidOperation(AppMessageText("Brak koordynatora ekranow."));
-    const std::int32_t width = staged->Image().Width();
-    const std::int32_t height = staged->Image().Height();
-    // In place of the active picture, or as a screen of its own that gets its layout once opened.
-    const TProjectFileTotals added =
-        replaceActive ? LivePictureGrowth(*FSession, width, height, staged->GraphicsMode())
-                      : TProjectFileTotals{.Screens = 1,
-                                           .ScreenPixels = ScreenFilePixels(*staged),
-                                           .LayoutCells = CharacterModeLayoutCells(width, height, staged->GraphicsMode())};
     const std::string description = AppText("undo.import_atari_data", "Import danych Atari");
-    CheckProjectFileGrowth(MeasureProjectFile(*FSession), added, description);
+    // Every check comes before the undo step, run by the dialog on its OK: a choice that fails
+    // staging changes nothing and leaves the dialog with it. The screen the accepted choice staged
+    // is the one imported.
+    std::unique_ptr<TScreenDocument> staged;
+    std::string name;
+    const auto check = mec_cpp::CheckOfStep<TAtariImportChoice>([&](const TAtariImportChoice& AChoice) {
+        staged.reset();
+        staged = StageAtariImport(AChoice, description, name);
+    });
+    TAtariImportChoice choice;
+    if (!FUi.ExecuteAtariImportDialog || !FUi.ExecuteAtariImportDialog(AFileName, data, candidates, check, choice))
+        return;
+    // A dialog that took the choice without the check.
+    if (!staged) staged = StageAtariImport(choice, description, name);
     PushImportUndo(description);
     try {
         if (FUi.ClearTransientState) FUi.ClearTransientState();
-        if (replaceActive) {
+        if (choice.ReplaceActive) {
             TEditorSessionChange change;
             AdoptStagedScreen(staged.get(), FSession, change);
             if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();

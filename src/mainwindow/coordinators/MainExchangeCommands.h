@@ -27,6 +27,7 @@ class TCanvas;
 class TCharacterMap;
 class TClipboardBlock;
 class TMainDocumentWorkflow;
+class TScreenDocument;
 enum class TEditorMouseButton : std::uint8_t;
 
 // An empty slot is skipped, an empty query gives no override, an empty dialog counts as cancelled;
@@ -80,10 +81,13 @@ struct TMainExchangeUiPort {
     std::function<bool(const std::string& AText)> ConfirmWarning;
     TOrvFileDialogRunner RunFileDialog;
 
-    // The dialogs; each gives true when the user went ahead.
+    // The dialogs; each gives true when the user went ahead. The two imports run ACheck on what
+    // was chosen at OK, as the screen and map dialogs do: false, with the reason in AError, keeps
+    // the dialog with the choices while the reason is told. An empty check accepts.
     std::function<bool(const std::string& AFileName, const std::vector<std::uint8_t>& AData,
-                       const TAtariBinaryImportCandidates& ACandidates, TAtariBinaryImportCandidate& ACandidate,
-                       bool& AReplaceActive, std::string& AChosenFileName, std::vector<std::uint8_t>& AChosenData)>
+                       const TAtariBinaryImportCandidates& ACandidates,
+                       const std::function<bool(const TAtariImportChoice& AChoice, std::string& AError)>& ACheck,
+                       TAtariImportChoice& AChoice)>
         ExecuteAtariImportDialog;
     // Returns once the dialog is closed; the canvas keeps working meanwhile.
     std::function<bool(const TAtariExportPayload& APayload, TAtariBinaryExportOptions& AOptions,
@@ -92,7 +96,9 @@ struct TMainExchangeUiPort {
         ExecuteAtariExportDialog;
     std::function<bool(const std::string& AFileName, TSprImportLayout& ALayout)> ExecuteSprImportDialog;
     std::function<bool(const std::string& AFileName, TAtariGraphicsMode AMode, bool AProportional,
-                       const TAtariColorRegisters& ARegisters, TPcImageImportOptions& AOptions)>
+                       const TAtariColorRegisters& ARegisters,
+                       const std::function<bool(const TPcImageImportOptions& AOptions, std::string& AError)>& ACheck,
+                       TPcImageImportOptions& AOptions)>
         ExecutePcImageImportDialog;
     std::function<bool(TXexProgramInputs& AInputs, bool AAssemblySource, bool& ADliChosen, bool& APmgChosen)>
         ExecuteXexExportDialog;
@@ -176,6 +182,12 @@ private:
     // could not hold (refused under the name AStep).
     void RunImport(const std::string& AUndoDescription, std::string_view AStep, const TSessionRoutine& ARoutine);
     void PushImportUndo(const std::string& ADescription);
+    // Everything the import of AChoice asks before its undo step (the reading, the screen built of
+    // it, the room in the project file); raises the refusal. The screen's name goes to AName.
+    std::unique_ptr<TScreenDocument> StageAtariImport(const TAtariImportChoice& AChoice, std::string_view AStep,
+                                                      std::string& AName) const;
+    // What the PC picture import with AOptions asks before the work; raises the refusal.
+    void CheckPcImport(const TPcImageImportOptions& AOptions, std::string_view AStep) const;
     // Puts the live state and the modified flag back as they were at the push.
     void RollBackImport();
     // Raw pixels read into a character screen become its characters, as drawn ones do; the

@@ -26,6 +26,7 @@
 #include "model/EditorCommands.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
+#include "workspaces/DialogAcceptCheck.h"
 #include "workspaces/MapWorkspaceController.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/StampWorkspaceController.h"
@@ -138,8 +139,8 @@ void TMainForm::CreateExchangeCommands()
     };
     ui.ExecuteAtariImportDialog = [this](const std::string& AFileName, const std::vector<std::uint8_t>& AData,
                                          const TAtariBinaryImportCandidates& ACandidates,
-                                         TAtariBinaryImportCandidate& ACandidate, bool& AReplaceActive,
-                                         std::string& AChosenFileName, std::vector<std::uint8_t>& AChosenData) {
+                                         const TDialogAcceptCheck<TAtariImportChoice>& ACheck,
+                                         TAtariImportChoice& AChoice) {
         // Another file through the same file dialog as every other choice, starting beside this one.
         const TAtariImportFileChooser chooser = [this](const std::string& ACurrent, std::string& AFileName) {
             std::error_code ec;
@@ -155,8 +156,8 @@ void TMainForm::CreateExchangeCommands()
             ArmWorkspaceMouseGuard();
             return chosen;
         };
-        return ExecuteAtariDataImportDialog(this, AFileName, AData, ACandidates, FPalette.get(), chooser, ACandidate,
-                                            AReplaceActive, AChosenFileName, AChosenData);
+        return ExecuteAtariDataImportDialog(this, AFileName, AData, ACandidates, FPalette.get(), chooser, AChoice,
+                                            ACheck);
     };
     ui.ExecuteAtariExportDialog = [this](const TAtariExportPayload& APayload, TAtariBinaryExportOptions& AOptions,
                                          TAtariSourceExportOptions& ASourceOptions, std::string& ABaseIdentifier,
@@ -168,8 +169,11 @@ void TMainForm::CreateExchangeCommands()
         return ExecuteSprImportDialog(this, AFileName, ALayout);
     };
     ui.ExecutePcImageImportDialog = [this](const std::string& AFileName, TAtariGraphicsMode AMode, bool AProportional,
-                                           const TAtariColorRegisters& ARegisters, TPcImageImportOptions& AOptions) {
-        return ExecutePcImageImportDialog(this, AFileName, AMode, AProportional, *FPalette, ARegisters, AOptions);
+                                           const TAtariColorRegisters& ARegisters,
+                                           const TDialogAcceptCheck<TPcImageImportOptions>& ACheck,
+                                           TPcImageImportOptions& AOptions) {
+        return ExecutePcImageImportDialog(this, AFileName, AMode, AProportional, *FPalette, ARegisters, AOptions,
+                                          ACheck);
     };
     ui.ExecuteXexExportDialog = [this](TXexProgramInputs& AInputs, bool AAssemblySource, bool& ADliChosen,
                                        bool& APmgChosen) {

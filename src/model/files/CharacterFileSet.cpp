@@ -213,6 +213,55 @@ void ReadLineMap(const std::filesystem::path& AFileName, TCharacterDocument& ADo
     for (int y = 0; y < screen.Height(); ++y) screen.SetLineCharacterSet(y, rows[static_cast<std::size_t>(y)]);
 }
 
+// A manifest read and checked whole before any data file is opened.
+struct TCheckedManifest {
+    explicit TCheckedManifest(const std::filesystem::path& AFileName);
+
+    TManifest Values;
+    TCharacterManifestScreen Screen;
+    int CharsetCount = 0;
+    std::filesystem::path ScreenFile;
+    std::filesystem::path CharsetFile;
+    std::filesystem::path CharmapFile;
+};
+
+TCheckedManifest::TCheckedManifest(const std::filesystem::path& AFileName)
+    : Values(ReadTextFile(ChrmetaFileName(AFileName), MaxManifestBytes).Text)
+{
+    const TManifest& manifest = Values;
+    if (!file_text::SameTextAscii(manifest.Value("format"), CharacterManifestFormat))
+        throw Exception(AppMessageText("To nie jest manifest trybu znakowego Orvik."));
+    Screen.Width = manifest.Integer("width", 0);
+    Screen.Height = manifest.Integer("height", 0);
+    // Checked before anything of that size is allocated.
+    if (Screen.Width <= 0 || Screen.Height <= 0 || Screen.Width > ManifestMaxScreenSide ||
+        Screen.Height > ManifestMaxScreenSide)
+        throw Exception(AppMessageText("Manifest zawiera niepoprawny rozmiar ekranu znakowego."));
+    CharsetCount = manifest.Integer("charset_count", 0);
+    if (CharsetCount <= 0) throw Exception(AppMessageText("Manifest nie zawiera liczby zestawow znakow."));
+
+    const std::filesystem::path folder = ChrmetaFileName(AFileName).parent_path();
+    ScreenFile = DataFilePath(folder, manifest.Value("screen"));
+    CharsetFile = DataFilePath(folder, manifest.Value("charset"));
+    CharmapFile = DataFilePath(folder, manifest.Value("charmap"));
+
+    const TAtariGraphicsMode mode = ManifestGraphicsMode(manifest.Value("graphics_mode"));
+    if (!GetAtariGraphicsModeInfo(mode).CharacterMode)
+        throw Exception(AppMessageText("Manifest wskazuje tryb, ktory nie jest trybem znakowym."));
+    const std::string modeName = GraphicsModeText(mode);
+    CheckModeValue(manifest, "tile_width", CharacterCellWidth(mode),
+                   AppMessageDefault("Manifest wskazuje szerokosc znaku %d, ale tryb %s wymaga %d."), modeName);
+    CheckModeValue(manifest, "tile_height", CharacterCellHeight(mode),
+                   AppMessageDefault("Manifest wskazuje wysokosc znaku %d, ale tryb %s wymaga %d."), modeName);
+    CheckModeValue(manifest, "bits_per_pixel", CharacterBitsPerPixel(mode),
+                   AppMessageDefault("Manifest wskazuje %d bpp, ale tryb %s wymaga %d bpp."), modeName);
+    const std::string attribute(TrimBlanks(manifest.Value("attribute")));
+    if (!attribute.empty() && !file_text::SameTextAscii(attribute, AttributeMeaning(mode)))
+        throw Exception(AppMessageTextFmt("Manifest wskazuje znaczenie atrybutu \"%s\", ale tryb %s wymaga \"%s\".",
+                                          {attribute, modeName, AttributeMeaning(mode)}));
+    Screen.GraphicsMode = mode;
+}
+
 } // namespace
 
 std::filesystem::path ChrmetaFileName(const std::filesystem::path& AFileName)
@@ -286,44 +335,24 @@ void ExportCharacterModeFiles(const std::filesystem::path& AFileName, const TCha
     group.Commit();
 }
 
+std::int32_t TCharacterManifestScreen::PictureWidth() const { return Width * CharacterCellWidth(GraphicsMode); }
+
+std::int32_t TCharacterManifestScreen::PictureHeight() const { return Height * CharacterCellHeight(GraphicsMode); }
+
+TCharacterManifestScreen ReadCharacterManifestScreen(const std::filesystem::path& AFileName)
+{
+    return TCheckedManifest(AFileName).Screen;
+}
+
 void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacterDocument* ADocument)
 {
     TCharacterDocument& target = RequireImportDocument(ADocument);
-    const std::filesystem::path manifestFile = ChrmetaFileName(AFileName);
-    const TManifest manifest(ReadTextFile(manifestFile, MaxManifestBytes).Text);
-
-    if (!file_text::SameTextAscii(manifest.Value("format"), CharacterManifestFormat))
-        throw Exception(AppMessageText("To nie jest manifest trybu znakowego Orvik."));
-    const int width = manifest.Integer("width", 0);
-    const int height = manifest.Integer("height", 0);
-    // Checked before anything of that size is allocated.
-    if (width <= 0 || height <= 0 || width > ManifestMaxScreenSide || height > ManifestMaxScreenSide)
-        throw Exception(AppMessageText("Manifest zawiera niepoprawny rozmiar ekranu znakowego."));
-    const int charsetCount = manifest.Integer("charset_count", 0);
-    if (charsetCount <= 0) throw Exception(AppMessageText("Manifest nie zawiera liczby zestawow znakow."));
-
-    const std::filesystem::path folder = manifestFile.parent_path();
-    const std::filesystem::path screenFile = DataFilePath(folder, manifest.Value("screen"));
-    const std::filesystem::path charsetFile = DataFilePath(folder, manifest.Value("charset"));
-    const std::filesystem::path charmapFile = DataFilePath(folder, manifest.Value("charmap"));
-
-    const TAtariGraphicsMode mode = ManifestGraphicsMode(manifest.Value("graphics_mode"));
-    const TAtariGraphicsModeInfo& info = GetAtariGraphicsModeInfo(mode);
-    if (!info.CharacterMode) throw Exception(AppMessageText("Manifest wskazuje tryb, ktory nie jest trybem znakowym."));
-    const std::string modeName = GraphicsModeText(mode);
-    CheckModeValue(manifest, "tile_width", CharacterCellWidth(mode),
-                   AppMessageDefault("Manifest wskazuje szerokosc znaku %d, ale tryb %s wymaga %d."), modeName);
-    CheckModeValue(manifest, "tile_height", CharacterCellHeight(mode),
-                   AppMessageDefault("Manifest wskazuje wysokosc znaku %d, ale tryb %s wymaga %d."), modeName);
-    CheckModeValue(manifest, "bits_per_pixel", CharacterBitsPerPixel(mode),
-                   AppMessageDefault("Manifest wskazuje %d bpp, ale tryb %s wymaga %d bpp."), modeName);
-    const std::string attribute(TrimBlanks(manifest.Value("attribute")));
-    if (!attribute.empty() && !file_text::SameTextAscii(attribute, AttributeMeaning(mode)))
-        throw Exception(AppMessageTextFmt("Manifest wskazuje znaczenie atrybutu \"%s\", ale tryb %s wymaga \"%s\".",
-                                          {attribute, modeName, AttributeMeaning(mode)}));
+    const TCheckedManifest checked(AFileName);
+    const TManifest& manifest = checked.Values;
+    const TCharacterManifestScreen& screen = checked.Screen;
 
     TCharacterDocument scratch;
-    scratch.SetGraphicsMode(mode);
+    scratch.SetGraphicsMode(screen.GraphicsMode);
     TAtariColorRegisters registers = DefaultColorRegisters();
     const std::string registerText = manifest.Value("color_registers");
     const std::vector<std::string_view> registerValues = file_text::SplitAny(registerText, ListSeparators);
@@ -333,16 +362,16 @@ void ImportCharacterModeFiles(const std::filesystem::path& AFileName, TCharacter
     }
     scratch.SetColorRegisters(registers);
 
-    scratch.Screen().Resize(width, height);
-    ReadCharacterSets(charsetFile, charsetCount, scratch);
+    scratch.Screen().Resize(screen.Width, screen.Height);
+    ReadCharacterSets(checked.CharsetFile, checked.CharsetCount, scratch);
     const std::string usedText = manifest.Value("charset_used_counts");
     const std::vector<std::string_view> usedCounts = file_text::SplitAny(usedText, ListSeparators);
     for (std::size_t i = 0; i < usedCounts.size() && static_cast<int>(i) < scratch.CharacterSetCount(); ++i) {
         std::int32_t v = 0;
         if (file_text::TryParseInt32(usedCounts[i], v)) scratch.GetCharacterSet(static_cast<int>(i)).SetUsedCount(v);
     }
-    ReadLineMap(charmapFile, scratch);
-    ReadScreenCodes(screenFile, width, height, scratch.Screen());
+    ReadLineMap(checked.CharmapFile, scratch);
+    ReadScreenCodes(checked.ScreenFile, screen.Width, screen.Height, scratch.Screen());
 
     target.Assign(&scratch);
 }

@@ -2,6 +2,8 @@
 // The character file set of a character document: a ".chrmeta" manifest of key=value lines
 // naming the screen codes (".scr"), the character sets (".fnt") and the line map (".charmap").
 // Errors are raised as Exception with Polish messages; file errors come from the platform.
+#include "model/AtariGraphicsModes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,21 @@ std::filesystem::path ChrmetaFileName(const std::filesystem::path& AFileName);
 // The manifest text as written (CR LF lines); the data file names are taken without folder.
 std::string FormatCharacterManifest(const TCharacterDocument* ADocument, const std::string& AScreenFileName,
                                     const std::string& ACharsetFileName, const std::string& ACharmapFileName);
+
+// The screen a manifest describes, and the picture it draws: a cell is CharacterCellWidth x
+// CharacterCellHeight pixels of the mode.
+struct TCharacterManifestScreen {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+
+    std::int32_t PictureWidth() const;
+    std::int32_t PictureHeight() const;
+};
+
+// The manifest of AFileName (ChrmetaFileName) read and checked as ImportCharacterModeFiles checks
+// it, without opening a data file: a caller can refuse the import by its size before any cell is read.
+TCharacterManifestScreen ReadCharacterManifestScreen(const std::filesystem::path& AFileName);
 
 // Every file is built and written beside its target before the first target is replaced (the
 // manifest last), so a failed export leaves the old files as they were.

@@ -1,6 +1,7 @@
 // The Atari import and export dialogs through their widgets: which reading is offered first, a
-// reading that fails to decode, another file that is no Atari file, and the export's edits, line
-// repeat, source contents and crop frame activity.
+// reading that fails to decode, another file that is no Atari file, a choice refused at Import
+// coming back in the dialog, and the export's edits, line repeat, source contents and crop frame
+// activity.
 #include "exchange/ui/AtariExportDialog.h"
 #include "exchange/ui/AtariImportDialog.h"
 
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 
 #include <fstream>
@@ -103,6 +105,64 @@ TEST(AtariImportDialog, AFailedReadingAndAnUnknownFileLeaveWhatWasThere)
     EXPECT_EQ(answer.Boxes, std::vector<std::string>{"Nie mozna rozpoznac geometrii ani profilu pliku Atari."});
     EXPECT_EQ(controller->FileName(), file.string());
     EXPECT_EQ(combo->count(), static_cast<int>(readings.size()));
+}
+
+// The owner's check runs on what was chosen at Import. A refusal is told in a box and the dialog
+// comes back with the other file picked, the reading and the destination; the next Import hands
+// them over as the check took them.
+TEST(AtariImportDialog, AChoiceTheOwnersCheckRefusesKeepsTheFileTheReadingAndTheDestination)
+{
+    test::TTestFolder folder;
+    const auto first = folder / "first.gr8";
+    std::ofstream(first, std::ios::binary) << std::string(40 * 192, '\x0F');
+    const auto other = folder / "other.gr8";
+    std::ofstream(other, std::ios::binary) << std::string(40 * 192, '\x33');
+    const std::vector<std::uint8_t> data(40 * 192, 0x0F);
+    const TAtariBinaryImportCandidates readings = ListAtariImportCandidates(first, data);
+    ASSERT_GT(readings.size(), 1u);
+    const auto chooser = [&](const std::string&, std::string& AFile) {
+        AFile = other.string();
+        return true;
+    };
+    std::vector<std::string> checked;
+    const auto check = [&](const TAtariImportChoice& AChoice, std::string& AError) {
+        checked.push_back(AChoice.FileName + " | " + AtariImportCandidateText(AChoice.Candidate) +
+                          (AChoice.ReplaceActive ? " | replace" : " | new"));
+        if (checked.size() > 1) return true;
+        AError = "Brak miejsca w projekcie.";
+        return false;
+    };
+    std::string keptFile, keptReading;
+    bool keptReplace = false;
+    int shows = 0;
+    test::TDialogAnswer answer([&](QWidget& AWindow) {
+        auto* combo = AWindow.findChild<QComboBox*>(QStringLiteral("ImportInterpretationCombo"));
+        if (++shows == 1) {
+            QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("ImportSelectFileButton")), Qt::LeftButton);
+            combo->setCurrentIndex(1);
+            test::Click(AWindow, "ImportDestinationReplace");
+        } else {
+            keptFile = AWindow.findChild<TAtariImportDialogController*>()->FileName();
+            keptReading = combo->currentText().toStdString();
+            keptReplace = AWindow.findChild<QRadioButton*>(QStringLiteral("ImportDestinationReplace"))->isChecked();
+        }
+        QTest::mouseClick(AWindow.findChild<QPushButton*>(QStringLiteral("ImportButton")), Qt::LeftButton);
+    });
+    TAtariPalette palette;
+    TAtariImportChoice choice;
+    ASSERT_TRUE(ExecuteAtariDataImportDialog(nullptr, first.string(), data, readings, &palette, chooser, choice, check));
+    const std::vector<std::uint8_t> otherData(40 * 192, 0x33);
+    const TAtariBinaryImportCandidates otherReadings = ListAtariImportCandidates(other, otherData);
+    const std::string expected = other.string() + " | " + AtariImportCandidateText(otherReadings[1]) + " | replace";
+    EXPECT_EQ(checked, (std::vector<std::string>{expected, expected}));
+    EXPECT_EQ(answer.Boxes, std::vector<std::string>{"Brak miejsca w projekcie."});
+    EXPECT_EQ(keptFile, other.string());
+    EXPECT_EQ(keptReading, AtariImportCandidateText(otherReadings[1]));
+    EXPECT_TRUE(keptReplace);
+    EXPECT_EQ(choice.FileName, other.string());
+    EXPECT_EQ(choice.Data, otherData);
+    EXPECT_EQ(AtariImportCandidateText(choice.Candidate), AtariImportCandidateText(otherReadings[1]));
+    EXPECT_TRUE(choice.ReplaceActive);
 }
 
 // A proportional four-colour wide screen of 40 bytes by 48 lines, without DLI or PMG.

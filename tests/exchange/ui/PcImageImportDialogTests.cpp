@@ -1,5 +1,6 @@
 // The PC picture import dialog through its widgets: sizes and profiles per mode, pan limits,
-// register swaps, the paste-block lock, and live previews built on every change.
+// register swaps, the paste-block lock, live previews built on every change, and entries refused
+// at OK coming back in the dialog.
 #include "exchange/ui/PcImageImportDialog.h"
 
 #include "exchange/PcPictureFixtures.h"
@@ -50,10 +51,15 @@ protected:
         Palette.LoadDefaultPalette();
     }
 
-    bool Run(TAtariGraphicsMode AMode, bool ASquare, const std::function<void(QWidget&)>& AAnswer)
+    // AAnswer gets each showing of the dialog; the message boxes on the way go to Boxes.
+    bool Run(TAtariGraphicsMode AMode, bool ASquare, const std::function<void(QWidget&)>& AAnswer,
+             const std::function<bool(const TPcImageImportOptions&, std::string&)>& ACheck = {})
     {
         test::TDialogAnswer answer(AAnswer);
-        return ExecutePcImageImportDialog(nullptr, File, AMode, ASquare, Palette, DefaultColorRegisters(), Options);
+        const bool accepted =
+            ExecutePcImageImportDialog(nullptr, File, AMode, ASquare, Palette, DefaultColorRegisters(), Options, ACheck);
+        Boxes = answer.Boxes;
+        return accepted;
     }
 
     static QString Label(QWidget& AWindow, const char* AName) { return Child<QLabel>(AWindow, AName)->text(); }
@@ -68,6 +74,7 @@ protected:
     std::filesystem::path File = Folder / "picture.png";
     TAtariPalette Palette;
     TPcImageImportOptions Options;
+    std::vector<std::string> Boxes;
 };
 
 TEST_F(PcImageImportDialogTest, TheDefaultsAreTheNormalProfileOfTheDocumentsMode)
@@ -140,23 +147,34 @@ TEST_F(PcImageImportDialogTest, ModeProfileAndSquarePixelsSetTheTargetSize)
     }
 }
 
-TEST_F(PcImageImportDialogTest, APanOutsideTheRangeShowsInTheInfoAndRaisesAtOk)
+// A pan out of range is told in the info as it is typed; OK tells it in a box and the dialog comes
+// back with the pan and the scale as they were left.
+TEST_F(PcImageImportDialogTest, APanOutsideTheRangeShowsInTheInfoAndOkKeepsTheDialogWithIt)
 {
-    QString info;
+    QString info, keptPan, keptScale;
     bool panEnabledWhenStretched = true;
-    EXPECT_TRUE(ThrowsMessage<Exception>(
-        [&] {
-            Run(agmFourColorWide, false, [&](QWidget& AWindow) {
-                panEnabledWhenStretched = Child<QLineEdit>(AWindow, "PcImportPanXEdit")->isEnabled();
-                Choose(Child<QComboBox>(AWindow, "PcImportScaleCombo"), "Dopasuj");
-                Type(AWindow, "PcImportPanXEdit", "150");
-                info = Label(AWindow, "PcImportInfoLabel");
-                Click(AWindow, "PcImportOkButton");
-            });
-        },
-        "Przesuniecie X musi byc liczba z zakresu -100..100."));
+    int shows = 0;
+    ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
+        if (++shows == 1) {
+            panEnabledWhenStretched = Child<QLineEdit>(AWindow, "PcImportPanXEdit")->isEnabled();
+            Choose(Child<QComboBox>(AWindow, "PcImportScaleCombo"), "Dopasuj");
+            Type(AWindow, "PcImportPanXEdit", "150");
+            info = Label(AWindow, "PcImportInfoLabel");
+        } else {
+            keptPan = Child<QLineEdit>(AWindow, "PcImportPanXEdit")->text();
+            keptScale = Child<QComboBox>(AWindow, "PcImportScaleCombo")->currentText();
+            Type(AWindow, "PcImportPanXEdit", "-40");
+        }
+        Click(AWindow, "PcImportOkButton");
+    }));
     EXPECT_FALSE(panEnabledWhenStretched);
     EXPECT_EQ(info, "Przesuniecie X musi byc liczba z zakresu -100..100.");
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Przesuniecie X musi byc liczba z zakresu -100..100."});
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(keptPan, "150");
+    EXPECT_EQ(keptScale, "Dopasuj");
+    EXPECT_EQ(Options.ScaleMode, TPcImageScaleMode::pismFit);
+    EXPECT_EQ(Options.PanX, -40);
 
     // Letters read as no shift at all.
     ASSERT_TRUE(Run(agmFourColorWide, false, [&](QWidget& AWindow) {
@@ -168,6 +186,59 @@ TEST_F(PcImageImportDialogTest, APanOutsideTheRangeShowsInTheInfoAndRaisesAtOk)
     EXPECT_EQ(Options.ScaleMode, TPcImageScaleMode::pismFillCrop);
     EXPECT_EQ(Options.PanX, -40);
     EXPECT_EQ(Options.PanY, 0);
+}
+
+// The owner's check runs at OK on the options as they would be imported. A refusal is told in a
+// box and the dialog comes back with every choice; the next OK hands over the options the check
+// took, and Cancel after a refusal hands over nothing.
+TEST_F(PcImageImportDialogTest, OptionsTheOwnersCheckRefusesKeepTheDialogWithEveryChoice)
+{
+    std::vector<int> checkedWidths;
+    const auto check = [&](const TPcImageImportOptions& AOptions, std::string& AError) {
+        checkedWidths.push_back(AOptions.TargetWidth);
+        if (AOptions.TargetWidth <= 160) return true;
+        AError = "Za szeroki obraz.";
+        return false;
+    };
+    std::vector<QString> kept;
+    int shows = 0;
+    ASSERT_TRUE(Run(
+        agmFourColorWide, false,
+        [&](QWidget& AWindow) {
+            if (++shows == 1) {
+                Choose(Child<QComboBox>(AWindow, "PcImportProfileCombo"), "Atari Wide - 48B");
+                Choose(Child<QComboBox>(AWindow, "PcImportDitherCombo"), "Bayer");
+                Click(AWindow, "PcImportProportionalCheck");
+                Child<QCheckBox>(AWindow, "PcImportRegEnabled3")->click();
+            } else {
+                kept = {Child<QComboBox>(AWindow, "PcImportProfileCombo")->currentText(),
+                        Child<QComboBox>(AWindow, "PcImportDitherCombo")->currentText(),
+                        Label(AWindow, "PcImportResultLabel"),
+                        QString::number(Child<QCheckBox>(AWindow, "PcImportProportionalCheck")->isChecked()),
+                        QString::number(Child<QCheckBox>(AWindow, "PcImportRegEnabled3")->isChecked())};
+                Choose(Child<QComboBox>(AWindow, "PcImportProfileCombo"), "Atari Normal - 40B");
+            }
+            Click(AWindow, "PcImportOkButton");
+        },
+        check));
+    EXPECT_EQ(checkedWidths, (std::vector<int>{192, 160}));
+    EXPECT_EQ(Boxes, std::vector<std::string>{"Za szeroki obraz."});
+    EXPECT_EQ(kept, (std::vector<QString>{"Atari Wide - 48B", "Bayer", "Wynik: 192x96", "1", "0"}));
+    EXPECT_EQ(Options.TargetWidth, 160);
+    EXPECT_EQ(Options.TargetHeight, 96);
+    EXPECT_EQ(Options.DitherMode, TPcImageDitherMode::pdmBayer);
+    EXPECT_FALSE(Options.EnabledColors[3]);
+
+    shows = 0;
+    EXPECT_FALSE(Run(
+        agmFourColorWide, false,
+        [&](QWidget& AWindow) {
+            if (++shows == 1) Choose(Child<QComboBox>(AWindow, "PcImportProfileCombo"), "Atari Wide - 48B");
+            Click(AWindow, shows == 1 ? "PcImportOkButton" : "PcImportCancelButton");
+        },
+        check));
+    EXPECT_EQ(shows, 2);
+    EXPECT_EQ(Options.TargetWidth, 160); // the defaults
 }
 
 TEST_F(PcImageImportDialogTest, ChoosingAnotherIndexsRegisterSwapsThemAndDisabledColoursStayOut)

@@ -1,7 +1,8 @@
 // The import and export commands without a window: names taken from files made safe, payload
 // sizes checked before anything is allocated, an import that fails after its undo step
 // leaving the session and its history as they were, an import refused when the project file could
-// not hold the project after it, and raw data taken into the characters of a character screen.
+// not hold the project after it (character files by their manifest, before their cells are read),
+// and raw data taken into the characters of a character screen.
 #include "mainwindow/coordinators/MainExchangeCommands.h"
 
 #include "../../model/ThrowsMessage.h"
@@ -11,6 +12,7 @@
 #include "model/CharacterGraphics.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/CharacterFileSet.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -115,14 +117,11 @@ protected:
             std::vector<std::uint32_t> changed;
             Session.ActiveScreenContext().CaptureBoundScreen(&changed);
         };
+        // The first reading into a new screen, taken without the dialog's check.
         ui.ExecuteAtariImportDialog = [](const std::string& AFile, const std::vector<std::uint8_t>& AData,
-                                         const TAtariBinaryImportCandidates& ACandidates,
-                                         TAtariBinaryImportCandidate& ACandidate, bool& AReplace,
-                                         std::string& AChosenFile, std::vector<std::uint8_t>& AChosenData) {
-            ACandidate = ACandidates.front();
-            AReplace = false;
-            AChosenFile = AFile;
-            AChosenData = AData;
+                                         const TAtariBinaryImportCandidates& ACandidates, const auto&,
+                                         TAtariImportChoice& AChoice) {
+            AChoice = {AFile, AData, ACandidates.front(), false};
             return true;
         };
         return ui;
@@ -215,6 +214,67 @@ TEST_F(ExchangeCommandsTest, AnImportAfterWhichTheProjectCouldNotBeSavedIsRefuse
     commands.ImportPackedFile(raw.string());
     EXPECT_EQ(Session.Image().Height(), 300);
     EXPECT_EQ(Session.UndoManager().Count(), 3);
+}
+
+// The character files draw 8 pixels a cell in hires and 4 in the other character modes. A set whose
+// picture the project file could not hold (2400 pixels a side) is refused by its manifest alone:
+// its data files, a screen file cut short and no sets, are never read, and the session, the
+// history and the modified flag stay as they were. 256 hires columns are 2048 pixels and import.
+TEST_F(ExchangeCommandsTest, ACharacterFileSetLargerThanAPictureIsRefusedBeforeItsCellsAreRead)
+{
+    using enum TAtariGraphicsMode;
+    struct Case {
+        const char* Name;
+        TAtariGraphicsMode Mode;
+        int Columns;
+        int Rows;
+        int Side; // of the refused picture; 0 when it imports
+    };
+    const Case cases[] = {
+        {"300 hires columns", agmHiresChar, 300, 4, 2400},
+        {"600 columns of four pixels", agmFiveColorChar, 600, 4, 2400},
+        {"300 rows", agmHiresChar, 4, 300, 2400},
+        {"256 hires columns", agmHiresChar, 256, 4, 0},
+    };
+    TMainExchangeCommands commands(&Session, &Palette, Port());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path file = Folder / "level.chrmeta";
+        if (c.Side != 0) {
+            std::ofstream(file, std::ios::binary)
+                << "format=OrvikChar\r\nscreen=level.scr\r\ncharset=level.fnt\r\ncharmap=level.charmap\r\nwidth="
+                << c.Columns << "\r\nheight=" << c.Rows << "\r\ncharset_count=1\r\ngraphics_mode="
+                << GetAtariGraphicsModeInfo(c.Mode).Key << "\r\n";
+            std::ofstream(Folder / "level.scr", std::ios::binary) << "abc";
+            const std::int32_t width = c.Columns * CharacterCellWidth(c.Mode);
+            const std::int32_t height = c.Rows * 8;
+            const std::string message = Format(
+                "Pliki znakowe opisuja ekran %dx%d znakow, czyli obraz %dx%d pikseli.\n"
+                "Krok \"Import plikow znakowych\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                "Bok obrazu w pikselach: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                {c.Columns, c.Rows, width, height, AppNumberText(2048), AppNumberText(2048 - 320),
+                 AppNumberText(c.Side - 320)});
+            EXPECT_TRUE(ThrowsMessage<Exception>([&] { commands.ImportCharacterFile(file.string()); }, message));
+            EXPECT_EQ(Session.Image().Width(), 320);
+            EXPECT_EQ(Session.Image().Height(), 192);
+            EXPECT_EQ(Session.Image().GetPixel(1, 1), 1);
+            EXPECT_EQ(Session.UndoManager().Count(), 2);
+            EXPECT_EQ(Session.RedoManager().Count(), 1);
+            EXPECT_FALSE(Session.Modified());
+            continue;
+        }
+        TCharacterDocument document;
+        document.SetGraphicsMode(c.Mode);
+        document.AddCharacterSet().SetByte(8, 0xFF);
+        document.Screen().Resize(c.Columns, c.Rows);
+        document.Screen().SetCell(c.Columns - 1, 0, 1);
+        ExportCharacterModeFiles(file, &document);
+        commands.ImportCharacterFile(file.string());
+        EXPECT_EQ(Session.Image().Width(), 2048);
+        EXPECT_EQ(Session.Image().Height(), 32);
+        EXPECT_EQ(Session.Image().GetPixel(2047, 0), 1);
+        EXPECT_EQ(Session.UndoManager().Count(), 3);
+    }
 }
 
 TEST_F(ExchangeCommandsTest, AnUnrecognisedFileFailsBeforeTheDialog)

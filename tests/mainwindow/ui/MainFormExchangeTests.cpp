@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 
 #include "dli_pmg/DliFeatureCoordinator.h"
+#include "exchange/PcImageImportOptions.h"
 #include "exchange/PcPicture.h"
 #include "exchange/PngPictureExport.h"
 #include "exchange/SprFiles.h"
@@ -24,6 +25,8 @@
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileLimits.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 #include "platform/qt/QtColor.h"
 #include "support/ModalAnswer.h"
@@ -33,6 +36,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -608,6 +612,125 @@ TEST_F(MainFormExchangeTest, APcPictureImportedAsABlockWaitsOnTheCanvasForTheCli
     EXPECT_FALSE(Form->MainCanvas().PastePreviewActive());
     EXPECT_NE(Image().SnapshotPixels(), before);
     EXPECT_TRUE(Form->Session().Modified());
+}
+
+// A mono hires picture of 320 x 192 and fifteen screens and one more beside it, 36,864 pixels short
+// of all the pixels the project file holds.
+class MainFormFullProjectTest : public MainFormExchangeTest {
+protected:
+    MainFormFullProjectTest()
+    {
+        NewHiresPicture();
+        TScreenWorldProject& project = Form->Session().ActiveScreenContext().Project();
+        for (int i = 0; i < 15; ++i) project.AddScreen("Duzy", 2048, 2048);
+        project.AddScreen("Prawie", 2048, 2000);
+        EXPECT_EQ(MeasureProjectFile(Form->Session()).ScreenPixels, ProjectMaxScreenPixels - 36864);
+        UndoSteps = Form->Session().UndoManager().Count();
+    }
+
+    static std::string Refused(const char* AStep, std::int64_t AAdds)
+    {
+        return Format("Krok \"%s\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                      "Piksele ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                      {AStep, AppNumberText(ProjectMaxScreenPixels), AppNumberText(36864), AppNumberText(AAdds)});
+    }
+
+    // As a user picks an item: the dialogs follow the activation.
+    static void Choose(QWidget& ADialog, const char* ACombo, const QString& AText)
+    {
+        auto* combo = ADialog.findChild<QComboBox*>(QString::fromLatin1(ACombo));
+        ASSERT_NE(combo, nullptr) << ACombo;
+        const int index = combo->findText(AText);
+        ASSERT_GE(index, 0) << AText.toStdString();
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    int UndoSteps = 0;
+};
+
+// A reading of 61,440 pixels as a new screen is refused at Import: the refusal is told and the
+// dialog comes back with the reading and the destination chosen. The same reading in place of the
+// 320 x 192 picture fits and is one undo step; the refused choice left none.
+TEST_F(MainFormFullProjectTest, ARefusedAtariImportComesBackInItsDialogWithTheChoices)
+{
+    const fs::path file = Folder / "pic.gr8";
+    WriteBytes(file, 40 * 192, '\x5A');
+    const TAtariBinaryImportCandidates readings =
+        ListAtariImportCandidates(file, std::vector<std::uint8_t>(40 * 192, 0x5A));
+    // Another mono hires reading than the first, of every line.
+    int chosen = 1;
+    while (chosen < static_cast<int>(readings.size()) &&
+           (readings[std::size_t(chosen)].GraphicsMode != TAtariGraphicsMode::agmMonoHires ||
+            readings[std::size_t(chosen)].LineRepeat != 1))
+        ++chosen;
+    ASSERT_LT(chosen, static_cast<int>(readings.size()));
+    const TAtariBinaryImportCandidate& reading = readings[std::size_t(chosen)];
+    const int width = reading.RowBytes * 8;
+    ASSERT_EQ(width * reading.ImportedHeight, 61440);
+
+    int shows = 0;
+    QString keptReading;
+    bool keptNewScreen = false;
+    Press = "ImportButton";
+    OnDialog = [&](QWidget& ADialog) {
+        auto* combo = ADialog.findChild<QComboBox*>(QStringLiteral("ImportInterpretationCombo"));
+        if (++shows == 1) {
+            combo->setCurrentIndex(chosen);
+            return;
+        }
+        keptReading = combo->currentText();
+        keptNewScreen = ADialog.findChild<QRadioButton*>(QStringLiteral("ImportDestinationNew"))->isChecked();
+        ADialog.findChild<QRadioButton*>(QStringLiteral("ImportDestinationReplace"))->click();
+    };
+    Files = {file};
+    Form->DocumentWorkflow().ExecuteOpen();
+    EXPECT_EQ(Shown, (std::vector<std::string>{"AtariDataImportDialog", Refused("Import danych Atari", 61440),
+                                               "AtariDataImportDialog"}));
+    EXPECT_EQ(keptReading.toStdString(), AtariImportCandidateText(reading));
+    EXPECT_TRUE(keptNewScreen);
+    EXPECT_EQ(ScreenCount(), 17);
+    EXPECT_EQ(Image().Width(), width);
+    EXPECT_EQ(Image().Height(), reading.ImportedHeight);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), UndoSteps + 1);
+    EXPECT_EQ(Form->Session().UndoManager().Newest()->Description, "Import danych Atari");
+}
+
+// A PC picture taken at its own size, 640 x 400, is refused at OK: the refusal is told and the
+// dialog comes back with the profile and the dithering chosen; the normal profile then fits in
+// place of the 320 x 192 picture and is one undo step.
+TEST_F(MainFormFullProjectTest, ARefusedPcPictureImportComesBackInItsDialogWithTheChoices)
+{
+    const fs::path file = Folder / "pic.png";
+    const std::vector<std::uint8_t> png = EncodePngPicture(TRgbImage(640, 400, 0xFF2040A0u));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                               static_cast<std::streamsize>(png.size()));
+    std::int32_t width = 0, height = 0;
+    PcImportProfileSize(TPcImportWidthProfile::Original, TAtariGraphicsMode::agmMonoHires, false, 640, 400, width,
+                        height);
+    int shows = 0;
+    std::vector<QString> kept;
+    Press = "PcImportOkButton";
+    OnDialog = [&](QWidget& ADialog) {
+        if (++shows == 1) {
+            Choose(ADialog, "PcImportProfileCombo", QStringLiteral("Oryginal"));
+            Choose(ADialog, "PcImportDitherCombo", QStringLiteral("Bayer"));
+            return;
+        }
+        for (const char* combo : {"PcImportProfileCombo", "PcImportDitherCombo"})
+            kept.push_back(ADialog.findChild<QComboBox*>(QString::fromLatin1(combo))->currentText());
+        kept.push_back(ADialog.findChild<QLabel*>(QStringLiteral("PcImportResultLabel"))->text());
+        Choose(ADialog, "PcImportProfileCombo", QStringLiteral("Atari Normal - 40B"));
+    };
+    Files = {file};
+    Form->DocumentWorkflow().ExecuteOpen();
+    EXPECT_EQ(Shown, (std::vector<std::string>{"PcImageImportDialog",
+                                               Refused("Import obrazu PC", std::int64_t{width} * height - 61440),
+                                               "PcImageImportDialog"}));
+    EXPECT_EQ(kept, (std::vector<QString>{"Oryginal", "Bayer", QString("Wynik: %1x%2").arg(width).arg(height)}));
+    EXPECT_EQ(Image().Width(), 320);
+    EXPECT_EQ(Image().Height(), 192);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), UndoSteps + 1);
 }
 
 TEST_F(MainFormExchangeTest, InTheMapEditorTheActiveMapAndItsSelectionAreExported)

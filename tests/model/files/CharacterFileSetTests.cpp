@@ -211,6 +211,41 @@ TEST(CharacterFileSet, BadSetsFailWithTheirMessageAndLeaveTheDocumentAlone)
         FillDocument(original);
         EXPECT_EQ(MessageOf([&] { ImportCharacterModeFiles(folder / "a.chrmeta", &document); }), c.Message);
         EXPECT_TRUE(SameDocument(document, original));
+        // The manifest alone is refused for what the import refuses in it, and for nothing else.
+        EXPECT_EQ(MessageOf([&] { ReadCharacterManifestScreen(folder / "a.scr"); }),
+                  c.Files.Manifest == TFileSet().Manifest ? "<no error>" : c.Message);
+    }
+}
+
+// The screen and its picture come from the manifest alone, before a data file exists: a cell is
+// 8 pixels wide in hires and 4 in the other character modes, 8 high in all.
+TEST(CharacterFileSet, TheManifestAloneGivesTheScreenAndThePictureItDraws)
+{
+    const struct {
+        const char* Mode; // none: five colours
+        const char* Width;
+        const char* Height;
+        TAtariGraphicsMode Expected;
+        int PictureWidth, PictureHeight;
+    } cases[] = {
+        {"hires_char", "300", "4", agmHiresChar, 2400, 32},
+        {"five_color_char", "600", "4", agmFiveColorChar, 2400, 32},
+        {nullptr, "2048", "2048", agmFiveColorChar, 8192, 16384},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Width);
+        TTestFolder folder;
+        const TFileSet files = With({{"graphics_mode", c.Mode ? std::optional<std::string>(c.Mode) : std::nullopt},
+                                     {"width", c.Width},
+                                     {"height", c.Height}});
+        files.Write(folder);
+        for (const char* data : {"a.scr", "a.fnt", "a.charmap"}) std::filesystem::remove(folder / data);
+        const TCharacterManifestScreen screen = ReadCharacterManifestScreen(folder / "a.chrmeta");
+        EXPECT_EQ(screen.Width, std::stoi(c.Width));
+        EXPECT_EQ(screen.Height, std::stoi(c.Height));
+        EXPECT_EQ(screen.GraphicsMode, c.Expected);
+        EXPECT_EQ(screen.PictureWidth(), c.PictureWidth);
+        EXPECT_EQ(screen.PictureHeight(), c.PictureHeight);
     }
 }
 
