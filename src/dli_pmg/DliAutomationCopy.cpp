@@ -34,6 +34,14 @@ std::string DliAutomationCopyInfoText(bool AHasTargets, const TDliAutomation& AA
                       {static_cast<int>(AAutomation.StartLine()), static_cast<int>(AAutomation.EndLine())});
 }
 
+void FitDliAutomationToScreen(TDliAutomation& AAutomation, int AImageHeight)
+{
+    const int last = std::max(AImageHeight - 1, 0);
+    if (AAutomation.EndLine() <= last) return;
+    const int start = AAutomation.StartLine() < last ? AAutomation.StartLine() : 0;
+    AAutomation.RemapRange(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(last));
+}
+
 TDliAutomation& CopyDliAutomationToScreen(TScreenWorldProject* AProject, const TDliAutomation* AAutomation,
                                           std::uint32_t ATargetScreenId)
 {
@@ -43,11 +51,7 @@ TDliAutomation& CopyDliAutomationToScreen(TScreenWorldProject* AProject, const T
     if (target == nullptr)
         throw EScreenWorldError(AppMessageTextFmt("Nie istnieje ekran docelowy #%d.", {ATargetScreenId}));
     TDliAutomation& copy = target->DliAutomations().AddCopy(AAutomation);
-    const int last = std::max(target->Image().Height() - 1, 0);
-    if (copy.EndLine() > last) {
-        const int start = copy.StartLine() < last ? copy.StartLine() : 0;
-        copy.RemapRange(static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(last));
-    }
+    FitDliAutomationToScreen(copy, target->Image().Height());
     target->MarkChanged();
     return copy;
 }

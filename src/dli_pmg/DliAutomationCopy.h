@@ -4,12 +4,18 @@
 #include "model/DliAutomation.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvik {
 
 class TScreenWorldProject;
+
+// The refusal of copying an automation to the screen ATargetScreenId (it has no room for the
+// copy); none when it takes the copy.
+using TDliCopyTargetCheck = std::function<std::optional<std::string>(std::uint32_t ATargetScreenId)>;
 
 struct TDliAutomationCopyTarget {
     std::uint32_t ScreenId = 0;
@@ -22,8 +28,12 @@ std::vector<TDliAutomationCopyTarget> DliAutomationCopyTargets(const TScreenWorl
 // The dialog's explanation: no target screen, or the range that will be kept.
 std::string DliAutomationCopyInfoText(bool AHasTargets, const TDliAutomation& AAutomation);
 
-// Appends a deep copy to the target screen's automations; a range below the screen is fitted to
-// its height. Raises EArgumentNilException and EScreenWorldError.
+// A copy's range on a screen AImageHeight lines high: a range that ends below the last line is
+// fitted to the screen's lines.
+void FitDliAutomationToScreen(TDliAutomation& AAutomation, int AImageHeight);
+
+// Appends a deep copy to the target screen's automations, fitted to its height. Raises
+// EArgumentNilException and EScreenWorldError.
 TDliAutomation& CopyDliAutomationToScreen(TScreenWorldProject* AProject, const TDliAutomation* AAutomation,
                                           std::uint32_t ATargetScreenId);
 

@@ -5,6 +5,7 @@
 #include "model/AtariGraphicsModes.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
 
@@ -100,6 +101,13 @@ void TDliFeatureCoordinator::CreateWindow(TWorkWindowId AId)
         events.OnCopyAutomation = [this](TDliAutomation* AAutomation) { CopyAutomationToScreen(AAutomation); };
         events.OnAutomationPreview = [this](const TDliAutomation* AAutomation) { PreviewAutomation(AAutomation); };
     }
+    events.QueryAutomationRoom = [this] { return AutomationRoom(); };
+    events.CheckAddAutomation = [this](const TDliAutomation& AAutomation, const std::string& AStep) {
+        return AddAutomationRefusal(AAutomation, AStep);
+    };
+    events.CheckReplaceProgram = [this](const TDliColorProgram& AProgram, const std::string& AStep) {
+        return ReplaceProgramRefusal(AProgram, AStep);
+    };
     if (AId == TWorkWindowId::wwDliPaths)
         events.OnPathEditor = [this](int AAutomation, int APoint, bool AVisible) {
             PathEditorChanged(AAutomation, APoint, AVisible);
@@ -272,14 +280,62 @@ void TDliFeatureCoordinator::CopyAutomationToScreen(const TDliAutomation* AAutom
 {
     if (AAutomation == nullptr || !HasActiveScreen() || !FHost.ChooseCopyTarget) return;
     std::uint32_t target = 0;
-    if (!FHost.ChooseCopyTarget(*AAutomation, target)) return;
+    const TDliCopyTargetCheck check = [this, AAutomation](std::uint32_t ATarget) {
+        return CopyRefusal(*AAutomation, ATarget);
+    };
+    if (!FHost.ChooseCopyTarget(*AAutomation, check, target)) return;
     TScreenWorldProject& project = FSession->ActiveScreenContext().Project();
     if (project.FindScreenById(target) == nullptr) return;
+    // Asked again: the copy is refused here whatever the dialog let through.
+    if (const std::optional<std::string> refusal = CopyRefusal(*AAutomation, target)) {
+        if (FUi.ShowError) FUi.ShowError(*refusal);
+        return;
+    }
     if (FUi.PushProjectUndo) FUi.PushProjectUndo(AppText("undo.dli_automation_copy", "Kopiowanie automatyzacji DLI"));
     CopyDliAutomationToScreen(&project, AAutomation, target);
     FSession->SetModified(true);
     Run(FUi.RefreshScreenPreview);
     Run(FUi.UpdateStatus);
+}
+
+std::optional<std::string> TDliFeatureCoordinator::CopyRefusal(const TDliAutomation& AAutomation,
+                                                               std::uint32_t ATargetScreenId) const
+{
+    const TScreenDocument* target = FSession->ActiveScreenContext().Project().FindScreenById(ATargetScreenId);
+    if (target == nullptr) return std::nullopt;
+    // The copy as it lands there, fitted to the screen's lines.
+    TDliAutomationCollection landed;
+    TDliAutomation& copy = landed.AddCopy(&AAutomation);
+    FitDliAutomationToScreen(copy, target->Image().Height());
+    const TProjectFileTotals screen = MeasureScreenDli(&target->DliProgram(), &target->DliAutomations());
+    return ProjectFileGrowthRefusal(DliScreenStepTotals(MeasureProjectFile(*FSession), screen),
+                                    DliAutomationGrowth(copy, screen),
+                                    AppMessageTextFmt("Kopiowanie automatyzacji do ekranu #%d (%s)",
+                                                      {ATargetScreenId, target->Name()}));
+}
+
+TProjectFileTotals TDliFeatureCoordinator::ActiveScreenDli() const
+{
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    return MeasureScreenDli(context.CurrentDliProgram(), context.CurrentDliAutomations());
+}
+
+TDliAutomationRoom TDliFeatureCoordinator::AutomationRoom() const { return DliAutomationRoom(ActiveScreenDli()); }
+
+std::optional<std::string> TDliFeatureCoordinator::AddAutomationRefusal(const TDliAutomation& AAutomation,
+                                                                        std::string_view AStep) const
+{
+    const TProjectFileTotals screen = ActiveScreenDli();
+    return ProjectFileGrowthRefusal(DliScreenStepTotals(MeasureProjectFile(*FSession), screen),
+                                    DliAutomationGrowth(AAutomation, screen), AStep);
+}
+
+std::optional<std::string> TDliFeatureCoordinator::ReplaceProgramRefusal(const TDliColorProgram& AProgram,
+                                                                         std::string_view AStep) const
+{
+    const TProjectFileTotals screen = ActiveScreenDli();
+    return ProjectFileGrowthRefusal(DliScreenStepTotals(MeasureProjectFile(*FSession), screen),
+                                    DliProgramGrowth(AProgram, screen), AStep);
 }
 
 void TDliFeatureCoordinator::WindowClosed(TWorkWindowId AId)

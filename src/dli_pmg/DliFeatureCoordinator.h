@@ -8,6 +8,8 @@
 // Plain C++: the windows, the window coordinator, the hint window, the timers and the mouse are
 // the main window's, reached through TDliFeatureHostPort; everything else of the main window
 // through TDliFeatureUiPort. Every empty slot is skipped (an empty query answers "no").
+#include "dli_pmg/DliAutomationCopy.h"
+#include "dli_pmg/DliFileRoom.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "model/AtariColorRegisters.h"
 #include "model/DliAutomation.h"
@@ -24,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvik {
 
@@ -45,6 +48,8 @@ struct TDliFeatureUiPort {
     std::function<void()> UpdateStatus;
     std::function<void()> SaveSettings;
     std::function<void()> RefreshScreenPreview;
+    // A refused step's message.
+    std::function<void(const std::string& AText)> ShowError;
     // The active screen's registers without any DLI change; all zero when empty.
     std::function<TAtariColorRegisters()> QueryBaseColorRegisters;
     std::function<TDliPmgRegisters()> QueryBasePmgRegisters;
@@ -86,6 +91,15 @@ struct TDliFeatureWindowEvents {
     // Null removes the preview.
     std::function<void(const TDliAutomation* AAutomation)> OnAutomationPreview;
     std::function<void()> OnClose;
+    // The project file's word on the steps that grow the active screen's DLI data, asked before
+    // they change anything: the room for a new automation's points, and the refusal (none when the
+    // project can still be saved) of adding an automation or of the manual program becoming
+    // another, the step named AStep.
+    std::function<TDliAutomationRoom()> QueryAutomationRoom;
+    std::function<std::optional<std::string>(const TDliAutomation& AAutomation, const std::string& AStep)>
+        CheckAddAutomation;
+    std::function<std::optional<std::string>(const TDliColorProgram& AProgram, const std::string& AStep)>
+        CheckReplaceProgram;
 };
 
 struct TDliFeatureWindowOptions {
@@ -134,8 +148,11 @@ struct TDliFeatureHostPort {
 
     std::function<void()> InvalidateCanvas;
     std::function<void(TDliCanvasCursor ACursor)> SetCanvasCursor;
-    // Asks for the screen to copy an automation to; false when cancelled.
-    std::function<bool(const TDliAutomation& AAutomation, std::uint32_t& ATargetScreenId)> ChooseCopyTarget;
+    // Asks for the screen to copy an automation to; false when cancelled. A target that ACheck
+    // refuses is not to be returned: the user is told why and may choose another.
+    std::function<bool(const TDliAutomation& AAutomation, const TDliCopyTargetCheck& ACheck,
+                       std::uint32_t& ATargetScreenId)>
+        ChooseCopyTarget;
 };
 
 // The status line's part about the selected path.
@@ -183,7 +200,15 @@ public:
     void HighlightLines(int AStartLine, int AEndLine, bool AVisible);
     void PathEditorChanged(int AAutomationIndex, int APointIndex, bool AVisible);
     void PreviewAutomation(const TDliAutomation* AAutomation);
+    // Refused, with the screen named, when the target screen has no room for the copy.
     void CopyAutomationToScreen(const TDliAutomation* AAutomation);
+    std::optional<std::string> CopyRefusal(const TDliAutomation& AAutomation, std::uint32_t ATargetScreenId) const;
+
+    // The project file's word on the steps of the windows on the active screen's DLI data (see
+    // TDliFeatureWindowEvents).
+    TDliAutomationRoom AutomationRoom() const;
+    std::optional<std::string> AddAutomationRefusal(const TDliAutomation& AAutomation, std::string_view AStep) const;
+    std::optional<std::string> ReplaceProgramRefusal(const TDliColorProgram& AProgram, std::string_view AStep) const;
     void WindowClosed(TWorkWindowId AId);
     void HandleWindowDockAction(TWorkWindowId AId, TWorkspaceDockAction AAction);
 
@@ -226,6 +251,8 @@ public:
 
 private:
     bool HasActiveScreen() const;
+    // The active screen's DLI data as the project file counts it.
+    TProjectFileTotals ActiveScreenDli() const;
     TDliWindowData WindowData() const;
     bool SelectedPathTrack(bool APreferPreview, const TDliAutomation*& AAutomation,
                            const TDliAutomationTrack*& ATrack) const;

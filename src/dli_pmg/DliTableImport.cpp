@@ -230,7 +230,8 @@ TDliAutomation& CreateStepAutomationFromBytes(TDliAutomationCollection* ACollect
     return automation;
 }
 
-TDliTableImportState::TDliTableImportState(int AMaxLine) : FMaxLine(std::max(AMaxLine, 0))
+TDliTableImportState::TDliTableImportState(int AMaxLine, const TDliAutomationRoom& ARoom)
+    : FMaxLine(std::max(AMaxLine, 0)), FRoom(ARoom)
 {
     FStatus.Text = EmptyStatusText();
 }
@@ -299,6 +300,11 @@ const TDliTableImportStatus& TDliTableImportState::RefreshStatus(std::string_vie
         return FStatus;
     }
     const int count = static_cast<int>(values.size());
+    // First, since no choice of lines mends it.
+    if (count > FRoom.Points) {
+        FStatus.Text = DliAutomationRoomText(FRoom, count);
+        return FStatus;
+    }
     const int capacity = (FMaxLine - start) / step + 1;
     if (count > capacity) {
         FStatus.Text = AppTextFmt("dli.table_import.too_many",

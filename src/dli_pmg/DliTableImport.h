@@ -2,6 +2,7 @@
 // Byte tables written in assembler source (.byte, byte, dc.b, dta, db, or bare data lines) turned
 // into a step automation with one key point per byte. The parser, the automation builder, and
 // the state of the import window (its checks, status text and result) without the window itself.
+#include "dli_pmg/DliFileRoom.h"
 #include "model/DliAutomation.h"
 
 #include <cstddef>
@@ -37,12 +38,14 @@ struct TDliTableImportStatus {
 
 // The import window's data and checks. The window passes the texts of its memo and its start
 // line and step fields; every change of any of the three should refresh the status, and Import
-// must read the result again, since the table may no longer fit the chosen lines.
+// must read the result again, since the table may no longer fit the chosen lines. A table is
+// held both to the screen's lines and to ARoom, the points the screen can still take.
 class TDliTableImportState {
 public:
-    explicit TDliTableImportState(int AMaxLine);
+    explicit TDliTableImportState(int AMaxLine, const TDliAutomationRoom& ARoom = {});
 
     int MaxLine() const { return FMaxLine; }
+    const TDliAutomationRoom& Room() const { return FRoom; }
     const std::string& FileName() const { return FFileName; }
     const TDliTableImportStatus& Status() const { return FStatus; }
     // A seam for tests: the bytes of the last good check; Import reads them through ReadResult.
@@ -70,6 +73,7 @@ public:
 
 private:
     std::int32_t FMaxLine = 0;
+    TDliAutomationRoom FRoom;
     std::string FFileName;
     std::vector<std::uint8_t> FParsedValues;
     TDliTableImportStatus FStatus;

@@ -1,9 +1,11 @@
 #include "dli_pmg/DliFeatureCoordinator.h"
 
+#include "dli_pmg/DliTableImport.h"
 #include "model/AtariPalette.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "platform/Errors.h"
+#include "support/ProjectFileRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,7 @@ protected:
         ui.CaptureActiveScreen = [this] { Log.push_back("capture"); };
         ui.SaveSettings = [this] { Log.push_back("settings"); };
         ui.RefreshScreenPreview = [this] { Log.push_back("screens"); };
+        ui.ShowError = [this](const std::string& AText) { Told.push_back("error:" + AText); };
         ui.QueryBaseColorRegisters = [this] { return Base; };
         ui.QueryLineAtHeaderY = [](int Y, int& ALine) {
             ALine = Y / 2;
@@ -129,12 +132,34 @@ protected:
             APoint = *RowsMouse;
             return true;
         };
-        host.ChooseCopyTarget = [this](const TDliAutomation&, std::uint32_t& ATarget) {
+        // As the dialog: a refused target is told and not returned, unless the test lets it through.
+        host.ChooseCopyTarget = [this](const TDliAutomation&, const TDliCopyTargetCheck& ACheck,
+                                       std::uint32_t& ATarget) {
             if (!CopyTarget) return false;
+            if (const std::optional<std::string> refusal = ACheck ? ACheck(*CopyTarget) : std::nullopt) {
+                Told.push_back("dialog:" + *refusal);
+                if (!DialogIgnoresCheck) return false;
+            }
             ATarget = *CopyTarget;
             return true;
         };
         return host;
+    }
+
+    // ACount automations of one COLBK track each, APoints key points on lines 0, 1, 2, ...
+    static void FillAutomations(TDliAutomationCollection& AInto, int ACount, int APoints)
+    {
+        const std::vector<std::uint8_t> bytes(static_cast<std::size_t>(APoints), 0x24);
+        for (int i = 0; i < ACount; ++i)
+            CreateStepAutomationFromBytes(&AInto, TDliAutomationKind::dakColorGradient, "T" + std::to_string(i),
+                                          TDliAutomationTarget::ForColor(acrCOLBK), bytes, 0, 1);
+    }
+    // A table import's automation of ABytes bytes from line 0, made apart from the screen.
+    static const TDliAutomation& Table(TDliAutomationCollection& AApart, int ABytes)
+    {
+        AApart.Clear();
+        FillAutomations(AApart, 1, ABytes);
+        return AApart.GetItem(0);
     }
 
     TDliColorProgram& Program() { return Session.DliProgram(); }
@@ -188,6 +213,8 @@ protected:
     std::map<TDliFeatureTimer, int> Timers;
     std::optional<TPoint> RowsMouse;
     std::optional<std::uint32_t> CopyTarget;
+    bool DialogIgnoresCheck = false;
+    std::vector<std::string> Told;
     bool Graphics = true;
     bool DockSucceeds = true;
     std::unique_ptr<TDliFeatureCoordinator> Coordinator;
@@ -550,6 +577,146 @@ TEST_F(DliFeatureCoordinatorTest, WindowsShowOnlyInTheGraphicsWorkspaceAndRefres
     Coordinator->HandleWindowDockAction(wwDliColors, TWorkspaceDockAction::wdaNone);
     EXPECT_EQ(colors.Updates, 3);
     EXPECT_EQ(Log, (std::vector<std::string>{"settings"}));
+}
+
+} // namespace
+} // namespace orvik::dli_feature_coordinator_tests
+
+namespace orvik::dli_feature_coordinator_tests {
+namespace {
+
+// The windows learn the active screen's room for a new automation's points and ask before the
+// table import adds one: the room is what the project file still takes, so a table that fills it
+// is let through and one byte more is refused, naming the step and the limit.
+TEST_F(DliFeatureCoordinatorTest, TheTableImportIsHeldToTheActiveScreensRoom)
+{
+    using L = TProjectFileLimit;
+    struct Case {
+        const char* Name;
+        int Automations, PointsEach;
+        TDliAutomationRoom Room;
+        std::string Limit; // named by the refusal of one byte past the room, when a picture has the lines
+    };
+    const Case cases[] = {
+        {"an empty screen", 0, 0, {ProjectMaxDliTrackPoints, L::pflDliTrackPoints}, ""},
+        // 31 imports of a 2048-byte table on a 2048-line picture: the 32nd has one point too many.
+        {"31 tables of 2048 bytes", 31, 2048, {2047, L::pflDliPoints}, "Punkty automatyzacji DLI ekranu"},
+        {"all the automations a screen takes", ProjectMaxDliAutomations, 1, {0, L::pflDliAutomations},
+         "Automatyzacje DLI ekranu"},
+    };
+    Coordinator->ShowGradients();
+    const TDliFeatureWindowEvents& events = Windows.at(wwDliGradients)->Events;
+    ASSERT_TRUE(events.QueryAutomationRoom && events.CheckAddAutomation);
+    TDliAutomationCollection apart;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Automations().Clear();
+        FillAutomations(Automations(), c.Automations, c.PointsEach);
+        const TDliAutomationRoom room = events.QueryAutomationRoom();
+        EXPECT_EQ(room, c.Room);
+        // A table is no longer than a picture's lines.
+        const int fits = std::min(room.Points, ProjectMaxPictureSide);
+        if (fits > 0) EXPECT_EQ(events.CheckAddAutomation(Table(apart, fits), "Import"), std::nullopt);
+        if (c.Limit.empty()) continue;
+        const std::optional<std::string> refusal = events.CheckAddAutomation(Table(apart, room.Points + 1), "Import");
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->rfind("Krok \"Import\" nie zostal wykonany", 0), 0u) << *refusal;
+        EXPECT_NE(refusal->find("\n" + c.Limit + ": "), std::string::npos) << *refusal;
+    }
+    EXPECT_TRUE(Undo.empty());
+    EXPECT_FALSE(Session.Modified());
+}
+
+// A screen filled to its room by an import saves and opens again whole.
+TEST_F(DliFeatureCoordinatorTest, AScreenFilledToItsRoomSavesAndReopens)
+{
+    FillAutomations(Automations(), 31, 2048);
+    const TDliAutomationRoom room = Coordinator->AutomationRoom();
+    TDliAutomationCollection apart;
+    ASSERT_EQ(Coordinator->AddAutomationRefusal(Table(apart, room.Points), "Import"), std::nullopt);
+    Automations().AddCopy(&apart.GetItem(0));
+    EXPECT_EQ(Coordinator->AutomationRoom().Points, 0);
+
+    const TProjectFileTotals read = test::SaveAndReadBack(Session);
+    EXPECT_EQ(read.DliPoints, ProjectMaxDliPoints);
+    EXPECT_EQ(read.DliAutomations, 32);
+    EXPECT_EQ(read.DliTrackPoints, 2048);
+}
+
+// Integrating an automation gives the manual program the automation's entries: a program that would
+// pass the entries a screen's file section takes is refused before the step; one at the limit is not.
+TEST_F(DliFeatureCoordinatorTest, IntegratingIsHeldToTheScreensEntries)
+{
+    for (int i = 0; i < ProjectMaxDliEntries - 2; ++i) Program().Add().Line = static_cast<std::uint16_t>(i % 192);
+    Coordinator->ShowGradients();
+    const TDliFeatureWindowEvents& events = Windows.at(wwDliGradients)->Events;
+    ASSERT_TRUE(events.CheckReplaceProgram);
+    TDliColorProgram result;
+    result.Assign(&Program());
+    result.Add().Line = 10;
+    result.Add().Line = 11;
+    EXPECT_EQ(events.CheckReplaceProgram(result, "Integracja"), std::nullopt);
+    result.Add().Line = 12;
+    const std::optional<std::string> refusal = events.CheckReplaceProgram(result, "Integracja");
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("\nWpisy DLI ekranu: "), std::string::npos) << *refusal;
+    EXPECT_EQ(Program().Count(), ProjectMaxDliEntries - 2);
+    EXPECT_TRUE(Undo.empty());
+}
+
+// Copying is held to the target screen's room: the dialog is told which screen has none and the
+// copy does not happen; a dialog that lets such a target through meets the same refusal before any
+// undo step. A screen with room takes the copy.
+TEST_F(DliFeatureCoordinatorTest, ACopyIsRefusedForAScreenWithoutRoomNamingIt)
+{
+    TScreenWorldProject& project = Session.ActiveScreenContext().Project();
+    TScreenDocument& full = project.AddScreen("Poziom 2", 160, 96);
+    FillAutomations(full.DliAutomations(), ProjectMaxDliAutomations, 1);
+    TScreenDocument& nearlyFull = project.AddScreen("Poziom 3", 160, 96);
+    FillAutomations(nearlyFull.DliAutomations(), 31, 2048);
+    FillAutomations(nearlyFull.DliAutomations(), 1, ProjectMaxDliPoints - 1 - 31 * 2048);
+    TScreenDocument& empty = project.AddScreen("Poziom 4", 160, 96);
+    const TDliAutomation& gradient = AddGradient(0x10, 0x1E); // two points
+
+    struct Case {
+        const char* Name;
+        std::uint32_t Target;
+        bool DialogIgnoresCheck;
+        std::vector<std::string> ToldStarts; // each told message starts so
+        std::string Limit;
+        bool Copied;
+    };
+    const std::string fullStep = "dialog:Krok \"Kopiowanie automatyzacji do ekranu #" + std::to_string(full.Id()) +
+                                 " (Poziom 2)\" nie zostal wykonany";
+    const std::string pointsStep = "Krok \"Kopiowanie automatyzacji do ekranu #" + std::to_string(nearlyFull.Id()) +
+                                   " (Poziom 3)\" nie zostal wykonany";
+    const Case cases[] = {
+        {"a screen with all its automations", full.Id(), false, {fullStep}, "Automatyzacje DLI ekranu", false},
+        {"one point short of room", nearlyFull.Id(), false, {"dialog:" + pointsStep},
+         "Punkty automatyzacji DLI ekranu", false},
+        {"a dialog that lets it through", nearlyFull.Id(), true, {"dialog:" + pointsStep, "error:" + pointsStep},
+         "Punkty automatyzacji DLI ekranu", false},
+        {"a screen with room", empty.Id(), false, {}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenDocument& target = *project.FindScreenById(c.Target);
+        const int before = target.DliAutomations().Count();
+        Told.clear();
+        Undo.clear();
+        Session.SetModified(false);
+        CopyTarget = c.Target;
+        DialogIgnoresCheck = c.DialogIgnoresCheck;
+        Coordinator->CopyAutomationToScreen(&gradient);
+        ASSERT_EQ(Told.size(), c.ToldStarts.size());
+        for (std::size_t i = 0; i < Told.size(); ++i) {
+            EXPECT_EQ(Told[i].rfind(c.ToldStarts[i], 0), 0u) << Told[i];
+            EXPECT_NE(Told[i].find("\n" + c.Limit + ": "), std::string::npos) << Told[i];
+        }
+        EXPECT_EQ(target.DliAutomations().Count(), before + (c.Copied ? 1 : 0));
+        EXPECT_EQ(Undo, c.Copied ? std::vector<std::string>{CopyUndo} : std::vector<std::string>{});
+        EXPECT_EQ(Session.Modified(), c.Copied);
+    }
 }
 
 } // namespace

@@ -170,6 +170,38 @@ TEST(DliTableImportState, CapacityOfTheChosenLines)
     EXPECT_EQ(TDliTableImportState(-7).MaxLine(), 0);
 }
 
+// The points the screen can still take hold a table before its lines do, since no choice of lines
+// mends them; each limit is named in the status, and Import reads nothing.
+TEST(DliTableImportState, TheScreensRoomIsHeldBeforeTheLines)
+{
+    using L = TProjectFileLimit;
+    struct Case {
+        TDliAutomationRoom Room;
+        int Bytes;
+        std::string Status;
+    };
+    const Case cases[] = {
+        {{10, L::pflDliPoints}, 47,
+         "Limit pliku: 65535 punktow DLI na ekran; zostalo 10, a tabela ma 47 bajtow."},
+        {{ProjectMaxDliTrackPoints, L::pflDliTrackPoints}, 4097,
+         "Limit pliku: 4096 punktow na sciezke automatyzacji, a tabela ma 4097 bajtow."},
+        {{0, L::pflDliAutomations}, 1, "Limit pliku: 4096 automatyzacji DLI na ekran; ten ekran juz je ma."},
+        {{46, L::pflDliPoints}, 46, "Gotowe: 46 bajtow, linie 100-190."},
+        {{47, L::pflDliPoints}, 47, "Tabela zawiera 47 bajtow, a w wybranym zakresie miesci sie 46."},
+    };
+    for (const Case& c : cases) {
+        TDliTableImportState state(191, c.Room);
+        const std::string table = Bytes(c.Bytes);
+        EXPECT_EQ(state.RefreshStatus(table, "100", "2").Text, c.Status);
+        TBytes values;
+        int start = -1, step = -1;
+        std::string name;
+        EXPECT_EQ(state.ReadResult(table, "100", "2", values, start, step, name), c.Bytes <= c.Room.Points &&
+                                                                                      c.Bytes <= 46)
+            << c.Status;
+    }
+}
+
 TEST(DliTableImportState, ATableThatNoLongerFitsIsReportedNotImportedAsNothing)
 {
     TDliTableImportState state(191);

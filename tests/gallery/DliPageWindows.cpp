@@ -100,13 +100,25 @@ std::unique_ptr<QWidget> BuildDliPresetTab()
     return host;
 }
 
-std::unique_ptr<QWidget> BuildDliTableImportDialog()
+namespace {
+
+std::unique_ptr<QWidget> TableImportDialog(const TDliAutomationRoom& ARoom)
 {
-    std::unique_ptr<QWidget> dialog(CreateDliTableImportDialog(nullptr, 191, 96, 2, {}));
+    std::unique_ptr<QWidget> dialog(CreateDliTableImportDialog(nullptr, 191, ARoom, 96, 2, {}));
     dialog->findChild<QPlainTextEdit*>("DliTableImportSourceMemo")
         ->setPlainText("; colours of the sky\nCOLTAB: .byte $00,$02,$04,$06,$08,$0A ; dark\n"
                        "        .byte $92,$94,$96,$98\n        dta b(%10011010, $9C, 0x9E)\n");
     return dialog;
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> BuildDliTableImportDialog() { return TableImportDialog({}); }
+
+// A screen whose automations hold all but 10 of the points a project file takes for one screen.
+std::unique_ptr<QWidget> BuildDliTableImportDialogNoRoom()
+{
+    return TableImportDialog({10, TProjectFileLimit::pflDliPoints});
 }
 
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog()

@@ -92,6 +92,7 @@ std::unique_ptr<QWidget> BuildDliGradientsWindow();
 std::unique_ptr<QWidget> BuildDliPathsWindow();
 std::unique_ptr<QWidget> BuildDliPresetTab();
 std::unique_ptr<QWidget> BuildDliTableImportDialog();
+std::unique_ptr<QWidget> BuildDliTableImportDialogNoRoom();
 std::unique_ptr<QWidget> BuildDliAutomationCopyDialog();
 std::unique_ptr<QWidget> BuildCharacterPreviewWindow();
 std::unique_ptr<QWidget> BuildCharacterPreviewDockedNarrow();

@@ -80,6 +80,7 @@ const std::vector<TGalleryWindow>& GalleryWindows()
         {"dli-paths", BuildDliPathsWindow},
         {"dli-preset-tab", BuildDliPresetTab},
         {"dli-table-import-dialog", BuildDliTableImportDialog},
+        {"dli-table-import-dialog-no-room", BuildDliTableImportDialogNoRoom},
         {"dli-automation-copy-dialog", BuildDliAutomationCopyDialog},
         {"atari-import-dialog-g2f", BuildAtariImportDialogG2f},
         {"atari-import-dialog-mic", BuildAtariImportDialogMic},

@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <utility>
 
 namespace orvik {
 
@@ -39,7 +40,8 @@ T* Styled(QDialog* AForm, T* AControl, const char* AName, const QRect& APlace)
 } // namespace dli_automation_copy_dialog_cpp
 
 QDialog* CreateDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProject& AProject,
-                                       std::uint32_t AActiveScreenId, const TDliAutomation& AAutomation)
+                                       std::uint32_t AActiveScreenId, const TDliAutomation& AAutomation,
+                                       TDliCopyTargetCheck ACheck)
 {
     using namespace dli_automation_copy_dialog_cpp;
     auto* form = new QDialog(AOwner, Qt::Dialog);
@@ -64,7 +66,15 @@ QDialog* CreateDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProjec
                           "DliAutomationCopyAcceptButton", {216, 108, 96, 28});
     accept->setDefault(true);
     accept->setEnabled(!targets.empty());
-    GuardedConnect(accept, &QPushButton::clicked, form, [form] { SetFormModalResult(*form, mrOk); });
+    GuardedConnect(accept, &QPushButton::clicked, form, [form, combo, check = std::move(ACheck)] {
+        if (check && combo->currentIndex() >= 0) {
+            if (const std::optional<std::string> refusal = check(combo->currentData().toUInt())) {
+                AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+                return;
+            }
+        }
+        SetFormModalResult(*form, mrOk);
+    });
     auto* cancel = Styled(form, new QPushButton(dli_ui::Qs(AppText("common.cancel", "Anuluj")), form),
                           "DliAutomationCopyCancelButton", {318, 108, 96, 28});
     cancel->setAutoDefault(false);
@@ -74,11 +84,13 @@ QDialog* CreateDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProjec
 }
 
 bool ShowDliAutomationCopyDialog(QWidget* AOwner, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
-                                 std::uint32_t& ATargetScreenId, const TDliAutomation* AAutomation)
+                                 std::uint32_t& ATargetScreenId, const TDliAutomation* AAutomation,
+                                 const TDliCopyTargetCheck& ACheck)
 {
     ATargetScreenId = 0;
     if (AProject == nullptr || AAutomation == nullptr) return false;
-    std::unique_ptr<QDialog> form(CreateDliAutomationCopyDialog(AOwner, *AProject, AActiveScreenId, *AAutomation));
+    std::unique_ptr<QDialog> form(
+        CreateDliAutomationCopyDialog(AOwner, *AProject, AActiveScreenId, *AAutomation, ACheck));
     if (ShowModalLocalized(form.get()) != mrOk) return false;
     const auto* combo = form->findChild<QComboBox*>(QStringLiteral("DliAutomationCopyScreenCombo"));
     if (combo->currentIndex() < 0) return false;

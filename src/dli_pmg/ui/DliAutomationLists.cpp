@@ -58,6 +58,14 @@ bool RunRenameQuery(QWidget* AOwner, const std::string& ATitle, const std::strin
     return true;
 }
 
+// Tells the refusal of a step the project file would not save; true when there was one.
+bool StepRefused(const std::optional<std::string>& ARefusal)
+{
+    if (!ARefusal) return false;
+    AppMessageDlg(*ARefusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return true;
+}
+
 } // namespace dli_automation_lists_cpp
 
 using namespace dli_automation_lists_cpp;
@@ -379,6 +387,10 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return;
     }
+    // Asked before the timing question: a step that cannot be saved is not offered.
+    if (FEvents.CheckReplaceProgram &&
+        StepRefused(FEvents.CheckReplaceProgram(result, AppMessageText("Integracja automatyzacji z DLI"))))
+        return;
     TDliProgramHardwareTiming timing;
     EstimateDliProgramTiming(&result, MaxLine + 1, timing);
     if (timing.DeadlineCount > 0) {
@@ -448,7 +460,9 @@ void TDliColorDialogController::TableImportClick(TDliAutomationKind AKind)
     int startLine = selected != nullptr ? selected->StartLine() : 0;
     int step = selected != nullptr ? selected->Step() : 1;
     std::string name;
-    if (!ShowDliTableImportDialog(Form, MaxLine, startLine, step, FEvents.ChooseTableFile, values, startLine, step, name))
+    const TDliAutomationRoom room = FEvents.QueryAutomationRoom ? FEvents.QueryAutomationRoom() : TDliAutomationRoom{};
+    if (!ShowDliTableImportDialog(Form, MaxLine, room, startLine, step, FEvents.ChooseTableFile, values, startLine, step,
+                                  name))
         return;
     selected = SelectedOfKind(AKind);
     TDliAutomationTarget target = IsGradientKind(AKind) ? TDliAutomationTarget::ForColor(TAtariColorRegister::acrCOLBK)
@@ -459,13 +473,19 @@ void TDliColorDialogController::TableImportClick(TDliAutomationKind AKind)
                                                   : TDliAutomationTargetKind::datPmgRegister;
         if (lead.Kind == wantedKind) target = lead;
     }
-    BeforeChange();
-    TDliAutomation& automation = CreateStepAutomationFromBytes(Automations, AKind, MakeUniqueAutomationName(name, nullptr),
-                                                               target, values, startLine, step);
+    // Built apart and asked about first: a refused import leaves the screen as it was.
+    TDliAutomationCollection built;
+    TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, MakeUniqueAutomationName(name, nullptr), target,
+                                                         values, startLine, step);
     if (selected != nullptr) {
-        automation.SetMergePolicy(selected->MergePolicy());
-        if (IsGradientKind(AKind)) automation.SetColorInterpolation(selected->ColorInterpolation());
+        made.SetMergePolicy(selected->MergePolicy());
+        if (IsGradientKind(AKind)) made.SetColorInterpolation(selected->ColorInterpolation());
     }
+    if (FEvents.CheckAddAutomation &&
+        StepRefused(FEvents.CheckAddAutomation(made, AppMessageText("Import tabeli assemblera"))))
+        return;
+    BeforeChange();
+    TDliAutomation& automation = Automations->AddCopy(&made);
     SelectAutomation(&automation);
     NotifyChanged();
 }

@@ -15,6 +15,7 @@
 // (DliGradientPage.cpp, DliPathPage.cpp, DliPresetTab.cpp). They keep their controls and state in
 // the page structs declared below and reach the controller through the hook functions marked
 // "page hook" and through the shared members (they are friends).
+#include "dli_pmg/DliFileRoom.h"
 #include "model/AtariColorRegisters.h"
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
@@ -68,6 +69,14 @@ using TDliAutomationPreviewEvent = std::function<void(const TDliAutomation* AAut
 // The table file chosen for the assembler table import; empty when the user cancelled. The main
 // form fills it with the program's own file dialog.
 using TDliChooseTableFileProc = std::function<std::string(QWidget* AOwner)>;
+// The room the screen has for a new automation's points; unlimited by the screen when empty.
+using TDliAutomationRoomQuery = std::function<TDliAutomationRoom()>;
+// The refusal of a step named AStep that adds AAutomation to the screen, or that makes AProgram its
+// manual program; none when the project can still be saved after it. An empty one refuses nothing.
+using TDliAddAutomationCheck =
+    std::function<std::optional<std::string>(const TDliAutomation& AAutomation, const std::string& AStep)>;
+using TDliReplaceProgramCheck =
+    std::function<std::optional<std::string>(const TDliColorProgram& AProgram, const std::string& AStep)>;
 
 struct TDliColorDialogEvents {
     TDliNotifyEvent OnBeforeChange;
@@ -77,6 +86,9 @@ struct TDliColorDialogEvents {
     TDliAutomationCopyEvent OnCopyAutomation;
     TDliAutomationPreviewEvent OnAutomationPreview;
     TDliChooseTableFileProc ChooseTableFile;
+    TDliAutomationRoomQuery QueryAutomationRoom;
+    TDliAddAutomationCheck CheckAddAutomation;
+    TDliReplaceProgramCheck CheckReplaceProgram;
 };
 
 // Page parts defined in the files that build them.
@@ -86,9 +98,9 @@ struct TDliPresetTab;
 
 // The assembler table import window (DliTableImportDialog.cpp). True when the user pressed Import
 // and a table was read; the out values are then filled.
-bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
-                              const TDliChooseTableFileProc& AChooseFile, std::vector<std::uint8_t>& AValues,
-                              int& AStartLine, int& AStep, std::string& AName);
+bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
+                              int AInitialStep, const TDliChooseTableFileProc& AChooseFile,
+                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName);
 
 class TDliColorDialogController : public QObject {
     Q_OBJECT

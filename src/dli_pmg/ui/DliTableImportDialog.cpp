@@ -14,6 +14,7 @@
 #include "shell/ui/RetroControls.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,10 +43,36 @@ T* Styled(QDialog* AForm, T* AControl, const char* AName)
     return AControl;
 }
 
+// A number edit whose Up and Down keys step it as its up-down's arrows do.
+class TSteppedEdit final : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+    // +1 for Up, -1 for Down.
+    std::function<void(int ADelta)> OnStep;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
+};
+
+void TSteppedEdit::keyPressEvent(QKeyEvent* AEvent)
+try {
+    const bool plain = (AEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int delta = !plain ? 0 : AEvent->key() == Qt::Key_Up ? 1 : AEvent->key() == Qt::Key_Down ? -1 : 0;
+    if (delta == 0 || !OnStep) {
+        QLineEdit::keyPressEvent(AEvent);
+        return;
+    }
+    OnStep(delta);
+    AEvent->accept();
+} catch (const std::exception& error) {
+    ReportHandlerError(this, error);
+}
+
 class TDliTableImportWindow final : public QDialog {
 public:
-    TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
-                          TDliChooseTableFileProc AChooseFile);
+    TDliTableImportWindow(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
+                          int AInitialStep, TDliChooseTableFileProc AChooseFile);
 
     // The answer of the last Import that was accepted.
     std::vector<std::uint8_t> Values;
@@ -54,7 +81,7 @@ public:
     std::string Name;
 
 private:
-    QLineEdit* AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue, int AMinimum,
+    TSteppedEdit* AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue, int AMinimum,
                          int AMaximum);
     void ChooseFileClick();
     void RefreshStatus();
@@ -71,9 +98,10 @@ private:
     QLabel* FStatusLabel = nullptr;
 };
 
-TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int AInitialStartLine,
-                                             int AInitialStep, TDliChooseTableFileProc AChooseFile)
-    : QDialog(AOwner, Qt::Dialog), FState(AMaxLine), FChooseFile(std::move(AChooseFile))
+TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom,
+                                             int AInitialStartLine, int AInitialStep,
+                                             TDliChooseTableFileProc AChooseFile)
+    : QDialog(AOwner, Qt::Dialog), FState(AMaxLine, ARoom), FChooseFile(std::move(AChooseFile))
 {
     setObjectName(QStringLiteral("DliAutomationTableImportWindow"));
     setWindowTitle(dli_ui::Qs(AppText("dli.table_import.title", "Import tabeli assemblera")));
@@ -147,24 +175,27 @@ TDliTableImportWindow::TDliTableImportWindow(QWidget* AOwner, int AMaxLine, int 
     ApplyAppFontToForm(this);
 }
 
-QLineEdit* TDliTableImportWindow::AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue,
+TSteppedEdit* TDliTableImportWindow::AddNumber(const char* AEditName, const char* AUpDownName, int ALeft, int AValue,
                                             int AMinimum, int AMaximum)
 {
-    auto* edit = Styled(this, new QLineEdit(QString::number(AValue), this), AEditName);
+    auto* edit = Styled(this, new TSteppedEdit(QString::number(AValue), this), AEditName);
     edit->setGeometry(ALeft, 360, 46, 25);
     auto* upDown = Own(this, new TUpDownArrows(this));
     upDown->setObjectName(QString::fromLatin1(AUpDownName));
     upDown->setGeometry(ALeft + 46, 360, 16, 25);
-    // Typing and the arrows check the table again at once, so that Import always matches the lines
-    // shown; the text the window fills in itself is no edit (textEdited is the user's alone).
+    // Typing, the arrows and the arrow keys check the table again at once, so that Import always
+    // matches the lines shown; the text the window fills in itself is no edit (textEdited is the
+    // user's alone).
     GuardedConnect(edit, &QLineEdit::textEdited, this, [this] { RefreshStatus(); });
-    // The arrows step from what the edit shows.
-    upDown->OnClick = [this, edit, AMinimum, AMaximum](int ADelta) {
+    // Each step goes from what the edit shows.
+    const auto step = [this, edit, AMinimum, AMaximum](int ADelta) {
         bool ok = false;
         const int value = edit->text().trimmed().toInt(&ok);
         edit->setText(QString::number(std::clamp((ok ? value : AMinimum) + ADelta, AMinimum, AMaximum)));
         RefreshStatus();
     };
+    upDown->OnClick = step;
+    edit->OnStep = step;
     return edit;
 }
 
@@ -207,22 +238,23 @@ void TDliTableImportWindow::ImportClick()
 } // namespace
 } // namespace dli_table_import_dialog_cpp
 
-QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
-                                    TDliChooseTableFileProc AChooseFile)
+QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom,
+                                    int AInitialStartLine, int AInitialStep, TDliChooseTableFileProc AChooseFile)
 {
-    return new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, AInitialStartLine, AInitialStep, std::move(AChooseFile));
+    return new dli_table_import_dialog_cpp::TDliTableImportWindow(AOwner, AMaxLine, ARoom, AInitialStartLine,
+                                                                  AInitialStep, std::move(AChooseFile));
 }
 
-bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
-                              const TDliChooseTableFileProc& AChooseFile, std::vector<std::uint8_t>& AValues,
-                              int& AStartLine, int& AStep, std::string& AName)
+bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
+                              int AInitialStep, const TDliChooseTableFileProc& AChooseFile,
+                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName)
 {
     AValues.clear();
     AName.clear();
     // The window the factory builds, kept whole to read its result.
     std::unique_ptr<dli_table_import_dialog_cpp::TDliTableImportWindow> form(
         static_cast<dli_table_import_dialog_cpp::TDliTableImportWindow*>(
-            CreateDliTableImportDialog(AOwner, AMaxLine, AInitialStartLine, AInitialStep, AChooseFile)));
+            CreateDliTableImportDialog(AOwner, AMaxLine, ARoom, AInitialStartLine, AInitialStep, AChooseFile)));
     if (ShowModalLocalized(form.get()) != mrOk || form->Values.empty()) return false;
     AValues = form->Values;
     AStartLine = form->StartLine;

@@ -1,6 +1,9 @@
 #pragma once
 // The assembler byte-table import window: a table pasted into its memo or loaded from a file
-// becomes the bytes of a step automation, from a start line on, one byte every step lines.
+// becomes the bytes of a step automation, from a start line on, one byte every step lines. The
+// table must fit the screen's lines (0..AMaxLine) and the points the screen can still take (ARoom).
+#include "dli_pmg/DliFileRoom.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,14 +19,14 @@ namespace orvik {
 using TDliChooseTableFileProc = std::function<std::string(QWidget* AOwner)>;
 
 // Built hidden; the caller owns it.
-QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
-                                    TDliChooseTableFileProc AChooseFile);
+QDialog* CreateDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom,
+                                    int AInitialStartLine, int AInitialStep, TDliChooseTableFileProc AChooseFile);
 
-// True when the user pressed Import on a table that fits the chosen lines; the outputs are then
-// the bytes, the start line, the step and a name (the file's, else a default). False and empty
-// outputs otherwise.
-bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, int AInitialStartLine, int AInitialStep,
-                              const TDliChooseTableFileProc& AChooseFile, std::vector<std::uint8_t>& AValues,
-                              int& AStartLine, int& AStep, std::string& AName);
+// True when the user pressed Import on a table that fits the chosen lines and the room; the
+// outputs are then the bytes, the start line, the step and a name (the file's, else a default).
+// False and empty outputs otherwise.
+bool ShowDliTableImportDialog(QWidget* AOwner, int AMaxLine, const TDliAutomationRoom& ARoom, int AInitialStartLine,
+                              int AInitialStep, const TDliChooseTableFileProc& AChooseFile,
+                              std::vector<std::uint8_t>& AValues, int& AStartLine, int& AStep, std::string& AName);
 
 } // namespace orvik

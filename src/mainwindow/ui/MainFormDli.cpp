@@ -25,6 +25,7 @@
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/MainWorkspaceTransitionCoordinator.h"
 #include "model/AtariPalette.h"
+#include "platform/AppText.h"
 #include "platform/qt/HandlerGuard.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/TitleBarButtons.h"
@@ -127,6 +128,7 @@ void TMainForm::CreateDliCoordinator()
         RefreshScreenList();
         if (FScreenFeature) FScreenFeature->RefreshPreview();
     };
+    ui.ShowError = [](const std::string& AText) { AppMessageDlg(AText, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); };
     ui.QueryBaseColorRegisters = [this] { return QueryBaseColorRegisters(); };
     ui.QueryBasePmgRegisters = [this] { return PmgPictureRegisters(FSession->PmgDocument()); };
     ui.QueryDliScreenTiming = [this] { return SessionDliScreenTiming(*FSession); };
@@ -149,6 +151,9 @@ void TMainForm::CreateDliCoordinator()
         e.OnSelectionChanged = AEvents.OnSelectionChanged;
         e.OnPathEditor = AEvents.OnPathEditor;
         e.OnAutomationPreview = AEvents.OnAutomationPreview;
+        e.QueryAutomationRoom = AEvents.QueryAutomationRoom;
+        e.CheckAddAutomation = AEvents.CheckAddAutomation;
+        e.CheckReplaceProgram = AEvents.CheckReplaceProgram;
         if (AEvents.OnCopyAutomation)
             e.OnCopyAutomation = [copy = AEvents.OnCopyAutomation](QWidget*, TDliAutomation* AAutomation) {
                 copy(AAutomation);
@@ -210,11 +215,12 @@ void TMainForm::CreateDliCoordinator()
         if (FUiControls.PaintBox != nullptr)
             FUiControls.PaintBox->setCursor(ACursor == TDliCanvasCursor::dccSizeAll ? Qt::SizeAllCursor : Qt::CrossCursor);
     };
-    host.ChooseCopyTarget = [this](const TDliAutomation& AAutomation, std::uint32_t& ATarget) {
+    host.ChooseCopyTarget = [this](const TDliAutomation& AAutomation, const TDliCopyTargetCheck& ACheck,
+                                   std::uint32_t& ATarget) {
         const TActiveScreenContext& context = FSession->ActiveScreenContext();
         QWidget* owner = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
-        const bool chosen =
-            ShowDliAutomationCopyDialog(owner, &context.Project(), context.ActiveScreenId(), ATarget, &AAutomation);
+        const bool chosen = ShowDliAutomationCopyDialog(owner, &context.Project(), context.ActiveScreenId(), ATarget,
+                                                        &AAutomation, ACheck);
         ArmWorkspaceMouseGuard();
         return chosen;
     };

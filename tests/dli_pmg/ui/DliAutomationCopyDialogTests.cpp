@@ -3,10 +3,12 @@
 
 #include "model/DliAutomation.h"
 #include "model/ScreenWorldModel.h"
+#include "platform/qt/AppMessageBox.h"
 #include "support/ModalAnswer.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -97,6 +99,47 @@ TEST_F(DliAutomationCopyDialog, WithoutAnotherScreenNothingCanBeCopied)
     EXPECT_FALSE(RunDialog(&project, 0, nullptr, 0, "DliAutomationCopyAcceptButton", none, target));
     EXPECT_EQ(target, 0u);
     EXPECT_EQ(none.Windows, 0);
+}
+
+// Copy asks about the chosen screen: a screen without room is told in a message box and the dialog
+// stays open with its list, so another screen can be chosen.
+TEST_F(DliAutomationCopyDialog, AScreenWithoutRoomIsToldAndTheChoiceStaysOpen)
+{
+    InstallAppMessageBoxAdapter();
+    TScreenWorldProject project;
+    const std::uint32_t active = project.AddScreen("a", 160, 192).Id();
+    const std::uint32_t full = project.AddScreen("pelny", 160, 192).Id();
+    const std::uint32_t roomy = project.AddScreen("wolny", 160, 192).Id();
+    std::vector<std::uint32_t> asked;
+    const TDliCopyTargetCheck check = [&](std::uint32_t ATarget) -> std::optional<std::string> {
+        asked.push_back(ATarget);
+        if (ATarget == full) return "Ekran #2 (pelny) nie ma miejsca.";
+        return std::nullopt;
+    };
+    std::vector<std::string> boxes;
+    bool openAfterRefusal = false;
+    std::string choiceAfterRefusal;
+    TModalAnswer answer([&](QWidget& AWindow) {
+        if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+            boxes.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+            return;
+        }
+        auto* combo = AWindow.findChild<QComboBox*>("DliAutomationCopyScreenCombo");
+        auto* copy = AWindow.findChild<QPushButton*>("DliAutomationCopyAcceptButton");
+        QTest::mouseClick(copy, Qt::LeftButton); // the first item: the full screen
+        openAfterRefusal = AWindow.isVisible();
+        choiceAfterRefusal = combo->currentText().toStdString();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::mouseClick(copy, Qt::LeftButton);
+    });
+    std::uint32_t target = 0;
+    EXPECT_TRUE(ShowDliAutomationCopyDialog(nullptr, &project, active, target, &FAutomation, check));
+    EXPECT_EQ(target, roomy);
+    EXPECT_EQ(asked, (std::vector<std::uint32_t>{full, roomy}));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Ekran #2 (pelny) nie ma miejsca."});
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(choiceAfterRefusal, "#2  pelny  (160x192 px)");
 }
 
 } // namespace

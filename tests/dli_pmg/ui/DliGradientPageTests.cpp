@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -188,6 +189,65 @@ TEST_F(DliGradientPage, TheImportMenuItemBuildsAGradientFromAPastedTable)
     EXPECT_EQ(F.BeforeChanges, 1);
     EXPECT_EQ(TDliPagesFixture::ItemText(F.C().GradientList, 1), "Importowana tabela  [COLBK 0-16]");
     EXPECT_EQ(F.C().SelectedGradient(), &F.Automations.GetItem(1));
+}
+
+// The import and the integration ask the owner about the project file before they change anything:
+// the import window shows the screen's room, and a step the owner refuses is told in a message box
+// and leaves the automations, the entries and the undo history alone.
+TEST_F(DliGradientPage, TheImportAndTheIntegrationAskTheProjectFileFirst)
+{
+    AddGradient(); // selected
+    const std::string refusal = "Krok nie zostal wykonany: po nim projektu nie daloby sie zapisac.";
+    struct Case {
+        const char* Name;
+        TDliAutomationRoom Room;
+        bool Refused;    // by the owner's check
+        bool Integrate;  // else the table import of three bytes
+        std::string ImportStatus; // as the window showed it
+        std::vector<std::string> Asked;
+        std::vector<std::string> Boxes;
+    };
+    const Case cases[] = {
+        {"a table past the room", {2, TProjectFileLimit::pflDliPoints}, false, false,
+         "Limit pliku: 65535 punktow DLI na ekran; zostalo 2, a tabela ma 3 bajtow.", {}, {}},
+        {"an import the file refuses", {}, true, false, "Gotowe: 3 bajtow, linie 0-2.",
+         {"Import tabeli assemblera, points: 3"}, {refusal}},
+        {"an integration the file refuses", {}, true, true, "", {"Integracja automatyzacji z DLI, entries: 1"},
+         {refusal}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        F.Room = c.Room;
+        F.Refusal = c.Refused ? std::optional<std::string>(refusal) : std::nullopt;
+        F.Asked.clear();
+        F.BeforeChanges = 0;
+        std::string status;
+        std::vector<std::string> boxes;
+        {
+            TModalAnswer answer([&](QWidget& AWindow) {
+                if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                    boxes.push_back(box->text().toStdString());
+                    box->button(QMessageBox::Ok)->click();
+                    return;
+                }
+                QTest::keyClicks(AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo"), "dta 1,2,3");
+                status = AWindow.findChild<QLabel*>("DliTableImportStatusLabel")->text().toStdString();
+                QTest::mouseClick(AWindow.findChild<QPushButton*>("DliTableImportAcceptButton"), Qt::LeftButton);
+                if (AWindow.isVisible())
+                    QTest::mouseClick(AWindow.findChild<QPushButton*>("DliTableImportCancelButton"), Qt::LeftButton);
+            });
+            if (c.Integrate)
+                TDliPagesFixture::Click(F.C().GradientIntegrateButton);
+            else
+                F.C().GradientImportMenuItem->trigger();
+        }
+        EXPECT_EQ(status, c.ImportStatus);
+        EXPECT_EQ(F.Asked, c.Asked);
+        EXPECT_EQ(boxes, c.Boxes);
+        EXPECT_EQ(F.Automations.Count(), 1);
+        EXPECT_EQ(F.Program.Count(), 0);
+        EXPECT_EQ(F.BeforeChanges, 0);
+    }
 }
 
 } // namespace

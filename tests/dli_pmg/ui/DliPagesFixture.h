@@ -56,6 +56,15 @@ public:
         events.Controller.OnPathEditor = [this](int AAutomation, int APoint, bool AVisible) {
             PathEditor.push_back({AAutomation, APoint, AVisible});
         };
+        events.Controller.QueryAutomationRoom = [this] { return Room; };
+        events.Controller.CheckAddAutomation = [this](const TDliAutomation& AAutomation, const std::string& AStep) {
+            Asked.push_back(AStep + ", points: " + std::to_string(AAutomation.GetTrack(0).Count()));
+            return Refusal;
+        };
+        events.Controller.CheckReplaceProgram = [this](const TDliColorProgram& AProgram, const std::string& AStep) {
+            Asked.push_back(AStep + ", entries: " + std::to_string(AProgram.Count()));
+            return Refusal;
+        };
         TDliColorWindowOptions options;
         options.SettingsFile = Folder / "settings.ini";
         options.IconLayoutFile = Folder / "icons.ini";
@@ -106,6 +115,10 @@ public:
     int Changes = 0;
     std::vector<TPreviewSeen> Previews;
     std::vector<TPathEditorSeen> PathEditor;
+    // What the owner answers about the project file, and the steps that asked it.
+    TDliAutomationRoom Room;
+    std::optional<std::string> Refusal;
+    std::vector<std::string> Asked;
     std::unique_ptr<TDliColorWindow> Window;
 };
 

@@ -60,10 +60,23 @@ void ClickArrow(QWidget& AWindow, const char* AUpDown, bool AUp)
     QTest::mouseClick(AUp ? arrows->UpButton() : arrows->DownButton(), Qt::LeftButton);
 }
 
-// Shows the window, by default for a 192-line screen (start 100, step 2), and lets AUser work in
-// it; message boxes are answered with OK.
+// The Up or Down key pressed in the edit, which has the focus as after a click into it.
+void PressArrowKey(QWidget& AWindow, const char* AEdit, bool AUp)
+{
+    auto* edit = AWindow.findChild<QLineEdit*>(AEdit);
+    edit->setFocus();
+    QTest::keyClick(edit, AUp ? Qt::Key_Up : Qt::Key_Down);
+}
+
+std::string FieldText(QWidget& AWindow, const char* AEdit)
+{
+    return AWindow.findChild<QLineEdit*>(AEdit)->text().toStdString();
+}
+
+// Shows the window, by default for a 192-line screen (start 100, step 2) with room for any table,
+// and lets AUser work in it; message boxes are answered with OK.
 TRun RunDialog(const std::function<void(QWidget&)>& AUser, const TDliChooseTableFileProc& AChooseFile = {},
-               int AMaxLine = 191, int AStartLine = 100, int AStep = 2)
+               int AMaxLine = 191, int AStartLine = 100, int AStep = 2, const TDliAutomationRoom& ARoom = {})
 {
     InstallAppMessageBoxAdapter();
     TRun run;
@@ -75,15 +88,15 @@ TRun RunDialog(const std::function<void(QWidget&)>& AUser, const TDliChooseTable
         }
         AUser(AWindow);
     });
-    run.Accepted =
-        ShowDliTableImportDialog(nullptr, AMaxLine, AStartLine, AStep, AChooseFile, run.Values, run.StartLine, run.Step, run.Name);
+    run.Accepted = ShowDliTableImportDialog(nullptr, AMaxLine, ARoom, AStartLine, AStep, AChooseFile, run.Values,
+                                            run.StartLine, run.Step, run.Name);
     return run;
 }
 
 std::string Bytes(int ACount)
 {
     std::string table = "dta b(";
-    for (int i = 0; i < ACount; ++i) table += (i ? "," : "") + std::to_string(i);
+    for (int i = 0; i < ACount; ++i) table += (i ? "," : "") + std::to_string(i % 256);
     return table + ")";
 }
 
@@ -145,6 +158,9 @@ TEST(DliTableImportDialog, EveryFieldChecksTheTableAgain)
     const auto arrow = [](const char* AUpDown, bool AUp) {
         return [=](QWidget& AWindow) { ClickArrow(AWindow, AUpDown, AUp); };
     };
+    const auto key = [](const char* AEdit, bool AUp) {
+        return [=](QWidget& AWindow) { PressArrowKey(AWindow, AEdit, AUp); };
+    };
     const char* const start = "DliTableImportStartLineEdit";
     const char* const step = "DliTableImportStepEdit";
     const char* const startArrows = "DliTableImportStartLineUpDown";
@@ -171,10 +187,14 @@ TEST(DliTableImportDialog, EveryFieldChecksTheTableAgain)
         {"step typed", 0, 2, table, tooMany120, type(step, "1"), "Gotowe: 192 bajtow, linie 0-191.", type(step, "2"), 0, 1},
         {"step arrows", 0, 2, table, tooMany120, arrow(stepArrows, false), "Gotowe: 192 bajtow, linie 0-191.",
          arrow(stepArrows, true), 0, 1},
+        {"step keys", 0, 2, table, tooMany120, key(step, false), "Gotowe: 192 bajtow, linie 0-191.", key(step, true), 0,
+         1},
         {"start line typed", 49, 1, table, tooMany191, type(start, "48"), "Gotowe: 192 bajtow, linie 48-239.",
          type(start, "49"), 48, 1},
         {"start line arrows", 49, 1, table, tooMany191, arrow(startArrows, false), "Gotowe: 192 bajtow, linie 48-239.",
          arrow(startArrows, true), 48, 1},
+        {"start line keys", 49, 1, table, tooMany191, key(start, false), "Gotowe: 192 bajtow, linie 48-239.",
+         key(start, true), 48, 1},
         {"table typed", 0, 1, table + "\ndta 256", badValue,
          [=](QWidget& AWindow) {
              auto* edit = AWindow.findChild<QPlainTextEdit*>(memo);
@@ -222,6 +242,99 @@ TEST(DliTableImportDialog, EveryFieldChecksTheTableAgain)
         EXPECT_EQ(run.Values.size(), 192u) << c.Field;
         EXPECT_EQ(run.StartLine, c.ImportedStartLine) << c.Field;
         EXPECT_EQ(run.Step, c.ImportedStep) << c.Field;
+    }
+}
+
+// The Up and Down keys step each field as its arrows do: one at a time, never past the field's
+// range (start line 0..191, step 1..192 on a 192-line screen), from what the field shows.
+TEST(DliTableImportDialog, TheArrowKeysStepEachFieldWithinItsRange)
+{
+    const char* const start = "DliTableImportStartLineEdit";
+    const char* const step = "DliTableImportStepEdit";
+    struct Case {
+        const char* Name;
+        const char* Edit;
+        const char* Arrows;
+        const char* Typed; // nullptr: the value the window opened with
+        bool Up;
+        int Presses;
+        std::string Shown;
+    };
+    const Case cases[] = {
+        {"start up", start, "DliTableImportStartLineUpDown", nullptr, true, 2, "102"},
+        {"start down to the first line", start, "DliTableImportStartLineUpDown", "1", false, 3, "0"},
+        {"start up to the last line", start, "DliTableImportStartLineUpDown", "190", true, 3, "191"},
+        {"start from an unreadable text", start, "DliTableImportStartLineUpDown", "x", true, 1, "1"},
+        {"step down to one", step, "DliTableImportStepUpDown", nullptr, false, 3, "1"},
+        {"step up to the screen's lines", step, "DliTableImportStepUpDown", "191", true, 3, "192"},
+    };
+    for (const Case& c : cases) {
+        for (const bool keys : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (keys ? ", keys" : ", arrow buttons"));
+            std::string shown;
+            RunDialog([&](QWidget& AWindow) {
+                if (c.Typed != nullptr) Type(AWindow, c.Edit, c.Typed);
+                for (int i = 0; i < c.Presses; ++i) {
+                    if (keys)
+                        PressArrowKey(AWindow, c.Edit, c.Up);
+                    else
+                        ClickArrow(AWindow, c.Arrows, c.Up);
+                }
+                shown = FieldText(AWindow, c.Edit);
+                QTest::mouseClick(Button(AWindow, "DliTableImportCancelButton"), Qt::LeftButton);
+            });
+            EXPECT_EQ(shown, c.Shown);
+        }
+    }
+}
+
+// The screen's room for automation points holds the table as the lines do: a table one byte past
+// it keeps Import off with the limit named, and one that fills it exactly is imported. A screen
+// with all the automations a file takes refuses any table.
+TEST(DliTableImportDialog, TheStatusRefusesATableBeyondTheScreensRoom)
+{
+    using L = TProjectFileLimit;
+    struct Case {
+        const char* Name;
+        TDliAutomationRoom Room;
+        std::string Table;
+        bool Typed; // else pasted
+        std::string Status;
+        std::size_t Imported; // bytes; 0 when refused
+    };
+    const Case cases[] = {
+        {"typed, one past the screen's points", {5, L::pflDliPoints}, "dta 1,2,3,4,5,6", true,
+         "Limit pliku: 65535 punktow DLI na ekran; zostalo 5, a tabela ma 6 bajtow.", 0},
+        {"typed, the screen's points exactly", {5, L::pflDliPoints}, "dta 1,2,3,4,5", true,
+         "Gotowe: 5 bajtow, linie 0-4.", 5},
+        {"pasted, one past the screen's points", {2047, L::pflDliPoints}, Bytes(2048), false,
+         "Limit pliku: 65535 punktow DLI na ekran; zostalo 2047, a tabela ma 2048 bajtow.", 0},
+        {"pasted, the screen's points exactly", {2047, L::pflDliPoints}, Bytes(2047), false,
+         "Gotowe: 2047 bajtow, linie 0-2046.", 2047},
+        {"typed, no automation more", {0, L::pflDliAutomations}, "dta 7", true,
+         "Limit pliku: 4096 automatyzacji DLI na ekran; ten ekran juz je ma.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string status;
+        bool enabled = false;
+        const TRun run = RunDialog(
+            [&](QWidget& AWindow) {
+                if (c.Typed)
+                    QTest::keyClicks(AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo"),
+                                     QString::fromStdString(c.Table));
+                else
+                    Paste(AWindow, c.Table);
+                status = Status(AWindow);
+                enabled = Button(AWindow, "DliTableImportAcceptButton")->isEnabled();
+                QTest::mouseClick(Button(AWindow, "DliTableImportAcceptButton"), Qt::LeftButton);
+                if (AWindow.isVisible()) QTest::mouseClick(Button(AWindow, "DliTableImportCancelButton"), Qt::LeftButton);
+            },
+            {}, 2047, 0, 1, c.Room);
+        EXPECT_EQ(status, c.Status);
+        EXPECT_EQ(enabled, c.Imported > 0);
+        EXPECT_EQ(run.Accepted, c.Imported > 0);
+        EXPECT_EQ(run.Values.size(), c.Imported);
     }
 }
 

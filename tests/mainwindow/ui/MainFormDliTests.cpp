@@ -9,6 +9,7 @@
 #include "canvas/MainCanvasController.h"
 #include "dli_pmg/DliAutomationPresets.h"
 #include "dli_pmg/DliFeatureCoordinator.h"
+#include "dli_pmg/DliTableImport.h"
 #include "dli_pmg/DliWorkspaceController.h"
 #include "dli_pmg/PmgCanvasOverlay.h"
 #include "dli_pmg/ui/DliMarkerHintWindow.h"
@@ -28,6 +29,7 @@
 #include "shell/ui/TitleBarButtons.h"
 #include "support/DliLineGradients.h"
 #include "support/ModalAnswer.h"
+#include "support/ProjectFileRoundTrip.h"
 #include "support/XexScan.h"
 
 #include <QAbstractButton>
@@ -839,6 +841,70 @@ TEST_F(MainFormDliTest, AnImportedTableSetsEachByteOnItsOwnLine)
         }
         EXPECT_EQ(wrong, std::vector<int>{});
     }
+}
+
+// The table import is held to the points the active screen can still take in the project file: a
+// table one byte past them keeps Import off and names the limit, and one that fills them is imported
+// in one undo step, after which the project saves and opens again.
+TEST_F(MainFormDliTest, AnImportedTableIsHeldToTheScreensRoomInTheProjectFile)
+{
+    TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
+    // All but 100 of the points a screen's automations may have.
+    const int room = 100;
+    int left = ProjectMaxDliPoints - room;
+    for (int i = 0; left > 0; ++i) {
+        const int points = std::min(left, 2048);
+        CreateStepAutomationFromBytes(&automations, TDliAutomationKind::dakColorGradient, "T" + std::to_string(i),
+                                      TDliAutomationTarget::ForColor(acrCOLBK),
+                                      std::vector<std::uint8_t>(static_cast<std::size_t>(points), 0x24), 0, 1);
+        left -= points;
+    }
+    const int automationsBefore = automations.Count();
+    TModalAnswer open([](QWidget& APopup) {
+        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+    QWidget* window = ShownWindow("DliGradientsWindow");
+    ASSERT_NE(window, nullptr);
+    auto* menu = In<QMenu>(window, "DliGradientPresetMenu");
+    ASSERT_NE(menu, nullptr);
+    struct Case {
+        int Bytes;
+        std::string Status;
+        bool ImportOn;
+    };
+    const Case cases[] = {
+        {room + 1, "Limit pliku: 65535 punktow DLI na ekran; zostalo 100, a tabela ma 101 bajtow.",
+         false},
+        {room, "Gotowe: 100 bajtow, linie 0-99.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        const int steps = UndoCount();
+        std::string status;
+        bool importOn = false;
+        {
+            TModalAnswer answer([&](QWidget& AWindow) {
+                auto* memo = AWindow.findChild<QPlainTextEdit*>("DliTableImportSourceMemo");
+                QTest::keyClicks(memo, QStringLiteral("dta $24"));
+                for (int i = 1; i < c.Bytes; ++i) QTest::keyClicks(memo, QStringLiteral(",6"));
+                status = AWindow.findChild<QLabel*>("DliTableImportStatusLabel")->text().toStdString();
+                auto* import = AWindow.findChild<QPushButton*>("DliTableImportAcceptButton");
+                importOn = import->isEnabled();
+                QTest::mouseClick(import, Qt::LeftButton);
+                if (AWindow.isVisible())
+                    QTest::mouseClick(AWindow.findChild<QPushButton*>("DliTableImportCancelButton"), Qt::LeftButton);
+            });
+            menu->actions().back()->trigger();
+        }
+        EXPECT_EQ(status, c.Status);
+        EXPECT_EQ(importOn, c.ImportOn);
+        EXPECT_EQ(automations.Count(), automationsBefore + (c.ImportOn ? 1 : 0));
+        EXPECT_EQ(UndoCount(), steps + (c.ImportOn ? 1 : 0));
+    }
+    const TProjectFileTotals read = test::SaveAndReadBack(Form->Session());
+    EXPECT_EQ(read.DliPoints, ProjectMaxDliPoints);
+    EXPECT_EQ(read.DliAutomations, automationsBefore + 1);
 }
 
 TEST_F(MainFormDliTest, ASwitchOfScreenShowsTheOtherScreensProgramWithoutAnEdit)

@@ -1,0 +1,71 @@
+#include "dli_pmg/DliFileRoom.h"
+
+#include "platform/AppText.h"
+
+#include <algorithm>
+
+namespace orvik {
+
+TDliAutomationRoom DliAutomationRoom(const TProjectFileTotals& AScreen)
+{
+    using L = TProjectFileLimit;
+    if (AScreen.DliAutomations >= ProjectMaxDliAutomations) return {0, L::pflDliAutomations};
+    const std::int64_t screenPoints = std::max<std::int64_t>(ProjectMaxDliPoints - AScreen.DliPoints, 0);
+    if (screenPoints < ProjectMaxDliTrackPoints) return {static_cast<std::int32_t>(screenPoints), L::pflDliPoints};
+    return {ProjectMaxDliTrackPoints, L::pflDliTrackPoints};
+}
+
+std::string DliAutomationRoomText(const TDliAutomationRoom& ARoom, int ACount)
+{
+    switch (ARoom.Limit) {
+    case TProjectFileLimit::pflDliAutomations:
+        return AppTextFmt("dli.table_import.no_room_automations",
+                          "Limit pliku: %d automatyzacji DLI na ekran; ten ekran juz je ma.", {ProjectMaxDliAutomations});
+    case TProjectFileLimit::pflDliPoints:
+        return AppTextFmt("dli.table_import.no_room_points",
+                          "Limit pliku: %d punktow DLI na ekran; zostalo %d, a tabela ma %d bajtow.",
+                          {ProjectMaxDliPoints, ARoom.Points, ACount});
+    default:
+        return AppTextFmt("dli.table_import.no_room_track",
+                          "Limit pliku: %d punktow na sciezke automatyzacji, a tabela ma %d bajtow.",
+                          {ProjectMaxDliTrackPoints, ACount});
+    }
+}
+
+TProjectFileTotals DliScreenStepTotals(const TProjectFileTotals& AProject, const TProjectFileTotals& AScreen)
+{
+    TProjectFileTotals totals = AProject;
+    totals.DliEntries = AScreen.DliEntries;
+    totals.DliLine = AScreen.DliLine;
+    totals.DliAutomations = AScreen.DliAutomations;
+    totals.DliTracks = 0;
+    totals.DliTrackPoints = 0;
+    totals.DliPoints = AScreen.DliPoints;
+    return totals;
+}
+
+TProjectFileTotals DliAutomationGrowth(const TDliAutomation& AAutomation, const TProjectFileTotals& AScreen)
+{
+    // Measured as the file counts it, on a copy of its own.
+    TDliAutomationCollection alone;
+    alone.AddCopy(&AAutomation);
+    const TProjectFileTotals own = MeasureScreenDli(nullptr, &alone);
+    TProjectFileTotals added;
+    added.DliAutomations = 1;
+    added.DliTracks = own.DliTracks;
+    added.DliTrackPoints = own.DliTrackPoints;
+    added.DliPoints = own.DliPoints;
+    added.DliLine = std::max<std::int64_t>(own.DliLine - AScreen.DliLine, 0);
+    return added;
+}
+
+TProjectFileTotals DliProgramGrowth(const TDliColorProgram& AProgram, const TProjectFileTotals& AScreen)
+{
+    const TProjectFileTotals own = MeasureScreenDli(&AProgram, nullptr);
+    TProjectFileTotals added;
+    added.DliEntries = own.DliEntries - AScreen.DliEntries;
+    added.DliLine = std::max<std::int64_t>(own.DliLine - AScreen.DliLine, 0);
+    return added;
+}
+
+} // namespace orvik
