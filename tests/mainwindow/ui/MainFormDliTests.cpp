@@ -415,7 +415,8 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarOpensTheColoursOfALineWithAnEntryShow
 
 // The registers window rates an entry against the screen the XEX export would run it on: on a
 // character screen with players and a new character set at row 6, four registers on each of the
-// lines 47 to 49 leave the handler too few cycles for line 49 after the row's first scanline.
+// lines 47 to 49 leave the handler too few cycles for line 49 after the row's first scanline (line
+// 48). The window's hint and the export's question give line 49 the one reason that lies on it.
 TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
@@ -432,18 +433,28 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
                                                                                  acrCOLPF2};
     Key(Qt::Key_D, Qt::AltModifier);
     ASSERT_NE(Registers(), nullptr);
-    const QLabel* status = In<QLabel>(Registers(), "DliStatusBar");
+    const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
+    const QString below = "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow";
     struct TCase {
         int Line;
         const char* Rating;
-        bool Names;
+        bool Below;
     };
+    const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
     for (const TCase& c : {TCase{47, "Ryzyko", false}, TCase{49, "DeadLine", true}}) {
         SCOPED_TRACE(c.Line);
         Form->DliCoordinator().EditColors(c.Line);
         ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
-        EXPECT_NE(status->text().indexOf(c.Rating), -1) << status->text().toStdString();
-        EXPECT_EQ(status->toolTip().contains("ANTIC pobiera wtedy kody znakow"), c.Names);
+        EXPECT_NE(status->Line().indexOf(c.Rating), -1) << status->Line().toStdString();
+        const QString tip = status->toolTip();
+        EXPECT_EQ(tip.contains(below), c.Below) << tip.toStdString();
+        EXPECT_FALSE(tip.contains("Pierwsza linia wiersza znakow")) << "line 49 is not its row's first";
+        // The question tells the line with the window's hint under it.
+        const std::string details = tip.mid(tip.lastIndexOf('\n') + 1).toStdString();
+        const std::size_t entry = question.find("Linia " + std::to_string(c.Line) + ": ");
+        ASSERT_NE(entry, std::string::npos) << question;
+        const std::size_t next = question.find("\r\n", entry) + 2;
+        EXPECT_EQ(question.substr(next, details.size()), details) << question;
     }
 }
 
