@@ -9,7 +9,6 @@
 #include "platform/Format.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -110,10 +109,6 @@ std::int32_t LeftBarRegisterLine(std::int32_t ARow, std::int32_t AImageHeight, s
     const std::int64_t line = AScreenLayout ? std::int64_t(ARow) : std::int64_t(ARow) - AOverscanTop;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(line, 0, AImageHeight - 1));
 }
-
-int CountColorRegisterBits(std::uint16_t AMask) { return std::popcount(static_cast<unsigned>(AMask & 0x01FFu)); }
-
-int CountPmgRegisterBits(std::uint16_t AMask) { return std::popcount(static_cast<unsigned>(AMask & 0x3FFFu)); }
 
 void PrepareLeftBarData(TMainLeftBarPresentation& APresentation, const TCharacterDocument* ACharacterDocument,
                         const TDliColorProgram* ADliProgram, const TDliColorProgram* ARegisterDliProgram)

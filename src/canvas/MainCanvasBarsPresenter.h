@@ -142,9 +142,6 @@ void PaintDliTimingBar(const TMainDliTimingBarPresentation& APresentation);
 // layout) clamped into the image; 0 for an empty image.
 std::int32_t LeftBarRegisterLine(std::int32_t ARow, std::int32_t AImageHeight, std::int32_t AOverscanTop,
                                  bool AScreenLayout);
-// Set bits among the 9 colour registers and among the 14 PMG registers.
-int CountColorRegisterBits(std::uint16_t AMask);
-int CountPmgRegisterBits(std::uint16_t AMask);
 
 inline constexpr int PaletteSlotCapacity = 16;
 

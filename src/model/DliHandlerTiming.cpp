@@ -405,7 +405,13 @@ private:
         return kIntoNextLine;
     }
 
-    bool ByCharacterNames(long line) const { return RowStart(S, line - 1) || RowStart(S, line); }
+    bool ByCharacterNames(long line) const { return NamesFetchAt(line) != TDliNamesFetch::dnfNone; }
+    // A row that starts on the line itself is its own reason.
+    TDliNamesFetch NamesFetchAt(long line) const
+    {
+        if (RowStart(S, line)) return TDliNamesFetch::dnfOnLine;
+        return RowStart(S, line - 1) ? TDliNamesFetch::dnfOnLineAbove : TDliNamesFetch::dnfNone;
+    }
 
     TRating Rate(const TDliTimedStep& step, const TDliStepCoding& option) const
     {
@@ -561,7 +567,7 @@ private:
         const bool inTime = known->second.second;
 
         TDliStepLanding landing{chosen, inTime};
-        landing.ByCharacterNames = !landing.InTime && ByCharacterNames(DliLineScanline(S, step.Line));
+        if (!landing.InTime) landing.ByCharacterNames = NamesFetchAt(DliLineScanline(S, step.Line));
         for (TTimeline& t : FTimelines) {
             long end = 0;
             Land(step, chosen, t, end);

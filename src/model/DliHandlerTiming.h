@@ -118,12 +118,21 @@ struct TDliStepCoding {
     bool operator==(const TDliStepCoding&) const = default;
 };
 
+// Where the scanline lies whose fetch of a character row's names left a late step too few cycles.
+enum class TDliNamesFetch : std::uint8_t {
+    dnfNone,
+    // The line's own first scanline starts the row.
+    dnfOnLine,
+    // The scanline above it does: the step's stores come after that scanline's fetches.
+    dnfOnLineAbove,
+};
+
 struct TDliStepLanding : TDliStepCoding {
     // Every store is in place before the line's picture starts on every timing.
     bool InTime = true;
     // Late because a character row's first scanline, where ANTIC also fetches the names, left the
-    // handler too few cycles (on the line or the one above).
-    bool ByCharacterNames = false;
+    // handler too few cycles.
+    TDliNamesFetch ByCharacterNames = TDliNamesFetch::dnfNone;
 };
 
 // Events that one handler serves, in order, and where each of its steps lands.

@@ -35,6 +35,16 @@ std::string DeadlineDetails(bool pmg)
 // first, then the line's own.
 using TLineStores = std::vector<TDliRegisterStore>;
 
+TDliScreenMiss MissOf(TDliNamesFetch names)
+{
+    switch (names) {
+    case TDliNamesFetch::dnfOnLine: return TDliScreenMiss::dsmCharacterNames;
+    case TDliNamesFetch::dnfOnLineAbove: return TDliScreenMiss::dsmCharacterNamesAbove;
+    case TDliNamesFetch::dnfNone: break;
+    }
+    return TDliScreenMiss::dsmLate;
+}
+
 } // namespace
 } // namespace orvik::dli_hardware_limits_cpp
 
@@ -111,20 +121,6 @@ void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDl
         break;
     case dhrDeadline: timing.Details = dli_hardware_limits_cpp::DeadlineDetails(pmg > 0); break;
     }
-}
-
-void EstimateDliEntryTiming(const TDliColorEntry* entry, TDliHardwareTiming& timing)
-{
-    EstimateDliEntryTimingWithExtra(entry, 0, timing);
-}
-
-void EstimateDliEntryTimingWithExtra(const TDliColorEntry* entry, int extraCount, TDliHardwareTiming& timing)
-{
-    if (entry == nullptr || !entry->Enabled) {
-        EstimateDliLineTiming(0, 0, extraCount, timing);
-        return;
-    }
-    EstimateDliLineTiming(entry->RegisterMask.Count(), entry->PmgRegisterMask.Count(), extraCount, timing);
 }
 
 void EstimateDliProgramLineTiming(int line, TAtariColorRegisterSet colors, TDliPmgRegisterSet pmg,
@@ -297,9 +293,7 @@ std::map<int, TDliScreenMiss> DliScreenMisses(const std::vector<TDliLineChanges>
         for (std::size_t e = run.FirstEvent; e < run.FirstEvent + run.EventCount; ++e)
             for (const TDliTimedStep& step : events[e].Steps) {
                 const TDliStepLanding& landing = run.Steps[s++];
-                if (!landing.InTime)
-                    misses[step.Line] =
-                        landing.ByCharacterNames ? TDliScreenMiss::dsmCharacterNames : TDliScreenMiss::dsmLate;
+                if (!landing.InTime) misses[step.Line] = MissOf(landing.ByCharacterNames);
             }
     }
     return misses;
@@ -329,6 +323,12 @@ void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing)
                                  "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
                                  "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
                                  "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.");
+    } else if (miss == TDliScreenMiss::dsmCharacterNamesAbove) {
+        timing.Details = AppText("status.dli.details.character_names_above",
+                                 "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow i "
+                                 "zostawia procedurze DLI za malo cykli, wiec zmiana w tej linii nie zdazy przed jej "
+                                 "obrazem. Zmieniaj mniej rejestrow w tej i poprzedniej linii albo przesun zmiane o "
+                                 "linie.");
     } else {
         timing.Details = AppText("status.dli.details.first_row_at_top",
                                  "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "

@@ -42,9 +42,12 @@ enum class TDliScreenMiss : std::uint8_t {
     dsmNone,
     // Other DMA than a character row's names: the estimate's own rating stands.
     dsmLate,
-    // A character row's first scanline, where ANTIC also fetches the names, on the line or the
-    // one above, left the handler too few cycles.
+    // The line is a character row's first: ANTIC also fetches the names on it, which left the
+    // handler too few cycles.
     dsmCharacterNames,
+    // The line below a character row's first: the names fetched on the line above left the
+    // handler too few cycles.
+    dsmCharacterNamesAbove,
     // The picture fills every scanline, so nothing above its first row can raise an interrupt:
     // the first row's changes take effect from the second row on.
     dsmFirstRowAtTop,
@@ -64,9 +67,6 @@ struct TDliLineChanges {
 std::string DliHardwareRiskText(TDliHardwareRisk risk);
 // Negative counts are taken as 0.
 void EstimateDliLineTiming(int playfieldCount, int pmgCount, int extraCount, TDliHardwareTiming& timing);
-// A null or disabled entry changes nothing.
-void EstimateDliEntryTiming(const TDliColorEntry* entry, TDliHardwareTiming& timing);
-void EstimateDliEntryTimingWithExtra(const TDliColorEntry* entry, int extraCount, TDliHardwareTiming& timing);
 // A line of the program the canvas draws and the export writes, rated as the DLI window, the timing
 // bar and the program's estimate rate it: the registers all its changes store together, and a
 // deadline that says why where the screen's handlers miss the line (misses as DliScreenMisses gives
@@ -121,7 +121,7 @@ private:
     TDliScreenTiming FScreen;
     std::map<int, TDliScreenMiss> FMisses;
 };
-// A line the handlers miss becomes a deadline that says why.
+// A line the handlers miss becomes a deadline that gives the reason on that line.
 void ApplyDliScreenMiss(TDliScreenMiss miss, TDliHardwareTiming& timing);
 
 } // namespace orvik

@@ -61,7 +61,7 @@ TEST(MainCanvasBars, BrightnessShiftAndContrastingColours)
     for (const Case& c : cases) EXPECT_EQ(ContrastingBarColor(c.Colour, c.Background, c.Threshold), c.Result) << c.Name;
 }
 
-TEST(MainCanvasBars, RegisterLineOfABarRowAndRegisterCounts)
+TEST(MainCanvasBars, RegisterLineOfABarRow)
 {
     struct Case { std::int32_t Row, ImageHeight, OverscanTop; bool ScreenLayout; std::int32_t Line; };
     const Case cases[] = {
@@ -70,12 +70,6 @@ TEST(MainCanvasBars, RegisterLineOfABarRowAndRegisterCounts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LeftBarRegisterLine(c.Row, c.ImageHeight, c.OverscanTop, c.ScreenLayout), c.Line) << c.Row;
-
-    EXPECT_EQ(CountColorRegisterBits(0x0000), 0);
-    EXPECT_EQ(CountColorRegisterBits(0x0105), 3);
-    EXPECT_EQ(CountColorRegisterBits(0xFFFF), 9);
-    EXPECT_EQ(CountPmgRegisterBits(0x2001), 2);
-    EXPECT_EQ(CountPmgRegisterBits(0xFFFF), 14);
 }
 
 TEST(MainCanvasBars, LeftBarDataTakesRowsEnabledDliLinesInsideAndRegistersOfItsOwnProgram)

@@ -443,7 +443,7 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
             if (w.Address >= 0xD000) lastRegisterStore = w.Cycles;
 
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(&alone.GetEntry(0), timing);
+        EstimateDliProgramLineTiming(&alone, 192, alone.GetEntry(0).Line, nullptr, timing);
         EXPECT_EQ(timing.TotalCycles, machine.Cycles);
         EXPECT_EQ(timing.CriticalCycles, lastRegisterStore - machine.WsyncCycles.front());
 
@@ -461,7 +461,7 @@ TEST(XexDliCode, TheTimingEstimateCountsTheCyclesOfTheWrittenHandler)
             lastRegisterStore = 0;
             for (const auto& w : machine.Writes)
                 if (w.Address >= 0xD000 && w.Wsyncs == step + 1) lastRegisterStore = w.Cycles;
-            EstimateDliEntryTiming(&run.GetEntry(step), timing);
+            EstimateDliProgramLineTiming(&run, 192, 20 + step, nullptr, timing);
             EXPECT_EQ(timing.CriticalCycles,
                       lastRegisterStore - machine.WsyncCycles[static_cast<std::size_t>(step)])
                 << "line " << 20 + step;
@@ -484,7 +484,7 @@ TEST(XexDliCode, RiskReportListsOnlyEntriesThatMayMissTheBlank)
     below.Line = 100;
 
     TDliHardwareTiming timing;
-    EstimateDliEntryTiming(&heavy, timing);
+    EstimateDliLineTiming(heavy.RegisterMask.Count(), heavy.PmgRegisterMask.Count(), 0, timing);
     ASSERT_NE(timing.Risk, TDliHardwareRisk::dhrNone);
     EXPECT_EQ(XexDliRiskReport(&program, 100), "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 40: " +
                                                    timing.Summary + "\r\n" + timing.Details + "\r\n\r\n");
@@ -505,7 +505,7 @@ TEST(XexDliCode, RiskReportRatesALineWithAllItsEntries)
     second.RegisterMask = TAtariColorRegisterSet::FromBits(0x030); // COLPF0, COLPF1
     for (const TDliColorEntry* entry : {&first, &second}) {
         TDliHardwareTiming alone;
-        EstimateDliEntryTiming(entry, alone);
+        EstimateDliLineTiming(entry->RegisterMask.Count(), entry->PmgRegisterMask.Count(), 0, alone);
         ASSERT_EQ(alone.Risk, TDliHardwareRisk::dhrNone);
     }
 

@@ -217,10 +217,11 @@ TFrameCheck CheckFrame(const TXexTimedFrame& frame, const TExport& exported, con
             return false;
         if (wholeLine)
             return miss != misses.end() && (miss->second == TDliScreenMiss::dsmCharacterNames ||
+                                            miss->second == TDliScreenMiss::dsmCharacterNamesAbove ||
                                             miss->second == TDliScreenMiss::dsmFirstRowAtTop);
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(&change->second, timing);
-        if (miss != misses.end()) ApplyDliScreenMiss(miss->second, timing);
+        EstimateDliProgramLineTiming(changedLine, change->second.RegisterMask, change->second.PmgRegisterMask, misses,
+                                     timing);
         return timing.Risk != TDliHardwareRisk::dhrNone;
     };
     // The line whose change a register shows on the line: the last at or above it.
@@ -510,12 +511,12 @@ TEST(XexDliTiming, ProgramsThatOnceLandedOnACycleEdge)
           everyLine(8, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
          // Where the character set changes: after four stores before the row's picture, the line
          // after it has its three after the burst, too few cycles when the fetches come early.
-         {{49, TDliScreenMiss::dsmCharacterNames}, {57, TDliScreenMiss::dsmCharacterNames}}},
+         {{49, TDliScreenMiss::dsmCharacterNamesAbove}, {57, TDliScreenMiss::dsmCharacterNamesAbove}}},
         {{"ANTIC 2, 40 columns, players, COLBK, COLPF1, COLPF2 and COLPM0 on every line", false, true, Antic2,
           everyLine(1, {acrCOLBK, acrCOLPF1, acrCOLPF2, acrCOLPM0})},
          // Only where the character set changes too: five stores on a row's first scanline leave
          // the line after it too few cycles.
-         {{49, TDliScreenMiss::dsmCharacterNames}, {57, TDliScreenMiss::dsmCharacterNames}}},
+         {{49, TDliScreenMiss::dsmCharacterNamesAbove}, {57, TDliScreenMiss::dsmCharacterNamesAbove}}},
         {{"ANTIC 5 proportional, 48 columns, three registers on every line", true, false, Antic5,
           everyLine(1, {acrCOLBK, acrCOLPF0, acrCOLPF1})},
          {}},

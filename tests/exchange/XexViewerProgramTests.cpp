@@ -699,9 +699,10 @@ TEST(XexViewerProgram, TheFirstCharacterRowShowsItsOwnLines)
 }
 
 // The export's warning rates the lines its handlers cannot serve on the screen it writes: on a
-// wide character screen with players, three registers on a row's first line leave too few cycles
-// for the next line's, where ANTIC fetches the names. The same lines on the normal playfield, or
-// the program without the players, are served in time.
+// wide character screen with players, three registers on a row's first line, where ANTIC also
+// fetches the names, leave too few cycles for the next line's, and the warning says so of that
+// line. The same lines on the normal playfield, or the program without the players, are served in
+// time.
 TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
 {
     TDliColorProgram program;
@@ -736,8 +737,8 @@ TEST(XexViewerProgram, RiskWarningNamesTheLinesTheScreenMakesLate)
             continue;
         }
         TDliHardwareTiming timing;
-        EstimateDliEntryTiming(&program.GetEntry(1), timing);
-        ApplyDliScreenMiss(TDliScreenMiss::dsmCharacterNames, timing);
+        EstimateDliProgramLineTiming(9, program.GetEntry(1).RegisterMask, program.GetEntry(1).PmgRegisterMask,
+                                     {{9, TDliScreenMiss::dsmCharacterNamesAbove}}, timing);
         EXPECT_EQ(report, "Eksport XEX wykryl ryzykowne wpisy DLI:\r\n\r\nLinia 9: " + timing.Summary + "\r\n" +
                               timing.Details + "\r\n\r\n");
     }

@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include "dli_pmg/ui/StatusLine.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "shell/RetroLook.h"
 #include "shell/ui/RetroControls.h"
@@ -442,19 +443,32 @@ std::vector<std::string> CutOffTexts(const QWidget& AWindow)
         problems.push_back(line.str());
     }
     // A status line too long for its bar gives up other parts than those it keeps, as long as
-    // those alone fit.
+    // those alone fit, and the picture's size and the tool last, as long as they fit beside them.
     for (const QWidget* widget : widgets) {
         const auto* bar = qobject_cast<const TStatusBar*>(widget);
         if (bar == nullptr || !bar->isVisible() || bar->window() != &AWindow) continue;
         const int room = MainStatusRoom(*bar).width();
-        TStatusLineParts kept;
-        for (const TStatusLinePart& part : bar->PanelLine())
-            if (part.Rank == TStatusPartRank::sprKept) kept.push_back(part);
-        if (bar->fontMetrics().horizontalAdvance(QString::fromStdString(JoinStatusLine(kept))) > room) continue;
         const QString line = bar->ShownText(room);
-        for (const TStatusLinePart& part : kept)
-            if (!line.contains(QString::fromStdString(part.Text)))
-                problems.push_back(Utf8(Describe(bar)) + ": \"" + part.Text + "\" is left out of \"" + Utf8(line) + "\"");
+        for (const TStatusPartRank least : {TStatusPartRank::sprKept, TStatusPartRank::sprEssential}) {
+            TStatusLineParts kept;
+            for (const TStatusLinePart& part : bar->PanelLine())
+                if (part.Rank >= least) kept.push_back(part);
+            if (bar->fontMetrics().horizontalAdvance(QString::fromStdString(JoinStatusLine(kept))) > room) break;
+            for (const TStatusLinePart& part : kept)
+                if (part.Rank == least && !line.contains(QString::fromStdString(part.Text)))
+                    problems.push_back(Utf8(Describe(bar)) + ": \"" + part.Text + "\" is left out of \"" + Utf8(line) +
+                                       "\"");
+        }
+    }
+    // A work window's status line cut at its end still shows its first part whole: what the line
+    // is for comes first.
+    for (const QWidget* widget : widgets) {
+        const auto* status = dynamic_cast<const TStatusLine*>(widget);
+        if (status == nullptr || !status->isVisible() || status->window() != &AWindow) continue;
+        const QString first = status->Line().section(QStringLiteral(" | "), 0, 0);
+        if (!status->text().startsWith(first))
+            problems.push_back(Utf8(Describe(status)) + ": \"" + Utf8(first) + "\" is cut in \"" +
+                               Utf8(status->text()) + "\"");
     }
     for (const TShownText& shown : texts) {
         const QString name = Describe(shown.Control);

@@ -2,6 +2,7 @@
 // it must let pass.
 #include "TextFit.h"
 
+#include "dli_pmg/ui/StatusLine.h"
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "shell/ui/RetroControls.h"
 
@@ -151,6 +152,12 @@ TEST(TextFit, ReportsTextsShownCutAndLetsWholeOnesPass)
                                 {"Kursor: 57,30", TStatusPartRank::sprKept}});
          },
          nullptr},
+        // A work window's status line: the first part of its line is what it is for.
+        {"work window status line cut in its first part",
+         [](QWidget& w) { Named(new TStatusLine(&w), 0, 0, 100, 24)->SetLine(Caption + " | " + Caption); },
+         "is cut in"},
+        {"work window status line cut after its first part",
+         [](QWidget& w) { Named(new TStatusLine(&w), 0, 0, 220, 24)->SetLine(Caption + " | " + Caption); }, nullptr},
         {"status line cut by its panel",
          [](QWidget& w) {
              auto* panel = new QWidget(&w);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace orvik {
 namespace {
 
@@ -61,28 +65,6 @@ TEST(DliHardwareLimits, LineEstimates)
         EXPECT_EQ(t.Details, c.Details) << c.Summary;
     }
     EXPECT_EQ(DliHardwareRiskText(dhrNone), "OK");
-}
-
-TEST(DliHardwareLimits, EntryEstimates)
-{
-    TDliColorEntry e;
-    e.RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1};
-    e.PmgRegisterMask = {dprHPOSP0};
-    TDliHardwareTiming t;
-    EstimateDliEntryTiming(&e, t);
-    EXPECT_EQ(t.PlayfieldRegisterCount, 3);
-    EXPECT_EQ(t.PmgRegisterCount, 1);
-    EXPECT_EQ(t.Risk, dhrWarning);
-    EstimateDliEntryTimingWithExtra(&e, 1, t);
-    EXPECT_EQ(t.CriticalCycles, 24);
-    EXPECT_EQ(t.Risk, dhrDeadline);
-    e.Enabled = false;
-    EstimateDliEntryTiming(&e, t);
-    EXPECT_EQ(t.ActiveRegisterCount, 0);
-    EXPECT_EQ(t.Summary, "Brak aktywnych zmian rejestrow.");
-    EstimateDliEntryTimingWithExtra(nullptr, 2, t);
-    EXPECT_EQ(t.ExtraCriticalStoreCount, 2);
-    EXPECT_EQ(t.CriticalCycles, 8);
 }
 
 TEST(DliHardwareLimits, ProgramWithoutChanges)
@@ -229,7 +211,7 @@ TEST(DliHardwareLimits, ScreenMissesAreTheLinesTheHandlersCannotServe)
     full.BlankScanlinesAbove = 0;
     const std::vector<Case> cases = {
         {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
-         {{9, dsmCharacterNames}}},
+         {{9, dsmCharacterNamesAbove}}},
         {"a row's first two lines", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, {}},
         {"a row's first and third lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, {}},
         {"the same on a bitmap", bitmap, {Changes(8, 3), Changes(9, 3)}, {}},
@@ -265,16 +247,16 @@ TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
         std::map<int, TDliScreenMiss> Misses;
     };
     const Step steps[] = {
-        {"first rating", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNames}}},
-        {"asked again", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNames}}},
+        {"first rating", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
+        {"asked again", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
         {"players off", WideCharacterScreenTiming(false), {Changes(8, 3), Changes(9, 3)}, 192, {}},
-        {"players on", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNames}}},
+        {"players on", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192, {{9, dsmCharacterNamesAbove}}},
         {"a line moved", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(10, 3)}, 192, {}},
         {"five stores", newSet, {Changes(16, 4)}, 192, {{16, dsmCharacterNames}}},
         {"five stores of one value", newSet, {oneValue}, 192, {}},
         {"the picture ends above", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 9, {}},
         {"the picture as before", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)}, 192,
-         {{9, dsmCharacterNames}}},
+         {{9, dsmCharacterNamesAbove}}},
     };
     TDliScreenMissCache kept;
     for (const Step& step : steps) {
@@ -284,15 +266,23 @@ TEST(DliHardwareLimits, KeptScreenMissesFollowEveryChangeOfTheirInputs)
     }
 }
 
+// The reasons of a missed line, each about the line it is given for.
+const std::string RowFirstLine = "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
+                                 "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
+                                 "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.";
+const std::string BelowRowFirstLine = "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody "
+                                      "znakow i zostawia procedurze DLI za malo cykli, wiec zmiana w tej linii nie "
+                                      "zdazy przed jej obrazem. Zmieniaj mniej rejestrow w tej i poprzedniej linii "
+                                      "albo przesun zmiane o linie.";
+const std::string FirstRowAtTop = "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display "
+                                  "List, ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od "
+                                  "drugiego wiersza.";
+
 TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
 {
     using enum TDliScreenMiss;
-    const std::string names = "Pierwsza linia wiersza znakow: ANTIC pobiera wtedy kody znakow i zostawia procedurze "
-                              "DLI za malo cykli, wiec ta zmiana nie zdazy przed obrazem linii. Zmieniaj mniej "
-                              "rejestrow w tej i poprzedniej linii albo przesun zmiane o linie.";
-    const std::string top = "Obraz zajmuje wszystkie linie ekranu: nad pierwszym wierszem nie ma linii Display List, "
-                            "ktora wywolalaby DLI, wiec zmiany z pierwszego wiersza zadzialaja dopiero od drugiego "
-                            "wiersza.";
+    const std::string& names = RowFirstLine;
+    const std::string& top = FirstRowAtTop;
     struct Case {
         TDliScreenMiss Miss;
         int Pf;
@@ -303,6 +293,8 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
         {dsmNone, 3, dhrNone, "OK: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", OkDetails},
         {dsmCharacterNames, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli", names},
         {dsmCharacterNames, 4, dhrDeadline, "DeadLine: PF 4, PMG 0, +0, HBlank ~18 cykli, calosc ~64 cykli", names},
+        {dsmCharacterNamesAbove, 3, dhrDeadline, "DeadLine: PF 3, PMG 0, +0, HBlank ~12 cykli, calosc ~58 cykli",
+         BelowRowFirstLine},
         {dsmFirstRowAtTop, 1, dhrDeadline, "DeadLine: PF 1, PMG 0, +0, HBlank ~4 cykli, calosc ~34 cykli", top},
         // Other DMA: a missed line is a deadline, however many registers it changes, so that it
         // stands apart from lines that are only busy.
@@ -340,7 +332,55 @@ TEST(DliHardwareLimits, AMissedLineIsADeadlineThatSaysWhy)
     EXPECT_EQ(plain.DeadlineCount, 0);
     EXPECT_EQ(onScreen.PeakLine, 9);
     EXPECT_EQ(onScreen.DeadlineCount, 1);
-    EXPECT_EQ(onScreen.Peak.Details, names);
+    EXPECT_EQ(onScreen.Peak.Details, BelowRowFirstLine);
+}
+
+// Each missed line is told the cause that lies on it: its own row's first scanline, the row's first
+// scanline just above it, or a picture so tall that nothing above its first row raises an
+// interrupt. The wide ANTIC 4 program with three registers on every line from 8 and a new
+// character set at rows 6 and 7 misses the second line of each of those rows.
+TEST(DliHardwareLimits, EveryMissedLineGivesTheReasonOnThatLine)
+{
+    struct Case {
+        const char* Name;
+        TDliScreenTiming Screen;
+        std::vector<TDliLineChanges> Lines;
+        std::map<int, std::string> Reasons;
+    };
+    TDliScreenTiming sets = WideCharacterScreenTiming(false);
+    sets.CharacterSetSwitches = {{48, 0x44}, {56, 0x40}};
+    std::vector<TDliLineChanges> everyLine;
+    for (int line = 8; line < 192; ++line) everyLine.push_back(Changes(line, 3));
+    TDliScreenTiming newSet = WideCharacterScreenTiming(false);
+    newSet.CharacterSetSwitches = {{16, 0x54}};
+    TDliScreenTiming full = WideCharacterScreenTiming(false);
+    full.ModeLines = 30;
+    full.BlankScanlinesAbove = 0;
+    const Case cases[] = {
+        {"three registers on every line, new sets at rows 6 and 7", sets, everyLine,
+         {{49, BelowRowFirstLine}, {57, BelowRowFirstLine}}},
+        {"a row's first two lines, players", WideCharacterScreenTiming(true), {Changes(8, 3), Changes(9, 3)},
+         {{9, BelowRowFirstLine}}},
+        {"a new character set and four registers", newSet, {Changes(15, 1), Changes(16, 4), Changes(17, 1)},
+         {{16, RowFirstLine}}},
+        {"the first row of a full screen", full, {Changes(1, 1), Changes(4, 1, true), Changes(9, 1)},
+         {{1, FirstRowAtTop}, {4, FirstRowAtTop}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int lineCount = c.Screen.ModeLines * 8;
+        const std::map<int, TDliScreenMiss> misses = DliScreenMisses(c.Lines, lineCount, c.Screen);
+        std::map<int, std::string> reasons;
+        for (const TDliLineChanges& line : c.Lines) {
+            TDliHardwareTiming timing;
+            EstimateDliProgramLineTiming(line.Line, line.Colors, line.Pmg, misses, timing);
+            if (misses.contains(line.Line)) {
+                EXPECT_EQ(timing.Risk, dhrDeadline) << line.Line;
+                reasons[line.Line] = timing.Details;
+            }
+        }
+        EXPECT_EQ(reasons, c.Reasons);
+    }
 }
 
 // A line of a program is rated with every enabled entry on it, whichever of them is asked about,

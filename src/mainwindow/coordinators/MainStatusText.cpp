@@ -319,13 +319,12 @@ TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& ASt
         return line;
     }
     AppendStatusPart(line, FormatDliPathStatus(AStatus.DliPath), sprKept);
-    // The header strip above the canvas names the size too, and the tool shows as a pressed button.
     if (AStatus.ShowSize)
         AppendStatusPart(line, AppTextFmt("status.main.size_pixels", "Rozmiar: %dx%d px",
                                           {AStatus.ImageWidth, AStatus.ImageHeight}),
-                         sprSeldom);
+                         sprEssential);
     if (AStatus.ShowTool)
-        AppendStatusPart(line, AppTextFmt("status.main.tool", "Narzedzie: %s", {AStatus.ToolName}), sprSeldom);
+        AppendStatusPart(line, AppTextFmt("status.main.tool", "Narzedzie: %s", {AStatus.ToolName}), sprEssential);
     if (AStatus.ShowScope) {
         const std::string scope =
             AStatus.HasSelection && AStatus.SelectionIsMask
@@ -374,7 +373,7 @@ TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& A
     switch (AStatus.Kind) {
     case mwskTile:
         AppendStatusPart(line, AppTextFmt("status.main.tile", "Tile: %s", {AStatus.Name}), sprSeldom);
-        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height), sprSeldom);
+        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height), sprEssential);
         if (AStatus.CursorValid) AppendStatusPart(line, CellText(AStatus.Cursor), sprKept);
         if (AStatus.SelectionValid) AppendStatusPart(line, SelectionSizeText(AStatus.SelectionRect), sprSummary);
         if (AStatus.CharacterSelectionValid)
@@ -387,7 +386,7 @@ TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& A
     case mwskMap: {
         const std::string noun = AStatus.AtariScreen ? AppText("noun.screen", "Ekran") : AppText("noun.map", "Mapa");
         AppendStatusPart(line, AppTextFmt("status.main.named_object", "%s: %s", {noun, AStatus.Name}), sprSeldom);
-        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height), sprSeldom);
+        AppendStatusPart(line, SizeCharsText(AStatus.Width, AStatus.Height), sprEssential);
         if (AStatus.AtariScreen) {
             AppendStatusPart(line, AppTextFmt("status.main.profile", "Profil: %s", {AStatus.WidthProfile}), sprSeldom);
             // A conflict or a broken reference is a warning: it stays as long as the details do.
@@ -424,7 +423,7 @@ TStatusLineParts FormatWorkspaceStatus(const TMainWorkspaceStatusPresentation& A
         AppendStatusPart(line, AppTextFmt("status.main.world_map", "Mapa swiata: %s", {AStatus.Name}), sprSeldom);
         AppendStatusPart(line, AppTextFmt("status.main.size_screens", "Rozmiar: %dx%d ekranow",
                                           {AStatus.Width, AStatus.Height}),
-                         sprSeldom);
+                         sprEssential);
         if (AStatus.CursorValid) {
             AppendStatusPart(line, CellText(AStatus.Cursor), sprKept);
             AppendStatusPart(line,

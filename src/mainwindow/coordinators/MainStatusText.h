@@ -101,8 +101,9 @@ struct TMainWorkspaceStatusPresentation {
 
 // How readily a part of the status line gives way when the line is longer than the bar. What
 // follows the pointer and the undo counts stay whole; what a person reads least goes first: what
-// is shown elsewhere or changes seldom, then counts and sizes, then details of the pointed cell.
-enum class TStatusPartRank : std::uint8_t { sprSeldom, sprSummary, sprDetail, sprKept };
+// is shown elsewhere or changes seldom, then counts and sizes, then details of the pointed cell,
+// and last the picture's size and the tool, which a person looks for in the line first.
+enum class TStatusPartRank : std::uint8_t { sprSeldom, sprSummary, sprDetail, sprEssential, sprKept };
 
 struct TStatusLinePart {
     std::string Text;

@@ -413,6 +413,7 @@ void TMainViewportCoordinator::ApplyCanvasStripLayout(TMainCanvasStripInput AInp
     layout = ComputeCanvasStripLayout(AInput);
     const TRect content = FView->ContentRect();
     if (TPoint{content.Left, content.Top} != layout.PaintBoxPosition) FView->SetContentPosition(layout.PaintBoxPosition);
+    if (FUi.ShowGuidesState) FUi.ShowGuidesState(AInput.GuidesVisible);
     if (!FUi.PlaceStrip) return;
     for (int i = 0; i < MainCanvasStripCount; ++i)
         FUi.PlaceStrip(static_cast<TMainCanvasStrip>(i), layout.StripVisible[static_cast<std::size_t>(i)],

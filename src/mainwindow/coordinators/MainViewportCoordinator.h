@@ -69,6 +69,9 @@ struct TMainViewportUiPort {
     // Shows or hides a strip; a shown one gets the rectangle (scroll-box client coordinates),
     // comes to the front and is repainted.
     std::function<void(TMainCanvasStrip AStrip, bool AVisible, const TRect& AClientRect)> PlaceStrip;
+    // Whether the active screen's guides show, told with every placing of the strips (the rulers
+    // among them): the button that shows and hides them follows the same state as the rulers.
+    std::function<void(bool AVisible)> ShowGuidesState;
 
     std::function<TDrawTool()> QueryDrawTool;
     // Where the mouse is now, in screen coordinates: the move that scrolling the cursor into view

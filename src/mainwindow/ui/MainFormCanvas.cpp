@@ -291,6 +291,10 @@ void TMainForm::CreateCanvasCoordinators()
         strip->raise();
         strip->update();
     };
+    // Repainted only when its state changed: the glyph is kept.
+    viewport.ShowGuidesState = [this](bool AVisible) {
+        FUiShell->SetButtonDown(TIconButtonId::ibCanvasGuides, AVisible, TIconButtonId::ibCanvasGuides);
+    };
     viewport.QueryDrawTool = [this] { return QueryDrawTool(); };
     viewport.MouseScreenPosition = [] { return PointOf(QCursor::pos()); };
     viewport.PmgCanvasEditActive = [this] { return DrawToolContext().PmgCanvasEditing; };

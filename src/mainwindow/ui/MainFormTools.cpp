@@ -339,11 +339,6 @@ void TMainForm::UpdateTopModeButtons()
     inputs.WorldMapWorkspace = FWorkspaceState->IsWorldMap();
     for (const TTopModeButtonState& state : ComputeTopModeButtonStates(inputs))
         if (FUiShell->GetButton(state.Id) != nullptr) FUiShell->SetButtonDown(state.Id, state.Down, QueryDynamicIcon(state.Id));
-    if (FUiShell->GetButton(TIconButtonId::ibCanvasGuides) != nullptr) {
-        const TScreenDocument* screen = FSession->ActiveScreenContext().ActiveScreen();
-        FUiShell->SetButtonDown(TIconButtonId::ibCanvasGuides, screen != nullptr && screen->Guides().Visible(),
-                                TIconButtonId::ibCanvasGuides);
-    }
     UpdateModeSpecificControls();
 }
 

@@ -182,7 +182,7 @@ TEST_F(DliWindow, MainRoadByClicksAndTypedText)
     Click("DliAddButton");
     EXPECT_EQ(Rows(0), std::vector<std::string>{"0"});
     EXPECT_EQ(Rows(1), std::vector<std::string>{"bez zmian rejestrow"});
-    EXPECT_EQ(Status(), "Status: Wpisy: 1 | Brak aktywnych zmian rejestrow.");
+    EXPECT_EQ(Status(), "Brak aktywnych zmian rejestrow. | Wpisy: 1");
     EXPECT_EQ(Ctl().StatusTextColor(), RGBToColor(128, 255, 128));
     EXPECT_EQ(FBefore, 1);
     EXPECT_EQ(FChanged, 1);
@@ -305,8 +305,9 @@ TEST_F(DliWindow, StatusColourFollowsTheTimingOfTheSelectedEntry)
 }
 
 // On a wide character screen with players, three registers on a row's first line leave the next
-// line's handler too few cycles: the status rates that line's entry a deadline and says why, the
-// first line's stays as it was; without the screen the entries rate as before.
+// line's handler too few cycles: the status rates that line's entry a deadline and says why (the
+// row's first line above it), the first line's stays as it was; without the screen the entries
+// rate as before.
 TEST_F(DliWindow, StatusRatesAnEntryTheScreenMakesLate)
 {
     Open();
@@ -334,7 +335,7 @@ TEST_F(DliWindow, StatusRatesAnEntryTheScreenMakesLate)
         FWindow->SelectLine(c.Line);
         EXPECT_EQ(Ctl().StatusTextColor(), c.Expected);
         EXPECT_EQ(Status().find("DeadLine") != std::string::npos, c.Names) << Status();
-        EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("ANTIC pobiera wtedy kody znakow"), c.Names);
+        EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("Linia pod pierwsza linia wiersza znakow"), c.Names);
     }
 }
 
@@ -364,7 +365,7 @@ TEST_F(DliWindow, StatusRatesAnEntryWithTheAutomationsMergedIn)
         FWindow->UpdateData(data);
         FWindow->SelectLine(9);
         EXPECT_EQ(Status().find("DeadLine") != std::string::npos, enabled) << Status();
-        EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("ANTIC pobiera wtedy kody znakow"), enabled);
+        EXPECT_EQ(Ctl().HardwareStatusBar->toolTip().contains("Linia pod pierwsza linia wiersza znakow"), enabled);
     }
 }
 
@@ -384,11 +385,12 @@ TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
     };
     const TCase cases[] = {
         {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0},
-         test::AddGradientOnLine50, "DeadLine: PF 5, PMG 0, +0, HBlank ~24 cykli", RGBToColor(255, 56, 56),
-         "Ryzyko: PF 4, PMG 0, +0, HBlank ~18"},
+         test::AddGradientOnLine50, "DeadLine: HBlank ~24 cykli, calosc ~70 cykli | PF 5, PMG 0, +0 | Wpisy: 1",
+         RGBToColor(255, 56, 56), "Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1"},
         {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63,
          {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2}, test::AddFullPaletteRainbow,
-         "Ryzyko: PF 4, PMG 0, +0, HBlank ~18 cykli", RGBToColor(255, 215, 0), "OK: PF 3, PMG 0, +0, HBlank ~12"},
+         "Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1", RGBToColor(255, 215, 0),
+         "OK: HBlank ~12 cykli, calosc ~58 cykli | PF 3, PMG 0, +0 | Wpisy: 1"},
     };
     Open();
     for (const TCase& c : cases) {
@@ -400,12 +402,12 @@ TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
         c.AddGradient(FAutomations);
         FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
         FWindow->SelectLine(c.Line);
-        EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Rating, 0), 0u) << Status();
+        EXPECT_EQ(Status(), c.Rating);
         EXPECT_EQ(Ctl().StatusTextColor(), c.Colour);
 
         // An edit by the window's own box is rated on the line at once, the gradient still on it.
         QTest::mouseClick(Find<QCheckBox>("DliCOLPF0Check"), Qt::LeftButton);
-        EXPECT_EQ(Status().rfind("Status: Wpisy: 1 | " + c.Unticked, 0), 0u) << Status();
+        EXPECT_EQ(Status(), c.Unticked);
     }
 }
 

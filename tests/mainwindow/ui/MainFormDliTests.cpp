@@ -21,12 +21,16 @@
 #include "mainwindow/coordinators/ui/MainFormLayout.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
 #include "model/AtariPalette.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
+#include "platform/Json.h"
 #include "platform/TestFolder.h"
 #include "platform/qt/QtColor.h"
 #include "shell/ui/MainWindowCoordinator.h"
 #include "shell/ui/PalettePicker.h"
 #include "shell/ui/PickerGrid.h"
 #include "shell/ui/TitleBarButtons.h"
+#include "shell/ui/VisualStyles.h"
 #include "support/DliLineGradients.h"
 #include "support/ModalAnswer.h"
 #include "support/ProjectFileRoundTrip.h"
@@ -176,7 +180,7 @@ TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
     Click(window, "DliAddButton");
     EXPECT_EQ(Column(0), std::vector<std::string>{"0"});
     EXPECT_EQ(Column(1), std::vector<std::string>{"bez zmian rejestrow"});
-    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Status: Wpisy: 1 | Brak aktywnych zmian rejestrow.");
+    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Brak aktywnych zmian rejestrow. | Wpisy: 1");
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoTop(), DliUndo);
     EXPECT_TRUE(Form->Session().Modified());
@@ -417,7 +421,8 @@ TEST_F(MainFormDliTest, TheCharacterRowsBarOpensTheColoursOfALineWithAnEntryShow
 
 // The registers window rates an entry against the screen the XEX export would run it on: on a
 // character screen with players and a new character set at row 6, four registers on each of the
-// lines 47 to 49 leave the handler too few cycles for line 49 after the row's first scanline.
+// lines 47 to 49 leave the handler too few cycles for line 49 after the row's first scanline (line
+// 48). The window's hint and the export's question give line 49 the one reason that lies on it.
 TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
 {
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
@@ -434,18 +439,82 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
                                                                                  acrCOLPF2};
     Key(Qt::Key_D, Qt::AltModifier);
     ASSERT_NE(Registers(), nullptr);
-    const QLabel* status = In<QLabel>(Registers(), "DliStatusBar");
+    const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
+    const QString below = "Linia pod pierwsza linia wiersza znakow: w tamtej linii ANTIC pobiera kody znakow";
     struct TCase {
         int Line;
         const char* Rating;
-        bool Names;
+        bool Below;
     };
+    const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
     for (const TCase& c : {TCase{47, "Ryzyko", false}, TCase{49, "DeadLine", true}}) {
         SCOPED_TRACE(c.Line);
         Form->DliCoordinator().EditColors(c.Line);
         ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
-        EXPECT_NE(status->text().indexOf(c.Rating), -1) << status->text().toStdString();
-        EXPECT_EQ(status->toolTip().contains("ANTIC pobiera wtedy kody znakow"), c.Names);
+        EXPECT_NE(status->Line().indexOf(c.Rating), -1) << status->Line().toStdString();
+        const QString tip = status->toolTip();
+        EXPECT_EQ(tip.contains(below), c.Below) << tip.toStdString();
+        EXPECT_FALSE(tip.contains("Pierwsza linia wiersza znakow")) << "line 49 is not its row's first";
+        // The question tells the line with the window's hint under it.
+        const std::string details = tip.mid(tip.lastIndexOf('\n') + 1).toStdString();
+        const std::size_t entry = question.find("Linia " + std::to_string(c.Line) + ": ");
+        ASSERT_NE(entry, std::string::npos) << question;
+        const std::size_t next = question.find("\r\n", entry) + 2;
+        EXPECT_EQ(question.substr(next, details.size()), details) << question;
+    }
+}
+
+// The registers window's status leads with the verdict and the cycle estimate of the selected
+// entry's line, whole at the window's opening width in either language and style; what follows may
+// end in an ellipsis, the whole line in the tooltip.
+TEST_F(MainFormDliTest, TheRegistersWindowsStatusShowsTheVerdictAndCyclesWholeAtItsOpeningWidth)
+{
+    for (int line = 50; line < 62; ++line)
+        AddEntry(line, acrCOLBK, static_cast<std::uint8_t>(line)).RegisterMask = {acrCOLBK, acrCOLPF0, acrCOLPF1,
+                                                                                 acrCOLPF2, acrCOLPF3};
+    const TJson english =
+        ParseJson(test::ReadFile(std::filesystem::path(ORVIK_SOURCE_DIR) / "resources" / "texts" / "en.json"));
+    struct TAfterwards {
+        ~TAfterwards()
+        {
+            SetAppTextLookup({});
+            SetActiveAppStyle("system");
+        }
+    } afterwards;
+    struct TLanguage {
+        const char* Name;
+        TAppTextLookup Lookup;
+        const char* Estimate;
+    };
+    const TLanguage languages[] = {
+        {"pl", {}, "DeadLine: HBlank ~24 cykli, calosc ~70 cykli"},
+        {"en",
+         [&english](std::string_view AKey, std::string_view ADefault) {
+             const auto it = english.find(std::string(AKey));
+             return it != english.end() ? it->get<std::string>() : std::string(ADefault);
+         },
+         "DeadLine: HBlank ~24 cycles, total ~70 cycles"},
+    };
+    for (const char* style : {"system", "Atari ST GEM"}) {
+        SCOPED_TRACE(style);
+        SetActiveAppStyle(style);
+        Key(Qt::Key_D, Qt::AltModifier);
+        ASSERT_NE(Registers(), nullptr);
+        const int opening = Registers()->width();
+        for (const TLanguage& language : languages) {
+            SCOPED_TRACE(language.Name);
+            SetAppTextLookup(language.Lookup);
+            Form->DliCoordinator().EditColors(50);
+            QApplication::processEvents();
+            ASSERT_EQ(Registers()->width(), opening);
+            const auto* status = In<TStatusLine>(Registers(), "DliStatusBar");
+            ASSERT_TRUE(status->Line().startsWith(QString::fromLatin1(language.Estimate) + " | "))
+                << status->Line().toStdString();
+            EXPECT_TRUE(status->text().startsWith(QString::fromLatin1(language.Estimate) + " | "))
+                << status->text().toStdString() << " at " << status->width() << " of " << opening;
+            EXPECT_TRUE(status->toolTip().isEmpty() || status->toolTip().startsWith(status->Line()));
+        }
+        Form->DliCoordinator().CloseColorWindow();
     }
 }
 
@@ -459,15 +528,15 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         int Line;
         std::vector<TAtariColorRegister> Entry;
         std::function<void(TDliAutomationCollection&)> AddGradient;
-        const char* Rating;
+        const char* Verdict;
+        int Registers, Cycles, Total;
         QColor Bar;
     };
     const TCase cases[] = {
-        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, test::AddGradientOnLine50,
-         "DeadLine: PF 5, PMG 0, +0, HBlank ~24", QColor(212, 72, 68)},
+        {"a gradient over the entry's line", 50, {acrCOLBK, acrCOLPF0}, test::AddGradientOnLine50, "DeadLine", 5, 24,
+         70, QColor(212, 72, 68)},
         {"the full palette's rainbow changing on the entry's line and the one above", 63,
-         {acrCOLPF0, acrCOLPF1, acrCOLPF2}, test::AddFullPaletteRainbow, "Ryzyko: PF 4, PMG 0, +0, HBlank ~18",
-         QColor(224, 177, 42)},
+         {acrCOLPF0, acrCOLPF1, acrCOLPF2}, test::AddFullPaletteRainbow, "Ryzyko", 4, 18, 64, QColor(224, 177, 42)},
     };
     TDliAutomationCollection& automations = Form->Session().ActiveScreenContext().ActiveScreen()->DliAutomations();
     Key(Qt::Key_D, Qt::AltModifier);
@@ -483,15 +552,16 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         Form->DliCoordinator().EditColors(c.Line);
         ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
 
-        // The window.
+        // The window, its verdict and cycles first.
         const std::string window = In<TStatusLine>(Registers(), "DliStatusBar")->Line().toStdString();
-        const std::string prefix = "Status: Wpisy: 1 | ";
-        ASSERT_EQ(window.rfind(prefix + c.Rating + " cykli", 0), 0u) << window;
-        const std::string summary = window.substr(prefix.size());
+        EXPECT_EQ(window, Format("%s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG 0, +0 | Wpisy: 1",
+                                 {c.Verdict, c.Cycles, c.Total, c.Registers}));
 
         // The question, asked of the program the views draw on the screen the export builds.
         const std::string question = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
-        EXPECT_NE(question.find("Linia " + std::to_string(c.Line) + ": " + summary + "\r\n"), std::string::npos)
+        EXPECT_NE(question.find(Format("Linia %d: %s: PF %d, PMG 0, +0, HBlank ~%d cykli, calosc ~%d cykli\r\n",
+                                       {c.Line, c.Verdict, c.Registers, c.Cycles, c.Total})),
+                  std::string::npos)
             << question;
 
         // The bar: the verdict's colour, as long as the line's cycles make it (24 fill the bar).
@@ -506,9 +576,8 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
         const int y = top + std::max(1, ph / 2);
         int length = 0;
         while (8 + length < strip.width() && strip.pixelColor(8 + length, y) == c.Bar) ++length;
-        const int cycles = std::stoi(summary.substr(summary.find('~') + 1));
         const int full = bar->width() - 16;
-        EXPECT_EQ(length, (full * cycles + 23) / 24) << "of " << full;
+        EXPECT_EQ(length, (full * c.Cycles + 23) / 24) << "of " << full;
     }
 }
 

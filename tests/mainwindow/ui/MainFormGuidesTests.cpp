@@ -314,6 +314,62 @@ TEST_F(MainFormGuidesTest, TheGuidesButtonShowsAndHidesThemOneUndoStepEach)
     EXPECT_EQ(Form->Session().UndoManager().Newest()->Description, "Pokaz/ukryj linie pomocnicze");
 }
 
+// The guides button is pressed exactly while the guides show, from the window's start on: after a
+// click, after the settings are confirmed (hidden guides and shown ones), after an undo and after a
+// new picture.
+TEST_F(MainFormGuidesTest, TheGuidesButtonShowsTheGuidesStateFromTheStartAndAfterEveryChange)
+{
+    TSpeedButton* button = Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides);
+    ASSERT_NE(button, nullptr);
+    const auto expectState = [&](const char* AWhen) {
+        SCOPED_TRACE(AWhen);
+        EXPECT_EQ(TopRuler()->isVisible(), Guides().Visible());
+        EXPECT_EQ(button->Down(), Guides().Visible());
+    };
+    ASSERT_TRUE(Guides().Visible()) << "a new screen shows its guides";
+    expectState("at the start");
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(Guides().Visible(), visible);
+        expectState("after a click");
+        {
+            TModalAnswer answer([](QWidget& AWindow) {
+                auto* ok = AWindow.findChild<QPushButton*>("SettingsOkButton");
+                ASSERT_NE(ok, nullptr) << AWindow.objectName().toStdString();
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            Form->ShowSettings();
+        }
+        expectState("after the settings' OK");
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(Guides().Visible());
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(Guides().Visible());
+    expectState("after an undo");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_FALSE(Guides().Visible());
+    {
+        // The new picture replaces the one with hidden guides, its question answered yes.
+        TModalAnswer answer([](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                for (QAbstractButton* yes : box->buttons())
+                    if (box->buttonRole(yes) == QMessageBox::YesRole) return yes->click();
+                return box->reject();
+            }
+            auto* ok = AWindow.findChild<QAbstractButton*>("OkButton");
+            ASSERT_NE(ok, nullptr) << AWindow.objectName().toStdString();
+            ok->click();
+        });
+        Key(Qt::Key_F2);
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(Guides().Visible());
+    expectState("after a new picture's OK");
+}
+
 TEST_F(MainFormGuidesTest, TheGuidesPopupAddsOnceAsksBeforeClearingAndSelectsOnTheRulers)
 {
     QWidget* anchor = Form->UiShell().GetButton(TIconButtonId::ibCanvasGuides);

@@ -46,12 +46,11 @@ TEST_F(MainFormTextFitTest, ControlsPlacedByHandInTheWindowAndItsDocksWidenToThe
 }
 
 // In a character mode the pointer over the canvas makes the longest status line, too long for the
-// bar at the window's usual width in either language: the bar gives up what a person reads least
-// first, never the undo and redo counts nor what lies under the pointer. Measured in the bar's own
-// font.
-TEST_F(MainFormTextFitTest, TheStatusLineTooLongForTheBarKeepsTheUndoCountsAndThePointer)
+// bar in any window up to the usual width in either language: the bar gives up what a person reads
+// least first, never the undo and redo counts nor what lies under the pointer, and the picture's
+// size and the tool only after everything else that may go. Measured in the bar's own font.
+TEST_F(MainFormTextFitTest, TheStatusLineTooLongForTheBarKeepsTheUndoCountsThePointerTheSizeAndTheTool)
 {
-    Form->resize(1180, Form->height());
     Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     Form->UpdateModeSpecificControls();
     Form->SyncCharacterDocument(true);
@@ -75,31 +74,35 @@ TEST_F(MainFormTextFitTest, TheStatusLineTooLongForTheBarKeepsTheUndoCountsAndTh
         std::vector<const char*> Kept;
     };
     const TCase cases[] = {
-        {"pl", {}, {"Undo: 1 | Redo: 0", "Kursor: 57,30", "Komorka: 14,3 + 1,6"}},
+        {"pl", {}, {"Undo: 1 | Redo: 0", "Kursor: 57,30", "Komorka: 14,3 + 1,6", "Rozmiar: 160x192 px", "Narzedzie: "}},
         {"en",
          [&english](std::string_view AKey, std::string_view ADefault) {
              const auto it = english.find(std::string(AKey));
              return it != english.end() ? it->get<std::string>() : std::string(ADefault);
          },
-         {"Undo: 1 | Redo: 0", "Cursor: 57,30", "Cell: 14,3 + 1,6"}},
+         {"Undo: 1 | Redo: 0", "Cursor: 57,30", "Cell: 14,3 + 1,6", "Size: 160x192 px", "Tool: "}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Language);
-        SetAppTextLookup(c.Lookup);
-        NotifyAppTextsChanged();
-        QTest::mouseMove(Canvas(), At(56, 30));
-        QTest::mouseMove(Canvas(), At(57, 30));
-        QApplication::processEvents();
-        ASSERT_EQ(Form->width(), 1180);
+    for (const int width : {1024, 1180, 1280}) {
+        SCOPED_TRACE(width);
+        Form->resize(width, Form->height());
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Language);
+            SetAppTextLookup(c.Lookup);
+            NotifyAppTextsChanged();
+            QTest::mouseMove(Canvas(), At(56, 30));
+            QTest::mouseMove(Canvas(), At(57, 30));
+            QApplication::processEvents();
+            ASSERT_EQ(Form->width(), width);
 
-        // As the panel draws it: 6 pixels in from either end.
-        const int room = bar->width() - 12;
-        const QFontMetrics metrics(bar->font());
-        ASSERT_GT(metrics.horizontalAdvance(bar->PanelText()), room) << bar->PanelText().toStdString();
-        const QString shown = bar->ShownText(room);
-        EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
-        for (const char* part : c.Kept)
-            EXPECT_TRUE(shown.contains(QLatin1String(part))) << part << " in " << shown.toStdString();
+            // As the panel draws it: 6 pixels in from either end.
+            const int room = bar->width() - 12;
+            const QFontMetrics metrics(bar->font());
+            ASSERT_GT(metrics.horizontalAdvance(bar->PanelText()), room) << bar->PanelText().toStdString();
+            const QString shown = bar->ShownText(room);
+            EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+            for (const char* part : c.Kept)
+                EXPECT_TRUE(shown.contains(QLatin1String(part))) << part << " in " << shown.toStdString();
+        }
     }
 }
 
