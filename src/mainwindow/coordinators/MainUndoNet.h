@@ -10,7 +10,8 @@
 // their fault: they are taken back only when they make larger a total that ends beyond its limit,
 // the rule the checks before a step follow. The totals before the steps are those the last check
 // measured, unless the document changed since outside a step (undo, redo, a file opened): then
-// they are measured as the next step opens, before it changes anything.
+// they are measured as the next step opens, before it changes anything. Steps whose history is
+// cleared (a document replaced) are no longer open: what undo cannot reach is not taken back.
 #include "model/EditorSession.h"
 #include "model/files/ProjectFileLimits.h"
 
