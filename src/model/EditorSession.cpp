@@ -145,6 +145,8 @@ TEditorSessionChange TEditorSession::AdoptLoadedDocument(const TEditorDocumentSe
 
 TEditorSessionChange TEditorSession::ClearHistory()
 {
+    // What no undo can reach any more is not taken back either.
+    CloseUndoSteps();
     FUndoManager.Clear();
     FRedoManager.Clear();
     const TEditorSessionChange change = TEditorSessionChange::Create({escHistory});
@@ -213,10 +215,27 @@ void TEditorSession::PushUndoStep(const std::string& ADescription, bool ARenames
 {
     TUndoPushOptions options(UndoProjectDocuments, ADescription);
     if (ARenamesDocument) options.DocumentFileName = FCurrentFileName;
-    FUndoManager.PushWithRegion(FLive, options);
+    PushUndoStep(options);
 }
 
-void TEditorSession::TakeBackUndoStep() { FUndoManager.TakeBack(); }
+void TEditorSession::PushUndoStep(const TUndoPushOptions& AOptions)
+{
+    if (FUndoStepOpenedHook && !FUndoStepsOpen) {
+        FUndoManager.SetCheckpoint();
+        FRedoManager.SetCheckpoint();
+        FModifiedBeforeOpenSteps = FModified;
+        FUndoStepsOpen = true;
+    }
+    FUndoManager.PushWithRegion(FLive, AOptions);
+    if (FUndoStepOpenedHook) FUndoStepOpenedHook();
+}
+
+void TEditorSession::TakeBackUndoStep()
+{
+    FUndoManager.TakeBack();
+    // Nothing left to take back: the stacks are as they were when the steps opened.
+    if (FUndoStepsOpen && FUndoManager.PushedSinceCheckpoint().empty()) CloseUndoSteps();
+}
 
 void TEditorSession::RollBackUndoStep()
 {
@@ -225,10 +244,47 @@ void TEditorSession::RollBackUndoStep()
     try {
         RestoreUndoState(*state);
     } catch (...) {
-        FUndoManager.TakeBack();
+        TakeBackUndoStep();
         throw;
     }
-    FUndoManager.TakeBack();
+    TakeBackUndoStep();
+}
+
+void TEditorSession::SetUndoStepOpenedHook(std::function<void()> AHook)
+{
+    CloseUndoSteps();
+    FUndoStepOpenedHook = std::move(AHook);
+}
+
+bool TEditorSession::HasOpenUndoSteps() const
+{
+    return FUndoStepsOpen && !FUndoManager.PushedSinceCheckpoint().empty();
+}
+
+const std::vector<const TUndoState*>& TEditorSession::OpenUndoSteps() const
+{
+    return FUndoManager.PushedSinceCheckpoint();
+}
+
+void TEditorSession::CloseUndoSteps()
+{
+    FUndoStepsOpen = false;
+    FUndoManager.ReleaseCheckpoint();
+    FRedoManager.ReleaseCheckpoint();
+}
+
+TEditorSessionChange TEditorSession::DiscardOpenUndoSteps()
+{
+    TEditorSessionChange change = TEditorSessionChange::Create({escHistory});
+    if (!FUndoStepsOpen) return change;
+    FUndoStepsOpen = false;
+    FUndoManager.RestoreCheckpoint();
+    FRedoManager.RestoreCheckpoint();
+    if (FModified != FModifiedBeforeOpenSteps) {
+        FModified = FModifiedBeforeOpenSteps;
+        change.Merge(TEditorSessionChange::Create({escMetadata}));
+    }
+    return change;
 }
 
 void TEditorSession::CommitUndoStep(const TEditorSessionChange& AChange)

@@ -173,6 +173,7 @@ public:
     TEditorSessionChange BindLiveDocument();
     // Settings and file name of a loaded document; reports every part but the history.
     TEditorSessionChange AdoptLoadedDocument(const TEditorDocumentSettings& ASettings, const std::string& AFileName);
+    // Also closes the open steps (see below): a cleared history takes nothing back.
     TEditorSessionChange ClearHistory();
     TEditorSessionChange SetDocumentMetadata(const std::string& AFileName, bool AModified);
     // Writes an undo or redo state back: the picture, settings, selection and the documents the
@@ -195,6 +196,9 @@ public:
     // stack is kept until the step is committed.
     // A step that renames the document keeps its present name, which undoing the step gives back.
     void PushUndoStep(const std::string& ADescription, bool ARenamesDocument = false);
+    // Every new undo step is pushed through one of these two: a snapshot of what AOptions names
+    // (the picture and its documents always). Undo and redo move states with the stacks' own pushes.
+    void PushUndoStep(const TUndoPushOptions& AOptions);
     // Removes the newest undo step without writing it back and puts back the oldest step its push
     // dropped at the history limit, so the stack is exactly as before the push.
     void TakeBackUndoStep();
@@ -204,6 +208,21 @@ public:
     // The step is done: clears the redo stack, marks the document modified and sends one notice of
     // AChange with the history (and the metadata when the modified flag changed).
     void CommitUndoStep(const TEditorSessionChange& AChange);
+
+    // The steps opened since someone last looked at them, so that they can be taken back whole.
+    // Only while a hook is set: the first step pushed after a close or a discard records both
+    // stacks (TUndoManager::SetCheckpoint) and the modified flag as they are, and every push of a
+    // step calls the hook after it (the hook must not raise). A step taken back is no longer open.
+    void SetUndoStepOpenedHook(std::function<void()> AHook);
+    bool HasOpenUndoSteps() const;
+    // Their snapshots, oldest first; valid until the steps are closed or discarded.
+    const std::vector<const TUndoState*>& OpenUndoSteps() const;
+    // The open steps stay: the stacks forget what they kept for a discard.
+    void CloseUndoSteps();
+    // Both stacks and the modified flag go back to what they were before the oldest open step; the
+    // live state is the caller's (write back OpenUndoSteps().front() first). Returns the history
+    // and metadata change without sending it.
+    TEditorSessionChange DiscardOpenUndoSteps();
 
 private:
     template <typename T>
@@ -223,6 +242,10 @@ private:
     TUndoManager FRedoManager;
     bool FModified = false;
     std::string FCurrentFileName;
+    std::function<void()> FUndoStepOpenedHook;
+    // Set by the first step after a close or discard, while the hook listens.
+    bool FUndoStepsOpen = false;
+    bool FModifiedBeforeOpenSteps = false;
     std::shared_ptr<editor_session_detail::TObserverList> FObservers;
 };
 

@@ -25,18 +25,69 @@ bool IsBlank(const std::string& AText)
 
 } // namespace
 
+struct TUndoManager::TCheckpoint {
+    // The stack at the checkpoint, oldest first.
+    std::vector<const TUndoState*> Items;
+    std::vector<const TUndoState*> Pushed;
+    std::vector<std::unique_ptr<TUndoState>> Kept;
+};
+
 TUndoManager::TUndoManager(int ALimit, std::shared_ptr<TUndoSnapshotCache> ACache)
     : FLimit(ALimit), FCache(ACache ? std::move(ACache) : std::make_shared<TUndoSnapshotCache>())
 {
 }
 
-TUndoManager::~TUndoManager() { Clear(); }
+TUndoManager::~TUndoManager()
+{
+    ReleaseCheckpoint();
+    Clear();
+}
+
+void TUndoManager::Discard(std::unique_ptr<TUndoState> AState)
+{
+    if (FCheckpoint && AState) FCheckpoint->Kept.push_back(std::move(AState));
+}
 
 void TUndoManager::Clear()
 {
+    for (auto& state : FItems) Discard(std::move(state));
+    for (auto& state : FDroppedByLastPush) Discard(std::move(state));
     FItems.clear();
     FDroppedByLastPush.clear();
 }
+
+void TUndoManager::SetCheckpoint()
+{
+    ReleaseCheckpoint();
+    FCheckpoint = std::make_unique<TCheckpoint>();
+    FCheckpoint->Items.reserve(FItems.size());
+    for (const auto& state : FItems) FCheckpoint->Items.push_back(state.get());
+}
+
+const std::vector<const TUndoState*>& TUndoManager::PushedSinceCheckpoint() const
+{
+    static const std::vector<const TUndoState*> none;
+    return FCheckpoint ? FCheckpoint->Pushed : none;
+}
+
+void TUndoManager::RestoreCheckpoint()
+{
+    if (!FCheckpoint) return;
+    const std::unique_ptr<TCheckpoint> checkpoint = std::move(FCheckpoint);
+    std::vector<std::unique_ptr<TUndoState>> owned = std::move(checkpoint->Kept);
+    for (auto& state : FItems) owned.push_back(std::move(state));
+    for (auto& state : FDroppedByLastPush) owned.push_back(std::move(state));
+    FItems.clear();
+    FDroppedByLastPush.clear();
+    // At most two histories' worth of states: a search each is cheap.
+    for (const TUndoState* wanted : checkpoint->Items) {
+        const auto found = std::find_if(owned.begin(), owned.end(),
+                                        [wanted](const std::unique_ptr<TUndoState>& AState) { return AState.get() == wanted; });
+        if (found != owned.end()) FItems.push_back(std::move(*found));
+    }
+}
+
+void TUndoManager::ReleaseCheckpoint() { FCheckpoint.reset(); }
 
 void TUndoManager::PushWithRegion(const TLiveDocument& ALive, const TUndoPushOptions& AOptions)
 {
@@ -89,7 +140,9 @@ void TUndoManager::PushState(const TLiveDocument& ALive, const TSelectionRegion&
 void TUndoManager::PushPopped(std::unique_ptr<TUndoState> AState)
 {
     if (!AState) return;
+    if (FCheckpoint) FCheckpoint->Pushed.push_back(AState.get());
     FItems.push_back(std::move(AState));
+    for (auto& state : FDroppedByLastPush) Discard(std::move(state));
     FDroppedByLastPush.clear();
     while (FLimit > 0 && Count() > FLimit) {
         FDroppedByLastPush.push_back(std::move(FItems.front()));
@@ -102,9 +155,27 @@ std::shared_ptr<const TScreenWorldProject> TUndoManager::FreezeProject(const TSc
     return FCache->ShareScreenWorldProject(AProject);
 }
 
+namespace {
+
+void Forget(std::vector<const TUndoState*>& AStates, const TUndoState* AState)
+{
+    AStates.erase(std::remove(AStates.begin(), AStates.end(), AState), AStates.end());
+}
+
+} // namespace
+
 void TUndoManager::TakeBack()
 {
-    if (!FItems.empty()) FItems.pop_back();
+    if (!FItems.empty()) {
+        std::unique_ptr<TUndoState> newest = std::move(FItems.back());
+        FItems.pop_back();
+        // A state pushed since the checkpoint was never there; an older one is.
+        if (FCheckpoint && std::find(FCheckpoint->Pushed.begin(), FCheckpoint->Pushed.end(), newest.get()) !=
+                               FCheckpoint->Pushed.end())
+            Forget(FCheckpoint->Pushed, newest.get());
+        else
+            Discard(std::move(newest));
+    }
     for (auto it = FDroppedByLastPush.rbegin(); it != FDroppedByLastPush.rend(); ++it)
         FItems.push_front(std::move(*it));
     FDroppedByLastPush.clear();
@@ -112,10 +183,16 @@ void TUndoManager::TakeBack()
 
 std::unique_ptr<TUndoState> TUndoManager::Pop()
 {
+    for (auto& state : FDroppedByLastPush) Discard(std::move(state));
     FDroppedByLastPush.clear();
     if (FItems.empty()) return nullptr;
     std::unique_ptr<TUndoState> state = std::move(FItems.back());
     FItems.pop_back();
+    // The caller owns it now: the checkpoint can no longer bring it back.
+    if (FCheckpoint) {
+        Forget(FCheckpoint->Items, state.get());
+        Forget(FCheckpoint->Pushed, state.get());
+    }
     return state;
 }
 

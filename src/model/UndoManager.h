@@ -171,6 +171,21 @@ public:
     std::shared_ptr<const TScreenWorldProject> FreezeProject(const TScreenWorldProject& AProject);
     // The newest state, still owned by the stack; null when empty.
     const TUndoState* Newest() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+
+    // A checkpoint the stack can be put back to whole. Until it is released, a state that leaves
+    // the stack other than through Pop (dropped at the limit, cleared, or taken back when it is
+    // older than the checkpoint) is kept aside instead of destroyed. Setting it again moves it.
+    void SetCheckpoint();
+    bool HasCheckpoint() const { return FCheckpoint != nullptr; }
+    // The states pushed since the checkpoint, oldest first, on the stack or kept aside (dropped at
+    // the limit or cleared); a state taken back or popped is no longer among them. Empty without
+    // a checkpoint. They stay valid until the checkpoint is restored or released.
+    const std::vector<const TUndoState*>& PushedSinceCheckpoint() const;
+    // The stack exactly as it was at the checkpoint (a state popped since is not brought back);
+    // the states pushed since are destroyed, and the checkpoint is gone.
+    void RestoreCheckpoint();
+    // Forgets the checkpoint and destroys what it kept aside.
+    void ReleaseCheckpoint();
     // One line per state, newest first: "1. description (160x192, calosc)".
     void DescribeItems(std::vector<std::string>* AItems) const;
 
@@ -186,9 +201,14 @@ public:
 private:
     void PushState(const TLiveDocument& ALive, const TSelectionRegion& ASelection, const TUndoPushOptions& AOptions);
 
+    struct TCheckpoint;
+    // Destroys a state that left the stack, or keeps it aside for the checkpoint.
+    void Discard(std::unique_ptr<TUndoState> AState);
+
     std::deque<std::unique_ptr<TUndoState>> FItems;
     // What the last push dropped at the limit, oldest first, kept for TakeBack.
     std::vector<std::unique_ptr<TUndoState>> FDroppedByLastPush;
+    std::unique_ptr<TCheckpoint> FCheckpoint;
     int FLimit;
     std::shared_ptr<TUndoSnapshotCache> FCache;
 };

@@ -203,6 +203,58 @@ struct TNoticeLog {
     TEditorSessionSubscription Subscription;
 };
 
+// While a hook listens, the steps pushed since the last close can be discarded whole: both stacks
+// and the modified flag go back to what they were before the first of them.
+TEST(EditorSession, OpenStepsAreDiscardedWhole)
+{
+    TEditorSession session(8, 4);
+    session.PushUndoStep("bez haka");
+    EXPECT_FALSE(session.HasOpenUndoSteps());
+
+    int opened = 0;
+    session.SetUndoStepOpenedHook([&] { ++opened; });
+    session.PushUndoStep("wczesniejszy");
+    session.CloseUndoSteps();
+    session.RedoManager().PushWithRegion(session.LiveDocument(), {UndoPictureDocuments, "ponow"});
+    session.SetModified(false);
+
+    session.PushUndoStep("pierwszy");
+    session.Image().SetPixel(1, 1, 2);
+    session.CommitUndoStep(TEditorSessionChange::Create({escImage}));
+    session.PushUndoStep(TUndoPushOptions(UndoPictureDocuments, "drugi"));
+    EXPECT_EQ(opened, 3);
+    ASSERT_TRUE(session.HasOpenUndoSteps());
+    ASSERT_EQ(session.OpenUndoSteps().size(), 2u);
+    EXPECT_EQ(session.OpenUndoSteps()[0]->Description, "pierwszy");
+    EXPECT_EQ(session.OpenUndoSteps()[1]->Description, "drugi");
+    EXPECT_EQ(session.RedoManager().Count(), 0);
+
+    const TEditorSessionChange change = session.DiscardOpenUndoSteps();
+    EXPECT_TRUE(change.Affects({escHistory}));
+    EXPECT_TRUE(change.Affects({escMetadata}));
+    EXPECT_FALSE(session.HasOpenUndoSteps());
+    EXPECT_FALSE(session.Modified());
+    EXPECT_EQ(session.UndoManager().Count(), 2);
+    EXPECT_EQ(session.UndoManager().Newest()->Description, "wczesniejszy");
+    ASSERT_EQ(session.RedoManager().Count(), 1);
+    EXPECT_EQ(session.RedoManager().Newest()->Description, "ponow");
+    // The live state is the caller's to write back.
+    EXPECT_EQ(session.Image().GetPixel(1, 1), 2);
+
+    // A step taken back is no longer open; closed steps stay.
+    session.PushUndoStep("cofniety");
+    session.TakeBackUndoStep();
+    EXPECT_FALSE(session.HasOpenUndoSteps());
+    session.PushUndoStep("wyczyszczony");
+    (void)session.ClearHistory();
+    EXPECT_FALSE(session.HasOpenUndoSteps());
+    session.PushUndoStep("zostaje");
+    session.CloseUndoSteps();
+    EXPECT_FALSE(session.HasOpenUndoSteps());
+    EXPECT_EQ(session.DiscardOpenUndoSteps().Parts(), TEditorSessionChangeParts({escHistory}));
+    EXPECT_EQ(session.UndoManager().Newest()->Description, "zostaje");
+}
+
 TEST(EditorSessionNotice, SettersReportARealChangeWithItsPart)
 {
     struct Case {

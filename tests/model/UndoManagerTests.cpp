@@ -83,6 +83,78 @@ TEST(UndoManager, LimitDropsTheOldest)
     EXPECT_EQ(empty.Pop(), nullptr);
 }
 
+// A checkpoint puts the stack back exactly, whatever left it since: drops at the limit, a clear, a
+// take-back; only a state popped (given away) stays gone. The states pushed since stay readable,
+// dropped or cleared, until the checkpoint ends.
+TEST(UndoManager, CheckpointPutsTheStackBackWhole)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TUndoManager&, TLive&)> Since;
+        std::vector<std::string> Pushed;
+        std::vector<std::string> Restored;
+    };
+    const auto push = [](std::initializer_list<const char*> ANames) {
+        return [ANames](TUndoManager& AManager, TLive& ALive) {
+            for (const char* name : ANames) ALive.Push(AManager, name, false);
+        };
+    };
+    const std::vector<std::string> whole{"c", "b", "a"};
+    const Case cases[] = {
+        {"a push at the limit", push({"d"}), {"d"}, whole},
+        {"more pushes than the limit", push({"d", "e", "f", "g"}), {"d", "e", "f", "g"}, whole},
+        {"a clear", [](TUndoManager& AManager, TLive& ALive) {
+             ALive.Push(AManager, "d", false);
+             AManager.Clear();
+         }, {"d"}, whole},
+        {"a push taken back", [](TUndoManager& AManager, TLive& ALive) {
+             ALive.Push(AManager, "d", false);
+             ALive.Push(AManager, "e", false);
+             AManager.TakeBack();
+         }, {"d"}, whole},
+        {"an older state taken back", [](TUndoManager& AManager, TLive&) { AManager.TakeBack(); }, {}, whole},
+        {"a pop", [](TUndoManager& AManager, TLive& ALive) {
+             (void)AManager.Pop();
+             ALive.Push(AManager, "d", false);
+         }, {"d"}, {"b", "a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TUndoManager manager(3);
+        TLive live;
+        for (const char* name : {"a", "b", "c"}) live.Push(manager, name, false);
+        EXPECT_FALSE(manager.HasCheckpoint());
+        EXPECT_TRUE(manager.PushedSinceCheckpoint().empty());
+        manager.SetCheckpoint();
+        ASSERT_TRUE(manager.HasCheckpoint());
+        c.Since(manager, live);
+        std::vector<std::string> pushed;
+        for (const TUndoState* state : manager.PushedSinceCheckpoint()) pushed.push_back(state->Description);
+        EXPECT_EQ(pushed, c.Pushed);
+        manager.RestoreCheckpoint();
+        EXPECT_FALSE(manager.HasCheckpoint());
+        std::vector<std::string> restored;
+        while (auto state = manager.Pop()) restored.push_back(state->Description);
+        EXPECT_EQ(restored, c.Restored);
+    }
+
+    // Released, the stack stays as the pushes left it.
+    TUndoManager manager(3);
+    TLive live;
+    for (const char* name : {"a", "b", "c"}) live.Push(manager, name, false);
+    manager.SetCheckpoint();
+    live.Push(manager, "d", false);
+    manager.ReleaseCheckpoint();
+    EXPECT_TRUE(manager.PushedSinceCheckpoint().empty());
+    manager.RestoreCheckpoint();
+    EXPECT_EQ(manager.Newest()->Description, "d");
+    EXPECT_EQ(manager.Count(), 3);
+    // Without a checkpoint a take-back still brings back what its push dropped.
+    manager.TakeBack();
+    EXPECT_EQ(Describe(manager), (std::vector<std::string>{"1. c (16x8, calosc)", "2. b (16x8, calosc)",
+                                                           "3. a (16x8, calosc)"}));
+}
+
 TEST(UndoManager, DescriptionsAndHistoryText)
 {
     TUndoManager manager(64);

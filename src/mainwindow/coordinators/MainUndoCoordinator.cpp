@@ -13,6 +13,18 @@
 
 namespace orvik {
 
+namespace {
+
+TEditorSession* RequireSession(TEditorSession* ASession, TWorldMapWorkspaceController* AWorldMapWorkspace,
+                               TWorkspaceStateController* AWorkspaceState)
+{
+    if (ASession == nullptr || AWorldMapWorkspace == nullptr || AWorkspaceState == nullptr)
+        throw EArgumentNilException(AppMessageText("Koordynator Undo wymaga kompletnego stanu dokumentu."));
+    return ASession;
+}
+
+} // namespace
+
 // What a failed step must put back: the session (picture, documents, settings, project and its
 // active screen), the world-map workspace, the canvas selection and the workspace.
 struct TMainUndoCoordinator::TRollback {
@@ -36,16 +48,58 @@ struct TMainUndoCoordinator::TRollback {
 
 TMainUndoCoordinator::TMainUndoCoordinator(TEditorSession* ASession, TWorldMapWorkspaceController* AWorldMapWorkspace,
                                            TWorkspaceStateController* AWorkspaceState)
-    : FSession(ASession), FWorldMapWorkspace(AWorldMapWorkspace), FWorkspaceState(AWorkspaceState)
+    : FSession(RequireSession(ASession, AWorldMapWorkspace, AWorkspaceState)), FWorldMapWorkspace(AWorldMapWorkspace),
+      FWorkspaceState(AWorkspaceState), FNet(*ASession)
 {
-    if (ASession == nullptr || AWorldMapWorkspace == nullptr || AWorkspaceState == nullptr)
-        throw EArgumentNilException(AppMessageText("Koordynator Undo wymaga kompletnego stanu dokumentu."));
+    FSession->SetUndoStepOpenedHook([this] { StepOpened(); });
+    TMainUndoNetPort net;
+    net.ModalLevel = [this] { return FUi.ModalLevel ? FUi.ModalLevel() : 0; };
+    net.Post = [this](std::function<void()> ACall) {
+        if (FUi.Post) FUi.Post(std::move(ACall));
+    };
+    net.TakeBackOpenSteps = [this] { return TakeBackOpenSteps(); };
+    FNet.Configure(net);
 }
+
+TMainUndoCoordinator::~TMainUndoCoordinator() { FSession->SetUndoStepOpenedHook({}); }
 
 void TMainUndoCoordinator::ConfigureRuntime(const TMainUndoUiPort& AUi)
 {
     FUi = AUi;
     FRuntimeConfigured = true;
+}
+
+void TMainUndoCoordinator::StepOpened()
+{
+    if (FSession->OpenUndoSteps().size() == 1) FLeftEditorsBeforeOpenSteps = FLeftEditors;
+    FNet.StepOpened();
+}
+
+bool TMainUndoCoordinator::TakeBackOpenSteps()
+{
+    if (!FSession->HasOpenUndoSteps()) return false;
+    // Newest first, as undo would write them back: a picture state brings back the picture, a
+    // project state the project, and each goes back on its own screen.
+    const std::vector<const TUndoState*> open = FSession->OpenUndoSteps();
+    const TRollback rollback = TakeRollback();
+    TEditorSessionChange change;
+    try {
+        for (auto state = open.rbegin(); state != open.rend(); ++state) {
+            if (ShowScreenOf(**state) != TStepScreen::Shown) {
+                RollBack(rollback);
+                return false;
+            }
+            change.Merge(RestoreState(**state));
+        }
+    } catch (...) {
+        RollBack(rollback);
+        throw;
+    }
+    change.Merge(FSession->DiscardOpenUndoSteps());
+    FLeftEditors = std::move(FLeftEditorsBeforeOpenSteps);
+    FLeftEditorsBeforeOpenSteps.clear();
+    FSession->NotifyChange(change);
+    return true;
 }
 
 std::string TMainUndoCoordinator::QueryUndoDescription() const
@@ -58,10 +112,10 @@ std::string TMainUndoCoordinator::QueryUndoDescription() const
 void TMainUndoCoordinator::PushUndo()
 {
     if (FCaptureSuppressed) return;
+    PushStep(EverydayPushTakesProject(), QueryUndoDescription());
     // A new change makes the undone steps unreachable.
     FSession->RedoManager().Clear();
     FLeftEditors.clear();
-    PushState(FSession->UndoManager(), EverydayPushTakesProject(), QueryUndoDescription());
 }
 
 bool TMainUndoCoordinator::EverydayPushTakesProject() const
@@ -72,15 +126,15 @@ bool TMainUndoCoordinator::EverydayPushTakesProject() const
 void TMainUndoCoordinator::PushProjectUndo(const std::string& ADescription)
 {
     if (FCaptureSuppressed) return;
+    PushStep(true, ADescription);
     FSession->RedoManager().Clear();
     FLeftEditors.clear();
-    PushState(FSession->UndoManager(), true, ADescription);
 }
 
 void TMainUndoCoordinator::PushPendingUndo()
 {
     if (FCaptureSuppressed) return;
-    PushState(FSession->UndoManager(), EverydayPushTakesProject(), QueryUndoDescription());
+    PushStep(EverydayPushTakesProject(), QueryUndoDescription());
     FPendingPushed = true;
 }
 
@@ -89,15 +143,20 @@ void TMainUndoCoordinator::EndPendingUndo(bool AChanged)
     if (!std::exchange(FPendingPushed, false)) return;
     if (!AChanged) {
         // Also brings back the oldest step the push dropped at the history's limit.
-        FSession->UndoManager().TakeBack();
+        FSession->TakeBackUndoStep();
         return;
     }
     FSession->RedoManager().Clear();
     FLeftEditors.clear();
 }
 
-void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,
-                                     bool ARenamesDocument)
+void TMainUndoCoordinator::PushStep(bool AWithProject, const std::string& ADescription)
+{
+    FSession->PushUndoStep(PrepareState(AWithProject, ADescription));
+}
+
+TUndoPushOptions TMainUndoCoordinator::PrepareState(bool AWithProject, const std::string& ADescription,
+                                                    bool ARenamesDocument)
 {
     if (AWithProject) {
         // The project copy must hold the live screen.
@@ -109,12 +168,21 @@ void TMainUndoCoordinator::PushState(TUndoManager& AManager, bool AWithProject, 
     if (FUi.CanvasSelection) FSession->SetSelection(FUi.CanvasSelection());
     TUndoPushOptions options(AWithProject ? UndoProjectDocuments : UndoPictureDocuments, ADescription);
     if (ARenamesDocument) options.DocumentFileName = FSession->CurrentFileName();
-    AManager.PushWithRegion(FSession->LiveDocument(), options);
+    return options;
 }
 
-void TMainUndoCoordinator::UndoSteps(int ACount) { Step(FSession->UndoManager(), FSession->RedoManager(), ACount); }
+void TMainUndoCoordinator::UndoSteps(int ACount)
+{
+    // A step beyond a limit never reaches the redo stack.
+    FNet.Check();
+    Step(FSession->UndoManager(), FSession->RedoManager(), ACount);
+}
 
-void TMainUndoCoordinator::RedoSteps(int ACount) { Step(FSession->RedoManager(), FSession->UndoManager(), ACount); }
+void TMainUndoCoordinator::RedoSteps(int ACount)
+{
+    FNet.Check();
+    Step(FSession->RedoManager(), FSession->UndoManager(), ACount);
+}
 
 void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount)
 {
@@ -148,8 +216,9 @@ void TMainUndoCoordinator::Step(TUndoManager& AFrom, TUndoManager& ATo, int ACou
         TEditorSessionChange change;
         try {
             // A step that renamed the document renames it again when it is redone.
-            PushState(ATo, state->ScreenWorldProject != nullptr, state->Description,
-                      state->DocumentFileName.has_value());
+            ATo.PushWithRegion(FSession->LiveDocument(),
+                               PrepareState(state->ScreenWorldProject != nullptr, state->Description,
+                                            state->DocumentFileName.has_value()));
             pushed = true;
             // The screen the added step changed keeps that change through a project restore; the
             // state just pushed holds it.

@@ -2,7 +2,9 @@
 // The one place where the main window pushes undo states and steps through undo and redo. The
 // stacks are the session's; this decides what a snapshot holds (with or without the project of
 // screens), keeps redo consistent, suppresses pushes while told to, and after a restore brings
-// the canvas, the world-map workspace and the window back in line.
+// the canvas, the world-map workspace and the window back in line. It also holds the net under
+// every step (MainUndoNet.h) and takes back the steps the net refuses.
+#include "mainwindow/coordinators/MainUndoNet.h"
 #include "model/SelectionRegion.h"
 #include "workspaces/EditorWorkspaceState.h"
 #include "workspaces/ScreenWorkspaceController.h"
@@ -63,13 +65,21 @@ struct TMainUndoUiPort {
     // Shows another screen of the project the way the screen list opens it, keeping the history.
     // It may be refused (the screen stays) and may itself add a step (a pending text applied).
     std::function<void(std::uint32_t AScreenId)> OpenScreen;
+    // The net's side: the modal runs in progress, and a call run later from the event loop once
+    // the handler running now has returned. Without Post the net checks only when told to.
+    std::function<int()> ModalLevel;
+    std::function<void(std::function<void()> ACall)> Post;
 };
 
 class TMainUndoCoordinator {
 public:
-    // The collaborators are borrowed; any null raises EArgumentNilException.
+    // The collaborators are borrowed; any null raises EArgumentNilException. The session's hook of
+    // opened steps is this one's until it is destroyed.
     TMainUndoCoordinator(TEditorSession* ASession, TWorldMapWorkspaceController* AWorldMapWorkspace,
                          TWorkspaceStateController* AWorkspaceState);
+    ~TMainUndoCoordinator();
+    TMainUndoCoordinator(const TMainUndoCoordinator&) = delete;
+    TMainUndoCoordinator& operator=(const TMainUndoCoordinator&) = delete;
 
     // Must run before the first undo or redo; pushes work before it.
     void ConfigureRuntime(const TMainUndoUiPort& AUi);
@@ -94,9 +104,15 @@ public:
     // it (its screen stays shown) and raises on. The redo of a step whose undo left an editor
     // enters that editor again. A step that showing the screen adds on top (a pending text
     // applied on the screen left) stays the newest: the state aimed at is taken from beneath it
-    // and the added step keeps its screen's change.
+    // and the added step keeps its screen's change. Steps not yet checked by the net are checked
+    // first.
     void UndoSteps(int ACount);
     void RedoSteps(int ACount);
+
+    // The net: the window tells it of every modal run that ends; CheckOpenSteps is the check the
+    // net posts, run at once (for a window that must know before it goes on, and for tests).
+    void ModalEnded() { FNet.ModalEnded(); }
+    void CheckOpenSteps() { FNet.Check(); }
 
 private:
     struct TRollback;
@@ -104,9 +120,16 @@ private:
     std::string QueryUndoDescription() const;
     // The world map and the layout view edit what lives in the project.
     bool EverydayPushTakesProject() const;
-    // ARenamesDocument: the state keeps the document's name, which restoring it gives back.
-    void PushState(TUndoManager& AManager, bool AWithProject, const std::string& ADescription,
-                   bool ARenamesDocument = false);
+    // What a snapshot takes, the live screen and the canvas selection brought into the session
+    // first. ARenamesDocument: the state keeps the document's name, which restoring it gives back.
+    TUndoPushOptions PrepareState(bool AWithProject, const std::string& ADescription, bool ARenamesDocument = false);
+    // A new step, through the session.
+    void PushStep(bool AWithProject, const std::string& ADescription);
+    // The net's hook: the redo side as the first open step found it.
+    void StepOpened();
+    // Writes the open steps back as undo does, newest first, and discards them; false (the live
+    // state as it was) when the screen of one cannot be shown.
+    bool TakeBackOpenSteps();
     void Step(TUndoManager& AFrom, TUndoManager& ATo, int ACount);
     enum class TStepScreen { Shown, Gone, Refused };
     TStepScreen ShowScreenOf(const TUndoState& AState);
@@ -126,6 +149,9 @@ private:
     // The states on the redo stack whose undo left an editor, with that editor. Every state on the
     // redo stack was pushed by an undo step, which sets or drops its entry.
     std::map<const TUndoState*, TEditorWorkspaceState> FLeftEditors;
+    // FLeftEditors as the oldest open step found it: the redo states come back with a take-back.
+    std::map<const TUndoState*, TEditorWorkspaceState> FLeftEditorsBeforeOpenSteps;
+    TMainUndoNet FNet;
     // Set by ConfigureRuntime: a restore needs the window's side.
     bool FRuntimeConfigured = false;
     bool FCaptureSuppressed = false;

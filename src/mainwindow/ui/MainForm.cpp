@@ -365,6 +365,9 @@ void TMainForm::LoadConfigurationAndBuildUi()
     };
     ConnectDli(undo);
     undo.RefreshPmgWindow = [this] { RefreshPmgWindow(); };
+    // The net checks a step once the loop it was pushed from runs again.
+    undo.ModalLevel = [] { return TAppEvents::Instance().ModalLevel(); };
+    undo.Post = [this](std::function<void()> ACall) { QTimer::singleShot(0, this, Guarded(this, std::move(ACall))); };
     FUndoCoordinator->ConfigureRuntime(undo);
 }
 

@@ -633,6 +633,7 @@ TMainShortcutContext TMainForm::BuildShortcutContext() const
 
 void TMainForm::ApplicationModalEnd()
 {
+    if (FUndoCoordinator) FUndoCoordinator->ModalEnded();
     if (FCommandCoordinator) FCommandCoordinator->Reset();
     if (FGraphicsWorkspace) FGraphicsWorkspace->SetKeyboardDrawKey(0);
     ArmWorkspaceMouseGuard();
