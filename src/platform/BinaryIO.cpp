@@ -98,32 +98,62 @@ std::string TBinaryReader::ReadName(std::string_view countWhat, std::string_view
     return ReadString(count, bytesWhat);
 }
 
-void TBinaryWriter::WriteU8(std::uint8_t value) { FTarget.push_back(value); }
+void TBinaryWriter::CountBytes(std::size_t count)
+{
+    if (FTarget != nullptr)
+        throw EInvalidOperation(AppMessageText("Tylko licznik bajtow moze liczyc bajty bez ich zapisu."));
+    FCount += count;
+}
+
+void TBinaryWriter::WriteU8(std::uint8_t value)
+{
+    if (FTarget == nullptr) {
+        ++FCount;
+        return;
+    }
+    FTarget->push_back(value);
+}
 
 void TBinaryWriter::WriteU16(std::uint16_t value)
 {
-    FTarget.push_back(static_cast<std::uint8_t>(value));
-    FTarget.push_back(static_cast<std::uint8_t>(value >> 8));
+    if (FTarget == nullptr) {
+        FCount += 2;
+        return;
+    }
+    FTarget->push_back(static_cast<std::uint8_t>(value));
+    FTarget->push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
 void TBinaryWriter::WriteU32(std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) FTarget.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    if (FTarget == nullptr) {
+        FCount += 4;
+        return;
+    }
+    for (int i = 0; i < 4; ++i) FTarget->push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 void TBinaryWriter::WriteBytes(std::span<const std::uint8_t> bytes)
 {
-    FTarget.insert(FTarget.end(), bytes.begin(), bytes.end());
+    if (FTarget == nullptr) {
+        FCount += bytes.size();
+        return;
+    }
+    FTarget->insert(FTarget->end(), bytes.begin(), bytes.end());
 }
 
 void TBinaryWriter::WriteString(std::string_view bytes)
 {
-    FTarget.insert(FTarget.end(), bytes.begin(), bytes.end());
+    if (FTarget == nullptr) {
+        FCount += bytes.size();
+        return;
+    }
+    FTarget->insert(FTarget->end(), bytes.begin(), bytes.end());
 }
 
 void TBinaryWriter::WriteName(std::string_view name, std::string_view tooLongMessage)
 {
-    if (name.size() > 0xFFFF) throw EArgumentException(AppMessageText(tooLongMessage));
+    if (FTarget != nullptr && name.size() > 0xFFFF) throw EArgumentException(AppMessageText(tooLongMessage));
     WriteU16(static_cast<std::uint16_t>(name.size()));
     WriteString(name);
 }

@@ -81,9 +81,17 @@ private:
 class TBinaryWriter {
 public:
     // Appends to the given buffer, which must outlive the writer.
-    explicit TBinaryWriter(std::vector<std::uint8_t>& target) : FTarget(target) {}
+    explicit TBinaryWriter(std::vector<std::uint8_t>& target) : FTarget(&target) {}
+    // A counting writer: it keeps no bytes, only how many the same calls would have written, so
+    // that a format's own writing code measures what it writes.
+    TBinaryWriter() = default;
 
-    std::size_t Size() const { return FTarget.size(); }
+    bool Counting() const { return FTarget == nullptr; }
+    // The buffer's size, or the bytes counted.
+    std::size_t Size() const { return FTarget != nullptr ? FTarget->size() : FCount; }
+    // Counts count bytes in one step, where writing them would take a loop. A writer that writes
+    // raises EInvalidOperation: it would leave bytes out.
+    void CountBytes(std::size_t count);
 
     void WriteU8(std::uint8_t value);
     void WriteU16(std::uint16_t value);
@@ -92,12 +100,13 @@ public:
     void WriteBytes(std::span<const std::uint8_t> bytes);
     void WriteString(std::string_view bytes);
     // Raises EArgumentException with tooLongMessage (a message default, looked up then) when the
-    // name is longer than 65,535 bytes.
+    // name is longer than 65,535 bytes; a counting writer counts it all the same.
     void WriteName(std::string_view name,
                    std::string_view tooLongMessage = AppMessageDefault("Nazwa jest za dluga (ponad 65535 bajtow)."));
 
 private:
-    std::vector<std::uint8_t>& FTarget;
+    std::vector<std::uint8_t>* FTarget = nullptr;
+    std::size_t FCount = 0;
 };
 
 // Reads a whole regular file after checking its size against maxBytes.

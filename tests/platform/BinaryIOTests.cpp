@@ -100,6 +100,34 @@ TEST(BinaryIO, WriterRefusesLongNames)
     EXPECT_EQ(buffer.size(), 0x10001u);
 }
 
+// A counting writer keeps no bytes and counts what the same calls write; only it counts bytes it
+// is not given, and it counts a name the writer would refuse.
+TEST(BinaryIO, ACountingWriterCountsWhatTheWriterWrites)
+{
+    std::vector<std::uint8_t> buffer;
+    TBinaryWriter writer(buffer);
+    TBinaryWriter counter;
+    for (TBinaryWriter* w : {&writer, &counter}) {
+        w->WriteString("ORV2");
+        w->WriteU8(1);
+        w->WriteU16(2);
+        w->WriteU32(3);
+        w->WriteI32(-4);
+        w->WriteBytes(Bytes({1, 2, 3}));
+        w->WriteName("Zo\xC5\x82w");
+    }
+    EXPECT_FALSE(writer.Counting());
+    EXPECT_TRUE(counter.Counting());
+    EXPECT_EQ(counter.Size(), buffer.size());
+    EXPECT_EQ(writer.Size(), buffer.size());
+
+    counter.CountBytes(1000);
+    counter.WriteName(std::string(0x10000, 'x'));
+    EXPECT_EQ(counter.Size(), buffer.size() + 1000 + 2 + 0x10000);
+    EXPECT_THROW(writer.CountBytes(1), EInvalidOperation);
+    EXPECT_EQ(writer.Size(), buffer.size());
+}
+
 TEST(BinaryIO, ReadFileBytesChecksTheSizeFirst)
 {
     test::TTestFolder folder;

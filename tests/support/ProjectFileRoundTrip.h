@@ -1,7 +1,7 @@
 #pragma once
 // A live session saved as a project file the way the program saves it (the active screen captured
-// from the live picture first) and read back: the totals of what the reader built, printed by
-// name in a failure.
+// from the live picture first) and read back: the totals of what the reader built, with the bytes
+// of the whole file written, printed by name in a failure.
 #include "model/AtariGraphicsModes.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
@@ -20,7 +20,8 @@ inline void PrintTo(const TProjectFileTotals& ATotals, std::ostream* AOut)
     *AOut << "{screens " << ATotals.Screens << ", world maps " << ATotals.WorldMaps << ", pixels "
           << ATotals.ScreenPixels << ", world map cells " << ATotals.WorldMapCells << ", layout cells "
           << ATotals.LayoutCells << ", tile sets " << ATotals.TileSets << ", maps " << ATotals.TileMaps
-          << ", tile cells " << ATotals.TileCells << ", tiles in a set " << ATotals.TilesInSet << "}";
+          << ", tile cells " << ATotals.TileCells << ", tiles in a set " << ATotals.TilesInSet << ", file bytes "
+          << ATotals.FileBytes << "}";
 }
 
 } // namespace orvik
@@ -58,7 +59,9 @@ inline TProjectFileTotals SaveAndReadBack(TEditorSession& ASession)
     targets.TileProject = &tiles;
     TProjectFileSettings read;
     ReadProjectFile(bytes, targets, read);
-    return MeasureProjectFile(&screens, &tiles);
+    TProjectFileTotals totals = MeasureProjectFile(&screens, &tiles);
+    totals.FileBytes = static_cast<std::int64_t>(bytes.size());
+    return totals;
 }
 
 } // namespace orvik::test

@@ -15,18 +15,10 @@ namespace orvik {
 
 namespace {
 
-constexpr int MaxDliEntries = 65535;
-constexpr int MaxAutomations = 4096;
-constexpr int MaxAutomationTracks = 64;
-constexpr int MaxTrackPoints = 4096;
-constexpr int MaxSectionPoints = 65535;
-
-// The file-name part under either separator: files may come from another system.
-std::string BareFileName(const std::string& AName)
-{
-    const std::size_t slash = AName.find_last_of("/\\");
-    return slash == std::string::npos ? AName : AName.substr(slash + 1);
-}
+// Bytes of a DLI entry: line, flag, register mask, 9 values, PMG register mask, 14 values.
+constexpr std::size_t DliEntrySize = 2 + 1 + 2 + AtariColorRegisterCount + 2 + DliPmgRegisterCount;
+// Bytes of a key point: line and value.
+constexpr std::size_t KeyPointSize = 3;
 
 void WriteBools(TBinaryWriter& AStream, const TPmgObjectVisibility& AValues)
 {
@@ -55,6 +47,14 @@ void WriteQuad(TBinaryWriter& AStream, const TPmgRegisterBytes& AValues) { AStre
 
 // --- characters ---------------------------------------------------------------------------------
 
+std::string_view CharacterSetFileName(std::string_view ASourceFileName)
+{
+    // From the end: the measure of a project asks it of every set of every screen.
+    std::size_t start = ASourceFileName.size();
+    while (start > 0 && ASourceFileName[start - 1] != '/' && ASourceFileName[start - 1] != '\\') --start;
+    return ASourceFileName.substr(start);
+}
+
 bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument)
 {
     return GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode && ADocument != nullptr &&
@@ -70,24 +70,47 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
     }
     const TCharacterScreen& screen = ADocument->Screen();
     const int setCount = ADocument->CharacterSetCount();
-    if (screen.Width() > ProjectMaxCharacterScreenSide || screen.Height() > ProjectMaxCharacterScreenSide)
-        throw Exception(AppMessageText("Ekran znakowy jest za duzy do zapisania w projekcie."));
-    if (setCount < 1 || setCount > MaxDocumentCharacterSets)
-        throw Exception(AppMessageText("Niepoprawna liczba zestawow znakow w projekcie."));
-    for (int y = 0; y < screen.Height(); ++y)
-        if (screen.GetLineCharacterSet(y) >= setCount)
-            throw Exception(AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
-                                              {y, screen.GetLineCharacterSet(y)}));
+    const bool counting = AStream.Counting();
+    if (!counting) {
+        if (screen.Width() > ProjectMaxCharacterScreenSide || screen.Height() > ProjectMaxCharacterScreenSide)
+            throw Exception(AppMessageText("Ekran znakowy jest za duzy do zapisania w projekcie."));
+        if (setCount < 1 || setCount > MaxDocumentCharacterSets)
+            throw Exception(AppMessageText("Niepoprawna liczba zestawow znakow w projekcie."));
+        for (int y = 0; y < screen.Height(); ++y)
+            if (screen.GetLineCharacterSet(y) >= setCount)
+                throw Exception(AppMessageTextFmt("Linia znakowa %d wskazuje nieistniejacy zestaw znakow %d.",
+                                                  {y, screen.GetLineCharacterSet(y)}));
+    }
 
     AStream.WriteU8(1);
     AStream.WriteU16(static_cast<std::uint16_t>(screen.Width()));
     AStream.WriteU16(static_cast<std::uint16_t>(screen.Height()));
     AStream.WriteU16(static_cast<std::uint16_t>(setCount));
+    if (counting) {
+        // Used count, preserve flag, name count, group id and data: all but the name are fixed.
+        // The names lie apart in memory, each set's beyond its own 1 KiB of data: they are fetched
+        // ahead, so that a project of many sets is measured at the speed of the memory.
+        constexpr int Ahead = 8;
+        const auto nameOf = [ADocument](int AIndex) -> const std::string& {
+            return ADocument->GetCharacterSet(AIndex).SourceFileName();
+        };
+        std::size_t names = 0;
+        for (int i = 0; i < setCount; ++i) {
+            if (i + 2 * Ahead < setCount) __builtin_prefetch(&nameOf(i + 2 * Ahead));
+            if (i + Ahead < setCount) __builtin_prefetch(nameOf(i + Ahead).data());
+            names += CharacterSetFileName(nameOf(i)).size();
+        }
+        AStream.CountBytes(static_cast<std::size_t>(setCount) * (2 + 1 + 2 + 4 + CharacterSetDataSize) + names);
+        const auto width = static_cast<std::size_t>(screen.Width());
+        const auto height = static_cast<std::size_t>(screen.Height());
+        AStream.CountBytes(2 * height + width * height);
+        return;
+    }
     for (int i = 0; i < setCount; ++i) {
         const TCharacterSet& set = ADocument->GetCharacterSet(i);
         AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
         AStream.WriteU8(set.PreserveOnOptimization() ? 1 : 0);
-        WriteProjectName(AStream, BareFileName(set.SourceFileName()));
+        WriteProjectName(AStream, CharacterSetFileName(set.SourceFileName()));
         AStream.WriteU32(set.SharedGroupId());
         AStream.WriteBytes(set.ToBytes());
     }
@@ -148,8 +171,13 @@ void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument,
 void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* AProgram)
 {
     const int count = AProgram == nullptr ? 0 : AProgram->Count();
+    if (AStream.Counting()) {
+        AStream.WriteU16(static_cast<std::uint16_t>(count));
+        AStream.CountBytes(static_cast<std::size_t>(count) * DliEntrySize);
+        return;
+    }
     // The count is 16 bits wide; more entries would leave a file that cannot be read back.
-    if (count > MaxDliEntries)
+    if (count > ProjectMaxDliEntries)
         throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele wpisow DLI: %d.", {count}));
     AStream.WriteU16(static_cast<std::uint16_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -197,24 +225,41 @@ void ReadDliProgramSection(TBinaryReader& AStream, TDliColorProgram* AProgram, i
 
 // --- DLI automations ----------------------------------------------------------------------------
 
+namespace {
+
+// What the reader refuses of one automation, before any of its bytes.
+void CheckAutomation(const TDliAutomation& AAutomation)
+{
+    const std::string& name = AAutomation.Name();
+    std::string error;
+    if (!AAutomation.Validate(error))
+        throw Exception(AppMessageTextFmt("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error}));
+    if (AAutomation.EndLine() > ProjectMaxDliLine)
+        throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" wykracza poza zakres projektu.", {name}));
+    if (AAutomation.TrackCount() > ProjectMaxDliTracks)
+        throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera zbyt wiele sciezek: %d.",
+                                          {name, AAutomation.TrackCount()}));
+    // The reader adds the tracks by target: a second one of the same target would be refused.
+    for (int t = 1; t < AAutomation.TrackCount(); ++t)
+        for (int u = 0; u < t; ++u)
+            if (AAutomation.GetTrack(t).Target().Equals(AAutomation.GetTrack(u).Target()))
+                throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera powtorzony cel.", {name}));
+}
+
+} // namespace
+
 void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationCollection* ACollection)
 {
     const int count = ACollection == nullptr ? 0 : ACollection->Count();
-    if (count > MaxAutomations)
+    const bool counting = AStream.Counting();
+    if (!counting && count > ProjectMaxDliAutomations)
         throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
     AStream.WriteU16(static_cast<std::uint16_t>(count));
     int totalPoints = 0;
     for (int i = 0; i < count; ++i) {
         const TDliAutomation& automation = ACollection->GetItem(i);
         const std::string& name = automation.Name();
-        std::string error;
-        if (!automation.Validate(error))
-            throw Exception(AppMessageTextFmt("Nie mozna zapisac automatyzacji DLI \"%s\": %s", {name, error}));
-        if (automation.EndLine() > ProjectMaxDliLine)
-            throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" wykracza poza zakres projektu.", {name}));
-        if (automation.TrackCount() > MaxAutomationTracks)
-            throw Exception(AppMessageTextFmt("Automatyzacja DLI \"%s\" zawiera zbyt wiele sciezek: %d.",
-                                              {name, automation.TrackCount()}));
+        if (!counting) CheckAutomation(automation);
 
         AStream.WriteU8(static_cast<std::uint8_t>(automation.Kind()));
         WriteProjectName(AStream, name);
@@ -232,13 +277,18 @@ void WriteDliAutomationSection(TBinaryWriter& AStream, const TDliAutomationColle
         AStream.WriteU16(static_cast<std::uint16_t>(automation.TrackCount()));
         for (int t = 0; t < automation.TrackCount(); ++t) {
             const TDliAutomationTrack& track = automation.GetTrack(t);
-            if (track.Count() > MaxTrackPoints)
+            const TDliAutomationTarget& target = track.Target();
+            if (counting) {
+                // Target kind, both registers, point count, the points.
+                AStream.CountBytes(3 + 2 + KeyPointSize * static_cast<std::size_t>(track.Count()));
+                continue;
+            }
+            if (track.Count() > ProjectMaxDliTrackPoints)
                 throw Exception(AppMessageTextFmt("Sciezka automatyzacji DLI \"%s\" zawiera zbyt wiele punktow: %d.",
                                                   {name, track.Count()}));
             totalPoints += track.Count();
-            if (totalPoints > MaxSectionPoints)
+            if (totalPoints > ProjectMaxDliPoints)
                 throw Exception(AppMessageText("Projekt zawiera zbyt wiele punktow automatyzacji DLI."));
-            const TDliAutomationTarget& target = track.Target();
             AStream.WriteU8(static_cast<std::uint8_t>(target.Kind));
             AStream.WriteU8(static_cast<std::uint8_t>(target.ColorRegister));
             AStream.WriteU8(static_cast<std::uint8_t>(target.PmgRegister));
@@ -272,7 +322,7 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
     TDliAutomationCollection collection;
     if (AVersion >= 19) {
         const int count = AStream.ReadU16(AppMessageDefault("Brakuje liczby automatyzacji DLI w projekcie."));
-        if (count > MaxAutomations)
+        if (count > ProjectMaxDliAutomations)
             throw Exception(AppMessageTextFmt("Projekt zawiera zbyt wiele automatyzacji DLI: %d.", {count}));
         int totalPoints = 0;
         for (int i = 0; i < count; ++i) {
@@ -319,7 +369,7 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
                                     AppMessageDefault("Niepoprawna faza automatyzacji DLI: %d."));
             }
             const int trackCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby sciezek automatyzacji DLI."));
-            if (trackCount < 1 || trackCount > MaxAutomationTracks)
+            if (trackCount < 1 || trackCount > ProjectMaxDliTracks)
                 throw Exception(AppMessageTextFmt("Niepoprawna liczba sciezek automatyzacji DLI: %d.", {trackCount}));
 
             TDliAutomation& automation = collection.Add(static_cast<TDliAutomationKind>(kind), name);
@@ -346,11 +396,11 @@ void ReadDliAutomationSection(TBinaryReader& AStream, TDliAutomationCollection* 
                     ReadLimited(AStream, AppMessageDefault("Brakuje rejestru P/M automatyzacji DLI."), 13,
                                 AppMessageDefault("Niepoprawny rejestr P/M automatyzacji DLI: %d."));
                 const int pointCount = AStream.ReadU16(AppMessageDefault("Brakuje liczby punktow automatyzacji DLI."));
-                if (pointCount < 1 || pointCount > MaxTrackPoints)
+                if (pointCount < 1 || pointCount > ProjectMaxDliTrackPoints)
                     throw Exception(
                         AppMessageTextFmt("Niepoprawna liczba punktow automatyzacji DLI: %d.", {pointCount}));
                 totalPoints += pointCount;
-                if (totalPoints > MaxSectionPoints)
+                if (totalPoints > ProjectMaxDliPoints)
                     throw Exception(AppMessageText("Projekt zawiera zbyt wiele punktow automatyzacji DLI."));
 
                 const TDliAutomationTarget target =

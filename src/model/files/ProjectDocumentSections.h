@@ -2,10 +2,14 @@
 // The sections of the project file that hold one picture's documents: characters, DLI program,
 // DLI automations, player/missile graphics and screen geometry. Readers take the file's format
 // version and fill in what older versions lack. A null target is read and checked, not stored;
-// a failed read leaves the target as it was. Readers expect a MakeProjectReader reader.
+// a failed read leaves the target as it was. Readers expect a MakeProjectReader reader. Their
+// limits are those of ProjectFileLimits.h; a counting writer checks nothing (ProjectFileFormat.h).
 #include "model/AtariGraphicsModes.h"
 #include "model/PmgGraphics.h"
+#include "model/files/ProjectFileLimits.h"
 #include "platform/BinaryIO.h"
+
+#include <string_view>
 
 namespace orvik {
 
@@ -13,10 +17,11 @@ class TCharacterDocument;
 class TDliAutomationCollection;
 class TDliColorProgram;
 
-inline constexpr int ProjectMaxDliLine = 2048;
-inline constexpr int ProjectMaxCharacterScreenSide = 2048;
 inline constexpr int ProjectPmgSectionSize = 1324;
 
+// The part of a character set's source file name that the file keeps: the name without its folder
+// (under either separator: files may come from another system).
+std::string_view CharacterSetFileName(std::string_view ASourceFileName);
 // A character mode and a document with at least one set and a screen.
 bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument);
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,

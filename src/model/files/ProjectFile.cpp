@@ -17,8 +17,13 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvik {
 
@@ -32,46 +37,105 @@ void RequireLeft(const TBinaryReader& AStream, std::size_t ACount, std::string_v
     if (AStream.Remaining() < ACount) throw Exception(AppMessageText(AMessage));
 }
 
-std::size_t EstimatedDocumentsSize(const TCharacterDocument* ACharacters, const TDliColorProgram* AProgram)
+// The whole file, written or counted by the same calls; AActive (counting only) stands in for the
+// active screen, ASize gets the bytes of each part.
+void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource, const TProjectFileSettings& ASettings,
+                      const TScreenFileSource* AActive, TProjectFileSize& ASize)
 {
-    std::size_t size = 64 + ProjectPmgSectionSize;
-    if (ACharacters != nullptr)
-        size += 1040u * ACharacters->CharacterSetCount() +
-                3u * static_cast<std::size_t>(ACharacters->Screen().Width() * ACharacters->Screen().Height());
-    if (AProgram != nullptr) size += 32u * AProgram->Count();
-    return size;
+    const std::size_t start = AStream.Size();
+    const TPixelImage& image = *ASource.Image;
+    const TMaskLayer& mask = *ASource.Mask;
+    AStream.WriteString(std::string_view(ProjectFileMagic, 4));
+    AStream.WriteU8(ProjectFileVersion);
+    AStream.WriteU16(static_cast<std::uint16_t>(image.Width()));
+    AStream.WriteU16(static_cast<std::uint16_t>(image.Height()));
+    AStream.WriteU16(ASettings.TileWidth);
+    AStream.WriteU16(ASettings.TileHeight);
+    AStream.WriteU8(static_cast<std::uint8_t>(ASettings.GraphicsMode));
+    AStream.WriteBytes(ASettings.ColorRegisters.Values);
+    AStream.WriteU8(ASettings.ProportionalPixels ? 1 : 0);
+    AStream.WriteBytes(ASettings.PaletteSlots);
+    AStream.WriteBytes(image.PixelData());
+    if (AStream.Counting()) AStream.CountBytes(static_cast<std::size_t>(PackedMaskSize(mask.Width(), mask.Height())));
+    else AStream.WriteBytes(mask.PackBits());
+    WriteCharacterSection(AStream, ASettings.GraphicsMode, ASource.CharacterDocument);
+    WriteDliProgramSection(AStream, ASource.DliProgram);
+    WritePmgSection(AStream, ASource.PmgDocument);
+    WriteScreenGeometry(AStream, ASettings.ScreenGeometry);
+    const std::size_t tiles = AStream.Size();
+    WriteTileSection(AStream, ASource.TileProject);
+    const std::size_t screens = AStream.Size();
+    TScreensSectionParts parts;
+    WriteScreensSection(AStream, ASource.ScreenWorldProject, ASettings.ActiveScreenId, AActive, &parts);
+
+    ASize = {};
+    ASize.Total = static_cast<std::int64_t>(AStream.Size() - start);
+    ASize.Picture = static_cast<std::int64_t>(tiles - start);
+    ASize.TileSection = static_cast<std::int64_t>(screens - tiles);
+    ASize.WorldMaps = parts.WorldMaps;
+    for (std::size_t i = 0; i < parts.Screens.size(); ++i)
+        if (parts.Screens[i] > ASize.LargestScreenBytes) {
+            ASize.LargestScreen = static_cast<int>(i);
+            ASize.LargestScreenBytes = parts.Screens[i];
+        }
 }
 
-// Room for the whole file up front: growing a buffer of many megabytes step by step costs more
-// than writing it.
-std::size_t EstimatedTileSectionSize(const TTileProject* AProject)
+// A save spreads the live document's shared character sets to the other members of their groups
+// (the first set of a group in the live document gives its content to every other member); the
+// file names the members take change what their screens write.
+std::int64_t SharedSetNameGrowth(const TActiveScreenContext& AContext)
 {
-    if (AProject == nullptr) return 1;
-    std::size_t size = 64;
-    for (int s = 0; s < AProject->TileSetCount(); ++s) {
-        const TTileSet& set = AProject->GetTileSet(s);
-        for (int t = 0; t < set.Count(); ++t) size += 32 + set.GetTile(t).Name().size() + 5u * set.GetTile(t).CellCount();
+    const TScreenDocument* active = AContext.ActiveScreen();
+    // Outside a character mode the save empties the live characters first.
+    if (!AContext.LiveDocumentBound() || active == nullptr ||
+        !GetAtariGraphicsModeInfo(AContext.CurrentGraphicsMode()).CharacterMode)
+        return 0;
+    const TCharacterDocument& live = *AContext.CurrentCharacterDocument();
+    std::vector<std::pair<std::uint32_t, const TCharacterSet*>> groups;
+    for (int i = 0; i < live.CharacterSetCount(); ++i) {
+        const TCharacterSet& set = live.GetCharacterSet(i);
+        const std::uint32_t group = set.SharedGroupId();
+        const auto same = [group](const auto& AGroup) { return AGroup.first == group; };
+        if (group != 0 && std::none_of(groups.begin(), groups.end(), same)) groups.emplace_back(group, &set);
     }
-    for (int m = 0; m < AProject->MapCount(); ++m)
-        size += 32 + AProject->GetMap(m).Name().size() + 5u * AProject->GetMap(m).CellCount();
-    return size;
+    if (groups.empty()) return 0;
+    const auto growthOf = [&](const TCharacterDocument& ADocument, TAtariGraphicsMode AMode) {
+        std::int64_t growth = 0;
+        if (!HasCharacterSection(AMode, &ADocument)) return growth;
+        for (int i = 0; i < ADocument.CharacterSetCount(); ++i) {
+            const TCharacterSet& set = ADocument.GetCharacterSet(i);
+            const auto group = std::find_if(groups.begin(), groups.end(),
+                                            [&set](const auto& g) { return g.first == set.SharedGroupId(); });
+            if (group == groups.end()) continue;
+            growth += static_cast<std::int64_t>(CharacterSetFileName(group->second->SourceFileName()).size()) -
+                      static_cast<std::int64_t>(CharacterSetFileName(set.SourceFileName()).size());
+        }
+        return growth;
+    };
+    const TScreenWorldProject& project = AContext.Project();
+    // The active screen takes the live document, whose later members of a group follow its first.
+    std::int64_t growth = growthOf(live, AContext.CurrentGraphicsMode());
+    for (int i = 0; i < project.ScreenCount(); ++i) {
+        const TScreenDocument& screen = project.GetScreen(i);
+        if (&screen != active) growth += growthOf(screen.CharacterDocument(), screen.GraphicsMode());
+    }
+    return growth;
 }
 
-std::size_t EstimatedScreensSectionSize(const TScreenWorldProject* AProject)
+// The part of a file too large to be read again that takes the most.
+std::string LargestPartText(const TProjectFileSize& ASize, const TScreenWorldProject* AScreens)
 {
-    if (AProject == nullptr) return 1;
-    std::size_t size = 64;
-    for (int i = 0; i < AProject->ScreenCount(); ++i) {
-        const TScreenDocument& screen = AProject->GetScreen(i);
-        const std::size_t pixels = static_cast<std::size_t>(screen.Image().PixelCount());
-        const TCharacterDocument& characters = screen.CharacterDocument();
-        size += 4096 + pixels + pixels / 8 + 1040u * characters.CharacterSetCount() +
-                3u * static_cast<std::size_t>(characters.Screen().Width() * characters.Screen().Height()) +
-                16u * screen.DliProgram().Count();
-        if (screen.CharacterLayout() != nullptr) size += 5u * screen.CharacterLayout()->CellCount();
-    }
-    for (int m = 0; m < AProject->MapCount(); ++m) size += 64 + 4u * AProject->GetMap(m).CellCount();
-    return size;
+    const std::int64_t largest =
+        std::max({ASize.Picture, ASize.TileSection, ASize.WorldMaps, ASize.LargestScreenBytes});
+    if (ASize.LargestScreen >= 0 && AScreens != nullptr && largest == ASize.LargestScreenBytes)
+        return AppMessageTextFmt("Najwiecej zajmuje ekran \"%s\": %s bajtow.",
+                                 {AScreens->GetScreen(ASize.LargestScreen).Name(), AppNumberText(largest)});
+    if (largest == ASize.TileSection)
+        return AppMessageTextFmt("Najwiecej zajmuja tilesety i mapy: %s bajtow.", {AppNumberText(largest)});
+    if (largest == ASize.WorldMaps)
+        return AppMessageTextFmt("Najwiecej zajmuja mapy swiata: %s bajtow.", {AppNumberText(largest)});
+    return AppMessageTextFmt("Najwiecej zajmuje obraz projektu z jego dokumentami: %s bajtow.",
+                             {AppNumberText(largest)});
 }
 
 } // namespace
@@ -121,31 +185,63 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
     if (mask.Width() != w || mask.Height() != h)
         throw Exception(AppMessageText("Obraz i maska projektu maja rozne rozmiary."));
 
+    // Counted first: a file the reader would refuse for its size is refused before it is built,
+    // and one it reads is built in a buffer of its exact size.
+    const TProjectFileSize size = MeasureProjectFileSize(ASource, ASettings);
+    try {
+        CheckProjectFileLimit(TProjectFileLimit::pflFileBytes, size.Total);
+    } catch (const Exception& e) {
+        throw Exception(e.Message() + "\n" + LargestPartText(size, ASource.ScreenWorldProject));
+    }
     std::vector<std::uint8_t> bytes;
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    bytes.reserve(28 + pixels + pixels / 8 + EstimatedDocumentsSize(ASource.CharacterDocument, ASource.DliProgram) +
-                  EstimatedTileSectionSize(ASource.TileProject) +
-                  EstimatedScreensSectionSize(ASource.ScreenWorldProject));
+    bytes.reserve(static_cast<std::size_t>(size.Total));
     TBinaryWriter writer(bytes);
-    writer.WriteString(std::string_view(ProjectFileMagic, 4));
-    writer.WriteU8(ProjectFileVersion);
-    writer.WriteU16(static_cast<std::uint16_t>(w));
-    writer.WriteU16(static_cast<std::uint16_t>(h));
-    writer.WriteU16(ASettings.TileWidth);
-    writer.WriteU16(ASettings.TileHeight);
-    writer.WriteU8(static_cast<std::uint8_t>(ASettings.GraphicsMode));
-    writer.WriteBytes(ASettings.ColorRegisters.Values);
-    writer.WriteU8(ASettings.ProportionalPixels ? 1 : 0);
-    writer.WriteBytes(ASettings.PaletteSlots);
-    writer.WriteBytes(image.PixelData());
-    writer.WriteBytes(mask.PackBits());
-    WriteCharacterSection(writer, ASettings.GraphicsMode, ASource.CharacterDocument);
-    WriteDliProgramSection(writer, ASource.DliProgram);
-    WritePmgSection(writer, ASource.PmgDocument);
-    WriteScreenGeometry(writer, ASettings.ScreenGeometry);
-    WriteTileSection(writer, ASource.TileProject);
-    WriteScreensSection(writer, ASource.ScreenWorldProject, ASettings.ActiveScreenId);
+    TProjectFileSize written;
+    WriteProjectFile(writer, ASource, ASettings, nullptr, written);
     return bytes;
+}
+
+TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings)
+{
+    if (ASource.Image == nullptr || ASource.Mask == nullptr)
+        throw Exception(AppMessageText("Brak obrazu lub maski projektu do zapisania."));
+    TBinaryWriter counter;
+    TProjectFileSize size;
+    WriteProjectFile(counter, ASource, ASettings, nullptr, size);
+    return size;
+}
+
+TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles)
+{
+    TProjectFileSource source;
+    source.Image = AContext.CurrentImage();
+    source.Mask = AContext.CurrentMask();
+    source.CharacterDocument = AContext.CurrentCharacterDocument();
+    source.DliProgram = AContext.CurrentDliProgram();
+    source.PmgDocument = AContext.CurrentPmgDocument();
+    source.TileProject = ATiles;
+    source.ScreenWorldProject = &AContext.Project();
+    TProjectFileSettings settings;
+    settings.GraphicsMode = AContext.CurrentGraphicsMode();
+    settings.ActiveScreenId = AContext.ActiveScreenId();
+
+    TBinaryWriter counter;
+    TProjectFileSize size;
+    if (source.Image == nullptr || source.Mask == nullptr) {
+        // No picture and no active screen: the sections alone.
+        const TScreenWorldProject* screens = source.ScreenWorldProject;
+        WriteTileSection(counter, ATiles);
+        size.TileSection = static_cast<std::int64_t>(counter.Size());
+        WriteScreensSection(counter, screens, settings.ActiveScreenId);
+        size.Total = static_cast<std::int64_t>(counter.Size());
+        return size;
+    }
+    const TScreenDocument* active = AContext.ActiveScreen();
+    std::optional<TScreenFileSource> live;
+    if (active != nullptr) live = TScreenFileSource::LiveActiveScreen(AContext);
+    WriteProjectFile(counter, source, settings, live ? &*live : nullptr, size);
+    size.Total += SharedSetNameGrowth(AContext);
+    return size;
 }
 
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,

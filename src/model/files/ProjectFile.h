@@ -16,6 +16,7 @@
 
 namespace orvik {
 
+class TActiveScreenContext;
 class TCharacterDocument;
 class TDliColorProgram;
 class TLiveDocument;
@@ -70,9 +71,37 @@ struct TProjectFileTargets {
     static TProjectFileTargets ForLiveDocument(TLiveDocument& ALive);
 };
 
+// The bytes of a project file, whole and by part.
+struct TProjectFileSize {
+    std::int64_t Total = 0;
+    // The header, the top-level picture and its documents.
+    std::int64_t Picture = 0;
+    std::int64_t TileSection = 0;
+    // The world maps of the screens section.
+    std::int64_t WorldMaps = 0;
+    // The screen that takes the most (its record and its guides): its index in the project, -1
+    // without screens, and its bytes.
+    int LargestScreen = -1;
+    std::int64_t LargestScreenBytes = 0;
+};
+
 // The whole version 21 file. Refuses a picture outside 1..2048 per side (what the reader accepts)
-// and a mask of another size. All checks run before anything is written anywhere.
+// and a mask of another size, then counts the file and refuses one larger than the reader opens
+// (ProjectFileMaxBytes), naming its size and the part that takes the most, before it allocates
+// anything; then builds it in a buffer of its exact size, refusing whatever else the reader would.
+// All checks run before anything is written anywhere.
 std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
+// What BuildProjectFile would write, counted by its own writers without building it. Nothing is
+// checked: a project the writer refuses is measured all the same. Image and mask are required.
+TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
+// What a save of the live documents of AContext writes with ATiles (may be null): the live
+// picture and documents at the top, the screens with the active one as the save captures it from
+// them (TScreenFileSource::LiveActiveScreen) and the shared character sets it spreads. Nothing
+// changes. Without a picture (no live document, no active screen) the two sections alone. Not
+// counted: the character data a save in a character mode builds from the picture when the live
+// document has no character set (the window's options decide it), and a screen that a spread
+// shared set redraws at another size.
+TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles);
 // Builds the file, then replaces AFileName atomically: a failed save leaves the old file as it was.
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
                      const TProjectFileSettings& ASettings);

@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <array>
 
 namespace orvik {
 
@@ -33,7 +34,7 @@ TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data)
 
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName)
 {
-    if (AName.size() > 0xFFFF) throw Exception(AppMessageText(NameTooLong));
+    if (!AStream.Counting() && AName.size() > 0xFFFF) throw Exception(AppMessageText(NameTooLong));
     AStream.WriteName(AName, NameTooLong);
 }
 
@@ -55,7 +56,7 @@ void CheckProjectCell(const TCharacterCellRef& ACell)
 
 void WriteProjectCell(TBinaryWriter& AStream, const TCharacterCellRef& ACell)
 {
-    CheckProjectCell(ACell);
+    if (!AStream.Counting()) CheckProjectCell(ACell);
     AStream.WriteU16(ACell.CharacterSetIndex);
     AStream.WriteU8(ACell.CharacterIndex);
     AStream.WriteU8(ACell.Attribute ? 1 : 0);
@@ -91,8 +92,35 @@ void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid)
 {
     AStream.WriteU16(AGrid.WidthChars());
     AStream.WriteU16(AGrid.HeightChars());
-    for (int y = 0; y < AGrid.HeightChars(); ++y)
-        for (int x = 0; x < AGrid.WidthChars(); ++x) WriteProjectCell(AStream, AGrid.GetCell(x, y));
+    if (AStream.Counting()) {
+        AStream.CountBytes(ProjectCellSize * static_cast<std::size_t>(AGrid.CellCount()));
+        return;
+    }
+    // A block of cells at a time: a grid may hold a million.
+    std::array<std::uint8_t, 4096 * ProjectCellSize> block;
+    std::size_t used = 0;
+    for (const TCharacterCellRef& cell : AGrid.Cells()) {
+        CheckProjectCell(cell);
+        std::uint8_t* bytes = block.data() + used;
+        bytes[0] = static_cast<std::uint8_t>(cell.CharacterSetIndex);
+        bytes[1] = static_cast<std::uint8_t>(cell.CharacterSetIndex >> 8);
+        bytes[2] = cell.CharacterIndex;
+        bytes[3] = cell.Attribute ? 1 : 0;
+        bytes[4] = cell.Flags;
+        used += ProjectCellSize;
+        if (used == block.size()) {
+            AStream.WriteBytes(block);
+            used = 0;
+        }
+    }
+    AStream.WriteBytes(std::span(block).first(used));
+}
+
+void CheckUniqueProjectIds(std::vector<std::uint32_t>& AIds, std::string_view AMessage)
+{
+    std::sort(AIds.begin(), AIds.end());
+    const auto repeated = std::adjacent_find(AIds.begin(), AIds.end());
+    if (repeated != AIds.end()) throw Exception(AppMessageTextFmt(AMessage, {*repeated}));
 }
 
 void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,

@@ -25,14 +25,19 @@ inline constexpr std::int64_t ProjectMaxGridCells = 1048576;
 inline constexpr std::int64_t ProjectMaxTotalCells = 16777216;
 // Bytes of one cell: character set index (2), character, attribute, flags.
 inline constexpr std::size_t ProjectCellSize = 5;
-// Far above anything the section limits allow in practice; keeps a foreign file from
-// demanding an absurd read.
+// The largest file the reader opens; it keeps a foreign file from demanding an absurd read. The
+// section limits do not keep a project below it (character sets, character screens and DLI data
+// of many screens are limited per screen only), so the writer counts every file before it builds
+// one and refuses a larger one.
 inline constexpr std::size_t ProjectFileMaxBytes = std::size_t{1} << 30;
 
 // A reader over project bytes: a short read raises Exception with the field's own message
 // (a read without one raises EReadError with the platform's text).
 TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data);
 
+// The writers check what they write only when they write it: a counting writer (TBinaryWriter's
+// counting mode) measures any project, one that the writer would refuse too, and never raises.
+// Bulk parts (cell grids, pixels, character sets and screens, key points) are counted in one step.
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName);
 // AWhat is the message default that names whose name it is ("tilesetu", "ekranu", ...).
 std::string ReadProjectName(TBinaryReader& AStream, std::string_view AWhat);
@@ -42,7 +47,12 @@ TCharacterCellRef ReadProjectCell(TBinaryReader& AStream);
 // The writer's cell rules (character 0..127, flags 0..1); raises the project's messages.
 void CheckProjectCell(const TCharacterCellRef& ACell);
 
+// A counting writer counts the cells in one step and checks none.
 void WriteCellGrid(TBinaryWriter& AStream, const TCharacterCellGrid& AGrid);
+// The writers' refusal of a repeated id, which the reader refuses when it adds the objects: the
+// model's objects can take another's id by assignment. AMessage is a message default with the id's
+// %d; AIds ends up sorted.
+void CheckUniqueProjectIds(std::vector<std::uint32_t>& AIds, std::string_view AMessage);
 // Reads and checks the two sizes, then adds their product to the caller's running total. AWhat is
 // the message default that names the grid ("tilesa", "mapy", ...).
 void ReadCellGridSize(TBinaryReader& AStream, int& AWidth, int& AHeight, std::string_view AWhat,

@@ -7,6 +7,9 @@
 #include "model/DliColorProgram.h"
 #include "model/ScreenWorldModel.h"
 #include "model/files/ProjectDocumentSections.h"
+#include "model/files/ProjectFile.h"
+#include "model/files/ProjectScreensSection.h"
+#include "model/files/ProjectTileSection.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "platform/Errors.h"
@@ -100,7 +103,19 @@ TProjectFileTotals TProjectFileTotals::operator-(const TProjectFileTotals& AOthe
     return result;
 }
 
+std::vector<TProjectFileLimit> AllProjectFileLimits()
+{
+    std::vector<TProjectFileLimit> limits;
+    for (const TLimitRow& row : LimitRows) limits.push_back(row.Limit);
+    return limits;
+}
+
 std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit) { return RowOf(ALimit).Value; }
+
+std::int64_t ProjectFileLimitTotal(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit)
+{
+    return ATotals.*RowOf(ALimit).Total;
+}
 
 void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId)
 {
@@ -147,7 +162,10 @@ std::int64_t ScreenFilePixels(const TScreenDocument& AScreen) { return AScreen.I
 
 TProjectFileTotals MeasureScreenFile(const TScreenDocument& AScreen)
 {
-    return {.Screens = 1, .ScreenPixels = ScreenFilePixels(AScreen), .LayoutCells = LayoutCellsOf(AScreen)};
+    return {.Screens = 1,
+            .ScreenPixels = ScreenFilePixels(AScreen),
+            .LayoutCells = LayoutCellsOf(AScreen),
+            .FileBytes = ScreenFileBytes(TScreenFileSource::Of(AScreen))};
 }
 
 std::int64_t CharacterModeLayoutCells(std::int32_t AWidth, std::int32_t AHeight, TAtariGraphicsMode AMode)
@@ -182,7 +200,10 @@ TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDli
     return totals;
 }
 
-TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
+namespace project_file_limits_cpp {
+
+// Every total but the bytes.
+TProjectFileTotals MeasureCounts(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
 {
     TProjectFileTotals totals;
     if (AScreens != nullptr) {
@@ -209,6 +230,18 @@ TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const
         }
         for (int m = 0; m < ATiles->MapCount(); ++m) totals.TileCells += ATiles->GetMap(m).CellCount();
     }
+    return totals;
+}
+
+} // namespace project_file_limits_cpp
+
+TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles)
+{
+    TProjectFileTotals totals = MeasureCounts(AScreens, ATiles);
+    TBinaryWriter counter;
+    WriteTileSection(counter, ATiles);
+    WriteScreensSection(counter, AScreens, 0);
+    totals.FileBytes = static_cast<std::int64_t>(counter.Size());
     return totals;
 }
 
@@ -242,7 +275,8 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
 
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles)
 {
-    TProjectFileTotals totals = MeasureProjectFile(&AContext.Project(), ATiles);
+    TProjectFileTotals totals = MeasureCounts(&AContext.Project(), ATiles);
+    totals.FileBytes = MeasureLiveProjectFileSize(AContext, ATiles).Total;
     const TScreenDocument* active = AContext.ActiveScreen();
     const TPixelImage* live = AContext.CurrentImage();
     if (live != nullptr) {

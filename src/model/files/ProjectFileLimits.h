@@ -1,10 +1,13 @@
 #pragma once
 // What a project file can hold. The screens section limits its screens, world maps, the pixels of
 // all screens, the cells of all world maps and of the screens' character layouts; the tile section
-// limits its tile sets, maps, the tiles of each set and the cells of all tiles and maps. The
-// writers refuse a project beyond a limit through CheckProjectFileLimit, and so that whatever the
-// program lets a person make can be saved, every step that would make a total larger measures the
-// project here and asks CheckProjectFileGrowth before it changes anything.
+// limits its tile sets, maps, the tiles of each set and the cells of all tiles and maps; every
+// picture its sides, every screen its DLI data; and the reader opens no file larger than
+// ProjectFileMaxBytes. The writers refuse a project beyond a limit with the reader's bound, and so
+// that whatever the program lets a person make can be saved, every step that would make a total
+// larger measures the project here and asks CheckProjectFileGrowth before it changes anything.
+// The file's bytes are counted by the writers themselves (their counting mode), so the measure is
+// the file a save writes.
 #include "model/AtariGraphicsModes.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileFormat.h"
@@ -13,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvik {
 
@@ -34,8 +38,11 @@ inline constexpr int ProjectMaxTileSets = 4096;
 inline constexpr int ProjectMaxTileMaps = 4096;
 inline constexpr int ProjectMaxTilesPerSet = 4096;
 inline constexpr std::int64_t ProjectMaxTileCells = ProjectMaxTotalCells;
+// The sides of a character screen, in cells.
+inline constexpr int ProjectMaxCharacterScreenSide = 2048;
 // The DLI data of one screen: its program's entries are counted in 16 bits, and so are the
-// automations' points of the screen together.
+// automations' points of the screen together. No entry nor automation passes the line.
+inline constexpr int ProjectMaxDliLine = 2048;
 inline constexpr int ProjectMaxDliEntries = 65535;
 inline constexpr int ProjectMaxDliAutomations = 4096;
 inline constexpr int ProjectMaxDliTracks = 64;
@@ -77,7 +84,8 @@ struct TProjectFileTotals {
     std::int64_t DliTrackPoints = 0;
     // Of all the screen's automations together.
     std::int64_t DliPoints = 0;
-    // The whole file as the writer writes it.
+    // The bytes of the file as the writer writes it: of the whole file when the live project is
+    // measured; of the screens and tile sections for a project alone; a screen's own for one.
     std::int64_t FileBytes = 0;
 
     bool operator==(const TProjectFileTotals&) const = default;
@@ -90,15 +98,20 @@ enum class TProjectFileLimit : std::uint8_t {
     pflDliAutomations, pflDliTracks, pflDliTrackPoints, pflDliPoints, pflFileBytes
 };
 
+// Every limit, in the order the writers meet them.
+std::vector<TProjectFileLimit> AllProjectFileLimits();
 std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit);
+// The total that ALimit holds.
+std::int64_t ProjectFileLimitTotal(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit);
 // The writer's refusal of a total beyond its limit, with the writer's own message; ATileSetId
 // names the set whose tiles are counted.
 void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId = 0);
 
 // The pixels a screen counts: those of its picture.
 std::int64_t ScreenFilePixels(const TScreenDocument& AScreen);
-// What one screen adds to a project: itself, its pixels and its layout's cells (the counts of one
-// thing stay 0: a copy of a screen holds what one within the limits held).
+// What one screen adds to a project: itself, its pixels, its layout's cells and the bytes it takes
+// in the file, its guides included (the counts of one thing stay 0: a copy of a screen holds what
+// one within the limits held).
 TProjectFileTotals MeasureScreenFile(const TScreenDocument& AScreen);
 // The cells of the layout that a save captures from a picture of AWidth x AHeight in a character
 // mode (one per character cell); 0 in the other modes.
@@ -107,10 +120,13 @@ std::int64_t CharacterModeLayoutCells(std::int32_t AWidth, std::int32_t AHeight,
 // The DLI data of one screen (either may be null): the Dli... totals alone.
 TProjectFileTotals MeasureScreenDli(const TDliColorProgram* AProgram, const TDliAutomationCollection* AAutomations);
 
-// Either section may be null; TilesInSet is the fullest set's count.
+// Either section may be null; TilesInSet is the fullest set's count, FileBytes the bytes of the two
+// sections as written (a null one writes its flag alone), so that a difference of two such
+// measures is what a step adds to the file.
 TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const TTileProject* ATiles);
 // As a save of the live document writes it: the active screen has the live picture, which the
 // save stores into it first, and in a character mode the layout the save captures from it.
+// FileBytes is the whole file (MeasureLiveProjectFileSize); nothing changes.
 TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its

@@ -15,7 +15,10 @@
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvik {
@@ -45,8 +48,9 @@ void AddWorldMapCells(std::int64_t& ATotal, std::int64_t ACells)
     CheckProjectFileLimit(TProjectFileLimit::pflWorldMapCells, ATotal);
 }
 
-void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::int64_t& APixelTotal,
-                 std::int64_t& ALayoutCells)
+// What the reader refuses of a screen's size and of the section's running totals, screen by
+// screen in the reader's order.
+void CheckScreen(const TScreenDocument& AScreen, std::int64_t& APixelTotal, std::int64_t& ALayoutCells)
 {
     const TPixelImage& image = AScreen.Image();
     const TMaskLayer& mask = AScreen.Mask();
@@ -56,36 +60,86 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenDocument& AScreen, std::in
         throw Exception(AppMessageTextFmt("Niepoprawny rozmiar ekranu %s: %dx%d.", {AScreen.Name(), w, h}));
     if (mask.Width() != w || mask.Height() != h)
         throw Exception(AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {AScreen.Name()}));
-    AddScreenPixels(APixelTotal, ScreenFilePixels(AScreen));
-
-    AStream.WriteU32(AScreen.Id());
-    WriteProjectName(AStream, AScreen.Name());
-    WriteProjectName(AStream, AScreen.Description());
-    AStream.WriteU16(static_cast<std::uint16_t>(w));
-    AStream.WriteU16(static_cast<std::uint16_t>(h));
-    AStream.WriteU16(AScreen.TileWidth());
-    AStream.WriteU16(AScreen.TileHeight());
-    AStream.WriteU8(static_cast<std::uint8_t>(AScreen.GraphicsMode()));
-    AStream.WriteBytes(AScreen.ColorRegisters().Values);
-    AStream.WriteU8(AScreen.ProportionalPixels() ? 1 : 0);
-    AStream.WriteBytes(AScreen.PaletteSlots());
-    AStream.WriteBytes(image.PixelData());
-    AStream.WriteBytes(mask.PackBits());
-    WriteCharacterSection(AStream, AScreen.GraphicsMode(), &AScreen.CharacterDocument());
-    WriteDliProgramSection(AStream, &AScreen.DliProgram());
-    WriteDliAutomationSection(AStream, &AScreen.DliAutomations());
-    WritePmgSection(AStream, &AScreen.PmgDocument());
-    WriteScreenGeometry(AStream, AScreen.ScreenGeometry());
-    const TCharacterMap* layout = AScreen.CharacterLayout();
-    AStream.WriteU8(layout != nullptr ? 1 : 0);
-    if (layout != nullptr) {
+    AddScreenPixels(APixelTotal, image.PixelCount());
+    if (const TCharacterMap* layout = AScreen.CharacterLayout()) {
         // The reader's limit on all layouts together; a file beyond it could not be opened again.
         ALayoutCells += layout->CellCount();
         CheckProjectFileLimit(TProjectFileLimit::pflLayoutCells, ALayoutCells);
-        AStream.WriteU32(layout->Id());
-        WriteProjectName(AStream, layout->Name());
-        WriteCellGrid(AStream, *layout);
     }
+}
+
+void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
+{
+    const TScreenDocument& screen = *AScreen.Screen;
+    const TPixelImage& image = *AScreen.Image;
+    const TMaskLayer& mask = *AScreen.Mask;
+    const int w = image.Width();
+    const int h = image.Height();
+    const bool counting = AStream.Counting();
+
+    AStream.WriteU32(screen.Id());
+    WriteProjectName(AStream, screen.Name());
+    WriteProjectName(AStream, screen.Description());
+    AStream.WriteU16(static_cast<std::uint16_t>(w));
+    AStream.WriteU16(static_cast<std::uint16_t>(h));
+    AStream.WriteU16(AScreen.TileWidth);
+    AStream.WriteU16(AScreen.TileHeight);
+    AStream.WriteU8(static_cast<std::uint8_t>(AScreen.GraphicsMode));
+    AStream.WriteBytes(AScreen.ColorRegisters.Values);
+    AStream.WriteU8(AScreen.ProportionalPixels ? 1 : 0);
+    AStream.WriteBytes(AScreen.PaletteSlots);
+    AStream.WriteBytes(image.PixelData());
+    if (counting) AStream.CountBytes(static_cast<std::size_t>(PackedMaskSize(mask.Width(), mask.Height())));
+    else AStream.WriteBytes(mask.PackBits());
+    WriteCharacterSection(AStream, AScreen.GraphicsMode, AScreen.CharacterDocument);
+    WriteDliProgramSection(AStream, AScreen.DliProgram);
+    WriteDliAutomationSection(AStream, &screen.DliAutomations());
+    WritePmgSection(AStream, AScreen.PmgDocument);
+    WriteScreenGeometry(AStream, AScreen.ScreenGeometry);
+    AStream.WriteU8(AScreen.HasLayout ? 1 : 0);
+    if (!AScreen.HasLayout) return;
+    const std::int64_t cells = std::int64_t{AScreen.LayoutWidth} * AScreen.LayoutHeight;
+    AStream.WriteU32(AScreen.LayoutId);
+    WriteProjectName(AStream, AScreen.LayoutName);
+    if (AScreen.LayoutCells != nullptr) {
+        WriteCellGrid(AStream, *AScreen.LayoutCells);
+        return;
+    }
+    AStream.WriteU16(static_cast<std::uint16_t>(AScreen.LayoutWidth));
+    AStream.WriteU16(static_cast<std::uint16_t>(AScreen.LayoutHeight));
+    AStream.CountBytes(ProjectCellSize * static_cast<std::size_t>(cells));
+}
+
+// The guides block's entry of one screen.
+void WriteGuidesOf(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
+{
+    AStream.WriteU32(AScreen.Screen->Id());
+    if (!AStream.Counting()) {
+        WriteScreenGuides(AStream, *AScreen.Screen);
+        return;
+    }
+    // Visible flag, count, and per guide its id, orientation and position.
+    AStream.CountBytes(1 + 2 + 9 * static_cast<std::size_t>(AScreen.GuideCount));
+}
+
+// The guides left of AGuides once brought into the bounds of a picture of AWidth x AHeight with
+// AGeometry: each is moved to the nearest bound, and guides that meet are one.
+int GuidesWithinBounds(const TCanvasGuideCollection& AGuides, int AWidth, int AHeight,
+                       const TAtariScreenGeometry& AGeometry)
+{
+    const std::int32_t minX = -static_cast<std::int32_t>(AGeometry.OverscanLeft);
+    const std::int32_t maxX = AWidth + AGeometry.OverscanRight - 1;
+    const std::int32_t minY = -static_cast<std::int32_t>(AGeometry.OverscanTop);
+    const std::int32_t maxY = AHeight + AGeometry.OverscanBottom - 1;
+    std::vector<std::pair<bool, std::int32_t>> places;
+    places.reserve(static_cast<std::size_t>(AGuides.Count()));
+    for (int i = 0; i < AGuides.Count(); ++i) {
+        const TCanvasGuide& guide = AGuides.Items(i);
+        const bool vertical = guide.Orientation() == TCanvasGuideOrientation::cgoVertical;
+        places.emplace_back(vertical, std::clamp(guide.Position(), vertical ? minX : minY, vertical ? maxX : maxY));
+    }
+    std::sort(places.begin(), places.end());
+    return static_cast<int>(std::unique(places.begin(), places.end()) - places.begin());
 }
 
 void ReadScreen(TBinaryReader& AStream, TScreenWorldProject& AProject, int AVersion, std::int64_t& APixelTotal,
@@ -172,10 +226,14 @@ void ReadWorldMap(TBinaryReader& AStream, TScreenWorldProject& AProject, std::in
     constexpr std::string_view missingCell = AppMessageDefault("Brakuje identyfikatora ekranu w komorce mapy swiata.");
     // Asked before the map is built, so a short file cannot make us allocate its claimed size.
     if (static_cast<std::int64_t>(AStream.Remaining()) < cells * 4) throw Exception(AppMessageText(missingCell));
+    const std::span<const std::uint8_t> bytes = AStream.ReadSpan(static_cast<std::size_t>(cells) * 4, missingCell);
     TWorldMap& map = AProject.AddMapWithId(id, name, w, h);
     map.SetDescription(description);
+    const std::uint8_t* cell = bytes.data();
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) map.SetScreenId(x, y, AStream.ReadU32(missingCell));
+        for (int x = 0; x < w; ++x, cell += 4)
+            map.SetScreenId(x, y, std::uint32_t{cell[0]} | std::uint32_t{cell[1]} << 8 | std::uint32_t{cell[2]} << 16 |
+                                      std::uint32_t{cell[3]} << 24);
 }
 
 } // namespace
@@ -197,6 +255,12 @@ void CheckGuidePosition(const TScreenDocument& AScreen, TCanvasGuideOrientation 
 void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen)
 {
     const TCanvasGuideCollection& guides = AScreen.Guides();
+    if (AStream.Counting()) {
+        AStream.WriteU8(0);
+        AStream.WriteU16(0);
+        AStream.CountBytes(9 * static_cast<std::size_t>(guides.Count()));
+        return;
+    }
     if (guides.Count() > MaxCanvasGuides)
         throw Exception(
             AppMessageTextFmt("Ekran %s zawiera zbyt wiele linii pomocniczych: %d.", {AScreen.Name(), guides.Count()}));
@@ -238,48 +302,175 @@ void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
 
 // --- the section --------------------------------------------------------------------------------
 
+TScreenFileSource TScreenFileSource::Of(const TScreenDocument& AScreen)
+{
+    TScreenFileSource source;
+    source.Screen = &AScreen;
+    source.Image = &AScreen.Image();
+    source.Mask = &AScreen.Mask();
+    source.CharacterDocument = &AScreen.CharacterDocument();
+    source.DliProgram = &AScreen.DliProgram();
+    source.PmgDocument = &AScreen.PmgDocument();
+    source.PaletteSlots = AScreen.PaletteSlots();
+    source.GraphicsMode = AScreen.GraphicsMode();
+    source.ColorRegisters = AScreen.ColorRegisters();
+    source.ProportionalPixels = AScreen.ProportionalPixels();
+    source.ScreenGeometry = AScreen.ScreenGeometry();
+    source.TileWidth = AScreen.TileWidth();
+    source.TileHeight = AScreen.TileHeight();
+    if (const TCharacterMap* layout = AScreen.CharacterLayout()) {
+        source.HasLayout = true;
+        source.LayoutId = layout->Id();
+        source.LayoutName = layout->Name();
+        source.LayoutWidth = layout->WidthChars();
+        source.LayoutHeight = layout->HeightChars();
+        source.LayoutCells = layout;
+    }
+    source.GuideCount = AScreen.Guides().Count();
+    return source;
+}
+
+TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext& AContext)
+{
+    const TScreenDocument* active = AContext.ActiveScreen();
+    if (active == nullptr) throw EInvalidOperation(AppMessageText("Brak aktywnego ekranu do zmierzenia."));
+    const TScreenDocument& screen = *active;
+    TScreenFileSource source = Of(screen);
+    if (!AContext.LiveDocumentBound()) return source;
+    source.Image = AContext.CurrentImage();
+    source.Mask = AContext.CurrentMask();
+    source.CharacterDocument = AContext.CurrentCharacterDocument();
+    source.DliProgram = AContext.CurrentDliProgram();
+    source.PmgDocument = AContext.CurrentPmgDocument();
+    source.PaletteSlots = AContext.CurrentPaletteSlots();
+    source.GraphicsMode = AContext.CurrentGraphicsMode();
+    source.ColorRegisters = AContext.CurrentColorRegisters();
+    source.ProportionalPixels = AContext.CurrentProportionalPixels();
+    source.ScreenGeometry = AContext.CurrentScreenGeometry();
+    // As a capture clamps them.
+    source.TileWidth = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileWidth(), 1, 0xFFFF));
+    source.TileHeight = static_cast<std::uint16_t>(std::clamp(AContext.CurrentTileHeight(), 1, 0xFFFF));
+
+    const TCharacterMap* live = AContext.CurrentCharacterLayout();
+    const TCharacterScreen& characters = source.CharacterDocument->Screen();
+    if (live != nullptr && live != screen.CharacterLayout()) {
+        // A live layout replaces the screen's.
+        source.HasLayout = true;
+        source.LayoutId = live->Id();
+        source.LayoutName = live->Name();
+        source.LayoutWidth = live->WidthChars();
+        source.LayoutHeight = live->HeightChars();
+        source.LayoutCells = live;
+    } else if (GetAtariGraphicsModeInfo(source.GraphicsMode).CharacterMode && characters.Width() > 0 &&
+               characters.Height() > 0) {
+        // Captured from the characters under the screen's name; a layout of another size is new,
+        // under the screen's id.
+        const TCharacterMap* own = screen.CharacterLayout();
+        const bool kept = own != nullptr && own->WidthChars() == characters.Width() &&
+                          own->HeightChars() == characters.Height();
+        source.HasLayout = true;
+        source.LayoutId = kept ? own->Id() : screen.Id();
+        source.LayoutName = screen.Name();
+        source.LayoutWidth = characters.Width();
+        source.LayoutHeight = characters.Height();
+        source.LayoutCells = nullptr;
+    }
+    source.GuideCount =
+        GuidesWithinBounds(screen.Guides(), source.Image->Width(), source.Image->Height(), source.ScreenGeometry);
+    return source;
+}
+
+std::int64_t ScreenFileBytes(const TScreenFileSource& AScreen)
+{
+    TBinaryWriter counter;
+    WriteScreen(counter, AScreen);
+    WriteGuidesOf(counter, AScreen);
+    return static_cast<std::int64_t>(counter.Size());
+}
+
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId)
 {
+    WriteScreensSection(AStream, AProject, AActiveScreenId, nullptr, nullptr);
+}
+
+void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
+                         const TScreenFileSource* AActive, TScreensSectionParts* AParts)
+{
+    if (AParts != nullptr) *AParts = {};
     if (AProject == nullptr || AProject->ScreenCount() == 0) {
         AStream.WriteU8(0);
         return;
     }
     const TScreenWorldProject& project = *AProject;
-    CheckProjectFileLimit(TProjectFileLimit::pflScreens, project.ScreenCount());
-    CheckProjectFileLimit(TProjectFileLimit::pflWorldMaps, project.MapCount());
-    if (project.FindScreenById(AActiveScreenId) == nullptr)
-        throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
-    std::vector<std::string> issues;
-    if (!project.Validate(&issues))
-        throw Exception(AppMessageTextFmt("Nie mozna zapisac projektu ekranow i map: %s", {IssueText(issues)}));
+    const bool counting = AStream.Counting();
+    if (!counting) {
+        if (AActive != nullptr)
+            throw EInvalidOperation(AppMessageText("Ekran z dokumentow na zywo mozna tylko policzyc, nie zapisac."));
+        CheckProjectFileLimit(TProjectFileLimit::pflScreens, project.ScreenCount());
+        CheckProjectFileLimit(TProjectFileLimit::pflWorldMaps, project.MapCount());
+        if (project.FindScreenById(AActiveScreenId) == nullptr)
+            throw Exception(AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId}));
+        std::vector<std::string> issues;
+        if (!project.Validate(&issues))
+            throw Exception(AppMessageTextFmt("Nie mozna zapisac projektu ekranow i map: %s", {IssueText(issues)}));
+        // The reader adds screens and world maps under their ids and refuses a repeated one.
+        std::vector<std::uint32_t> ids;
+        for (int i = 0; i < project.ScreenCount(); ++i) ids.push_back(project.GetScreen(i).Id());
+        CheckUniqueProjectIds(ids, AppMessageDefault("Nieprawidlowy lub powtorzony Id ekranu: %d."));
+        ids.clear();
+        for (int i = 0; i < project.MapCount(); ++i) ids.push_back(project.GetMap(i).Id());
+        CheckUniqueProjectIds(ids, AppMessageDefault("Nieprawidlowy lub powtorzony Id mapy: %d."));
+        // The section's totals before its bytes: a project beyond them is not written in part.
+        std::int64_t pixelTotal = 0;
+        std::int64_t layoutCells = 0;
+        for (int i = 0; i < project.ScreenCount(); ++i) CheckScreen(project.GetScreen(i), pixelTotal, layoutCells);
+        std::int64_t cellTotal = 0;
+        for (int i = 0; i < project.MapCount(); ++i) AddWorldMapCells(cellTotal, project.GetMap(i).CellCount());
+    }
+    // Each screen as it is written: the active one may stand in for its screen.
+    std::vector<TScreenFileSource> sources;
+    sources.reserve(static_cast<std::size_t>(project.ScreenCount()));
+    for (int i = 0; i < project.ScreenCount(); ++i) {
+        const TScreenDocument& screen = project.GetScreen(i);
+        sources.push_back(AActive != nullptr && AActive->Screen == &screen ? *AActive : TScreenFileSource::Of(screen));
+    }
+    std::vector<std::int64_t> screenBytes(sources.size(), 0);
 
     AStream.WriteU8(1);
     AStream.WriteString(ProjectScreensSectionTag);
     AStream.WriteU16(ProjectScreensModelVersion);
     AStream.WriteU32(AActiveScreenId);
     AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
-    std::int64_t pixelTotal = 0;
-    std::int64_t layoutCells = 0;
-    for (int i = 0; i < project.ScreenCount(); ++i) WriteScreen(AStream, project.GetScreen(i), pixelTotal, layoutCells);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::size_t before = AStream.Size();
+        WriteScreen(AStream, sources[i]);
+        screenBytes[i] += static_cast<std::int64_t>(AStream.Size() - before);
+    }
 
+    const std::size_t mapsStart = AStream.Size();
     AStream.WriteU16(static_cast<std::uint16_t>(project.MapCount()));
-    std::int64_t cellTotal = 0;
     for (int i = 0; i < project.MapCount(); ++i) {
         const TWorldMap& map = project.GetMap(i);
-        AddWorldMapCells(cellTotal, map.CellCount());
         AStream.WriteU32(map.Id());
         WriteProjectName(AStream, map.Name());
         WriteProjectName(AStream, map.Description());
         AStream.WriteU16(map.WidthScreens());
         AStream.WriteU16(map.HeightScreens());
-        for (std::uint32_t screenId : map.ScreenIds()) AStream.WriteU32(screenId);
+        if (counting) AStream.CountBytes(4 * map.ScreenIds().size());
+        else
+            for (std::uint32_t screenId : map.ScreenIds()) AStream.WriteU32(screenId);
     }
+    const std::size_t mapsEnd = AStream.Size();
 
     AStream.WriteU16(static_cast<std::uint16_t>(project.ScreenCount()));
-    for (int i = 0; i < project.ScreenCount(); ++i) {
-        const TScreenDocument& screen = project.GetScreen(i);
-        AStream.WriteU32(screen.Id());
-        WriteScreenGuides(AStream, screen);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const std::size_t before = AStream.Size();
+        WriteGuidesOf(AStream, sources[i]);
+        screenBytes[i] += static_cast<std::int64_t>(AStream.Size() - before);
+    }
+    if (AParts != nullptr) {
+        AParts->Screens = std::move(screenBytes);
+        AParts->WorldMaps = static_cast<std::int64_t>(mapsEnd - mapsStart);
     }
 }
 

@@ -2,27 +2,90 @@
 // The screens-and-world-maps section of the project file (tag "SWMP"): every screen with all its
 // documents, the world maps and, from model 2, the guide lines of every screen. The writer checks
 // the whole project before the tag; the reader builds a scratch project, checks it completely and
-// only then replaces the target. Its limits are those of ProjectFileLimits.h.
+// only then replaces the target. Its limits are those of ProjectFileLimits.h; a counting writer
+// checks nothing (ProjectFileFormat.h).
+#include "model/AtariColorRegisters.h"
+#include "model/AtariGraphicsModes.h"
 #include "model/CanvasGuides.h"
+#include "model/PmgGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/BinaryIO.h"
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace orvik {
 
+class TActiveScreenContext;
+class TCharacterCellGrid;
+class TCharacterDocument;
+class TDliColorProgram;
+class TMaskLayer;
+class TPixelImage;
 class TScreenDocument;
 class TScreenWorldProject;
 
 inline constexpr char ProjectScreensSectionTag[] = "SWMP";
 inline constexpr std::uint16_t ProjectScreensModelVersion = 2;
+
+// One screen as the screens section writes it. Of a screen alone, all of it is the screen's. A
+// save of the live documents first captures them into the active screen; LiveActiveScreen gives
+// what that screen then holds without capturing anything, for a count of the save.
+struct TScreenFileSource {
+    // Its id, name, description, DLI automations and guides.
+    const TScreenDocument* Screen = nullptr;
+    const TPixelImage* Image = nullptr;
+    const TMaskLayer* Mask = nullptr;
+    const TCharacterDocument* CharacterDocument = nullptr;
+    const TDliColorProgram* DliProgram = nullptr;
+    const TPmgDocument* PmgDocument = nullptr;
+    TFourColorSlots PaletteSlots{};
+    TAtariGraphicsMode GraphicsMode = TAtariGraphicsMode::agmFourColorWide;
+    TAtariColorRegisters ColorRegisters;
+    bool ProportionalPixels = false;
+    TAtariScreenGeometry ScreenGeometry;
+    std::uint16_t TileWidth = 8;
+    std::uint16_t TileHeight = 8;
+    // The character layout, when it has one. Its cells are null for a layout that the save
+    // captures from the live characters: such a source can only be counted.
+    bool HasLayout = false;
+    std::uint32_t LayoutId = 0;
+    std::string_view LayoutName;
+    int LayoutWidth = 0;
+    int LayoutHeight = 0;
+    const TCharacterCellGrid* LayoutCells = nullptr;
+    // The guides it keeps (a capture drops those that the picture's new bounds bring together).
+    int GuideCount = 0;
+
+    static TScreenFileSource Of(const TScreenDocument& AScreen);
+    // The active screen of AContext as a save of its bound live documents writes it: the live
+    // picture, documents and settings, in a character mode the layout captured from the live
+    // characters (a live layout, when there is one, in its place), the guides brought into the
+    // live picture's bounds. Unbound, the active screen as it is. There must be an active screen.
+    static TScreenFileSource LiveActiveScreen(const TActiveScreenContext& AContext);
+};
+
+// The bytes of each part of a written screens section, for a message that names the largest.
+struct TScreensSectionParts {
+    // Per screen in list order: its record and its guides.
+    std::vector<std::int64_t> Screens;
+    std::int64_t WorldMaps = 0;
+};
+
 // A null or empty project writes the flag 0 alone.
 void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId);
+// The same with AActive, when given, in place of its screen (a counting writer only: a writing
+// one raises EInvalidOperation), and the bytes of each part in AParts when given.
+void WriteScreensSection(TBinaryWriter& AStream, const TScreenWorldProject* AProject, std::uint32_t AActiveScreenId,
+                         const TScreenFileSource* AActive, TScreensSectionParts* AParts);
 // The project read, empty for an absent section; the caller takes it over once the whole file is
 // read. AActiveScreenId is 0 unless a present section was read.
 std::unique_ptr<TScreenWorldProject> ReadScreensSectionProject(TBinaryReader& AStream, std::uint32_t& AActiveScreenId,
                                                                int AVersion);
+// What one screen takes in the section: its record and its guides.
+std::int64_t ScreenFileBytes(const TScreenFileSource& AScreen);
 
 // The guide lines of one screen, as the guides block holds them.
 void WriteScreenGuides(TBinaryWriter& AStream, const TScreenDocument& AScreen);

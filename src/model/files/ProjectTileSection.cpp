@@ -6,8 +6,10 @@
 #include "platform/Errors.h"
 #include "platform/Format.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace orvik {
 
@@ -21,6 +23,35 @@ void AddCells(std::int64_t& ATotal, const TCharacterCellGrid& AGrid)
     CheckProjectFileLimit(TProjectFileLimit::pflTileCells, ATotal);
 }
 
+// What the reader refuses of the section's counts, ids and cells, before any of its bytes.
+void CheckTileProject(const TTileProject& AProject)
+{
+    CheckProjectFileLimit(TProjectFileLimit::pflTileSets, AProject.TileSetCount());
+    CheckProjectFileLimit(TProjectFileLimit::pflTileMaps, AProject.MapCount());
+    // The reader adds sets, the tiles of each set and maps through the tile project, which refuses
+    // a repeated id.
+    std::vector<std::uint32_t> ids;
+    for (int s = 0; s < AProject.TileSetCount(); ++s) ids.push_back(AProject.GetTileSet(s).Id());
+    CheckUniqueProjectIds(ids, AppMessageDefault("Powtorzony identyfikator tilesetu: %d."));
+    std::int64_t totalCells = 0;
+    for (int s = 0; s < AProject.TileSetCount(); ++s) {
+        const TTileSet& set = AProject.GetTileSet(s);
+        CheckProjectFileLimit(TProjectFileLimit::pflTilesInSet, set.Count(), set.Id());
+        ids.clear();
+        for (int t = 0; t < set.Count(); ++t) {
+            ids.push_back(set.GetTile(t).Id());
+            AddCells(totalCells, set.GetTile(t));
+        }
+        CheckUniqueProjectIds(ids, AppMessageDefault("Powtorzony identyfikator tilesa: %d."));
+    }
+    ids.clear();
+    for (int m = 0; m < AProject.MapCount(); ++m) {
+        ids.push_back(AProject.GetMap(m).Id());
+        AddCells(totalCells, AProject.GetMap(m));
+    }
+    CheckUniqueProjectIds(ids, AppMessageDefault("Powtorzony identyfikator mapy: %d."));
+}
+
 } // namespace
 
 void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
@@ -30,24 +61,20 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
         return;
     }
     const TTileProject& project = *ATileProject;
-    CheckProjectFileLimit(TProjectFileLimit::pflTileSets, project.TileSetCount());
-    CheckProjectFileLimit(TProjectFileLimit::pflTileMaps, project.MapCount());
+    if (!AStream.Counting()) CheckTileProject(project);
 
     AStream.WriteU8(1);
     AStream.WriteString(ProjectTileSectionTag);
     AStream.WriteU16(project.ModelVersion());
     WriteProjectCell(AStream, project.BackgroundCell());
-    std::int64_t totalCells = 0;
     AStream.WriteU16(static_cast<std::uint16_t>(project.TileSetCount()));
     for (int s = 0; s < project.TileSetCount(); ++s) {
         const TTileSet& set = project.GetTileSet(s);
-        CheckProjectFileLimit(TProjectFileLimit::pflTilesInSet, set.Count(), set.Id());
         AStream.WriteU32(set.Id());
         WriteProjectName(AStream, set.Name());
         AStream.WriteU16(static_cast<std::uint16_t>(set.Count()));
         for (int t = 0; t < set.Count(); ++t) {
             const TMapTileDefinition& tile = set.GetTile(t);
-            AddCells(totalCells, tile);
             AStream.WriteU32(tile.Id());
             WriteProjectName(AStream, tile.Name());
             WriteCellGrid(AStream, tile);
@@ -56,7 +83,6 @@ void WriteTileSection(TBinaryWriter& AStream, const TTileProject* ATileProject)
     AStream.WriteU16(static_cast<std::uint16_t>(project.MapCount()));
     for (int m = 0; m < project.MapCount(); ++m) {
         const TCharacterMap& map = project.GetMap(m);
-        AddCells(totalCells, map);
         AStream.WriteU32(map.Id());
         WriteProjectName(AStream, map.Name());
         AStream.WriteU8(static_cast<std::uint8_t>(map.Kind()));

@@ -35,6 +35,22 @@ std::string Written(const TScreenWorldProject& AScreens, const TTileProject& ATi
     });
 }
 
+// The bytes of the two sections as the writers write them.
+std::int64_t SectionBytes(const TScreenWorldProject& AScreens, const TTileProject& ATiles)
+{
+    std::vector<std::uint8_t> bytes;
+    TBinaryWriter writer(bytes);
+    WriteTileSection(writer, &ATiles);
+    WriteScreensSection(writer, &AScreens, AScreens.GetScreen(0).Id());
+    return static_cast<std::int64_t>(bytes.size());
+}
+
+TProjectFileTotals WithoutBytes(TProjectFileTotals ATotals)
+{
+    ATotals.FileBytes = 0;
+    return ATotals;
+}
+
 // The measure is the writers' own: at each limit they write the project and the growth check lets
 // it through as a whole; one more and the writer refuses it with its message, and so does the check.
 TEST(ProjectFileLimits, TheWritersAndTheMeasureAgreeOnEveryLimit)
@@ -202,21 +218,28 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
 
     TProjectFileTotals stored{2, 1, 160 * 192 + 64, 6, 30 + 30, 1, 1, 6 + 16, 1};
     stored.PictureSide = 192;
+    stored.FileBytes = SectionBytes(context.Project(), session.TileProject());
     EXPECT_EQ(MeasureProjectFile(&context.Project(), &session.TileProject()), stored);
+    // The whole file's bytes are the live save's, held against the file it writes elsewhere.
     TProjectFileTotals live = stored;
     live.ScreenPixels = 320 * 200 + 64;
     live.PictureSide = 320;
-    EXPECT_EQ(MeasureProjectFile(session), live);
+    EXPECT_EQ(WithoutBytes(MeasureProjectFile(session)), WithoutBytes(live));
 
     session.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
     live.LayoutCells = 80 * 25 + 30;
-    EXPECT_EQ(MeasureProjectFile(session), live);
+    EXPECT_EQ(WithoutBytes(MeasureProjectFile(session)), WithoutBytes(live));
     EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmHiresChar),
               (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 5 * 2}));
     EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmMonoHires),
               (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 30}));
+    // Id, name, description, size, tile size, mode, registers, proportion, slots, pixels, mask; no
+    // characters, no DLI entries nor automations, PMG, geometry; the layout's flag, id, name and
+    // cells; the guides' screen id, flag and count.
+    const std::int64_t bytes = (4 + 2 + 5 + 2 + 4 + 4 + 1 + 9 + 1 + 4 + 64 + 8) + (1 + 2 + 2 + 1324 + 9) +
+                               (1 + 4 + 2 + 5 + 4 + 5 * 30) + (4 + 1 + 2);
     EXPECT_EQ(MeasureScreenFile(context.Project().GetScreen(1)),
-              (TProjectFileTotals{.Screens = 1, .ScreenPixels = 64, .LayoutCells = 30}));
+              (TProjectFileTotals{.Screens = 1, .ScreenPixels = 64, .LayoutCells = 30, .FileBytes = bytes}));
 }
 
 } // namespace
