@@ -68,6 +68,7 @@ struct TBigMapSession {
         Error.clear();
         TScreenWorldMigrationPort port;
         port.ShowOptionsDialog = [AWidth, AHeight](const TScreenWorldMigrationOptions& ADefaults,
+                                                   const TDialogAcceptCheck<TScreenWorldMigrationOptions>&,
                                                    TScreenWorldMigrationOptions& AOptions) {
             AOptions = ADefaults;
             AOptions.ScreenWidthChars = static_cast<std::uint16_t>(AWidth);

@@ -50,6 +50,16 @@ TProjectFileTotals NewWorldMapGrowth(int AWidth, int AHeight)
     return {.WorldMaps = 1, .WorldMapCells = std::int64_t{AWidth} * AHeight};
 }
 
+// What opening AScreen adds: in a character mode the picture shown has a layout, which every save
+// captures, so a screen stored without one (the text tool's, one from an older file) gains it.
+TProjectFileTotals ScreenOpeningGrowth(const TScreenDocument& AScreen)
+{
+    const TAtariGraphicsMode mode = AScreen.GraphicsMode();
+    if (!GetAtariGraphicsModeInfo(mode).CharacterMode) return {};
+    return {.LayoutCells = CharacterModeLayoutCells(AScreen.Image().Width(), AScreen.Image().Height(), mode) -
+                           MeasureScreenFile(AScreen).LayoutCells};
+}
+
 } // namespace screen_feature_coordinator_cpp
 
 
@@ -107,7 +117,25 @@ TProjectFileTotals TScreenFeatureCoordinator::ScreenPropertiesGrowth(const TNewS
 
 // ---- screens ----
 
+TProjectFileTotals TScreenFeatureCoordinator::OpeningGrowth(std::uint32_t AScreenId) const
+{
+    const TActiveScreenContext& context = FSession->ActiveScreenContext();
+    const TScreenDocument* screen = context.Project().FindScreenById(AScreenId);
+    if (screen == nullptr || AScreenId == context.ActiveScreenId()) return {};
+    return screen_feature_coordinator_cpp::ScreenOpeningGrowth(*screen);
+}
+
+bool TScreenFeatureCoordinator::CanOpenScreen(std::uint32_t AScreenId) const
+{
+    return ProjectCanGrow(OpeningGrowth(AScreenId), AppMessageText("Otwarcie ekranu"));
+}
+
 void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
+{
+    OpenScreen(AScreenId, true);
+}
+
+void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId, bool ACheckOpening)
 {
     TActiveScreenContext& context = FSession->ActiveScreenContext();
     const TEditorWorkspaceState state = State();
@@ -116,6 +144,8 @@ void TScreenFeatureCoordinator::OpenScreen(std::uint32_t AScreenId)
     const TScreenActivationPlan plan =
         FWorkspace->PrepareScreenActivation(&context.Project(), AScreenId, previousId, previousLayout, state);
     if (!plan.ValidTarget) return;
+    // Before the veto, which may ask the person about the text tool's work.
+    if (ACheckOpening && !CanOpenScreen(AScreenId)) return;
     if (plan.ActivateTarget && !AllowContextChange()) return;
     if (plan.LeaveWorldMap) {
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
@@ -283,7 +313,8 @@ void TScreenFeatureCoordinator::ScreenProjectChanged()
 void TScreenFeatureCoordinator::OpenCreatedScreen(std::uint32_t AScreenId)
 {
     FWorkspace->SetSelectedScreenId(AScreenId);
-    OpenScreen(AScreenId);
+    // The step that made or chose the screen checked what opening it adds.
+    OpenScreen(AScreenId, false);
 }
 
 void TScreenFeatureCoordinator::NewScreen()
@@ -343,10 +374,11 @@ const TScreenDocument& TScreenFeatureCoordinator::LoadScreenFromFile(const std::
         // beside the others, leaves no undo step and the redo history.
         TScreenWorldProject scratch;
         scratch.Assign(&project);
-        LoadScreenFile(AFileName, &scratch);
-        CheckProjectFileGrowth(MeasureProjectFile(*FSession),
-                               MeasureProjectFile(&scratch, nullptr) - MeasureProjectFile(&project, nullptr),
-                               AppMessageText("Wczytanie ekranu"));
+        const TScreenDocument& loaded = LoadScreenFile(AFileName, &scratch);
+        TProjectFileTotals added = MeasureProjectFile(&scratch, nullptr) - MeasureProjectFile(&project, nullptr);
+        // The screen is opened: one of an older file gains its layout then.
+        added.LayoutCells += screen_feature_coordinator_cpp::ScreenOpeningGrowth(loaded).LayoutCells;
+        CheckProjectFileGrowth(MeasureProjectFile(*FSession), added, AppMessageText("Wczytanie ekranu"));
     }
     screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnPushUndo, AppMessageText("Wczytanie ekranu"));
     const std::uint32_t id = LoadScreenFile(AFileName, &project).Id();
@@ -368,6 +400,8 @@ void TScreenFeatureCoordinator::DuplicateScreen(std::uint32_t AScreenId)
                                                           FSession->Image().Height(), FSession->GraphicsMode())
                                       : MeasureScreenFile(*screen);
     added.Screens = 1;
+    // The copy is opened, and gains the layout its source may lack.
+    if (!active) added.LayoutCells += screen_feature_coordinator_cpp::ScreenOpeningGrowth(*screen).LayoutCells;
     if (!ProjectCanGrow(added, AppMessageText("Duplikowanie ekranu"))) return;
     std::string name = screen->Name() + AppText("dialog.name.copy_suffix", " kopia");
     if (!FDialogs.InputQuery ||
@@ -443,7 +477,16 @@ bool TScreenFeatureCoordinator::DeleteScreen(std::uint32_t AScreenId, bool AConf
                                                  AppMessageText("Projekt musi zawierac co najmniej jeden ekran."));
         return false;
     }
-    if (plan.ActivateScreenId != 0 && !AllowContextChange()) return false;
+    if (plan.ActivateScreenId != 0) {
+        // The screen opened in place of the deleted one may gain a layout; the live picture's
+        // goes with the deleted screen.
+        TProjectFileTotals growth = OpeningGrowth(plan.ActivateScreenId);
+        growth.LayoutCells -= LivePictureTotals(context, FSession->Image().Width(), FSession->Image().Height(),
+                                                FSession->GraphicsMode())
+                                  .LayoutCells;
+        if (!ProjectCanGrow(growth, AppMessageText("Usuniecie ekranu"))) return false;
+        if (!AllowContextChange()) return false;
+    }
     if (AConfirm) {
         std::string question =
             AppMessageTextFmt("Usunac ekran \"%s\"?", {project.FindScreenById(AScreenId)->Name()});
@@ -541,6 +584,8 @@ void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
     const TScreenActivationPlan plan = TScreenWorkspaceController::PlanScreenActivation(
         project.FindScreenById(AScreenId) != nullptr, AScreenId, context.ActiveScreenId(), State());
     if (!plan.ValidTarget) return;
+    // Refused before the way back to the map is set.
+    if (!CanOpenScreen(AScreenId)) return;
     FWorldMapWorkspace->SetSelectedScreenId(AScreenId);
     if (plan.LeaveWorldMap) {
         screen_feature_coordinator_cpp::CallSlot(FCallbacks.OnLeaveWorldMapEditor, AScreenId, true, true);
@@ -552,7 +597,7 @@ void TScreenFeatureCoordinator::PreviewOpenScreen(std::uint32_t AScreenId)
     else
         FWorldMapWorkspace->ClearReturnTarget();
     // The main window's activation, as the screen list uses, rather than the bare context switch.
-    if (plan.ActivateTarget) OpenScreen(AScreenId);
+    if (plan.ActivateTarget) OpenScreen(AScreenId, false);
     screen_feature_coordinator_cpp::CallSlot(FUi.UpdateWorldMapBackButton);
 }
 

@@ -171,8 +171,14 @@ public:
 
     void ConfigureTileMapEditors(std::function<void()> AOnToggleTileEditor, std::function<void()> AOnToggleMapEditor);
 
-    // Screens.
+    // Screens. Opening a screen in a character mode gives it the character layout a save
+    // captures from the picture shown; a screen stored without one (the text tool's, one from an
+    // older file) gains it, and an opening after which the project file could not hold the
+    // layouts is refused with the room left, the screen shown staying shown.
     void OpenScreen(std::uint32_t AScreenId);
+    // False, with that refusal shown, when opening the screen would be refused; true for the
+    // screen shown and for one the project lacks.
+    bool CanOpenScreen(std::uint32_t AScreenId) const;
     void ChangeScreenView(bool ALayoutView);
     void LeaveScreenLayout() { ChangeScreenView(false); }
     void RememberActiveScreenViewMode();
@@ -246,6 +252,10 @@ private:
     // The same as a dialog's check.
     bool ProjectCanGrow(const TProjectFileTotals& AAdded, std::string_view AStep, std::string& AError) const;
     TProjectFileTotals ScreenPropertiesGrowth(const TNewScreenOptions& AOptions) const;
+    // What opening the screen adds to the project file's totals.
+    TProjectFileTotals OpeningGrowth(std::uint32_t AScreenId) const;
+    // Without the opening's check for a step that checked all it adds, the opening included.
+    void OpenScreen(std::uint32_t AScreenId, bool ACheckOpening);
     void ScreenProjectChanged();
     void OpenCreatedScreen(std::uint32_t AScreenId);
     void WorldMapBeforeChange();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace orvik {
 
@@ -323,23 +324,37 @@ bool ExecuteScreenWorldMigration(TEditorSession& ASession, const TCharacterMap* 
     defaults.ScreenHeightChars = std::min<std::uint16_t>(AMap->HeightChars(), 24);
     defaults.ScreenNamePrefix = AppMessageTextFmt("%s ekran", {AMap->Name()});
     defaults.WorldMapName = AMap->Name();
-    TScreenWorldMigrationOptions options = defaults;
-    if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, options)) return false;
-
     TActiveScreenContext& context = ASession.ActiveScreenContext();
     TScreenWorldMigrationReport report;
     std::uint32_t activeScreenId = 0;
     TScreenWorldMigrationSource source;
-    try {
-        if (APort.CaptureActiveScreen) APort.CaptureActiveScreen();
-        activeScreenId = context.ActiveScreenId();
-        source = {AMap, &ASession.CharacterDocument(), context.ActiveScreen(), &context.Project(),
-                  ASession.TileProject().BackgroundCell()};
-        // The summary needs the counts alone: the screens are made once the person agreed.
-        report = PlanScreenWorldMigration(source, options, &context.Project());
-    } catch (const Exception& e) {
-        Show(APort.ShowError, e.what());
-        return false;
+    // The options planned last; the summary needs the counts alone, the screens are made once the
+    // person agreed.
+    std::optional<TScreenWorldMigrationOptions> planned;
+    const auto plan = [&](const TScreenWorldMigrationOptions& AOptions, std::string& AError) {
+        planned.reset();
+        try {
+            if (APort.CaptureActiveScreen) APort.CaptureActiveScreen();
+            activeScreenId = context.ActiveScreenId();
+            source = {AMap, &ASession.CharacterDocument(), context.ActiveScreen(), &context.Project(),
+                      ASession.TileProject().BackgroundCell()};
+            report = PlanScreenWorldMigration(source, AOptions, &context.Project());
+        } catch (const Exception& e) {
+            AError = e.what();
+            return false;
+        }
+        planned = AOptions;
+        return true;
+    };
+    // The plan is the dialog's check: a refused split is told while the dialog keeps the entries.
+    TScreenWorldMigrationOptions options = defaults;
+    if (APort.ShowOptionsDialog && !APort.ShowOptionsDialog(defaults, plan, options)) return false;
+    if (planned != options) {
+        std::string error;
+        if (!plan(options, error)) {
+            Show(APort.ShowError, error);
+            return false;
+        }
     }
 
     TEditorCommand command;

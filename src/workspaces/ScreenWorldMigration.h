@@ -5,6 +5,7 @@
 #include "model/EditorSession.h"
 #include "model/TileGraphics.h"
 #include "platform/WorkProgress.h"
+#include "workspaces/DialogAcceptCheck.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@ struct TScreenWorldMigrationOptions {
     std::uint16_t ScreenHeightChars = 0;
     std::string ScreenNamePrefix;
     std::string WorldMapName;
+    bool operator==(const TScreenWorldMigrationOptions&) const = default;
 };
 
 struct TScreenWorldMigrationReport {
@@ -85,7 +87,11 @@ std::string FormatScreenWorldMigrationSummary(const TScreenWorldMigrationReport&
 // up, ready to show. An empty dialog takes the defaults; an empty Confirm answers no, so the
 // project stays as it was.
 struct TScreenWorldMigrationPort {
-    std::function<bool(const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOptions)>
+    // Entries ACheck refuses (the split's own rules and the room left in the project file) are
+    // told, and the dialog stays open with them.
+    std::function<bool(const TScreenWorldMigrationOptions& ADefaults,
+                       const TDialogAcceptCheck<TScreenWorldMigrationOptions>& ACheck,
+                       TScreenWorldMigrationOptions& AOptions)>
         ShowOptionsDialog;
     // Stores the live session's edits in the active screen.
     std::function<void()> CaptureActiveScreen;

@@ -223,7 +223,10 @@ void TTileMapFeatureCoordinator::ToggleMapEditor()
             Call(FUi.UpdateTopModeButtons);
             return;
         }
-        if (!EnsureDefaultTile() || !EnsureDefaultMap()) {
+        // The maps are edited without a tile too: one that the project file could not hold
+        // leaves the stamp empty, and the person may make room from inside.
+        OfferDefaultTile();
+        if (!EnsureDefaultMap()) {
             Call(FUi.UpdateTopModeButtons);
             return;
         }
@@ -248,6 +251,16 @@ bool TTileMapFeatureCoordinator::ProjectCanGrow(const TProjectFileTotals& ANow, 
 
 bool TTileMapFeatureCoordinator::EnsureDefaultTile()
 {
+    return MakeDefaultTile(true);
+}
+
+void TTileMapFeatureCoordinator::OfferDefaultTile()
+{
+    MakeDefaultTile(false);
+}
+
+bool TTileMapFeatureCoordinator::MakeDefaultTile(bool ATellRefusal)
+{
     const TTileProject& project = FSession->TileProject();
     // A set when there is none, and a tile of 2 x 2 cells when the selected set has none.
     const int setCount = project.TileSetCount();
@@ -259,7 +272,9 @@ bool TTileMapFeatureCoordinator::EnsureDefaultTile()
         added.TileCells = 2 * 2;
         added.TilesInSet = 1;
     }
-    if (!ProjectCanGrow(now, added, AppMessageText("Nowy tile"))) return false;
+    if (ATellRefusal ? !ProjectCanGrow(now, added, AppMessageText("Nowy tile"))
+                     : ProjectFileGrowthRefusal(now, added, {}).has_value())
+        return false;
     if (FStampWorkspace->EnsureDefaultTile(&FSession->TileProject(), "Tileset 1", "Tile 1", 2, 2,
                                            [this] { NotifyBeforeChange(); }))
         MarkModified();

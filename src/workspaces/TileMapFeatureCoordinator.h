@@ -77,8 +77,11 @@ struct TTileMapFeatureDialogPort {
     std::function<bool(const std::string& AText)> Confirm;
     // The paste-mode dialog; opens with ACurrent, true with the chosen mode.
     std::function<bool(TCharacterCellPasteMode ACurrent, TCharacterCellPasteMode& AMode)> ShowCharacterPasteDialog;
-    // The split's options, opened with ADefaults; true with the chosen options (empty: the defaults).
-    std::function<bool(const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOptions)>
+    // The split's options, opened with ADefaults; true with the chosen options (empty: the
+    // defaults). Entries ACheck refuses are told and the dialog stays open with them.
+    std::function<bool(const TScreenWorldMigrationOptions& ADefaults,
+                       const TDialogAcceptCheck<TScreenWorldMigrationOptions>& ACheck,
+                       TScreenWorldMigrationOptions& AOptions)>
         ShowMigrationOptions;
 };
 
@@ -165,6 +168,9 @@ public:
     // map) that a project without one is given.
     bool EnsureDefaultTile();
     bool EnsureDefaultMap();
+    // The default tile for the stamp of the map editor and the layout view, which work without
+    // one: when the project file could not hold it, the stamp stays empty without a word.
+    void OfferDefaultTile();
 
     // Windows.
     void ShowTilePreview();
@@ -233,6 +239,7 @@ public:
 
 private:
     bool IsMapGridState() const;
+    bool MakeDefaultTile(bool ATellRefusal);
     bool ProjectCanGrow(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,
                         std::string_view AStep) const;
     void MarkModified();

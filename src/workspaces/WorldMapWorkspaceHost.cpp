@@ -121,7 +121,8 @@ void TWorldMapWorkspaceHost::MouseDown(TWorldMapPointerButton AButton, TWorldMap
         FFeature->BeginWorldMapPan(AX, AY);
         break;
     case A::wmpdaOpenScreen:
-        if (FUi.LeaveEditor) FUi.LeaveEditor(cellId, true, true);
+        // A refused opening leaves the world map shown.
+        if (FFeature->CanOpenScreen(cellId) && FUi.LeaveEditor) FUi.LeaveEditor(cellId, true, true);
         break;
     case A::wmpdaPickScreen:
         FWorkspace->SetSelectedScreenId(cellId);

@@ -103,7 +103,9 @@ protected:
     void Split()
     {
         TScreenWorldMigrationPort port;
-        port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
+        port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& ADefaults,
+                                    const TDialogAcceptCheck<TScreenWorldMigrationOptions>&,
+                                    TScreenWorldMigrationOptions& AOut) {
             AOut = ADefaults;
             AOut.ScreenWidthChars = 12;
             AOut.ScreenHeightChars = 10;

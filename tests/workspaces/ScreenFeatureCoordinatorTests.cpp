@@ -572,6 +572,13 @@ public:
                                    TCharacterCellRef::Background());
         Project().FindScreenById(Second)->SetCharacterLayout(&layout);
     }
+    // Screen 2 in a character mode as the text tool makes it: no layout until it is opened, then
+    // one of 40 x 24 cells.
+    void MakeSecondACharacterScreenWithoutLayout()
+    {
+        Project().FindScreenById(Second)->SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+        ASSERT_EQ(Project().FindScreenById(Second)->CharacterLayout(), nullptr);
+    }
     std::string SaveForestWithSecond()
     {
         Project().FindMapById(Forest)->SetScreenId(1, 1, Second);
@@ -680,6 +687,38 @@ const TScreenGrowthCase ScreenGrowthCases[] = {
          f.Answer = "Kopia";
          f.Feature->DuplicateScreen(f.Second);
      }},
+    // A copy of a character screen without a layout gains one once opened.
+    {"DuplicateScreenGainsALayout", "Duplikowanie ekranu", "Komorki ukladow znakowych ekranow",
+     TProjectFileLimit::pflLayoutCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         f.MakeSecondACharacterScreenWithoutLayout();
+         f.FillLayoutCellsTo(ProjectMaxLayoutCells - r);
+     },
+     40 * 24,
+     [](ScreenGrowthFixture& f) {
+         f.Answer = "Kopia";
+         f.Feature->DuplicateScreen(f.Second);
+     }},
+    // Deleting the screen shown opens another; the live picture, not a character one, had no layout.
+    {"DeleteScreenOpensOneThatGainsALayout", "Usuniecie ekranu", "Komorki ukladow znakowych ekranow",
+     TProjectFileLimit::pflLayoutCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         f.MakeSecondACharacterScreenWithoutLayout();
+         f.FillLayoutCellsTo(ProjectMaxLayoutCells - r);
+     },
+     40 * 24, [](ScreenGrowthFixture& f) { f.Feature->DeleteScreen(1); }},
+    // A character screen of a file without layouts, as older files are.
+    {"LoadScreenGainsALayout", "Wczytanie ekranu", "Komorki ukladow znakowych ekranow",
+     TProjectFileLimit::pflLayoutCells,
+     [](ScreenGrowthFixture& f, std::int64_t r) {
+         TScreenWorldProject elsewhere;
+         TScreenDocument& screen = elsewhere.AddScreen("Obcy", 160, 192);
+         screen.SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+         SaveScreenFile(f.Folder.Path() / "obcy.orvscreen", &screen);
+         f.ChosenFile = (f.Folder.Path() / "obcy.orvscreen").string();
+         f.FillLayoutCellsTo(ProjectMaxLayoutCells - r);
+     },
+     40 * 24, [](ScreenGrowthFixture& f) { f.Feature->LoadScreen(); }},
     {"LoadScreenPixels", "Wczytanie ekranu", "Piksele ekranow", TProjectFileLimit::pflScreenPixels,
      [](ScreenGrowthFixture& f, std::int64_t r) {
          TScreenWorldProject elsewhere;
@@ -757,6 +796,67 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScreenGrowth, testing::Combine(testing::ValuesIn
                              return std::string(std::get<0>(AInfo.param).Name) +
                                     (std::get<1>(AInfo.param) ? "AtTheLimit" : "OnePast");
                          });
+
+// Opening a character screen that has no layout gives it one. One cell past the limit the opening
+// is refused, however it is asked for, before anything changes: the screen shown stays shown, the
+// way back to a world map is not set, and the message names the step, the total and the room
+// left. At the limit the screen opens; an opening is no undo step either way.
+TEST_F(ScreenGrowthFixture, OpeningAScreenThatGainsALayoutIsRefusedOnePastTheLimit)
+{
+    MakeSecondACharacterScreenWithoutLayout();
+    const std::uint32_t mapId = Project().GetMap(1).Id();
+    struct TCase {
+        const char* Name;
+        TEditorWorkspaceState State;
+        std::function<void()> Open;
+        // What the fixture logs of an opening that goes ahead.
+        std::string Opened;
+    };
+    const TCase cases[] = {
+        {"screen list", ewsGraphics, [&] { Feature->OpenScreen(Second); }, "activate 2"},
+        {"screen list, world map shown", ewsWorldMap, [&] { Feature->OpenScreen(Second); },
+         "leave 2 restore offer"},
+        {"screen preview", ewsGraphics,
+         [&] {
+             WorldMaps.SetScreenPreviewMapId(mapId);
+             Feature->PreviewOpenScreen(Second);
+         },
+         "activate 2"},
+    };
+    // At the limit first: the filler only adds.
+    for (const bool atTheLimit : {true, false}) {
+        const std::int64_t room = atTheLimit ? 40 * 24 : 40 * 24 - 1;
+        Context().ActivateBoundScreen(1);
+        FillLayoutCellsTo(ProjectMaxLayoutCells - room);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (atTheLimit ? ", at the limit" : ", one past"));
+            Context().ActivateBoundScreen(1);
+            WorldMaps.ClearReturnTarget();
+            State = c.State;
+            Log.clear();
+            const TProjectFileTotals before = MeasureProjectFile(Session);
+            c.Open();
+            EXPECT_EQ(UndoCount(), 0);
+            EXPECT_FALSE(Session.Modified());
+            if (atTheLimit) {
+                EXPECT_EQ(Log, std::vector<std::string>{c.Opened});
+                if (c.State != ewsWorldMap) {
+                    EXPECT_EQ(Context().ActiveScreenId(), Second);
+                    EXPECT_EQ(MeasureProjectFile(Session).LayoutCells, ProjectMaxLayoutCells);
+                }
+                continue;
+            }
+            const std::string refusal =
+                Format("error Krok \"Otwarcie ekranu\" nie zostal wykonany: po nim projektu nie daloby sie "
+                       "zapisac.\nKomorki ukladow znakowych ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
+                       {AppNumberText(ProjectMaxLayoutCells), AppNumberText(room), AppNumberText(40 * 24)});
+            EXPECT_EQ(Log, std::vector<std::string>{refusal});
+            EXPECT_EQ(Context().ActiveScreenId(), 1u);
+            EXPECT_EQ(MeasureProjectFile(Session), before);
+            EXPECT_EQ(WorldMaps.ReturnScreenId(), 0u);
+        }
+    }
+}
 
 // A dialog's entries that would be refused are told while it is open, so the person keeps what
 // was typed; a step no entry could help is refused before the dialog opens.

@@ -24,6 +24,7 @@ namespace {
 
 using test::Cell;
 using enum TAtariGraphicsMode;
+using TSplitCheck = TDialogAcceptCheck<TScreenWorldMigrationOptions>;
 
 TScreenWorldMigrationOptions Options(int AWidth, int AHeight, std::string APrefix = "Las ekran",
                                      std::string AMapName = "Las")
@@ -375,6 +376,7 @@ protected:
     void AcceptDialogDefaults(TScreenWorldMigrationOptions& shown)
     {
         Port.ShowOptionsDialog = [&shown](const TScreenWorldMigrationOptions& ADefaults,
+                                          const TSplitCheck&,
                                           TScreenWorldMigrationOptions& AOut) {
             shown = ADefaults;
             AOut = ADefaults;
@@ -465,16 +467,19 @@ TEST_F(MigrationCommandFixture, DeclinedOrFailedSplitChangesNothing)
         const char* Name;
         const TCharacterMap* Map;
         TModalResult Answer;
-        std::function<bool(const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&)> Dialog;
+        std::function<bool(const TScreenWorldMigrationOptions&, const TSplitCheck&, TScreenWorldMigrationOptions&)>
+            Dialog;
         std::vector<std::string> Messages;
         bool ConfirmSlot = true;
     };
-    auto blankPrefix = [](const TScreenWorldMigrationOptions& d, TScreenWorldMigrationOptions& o) {
+    auto blankPrefix = [](const TScreenWorldMigrationOptions& d, const TSplitCheck&, TScreenWorldMigrationOptions& o) {
         o = d;
         o.ScreenNamePrefix = " ";
         return true;
     };
-    auto cancel = [](const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&) { return false; };
+    auto cancel = [](const TScreenWorldMigrationOptions&, const TSplitCheck&, TScreenWorldMigrationOptions&) {
+        return false;
+    };
     const TCase cases[] = {
         {"answered no", &map, mrNo, {}, {"summary"}},
         {"cancelled dialog", &map, mrYes, cancel, {}},
@@ -505,7 +510,8 @@ TEST_F(MigrationCommandFixture, NeedsACharacterModeWithSets)
 {
     const TCharacterMap map(1, "M", TCharacterMapKind::cmkMap, 10, 5, {});
     bool dialogShown = false;
-    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions&, TScreenWorldMigrationOptions&) {
+    Port.ShowOptionsDialog = [&](const TScreenWorldMigrationOptions&, const TSplitCheck&,
+                                 TScreenWorldMigrationOptions&) {
         dialogShown = true;
         return true;
     };
@@ -538,7 +544,8 @@ TEST_F(MigrationCommandFixture, MessagesComeFromTheTextCatalogue)
                                  looked("Dodac nowe ekrany i mape swiata do projektu?");
     const std::string done = "Dodano %d ekranow oraz mape swiata %dx%d.";
 
-    Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& d, TScreenWorldMigrationOptions& o) {
+    Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& d, const TSplitCheck&,
+                                TScreenWorldMigrationOptions& o) {
         o = d;
         o.WorldMapName = "";
         return true;
@@ -604,7 +611,8 @@ TEST_F(MigrationCommandFixture, TheScreensAreMadeAfterYesWhileTheWorkIsShown)
 TEST_F(MigrationCommandFixture, ASplitAfterWhichTheProjectCouldNotBeSavedIsRefusedBeforeTheQuestion)
 {
     const TCharacterMap map(1, "Kraina", TCharacterMapKind::cmkMap, 1024, 1024, {});
-    Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& ADefaults, TScreenWorldMigrationOptions& AOut) {
+    Port.ShowOptionsDialog = [](const TScreenWorldMigrationOptions& ADefaults, const TSplitCheck&,
+                                TScreenWorldMigrationOptions& AOut) {
         AOut = ADefaults;
         AOut.ScreenWidthChars = 300;
         AOut.ScreenHeightChars = 256;

@@ -163,6 +163,52 @@ TEST_F(FeatureFixture, TheEditorsDefaultsMustFitTheProjectFile)
     EXPECT_TRUE(Messages.empty());
 }
 
+// The tile and map cells full and no tile at all: the map editor opens with its maps and an empty
+// stamp, quietly, and the tile stamp does nothing. Making room inside it, by shrinking a map as the
+// map list does, lets the tile editor make its tile, which then stamps.
+TEST_F(FeatureFixture, TheMapEditorOpensWithItsMapsWhenNoDefaultTileFits)
+{
+    for (int i = 0; i < 16; ++i) Project().AddMap("Kraina", TCharacterMapKind::cmkMap, 1024, 1024);
+    ASSERT_EQ(MeasureProjectFile(nullptr, &Project()).TileCells, ProjectMaxTileCells);
+    Feature->SetSelectedMapIndex(2);
+    Feature->ToggleMapEditor();
+    EXPECT_EQ(State, ewsMap);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Feature->ActiveGrid(), &Project().GetMap(2));
+    EXPECT_TRUE(Feature->MapListVisible());
+    EXPECT_EQ(ListedMap, 2);
+    EXPECT_EQ(Project().TileSetCount(), 0);
+    EXPECT_EQ(Feature->ActiveTile(), nullptr);
+    EXPECT_EQ(UndoSteps, 0);
+    EXPECT_FALSE(Session.Modified());
+
+    TCharacterMap& map = Project().GetMap(2);
+    Feature->SelectStampSource(TStampSourceKind::sskTile, true);
+    const std::uint32_t revision = map.Revision();
+    EXPECT_FALSE(Feature->CellCommands().StampMapSource({3, 3}));
+    EXPECT_EQ(map.Revision(), revision);
+    EXPECT_EQ(UndoSteps, 0);
+
+    Feature->MapListBeforeChange();
+    map.Resize(1024, 1000, TTileResizeAnchor::traTopLeft, Project().BackgroundCell());
+    Feature->MapListChanged();
+    EXPECT_EQ(UndoSteps, 1);
+    EXPECT_TRUE(Session.Modified());
+    EXPECT_EQ(State, ewsMap);
+
+    Feature->ToggleTileEditor();
+    ASSERT_EQ(State, ewsTile);
+    ASSERT_NE(Feature->ActiveTile(), nullptr);
+    EXPECT_EQ(Feature->ActiveTile()->Name(), "Tile 1");
+    Feature->ToggleMapEditor();
+    ASSERT_EQ(State, ewsMap);
+    Feature->SelectStampSource(TStampSourceKind::sskTile, true);
+    Feature->ActiveTile()->SetCell(0, 0, TCharacterCellRef::Create(0, 3, false));
+    EXPECT_TRUE(Feature->CellCommands().StampMapSource({3, 3}));
+    EXPECT_EQ(map.GetCell(3, 3), TCharacterCellRef::Create(0, 3, false));
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(FeatureFixture, FirstMapEditorEntryCreatesTheDefaultsAndMarksTheSessionModified)
 {
     Feature->ToggleMapEditor();

@@ -3,6 +3,7 @@
 #include "canvas/Canvas.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileLimits.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/WorldMapWorkspaceRenderer.h"
 #include "support/KeyActions.h"
@@ -31,9 +32,11 @@ protected:
         Map->SetScreenId(0, 0, 1);
         WorldMaps.SetSelectedMapId(Map->Id());
         WorldMaps.SetSelectedScreenId(2);
+        TScreenFeatureDialogPort dialogs;
+        dialogs.ShowError = [this](const std::string& AText) { Log.push_back("feature error " + AText); };
         Feature = std::make_unique<TScreenFeatureCoordinator>(
             TScreenFeatureParts{&Session, &Screens, &WorldMaps, [this] { return State; }}, TScreenFeatureCallbacks{},
-            TScreenFeatureUiPort{}, TScreenFeatureDialogPort{}, TScreenFeatureWindowPort{});
+            TScreenFeatureUiPort{}, dialogs, TScreenFeatureWindowPort{});
         TWorldMapWorkspaceUiPort ui;
         ui.QueryCellSize = [](int& AWidth, int& AHeight) {
             AWidth = 100;
@@ -88,6 +91,36 @@ TEST_F(WorldMapHostFixture, AClickPlacesAfterTheDoubleClickTimeAndADoubleClickOp
     Host->ClickTimerFired();
     EXPECT_EQ(Map->GetScreenId(0, 0), 1u);
     EXPECT_EQ(UndoCount(), 1);
+}
+
+// A double click on a character screen that has no layout opens it only when the project file can
+// hold the layout it then gains; refused, the world map stays shown.
+TEST_F(WorldMapHostFixture, ADoubleClickOnAScreenThatGainsALayoutPastTheLimitLeavesTheMapShown)
+{
+    Project().FindScreenById(2)->SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    Map->SetScreenId(1, 0, 2);
+    // Layouts of other screens up to one cell short of the 40 x 24 the screen gains.
+    const TCharacterMap full(1, "Uklad", TCharacterMapKind::cmkAtariScreen, 1024, 1024, TCharacterCellRef::Background());
+    for (int i = 0; i < 15; ++i) Project().AddScreen("Uklad", 1, 1).SetCharacterLayout(&full);
+    const TCharacterMap most(1, "Uklad", TCharacterMapKind::cmkAtariScreen, 1024, 1023, TCharacterCellRef::Background());
+    Project().AddScreen("Uklad", 1, 1).SetCharacterLayout(&most);
+    const TCharacterMap last(1, "Uklad", TCharacterMapKind::cmkAtariScreen, 1024 - 40 * 24 + 1, 1,
+                             TCharacterCellRef::Background());
+    Project().AddScreen("Uklad", 1, 1).SetCharacterLayout(&last);
+    ASSERT_EQ(MeasureProjectFile(Session).LayoutCells, ProjectMaxLayoutCells - 40 * 24 + 1);
+
+    // The first click on the screen already chosen places nothing.
+    Host->MouseDown(wmpbLeft, {true, false}, X(1), Y(0));
+    Host->MouseDown(wmpbLeft, {true, true}, X(1), Y(0));
+    ASSERT_EQ(Log.size(), 1u);
+    EXPECT_EQ(Log[0].rfind("feature error Krok \"Otwarcie ekranu\"", 0), 0u) << Log[0];
+
+    // With room for the layout it opens.
+    Project().DeleteScreenById(Project().GetScreen(Project().ScreenCount() - 1).Id());
+    Log.clear();
+    Host->MouseDown(wmpbLeft, {true, false}, X(1), Y(0));
+    Host->MouseDown(wmpbLeft, {true, true}, X(1), Y(0));
+    EXPECT_EQ(Log, (std::vector<std::string>{"open 2"}));
 }
 
 TEST_F(WorldMapHostFixture, APendingPlacementAfterLeavingIsDropped)

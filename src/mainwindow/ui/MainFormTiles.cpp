@@ -152,8 +152,9 @@ void TMainForm::CreateTileMapFeature()
         return accepted;
     };
     dialogs.ShowMigrationOptions = [this](const TScreenWorldMigrationOptions& ADefaults,
+                                          const TDialogAcceptCheck<TScreenWorldMigrationOptions>& ACheck,
                                           TScreenWorldMigrationOptions& AOptions) {
-        const bool accepted = ShowScreenWorldMigrationDialog(this, ADefaults, AOptions);
+        const bool accepted = ShowScreenWorldMigrationDialog(this, ADefaults, AOptions, ACheck);
         ArmWorkspaceMouseGuard();
         return accepted;
     };
@@ -484,7 +485,7 @@ void TMainForm::AssignTileMapTransitionSlots(TMainWorkspaceTransitionPort& APort
     // A switch in the middle of a paint gesture keeps the cells it painted.
     APort.TileMapEndPaintGesture = [this] { FTileMapFeature->CancelPaintGesture(); };
     APort.TileMapResetEditingState = [this] { FTileMapFeature->ResetEditingState(); };
-    APort.TileMapEnsureDefaultTile = [this] { FTileMapFeature->EnsureDefaultTile(); };
+    APort.TileMapEnsureDefaultTile = [this] { FTileMapFeature->OfferDefaultTile(); };
     APort.TileMapActiveMap = [this]() -> const TCharacterMap* { return FTileMapFeature->ActiveMap(); };
     APort.TileMapShowTilePreview = [this] { FTileMapFeature->ShowTilePreview(); };
 }

@@ -34,7 +34,8 @@ std::unique_ptr<QDialog> CreateScreenWorldMigrationDialog(QWidget* AOwner,
 }
 
 bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigrationOptions& ADefaults,
-                                    TScreenWorldMigrationOptions& AOptions)
+                                    TScreenWorldMigrationOptions& AOptions,
+                                    const TDialogAcceptCheck<TScreenWorldMigrationOptions>& ACheck)
 {
     std::unique_ptr<QDialog> form = CreateScreenWorldMigrationDialog(AOwner, ADefaults);
     const auto edit = [&form](const char* AName) { return form->findChild<QLineEdit*>(QString::fromLatin1(AName)); };
@@ -44,9 +45,10 @@ bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigration
         const int height = ReadDialogInteger(edit("HeightEdit")->text().toStdString(), 0);
         const std::string prefix = EditText(edit("PrefixEdit"));
         const std::string name = EditText(edit("MapNameEdit"));
-        if (!ValidateScreenWorldMigrationEntries(width, height, prefix, name, AError)) return false;
-        options = {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), prefix, name};
-        return true;
+        const bool valid = ValidateScreenWorldMigrationEntries(width, height, prefix, name, AError);
+        if (valid) options = {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), prefix, name};
+        // The owner's check (the split's plan) after the dialog's own rules.
+        return AcceptedByCheck(valid, options, ACheck, AError);
     });
     if (accepted) AOptions = options;
     return accepted;

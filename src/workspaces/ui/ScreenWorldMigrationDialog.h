@@ -14,8 +14,10 @@ namespace orvik {
 // Built hidden with ADefaults in its edits.
 std::unique_ptr<QDialog> CreateScreenWorldMigrationDialog(QWidget* AOwner,
                                                           const TScreenWorldMigrationOptions& ADefaults);
-// True with the two sizes and the trimmed names in AOptions; untouched on Cancel.
+// True with the two sizes and the trimmed names in AOptions; untouched on Cancel. Entries ACheck
+// refuses on Next are told too, and the dialog stays open with them.
 bool ShowScreenWorldMigrationDialog(QWidget* AOwner, const TScreenWorldMigrationOptions& ADefaults,
-                                    TScreenWorldMigrationOptions& AOptions);
+                                    TScreenWorldMigrationOptions& AOptions,
+                                    const TDialogAcceptCheck<TScreenWorldMigrationOptions>& ACheck = {});
 
 } // namespace orvik

@@ -273,9 +273,11 @@ TEST_F(MainFormDocumentTest, ANewPictureAsksAboutAProjectOfMoreThanItsPixels)
 // summary, saying the room left; F4 then saves what the first split made.
 TEST_F(MainFormDocumentTest, ASplitTheProjectFileCouldNotHoldIsRefusedAndF4StillSaves)
 {
-    // Message boxes are kept and answered Yes (or OK); the split's options get 300 x 256 typed.
-    const auto answerSplit = [this] {
-        return std::make_unique<TModalAnswer>([this](QWidget& AWindow) {
+    // Message boxes are kept and answered Yes (or OK); the split's options get 300 x 256 typed. The
+    // split dialog shown again after a refusal has its entries noted, and is cancelled.
+    std::vector<QString> kept;
+    const auto answerSplit = [this, &kept] {
+        return std::make_unique<TModalAnswer>([this, &kept, shows = std::make_shared<int>(0)](QWidget& AWindow) {
             if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
                 Boxes.push_back(box->text().toStdString());
                 for (QAbstractButton* button : box->buttons())
@@ -283,6 +285,12 @@ TEST_F(MainFormDocumentTest, ASplitTheProjectFileCouldNotHoldIsRefusedAndF4Still
                         box->buttonRole(button) == QMessageBox::AcceptRole)
                         return button->click();
                 return box->reject();
+            }
+            if (AWindow.objectName() == QLatin1String("ScreenWorldMigrationDialog") && ++*shows > 1) {
+                kept.push_back(AWindow.findChild<QLineEdit*>(QStringLiteral("WidthEdit"))->text() + "x" +
+                               AWindow.findChild<QLineEdit*>(QStringLiteral("HeightEdit"))->text());
+                return QTest::mouseClick(AWindow.findChild<QAbstractButton*>(QStringLiteral("CancelButton")),
+                                         Qt::LeftButton);
             }
             for (const auto& [name, text] : {std::pair{"WidthEdit", "300"}, std::pair{"HeightEdit", "256"}}) {
                 auto* edit = AWindow.findChild<QLineEdit*>(QString::fromLatin1(name));
@@ -325,6 +333,7 @@ TEST_F(MainFormDocumentTest, ASplitTheProjectFileCouldNotHoldIsRefusedAndF4Still
                          "zapisac.\nPiksele ekranow: limit pliku %s, wolne jeszcze %s, krok dodaje %s.",
                          {AppNumberText(ProjectMaxScreenPixels), AppNumberText(ProjectMaxScreenPixels - pixels),
                           AppNumberText(16 * 1200 * 2048)})});
+    EXPECT_EQ(kept, std::vector<QString>{"300x256"});
     EXPECT_EQ(project.ScreenCount(), 1 + 16);
     EXPECT_EQ(project.MapCount(), 1);
 

@@ -7,7 +7,10 @@
 #include "mainwindow/coordinators/MainCommandCoordinator.h"
 #include "mainwindow/coordinators/MainViewportCoordinator.h"
 #include "mainwindow/coordinators/ui/MainUiShell.h"
+#include "model/files/ProjectFileLimits.h"
 #include "model/files/TileSetFile.h"
+#include "platform/AppText.h"
+#include "platform/Format.h"
 #include "platform/TestFolder.h"
 #include "shell/ui/FormLocalizer.h"
 #include "shell/ui/MainWindowCoordinator.h"
@@ -23,6 +26,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -323,6 +327,74 @@ TEST_F(MainFormTilesTest, SplittingAMapGoesThroughItsOptionsDialogAndTheQuestion
     ASSERT_FALSE(Boxes.empty());
     EXPECT_EQ(Form->Session().ActiveScreenContext().Project().ScreenCount(), screensBefore + 6);
     EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+}
+
+// A split refused after Next (by its own rules, or because the project file could not hold the
+// screens) is told in an error box, and the dialog comes back with the entries as typed: the
+// person changes them, and Next with entries that fit splits the map in one undo step.
+TEST_F(MainFormTilesTest, ARefusedSplitKeepsItsDialogWithTheEntries)
+{
+    Form->Session().SetGraphicsMode(TAtariGraphicsMode::agmFiveColorChar);
+    {
+        auto answer = Answer();
+        Form->TileMapFeature().ToggleMapEditor();
+    }
+    Form->Session().CharacterDocument().GetCharacterSet(0).SetUsedCount(8);
+    TCharacterMap& map = Project().AddMap("Las", TCharacterMapKind::cmkMap, 200, 30);
+    TScreenWorldProject& screens = Form->Session().ActiveScreenContext().Project();
+    const struct {
+        const char* Name;
+        // Screens of one pixel that the project holds before the split (0: as it is).
+        int ScreensBefore;
+        QString Width, Height;
+        std::string Message;
+    } cases[] = {
+        {"too many screens", 0, "1", "1", "Konwersja utworzylaby zbyt wiele ekranow: 6000."},
+        {"no room in the project file", ProjectMaxScreens - 5, "40", "24",
+         Format("Krok \"Podzial mapy na ekrany\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n"
+                "Ekrany: limit pliku %s, wolne jeszcze 5, krok dodaje 10.",
+                {AppNumberText(ProjectMaxScreens)})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        while (screens.ScreenCount() < c.ScreensBefore) screens.AddScreen("Punkt", 1, 1);
+        const int screensBefore = screens.ScreenCount();
+        const int undoBefore = Form->Session().UndoManager().Count();
+        std::vector<std::pair<QString, QString>> shown;
+        Boxes.clear();
+        const TModalAnswer answer([&](QWidget& AWindow) {
+            if (auto* box = qobject_cast<QMessageBox*>(&AWindow)) {
+                Boxes.push_back(box->text().toStdString());
+                for (QAbstractButton* button : box->buttons())
+                    if (box->buttonRole(button) == QMessageBox::YesRole ||
+                        box->buttonRole(button) == QMessageBox::AcceptRole)
+                        return button->click();
+                return;
+            }
+            auto* width = AWindow.findChild<QLineEdit*>(QStringLiteral("WidthEdit"));
+            auto* height = AWindow.findChild<QLineEdit*>(QStringLiteral("HeightEdit"));
+            ASSERT_NE(width, nullptr);
+            ASSERT_NE(height, nullptr);
+            shown.emplace_back(width->text(), height->text());
+            // First the refused entries, then two screens of the map's half.
+            const bool first = shown.size() == 1;
+            for (auto [edit, text] : {std::pair{width, first ? c.Width : QStringLiteral("100")},
+                                      std::pair{height, first ? c.Height : QStringLiteral("30")}}) {
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+            }
+            QTest::mouseClick(AWindow.findChild<QAbstractButton*>(QStringLiteral("PreviewButton")), Qt::LeftButton);
+        });
+        Form->TileMapFeature().MapMigrationRequested(&map);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1], std::pair(c.Width, c.Height));
+        ASSERT_EQ(Boxes.size(), 3u);
+        EXPECT_EQ(Boxes[0], c.Message);
+        EXPECT_EQ(Boxes[2], "Dodano 2 ekranow oraz mape swiata 2x1.");
+        EXPECT_EQ(screens.ScreenCount(), screensBefore + 2);
+        EXPECT_EQ(Form->Session().UndoManager().Count(), undoBefore + 1);
+    }
 }
 
 // Texts changed by another language or an override reach the status lines that the editors'
