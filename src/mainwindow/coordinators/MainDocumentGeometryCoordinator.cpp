@@ -77,15 +77,6 @@ void ResizeImageAndMask(TEditorSession& ASession, std::int32_t AWidth, std::int3
     ASession.Mask().Resize(AWidth, AHeight, true);
 }
 
-// A picture of AWidth x AHeight in AMode in place of the live one must leave a project that can
-// be saved: its pixels and, in a character mode, its layout. The refusal of the step AStep, if any.
-std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
-{
-    return ProjectFileGrowthRefusal(MeasureProjectFile(ASession), LivePictureGrowth(ASession, AWidth, AHeight, AMode),
-                                    AStep);
-}
-
 void CheckLivePicture(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                       TAtariGraphicsMode AMode, std::string_view AStep)
 {

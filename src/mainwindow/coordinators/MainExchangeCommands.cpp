@@ -45,18 +45,6 @@ TEditorSessionChange EverythingChanged()
 
 std::string FileNameOnly(const std::string& AFileName) { return std::filesystem::path(AFileName).filename().string(); }
 
-// The growth check of a step that leaves the live picture AWidth x AHeight in AMode. The side held
-// against its limit is that of the one picture the step replaces.
-std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
-{
-    TProjectFileTotals now = MeasureProjectFile(ASession);
-    TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
-    now.PictureSide = std::max(ASession.Image().Width(), ASession.Image().Height());
-    added.PictureSide = std::max(AWidth, AHeight) - now.PictureSide;
-    return ProjectFileGrowthRefusal(now, added, AStep);
-}
-
 // A dialog's check over a step's own checks, which raise: the refusal becomes the dialog's error.
 template <typename TOptions>
 std::function<bool(const TOptions&, std::string&)> CheckOfStep(std::function<void(const TOptions&)> ACheck)
@@ -274,7 +262,7 @@ void TMainExchangeCommands::ImportCharacterFile(const std::string& AFileName)
     // The manifest tells the picture's size: one the project file could not hold is refused before
     // a cell is read.
     const TCharacterManifestScreen screen = ReadCharacterManifestScreen(AFileName);
-    if (const std::optional<std::string> refusal = mec_cpp::LivePictureRefusal(
+    if (const std::optional<std::string> refusal = LivePictureRefusal(
             *FSession, screen.PictureWidth(), screen.PictureHeight(), screen.GraphicsMode, step))
         throw Exception(AppMessageTextFmt("Pliki znakowe opisuja ekran %dx%d znakow, czyli obraz %dx%d pikseli.",
                                           {screen.Width, screen.Height, screen.PictureWidth(), screen.PictureHeight()}) +
@@ -298,7 +286,7 @@ void TMainExchangeCommands::CheckPcImport(const TPcImageImportOptions& AOptions,
     if (GetAtariGraphicsModeInfo(mode).CharacterMode && FUi.ValidateCharacterGeometry)
         FUi.ValidateCharacterGeometry(AOptions.TargetWidth, AOptions.TargetHeight, mode);
     if (const std::optional<std::string> refusal =
-            mec_cpp::LivePictureRefusal(*FSession, AOptions.TargetWidth, AOptions.TargetHeight, mode, AStep))
+            LivePictureRefusal(*FSession, AOptions.TargetWidth, AOptions.TargetHeight, mode, AStep))
         throw Exception(*refusal);
 }
 
@@ -374,7 +362,7 @@ std::unique_ptr<TScreenDocument> TMainExchangeCommands::StageAtariImport(const T
     // In place of the active picture, or as a screen of its own that gets its layout once opened.
     const std::optional<std::string> refusal =
         AChoice.ReplaceActive
-            ? mec_cpp::LivePictureRefusal(*FSession, width, height, staged->GraphicsMode(), AStep)
+            ? LivePictureRefusal(*FSession, width, height, staged->GraphicsMode(), AStep)
             : ProjectFileGrowthRefusal(
                   MeasureProjectFile(*FSession),
                   {.Screens = 1,

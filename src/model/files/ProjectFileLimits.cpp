@@ -266,6 +266,17 @@ TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_
            LivePictureTotals(context, ASession.Image().Width(), ASession.Image().Height(), ASession.GraphicsMode());
 }
 
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep)
+{
+    TProjectFileTotals now = MeasureProjectFile(ASession);
+    TProjectFileTotals added = LivePictureGrowth(ASession, AWidth, AHeight, AMode);
+    // Another picture as long as the limit must not count against this one.
+    now.PictureSide = PictureSideOf(ASession.Image());
+    added.PictureSide = std::max<std::int64_t>(AWidth, AHeight) - now.PictureSide;
+    return ProjectFileGrowthRefusal(now, added, AStep);
+}
+
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex)
 {
     TProjectFileTotals totals = MeasureProjectFile(nullptr, &ATiles);

@@ -137,6 +137,10 @@ TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::
 // That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
 TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
+// The refusal of a step named AStep that leaves the session's live picture at AWidth x AHeight in
+// AMode, if any: its growth as above, and its side held against that of the one picture it replaces.
+std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep);
 // The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);
