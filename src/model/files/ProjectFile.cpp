@@ -56,8 +56,7 @@ void WriteProjectFile(TBinaryWriter& AStream, const TProjectFileSource& ASource,
     AStream.WriteU8(ASettings.ProportionalPixels ? 1 : 0);
     AStream.WriteBytes(ASettings.PaletteSlots);
     AStream.WriteBytes(image.PixelData());
-    if (AStream.Counting()) AStream.CountBytes(static_cast<std::size_t>(PackedMaskSize(mask.Width(), mask.Height())));
-    else AStream.WriteBytes(mask.PackBits());
+    WriteProjectMask(AStream, mask);
     WriteCharacterSection(AStream, ASettings.GraphicsMode, ASource.CharacterDocument);
     WriteDliProgramSection(AStream, ASource.DliProgram);
     WritePmgSection(AStream, ASource.PmgDocument);

@@ -1,5 +1,6 @@
 #include "model/files/ProjectFileFormat.h"
 
+#include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/TileGraphics.h"
 #include "platform/AppText.h"
@@ -163,5 +164,11 @@ void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid)
 void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage) { AImage.StorePixels(ABytes); }
 
 std::int64_t PackedMaskSize(std::int64_t AWidth, std::int64_t AHeight) { return (AWidth * AHeight + 7) / 8; }
+
+void WriteProjectMask(TBinaryWriter& AStream, const TMaskLayer& AMask)
+{
+    if (AStream.Counting()) AStream.CountBytes(static_cast<std::size_t>(PackedMaskSize(AMask.Width(), AMask.Height())));
+    else AStream.WriteBytes(AMask.PackBits());
+}
 
 } // namespace orvik

@@ -62,5 +62,7 @@ void ReadCellGridCells(TBinaryReader& AStream, TCharacterCellGrid& AGrid);
 // Through the clamping setter: values above the image's maximum are lowered to it.
 void PixelBytesToImage(std::span<const std::uint8_t> ABytes, TPixelImage& AImage);
 std::int64_t PackedMaskSize(std::int64_t AWidth, std::int64_t AHeight);
+// The mask packed 1 bit a pixel; a counting writer only counts its size.
+void WriteProjectMask(TBinaryWriter& AStream, const TMaskLayer& AMask);
 
 } // namespace orvik

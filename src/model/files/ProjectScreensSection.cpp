@@ -75,7 +75,6 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
     const TMaskLayer& mask = *AScreen.Mask;
     const int w = image.Width();
     const int h = image.Height();
-    const bool counting = AStream.Counting();
 
     AStream.WriteU32(screen.Id());
     WriteProjectName(AStream, screen.Name());
@@ -89,8 +88,7 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen)
     AStream.WriteU8(AScreen.ProportionalPixels ? 1 : 0);
     AStream.WriteBytes(AScreen.PaletteSlots);
     AStream.WriteBytes(image.PixelData());
-    if (counting) AStream.CountBytes(static_cast<std::size_t>(PackedMaskSize(mask.Width(), mask.Height())));
-    else AStream.WriteBytes(mask.PackBits());
+    WriteProjectMask(AStream, mask);
     WriteCharacterSection(AStream, AScreen.GraphicsMode, AScreen.CharacterDocument);
     WriteDliProgramSection(AStream, AScreen.DliProgram);
     WriteDliAutomationSection(AStream, &screen.DliAutomations());
