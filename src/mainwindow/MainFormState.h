@@ -69,8 +69,6 @@ struct TMainFormState {
     std::int32_t ThumbnailPixelIndex = 1;
     bool ThumbnailAlwaysOnTop = false;
     bool CharacterPreviewAlwaysOnTop = false;
-    // Equal characters are reused when an image becomes characters.
-    bool CharacterOptimizationEnabled = true;
     std::int32_t AutoMaskBorder = 0;
     std::int32_t RollStep = 1;
     TScalpelInputMode ScalpelMode = TScalpelInputMode::simFreehand;

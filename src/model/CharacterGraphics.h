@@ -105,6 +105,7 @@ public:
     void SetCell(int AX, int AY, std::uint8_t AValue);
     // Every cell, row by row; other than Width x Height bytes raise and change nothing.
     void SetCells(std::span<const std::uint8_t> AValues);
+    std::span<const std::uint8_t> Cells() const { return FCells; }
     // Not checked against the document's sets; readers that resolve it check it.
     std::uint16_t GetLineCharacterSet(int ALine) const;
     void SetLineCharacterSet(int ALine, std::uint16_t AValue);

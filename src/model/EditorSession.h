@@ -118,6 +118,10 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool AValue) { SetField(FModified, AValue, TEditorSessionChangePart::escMetadata); }
     const std::string& CurrentFileName() const { return FCurrentFileName; }
+    // Equal characters are shared when the picture becomes characters. The save's first conversion
+    // of a character picture and the measure of the file it writes read this one flag.
+    bool CharacterOptimization() const { return FCharacterOptimization; }
+    bool* CharacterOptimizationFlag() { return &FCharacterOptimization; }
     void SetCurrentFileName(const std::string& AValue)
     {
         SetField(FCurrentFileName, AValue, TEditorSessionChangePart::escMetadata);
@@ -242,6 +246,7 @@ private:
     TUndoManager FRedoManager;
     bool FModified = false;
     std::string FCurrentFileName;
+    bool FCharacterOptimization = true;
     std::function<void()> FUndoStepOpenedHook;
     // Set by the first step after a close or discard, while the hook listens.
     bool FUndoStepsOpen = false;

@@ -51,12 +51,9 @@ bool SameCharacterDocument(const TCharacterDocument& A, const TCharacterDocument
     const TCharacterScreen& a = A.Screen();
     const TCharacterScreen& b = B.Screen();
     if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int y = 0; y < a.Height(); ++y) {
+    for (int y = 0; y < a.Height(); ++y)
         if (a.GetLineCharacterSet(y) != b.GetLineCharacterSet(y)) return false;
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.GetCell(x, y) != b.GetCell(x, y)) return false;
-    }
-    return true;
+    return SameSpan(a.Cells(), b.Cells());
 }
 
 bool SameDliProgram(const TDliColorProgram& A, const TDliColorProgram& B)

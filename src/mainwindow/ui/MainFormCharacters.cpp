@@ -355,7 +355,7 @@ void TMainForm::CreateCharacterPreviewCoordinator()
     });
 
     FCharacterPreviewCoordinator = std::make_unique<TMainCharacterPreviewCoordinator>(
-        FSession.get(), FPalette.get(), &FState.CharacterPreviewAlwaysOnTop, &FState.CharacterOptimizationEnabled,
+        FSession.get(), FPalette.get(), &FState.CharacterPreviewAlwaysOnTop, FSession->CharacterOptimizationFlag(),
         &FState.CharacterCellDrawingDirty, port);
     FWindowCoordinator->RegisterFactory(id, [this] { FCharacterPreviewCoordinator->CreateWindow(); });
 }

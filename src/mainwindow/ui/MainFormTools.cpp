@@ -520,7 +520,7 @@ void TMainForm::SyncCharacterDocument(bool AUpdatePreview)
         oldTiles.Assign(&FSession->TileProject());
         try {
             ConvertImageToCharacterDocument(&FSession->Image(), FSession->GraphicsMode(), FSession->ColorRegisters(),
-                                            &document, FState.CharacterOptimizationEnabled);
+                                            &document, FSession->CharacterOptimization());
             FSession->TileProject().ReconcileCharacterReferences(&oldDocument, &document);
         } catch (...) {
             document.Assign(&oldDocument);

@@ -115,8 +115,7 @@ void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsM
         AStream.WriteBytes(set.ToBytes());
     }
     for (int y = 0; y < screen.Height(); ++y) AStream.WriteU16(screen.GetLineCharacterSet(y));
-    for (int y = 0; y < screen.Height(); ++y)
-        for (int x = 0; x < screen.Width(); ++x) AStream.WriteU8(screen.GetCell(x, y));
+    AStream.WriteBytes(screen.Cells());
 }
 
 void ReadCharacterSection(TBinaryReader& AStream, TCharacterDocument* ADocument, int AVersion)

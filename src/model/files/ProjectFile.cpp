@@ -1,6 +1,9 @@
 #include "model/files/ProjectFile.h"
 
+#include "model/CharacterConverter.h"
+
 #include "model/AtariGraphicsModes.h"
+#include "model/CharacterConverter.h"
 #include "model/CharacterGraphics.h"
 #include "model/DliColorProgram.h"
 #include "model/LiveDocument.h"
@@ -210,7 +213,8 @@ TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const
     return size;
 }
 
-TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles)
+TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                            bool AOptimizeCharacters)
 {
     TProjectFileSource source;
     source.Image = AContext.CurrentImage();
@@ -235,9 +239,30 @@ TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext
         size.Total = static_cast<std::int64_t>(counter.Size());
         return size;
     }
+    // The save clears the characters of a picture in a mode without them, and converts a character
+    // picture that has no set yet, before it captures the screen and writes.
+    TCharacterDocument prepared;
+    if (source.CharacterDocument != nullptr) {
+        const TAtariGraphicsMode mode = AContext.CurrentGraphicsMode();
+        if (!GetAtariGraphicsModeInfo(mode).CharacterMode) {
+            prepared.Clear();
+            source.CharacterDocument = &prepared;
+        } else if (source.CharacterDocument->CharacterSetCount() == 0) {
+            // A picture that does not convert fails the save the same way: counted as it is.
+            try {
+                ConvertImageToCharacterDocument(source.Image, mode, AContext.CurrentColorRegisters(), &prepared,
+                                                AOptimizeCharacters);
+                source.CharacterDocument = &prepared;
+            } catch (const Exception&) {
+            }
+        }
+    }
     const TScreenDocument* active = AContext.ActiveScreen();
     std::optional<TScreenFileSource> live;
-    if (active != nullptr) live = TScreenFileSource::LiveActiveScreen(AContext);
+    if (active != nullptr) {
+        const bool bound = AContext.LiveDocumentBound();
+        live = TScreenFileSource::LiveActiveScreen(AContext, bound ? source.CharacterDocument : nullptr);
+    }
     WriteProjectFile(counter, source, settings, live ? &*live : nullptr, size);
     size.Total += SharedSetNameGrowth(AContext);
     return size;

@@ -97,11 +97,12 @@ TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const
 // What a save of the live documents of AContext writes with ATiles (may be null): the live
 // picture and documents at the top, the screens with the active one as the save captures it from
 // them (TScreenFileSource::LiveActiveScreen) and the shared character sets it spreads. Nothing
-// changes. Without a picture (no live document, no active screen) the two sections alone. Not
-// counted: the character data a save in a character mode builds from the picture when the live
-// document has no character set (the window's options decide it), and a screen that a spread
-// shared set redraws at another size.
-TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles);
+// changes. Without a picture (no live document, no active screen) the two sections alone. The
+// characters are counted as the save prepares them: none in a mode without characters, and in a
+// character mode without a set the picture converted (AOptimizeCharacters as the session's flag).
+// Not counted: a screen that a spread shared set redraws at another size.
+TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                            bool AOptimizeCharacters = true);
 // Builds the file, then replaces AFileName atomically: a failed save leaves the old file as it was.
 void SaveProjectFile(const std::filesystem::path& AFileName, const TProjectFileSource& ASource,
                      const TProjectFileSettings& ASettings);

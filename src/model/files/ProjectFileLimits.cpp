@@ -284,10 +284,11 @@ TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int 
     return totals;
 }
 
-TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles)
+TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                      bool AOptimizeCharacters)
 {
     TProjectFileTotals totals = MeasureCounts(&AContext.Project(), ATiles);
-    totals.FileBytes = MeasureLiveProjectFileSize(AContext, ATiles).Total;
+    totals.FileBytes = MeasureLiveProjectFileSize(AContext, ATiles, AOptimizeCharacters).Total;
     const TScreenDocument* active = AContext.ActiveScreen();
     const TPixelImage* live = AContext.CurrentImage();
     if (live != nullptr) {
@@ -307,7 +308,7 @@ TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, cons
 
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession)
 {
-    return MeasureProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject());
+    return MeasureProjectFile(ASession.ActiveScreenContext(), &ASession.TileProject(), ASession.CharacterOptimization());
 }
 
 std::optional<std::string> ProjectFileGrowthRefusal(const TProjectFileTotals& ANow, const TProjectFileTotals& AAdded,

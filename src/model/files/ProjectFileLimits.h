@@ -127,7 +127,8 @@ TProjectFileTotals MeasureProjectFile(const TScreenWorldProject* AScreens, const
 // As a save of the live document writes it: the active screen has the live picture, which the
 // save stores into it first, and in a character mode the layout the save captures from it.
 // FileBytes is the whole file (MeasureLiveProjectFileSize); nothing changes.
-TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles);
+TProjectFileTotals MeasureProjectFile(const TActiveScreenContext& AContext, const TTileProject* ATiles,
+                                      bool AOptimizeCharacters = true);
 TProjectFileTotals MeasureProjectFile(const TEditorSession& ASession);
 // What the active screen adds to the live totals with a picture of AWidth x AHeight in AMode: its
 // pixels and its layout's cells. A step on the live picture grows the project by the difference

@@ -328,7 +328,8 @@ TScreenFileSource TScreenFileSource::Of(const TScreenDocument& AScreen)
     return source;
 }
 
-TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext& AContext)
+TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext& AContext,
+                                                        const TCharacterDocument* ACharacters)
 {
     const TScreenDocument* active = AContext.ActiveScreen();
     if (active == nullptr) throw EInvalidOperation(AppMessageText("Brak aktywnego ekranu do zmierzenia."));
@@ -337,7 +338,7 @@ TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext
     if (!AContext.LiveDocumentBound()) return source;
     source.Image = AContext.CurrentImage();
     source.Mask = AContext.CurrentMask();
-    source.CharacterDocument = AContext.CurrentCharacterDocument();
+    source.CharacterDocument = ACharacters != nullptr ? ACharacters : AContext.CurrentCharacterDocument();
     source.DliProgram = AContext.CurrentDliProgram();
     source.PmgDocument = AContext.CurrentPmgDocument();
     source.PaletteSlots = AContext.CurrentPaletteSlots();

@@ -64,7 +64,9 @@ struct TScreenFileSource {
     // picture, documents and settings, in a character mode the layout captured from the live
     // characters (a live layout, when there is one, in its place), the guides brought into the
     // live picture's bounds. Unbound, the active screen as it is. There must be an active screen.
-    static TScreenFileSource LiveActiveScreen(const TActiveScreenContext& AContext);
+    // ACharacters, when given, stands for the live characters (as the save prepares them).
+    static TScreenFileSource LiveActiveScreen(const TActiveScreenContext& AContext,
+                                              const TCharacterDocument* ACharacters = nullptr);
 };
 
 // The bytes of each part of a written screens section, for a message that names the largest.

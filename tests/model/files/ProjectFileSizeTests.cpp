@@ -37,6 +37,9 @@ std::vector<std::uint8_t> SaveAsTheMainWindowDoes(TEditorSession& ASession)
     TActiveScreenContext& context = ASession.ActiveScreenContext();
     const bool characterMode = GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode;
     if (!characterMode) ASession.CharacterDocument().Clear();
+    if (characterMode && ASession.CharacterDocument().CharacterSetCount() == 0)
+        ConvertImageToCharacterDocument(&ASession.Image(), ASession.GraphicsMode(), ASession.ColorRegisters(),
+                                        &ASession.CharacterDocument(), ASession.CharacterOptimization());
     if (context.ActiveScreen() != nullptr) {
         if (characterMode) context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
         context.CaptureBoundScreen(nullptr);
@@ -156,6 +159,20 @@ void BitmapWithStaleCharacters(TEditorSession& ASession)
     ASession.CharacterDocument().Screen().Resize(40, 24);
 }
 
+// A character picture whose characters were never built (a screen of an older file, opened): the
+// save converts the picture first, sharing equal characters or not as the session's flag says.
+// Rows of two colours: shared, two characters in one set; one per cell, a set every three rows.
+void CharactersNotYetBuilt(TEditorSession& ASession, bool AOptimize)
+{
+    ASession.SetGraphicsMode(agmFiveColorChar);
+    TPixelImage& image = ASession.Image();
+    image.SetMaxPixelValue(MaxPixelValueForMode(agmFiveColorChar));
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) image.SetPixel(x, y, static_cast<std::uint8_t>(y / 8 % 2));
+    *ASession.CharacterOptimizationFlag() = AOptimize;
+    ASession.ActiveScreenContext().ResetDefaultBoundScreen("Znaki");
+}
+
 // The measure of the live session is the size of the file its save writes, and measuring changes
 // nothing; after the save the measure is the same.
 TEST(ProjectFileSize, TheLiveMeasureIsTheFileTheSaveWrites)
@@ -169,6 +186,8 @@ TEST(ProjectFileSize, TheLiveMeasureIsTheFileTheSaveWrites)
         {"bitmap screens, world map, tiles, DLI and guides", BitmapProject},
         {"character screens with shared sets", CharacterProject},
         {"characters left in a bitmap mode", BitmapWithStaleCharacters},
+        {"characters not yet built, shared", [](TEditorSession& s) { CharactersNotYetBuilt(s, true); }},
+        {"characters not yet built, one per cell", [](TEditorSession& s) { CharactersNotYetBuilt(s, false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
