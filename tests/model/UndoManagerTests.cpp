@@ -94,9 +94,10 @@ TEST(UndoManager, CheckpointPutsTheStackBackWhole)
         std::vector<std::string> Pushed;
         std::vector<std::string> Restored;
     };
+    // The names are copied: an initializer list's array ends with the expression that made it.
     const auto push = [](std::initializer_list<const char*> ANames) {
-        return [ANames](TUndoManager& AManager, TLive& ALive) {
-            for (const char* name : ANames) ALive.Push(AManager, name, false);
+        return [names = std::vector<std::string>(ANames.begin(), ANames.end())](TUndoManager& AManager, TLive& ALive) {
+            for (const std::string& name : names) ALive.Push(AManager, name, false);
         };
     };
     const std::vector<std::string> whole{"c", "b", "a"};
