@@ -616,7 +616,9 @@ TEST_F(DliFeatureCoordinatorTest, TheTableImportIsHeldToTheActiveScreensRoom)
         EXPECT_EQ(room, c.Room);
         // A table is no longer than a picture's lines.
         const int fits = std::min(room.Points, ProjectMaxPictureSide);
-        if (fits > 0) EXPECT_EQ(events.CheckAddAutomation(Table(apart, fits), "Import"), std::nullopt);
+        if (fits > 0) {
+            EXPECT_EQ(events.CheckAddAutomation(Table(apart, fits), "Import"), std::nullopt);
+        }
         if (c.Limit.empty()) continue;
         const std::optional<std::string> refusal = events.CheckAddAutomation(Table(apart, room.Points + 1), "Import");
         ASSERT_TRUE(refusal.has_value());

@@ -3,37 +3,33 @@
 // from the live picture first) and read back: the totals of what the reader built, with the bytes
 // of the whole file written, printed by name in a failure.
 #include "model/AtariGraphicsModes.h"
+#include "model/CharacterConverter.h"
+#include "model/CharacterGraphics.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFile.h"
 #include "model/files/ProjectFileLimits.h"
+#include "support/ProjectFileTotalsPrinter.h"
 
 #include <cstdint>
-#include <ostream>
 #include <vector>
-
-namespace orvik {
-
-inline void PrintTo(const TProjectFileTotals& ATotals, std::ostream* AOut)
-{
-    *AOut << "{screens " << ATotals.Screens << ", world maps " << ATotals.WorldMaps << ", pixels "
-          << ATotals.ScreenPixels << ", world map cells " << ATotals.WorldMapCells << ", layout cells "
-          << ATotals.LayoutCells << ", tile sets " << ATotals.TileSets << ", maps " << ATotals.TileMaps
-          << ", tile cells " << ATotals.TileCells << ", tiles in a set " << ATotals.TilesInSet << ", file bytes "
-          << ATotals.FileBytes << "}";
-}
-
-} // namespace orvik
 
 namespace orvik::test {
 
 inline TProjectFileTotals SaveAndReadBack(TEditorSession& ASession)
 {
     TActiveScreenContext& context = ASession.ActiveScreenContext();
+    // As the main window prepares the characters: none outside a character mode, and in one a
+    // picture without a set converted first.
+    const bool characterMode = GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode;
+    if (!characterMode) ASession.CharacterDocument().Clear();
+    if (characterMode && ASession.CharacterDocument().CharacterSetCount() == 0)
+        ConvertImageToCharacterDocument(&ASession.Image(), ASession.GraphicsMode(), ASession.ColorRegisters(),
+                                        &ASession.CharacterDocument(), ASession.CharacterOptimization());
     if (context.LiveDocumentBound() && context.ActiveScreen() != nullptr) {
         // As the main window captures: in a character mode the layout follows the live characters.
-        if (GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode)
+        if (characterMode)
             context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
         context.CaptureBoundScreen(nullptr);
     }

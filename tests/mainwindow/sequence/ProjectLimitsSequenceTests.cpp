@@ -65,7 +65,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,15 +128,7 @@ std::size_t HashOf(const std::vector<std::uint8_t>& ABytes)
         std::string_view(reinterpret_cast<const char*>(ABytes.data()), ABytes.size()));
 }
 
-std::string Text(const TProjectFileTotals& ATotals)
-{
-    std::ostringstream out;
-    PrintTo(ATotals, &out);
-    out << " picture side " << ATotals.PictureSide << ", DLI entries " << ATotals.DliEntries << ", line "
-        << ATotals.DliLine << ", automations " << ATotals.DliAutomations << ", tracks " << ATotals.DliTracks
-        << ", track points " << ATotals.DliTrackPoints << ", points " << ATotals.DliPoints;
-    return out.str();
-}
+std::string Text(const TProjectFileTotals& ATotals) { return ::testing::PrintToString(ATotals); }
 
 // A file as the reader builds it, measured as the writer counts it.
 struct TReadBack {

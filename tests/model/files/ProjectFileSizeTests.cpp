@@ -12,7 +12,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
-#include "model/files/ProjectFileTotalsPrinter.h"
+#include "support/ProjectFileTotalsPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/ByteBuilder.h"
 #include "model/files/ProjectFileLimits.h"
-#include "model/files/ProjectFileTotalsPrinter.h"
+#include "support/ProjectFileTotalsPrinter.h"
 #include "platform/AppText.h"
 #include "platform/TestFolder.h"
 
