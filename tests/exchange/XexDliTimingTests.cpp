@@ -289,7 +289,11 @@ TFrameCheck CheckOnTiming(const TExport& exported, const TXexSegments& segments,
     for (const TXexSegment& segment : segments)
         if (segment.StartAddress == exported.Inputs.Layout.DliAddress)
             starts = machine.RoutineStarts(segment.StartAddress, segment.Data.size());
-    if (starts.empty()) return {{"no DLI code"}};
+    if (starts.empty()) {
+        TFrameCheck check;
+        check.Faults.push_back("no DLI code");
+        return check;
+    }
     starts.erase(starts.begin()); // the vertical-blank routine
     return CheckFrame(frame, exported, rating, starts);
 }
