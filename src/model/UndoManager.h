@@ -176,6 +176,7 @@ public:
     // the stack other than through Pop (dropped at the limit, cleared, or taken back when it is
     // older than the checkpoint) is kept aside instead of destroyed. Setting it again moves it.
     void SetCheckpoint();
+    // A seam for the tests, which read whether a checkpoint is set.
     bool HasCheckpoint() const { return FCheckpoint != nullptr; }
     // The states pushed since the checkpoint, oldest first, on the stack or kept aside (dropped at
     // the limit or cleared); a state taken back or popped is no longer among them. Empty without

@@ -109,10 +109,8 @@ public:
     void UndoSteps(int ACount);
     void RedoSteps(int ACount);
 
-    // The net: the window tells it of every modal run that ends; CheckOpenSteps is the check the
-    // net posts, run at once (for a window that must know before it goes on, and for tests).
+    // The net: the window tells it of every modal run that ends.
     void ModalEnded() { FNet.ModalEnded(); }
-    void CheckOpenSteps() { FNet.Check(); }
 
 private:
     struct TRollback;

@@ -98,10 +98,10 @@ enum class TProjectFileLimit : std::uint8_t {
     pflDliAutomations, pflDliTracks, pflDliTrackPoints, pflDliPoints, pflFileBytes
 };
 
-// Every limit, in the order the writers meet them.
+// Every limit, in the order the writers meet them. A seam for the tests that walk every limit.
 std::vector<TProjectFileLimit> AllProjectFileLimits();
 std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit);
-// The total that ALimit holds.
+// The total that ALimit holds. A seam for the tests that walk every limit.
 std::int64_t ProjectFileLimitTotal(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit);
 // The writer's refusal of a total beyond its limit, with the writer's own message; ATileSetId
 // names the set whose tiles are counted.
