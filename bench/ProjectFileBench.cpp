@@ -109,6 +109,30 @@ void BM_ProjectFileBuild(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectFileBuild)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
+// Screens of 2048 x 2048 character cells (a wide scrolling level kept as one screen): the save
+// writes their cells whole.
+void BM_ProjectFileBuildLargeCharacterScreens(benchmark::State& state)
+{
+    TLargeProject project(1);
+    std::mt19937 random(7);
+    for (int i = 0; i < state.range(0); ++i) {
+        TScreenDocument& screen = project.Screens.AddScreen("poziom " + std::to_string(i), 8, 8);
+        screen.SetGraphicsMode(TAtariGraphicsMode::agmHiresChar);
+        FillCharacters(screen.CharacterDocument(), 2048, 2048, 4, random);
+    }
+    std::size_t size = 0;
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        if (!bench::RunStep(state, "the build", [&] { bytes = BuildProjectFile(project.Source(), project.Settings); }))
+            break;
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_ProjectFileBuildLargeCharacterScreens)->Arg(4)->Unit(benchmark::kMillisecond);
+
 void BM_ProjectFileRead(benchmark::State& state)
 {
     auto source = std::make_unique<TLargeProject>(static_cast<int>(state.range(0)));
