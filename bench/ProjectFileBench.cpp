@@ -93,9 +93,9 @@ struct TLargeProject {
     TProjectFileTargets Targets() { return {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens}; }
 };
 
-void BM_ProjectFileBuild(benchmark::State& state)
+// Builds the project's file in every round, counting its bytes.
+void RunBuilds(benchmark::State& state, const TLargeProject& project)
 {
-    const TLargeProject project(static_cast<int>(state.range(0)));
     std::size_t size = 0;
     for (auto _ : state) {
         std::vector<std::uint8_t> bytes;
@@ -106,6 +106,12 @@ void BM_ProjectFileBuild(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+}
+
+void BM_ProjectFileBuild(benchmark::State& state)
+{
+    const TLargeProject project(static_cast<int>(state.range(0)));
+    RunBuilds(state, project);
 }
 BENCHMARK(BM_ProjectFileBuild)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
@@ -120,16 +126,7 @@ void BM_ProjectFileBuildLargeCharacterScreens(benchmark::State& state)
         screen.SetGraphicsMode(TAtariGraphicsMode::agmHiresChar);
         FillCharacters(screen.CharacterDocument(), 2048, 2048, 4, random);
     }
-    std::size_t size = 0;
-    for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
-        if (!bench::RunStep(state, "the build", [&] { bytes = BuildProjectFile(project.Source(), project.Settings); }))
-            break;
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-    state.counters["file_MB"] = static_cast<double>(size) / 1e6;
+    RunBuilds(state, project);
 }
 BENCHMARK(BM_ProjectFileBuildLargeCharacterScreens)->Arg(4)->Unit(benchmark::kMillisecond);
 

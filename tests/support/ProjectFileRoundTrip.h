@@ -17,36 +17,42 @@
 
 namespace orvik::test {
 
-inline TProjectFileTotals SaveAndReadBack(TEditorSession& ASession)
+// The file the main window's save writes of a session: outside a character mode the live
+// characters are dropped, in one a picture without a set is converted first and the active
+// screen's layout follows the live characters; the live documents go into the active screen,
+// which spreads its shared character sets; then the file is built from the session. (That save
+// lives in a library above the ones these tests link.)
+inline std::vector<std::uint8_t> BuildAsTheMainWindowSaves(TEditorSession& ASession)
 {
     TActiveScreenContext& context = ASession.ActiveScreenContext();
-    // As the main window prepares the characters: none outside a character mode, and in one a
-    // picture without a set converted first.
     const bool characterMode = GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode;
-    if (!characterMode) ASession.CharacterDocument().Clear();
-    if (characterMode && ASession.CharacterDocument().CharacterSetCount() == 0)
+    const TSaveCharacterStep step = SaveCharacterStep(ASession.GraphicsMode(), ASession.CharacterDocument());
+    if (step == TSaveCharacterStep::scsClear) ASession.CharacterDocument().Clear();
+    if (step == TSaveCharacterStep::scsConvert)
         ConvertImageToCharacterDocument(&ASession.Image(), ASession.GraphicsMode(), ASession.ColorRegisters(),
                                         &ASession.CharacterDocument(), ASession.CharacterOptimization());
     if (context.LiveDocumentBound() && context.ActiveScreen() != nullptr) {
-        // As the main window captures: in a character mode the layout follows the live characters.
-        if (characterMode)
-            context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
+        if (characterMode) context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
         context.CaptureBoundScreen(nullptr);
     }
-    TProjectFileSource source;
-    source.Image = &ASession.Image();
-    source.Mask = &ASession.Mask();
-    source.CharacterDocument = &ASession.CharacterDocument();
-    source.DliProgram = &ASession.DliProgram();
-    source.PmgDocument = &ASession.PmgDocument();
-    source.TileProject = &ASession.TileProject();
-    source.ScreenWorldProject = &context.Project();
+    const TProjectFileSource source{&ASession.Image(),       &ASession.Mask(),        &ASession.CharacterDocument(),
+                                    &ASession.DliProgram(),  &ASession.PmgDocument(), &ASession.TileProject(),
+                                    &context.Project()};
     TProjectFileSettings settings = TProjectFileSettings::Defaults();
+    settings.PaletteSlots = ASession.PaletteSlots();
+    settings.TileWidth = static_cast<std::uint16_t>(ASession.TileWidth());
+    settings.TileHeight = static_cast<std::uint16_t>(ASession.TileHeight());
     settings.GraphicsMode = ASession.GraphicsMode();
+    settings.ColorRegisters = ASession.ColorRegisters();
     settings.ProportionalPixels = ASession.ProportionalPixels();
     settings.ScreenGeometry = ASession.ScreenGeometry();
     settings.ActiveScreenId = context.ActiveScreenId();
-    const std::vector<std::uint8_t> bytes = BuildProjectFile(source, settings);
+    return BuildProjectFile(source, settings);
+}
+
+inline TProjectFileTotals SaveAndReadBack(TEditorSession& ASession)
+{
+    const std::vector<std::uint8_t> bytes = BuildAsTheMainWindowSaves(ASession);
 
     TScreenWorldProject screens;
     TTileProject tiles;

@@ -512,10 +512,14 @@ void TMainDocumentWorkflow::SaveProjectFile(const std::string& AFileName)
 {
     if (mdw_cpp::Trimmed(AFileName).empty())
         throw EArgumentException(AppMessageText("Nazwa pliku projektu jest pusta."));
-    if (!GetAtariGraphicsModeInfo(FSession->GraphicsMode()).CharacterMode)
-        FSession->CharacterDocument().Clear();
-    else if (FSession->CharacterDocument().CharacterSetCount() == 0 && FUi.SyncCharacterDocument)
-        FUi.SyncCharacterDocument(true);
+    // The measure of the file counts the same preparation (MeasureLiveProjectFileSize).
+    switch (SaveCharacterStep(FSession->GraphicsMode(), FSession->CharacterDocument())) {
+    case TSaveCharacterStep::scsClear: FSession->CharacterDocument().Clear(); break;
+    case TSaveCharacterStep::scsConvert:
+        if (FUi.SyncCharacterDocument) FUi.SyncCharacterDocument(true);
+        break;
+    case TSaveCharacterStep::scsKeep: break;
+    }
     if (FUi.CaptureActiveScreen) FUi.CaptureActiveScreen();
     TEditorSessionChange change;
     SaveProjectToFile(AFileName, FSession, change);

@@ -213,6 +213,12 @@ TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const
     return size;
 }
 
+TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterDocument& ALive)
+{
+    if (!GetAtariGraphicsModeInfo(AMode).CharacterMode) return TSaveCharacterStep::scsClear;
+    return ALive.CharacterSetCount() == 0 ? TSaveCharacterStep::scsConvert : TSaveCharacterStep::scsKeep;
+}
+
 TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext, const TTileProject* ATiles,
                                             bool AOptimizeCharacters)
 {
@@ -239,15 +245,15 @@ TProjectFileSize MeasureLiveProjectFileSize(const TActiveScreenContext& AContext
         size.Total = static_cast<std::int64_t>(counter.Size());
         return size;
     }
-    // The save clears the characters of a picture in a mode without them, and converts a character
-    // picture that has no set yet, before it captures the screen and writes.
+    // The characters as the save prepares them, before it captures the screen and writes.
     TCharacterDocument prepared;
     if (source.CharacterDocument != nullptr) {
         const TAtariGraphicsMode mode = AContext.CurrentGraphicsMode();
-        if (!GetAtariGraphicsModeInfo(mode).CharacterMode) {
+        const TSaveCharacterStep step = SaveCharacterStep(mode, *source.CharacterDocument);
+        if (step == TSaveCharacterStep::scsClear) {
             prepared.Clear();
             source.CharacterDocument = &prepared;
-        } else if (source.CharacterDocument->CharacterSetCount() == 0) {
+        } else if (step == TSaveCharacterStep::scsConvert) {
             // A picture that does not convert fails the save the same way: counted as it is.
             try {
                 ConvertImageToCharacterDocument(source.Image, mode, AContext.CurrentColorRegisters(), &prepared,

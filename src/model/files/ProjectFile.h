@@ -94,6 +94,10 @@ std::vector<std::uint8_t> BuildProjectFile(const TProjectFileSource& ASource, co
 // What BuildProjectFile would write, counted by its own writers without building it. Nothing is
 // checked: a project the writer refuses is measured all the same. Image and mask are required.
 TProjectFileSize MeasureProjectFileSize(const TProjectFileSource& ASource, const TProjectFileSettings& ASettings);
+// What a save of the live documents does to their characters before it writes: in a mode without
+// characters it drops them; in a character mode without a set it converts the picture first.
+enum class TSaveCharacterStep : std::uint8_t { scsKeep, scsClear, scsConvert };
+TSaveCharacterStep SaveCharacterStep(TAtariGraphicsMode AMode, const TCharacterDocument& ALive);
 // What a save of the live documents of AContext writes with ATiles (may be null): the live
 // picture and documents at the top, the screens with the active one as the save captures it from
 // them (TScreenFileSource::LiveActiveScreen) and the shared character sets it spreads. Nothing

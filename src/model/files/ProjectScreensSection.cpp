@@ -300,6 +300,21 @@ void ReadScreenGuides(TBinaryReader& AStream, TScreenDocument& AScreen)
 
 // --- the section --------------------------------------------------------------------------------
 
+namespace {
+
+// ALayout, cells and all, as the screen's layout.
+void SetLayout(TScreenFileSource& ASource, const TCharacterMap& ALayout)
+{
+    ASource.HasLayout = true;
+    ASource.LayoutId = ALayout.Id();
+    ASource.LayoutName = ALayout.Name();
+    ASource.LayoutWidth = ALayout.WidthChars();
+    ASource.LayoutHeight = ALayout.HeightChars();
+    ASource.LayoutCells = &ALayout;
+}
+
+} // namespace
+
 TScreenFileSource TScreenFileSource::Of(const TScreenDocument& AScreen)
 {
     TScreenFileSource source;
@@ -316,14 +331,7 @@ TScreenFileSource TScreenFileSource::Of(const TScreenDocument& AScreen)
     source.ScreenGeometry = AScreen.ScreenGeometry();
     source.TileWidth = AScreen.TileWidth();
     source.TileHeight = AScreen.TileHeight();
-    if (const TCharacterMap* layout = AScreen.CharacterLayout()) {
-        source.HasLayout = true;
-        source.LayoutId = layout->Id();
-        source.LayoutName = layout->Name();
-        source.LayoutWidth = layout->WidthChars();
-        source.LayoutHeight = layout->HeightChars();
-        source.LayoutCells = layout;
-    }
+    if (const TCharacterMap* layout = AScreen.CharacterLayout()) SetLayout(source, *layout);
     source.GuideCount = AScreen.Guides().Count();
     return source;
 }
@@ -354,12 +362,7 @@ TScreenFileSource TScreenFileSource::LiveActiveScreen(const TActiveScreenContext
     const TCharacterScreen& characters = source.CharacterDocument->Screen();
     if (live != nullptr && live != screen.CharacterLayout()) {
         // A live layout replaces the screen's.
-        source.HasLayout = true;
-        source.LayoutId = live->Id();
-        source.LayoutName = live->Name();
-        source.LayoutWidth = live->WidthChars();
-        source.LayoutHeight = live->HeightChars();
-        source.LayoutCells = live;
+        SetLayout(source, *live);
     } else if (GetAtariGraphicsModeInfo(source.GraphicsMode).CharacterMode && characters.Width() > 0 &&
                characters.Height() > 0) {
         // Captured from the characters under the screen's name; a layout of another size is new,

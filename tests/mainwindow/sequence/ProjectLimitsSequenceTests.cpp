@@ -29,7 +29,8 @@
 #include "platform/CanvasSurface.h"
 #include "platform/qt/AppEvents.h"
 #include "support/ModalAnswer.h"
-#include "support/ProjectFileRoundTrip.h"
+#include "support/ProjectDocuments.h"
+#include "support/ProjectFileTotalsPrinter.h"
 #include "workspaces/ScreenFeatureCoordinator.h"
 #include "workspaces/TileMapFeatureCoordinator.h"
 #include "workspaces/ui/MapListWindow.h"
@@ -130,28 +131,9 @@ std::size_t HashOf(const std::vector<std::uint8_t>& ABytes)
 
 std::string Text(const TProjectFileTotals& ATotals) { return ::testing::PrintToString(ATotals); }
 
-// A file as the reader builds it, measured as the writer counts it.
-struct TReadBack {
-    TPixelImage Image{1, 1};
-    TMaskLayer Mask{1, 1};
-    TCharacterDocument Characters;
-    TDliColorProgram Dli;
-    TPmgDocument Pmg;
-    TTileProject Tiles;
-    TScreenWorldProject Screens;
-    TProjectFileSettings Settings = TProjectFileSettings::Defaults();
-
-    explicit TReadBack(const std::vector<std::uint8_t>& ABytes)
-    {
-        ReadProjectFile(ABytes, {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens}, Settings);
-    }
-    TProjectFileTotals Totals(std::size_t ABytes) const
-    {
-        TProjectFileTotals totals = MeasureProjectFile(&Screens, &Tiles);
-        totals.PictureSide = std::max<std::int64_t>({totals.PictureSide, Image.Width(), Image.Height()});
-        totals.FileBytes = static_cast<std::int64_t>(ABytes);
-        return totals;
-    }
+// A file as the reader builds it.
+struct TReadBack : test::TProjectDocuments {
+    explicit TReadBack(const std::vector<std::uint8_t>& ABytes) { ReadProjectFile(ABytes, Targets(), Settings); }
 };
 
 class TSequence;
@@ -343,7 +325,7 @@ private:
         if (hash == Last.Hash && bytes.size() == Last.Size) return Last;
         try {
             const TReadBack read(bytes);
-            return TSaved{hash, bytes.size(), read.Totals(bytes.size())};
+            return TSaved{hash, bytes.size(), read.Totals(static_cast<std::int64_t>(bytes.size()))};
         } catch (const std::exception& AException) {
             AError = std::string("the saved project does not open: ") + AException.what();
             return std::nullopt;

@@ -90,6 +90,15 @@ protected:
         return window != nullptr && window->isVisible() ? window : nullptr;
     }
     QWidget* Registers() const { return ShownWindow("DliRegistersWindow"); }
+    // The gradients window, opened from the DLI button's popup as a person does.
+    QWidget* OpenGradients()
+    {
+        TModalAnswer open([](QWidget& APopup) {
+            QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
+        return ShownWindow("DliGradientsWindow");
+    }
     template <typename T = QWidget>
     T* In(QWidget* AWindow, const char* AName) const
     {
@@ -826,11 +835,7 @@ TEST_F(MainFormDliTest, AnAutomationListBoxSwitchesTheAutomationOfItsOwnRow)
     };
     add("Niebo", 60, 100, 0x94);
     add("Morze", 130, 160, 0x24);
-    TModalAnswer answer([](QWidget& APopup) {
-        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
-    });
-    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
-    auto* list = In<QListWidget>(ShownWindow("DliGradientsWindow"), "DliGradientList");
+    auto* list = In<QListWidget>(OpenGradients(), "DliGradientList");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 2);
     ASSERT_EQ(list->currentRow(), 0);
@@ -870,11 +875,7 @@ TEST_F(MainFormDliTest, AnAutomationListBoxSwitchesTheAutomationOfItsOwnRow)
 // screen to the last, with a step of one or more lines.
 TEST_F(MainFormDliTest, AnImportedTableSetsEachByteOnItsOwnLine)
 {
-    TModalAnswer open([](QWidget& APopup) {
-        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
-    });
-    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
-    QWidget* window = ShownWindow("DliGradientsWindow");
+    QWidget* window = OpenGradients();
     ASSERT_NE(window, nullptr);
     auto* menu = In<QMenu>(window, "DliGradientPresetMenu");
     ASSERT_NE(menu, nullptr);
@@ -929,11 +930,7 @@ TEST_F(MainFormDliTest, AnImportedTableIsHeldToTheScreensRoomInTheProjectFile)
         left -= points;
     }
     const int automationsBefore = automations.Count();
-    TModalAnswer open([](QWidget& APopup) {
-        QTest::mouseClick(APopup.findChild<QAbstractButton*>("DliGradientWindowButton"), Qt::LeftButton);
-    });
-    QTest::mouseClick(Form->UiShell().GetButton(TIconButtonId::ibDliColors), Qt::RightButton);
-    QWidget* window = ShownWindow("DliGradientsWindow");
+    QWidget* window = OpenGradients();
     ASSERT_NE(window, nullptr);
     auto* menu = In<QMenu>(window, "DliGradientPresetMenu");
     ASSERT_NE(menu, nullptr);

@@ -12,7 +12,7 @@
 #include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFileLimits.h"
-#include "support/ProjectFileTotalsPrinter.h"
+#include "support/ProjectFileRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -28,36 +28,6 @@ namespace project_file_size_tests {
 
 using enum TAtariGraphicsMode;
 using enum TCanvasGuideOrientation;
-
-// The main window's save of a session: outside a character mode the live characters are dropped,
-// in one the active screen's layout is captured from them; the live documents go into the active
-// screen, which spreads its shared character sets; then the file is built from the session.
-std::vector<std::uint8_t> SaveAsTheMainWindowDoes(TEditorSession& ASession)
-{
-    TActiveScreenContext& context = ASession.ActiveScreenContext();
-    const bool characterMode = GetAtariGraphicsModeInfo(ASession.GraphicsMode()).CharacterMode;
-    if (!characterMode) ASession.CharacterDocument().Clear();
-    if (characterMode && ASession.CharacterDocument().CharacterSetCount() == 0)
-        ConvertImageToCharacterDocument(&ASession.Image(), ASession.GraphicsMode(), ASession.ColorRegisters(),
-                                        &ASession.CharacterDocument(), ASession.CharacterOptimization());
-    if (context.ActiveScreen() != nullptr) {
-        if (characterMode) context.ActiveScreen()->CaptureCharacterLayout(&ASession.CharacterDocument());
-        context.CaptureBoundScreen(nullptr);
-    }
-    const TProjectFileSource source{&ASession.Image(),       &ASession.Mask(),        &ASession.CharacterDocument(),
-                                    &ASession.DliProgram(),  &ASession.PmgDocument(), &ASession.TileProject(),
-                                    &context.Project()};
-    TProjectFileSettings settings = TProjectFileSettings::Defaults();
-    settings.PaletteSlots = ASession.PaletteSlots();
-    settings.TileWidth = static_cast<std::uint16_t>(ASession.TileWidth());
-    settings.TileHeight = static_cast<std::uint16_t>(ASession.TileHeight());
-    settings.GraphicsMode = ASession.GraphicsMode();
-    settings.ColorRegisters = ASession.ColorRegisters();
-    settings.ProportionalPixels = ASession.ProportionalPixels();
-    settings.ScreenGeometry = ASession.ScreenGeometry();
-    settings.ActiveScreenId = context.ActiveScreenId();
-    return BuildProjectFile(source, settings);
-}
 
 // What a measure must leave as it found: every screen's revision and content, its layout, and the
 // live characters.
@@ -197,7 +167,7 @@ TEST(ProjectFileSize, TheLiveMeasureIsTheFileTheSaveWrites)
         const auto before = StateOf(session);
         const std::int64_t measured = MeasureProjectFile(session).FileBytes;
         EXPECT_EQ(StateOf(session), before);
-        const std::vector<std::uint8_t> bytes = SaveAsTheMainWindowDoes(session);
+        const std::vector<std::uint8_t> bytes = test::BuildAsTheMainWindowSaves(session);
         EXPECT_EQ(measured, static_cast<std::int64_t>(bytes.size()));
         EXPECT_EQ(MeasureProjectFile(session).FileBytes, static_cast<std::int64_t>(bytes.size()));
 
@@ -216,7 +186,7 @@ TEST(ProjectFileSize, AScreenAddsItsOwnBytes)
     TEditorSession session(160, 192);
     session.BindLiveDocument();
     CharacterProject(session);
-    const std::vector<std::uint8_t> before = SaveAsTheMainWindowDoes(session);
+    const std::vector<std::uint8_t> before = test::BuildAsTheMainWindowSaves(session);
     TScreenWorldProject& project = session.ActiveScreenContext().Project();
     const TProjectFileTotals sections = MeasureProjectFile(&project, &session.TileProject());
     for (int i = 0; i < 3; ++i) {
@@ -230,7 +200,7 @@ TEST(ProjectFileSize, AScreenAddsItsOwnBytes)
     }
     const TScreenDocument& copy = project.DuplicateScreen(&project.GetScreen(1), "Drugi");
     const std::int64_t added = MeasureScreenFile(copy).FileBytes;
-    EXPECT_EQ(static_cast<std::int64_t>(SaveAsTheMainWindowDoes(session).size()),
+    EXPECT_EQ(static_cast<std::int64_t>(test::BuildAsTheMainWindowSaves(session).size()),
               static_cast<std::int64_t>(before.size()) + added);
     EXPECT_EQ(MeasureProjectFile(&project, &session.TileProject()).FileBytes, sections.FileBytes + added);
 }
@@ -241,7 +211,7 @@ TEST(ProjectFileSize, TheCountIsTheBuiltFileByPart)
     TEditorSession session(160, 192);
     session.BindLiveDocument();
     BitmapProject(session);
-    SaveAsTheMainWindowDoes(session);
+    test::BuildAsTheMainWindowSaves(session);
     const TActiveScreenContext& context = session.ActiveScreenContext();
     const TProjectFileSource source{&session.Image(),       &session.Mask(),        &session.CharacterDocument(),
                                     &session.DliProgram(),  &session.PmgDocument(), &session.TileProject(),

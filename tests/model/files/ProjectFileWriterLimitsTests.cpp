@@ -10,6 +10,7 @@
 #include "model/TileGraphics.h"
 #include "model/files/ByteBuilder.h"
 #include "model/files/ProjectFileLimits.h"
+#include "support/ProjectDocuments.h"
 #include "support/ProjectFileTotalsPrinter.h"
 #include "platform/AppText.h"
 #include "platform/TestFolder.h"
@@ -35,19 +36,8 @@ using test::TTestFolder;
 using enum TAtariGraphicsMode;
 using enum TCanvasGuideOrientation;
 
-struct TProject {
-    TPixelImage Image{1, 1};
-    TMaskLayer Mask{1, 1};
-    TCharacterDocument Characters;
-    TDliColorProgram Dli;
-    TPmgDocument Pmg;
-    TTileProject Tiles;
-    TScreenWorldProject Screens;
-    TProjectFileSettings Settings = TProjectFileSettings::Defaults();
-
-    TProjectFileTargets Targets() { return {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens}; }
-    TProjectFileSource Source() const { return {&Image, &Mask, &Characters, &Dli, &Pmg, &Tiles, &Screens}; }
-    // The first screen, made active.
+// A project's documents, with screens added as the first one made active.
+struct TProject : test::TProjectDocuments {
     TScreenDocument& Screen(int AWidth = 1, int AHeight = 1)
     {
         TScreenDocument& screen = Screens.AddScreen("Ekran", AWidth, AHeight);
@@ -56,13 +46,10 @@ struct TProject {
     }
 };
 
-// Everything the file limits: the sections' totals, the top picture's sides and the file's bytes.
+// Everything the file limits, the file's bytes as the writer counts them.
 TProjectFileTotals Totals(const TProject& AProject)
 {
-    TProjectFileTotals totals = MeasureProjectFile(&AProject.Screens, &AProject.Tiles);
-    totals.PictureSide = std::max<std::int64_t>({totals.PictureSide, AProject.Image.Width(), AProject.Image.Height()});
-    totals.FileBytes = MeasureProjectFileSize(AProject.Source(), AProject.Settings).Total;
-    return totals;
+    return AProject.Totals(MeasureProjectFileSize(AProject.Source(), AProject.Settings).Total);
 }
 
 // --- bytes by hand --------------------------------------------------------------------------------
