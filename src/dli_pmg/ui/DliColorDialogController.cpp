@@ -365,15 +365,16 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
         TDliColorProgram merged;
         const TDliColorProgram* drawn = ScreenRenderDliProgram(ProgramData, Automations, lines, Palette, merged);
         TDliHardwareTiming timing;
-        EstimateDliProgramLineTiming(drawn, lines, entry->Line, Screen ? &*Screen : nullptr, timing);
-        // The verdict and the cycles first: in a narrow window the line gives way from its end.
+        EstimateDliProgramLineTiming(drawn, lines, entry->Line, Screen ? &*Screen : nullptr, timing, &FScreenMisses);
+        // The verdict and the cycles right after "Status:": in a narrow window the line gives way
+        // from its end.
         const std::string rating =
             timing.ActiveRegisterCount == 0
                 ? timing.Summary
                 : AppTextFmt("status.dli.line_rating", "%s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG %d, +%d",
                              {DliHardwareRiskText(timing.Risk), timing.CriticalCycles, timing.TotalCycles,
                               timing.PlayfieldRegisterCount, timing.PmgRegisterCount, timing.ExtraCriticalStoreCount});
-        text = AppTextFmt("status.dli.line_summary", "%s | Wpisy: %d", {rating, ProgramData->Count()});
+        text = AppTextFmt("status.dli.summary", "Status: %1:s | Wpisy: %0:d", {ProgramData->Count(), rating});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Risk);
     } else if (ProgramData != nullptr && ProgramData->Count() > 0) {

@@ -20,6 +20,7 @@
 #include "model/DliAutomation.h"
 #include "model/DliColorProgram.h"
 #include "model/DliHandlerTiming.h"
+#include "model/DliHardwareLimits.h"
 #include "platform/Color.h"
 
 #include <QObject>
@@ -364,6 +365,8 @@ private:
     TDliGradientPage* FGradientPage = nullptr;
     TDliPathPage* FPathPage = nullptr;
     TDliPresetTab* FPresetTab = nullptr;
+    // The lines the screen's handlers make late, kept while the program and the screen stay.
+    TDliScreenMissCache FScreenMisses;
 };
 
 } // namespace orvik
