@@ -121,6 +121,11 @@ TDliColorEntry* TDliColorDialogController::SelectedEntry() const
 
 void TDliColorDialogController::BeforeChange()
 {
+    std::size_t kind = 0;
+    for (const QListWidget* list : {GradientList, PathList}) {
+        const bool chosen = list != nullptr && list->currentItem() != nullptr && list->currentItem()->isSelected();
+        FAutomationRowsBeforeStep[kind++] = chosen ? list->currentRow() : -1;
+    }
     if (FEvents.OnBeforeChange) FEvents.OnBeforeChange();
 }
 

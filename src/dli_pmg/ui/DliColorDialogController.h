@@ -361,6 +361,9 @@ private:
     int FCapturedTopLine = -1;
     const TDliAutomation* FCapturedGradient = nullptr;
     const TDliAutomation* FCapturedPath = nullptr;
+    // The rows of the gradient and the path lists chosen when the last step began (-1 = none): where
+    // a step taken back (undo, the project's net) took the chosen automation away, it was there.
+    std::array<int, 2> FAutomationRowsBeforeStep{-1, -1};
     std::vector<TDliAutomationConflict> FAutomationConflicts;
     TDliGradientPage* FGradientPage = nullptr;
     TDliPathPage* FPathPage = nullptr;
