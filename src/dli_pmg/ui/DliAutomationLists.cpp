@@ -400,8 +400,9 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
     if (FEvents.CheckReplaceProgram &&
         StepRefused(FEvents.CheckReplaceProgram(result, AppMessageText("Integracja automatyzacji z DLI"))))
         return;
+    // Rated on the screen the export writes, as the status line and the timing bar rate it.
     TDliProgramHardwareTiming timing;
-    EstimateDliProgramTiming(&result, MaxLine + 1, timing);
+    EstimateDliProgramTiming(&result, MaxLine + 1, timing, Screen ? &*Screen : nullptr);
     if (timing.DeadlineCount > 0) {
         const TModalResult answer = AppMessageDlg(
             AppTextFmt("dli.automation.integrate_deadline",

@@ -668,6 +668,56 @@ TEST_F(DliWindow, NewAutomationsAndCopiesGetFreeNames)
     EXPECT_EQ(FBefore, 1);
 }
 
+// Integrating asks first where the lines it makes would be late: five registers a line from a
+// gradient are too many for the wide character screen with players, not for a normal bitmap one;
+// with no screen to run on, the count of registers decides.
+TEST_F(DliWindow, IntegrationAsksOnlyWhereTheScreenMakesTheLinesLate)
+{
+    TDliScreenTiming bitmap;
+    bitmap.ModeLines = 192;
+    struct TCase {
+        const char* Name;
+        std::optional<TDliScreenTiming> Screen;
+        bool Asked;
+    };
+    const TCase cases[] = {
+        {"no screen", std::nullopt, true},
+        {"a normal bitmap screen", bitmap, false},
+        {"a wide character screen with players", test::WideCharacterScreenTiming(true), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FProgram.Clear();
+        FAutomations.Clear();
+        TDliAutomation& gradient = FAutomations.Add(TDliAutomationKind::dakColorGradient, "G");
+        gradient.SetStartLine(9);
+        gradient.SetEndLine(30);
+        for (const C reg : {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2, C::acrCOLPF3, C::acrCOLBK}) {
+            TDliAutomationTrack& track = gradient.AddTrack(TDliAutomationTarget::ForColor(reg));
+            track.AddPoint(9, 0x10);
+            track.AddPoint(30, 0x1E);
+        }
+        if (!FWindow) Open(TDliColorWindowMode::dcwmGradients);
+        TDliWindowData data;
+        data.Palette = &FPalette;
+        data.ImageHeight = 192;
+        data.Program = &FProgram;
+        data.Automations = &FAutomations;
+        data.Screen = c.Screen;
+        FWindow->UpdateData(data);
+        int asked = 0;
+        {
+            TModalAnswer no([&asked](QWidget& AWindow) {
+                ++asked;
+                qobject_cast<QMessageBox*>(&AWindow)->button(QMessageBox::No)->click();
+            });
+            Click("DliGradientIntegrateButton");
+        }
+        EXPECT_EQ(asked, c.Asked ? 1 : 0);
+        EXPECT_EQ(FAutomations.Count(), c.Asked ? 1 : 0) << "No keeps the gradient";
+    }
+}
+
 TEST_F(DliWindow, IntegrationRefusesDisabledAndConflictingAutomationsAndChangesNothing)
 {
     // The gradient's first line always carries a generated value.
