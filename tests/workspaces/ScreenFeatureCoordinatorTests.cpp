@@ -100,10 +100,10 @@ public:
             Log.push_back("ask " + AText);
             return true;
         };
-        dialogs.InputQuery = [this](const std::string&, const std::string&, std::string& AValue) {
+        dialogs.InputQuery = [this](const std::string&, const std::string&,
+                                    const TDialogAcceptCheck<std::string>& ACheck, std::string& AValue) {
             if (Answer.empty()) return false;
-            AValue = Answer;
-            return true;
+            return DialogAccepts(Answer, ACheck, AValue);
         };
         dialogs.ExecuteNewScreenDialog = [this](const TNewScreenOptions& ADefaults,
                                                 const TDialogAcceptCheck<TNewScreenOptions>& ACheck,

@@ -74,9 +74,11 @@ public:
         port.BeforeChange = [this] { Events.push_back("before"); };
         port.Changed = [this] { Events.push_back("changed"); };
         port.SelectionChanged = [this] { Events.push_back("selection"); };
-        port.QueryText = [this](const std::string& caption, const std::string&, std::string& value) {
+        port.QueryText = [this](const std::string& caption, const std::string&,
+                                const TDialogAcceptCheck<std::string>& check, std::string& value) {
             Asked.push_back(caption + " | " + value);
             if (!NameAnswer) return false;
+            if (!DialogAccepts(*NameAnswer, check)) return false;
             value = *NameAnswer;
             return true;
         };
