@@ -88,10 +88,16 @@ bool TStampWorkspaceController::EnsureDefaultTile(TTileProject* AProject, const 
     return created;
 }
 
+int TStampWorkspaceController::SelectedCharacterSetIn(const TCharacterDocument* ADocument) const
+{
+    if (ADocument == nullptr || ADocument->CharacterSetCount() == 0) return FSelectedCharacterSetIndex;
+    return std::clamp(FSelectedCharacterSetIndex, 0, ADocument->CharacterSetCount() - 1);
+}
+
 TCharacterCellRef TStampWorkspaceController::SelectedCharacterCell(const TCharacterDocument* ADocument)
 {
     if (ADocument != nullptr && ADocument->CharacterSetCount() > 0) {
-        FSelectedCharacterSetIndex = std::clamp(FSelectedCharacterSetIndex, 0, ADocument->CharacterSetCount() - 1);
+        FSelectedCharacterSetIndex = SelectedCharacterSetIn(ADocument);
         const int used = ADocument->GetCharacterSet(FSelectedCharacterSetIndex).Count();
         FSelectedCharacterIndex = std::clamp(FSelectedCharacterIndex, 0, used > 0 ? used - 1 : CharacterSetCapacity - 1);
     }

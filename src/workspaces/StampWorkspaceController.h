@@ -32,6 +32,9 @@ public:
                            int ADefaultWidth, int ADefaultHeight, const TBeforeChangeProc& ABeforeChange);
     // Clamps the selected set and character to the document and stores them back.
     TCharacterCellRef SelectedCharacterCell(const TCharacterDocument* ADocument);
+    // The selected set as drawing finds it: one the document has (the last when an undo took the
+    // selected one away), the selection itself when the document has none.
+    int SelectedCharacterSetIn(const TCharacterDocument* ADocument) const;
     bool StampSourceUsesTile(bool AIsTileWorkspace, const TMapTileDefinition* AActiveTile) const;
     // The cells the stamp covers with the range's anchor cell (or the tile's top-left) under the pointer.
     void StampCursorCellRect(TPoint AAnchorCell, bool AIsTileWorkspace, const TMapTileDefinition* AActiveTile,

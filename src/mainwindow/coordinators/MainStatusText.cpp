@@ -15,6 +15,7 @@
 #include "workspaces/WorldMapWorkspaceController.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 
 namespace orvik {
@@ -137,6 +138,28 @@ std::string JoinShortenedLine(const TStatusLineParts& ALine, const std::vector<b
     return text;
 }
 
+// A keyed text that is itself several parts of the line, joined by the line's separator, gives
+// way piece by piece, each piece of its own rank. A text cut otherwise (a translation) stays
+// whole, of the first piece's rank.
+void AppendStatusPieces(TStatusLineParts& ALine, const std::string& AText,
+                        std::initializer_list<TStatusPartRank> ARanks)
+{
+    static constexpr std::string_view Separator = " | ";
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = AText.find(Separator, start);
+        pieces.push_back(AText.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + Separator.size();
+    }
+    if (pieces.size() != ARanks.size()) {
+        AppendStatusPart(ALine, AText, *ARanks.begin());
+        return;
+    }
+    auto rank = ARanks.begin();
+    for (std::string& piece : pieces) AppendStatusPart(ALine, std::move(piece), *rank++);
+}
+
 } // namespace
 
 std::string MainWindowCaption(std::string_view AFileName)
@@ -200,21 +223,13 @@ TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWid
         if (ALine[i].Rank != TStatusPartRank::sprKept && !ALine[i].Text.empty()) order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [&ALine](std::size_t a, std::size_t b) { return ALine[a].Rank < ALine[b].Rank; });
-    std::vector<std::size_t> removed;
     for (const std::size_t i : order) {
         leftOut[i] = true;
-        removed.push_back(i);
         shown = widthOf(leftOut);
         if (shown <= AWidth) break;
     }
-    // A part left out early may fit again beside the larger one that made the room.
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
-        leftOut[*it] = false;
-        if (const double candidate = widthOf(leftOut); candidate <= AWidth)
-            shown = candidate;
-        else
-            leftOut[*it] = true;
-    }
+    // Nothing that gave way comes back while a part before it in that order stays out: a short
+    // part of little weight never shows in place of the size or the tool.
     return {JoinShortenedLine(ALine, leftOut), shown};
 }
 
@@ -293,13 +308,19 @@ TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& ASt
 {
     using enum TStatusPartRank;
     TStatusLineParts line;
+    // The path editor takes every pointer move: then the point it shows follows the pointer, and
+    // the cursor and what is read at it stay behind, details like the others.
+    const bool pathTakesPointer = !AStatus.PastePreview && AStatus.DliPath.Visible;
+    const TStatusPartRank pointerRank = pathTakesPointer ? sprDetail : sprKept;
     const auto appendCursorAndCharacters = [&] {
+        // The position and the tile under it give way apart.
         if (AStatus.ShowCursor)
-            AppendStatusPart(line,
-                             FormatCursorStatus(AStatus.Cursor, AStatus.CursorValid, AStatus.TileGridVisible,
-                                                AStatus.TileWidth, AStatus.TileHeight),
-                             sprKept);
-        for (const TStatusLinePart& part : AStatus.CharacterStatus) AppendStatusPart(line, part.Text, part.Rank);
+            AppendStatusPieces(line,
+                               FormatCursorStatus(AStatus.Cursor, AStatus.CursorValid, AStatus.TileGridVisible,
+                                                  AStatus.TileWidth, AStatus.TileHeight),
+                               {pointerRank, sprDetail});
+        for (const TStatusLinePart& part : AStatus.CharacterStatus)
+            AppendStatusPart(line, part.Text, part.Rank == sprKept ? pointerRank : part.Rank);
     };
     if (AStatus.PastePreview) {
         AppendStatusPart(line,
@@ -318,7 +339,8 @@ TStatusLineParts FormatGraphicsStatus(const TMainGraphicsStatusPresentation& ASt
                              sprSummary);
         return line;
     }
-    AppendStatusPart(line, FormatDliPathStatus(AStatus.DliPath), sprKept);
+    // The register and the point's number are read once; the line and value follow a drag.
+    AppendStatusPieces(line, FormatDliPathStatus(AStatus.DliPath), {sprDetail, sprDetail, sprKept, sprKept});
     if (AStatus.ShowSize)
         AppendStatusPart(line, AppTextFmt("status.main.size_pixels", "Rozmiar: %dx%d px",
                                           {AStatus.ImageWidth, AStatus.ImageHeight}),
@@ -528,6 +550,7 @@ TMainCharacterStatusPresentation BuildCharacterStatusPresentation(const TCharact
 TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefinition* ATile,
                                                              const TTileWorkspaceController* AController,
                                                              const TStampWorkspaceController* AStamp,
+                                                             const TCharacterDocument* ADocument,
                                                              const std::string& AAttributeLabel, std::int32_t AUndoCount,
                                                              std::int32_t ARedoCount)
 {
@@ -547,7 +570,7 @@ TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefin
     }
     if (AStamp != nullptr) {
         result.CharacterSelectionValid = true;
-        result.CharacterSetIndex = AStamp->SelectedCharacterSetIndex();
+        result.CharacterSetIndex = AStamp->SelectedCharacterSetIn(ADocument);
         result.CharacterIndex = AStamp->SelectedCharacterIndex();
         result.CharacterAttribute = AStamp->SelectedCharacterAttribute() ? 1 : 0;
         result.CharacterAttributeLabel = AAttributeLabel;
@@ -605,7 +628,7 @@ TMainWorkspaceStatusPresentation BuildMapStatusPresentation(
         result.StampText = AStampText;
     } else if (AStamp != nullptr) {
         result.DrawingCharacter = true;
-        result.DrawingCharacterSetIndex = AStamp->SelectedCharacterSetIndex();
+        result.DrawingCharacterSetIndex = AStamp->SelectedCharacterSetIn(ADocument);
         result.DrawingCharacterIndex = AStamp->SelectedCharacterIndex();
     }
     result.UndoCount = AUndoCount;

@@ -247,8 +247,9 @@ struct TFittedStatusLine {
 };
 // The line as it fits AWidth: whole when it fits; else the parts that give way first, from the
 // end of the line within a rank, are left out until the rest fits (each run of them shows as one
-// "…"), and those that fit again beside the rest come back. Kept parts are never left out: a line
-// of them alone may still be too wide (Width above AWidth), for the caller to cut at its end.
+// "…"). None comes back before those ranked above it, so a wider bar brings parts back in their
+// order of rank. Kept parts are never left out: a line of them alone may still be too wide (Width
+// above AWidth), for the caller to cut at its end.
 // AMeasure is asked once for each part and at most once for " | " and for "…".
 TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
                                 const std::function<double(std::string_view)>& AMeasure);
@@ -273,10 +274,11 @@ TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraph
 TMainCharacterStatusPresentation BuildCharacterStatusPresentation(const TCharacterDocument* ADocument,
                                                                   TAtariGraphicsMode AMode,
                                                                   const TMainCharacterStatusOptions& AOptions);
-// Every pointer may be null.
+// Every pointer may be null. The stamp's set is read as the document has it.
 TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefinition* ATile,
                                                              const TTileWorkspaceController* AController,
                                                              const TStampWorkspaceController* AStamp,
+                                                             const TCharacterDocument* ADocument,
                                                              const std::string& AAttributeLabel, std::int32_t AUndoCount,
                                                              std::int32_t ARedoCount);
 // The controller is not const: it caches the validation of the map.
