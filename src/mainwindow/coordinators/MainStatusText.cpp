@@ -77,15 +77,6 @@ bool InsideGrid(const TCharacterCellGrid& AGrid, TPoint ACell)
     return ACell.X >= 0 && ACell.Y >= 0 && ACell.X < AGrid.WidthChars() && ACell.Y < AGrid.HeightChars();
 }
 
-// Where the UTF-8 character that ends at AEnd starts.
-std::size_t PreviousCharacterEnd(std::string_view AText, std::size_t AEnd)
-{
-    if (AEnd == 0) return 0;
-    std::size_t i = AEnd - 1;
-    while (i > 0 && (static_cast<unsigned char>(AText[i]) & 0xC0) == 0x80) --i;
-    return i;
-}
-
 std::int32_t TextWidth(const TCanvas& ACanvas, std::string_view AText)
 {
     std::int32_t width = 0;
@@ -94,21 +85,7 @@ std::int32_t TextWidth(const TCanvas& ACanvas, std::string_view AText)
     return width;
 }
 
-// The text, or its longest start followed by "..." that fits AWidth.
-std::string EllipsizedText(const TCanvas& ACanvas, const std::string& AText, std::int32_t AWidth)
-{
-    if (TextWidth(ACanvas, AText) <= AWidth) return AText;
-    static constexpr std::string_view Ellipsis = "...";
-    std::size_t end = AText.size();
-    while (end > 0) {
-        end = PreviousCharacterEnd(AText, end);
-        std::string candidate = AText.substr(0, end);
-        candidate += Ellipsis;
-        if (TextWidth(ACanvas, candidate) <= AWidth) return candidate;
-    }
-    // Not even the ellipsis fits: the clip cuts it.
-    return std::string(Ellipsis);
-}
+bool StartsCharacter(char AByte) { return (static_cast<unsigned char>(AByte) & 0xC0) != 0x80; }
 
 constexpr std::string_view StatusEllipsis = "\u2026";
 
@@ -161,6 +138,49 @@ void AppendStatusPieces(TStatusLineParts& ALine, const std::string& AText,
 }
 
 } // namespace
+
+std::string EllipsizedText(std::string_view AText, std::int32_t AWidth,
+                           const std::function<std::int32_t(std::string_view)>& AMeasure)
+{
+    static constexpr std::string_view Ellipsis = "...";
+    // Where the characters start, as far as the text is read: a start of the text too long for
+    // the width is as far as anything shown can reach, so the rest of it is never looked at.
+    std::vector<std::size_t> starts{0};
+    std::size_t scanned = 0;
+    const auto startOf = [&](std::size_t ACharacters) {
+        while (starts.size() <= ACharacters && scanned < AText.size()) {
+            ++scanned;
+            while (scanned < AText.size() && !StartsCharacter(AText[scanned])) ++scanned;
+            starts.push_back(scanned);
+        }
+        return starts[std::min(ACharacters, starts.size() - 1)];
+    };
+    // Doubling starts until one is too wide (or the text ends and fits whole).
+    std::size_t tooLong = 16;
+    for (;; tooLong *= 2) {
+        const std::size_t end = startOf(tooLong);
+        if (AMeasure(AText.substr(0, end)) > AWidth) break;
+        if (end == AText.size()) return std::string(AText);
+    }
+    tooLong = std::min(tooLong, starts.size() - 1);
+    // The longest start that fits beside the ellipsis lies below it.
+    std::size_t fits = 0;
+    std::size_t above = tooLong;
+    const auto withEllipsis = [&](std::size_t ACharacters) {
+        std::string candidate(AText.substr(0, startOf(ACharacters)));
+        candidate += Ellipsis;
+        return candidate;
+    };
+    if (AMeasure(withEllipsis(0)) > AWidth) return std::string(Ellipsis); // the clip cuts it
+    while (above - fits > 1) {
+        const std::size_t middle = fits + (above - fits) / 2;
+        if (AMeasure(withEllipsis(middle)) <= AWidth)
+            fits = middle;
+        else
+            above = middle;
+    }
+    return withEllipsis(fits);
+}
 
 std::string MainWindowCaption(std::string_view AFileName)
 {
@@ -767,7 +787,8 @@ void PaintWorkspaceHeader(const TMainWorkspaceHeaderPaint& APaint)
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.FontColor = APaint.TextColor;
     canvas.IntersectClipRect(textRect);
-    const std::string text = EllipsizedText(canvas, APaint.Text, textRect.Width());
+    const std::string text = EllipsizedText(APaint.Text, textRect.Width(),
+                                            [&canvas](std::string_view AText) { return TextWidth(canvas, AText); });
     std::int32_t width = 0;
     std::int32_t height = 0;
     canvas.TextExtent(text, width, height);

@@ -253,6 +253,12 @@ struct TFittedStatusLine {
 // AMeasure is asked once for each part and at most once for " | " and for "…".
 TFittedStatusLine FitStatusLine(const TStatusLineParts& ALine, std::int32_t AWidth,
                                 const std::function<double(std::string_view)>& AMeasure);
+// The text, or its longest start followed by "..." that is no wider than AWidth by AMeasure; a
+// start ends between whole UTF-8 characters. A few measures of about the shown length, however
+// long the text: a start that overflows is found by doubling, then halved down to the longest.
+// "..." alone when even that is too wide.
+std::string EllipsizedText(std::string_view AText, std::int32_t AWidth,
+                           const std::function<std::int32_t(std::string_view)>& AMeasure);
 // "inv" in the hires character mode, "bit7" in every other.
 std::string CharacterAttributeLabel(TAtariGraphicsMode AMode);
 

@@ -560,5 +560,61 @@ TEST(WorkspaceHeaderPaint, AnEllipsisNeverSplitsACharacter)
     EXPECT_EQ(surface.Texts[0].Text, "abcd...");
 }
 
+// A long text is shortened with a few measures of about the shown length, not one per
+// character of the text: 30,000 "€" took seconds a repaint. The result fits, is the longest start
+// that fits, and ends between whole characters.
+TEST(MainStatusText, ALongTextIsShortenedWithAFewShortMeasures)
+{
+    const auto repeated = [](std::string_view APart, int ATimes) {
+        std::string text;
+        for (int i = 0; i < ATimes; ++i) text += APart;
+        return text;
+    };
+    const auto isStart = [](char AByte) { return (static_cast<unsigned char>(AByte) & 0xC0) != 0x80; };
+    // Six points a byte: a character of more bytes is wider.
+    const auto width = [](std::string_view AText) { return static_cast<std::int32_t>(AText.size()) * 6; };
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"30,000 euro signs", repeated("\u20AC", 30000)},
+        {"four-byte signs", repeated("\U0001F600", 20000)},
+        {"mixed widths", repeated("a\u0141\u20AC\U0001F600", 5000)},
+        {"ascii", repeated("x", 100000)},
+        {"a short text", "Ekran: Intro"},
+        {"one character past", repeated("a", 99) + "\u0141"},
+    };
+    for (const TCase& c : cases) {
+        for (const std::int32_t room : {0, 17, 18, 600, 601, 605}) {
+            SCOPED_TRACE(std::string(c.Name) + " in " + std::to_string(room));
+            int measures = 0;
+            std::size_t measured = 0;
+            const std::string shown = EllipsizedText(c.Text, room, [&](std::string_view AText) {
+                ++measures;
+                measured += AText.size();
+                return width(AText);
+            });
+            if (width(c.Text) <= room) {
+                EXPECT_EQ(shown, c.Text);
+                continue;
+            }
+            ASSERT_TRUE(shown.ends_with("...")) << shown.substr(0, 40);
+            const std::string start = shown.substr(0, shown.size() - 3);
+            EXPECT_TRUE(c.Text.starts_with(start));
+            EXPECT_TRUE(isStart(c.Text[start.size()])) << "cut inside a character at " << start.size();
+            if (!start.empty() || width("...") <= room) {
+                EXPECT_LE(width(shown), room);
+                // One more character would not fit.
+                std::size_t next = start.size() + 1;
+                while (next < c.Text.size() && !isStart(c.Text[next])) ++next;
+                EXPECT_GT(width(c.Text.substr(0, next) + "..."), room);
+            }
+            EXPECT_LE(measures, 24);
+            EXPECT_LE(measured, 24u * (start.size() + 64)) << "measured " << measured << " bytes";
+        }
+    }
+}
+
 } // namespace
 } // namespace orvik::main_status_text_tests

@@ -192,13 +192,15 @@ TEST_F(MainFormTextFitTest, TheStatusLineKeepsTheSizeAndTheToolInEveryEditorStat
                 std::vector<bool> isShown;
                 for (const TStatusLinePart& part : line) isShown.push_back(shown.contains(QString::fromStdString(part.Text)));
                 for (std::size_t i = 0; i < line.size(); ++i) {
-                    if (line[i].Rank >= TStatusPartRank::sprEssential)
+                    if (line[i].Rank >= TStatusPartRank::sprEssential) {
                         EXPECT_TRUE(isShown[i]) << line[i].Text << " in " << shown.toStdString();
+                    }
                     // Nothing shows in place of a part ranked above it (or before it in its rank).
-                    for (std::size_t k = 0; k < line.size(); ++k)
-                        if (!isShown[i] && isShown[k] && line[k].Rank != TStatusPartRank::sprKept)
-                            EXPECT_TRUE(line[k].Rank > line[i].Rank || (line[k].Rank == line[i].Rank && k < i))
-                                << line[k].Text << " shown, " << line[i].Text << " left out";
+                    for (std::size_t k = 0; k < line.size(); ++k) {
+                        if (isShown[i] || !isShown[k] || line[k].Rank == TStatusPartRank::sprKept) continue;
+                        EXPECT_TRUE(line[k].Rank > line[i].Rank || (line[k].Rank == line[i].Rank && k < i))
+                            << line[k].Text << " shown, " << line[i].Text << " left out";
+                    }
                 }
             }
         }
