@@ -30,11 +30,11 @@ public:
     void RefreshCharacterStampRange(std::unique_ptr<TCharacterSelectionRange> ASelectedRange, int ASourceColumns);
     bool EnsureDefaultTile(TTileProject* AProject, const std::string& ATileSetName, const std::string& ATileName,
                            int ADefaultWidth, int ADefaultHeight, const TBeforeChangeProc& ABeforeChange);
-    // Clamps the selected set and character to the document and stores them back.
+    // The selected set and character as the document has them (an undo may have taken the chosen
+    // set away): clamped to its sets and to the characters the set uses.
+    TCharacterCellRef SelectedCharacterCellIn(const TCharacterDocument* ADocument) const;
+    // The same, stored back as the selection.
     TCharacterCellRef SelectedCharacterCell(const TCharacterDocument* ADocument);
-    // The selected set as drawing finds it: one the document has (the last when an undo took the
-    // selected one away), the selection itself when the document has none.
-    int SelectedCharacterSetIn(const TCharacterDocument* ADocument) const;
     bool StampSourceUsesTile(bool AIsTileWorkspace, const TMapTileDefinition* AActiveTile) const;
     // The cells the stamp covers with the range's anchor cell (or the tile's top-left) under the pointer.
     void StampCursorCellRect(TPoint AAnchorCell, bool AIsTileWorkspace, const TMapTileDefinition* AActiveTile,

@@ -322,7 +322,8 @@ TStatusLineParts TMainPresentationCoordinator::BuildCharacterStatusLine(TStatusI
             SyncSelectedCharacter();
             if (FStampWorkspace != nullptr) {
                 // An undo may have taken the chosen set away: the line shows the one drawn with.
-                options.SelectedSetIndex = FStampWorkspace->SelectedCharacterSetIn(&FSession->CharacterDocument());
+                options.SelectedSetIndex =
+                    FStampWorkspace->SelectedCharacterCellIn(&FSession->CharacterDocument()).CharacterSetIndex;
                 options.SelectedCharacterIndex = FStampWorkspace->SelectedCharacterIndex();
                 options.SelectedAttribute = FStampWorkspace->SelectedCharacterAttribute() ? 1 : 0;
             }

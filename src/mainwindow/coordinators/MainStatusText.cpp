@@ -589,10 +589,12 @@ TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefin
         result.SelectionRect = AController->SelectionRect();
     }
     if (AStamp != nullptr) {
+        // As the cell is placed: an undo may have taken the chosen set away.
+        const TCharacterCellRef placed = AStamp->SelectedCharacterCellIn(ADocument);
         result.CharacterSelectionValid = true;
-        result.CharacterSetIndex = AStamp->SelectedCharacterSetIn(ADocument);
-        result.CharacterIndex = AStamp->SelectedCharacterIndex();
-        result.CharacterAttribute = AStamp->SelectedCharacterAttribute() ? 1 : 0;
+        result.CharacterSetIndex = placed.CharacterSetIndex;
+        result.CharacterIndex = placed.CharacterIndex;
+        result.CharacterAttribute = placed.Attribute ? 1 : 0;
         result.CharacterAttributeLabel = AAttributeLabel;
     }
     result.UndoCount = AUndoCount;
@@ -647,9 +649,10 @@ TMainWorkspaceStatusPresentation BuildMapStatusPresentation(
         result.StampPresent = true;
         result.StampText = AStampText;
     } else if (AStamp != nullptr) {
+        const TCharacterCellRef drawn = AStamp->SelectedCharacterCellIn(ADocument);
         result.DrawingCharacter = true;
-        result.DrawingCharacterSetIndex = AStamp->SelectedCharacterSetIn(ADocument);
-        result.DrawingCharacterIndex = AStamp->SelectedCharacterIndex();
+        result.DrawingCharacterSetIndex = drawn.CharacterSetIndex;
+        result.DrawingCharacterIndex = drawn.CharacterIndex;
     }
     result.UndoCount = AUndoCount;
     result.RedoCount = ARedoCount;

@@ -280,7 +280,7 @@ TMainGraphicsStatusPresentation BuildGraphicsStatusPresentation(const TMainGraph
 TMainCharacterStatusPresentation BuildCharacterStatusPresentation(const TCharacterDocument* ADocument,
                                                                   TAtariGraphicsMode AMode,
                                                                   const TMainCharacterStatusOptions& AOptions);
-// Every pointer may be null. The stamp's set is read as the document has it.
+// Every pointer may be null. The stamp's character is read as the document has it.
 TMainWorkspaceStatusPresentation BuildTileStatusPresentation(const TMapTileDefinition* ATile,
                                                              const TTileWorkspaceController* AController,
                                                              const TStampWorkspaceController* AStamp,

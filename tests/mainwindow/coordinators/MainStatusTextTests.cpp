@@ -394,10 +394,13 @@ TEST_F(MapStatusFixture, ProfilesAndPlainMaps)
     Controller.SetSelection({0, 0, 3, 2});
     EXPECT_EQ(Line(TDrawTool::dtPoint),
               "Mapa: Plansza | Rozmiar: 33x2 znakow | Zaznaczenie: 3x2 | Znak rysowania: set:0 chr:9 | Undo: 1 | Redo: 0");
-    // A set chosen past the document's (an undo took it away) is drawn with its last one.
+    // A set and a character chosen past the document's (an undo took them away) are drawn as its
+    // last set and that set's last character in use.
     Stamp.SetSelectedCharacterSetIndex(7);
+    Stamp.SetSelectedCharacterIndex(12);
     EXPECT_EQ(Line(TDrawTool::dtPoint),
               "Mapa: Plansza | Rozmiar: 33x2 znakow | Zaznaczenie: 3x2 | Znak rysowania: set:1 chr:9 | Undo: 1 | Redo: 0");
+    EXPECT_EQ(Stamp.SelectedCharacterSetIndex(), 7) << "the choice itself stays for a redo";
 }
 
 TEST(MainStatusText, WorldMapLine)
