@@ -35,7 +35,7 @@ TBinaryReader MakeProjectReader(std::span<const std::uint8_t> data)
 
 void WriteProjectName(TBinaryWriter& AStream, std::string_view AName)
 {
-    if (!AStream.Counting() && AName.size() > 0xFFFF) throw Exception(AppMessageText(NameTooLong));
+    if (!AStream.Counting() && AName.size() > ProjectMaxNameBytes) throw Exception(AppMessageText(NameTooLong));
     AStream.WriteName(AName, NameTooLong);
 }
 
