@@ -376,10 +376,10 @@ void TDliColorDialogController::RefreshHardwareLimitInfo()
         const std::string rating =
             timing.ActiveRegisterCount == 0
                 ? timing.Summary
-                : AppTextFmt("status.dli.line_rating", "%s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG %d, +%d",
+                : AppTextFmt("status.dli.line_rating", "%s: HBlank ~%d z ~%d cykli | PF %d, PMG %d, +%d",
                              {DliHardwareRiskText(timing.Risk), timing.CriticalCycles, timing.TotalCycles,
                               timing.PlayfieldRegisterCount, timing.PmgRegisterCount, timing.ExtraCriticalStoreCount});
-        text = AppTextFmt("status.dli.summary", "Status: %1:s | Wpisy: %0:d", {ProgramData->Count(), rating});
+        text = AppTextFmt("status.dli.summary", "Status: Wpisy: %d | %s", {ProgramData->Count(), rating});
         hint = timing.Details;
         color = DliRiskTextColor(timing.Risk);
     } else if (ProgramData != nullptr && ProgramData->Count() > 0) {

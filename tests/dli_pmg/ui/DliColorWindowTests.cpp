@@ -185,7 +185,7 @@ TEST_F(DliWindow, MainRoadByClicksAndTypedText)
     Click("DliAddButton");
     EXPECT_EQ(Rows(0), std::vector<std::string>{"0"});
     EXPECT_EQ(Rows(1), std::vector<std::string>{"bez zmian rejestrow"});
-    EXPECT_EQ(Status(), "Status: Brak aktywnych zmian rejestrow. | Wpisy: 1");
+    EXPECT_EQ(Status(), "Status: Wpisy: 1 | Brak aktywnych zmian rejestrow.");
     EXPECT_EQ(Ctl().StatusTextColor(), RGBToColor(128, 255, 128));
     EXPECT_EQ(FBefore, 1);
     EXPECT_EQ(FChanged, 1);
@@ -313,13 +313,13 @@ TEST_F(DliWindow, TheStatusOfASelectedEntryTakesThePersonsOwnText)
 {
     FreeAppTexts();
     const std::filesystem::path overrides = FFolder / "orvik.text-overrides.json";
-    test::WriteFile(overrides, AppTextOverridesFileBytes({{"status.dli.summary", "Linia: %1:s (wpisow %0:d)"}}));
+    test::WriteFile(overrides, AppTextOverridesFileBytes({{"status.dli.summary", "Wpisow %d, linia: %s"}}));
     CreateAppTexts(overrides, DefaultAppTextCatalogSources());
     Open();
     AddEntry(30).RegisterMask = {C::acrCOLPF0, C::acrCOLBK};
     FWindow->UpdateData(&FPalette, FBase, FBasePmg, 192, &FProgram, &FAutomations);
     FWindow->SelectLine(30);
-    EXPECT_EQ(Status(), "Linia: OK: HBlank ~8 cykli, calosc ~46 cykli | PF 2, PMG 0, +0 (wpisow 1)");
+    EXPECT_EQ(Status(), "Wpisow 1, linia: OK: HBlank ~8 z ~46 cykli | PF 2, PMG 0, +0");
 }
 
 // On a wide character screen with players, three registers on a row's first line leave the next
@@ -403,12 +403,12 @@ TEST_F(DliWindow, StatusRatesTheEntrysLineWithTheGradientsOnIt)
     };
     const TCase cases[] = {
         {"COLBK and COLPF0, a gradient on COLPF1 to COLPF3 over the line", 50, {C::acrCOLBK, C::acrCOLPF0},
-         test::AddGradientOnLine50, "Status: DeadLine: HBlank ~24 cykli, calosc ~70 cykli | PF 5, PMG 0, +0 | Wpisy: 1",
-         RGBToColor(255, 56, 56), "Status: Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1"},
+         test::AddGradientOnLine50, "Status: Wpisy: 1 | DeadLine: HBlank ~24 z ~70 cykli | PF 5, PMG 0, +0",
+         RGBToColor(255, 56, 56), "Status: Wpisy: 1 | Ryzyko: HBlank ~18 z ~64 cykli | PF 4, PMG 0, +0"},
         {"COLPF0 to COLPF2, the full palette's rainbow on COLBK changing on the line and the one above", 63,
          {C::acrCOLPF0, C::acrCOLPF1, C::acrCOLPF2}, test::AddFullPaletteRainbow,
-         "Status: Ryzyko: HBlank ~18 cykli, calosc ~64 cykli | PF 4, PMG 0, +0 | Wpisy: 1", RGBToColor(255, 215, 0),
-         "Status: OK: HBlank ~12 cykli, calosc ~58 cykli | PF 3, PMG 0, +0 | Wpisy: 1"},
+         "Status: Wpisy: 1 | Ryzyko: HBlank ~18 z ~64 cykli | PF 4, PMG 0, +0", RGBToColor(255, 215, 0),
+         "Status: Wpisy: 1 | OK: HBlank ~12 z ~58 cykli | PF 3, PMG 0, +0"},
     };
     Open();
     for (const TCase& c : cases) {

@@ -189,7 +189,7 @@ TEST_F(MainFormDliTest, MainRoadFromTheKeyToTheExecutable)
     Click(window, "DliAddButton");
     EXPECT_EQ(Column(0), std::vector<std::string>{"0"});
     EXPECT_EQ(Column(1), std::vector<std::string>{"bez zmian rejestrow"});
-    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Status: Brak aktywnych zmian rejestrow. | Wpisy: 1");
+    EXPECT_EQ(In<QLabel>(window, "DliStatusBar")->text(), "Status: Wpisy: 1 | Brak aktywnych zmian rejestrow.");
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoTop(), DliUndo);
     EXPECT_TRUE(Form->Session().Modified());
@@ -457,7 +457,7 @@ TEST_F(MainFormDliTest, TheRegistersWindowRatesALineTheScreenMakesLate)
         const char* Rating;
         bool Late;
     };
-    for (const TCase& c : {TCase{47, "Status: OK: ", false}, TCase{49, "Status: DeadLine: ", true}}) {
+    for (const TCase& c : {TCase{47, "Status: Wpisy: 3 | OK: ", false}, TCase{49, "Status: Wpisy: 3 | DeadLine: ", true}}) {
         SCOPED_TRACE(c.Line);
         Form->DliCoordinator().EditColors(c.Line);
         ASSERT_EQ(SelectedRow(), std::to_string(c.Line));
@@ -506,7 +506,7 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
     };
     auto window = [status] {
         const std::string line = status->Line().toStdString(), tip = status->toolTip().toStdString();
-        const std::size_t verdict = line.find("Status: ") + 8;
+        const std::size_t verdict = line.find(" | ") + 3;
         return TRating{line.substr(verdict, line.find(':', verdict) - verdict), tip.substr(tip.rfind('\n') + 1)};
     };
     auto question = [this] {
@@ -542,8 +542,8 @@ TEST_F(MainFormDliTest, TheRegistersWindowsVerdictFollowsDrawingThatMovesTheChar
     expect("redone", "Ryzyko", false);
 }
 
-// The registers window's status line keeps one form in every state, "Status:" first. With an entry
-// selected the verdict and the cycle estimate of its line follow, whole at the window's opening
+// The registers window's status line keeps one form in every state, "Status:" and the entry count
+// first. With an entry selected the verdict and the cycle estimate of its line follow, whole at the window's opening
 // width in either language and style, measured in the font the line is drawn in; what follows may
 // end in an ellipsis, the whole line in the tooltip.
 TEST_F(MainFormDliTest, TheRegistersWindowsStatusKeepsOneFormAndShowsTheVerdictWholeAtItsOpeningWidth)
@@ -563,13 +563,13 @@ TEST_F(MainFormDliTest, TheRegistersWindowsStatusKeepsOneFormAndShowsTheVerdictW
         const char* Estimate;
     };
     const TLanguage languages[] = {
-        {"pl", {}, "Status: DeadLine: HBlank ~48 cykli, calosc ~94 cykli"},
+        {"pl", {}, "Status: Wpisy: 12 | DeadLine: HBlank ~48 z ~94 cykli"},
         {"en",
          [&english](std::string_view AKey, std::string_view ADefault) {
              const auto it = english.find(std::string(AKey));
              return it != english.end() ? it->get<std::string>() : std::string(ADefault);
          },
-         "Status: DeadLine: HBlank ~48 cycles, total ~94 cycles"},
+         "Status: Entries: 12 | DeadLine: HBlank ~48 of ~94 cycles"},
     };
     const TAtariColorRegisterSet all = TAtariColorRegisterSet::FromBits(0x1FF);
     for (const char* style : {"system", "Atari ST GEM"}) {
@@ -643,7 +643,7 @@ TEST_F(MainFormDliTest, TheWindowTheTimingBarAndTheXexQuestionRateALineAlike)
 
         // The window, its verdict and cycles first.
         const std::string window = In<TStatusLine>(Registers(), "DliStatusBar")->Line().toStdString();
-        EXPECT_EQ(window, Format("Status: %s: HBlank ~%d cykli, calosc ~%d cykli | PF %d, PMG %d, +0 | Wpisy: 1",
+        EXPECT_EQ(window, Format("Status: Wpisy: 1 | %s: HBlank ~%d z ~%d cykli | PF %d, PMG %d, +0",
                                  {c.Verdict, c.Cycles, c.Total, c.Playfield, c.Players}));
 
         // The question, asked of the program the views draw on the screen the export builds.
