@@ -58,6 +58,17 @@ protected:
         ASSERT_EQ(Form->QueryDrawTool(), TDrawTool::dtPoint);
         ASSERT_EQ(Form->Session().ActiveSlot(), 3);
     }
+    // The window's place on the screen unchanged for a while.
+    void WaitForSettledPlace()
+    {
+        QRect last = Form->frameGeometry();
+        for (int round = 0; round < 40; ++round) {
+            QTest::qWait(100);
+            const QRect now = Form->frameGeometry();
+            if (now == last && round >= 2) return;
+            last = now;
+        }
+    }
     // The pixel the pointer's click painted and the status line names it.
     QPoint ClickAt(test::TServerInput& AInput, QPoint APixel)
     {
@@ -88,6 +99,9 @@ TEST_F(ProgramScaledPointerTest, AClickPaintsThePixelUnderThePointerAndTheStatus
     QWidget* canvas = Form->UiControls().PaintBox;
     const qreal ratio = canvas->devicePixelRatioF();
     const QWidget* view = Form->UiControls().ScrollBox->viewport();
+    // A window manager places the window after it is shown; until the program hears where, the
+    // window's idea of its place (and so of the middle of the canvas) is the old one.
+    WaitForSettledPlace();
     const QPoint middle = view->mapToGlobal(view->rect().center()) * ratio;
     int lineHeight = Form->ViewportCoordinator().PixelScreenHeight();
     // From the first zoom one notch of the wheel out, then as far as a line two device pixels tall
