@@ -46,11 +46,8 @@ void CheckPicture(TProjectFileChecks& AChecks, const TPixelImage& AImage, const 
 {
     const int w = AImage.Width();
     const int h = AImage.Height();
+    // No picture has a side below 1: the model refuses one.
     AChecks.Largest(TProjectFileLimit::pflPictureSide, std::max(w, h));
-    AChecks.Rule(TProjectFileRule::pfrPictureSize, w >= 1 && h >= 1, [&] {
-        return AppMessageTextFmt("Nie mozna zapisac obrazu %dx%d: projekt przyjmuje od 1 do %d pikseli na bok.",
-                                 {w, h, ProjectMaxPictureSide});
-    });
     AChecks.Rule(TProjectFileRule::pfrMaskSize, AMask.Width() == w && AMask.Height() == h,
                  [] { return AppMessageText("Obraz i maska projektu maja rozne rozmiary."); });
 }

@@ -22,8 +22,7 @@ class TEditorSession;
 
 // What the writers refuse that is no total of the table.
 enum class TProjectFileRule : std::uint8_t {
-    // A picture or a screen without a pixel; a mask of another size than its picture.
-    pfrPictureSize,
+    // A mask of another size than its picture.
     pfrMaskSize,
     // A character line whose set the picture does not have.
     pfrLineCharacterSet,
@@ -36,19 +35,18 @@ enum class TProjectFileRule : std::uint8_t {
     pfrAutomation,
     pfrAutomationTarget,
     pfrAutomationPoint,
-    // Guides past the count of a screen or outside its canvas.
-    pfrGuideCount,
+    // A guide outside its screen's canvas.
     pfrGuidePosition,
     // The active screen missing from the project.
     pfrActiveScreen,
     // A world map cell naming no screen, or screens of different sizes on one map.
     pfrWorldMapScreens,
 };
-inline constexpr std::size_t ProjectFileRuleCount = 12;
+inline constexpr std::size_t ProjectFileRuleCount = 10;
 
 // A rule the writers found broken: how often, and its first messages in the writer's words.
 struct TProjectFileBrokenRule {
-    TProjectFileRule Rule = TProjectFileRule::pfrPictureSize;
+    TProjectFileRule Rule = TProjectFileRule::pfrMaskSize;
     std::int64_t Count = 0;
     std::vector<std::string> Messages;
 

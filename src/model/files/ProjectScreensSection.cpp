@@ -64,8 +64,6 @@ void CheckScreen(TProjectFileChecks& AChecks, const TScreenFileSource& AScreen)
     // The reader's limit on all layouts together; a file beyond it could not be opened again.
     if (AScreen.HasLayout)
         AChecks.Add(TProjectFileLimit::pflLayoutCells, std::int64_t{AScreen.LayoutWidth} * AScreen.LayoutHeight);
-    AChecks.Rule(TProjectFileRule::pfrPictureSize, w >= 1 && h >= 1,
-                 [&] { return AppMessageTextFmt("Niepoprawny rozmiar ekranu %s: %dx%d.", {name, w, h}); });
     AChecks.Rule(TProjectFileRule::pfrMaskSize, mask.Width() == w && mask.Height() == h,
                  [&] { return AppMessageTextFmt("Obraz i maska ekranu %s maja rozne rozmiary.", {name}); });
 }
@@ -111,15 +109,11 @@ void WriteScreen(TBinaryWriter& AStream, const TScreenFileSource& AScreen, TProj
     AStream.CountBytes(ProjectCellSize * static_cast<std::size_t>(cells));
 }
 
-// The guides of a screen within its count and its canvas; those a save brings into the live
-// picture's bounds are.
+// The guides of a screen within its canvas; those a save brings into the live picture's bounds
+// are. (No screen has more than the reader's count: the model refuses them.)
 void CheckGuides(TProjectFileChecks& AChecks, const TScreenFileSource& AScreen)
 {
     const TScreenDocument& screen = *AScreen.Screen;
-    AChecks.Rule(TProjectFileRule::pfrGuideCount, AScreen.GuideCount <= MaxCanvasGuides, [&] {
-        return AppMessageTextFmt("Ekran %s zawiera zbyt wiele linii pomocniczych: %d.",
-                                 {screen.Name(), AScreen.GuideCount});
-    });
     std::optional<std::string> outside;
     if (AScreen.Image == &screen.Image()) {
         const TCanvasGuideCollection& guides = screen.Guides();
