@@ -235,10 +235,10 @@ TEST_F(MainUndoNetFixture, AnExcessFromBeforeIsNotTheStepsFault)
         {"narrower", [this] { Widen(2055); }, ""},
         {"wider", [this] { Widen(Session.Image().Width() + 1); },
          "Krok \"Zmiana\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\n" + Side +
-             ", wolne jeszcze 0, krok dodaje 1."},
+             ", po kroku 2\u00a0056."},
         {"another limit", [this] { AddDliLine(2049); },
          "Krok \"Zmiana\" nie zostal wykonany: po nim projektu nie daloby sie zapisac.\nLinia DLI: limit pliku "
-         "2\u00a0048, wolne jeszcze 2\u00a0048, krok dodaje 2\u00a0049."},
+         "2\u00a0048, po kroku 2\u00a0049."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
