@@ -303,6 +303,62 @@ TEST_F(MainUndoNetFixture, TheCheckWaitsForAModalRunInsideTheStep)
     EXPECT_EQ(Boxes.size(), 2u);
 }
 
+// A step whose work runs the event loop (its progress shown) is judged once, after the work: a
+// check that comes while the work goes on finds the step half done and waits.
+TEST_F(MainUndoNetFixture, AStepIsJudgedWhenItsWorkIsOver)
+{
+    PictureStep("Start", [this] { Session.Image().SetPixel(0, 0, 1); });
+    RunLoop();
+    Undo.HoldNet();
+    Undo.PushProjectUndo("Podzial");
+    Session.SetModified(true);
+    // The first progress report runs the loop before the work has changed anything.
+    RunLoop();
+    EXPECT_TRUE(Session.HasOpenUndoSteps());
+    AddMaps(4097);
+    RunLoop();
+    EXPECT_EQ(Project().MapCount(), 4097);
+    EXPECT_TRUE(Boxes.empty());
+    Undo.ReleaseNet();
+    RunLoop();
+    EXPECT_EQ(Project().MapCount(), 0);
+    EXPECT_EQ(Session.UndoManager().Newest()->Description, "Start");
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text.substr(0, Boxes[0].Text.find('\n')),
+              "Krok \"Podzial\" zostal cofniety. Projektu nie daloby sie zapisac.");
+
+    // Held twice (work inside work), the step waits for the last release.
+    Boxes.clear();
+    Undo.HoldNet();
+    Undo.HoldNet();
+    PictureStep("Szeroko", [this] { Widen(2049); });
+    Undo.ReleaseNet();
+    RunLoop();
+    EXPECT_EQ(Session.Image().Width(), 2049);
+    Undo.ReleaseNet();
+    RunLoop();
+    EXPECT_EQ(Session.Image().Width(), 8);
+    EXPECT_EQ(Boxes.size(), 1u);
+}
+
+// A step the net cannot take back (its screen cannot be shown again) stays, and the error says
+// that the project cannot be saved, why, and the way back.
+TEST_F(MainUndoNetFixture, AStepThatCannotBeTakenBackIsSaid)
+{
+    const std::uint32_t second = Project().AddScreen("Ekran 2", 8, 4).Id();
+    PictureStep("Szeroko", [this] { Widen(2049); });
+    // Another screen shown in the same handler; the window would not show the first again.
+    ASSERT_TRUE(Session.ActiveScreenContext().ActivateBoundScreen(second));
+    RunLoop();
+    EXPECT_EQ(Project().GetScreen(0).Image().Width(), 2049);
+    EXPECT_FALSE(Session.HasOpenUndoSteps());
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
+    EXPECT_EQ(Boxes[0].Text, "Nie mozna bylo cofnac: \"Szeroko\". Projektu nie da sie zapisac, dopoki tego nie "
+                             "cofniesz (Cofnij) albo nie usuniesz lub nie zmniejszysz tego, co przekracza limit.\n" +
+                                 Side + ", projekt ma 2\u00a0049, o 1 za duzo.");
+}
+
 // Undo and redo check the open steps first: a step beyond a limit never reaches the redo stack.
 TEST_F(MainUndoNetFixture, AHistoryStepChecksTheOpenStepsFirst)
 {
