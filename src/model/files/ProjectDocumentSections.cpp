@@ -16,8 +16,6 @@ namespace orvik {
 
 namespace {
 
-// Bytes of a DLI entry: line, flag, register mask, 9 values, PMG register mask, 14 values.
-constexpr std::size_t DliEntrySize = 2 + 1 + 2 + AtariColorRegisterCount + 2 + DliPmgRegisterCount;
 // Bytes of a key point: line and value.
 constexpr std::size_t KeyPointSize = 3;
 
@@ -60,6 +58,15 @@ bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocum
 {
     return GetAtariGraphicsModeInfo(AGraphicsMode).CharacterMode && ADocument != nullptr &&
            ADocument->CharacterSetCount() > 0 && ADocument->Screen().Width() > 0 && ADocument->Screen().Height() > 0;
+}
+
+std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument)
+{
+    std::int64_t bytes = 0;
+    for (int i = 0; i < ADocument.CharacterSetCount(); ++i)
+        bytes += 2 + 1 + 2 + 4 + static_cast<std::int64_t>(CharacterSetDataSize) +
+                 static_cast<std::int64_t>(CharacterSetFileName(ADocument.GetCharacterSet(i).SourceFileName()).size());
+    return bytes;
 }
 
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
@@ -184,7 +191,7 @@ void WriteDliProgramSection(TBinaryWriter& AStream, const TDliColorProgram* APro
     }
     AStream.WriteU16(static_cast<std::uint16_t>(count));
     if (AStream.Counting()) {
-        AStream.CountBytes(static_cast<std::size_t>(count) * DliEntrySize);
+        AStream.CountBytes(static_cast<std::size_t>(count) * ProjectDliEntrySize);
         return;
     }
     for (int i = 0; i < count; ++i) {

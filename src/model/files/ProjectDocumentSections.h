@@ -6,10 +6,12 @@
 // limits are those of ProjectFileLimits.h; the writers check only into the checks given them
 // (ProjectFileVerdict.h).
 #include "model/AtariGraphicsModes.h"
+#include "model/DliColorProgram.h"
 #include "model/PmgGraphics.h"
 #include "model/files/ProjectFileLimits.h"
 #include "platform/BinaryIO.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace orvik {
@@ -20,12 +22,16 @@ class TDliColorProgram;
 class TProjectFileChecks;
 
 inline constexpr int ProjectPmgSectionSize = 1324;
+// Bytes of a DLI entry: line, flag, register mask, 9 values, PMG register mask, 14 values.
+inline constexpr std::size_t ProjectDliEntrySize = 2 + 1 + 2 + AtariColorRegisterCount + 2 + DliPmgRegisterCount;
 
 // The part of a character set's source file name that the file keeps: the name without its folder
 // (under either separator: files may come from another system).
 std::string_view CharacterSetFileName(std::string_view ASourceFileName);
 // A character mode and a document with at least one set and a screen.
 bool HasCharacterSection(TAtariGraphicsMode AGraphicsMode, const TCharacterDocument* ADocument);
+// The bytes the sets of ADocument take in its character section.
+std::int64_t CharacterSetsFileBytes(const TCharacterDocument& ADocument);
 void WriteCharacterSection(TBinaryWriter& AStream, TAtariGraphicsMode AGraphicsMode,
                            const TCharacterDocument* ADocument, TProjectFileChecks* AChecks = nullptr);
 // The document is cleared when the section is absent. Mode and registers are left to the caller.

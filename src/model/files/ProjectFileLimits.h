@@ -22,6 +22,7 @@
 namespace orvik {
 
 class TActiveScreenContext;
+class TCharacterDocument;
 class TDliAutomationCollection;
 class TDliColorProgram;
 class TEditorSession;
@@ -153,10 +154,18 @@ TProjectFileTotals LivePictureTotals(const TActiveScreenContext& AContext, std::
 // That difference for a step that leaves the session's live picture at AWidth x AHeight in AMode.
 TProjectFileTotals LivePictureGrowth(const TEditorSession& ASession, std::int32_t AWidth, std::int32_t AHeight,
                                      TAtariGraphicsMode AMode);
+// What a step puts in place of the live picture besides its size, when it brings its own: its
+// character sets and its DLI program (null: the live ones stay).
+struct TLivePictureContent {
+    const TCharacterDocument* Characters = nullptr;
+    const TDliColorProgram* DliProgram = nullptr;
+};
 // The refusal of a step named AStep that leaves the session's live picture at AWidth x AHeight in
-// AMode, if any: its growth as above, and its side held against that of the one picture it replaces.
+// AMode, if any: its growth as above with the bytes of the content it brings (written at the top
+// and in the active screen), and its side held against that of the one picture it replaces.
 std::optional<std::string> LivePictureRefusal(const TEditorSession& ASession, std::int32_t AWidth,
-                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep);
+                                              std::int32_t AHeight, TAtariGraphicsMode AMode, std::string_view AStep,
+                                              const TLivePictureContent& AContent = {});
 // The tile section as a step that adds tiles to the set at ATileSetIndex meets it: TilesInSet is
 // that set's count (0 for -1, a set the step makes itself).
 TProjectFileTotals MeasureProjectFileForTileSet(const TTileProject& ATiles, int ATileSetIndex);

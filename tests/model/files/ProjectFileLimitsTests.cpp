@@ -258,6 +258,22 @@ TEST(ProjectFileLimits, TheLiveProjectCountsTheLivePictureAndItsLayout)
                                   .FileBytes = 2 * (640 + 80) + 2 * (10 + 2 * 2) + 5 * 10}));
     EXPECT_EQ(LivePictureTotals(context, 40, 16, TAtariGraphicsMode::agmMonoHires),
               (TProjectFileTotals{.ScreenPixels = 40 * 16, .LayoutCells = 30, .FileBytes = 2 * (640 + 80) + 5 * 30}));
+    // The growth of a step on the live picture is what the file gains, in a bitmap mode and in
+    // characters (where the live sets stay as they are).
+    session.Mask().Resize(320, 200, true);
+    for (const TAtariGraphicsMode mode : {TAtariGraphicsMode::agmMonoHires, TAtariGraphicsMode::agmFiveColorChar}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        session.SetGraphicsMode(mode);
+        const std::int64_t bytes = MeasureProjectFile(session).FileBytes;
+        const TProjectFileTotals growth = LivePictureGrowth(session, 200, 64, mode);
+        session.Image().Resize(200, 64, true);
+        session.Mask().Resize(200, 64, true);
+        if (GetAtariGraphicsModeInfo(mode).CharacterMode) session.CharacterDocument().Screen().Resize(50, 8);
+        EXPECT_EQ(MeasureProjectFile(session).FileBytes - bytes, growth.FileBytes);
+        session.Image().Resize(320, 200, true);
+        session.Mask().Resize(320, 200, true);
+    }
+
     // Id, name, description, size, tile size, mode, registers, proportion, slots, pixels, mask; no
     // characters, no DLI entries nor automations, PMG, geometry; the layout's flag, id, name and
     // cells; the guides' screen id, flag and count.
