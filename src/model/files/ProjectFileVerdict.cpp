@@ -1,6 +1,7 @@
 #include "model/files/ProjectFileVerdict.h"
 
 #include "model/EditorSession.h"
+#include "model/ScreenWorldModel.h"
 #include "model/TileGraphics.h"
 #include "model/files/ProjectFile.h"
 #include "platform/AppText.h"
@@ -8,6 +9,7 @@
 #include "platform/Format.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace orvik {
@@ -114,6 +116,22 @@ std::optional<std::string> ProjectFileVerdictWorsening(const TProjectFileVerdict
     return std::nullopt;
 }
 
+std::vector<TWorldMapScreen> WorldMapScreens(const TWorldMap& AMap)
+{
+    std::vector<TWorldMapScreen> screens;
+    std::unordered_set<std::uint32_t> seen;
+    const std::span<const std::uint32_t> ids = AMap.ScreenIds();
+    // A run of one screen is looked at once: most cells of a large map are empty.
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::uint32_t id = ids[i];
+        if (id == 0 || id == last) continue;
+        last = id;
+        if (seen.insert(id).second) screens.push_back({id, static_cast<std::uint32_t>(i)});
+    }
+    return screens;
+}
+
 // --- the cache ------------------------------------------------------------------------------------
 
 std::optional<TCharacterCellRef> TProjectFileVerdictCache::BadCell(const TCharacterCellGrid& AGrid)
@@ -124,9 +142,18 @@ std::optional<TCharacterCellRef> TProjectFileVerdictCache::BadCell(const TCharac
     return entry->second.Bad;
 }
 
+const std::vector<TWorldMapScreen>& TProjectFileVerdictCache::MapScreens(const TWorldMap& AMap)
+{
+    auto [entry, added] = FMaps.try_emplace(AMap.ContentStamp());
+    if (added) entry->second.Screens = WorldMapScreens(AMap);
+    entry->second.Run = FRun;
+    return entry->second.Screens;
+}
+
 void TProjectFileVerdictCache::EndRun()
 {
     std::erase_if(FGrids, [this](const auto& AEntry) { return AEntry.second.Run != FRun; });
+    std::erase_if(FMaps, [this](const auto& AEntry) { return AEntry.second.Run != FRun; });
 }
 
 // --- the checks -----------------------------------------------------------------------------------
@@ -167,6 +194,11 @@ void TProjectFileChecks::Cells(const TCharacterCellGrid& AGrid)
                                                      ? FCache->BadCell(AGrid)
                                                      : FirstBadCell(AGrid.Cells());
     Rule(TProjectFileRule::pfrCell, !bad, [&] { return CellMessage(*bad); });
+}
+
+std::vector<TWorldMapScreen> TProjectFileChecks::MapScreens(const TWorldMap& AMap)
+{
+    return FCache != nullptr ? FCache->MapScreens(AMap) : WorldMapScreens(AMap);
 }
 
 void TProjectFileChecks::Cell(const TCharacterCellRef& ACell)

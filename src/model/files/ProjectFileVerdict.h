@@ -19,6 +19,16 @@
 namespace orvik {
 
 class TEditorSession;
+class TWorldMap;
+
+// A screen a world map names, with the first cell (in the map's order) that names it.
+struct TWorldMapScreen {
+    std::uint32_t Id = 0;
+    std::uint32_t Cell = 0;
+    bool operator==(const TWorldMapScreen&) const = default;
+};
+// The screens AMap names, each once, in the order of their first cells.
+std::vector<TWorldMapScreen> WorldMapScreens(const TWorldMap& AMap);
 
 // What the writers refuse that is no total of the table.
 enum class TProjectFileRule : std::uint8_t {
@@ -81,23 +91,29 @@ std::optional<std::string> ProjectFileSaveRefusal(const TProjectFileVerdict& AVe
 std::optional<std::string> ProjectFileVerdictWorsening(const TProjectFileVerdict& ABefore,
                                                        const TProjectFileVerdict& AAfter);
 
-// What the writers found in cell grids they checked before, so that a project judged after every
-// step costs the grids that changed: a grid keeps its content stamp until it changes, and never
-// gets one another grid had. Grids no longer met are forgotten.
+// What the writers found in cell grids and world maps they checked before, so that a project
+// judged after every step costs what changed: a grid or a map keeps its content stamp until its
+// cells change, and never gets one of other cells. Those no longer met are forgotten.
 class TProjectFileVerdictCache {
 public:
     // The first cell the reader refuses, if any.
     std::optional<TCharacterCellRef> BadCell(const TCharacterCellGrid& AGrid);
+    const std::vector<TWorldMapScreen>& MapScreens(const TWorldMap& AMap);
     void BeginRun() { ++FRun; }
     void EndRun();
-    std::size_t Size() const { return FGrids.size(); }
+    std::size_t Size() const { return FGrids.size() + FMaps.size(); }
 
 private:
     struct TEntry {
         std::optional<TCharacterCellRef> Bad;
         std::uint64_t Run = 0;
     };
+    struct TMapEntry {
+        std::vector<TWorldMapScreen> Screens;
+        std::uint64_t Run = 0;
+    };
     std::unordered_map<std::uint64_t, TEntry> FGrids;
+    std::unordered_map<std::uint64_t, TMapEntry> FMaps;
     std::uint64_t FRun = 0;
 };
 
@@ -127,6 +143,8 @@ public:
     }
     // The cells of a grid and one cell alone.
     void Cells(const TCharacterCellGrid& AGrid);
+    // WorldMapScreens, remembered where the checks have a cache.
+    std::vector<TWorldMapScreen> MapScreens(const TWorldMap& AMap);
     void Cell(const TCharacterCellRef& ACell);
     // Ids the reader adds one by one and refuses repeated; AMessage is a message default naming the
     // id with %d.

@@ -344,7 +344,8 @@ std::pair<std::int64_t, std::int64_t> OutputPixels(const TScreenFileSource& AScr
 
 // What a project's world maps may hold: screens of the project, of one size a map. The issues
 // of the maps, the first few.
-std::vector<std::string> WorldMapIssues(const TScreenWorldProject& AProject, const std::vector<TScreenFileSource>& AScreens)
+std::vector<std::string> WorldMapIssues(TProjectFileChecks& AChecks, const TScreenWorldProject& AProject,
+                                        const std::vector<TScreenFileSource>& AScreens)
 {
     constexpr std::size_t KeptIssues = 8;
     std::unordered_map<std::uint32_t, const TScreenFileSource*> screens;
@@ -353,19 +354,14 @@ std::vector<std::string> WorldMapIssues(const TScreenWorldProject& AProject, con
     std::vector<std::string> issues;
     for (int m = 0; m < AProject.MapCount() && issues.size() < KeptIssues; ++m) {
         const TWorldMap& map = AProject.GetMap(m);
-        const std::span<const std::uint32_t> ids = map.ScreenIds();
         std::optional<std::pair<std::int64_t, std::int64_t>> reference;
-        // A run of one screen is looked up once: most cells of a large map are empty.
-        std::uint32_t last = 0;
-        for (std::size_t i = 0; i < ids.size() && issues.size() < KeptIssues; ++i) {
-            const std::uint32_t id = ids[i];
-            if (id == 0 || id == last) continue;
-            last = id;
-            const auto found = screens.find(id);
-            const int x = static_cast<int>(i % map.WidthScreens());
-            const int y = static_cast<int>(i / map.WidthScreens());
+        for (const TWorldMapScreen& named : AChecks.MapScreens(map)) {
+            if (issues.size() >= KeptIssues) break;
+            const auto found = screens.find(named.Id);
             if (found == screens.end()) {
-                issues.push_back(AppMessageTextFmt("Mapa %s: brak ekranu %d w komorce %d,%d.", {map.Name(), id, x, y}));
+                issues.push_back(AppMessageTextFmt("Mapa %s: brak ekranu %d w komorce %d,%d.",
+                                                   {map.Name(), named.Id, named.Cell % map.WidthScreens(),
+                                                    named.Cell / map.WidthScreens()}));
                 continue;
             }
             const auto size = OutputPixels(*found->second);
@@ -385,7 +381,7 @@ void CheckProject(TProjectFileChecks& AChecks, const TScreenWorldProject& AProje
     AChecks.Rule(TProjectFileRule::pfrActiveScreen, AProject.FindScreenById(AActiveScreenId) != nullptr, [&] {
         return AppMessageTextFmt("Aktywny ekran %d nie istnieje w projekcie.", {AActiveScreenId});
     });
-    const std::vector<std::string> issues = WorldMapIssues(AProject, AScreens);
+    const std::vector<std::string> issues = WorldMapIssues(AChecks, AProject, AScreens);
     AChecks.Rule(TProjectFileRule::pfrWorldMapScreens, issues.empty(), [&] {
         return AppMessageTextFmt("Nie mozna zapisac projektu ekranow i map: %s", {IssueText(issues)});
     });

@@ -6,6 +6,7 @@
 #include "model/EditorCommandRunner.h"
 #include "model/EditorSession.h"
 #include "model/ScreenWorldModel.h"
+#include "model/TileGraphics.h"
 #include "platform/AppText.h"
 #include "workspaces/WorldMapWorkspaceController.h"
 
@@ -357,6 +358,37 @@ TEST_F(MainUndoNetFixture, AStepThatCannotBeTakenBackIsSaid)
     EXPECT_EQ(Boxes[0].Text, "Nie mozna bylo cofnac: \"Szeroko\". Projektu nie da sie zapisac, dopoki tego nie "
                              "cofniesz (Cofnij) albo nie usuniesz lub nie zmniejszysz tego, co przekracza limit.\n" +
                                  Side + ", projekt ma 2\u00a0049, o 1 za duzo.");
+}
+
+// The net remembers what it found in large grids and world maps from one step to the next: a cell
+// changed in one it judged before is seen all the same, and so is one in its copy that a take-back
+// brought back.
+TEST_F(MainUndoNetFixture, TheNetSeesAChangeInALargeGridOrMapItJudgedBefore)
+{
+    Session.TileProject().AddMap("Las", TCharacterMapKind::cmkMap, 128, 64);
+    Project().AddMap("Swiat", 64, 64).SetScreenId(0, 0, Project().GetScreen(0).Id());
+    PictureStep("Start", [this] { Session.Image().SetPixel(0, 0, 1); });
+    RunLoop();
+    const auto change = [this](const std::string& AStep, const std::function<void()>& AChange) {
+        Boxes.clear();
+        Undo.PushProjectUndo(AStep);
+        AChange();
+        Session.SetModified(true);
+        RunLoop();
+        EXPECT_EQ(Session.UndoManager().Newest()->Description, "Start");
+        return Boxes.size() == 1 ? Boxes[0].Text : std::string();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NE(change("Znak", [this] { Session.TileProject().GetMap(0).SetCell(5, 5, {0, 200, false, 0}); })
+                      .find("\nNiepoprawny indeks znaku w tilesie lub mapie: 200."),
+                  std::string::npos);
+        EXPECT_EQ(Session.TileProject().GetMap(0).GetCell(5, 5).CharacterIndex, 0);
+        EXPECT_NE(change("Ekran", [this] { Project().GetMap(0).SetScreenId(3, 2, 42); })
+                      .find("Mapa Swiat: brak ekranu 42 w komorce 3,2."),
+                  std::string::npos);
+        EXPECT_EQ(Project().GetMap(0).GetScreenId(3, 2), 0u);
+    }
 }
 
 // Undo and redo check the open steps first: a step beyond a limit never reaches the redo stack.
