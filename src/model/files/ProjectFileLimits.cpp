@@ -28,7 +28,8 @@ struct TLimitRow {
     std::int64_t Value;
     // What a refused step names; a message default.
     std::string_view Label;
-    // How large one thing is, not how many (IsProjectFileSizeLimit).
+    // How large one thing is (a side, a line, a name), not how many: a step makes it that large,
+    // it does not add to it.
     bool Size = false;
 };
 
@@ -127,8 +128,6 @@ std::int64_t& ProjectFileLimitTotal(TProjectFileTotals& ATotals, TProjectFileLim
 {
     return ATotals.*RowOf(ALimit).Total;
 }
-
-bool IsProjectFileSizeLimit(TProjectFileLimit ALimit) { return RowOf(ALimit).Size; }
 
 void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId)
 {

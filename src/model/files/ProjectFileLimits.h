@@ -108,17 +108,14 @@ enum class TProjectFileLimit : std::uint8_t {
 };
 inline constexpr std::size_t ProjectFileLimitCount = 20;
 
-// Every limit, in the order of the table. A seam for the tests that walk every limit.
+// Every limit, in the order of the table.
 std::vector<TProjectFileLimit> AllProjectFileLimits();
 std::int64_t ProjectFileLimitValue(TProjectFileLimit ALimit);
 // The total that ALimit holds.
 std::int64_t ProjectFileLimitTotal(const TProjectFileTotals& ATotals, TProjectFileLimit ALimit);
 std::int64_t& ProjectFileLimitTotal(TProjectFileTotals& ATotals, TProjectFileLimit ALimit);
-// A limit on how large one thing is (a side, a line, a name), not on how many there are: a step
-// makes it that size, it does not add to it.
-bool IsProjectFileSizeLimit(TProjectFileLimit ALimit);
-// The writer's refusal of a total beyond its limit, with the writer's own message; ATileSetId
-// names the set whose tiles are counted.
+// The refusal of a total beyond its limit in the file's own words, as the reader raises it;
+// ATileSetId names the set whose tiles are counted.
 void CheckProjectFileLimit(TProjectFileLimit ALimit, std::int64_t AValue, std::uint32_t ATileSetId = 0);
 
 // The pixels a screen counts: those of its picture.

@@ -25,7 +25,6 @@ class TWorldMap;
 struct TWorldMapScreen {
     std::uint32_t Id = 0;
     std::uint32_t Cell = 0;
-    bool operator==(const TWorldMapScreen&) const = default;
 };
 // The screens AMap names, each once, in the order of their first cells.
 std::vector<TWorldMapScreen> WorldMapScreens(const TWorldMap& AMap);
@@ -76,7 +75,7 @@ struct TProjectFileVerdict {
 
     // Whether a save refuses the project.
     bool Refuses() const;
-    // How often the rule is broken (0: kept).
+    // How often the rule is broken (0: kept). A seam for the tests.
     std::int64_t BrokenCount(TProjectFileRule ARule) const;
 };
 
@@ -101,7 +100,6 @@ public:
     const std::vector<TWorldMapScreen>& MapScreens(const TWorldMap& AMap);
     void BeginRun() { ++FRun; }
     void EndRun();
-    std::size_t Size() const { return FGrids.size() + FMaps.size(); }
 
 private:
     struct TEntry {
