@@ -6,7 +6,9 @@
 #include "model/MaskLayer.h"
 #include "model/PixelImage.h"
 #include "model/ScreenWorldModel.h"
+#include "model/files/ProjectFileFormat.h"
 #include "model/files/ProjectFileLimits.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/Format.h"
 #include "platform/TextFiles.h"
@@ -28,6 +30,22 @@ std::string Trimmed(const std::string& AText)
 std::int64_t CeilDiv(std::int64_t A, std::int64_t B)
 {
     return (A + B - 1) / B;
+}
+
+// What the split names and describes its screens and its world map with (columns and rows from 1).
+std::string SplitScreenName(const std::string& APrefix, std::int64_t AColumn, std::int64_t ARow)
+{
+    return Format("%s %d,%d", {APrefix, AColumn, ARow});
+}
+
+std::string SplitScreenDescription(const std::string& AMapName, std::int64_t AColumn, std::int64_t ARow)
+{
+    return AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {AColumn, ARow, AMapName});
+}
+
+std::string SplitWorldMapDescription(const std::string& AMapName)
+{
+    return AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {AMapName});
 }
 
 void Show(const std::function<void(const std::string&)>& ASlot, const std::string& AText)
@@ -95,22 +113,6 @@ TScreenWorldMigrationReport SplitReport(const TScreenWorldMigrationSource& ASour
     return report;
 }
 
-// The names a split gives the screen of fragment (AColumn, ARow), both counted from 1.
-std::string SplitScreenName(const TScreenWorldMigrationOptions& AOptions, int AColumn, int ARow)
-{
-    return Format("%s %d,%d", {Trimmed(AOptions.ScreenNamePrefix), AColumn, ARow});
-}
-
-std::string SplitScreenDescription(const TCharacterMap& AMap, int AColumn, int ARow)
-{
-    return AppMessageTextFmt("Fragment %d,%d mapy znakowej \"%s\".", {AColumn, ARow, AMap.Name()});
-}
-
-std::string SplitWorldMapDescription(const TCharacterMap& AMap)
-{
-    return AppMessageTextFmt("Utworzona z mapy znakowej \"%s\".", {AMap.Name()});
-}
-
 // The named messages of the model, raised here before a split that would run out of ids.
 constexpr std::string_view ScreenIdsExhausted = AppMessageDefault("Wyczerpano identyfikatory ekranow.");
 constexpr std::string_view MapIdsExhausted = AppMessageDefault("Wyczerpano identyfikatory map.");
@@ -160,6 +162,18 @@ TScreenWorldMigrationLayout ValidateScreenWorldMigration(const TScreenWorldMigra
                                 layout.CellHeight;
     if (pixels > MaxImagePixelCount)
         throw EScreenWorldError(AppMessageTextFmt("Ekrany z konwersji bylyby za duze: %d pikseli.", {pixels}));
+    // What the file stores of the names, the longest of each kind: the last screen's has the most digits.
+    for (const std::string& name :
+         {Trimmed(AOptions.WorldMapName), SplitScreenName(Trimmed(AOptions.ScreenNamePrefix), across, down)})
+        if (const std::optional<std::string> refusal = ProjectNameRefusal(name)) throw EScreenWorldError(*refusal);
+    const std::size_t description = std::max(SplitWorldMapDescription(ASource.Map->Name()).size(),
+                                             SplitScreenDescription(ASource.Map->Name(), across, down).size());
+    if (description > ProjectMaxNameBytes)
+        throw EScreenWorldError(AppMessageTextFmt(
+            "Opisy ekranow i mapy swiata z podzialu przytaczaja nazwe mapy znakowej i mialyby %s bajtow, a plik "
+            "projektu zapisuje do %s bajtow. Skroc nazwe mapy znakowej.",
+            {AppNumberText(static_cast<std::int64_t>(description)),
+             AppNumberText(static_cast<std::int64_t>(ProjectMaxNameBytes))}));
     layout.ScreensAcross = static_cast<int>(across);
     layout.ScreensDown = static_cast<int>(down);
     return layout;
@@ -240,8 +254,9 @@ TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource&
     TScreenWorldProject scratch;
     TScreenDocument& sample = scratch.AddScreenWithId(ASource.TemplateScreen->Id(), ASource.TemplateScreen->Name(), 1, 1);
     sample.Assign(ASource.TemplateScreen);
-    const std::string firstName = SplitScreenName(AOptions, 1, 1);
-    const std::string firstDescription = SplitScreenDescription(map, 1, 1);
+    const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
+    const std::string firstName = SplitScreenName(prefix, 1, 1);
+    const std::string firstDescription = SplitScreenDescription(map.Name(), 1, 1);
     sample.SetName(firstName);
     sample.SetDescription(firstDescription);
     std::uint32_t background = 0;
@@ -256,14 +271,14 @@ TProjectFileTotals ScreenWorldMigrationGrowth(const TScreenWorldMigrationSource&
     std::size_t longest = 0;
     for (int r = 1; r <= ALayout.ScreensDown; ++r)
         for (int c = 1; c <= ALayout.ScreensAcross; ++c) {
-            const std::string name = SplitScreenName(AOptions, c, r);
-            const std::string description = SplitScreenDescription(map, c, r);
+            const std::string name = SplitScreenName(prefix, c, r);
+            const std::string description = SplitScreenDescription(map.Name(), c, r);
             bytes += fixed + namesOf(name, description);
             longest = std::max({longest, name.size(), description.size()});
         }
     // The world map: id, name, description, size and a screen id a cell.
     const std::string mapName = Trimmed(AOptions.WorldMapName);
-    const std::string mapDescription = SplitWorldMapDescription(map);
+    const std::string mapDescription = SplitWorldMapDescription(map.Name());
     bytes += 4 + 2 + static_cast<std::int64_t>(mapName.size()) + 2 + static_cast<std::int64_t>(mapDescription.size()) +
              2 + 2 + 4 * screens;
     TProjectFileTotals added;
@@ -326,11 +341,12 @@ void AddScreensFromMap(const TScreenWorldMigrationSource& ASource, const TScreen
     const std::int64_t count = std::int64_t(across) * down;
     if (AProgress) AProgress(0, count);
     TWorldMap& worldMap = AProject.AddMap(Trimmed(AOptions.WorldMapName), across, down);
-    worldMap.SetDescription(SplitWorldMapDescription(map));
+    worldMap.SetDescription(SplitWorldMapDescription(map.Name()));
+    const std::string prefix = Trimmed(AOptions.ScreenNamePrefix);
     for (int r = 0; r < down; ++r)
         for (int c = 0; c < across; ++c) {
-            TScreenDocument& screen = AProject.DuplicateScreen(templateScreen, SplitScreenName(AOptions, c + 1, r + 1));
-            screen.SetDescription(SplitScreenDescription(map, c + 1, r + 1));
+            TScreenDocument& screen = AProject.DuplicateScreen(templateScreen, SplitScreenName(prefix, c + 1, r + 1));
+            screen.SetDescription(SplitScreenDescription(map.Name(), c + 1, r + 1));
             FillScreenFromMapFragment(ASource, AOptions, layout, screen, r * AOptions.ScreenHeightChars,
                                       c * AOptions.ScreenWidthChars, report.BackgroundCellCount);
             // Every screen of the new map is the template cut to one size, so the map's rule of

@@ -6,6 +6,7 @@
 #include "dli_pmg/ui/DliColorDialogController.h"
 #include "dli_pmg/ui/DliUiSupport.h"
 #include "model/DliHardwareLimits.h"
+#include "model/files/ProjectNames.h"
 #include "platform/AppText.h"
 #include "platform/AsciiCase.h"
 #include "platform/qt/AppEvents.h"
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace orvik {
 
@@ -45,17 +48,26 @@ void EnableButton(QAbstractButton* AButton, bool AEnabled)
     if (AButton != nullptr) AButton->setEnabled(AEnabled);
 }
 
-// The standard one-line input box, run through the modal runner; false when cancelled.
-bool RunRenameQuery(QWidget* AOwner, const std::string& ATitle, const std::string& APrompt, std::string& AValue)
+// The standard one-line input box, run through the modal runner; false when cancelled. A name
+// ANamed refuses is told and the box stays open with it.
+bool RunRenameQuery(QWidget* AOwner, const std::string& ATitle, const std::string& APrompt, std::string& AValue,
+                    const std::function<std::optional<std::string>(const std::string& AText)>& ARefusal)
 {
     QInputDialog dialog(AOwner);
     dialog.setObjectName(QStringLiteral("DliAutomationRenameQuery"));
     dialog.setWindowTitle(Qs(ATitle));
     dialog.setLabelText(Qs(APrompt));
     dialog.setTextValue(Qs(AValue));
-    if (ExecModal(dialog) != mrOk) return false;
-    AValue = dialog.textValue().toStdString();
-    return true;
+    for (;;) {
+        if (ExecModal(dialog) != mrOk) return false;
+        const std::string typed = dialog.textValue().toStdString();
+        const std::optional<std::string> refusal = ARefusal ? ARefusal(typed) : std::nullopt;
+        if (!refusal) {
+            AValue = typed;
+            return true;
+        }
+        AppMessageDlg(*refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
 }
 
 // Tells the refusal of a step the project file would not save; true when there was one.
@@ -114,16 +126,25 @@ void TDliColorDialogController::RefreshAutomationList(TDliAutomationKind AKind, 
     if (list == nullptr) return;
     TUpdatingScope updating(*this);
     const TDliAutomation*& captured = IsGradientKind(AKind) ? FCapturedGradient : FCapturedPath;
-    const TDliAutomation* wanted = ASelect != nullptr ? ASelect : SelectedOfKind(AKind);
-    if (wanted == nullptr) wanted = captured;
     const std::vector<TDliAutomation*> items = AutomationsOfKind(Automations, AKind);
-    list->clear();
+    const TDliAutomation* wanted = ASelect != nullptr ? ASelect : SelectedOfKind(AKind);
     int selected = -1;
+    if (wanted == nullptr) {
+        // The chosen row went with a step taken back: the row chosen before that step. The captured
+        // automation may be gone with it too, so it is not asked then.
+        const bool chosen = list->currentItem() != nullptr && list->currentItem()->isSelected();
+        const int before = FAutomationRowsBeforeStep[IsGradientKind(AKind) ? 0 : 1];
+        if (chosen && before >= 0 && before < static_cast<int>(items.size()))
+            selected = before;
+        else
+            wanted = captured;
+    }
+    list->clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* item = new QListWidgetItem(Qs(AutomationListText(*items[i])), list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(items[i]->Enabled() ? Qt::Checked : Qt::Unchecked);
-        if (items[i] == wanted) selected = static_cast<int>(i);
+        if (wanted != nullptr && items[i] == wanted) selected = static_cast<int>(i);
     }
     if (selected < 0 && !items.empty()) selected = 0;
     if (selected >= 0) {
@@ -315,9 +336,11 @@ void TDliColorDialogController::AutomationDuplicateClick(TDliAutomationKind AKin
 {
     TDliAutomation* source = SelectedOfKind(AKind);
     if (source == nullptr) return;
-    BeforeChange();
     const std::string name =
         MakeUniqueAutomationName(AppTextFmt("dli.automation.copy_name", "%s - kopia", {source->Name()}), nullptr);
+    // The copy's name grows by its suffix past what the file holds only for a source named so long.
+    if (StepRefused(ProjectNameRefusal(name))) return;
+    BeforeChange();
     TDliAutomation& copy = Automations->AddCopy(source);
     copy.SetName(name);
     if (!IsGradientKind(AKind)) FPathGraphPointIndex = -1;
@@ -331,8 +354,12 @@ void TDliColorDialogController::AutomationRenameClick(TDliAutomationKind AKind)
     TDliAutomation* automation = SelectedOfKind(AKind);
     if (automation == nullptr) return;
     std::string text = automation->Name();
+    // The name is checked as the automation will take it, made unique among the others.
+    const auto refusal = [this, AKind](const std::string& AText) {
+        return ProjectNameRefusal(MakeUniqueAutomationName(AText, SelectedOfKind(AKind)));
+    };
     if (!RunRenameQuery(Form, AppText("dli.automation.rename.title", "Zmien nazwe automatyzacji"),
-                    AppText("dli.automation.rename.prompt", "Nazwa:"), text))
+                        AppText("dli.automation.rename.prompt", "Nazwa:"), text, refusal))
         return;
     // The query ran a modal loop: look the automation up again.
     automation = SelectedOfKind(AKind);
@@ -391,8 +418,9 @@ void TDliColorDialogController::AutomationIntegrateClick(TDliAutomationKind AKin
     if (FEvents.CheckReplaceProgram &&
         StepRefused(FEvents.CheckReplaceProgram(result, AppMessageText("Integracja automatyzacji z DLI"))))
         return;
+    // Rated on the screen the export writes, as the status line and the timing bar rate it.
     TDliProgramHardwareTiming timing;
-    EstimateDliProgramTiming(&result, MaxLine + 1, timing);
+    EstimateDliProgramTiming(&result, MaxLine + 1, timing, Screen ? &*Screen : nullptr);
     if (timing.DeadlineCount > 0) {
         const TModalResult answer = AppMessageDlg(
             AppTextFmt("dli.automation.integrate_deadline",
@@ -473,10 +501,12 @@ void TDliColorDialogController::TableImportClick(TDliAutomationKind AKind)
                                                   : TDliAutomationTargetKind::datPmgRegister;
         if (lead.Kind == wantedKind) target = lead;
     }
-    // Built apart and asked about first: a refused import leaves the screen as it was.
+    // Built apart and asked about first: a refused import leaves the screen as it was. The name
+    // comes from the table's label.
+    const std::string unique = MakeUniqueAutomationName(name, nullptr);
+    if (StepRefused(ProjectNameRefusal(unique))) return;
     TDliAutomationCollection built;
-    TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, MakeUniqueAutomationName(name, nullptr), target,
-                                                         values, startLine, step);
+    TDliAutomation& made = CreateStepAutomationFromBytes(&built, AKind, unique, target, values, startLine, step);
     if (selected != nullptr) {
         made.SetMergePolicy(selected->MergePolicy());
         if (IsGradientKind(AKind)) made.SetColorInterpolation(selected->ColorInterpolation());

@@ -3,6 +3,7 @@
 // the real canvas mouse while the export dialog runs its own loop.
 #include "mainwindow/ui/MainForm.h"
 #include "MainFormFixture.h"
+#include "ShownXexInputs.h"
 
 #include "dli_pmg/DliFeatureCoordinator.h"
 #include "exchange/PcImageImportOptions.h"
@@ -249,19 +250,15 @@ TEST_F(MainFormExchangeTest, OpenedAndSavedFilesReachTheirDialogs)
     }
 }
 
-// An entry past the timing limit is told before the XEX is written, the question right after the
-// report; Yes writes the file.
+// An entry the exported handler cannot have in place in time (all nine colour registers on one
+// line) is told before the XEX is written, the question right after the report; Yes writes the file.
 TEST_F(MainFormExchangeTest, ARiskyDliEntryIsToldBeforeTheXexIsWritten)
 {
     TDliColorEntry& entry = Form->Session().DliProgram().Add();
     entry.Line = 40;
-    for (TAtariColorRegister r : {TAtariColorRegister::acrCOLPF0, TAtariColorRegister::acrCOLPF1,
-                                  TAtariColorRegister::acrCOLPF2, TAtariColorRegister::acrCOLPF3,
-                                  TAtariColorRegister::acrCOLBK})
-        entry.RegisterMask.Include(r);
-    TDliColorProgram program;
-    program.Assign(&Form->Session().DliProgram());
-    const std::string report = XexDliRiskReport(&program, Image().Height());
+    entry.RegisterMask = TAtariColorRegisterSet::FromBits(0x1FF);
+    const std::string report = XexProgramDliRiskReport(test::ShownXexInputs(*Form));
+    ASSERT_NE(report.find("Linia 40: DeadLine: PF 5, PMG 4"), std::string::npos) << report;
     ASSERT_TRUE(report.ends_with("\r\n\r\n")) << report;
     Press = "XexExportButton";
     Files = {Folder / "out.xex"};
@@ -612,6 +609,43 @@ TEST_F(MainFormExchangeTest, APcPictureImportedAsABlockWaitsOnTheCanvasForTheCli
     EXPECT_FALSE(Form->MainCanvas().PastePreviewActive());
     EXPECT_NE(Image().SnapshotPixels(), before);
     EXPECT_TRUE(Form->Session().Modified());
+}
+
+// A PC picture imported as a new five-colour picture keeps the live document's protected sets and
+// needs a set of its own. Beside 65,535 protected sets there is none left: OK is refused with the
+// limit, the sets held and the way back, and the dialog comes back; cancelled, nothing changed.
+TEST_F(MainFormExchangeTest, APcPictureWhoseCharactersNeedASetTooManyKeepsItsDialog)
+{
+    TNewImageOptions options;
+    options.Width = 160;
+    options.Height = 192;
+    options.GraphicsMode = TAtariGraphicsMode::agmFiveColorChar;
+    Form->NewDocument(options);
+    TCharacterDocument& live = Form->Session().CharacterDocument();
+    while (live.CharacterSetCount() < MaxDocumentCharacterSets) live.AddCharacterSet();
+    for (int i = 0; i < MaxDocumentCharacterSets; ++i) live.GetCharacterSet(i).SetPreserveOnOptimization(true);
+    const int undo = Form->Session().UndoManager().Count();
+    const fs::path file = Folder / "pic.png";
+    const std::vector<std::uint8_t> png = EncodePngPicture(TRgbImage(160, 192, 0xFF2040A0u));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                               static_cast<std::streamsize>(png.size()));
+    int shows = 0;
+    Press = "PcImportOkButton";
+    OnDialog = [&](QWidget&) {
+        if (++shows > 1) Press.clear();
+    };
+    Files = {file};
+    Form->DocumentWorkflow().ExecuteOpen();
+
+    EXPECT_EQ(Shown, (std::vector<std::string>{
+                         "PcImageImportDialog",
+                         Format("Dokument znakowy moze miec najwyzej %s zestawow znakow, ma ich %s, a potrzeba "
+                                "jeszcze 1.\nUsun zbedne zestawy znakow w podgladzie charsetow albo cofnij krok, ktory "
+                                "je dodal.",
+                                {AppNumberText(MaxDocumentCharacterSets), AppNumberText(MaxDocumentCharacterSets)}),
+                         "PcImageImportDialog"}));
+    EXPECT_EQ(live.CharacterSetCount(), MaxDocumentCharacterSets);
+    EXPECT_EQ(Form->Session().UndoManager().Count(), undo);
 }
 
 // A mono hires picture of 320 x 192 and fifteen screens and one more beside it, 36,864 pixels short
