@@ -77,6 +77,8 @@ struct TRefusalCase {
     std::function<void(TEditorSession&)> Change;
     // For a rule, the writer's reason.
     std::string Reason = {};
+    // The model refuses the change itself: no step brings the refusal about.
+    bool ModelRefuses = false;
 };
 
 TScreenWorldProject& ProjectOf(TEditorSession& ASession) { return ASession.ActiveScreenContext().Project(); }
@@ -197,7 +199,8 @@ std::vector<TRefusalCase> Cases()
          [](TEditorSession& s) {
              TCharacterDocument& characters = HiresCharacters(ProjectOf(s).AddScreen("Znaki", 8, 8));
              for (int i = 0; i < MaxDocumentCharacterSets; ++i) characters.AddCharacterSet();
-         }},
+         },
+         "", true},
         {"a character screen's side", L::pflCharacterScreenSide, None,
          [](TEditorSession& s) {
              HiresCharacters(ProjectOf(s).AddScreen("Znaki", 8, 8)).Screen().Resize(ProjectMaxCharacterScreenSide + 1, 1);
@@ -311,7 +314,7 @@ std::string Label(TProjectFileLimit ALimit)
 }
 
 // Each refusal: the project prepared without a step is saved; the step that brings the refusal
-// about is taken back whole once the loop runs (the project judged as before it, the history as
+// about (where the model lets it) is taken back whole once the loop runs (the project judged as before it, the history as
 // deep, the modified mark as it was), and one error names the step and the refusal.
 TEST_F(SaveRefusalNet, EveryRefusalOfTheSaveThatAStepBringsIsTakenBack)
 {
@@ -323,6 +326,10 @@ TEST_F(SaveRefusalNet, EveryRefusalOfTheSaveThatAStepBringsIsTakenBack)
         Settle();
         const TProjectFileVerdict before = JudgeProjectFile(Session());
         ASSERT_FALSE(before.Refuses()) << ProjectFileVerdictReason(before).value_or("");
+        if (c.ModelRefuses) {
+            EXPECT_THROW(c.Change(Session()), Exception);
+            continue;
+        }
         const int steps = Session().UndoManager().Count();
         const bool modified = Session().Modified();
         Boxes.clear();

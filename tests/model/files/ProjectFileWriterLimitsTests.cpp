@@ -292,6 +292,12 @@ struct TLimitCase {
         Most = AMost;
         return *this;
     }
+    // The model refuses to hold one past the limit: the save's check stands behind it.
+    TLimitCase& ModelRefusesOnePast()
+    {
+        ModelRefuses = true;
+        return *this;
+    }
     TLimitCase& AtTheLimitWritten()
     {
         AtTheLimit = Written;
@@ -323,6 +329,7 @@ struct TLimitCase {
     // The project one past the limit made from the one at it, where filling another would cost a
     // gigabyte more.
     std::function<void(TProject&)> OneMore;
+    bool ModelRefuses = false;
 };
 
 std::vector<TLimitCase> LimitCases()
@@ -428,7 +435,8 @@ std::vector<TLimitCase> LimitCases()
          {},
          Reading([] { return OneScreen({.Height = 2049}); }), "Niepoprawny rozmiar ekranu: 1x2049."},
         // A screen of one cell in hires characters, with as many sets: a file of 65,536 sets would
-        // count none, and the reader refuses a picture of characters without a set.
+        // count none, and the reader refuses a picture of characters without a set. The document
+        // holds no more.
         TLimitCase{L::pflCharacterSets, "character sets of a picture",
          [=](TProject& p, std::int64_t v) {
              TCharacterDocument& characters = HiresCharacters(p.Screen(8, 8));
@@ -436,7 +444,7 @@ std::vector<TLimitCase> LimitCases()
          },
          {},
          Reading([] { return TopWithCharacters(TBytes().U8(1).U16(1).U16(1).U16(0).Str()) + NoTiles + NoScreens; }),
-         "Projekt znakowy nie zawiera zestawow znakow."}.AtTheLimitWritten(),
+         "Projekt znakowy nie zawiera zestawow znakow."}.AtTheLimitWritten().ModelRefusesOnePast(),
         {L::pflCharacterScreenSide, "a character screen's side",
          [](TProject& p, std::int64_t v) { HiresCharacters(p.Screen(8, 8)).Screen().Resize(static_cast<int>(v), 1); },
          {},
@@ -602,7 +610,10 @@ TEST(ProjectFileWriterLimits, EachLimitHoldsAtItAndIsRefusedOnePastIt)
                 refusedOnePast(at);
             }
         }
-        if (!c.OneMore) {
+        if (c.ModelRefuses) {
+            TProject past;
+            EXPECT_THROW(c.Fill(past, limit + 1), Exception);
+        } else if (!c.OneMore) {
             TProject past;
             c.Fill(past, limit + 1);
             refusedOnePast(past);
