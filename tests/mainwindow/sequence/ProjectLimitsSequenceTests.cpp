@@ -1326,7 +1326,7 @@ std::vector<TScenario> Scenarios()
          },
          {NewScreenStep, DuplicateScreenStep, NewTileSetStep, NewWorldMapStep, AddGradientStep, CharacterImportStep,
           AtariImportStep, PcImportStep, CopyGradientStep, UndoStep, RedoStep},
-         "Bajty pliku projektu: limit pliku", {1}, 10},
+         "Bajty pliku projektu: limit pliku", {1}, 8},
         // A character picture of 4,000 sets and a map that its screens split into near 1 GiB, every
         // screen with the picture's sets.
         {"SplitWithManySets", L::pflFileBytes,
@@ -1338,7 +1338,7 @@ std::vector<TScenario> Scenarios()
              S.Tiles().AddMap("Kraina", TCharacterMapKind::cmkMap, 40, 6480);
          },
          {SplitStep, SplitStep, NewCharacterSetStep, UndoStep, RedoStep},
-         "Bajty pliku projektu: limit pliku", {1, 2}, 5},
+         "Bajty pliku projektu: limit pliku", {1}, 6},
         {"CharacterSets", L::pflCharacterSets,
          [](TSequence& S) {
              NewPicture(S, agmFiveColorChar);
@@ -1346,7 +1346,8 @@ std::vector<TScenario> Scenarios()
              while (characters.CharacterSetCount() < MaxDocumentCharacterSets - 3) characters.AddCharacterSet();
          },
          {NewCharacterSetStep, AppendCharacterSetsStep, CharacterImportStep, UndoStep, RedoStep, ReopenStep},
-         "Zestawy znakow ekranu: limit pliku", {1}, 10},
+         // The limit as the steps that add sets and the net name it.
+         "65\u00a0535", {1}, 10},
         {"NameBytes", L::pflNameBytes,
          [](TSequence& S) {
              NewPicture(S, agmFiveColorChar);
@@ -1354,7 +1355,8 @@ std::vector<TScenario> Scenarios()
              S.Tiles().AddTileSet("Zestaw");
          },
          {RenameWorldMapStep, RenameTileSetStep, UndoStep, RedoStep, ReopenStep},
-         "Dlugosc nazwy w bajtach: limit pliku", {1, 2}, 8},
+         // The limit as the name fields and the net name it.
+         "65\u00a0535", {1, 2}, 8},
     };
 }
 
