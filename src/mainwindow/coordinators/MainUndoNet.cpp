@@ -33,10 +33,6 @@ constexpr TEditorSessionChangeParts MeasuredParts = {
     TEditorSessionChangePart::escScreenContext, TEditorSessionChangePart::escMode,
     TEditorSessionChangePart::escGeometry,      TEditorSessionChangePart::escHistory};
 
-} // namespace
-
-namespace {
-
 // What the save refuses after the steps that it did not before them (or by more); none when the
 // steps may stay.
 std::optional<std::string> UndoNetReason(const std::optional<TProjectFileVerdict>& ABefore,
@@ -68,7 +64,7 @@ std::string UndoNetKeptText(const std::string& AReason, const std::vector<std::s
     std::string names;
     for (const std::string& step : ASteps) names += (names.empty() ? "\"" : ", \"") + step + "\"";
     return AppMessageTextFmt("Nie mozna bylo cofnac: %s. Projektu nie da sie zapisac, dopoki tego nie cofniesz "
-                             "(Cofnij) albo nie usuniesz lub nie zmniejszysz tego, co przekracza limit.",
+                             "(Cofnij) albo nie usuniesz lub nie poprawisz tego, co nie miesci sie w pliku:",
                              {names}) +
            "\n" + AReason;
 }

@@ -356,7 +356,7 @@ TEST_F(MainUndoNetFixture, AStepThatCannotBeTakenBackIsSaid)
     ASSERT_EQ(Boxes.size(), 1u);
     EXPECT_EQ(Boxes[0].DialogType, TMsgDlgType::mtError);
     EXPECT_EQ(Boxes[0].Text, "Nie mozna bylo cofnac: \"Szeroko\". Projektu nie da sie zapisac, dopoki tego nie "
-                             "cofniesz (Cofnij) albo nie usuniesz lub nie zmniejszysz tego, co przekracza limit.\n" +
+                             "cofniesz (Cofnij) albo nie usuniesz lub nie poprawisz tego, co nie miesci sie w pliku:\n" +
                                  Side + ", projekt ma 2\u00a0049, o 1 za duzo.");
 }
 
